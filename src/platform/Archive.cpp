@@ -1,0 +1,351 @@
+#include "platform/Archive.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
+
+static_assert(std::endian::native == std::endian::little,
+              "the archive copies little-endian values as they stand");
+
+namespace {
+
+constexpr uint16_t kNullTag = 0x0000;
+constexpr uint16_t kNewClassTag = 0xFFFF;
+constexpr uint16_t kClassTag = 0x8000;
+constexpr uint16_t kBigObjectTag = 0x7FFF;
+constexpr uint32_t kBigClassTag = 0x80000000u;
+
+std::unordered_map<std::string, const ClassRecord*>& Registry() {
+    static std::unordered_map<std::string, const ClassRecord*> registry;
+    return registry;
+}
+
+}  // namespace
+
+// ---- class records -------------------------------------------------------
+
+const ClassRecord Persistent::classPersistent{"Persistent", 0xFFFFu, nullptr, nullptr};
+
+const ClassRecord* Persistent::GetClassRecord() const { return &classPersistent; }
+
+void Persistent::Serialize(Archive&) {}
+
+bool ClassRecord::IsDerivedFrom(const ClassRecord* other) const {
+    for (const ClassRecord* r = this; r != nullptr; r = r->base) {
+        if (r == other) return true;
+    }
+    return false;
+}
+
+void ClassRecord::Register(const ClassRecord* record) { Registry()[record->name] = record; }
+
+const ClassRecord* ClassRecord::Find(std::string_view name) {
+    auto it = Registry().find(std::string(name));
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+// ---- construction and files -----------------------------------------------
+
+Archive::Archive() : m_mode(Mode::Store) {}
+
+Archive::Archive(std::span<const uint8_t> bytes)
+    : m_mode(Mode::Load), m_bytes(bytes.begin(), bytes.end()) {
+    // Id 0 is the null reference; real ids start at 1.
+    m_loadIds.push_back(nullptr);
+    m_loadIdIsClass.push_back(false);
+}
+
+Archive::~Archive() = default;
+
+std::vector<uint8_t> Archive::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ArchiveError("cannot open '" + path + "' for reading");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad()) throw ArchiveError("cannot read '" + path + "'");
+    return bytes;
+}
+
+void Archive::WriteFile(const std::string& path) const {
+    namespace fs = std::filesystem;
+    // Write beside the target and rename over it, so a crash or a full disk
+    // never leaves a half-written document where the good one was.
+    fs::path target(path);
+    fs::path temp = target;
+    temp += ".tmp~";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw ArchiveError("cannot open '" + temp.string() + "' for writing");
+        out.write(reinterpret_cast<const char*>(m_bytes.data()),
+                  static_cast<std::streamsize>(m_bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            throw ArchiveError("cannot write '" + path + "'");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw ArchiveError("cannot replace '" + path + "': " + ec.message());
+    }
+}
+
+void Archive::Fail(const std::string& what) const {
+    throw ArchiveError(what + " at offset " + std::to_string(m_pos) + " of " +
+                       std::to_string(m_bytes.size()));
+}
+
+void Archive::Need(size_t n, const char* what) const {
+    if (!IsLoading()) throw ArchiveError(std::string("reading ") + what + " from a storing archive");
+    if (n > m_bytes.size() - m_pos) Fail(std::string("truncated archive reading ") + what);
+}
+
+// ---- primitives -------------------------------------------------------------
+
+void Archive::WriteRaw(const void* data, size_t size) {
+    if (!IsStoring()) throw ArchiveError("writing to a loading archive");
+    const auto* p = static_cast<const uint8_t*>(data);
+    m_bytes.insert(m_bytes.end(), p, p + size);
+    m_pos = m_bytes.size();
+}
+
+void Archive::ReadRaw(void* data, size_t size) {
+    Need(size, "RAW");
+    if (size != 0) std::memcpy(data, m_bytes.data() + m_pos, size);
+    m_pos += size;
+}
+
+void Archive::WriteByte(uint8_t v) { WriteRaw(&v, 1); }
+void Archive::WriteWord(uint16_t v) { WriteRaw(&v, 2); }
+void Archive::WriteDWord(uint32_t v) { WriteRaw(&v, 4); }
+void Archive::WriteFloat(float v) { WriteRaw(&v, 4); }
+void Archive::WriteDouble(double v) { WriteRaw(&v, 8); }
+
+
+uint8_t Archive::ReadByte() {
+    Need(1, "BYTE");
+    return m_bytes[m_pos++];
+}
+
+uint16_t Archive::ReadWord() {
+    Need(2, "WORD");
+    uint16_t v;
+    std::memcpy(&v, m_bytes.data() + m_pos, 2);
+    m_pos += 2;
+    return v;
+}
+
+uint32_t Archive::ReadDWord() {
+    Need(4, "DWORD");
+    uint32_t v;
+    std::memcpy(&v, m_bytes.data() + m_pos, 4);
+    m_pos += 4;
+    return v;
+}
+
+float Archive::ReadFloat() {
+    Need(4, "FLOAT");
+    float v;
+    std::memcpy(&v, m_bytes.data() + m_pos, 4);
+    m_pos += 4;
+    return v;
+}
+
+double Archive::ReadDouble() {
+    Need(8, "DOUBLE");
+    double v;
+    std::memcpy(&v, m_bytes.data() + m_pos, 8);
+    m_pos += 8;
+    return v;
+}
+
+void Archive::WriteString(std::string_view s) {
+    const size_t n = s.size();
+    if (n < 0xFF) {
+        WriteByte(static_cast<uint8_t>(n));
+    } else if (n < 0xFFFF) {
+        WriteByte(0xFF);
+        WriteWord(static_cast<uint16_t>(n));
+    } else {
+        if (n > 0xFFFFFFFFu) throw ArchiveError("string too long to archive");
+        WriteByte(0xFF);
+        WriteWord(0xFFFF);
+        WriteDWord(static_cast<uint32_t>(n));
+    }
+    WriteRaw(s.data(), n);
+}
+
+std::string Archive::ReadString() {
+    uint32_t n = ReadByte();
+    if (n == 0xFF) {
+        n = ReadWord();
+        if (n == 0xFFFF) n = ReadDWord();
+    }
+    Need(n, "STRING");
+    std::string s(reinterpret_cast<const char*>(m_bytes.data() + m_pos), n);
+    m_pos += n;
+    return s;
+}
+
+void Archive::WriteCount(uint32_t n) {
+    if (n < 0xFFFF) {
+        WriteWord(static_cast<uint16_t>(n));
+    } else {
+        WriteWord(0xFFFF);
+        WriteDWord(n);
+    }
+}
+
+uint32_t Archive::ReadCount() {
+    uint32_t n = ReadWord();
+    if (n == 0xFFFF) n = ReadDWord();
+    return n;
+}
+
+// ---- objects ----------------------------------------------------------------
+
+void Archive::WriteObject(const Persistent* obj) {
+    if (obj == nullptr) {
+        WriteWord(kNullTag);
+        return;
+    }
+    auto seen = m_storeIds.find(obj);
+    if (seen != m_storeIds.end()) {
+        if (seen->second < kBigObjectTag) {
+            WriteWord(static_cast<uint16_t>(seen->second));
+        } else {
+            WriteWord(kBigObjectTag);
+            WriteDWord(seen->second);
+        }
+        return;
+    }
+    const ClassRecord* cls = obj->GetClassRecord();
+    auto classSeen = m_storeIds.find(cls);
+    if (classSeen != m_storeIds.end()) {
+        if (classSeen->second < kBigObjectTag) {
+            WriteWord(static_cast<uint16_t>(kClassTag | classSeen->second));
+        } else {
+            WriteWord(kBigObjectTag);
+            WriteDWord(kBigClassTag | classSeen->second);
+        }
+    } else {
+        const size_t len = std::strlen(cls->name);
+        WriteWord(kNewClassTag);
+        WriteWord(static_cast<uint16_t>(cls->schema));
+        WriteWord(static_cast<uint16_t>(len));
+        WriteRaw(cls->name, len);
+        const uint32_t id = static_cast<uint32_t>(m_storeIds.size()) + 1;
+        m_storeIds.emplace(cls, id);
+    }
+    const uint32_t id = static_cast<uint32_t>(m_storeIds.size()) + 1;
+    m_storeIds.emplace(obj, id);
+    const_cast<Persistent*>(obj)->Serialize(*this);
+}
+
+const ClassRecord* Archive::ReadClass(uint32_t tag) {
+    if (tag == kNewClassTag) {
+        const uint16_t schema = ReadWord();
+        const uint16_t len = ReadWord();
+        Need(len, "class name");
+        std::string name(reinterpret_cast<const char*>(m_bytes.data() + m_pos), len);
+        m_pos += len;
+        const ClassRecord* cls = ClassRecord::Find(name);
+        if (cls == nullptr || cls->create == nullptr) Fail("unknown class name '" + name + "'");
+        if (!cls->IsVersionable() && schema != static_cast<uint16_t>(cls->schema)) {
+            Fail("class '" + name + "' stored with schema " + std::to_string(schema) +
+                 ", expected " + std::to_string(static_cast<uint16_t>(cls->schema)));
+        }
+        m_loadIds.push_back(cls);
+        m_loadIdIsClass.push_back(true);
+        m_classSchemas[cls] = schema;
+        return cls;
+    }
+    const uint32_t index = tag & ~kBigClassTag;
+    if (index >= m_loadIds.size() || !m_loadIdIsClass[index]) {
+        Fail("class reference " + std::to_string(index) + " out of range");
+    }
+    return static_cast<const ClassRecord*>(m_loadIds[index]);
+}
+
+Persistent* Archive::ReadObject(const ClassRecord* expected) {
+    uint32_t tag = ReadWord();
+    if (tag == kBigObjectTag) {
+        tag = ReadDWord();
+    } else if (tag != kNewClassTag && (tag & kClassTag)) {
+        tag = kBigClassTag | (tag & ~kClassTag);
+    }
+
+    if (tag != kNewClassTag && !(tag & kBigClassTag)) {
+        // A reference to an object already read (or null).
+        if (tag == kNullTag) return nullptr;
+        if (tag >= m_loadIds.size() || m_loadIdIsClass[tag]) {
+            Fail("object reference " + std::to_string(tag) + " out of range");
+        }
+        auto* obj = static_cast<Persistent*>(const_cast<void*>(m_loadIds[tag]));
+        if (expected != nullptr && !obj->IsKindOf(expected)) {
+            Fail(std::string("object of class '") + obj->GetClassRecord()->name +
+                 "' where '" + expected->name + "' was expected");
+        }
+        return obj;
+    }
+
+    const ClassRecord* cls = ReadClass(tag);
+    if (expected != nullptr && !cls->IsDerivedFrom(expected)) {
+        Fail(std::string("object of class '") + cls->name + "' where '" + expected->name +
+             "' was expected");
+    }
+    std::unique_ptr<Persistent> obj(cls->create());
+    m_loadIds.push_back(obj.get());
+    m_loadIdIsClass.push_back(false);
+    const uint32_t saved = m_loadSchema;
+    m_loadSchema = m_classSchemas[cls];
+    try {
+        obj->Serialize(*this);
+    } catch (...) {
+        // The half-read object is freed here; earlier references to it
+        // cannot be used because the load fails as a whole.
+        m_loadIds.back() = nullptr;
+        m_loadSchema = saved;
+        throw;
+    }
+    m_loadSchema = saved;
+    return obj.release();
+}
+
+void Archive::WriteObjArray(const std::vector<Persistent*>& objs) {
+    WriteCount(static_cast<uint32_t>(objs.size()));
+    for (const Persistent* obj : objs) WriteObject(obj);
+}
+
+std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
+    const uint32_t n = ReadCount();
+    // Every element takes at least two bytes, so a count larger than what is
+    // left cannot be real: fail before reserving memory for it.
+    if (static_cast<uint64_t>(n) * 2 > m_bytes.size() - m_pos) Fail("truncated archive reading OBJARRAY");
+    std::vector<Persistent*> objs;
+    objs.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) objs.push_back(ReadObject(expected));
+    return objs;
+}
+
+void Archive::WriteWordArray(const std::vector<uint16_t>& words) {
+    WriteCount(static_cast<uint32_t>(words.size()));
+    for (uint16_t w : words) WriteWord(w);
+}
+
+std::vector<uint16_t> Archive::ReadWordArray() {
+    const uint32_t n = ReadCount();
+    Need(static_cast<size_t>(n) * 2, "WORDARRAY");
+    std::vector<uint16_t> words(n);
+    for (auto& w : words) w = ReadWord();
+    return words;
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The binary archive of the document files: little-endian primitives, the
+// framework's string and count prefixes, and object references by run-time
+// class name with class and object back-references.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Archive;
+class Persistent;
+
+// A load or store failure; what() names what failed ("truncated archive
+// reading STRING at offset 12", "unknown class name 'CFoo'", ...).
+class ArchiveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Run-time class record: name, schema, create-by-name function and base.
+// A schema with the top bit set (0x80000000) is versionable: any stored
+// schema is accepted and the loading object asks the archive which it was.
+struct ClassRecord {
+    const char* name;
+    uint32_t schema;
+    Persistent* (*create)();  // null for abstract classes
+    const ClassRecord* base;  // null for the root
+
+    static constexpr uint32_t kVersionable = 0x80000000u;
+
+    bool IsVersionable() const { return (schema & kVersionable) != 0; }
+    bool IsDerivedFrom(const ClassRecord* other) const;
+
+    // Registered at static-initialisation time by Z9_IMPLEMENT_SERIAL.
+    static void Register(const ClassRecord* record);
+    static const ClassRecord* Find(std::string_view name);
+};
+
+// Root of every class that archives itself or is created by class name.
+class Persistent {
+public:
+    virtual ~Persistent() = default;
+    virtual const ClassRecord* GetClassRecord() const;
+    virtual void Serialize(Archive& ar);
+
+    bool IsKindOf(const ClassRecord* record) const {
+        return GetClassRecord()->IsDerivedFrom(record);
+    }
+
+    static const ClassRecord classPersistent;
+};
+
+#define Z9_CLASS(T) (&T::class##T)
+
+// In the class body: the class record and its accessor.
+#define Z9_DECLARE_SERIAL(T)                                            \
+public:                                                                 \
+    static const ClassRecord class##T;                                  \
+    const ClassRecord* GetClassRecord() const override { return &class##T; } \
+    static Persistent* CreateObject();
+
+// In one .cpp file: defines and registers the record.
+#define Z9_IMPLEMENT_SERIAL(T, Base, schema)                                        \
+    Persistent* T::CreateObject() { return new T; }                                 \
+    const ClassRecord T::class##T{#T, (schema), &T::CreateObject, &Base::class##Base}; \
+    static const bool z9_registered_##T = (ClassRecord::Register(&T::class##T), true);
+
+// For abstract classes that are never created by name.
+#define Z9_DECLARE_DYNAMIC(T)                                           \
+public:                                                                 \
+    static const ClassRecord class##T;                                  \
+    const ClassRecord* GetClassRecord() const override { return &class##T; }
+
+#define Z9_IMPLEMENT_DYNAMIC(T, Base) \
+    const ClassRecord T::class##T{#T, 0xFFFFu, nullptr, &Base::class##Base};
+
+class Archive {
+public:
+    enum class Mode { Load, Store };
+
+    // A storing archive that collects bytes in memory.
+    Archive();
+    // A loading archive over bytes it copies.
+    explicit Archive(std::span<const uint8_t> bytes);
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    bool IsLoading() const { return m_mode == Mode::Load; }
+    bool IsStoring() const { return m_mode == Mode::Store; }
+
+    // Everything stored so far (storing) or the whole input (loading).
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    size_t Position() const { return m_pos; }
+    bool AtEnd() const { return m_pos >= m_bytes.size(); }
+
+    // Whole files. WriteFile replaces the file atomically (temp file, rename).
+    static std::vector<uint8_t> ReadFile(const std::string& path);  // throws ArchiveError
+    void WriteFile(const std::string& path) const;                    // throws ArchiveError
+
+    // Primitives.
+    void WriteByte(uint8_t v);
+    void WriteWord(uint16_t v);
+    void WriteDWord(uint32_t v);
+    void WriteShort(int16_t v) { WriteWord(static_cast<uint16_t>(v)); }
+    void WriteLong(int32_t v) { WriteDWord(static_cast<uint32_t>(v)); }
+    void WriteFloat(float v);
+    void WriteDouble(double v);
+    void WriteRaw(const void* data, size_t size);
+    void WriteString(std::string_view s);
+    void WriteCount(uint32_t n);  // 16-bit count, or 0xFFFF and 32 bits
+    void WriteObject(const Persistent* obj);  // null, new class, back-references
+    void WriteObjArray(const std::vector<Persistent*>& objs);  // count + OBJ each
+    void WriteWordArray(const std::vector<uint16_t>& words);
+
+    uint8_t ReadByte();
+    uint16_t ReadWord();
+    uint32_t ReadDWord();
+    int16_t ReadShort() { return static_cast<int16_t>(ReadWord()); }
+    int32_t ReadLong() { return static_cast<int32_t>(ReadDWord()); }
+    float ReadFloat();
+    double ReadDouble();
+    void ReadRaw(void* data, size_t size);
+    std::string ReadString();
+    uint32_t ReadCount();
+    // Reads an object reference. A new object is created by class name and
+    // loads itself; a back-reference returns the object already read. The
+    // caller owns new objects as its format says; the archive never deletes.
+    // With `expected`, an object of another class is an ArchiveError.
+    Persistent* ReadObject(const ClassRecord* expected = nullptr);
+    template <class T>
+    T* ReadObjectAs() {
+        return static_cast<T*>(ReadObject(Z9_CLASS(T)));
+    }
+    std::vector<Persistent*> ReadObjArray(const ClassRecord* expected = nullptr);
+    std::vector<uint16_t> ReadWordArray();
+
+    // The schema stored for the object being loaded now (versionable classes).
+    uint32_t GetObjectSchema() const { return m_loadSchema; }
+
+    // An error that names what was being read and where.
+    [[noreturn]] void Fail(const std::string& what) const;
+
+private:
+    void Need(size_t n, const char* what) const;
+    const ClassRecord* ReadClass(uint32_t tag);
+
+    Mode m_mode;
+    std::vector<uint8_t> m_bytes;
+    size_t m_pos = 0;
+    uint32_t m_loadSchema = 0;
+    // Persistent ids shared by classes and objects, from 1, in first-seen order.
+    std::map<const void*, uint32_t> m_storeIds;
+    std::vector<const void*> m_loadIds;       // id -> object or class record
+    std::vector<bool> m_loadIdIsClass;
+    std::map<const ClassRecord*, uint32_t> m_classSchemas;  // schema as stored
+};
+
+// Convenience streaming, for fields whose width the type fixes.
+inline Archive& operator<<(Archive& ar, uint8_t v) { ar.WriteByte(v); return ar; }
+inline Archive& operator<<(Archive& ar, uint16_t v) { ar.WriteWord(v); return ar; }
+inline Archive& operator<<(Archive& ar, uint32_t v) { ar.WriteDWord(v); return ar; }
+inline Archive& operator<<(Archive& ar, int16_t v) { ar.WriteShort(v); return ar; }
+inline Archive& operator<<(Archive& ar, int32_t v) { ar.WriteLong(v); return ar; }
+inline Archive& operator<<(Archive& ar, double v) { ar.WriteDouble(v); return ar; }
+inline Archive& operator<<(Archive& ar, const std::string& v) { ar.WriteString(v); return ar; }
+inline Archive& operator>>(Archive& ar, uint8_t& v) { v = ar.ReadByte(); return ar; }
+inline Archive& operator>>(Archive& ar, uint16_t& v) { v = ar.ReadWord(); return ar; }
+inline Archive& operator>>(Archive& ar, uint32_t& v) { v = ar.ReadDWord(); return ar; }
+inline Archive& operator>>(Archive& ar, int16_t& v) { v = ar.ReadShort(); return ar; }
+inline Archive& operator>>(Archive& ar, int32_t& v) { v = ar.ReadLong(); return ar; }
+inline Archive& operator>>(Archive& ar, double& v) { v = ar.ReadDouble(); return ar; }
+inline Archive& operator>>(Archive& ar, std::string& v) { v = ar.ReadString(); return ar; }
