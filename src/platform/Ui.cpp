@@ -1,29 +1,60 @@
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace {
 
 // Used until a real or scripted service is installed: nothing can be asked,
-// so the text goes to stderr and the first button is the answer.
+// so the text goes to stderr, the first button is the answer and every
+// chooser is cancelled.
 class HeadlessUi : public Ui {
 public:
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon) override {
         std::fprintf(stderr, "%s\n", text.c_str());
-        switch (buttons) {
-            case MsgButtons::Ok:
-            case MsgButtons::OkCancel: return MsgAnswer::Ok;
-            case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-            case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-            case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-        }
-        return MsgAnswer::Ok;
+        return FirstButton(buttons);
     }
+    std::optional<std::string> ChooseOpenFile(const FileChooserRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const FileChooserRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<COLORREF> ChooseColor(COLORREF) override { return std::nullopt; }
+    std::optional<FontChoice> ChooseFont(const FontChoice&) override { return std::nullopt; }
 };
 
 HeadlessUi g_headless;
 Ui* g_current = &g_headless;
+
+std::set<std::string, std::less<>>& SuppressedSet() {
+    static std::set<std::string, std::less<>> kinds;
+    return kinds;
+}
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string> SplitPatterns(std::string_view field) {
+    std::vector<std::string> patterns;
+    while (!field.empty()) {
+        const auto semi = field.find(';');
+        const std::string_view one = Trim(field.substr(0, semi));
+        if (!one.empty()) patterns.emplace_back(one);
+        if (semi == std::string_view::npos) break;
+        field.remove_prefix(semi + 1);
+    }
+    return patterns;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
 
 }  // namespace
 
@@ -34,3 +65,93 @@ Ui* Ui::Install(Ui* ui) {
     g_current = ui != nullptr ? ui : &g_headless;
     return previous;
 }
+
+MsgAnswer FirstButton(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Retry;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
+    }
+    return MsgAnswer::Ok;
+}
+
+bool HasButton(MsgButtons buttons, MsgAnswer answer) {
+    using A = MsgAnswer;
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return answer == A::Ok;
+        case MsgButtons::OkCancel:
+            return answer == A::Ok || answer == A::Cancel;
+        case MsgButtons::YesNo:
+            return answer == A::Yes || answer == A::No;
+        case MsgButtons::YesNoCancel:
+            return answer == A::Yes || answer == A::No || answer == A::Cancel;
+        case MsgButtons::RetryCancel:
+            return answer == A::Retry || answer == A::Cancel;
+        case MsgButtons::AbortRetryIgnore:
+            return answer == A::Abort || answer == A::Retry || answer == A::Ignore;
+    }
+    return false;
+}
+
+std::vector<FileFilter> ParseFileFilters(std::string_view filter) {
+    // The string ends at the first empty field ("||"); what follows is not
+    // part of the list.
+    std::vector<std::string_view> fields;
+    while (!filter.empty()) {
+        const auto bar = filter.find('|');
+        const std::string_view field = filter.substr(0, bar);
+        if (field.empty()) break;
+        fields.push_back(field);
+        if (bar == std::string_view::npos) break;
+        filter.remove_prefix(bar + 1);
+    }
+    std::vector<FileFilter> filters;
+    for (size_t i = 0; i + 1 < fields.size(); i += 2) {
+        FileFilter entry{std::string(Trim(fields[i])), SplitPatterns(fields[i + 1])};
+        if (!entry.patterns.empty()) filters.push_back(std::move(entry));
+    }
+    return filters;
+}
+
+namespace RepeatingMessages {
+
+MsgAnswer Show(std::string_view kind, const std::string& text, MsgIcon icon) {
+    if (IsSuppressed(kind)) return MsgAnswer::No;
+    std::string shown = text;
+    if (!EndsWith(Trim(shown), kQuestion)) {
+        if (!shown.empty() && shown.back() != ' ' && shown.back() != '\n') shown += "  ";
+        shown += kQuestion;
+    }
+    const MsgAnswer answer = Ui::Get().MessageBox(shown, MsgButtons::YesNo, icon);
+    if (answer == MsgAnswer::No) Suppress(kind);
+    return answer;
+}
+
+bool IsSuppressed(std::string_view kind) { return SuppressedSet().contains(kind); }
+
+void Suppress(std::string_view kind) { SuppressedSet().emplace(kind); }
+
+void Resume(std::string_view kind) {
+    auto& kinds = SuppressedSet();
+    if (auto it = kinds.find(kind); it != kinds.end()) kinds.erase(it);
+}
+
+void ResumeAll() { SuppressedSet().clear(); }
+
+std::vector<std::string> SuppressedKinds() {
+    return {SuppressedSet().begin(), SuppressedSet().end()};
+}
+
+void SetSuppressedKinds(const std::vector<std::string>& kinds) {
+    SuppressedSet() = {kinds.begin(), kinds.end()};
+}
+
+}  // namespace RepeatingMessages

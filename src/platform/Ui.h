@@ -2,18 +2,54 @@
 // The user-interface service the core talks to: message boxes, file
 // choosers and pickers. The Qt back end shows real dialogs; tests install a
 // scripted one that records every text and answers from a queue.
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Geometry.h"
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// One entry of a file chooser's type list: the text the user sees and the
+// name patterns it stands for ("*.ckt").
+struct FileFilter {
+    std::string label;
+    std::vector<std::string> patterns;
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+// Splits the framework's filter string, pairs of label and ';'-separated
+// patterns joined by '|' and closed by "||"
+// ("Circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||"). A label without patterns
+// is dropped, since it could select nothing.
+std::vector<FileFilter> ParseFileFilters(std::string_view filter);
+
+// What a file chooser is asked to show.
+struct FileChooserRequest {
+    std::string title;       // empty: the chooser's own caption
+    std::string fileName;    // the proposed file name or folder; may be empty
+    std::string defaultExt;  // without the dot; added to a saved name that has none
+    std::string filter;      // the framework's filter string; empty: every file
+};
+
+// A font chosen with its colour; the colour is passed through by choosers
+// that cannot change it.
+struct FontChoice {
+    LogFont font;
+    COLORREF color = RGB(0, 0, 0);
+    friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
 
 class Ui {
 public:
     virtual ~Ui() = default;
 
     // The installed service; a headless default that writes the text to
-    // stderr and answers the first button when none was installed.
+    // stderr, answers the first button and cancels every chooser when none
+    // was installed.
     static Ui& Get();
     // Installs `ui` (not owned) and returns the one it replaces; null puts
     // the headless default back.
@@ -21,10 +57,61 @@ public:
 
     virtual MsgAnswer MessageBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                                  MsgIcon icon = MsgIcon::Warning) = 0;
+
+    // Each chooser returns nothing when the user cancels.
+    virtual std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) = 0;
+    virtual std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) = 0;
+    virtual std::optional<COLORREF> ChooseColor(COLORREF initial) = 0;
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
 };
+
+// Installs a service for the lifetime of the object and puts the previous
+// one back afterwards.
+class ScopedUiInstall {
+public:
+    explicit ScopedUiInstall(Ui& ui) : m_previous(Ui::Install(&ui)) {}
+    ~ScopedUiInstall() { Ui::Install(m_previous); }
+    ScopedUiInstall(const ScopedUiInstall&) = delete;
+    ScopedUiInstall& operator=(const ScopedUiInstall&) = delete;
+
+private:
+    Ui* m_previous;
+};
+
+// The answer a user gets by pressing Enter on a box with these buttons: the
+// first one.
+MsgAnswer FirstButton(MsgButtons buttons);
+// Whether a box with these buttons can give this answer.
+bool HasButton(MsgButtons buttons, MsgAnswer answer);
 
 // Shorthand for Ui::Get().MessageBox.
 inline MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                              MsgIcon icon = MsgIcon::Warning) {
     return Ui::Get().MessageBox(text, buttons, icon);
 }
+
+// Boxes that can come up again and again (one per failed evaluation, one per
+// imported part) let the user silence them. Each such box belongs to a kind;
+// every box of a kind asks "Continue showing this message?" with Yes and No,
+// and a No keeps further boxes of that kind from showing until the kind is
+// resumed (a new simulation run does that for some kinds) or the program
+// ends.
+namespace RepeatingMessages {
+
+inline constexpr std::string_view kQuestion = "Continue showing this message?";
+
+// Shows `text` with the question added (unless it already ends with it) and
+// returns the answer: Yes, or No after which the kind is suppressed. A
+// suppressed kind shows nothing and answers No.
+MsgAnswer Show(std::string_view kind, const std::string& text, MsgIcon icon = MsgIcon::Warning);
+
+bool IsSuppressed(std::string_view kind);
+void Suppress(std::string_view kind);
+void Resume(std::string_view kind);
+void ResumeAll();
+
+// The suppressed kinds, so a test can start clean and put them back.
+std::vector<std::string> SuppressedKinds();
+void SetSuppressedKinds(const std::vector<std::string>& kinds);
+
+}  // namespace RepeatingMessages

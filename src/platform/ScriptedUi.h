@@ -1,0 +1,103 @@
+#pragma once
+// A Ui for tests: installs itself while it lives, records every box and
+// chooser it is asked to show, and answers from a queue the test fills
+// beforehand, in the order the questions will come.
+//
+//     ScriptedUi ui;
+//     ui.Answer(MsgAnswer::No);
+//     ui.AnswerFile("/tmp/out.ckt");
+//     RunTheCommand();
+//     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Save changes?"}));
+//     EXPECT_TRUE(ui.Problems().empty());
+//
+// A question that finds no fitting answer at the head of the queue is still
+// answered, as a user who presses Enter would (the first button; choosers
+// cancel), and is written to Problems(), so a forgotten answer shows up as
+// a failed expectation instead of a hang.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/Ui.h"
+
+class ScriptedUi : public Ui {
+public:
+    enum class Kind { Message, OpenFile, SaveFile, Color, Font };
+
+    // One question the code under test asked, with the answer it got.
+    struct Record {
+        Kind kind = Kind::Message;
+        std::string text;  // the box's text, the file chooser's title or the font's face
+        MsgButtons buttons = MsgButtons::Ok;
+        MsgIcon icon = MsgIcon::None;
+        FileChooserRequest file;  // for the file choosers
+        COLORREF initialColor = 0;
+        FontChoice initialFont;
+        MsgAnswer answer = MsgAnswer::Ok;
+        std::optional<std::string> path;
+        std::optional<COLORREF> color;
+        std::optional<FontChoice> font;
+        bool scripted = true;  // false: no fitting answer was queued
+    };
+
+    // Installs this Ui and starts with no kind of repeating box suppressed;
+    // the destructor puts back the previous Ui and suppressed kinds.
+    ScriptedUi();
+    ~ScriptedUi() override;
+    ScriptedUi(const ScriptedUi&) = delete;
+    ScriptedUi& operator=(const ScriptedUi&) = delete;
+
+    // Queue answers, in the order the questions will be asked.
+    ScriptedUi& Answer(MsgAnswer answer);
+    ScriptedUi& AnswerFile(std::string path);  // for an open or a save chooser
+    ScriptedUi& CancelFile();
+    ScriptedUi& AnswerColor(COLORREF color);
+    ScriptedUi& CancelColor();
+    ScriptedUi& AnswerFont(const FontChoice& font);
+    ScriptedUi& CancelFont();
+
+    const std::vector<Record>& Records() const { return m_records; }
+    // The texts of the message boxes shown, in order.
+    std::vector<std::string> Texts() const;
+    // Questions that found no fitting answer and answers never asked for.
+    std::vector<std::string> Problems() const;
+    size_t PendingAnswers() const { return m_queue.size(); }
+    // Called at once with each problem as it happens (e.g. a test's
+    // ADD_FAILURE), besides recording it.
+    void OnProblem(std::function<void(const std::string&)> handler);
+    // Forgets the records, the problems and the queued answers.
+    void Clear();
+
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
+    std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) override;
+    std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override;
+    std::optional<COLORREF> ChooseColor(COLORREF initial) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+
+private:
+    struct FileAnswer {
+        std::optional<std::string> path;
+    };
+    struct ColorAnswer {
+        std::optional<COLORREF> color;
+    };
+    struct FontAnswer {
+        std::optional<FontChoice> font;
+    };
+    using QueuedAnswer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer>;
+
+    template <class T>
+    std::optional<T> Take(const Record& asked);
+    void Problem(std::string text);
+    std::optional<std::string> ChooseFile(Kind kind, const FileChooserRequest& request);
+
+    Ui* m_previous;
+    std::vector<std::string> m_previousSuppressed;
+    std::deque<QueuedAnswer> m_queue;
+    std::vector<Record> m_records;
+    std::vector<std::string> m_problems;
+    std::function<void(const std::string&)> m_onProblem;
+};
