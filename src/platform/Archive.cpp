@@ -251,25 +251,25 @@ void Archive::WriteObject(const Persistent* obj) {
     const_cast<Persistent*>(obj)->Serialize(*this);
 }
 
-const ClassRecord* Archive::ReadClass(uint32_t tag) {
-    if (tag == kNewClassTag) {
-        const uint16_t schema = ReadWord();
-        const uint16_t len = ReadWord();
-        Need(len, "class name");
-        std::string name(reinterpret_cast<const char*>(m_bytes.data() + m_pos), len);
-        m_pos += len;
-        const ClassRecord* cls = ClassRecord::Find(name);
-        if (cls == nullptr || cls->create == nullptr) Fail("unknown class name '" + name + "'");
-        if (!cls->IsVersionable() && schema != static_cast<uint16_t>(cls->schema)) {
-            Fail("class '" + name + "' stored with schema " + std::to_string(schema) +
-                 ", expected " + std::to_string(static_cast<uint16_t>(cls->schema)));
-        }
-        m_loadIds.push_back(cls);
-        m_loadIdIsClass.push_back(true);
-        m_classSchemas[cls] = schema;
-        return cls;
+const ClassRecord* Archive::ReadNewClass() {
+    const uint16_t schema = ReadWord();
+    const uint16_t len = ReadWord();
+    Need(len, "class name");
+    std::string name(reinterpret_cast<const char*>(m_bytes.data() + m_pos), len);
+    m_pos += len;
+    const ClassRecord* cls = ClassRecord::Find(name);
+    if (cls == nullptr || cls->create == nullptr) Fail("unknown class name '" + name + "'");
+    if (!cls->IsVersionable() && schema != static_cast<uint16_t>(cls->schema)) {
+        Fail("class '" + name + "' stored with schema " + std::to_string(schema) +
+             ", expected " + std::to_string(static_cast<uint16_t>(cls->schema)));
     }
-    const uint32_t index = tag & ~kBigClassTag;
+    m_loadIds.push_back(cls);
+    m_loadIdIsClass.push_back(true);
+    m_classSchemas[cls] = schema;
+    return cls;
+}
+
+const ClassRecord* Archive::ClassById(uint32_t index) {
     if (index >= m_loadIds.size() || !m_loadIdIsClass[index]) {
         Fail("class reference " + std::to_string(index) + " out of range");
     }
@@ -277,33 +277,32 @@ const ClassRecord* Archive::ReadClass(uint32_t tag) {
 }
 
 Persistent* Archive::ReadObject(const ClassRecord* expected) {
-    uint32_t tag = ReadWord();
-    if (tag == kBigObjectTag) {
-        tag = ReadDWord();
-    } else if (tag != kNewClassTag && (tag & kClassTag)) {
-        tag = kBigClassTag | (tag & ~kClassTag);
+    // The new-class tag is told apart from the 16-bit word itself: a big id
+    // of 0x0000FFFF after the escape is an ordinary object reference.
+    const uint16_t word = ReadWord();
+    const ClassRecord* cls = nullptr;
+    if (word == kNewClassTag) {
+        cls = ReadNewClass();
+    } else {
+        uint32_t tag = word;
+        if (word == kBigObjectTag) {
+            tag = ReadDWord();
+        } else if (word & kClassTag) {
+            tag = kBigClassTag | (word & ~kClassTag);
+        }
+        if (tag & kBigClassTag) {
+            cls = ClassById(tag & ~kBigClassTag);
+        } else {
+            return ObjectById(tag, expected);
+        }
     }
 
-    if (tag != kNewClassTag && !(tag & kBigClassTag)) {
-        // A reference to an object already read (or null).
-        if (tag == kNullTag) return nullptr;
-        if (tag >= m_loadIds.size() || m_loadIdIsClass[tag]) {
-            Fail("object reference " + std::to_string(tag) + " out of range");
-        }
-        auto* obj = static_cast<Persistent*>(const_cast<void*>(m_loadIds[tag]));
-        if (expected != nullptr && !obj->IsKindOf(expected)) {
-            Fail(std::string("object of class '") + obj->GetClassRecord()->name +
-                 "' where '" + expected->name + "' was expected");
-        }
-        return obj;
-    }
-
-    const ClassRecord* cls = ReadClass(tag);
     if (expected != nullptr && !cls->IsDerivedFrom(expected)) {
         Fail(std::string("object of class '") + cls->name + "' where '" + expected->name +
              "' was expected");
     }
     std::unique_ptr<Persistent> obj(cls->create());
+    const size_t slot = m_loadIds.size();
     m_loadIds.push_back(obj.get());
     m_loadIdIsClass.push_back(false);
     const uint32_t saved = m_loadSchema;
@@ -311,14 +310,31 @@ Persistent* Archive::ReadObject(const ClassRecord* expected) {
     try {
         obj->Serialize(*this);
     } catch (...) {
-        // The half-read object is freed here; earlier references to it
-        // cannot be used because the load fails as a whole.
-        m_loadIds.back() = nullptr;
+        // The half-read object is freed here. Its slot is emptied (not the
+        // last one: nested objects were numbered after it), so a record that
+        // catches the error and reads on cannot reach the freed object.
+        m_loadIds[slot] = nullptr;
         m_loadSchema = saved;
         throw;
     }
     m_loadSchema = saved;
     return obj.release();
+}
+
+Persistent* Archive::ObjectById(uint32_t id, const ClassRecord* expected) {
+    if (id == kNullTag) return nullptr;
+    if (id >= m_loadIds.size() || m_loadIdIsClass[id]) {
+        Fail("object reference " + std::to_string(id) + " out of range");
+    }
+    if (m_loadIds[id] == nullptr) {
+        Fail("object reference " + std::to_string(id) + " names an object whose load failed");
+    }
+    auto* obj = static_cast<Persistent*>(const_cast<void*>(m_loadIds[id]));
+    if (expected != nullptr && !obj->IsKindOf(expected)) {
+        Fail(std::string("object of class '") + obj->GetClassRecord()->name + "' where '" +
+             expected->name + "' was expected");
+    }
+    return obj;
 }
 
 void Archive::WriteObjArray(const std::vector<Persistent*>& objs) {

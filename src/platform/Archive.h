@@ -54,6 +54,7 @@ public:
     }
 
     static const ClassRecord classPersistent;
+    static const ClassRecord* StaticClassRecord() { return &classPersistent; }
 };
 
 #define Z9_CLASS(T) (&T::class##T)
@@ -63,6 +64,7 @@ public:
 public:                                                                 \
     static const ClassRecord class##T;                                  \
     const ClassRecord* GetClassRecord() const override { return &class##T; } \
+    static const ClassRecord* StaticClassRecord() { return &class##T; }     \
     static Persistent* CreateObject();
 
 // In one .cpp file: defines and registers the record.
@@ -75,7 +77,8 @@ public:                                                                 \
 #define Z9_DECLARE_DYNAMIC(T)                                           \
 public:                                                                 \
     static const ClassRecord class##T;                                  \
-    const ClassRecord* GetClassRecord() const override { return &class##T; }
+    const ClassRecord* GetClassRecord() const override { return &class##T; } \
+    static const ClassRecord* StaticClassRecord() { return &class##T; }
 
 #define Z9_IMPLEMENT_DYNAMIC(T, Base) \
     const ClassRecord T::class##T{#T, 0xFFFFu, nullptr, &Base::class##Base};
@@ -136,7 +139,8 @@ public:
     Persistent* ReadObject(const ClassRecord* expected = nullptr);
     template <class T>
     T* ReadObjectAs() {
-        return static_cast<T*>(ReadObject(Z9_CLASS(T)));
+        // The macro form cannot paste a template parameter into a name.
+        return static_cast<T*>(ReadObject(T::StaticClassRecord()));
     }
     std::vector<Persistent*> ReadObjArray(const ClassRecord* expected = nullptr);
     std::vector<uint16_t> ReadWordArray();
@@ -149,7 +153,9 @@ public:
 
 private:
     void Need(size_t n, const char* what) const;
-    const ClassRecord* ReadClass(uint32_t tag);
+    const ClassRecord* ReadNewClass();
+    const ClassRecord* ClassById(uint32_t index);
+    Persistent* ObjectById(uint32_t id, const ClassRecord* expected);
 
     Mode m_mode;
     std::vector<uint8_t> m_bytes;

@@ -2,12 +2,580 @@
 
 #include <gtest/gtest.h>
 
-TEST(ArchiveTest, LongStringUsesEscalatingPrefix) {
-    Archive ar;
-    ar.WriteString(std::string(300, 'a'));
-    const auto& b = ar.Bytes();
-    ASSERT_EQ(b.size(), 3u + 300u);
-    EXPECT_EQ(b[0], 0xFF);
-    EXPECT_EQ(b[1], 0x2C);
-    EXPECT_EQ(b[2], 0x01);
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every test object registers itself here, so a load that fails half-way
+// (and leaves objects nobody owns) can still be cleaned up by the test.
+std::set<Persistent*>& Live() {
+    static std::set<Persistent*> live;
+    return live;
 }
+
+void FreeAll() {
+    while (!Live().empty()) delete *Live().begin();
+}
+
+class Tracked : public Persistent {
+public:
+    Tracked() { Live().insert(this); }
+    ~Tracked() override { Live().erase(this); }
+};
+
+class ArcTLeaf : public Tracked {
+    Z9_DECLARE_SERIAL(ArcTLeaf)
+public:
+    int32_t value = 0;
+    void Serialize(Archive& ar) override {
+        if (ar.IsStoring())
+            ar << value;
+        else
+            ar >> value;
+    }
+};
+Z9_IMPLEMENT_SERIAL(ArcTLeaf, Persistent, 1)
+
+// A named node with children; children may be shared, null or the node itself.
+class ArcTNode : public Tracked {
+    Z9_DECLARE_SERIAL(ArcTNode)
+public:
+    std::string name;
+    std::vector<Persistent*> children;
+    void Serialize(Archive& ar) override {
+        if (ar.IsStoring()) {
+            ar << name;
+            ar.WriteObjArray(children);
+        } else {
+            ar >> name;
+            children = ar.ReadObjArray();
+        }
+    }
+};
+Z9_IMPLEMENT_SERIAL(ArcTNode, Persistent, 2)
+
+class ArcTVersioned : public Tracked {
+    Z9_DECLARE_SERIAL(ArcTVersioned)
+public:
+    uint32_t schemaRead = 0;
+    std::vector<uint16_t> words;
+    void Serialize(Archive& ar) override {
+        if (ar.IsStoring()) {
+            ar.WriteWordArray(words);
+        } else {
+            schemaRead = ar.GetObjectSchema();
+            words = ar.ReadWordArray();
+        }
+    }
+};
+Z9_IMPLEMENT_SERIAL(ArcTVersioned, Persistent, ClassRecord::kVersionable | 3)
+
+// Reads one object and carries on when that fails, as the records that
+// report their own errors do.
+class ArcTCatching : public Tracked {
+    Z9_DECLARE_SERIAL(ArcTCatching)
+public:
+    Persistent* child = nullptr;
+    bool failed = false;
+    void Serialize(Archive& ar) override {
+        if (ar.IsStoring()) {
+            ar.WriteObject(child);
+            return;
+        }
+        try {
+            child = ar.ReadObject();
+        } catch (const ArchiveError&) {
+            failed = true;
+        }
+    }
+};
+Z9_IMPLEMENT_SERIAL(ArcTCatching, Persistent, 1)
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeAll(); }
+
+    static ArcTLeaf* Leaf(int32_t v) {
+        auto* leaf = new ArcTLeaf;
+        leaf->value = v;
+        return leaf;
+    }
+    static ArcTNode* Node(std::string name, std::vector<Persistent*> children = {}) {
+        auto* node = new ArcTNode;
+        node->name = std::move(name);
+        node->children = std::move(children);
+        return node;
+    }
+};
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Slice(const Bytes& b, size_t from, size_t n) {
+    return Bytes(b.begin() + static_cast<ptrdiff_t>(from),
+                 b.begin() + static_cast<ptrdiff_t>(from + n));
+}
+
+// The new-class record of a class as the writer must produce it.
+Bytes NewClassRecord(uint16_t schema, const std::string& name) {
+    Bytes b{0xFF,
+            0xFF,
+            static_cast<uint8_t>(schema),
+            static_cast<uint8_t>(schema >> 8),
+            static_cast<uint8_t>(name.size()),
+            static_cast<uint8_t>(name.size() >> 8)};
+    b.insert(b.end(), name.begin(), name.end());
+    return b;
+}
+
+void Append(Bytes& b, std::initializer_list<uint8_t> more) { b.insert(b.end(), more); }
+void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+
+// ---- primitives ---------------------------------------------------------------
+
+TEST_F(ArchiveTest, PrimitivesAreLittleEndian) {
+    Archive ar;
+    ar.WriteByte(0xAB);
+    ar.WriteWord(0x1234);
+    ar.WriteDWord(0x89ABCDEFu);
+    ar.WriteShort(-2);
+    ar.WriteLong(-3);
+    ar.WriteDouble(1.0);
+    const int32_t raw[2] = {5, -1};
+    ar.WriteRaw(raw, sizeof raw);
+    const Bytes expected{0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0xFE, 0xFF, 0xFD,
+                         0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,    0xF0,
+                         0x3F, 5,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(ar.Bytes(), expected);
+
+    Archive in(ar.Bytes());
+    EXPECT_EQ(in.ReadByte(), 0xAB);
+    EXPECT_EQ(in.ReadWord(), 0x1234);
+    EXPECT_EQ(in.ReadDWord(), 0x89ABCDEFu);
+    EXPECT_EQ(in.ReadShort(), -2);
+    EXPECT_EQ(in.ReadLong(), -3);
+    EXPECT_EQ(in.ReadDouble(), 1.0);
+    int32_t back[2] = {};
+    in.ReadRaw(back, sizeof back);
+    EXPECT_EQ(back[0], 5);
+    EXPECT_EQ(back[1], -1);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST_F(ArchiveTest, StringLengthPrefixes) {
+    struct Case {
+        size_t length;
+        Bytes prefix;
+    };
+    const Case cases[] = {
+        {0, {0x00}},
+        {1, {0x01}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {300, {0xFF, 0x2C, 0x01}},
+        {65534, {0xFF, 0xFE, 0xFF}},
+        {65535, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string text(c.length, 'x');
+        for (size_t i = 0; i < c.length; ++i) text[i] = static_cast<char>(i * 7);
+        Archive ar;
+        ar.WriteString(text);
+        const Bytes& b = ar.Bytes();
+        ASSERT_EQ(b.size(), c.prefix.size() + c.length);
+        EXPECT_EQ(Slice(b, 0, c.prefix.size()), c.prefix);
+        EXPECT_EQ(std::string(b.begin() + static_cast<ptrdiff_t>(c.prefix.size()), b.end()), text);
+
+        Archive in(b);
+        EXPECT_EQ(in.ReadString(), text);
+        EXPECT_TRUE(in.AtEnd());
+    }
+}
+
+TEST_F(ArchiveTest, CountsAndWordArrays) {
+    struct Case {
+        uint32_t count;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {0, {0x00, 0x00}},
+        {3, {0x03, 0x00}},
+        {0xFFFE, {0xFE, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x12345, {0xFF, 0xFF, 0x45, 0x23, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Archive ar;
+        ar.WriteCount(c.count);
+        EXPECT_EQ(ar.Bytes(), c.bytes);
+        Archive in(ar.Bytes());
+        EXPECT_EQ(in.ReadCount(), c.count);
+    }
+
+    Archive ar;
+    ar.WriteWordArray({1, 0xBEEF, 0xFFFF});
+    EXPECT_EQ(ar.Bytes(), (Bytes{3, 0, 1, 0, 0xEF, 0xBE, 0xFF, 0xFF}));
+    Archive in(ar.Bytes());
+    EXPECT_EQ(in.ReadWordArray(), (std::vector<uint16_t>{1, 0xBEEF, 0xFFFF}));
+
+    // A word array long enough for the 32-bit count form.
+    std::vector<uint16_t> many(0x10000);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<uint16_t>(i);
+    Archive big;
+    big.WriteWordArray(many);
+    EXPECT_EQ(Slice(big.Bytes(), 0, 6), (Bytes{0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}));
+    Archive bigIn(big.Bytes());
+    EXPECT_EQ(bigIn.ReadWordArray(), many);
+}
+
+// ---- objects -----------------------------------------------------------------
+
+TEST_F(ArchiveTest, ObjectTagsAndBackReferences) {
+    ArcTLeaf* a = Leaf(7);
+    ArcTLeaf* b = Leaf(8);
+    ArcTNode* n = Node("n");
+    Archive ar;
+    ar.WriteObject(a);  // class 1, object 2
+    ar.WriteObject(b);  // object 3 of class 1
+    ar.WriteObject(a);  // back-reference to 2
+    ar.WriteObject(nullptr);
+    ar.WriteObject(n);  // class 4, object 5
+    ar.WriteObject(b);  // back-reference to 3
+    ar.WriteObject(n);  // back-reference to 5
+
+    Bytes expected = NewClassRecord(1, "ArcTLeaf");
+    Append(expected, {7, 0, 0, 0});
+    Append(expected, {0x01, 0x80, 8, 0, 0, 0});
+    Append(expected, {0x02, 0x00});
+    Append(expected, {0x00, 0x00});
+    Append(expected, NewClassRecord(2, "ArcTNode"));
+    Append(expected, {1, 'n', 0, 0});
+    Append(expected, {0x03, 0x00});
+    Append(expected, {0x05, 0x00});
+    EXPECT_EQ(ar.Bytes(), expected);
+
+    Archive in(ar.Bytes());
+    auto* a2 = in.ReadObjectAs<ArcTLeaf>();
+    auto* b2 = in.ReadObjectAs<ArcTLeaf>();
+    EXPECT_EQ(in.ReadObject(), a2);
+    EXPECT_EQ(in.ReadObject(), nullptr);
+    auto* n2 = in.ReadObjectAs<ArcTNode>();
+    EXPECT_EQ(in.ReadObject(), b2);
+    EXPECT_EQ(in.ReadObject(), n2);
+    EXPECT_TRUE(in.AtEnd());
+    ASSERT_NE(a2, a);
+    EXPECT_EQ(a2->value, 7);
+    EXPECT_EQ(b2->value, 8);
+    EXPECT_EQ(n2->name, "n");
+}
+
+TEST_F(ArchiveTest, SharedAndCyclicGraphRoundTrips) {
+    ArcTLeaf* shared = Leaf(42);
+    ArcTNode* inner = Node("inner", {shared, nullptr});
+    ArcTNode* root = Node("root", {inner, shared, nullptr});
+    root->children.push_back(root);  // a node that points at itself
+    inner->children.push_back(root);
+
+    Archive ar;
+    ar.WriteObject(root);
+    Archive in(ar.Bytes());
+    auto* r = in.ReadObjectAs<ArcTNode>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->children.size(), 4u);
+    auto* i = dynamic_cast<ArcTNode*>(r->children[0]);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->name, "inner");
+    EXPECT_EQ(r->children[1], i->children[0]);
+    EXPECT_EQ(static_cast<ArcTLeaf*>(r->children[1])->value, 42);
+    EXPECT_EQ(r->children[2], nullptr);
+    EXPECT_EQ(r->children[3], r);
+    EXPECT_EQ(i->children[1], nullptr);
+    EXPECT_EQ(i->children[2], r);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+// Ids past 0x7FFE no longer fit the 16-bit tags: class tags and object
+// back-references then take the 0x7FFF escape and 32 bits.
+TEST_F(ArchiveTest, BigIdForms) {
+    // Class 1 and objects 2..0x7FFE, so the next new class gets id 0x7FFF.
+    std::vector<Persistent*> leaves;
+    for (int i = 0; i < 0x7FFD; ++i) leaves.push_back(Leaf(i));
+    ArcTNode* first = Node("a");
+    ArcTNode* second = Node("b");
+    // Enough further objects that an object id reaches 0xFFFF, whose
+    // back-reference is 0x7FFF followed by 0x0000FFFF.
+    std::vector<Persistent*> more;
+    for (int i = 0; i < 0x8000; ++i) more.push_back(Leaf(-i));
+    Persistent* id0xFFFF = more[0xFFFF - 0x8002];
+
+    Archive ar;
+    ar.WriteObjArray(leaves);
+    size_t at = ar.Bytes().size();
+    ar.WriteObject(first);  // class 0x7FFF, object 0x8000
+    EXPECT_EQ(Slice(ar.Bytes(), at, 6), (Bytes{0xFF, 0xFF, 0x02, 0x00, 0x08, 0x00}));
+    at = ar.Bytes().size();
+    ar.WriteObject(second);  // old class 0x7FFF: big class form
+    EXPECT_EQ(Slice(ar.Bytes(), at, 6), (Bytes{0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x80}));
+    at = ar.Bytes().size();
+    ar.WriteObject(first);  // object id 0x8000: big object form
+    EXPECT_EQ(Slice(ar.Bytes(), at, ar.Bytes().size() - at),
+              (Bytes{0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00}));
+    at = ar.Bytes().size();
+    ar.WriteObject(leaves.back());  // object id 0x7FFE: still 16 bits
+    EXPECT_EQ(Slice(ar.Bytes(), at, ar.Bytes().size() - at), (Bytes{0xFE, 0x7F}));
+    ar.WriteObjArray(more);  // objects 0x8002 onwards, class 1 in 16 bits
+    at = ar.Bytes().size();
+    ar.WriteObject(id0xFFFF);
+    EXPECT_EQ(Slice(ar.Bytes(), at, ar.Bytes().size() - at),
+              (Bytes{0xFF, 0x7F, 0xFF, 0xFF, 0x00, 0x00}));
+    ar.WriteObject(leaves.front());
+
+    Archive in(ar.Bytes());
+    auto leaves2 = in.ReadObjArray(Z9_CLASS(ArcTLeaf));
+    ASSERT_EQ(leaves2.size(), leaves.size());
+    EXPECT_EQ(static_cast<ArcTLeaf*>(leaves2[100])->value, 100);
+    auto* first2 = in.ReadObjectAs<ArcTNode>();
+    auto* second2 = in.ReadObjectAs<ArcTNode>();
+    EXPECT_EQ(first2->name, "a");
+    EXPECT_EQ(second2->name, "b");
+    EXPECT_EQ(in.ReadObject(), first2);
+    EXPECT_EQ(in.ReadObject(), leaves2.back());
+    auto more2 = in.ReadObjArray();
+    ASSERT_EQ(more2.size(), more.size());
+    EXPECT_EQ(in.ReadObject(), more2[0xFFFF - 0x8002]);
+    EXPECT_EQ(in.ReadObject(), leaves2.front());
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST_F(ArchiveTest, VersionableSchemaIsWrittenLowAndReadByTheObject) {
+    auto* v = new ArcTVersioned;
+    v->words = {9};
+    Archive ar;
+    ar.WriteObject(v);
+    Bytes expected = NewClassRecord(3, "ArcTVersioned");
+    Append(expected, {1, 0, 9, 0});
+    EXPECT_EQ(ar.Bytes(), expected);
+
+    // Any stored schema is accepted and visible to the loading object.
+    for (uint16_t stored : {uint16_t{1}, uint16_t{3}, uint16_t{7}}) {
+        Bytes bytes = NewClassRecord(stored, "ArcTVersioned");
+        Append(bytes, {0, 0});
+        Archive in(bytes);
+        auto* loaded = in.ReadObjectAs<ArcTVersioned>();
+        EXPECT_EQ(loaded->schemaRead, stored);
+    }
+}
+
+TEST_F(ArchiveTest, NonVersionableSchemaMismatchFails) {
+    Bytes bytes = NewClassRecord(2, "ArcTLeaf");
+    Append(bytes, {1, 0, 0, 0});
+    Archive in(bytes);
+    try {
+        in.ReadObject();
+        FAIL() << "schema 2 accepted for a class of schema 1";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("ArcTLeaf"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ArchiveTest, UnknownClassNameIsNamed) {
+    Archive in(NewClassRecord(1, "CNoSuchThing"));
+    try {
+        in.ReadObject();
+        FAIL() << "an unknown class was created";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("CNoSuchThing"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ArchiveTest, ObjectOfUnexpectedClassFails) {
+    Archive ar;
+    ar.WriteObject(Leaf(1));
+    Archive in(ar.Bytes());
+    EXPECT_THROW(in.ReadObjectAs<ArcTNode>(), ArchiveError);
+}
+
+TEST_F(ArchiveTest, OutOfRangeReferencesFail) {
+    Bytes leaf = NewClassRecord(1, "ArcTLeaf");  // class 1, object 2
+    Append(leaf, {1, 0, 0, 0});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"object id never written", {0x05, 0x00}},
+        {"class id never written", {0x03, 0x80}},
+        {"object id used as a class", {0x02, 0x80}},
+        {"class id used as an object", {0x01, 0x00}},
+        {"big object id never written", {0xFF, 0x7F, 0x34, 0x12, 0x00, 0x00}},
+        {"big class id never written", {0xFF, 0x7F, 0x09, 0x00, 0x00, 0x80}},
+        {"big object id 0xFFFF", {0xFF, 0x7F, 0xFF, 0xFF, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = leaf;
+        Append(bytes, c.bytes);
+        Archive in(bytes);
+        ASSERT_NE(in.ReadObject(), nullptr);
+        try {
+            in.ReadObject();
+            ADD_FAILURE() << "reference accepted";
+        } catch (const ArchiveError& e) {
+            EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A record that swallows a failed nested load must not leave the archive
+// pointing at the object that was freed.
+TEST_F(ArchiveTest, ReferenceToObjectWhoseLoadFailedIsAnError) {
+    Bytes bytes = NewClassRecord(1, "ArcTCatching");  // class 1, object 2
+    Append(bytes, NewClassRecord(2, "ArcTNode"));     // class 3, object 4
+    Append(bytes, {1, 'x', 2, 0});                    // name, two children
+    Append(bytes, NewClassRecord(1, "ArcTLeaf"));     // class 5, object 6
+    Append(bytes, {1, 0, 0, 0});
+    Append(bytes, NewClassRecord(1, "CNoSuchThing"));  // fails inside the node
+    Archive in(bytes);
+    auto* catching = in.ReadObjectAs<ArcTCatching>();
+    EXPECT_TRUE(catching->failed);
+    EXPECT_EQ(catching->child, nullptr);
+
+    Bytes more = bytes;
+    Append(more, {0x04, 0x00});  // the node that failed
+    Archive again(more);
+    again.ReadObject();
+    EXPECT_THROW(again.ReadObject(), ArchiveError);
+}
+
+// A document cut short anywhere must fail with a clear error, never crash.
+TEST_F(ArchiveTest, EveryTruncationFails) {
+    ArcTLeaf* shared = Leaf(5);
+    auto* versioned = new ArcTVersioned;
+    versioned->words = {1, 2, 3};
+    ArcTNode* root = Node("root", {shared, versioned, nullptr, shared, Node("child", {shared})});
+
+    Archive ar;
+    ar.WriteWord(156);
+    ar.WriteString(std::string(300, 'q'));
+    ar.WriteObject(root);
+    ar.WriteObject(Node("second", {root}));
+    ar.WriteObject(versioned);
+    ar.WriteDouble(2.5);
+    ar.WriteWordArray({4, 5});
+    const Bytes full = ar.Bytes();
+    FreeAll();
+
+    auto readAll = [](Archive& in) {
+        EXPECT_EQ(in.ReadWord(), 156);
+        EXPECT_EQ(in.ReadString().size(), 300u);
+        in.ReadObjectAs<ArcTNode>();
+        in.ReadObjectAs<ArcTNode>();
+        in.ReadObjectAs<ArcTVersioned>();
+        in.ReadDouble();
+        in.ReadWordArray();
+    };
+    {
+        Archive in(full);
+        readAll(in);
+        EXPECT_TRUE(in.AtEnd());
+        FreeAll();
+    }
+    for (size_t n = 0; n < full.size(); ++n) {
+        SCOPED_TRACE(n);
+        Archive in(std::span<const uint8_t>(full.data(), n));
+        try {
+            readAll(in);
+            ADD_FAILURE() << "a truncated archive loaded";
+        } catch (const ArchiveError& e) {
+            EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos) << e.what();
+        }
+        FreeAll();
+    }
+}
+
+TEST_F(ArchiveTest, WrongDirectionFails) {
+    Archive out;
+    EXPECT_THROW(out.ReadWord(), ArchiveError);
+    Archive in(Bytes{1, 2});
+    EXPECT_THROW(in.WriteWord(1), ArchiveError);
+}
+
+// ---- files --------------------------------------------------------------------
+
+class ArchiveFileTest : public ArchiveTest {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("z9_archive_test_" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        ArchiveTest::TearDown();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(ArchiveFileTest, WriteFileReadFileRoundTripAndReplace) {
+    const std::string path = (dir / "doc.ckt").string();
+    Archive first;
+    first.WriteWord(156);
+    first.WriteObject(Node("one", {Leaf(1)}));
+    first.WriteFile(path);
+    EXPECT_EQ(Archive::ReadFile(path), first.Bytes());
+
+    Archive second;
+    second.WriteWord(156);
+    second.WriteString("two");
+    second.WriteFile(path);
+    const Bytes bytes = Archive::ReadFile(path);
+    EXPECT_EQ(bytes, second.Bytes());
+    Archive in(bytes);
+    EXPECT_EQ(in.ReadWord(), 156);
+    EXPECT_EQ(in.ReadString(), "two");
+
+    // Nothing but the document is left beside it.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename(), "doc.ckt");
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(ArchiveFileTest, FailedWriteKeepsTheOldFile) {
+    const std::string path = (dir / "doc.ckt").string();
+    Archive good;
+    good.WriteString("good");
+    good.WriteFile(path);
+
+    // The temporary file cannot be made when a folder stands in its place.
+    std::filesystem::create_directory(path + ".tmp~");
+    Archive other;
+    other.WriteString("other");
+    EXPECT_THROW(other.WriteFile(path), ArchiveError);
+    EXPECT_EQ(Archive::ReadFile(path), good.Bytes());
+
+    EXPECT_THROW(good.WriteFile((dir / "missing" / "doc.ckt").string()), ArchiveError);
+}
+
+TEST_F(ArchiveFileTest, MissingFileIsNamed) {
+    const std::string path = (dir / "nothing.ckt").string();
+    try {
+        Archive::ReadFile(path);
+        FAIL() << "a missing file was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
