@@ -1,0 +1,67 @@
+#include "engine/EngineLineTag.h"
+
+#include <cctype>
+
+namespace {
+
+struct TagEntry {
+    std::string_view text;
+    EngineLineTag tag;
+};
+
+constexpr TagEntry kTags[] = {
+    {">DATAB", EngineLineTag::DataB},
+    {">DATA_MC", EngineLineTag::DataMC},
+    {">ENDDEVICES", EngineLineTag::EndDevices},
+    {">ENDMODELS", EngineLineTag::EndModels},
+    {">ENDPROP", EngineLineTag::EndProp},
+    {">ENDMODELPROP", EngineLineTag::EndModelProp},
+    {">ENDDEVICETYPE", EngineLineTag::EndDeviceType},
+    {">ENDDATA", EngineLineTag::EndData},
+    {">EVTDICT", EngineLineTag::EvtDict},
+    {">DBNAME", EngineLineTag::DbName},
+    {">TABLENAME", EngineLineTag::TableName},
+    {">REZERDICT", EngineLineTag::RezerDict},
+    {">ENDREZERDICT", EngineLineTag::EndRezerDict},
+    {">ENDDICT", EngineLineTag::EndDict},
+    {">EVTDATA", EngineLineTag::EvtData},
+    {">DEVICETYPE", EngineLineTag::DeviceType},
+    {">DEVICES", EngineLineTag::Devices},
+    {">MODELS", EngineLineTag::Models},
+    {">MODELPROP", EngineLineTag::ModelProp},
+    {">MODELTYPE", EngineLineTag::ModelType},
+    {">PROP", EngineLineTag::Prop},
+    {">STRINGPROP", EngineLineTag::StringProp},
+    {">BEGINANAL_", EngineLineTag::BeginAnal},
+    {">ENDDCOP", EngineLineTag::EndDcop},
+    {">ENDANAL", EngineLineTag::EndAnal},
+    {">ENDSESSION", EngineLineTag::EndSession},
+    {">ABORTED", EngineLineTag::Aborted},
+    {">ERR", EngineLineTag::Error},
+    {"#ERR", EngineLineTag::Error},
+    {">FATAL", EngineLineTag::Error},
+    {">NOTE", EngineLineTag::Warning},
+    {">***", EngineLineTag::Warning},
+    {">WARNING", EngineLineTag::Warning},
+};
+
+bool StartsWithUpper(std::string_view line, std::string_view tag) {
+    if (line.size() < tag.size()) return false;
+    for (size_t i = 0; i < tag.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != tag[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+EngineLineTag MatchEngineLineTag(std::string_view line) {
+    for (const TagEntry& entry : kTags)
+        if (StartsWithUpper(line, entry.text)) return entry.tag;
+    return EngineLineTag::None;
+}
+
+std::string_view EngineLineTagText(EngineLineTag tag) {
+    for (const TagEntry& entry : kTags)
+        if (entry.tag == tag) return entry.text;
+    return {};
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Cuts the engine's output byte stream back into the units of its line
+// protocol. A pipe keeps no message boundaries, and a value record may hold
+// any byte (LF included), so records cannot be found by splitting at LF:
+// the framer follows the blocks that carry records (a data point from
+// ">DATAB"/">DATA_MC" to ">ENDDATA", a numeric property list from ">PROP"
+// to ">ENDPROP") and takes a record by its length byte there.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct EngineUnit {
+    enum class Kind { Line, Record };
+    Kind kind = Kind::Line;
+    // A line without its LF, or a whole record: length byte, L bytes and
+    // the terminator.
+    std::string bytes;
+};
+
+class EngineStreamFramer {
+public:
+    // Adds bytes as read from the pipe, in any sizes.
+    void Feed(std::string_view bytes);
+    // The stream has ended: a last line without LF becomes a unit, and a
+    // record cut short is handed out as a line (its bytes are all there is).
+    void Finish();
+    // Takes the next complete unit; false when more bytes are needed.
+    bool Next(EngineUnit& unit);
+
+    bool InRecordBlock() const { return m_recordBlock; }
+    size_t Buffered() const { return m_buffer.size() - m_offset; }
+
+private:
+    bool TakeLine(EngineUnit& unit);
+    void FollowTag(std::string_view line);
+
+    std::string m_buffer;
+    size_t m_offset = 0;
+    bool m_recordBlock = false;
+    bool m_finished = false;
+};

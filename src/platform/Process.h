@@ -1,0 +1,92 @@
+#pragma once
+// A child program with pipes on its stdin, stdout and stderr. Started from an
+// argument vector (no shell ever sees the arguments); every pipe end is
+// non-blocking and close-on-exec, so the single-threaded caller polls instead
+// of waiting and no descriptor leaks into other children.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Process {
+public:
+    struct StartOptions {
+        std::string workingDir;        // empty: the caller's
+        std::vector<std::string> env;  // "NAME=value" entries
+        bool inheritEnv = true;        // env is added to (and overrides) the caller's
+    };
+
+    // How the program ended, once it has.
+    struct ExitStatus {
+        bool exited = false;  // ended by returning or calling exit()
+        int code = 0;         // its exit code when exited
+        bool signalled = false;
+        int signal = 0;  // the signal that ended it when signalled
+    };
+
+    Process() = default;
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Starts program (searched on PATH when it holds no '/') with args as
+    // argv[1..]. False when it could not be started; GetError says why.
+    bool Start(const std::string& program, const std::vector<std::string>& args,
+               const StartOptions& options);
+    bool Start(const std::string& program, const std::vector<std::string>& args) {
+        return Start(program, args, StartOptions{});
+    }
+    const std::string& GetError() const { return m_error; }
+    pid_t GetPid() const { return m_pid; }
+
+    // Queues data for the child's stdin and writes what the pipe takes now;
+    // the rest goes out as Pump or WaitForData find room. False once stdin
+    // is closed or the child stopped reading for good.
+    bool WriteStdin(std::string_view data);
+    // Closes stdin once everything queued has been written (at once when
+    // nothing is pending), so the child sees end of file after the data.
+    void CloseStdin();
+    size_t PendingStdin() const { return m_stdinPending.size() - m_stdinOffset; }
+
+    // Append whatever the child has written so far; never block.
+    size_t ReadStdout(std::string& out);
+    size_t ReadStderr(std::string& out);
+    bool StdoutAtEnd() const { return m_stdoutFd < 0; }
+    bool StderrAtEnd() const { return m_stderrFd < 0; }
+
+    // Moves queued stdin data and waits up to timeoutMs (-1: no limit) until
+    // stdout or stderr has data or reached its end. True when there is
+    // something to read (or an end to notice).
+    bool WaitForData(int timeoutMs);
+    // Writes queued stdin data that fits without waiting.
+    void Pump();
+
+    // True while the child has not ended; reaps it as soon as it has.
+    bool IsRunning();
+    // Waits up to timeoutMs (-1: no limit) for the child to end, still
+    // moving stdin data and keeping its output (read it afterwards).
+    bool Wait(int timeoutMs);
+    const ExitStatus& GetExitStatus() const { return m_status; }
+    void Kill(int signal);
+
+private:
+    void CloseFd(int& fd);
+    bool FlushStdin();
+    size_t ReadInto(int& fd, std::string& out);
+    bool Reap(bool block);
+
+    pid_t m_pid = -1;
+    int m_stdinFd = -1;
+    int m_stdoutFd = -1;
+    int m_stderrFd = -1;
+    bool m_closeStdinWhenDrained = false;
+    bool m_stdinBroken = false;
+    std::string m_stdinPending;
+    size_t m_stdinOffset = 0;
+    std::string m_stdoutKept;  // read while waiting for the end, not yet handed out
+    std::string m_stderrKept;
+    ExitStatus m_status;
+    std::string m_error;
+};
