@@ -1,0 +1,504 @@
+#include "model/RezerNumber.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "model/TextUtil.h"
+#include "platform/Archive.h"
+#include "platform/Ui.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Exponents and decimal counts saturate here instead of overflowing: no
+// number of this size means anything to a double.
+constexpr int64_t kPowerLimit = 100000;
+
+int64_t Saturate(int64_t v) {
+    if (v > kPowerLimit) return kPowerLimit;
+    if (v < -kPowerLimit) return -kPowerLimit;
+    return v;
+}
+
+void AskAboutCapitalM() {
+    if (MQuestionSuppressed) return;
+    const MsgAnswer answer = ShowMessage(
+        "'M' will be interpreted as 'meg' (1e6).  If you want 'milli', (1e-3), then use 'm'.\n"
+        "Do you wish to ignore this message in the future?",
+        MsgButtons::YesNo, MsgIcon::Question);
+    if (answer == MsgAnswer::Yes) MQuestionSuppressed = true;
+}
+
+std::string Printf(const char* format, double value) {
+    char small[64];
+    const int n = std::snprintf(small, sizeof small, format, value);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(out.data(), out.size(), format, value);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+std::string PrintfDigits(const char* format, int digits, double value) {
+    char small[64];
+    const int n = std::snprintf(small, sizeof small, format, digits, value);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(out.data(), out.size(), format, digits, value);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+bool IsMissingMarker(double value) { return value == -999.0 || value == -99999.0; }
+
+struct ScaleRow {
+    double below;  // the row holds magnitudes below this
+    double factor;
+    const char* suffix;
+};
+
+}  // namespace
+
+float ParseRezerNumber(std::string_view text, bool& error, float& mantissa, int32_t& power,
+                       char* suffix) {
+    mantissa = 0;
+    power = 0;
+    error = false;
+    suffix[0] = '\0';
+    size_t i = 0;
+    const size_t n = text.size();
+    bool negative = false;
+    if (i < n && text[i] == '+') ++i;
+    if (i < n && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    if (i >= n || !(IsDigit(text[i]) || text[i] == '.')) {
+        error = true;
+        return 0;
+    }
+    float m = 0;
+    while (i < n && IsDigit(text[i])) m = m * 10.0f + static_cast<float>(text[i++] - '0');
+    if (i >= n || (text[i] == '.' && i + 1 >= n)) {
+        mantissa = negative ? -m : m;
+        return mantissa;
+    }
+    int64_t decimals = 0;
+    if (text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            m = m * 10.0f + static_cast<float>(text[i++] - '0');
+            decimals = Saturate(decimals - 1);
+        }
+    }
+    if (negative) m = -m;
+    mantissa = m;
+    int64_t exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        bool negExp = false;
+        if (i < n && text[i] == '+') ++i;
+        if (i < n && text[i] == '-') {
+            negExp = true;
+            ++i;
+        }
+        while (i < n && IsDigit(text[i])) exponent = Saturate(exponent * 10 + (text[i++] - '0'));
+        if (negExp) exponent = -exponent;
+    }
+    power = static_cast<int32_t>(Saturate(exponent + decimals));
+    if (i >= n) return mantissa;
+
+    const char c = text[i];
+    const bool twoMore = i + 2 < n;
+    switch (c) {
+        case 'F':
+        case 'f':
+            std::strcpy(suffix, "F");
+            break;
+        case 'G':
+        case 'g':
+            std::strcpy(suffix, "G");
+            break;
+        case 'K':
+        case 'k':
+            std::strcpy(suffix, "K");
+            break;
+        case 'N':
+        case 'n':
+            std::strcpy(suffix, "N");
+            break;
+        case 'P':
+        case 'p':
+            std::strcpy(suffix, "P");
+            break;
+        case 'T':
+        case 't':
+            std::strcpy(suffix, "T");
+            break;
+        case 'U':
+        case 'u':
+            std::strcpy(suffix, "U");
+            break;
+        case 'M':
+        case 'm':
+            if (twoMore && Lower(text[i + 1]) == 'e' && Lower(text[i + 2]) == 'g') {
+                std::strcpy(suffix, "MEG");
+            } else if (twoMore && Lower(text[i + 1]) == 'i' && Lower(text[i + 2]) == 'l') {
+                mantissa *= 25.4f;
+            } else if (c == 'm') {
+                std::strcpy(suffix, "m");
+            } else {
+                std::strcpy(suffix, "MEG");
+                AskAboutCapitalM();
+            }
+            break;
+        default:
+            break;
+    }
+    return mantissa;
+}
+
+double RezerNumberValue(std::string_view text, bool* error) {
+    bool bad = false;
+    float mantissa = 0;
+    int32_t power = 0;
+    char suffix[8];
+    ParseRezerNumber(text, bad, mantissa, power, suffix);
+    if (error != nullptr) *error = bad;
+    if (bad) return 0;
+    double scale = 1;
+    switch (Lower(suffix[0])) {
+        case 'f':
+            scale = 1e-15;
+            break;
+        case 'p':
+            scale = 1e-12;
+            break;
+        case 'n':
+            scale = 1e-9;
+            break;
+        case 'u':
+            scale = 1e-6;
+            break;
+        case 'm':
+            scale = suffix[1] != '\0' ? 1e6 : 1e-3;
+            break;
+        case 'k':
+            scale = 1e3;
+            break;
+        case 'g':
+            scale = 1e9;
+            break;
+        case 't':
+            scale = 1e12;
+            break;
+        default:
+            break;
+    }
+    return std::pow(10.0, power) * mantissa * scale;
+}
+
+bool IsRezerNumber(std::string_view text) {
+    const std::string t = Trim(text);
+    size_t i = 0;
+    const size_t n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    bool point = false;
+    while (i < n && (IsDigit(t[i]) || t[i] == '.')) {
+        if (t[i] == '.') {
+            if (point) return false;
+            point = true;
+        } else {
+            ++digits;
+        }
+        ++i;
+    }
+    if (digits == 0) return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        // An exponent only when digits follow; otherwise the e is a letter.
+        size_t j = i + 1;
+        if (j < n && (t[j] == '+' || t[j] == '-')) ++j;
+        if (j < n && IsDigit(t[j])) {
+            while (j < n && IsDigit(t[j])) ++j;
+            i = j;
+        }
+    }
+    for (; i < n; ++i) {
+        if (!std::isalpha(static_cast<unsigned char>(t[i]))) return false;
+    }
+    return true;
+}
+
+std::string FormatExponential(double value, int16_t digits, bool withSign) {
+    if (IsMissingMarker(value)) return "Invalid";
+    if (digits < 0 || digits > 10) return {};
+    char format[16];
+    std::snprintf(format, sizeof format, withSign ? "%%+%d.%de" : "%%%d.%de", digits + 5, digits);
+    return Printf(format, value);
+}
+
+std::string FormatFixed(double value, int16_t digits, bool withSign) {
+    if (IsMissingMarker(value)) return "Invalid";
+    if (digits < 0 || digits > 10) return {};
+    return PrintfDigits(withSign ? "%+.*f" : "%.*f", digits, value);
+}
+
+namespace {
+
+int16_t ClampDigits(int digits) {
+    // Past 10 digits the fixed printer prints nothing; the extra precision
+    // asked for small numbers is capped there instead.
+    if (digits > 10 && digits <= 12) return 10;
+    return static_cast<int16_t>(digits);
+}
+
+}  // namespace
+
+void FormatWithScaleSuffix(std::string& buffer, double value, int digits, bool withSign) {
+    buffer.clear();
+    if (value == 0) {
+        buffer = "0.0";
+        return;
+    }
+    if (value == -99999.0) return;
+    const double a = std::fabs(value);
+    const auto d = static_cast<int16_t>(digits);
+    if (!(a >= 1e-18) || a >= 1e18) {
+        buffer = FormatExponential(value, d, withSign);
+        return;
+    }
+    if (a >= 1e-3 && a < 1) {
+        const int extra = a < 0.01 ? 2 : (a < 0.1 ? 1 : 0);
+        buffer = FormatFixed(value, ClampDigits(digits + extra), withSign);
+        return;
+    }
+    // Past tera the number is scaled as for peta and marked with an
+    // exponent, which every reader of these numbers takes back.
+    static const ScaleRow rows[] = {
+        {1e-15, 1e18, "a"}, {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},    {1e-6, 1e9, "n"},
+        {1e-3, 1e6, "u"},   {1e3, 1, ""},       {1e6, 1e-3, "k"},     {1e9, 1e-6, "Meg"},
+        {1e12, 1e-9, "g"},  {1e15, 1e-12, "t"}, {1e18, 1e-15, "e15"},
+    };
+    for (const ScaleRow& row : rows) {
+        if (a < row.below) {
+            buffer = FormatFixed(value * row.factor, d, withSign) + row.suffix;
+            return;
+        }
+    }
+}
+
+void FormatWithScaleSuffixShort(std::string& buffer, double value, bool withSign, int, int) {
+    buffer.clear();
+    if (value == 0) {
+        buffer = "0.0";
+        return;
+    }
+    if (value == -99999.0) return;
+    const double a = std::fabs(value);
+    if (!(a >= 1e-15) || a >= 1e15) {
+        buffer = Printf(withSign ? "%+5.2e" : "%5.2e", value);
+        return;
+    }
+    static const ScaleRow rows[] = {
+        {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},  {1e-6, 1e9, "n"}, {1e-3, 1e6, "u"},
+        {1, 1e3, "m"},      {1e3, 1, ""},       {1e6, 1e-3, "k"}, {1e9, 1e-6, "Meg"},
+        {1e12, 1e-9, "G"},  {1e15, 1e-12, "T"},
+    };
+    for (const ScaleRow& row : rows) {
+        if (a < row.below) {
+            buffer = Printf(withSign ? "%+5.2f" : "%5.2f", value * row.factor) + row.suffix;
+            return;
+        }
+    }
+}
+
+void FormatWithScaleSuffixString(std::string& buffer, double value, int digits, bool withSign) {
+    buffer.clear();
+    if (value == 0) {
+        buffer = "0.0";
+        return;
+    }
+    if (value == -99999.0) return;
+    const double a = std::fabs(value);
+    const auto d = static_cast<int16_t>(digits);
+    if (!(a >= 1e-15) || a >= 1e15) {
+        buffer = FormatExponential(value, d, withSign);
+        return;
+    }
+    static const ScaleRow rows[] = {
+        {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},  {1e-6, 1e9, "n"}, {1e-3, 1e6, "u"},
+        {1, 1e3, "m"},      {1e3, 1, ""},       {1e6, 1e-3, "k"}, {1e9, 1e-6, "Meg"},
+        {1e12, 1e-9, "G"},  {1e15, 1e-12, "T"},
+    };
+    for (const ScaleRow& row : rows) {
+        if (a < row.below) {
+            buffer = FormatFixed(value * row.factor, d, withSign) + row.suffix;
+            return;
+        }
+    }
+}
+
+std::string FormatWithScaleSuffix(double value, int digits, bool withSign) {
+    std::string s;
+    FormatWithScaleSuffix(s, value, digits, withSign);
+    return s;
+}
+
+std::string FormatWithScaleSuffixShort(double value, bool withSign) {
+    std::string s;
+    FormatWithScaleSuffixShort(s, value, withSign);
+    return s;
+}
+
+std::string FormatWithScaleSuffixString(double value, int digits, bool withSign) {
+    std::string s;
+    FormatWithScaleSuffixString(s, value, digits, withSign);
+    return s;
+}
+
+namespace {
+
+std::string HexOf(uint64_t v) {
+    char buf[40];
+    if (v >= (uint64_t{1} << 32)) {
+        std::snprintf(buf, sizeof buf, "%lX%.8lX", static_cast<unsigned long>(v >> 32),
+                      static_cast<unsigned long>(v & 0xFFFFFFFFu));
+    } else {
+        std::snprintf(buf, sizeof buf, "%lX", static_cast<unsigned long>(v));
+    }
+    return buf;
+}
+
+}  // namespace
+
+std::string FormatBusValue(int64_t value, int width, bool highLow, bool complement,
+                           std::string& target) {
+    if (complement && !highLow) {
+        // 2^width - 1 - value, in 64-bit arithmetic that cannot overflow.
+        uint64_t allOnes = ~uint64_t{0};
+        if (width <= 0) {
+            allOnes = 0;
+        } else if (width < 64) {
+            allOnes = (uint64_t{1} << width) - 1;
+        }
+        value = static_cast<int64_t>(allOnes - static_cast<uint64_t>(value));
+    }
+    if (value < 0) {
+        target = "?";
+    } else if (value >= (int64_t{1} << 32)) {
+        target = HexOf(static_cast<uint64_t>(value));
+    } else {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(value));
+        target = buf;
+    }
+    if (highLow && width == 1) {
+        if (value == 0) target = "L";
+        if (value == 1) target = "H";
+    }
+    return target;
+}
+
+std::string FormatHex64(int64_t value, std::string& target) {
+    target = value < 0 ? "?" : HexOf(static_cast<uint64_t>(value));
+    return target;
+}
+
+int64_t ParseHex64(std::string_view text) {
+    uint64_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return -1;
+        v = v * 16 + static_cast<uint64_t>(d);
+    }
+    return static_cast<int64_t>(v);
+}
+
+int64_t ParseDecimal64(std::string_view text) {
+    uint64_t v = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) return -1;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return static_cast<int64_t>(v);
+}
+
+void ParseHexText(std::string& text, int& out) {
+    UpperCaseInPlace(text);
+    uint32_t v = 0;
+    uint32_t digit = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        v = v * 16 + digit;
+    }
+    out = static_cast<int>(v);
+}
+
+void ScaledValue::Set(int32_t m, const char* s, int16_t p, int32_t e) {
+    SetNoExtra(m, s, p);
+    extra = e;
+}
+
+void ScaledValue::SetNoExtra(int32_t m, const char* s, int16_t p) {
+    mantissa = static_cast<float>(m);
+    std::memset(suffix, 0, sizeof suffix);
+    if (s != nullptr) std::strncpy(suffix, s, sizeof suffix - 1);
+    power = p;
+    BuildText();
+}
+
+void ScaledValue::Clear() {
+    mantissa = 0;
+    std::memset(suffix, 0, sizeof suffix);
+    power = 0;
+    std::snprintf(text, sizeof text, "0");
+}
+
+void ScaledValue::BuildText() {
+    suffix[sizeof suffix - 1] = '\0';
+    std::string t = Printf("%.0f", mantissa);
+    if (power != 0) t += "E" + std::to_string(power);
+    t += suffix;
+    // The record's text field is fixed; a longer text (a huge mantissa) is cut.
+    std::snprintf(text, sizeof text, "%s", t.c_str());
+}
+
+void ReadScaledValue(Archive& ar, ScaledValue& record) {
+    record.mantissa = ar.ReadFloat();
+    ar.ReadRaw(record.suffix, sizeof record.suffix);
+    record.power = ar.ReadShort();
+    record.BuildText();
+}
+
+bool ReadScaledValueText(ScaledValue& record) {
+    if (OldTextFile == nullptr) return false;
+    float m = 0;
+    int p = 0;
+    if (std::fscanf(OldTextFile, "%f\t", &m) != 1) return false;
+    if (std::fscanf(OldTextFile, "%d\t", &p) != 1) return false;
+    record.mantissa = m;
+    record.power = static_cast<int16_t>(p);
+    if (!ReadCountedStringTextInto(OldTextFile, record.suffix, sizeof record.suffix)) return false;
+    int e = 0;
+    if (std::fscanf(OldTextFile, "\t%d\n", &e) != 1) return false;
+    record.extra = e;
+    return true;
+}

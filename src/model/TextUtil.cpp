@@ -1,0 +1,177 @@
+#include "model/TextUtil.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/Archive.h"
+
+std::string ReadCountedString(Archive& ar) {
+    const int16_t length = ar.ReadShort();
+    if (length < 0) ar.Fail("negative length of counted string");
+    std::string s(static_cast<size_t>(length), '\0');
+    ar.ReadRaw(s.data(), s.size());
+    return s;
+}
+
+size_t ReadCountedStringInto(Archive& ar, char* buffer, size_t size) {
+    const std::string s = ReadCountedString(ar);
+    if (size == 0 || s.size() >= size) ar.Fail("counted string longer than its field");
+    std::memcpy(buffer, s.data(), s.size());
+    buffer[s.size()] = '\0';
+    return s.size();
+}
+
+bool ReadCountedStringText(FILE* file, std::string& out) {
+    out.clear();
+    if (file == nullptr) return false;
+    int length = 0;
+    if (std::fscanf(file, "%d\n", &length) != 1 || length < 0) return false;
+    // Read as the file runs, so a huge length in a short file costs nothing.
+    for (int i = 0; i < length; ++i) {
+        const int c = std::fgetc(file);
+        if (c == EOF) {
+            out.clear();
+            return false;
+        }
+        out.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
+bool ReadCountedStringText(std::string& out) { return ReadCountedStringText(OldTextFile, out); }
+
+bool ReadCountedStringTextInto(FILE* file, char* buffer, size_t size) {
+    if (size == 0) return false;
+    buffer[0] = '\0';
+    std::string s;
+    if (!ReadCountedStringText(file, s)) return false;
+    if (s.size() >= size) return false;  // longer than the field: skipped
+    std::memcpy(buffer, s.data(), s.size());
+    buffer[s.size()] = '\0';
+    return true;
+}
+
+void SanitizeName(std::string& name) {
+    for (char& c : name) {
+        if (c == ' ' || c == '-' || c == '.') c = '_';
+    }
+}
+
+void UpperCaseInPlace(std::string& text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void UpperCaseInPlace(char* text) {
+    if (text == nullptr) return;
+    for (; *text != '\0'; ++text) {
+        *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+    }
+}
+
+int CompareUpper(std::string& a, std::string& b) {
+    UpperCaseInPlace(a);
+    UpperCaseInPlace(b);
+    const int c = std::strcmp(a.c_str(), b.c_str());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool HasFileExtension(std::string_view path) {
+    for (size_t i = path.size(); i-- > 1;) {
+        if (path[i] == '\\' || path[i] == '/') return false;
+        if (path[i] == '.') return true;
+    }
+    return false;
+}
+
+std::string EdifQuoteName(const std::string& name) {
+    if (name.find(' ') != std::string::npos) return "(string " + name + ")";
+    return name;
+}
+
+std::string EdifQuoteIndexedName(const std::string& name, int index) {
+    const std::string indexed = name + "_" + std::to_string(index);
+    if (name.find(' ') != std::string::npos) return "(string " + indexed + ")";
+    return indexed;
+}
+
+std::string ReplaceAll(const std::string& text, std::string_view pattern,
+                       std::string_view replacement) {
+    if (pattern.empty()) return text;
+    std::string out;
+    size_t pos = 0;
+    for (;;) {
+        const size_t hit = text.find(pattern, pos);
+        if (hit == std::string::npos) break;
+        out.append(text, pos, hit - pos);
+        out.append(replacement);
+        pos = hit + pattern.size();
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+void ReadTextFileToString(FILE* file, std::string& out) {
+    out.clear();
+    if (file == nullptr) return;
+    std::string line;
+    bool any = false;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) {
+        any = true;
+        if (c == '\n') {
+            // A CR before the LF is part of the line end, as text mode reads it.
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out += line;
+            out += "\r\n";
+            line.clear();
+            any = false;
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    if (any) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out += line;
+        out += "\r\n";
+    }
+}
+
+bool ReadTextFileToString(const std::string& path, std::string& out) {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    ReadTextFileToString(f, out);
+    std::fclose(f);
+    return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ToLower(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string ToUpper(std::string_view text) {
+    std::string s(text);
+    UpperCaseInPlace(s);
+    return s;
+}
+
+std::string Trim(std::string_view text) {
+    size_t b = 0;
+    size_t e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return std::string(text.substr(b, e - b));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A growable 8-bit text buffer for text that grows a piece at a time. Each
+// growth adds a step beyond the need and doubles the step, so long logs are
+// not copied on every append.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Archive.h"
+
+class CChangingString : public Persistent {
+    Z9_DECLARE_SERIAL(CChangingString)
+
+public:
+    // A zeroed 100-byte buffer holding the empty text.
+    CChangingString();
+    // A fresh buffer grown as Append grows it, holding the other's text.
+    CChangingString(const CChangingString& other);
+    CChangingString& operator=(const CChangingString& other);
+    ~CChangingString() override;
+
+    // A fresh zeroed 100-byte buffer; length 1, capacity 100, step 100.
+    void Clear();
+    void Append(std::string_view text);
+    void AppendChar(char c);
+    // Clear, then the text copied in.
+    void Assign(std::string_view text);
+    // Grows to needed + step when the capacity is below needed; the step
+    // becomes the one given in every case.
+    void Reserve(int32_t needed, int32_t step);
+    // Writes one byte inside the buffer; a position outside it is ignored.
+    void SetAt(int32_t position, char c);
+
+    // Storing writes the text as one string; loading appends the stored text.
+    void Serialize(Archive& ar) override;
+
+    const char* GetText() const { return m_buffer ? m_buffer.get() : ""; }
+    std::string_view View() const;
+    std::string ToString() const { return std::string(View()); }
+    // Characters held plus the terminating zero.
+    int32_t GetLength() const { return m_length; }
+    int32_t GetCapacity() const { return m_capacity; }
+    int32_t GetStep() const { return m_step; }
+
+private:
+    void Fresh();
+    void AppendBytes(const char* data, size_t size);
+
+    int32_t m_length = 1;
+    int32_t m_capacity = 100;
+    int32_t m_step = 100;
+    std::unique_ptr<char[]> m_buffer;
+};
