@@ -1,0 +1,370 @@
+#include "platform/Profile.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+// ---- escaping ---------------------------------------------------------------
+// Names and values are written so that any 8-bit text reads back exactly:
+// the characters that end a line, a name or a section header, start a
+// comment, or would be trimmed as surrounding blanks are written as \xHH;
+// the backslash itself doubles. A backslash that starts no known escape
+// (as in a hand-edited Windows-style path) is read as itself.
+
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '=' || c == '[' || c == ']' || c == ';' || c == '#';
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool edgeBlank = (c == ' ') && (i == 0 || i + 1 == text.size());
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (NeedsEscape(c) || edgeBlank) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[i + 1];
+        if (next == '\\') {
+            out += '\\';
+            ++i;
+        } else if (next == 'n') {
+            out += '\n';
+            ++i;
+        } else if (next == 'r') {
+            out += '\r';
+            ++i;
+        } else if (next == 'x' && i + 3 < text.size() && HexDigit(text[i + 2]) >= 0 &&
+                   HexDigit(text[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            out += '\\';
+        }
+    }
+    return out;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// ---- the file as sections of entries --------------------------------------------
+
+struct Entry {
+    std::string key;
+    std::string value;
+};
+
+struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+};
+
+struct IniDocument {
+    std::vector<Section> sections;
+
+    Section* Find(std::string_view name) {
+        for (Section& s : sections)
+            if (SameName(s.name, name)) return &s;
+        return nullptr;
+    }
+    const Entry* Find(std::string_view section, std::string_view key) {
+        Section* s = Find(section);
+        if (s == nullptr) return nullptr;
+        for (const Entry& e : s->entries)
+            if (SameName(e.key, key)) return &e;
+        return nullptr;
+    }
+};
+
+// Reads what can be read; lines outside any section and lines that are
+// neither a header nor a key are skipped, as the platform's reader does.
+// False when the file exists but cannot be read: a writer must then leave
+// it alone rather than replace it with only the one new key.
+bool Parse(const std::filesystem::path& file, IniDocument& doc) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    if (status.type() != std::filesystem::file_type::regular) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    Section* current = nullptr;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string_view text = Trim(line);
+        if (text.empty() || text.front() == ';' || text.front() == '#') continue;
+        if (text.front() == '[') {
+            const size_t close = text.find(']');
+            if (close == std::string_view::npos) continue;
+            const std::string name = Unescape(Trim(text.substr(1, close - 1)));
+            current = doc.Find(name);
+            if (current == nullptr) {
+                doc.sections.push_back({name, {}});
+                current = &doc.sections.back();
+            }
+            continue;
+        }
+        const size_t eq = text.find('=');
+        if (current == nullptr || eq == std::string_view::npos) continue;
+        current->entries.push_back(
+            {Unescape(Trim(text.substr(0, eq))), Unescape(Trim(text.substr(eq + 1)))});
+    }
+    return !in.bad();
+}
+
+// For readers: an unreadable file reads as empty, so callers get defaults.
+IniDocument Load(const std::filesystem::path& file) {
+    IniDocument doc;
+    if (!Parse(file, doc)) doc.sections.clear();
+    return doc;
+}
+
+std::string Render(const IniDocument& doc) {
+    std::string out;
+    for (const Section& s : doc.sections) {
+        if (!out.empty()) out += '\n';
+        out += '[' + Escape(s.name) + "]\n";
+        for (const Entry& e : s.entries) out += Escape(e.key) + '=' + Escape(e.value) + '\n';
+    }
+    return out;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes the whole file beside the target and renames it over the target,
+// so readers see either the old profile or the new one, never a mix.
+bool Save(const std::filesystem::path& file, const IniDocument& doc) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::string temp = file.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, Render(doc)) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Set(const std::filesystem::path& file, std::string_view section, std::string_view key,
+         std::string_view value) {
+    IniDocument doc;
+    if (!Parse(file, doc)) return false;
+    Section* s = doc.Find(section);
+    if (s == nullptr) {
+        doc.sections.push_back({std::string(section), {}});
+        s = &doc.sections.back();
+    }
+    for (Entry& e : s->entries) {
+        if (SameName(e.key, key)) {
+            e.value = std::string(value);
+            return Save(file, doc);
+        }
+    }
+    s->entries.push_back({std::string(key), std::string(value)});
+    return Save(file, doc);
+}
+
+std::optional<std::string> Get(const std::filesystem::path& file, std::string_view section,
+                               std::string_view key) {
+    IniDocument doc = Load(file);
+    const Entry* e = doc.Find(section, key);
+    if (e == nullptr) return std::nullopt;
+    return e->value;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::filesystem::path HomeDir() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+        return pw->pw_dir;
+    return std::filesystem::current_path();
+}
+
+}  // namespace
+
+Profile::Profile(std::filesystem::path file) : m_file(std::move(file)) {}
+
+std::filesystem::path Profile::ConfigDir() {
+    if (const char* dir = std::getenv("Z9_CONFIG_DIR"); dir != nullptr && *dir != '\0') return dir;
+    return HomeDir() / ".config" / "Z9Irure4";
+}
+
+Profile Profile::Application() { return Profile(ConfigDir() / "profile.ini"); }
+
+Profile Profile::ProgramIni() { return Profile(ConfigDir() / "Z9Irure4.ini"); }
+
+int Profile::GetProfileInt(std::string_view section, std::string_view entry,
+                           int defaultValue) const {
+    const auto text = Get(m_file, section, entry);
+    if (!text) return defaultValue;
+    return ParseInt(*text).value_or(defaultValue);
+}
+
+std::string Profile::GetProfileString(std::string_view section, std::string_view entry,
+                                      std::string_view defaultValue) const {
+    return Get(m_file, section, entry).value_or(std::string(defaultValue));
+}
+
+bool Profile::GetProfileBinary(std::string_view section, std::string_view entry,
+                               std::vector<uint8_t>& data) const {
+    const auto text = Get(m_file, section, entry);
+    if (!text || text->size() % 2 != 0) return false;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text->size() / 2);
+    for (size_t i = 0; i < text->size(); i += 2) {
+        const int hi = HexDigit((*text)[i]);
+        const int lo = HexDigit((*text)[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    data = std::move(bytes);
+    return true;
+}
+
+bool Profile::WriteProfileInt(std::string_view section, std::string_view entry, int value) {
+    return Set(m_file, section, entry, std::to_string(value));
+}
+
+bool Profile::WriteProfileString(std::string_view section, std::string_view entry,
+                                 std::string_view value) {
+    return Set(m_file, section, entry, value);
+}
+
+bool Profile::WriteProfileBinary(std::string_view section, std::string_view entry,
+                                 std::span<const uint8_t> data) {
+    std::string text;
+    text.reserve(data.size() * 2);
+    for (uint8_t b : data) {
+        text += kHex[b >> 4];
+        text += kHex[b & 0xF];
+    }
+    return Set(m_file, section, entry, text);
+}
+
+bool Profile::DeleteProfileEntry(std::string_view section, std::string_view entry) {
+    IniDocument doc;
+    if (!Parse(m_file, doc)) return false;
+    Section* s = doc.Find(section);
+    if (s == nullptr) return true;
+    std::erase_if(s->entries, [&](const Entry& e) { return SameName(e.key, entry); });
+    return Save(m_file, doc);
+}
+
+bool Profile::DeleteProfileSection(std::string_view section) {
+    IniDocument doc;
+    if (!Parse(m_file, doc)) return false;
+    const size_t before = doc.sections.size();
+    std::erase_if(doc.sections, [&](const Section& s) { return SameName(s.name, section); });
+    if (doc.sections.size() == before) return true;
+    return Save(m_file, doc);
+}
+
+std::vector<std::string> Profile::GetProfileEntries(std::string_view section) const {
+    IniDocument doc = Load(m_file);
+    std::vector<std::string> keys;
+    if (Section* s = doc.Find(section)) {
+        for (const Entry& e : s->entries) {
+            bool seen = false;
+            for (const std::string& k : keys) seen = seen || SameName(k, e.key);
+            if (!seen) keys.push_back(e.key);
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> Profile::GetProfileSections() const {
+    IniDocument doc = Load(m_file);
+    std::vector<std::string> names;
+    for (const Section& s : doc.sections) names.push_back(s.name);
+    return names;
+}
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) {
+    return Profile::ProgramIni().GetProfileString(section, key, defaultValue);
+}
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue) {
+    return Profile::ProgramIni().GetProfileInt(section, key, defaultValue);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value) {
+    return Profile::ProgramIni().WriteProfileString(section, key, value);
+}
