@@ -1,10 +1,43 @@
+// The workbench program: installs the Qt back ends of the platform services
+// and shows the main window.
+//
+// Environment: Z9_QUIT_AFTER_START=1 makes the program quit with exit code 0
+// as soon as its main window is up, so tests can check start-up and a clean
+// shut-down without anyone closing the window.
 #include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/ui/MainFrame.h"
+#include "platform/Timers.h"
+#include "platform/Ui.h"
+#include "platform/ui/QtIdle.h"
+#include "platform/ui/QtTimers.h"
+#include "platform/ui/QtUi.h"
+
+namespace {
+
+bool QuitAfterStart() {
+    const char* value = std::getenv("Z9_QUIT_AFTER_START");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Benchtop"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Benchtop"));
+
+    QtUi ui;
+    ScopedUiInstall uiInstalled(ui);
+    QtTimers timers;
+    ScopedTimersInstall timersInstalled(timers);
+    QtIdle idle;
+
     CMainFrame frame;
     frame.show();
+    if (QuitAfterStart()) QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

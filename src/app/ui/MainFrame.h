@@ -11,5 +11,7 @@ public:
     QMdiArea* MdiArea() const { return m_mdi; }
 
 private:
+    void CreateMenus();
+
     QMdiArea* m_mdi;
 };

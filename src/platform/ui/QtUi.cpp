@@ -1,0 +1,210 @@
+#include "platform/ui/QtUi.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <cstring>
+
+namespace {
+
+// Boxes and choosers belong to the window the user is working in.
+QWidget* DialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return QMessageBox::Ok;
+        case MsgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::RetryCancel:
+            return QMessageBox::Retry | QMessageBox::Cancel;
+        case MsgButtons::AbortRetryIgnore:
+            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon ToQt(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::None:
+            return QMessageBox::NoIcon;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton ToQt(MsgAnswer answer) {
+    switch (answer) {
+        case MsgAnswer::Ok:
+            return QMessageBox::Ok;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::No:
+            return QMessageBox::No;
+        case MsgAnswer::Retry:
+            return QMessageBox::Retry;
+        case MsgAnswer::Abort:
+            return QMessageBox::Abort;
+        case MsgAnswer::Ignore:
+            return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+// The answer for a box closed without a button (Escape, the window's close
+// button): Cancel where there is one, else the box's only way out.
+MsgAnswer ClosedAnswer(MsgButtons buttons) {
+    if (HasButton(buttons, MsgAnswer::Cancel)) return MsgAnswer::Cancel;
+    if (buttons == MsgButtons::YesNo) return MsgAnswer::No;
+    if (buttons == MsgButtons::AbortRetryIgnore) return MsgAnswer::Abort;
+    return MsgAnswer::Ok;
+}
+
+MsgAnswer FromQt(int button, MsgButtons buttons) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Retry:
+            return MsgAnswer::Retry;
+        case QMessageBox::Abort:
+            return MsgAnswer::Abort;
+        case QMessageBox::Ignore:
+            return MsgAnswer::Ignore;
+        default:
+            return ClosedAnswer(buttons);
+    }
+}
+
+QString ToQtPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string FromQtPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::optional<std::string> RunFileDialog(const FileChooserRequest& request, bool save) {
+    QFileDialog dialog(DialogParent(), QString::fromLatin1(request.title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = ToQtNameFilters(request.filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!request.defaultExt.empty())
+        dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExt));
+    if (!request.fileName.empty()) dialog.selectFile(ToQtPath(request.fileName));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return FromQtPath(chosen.front());
+}
+
+}  // namespace
+
+MsgAnswer QtUi::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    QMessageBox box(ToQt(icon), QApplication::applicationDisplayName(), QString::fromLatin1(text),
+                    ToQt(buttons), DialogParent());
+    box.setDefaultButton(ToQt(FirstButton(buttons)));
+    return FromQt(box.exec(), buttons);
+}
+
+std::optional<std::string> QtUi::ChooseOpenFile(const FileChooserRequest& request) {
+    return RunFileDialog(request, false);
+}
+
+std::optional<std::string> QtUi::ChooseSaveFile(const FileChooserRequest& request) {
+    return RunFileDialog(request, true);
+}
+
+std::optional<COLORREF> QtUi::ChooseColor(COLORREF initial) {
+    const QColor chosen = QColorDialog::getColor(
+        QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), DialogParent());
+    if (!chosen.isValid()) return std::nullopt;
+    return RGB(static_cast<uint8_t>(chosen.red()), static_cast<uint8_t>(chosen.green()),
+               static_cast<uint8_t>(chosen.blue()));
+}
+
+std::optional<FontChoice> QtUi::ChooseFont(const FontChoice& initial) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, FontFromLogFont(initial.font), DialogParent());
+    if (!ok) return std::nullopt;
+    FontChoice result = initial;
+    result.font = LogFontFromFont(chosen);
+    // Fields Qt has no notion of stay as they were.
+    result.font.escapement = initial.font.escapement;
+    result.font.orientation = initial.font.orientation;
+    result.font.charSet = initial.font.charSet;
+    result.font.outPrecision = initial.font.outPrecision;
+    result.font.clipPrecision = initial.font.clipPrecision;
+    result.font.quality = initial.font.quality;
+    result.font.pitchAndFamily = initial.font.pitchAndFamily;
+    return result;
+}
+
+QStringList ToQtNameFilters(const std::string& filter) {
+    QStringList list;
+    for (const FileFilter& f : ParseFileFilters(filter)) {
+        QStringList patterns;
+        for (const std::string& p : f.patterns) {
+            patterns << (p == "*.*" ? QStringLiteral("*") : QString::fromLatin1(p));
+        }
+        // Qt reads the patterns from the last parentheses of a filter, so the
+        // label keeps its own text and the patterns follow in Qt's form.
+        list << QString::fromLatin1(f.label) + QStringLiteral(" (") + patterns.join(u' ') +
+                    QStringLiteral(")");
+    }
+    return list;
+}
+
+QFont FontFromLogFont(const LogFont& lf) {
+    QFont font;
+    const size_t faceLength = strnlen(lf.faceName, sizeof lf.faceName);
+    if (faceLength > 0)
+        font.setFamily(QString::fromLatin1(lf.faceName, static_cast<qsizetype>(faceLength)));
+    if (lf.height != 0) font.setPixelSize(lf.height < 0 ? -lf.height : lf.height);
+    // 0 is the default weight (400); Qt takes the same 1..1000 scale.
+    if (lf.weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight, 1, 1000)));
+    font.setItalic(lf.italic != 0);
+    font.setUnderline(lf.underline != 0);
+    font.setStrikeOut(lf.strikeOut != 0);
+    return font;
+}
+
+LogFont LogFontFromFont(const QFont& font) {
+    LogFont lf;
+    int pixels = font.pixelSize();
+    // A font chosen by points: pixels at the logical 96 dots per inch.
+    if (pixels <= 0) pixels = static_cast<int>(font.pointSizeF() * 96.0 / 72.0 + 0.5);
+    lf.height = -pixels;
+    lf.weight = font.weight();
+    lf.italic = font.italic() ? 1 : 0;
+    lf.underline = font.underline() ? 1 : 0;
+    lf.strikeOut = font.strikeOut() ? 1 : 0;
+    const QByteArray face = font.family().toLatin1();
+    std::memcpy(lf.faceName, face.constData(),
+                std::min<size_t>(face.size(), sizeof lf.faceName - 1));
+    return lf;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The Ui service with real Qt dialogs, installed by the program at start-up.
+#include <QString>
+#include <QStringList>
+
+#include "platform/Ui.h"
+
+class QFont;
+class QWidget;
+
+class QtUi : public Ui {
+public:
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
+    std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) override;
+    std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override;
+    std::optional<COLORREF> ChooseColor(COLORREF initial) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+};
+
+// The name filters of a Qt file dialog for the framework's filter string:
+// "Label (patterns)" each, "*.*" meaning every file; empty for an empty
+// string.
+QStringList ToQtNameFilters(const std::string& filter);
+
+// A logical font's height is in device pixels (negative: the character
+// height, positive: the cell height); the conversions keep the pixel size.
+QFont FontFromLogFont(const LogFont& lf);
+LogFont LogFontFromFont(const QFont& font);
