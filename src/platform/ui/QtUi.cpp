@@ -7,9 +7,14 @@
 #include <QFont>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Logical fonts count in pixels of a 96 dots-per-inch screen.
+constexpr double kLogicalDpi = 96.0;
 
 // Boxes and choosers belong to the window the user is working in.
 QWidget* DialogParent() {
@@ -184,7 +189,8 @@ QFont FontFromLogFont(const LogFont& lf) {
     const size_t faceLength = strnlen(lf.faceName, sizeof lf.faceName);
     if (faceLength > 0)
         font.setFamily(QString::fromLatin1(lf.faceName, static_cast<qsizetype>(faceLength)));
-    if (lf.height != 0) font.setPixelSize(lf.height < 0 ? -lf.height : lf.height);
+    // Points rather than pixels, since the font dialog lists point sizes.
+    if (lf.height != 0) font.setPointSizeF(std::abs(lf.height) * 72.0 / kLogicalDpi);
     // 0 is the default weight (400); Qt takes the same 1..1000 scale.
     if (lf.weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight, 1, 1000)));
     font.setItalic(lf.italic != 0);
@@ -196,8 +202,7 @@ QFont FontFromLogFont(const LogFont& lf) {
 LogFont LogFontFromFont(const QFont& font) {
     LogFont lf;
     int pixels = font.pixelSize();
-    // A font chosen by points: pixels at the logical 96 dots per inch.
-    if (pixels <= 0) pixels = static_cast<int>(font.pointSizeF() * 96.0 / 72.0 + 0.5);
+    if (pixels <= 0) pixels = static_cast<int>(std::lround(font.pointSizeF() * kLogicalDpi / 72.0));
     lf.height = -pixels;
     lf.weight = font.weight();
     lf.italic = font.italic() ? 1 : 0;

@@ -22,7 +22,8 @@ public:
 // string.
 QStringList ToQtNameFilters(const std::string& filter);
 
-// A logical font's height is in device pixels (negative: the character
-// height, positive: the cell height); the conversions keep the pixel size.
+// A logical font's height is in pixels of a 96 dots-per-inch screen
+// (negative: the character height, positive: the cell height); the QFont
+// carries it in points, as the font dialog lists them.
 QFont FontFromLogFont(const LogFont& lf);
 LogFont LogFontFromFont(const QFont& font);

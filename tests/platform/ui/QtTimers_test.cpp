@@ -1,0 +1,110 @@
+#include "platform/ui/QtTimers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Idle.h"
+#include "platform/ui/QtIdle.h"
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "QtTimers_test";
+char* g_argv[] = {g_name, nullptr};
+
+struct Target : TimerTarget {
+    void OnTimer(unsigned id) override {
+        ticks.push_back(id);
+        if (onTick) onTick(id);
+    }
+    std::vector<unsigned> ticks;
+    std::function<void(unsigned)> onTick;
+};
+
+// Runs the event loop until `done` holds or a generous limit passes.
+bool RunUntil(const std::function<bool()>& done, int limitMs = 20000) {
+    QEventLoop loop;
+    QTimer check, limit;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start(1);
+    limit.setSingleShot(true);
+    limit.start(limitMs);
+    loop.exec();
+    return done();
+}
+
+TEST(QtTimers, FireOnTheEventLoopUntilKilled) {
+    QApplication app(g_argc, g_argv);
+    QtTimers timers;
+    ScopedTimersInstall installed(timers);
+    Target a, b;
+    // a's timer 1 kills itself from its third tick; b's timer 2 runs on.
+    a.onTick = [&](unsigned id) {
+        if (a.ticks.size() == 3) Timers::Get().KillTimer(a, id);
+    };
+    EXPECT_EQ(Timers::Get().SetTimer(a, 1, 5), 1u);
+    Timers::Get().SetTimer(b, 2, 5);
+    EXPECT_TRUE(Timers::Get().IsRunning(a, 1));
+    ASSERT_TRUE(RunUntil([&] { return b.ticks.size() >= 8; }));
+    EXPECT_EQ(a.ticks, (std::vector<unsigned>{1, 1, 1}));
+    EXPECT_FALSE(Timers::Get().IsRunning(a, 1));
+    EXPECT_TRUE(Timers::Get().IsRunning(b, 2));
+    EXPECT_TRUE(Timers::Get().KillTimer(b, 2));
+    EXPECT_FALSE(Timers::Get().KillTimer(b, 2));
+}
+
+TEST(QtTimers, ADestroyedTargetNeverFires) {
+    QApplication app(g_argc, g_argv);
+    QtTimers timers;
+    auto doomed = std::make_unique<Target>();
+    Target witness;
+    timers.SetTimer(*doomed, 1, 1);
+    timers.SetTimer(witness, 1, 1);
+    doomed.reset();
+    ASSERT_TRUE(RunUntil([&] { return witness.ticks.size() >= 5; }));
+    // Reaching here without AddressSanitizer's complaint is the check.
+    timers.KillTimers(witness);
+    EXPECT_FALSE(timers.IsRunning(witness, 1));
+}
+
+TEST(QtIdle, PassesRunWhenTheLoopIsIdleAndStopWhenSatisfied) {
+    QApplication app(g_argc, g_argv);
+    QtIdle idle;
+    std::vector<long> counts;
+    QEventLoop loop;
+    auto work = Idle::Add([&](long count) {
+        counts.push_back(count);
+        if (count == 2) loop.quit();
+        return count < 2;
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_GE(counts.size(), 3u);
+    EXPECT_EQ((std::vector<long>(counts.end() - 3, counts.end())), (std::vector<long>{0, 1, 2}));
+
+    // Activity starts the count again from 0.
+    counts.clear();
+    QTimer::singleShot(0, [] {});
+    ASSERT_TRUE(
+        RunUntil([&] { return std::find(counts.begin(), counts.end(), 0) != counts.end(); }));
+
+    // With every work satisfied, the loop sleeps: a quiet stretch of 300 ms
+    // runs only the few passes its own wake-ups cause, not one per turn.
+    const long before = idle.Passes();
+    QEventLoop quiet;
+    QTimer::singleShot(300, &quiet, &QEventLoop::quit);
+    quiet.exec();
+    EXPECT_LT(idle.Passes() - before, 20);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "platform/ui/QtUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "QtUi_test";
+char* g_argv[] = {g_name, nullptr};
+
+// Acts on the next modal dialog of type T once it is up, as a user would,
+// while the code under test waits in the dialog's own event loop.
+template <class T>
+void WhenModal(std::function<void(T*)> act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start(10);
+}
+
+void PressEscape(QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+QMessageBox::StandardButton ToQtFirst(MsgButtons buttons) {
+    switch (FirstButton(buttons)) {
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::Retry:
+            return QMessageBox::Retry;
+        case MsgAnswer::Abort:
+            return QMessageBox::Abort;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
+class QtUiTest : public testing::Test {
+protected:
+    QApplication app{g_argc, g_argv};
+    QtUi ui;
+};
+
+TEST_F(QtUiTest, MessageBoxShowsTextButtonsAndIconAndReturnsTheClick) {
+    QApplication::setApplicationDisplayName(QStringLiteral("Bench"));
+    struct Case {
+        MsgButtons buttons;
+        MsgIcon icon;
+        QMessageBox::StandardButtons qtButtons;
+        QMessageBox::Icon qtIcon;
+        QMessageBox::StandardButton click;
+        MsgAnswer answer;
+    };
+    const Case cases[] = {
+        {MsgButtons::Ok, MsgIcon::Warning, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok,
+         MsgAnswer::Ok},
+        {MsgButtons::OkCancel, MsgIcon::Information, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Information, QMessageBox::Cancel, MsgAnswer::Cancel},
+        {MsgButtons::YesNo, MsgIcon::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Question, QMessageBox::No, MsgAnswer::No},
+        {MsgButtons::YesNoCancel, MsgIcon::Error,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Critical,
+         QMessageBox::Yes, MsgAnswer::Yes},
+        {MsgButtons::RetryCancel, MsgIcon::None, QMessageBox::Retry | QMessageBox::Cancel,
+         QMessageBox::NoIcon, QMessageBox::Retry, MsgAnswer::Retry},
+        {MsgButtons::AbortRetryIgnore, MsgIcon::Warning,
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Warning,
+         QMessageBox::Ignore, MsgAnswer::Ignore},
+    };
+    for (const auto& c : cases) {
+        QString text, title;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QAbstractButton* defaultButton = nullptr;
+        QAbstractButton* firstButton = nullptr;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            title = box->windowTitle();
+            buttons = box->standardButtons();
+            icon = box->icon();
+            defaultButton = box->defaultButton();
+            firstButton = box->button(ToQtFirst(c.buttons));
+            box->button(c.click)->click();
+        });
+        EXPECT_EQ(ui.MessageBox("Can't open the file \xE9t\xE9.", c.buttons, c.icon), c.answer);
+        EXPECT_EQ(text, QString::fromLatin1("Can't open the file \xE9t\xE9."));
+        EXPECT_EQ(title, "Bench");
+        EXPECT_EQ(buttons, c.qtButtons);
+        EXPECT_EQ(icon, c.qtIcon);
+        EXPECT_EQ(defaultButton, firstButton);
+    }
+}
+
+TEST_F(QtUiTest, EscapeGivesTheBoxsWayOut) {
+    const std::pair<MsgButtons, MsgAnswer> cases[] = {
+        {MsgButtons::Ok, MsgAnswer::Ok},
+        {MsgButtons::OkCancel, MsgAnswer::Cancel},
+        {MsgButtons::YesNo, MsgAnswer::No},
+        {MsgButtons::YesNoCancel, MsgAnswer::Cancel},
+        {MsgButtons::RetryCancel, MsgAnswer::Cancel},
+        {MsgButtons::AbortRetryIgnore, MsgAnswer::Abort},
+    };
+    for (const auto& [buttons, answer] : cases) {
+        WhenModal<QMessageBox>(PressEscape);
+        EXPECT_EQ(ui.MessageBox("Escape", buttons, MsgIcon::Warning), answer)
+            << static_cast<int>(buttons);
+    }
+}
+
+TEST(QtNameFilters, FromTheFrameworkFilterString) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||",
+         {"Circuit (*.ckt) (*.ckt)", "All Files (*.*) (*)"}},
+        {"Graphs|*.grf;*.tbl||", {"Graphs (*.grf *.tbl)"}},
+        {"", {}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        EXPECT_EQ(ToQtNameFilters(filter), expected) << filter;
+    }
+}
+
+TEST_F(QtUiTest, OpenChooserOffersTheFiltersAndReturnsTheChosenFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("amp.ckt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QString title;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        filters = d->nameFilters();
+        mode = d->fileMode();
+        title = d->windowTitle();
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+    });
+    const auto chosen =
+        ui.ChooseOpenFile({"Open Circuit", QFile::encodeName(dir.path()).toStdString(), "ckt",
+                           "Circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||"});
+    EXPECT_EQ(chosen, QFile::encodeName(path).toStdString());
+    EXPECT_EQ(filters, (QStringList{"Circuit (*.ckt) (*.ckt)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(title, "Open Circuit");
+
+    WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(ui.ChooseOpenFile({"Open Circuit", "", "", ""}), std::nullopt);
+}
+
+TEST_F(QtUiTest, SaveChooserAddsTheDefaultExtension) {
+    QTemporaryDir dir;
+    QString suffix;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        suffix = d->defaultSuffix();
+        d->selectFile(dir.filePath(QStringLiteral("filter")));
+        static_cast<QDialog*>(d)->accept();
+    });
+    const auto chosen = ui.ChooseSaveFile({"Save As", "", "ckt", "Circuit (*.ckt)|*.ckt||"});
+    EXPECT_EQ(suffix, "ckt");
+    EXPECT_EQ(chosen, QFile::encodeName(dir.filePath(QStringLiteral("filter.ckt"))).toStdString());
+}
+
+TEST_F(QtUiTest, ColourPickerStartsAtTheGivenColour) {
+    QColor initial;
+    WhenModal<QColorDialog>([&](QColorDialog* d) {
+        initial = d->currentColor();
+        d->setCurrentColor(QColor(10, 20, 30));
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(ui.ChooseColor(RGB(200, 100, 50)), RGB(10, 20, 30));
+    EXPECT_EQ(initial, QColor(200, 100, 50));
+
+    WhenModal<QColorDialog>([](QColorDialog* d) { d->reject(); });
+    EXPECT_EQ(ui.ChooseColor(0), std::nullopt);
+}
+
+TEST_F(QtUiTest, FontPickerReturnsTheFontAndKeepsTheColour) {
+    FontChoice initial;
+    std::strcpy(initial.font.faceName, "Sans Serif");
+    initial.font.height = -16;
+    initial.font.escapement = 900;
+    initial.color = RGB(0, 0, 255);
+
+    QFont offered, picked;
+    WhenModal<QFontDialog>([&](QFontDialog* d) {
+        offered = d->currentFont();
+        QFont f = d->currentFont();
+        f.setPointSize(15);
+        d->setCurrentFont(f);
+        picked = d->currentFont();
+        static_cast<QDialog*>(d)->accept();
+    });
+    const auto chosen = ui.ChooseFont(initial);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(offered.pointSize(), 12);  // 16 pixels at 96 dots per inch
+    EXPECT_EQ(chosen->font.height, -20);
+    EXPECT_EQ(chosen->font.weight, picked.weight());
+    EXPECT_EQ(chosen->font.italic, picked.italic() ? 1 : 0);
+    EXPECT_STREQ(chosen->font.faceName, picked.family().toLatin1().constData());
+    EXPECT_EQ(chosen->font.escapement, 900);
+    EXPECT_EQ(chosen->color, RGB(0, 0, 255));
+
+    WhenModal<QFontDialog>([](QFontDialog* d) { d->reject(); });
+    EXPECT_EQ(ui.ChooseFont(initial), std::nullopt);
+}
+
+TEST_F(QtUiTest, LogFontSurvivesTheTripThroughQFont) {
+    LogFont lf;
+    std::strcpy(lf.faceName, "Courier");
+    lf.height = -13;
+    lf.weight = 700;
+    lf.italic = 1;
+    lf.underline = 1;
+    lf.strikeOut = 1;
+    const LogFont back = LogFontFromFont(FontFromLogFont(lf));
+    EXPECT_STREQ(back.faceName, "Courier");
+    EXPECT_EQ(back.height, -13);
+    EXPECT_EQ(back.weight, 700);
+    EXPECT_EQ(back.italic, 1);
+    EXPECT_EQ(back.underline, 1);
+    EXPECT_EQ(back.strikeOut, 1);
+
+    // Pixels at 96 dots per inch, either way.
+    EXPECT_EQ(FontFromLogFont(lf).pointSizeF(), 9.75);
+    QFont pixels(QStringLiteral("Courier"));
+    pixels.setPixelSize(17);
+    EXPECT_EQ(LogFontFromFont(pixels).height, -17);
+}
+
+}  // namespace
