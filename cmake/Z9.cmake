@@ -50,6 +50,7 @@ function(z9_test_executable target lib)
   endif()
   if(TARGET z9workbench)
     target_compile_definitions(${target} PRIVATE Z9_WORKBENCH_PATH="$<TARGET_FILE:z9workbench>")
+    add_dependencies(${target} z9workbench)
   endif()
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector>)
   gtest_discover_tests(${target}
