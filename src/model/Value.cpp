@@ -291,9 +291,9 @@ double CValue::SetRealScientific(double x) {
     std::snprintf(buf, sizeof buf, "%e", x);
     m_text = buf;
     m_specified = 1;
-    RealRule(m_text, false);
+    const double parsed = RealRule(m_text, false);
     m_ticks = TicksFor(x);
-    return GetReal();
+    return parsed;
 }
 
 void CValue::SetInteger(int64_t n) {
