@@ -70,8 +70,7 @@ public:
     std::string Item() {
         SkipBlanksAndParens();
         const size_t start = m_pos;
-        while (!AtEnd() && !IsBlank(m_text[m_pos]) && m_text[m_pos] != '(' &&
-               m_text[m_pos] != ')')
+        while (!AtEnd() && !IsBlank(m_text[m_pos]) && m_text[m_pos] != '(' && m_text[m_pos] != ')')
             ++m_pos;
         return m_text.substr(start, m_pos - start);
     }
@@ -102,8 +101,7 @@ private:
         while (!AtEnd() && IsBlank(m_text[m_pos])) ++m_pos;
     }
     void SkipBlanksAndParens() {
-        while (!AtEnd() && (IsBlank(m_text[m_pos]) || m_text[m_pos] == '(' ||
-                            m_text[m_pos] == ')'))
+        while (!AtEnd() && (IsBlank(m_text[m_pos]) || m_text[m_pos] == '(' || m_text[m_pos] == ')'))
             ++m_pos;
     }
 
@@ -122,8 +120,7 @@ int ReadLevel(const std::string& text) {
         if (at == std::string::npos) return -1;
     }
     size_t pos = at + 5;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '='))
-        ++pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '=')) ++pos;
     return static_cast<int>(std::strtol(text.c_str() + pos, nullptr, 10));
 }
 
@@ -178,8 +175,8 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
     const int useCount = circuit != nullptr && circuit->partsUsingModel >= 0
                              ? circuit->partsUsingModel
                              : GetUseCount();
-    const bool inductorType = StartsWithNoCase(m_type->m_parentModelName, 'L') &&
-                              m_type->m_parentModelName.size() == 1;
+    const bool inductorType =
+        StartsWithNoCase(m_type->m_parentModelName, 'L') && m_type->m_parentModelName.size() == 1;
     int j = -1;
     for (int n = 0; n < GetValueCount(); ++n) {
         const CValue* value = GetValue(n);
@@ -213,24 +210,22 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
         if (m_modelClassCode == 0) {
             if (EqualsNoCase(name, "RES") && circuit != nullptr &&
                 circuit->defaults[ModelCardCircuit::kResistor].inForce)
-                WriteDefaultDeviation(card, written,
-                                      circuit->defaults[ModelCardCircuit::kResistor],
+                WriteDefaultDeviation(card, written, circuit->defaults[ModelCardCircuit::kResistor],
                                       {ModelCardCircuit::kResistor, "RES = 1", " /20 ", "resistor"},
                                       m_name, useCount);
             card += " ";
         } else if (m_modelClassCode == 1) {
             if (EqualsNoCase(name, "CAP") && circuit != nullptr &&
                 circuit->defaults[ModelCardCircuit::kCapacitor].inForce)
-                WriteDefaultDeviation(card, written,
-                                      circuit->defaults[ModelCardCircuit::kCapacitor],
-                                      {ModelCardCircuit::kCapacitor, "CAP = 1", " /21 ", "capacitor"},
-                                      m_name, useCount);
+                WriteDefaultDeviation(
+                    card, written, circuit->defaults[ModelCardCircuit::kCapacitor],
+                    {ModelCardCircuit::kCapacitor, "CAP = 1", " /21 ", "capacitor"}, m_name,
+                    useCount);
             card += " ";
         } else if (inductorType) {
             if (EqualsNoCase(name, "IND") && circuit != nullptr &&
                 circuit->defaults[ModelCardCircuit::kInductor].inForce)
-                WriteDefaultDeviation(card, written,
-                                      circuit->defaults[ModelCardCircuit::kInductor],
+                WriteDefaultDeviation(card, written, circuit->defaults[ModelCardCircuit::kInductor],
                                       {ModelCardCircuit::kInductor, "IND = 1", " /22 ", "inductor"},
                                       m_name, useCount);
             card += " ";

@@ -20,9 +20,8 @@ bool CParmDefn::DiffersFrom(const CParmDefn& other) const {
 
 void CParmDefn::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
-        ar << m_modelId << m_typValue << m_defaultValue << m_description << m_ownerId
-           << m_modelType << m_name << m_units << m_flags << m_isInput << m_isOutput
-           << m_arrayIndex << m_paramId;
+        ar << m_modelId << m_typValue << m_defaultValue << m_description << m_ownerId << m_modelType
+           << m_name << m_units << m_flags << m_isInput << m_isOutput << m_arrayIndex << m_paramId;
         if (FileVersionWritten >= kVersionIsRequired) ar << m_isRequired;
     } else {
         ar >> m_modelId >> m_typValue >> m_defaultValue >> m_description >> m_ownerId >>

@@ -89,19 +89,37 @@ void CPrimitiveModel::AssignFrom(const CPrimitiveModel& other) {
 
 int16_t CPrimitiveModel::DeviceClassForCode(int code) {
     switch (code) {
-        case 0: return 4;
-        case 1: return 5;
-        case 2: return 6;
-        case 3: return 26;
-        case 4: return 30;
-        case 5: case 6: case 7: case 8: case 9: case 10: return 27;
-        case 11: return 32;
-        case 12: return 34;
-        case 13: return 33;
-        case 14: return 37;
-        case 16: return 40;
-        case 19: return 10;
-        default: return -1;
+        case 0:
+            return 4;
+        case 1:
+            return 5;
+        case 2:
+            return 6;
+        case 3:
+            return 26;
+        case 4:
+            return 30;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+            return 27;
+        case 11:
+            return 32;
+        case 12:
+            return 34;
+        case 13:
+            return 33;
+        case 14:
+            return 37;
+        case 16:
+            return 40;
+        case 19:
+            return 10;
+        default:
+            return -1;
     }
 }
 
@@ -274,7 +292,8 @@ std::string CPrimitiveModel::GetParamValueText(int n, const std::string& typed, 
             if (!value->IsSpecified()) return "x";
             const size_t first = choice.find_first_not_of(' ');
             if (first == std::string::npos) return "x";
-            const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(choice[first])));
+            const char letter =
+                static_cast<char>(std::tolower(static_cast<unsigned char>(choice[first])));
             if (letter == 't') return "True";
             if (letter == 'f') return "False";
             return "x";

@@ -187,7 +187,8 @@ void CPrimitiveModelType::AddDefn(std::unique_ptr<CParmDefn> defn) {
 
 void CPrimitiveModelType::SetDefnAt(int index, std::unique_ptr<CParmDefn> defn) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= m_defns.size()) m_defns.resize(static_cast<size_t>(index) + 1);
+    if (static_cast<size_t>(index) >= m_defns.size())
+        m_defns.resize(static_cast<size_t>(index) + 1);
     m_defns[static_cast<size_t>(index)] = std::move(defn);
 }
 

@@ -15,10 +15,9 @@ struct BuiltInCodeEntry {
 // In start-up order. The two types without a table take the codes left free
 // between their neighbours.
 const BuiltInCodeEntry kBuiltInCodes[] = {
-    {"R", 0},      {"C", 1},     {"L", 19},    {"D", 2},    {"BJT", 3},
-    {"J", 4},      {"MOS1", 5},  {"MOS2", 6},  {"MOS3", 7}, {"BSIM1", 8},
-    {"BSIM2", 9},  {"MOS6", 10}, {"MES", 11},  {"CSW", 12}, {"SW", 13},
-    {"LTRA", 14},  {"TRA", 15},  {"URC", 16},  {"BSIM3", 17},
+    {"R", 0},    {"C", 1},     {"L", 19},    {"D", 2},     {"BJT", 3},    {"J", 4},    {"MOS1", 5},
+    {"MOS2", 6}, {"MOS3", 7},  {"BSIM1", 8}, {"BSIM2", 9}, {"MOS6", 10},  {"MES", 11}, {"CSW", 12},
+    {"SW", 13},  {"LTRA", 14}, {"TRA", 15},  {"URC", 16},  {"BSIM3", 17},
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ public:
 private:
     void Register(CPrimitiveModelType* type);
 
-    std::vector<CPrimitiveModelType*> m_types;  // one reference each
+    std::vector<CPrimitiveModelType*> m_types;             // one reference each
     std::map<std::string, CPrimitiveModelType*> m_byName;  // upper-case names
     std::map<int, CPrimitiveModelType*> m_byCode;
     // Newcomers replaced by a registered type, one reference each.

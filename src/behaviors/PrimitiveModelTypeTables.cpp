@@ -78,9 +78,8 @@ bool ModelParamTables::Parse(std::string_view text, std::string& error) {
                 !ParseNumber(f[3], 16, flags) || id < INT32_MIN || id > INT32_MAX || flags < 0 ||
                 flags > UINT32_MAX)
                 return fail("a parameter line needs a name, an id, hex flags and 3 texts");
-            tables.back().rows.push_back(ModelParamRow{f[1], static_cast<int32_t>(id),
-                                                       static_cast<uint32_t>(flags), f[6], f[4],
-                                                       f[5]});
+            tables.back().rows.push_back(ModelParamRow{
+                f[1], static_cast<int32_t>(id), static_cast<uint32_t>(flags), f[6], f[4], f[5]});
         } else {
             return fail("unknown line kind '" + f[0] + "'");
         }
