@@ -131,20 +131,24 @@ public:
     virtual CSize GetViewportExt() const = 0;
     virtual CPoint LPtoDP(CPoint p) const = 0;
     virtual CPoint DPtoLP(CPoint p) const = 0;
-    // Both corners converted, then put in order (left <= right, top <= bottom).
+    // Rectangles convert corner by corner. A device rectangle is put in
+    // order (left <= right, top <= bottom) since devices count y downward;
+    // a logical one keeps its corners, so in the modes with y up its top
+    // lies above, that is at a greater y than, its bottom.
     CRect LPtoDP(const CRect& r) const {
-        return Ordered({LPtoDP(r.TopLeft()), LPtoDP(r.BottomRight())});
+        CRect d{LPtoDP(r.TopLeft()), LPtoDP(r.BottomRight())};
+        d.NormalizeRect();
+        return d;
     }
-    CRect DPtoLP(const CRect& r) const {
-        return Ordered({DPtoLP(r.TopLeft()), DPtoLP(r.BottomRight())});
-    }
+    CRect DPtoLP(const CRect& r) const { return {DPtoLP(r.TopLeft()), DPtoLP(r.BottomRight())}; }
     virtual int GetDeviceCaps(DeviceCap cap) const = 0;
 
     // Clipping, in logical coordinates converted to device units when set.
     // IntersectClipRect narrows the clip (an empty rectangle leaves nothing
     // to draw on); SelectClipRect replaces it, and an empty rectangle
-    // removes the clip. GetClipBox is the clip in logical units, or the
-    // whole device surface when there is none.
+    // removes the clip. GetClipBox is the clip converted to logical
+    // units like DPtoLP(CRect), or the whole device surface when there is
+    // none.
     virtual void IntersectClipRect(const CRect& r) = 0;
     virtual void SelectClipRect(const CRect& r) = 0;
     virtual CRect GetClipBox() const = 0;
@@ -183,10 +187,4 @@ public:
 
     // True when drawing for a printer or an export rather than a screen.
     virtual bool IsPrinting() const { return false; }
-
-private:
-    static CRect Ordered(CRect r) {
-        r.NormalizeRect();
-        return r;
-    }
 };
