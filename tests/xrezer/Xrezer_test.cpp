@@ -1,0 +1,419 @@
+// Whole runs of the engine program: a deck in, the protocol stream decoded
+// with the workbench's framer.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Xrezer_support.h"
+
+namespace {
+
+double Db(std::complex<double> v) { return 20.0 * std::log10(std::abs(v)); }
+
+const StreamPoint* PointAt(const StreamAnalysis& a, double index, double tolerance) {
+    for (const StreamPoint& p : a.points)
+        if (std::abs(p.index - index) <= tolerance) return &p;
+    return nullptr;
+}
+
+void ExpectRising(const StreamAnalysis& a) {
+    for (size_t i = 1; i < a.points.size(); ++i)
+        ASSERT_GT(a.points[i].index, a.points[i - 1].index) << a.name << " point " << i;
+}
+
+TEST(Xrezer, RcLowPassTransientAndAc) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("rc_lowpass.cir")));
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"AC", "TRAN"}));
+    EXPECT_EQ(t.badRecords, 0u);
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    EXPECT_FALSE(t.HasPrefix(">ERR")) << run.Stderr();
+
+    const StreamAnalysis* ac = t.Find("AC");
+    ASSERT_NE(ac, nullptr);
+    EXPECT_TRUE(ac->ended);
+    EXPECT_EQ(ac->points.size(), 21u);
+    ExpectRising(*ac);
+    const StreamPoint* corner = PointAt(*ac, 1000.0, 1e-6);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_NEAR(Db(corner->Value("v(out)")), -3.01, 0.05);
+    EXPECT_NEAR(std::arg(corner->Value("v(out)")) * 180 / M_PI, -45.0, 0.5);
+    EXPECT_NEAR(Db(ac->points.front().Value("v(out)")), 0.0, 0.05);
+    EXPECT_NEAR(Db(corner->Value("v(in)")), 0.0, 1e-6);
+    EXPECT_TRUE(corner->Has("i(v1)"));
+
+    const StreamAnalysis* tran = t.Find("TRAN");
+    ASSERT_NE(tran, nullptr);
+    EXPECT_TRUE(tran->ended);
+    ASSERT_GT(tran->points.size(), 100u);
+    ExpectRising(*tran);
+    EXPECT_EQ(tran->points.front().index, 0.0);
+    EXPECT_NEAR(tran->points.back().index, 5e-3, 1e-9);
+    // Charged for 2 ms (12.6 time constants), discharged for 2 ms, then
+    // charged again for 1 ms.
+    double peak = 0;
+    const StreamPoint* beforeSecondPulse = nullptr;
+    for (const StreamPoint& p : tran->points) {
+        peak = std::max(peak, p.Real("v(out)"));
+        if (p.index <= 4e-3) beforeSecondPulse = &p;
+    }
+    EXPECT_NEAR(peak, 1.0, 1e-3);
+    ASSERT_NE(beforeSecondPulse, nullptr);
+    EXPECT_NEAR(beforeSecondPulse->Real("v(out)"), 0.0, 1e-3);
+    EXPECT_NEAR(tran->points.back().Real("v(out)"), 1.0 - std::exp(-2 * M_PI), 2e-3);
+}
+
+TEST(Xrezer, DiodeClipperAllFourAnalysesInDeckOrder) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("diode_clipper.cir")));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP", "DCTRCURVE", "AC", "TRAN"}));
+    for (const StreamAnalysis& a : t.analyses) EXPECT_TRUE(a.ended) << a.name;
+
+    const StreamAnalysis& op = *t.Find("DCOP");
+    ASSERT_EQ(op.points.size(), 1u);
+    EXPECT_NEAR(op.points[0].Real("v(out)"), 0.0, 1e-6);
+
+    const StreamAnalysis& dc = *t.Find("DCTRCURVE");
+    ASSERT_EQ(dc.points.size(), 21u);
+    EXPECT_DOUBLE_EQ(dc.points.front().index, -5.0);
+    EXPECT_NEAR(dc.points.back().index, 5.0, 1e-9);
+    // Clipped at a diode drop either way, linear near zero.
+    EXPECT_GT(dc.points.back().Real("v(out)"), 0.55);
+    EXPECT_LT(dc.points.back().Real("v(out)"), 0.85);
+    EXPECT_LT(dc.points.front().Real("v(out)"), -0.55);
+    const StreamPoint* half = PointAt(dc, 0.5, 1e-9);
+    ASSERT_NE(half, nullptr);
+    EXPECT_GT(half->Real("v(out)"), 0.3);
+
+    const StreamAnalysis& ac = *t.Find("AC");
+    EXPECT_EQ(ac.points.size(), 21u);
+    EXPECT_NEAR(std::abs(ac.points[0].Value("v(out)")), 100.0 / 101.0, 1e-3);
+
+    const StreamAnalysis& tran = *t.Find("TRAN");
+    ExpectRising(tran);
+    double inMax = 0, outMax = 0;
+    for (const StreamPoint& p : tran.points) {
+        inMax = std::max(inMax, p.Real("v(in)"));
+        outMax = std::max(outMax, p.Real("v(out)"));
+    }
+    EXPECT_NEAR(inMax, 5.0, 0.05);
+    EXPECT_LT(outMax, 0.9);
+    EXPECT_GT(outMax, 0.5);
+}
+
+TEST(Xrezer, MixedCircuitSendsEventDictionaryAndEvents) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("mixed_gates.cir")));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP", "TRAN"}));
+    for (const StreamAnalysis& a : t.analyses) {
+        SCOPED_TRACE(a.name);
+        // The dictionary follows each analysis start, before any point.
+        auto dict = std::find(a.lines.begin(), a.lines.end(), ">EVTDICT");
+        auto end = std::find(a.lines.begin(), a.lines.end(), ">ENDDICT");
+        ASSERT_NE(dict, a.lines.end());
+        ASSERT_NE(end, a.lines.end());
+        std::vector<std::string> names;
+        for (auto it = dict + 1; it != end; ++it) {
+            std::istringstream row(*it);
+            std::string index, name, type;
+            row >> index >> name >> type;
+            EXPECT_EQ(type, "d") << *it;
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"d", "den", "dn", "y"}));
+        // Event rows: index, time, state of level and strength.
+        size_t rows = 0;
+        bool inEvents = false;
+        for (const std::string& line : a.lines) {
+            if (line == ">EVTDATA")
+                inEvents = true;
+            else if (line == ">ENDDATA" && inEvents)
+                inEvents = false;
+            else if (inEvents) {
+                std::istringstream row(line);
+                std::string index, time, state;
+                row >> index >> time >> state;
+                EXPECT_TRUE(state.size() == 2 &&
+                            std::string("01U").find(state[0]) != std::string::npos &&
+                            std::string("srzu").find(state[1]) != std::string::npos)
+                    << line;
+                ++rows;
+            }
+        }
+        EXPECT_GE(rows, 4u);
+    }
+    // The gates work: in=0 at the operating point, so y = !0 & 1 = 1 and the
+    // bridge drives 5 V; in the transient the output follows the inverted pulse.
+    EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("v(out)"), 5.0, 0.05);
+    const StreamAnalysis& tran = *t.Find("TRAN");
+    ExpectRising(tran);
+    double low = 5, high = 0;
+    for (const StreamPoint& p : tran.points) {
+        low = std::min(low, p.Real("v(out)"));
+        high = std::max(high, p.Real("v(out)"));
+    }
+    EXPECT_LT(low, 0.1);
+    EXPECT_GT(high, 4.9);
+}
+
+TEST(Xrezer, ShowListingsGiveDeviceAndModelBlocks) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("show_listing.cir")));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP", "SHOW", "SHOWMOD"}));
+    const StreamAnalysis& show = *t.Find("SHOW");
+    EXPECT_TRUE(show.ended);
+    EXPECT_TRUE(show.points.empty());
+    const std::vector<std::string>& l = show.lines;
+    auto resistor = std::find(l.begin(), l.end(), ">DEVICETYPE Resistor");
+    ASSERT_NE(resistor, l.end());
+    ASSERT_EQ(*(resistor + 1), ">DEVICES");
+    std::vector<std::string> devices = {*(resistor + 2), *(resistor + 3)};
+    std::sort(devices.begin(), devices.end());
+    EXPECT_EQ(devices, (std::vector<std::string>{"r1", "r2"}));
+    EXPECT_EQ(*(resistor + 4), ">ENDDEVICES");
+    EXPECT_NE(std::find(l.begin(), l.end(), ">DEVICETYPE Diode"), l.end());
+    EXPECT_NE(std::find(l.begin(), l.end(), ">DEVICETYPE Vsource"), l.end());
+    EXPECT_EQ(
+        std::count(l.begin(), l.end(), ">PROP"),
+        std::count(l.begin(), l.end(), ">ENDPROP") - std::count(l.begin(), l.end(), ">STRINGPROP"));
+    // Model names of the devices as a model property list.
+    EXPECT_NE(std::find(l.begin(), l.end(), ">MODELPROP"), l.end());
+
+    const StreamAnalysis& models = *t.Find("SHOWMOD");
+    auto diode = std::find(models.lines.begin(), models.lines.end(), ">MODELTYPE Diode");
+    ASSERT_NE(diode, models.lines.end());
+    EXPECT_EQ(*(diode + 1), ">MODELS");
+    EXPECT_EQ(*(diode + 2), "dmod");
+    EXPECT_EQ(*(diode + 3), ">ENDMODELS");
+}
+
+TEST(Xrezer, ShowPropertyRecordsCarryTheValues) {
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(FrameDeck(ReadFixtureDeck("show_listing.cir")));
+    ASSERT_TRUE(run.ReadUntil(SessionEnded));
+    run.CloseInput();
+    run.Finish();
+    // The framer hands the property records out as records; the transcript
+    // counts them (they belong to no point).
+    const EngineTranscript& t = run.Transcript();
+    EXPECT_GT(t.records, 20u);
+    EXPECT_EQ(t.badRecords, 0u);
+}
+
+TEST(Xrezer, PauseThenContinueLosesNoPoint) {
+    const std::string deck = FrameDeck(ReadFixtureDeck("long_tran.cir"));
+    XrezerRun reference;
+    const EngineTranscript& whole = reference.RunDeck(deck);
+    const StreamAnalysis* expected = whole.Find("TRAN");
+    ASSERT_NE(expected, nullptr);
+
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(deck);
+    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+    run.Send("\n>PAUSE\n");
+    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 20; }) ||
+                SessionEnded(run.Transcript()));
+    run.Send("\n>CONT\n");
+    ASSERT_TRUE(run.ReadUntil(SessionEnded));
+    run.CloseInput();
+    const EngineTranscript& t = run.Finish();
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"TRAN"}));
+    const StreamAnalysis& got = *t.Find("TRAN");
+    EXPECT_TRUE(got.ended);
+    ASSERT_EQ(got.points.size(), expected->points.size());
+    for (size_t i = 0; i < got.points.size(); ++i)
+        ASSERT_EQ(got.points[i].index, expected->points[i].index) << i;
+}
+
+TEST(Xrezer, StopEndsWithAborted) {
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
+    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+    run.Send("\n>STOP\n");
+    const EngineTranscript& t = run.Finish();
+    ASSERT_FALSE(t.lines.empty());
+    EXPECT_EQ(t.lines.back().rfind(">ABORTED", 0), 0u);
+    EXPECT_FALSE(t.HasPrefix(">ENDSESSION"));
+    EXPECT_TRUE(run.ExitStatus().exited);
+    EXPECT_EQ(run.ExitStatus().code, 0);
+}
+
+TEST(Xrezer, EndOfInputStopsTheEngine) {
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
+    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+    run.CloseInput();  // the workbench went away
+    const EngineTranscript& t = run.Finish();
+    EXPECT_EQ(t.lines.back().rfind(">ABORTED", 0), 0u);
+    EXPECT_TRUE(run.ExitStatus().exited);
+}
+
+TEST(Xrezer, ParseErrorGivesErrorAndACleanEnd) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("parse_error.cir")));
+    EXPECT_TRUE(t.HasPrefix(">ERR")) << run.Stderr();
+    bool named = false;
+    for (const std::string& line : t.lines)
+        if (line.rfind(">ERR", 0) == 0 && line.find("nosuchmodel") != std::string::npos)
+            named = true;
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(t.analyses.empty());
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    EXPECT_TRUE(run.ExitStatus().exited);
+    EXPECT_EQ(run.ExitStatus().code, 0);
+}
+
+TEST(Xrezer, SingularMatrixIsReportedAsTheWorkbenchExpects) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("singular.cir")));
+    size_t singular = 0;
+    for (const std::string& line : t.lines)
+        if (line.rfind(">ERR", 0) == 0 && line.find("MATRIX IS SINGULAR") != std::string::npos)
+            ++singular;
+    EXPECT_EQ(singular, 1u);
+    // Recovered-from warnings stay warnings.
+    EXPECT_TRUE(t.HasPrefix(">WARNING"));
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+}
+
+TEST(Xrezer, TwoSensitivityCardsBothRun) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("two_sens.cir")));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"SENSAN", "SENSAC"}));
+    const StreamAnalysis& dc = *t.Find("SENSAN");
+    ASSERT_EQ(dc.points.size(), 1u);
+    // d v(out) / d r1 = -v1 r2 / (r1 + r2)^2
+    EXPECT_NEAR(dc.points[0].Real("r1"), -2000.0 / 9e6, 1e-9);
+    const StreamAnalysis& ac = *t.Find("SENSAC");
+    EXPECT_EQ(ac.points.size(), 5u);
+    EXPECT_TRUE(ac.ended);
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    EXPECT_FALSE(t.HasPrefix(">ERR"));
+}
+
+TEST(Xrezer, OtherAnalysesStreamUnderTheirEngineNames) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("other_analyses.cir")));
+    EXPECT_EQ(t.Names(),
+              (std::vector<std::string>{"TFAN", "NOISEAN", "INTNOISEAN", "PZAN", "DISTOAN_2H",
+                                        "DISTOAN_3H", "DCTRCURVE_DUAL", "TRAN", "FOURIER"}));
+    for (const StreamAnalysis& a : t.analyses) {
+        EXPECT_TRUE(a.ended) << a.name;
+        EXPECT_FALSE(a.points.empty()) << a.name;
+    }
+    EXPECT_TRUE(t.Find("TFAN")->points[0].Has("Transfer_function"));
+    // Noise densities go out squared (the workbench takes their root).
+    const StreamAnalysis& noise = *t.Find("NOISEAN");
+    EXPECT_EQ(noise.points.size(), 5u);
+    EXPECT_TRUE(noise.points[0].Has("onoise_spectrum"));
+    EXPECT_LT(noise.points[0].Real("onoise_spectrum"), 1e-15);
+    EXPECT_TRUE(t.Find("INTNOISEAN")->points[0].Has("onoise_total"));
+    // Dual sweep: the inner sweep restarts for each outer value.
+    const StreamAnalysis& dual = *t.Find("DCTRCURVE_DUAL");
+    ASSERT_EQ(dual.points.size(), 9u);
+    EXPECT_EQ(dual.points[3].index, 0.0);
+    // Fourier of the transient: harmonics of 1 kHz, the fundamental strongest.
+    const StreamAnalysis& four = *t.Find("FOURIER");
+    ASSERT_GE(four.points.size(), 3u);
+    EXPECT_DOUBLE_EQ(four.points[1].index, 1000.0);
+    EXPECT_GT(four.points[1].Real("v(out)"), four.points[2].Real("v(out)"));
+    EXPECT_TRUE(four.points[1].Has("v(out)_phase"));
+}
+
+TEST(Xrezer, CardsThisEngineCannotRunAreNamedNotSkipped) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("refused_cards.cir")));
+    std::vector<std::string> errors;
+    for (const std::string& line : t.lines)
+        if (line.rfind(">ERR", 0) == 0) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("*QK*DC"), std::string::npos);
+    EXPECT_NE(errors[1].find(".steptran"), std::string::npos);
+    // The rest of the deck still runs.
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP"}));
+    EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("v(out)"), 0.5, 1e-9);
+}
+
+TEST(Xrezer, BatchModeWritesOutputThenStatusDone) {
+    XrezerRun run;
+    namespace fs = std::filesystem;
+    const fs::path folder = run.Folder();
+    {
+        std::ofstream(folder / "ipcin.txt", std::ios::binary)
+            << FrameDeck(ReadFixtureDeck("diode_clipper.cir"));
+        std::ofstream(folder / "status.txt", std::ios::binary) << "PreRun";
+    }
+    ASSERT_TRUE(run.Start({"-ipc", "BATCH", "0"}));
+    run.CloseInput();
+    run.Finish();
+    EXPECT_TRUE(run.ExitStatus().exited);
+    EXPECT_EQ(run.ExitStatus().code, 0) << run.Stderr();
+
+    std::ifstream status(folder / "status.txt");
+    std::string word;
+    std::getline(status, word);
+    EXPECT_EQ(word, "done");
+    EXPECT_FALSE(fs::exists(folder / "status.txt.tmp"));
+
+    std::ifstream out(folder / "ipcout.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), ">ENDSESSION");
+    std::vector<std::string> starts;
+    size_t complexLines = 0, realLines = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind(">BEGINANAL_", 0) == 0) starts.push_back(line.substr(11));
+        if (line.rfind("v(out)\t", 0) == 0) {
+            size_t tabs = std::count(line.begin(), line.end(), '\t');
+            (tabs == 2 ? complexLines : realLines)++;
+            char* end = nullptr;
+            std::strtod(line.c_str() + 7, &end);
+            EXPECT_TRUE(*end == '\0' || *end == '\t') << line;
+        }
+    }
+    EXPECT_EQ(starts, (std::vector<std::string>{"DCOP", "DCTRCURVE", "AC", "TRAN"}));
+    EXPECT_EQ(complexLines, 21u);  // the AC points
+    EXPECT_GT(realLines, 22u);
+}
+
+TEST(Xrezer, BatchModeWithoutADeckSaysSo) {
+    XrezerRun run;
+    ASSERT_TRUE(run.Start({"-ipc", "BATCH", "0"}));
+    run.CloseInput();
+    run.Finish();
+    std::ifstream out(std::filesystem::path(run.Folder()) / "ipcout.txt");
+    std::string first;
+    std::getline(out, first);
+    EXPECT_EQ(first.rfind(">ERR", 0), 0u);
+    EXPECT_NE(first.find("ipcin.txt"), std::string::npos);
+    std::ifstream status(std::filesystem::path(run.Folder()) / "status.txt");
+    std::string word;
+    std::getline(status, word);
+    EXPECT_EQ(word, "done");
+}
+
+TEST(Xrezer, WrongCommandLineIsRefused) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"-ipc"}, {"-ipc", "SOMETIMES", "0"}, {"-x", "BATCH", "0"}}) {
+        XrezerRun run;
+        ASSERT_TRUE(run.Start(args));
+        run.CloseInput();
+        run.Finish();
+        EXPECT_EQ(run.ExitStatus().code, 2);
+        EXPECT_NE(run.Stderr().find("usage"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "DeckTranslator.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && Lower(s.substr(0, prefix.size())) == prefix;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = Trim(text.substr(pos, end - pos));
+        if (!line.empty()) lines.emplace_back(line);
+        if (end == text.size()) break;
+        pos = end + 1;
+    }
+    return lines;
+}
+
+struct CardEntry {
+    std::string_view word;
+    CardKind kind;
+};
+
+constexpr CardEntry kCards[] = {
+    {".op", CardKind::Op},       {".dc", CardKind::Dc},           {".ac", CardKind::Ac},
+    {".tran", CardKind::Tran},   {".tf", CardKind::Tf},           {".sens", CardKind::Sens},
+    {".noise", CardKind::Noise}, {".pz", CardKind::Pz},           {".disto", CardKind::Disto},
+    {".show", CardKind::Show},   {".showmod", CardKind::ShowMod},
+};
+
+// Cards of the deck language that this engine does not run yet.
+constexpr std::string_view kRefusedWords[] = {".steptran", ".stepac", ".mc", ".linearize"};
+
+// Cards whose continuation lines are joined here, since they are rewritten
+// or taken apart.
+bool JoinsContinuations(const std::string& word) {
+    if (word == ".options" || word == ".option" || word == ".opt" || word == ".four" ||
+        word == ".fourier")
+        return true;
+    for (const CardEntry& e : kCards)
+        if (e.word == word) return true;
+    for (std::string_view w : kRefusedWords)
+        if (w == word) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string CardWord(std::string_view card) {
+    card = Trim(card);
+    size_t end = card.find_first_of(" \t(");
+    return Lower(card.substr(0, end));
+}
+
+std::string TranslateOptionsCard(std::string_view card) {
+    card = Trim(card);
+    size_t wordEnd = card.find_first_of(" \t");
+    std::string head(card.substr(0, wordEnd));
+    std::string_view rest =
+        wordEnd == std::string_view::npos ? std::string_view{} : card.substr(wordEnd);
+    // Tokens with "name = value" pulled together into "name=value".
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < rest.size()) {
+        while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+        if (i >= rest.size()) break;
+        size_t start = i;
+        while (i < rest.size() && !std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+        std::string token(rest.substr(start, i - start));
+        if (token == "=" && !tokens.empty()) {
+            tokens.back() += "=";
+        } else if (!tokens.empty() && tokens.back().back() == '=') {
+            tokens.back() += token;
+        } else if (token.front() == '=' && !tokens.empty()) {
+            tokens.back() += token;
+        } else {
+            tokens.push_back(token);
+        }
+    }
+    std::string out;
+    for (const std::string& token : tokens) {
+        size_t eq = token.find('=');
+        std::string kept = token;
+        if (eq != std::string::npos) {
+            std::string value = Lower(token.substr(eq + 1));
+            if (value == "true") kept = token.substr(0, eq);
+            if (value == "false") kept.clear();
+        }
+        if (!kept.empty()) out += " " + kept;
+    }
+    return out.empty() ? std::string{} : head + out;
+}
+
+TranslatedDeck TranslateDeck(std::string_view text, bool wide) {
+    TranslatedDeck deck;
+    std::vector<std::string> lines = SplitLines(text);
+    // Join continuations of the cards taken apart here.
+    std::vector<std::string> logical;
+    bool joinable = false;
+    for (std::string& line : lines) {
+        if (line[0] == '+' && joinable && !logical.empty()) {
+            logical.back() += " " + std::string(Trim(std::string_view(line).substr(1)));
+            continue;
+        }
+        joinable = line[0] == '.' && JoinsContinuations(CardWord(line));
+        logical.push_back(std::move(line));
+    }
+
+    bool haveTitle = false;
+    for (const std::string& line : logical) {
+        std::string upper = line;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper.rfind(">NETLIST", 0) == 0) continue;
+        if (upper.rfind(">ENDNET", 0) == 0) break;
+        if (!haveTitle) {
+            deck.title = line;
+            haveTitle = true;
+            continue;
+        }
+        if (StartsWithNoCase(line, "*qk*dc")) {
+            deck.refused.push_back(line);
+            continue;
+        }
+        if (line[0] != '.') {
+            if (line[0] == 'a' || line[0] == 'A') deck.hasEventParts = true;
+            deck.circuit.push_back(line);
+            continue;
+        }
+        const std::string word = CardWord(line);
+        if (word == ".end") break;
+        if (word == ".options" || word == ".option" || word == ".opt") {
+            std::string options = TranslateOptionsCard(line);
+            if (!options.empty()) deck.circuit.push_back(options);
+            continue;
+        }
+        if (word == ".four" || word == ".fourier") {
+            deck.fourier.push_back(line);
+            continue;
+        }
+        if (std::find(std::begin(kRefusedWords), std::end(kRefusedWords), word) !=
+            std::end(kRefusedWords)) {
+            deck.refused.push_back(line);
+            continue;
+        }
+        bool isAnalysis = false;
+        for (const CardEntry& e : kCards) {
+            if (e.word == word) {
+                deck.analyses.push_back({e.kind, line});
+                isAnalysis = true;
+                break;
+            }
+        }
+        if (!isAnalysis) deck.circuit.push_back(line);
+    }
+    if (wide) deck.circuit.push_back(".options savecurrents");
+    return deck;
+}
+
+std::vector<std::string> CircuitLines(const TranslatedDeck& deck, const AnalysisCard* card) {
+    std::vector<std::string> lines;
+    lines.reserve(deck.circuit.size() + 3);
+    lines.push_back(deck.title.empty() ? std::string("* circuit") : deck.title);
+    lines.insert(lines.end(), deck.circuit.begin(), deck.circuit.end());
+    if (card) lines.push_back(card->text);
+    lines.push_back(".end");
+    return lines;
+}

@@ -1,0 +1,151 @@
+#include "OutputSink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/ValueRecord.h"
+
+namespace {
+
+// Batch text form of one value: no value (NaN) is written the way the
+// workbench reads as "no value".
+void AppendTextValue(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "-1.#IND00e+000";
+        return;
+    }
+    char buffer[32];
+    int n = std::snprintf(buffer, sizeof buffer, "%.9e",
+                          static_cast<double>(ClampToRecordFloat(value)));
+    out.append(buffer, static_cast<size_t>(n));
+}
+
+bool TextNameFits(std::string_view name) {
+    return !name.empty() && name.find_first_of(" \t\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+void ProtocolText::Line(std::string_view line) {
+    m_bytes.append(line);
+    m_bytes.push_back('\n');
+}
+
+bool ProtocolText::Record(std::string_view name, double value) {
+    if (m_form == OutputForm::Binary) return AppendValueRecord(m_bytes, name, value);
+    if (!TextNameFits(name) || name.size() > kMaxRealRecordName) return false;
+    m_bytes.append(name);
+    m_bytes.push_back('\t');
+    AppendTextValue(m_bytes, value);
+    m_bytes.push_back('\n');
+    return true;
+}
+
+bool ProtocolText::Record(std::string_view name, double re, double im) {
+    if (m_form == OutputForm::Binary) return AppendValueRecord(m_bytes, name, re, im);
+    if (!TextNameFits(name) || name.size() > kMaxComplexRecordName) return false;
+    m_bytes.append(name);
+    m_bytes.push_back('\t');
+    AppendTextValue(m_bytes, re);
+    m_bytes.push_back('\t');
+    AppendTextValue(m_bytes, im);
+    m_bytes.push_back('\n');
+    return true;
+}
+
+bool ProtocolText::PropertyRow(std::string_view name, double value) {
+    if (m_form == OutputForm::Binary) return AppendValueRecord(m_bytes, name, value);
+    if (!TextNameFits(name)) return false;
+    m_bytes.append(name);
+    m_bytes.push_back(' ');
+    AppendTextValue(m_bytes, value);
+    m_bytes.push_back('\n');
+    return true;
+}
+
+OutputSink::OutputSink(int fd, OutputForm form) : m_fd(fd), m_form(form) {
+    m_writer = std::thread([this] { WriterLoop(); });
+}
+
+OutputSink::~OutputSink() { Close(); }
+
+void OutputSink::Send(ProtocolText& text, bool urgent) {
+    if (text.Empty() && !urgent) return;
+    std::unique_lock lock(m_mutex);
+    m_roomReady.wait(lock, [&] { return m_pending.size() < kHighWater || m_failed || m_closing; });
+    if (m_failed) return;
+    m_pending.append(text.Bytes());
+    text.Bytes().clear();
+    if (urgent) m_urgent = true;
+    if (urgent || m_pending.size() >= kBatchBytes) m_dataReady.notify_one();
+}
+
+void OutputSink::SendLine(std::string_view line, bool urgent) {
+    ProtocolText text = Begin();
+    text.Line(line);
+    Send(text, urgent);
+}
+
+bool OutputSink::WriteAll(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void OutputSink::WriterLoop() {
+    using namespace std::chrono_literals;
+    std::string batch;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_dataReady.wait_for(lock, 30ms, [&] {
+                return m_closing || m_urgent || m_pending.size() >= kBatchBytes;
+            });
+            if (m_pending.empty() && m_closing) return;
+            batch.swap(m_pending);
+            m_urgent = false;
+        }
+        m_roomReady.notify_all();
+        if (!batch.empty() && !WriteAll(batch)) {
+            // The workbench is gone (or the file cannot be written): nobody
+            // will read what follows. ngspice's thread may be waiting for
+            // room and cannot be unwound, so the engine ends here.
+            _exit(3);
+        }
+        batch.clear();
+    }
+}
+
+bool OutputSink::Close() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_dataReady.notify_one();
+    m_roomReady.notify_all();
+    if (m_writer.joinable()) m_writer.join();
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    return !m_failed;
+}
+
+bool OutputSink::Failed() {
+    std::lock_guard lock(m_mutex);
+    return m_failed;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Where the engine's protocol output goes: a bounded buffer drained by a
+// writer thread, so ngspice's thread only encodes and never waits on the
+// pipe unless the workbench falls far behind (then it waits, which slows
+// the simulation instead of growing memory without end).
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// The two written forms: binary value records on the pipe, text value lines
+// in the batch output file.
+enum class OutputForm { Binary, Text };
+
+// Collects whole protocol units (lines, records) before they are handed to
+// the sink in one piece, so nothing from another thread lands inside a
+// data point.
+class ProtocolText {
+public:
+    explicit ProtocolText(OutputForm form) : m_form(form) {}
+    void Line(std::string_view line);
+    // False when the name cannot be carried (refused, nothing written).
+    bool Record(std::string_view name, double value);
+    bool Record(std::string_view name, double re, double im);
+    // A numeric property row of a listing: a record on the pipe, "name value"
+    // in the text form.
+    bool PropertyRow(std::string_view name, double value);
+    std::string& Bytes() { return m_bytes; }
+    bool Empty() const { return m_bytes.empty(); }
+
+private:
+    OutputForm m_form;
+    std::string m_bytes;
+};
+
+class OutputSink {
+public:
+    // Takes ownership of fd. A failed write means the reader is gone (or the
+    // output file cannot be written): the engine then ends at once.
+    OutputSink(int fd, OutputForm form);
+    ~OutputSink();
+    OutputSink(const OutputSink&) = delete;
+    OutputSink& operator=(const OutputSink&) = delete;
+
+    OutputForm Form() const { return m_form; }
+    ProtocolText Begin() const { return ProtocolText(m_form); }
+    // Queues the text; urgent asks the writer to write it without waiting
+    // for more (analysis boundaries, errors, the end).
+    void Send(ProtocolText& text, bool urgent = false);
+    void SendLine(std::string_view line, bool urgent = false);
+    // Writes everything queued and stops the writer. False when a write failed.
+    bool Close();
+    bool Failed();
+
+    static constexpr size_t kHighWater = 8u << 20;
+    static constexpr size_t kBatchBytes = 64u << 10;
+
+private:
+    void WriterLoop();
+    bool WriteAll(const std::string& bytes);
+
+    int m_fd;
+    OutputForm m_form;
+    std::mutex m_mutex;
+    std::condition_variable m_dataReady;
+    std::condition_variable m_roomReady;
+    std::string m_pending;
+    bool m_urgent = false;
+    bool m_closing = false;
+    bool m_failed = false;
+    std::thread m_writer;
+};

@@ -1,0 +1,653 @@
+#include "Simulator.h"
+
+#define XSPICE
+#include <ngspice/sharedspice.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "Listing.h"
+#include "engine/ValueRecord.h"
+
+namespace {
+
+Simulator* Self(void* user) { return static_cast<Simulator*>(user); }
+
+int CbChar(char* text, int, void* user) {
+    Self(user)->OnChar(text);
+    return 0;
+}
+int CbStat(char*, int, void*) { return 0; }
+int CbExit(int status, NG_BOOL unload, NG_BOOL quit, int, void* user) {
+    Self(user)->OnExit(status, unload, quit);
+    return 0;
+}
+int CbData(pvecvaluesall values, int count, int, void* user) {
+    Self(user)->OnData(values, count);
+    return 0;
+}
+int CbInitData(pvecinfoall info, int, void* user) {
+    Self(user)->OnInitData(info);
+    return 0;
+}
+int CbThread(NG_BOOL ended, int, void* user) {
+    Self(user)->OnBackgroundThread(ended);
+    return 0;
+}
+int CbEvent(int node, double step, double, char* state, void*, int, int mode, int, void* user) {
+    Self(user)->OnEvent(node, step, state, mode);
+    return 0;
+}
+int CbInitEvent(int node, int, char* name, char* type, int, void* user) {
+    Self(user)->OnInitEvent(node, name, type);
+    return 0;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        size_t b = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > b) out.push_back(line.substr(b, i - b));
+    }
+    return out;
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+bool IsScaleName(const std::string& name) {
+    static const std::set<std::string> scales = {"time",    "frequency",  "v-sweep",
+                                                 "i-sweep", "temp-sweep", "res-sweep"};
+    return scales.count(Lower(name)) != 0;
+}
+
+// Parameters of the independent sources that "show" can print; asking for
+// all of them makes ngspice 39 crash on a text parameter. The waveform
+// parameters are lists spread over several lines, which a listing row
+// cannot hold.
+const char* kVsourceParams = "dc acmag acphase i p";
+const char* kIsourceParams = "dc m acmag acphase v p";
+
+}  // namespace
+
+Simulator::Simulator(OutputSink& sink, Settings settings) : m_sink(sink), m_settings(settings) {}
+
+Simulator::~Simulator() = default;
+
+bool Simulator::Initialise(bool events) {
+    if (ngSpice_Init(CbChar, CbStat, CbExit, CbData, CbInitData, CbThread, this) != 0) return false;
+    // Only decks with code-model parts get event callbacks: with them
+    // registered, every DC sweep gets a spurious first point.
+    if (events) {
+        ngSpice_Init_Evt(CbEvent, CbInitEvent, this);
+        m_eventsRegistered = true;
+    }
+    return true;
+}
+
+void Simulator::Post(EngineCommand command) {
+    {
+        std::lock_guard lock(m_mailMutex);
+        m_commands.push_back(command);
+        if (command == EngineCommand::Stop) m_stopRequested = true;
+    }
+    m_mail.notify_all();
+}
+
+void Simulator::SendMessage(const std::string& text, bool fromStderr) {
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.empty()) return;
+    const std::string lower = Lower(line);
+    if (size_t at = lower.find("singular matrix"); at != std::string::npos) {
+        // Kept for the error line should the analysis then fail: ngspice
+        // recovers from many of these by gmin stepping.
+        size_t check = lower.find("check node", at);
+        std::string detail = check == std::string::npos ? std::string{} : line.substr(check);
+        while (detail.find("  ") != std::string::npos) detail.replace(detail.find("  "), 2, " ");
+        std::lock_guard lock(m_stateMutex);
+        m_singularText = detail.empty() ? "singular matrix" : detail;
+    }
+    bool failed = false;
+    std::string out;
+    if (lower.rfind("get error", 0) == 0) {
+        // A device that lacks a parameter asked for by sensitivity or a
+        // listing: ngspice goes on, and so does the run.
+        out = ">WARNING " + line;
+    } else if (lower.find("error") != std::string::npos ||
+               lower.find("simulation(s) aborted") != std::string::npos) {
+        out = ">ERR " + line;
+        failed = true;
+    } else if (lower.find("warning") != std::string::npos) {
+        out = ">WARNING " + line;
+    } else if (lower.rfind("note", 0) == 0) {
+        out = ">NOTE " + line;
+    } else {
+        bool loading;
+        {
+            std::lock_guard lock(m_stateMutex);
+            loading = m_loading;
+        }
+        // While a circuit loads, ngspice's error reports span several lines
+        // (the offending line, the reason); they belong with the error.
+        out = (loading && fromStderr ? ">ERR " : "* ") + line;
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (failed) {
+            if (m_loading)
+                m_parseFailed = true;
+            else
+                m_runFailed = true;
+        }
+        if (m_loading && lower.find("circuit not parsed") != std::string::npos)
+            m_parseFailed = true;
+    }
+    m_sink.SendLine(out, failed);
+}
+
+void Simulator::OnChar(const char* text) {
+    std::string line = text ? text : "";
+    bool fromStderr = false;
+    if (line.rfind("stdout ", 0) == 0) {
+        line.erase(0, 7);
+    } else if (line.rfind("stderr ", 0) == 0) {
+        line.erase(0, 7);
+        fromStderr = true;
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (m_capturing && !fromStderr) {
+            m_captured.push_back(line);
+            return;
+        }
+    }
+    SendMessage(line, fromStderr);
+}
+
+void Simulator::OnExit(int status, bool, bool) {
+    // ngspice gives up and wants to be unloaded: nothing more can run.
+    ProtocolText out = m_sink.Begin();
+    out.Line(">FATAL ngspice cannot continue (status " + std::to_string(status) + ")");
+    out.Line(">ABORTED");
+    m_sink.Send(out, true);
+    m_sink.Close();
+    _exit(1);
+}
+
+void Simulator::OnBackgroundThread(bool ended) {
+    // ngspice reports false when its thread starts and true when it ends.
+    if (!ended) return;
+    {
+        std::lock_guard lock(m_mailMutex);
+        m_backgroundEnded = true;
+    }
+    m_mail.notify_all();
+}
+
+std::string Simulator::EngineName(const std::string& plotType, const std::string& plotName) const {
+    std::string type = Lower(plotType);
+    while (!type.empty() && std::isdigit(static_cast<unsigned char>(type.back()))) type.pop_back();
+    const std::string name = Lower(plotName);
+    const std::vector<std::string> words =
+        m_card ? Words(Lower(m_card->text)) : std::vector<std::string>{};
+    if (type == "op") return "DCOP";
+    if (type == "dc") {
+        if (words.size() >= 2 && words[1] == "temp") return "TEMPSWEEP";
+        if (words.size() >= 2 && words[1][0] != 'v' && words[1][0] != 'i') return "PARAMSWEEP";
+        return words.size() >= 9 ? "DCTRCURVE_DUAL" : "DCTRCURVE";
+    }
+    if (type == "ac") return "AC";
+    if (type == "tran") return "TRAN";
+    if (type == "disto") {
+        if (name.find("2nd harmonic") != std::string::npos) return "DISTOAN_2H";
+        if (name.find("3rd harmonic") != std::string::npos) return "DISTOAN_3H";
+        if (name.find("2f1-f2") != std::string::npos) return "DISTOAN_2F1-F2";
+        if (name.find("f1+f2") != std::string::npos) return "DISTOAN_F1+F2";
+        if (name.find("f1-f2") != std::string::npos) return "DISTOAN_F1-F2";
+        return "DISTOAN";
+    }
+    if (type == "noise")
+        return name.find("integrated") != std::string::npos ? "INTNOISEAN" : "NOISEAN";
+    if (type == "pz") return "PZAN";
+    if (type == "tf") return "TFAN";
+    if (type == "sens")
+        return std::find(words.begin(), words.end(), "ac") != words.end() ? "SENSAC" : "SENSAN";
+    return "UNKNOWN";
+}
+
+Simulator::VectorPlan Simulator::PlanVector(const std::string& raw, bool keepNames, bool) const {
+    VectorPlan plan;
+    plan.raw = raw;
+    if (IsScaleName(raw)) {
+        plan.use = VectorUse::Scale;
+        return plan;
+    }
+    if (keepNames) {
+        plan.name = raw;
+        plan.use = VectorUse::Real;
+        return plan;
+    }
+    std::string name;
+    size_t hash = raw.find('#');
+    if (raw[0] == '@') {
+        // "@d1[id]" from saved device currents -> "d1.id"
+        size_t open = raw.find('[');
+        size_t close = raw.find(']');
+        if (!m_settings.wide || open == std::string::npos || close == std::string::npos)
+            return plan;
+        std::string device = raw.substr(1, open - 1);
+        if (!m_settings.deep && device.find('.') != std::string::npos) return plan;
+        name = device + "." + raw.substr(open + 1, close - open - 1);
+    } else if (hash != std::string::npos) {
+        // "v1#branch" is the current through v1; other '#' names are
+        // internals of code models.
+        if (Lower(raw.substr(hash)) != "#branch") return plan;
+        std::string device = raw.substr(0, hash);
+        if (!m_settings.deep && device.find('.') != std::string::npos) return plan;
+        name = "i(" + device + ")";
+    } else {
+        if (!m_settings.deep && raw.find('.') != std::string::npos) return plan;
+        name = "v(" + raw + ")";
+    }
+    plan.name = name;
+    plan.use = VectorUse::Real;
+    return plan;
+}
+
+void Simulator::OnInitData(vecinfoall* info) {
+    ProtocolText out = m_sink.Begin();
+    {
+        std::lock_guard lock(m_stateMutex);
+        const std::string type = info->type ? info->type : "";
+        const std::string name = info->name ? info->name : "";
+        // Resuming after a pause announces the same plot again.
+        if (m_analysisOpen && type == m_plotType) return;
+        if (m_analysisOpen) {
+            out.Line(">ENDANAL");
+            m_analysisOpen = false;
+        }
+        m_plotType = type;
+        m_engineName = EngineName(type, name);
+        const bool keepNames = m_engineName == "NOISEAN" || m_engineName == "INTNOISEAN" ||
+                               m_engineName == "PZAN" || m_engineName == "TFAN" ||
+                               m_engineName == "SENSAN" || m_engineName == "SENSAC";
+        // The workbench takes the square root of noise values, as for a
+        // power density; ngspice already gives V/sqrt(Hz).
+        m_noiseSquared = m_engineName == "NOISEAN" || m_engineName == "INTNOISEAN";
+        m_dropNextDcPoint = m_eventsRegistered && Lower(type).rfind("dc", 0) == 0;
+        m_vectors.clear();
+        out.Line(">BEGINANAL_" + m_engineName);
+        for (int i = 0; i < info->veccount; ++i) {
+            const std::string raw = info->vecs[i]->vecname ? info->vecs[i]->vecname : "";
+            VectorPlan plan = PlanVector(raw, keepNames, false);
+            const size_t limit =
+                info->vecs[i]->is_real ? kMaxRealRecordName : kMaxComplexRecordName;
+            if (plan.use == VectorUse::Real && plan.name.size() > limit) {
+                out.Line(">WARNING Vector name too long for a value record, left out: " +
+                         plan.name);
+                plan.use = VectorUse::Skip;
+            }
+            m_vectors.push_back(plan);
+        }
+        m_analysisOpen = true;
+        m_dictionarySent = false;
+        m_eventsThisAnalysis = false;
+        SendEventBlocks(out);
+    }
+    m_sink.Send(out, true);
+}
+
+void Simulator::SendEventBlocks(ProtocolText& out) {
+    // Caller holds m_stateMutex.
+    if (!m_dictionarySent && !m_eventDictionary.empty()) {
+        out.Line(">EVTDICT");
+        for (const std::string& row : m_eventDictionary) out.Line(row);
+        out.Line(">ENDDICT");
+        m_dictionarySent = true;
+    }
+    if (!m_eventRows.empty() && m_dictionarySent) {
+        m_eventsThisAnalysis = true;
+        out.Line(">EVTDATA");
+        for (const std::string& row : m_eventRows) out.Line(row);
+        out.Line(">ENDDATA");
+        m_eventRows.clear();
+    }
+}
+
+void Simulator::OnData(vecvaluesall* values, int) {
+    ProtocolText out = m_sink.Begin();
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (!m_analysisOpen) return;
+        if (m_dropNextDcPoint) {
+            m_dropNextDcPoint = false;
+            return;
+        }
+        const bool isOp = m_engineName == "DCOP";
+        if (!isOp) SendEventBlocks(out);
+        double index = 0.0;
+        for (int i = 0; i < values->veccount; ++i) {
+            const vecvalues* v = values->vecsa[i];
+            if (v->name && IsScaleName(v->name)) index = v->creal;
+        }
+        out.Line(">DATAB " + NumberText(index));
+        for (int i = 0; i < values->veccount; ++i) {
+            const vecvalues* v = values->vecsa[i];
+            const VectorPlan* plan = nullptr;
+            if (i < static_cast<int>(m_vectors.size()) && v->name && m_vectors[i].raw == v->name) {
+                plan = &m_vectors[i];
+            } else if (v->name) {
+                for (const VectorPlan& p : m_vectors)
+                    if (p.raw == v->name) plan = &p;
+            }
+            if (!plan || plan->use != VectorUse::Real) continue;
+            double re = v->creal, im = v->cimag;
+            if (m_noiseSquared && re > 0) re *= re;
+            if (v->is_complex)
+                out.Record(plan->name, re, im);
+            else
+                out.Record(plan->name, re);
+        }
+        out.Line(">ENDDATA");
+        if (isOp) SendEventBlocks(out);
+    }
+    m_sink.Send(out);
+}
+
+void Simulator::AddFinalEventStates() {
+    // ngspice reports the operating-point states of the event nodes only
+    // for the first analysis of the process; later ones get them from the
+    // node histories. Caller holds m_stateMutex; the background thread has ended.
+    for (const std::string& row : m_eventDictionary) {
+        std::vector<std::string> words = Words(row);
+        if (words.size() < 2) continue;
+        evt_shared_data* history = ngGet_Evt_NodeInfo(words[1].data());
+        if (!history || history->num_steps <= 0 || !history->evt_dect) continue;
+        const evt_data* last = history->evt_dect[history->num_steps - 1];
+        if (!last || !last->node_value) continue;
+        m_eventRows.push_back(words[0] + " " + NumberText(last->step) + " " + last->node_value);
+    }
+}
+
+void Simulator::OnInitEvent(int node, const char* name, const char* type) {
+    std::lock_guard lock(m_stateMutex);
+    m_eventDictionary.push_back(std::to_string(node) + " " + (name ? name : "") + " " +
+                                (type ? type : ""));
+    m_dictionarySent = false;
+}
+
+void Simulator::OnEvent(int node, double step, const char* state, int) {
+    std::lock_guard lock(m_stateMutex);
+    m_eventRows.push_back(std::to_string(node) + " " + NumberText(step) + " " +
+                          (state ? state : ""));
+}
+
+bool Simulator::LoadCircuit(const TranslatedDeck& deck, const AnalysisCard* card) {
+    std::vector<std::string> lines = CircuitLines(deck, card);
+    std::vector<char*> pointers;
+    for (std::string& line : lines) pointers.push_back(line.data());
+    pointers.push_back(nullptr);
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_loading = true;
+        m_parseFailed = false;
+    }
+    ngSpice_Circ(pointers.data());
+    std::lock_guard lock(m_stateMutex);
+    m_loading = false;
+    return !m_parseFailed;
+}
+
+bool Simulator::WaitWhilePaused() {
+    std::unique_lock lock(m_mailMutex);
+    for (;;) {
+        while (!m_commands.empty()) {
+            EngineCommand c = m_commands.front();
+            m_commands.pop_front();
+            if (c == EngineCommand::Stop) return false;
+            if (c == EngineCommand::Pause) m_paused = true;
+            if (c == EngineCommand::Cont) m_paused = false;
+        }
+        if (!m_paused) return true;
+        m_mail.wait(lock, [&] { return !m_commands.empty(); });
+    }
+}
+
+Simulator::Outcome Simulator::RunInBackground() {
+    {
+        std::lock_guard lock(m_mailMutex);
+        m_backgroundEnded = false;
+    }
+    ngSpice_Command(const_cast<char*>("bg_run"));
+    std::unique_lock lock(m_mailMutex);
+    for (;;) {
+        m_mail.wait_for(lock, std::chrono::milliseconds(100),
+                        [&] { return !m_commands.empty() || m_backgroundEnded; });
+        while (!m_commands.empty()) {
+            EngineCommand c = m_commands.front();
+            m_commands.pop_front();
+            if (c == EngineCommand::Stop) {
+                if (!m_paused && ngSpice_running()) {
+                    lock.unlock();
+                    ngSpice_Command(const_cast<char*>("bg_halt"));
+                    lock.lock();
+                }
+                return Outcome::Stopped;
+            }
+            if (c == EngineCommand::Pause && !m_paused) {
+                m_paused = true;
+                lock.unlock();
+                ngSpice_Command(const_cast<char*>("bg_halt"));
+                lock.lock();
+                // A halt ends the background thread; that end is no result.
+                m_backgroundEnded = false;
+            } else if (c == EngineCommand::Cont && m_paused) {
+                m_paused = false;
+                m_backgroundEnded = false;
+                lock.unlock();
+                ngSpice_Command(const_cast<char*>("bg_resume"));
+                lock.lock();
+            }
+        }
+        if (m_backgroundEnded && !m_paused) break;
+        // A thread that never reported its end (it did not start) must not
+        // keep the session waiting.
+        if (!m_paused && !m_backgroundEnded && !ngSpice_running()) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            lock.lock();
+            if (!ngSpice_running() && m_commands.empty()) break;
+        }
+    }
+    std::lock_guard state(m_stateMutex);
+    return m_runFailed ? Outcome::Failed : Outcome::Completed;
+}
+
+void Simulator::CloseAnalysis() {
+    ProtocolText out = m_sink.Begin();
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (!m_analysisOpen) return;
+        if (m_engineName == "DCOP" && !m_eventsThisAnalysis) AddFinalEventStates();
+        SendEventBlocks(out);
+        out.Line(">ENDANAL");
+        m_analysisOpen = false;
+        m_plotType.clear();
+    }
+    m_sink.Send(out, true);
+}
+
+std::vector<std::string> Simulator::Capture(const std::string& command) {
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_capturing = true;
+        m_captured.clear();
+    }
+    ngSpice_Command(const_cast<char*>(command.c_str()));
+    std::lock_guard lock(m_stateMutex);
+    m_capturing = false;
+    return std::move(m_captured);
+}
+
+void Simulator::RunListing(const TranslatedDeck& deck, const AnalysisCard& card) {
+    const bool models = card.kind == CardKind::ShowMod;
+    std::vector<std::string> words = Words(Lower(card.text));
+    std::string params;
+    for (size_t i = 1; i < words.size(); ++i) params += (params.empty() ? "" : " ") + words[i];
+    const bool all = params.empty() || params == "all" || params == "(all)";
+
+    // The type letters of the deck's devices, in order of appearance.
+    std::string letters;
+    for (const std::string& line : deck.circuit) {
+        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+        if (!std::isalpha(static_cast<unsigned char>(c)) || letters.find(c) != std::string::npos)
+            continue;
+        // Subcircuit calls and code-model parts have no listing of their own;
+        // sources and controlled sources have no models.
+        if (c == 'x' || c == 'a') continue;
+        if (models && std::string("vieftgh").find(c) != std::string::npos) continue;
+        letters += c;
+    }
+
+    ngSpice_Command(const_cast<char*>("set width=10000"));
+    std::vector<std::string> lines;
+    for (char c : letters) {
+        std::string list = params;
+        if (all) list = c == 'v' ? kVsourceParams : c == 'i' ? kIsourceParams : "all";
+        std::vector<std::string> part =
+            Capture(std::string(models ? "showmod " : "show ") + c + " : " + list);
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    ProtocolText out = m_sink.Begin();
+    out.Line(std::string(">BEGINANAL_") + (models ? "SHOWMOD" : "SHOW"));
+    WriteListing(out, ParseListing(lines, models), models);
+    out.Line(">ENDANAL");
+    m_sink.Send(out, true);
+}
+
+void Simulator::RunFourier(const std::string& card) {
+    std::vector<std::string> words = Words(card);
+    if (words.size() < 3) {
+        m_sink.SendLine(">ERR Fourier card needs a frequency and at least one vector: " + card,
+                        true);
+        return;
+    }
+    std::string command = "fourier";
+    for (size_t i = 1; i < words.size(); ++i) command += " " + words[i];
+    std::vector<std::string> lines = Capture(command);
+    std::vector<FourierTable> tables = ParseFourier(lines);
+    if (tables.empty()) {
+        for (const std::string& line : lines) SendMessage(line, false);
+        m_sink.SendLine(">ERR Fourier analysis produced no result: " + card, true);
+        return;
+    }
+    ProtocolText out = m_sink.Begin();
+    out.Line(">BEGINANAL_FOURIER");
+    for (const FourierTable& t : tables)
+        if (!t.summary.empty())
+            out.Line(">NOTE Fourier analysis for " + t.vector + ": " + t.summary);
+    size_t harmonics = 0;
+    for (const FourierTable& t : tables) harmonics = std::max(harmonics, t.rows.size());
+    for (size_t h = 0; h < harmonics; ++h) {
+        double frequency = 0.0;
+        for (const FourierTable& t : tables)
+            if (h < t.rows.size()) frequency = t.rows[h].frequency;
+        out.Line(">DATAB " + NumberText(frequency));
+        for (const FourierTable& t : tables) {
+            if (h >= t.rows.size()) continue;
+            const FourierTable::Row& r = t.rows[h];
+            out.Record(t.vector, r.magnitude);
+            out.Record(t.vector + "_phase", r.phase);
+            out.Record(t.vector + "_norm_mag", r.normMagnitude);
+            out.Record(t.vector + "_norm_phase", r.normPhase);
+        }
+        out.Line(">ENDDATA");
+    }
+    out.Line(">ENDANAL");
+    m_sink.Send(out, true);
+}
+
+void Simulator::EndSession(bool aborted) {
+    m_sink.SendLine(aborted ? ">ABORTED" : ">ENDSESSION", true);
+}
+
+void Simulator::Run(const TranslatedDeck& deck) {
+    for (const std::string& card : deck.refused)
+        m_sink.SendLine(">ERR This engine cannot run this card yet: " + card, true);
+
+    if (!Initialise(deck.hasEventParts)) {
+        m_sink.SendLine(">FATAL The ngspice library could not be initialised", true);
+        EndSession(true);
+        return;
+    }
+    if (deck.analyses.empty()) {
+        // Still load it, so the user learns of errors in the deck.
+        if (LoadCircuit(deck, nullptr))
+            m_sink.SendLine(">WARNING The deck holds no analysis this engine can run", true);
+        EndSession(false);
+        return;
+    }
+
+    bool loaded = false;
+    for (const AnalysisCard& card : deck.analyses) {
+        if (!WaitWhilePaused()) {
+            EndSession(true);
+            return;
+        }
+        if (card.kind == CardKind::Show || card.kind == CardKind::ShowMod) {
+            if (!loaded && !LoadCircuit(deck, nullptr)) break;
+            loaded = true;
+            RunListing(deck, card);
+            continue;
+        }
+        {
+            std::lock_guard lock(m_stateMutex);
+            m_card = &card;
+            m_runFailed = false;
+            m_singularText.clear();
+        }
+        if (!LoadCircuit(deck, &card)) break;
+        loaded = true;
+        Outcome outcome = RunInBackground();
+        if (outcome == Outcome::Stopped) {
+            EndSession(true);
+            return;
+        }
+        if (outcome == Outcome::Failed) {
+            std::string singular;
+            {
+                std::lock_guard lock(m_stateMutex);
+                singular = m_singularText;
+            }
+            if (!singular.empty())
+                m_sink.SendLine(">ERR MATRIX IS SINGULAR (" + singular + ")", true);
+            // The open result is completed as interrupted by the session's end.
+            break;
+        }
+        CloseAnalysis();
+        if (card.kind == CardKind::Tran)
+            for (const std::string& four : deck.fourier) RunFourier(four);
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_card = nullptr;
+    }
+    EndSession(false);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Runs a translated deck on the ngspice shared library and writes the
+// engine protocol: every analysis card on a circuit load of its own, points
+// streamed from ngspice's background thread as it accepts them, listings
+// and Fourier tables made in the foreground afterwards, and the controls
+// (pause, continue, stop) honoured while it runs.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DeckTranslator.h"
+#include "OutputSink.h"
+
+enum class EngineCommand { Pause, Cont, Stop };
+
+class Simulator {
+public:
+    struct Settings {
+        bool wide = false;  // device currents
+        bool deep = false;  // subcircuit-internal nodes and currents
+    };
+
+    Simulator(OutputSink& sink, Settings settings);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Runs the whole deck and ends the session (">ENDSESSION" or ">ABORTED").
+    void Run(const TranslatedDeck& deck);
+
+    // From the control reader (any thread).
+    void Post(EngineCommand command);
+
+    // ngspice callbacks, called through the library's plain function pointers.
+    void OnChar(const char* text);
+    void OnInitData(struct vecinfoall* info);
+    void OnData(struct vecvaluesall* values, int count);
+    void OnBackgroundThread(bool ended);
+    void OnExit(int status, bool unload, bool quit);
+    void OnInitEvent(int node, const char* name, const char* type);
+    void OnEvent(int node, double step, const char* state, int mode);
+
+private:
+    enum class Outcome { Completed, Failed, Stopped };
+    enum class VectorUse { Skip, Scale, Real, Complex };
+    struct VectorPlan {
+        std::string raw;
+        std::string name;
+        VectorUse use = VectorUse::Skip;
+    };
+
+    bool Initialise(bool events);
+    bool LoadCircuit(const TranslatedDeck& deck, const AnalysisCard* card);
+    Outcome RunInBackground();
+    bool WaitWhilePaused();  // false when a stop came instead of continue
+    void RunListing(const TranslatedDeck& deck, const AnalysisCard& card);
+    void RunFourier(const std::string& card);
+    std::vector<std::string> Capture(const std::string& command);
+    void CloseAnalysis();
+    void SendEventBlocks(ProtocolText& out);
+    void AddFinalEventStates();
+    void EndSession(bool aborted);
+    std::string EngineName(const std::string& plotType, const std::string& plotName) const;
+    VectorPlan PlanVector(const std::string& raw, bool keepNames, bool isAcLike) const;
+    void SendMessage(const std::string& text, bool fromStderr);
+
+    OutputSink& m_sink;
+    Settings m_settings;
+    bool m_eventsRegistered = false;
+
+    // Controls and the background thread's end, guarded by m_mailMutex.
+    std::mutex m_mailMutex;
+    std::condition_variable m_mail;
+    std::deque<EngineCommand> m_commands;
+    bool m_backgroundEnded = false;
+    bool m_paused = false;
+    bool m_stopRequested = false;
+
+    // State of the analysis being streamed, guarded by m_stateMutex (the
+    // background thread writes it, the main thread reads it between runs).
+    std::mutex m_stateMutex;
+    const AnalysisCard* m_card = nullptr;
+    bool m_analysisOpen = false;
+    bool m_runFailed = false;
+    bool m_loading = false;
+    bool m_parseFailed = false;
+    bool m_capturing = false;
+    std::vector<std::string> m_captured;
+    std::string m_singularText;
+    std::string m_plotType;
+    std::string m_engineName;
+    bool m_noiseSquared = false;
+    bool m_dropNextDcPoint = false;
+    std::vector<VectorPlan> m_vectors;
+    std::vector<std::string> m_eventDictionary;
+    bool m_dictionarySent = false;
+    bool m_eventsThisAnalysis = false;
+    std::vector<std::string> m_eventRows;
+};

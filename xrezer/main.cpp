@@ -1,0 +1,209 @@
+// xrezer: the workbench's simulation engine. Started as
+//   xrezer -ipc INTERACTIVE 0 [WIDE] [DEEP]   deck on stdin, protocol on stdout
+//   xrezer -ipc BATCH 0 [WIDE] [DEEP]         ipcin.txt in, ipcout.txt and status.txt out
+// in the simulation data folder as working directory.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "DeckTranslator.h"
+#include "OutputSink.h"
+#include "Simulator.h"
+
+namespace {
+
+struct Arguments {
+    bool batch = false;
+    bool wide = false;
+    bool deep = false;
+};
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ParseArguments(int argc, char** argv, Arguments& args) {
+    if (argc < 3 || Upper(argv[1]) != "-IPC") return false;
+    const std::string mode = Upper(argv[2]);
+    if (mode == "BATCH")
+        args.batch = true;
+    else if (mode != "INTERACTIVE")
+        return false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string word = Upper(argv[i]);
+        if (word == "WIDE")
+            args.wide = true;
+        else if (word == "DEEP")
+            args.deep = true;
+        else if (word.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+std::string TrimLine(std::string line) {
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    size_t b = 0;
+    while (b < line.size() && std::isspace(static_cast<unsigned char>(line[b]))) ++b;
+    return line.substr(b);
+}
+
+// Reads stdin up to and including the ">ENDNET" line. leftover receives
+// what was read past it (control lines sent early). False at end of file
+// before the deck was complete.
+bool ReadDeck(std::string& deck, std::string& leftover) {
+    std::string buffer;
+    char chunk[65536];
+    size_t scanned = 0;
+    for (;;) {
+        size_t lf;
+        while ((lf = buffer.find('\n', scanned)) != std::string::npos) {
+            std::string line = Upper(TrimLine(buffer.substr(scanned, lf - scanned)));
+            scanned = lf + 1;
+            if (line.rfind(">ENDNET", 0) == 0) {
+                deck = buffer.substr(0, scanned);
+                leftover = buffer.substr(scanned);
+                return true;
+            }
+        }
+        ssize_t n = read(0, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A last line without its line end still counts.
+            std::string line = Upper(TrimLine(buffer.substr(scanned)));
+            deck = buffer;
+            return line.rfind(">ENDNET", 0) == 0;
+        }
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+// Control lines from the workbench while the deck runs; the end of stdin
+// means the workbench is gone, which stops the run.
+void ReadControls(Simulator& simulator, std::string pending) {
+    char chunk[4096];
+    for (;;) {
+        size_t lf;
+        while ((lf = pending.find('\n')) != std::string::npos) {
+            std::string line = Upper(TrimLine(pending.substr(0, lf)));
+            pending.erase(0, lf + 1);
+            if (line.rfind(">PAUSE", 0) == 0)
+                simulator.Post(EngineCommand::Pause);
+            else if (line.rfind(">CONT", 0) == 0)
+                simulator.Post(EngineCommand::Cont);
+            else if (line.rfind(">STOP", 0) == 0)
+                simulator.Post(EngineCommand::Stop);
+        }
+        ssize_t n = read(0, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            simulator.Post(EngineCommand::Stop);
+            return;
+        }
+        pending.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+bool ReadFile(const char* path, std::string& text) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char chunk[65536];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
+    close(fd);
+    return n == 0;
+}
+
+// The status file is replaced in one step, so a poll never reads it half written.
+bool WriteStatus(const char* word) {
+    const char* temp = "status.txt.tmp";
+    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t len = std::strlen(word);
+    bool ok = write(fd, word, len) == static_cast<ssize_t>(len);
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    return ok && rename(temp, "status.txt") == 0;
+}
+
+int RunBatch(const Arguments& args) {
+    std::string deckText;
+    const bool haveDeck = ReadFile("ipcin.txt", deckText);
+    if (!WriteStatus("running")) {
+        std::fprintf(stderr, "xrezer: cannot write status.txt: %s\n", std::strerror(errno));
+        return 1;
+    }
+    int fd = open("ipcout.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "xrezer: cannot write ipcout.txt: %s\n", std::strerror(errno));
+        WriteStatus("done");
+        return 1;
+    }
+    bool ok;
+    {
+        OutputSink sink(fd, OutputForm::Text);
+        if (!haveDeck) {
+            sink.SendLine(">ERR Cannot read the deck file ipcin.txt");
+            sink.SendLine(">ENDSESSION");
+        } else {
+            Simulator simulator(sink, {args.wide, args.deep});
+            simulator.Run(TranslateDeck(deckText, args.wide));
+        }
+        ok = sink.Close();
+    }
+    // "done" only once the output file is complete and closed.
+    WriteStatus("done");
+    return ok ? 0 : 1;
+}
+
+int RunInteractive(const Arguments& args, int protocolFd) {
+    OutputSink sink(protocolFd, OutputForm::Binary);
+    std::string deckText, leftover;
+    if (!ReadDeck(deckText, leftover)) {
+        // The workbench went away before the deck was complete.
+        sink.SendLine(">ABORTED", true);
+        sink.Close();
+        return 0;
+    }
+    Simulator simulator(sink, {args.wide, args.deep});
+    std::thread controls(ReadControls, std::ref(simulator), leftover);
+    // The reader may sit in read() until the workbench closes the pipe; the
+    // process ends without waiting for it.
+    controls.detach();
+    simulator.Run(TranslateDeck(deckText, args.wide));
+    sink.Close();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!ParseArguments(argc, argv, args)) {
+        std::fprintf(stderr, "usage: %s -ipc INTERACTIVE|BATCH 0 [WIDE] [DEEP]\n", argv[0]);
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    // Only the protocol goes to the workbench's pipe: the library's own
+    // printing (should any bypass its callbacks) lands on stderr.
+    int protocolFd = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (protocolFd < 0 || dup2(2, 1) < 0) {
+        std::perror("xrezer");
+        return 1;
+    }
+    int rc = args.batch ? RunBatch(args) : RunInteractive(args, protocolFd);
+    if (args.batch) close(protocolFd);
+    std::fflush(stderr);
+    // ngspice keeps its state and its threads to the end of the process;
+    // tearing them down is not needed and not safe, so end here.
+    _exit(rc);
+}
