@@ -1,0 +1,333 @@
+#include "behaviors/ModelCardText.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "BuiltInTypes_support.h"
+#include "behaviors/PrimitiveModel.h"
+#include "behaviors/PrimitiveModelType.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+CPrimitiveModel* NewModel(const char* typeName, const std::string& name, int code) {
+    auto* model = new CPrimitiveModel;
+    model->SetModelType(CPrimitiveModelTypeRegistry::App().FindByName(typeName));
+    model->InitValuesFromType();
+    model->SetName(name);
+    model->m_modelClassCode = static_cast<int16_t>(code);
+    model->UpdateDeviceClass();
+    model->SetInUse(true);
+    model->AddRef();
+    return model;
+}
+
+void Set(CPrimitiveModel& model, const char* param, const char* text) {
+    const CPrimitiveModelType* type = model.GetModelType();
+    CValue* value = model.GetValue(type->SettablePositionOf(type->FindDefnIndex(param)));
+    ASSERT_NE(value, nullptr) << param;
+    value->Parse(text);
+}
+
+std::string Text(const CPrimitiveModel& model, const char* param) {
+    const CPrimitiveModelType* type = model.GetModelType();
+    const CValue* value = model.GetValue(type->SettablePositionOf(type->FindDefnIndex(param)));
+    return value != nullptr ? value->GetText() : "<none>";
+}
+
+ModelCardCircuit ResistorDefault(const char* percent, const char* distribution, bool tie) {
+    ModelCardCircuit circuit;
+    McDefaultTolerance& r = circuit.defaults[ModelCardCircuit::kResistor];
+    r.inForce = true;
+    r.percent.Parse(percent);
+    r.distribution = distribution;
+    r.tie = tie ? 1 : 0;
+    circuit.partsUsingModel = 1;
+    return circuit;
+}
+
+}  // namespace
+
+class ModelCards : public BuiltInTypesTest {};
+
+TEST_F(ModelCards, EightParametersWrapAfterSix) {
+    CPrimitiveModel* q = NewModel("BJT", "Q1", 3);
+    Set(*q, "npn", "true");
+    const char* params[] = {"is", "nf", "vaf", "ikf", "ise", "ne", "br", "nr"};
+    for (const char* p : params) Set(*q, p, "2");
+    EXPECT_EQ(q->WriteDeckModelText(false, 0),
+              ".model Q1 npn  is = 2    nf = 2   vaf = 2   ikf = 2   ise = 2   ne = 2  \r\n"
+              "+ br = 2   nr = 2  \r\n");
+    EXPECT_EQ(q->WriteModelText(),
+              ".model Q1 npn  is = 2   nf = 2   vaf = 2   ikf = 2   ise = 2   ne = 2   br = 2   nr "
+              "= 2  ");
+    q->SetInUse(false);
+    EXPECT_EQ(q->WriteDeckModelText(false, 0), "");
+    q->Release();
+}
+
+TEST_F(ModelCards, LevelTextByClassCodeOrTypeLevel) {
+    struct Case {
+        const char* type;
+        int code;
+        const char* card;
+    } cases[] = {
+        {"MOS1", 5, ".model M1 pmos  level = 1 \r\n"},
+        {"MOS3", 7, ".model M1 pmos  level = 3 \r\n"},
+        {"MOS2", -1, ".model M1 pmos  level = 2 \r\n"},  // read from a card
+        {"MOS6", 10, ".model M1 pmos  level = 6 \r\n"},
+    };
+    for (const Case& c : cases) {
+        CPrimitiveModel* m = NewModel(c.type, "M1", c.code);
+        Set(*m, "pmos", "true");
+        EXPECT_EQ(m->WriteDeckModelText(false, 0), c.card) << c.type;
+        m->Release();
+    }
+}
+
+TEST_F(ModelCards, ResistorDefaultDeviation) {
+    struct Case {
+        const char* what;
+        const char* res;  // null: not specified
+        bool tie;
+    } cases[] = {
+        {"unspecified", nullptr, false}, {"tied", nullptr, true}, {"specified", "2", false}};
+    for (const Case& c : cases) {
+        CPrimitiveModel* r = NewModel("R", "R1", 0);
+        if (c.res != nullptr) Set(*r, "res", c.res);
+        const ModelCardCircuit circuit = ResistorDefault("5", "GAUSSIAN", c.tie);
+        const std::string card = r->WriteDeckModelText(false, 0, &circuit);
+        // Every position of a resistor model adds one blank besides.
+        EXPECT_NE(card.find(c.res ? "res = 2   DEV 5%  /GAUSSIAN" : "RES = 1 DEV 5%"),
+                  std::string::npos)
+            << c.what << ": " << card;
+        if (c.tie) {
+            EXPECT_NE(card.find("RES = 1 DEV 5%  /20  /GAUSSIAN"), std::string::npos) << card;
+        } else if (c.res == nullptr) {
+            EXPECT_NE(card.find("RES = 1 DEV 5%  /GAUSSIAN"), std::string::npos) << card;
+        }
+        EXPECT_EQ(card.rfind("\r\n"), card.size() - 2);
+        r->Release();
+    }
+}
+
+TEST_F(ModelCards, ParameterWithItsOwnDeviationKeepsIt) {
+    CPrimitiveModel* r = NewModel("R", "R1", 0);
+    const CPrimitiveModelType* type = r->GetModelType();
+    CValue* res = r->GetValue(type->SettablePositionOf(type->FindDefnIndex("res")));
+    res->Parse("1");
+    res->SetDevValue("10%");
+    const ModelCardCircuit circuit = ResistorDefault("5", "GAUSSIAN", false);
+    const std::string card = r->WriteDeckModelText(false, 0, &circuit);
+    EXPECT_NE(card.find("dev 10%"), std::string::npos) << card;
+    EXPECT_EQ(card.find("DEV 5%"), std::string::npos) << card;
+    r->Release();
+}
+
+TEST_F(ModelCards, SharedResistorModelWarnsUnlessTied) {
+    CPrimitiveModel* r = NewModel("R", "R1", 0);
+    ModelCardCircuit circuit = ResistorDefault("5%", "", false);
+    circuit.partsUsingModel = 2;
+    ScriptedUi ui;
+    const std::string card = r->WriteDeckModelText(false, 0, &circuit);
+    EXPECT_NE(card.find("RES = 1 DEV 5% "), std::string::npos) << card;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "this resistor model R1 is shared.  So you can't have unique "
+                              "deviations in the monte-carlo analysis for these models."});
+    ui.Clear();
+    circuit.defaults[ModelCardCircuit::kResistor].tie = 1;
+    r->WriteDeckModelText(false, 0, &circuit);
+    EXPECT_TRUE(ui.Texts().empty());
+    r->Release();
+}
+
+TEST_F(ModelCards, TransistorBetaDeviation) {
+    ModelCardCircuit circuit;
+    McDefaultTolerance& bf = circuit.defaults[ModelCardCircuit::kTransistor];
+    bf.inForce = true;
+    bf.percent.Parse("10");
+    circuit.partsUsingModel = 1;
+
+    CPrimitiveModel* q = NewModel("BJT", "Q1", 3);
+    Set(*q, "npn", "true");
+    EXPECT_EQ(q->WriteDeckModelText(false, 0, &circuit), ".model Q1 npn BF = 100 DEV 10%  \r\n");
+    Set(*q, "bf", "50");
+    EXPECT_EQ(q->WriteDeckModelText(false, 0, &circuit), ".model Q1 npn  bf = 50 \r\n");
+    q->Release();
+}
+
+TEST_F(ModelCards, ReadingACardSetsTypeNameFlagAndValues) {
+    CPrimitiveModel model;
+    ScriptedUi ui;
+    EXPECT_EQ(model.ParseModelText(".MODEL QX NPN BF=50"), 1);
+    EXPECT_EQ(model.GetName(), "qx");
+    EXPECT_EQ(model.GetModelType(), Registry().FindByName("BJT"));
+    EXPECT_EQ(model.m_modelClassCode, -1);
+    EXPECT_EQ(model.m_deviceClass, -1);
+    EXPECT_EQ(model.m_origin, 3);
+    EXPECT_EQ(Text(model, "npn"), "True");
+    EXPECT_EQ(Text(model, "bf"), "50");
+    EXPECT_EQ(model.GetTypeKeyword(), "npn");
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(GlobalErrorFlag, 0);
+
+    // Continuations, an alias, "=" after blanks, parentheses and a level.
+    EXPECT_EQ(model.ParseModelText(".model m2 pmos (level=2 vt0 = -0.8\r\n+ kp=2e-5 +gamma=0.4)"),
+              1);
+    EXPECT_EQ(model.GetModelType(), Registry().FindByName("MOS2"));
+    EXPECT_EQ(Text(model, "vto"), "-0.8");
+    EXPECT_EQ(Text(model, "kp"), "2e-5");
+    EXPECT_EQ(Text(model, "gamma"), "0.4");
+    EXPECT_EQ(model.GetTypeKeyword(), "pmos");
+    EXPECT_TRUE(ui.Texts().empty());
+
+    // The resistor's keyword leaves its real "r" alone.
+    EXPECT_EQ(model.ParseModelText(".model rm r r=2k tc1=0.001"), 1);
+    EXPECT_EQ(Text(model, "res"), "2k");
+    EXPECT_EQ(Text(model, "tc1"), "0.001");
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(ModelCards, CardRoundTrip) {
+    CPrimitiveModel* d = NewModel("D", "D1N4148", 2);
+    Set(*d, "is", "2.52n");
+    Set(*d, "rs", "0.568");
+    Set(*d, "n", "1.752");
+    Set(*d, "cjo", "4p");
+    Set(*d, "bv", "100");
+    Set(*d, "ibv", "100u");
+    Set(*d, "tt", "20n");
+    Set(*d, "d", "true");  // the reader sets the flag of the card keyword
+    CPrimitiveModel back;
+    ASSERT_EQ(back.ParseModelText(d->WriteDeckModelText(false, 0)), 1);
+    EXPECT_EQ(back.GetName(), "d1n4148");
+    EXPECT_EQ(back.GetModelType(), d->GetModelType());
+    back.SetName(d->GetName());
+    back.m_modelClassCode = 2;
+    EXPECT_FALSE(back.DiffersFrom(*d)) << d->WriteDeckModelText(false, 0);
+    d->Release();
+}
+
+TEST_F(ModelCards, ReadingErrors) {
+    struct Case {
+        const char* card;
+        int result;
+        const char* message;
+        int errorFlag;
+    } cases[] = {
+        {".model m1 nmos vto=1", 0, "Model Class invalid", 0},
+        {".model x1 bogus", 0, "Model Class invalid", 0},
+        {".model q1 npn bf=50 zz=1", 1, "Parameter not found: zz", 1},
+        {".model q1 npn bf=50 zz", 1, "Parameter not found: zz", 0},
+        {".model q1 npn bf 50", 1, "Misplaced =", 1},
+        {".model q1 npn bf", 1, "Misplaced =", 1},
+        {".model q1 npn bf=", 1, "Illegal Value after parameter", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        ScriptedUi ui;
+        CPrimitiveModel model;
+        model.SetName("keep");
+        GlobalErrorFlag = 7;
+        EXPECT_EQ(model.ParseModelText(c.card), c.result);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(GlobalErrorFlag, c.errorFlag);
+        if (c.result == 0) {
+            EXPECT_EQ(model.GetName(), "keep");
+            EXPECT_EQ(model.GetModelType(), nullptr);
+        } else {
+            EXPECT_EQ(Text(model, "bf"),
+                      std::string(c.card).find("bf=50") != std::string::npos ? "50" : "");
+        }
+    }
+}
+
+// --- the engine accepts every card ----------------------------------------
+
+namespace {
+
+std::string RunEngine(const std::string& deckPath, int& status) {
+    const std::string command = "ngspice -b " + deckPath + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    status = pclose(pipe);
+    return out;
+}
+
+bool EngineInstalled() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+TEST_F(ModelCards, EngineAcceptsACardOfEveryBuiltInType) {
+    if (!EngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    struct Case {
+        const char* type;
+        int code;
+        const char* flag;  // the polarity flag to set, or null
+        const char* instance;
+    } cases[] = {
+        {"R", 0, nullptr, "R1 1 0 1k %s"},        {"C", 1, nullptr, "C1 1 0 %s 1p"},
+        {"L", 19, nullptr, "L1 1 0 %s 1u"},       {"D", 2, nullptr, "D1 1 0 %s"},
+        {"BJT", 3, "pnp", "Q1 1 2 0 %s"},         {"JFET", 4, "njf", "J1 1 2 0 %s"},
+        {"Mos1", 5, "nmos", "M1 1 2 0 0 %s"},     {"Mos2", 6, "pmos", "M1 1 2 0 0 %s"},
+        {"MOS3", 7, "nmos", "M1 1 2 0 0 %s"},     {"BSIM1", 8, "nmos", "M1 1 2 0 0 %s"},
+        {"BSIM2", 9, "pmos", "M1 1 2 0 0 %s"},    {"Mos6", 10, "nmos", "M1 1 2 0 0 %s"},
+        {"MES", 11, "nmf", "Z1 1 2 0 %s"},        {"CSwitch", 12, nullptr, "W1 1 0 V1 %s"},
+        {"S", 13, nullptr, "S1 1 0 2 0 %s"},      {"LTRA", 14, nullptr, "O1 1 0 2 0 %s"},
+        {"URC", 16, nullptr, "U1 1 2 0 %s l=1u"},
+    };
+    char dir[] = "/tmp/z9cardsXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CPrimitiveModel* model = NewModel(c.type, "pm", c.code);
+        // Every parameter the card can carry, flags set and numbers given.
+        for (int n = 0; n < model->GetValueCount(); ++n) {
+            const CParmDefn* defn = model->GetModelType()->GetSettableDefn(n);
+            CValue* value = model->GetValue(n);
+            const std::string& name = defn->m_name;
+            if (defn->GetValueType() == kValueBool) {
+                // Only the chosen polarity of a pair and the type's own keyword.
+                if (model->GetModelType()->HasIdentifier(name) &&
+                    (c.flag == nullptr || name == c.flag))
+                    value->SetBool(1);
+                continue;
+            }
+            if (defn->GetValueType() == kValueInteger) {
+                value->Parse("1");
+            } else if (defn->GetValueType() == kValueReal) {
+                value->Parse("1.5");
+            }
+        }
+        const std::string card = model->WriteDeckModelText(false, 0);
+        ASSERT_FALSE(card.empty());
+        char instance[64];
+        std::snprintf(instance, sizeof instance, c.instance, "pm");
+        const std::string path = std::string(dir) + "/" + c.type + ".cir";
+        {
+            std::ofstream deck(path, std::ios::binary);
+            deck << "card of " << c.type << "\r\n"
+                 << card << instance << "\r\nV1 1 0 1\r\nV2 2 0 0.5\r\n.end\r\n";
+        }
+        int status = 0;
+        const std::string out = RunEngine(path, status);
+        EXPECT_EQ(out.find("unrecognized parameter"), std::string::npos) << card << out;
+        EXPECT_EQ(out.find("valid modelname"), std::string::npos) << card << out;
+        EXPECT_EQ(out.find("rror"), std::string::npos) << card << out;
+        std::remove(path.c_str());
+        model->Release();
+    }
+    rmdir(dir);
+}
