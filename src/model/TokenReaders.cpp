@@ -306,8 +306,9 @@ std::string ReadTokenFromFileAfter(FILE* file, int& current) {
     bool found = false;
     SkipToStatementEndInFile(file, current, ended, found);
     if (ended) return {};
-    std::string token;
-    int c = current;
+    // The first character always starts the token, even an "=".
+    std::string token(1, static_cast<char>(current));
+    int c = FileGet(file);
     for (;;) {
         if (c == EOF || c == ' ' || c == '\t' || c == '\n' || c == '=') {
             current = c;
