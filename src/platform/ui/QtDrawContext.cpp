@@ -1,0 +1,320 @@
+#include "platform/ui/QtDrawContext.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+CSize SizeOf(const QPainter& p) {
+    const QPaintDevice* d = p.device();
+    return d ? CSize{d->width(), d->height()} : CSize{0, 0};
+}
+
+CSize DpiOf(const QPainter& p) {
+    const QPaintDevice* d = p.device();
+    return d ? CSize{d->logicalDpiX(), d->logicalDpiY()} : CSize{96, 96};
+}
+
+QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// The outline of a device figure through its edge pixels: Qt's aliased
+// painting lights the pixel whose index is the coordinate.
+QRectF OutlineRect(const CRect& d) { return QRectF(d.left, d.top, d.Width() - 1, d.Height() - 1); }
+
+QVector<qreal> DashPattern(PenStyle s) {
+    switch (s) {
+        case PenStyle::Dash:
+            return {18, 6};
+        case PenStyle::Dot:
+            return {3, 3};
+        case PenStyle::DashDot:
+            return {9, 6, 3, 6};
+        case PenStyle::DashDotDot:
+            return {9, 3, 3, 3, 3, 3};
+        default:
+            return {};
+    }
+}
+
+Qt::BrushStyle HatchPattern(int hatch) {
+    switch (hatch) {
+        case HS_HORIZONTAL:
+            return Qt::HorPattern;
+        case HS_VERTICAL:
+            return Qt::VerPattern;
+        case HS_FDIAGONAL:
+            return Qt::FDiagPattern;
+        case HS_BDIAGONAL:
+            return Qt::BDiagPattern;
+        case HS_CROSS:
+            return Qt::CrossPattern;
+        default:
+            return Qt::DiagCrossPattern;
+    }
+}
+
+QString FromLatin1(std::string_view s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+QtDrawContext::QtDrawContext(QPainter& painter)
+    : DrawStateContext(SizeOf(painter), DpiOf(painter)), m_painter(painter) {
+    m_painter.save();
+    m_painter.resetTransform();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QtDrawContext::~QtDrawContext() { m_painter.restore(); }
+
+// ---- painter state ----------------------------------------------------------
+
+void QtDrawContext::PrepareClip(const std::optional<CRect>& extra) {
+    std::optional<CRect> clip = State().clip;
+    if (extra) {
+        if (clip) {
+            CRect both;
+            both.IntersectRect(*clip, *extra);
+            clip = both;
+        } else {
+            clip = extra;
+        }
+    }
+    if (clip)
+        m_painter.setClipRect(ToQRect(*clip));
+    else
+        m_painter.setClipping(false);
+}
+
+void QtDrawContext::PreparePlain() {
+    PrepareClip();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+bool QtDrawContext::PrepareFigure(bool filled) {
+    const DrawState& st = State();
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    bool invertColours = false;
+    switch (st.rop) {
+        case RasterOp::Nop:
+            return false;
+        case RasterOp::CopyPen:
+            break;
+        case RasterOp::NotCopyPen:
+            invertColours = true;
+            break;
+        case RasterOp::Not:
+            mode = QPainter::RasterOp_NotDestination;
+            break;
+        case RasterOp::XorPen:
+            mode = QPainter::RasterOp_SourceXorDestination;
+            break;
+        case RasterOp::NotXorPen:
+            mode = QPainter::RasterOp_NotSourceXorDestination;
+            break;
+    }
+    auto colour = [&](COLORREF c) { return ToQColor(invertColours ? (~c & 0xFFFFFF) : c); };
+
+    if (HasPen()) {
+        double w = DevicePenWidth();
+        QPen pen(colour(st.pen.color));
+        pen.setWidthF(w);
+        pen.setCosmetic(w <= 1);
+        // Thin lines leave out their last pixel, wide ones end round.
+        pen.setCapStyle(w <= 1 ? Qt::FlatCap : Qt::RoundCap);
+        pen.setJoinStyle(w <= 1 ? Qt::MiterJoin : Qt::RoundJoin);
+        QVector<qreal> dashes = DashPattern(st.pen.style);
+        if (!dashes.isEmpty()) pen.setDashPattern(dashes);
+        m_painter.setPen(pen);
+    } else {
+        m_painter.setPen(Qt::NoPen);
+    }
+
+    if (filled && st.brush.style == BrushStyle::Solid)
+        m_painter.setBrush(colour(st.brush.color));
+    else if (filled && st.brush.style == BrushStyle::Hatched)
+        m_painter.setBrush(QBrush(colour(st.brush.color), HatchPattern(st.brush.hatch)));
+    else
+        m_painter.setBrush(Qt::NoBrush);
+
+    // The background shows in the gaps of styled lines and hatches.
+    m_painter.setBackgroundMode(st.bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter.setBackground(colour(st.bkColor));
+    PrepareClip();
+    m_painter.setCompositionMode(mode);
+    return HasPen() || (filled && HasBrush());
+}
+
+// ---- figures ----------------------------------------------------------------
+
+void QtDrawContext::LineTo(CPoint p) {
+    CPoint a = LPtoDP(State().position), b = LPtoDP(p);
+    Position() = p;
+    if (!PrepareFigure(false) || !HasPen()) return;
+    m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+}
+
+void QtDrawContext::Rectangle(const CRect& r) {
+    CRect d = DeviceRect(r);
+    if (d.IsRectEmpty() || !PrepareFigure(true)) return;
+    if (HasPen() && m_painter.brush().style() != Qt::NoBrush) {
+        // Inside first, then the edge, so no pixel is combined twice.
+        QPen pen = m_painter.pen();
+        m_painter.setPen(Qt::NoPen);
+        m_painter.drawRect(QRectF(d.left + 1, d.top + 1, d.Width() - 2, d.Height() - 2));
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+    }
+    m_painter.drawRect(OutlineRect(d));
+}
+
+void QtDrawContext::FillSolidRect(const CRect& r, COLORREF color) {
+    CRect d = DeviceRect(r);
+    if (d.IsRectEmpty()) return;
+    PreparePlain();
+    m_painter.fillRect(ToQRect(d), ToQColor(color));
+}
+
+void QtDrawContext::Ellipse(const CRect& r) {
+    CRect d = DeviceRect(r);
+    if (d.IsRectEmpty() || !PrepareFigure(true)) return;
+    m_painter.drawEllipse(OutlineRect(d));
+}
+
+void QtDrawContext::Arc(const CRect& r, CPoint start, CPoint end) {
+    CRect d = DeviceRect(r);
+    if (d.IsRectEmpty() || !PrepareFigure(false) || !HasPen()) return;
+    ArcGeometry g = ComputeArc(d, LPtoDP(start), LPtoDP(end));
+    QRectF box = OutlineRect(d);
+    QPainterPath path;
+    // Qt's angles are the ellipse's parameter, counter-clockwise on screen.
+    path.arcMoveTo(box, g.startAngle);
+    path.arcTo(box, g.startAngle, g.sweep);
+    m_painter.drawPath(path);
+}
+
+void QtDrawContext::Pie(const CRect& r, CPoint start, CPoint end) {
+    CRect d = DeviceRect(r);
+    if (d.IsRectEmpty() || !PrepareFigure(true)) return;
+    ArcGeometry g = ComputeArc(d, LPtoDP(start), LPtoDP(end));
+    QRectF box = OutlineRect(d);
+    QPointF centre = box.center();
+    QPainterPath path;
+    if (g.full) {
+        path.addEllipse(box);
+        path.moveTo(centre);
+        path.lineTo(g.startX - 0.5, g.startY - 0.5);
+    } else {
+        path.moveTo(centre);
+        path.arcTo(box, g.startAngle, g.sweep);
+        path.closeSubpath();
+    }
+    m_painter.drawPath(path);
+}
+
+void QtDrawContext::Polyline(const std::vector<CPoint>& points) {
+    if (points.size() < 2 || !PrepareFigure(false) || !HasPen()) return;
+    QPolygon poly;
+    for (CPoint p : DevicePoints(points)) poly << QPoint(p.x, p.y);
+    m_painter.drawPolyline(poly);
+}
+
+void QtDrawContext::Polygon(const std::vector<CPoint>& points) {
+    if (points.size() < 2 || !PrepareFigure(true)) return;
+    QPolygon poly;
+    for (CPoint p : DevicePoints(points)) poly << QPoint(p.x, p.y);
+    m_painter.drawPolygon(
+        poly, State().polyFillMode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+void QtDrawContext::SetPixel(CPoint p, COLORREF color) {
+    CPoint d = LPtoDP(p);
+    PreparePlain();
+    m_painter.fillRect(QRect(d.x, d.y, 1, 1), ToQColor(color));
+}
+
+// ---- text -------------------------------------------------------------------
+
+QtDrawContext::ResolvedFont QtDrawContext::Resolve() const {
+    FontRequest req = RequestedFont();
+    const LogFont& lf = State().font;
+    auto key = std::make_tuple(lf, req.size, req.cellHeight, req.width);
+    if (m_font && m_font->first == key) return m_font->second;
+
+    std::string face(lf.faceName, strnlen(lf.faceName, sizeof lf.faceName));
+    QFont font;
+    if (!face.empty()) font.setFamily(FromLatin1(face));
+    font.setStyleHint(QFont::SansSerif);
+    if (lf.weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(int(lf.weight), 1, 1000)));
+    font.setItalic(lf.italic != 0);
+    font.setUnderline(lf.underline != 0);
+    font.setStrikeOut(lf.strikeOut != 0);
+
+    double em = req.size;
+    if (req.cellHeight) {
+        // A cell height asks for ascent + descent: find the em that gives it.
+        QFont probe = font;
+        probe.setPixelSize(100);
+        QFontMetricsF fm(probe, m_painter.device());
+        double cell = fm.ascent() + fm.descent();
+        if (cell > 0) em = req.size * 100 / cell;
+    }
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+    ResolvedFont out{font, 1.0};
+    if (req.width > 0) {
+        double natural = QFontMetricsF(font, m_painter.device()).averageCharWidth();
+        if (natural > 0) out.stretch = req.width / natural;
+    }
+    m_font.emplace(key, out);
+    return out;
+}
+
+DeviceFontMetrics QtDrawContext::FontMetrics() const {
+    ResolvedFont f = Resolve();
+    QFontMetricsF fm(f.font, m_painter.device());
+    DeviceFontMetrics m;
+    m.em = f.font.pixelSize();
+    m.stretch = f.stretch;
+    m.ascent = fm.ascent();
+    m.descent = fm.descent();
+    m.externalLeading = std::max<qreal>(0, fm.leading());
+    m.aveCharWidth = fm.averageCharWidth() * f.stretch;
+    m.maxCharWidth = fm.maxWidth() * f.stretch;
+    return m;
+}
+
+double QtDrawContext::TextWidth(std::string_view text) const {
+    ResolvedFont f = Resolve();
+    return QFontMetricsF(f.font, m_painter.device()).horizontalAdvance(FromLatin1(text)) *
+           f.stretch;
+}
+
+void QtDrawContext::DrawTextRun(const TextRun& run) {
+    if (run.text.empty()) return;
+    const DrawState& st = State();
+    ResolvedFont f = Resolve();
+    PrepareClip(run.clip);
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.translate(run.x, run.y);
+    if (run.angle != 0) m_painter.rotate(-run.angle);
+    if (f.stretch != 1) m_painter.scale(f.stretch, 1);
+    double width = run.width / f.stretch;
+    if (st.bkMode == BkMode::Opaque)
+        m_painter.fillRect(QRectF(0, -run.ascent, width, run.ascent + run.descent),
+                           ToQColor(st.bkColor));
+    m_painter.setFont(f.font);
+    m_painter.setPen(ToQColor(st.textColor));
+    m_painter.drawText(QPointF(0, 0), FromLatin1(run.text));
+    m_painter.restore();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The drawing surface over a QPainter: the shared state and mapping of
+// DrawStateContext, figures drawn without antialiasing so the raster
+// operations combine pixel by pixel as the platform's do, and text measured
+// with the real fonts (QFontMetricsF).
+#include <QFont>
+#include <QPainter>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "platform/DrawState.h"
+
+class QtDrawContext : public DrawStateContext {
+public:
+    // Draws on the painter's device in its pixels; the painter's own
+    // transform and clip are left as they are found when the context ends.
+    explicit QtDrawContext(QPainter& painter);
+    ~QtDrawContext() override;
+    QtDrawContext(const QtDrawContext&) = delete;
+    QtDrawContext& operator=(const QtDrawContext&) = delete;
+
+    void LineTo(CPoint p) override;
+    void Rectangle(const CRect& r) override;
+    void FillSolidRect(const CRect& r, COLORREF color) override;
+    void Ellipse(const CRect& r) override;
+    void Arc(const CRect& r, CPoint start, CPoint end) override;
+    void Pie(const CRect& r, CPoint start, CPoint end) override;
+    void Polyline(const std::vector<CPoint>& points) override;
+    void Polygon(const std::vector<CPoint>& points) override;
+    void SetPixel(CPoint p, COLORREF color) override;
+
+protected:
+    DeviceFontMetrics FontMetrics() const override;
+    double TextWidth(std::string_view text) const override;
+    void DrawTextRun(const TextRun& run) override;
+
+private:
+    // The selected font as a QFont at its device pixel size, with the
+    // horizontal stretch its width asks for.
+    struct ResolvedFont {
+        QFont font;
+        double stretch = 1;
+    };
+    ResolvedFont Resolve() const;
+    // Sets pen, brush, composition and clip for a figure; false when the
+    // raster operation leaves the surface unchanged.
+    bool PrepareFigure(bool filled);
+    void PrepareClip(const std::optional<CRect>& extra = std::nullopt);
+    void PreparePlain();
+
+    QPainter& m_painter;
+    mutable std::optional<std::pair<std::tuple<LogFont, double, bool, double>, ResolvedFont>>
+        m_font;
+};

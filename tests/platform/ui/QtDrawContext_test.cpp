@@ -1,0 +1,357 @@
+#include "platform/ui/QtDrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+// Fonts need an application while a test draws; each test makes its own,
+// as the other Qt tests of this program do.
+class AppScope {
+public:
+    AppScope() {
+        if (!QCoreApplication::instance()) m_app.emplace(m_argc, m_argv);
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[24] = "z9_platform_ui_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::optional<QGuiApplication> m_app;
+};
+
+// Draws on a white image of the given size and answers the image.
+QImage Draw(int w, int h, const std::function<void(DrawContext&)>& draw,
+            QColor background = Qt::white) {
+    AppScope app;
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(background);
+    QPainter painter(&img);
+    {
+        QtDrawContext dc(painter);
+        draw(dc);
+    }
+    painter.end();
+    return img;
+}
+
+COLORREF At(const QImage& img, int x, int y) {
+    QRgb c = img.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
+
+// True when some pixel within one of (x, y) is dark.
+bool DarkNear(const QImage& img, double x, double y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int px = static_cast<int>(std::lround(x)) + dx,
+                py = static_cast<int>(std::lround(y)) + dy;
+            if (img.valid(px, py) && Dark(img, px, py)) return true;
+        }
+    return false;
+}
+
+// The box of dark pixels, empty when there are none.
+QRect DarkBox(const QImage& img) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (Dark(img, x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+LogFont Font(int height, int escapement = 0) {
+    LogFont f;
+    f.height = height;
+    f.escapement = escapement;
+    std::strncpy(f.faceName, "DejaVu Sans", sizeof f.faceName - 1);
+    return f;
+}
+
+const Pen kBlack{PenStyle::Solid, 0, 0};
+const Brush kHollow{BrushStyle::Null};
+
+}  // namespace
+
+TEST(QtDrawContext, FiguresCoverTheirLeftAndTopEdgesButNotRightAndBottom) {
+    QImage img = Draw(60, 60, [](DrawContext& dc) {
+        dc.SelectPen(kBlack);
+        dc.SelectBrush(kHollow);
+        dc.Rectangle({10, 10, 20, 20});
+        dc.MoveTo({0, 5});
+        dc.LineTo({10, 5});
+        dc.SelectPen({PenStyle::Null});
+        dc.SelectBrush({BrushStyle::Solid, RGB(255, 0, 0)});
+        dc.Rectangle({30, 30, 40, 40});
+        dc.FillSolidRect({45, 45, 50, 50}, RGB(0, 0, 255));
+        dc.SetPixel({55, 55}, RGB(0, 255, 0));
+    });
+    EXPECT_TRUE(Dark(img, 10, 10));
+    EXPECT_TRUE(Dark(img, 19, 19));
+    EXPECT_TRUE(Dark(img, 19, 10));
+    EXPECT_FALSE(Dark(img, 20, 20));
+    EXPECT_FALSE(Dark(img, 15, 15)) << "hollow brush";
+    EXPECT_TRUE(Dark(img, 0, 5));
+    EXPECT_TRUE(Dark(img, 9, 5));
+    EXPECT_FALSE(Dark(img, 10, 5)) << "a line leaves out its last point";
+    EXPECT_EQ(At(img, 35, 35), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 45, 45), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 49, 49), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 50, 50), RGB(255, 255, 255));
+    EXPECT_EQ(At(img, 55, 55), RGB(0, 255, 0));
+}
+
+TEST(QtDrawContext, MappingPlacesLogicalFigures) {
+    QImage img = Draw(100, 100, [](DrawContext& dc) {
+        dc.SetMapMode(MapMode::Anisotropic);
+        dc.SetWindowExt({1000, 1000});
+        dc.SetViewportExt({125, 125});
+        dc.SetViewportOrg({10, 20});
+        dc.FillSolidRect({0, 0, 160, 80}, RGB(0, 0, 0));  // device (10,20)-(30,30)
+        dc.SetMapMode(MapMode::LoEnglish);                // y up, 0.96 pixels a unit
+        dc.SetViewportOrg({0, 100});
+        dc.FillSolidRect({50, 50, 100, 0}, RGB(255, 0, 0));  // device (48,52)-(96,100)
+    });
+    EXPECT_TRUE(Dark(img, 10, 20));
+    EXPECT_TRUE(Dark(img, 29, 29));
+    EXPECT_FALSE(Dark(img, 30, 29));
+    EXPECT_FALSE(Dark(img, 29, 30));
+    EXPECT_EQ(At(img, 48, 52), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 95, 99), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 47, 60), RGB(255, 255, 255));
+    EXPECT_EQ(At(img, 60, 51), RGB(255, 255, 255));
+}
+
+// Circle bounded by (0, 0, 100, 100); the probes are angles on it,
+// counter-clockwise from east as seen on the screen.
+struct QtArcCase {
+    const char* name;
+    CPoint start, end;
+    std::vector<int> drawn, blank;
+};
+
+TEST(QtDrawContext, ArcsRunCounterClockwiseFromStartToEnd) {
+    const QtArcCase cases[] = {
+        {"east to north", {100, 50}, {50, 0}, {20, 45, 70}, {135, 225, 315}},
+        {"north to east", {50, 0}, {100, 50}, {135, 225, 315}, {45}},
+        {"east to west", {100, 50}, {0, 50}, {45, 90, 135}, {225, 270, 315}},
+        {"west to east", {0, 50}, {100, 50}, {225, 270, 315}, {45, 90, 135}},
+        {"south-west to south-east", {0, 100}, {100, 100}, {250, 270, 290}, {0, 90, 180}},
+        {"whole circle", {100, 50}, {100, 50}, {0, 45, 90, 135, 180, 225, 270, 315}, {}},
+    };
+    for (const QtArcCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img = Draw(100, 100, [&](DrawContext& dc) {
+            dc.SelectPen(kBlack);
+            dc.Arc({0, 0, 100, 100}, c.start, c.end);
+        });
+        auto probe = [](int deg) {
+            double a = deg * std::numbers::pi / 180;
+            return std::pair{49.5 + 49.5 * std::cos(a), 49.5 - 49.5 * std::sin(a)};
+        };
+        for (int deg : c.drawn) {
+            auto [x, y] = probe(deg);
+            EXPECT_TRUE(DarkNear(img, x, y)) << "expected ink at " << deg << " degrees";
+        }
+        for (int deg : c.blank) {
+            auto [x, y] = probe(deg);
+            EXPECT_FALSE(DarkNear(img, x, y)) << "expected no ink at " << deg << " degrees";
+        }
+    }
+}
+
+TEST(QtDrawContext, ArcOnAWideEllipseEndsOnTheRadials) {
+    // From the radial towards the top-right corner to the one towards the
+    // top-left corner: only the upper part of the ellipse.
+    QImage img = Draw(200, 100, [](DrawContext& dc) {
+        dc.SelectPen(kBlack);
+        dc.Arc({0, 0, 200, 100}, {200, 0}, {0, 0});
+    });
+    EXPECT_TRUE(DarkNear(img, 100, 0));
+    EXPECT_FALSE(DarkNear(img, 100, 99));
+    EXPECT_FALSE(DarkNear(img, 0, 50));
+    EXPECT_FALSE(DarkNear(img, 199, 50));
+    QRect box = DarkBox(img);
+    EXPECT_LE(box.bottom(), 25) << "ends where the diagonals meet the ellipse";
+}
+
+TEST(QtDrawContext, PieFillsItsSector) {
+    QImage img = Draw(100, 100, [](DrawContext& dc) {
+        dc.SelectPen(kBlack);
+        dc.SelectBrush({BrushStyle::Solid, RGB(255, 0, 0)});
+        dc.Pie({0, 0, 100, 100}, {100, 50}, {50, 0});
+    });
+    EXPECT_EQ(At(img, 70, 30), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 30, 30), RGB(255, 255, 255));
+    EXPECT_EQ(At(img, 70, 70), RGB(255, 255, 255));
+}
+
+TEST(QtDrawContext, RasterOperations) {
+    const COLORREF under = RGB(0x30, 0x60, 0x90);
+    const COLORREF inverse = RGB(0xCF, 0x9F, 0x6F);
+    struct Case {
+        RasterOp op;
+        COLORREF pen;
+        int times;
+        COLORREF expected;
+    } cases[] = {
+        {RasterOp::CopyPen, RGB(255, 0, 0), 1, RGB(255, 0, 0)},
+        {RasterOp::NotCopyPen, RGB(255, 0, 0), 1, RGB(0, 255, 255)},
+        {RasterOp::Not, RGB(255, 0, 0), 1, inverse},
+        {RasterOp::Not, RGB(255, 0, 0), 2, under},
+        {RasterOp::NotXorPen, RGB(0, 0, 0), 1, inverse},
+        {RasterOp::NotXorPen, RGB(0, 0, 0), 2, under},
+        {RasterOp::XorPen, RGB(0xFF, 0, 0x0F), 1, RGB(0xCF, 0x60, 0x9F)},
+        {RasterOp::XorPen, RGB(0xFF, 0, 0x0F), 2, under},
+        {RasterOp::Nop, RGB(255, 0, 0), 1, under},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.op));
+        SCOPED_TRACE(c.times);
+        QImage img = Draw(
+            40, 40,
+            [&](DrawContext& dc) {
+                dc.SelectPen({PenStyle::Solid, 0, c.pen});
+                dc.SelectBrush({BrushStyle::Solid, c.pen});
+                dc.SetROP2(c.op);
+                for (int i = 0; i < c.times; ++i) {
+                    dc.MoveTo({0, 5});
+                    dc.LineTo({30, 5});
+                    dc.Rectangle({10, 10, 30, 30});
+                }
+            },
+            QColor(GetRValue(under), GetGValue(under), GetBValue(under)));
+        EXPECT_EQ(At(img, 15, 5), c.expected) << "line";
+        EXPECT_EQ(At(img, 20, 20), c.expected) << "fill";
+        EXPECT_EQ(At(img, 35, 35), under) << "elsewhere";
+    }
+}
+
+TEST(QtDrawContext, RubberBandPolylineVanishesWhenDrawnTwice) {
+    QImage img = Draw(60, 60, [](DrawContext& dc) {
+        dc.SelectPen(kBlack);
+        dc.SetROP2(RasterOp::NotXorPen);
+        std::vector<CPoint> band{{5, 5}, {50, 5}, {50, 50}, {5, 50}, {5, 5}};
+        dc.Polyline(band);
+        dc.Polyline(band);
+    });
+    EXPECT_TRUE(DarkBox(img).isEmpty());
+}
+
+TEST(QtDrawContext, TextIgnoresTheRasterOperation) {
+    QImage img = Draw(120, 40, [](DrawContext& dc) {
+        dc.SelectFont(Font(-20));
+        dc.SetROP2(RasterOp::Nop);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.TextOut({5, 5}, "Hello");
+    });
+    EXPECT_FALSE(DarkBox(img).isEmpty());
+}
+
+TEST(QtDrawContext, ClipKeepsDrawingInside) {
+    QImage img = Draw(100, 100, [](DrawContext& dc) {
+        dc.IntersectClipRect({0, 0, 50, 50});
+        dc.SelectPen({PenStyle::Null});
+        dc.SelectBrush({BrushStyle::Solid, 0});
+        dc.Rectangle({0, 0, 100, 100});
+        dc.FillSolidRect({0, 0, 100, 100}, RGB(0, 0, 255));
+        dc.SelectClipRect({});
+        dc.SetPixel({90, 90}, RGB(255, 0, 0));
+    });
+    EXPECT_EQ(At(img, 40, 40), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 49, 49), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 50, 50), RGB(255, 255, 255));
+    EXPECT_EQ(At(img, 70, 20), RGB(255, 255, 255));
+    EXPECT_EQ(At(img, 90, 90), RGB(255, 0, 0));
+}
+
+TEST(QtDrawContext, TextLandsInTheBoxItsExtentGives) {
+    struct Case {
+        const char* name;
+        unsigned align;
+        CPoint at;
+    } cases[] = {
+        {"top left", TA_LEFT | TA_TOP, {20, 20}},
+        {"bottom right", TA_RIGHT | TA_BOTTOM, {180, 60}},
+        {"centre baseline", TA_CENTER | TA_BASELINE, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSize extent;
+        TextMetric tm;
+        QImage img = Draw(200, 80, [&](DrawContext& dc) {
+            dc.SelectFont(Font(-24));
+            dc.SetBkMode(BkMode::Transparent);
+            dc.SetTextAlign(c.align);
+            extent = dc.GetTextExtent("Hxg");
+            tm = dc.GetTextMetrics();
+            dc.TextOut(c.at, "Hxg");
+        });
+        EXPECT_GT(extent.cx, 20);
+        EXPECT_EQ(extent.cy, tm.height);
+        QRect box = DarkBox(img);
+        ASSERT_FALSE(box.isEmpty());
+        int left = c.at.x, top = c.at.y;
+        if ((c.align & 6u) == TA_RIGHT) left -= extent.cx;
+        if ((c.align & 6u) == TA_CENTER) left -= extent.cx / 2;
+        if ((c.align & 24u) == TA_BOTTOM) top -= tm.height;
+        if ((c.align & 24u) == TA_BASELINE) top -= tm.ascent;
+        QRect cell(left, top, extent.cx, extent.cy);
+        EXPECT_TRUE(cell.adjusted(-2, -2, 2, 2).contains(box))
+            << "ink " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+            << " cell " << cell.x() << "," << cell.y() << " " << cell.width() << "x"
+            << cell.height();
+    }
+}
+
+TEST(QtDrawContext, TurnedTextRunsUpThePage) {
+    QImage img = Draw(80, 200, [](DrawContext& dc) {
+        dc.SelectFont(Font(-24, 900));
+        dc.SetBkMode(BkMode::Transparent);
+        dc.TextOut({20, 180}, "Hello world");
+    });
+    QRect box = DarkBox(img);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GT(box.height(), 2 * box.width());
+    EXPECT_LE(box.bottom(), 181);
+    EXPECT_GE(box.left(), 19) << "the line lies to the right of its top-left reference";
+}
+
+TEST(QtDrawContext, OpaqueTextFillsItsCell) {
+    QImage img = Draw(120, 40, [](DrawContext& dc) {
+        dc.SelectFont(Font(-20));
+        dc.SetBkColor(RGB(255, 0, 0));
+        dc.SetBkMode(BkMode::Opaque);
+        dc.TextOut({5, 5}, "Hi");
+    });
+    EXPECT_EQ(At(img, 6, 6), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 100, 30), RGB(255, 255, 255));
+}
+
+TEST(QtDrawContext, DrawTextBreaksWordsWithTheRealFont) {
+    AppScope app;
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    QtDrawContext dc(painter);
+    dc.SelectFont(Font(-16));
+    TextMetric tm = dc.GetTextMetrics();
+    int word = dc.GetTextExtent("word").cx;
+    CRect r{0, 0, word * 2, 1};
+    EXPECT_EQ(dc.DrawText("word word word", r, DT_CALCRECT | DT_WORDBREAK), 3 * tm.height);
+    EXPECT_EQ(r.bottom, 3 * tm.height);
+    EXPECT_EQ(r.right, word);
+    CRect one{0, 0, 300, 1};
+    EXPECT_EQ(dc.DrawText("word", one, DT_CALCRECT | DT_SINGLELINE), tm.height);
+    EXPECT_EQ(one.right, word);
+}
