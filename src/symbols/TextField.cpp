@@ -46,21 +46,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// The size of the text as the platform's text measurement gives it: the
-// widest line and the height of all lines.
-CSize MeasureText(DrawContext& dc, const std::string& text) {
-    CSize size;
-    for (const std::string& line : SplitLines(text)) {
-        const CSize s = dc.GetTextExtent(line.empty() ? std::string_view(" ") : line);
-        size.cx = std::max(size.cx, s.cx);
-        size.cy += s.cy;
-    }
-    return size;
-}
-
-std::string ToLower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// The size of the text laid out from `at`, as drawing it would lay it out.
+CSize MeasureText(DrawContext& dc, const std::string& text, CPoint at = {0, 0}) {
+    CRect r(at, at);
+    dc.DrawText(text, r, DT_CALCRECT | DT_NOPREFIX);
+    return {r.Width(), r.Height()};
 }
 
 }  // namespace
@@ -447,7 +437,7 @@ void TTextField::CalcTextRect(DrawContext& dc, double factor) {
     font.width = static_cast<int32_t>(font.width * factor);
     if (m_displayText.empty()) m_displayText = " ";
     const LogFont old = dc.SelectFont(font);
-    const CSize size = MeasureText(dc, m_displayText);
+    const CSize size = MeasureText(dc, m_displayText, m_rect.TopLeft());
     dc.SelectFont(old);
     const CPoint tl = m_rect.TopLeft();
     m_displayRect = CRect(tl.x, tl.y, tl.x + size.cx, tl.y + size.cy);
@@ -502,11 +492,8 @@ void TTextField::OutputText(DrawContext& dc, const CRect& r, const std::string& 
     const std::vector<std::string> lines = SplitLines(text);
     const bool horizontal = angle == 0 || angle == 1800;
     if (horizontal) {
-        int32_t y = r.top;
-        for (const std::string& line : lines) {
-            dc.TextOut({r.left, y}, line);
-            y += lineHeight > 0 ? lineHeight + 2 : dc.GetTextExtent(line.empty() ? " " : line).cy;
-        }
+        CRect box = r;
+        dc.DrawText(text, box, DT_NOPREFIX | DT_NOCLIP);
         return;
     }
     if (lines.size() == 1) {
@@ -568,8 +555,9 @@ void TTextField::Draw(int mode, int kind, DrawContext& dc, double factor, int32_
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     OutputText(dc, r, m_displayText, angle, m_lineHeight);
     if ((angle == 0 || angle == 1800) && !m_displayText.empty()) {
-        const CSize size = MeasureText(dc, m_displayText);
-        m_displayRect = CRect(r.left, r.top, r.left + size.cx, r.top + size.cy);
+        CRect measured(r.left, r.top, r.right + 1000, r.bottom + 1000);
+        dc.DrawText(m_displayText, measured, DT_CALCRECT | DT_NOPREFIX);
+        m_displayRect = measured;
         m_displayRect.bottom += m_displayRect.Height() / 4;
         m_lineHeight = m_displayRect.Height();
     }
