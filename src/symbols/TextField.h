@@ -72,6 +72,7 @@ public:
     const CRect& GetUprightRect() const { return m_uprightRect; }
     void SetUprightRect(const CRect& r) { m_uprightRect = r; }
     bool HasCustomFont() const { return m_customFont; }
+    void SetCustomFont(bool custom) { m_customFont = custom; }
 
 private:
     // The rectangle hit tests and handles use: the field's own while its
