@@ -17,8 +17,8 @@ CPoint Turn(CPoint p, int32_t a, int32_t b) { return {a - (p.y - b), b + (p.x - 
 
 }  // namespace
 
-TArc::TArc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX,
-           int32_t startY, int32_t endX, int32_t endY)
+TArc::TArc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX, int32_t startY,
+           int32_t endX, int32_t endY)
     : m_boxTopLeft(left, top),
       m_boxBottomRight(right, bottom),
       m_start(startX, startY),

@@ -12,8 +12,8 @@ class TArc : public TGraphicObject {
 public:
     TArc() = default;
     // Box left, top, right, bottom, start and end; the arc rectangle is the box.
-    TArc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX,
-         int32_t startY, int32_t endX, int32_t endY);
+    TArc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX, int32_t startY,
+         int32_t endX, int32_t endY);
     // From box corners, start and end; the points are deleted and the list
     // emptied.
     explicit TArc(std::vector<std::unique_ptr<TPoint>>& points);

@@ -110,8 +110,10 @@ void TGraphicObject::StoreExtra(Archive& ar) {
 }
 
 void TGraphicObject::Scale(double factor) {
-    m_point1 = {static_cast<int32_t>(m_point1.x * factor), static_cast<int32_t>(m_point1.y * factor)};
-    m_point2 = {static_cast<int32_t>(m_point2.x * factor), static_cast<int32_t>(m_point2.y * factor)};
+    m_point1 = {static_cast<int32_t>(m_point1.x * factor),
+                static_cast<int32_t>(m_point1.y * factor)};
+    m_point2 = {static_cast<int32_t>(m_point2.x * factor),
+                static_cast<int32_t>(m_point2.y * factor)};
 }
 
 void TGraphicObject::SetId(int16_t id, bool undo) {
@@ -175,8 +177,8 @@ void TGraphicObject::Rotate90(int32_t x, int32_t y, bool undo) {
     if (undo) RecordUndo(static_cast<int>(GraphicUndoAction::Kind::Rotate90), x, y);
 }
 
-void TGraphicObject::SetConditionColors(COLORREF trueFill, COLORREF falseFill,
-                                        COLORREF trueBorder, COLORREF falseBorder) {
+void TGraphicObject::SetConditionColors(COLORREF trueFill, COLORREF falseFill, COLORREF trueBorder,
+                                        COLORREF falseBorder) {
     m_trueFillColor = trueFill;
     m_falseFillColor = falseFill;
     m_trueBorderColor = trueBorder;
@@ -277,12 +279,23 @@ bool TGraphicObject::EvaluateCondition(COLORREF& fill, COLORREF& border, bool& v
     const int64_t c = m_conditionValue;
     bool isTrue = false;
     switch (m_condition) {
-        case kConditionEqual: isTrue = value == c; break;
-        case kConditionGreater: isTrue = value > c; break;
-        case kConditionLess: isTrue = value < c; break;
-        case kConditionHigh: isTrue = value == 1; break;
-        case kConditionLow: isTrue = value == 0; break;
-        default: break;
+        case kConditionEqual:
+            isTrue = value == c;
+            break;
+        case kConditionGreater:
+            isTrue = value > c;
+            break;
+        case kConditionLess:
+            isTrue = value < c;
+            break;
+        case kConditionHigh:
+            isTrue = value == 1;
+            break;
+        case kConditionLow:
+            isTrue = value == 0;
+            break;
+        default:
+            break;
     }
     fill = isTrue ? m_trueFillColor : m_falseFillColor;
     border = isTrue ? m_trueBorderColor : m_falseBorderColor;

@@ -124,8 +124,8 @@ void TGroupObject::DrawHandles(DrawContext& dc) {
     GetBoundingRect(r);
     dc.SelectPen(Pen{PenStyle::Solid, 0, m_color});
     dc.SelectBrush(Brush{BrushStyle::Null, 0, 0});
-    for (CPoint p : {r.TopLeft(), CPoint(r.right, r.top), CPoint(r.left, r.bottom),
-                     r.BottomRight()}) {
+    for (CPoint p :
+         {r.TopLeft(), CPoint(r.right, r.top), CPoint(r.left, r.bottom), r.BottomRight()}) {
         DrawHandleSquare(dc, p);
     }
     for (auto& m : m_members) m->DrawInEditor(4, dc);

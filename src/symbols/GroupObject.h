@@ -33,8 +33,8 @@ public:
     void FlipHorizontal(int32_t x, int32_t y, bool undo) override;
     void Rotate90(int32_t x, int32_t y, bool undo) override;
     // On the schematic the members are drawn as the symbol's own graphics.
-    void Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox,
-              int32_t oy) override {}
+    void Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox, int32_t oy) override {
+    }
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawHandles(DrawContext& dc) override;
 

@@ -19,9 +19,7 @@ public:
     void Scale(double factor) override;
     CPoint GetTopLeft() const override { return m_connection; }
     CPoint GetBottomRight() const override { return m_connection; }
-    void GetBoundingRect(CRect& rect) const override {
-        rect = CRect(m_connection, m_connection);
-    }
+    void GetBoundingRect(CRect& rect) const override { rect = CRect(m_connection, m_connection); }
     void ImportTransform(int32_t dx, int32_t dy) override;
     bool IntersectsRect(const CRect& rect) const override { return rect.PtInRect(m_connection); }
     bool HitTest(int32_t x, int32_t y, int32_t tolerance) override;

@@ -228,8 +228,8 @@ void TPolygon::DrawHandles(DrawContext& dc) {
     CRect r;
     GetBoundingRect(r);
     SelectHandlePen(dc);
-    for (CPoint p : {r.TopLeft(), CPoint(r.right, r.top), CPoint(r.left, r.bottom),
-                     r.BottomRight()}) {
+    for (CPoint p :
+         {r.TopLeft(), CPoint(r.right, r.top), CPoint(r.left, r.bottom), r.BottomRight()}) {
         DrawHandleSquare(dc, p);
     }
 }

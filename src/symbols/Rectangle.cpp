@@ -77,8 +77,8 @@ bool TRectangle::HitTest(int32_t x, int32_t y, int32_t tolerance) {
 std::vector<TRectangle::Handle> TRectangle::Handles() const {
     const CRect& r = m_rect;
     const int32_t mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
-    return {{1, {r.left, r.top}},    {2, {r.right, r.top}},   {3, {r.left, r.bottom}},
-            {4, {r.right, r.bottom}}, {5, {mx, r.top}},        {8, {r.right, my}},
+    return {{1, {r.left, r.top}},     {2, {r.right, r.top}}, {3, {r.left, r.bottom}},
+            {4, {r.right, r.bottom}}, {5, {mx, r.top}},      {8, {r.right, my}},
             {6, {mx, r.bottom}},      {7, {r.left, my}}};
 }
 
@@ -97,15 +97,34 @@ void TRectangle::MoveBy(int32_t dx, int32_t dy, bool undo) {
 
 void TRectangle::MoveHandle(int32_t dx, int32_t dy, int handle, bool undo) {
     switch (handle) {
-        case 1: m_point1.Offset(dx, dy); break;
-        case 2: m_point1.y += dy; m_point2.x += dx; break;
-        case 3: m_point1.x += dx; m_point2.y += dy; break;
-        case 4: m_point2.Offset(dx, dy); break;
-        case 5: m_point1.y += dy; break;
-        case 6: m_point2.y += dy; break;
-        case 7: m_point1.x += dx; break;
-        case 8: m_point2.x += dx; break;
-        default: break;
+        case 1:
+            m_point1.Offset(dx, dy);
+            break;
+        case 2:
+            m_point1.y += dy;
+            m_point2.x += dx;
+            break;
+        case 3:
+            m_point1.x += dx;
+            m_point2.y += dy;
+            break;
+        case 4:
+            m_point2.Offset(dx, dy);
+            break;
+        case 5:
+            m_point1.y += dy;
+            break;
+        case 6:
+            m_point2.y += dy;
+            break;
+        case 7:
+            m_point1.x += dx;
+            break;
+        case 8:
+            m_point2.x += dx;
+            break;
+        default:
+            break;
     }
     m_rect = CRect(m_point1, m_point2);
     m_rect.NormalizeRect();
@@ -149,10 +168,21 @@ bool TRectangle::UpdateCursor(int32_t x, int32_t y, int& cursor) const {
         for (const Handle& h : Handles()) {
             if (!InHandleSquare(h.at, x, y)) continue;
             switch (h.number) {
-                case 1: case 4: cursor = kCursorSizeNWSE; break;
-                case 2: case 3: cursor = kCursorSizeNESW; break;
-                case 5: case 6: cursor = kCursorSizeNS; break;
-                default: cursor = kCursorSizeWE; break;
+                case 1:
+                case 4:
+                    cursor = kCursorSizeNWSE;
+                    break;
+                case 2:
+                case 3:
+                    cursor = kCursorSizeNESW;
+                    break;
+                case 5:
+                case 6:
+                    cursor = kCursorSizeNS;
+                    break;
+                default:
+                    cursor = kCursorSizeWE;
+                    break;
             }
             return true;
         }

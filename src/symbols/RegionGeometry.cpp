@@ -52,10 +52,8 @@ bool PolygonMeetsRect(const std::vector<CPoint>& polygon, const CRect& rect) {
         if (r.PtInRect(v)) return true;
     }
     // The rectangle's covered area runs to right - 1 and bottom - 1.
-    const CPoint corners[4] = {{r.left, r.top},
-                               {r.right - 1, r.top},
-                               {r.right - 1, r.bottom - 1},
-                               {r.left, r.bottom - 1}};
+    const CPoint corners[4] = {
+        {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
     for (const CPoint& c : corners) {
         if (PointInPolygon(polygon, c)) return true;
     }

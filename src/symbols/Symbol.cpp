@@ -106,10 +106,17 @@ std::unique_ptr<CSymbol> CSymbol::CSymbolFromTemplate(const SymbolTemplateView& 
 void CSymbol::Serialize(Archive& ar) {
     CElementInList::Serialize(ar);
     if (ar.IsStoring()) {
+        // A temporary graphic goes out as an empty slot: its temporary mark
+        // travels only with the extra fields, which are written after this
+        // pass has dropped it, so a reader could not drop it in turn and
+        // would read the extras of every later graphic out of step.
+        auto kept = [](const TGraphicObject* g) {
+            return g != nullptr && !g->IsTemporary() ? g : nullptr;
+        };
         ar.WriteCount(static_cast<uint32_t>(m_drawingList.size()));
-        for (const auto& g : m_drawingList) ar.WriteObject(g.get());
+        for (const auto& g : m_drawingList) ar.WriteObject(kept(g.get()));
         ar.WriteCount(static_cast<uint32_t>(m_idTable.size()));
-        for (const TGraphicObject* g : m_idTable) ar.WriteObject(g);
+        for (const TGraphicObject* g : m_idTable) ar.WriteObject(kept(g));
         ar << m_graphicCount;
     } else {
         ReadGraphicLists(ar);
@@ -192,7 +199,8 @@ void CSymbol::SettleAfterArchivePass() {
                 m_idTable[id] = nullptr;
             }
             // An id table entry elsewhere must not keep pointing at it either.
-            std::replace(m_idTable.begin(), m_idTable.end(), g, static_cast<TGraphicObject*>(nullptr));
+            std::replace(m_idTable.begin(), m_idTable.end(), g,
+                         static_cast<TGraphicObject*>(nullptr));
             m_drawingList[i].reset();
             continue;
         }
@@ -347,9 +355,9 @@ bool CSymbol::PinsDifferFromPinList() const {
     CollectPins(pins);
     if (pins.size() != m_pinCopies.size()) return true;
     for (CPin* pin : pins) {
-        const bool found = std::any_of(m_pinCopies.begin(), m_pinCopies.end(), [pin](const auto& c) {
-            return EqualsNoCase(c->GetName(), pin->GetName());
-        });
+        const bool found = std::any_of(
+            m_pinCopies.begin(), m_pinCopies.end(),
+            [pin](const auto& c) { return EqualsNoCase(c->GetName(), pin->GetName()); });
         if (!found) return true;
     }
     return false;
@@ -391,7 +399,8 @@ void CSymbol::SetSelected(bool selected) {
 bool CSymbol::HasConditionalVisibility() const {
     bool found = false;
     ForEachGraphic([&found](TGraphicObject& g) {
-        if (g.GetCondition() != kConditionNone && (!g.IsVisibleWhenTrue() || !g.IsVisibleWhenFalse())) {
+        if (g.GetCondition() != kConditionNone &&
+            (!g.IsVisibleWhenTrue() || !g.IsVisibleWhenFalse())) {
             found = true;
         }
     });
@@ -561,8 +570,10 @@ void CSymbol::RotateQuarterTurns(int32_t x, int32_t y, int n) {
 void CSymbol::Orient(int quarterTurns, bool flipHorizontal, bool flipVertical) {
     const CPoint p0 = GetPinMinCornerOrOrigin();
     const CRect r = GetBoundsWithText();
-    const int32_t cx = static_cast<int32_t>(((static_cast<int64_t>(r.right) - r.left) / 2 + 16) / 32 * 32);
-    const int32_t cy = static_cast<int32_t>(((static_cast<int64_t>(r.bottom) - r.top) / 2 + 16) / 32 * 32);
+    const int32_t cx =
+        static_cast<int32_t>(((static_cast<int64_t>(r.right) - r.left) / 2 + 16) / 32 * 32);
+    const int32_t cy =
+        static_cast<int32_t>(((static_cast<int64_t>(r.bottom) - r.top) / 2 + 16) / 32 * 32);
     int n = quarterTurns % 4;
     if (n < 0) n += 4;
     if (n != 0) RotateQuarterTurns(cx, cy, n);
@@ -625,7 +636,8 @@ void CSymbol::SetTextRotationFlags(bool flag) {
             return;
         }
         field.SetRotatesWithSymbol(flag);
-        if (close > open && IsRezerNumber(std::string_view(text).substr(open + 1, close - open - 1))) {
+        if (close > open &&
+            IsRezerNumber(std::string_view(text).substr(open + 1, close - open - 1))) {
             field.SetRotatesWithSymbol(true);
         }
     });
@@ -664,16 +676,16 @@ void CSymbol::DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int 
     }
 }
 
-void CSymbol::Draw(DrawContext& dc, int32_t x, int32_t y, int quarterTurns, bool flipH,
-                   bool flipV, int zoom, int kind, int mode) {
+void CSymbol::Draw(DrawContext& dc, int32_t x, int32_t y, int quarterTurns, bool flipH, bool flipV,
+                   int zoom, int kind, int mode) {
     m_drawn = true;
     DrawGraphics(dc, x, y, zoom, kind, mode);
     MoveBy(-x, -y);
 }
 
-void CSymbol::DrawWithPinStates(DrawContext& dc, int32_t x, int32_t y, int quarterTurns,
-                                bool flipH, bool flipV, int zoom, int kind, int mode,
-                                bool showPinNames, bool showPadNames) {
+void CSymbol::DrawWithPinStates(DrawContext& dc, int32_t x, int32_t y, int quarterTurns, bool flipH,
+                                bool flipV, int zoom, int kind, int mode, bool showPinNames,
+                                bool showPadNames) {
     m_drawn = true;
     DrawGraphics(dc, x, y, zoom, kind, mode);
     const double s = zoom / 32.0;
@@ -742,7 +754,8 @@ void CSymbol::DrawPreview(DrawContext& dc, const CRect& target, const SymbolPart
             g->DrawInEditor(0, dc);
         }
         for (TGraphicObject* g : m_idTable) {
-            if (g != nullptr && g->IsPin()) static_cast<CPin*>(g)->DrawLabel(labelMode, dc, labelFont);
+            if (g != nullptr && g->IsPin())
+                static_cast<CPin*>(g)->DrawLabel(labelMode, dc, labelFont);
         }
     }
     MoveBy(r.left - 8, r.top - 8);
@@ -779,8 +792,8 @@ TGraphicObject* CSymbol::FindFieldTextAt(CPoint point) const {
     return nullptr;
 }
 
-TGraphicObject* CSymbol::FindClickableObjectAt(int32_t px, int32_t py, int32_t partX,
-                                               int32_t partY, int zoom) const {
+TGraphicObject* CSymbol::FindClickableObjectAt(int32_t px, int32_t py, int32_t partX, int32_t partY,
+                                               int zoom) const {
     if (zoom == 0) return nullptr;
     const int32_t x = static_cast<int32_t>(static_cast<int64_t>(px - partX) * 32 / zoom);
     const int32_t y = static_cast<int32_t>(static_cast<int64_t>(py - partY) * 32 / zoom);
@@ -844,7 +857,8 @@ int CSymbol::CountFieldTexts() const {
         if (g == nullptr || !g->IsText()) continue;
         const std::string& text = static_cast<const TTextField*>(g)->GetText();
         const size_t close = text.find(']');
-        if (text.find('[') != std::string::npos && close != std::string::npos && close >= 2) ++count;
+        if (text.find('[') != std::string::npos && close != std::string::npos && close >= 2)
+            ++count;
     }
     return count;
 }

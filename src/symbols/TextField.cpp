@@ -150,9 +150,9 @@ void TTextField::Serialize(Archive& ar) {
             ar >> m_font.pointSize;
             m_font.color = ar.ReadDWord();
             ar >> f->height >> f->width >> f->escapement >> f->orientation >> f->weight;
-            for (uint8_t* b : {&f->italic, &f->underline, &f->strikeOut, &f->charSet,
-                               &f->outPrecision, &f->clipPrecision, &f->quality,
-                               &f->pitchAndFamily}) {
+            for (uint8_t* b :
+                 {&f->italic, &f->underline, &f->strikeOut, &f->charSet, &f->outPrecision,
+                  &f->clipPrecision, &f->quality, &f->pitchAndFamily}) {
                 *b = ar.ReadByte();
             }
             const std::string face = ar.ReadString();
@@ -345,15 +345,34 @@ void TTextField::MoveHandle(int32_t dx, int32_t dy, int handle, bool undo) {
     m_point1 = m_rect.TopLeft();
     m_point2 = m_rect.BottomRight();
     switch (handle) {
-        case 1: m_point1.Offset(dx, dy); break;
-        case 2: m_point1.y += dy; m_point2.x += dx; break;
-        case 3: m_point1.x += dx; m_point2.y += dy; break;
-        case 4: m_point2.Offset(dx, dy); break;
-        case 5: m_point1.y += dy; break;
-        case 6: m_point2.y += dy; break;
-        case 7: m_point1.x += dx; break;
-        case 8: m_point2.x += dx; break;
-        default: break;
+        case 1:
+            m_point1.Offset(dx, dy);
+            break;
+        case 2:
+            m_point1.y += dy;
+            m_point2.x += dx;
+            break;
+        case 3:
+            m_point1.x += dx;
+            m_point2.y += dy;
+            break;
+        case 4:
+            m_point2.Offset(dx, dy);
+            break;
+        case 5:
+            m_point1.y += dy;
+            break;
+        case 6:
+            m_point2.y += dy;
+            break;
+        case 7:
+            m_point1.x += dx;
+            break;
+        case 8:
+            m_point2.x += dx;
+            break;
+        default:
+            break;
     }
     m_rect = CRect(m_point1, m_point2);
     m_rect.NormalizeRect();
@@ -384,8 +403,7 @@ void TTextField::Rotate90(int32_t a, int32_t b, bool undo) {
 void TTextField::ImportTransform(int32_t dx, int32_t dy) {
     TRectangle::ImportTransform(dx, dy);
     const double zoomUnit = SymbolDisplaySettings::Get().currentGridSize / 32.0;
-    const int32_t size =
-        static_cast<int32_t>(m_font.pointSize * kImportUnits / zoomUnit * 0.5);
+    const int32_t size = static_cast<int32_t>(m_font.pointSize * kImportUnits / zoomUnit * 0.5);
     m_font.pointSize = size;
     if (!m_font.logFont) m_font.logFont = std::make_unique<LogFont>();
     m_font.logFont->height = -size;
@@ -410,7 +428,8 @@ void TTextField::ImportTransform(int32_t dx, int32_t dy) {
             angle = 90;
             m_rect.bottom = m_rect.top + size;
             break;
-        default: break;
+        default:
+            break;
     }
     m_displayRect = kHiddenRect;
     m_rotation = angle * 10;
@@ -487,8 +506,8 @@ void TTextField::UpdateBusLabel() {
     }
 }
 
-void TTextField::OutputText(DrawContext& dc, const CRect& r, const std::string& text,
-                            int32_t angle, int32_t lineHeight) const {
+void TTextField::OutputText(DrawContext& dc, const CRect& r, const std::string& text, int32_t angle,
+                            int32_t lineHeight) const {
     const std::vector<std::string> lines = SplitLines(text);
     const bool horizontal = angle == 0 || angle == 1800;
     if (horizontal) {
@@ -582,8 +601,8 @@ void TTextField::DrawInEditor(int flag, DrawContext& dc) {
         if (symbol != nullptr) font.escapement = -angle;
         const LogFont old = dc.SelectFont(font);
         dc.SetTextAlign(angle == 0 || angle == 1800 ? (TA_LEFT | TA_TOP) : (TA_RIGHT | TA_TOP));
-        const CPoint at = angle == 0 || angle == 1800 ? m_rect.TopLeft()
-                                                      : CPoint(m_rect.right, m_rect.top);
+        const CPoint at =
+            angle == 0 || angle == 1800 ? m_rect.TopLeft() : CPoint(m_rect.right, m_rect.top);
         dc.TextOut(at, part != nullptr ? m_displayText : m_text);
         dc.SelectFont(old);
         return;
@@ -620,8 +639,8 @@ void TTextField::DrawHandles(DrawContext& dc) {
     if (!m_selected) return;
     SelectHandlePen(dc);
     const CRect& r = m_rect;
-    for (CPoint p : {r.TopLeft(), CPoint(r.right, r.top), CPoint(r.left, r.bottom),
-                     r.BottomRight()}) {
+    for (CPoint p :
+         {r.TopLeft(), CPoint(r.right, r.top), CPoint(r.left, r.bottom), r.BottomRight()}) {
         DrawHandleSquare(dc, p);
     }
 }

@@ -151,7 +151,8 @@ TEST(GraphicRecord, GroupRecordHoldsItsMembers) {
     base.fillColor = 0;
     base.Write(expected, 156);
     expected.U16(1).NewClass(0x0000, "CPin");
-    BaseRecord pinBase{false, 0, 0, 0, 0, 1, -1, -1, 0, 0, 0, 0, 1, "", 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+    BaseRecord pinBase{false, 0,  0, 0, 0, 1, -1, -1, 0, 0, 0, 0,
+                       1,     "", 0, 0, 0, 0, 0,  0,  0, 0, 1, 1};
     pinBase.Write(expected, 156);
     expected.Pt(5, 6).Str("");
     EXPECT_EQ(RecordBytes(group, 156), expected.Get());
@@ -196,7 +197,7 @@ TEST(GraphicRecord, TextFieldAtEveryVersionGate) {
         base.filled = 0;
         base.fillColor = 0;
         base.Write(expected, version);
-        expected.Rect(0, 0, 64, 16);                            // the rectangle's own part
+        expected.Rect(0, 0, 64, 16);                          // the rectangle's own part
         expected.Rect(0, 0, 64, 16).Str("[refname]").I32(1);  // the text field's
         if (version > 30) expected.I32(0);
         if (version > 97) expected.Rect(0, 0, 70, 20).Rect(1, 2, 3, 4);
@@ -310,22 +311,19 @@ TEST(GraphicRecord, BadVertexAndMemberListsAreLoadErrors) {
         {"count beyond the data", false, polygonWith([](Bytes& b) { b.U16(5000); })},
         {"huge 32-bit count", false, polygonWith([](Bytes& b) { b.U16(0xFFFF).U32(0x7FFFFFFF); })},
         {"null vertex", false, polygonWith([](Bytes& b) { b.U16(1).U16(0); })},
-        {"vertex of another class", false,
-         polygonWith([](Bytes& b) {
+        {"vertex of another class", false, polygonWith([](Bytes& b) {
              b.U16(1).NewClass(0, "CPin");
              BaseRecord().Write(b, 156);
              b.Pt(0, 0).Str("");
          })},
-        {"vertex listed twice", false,
-         polygonWith([](Bytes& b) {
+        {"vertex listed twice", false, polygonWith([](Bytes& b) {
              b.U16(2).NewClass(0, "TPoint").Pt(0, 0).I16(0).I32(0).U16(2);
          })},
         {"unknown class", false,
          polygonWith([](Bytes& b) { b.U16(1).NewClass(0, "TNoSuch").Pt(0, 0); })},
         {"member naming an object not read", true,
          groupWith([](Bytes& b) { b.U16(1).U16(0x0042); })},
-        {"member listed twice", true,
-         groupWith([](Bytes& b) {
+        {"member listed twice", true, groupWith([](Bytes& b) {
              b.U16(2).NewClass(0, "CPin");
              BaseRecord().Write(b, 156);
              b.Pt(0, 0).Str("").U16(2);
