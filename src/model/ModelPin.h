@@ -1,0 +1,80 @@
+#pragma once
+// What the wiring needs of a simulation model and its pins. The behaviours
+// and digital models implement these; the wires keep their model-pin lists
+// through them and resolve digital values through the model's pin drive.
+#include <string>
+#include <vector>
+
+#include "model/LiveLink.h"
+
+class CWire;
+class CPartBase;
+class CDigitalPinDrive;
+
+class CModelLink {
+public:
+    virtual ~CModelLink() = default;
+    // The model's pin drive when it is a digital model, else null.
+    virtual CDigitalPinDrive* GetDigitalDrive() { return nullptr; }
+    bool IsDigital() { return GetDigitalDrive() != nullptr; }
+    virtual bool IsMarker() const { return false; }
+    virtual bool IsDigitalSubcktModel() const { return false; }
+    virtual CPartBase* GetOwnerPart() const { return nullptr; }
+    // The reference name and title a wire dump shows.
+    virtual std::string GetRefName() const { return {}; }
+    virtual std::string GetTitle() const { return {}; }
+    // Older wire records address model pins by group: pins per group and
+    // the pin at an index of the model's pin array (null outside it).
+    virtual int GetPinsPerGroup() const { return 0; }
+    virtual class CModelPin* GetPinAt(int index) const { return nullptr; }
+};
+
+// A simulation model pin as the wires see it. It lists the wires it is on
+// and keeps a current wire; the wire lists the pin back.
+class CModelPin {
+public:
+    CModelPin() = default;
+    CModelPin(const CModelPin&) {}  // a copy is on no wire
+    CModelPin& operator=(const CModelPin&) { return *this; }
+    // Leaves every wire that still lists it.
+    virtual ~CModelPin();
+
+    virtual CModelLink* GetModel() const { return nullptr; }
+    virtual std::string GetName() const { return {}; }
+    // Domain 2: a digital pin.
+    virtual bool IsDigital() const { return false; }
+    // A pin of the digital kernel's own models (rather than a behaviour pin).
+    virtual bool IsDigitalModelPin() const { return false; }
+    // The index of the part's internal pin that stands for this pin when
+    // the part's symbol has a matching pin, else -1.
+    virtual int FindSymbolPinIndex(CPartBase* part) const { return -1; }
+    virtual int GetPartPinIndex() const { return -1; }
+
+    // A digital model pin whose model exists and is not a marker.
+    bool IsActiveDigital() const;
+    // A digital model pin whose model is not a marker, or any digital-domain pin.
+    bool CarriesDigital() const;
+
+    bool IsOnWire(const CWire* wire) const;
+    CWire* GetFirstWire() const;
+    CWire* GetCurrentWire() const { return m_currentWire.Get(); }
+    void SetCurrentWire(CWire* wire) { m_currentWire = wire; }
+    // Lists the wire unless listed; no wire does nothing.
+    void AddWire(CWire* wire);
+    // Drops the wire from the list, and the current wire when it is that one.
+    void RemoveWire(CWire* wire);
+    // Leaves every listed wire that still holds it and empties the list.
+    void DetachAllWires();
+    // Puts the pin on exactly this wire (null: on none).
+    void ConnectWire(CWire* wire);
+    // True when the pin lists the wire or has it as its current wire.
+    bool LinksBackTo(const CWire* wire) const;
+    std::vector<CWire*> GetWires() const;
+
+    const LifeToken& GetLifeToken() const { return m_life; }
+
+private:
+    std::vector<LiveLink<CWire>> m_wires;
+    LiveLink<CWire> m_currentWire;
+    LifeToken m_life;
+};

@@ -1,0 +1,550 @@
+#include "model/Wire.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "digital/PinDrive.h"
+#include "document/CktDoc.h"
+#include "model/ExtPin.h"
+#include "model/IntPin.h"
+#include "model/Letter.h"
+#include "model/ModelPin.h"
+#include "model/PartBase.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+#include "platform/FileVersion.h"
+#include "platform/Ui.h"
+
+Z9_IMPLEMENT_SERIAL(CWire, CElementInList, 0x80000003u)
+
+CWire::CWire(const CWire& other) : CElementInList(other) {
+    Reset();
+    analogValue = other.analogValue;
+    nodeNumber = other.nodeNumber;
+    strength = other.strength;
+    level = other.level;
+    name = other.name;
+    nameSuffix = other.nameSuffix;
+}
+
+CWire::~CWire() { DisconnectAll(); }
+
+void CWire::Reset() {
+    analogValue = -99999.0;
+    nodeNumber = -1;
+    strength = kStrengthNone;
+    level = kLevelUndriven;
+    nameSuffix.clear();
+    m_refCount = 0;
+    kernelFlag = 0;
+    secondValue = 0.0;
+    runningMax = kWireMaxStart;
+    runningMin = kWireMinStart;
+    userNamed = 0;
+}
+
+// ---- internal pins ------------------------------------------------------------
+
+void CWire::AddPin(CIntPin* pin) {
+    if (pin == nullptr) return;
+    if (!HasPin(pin)) m_pins.emplace_back(pin);
+    pin->SetWire(this);
+    kernelFlag = 0;
+}
+
+void CWire::SetPinAt(int i, CIntPin* pin) {
+    if (i < 0) return;
+    if (static_cast<size_t>(i) >= m_pins.size()) m_pins.resize(static_cast<size_t>(i) + 1);
+    m_pins[static_cast<size_t>(i)] = pin;
+    if (pin != nullptr) pin->SetWire(this);
+}
+
+void CWire::RemoveEntry(CIntPin* pin) {
+    std::erase_if(m_pins, [pin](const LiveLink<CIntPin>& entry) { return entry.Raw() == pin; });
+}
+
+void CWire::RemovePin(CIntPin* pin) {
+    RemoveEntry(pin);
+    if (pin != nullptr) pin->SetWire(nullptr);
+}
+
+bool CWire::HasPin(const CIntPin* pin) const {
+    return std::any_of(m_pins.begin(), m_pins.end(),
+                       [pin](const LiveLink<CIntPin>& entry) { return entry.Is(pin); });
+}
+
+CVertex* CWire::VertexOfPin(const CIntPin* pin) const {
+    if (pin == nullptr || pin->GetPart() == nullptr) return nullptr;
+    CExtPin* ext = pin->GetPart()->GetExtPin(pin->extPinIndex);
+    return ext != nullptr ? ext->GetVertex() : nullptr;
+}
+
+bool CWire::TouchesVertex(const CVertex* vertex) const {
+    for (const auto& entry : m_pins) {
+        const CIntPin* pin = entry.Get();
+        if (pin == nullptr) continue;
+        if (pin->GetPart() == nullptr) return false;
+        if (VertexOfPin(pin) == vertex) return true;
+    }
+    return false;
+}
+
+CVertex* CWire::FindUnvisitedPinVertex(const CVertexArray& visited) const {
+    if (m_pDoc == nullptr) return nullptr;
+    for (const auto& entry : m_pins) {
+        CVertex* vertex = VertexOfPin(entry.Get());
+        if (vertex != nullptr && !vertex->IsVisited(visited)) return vertex;
+    }
+    return nullptr;
+}
+
+void CWire::DisconnectAll() {
+    for (const auto& entry : m_pins) {
+        CIntPin* pin = entry.Get();
+        if (pin != nullptr && pin->GetWire() == this) pin->SetWire(nullptr);
+    }
+    m_pins.clear();
+    DetachModelPins();
+}
+
+void CWire::DetachModelPins() {
+    std::vector<LiveLink<CModelPin>> pins;
+    pins.swap(m_modelPins);
+    for (const auto& entry : pins) {
+        CModelPin* modelPin = entry.Get();
+        if (modelPin == nullptr) continue;
+        if (modelPin->IsOnWire(this)) {
+            modelPin->RemoveWire(this);
+        } else if (modelPin->GetCurrentWire() == this) {
+            modelPin->SetCurrentWire(nullptr);
+        }
+    }
+}
+
+// ---- model pins ---------------------------------------------------------------
+
+bool CWire::HasModelPin(const CModelPin* modelPin) const {
+    return std::any_of(m_modelPins.begin(), m_modelPins.end(),
+                       [modelPin](const LiveLink<CModelPin>& e) { return e.Is(modelPin); });
+}
+
+void CWire::AddModelPinOneWay(CModelPin* modelPin) {
+    if (modelPin == nullptr || HasModelPin(modelPin)) return;
+    m_modelPins.emplace_back(modelPin);
+}
+
+void CWire::AddModelPin(CModelPin* modelPin) {
+    if (modelPin == nullptr) return;
+    AddModelPinOneWay(modelPin);
+    if (!modelPin->IsOnWire(this)) modelPin->AddWire(this);
+}
+
+void CWire::ForgetModelPin(const CModelPin* modelPin) {
+    std::erase_if(m_modelPins, [modelPin](const LiveLink<CModelPin>& e) { return e.Raw() == modelPin; });
+}
+
+void CWire::RemoveModelPin(CModelPin* modelPin) {
+    const auto before = m_modelPins.size();
+    ForgetModelPin(modelPin);
+    for (auto n = before - m_modelPins.size(); n > 0 && modelPin != nullptr; --n) {
+        modelPin->RemoveWire(this);
+    }
+}
+
+void CWire::DropFlaggedModelPins() {
+    std::vector<CModelPin*> flagged;
+    for (const auto& entry : m_modelPins) {
+        CModelPin* modelPin = entry.Get();
+        if (modelPin != nullptr && modelPin->GetModel() != nullptr &&
+            modelPin->GetModel()->IsDigitalSubcktModel()) {
+            flagged.push_back(modelPin);
+        }
+    }
+    for (CModelPin* modelPin : flagged) RemoveModelPin(modelPin);
+}
+
+// ---- names --------------------------------------------------------------------
+
+void CWire::SetName(const std::string& newName, bool updateLabels) {
+    name = newName;
+    for (const auto& entry : m_pins) {
+        CIntPin* pin = entry.Get();
+        if (pin == nullptr) continue;
+        pin->nodeName = newName;
+        if (!updateLabels || pin->GetPart() == nullptr) continue;
+        CExtPin* ext = pin->GetPart()->GetExtPin(pin->extPinIndex);
+        if (ext != nullptr && ext->GetNameLabel() != nullptr) ext->GetNameLabel()->SetText(newName);
+    }
+}
+
+void CWire::SetNameAndFlag(const std::string& newName, int32_t flag) {
+    name = newName;
+    for (auto it = m_pins.rbegin(); it != m_pins.rend(); ++it) {
+        if (CIntPin* pin = it->Get()) {
+            pin->nodeName = newName;
+            pin->userNamed = flag;
+        }
+    }
+}
+
+CVertex* CWire::FindNearestNamedVertex(int32_t px, int32_t py) const {
+    if (m_pDoc == nullptr) return nullptr;
+    CVertex* best = nullptr;
+    int64_t bestDistance = 0;
+    for (CElementInList* element : m_pDoc->GetVertices()) {
+        auto* vertex = static_cast<CVertex*>(element);
+        if (vertex == nullptr || vertex->name != name || vertex->GetSegmentCount() == 0) continue;
+        const int64_t dx = vertex->x - px, dy = vertex->y - py;
+        const int64_t d = dx * dx + dy * dy;
+        if (best == nullptr || d < bestDistance) {
+            best = vertex;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// ---- digital resolution -------------------------------------------------------
+
+void CWire::ResolveValue(CCktDoc* doc) {
+    if (m_modelPins.empty()) return;
+    CModelPin* first = m_modelPins.front().Get();
+    if (first == nullptr || !first->IsActiveDigital()) return;
+    const LogicLevel oldLevel = level;
+    strength = kStrengthNone;
+    level = kLevelUndriven;
+    const bool firstLinksBack = first->LinksBackTo(this);
+    CModelLink* firstModel = first->GetModel();
+    if (CDigitalPinDrive* drive = firstModel->GetDigitalDrive();
+        drive != nullptr && !(firstLinksBack && firstModel->IsDigitalSubcktModel())) {
+        int l = level, s = strength;
+        drive->GetPinDrive(first, l, s);
+        level = static_cast<LogicLevel>(l);
+        strength = static_cast<DriveStrength>(s);
+    }
+    int workLevel = kLevelUnknown, workStrength = kStrengthNone;
+    for (size_t i = 1; i < m_modelPins.size(); ++i) {
+        CModelPin* pin = m_modelPins[i].Get();
+        if (pin == nullptr) continue;
+        if (!pin->IsActiveDigital()) {
+            const bool markerGoesOn =
+                firstLinksBack && pin->GetModel() != nullptr && pin->GetModel()->IsMarker();
+            if (!markerGoesOn) return;
+        }
+        if (pin->GetModel() != nullptr) {
+            if (CDigitalPinDrive* drive = pin->GetModel()->GetDigitalDrive()) {
+                drive->GetPinDrive(pin, workLevel, workStrength);
+            }
+        }
+        if (workStrength > strength) {
+            level = static_cast<LogicLevel>(workLevel);
+            strength = static_cast<DriveStrength>(workStrength);
+        } else if (workStrength == strength && workLevel != level) {
+            level = kLevelUnknown;
+        }
+    }
+    CheckWireValue(level, strength);
+    if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
+    // Redrawing the wire in its new colour belongs to the state display.
+    (void)oldLevel;
+}
+
+void CWire::PushValueToInputs(CCktDoc* doc) {
+    CheckWireValue(level, strength);
+    for (const auto& entry : m_modelPins) {
+        CModelPin* pin = entry.Get();
+        if (pin == nullptr) continue;
+        if (!pin->IsActiveDigital()) return;
+        CModelLink* model = pin->GetModel();
+        CDigitalPinDrive* drive = model->GetDigitalDrive();
+        if (drive == nullptr || model->IsDigitalSubcktModel()) continue;
+        bool changed = false;
+        drive->SetPinInput(pin, level, strength, changed);
+        if (changed && doc != nullptr) doc->AddToEvalList(model);
+    }
+}
+
+void CWire::PushValueToDrivers(CCktDoc*) {
+    CheckWireValue(level, strength);
+    for (const auto& entry : m_modelPins) {
+        CModelPin* pin = entry.Get();
+        if (pin == nullptr) continue;
+        if (!pin->IsActiveDigital()) return;
+        CModelLink* model = pin->GetModel();
+        if (model == nullptr) continue;
+        const bool linksBack = pin->GetFirstWire() == this || pin->GetCurrentWire() == this;
+        CDigitalPinDrive* drive = model->GetDigitalDrive();
+        if (linksBack && drive != nullptr) drive->SetPinInputQuiet(pin, level, strength);
+    }
+}
+
+std::string CWire::Dump(int dumpLevel) const {
+    char buffer[512];
+    std::string text;
+    std::snprintf(buffer, sizeof buffer, "Wire: %s\n", name.c_str());
+    text += buffer;
+    std::snprintf(buffer, sizeof buffer, "level: %d\n", dumpLevel);
+    text += buffer;
+    for (const auto& entry : m_modelPins) {
+        const CModelPin* pin = entry.Get();
+        if (pin == nullptr) continue;
+        const std::string pinName = pin->GetName();
+        if (const CModelLink* model = pin->GetModel()) {
+            text += "  PinName: " + pinName + "\n  Model RefName: " + model->GetRefName() +
+                    "\n  Model title: " + model->GetTitle() + "\n";
+        } else {
+            text += "  PinName: " + pinName + "\n ";
+        }
+    }
+    text += "\n";
+    return text;
+}
+
+// ---- geometry over the drawn net ----------------------------------------------
+
+template <class Visit>
+void CWire::WalkDrawnNet(CVertex* vertex, std::vector<CVertex*>& visited, Visit& visit) const {
+    auto isVisited = [&](const CVertex* v) {
+        return std::find(visited.begin(), visited.end(), v) != visited.end();
+    };
+    std::vector<CVertex*> stack{vertex};
+    while (!stack.empty()) {
+        CVertex* v = stack.back();
+        stack.pop_back();
+        if (isVisited(v)) continue;
+        visited.push_back(v);
+        visit(*v);
+        std::vector<CVertex*> next;
+        for (CSegment* segment : v->GetSegments()) {
+            CVertex* other = SegmentOtherEnd(v, segment);
+            if (other != nullptr && !isVisited(other)) next.push_back(other);
+        }
+        // Bus parts: continue along the other bits of this wire.
+        const PinRefArray& refs = v->GetPinRefs();
+        for (int r = 0; r < refs.GetSize(); ++r) {
+            CPartBase* part = v->ResolvePart(refs[r].partIndex);
+            if (part == nullptr || !part->IsBus() || part->GetIntPins() == nullptr) continue;
+            const CMyObArray& group = part->GetIntPins()->Group(0);
+            for (int k = 0; k < group.GetSize(); ++k) {
+                auto* pin = static_cast<CIntPin*>(group.GetAt(k));
+                if (pin == nullptr || k == refs[r].pinIndex || pin->GetWire() != this) continue;
+                CExtPin* ext = part->GetExtPin(pin->extPinIndex);
+                CVertex* other = ext != nullptr ? ext->GetVertex() : nullptr;
+                if (other != nullptr && !isVisited(other)) next.push_back(other);
+            }
+        }
+        for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void CWire::GrowNetRect(CVertex* vertex, std::vector<CVertex*>& visited, CRect& rect) const {
+    auto grow = [&rect](CVertex& v) {
+        for (CSegment* segment : v.GetSegments()) {
+            for (int e = 0; e < 2; ++e) {
+                if (segment->GetEnd(e) == nullptr) continue;
+                const CPoint p = segment->GetEndPosition(e);
+                rect.left = std::min(rect.left, p.x);
+                rect.top = std::min(rect.top, p.y);
+                rect.right = std::max(rect.right, p.x);
+                rect.bottom = std::max(rect.bottom, p.y);
+            }
+        }
+    };
+    WalkDrawnNet(vertex, visited, grow);
+}
+
+std::vector<CVertex*> CWire::StartVertices() const {
+    std::vector<CVertex*> starts;
+    auto add = [&starts](CVertex* v) {
+        if (v != nullptr) starts.push_back(v);
+    };
+    for (const auto& entry : m_modelPins) {
+        CModelPin* modelPin = entry.Get();
+        if (modelPin == nullptr || modelPin->GetModel() == nullptr ||
+            !modelPin->GetModel()->IsDigital() || !modelPin->LinksBackTo(this)) {
+            continue;
+        }
+        CPartBase* part = modelPin->GetModel()->GetOwnerPart();
+        if (part == nullptr) continue;
+        if (modelPin->FindSymbolPinIndex(part) >= 0) {
+            add(VertexOfPin(part->GetIntPin(modelPin->GetPartPinIndex())));
+        } else if (part->GetIntPins() != nullptr) {
+            const CMyObArray& group = part->GetIntPins()->Group(0);
+            for (int k = 0; k < group.GetSize(); ++k) {
+                auto* pin = static_cast<CIntPin*>(group.GetAt(k));
+                if (pin != nullptr && pin->GetWire() == this) add(VertexOfPin(pin));
+            }
+        }
+    }
+    for (const auto& entry : m_pins) {
+        const CIntPin* pin = entry.Get();
+        if (pin != nullptr && pin->GetPart() != nullptr && pin->extPinIndex >= 0) add(VertexOfPin(pin));
+    }
+    return starts;
+}
+
+void CWire::GetBoundingRect(CRect& rect) const {
+    std::vector<CVertex*> visited;
+    for (CVertex* start : StartVertices()) GrowNetRect(start, visited, rect);
+}
+
+namespace {
+
+constexpr CRect kEmptyBounds{INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
+
+bool Inside(const CRect& b, const CRect& r) {
+    return b.left >= r.left && b.right <= r.right && b.top >= r.top && b.bottom <= r.bottom;
+}
+
+bool Overlaps(const CRect& b, const CRect& r) {
+    auto between = [](int v, int lo, int hi) { return v > lo && v < hi; };
+    return between(r.left, b.left, b.right) || between(r.right, b.left, b.right) ||
+           between(r.top, b.top, b.bottom) || between(r.bottom, b.top, b.bottom);
+}
+
+}  // namespace
+
+bool CWire::IsInsideRect(const CRect& rect) const {
+    CRect bounds = kEmptyBounds;
+    GetBoundingRect(bounds);
+    return Inside(bounds, rect);
+}
+
+bool CWire::NetInsideRect(CVertex* vertex, const CRect& rect) const {
+    CRect bounds = kEmptyBounds;
+    std::vector<CVertex*> visited;
+    GrowNetRect(vertex, visited, bounds);
+    return Inside(bounds, rect);
+}
+
+bool CWire::OverlapsRect(const CRect& rect) const {
+    CRect bounds = kEmptyBounds;
+    GetBoundingRect(bounds);
+    return Overlaps(bounds, rect);
+}
+
+bool CWire::NetOverlapsRect(CVertex* vertex, const CRect& rect) const {
+    CRect bounds = kEmptyBounds;
+    std::vector<CVertex*> visited;
+    GrowNetRect(vertex, visited, bounds);
+    return Overlaps(bounds, rect);
+}
+
+void CWire::OffsetNet(CVertex* vertex, std::vector<CVertex*>& visited, int32_t dx, int32_t dy) {
+    auto move = [dx, dy](CVertex& v) { v.Offset(dx, dy); };
+    WalkDrawnNet(vertex, visited, move);
+}
+
+// ---- archive ------------------------------------------------------------------
+
+void CWire::StoreBody(Archive& ar) {
+    ar.WriteWord(static_cast<uint16_t>(m_pins.size()));
+    for (const auto& entry : m_pins) ar.WriteObject(entry.Get());
+    if (FileVersionWritten >= 74) {
+        ar.WriteWord(static_cast<uint16_t>(m_modelPins.size()));
+        for (const auto& entry : m_modelPins) ar.WriteObject(dynamic_cast<Persistent*>(entry.Get()));
+    } else if (FileVersionWritten >= 40) {
+        ar.WriteWord(0);
+    }
+    ar.WriteShort(nodeNumber);
+    if (FileVersionRead > 40) ar.WriteString(nameSuffix.empty() ? name : name + ";" + nameSuffix);
+}
+
+void CWire::LoadBody(Archive& ar) {
+    const uint16_t v = FileVersionRead;
+    const uint16_t n = ar.ReadWord();
+    for (int i = 0; i < n; ++i) {
+        if (v < 22) {
+            PinRef ref;
+            ref.partIndex = ar.ReadShort();
+            ref.group = ar.ReadShort();
+            ref.pinIndex = ar.ReadShort();
+            oldPinRefs.Add(ref);
+        } else if (CIntPin* pin = ar.ReadObjectAs<CIntPin>()) {
+            m_pins.emplace_back(pin);
+        }
+    }
+    if (v >= 40) {
+        const uint16_t m = ar.ReadWord();
+        for (int i = 0; i < m; ++i) {
+            Persistent* object = ar.ReadObject();
+            if (object == nullptr) continue;
+            auto* modelPin = dynamic_cast<CModelPin*>(object);
+            if (modelPin == nullptr) {
+                ar.Fail(std::string("wire lists a ") + object->GetClassRecord()->name +
+                        " as a model pin");
+            }
+            m_modelPins.emplace_back(modelPin);
+        }
+    }
+    nodeNumber = ar.ReadShort();
+    if (v > 40) {
+        const std::string text = ar.ReadString();
+        const size_t semicolon = text.find(';');
+        if (semicolon == std::string::npos) {
+            name = text;
+            nameSuffix.clear();
+        } else {
+            name = text.substr(0, semicolon);
+            nameSuffix = text.substr(semicolon + 1);
+        }
+    }
+}
+
+void CWire::Serialize(Archive& ar) {
+    try {
+        CElementInList::Serialize(ar);
+        if (ar.IsStoring()) {
+            StoreBody(ar);
+        } else {
+            LoadBody(ar);
+        }
+    } catch (const ArchiveError&) {
+        // Shown here, then passed on so the document reports the failed load
+        // or save instead of going on from the middle of a record.
+        ShowMessage("exception in CWire::Serialize");
+        throw;
+    }
+}
+
+void CWire::ReadOld(Archive& ar) {
+    Reset();
+    const int16_t count = ar.ReadShort();
+    if (count < 0) ar.Fail("negative count of wire pin references");
+    oldPinRefs.RemoveAll();
+    for (int i = 0; i < count; ++i) {
+        PinRef ref;
+        ref.partIndex = ar.ReadShort();
+        ref.group = ar.ReadShort();
+        ref.pinIndex = ar.ReadShort();
+        oldPinRefs.Add(ref);
+    }
+}
+
+void CWire::LinkOldModelPins(const std::vector<CModelLink*>& models, CModelLink* ownModel) {
+    for (int i = 0; i < oldPinRefs.GetSize(); ++i) {
+        const PinRef& ref = oldPinRefs[i];
+        CModelLink* model = nullptr;
+        int group = ref.group;
+        if (ref.partIndex < 0) {
+            model = ownModel;
+            group = 3 - group;
+        } else if (static_cast<size_t>(ref.partIndex) < models.size()) {
+            model = models[static_cast<size_t>(ref.partIndex)];
+        } else {
+            throw ArchiveError("wire refers to part " + std::to_string(ref.partIndex) + " of " +
+                               std::to_string(models.size()));
+        }
+        if (model == nullptr) continue;
+        const int index = model->GetPinsPerGroup() * (group - 1) + ref.pinIndex;
+        CModelPin* modelPin = index >= 0 ? model->GetPinAt(index) : nullptr;
+        if (modelPin == nullptr) continue;
+        m_modelPins.emplace_back(modelPin);
+        if (ref.partIndex == -1) {
+            modelPin->ConnectWire(this);
+        } else {
+            modelPin->SetCurrentWire(this);
+        }
+    }
+}

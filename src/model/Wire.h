@@ -1,0 +1,120 @@
+#pragma once
+// A wire: one electrical net after the connectivity update. It lists the
+// internal pins of the parts on the net and the simulation model pins the
+// net joins, and carries the net's node number, name, analog value and,
+// for digital simulation, its level and strength.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/ElementInList.h"
+#include "model/LiveLink.h"
+#include "model/PinRef.h"
+#include "model/WireValue.h"
+#include "platform/Geometry.h"
+
+class CIntPin;
+class CModelPin;
+class CModelLink;
+class CVertex;
+class CVertexArray;
+
+inline constexpr double kWireMaxStart = -2147483647.0;
+inline constexpr double kWireMinStart = 2147483647.0;
+
+class CWire : public CElementInList {
+    Z9_DECLARE_SERIAL(CWire)
+public:
+    CWire() { Reset(); }
+    explicit CWire(CCktDoc* doc) {
+        Reset();
+        m_pDoc = doc;
+    }
+    // Copies analog value, node number, strength, level, name and suffix;
+    // the copy has no pins and is not user-named.
+    CWire(const CWire& other);
+    ~CWire() override;
+
+    void Reset();
+    CElementInList* Clone() const override { return new CWire(*this); }
+    void Serialize(Archive& ar) override;
+    // Older form: the old pin references, turned into model-pin links by
+    // LinkOldModelPins.
+    void ReadOld(Archive& ar) override;
+    void WriteOld(Archive& ar) override { CElementInList::WriteOld(ar); }
+    void LinkOldModelPins(const std::vector<CModelLink*>& models, CModelLink* ownModel);
+
+    // Internal pins. Entries whose pin died read as null.
+    int GetPinCount() const { return static_cast<int>(m_pins.size()); }
+    CIntPin* GetPin(int i) const { return m_pins.at(static_cast<size_t>(i)).Get(); }
+    void AddPin(CIntPin* pin);
+    void SetPinAt(int i, CIntPin* pin);
+    void RemovePin(CIntPin* pin);
+    void ForgetPin(CIntPin* pin) { RemoveEntry(pin); }
+    void RemoveEntry(CIntPin* pin);
+    bool HasPin(const CIntPin* pin) const;
+    bool TouchesVertex(const CVertex* vertex) const;
+    CVertex* FindUnvisitedPinVertex(const CVertexArray& visited) const;
+    void DisconnectAll();
+    void DetachModelPins();
+
+    // Model pins.
+    int GetModelPinCount() const { return static_cast<int>(m_modelPins.size()); }
+    // Null for an entry whose model pin died.
+    CModelPin* GetModelPin(int i) const { return m_modelPins.at(static_cast<size_t>(i)).Get(); }
+    void AddModelPin(CModelPin* modelPin);
+    void AddModelPinOneWay(CModelPin* modelPin);
+    bool HasModelPin(const CModelPin* modelPin) const;
+    void RemoveModelPin(CModelPin* modelPin);
+    void DetachModelPin(CModelPin* modelPin) { RemoveModelPin(modelPin); }
+    // Drops the entry without telling the model pin (it is going away).
+    void ForgetModelPin(const CModelPin* modelPin);
+    void DropFlaggedModelPins();
+
+    // Names.
+    void SetName(const std::string& newName, bool updateLabels);
+    void SetNameAndFlag(const std::string& newName, int32_t flag);
+    CVertex* FindNearestNamedVertex(int32_t px, int32_t py) const;
+
+    // Digital resolution, called by the digital kernel at every change.
+    void ResolveValue(CCktDoc* doc);
+    void PushValueToInputs(CCktDoc* doc);
+    void PushValueToDrivers(CCktDoc* doc);
+    std::string Dump(int dumpLevel) const;
+
+    // Geometry over the drawn net.
+    void GrowNetRect(CVertex* vertex, std::vector<CVertex*>& visited, CRect& rect) const;
+    void GetBoundingRect(CRect& rect) const;
+    bool IsInsideRect(const CRect& rect) const;
+    bool NetInsideRect(CVertex* vertex, const CRect& rect) const;
+    bool OverlapsRect(const CRect& rect) const;
+    bool NetOverlapsRect(CVertex* vertex, const CRect& rect) const;
+    void OffsetNet(CVertex* vertex, std::vector<CVertex*>& visited, int32_t dx, int32_t dy);
+
+    const LifeToken& GetLifeToken() const { return m_life; }
+
+    uint8_t kernelFlag = 0;
+    LogicLevel level = kLevelUndriven;
+    DriveStrength strength = kStrengthNone;
+    PinRefArray oldPinRefs;
+    double analogValue = -99999.0;
+    double secondValue = 0.0;
+    double runningMax = kWireMaxStart;
+    double runningMin = kWireMinStart;
+    int16_t nodeNumber = -1;
+    std::string name;
+    int32_t userNamed = 0;
+    std::string nameSuffix;
+
+private:
+    void StoreBody(Archive& ar);
+    void LoadBody(Archive& ar);
+    CVertex* VertexOfPin(const CIntPin* pin) const;
+    std::vector<CVertex*> StartVertices() const;
+    template <class Visit>
+    void WalkDrawnNet(CVertex* vertex, std::vector<CVertex*>& visited, Visit& visit) const;
+
+    std::vector<LiveLink<CIntPin>> m_pins;
+    std::vector<LiveLink<CModelPin>> m_modelPins;
+    LifeToken m_life;
+};
