@@ -1,5 +1,7 @@
 #include "model/ExtPin.h"
 
+#include "model/Letter.h"
+
 #include <cstdio>
 
 #include "document/CktDoc.h"
@@ -10,7 +12,10 @@
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
 #include "platform/FileVersion.h"
+#if __has_include("symbols/Pin.h")
 #include "symbols/Pin.h"
+#define Z9_HAVE_SYMBOL_PIN 1
+#endif
 
 Z9_IMPLEMENT_SERIAL(CExtPin, CElementInList, 0x80000003u)
 
@@ -33,15 +38,14 @@ CExtPin::CExtPin(const CExtPin& other) : CElementInList(other) {
 
 CExtPin::~CExtPin() {
     DetachFromVertex(false);
-    if (m_nodeLabel != nullptr && m_nodeLabel->GetNodePin() == this) {
-        m_nodeLabel->LinkToPinAsNode(0, nullptr);
+    if (CLetter* label = GetNodeLabel(); label != nullptr && label->GetNodePin() == this) {
+        label->LinkToPinAsNode(0, nullptr);
     }
-    if (m_nameLabel != nullptr && m_nameLabel->GetPin() == this) {
-        m_nameLabel->LinkToPinName(0, m_nameLabel->GetText(), nullptr);
+    if (CLetter* label = GetNameLabel(); label != nullptr && label->GetPin() == this) {
+        label->LinkToPinName(0, label->GetText(), nullptr);
     }
-    if (m_secondLabel != nullptr && m_secondLabel->GetPin() == this) {
-        m_secondLabel->LinkToPinLabel(0, m_secondLabel->GetText(), m_secondLabel->GetSecondText(),
-                                      nullptr);
+    if (CLetter* label = GetSecondLabel(); label != nullptr && label->GetPin() == this) {
+        label->LinkToPinLabel(0, label->GetText(), label->GetSecondText(), nullptr);
     }
 }
 
@@ -56,7 +60,7 @@ void CExtPin::Reset() {
     words[0] = words[1] = words[2] = 0;
     widthFixing = 0;
     m_part = nullptr;
-    m_nodeLabel = m_nameLabel = m_secondLabel = nullptr;
+    m_nodeLabel = m_nameLabel = m_secondLabel = LiveLink<CLetter>();
 }
 
 void CExtPin::Assign(const CExtPin& other) {
@@ -76,11 +80,13 @@ void CExtPin::Assign(const CExtPin& other) {
     m_part = other.m_part;
     widthFixing = other.widthFixing;
     oldVertexIndex = other.oldVertexIndex;
-    m_nodeLabel = m_nameLabel = m_secondLabel = nullptr;
+    m_nodeLabel = m_nameLabel = m_secondLabel = LiveLink<CLetter>();
 }
 
 std::string CExtPin::GetName() const {
+#ifdef Z9_HAVE_SYMBOL_PIN
     if (m_symbolPin != nullptr) return m_symbolPin->GetName();
+#endif
     return ownName;
 }
 
@@ -190,17 +196,17 @@ void CExtPin::ReadOldText() {
 }
 
 void CExtPin::ClearBrokenLabels() {
-    if (m_nodeLabel != nullptr && m_nodeLabel->GetNodePin() != this) m_nodeLabel = nullptr;
-    if (m_nameLabel != nullptr && m_nameLabel->GetPin() != this) m_nameLabel = nullptr;
-    if (m_secondLabel != nullptr && m_secondLabel->GetPin() != this) m_secondLabel = nullptr;
+    if (GetNodeLabel() == nullptr || GetNodeLabel()->GetNodePin() != this) m_nodeLabel = nullptr;
+    if (GetNameLabel() == nullptr || GetNameLabel()->GetPin() != this) m_nameLabel = nullptr;
+    if (GetSecondLabel() == nullptr || GetSecondLabel()->GetPin() != this) m_secondLabel = nullptr;
 }
 
 CLetter* CExtPin::LoadLabel(Archive& ar) { return ar.ReadObjectAs<CLetter>(); }
 
 void CExtPin::StoreLabels(Archive& ar) {
     ClearBrokenLabels();
-    ar.WriteObject(m_nodeLabel);
-    ar.WriteObject(m_nameLabel);
+    ar.WriteObject(GetNodeLabel());
+    ar.WriteObject(GetNameLabel());
 }
 
 void CExtPin::LoadLabels(Archive& ar) {
@@ -210,7 +216,11 @@ void CExtPin::LoadLabels(Archive& ar) {
 
 void CExtPin::StoreSecondLabel(Archive& ar) {
     ClearBrokenLabels();
-    ar.WriteObject(m_secondLabel);
+    ar.WriteObject(GetSecondLabel());
 }
 
 void CExtPin::LoadSecondLabel(Archive& ar) { m_secondLabel = LoadLabel(ar); }
+
+void CExtPin::SetNodeLabel(CLetter* letter) { m_nodeLabel = letter; }
+void CExtPin::SetNameLabel(CLetter* letter) { m_nameLabel = letter; }
+void CExtPin::SetSecondLabel(CLetter* letter) { m_secondLabel = letter; }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "model/ElementInList.h"
+#include "model/LiveLink.h"
+#include "platform/Geometry.h"
 
 class CVertex;
 class CPartBase;
@@ -49,6 +51,8 @@ public:
     void AttachToVertex(CVertex* vertex, bool recordUndo);
     void DetachFromVertex(bool recordUndo);
     CVertex* GetVertex() const { return m_vertex; }
+    // Links a vertex whose reference the caller already took (loading).
+    void AdoptVertex(CVertex* vertex) { m_vertex = vertex; }
     // Clears the vertex link without detaching (the vertex keeps its
     // reference count and its pin references).
     void ForgetVertex() { m_vertex = nullptr; }
@@ -62,12 +66,14 @@ public:
     CPin* GetSymbolPin() const { return m_symbolPin; }
     void SetSymbolPin(CPin* pin) { m_symbolPin = pin; }
 
-    CLetter* GetNodeLabel() const { return m_nodeLabel; }
-    CLetter* GetNameLabel() const { return m_nameLabel; }
-    CLetter* GetSecondLabel() const { return m_secondLabel; }
-    void SetNodeLabel(CLetter* letter) { m_nodeLabel = letter; }
-    void SetNameLabel(CLetter* letter) { m_nameLabel = letter; }
-    void SetSecondLabel(CLetter* letter) { m_secondLabel = letter; }
+    CLetter* GetNodeLabel() const { return m_nodeLabel.Get(); }
+    CLetter* GetNameLabel() const { return m_nameLabel.Get(); }
+    CLetter* GetSecondLabel() const { return m_secondLabel.Get(); }
+    void SetNodeLabel(CLetter* letter);
+    void SetNameLabel(CLetter* letter);
+    void SetSecondLabel(CLetter* letter);
+
+    const LifeToken& GetLifeToken() const { return m_life; }
 
     int32_t x = 0, y = 0;
     int32_t words[3] = {0, 0, 0};
@@ -80,13 +86,13 @@ public:
 
 private:
     void ClearBrokenLabels();
-    void StoreLabel(Archive& ar, CLetter* letter);
     CLetter* LoadLabel(Archive& ar);
 
     CVertex* m_vertex = nullptr;
     CPartBase* m_part = nullptr;
-    CLetter* m_nodeLabel = nullptr;
-    CLetter* m_nameLabel = nullptr;
-    CLetter* m_secondLabel = nullptr;
+    LiveLink<CLetter> m_nodeLabel;
+    LiveLink<CLetter> m_nameLabel;
+    LiveLink<CLetter> m_secondLabel;
+    LifeToken m_life;
     CPin* m_symbolPin = nullptr;
 };

@@ -57,6 +57,8 @@ void CIntPin::Reset() {
     m_refCount = 0;
 }
 
+void CIntPin::SetWire(CWire* wire) { m_wire = wire; }
+
 void CIntPin::SetWireChecked(CWire* wire) {
     if (CWire* old = GetWire(); old != nullptr && old != wire && old->HasPin(this)) {
         m_wire = nullptr;

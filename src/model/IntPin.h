@@ -39,7 +39,7 @@ public:
     // dangling link behind.
     CWire* GetWire() const { return m_wire.Get(); }
     // Stores the wire without telling the old one.
-    void SetWire(CWire* wire) { m_wire = wire; }
+    void SetWire(CWire* wire);
     // Leaves the old wire (when it holds this pin) before taking the new one.
     void SetWireChecked(CWire* wire);
 

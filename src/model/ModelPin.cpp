@@ -73,3 +73,5 @@ std::vector<CWire*> CModelPin::GetWires() const {
     }
     return wires;
 }
+
+void CModelPin::SetCurrentWire(CWire* wire) { m_currentWire = wire; }

@@ -58,7 +58,7 @@ public:
     bool IsOnWire(const CWire* wire) const;
     CWire* GetFirstWire() const;
     CWire* GetCurrentWire() const { return m_currentWire.Get(); }
-    void SetCurrentWire(CWire* wire) { m_currentWire = wire; }
+    void SetCurrentWire(CWire* wire);
     // Lists the wire unless listed; no wire does nothing.
     void AddWire(CWire* wire);
     // Drops the wire from the list, and the current wire when it is that one.

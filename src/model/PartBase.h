@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/ElementInList.h"
+#include "model/LiveLink.h"
 #include "model/PinList.h"
 #include "platform/Geometry.h"
 
@@ -42,12 +43,15 @@ public:
     int16_t GetGroup1Offset() const { return m_group1Offset; }
     void SetGroup1Offset(int16_t offset) { m_group1Offset = offset; }
 
-    CLetter* GetLabel() const { return m_label; }
-    void SetLabel(CLetter* letter) { m_label = letter; }
+    CLetter* GetLabel() const { return m_label.Get(); }
+    void SetLabel(CLetter* letter);
+
+    const LifeToken& GetLifeToken() const { return m_life; }
 
 protected:
     std::unique_ptr<CIntPins> m_intPins;
     std::unique_ptr<CExtPins> m_extPins;
     int16_t m_group1Offset = 0;
-    CLetter* m_label = nullptr;
+    LiveLink<CLetter> m_label;
+    LifeToken m_life;
 };

@@ -27,10 +27,9 @@ void CloneGroup(const CMyObArray& from, CMyObArray& to) {
 CIntPins::~CIntPins() { ReleaseAll(); }
 
 // A slot of another class would be handed out as a pin later: refuse it here.
-template <class T>
-void CheckGroupClass(Archive& ar, const CMyObArray& group) {
+static void CheckGroupClass(Archive& ar, const CMyObArray& group, const ClassRecord* expected) {
     for (CElementInList* e : group) {
-        if (e != nullptr && !e->IsKindOf(Z9_CLASS(T))) {
+        if (e != nullptr && !e->IsKindOf(expected)) {
             ar.Fail(std::string("pin group holds a ") + e->GetClassRecord()->name);
         }
     }
@@ -40,8 +39,8 @@ void CIntPins::Serialize(Archive& ar) {
     m_groups[0].Serialize(ar);
     m_groups[1].Serialize(ar);
     if (ar.IsLoading()) {
-        CheckGroupClass<CIntPin>(ar, m_groups[0]);
-        CheckGroupClass<CIntPin>(ar, m_groups[1]);
+        CheckGroupClass(ar, m_groups[0], Z9_CLASS(CIntPin));
+        CheckGroupClass(ar, m_groups[1], Z9_CLASS(CIntPin));
     }
 }
 
@@ -68,8 +67,8 @@ void CExtPins::Serialize(Archive& ar) {
     m_groups[0].Serialize(ar);
     m_groups[1].Serialize(ar);
     if (ar.IsLoading()) {
-        CheckGroupClass<CExtPin>(ar, m_groups[0]);
-        CheckGroupClass<CExtPin>(ar, m_groups[1]);
+        CheckGroupClass(ar, m_groups[0], Z9_CLASS(CExtPin));
+        CheckGroupClass(ar, m_groups[1], Z9_CLASS(CExtPin));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "document/CktDoc.h"
 #include "editor/UndoGroup.h"
+#include "model/DrawRoutines.h"
 #include "model/GeometryRoutines.h"
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
@@ -162,7 +163,7 @@ double CSegment::DistanceToPoint(int32_t px, int32_t py) const {
 }
 
 void CSegment::DrawWithEnds(DrawContext* dc, CCktDoc* doc, int mode, int kind) {
-    if (dc != nullptr) dc->SetROP2(mode == 3 ? RasterOp::Not : RasterOp::CopyPen);
+    if (dc != nullptr) dc->SetROP2(mode == 3 ? RasterOp::NotXorPen : RasterOp::CopyPen);
     Draw(dc, doc, mode, kind);
     for (CVertex* end : m_end) {
         if (end != nullptr) end->Draw(dc, doc, mode, kind);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/ElementInList.h"
+#include "model/LiveLink.h"
 #include "platform/Geometry.h"
 
 class CVertex;
@@ -57,7 +58,10 @@ public:
     uint8_t flags[2] = {0, 0};
     int16_t oldEnd[2] = {-1, -1};
 
+    const LifeToken& GetLifeToken() const { return m_life; }
+
 private:
+    LifeToken m_life;
     void RecordEndAction(int kind, int endIndex, CVertex* vertex);
 
     CVertex* m_end[2] = {nullptr, nullptr};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ElementInList.h"
+#include "model/LiveLink.h"
 #include "model/PinRef.h"
 #include "platform/Geometry.h"
 
@@ -101,7 +102,10 @@ public:
     double currentValue = 0.0;
     uint8_t currentDirection = 0;
 
+    const LifeToken& GetLifeToken() const { return m_life; }
+
 private:
+    LifeToken m_life;
     void RecordSegmentAction(int kind, CSegment* segment);
     void RecordPinRefAction(int kind, int partIndex, int pinIndex);
     void FoldGroupOne(CCktDoc* doc);

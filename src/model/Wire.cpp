@@ -7,6 +7,7 @@
 #include "digital/PinDrive.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
 #include "model/Letter.h"
 #include "model/ModelPin.h"

@@ -1,0 +1,355 @@
+#include "document/CktDoc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/UndoGroup.h"
+#include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
+#include "model/IntPin.h"
+#include "model/Letter.h"
+#include "model/Node.h"
+#include "model/PartBase.h"
+#include "model/Segment.h"
+#include "model/TextUtil.h"
+#include "model/Vertex.h"
+#include "model/Wire.h"
+
+namespace {
+
+// One extra reference on a shared element for the length of an edit. The
+// edit may free the element on the way (its last link going); the hold
+// then lets go of nothing.
+template <class T>
+class ElementHold {
+public:
+    explicit ElementHold(T* element) : m_element(element) {
+        if (element == nullptr) return;
+        m_alive = element->GetLifeToken().Watch();
+        // Counts 0 and 1 both mean one holder: make that holder counted so
+        // the hold really is a second one.
+        if (element->GetRefCount() == 0) element->SetRefCount(1);
+        element->AddRef();
+    }
+    ~ElementHold() {
+        if (T* element = Get()) element->Release();
+    }
+    ElementHold(const ElementHold&) = delete;
+    ElementHold& operator=(const ElementHold&) = delete;
+
+    T* Get() const { return m_alive.expired() ? nullptr : m_element; }
+
+private:
+    T* m_element;
+    std::weak_ptr<char> m_alive;
+};
+
+bool IsAlive(const std::weak_ptr<char>& token) { return !token.expired(); }
+
+}  // namespace
+
+CCktDoc::CCktDoc() {
+    LogFont font;
+    font.height = 12;
+    font.width = 9;
+    font.weight = 400;
+    font.charSet = 255;
+    font.quality = 1;
+    std::snprintf(font.faceName, sizeof font.faceName, "%s", "Arial");
+    textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = font;
+}
+
+CCktDoc::~CCktDoc() { ReleaseElements(); }
+
+void CCktDoc::ReleaseElements() {
+    // The selection only names elements the other lists hold.
+    m_selection.RemoveAll();
+    m_selection.ResetCounters();
+    // Labels first (they unlink from pins and nets), then parts (their pins
+    // leave the vertices), then the drawn wiring and the nets.
+    m_letters.ReleaseAll();
+    m_parts.ReleaseAll();
+    m_segments.ReleaseAll();
+    m_vertices.ReleaseAll();
+    m_wires.ReleaseAll();
+    m_nodes.ReleaseAll();
+    m_devModels.ReleaseAll();
+}
+
+// ---- drawn wiring edits ---------------------------------------------------------
+
+void CCktDoc::AddVertexAt(int32_t x, int32_t y, CVertex*& vertex, bool recordUndo, int slot) {
+    vertex = new CVertex(x, y);
+    vertex->SetDocument(this);
+    if (slot < 0 || slot >= m_vertices.GetSize() || m_vertices.GetAt(slot) != nullptr) {
+        vertex->AddToList(m_vertices);
+    } else {
+        m_vertices.SetAt(slot, vertex);
+        m_vertices.SetLiveCount(m_vertices.GetLiveCount() + 1);
+        vertex->SetIndex(slot);
+    }
+    vertex->AddRef();
+    vertex->SetDocument(this);
+    if (recordUndo && m_undoGroup != nullptr) {
+        auto action = std::make_unique<CAddVertexAction>(this);
+        action->kind = 0;
+        action->x = x;
+        action->y = y;
+        action->vertexIndex = vertex->GetIndex();
+        m_undoGroup->Append(std::move(action));
+    }
+}
+
+void CCktDoc::DetachSegment(CSegment* segment, bool recordUndo) {
+    if (segment == nullptr || segment->flags[0] != 0 || segment->flags[1] != 0) return;
+    for (int e = 0; e < 2; ++e) {
+        CVertex* end = segment->GetEnd(e);
+        if (end == nullptr) continue;
+        ElementHold<CVertex> hold(end);
+        end->RemoveSegment(segment, recordUndo);
+        segment->ClearEnd(e, recordUndo);
+    }
+}
+
+void CCktDoc::MergeSegments(CSegment* kept, CSegment* removed, CVertex* joint) {
+    if (kept == nullptr || removed == nullptr || joint == nullptr) return;
+    ElementHold<CVertex> holdJoint(joint);
+    CVertex* far = SegmentOtherEnd(joint, removed);
+    ElementHold<CVertex> holdFar(far);
+    joint->RemoveSegment(kept, true);
+    if (far != nullptr) far->AddSegment(kept, true);
+    kept->SetEnd(kept->GetEnd(0) == joint ? 0 : 1, far, true);
+
+    {
+        ElementHold<CSegment> holdRemoved(removed);
+        DetachSegment(removed, true);
+        RemoveSegment(removed, true);
+    }
+
+    if (joint->IsSelected()) m_selection.RemoveElement(joint);
+    RemoveVertex(joint, true);
+}
+
+void CCktDoc::DeleteSegment(int drawArg, CSegment* segment, bool clearNames) {
+    if (segment == nullptr) return;
+    CVertex* ends[2] = {segment->GetEnd(0), segment->GetEnd(1)};
+    ElementHold<CVertex> hold0(ends[0]);
+    ElementHold<CVertex> hold1(ends[1] != ends[0] ? ends[1] : nullptr);
+    const auto segmentAlive = segment->GetLifeToken().Watch();
+    ElementHold<CSegment> holdSegment(segment);
+
+    if (clearNames && ends[0] != nullptr) ends[0]->ClearNetNameFlags();
+    segment->Invalidate(GetCktView(), nullptr, drawArg, 1);
+
+    for (CVertex* end : ends) {
+        if (end != nullptr) end->RemoveSegment(segment, true);
+    }
+    segment->ClearEnd(0, true);
+    segment->ClearEnd(1, true);
+    // Put the ends back quietly so the removal's undo record names them.
+    segment->SetEnd(0, ends[0], false);
+    segment->SetEnd(1, ends[1], false);
+    RemoveSegment(segment, true);
+    if (IsAlive(segmentAlive)) {
+        segment->ClearEnd(0, false);
+        segment->ClearEnd(1, false);
+    }
+
+    CVertex* alive[2] = {hold0.Get(), hold1.Get()};
+    for (CVertex* end : alive) {
+        if (end != nullptr && end->GetSegmentCount() == 0 && end->GetPinRefs().IsEmpty()) {
+            RemoveVertex(end, true);
+        }
+    }
+}
+
+void CCktDoc::RemoveSegment(CSegment* segment, bool recordUndo) {
+    if (segment == nullptr) return;
+    if (recordUndo && m_undoGroup != nullptr) {
+        auto action = std::make_unique<CRemoveSegmentAction>(this);
+        action->segmentIndex = segment->GetIndex();
+        action->end0 = segment->GetEndPosition(0);
+        action->end1 = segment->GetEndPosition(1);
+        action->end0Index = segment->GetEnd(0) != nullptr ? segment->GetEnd(0)->GetIndex() : -1;
+        action->end1Index = segment->GetEnd(1) != nullptr ? segment->GetEnd(1)->GetIndex() : -1;
+        m_undoGroup->Append(std::move(action));
+    }
+    if (m_segments.GetElement(segment->GetIndex()) == segment) segment->RemoveFromList(m_segments);
+    segment->Delete();
+}
+
+void CCktDoc::RemoveVertex(CVertex* vertex, bool recordUndo) {
+    if (vertex == nullptr) return;
+    if (recordUndo && m_undoGroup != nullptr) {
+        auto action = std::make_unique<CRemoveVertexAction>(this);
+        action->x = vertex->x;
+        action->y = vertex->y;
+        action->vertexIndex = vertex->GetIndex();
+        m_undoGroup->Append(std::move(action));
+    }
+    const auto alive = vertex->GetLifeToken().Watch();
+    if (m_vertices.GetElement(vertex->GetIndex()) == vertex) vertex->RemoveFromList(m_vertices);
+    // Each link let go may be the vertex's last holder.
+    while (IsAlive(alive) && vertex->GetSegmentCount() > 0) {
+        CSegment* segment = vertex->GetSegment(0);
+        vertex->RemoveSegment(segment, false);
+        for (int e = 0; e < 2 && IsAlive(alive); ++e) {
+            if (segment->GetEnd(e) == vertex) segment->ClearEnd(e, false);
+        }
+    }
+    while (IsAlive(alive) && !vertex->GetPinRefs().IsEmpty()) {
+        const PinRef ref = vertex->GetPinRefs()[0];
+        CExtPin* pin = vertex->ResolvePinRef(ref);
+        vertex->RemovePinRefAt(0, false);
+        if (pin != nullptr && pin->GetVertex() == vertex) pin->DetachFromVertex(false);
+    }
+    if (IsAlive(alive)) vertex->Delete();
+}
+
+void ReattachSegmentEnds(CSegment* segment, CVertex* end0, CVertex* end1) {
+    if (segment == nullptr) return;
+    CVertex* wanted[2] = {end0, end1};
+    for (int e = 0; e < 2; ++e) {
+        CVertex* old = segment->GetEnd(e);
+        if (old == wanted[e]) continue;
+        ElementHold<CVertex> hold(old);
+        if (old != nullptr) {
+            segment->ClearEnd(e, true);
+            old->RemoveSegment(segment, true);
+        }
+        if (wanted[e] != nullptr) {
+            wanted[e]->AddSegment(segment, true);
+            segment->SetEnd(e, wanted[e], true);
+        }
+    }
+}
+
+// ---- wires, nodes and names -------------------------------------------------------
+
+void CCktDoc::NewWire(CWire*& wire) {
+    wire = new CWire;
+    wire->SetDocument(this);
+    wire->AddToList(m_wires);
+    wire->AddRef();
+}
+
+int CCktDoc::RebuildNodes() {
+    for (int i = 0; i < m_nodes.GetSize(); ++i) {
+        auto* node = static_cast<CNode*>(m_nodes.GetAt(i));
+        if (node == nullptr) continue;
+        m_nodes.SetAt(i, nullptr);
+        node->wires.clear();
+        node->Release();
+    }
+    m_nodes.RemoveAll();
+    m_nodes.ResetCounters();
+    int live = 0;
+    for (CElementInList* element : m_wires) {
+        auto* wire = static_cast<CWire*>(element);
+        if (wire == nullptr) continue;
+        const int n = wire->nodeNumber;
+        if (n < 0) continue;
+        if (n >= m_nodes.GetSize()) m_nodes.SetSize(n + 1);
+        if (auto* node = static_cast<CNode*>(m_nodes.GetAt(n))) {
+            node->wires.push_back(wire);
+            continue;
+        }
+        auto* node = new CNode(this);
+        node->nodeNumber = static_cast<int16_t>(n);
+        node->name = wire->name;
+        node->SetIndex(n);
+        node->wires.push_back(wire);
+        m_nodes.SetAt(n, node);
+        ++live;
+    }
+    m_nodes.SetSizeMark(m_nodes.GetSize());
+    m_nodes.SetLiveCount(live);
+    return 1;
+}
+
+void CCktDoc::NumberNodes() {
+    if (m_wires.GetSize() > 0) {
+        if (auto* ground = static_cast<CWire*>(m_wires.GetAt(0))) ground->nodeNumber = 0;
+    }
+    int counter = 1;
+    for (int i = 1; i < m_wires.GetSize(); ++i) {
+        auto* wire = static_cast<CWire*>(m_wires.GetAt(i));
+        if (wire == nullptr) continue;
+        wire->nodeNumber = static_cast<int16_t>(counter);
+        ++counter;
+    }
+    nextFreeNodeNumber = counter;
+    // Every pin takes the number of the wire it is on; pins on no wire have none.
+    for (CElementInList* element : m_parts) {
+        if (element == nullptr || !element->IsKindOf(Z9_CLASS(CPartBase))) continue;
+        auto* part = static_cast<CPartBase*>(element);
+        if (part->GetIntPins() == nullptr) continue;
+        for (int g = 0; g < 2; ++g) {
+            for (CElementInList* p : part->GetIntPins()->Group(g)) {
+                auto* pin = static_cast<CIntPin*>(p);
+                if (pin == nullptr) continue;
+                CWire* wire = pin->GetWire();
+                pin->nodeNumber = wire != nullptr ? wire->nodeNumber : int16_t{-1};
+            }
+        }
+    }
+}
+
+bool CCktDoc::IsNodeNumberFree(int n) const {
+    for (CElementInList* element : m_wires) {
+        auto* wire = static_cast<CWire*>(element);
+        if (wire != nullptr && wire->nodeNumber == static_cast<int16_t>(n)) return false;
+    }
+    return true;
+}
+
+int CCktDoc::NextFreeNodeNumber(int start) const {
+    int n = start;
+    while (!IsNodeNumberFree(n)) ++n;
+    return n;
+}
+
+bool CCktDoc::IsWireNameFree(const std::string& name, const CWire* exceptWire) const {
+    for (CElementInList* element : m_wires) {
+        auto* wire = static_cast<CWire*>(element);
+        if (wire != nullptr && wire != exceptWire && EqualsNoCase(wire->name, name)) return false;
+    }
+    return netNameMap.find(name) == netNameMap.end();
+}
+
+std::string CCktDoc::MakeUniqueName(int start) const {
+    for (int n = start;; ++n) {
+        std::string text = std::to_string(n);
+        if (text != "0" && IsWireNameFree(text, nullptr)) return text;
+    }
+}
+
+std::string CCktDoc::MakeUniqueNameFrom(const std::string& base) const {
+    if (base != "0" && IsWireNameFree(base, nullptr)) return base;
+    for (int n = 1;; ++n) {
+        std::string text = base + "_" + std::to_string(n);
+        if (IsWireNameFree(text, nullptr)) return text;
+    }
+}
+
+bool CCktDoc::AllWiresOwned() const {
+    for (CElementInList* element : m_wires) {
+        if (element != nullptr && element->GetDocument() != this) return false;
+    }
+    return true;
+}
+
+CWire* CCktDoc::FindWireByName(const std::string& name) const {
+    for (CElementInList* element : m_wires) {
+        auto* wire = static_cast<CWire*>(element);
+        if (wire != nullptr && EqualsNoCase(wire->name, name)) return wire;
+    }
+    return nullptr;
+}
+
+void CCktDoc::AddToEvalList(CModelLink* model) {
+    if (model == nullptr) return;
+    if (std::find(m_evalList.begin(), m_evalList.end(), model) == m_evalList.end()) {
+        m_evalList.push_back(model);
+    }
+}
