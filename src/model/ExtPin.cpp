@@ -136,7 +136,8 @@ void CExtPin::AttachToVertex(CVertex* vertex, bool recordUndo) {
     const int partIndex = PartIndexOf(m_part);
     const int pinIndex = GetPinIndex();
     if (vertex->FindPinRef(partIndex, pinIndex) >= 0) return;
-    vertex->AddPinRef(partIndex, 0, pinIndex, recordUndo);
+    // A pin without a part has no document to record in.
+    vertex->AddPinRef(partIndex, 0, pinIndex, recordUndo && m_part != nullptr);
 }
 
 void CExtPin::DetachFromVertex(bool recordUndo) {
@@ -147,7 +148,7 @@ void CExtPin::DetachFromVertex(bool recordUndo) {
     const int pinIndex = GetPinIndex();
     const bool found = vertex->FindPinRef(partIndex, pinIndex) >= 0;
     m_vertex = nullptr;
-    if (found) vertex->RemovePinRef(partIndex, 0, pinIndex, recordUndo);
+    if (found) vertex->RemovePinRef(partIndex, 0, pinIndex, recordUndo && m_part != nullptr);
     vertex->Release();
 }
 
