@@ -114,23 +114,44 @@ void CDevice::SetOrientationCode(int code) {
         forEachExtPin([w](CExtPin& pin) { pin.x = w - pin.x; });
         int turn;
         switch (present) {
-            case 0: turn = code - 6; break;
-            case 1: turn = code - 5; break;
-            case 3: turn = code - 7; break;
-            case 4: turn = code - 2; break;
-            case 5: turn = code - 1; break;
-            case 7: turn = code - 3; break;
-            default: turn = code - 4; break;
+            case 0:
+                turn = code - 6;
+                break;
+            case 1:
+                turn = code - 5;
+                break;
+            case 3:
+                turn = code - 7;
+                break;
+            case 4:
+                turn = code - 2;
+                break;
+            case 5:
+                turn = code - 1;
+                break;
+            case 7:
+                turn = code - 3;
+                break;
+            default:
+                turn = code - 4;
+                break;
         }
         r = ((turn % 4) + 4) % 4;
     }
     forEachExtPin([r, w, h](CExtPin& pin) {
         const int px = pin.x, py = pin.y;
         switch (r) {
-            case 1: pin.SetPosition(h - py, px); break;
-            case 2: pin.SetPosition(w - px, h - py); break;
-            case 3: pin.SetPosition(py, w - px); break;
-            default: break;
+            case 1:
+                pin.SetPosition(h - py, px);
+                break;
+            case 2:
+                pin.SetPosition(w - px, h - py);
+                break;
+            case 3:
+                pin.SetPosition(py, w - px);
+                break;
+            default:
+                break;
         }
     });
 }
@@ -226,7 +247,8 @@ void CDevice::LoadModel(Archive& ar, bool hasIndex, int32_t index, int16_t linkK
         case kDocumentModel: {
             if (!hasIndex) break;
             CCktDoc* doc = m_pDoc != nullptr ? m_pDoc : DocumentBeingLoaded;
-            CElementInList* model = doc != nullptr ? doc->GetDevModels().GetElement(index) : nullptr;
+            CElementInList* model =
+                doc != nullptr ? doc->GetDevModels().GetElement(index) : nullptr;
             if (model == nullptr || !model->IsKindOf(Z9_CLASS(CDevModel))) {
                 ar.Fail("device model index " + std::to_string(index) + " outside the circuit's " +
                         std::to_string(doc != nullptr ? doc->GetDevModels().GetSize() : 0) +

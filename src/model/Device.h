@@ -39,7 +39,10 @@ public:
     void CreatePins();
     void SetOrientationCode(int code);
     int GetOrientationCode() const { return orientation; }
-    void Offset(int32_t dx, int32_t dy) { x += dx; y += dy; }
+    void Offset(int32_t dx, int32_t dy) {
+        x += dx;
+        y += dy;
+    }
     // The box moved to the position and grown by one unit contains the point.
     bool HitTest(int32_t px, int32_t py) const;
     CRect GetBodyRect() const { return {}; }

@@ -1,7 +1,5 @@
 #include "model/ExtPin.h"
 
-#include "model/Letter.h"
-
 #include <cstdio>
 
 #include "document/CktDoc.h"

@@ -43,9 +43,15 @@ public:
 
     // The symbol pin's name when there is a symbol pin, else the own name.
     std::string GetName() const;
-    void GetPosition(int32_t& px, int32_t& py) const { px = x; py = y; }
+    void GetPosition(int32_t& px, int32_t& py) const {
+        px = x;
+        py = y;
+    }
     CPoint GetPosition() const { return {x, y}; }
-    void SetPosition(int32_t px, int32_t py) { x = px; y = py; }
+    void SetPosition(int32_t px, int32_t py) {
+        x = px;
+        y = py;
+    }
     void SetY(int32_t py) { y = py; }
 
     void AttachToVertex(CVertex* vertex, bool recordUndo);

@@ -8,10 +8,10 @@
 #include "platform/Ui.h"
 
 std::array<COLORREF, 16> PlotColorTable = {
-    RGB(255, 0, 0),   RGB(0, 0, 255),   RGB(0, 128, 0),     RGB(255, 0, 255),
-    RGB(0, 128, 128), RGB(128, 0, 0),   RGB(0, 0, 128),     RGB(128, 128, 0),
-    RGB(128, 0, 128), RGB(255, 128, 0), RGB(0, 128, 255),   RGB(128, 64, 0),
-    RGB(64, 0, 128),  RGB(0, 96, 64),   RGB(192, 0, 64),    RGB(64, 64, 64),
+    RGB(255, 0, 0),   RGB(0, 0, 255),   RGB(0, 128, 0),   RGB(255, 0, 255),
+    RGB(0, 128, 128), RGB(128, 0, 0),   RGB(0, 0, 128),   RGB(128, 128, 0),
+    RGB(128, 0, 128), RGB(255, 128, 0), RGB(0, 128, 255), RGB(128, 64, 0),
+    RGB(64, 0, 128),  RGB(0, 96, 64),   RGB(192, 0, 64),  RGB(64, 64, 64),
 };
 
 bool PointsEqual(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return x1 == x2 && y1 == y2; }
@@ -51,7 +51,9 @@ bool IsOnSegment(CPoint p, CPoint a, CPoint b) {
     return inside && IsOnLine(p, a, b);
 }
 
-bool IsInsideSegment(CPoint p, CPoint a, CPoint b) { return IsOnSegment(p, a, b) && p != a && p != b; }
+bool IsInsideSegment(CPoint p, CPoint a, CPoint b) {
+    return IsOnSegment(p, a, b) && p != a && p != b;
+}
 
 bool SegmentsOnOneLine(CPoint a, CPoint b, CPoint c, CPoint d) {
     const int64_t lhs = static_cast<int64_t>(c.x - d.x) * (a.y - b.y);
@@ -116,9 +118,9 @@ COLORREF PickContrastingColor(COLORREF background, int n) {
     static std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> byte(0, 255);
     for (;;) {
-        const COLORREF candidate = RGB(static_cast<uint8_t>(byte(random)),
-                                       static_cast<uint8_t>(byte(random)),
-                                       static_cast<uint8_t>(byte(random)));
+        const COLORREF candidate =
+            RGB(static_cast<uint8_t>(byte(random)), static_cast<uint8_t>(byte(random)),
+                static_cast<uint8_t>(byte(random)));
         if (ColorDistance(candidate, background) > 336) return candidate;
     }
 }

@@ -28,8 +28,9 @@ void SerializeFont(LogFont& font, Archive& ar) {
         ar.WriteLong(font.escapement);
         ar.WriteLong(font.orientation);
         ar.WriteLong(font.weight);
-        for (uint8_t b : {font.italic, font.underline, font.strikeOut, font.charSet,
-                          font.outPrecision, font.clipPrecision, font.quality, font.pitchAndFamily}) {
+        for (uint8_t b :
+             {font.italic, font.underline, font.strikeOut, font.charSet, font.outPrecision,
+              font.clipPrecision, font.quality, font.pitchAndFamily}) {
             ar.WriteByte(b);
         }
         ar.WriteString(std::string(font.faceName, strnlen(font.faceName, sizeof font.faceName)));
@@ -40,8 +41,9 @@ void SerializeFont(LogFont& font, Archive& ar) {
     font.escapement = ar.ReadLong();
     font.orientation = ar.ReadLong();
     font.weight = ar.ReadLong();
-    for (uint8_t* b : {&font.italic, &font.underline, &font.strikeOut, &font.charSet,
-                       &font.outPrecision, &font.clipPrecision, &font.quality, &font.pitchAndFamily}) {
+    for (uint8_t* b :
+         {&font.italic, &font.underline, &font.strikeOut, &font.charSet, &font.outPrecision,
+          &font.clipPrecision, &font.quality, &font.pitchAndFamily}) {
         *b = ar.ReadByte();
     }
     const std::string face = ar.ReadString();
@@ -284,7 +286,9 @@ void CLetter::Draw(DrawContext* dc, CCktDoc* doc, int mode, int kind) {
     dc->SetBkMode(BkMode::Transparent);
     const RasterOp ordinary = (mode == 3 || mode == 7) ? RasterOp::NotXorPen : RasterOp::CopyPen;
     if (kind == 6) {
-        dc->SetROP2(view.solidDrawing ? RasterOp::CopyPen : IsSelected() ? RasterOp::Nop : ordinary);
+        dc->SetROP2(view.solidDrawing ? RasterOp::CopyPen
+                    : IsSelected()    ? RasterOp::Nop
+                                      : ordinary);
     } else if (kind == 3) {
         dc->SetROP2(RasterOp::NotXorPen);
     } else {
@@ -321,7 +325,8 @@ void CLetter::Draw(DrawContext* dc, CCktDoc* doc, int mode, int kind) {
         size_t start = 0;
         for (int line = 0; start <= text.size(); ++line) {
             size_t end = text.find("\r\n", start);
-            const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string part =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             dc->TextOut({shown.left, shown.top + line * (view.textLineHeight + 2)}, part);
             if (end == std::string::npos) break;
             start = end + 2;

@@ -29,7 +29,9 @@ public:
     T* Get() const { return m_alive.expired() ? nullptr : m_ptr; }
     // The pointer as stored, for identity comparisons only (never followed).
     const T* Raw() const { return m_ptr; }
-    bool Is(const T* target) const { return target != nullptr && m_ptr == target && Get() != nullptr; }
+    bool Is(const T* target) const {
+        return target != nullptr && m_ptr == target && Get() != nullptr;
+    }
 
 private:
     T* m_ptr = nullptr;

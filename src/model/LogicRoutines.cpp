@@ -5,8 +5,7 @@ int LogicNot(int level) {
     return level;
 }
 
-void SRNextState(int set, int reset, int present, int presentStrength, int& level,
-                 int& strength) {
+void SRNextState(int set, int reset, int present, int presentStrength, int& level, int& strength) {
     const bool presentUnknown = present < 0;
     if (set == 0 && reset == 0 && presentUnknown) {
         strength = presentStrength;

@@ -10,6 +10,5 @@ int LogicNot(int level);
 
 // `level` comes in as the present output and is overwritten only where a new
 // level follows from the inputs; `strength` always receives the new strength.
-void SRNextState(int set, int reset, int present, int presentStrength, int& level,
-                 int& strength);
+void SRNextState(int set, int reset, int present, int presentStrength, int& level, int& strength);
 void JKNextState(int j, int k, int present, int presentStrength, int& level, int& strength);

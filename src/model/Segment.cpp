@@ -97,7 +97,8 @@ bool CSegment::IsSameAs(const CSegment& other) const {
     auto ordered = [](const CSegment& s, CPoint& first, CPoint& second) {
         first = DrawPos(s.m_end[0]);
         second = DrawPos(s.m_end[1]);
-        if (second.x < first.x || (second.x == first.x && second.y < first.y)) std::swap(first, second);
+        if (second.x < first.x || (second.x == first.x && second.y < first.y))
+            std::swap(first, second);
     };
     CPoint a1, a2, b1, b2;
     ordered(*this, a1, a2);
@@ -145,15 +146,18 @@ CPoint CSegment::ProjectPoint(int32_t px, int32_t py) const {
     if ((v < 0 && ey > 0) || (v > 0 && ey < 0)) v = 0;
     if (std::fabs(u) > std::fabs(ex)) u = std::copysign(std::fabs(ex), u);
     if (std::fabs(v) > std::fabs(ey)) v = std::copysign(std::fabs(ey), v);
-    return {static_cast<int32_t>(std::lround(p1.x - u)), static_cast<int32_t>(std::lround(p1.y - v))};
+    return {static_cast<int32_t>(std::lround(p1.x - u)),
+            static_cast<int32_t>(std::lround(p1.y - v))};
 }
 
 double CSegment::DistanceToPoint(int32_t px, int32_t py) const {
     int tolerance = 3;
     if (m_pDoc != nullptr) tolerance = static_cast<int>(m_pDoc->pickSize / SchematicZoom());
     const CPoint a = GetEndPosition(0), b = GetEndPosition(1);
-    if ((px < a.x - tolerance && px < b.x - tolerance) || (px > a.x + tolerance && px > b.x + tolerance) ||
-        (py < a.y - tolerance && py < b.y - tolerance) || (py > a.y + tolerance && py > b.y + tolerance)) {
+    if ((px < a.x - tolerance && px < b.x - tolerance) ||
+        (px > a.x + tolerance && px > b.x + tolerance) ||
+        (py < a.y - tolerance && py < b.y - tolerance) ||
+        (py > a.y + tolerance && py > b.y + tolerance)) {
         return 10000.0;
     }
     if (a.y == b.y) return std::abs(py - a.y);
@@ -221,5 +225,6 @@ void CSegment::ReadOldText() {
 void CSegment::WriteOld(Archive& ar) {
     CElementInList::WriteOld(ar);
     if (m_index < 0) return;
-    for (CVertex* end : m_end) ar.WriteShort(static_cast<int16_t>(end != nullptr ? end->GetIndex() : -1));
+    for (CVertex* end : m_end)
+        ar.WriteShort(static_cast<int16_t>(end != nullptr ? end->GetIndex() : -1));
 }

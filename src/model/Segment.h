@@ -81,7 +81,11 @@ private:
 class CSegmentSnapshot : public CElementInList {
 public:
     void Set(int32_t px1, int32_t py1, int32_t px2, int32_t py2, CSegment* seg) {
-        x1 = px1; y1 = py1; x2 = px2; y2 = py2; segment = seg;
+        x1 = px1;
+        y1 = py1;
+        x2 = px2;
+        y2 = py2;
+        segment = seg;
     }
     CElementInList* Clone() const override { return new CSegmentSnapshot(*this); }
 

@@ -163,8 +163,8 @@ void CVertex::NormalizePinRefs(CCktDoc* doc) {
         CElementInList* element = doc->GetParts().GetElement(ref.partIndex);
         if (element == nullptr || !element->IsKindOf(Z9_CLASS(CPartBase))) continue;
         ref.group = 0;
-        ref.pinIndex =
-            static_cast<int16_t>(ref.pinIndex + static_cast<CPartBase*>(element)->GetGroup1Offset());
+        ref.pinIndex = static_cast<int16_t>(ref.pinIndex +
+                                            static_cast<CPartBase*>(element)->GetGroup1Offset());
     }
 }
 
@@ -445,7 +445,8 @@ void CVertex::ReadOld(Archive& ar) {
         m_pinRefs.Add(ref);
     }
     oldSegmentIndexes.clear();
-    for (int i = ReadOldCount(ar, "segments"); i > 0; --i) oldSegmentIndexes.push_back(ar.ReadShort());
+    for (int i = ReadOldCount(ar, "segments"); i > 0; --i)
+        oldSegmentIndexes.push_back(ar.ReadShort());
     wireSlots.clear();
     for (int i = ReadOldCount(ar, "wire slots"); i > 0; --i) wireSlots.push_back(ar.ReadShort());
 }

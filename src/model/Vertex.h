@@ -71,7 +71,10 @@ public:
     // After loading: references of group 1 become group 0 at the part's offset.
     void NormalizePinRefs(CCktDoc* doc);
 
-    void Offset(int32_t dx, int32_t dy) { x += dx; y += dy; }
+    void Offset(int32_t dx, int32_t dy) {
+        x += dx;
+        y += dy;
+    }
     CPoint GetPosition() const { return {x, y}; }
     CPoint GetDrawPosition() const { return altX != -1 ? CPoint{altX, altY} : CPoint{x, y}; }
     void SetWireSlotCount(int n) { wireSlots.resize(static_cast<size_t>(n), -1); }

@@ -142,7 +142,8 @@ void CWire::AddModelPin(CModelPin* modelPin) {
 }
 
 void CWire::ForgetModelPin(const CModelPin* modelPin) {
-    std::erase_if(m_modelPins, [modelPin](const LiveLink<CModelPin>& e) { return e.Raw() == modelPin; });
+    std::erase_if(m_modelPins,
+                  [modelPin](const LiveLink<CModelPin>& e) { return e.Raw() == modelPin; });
 }
 
 void CWire::RemoveModelPin(CModelPin* modelPin) {
@@ -380,7 +381,8 @@ std::vector<CVertex*> CWire::StartVertices() const {
     }
     for (const auto& entry : m_pins) {
         const CIntPin* pin = entry.Get();
-        if (pin != nullptr && pin->GetPart() != nullptr && pin->extPinIndex >= 0) add(VertexOfPin(pin));
+        if (pin != nullptr && pin->GetPart() != nullptr && pin->extPinIndex >= 0)
+            add(VertexOfPin(pin));
     }
     return starts;
 }
@@ -444,7 +446,8 @@ void CWire::StoreBody(Archive& ar) {
     for (const auto& entry : m_pins) ar.WriteObject(entry.Get());
     if (FileVersionWritten >= 74) {
         ar.WriteWord(static_cast<uint16_t>(m_modelPins.size()));
-        for (const auto& entry : m_modelPins) ar.WriteObject(dynamic_cast<Persistent*>(entry.Get()));
+        for (const auto& entry : m_modelPins)
+            ar.WriteObject(dynamic_cast<Persistent*>(entry.Get()));
     } else if (FileVersionWritten >= 40) {
         ar.WriteWord(0);
     }

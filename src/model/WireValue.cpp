@@ -13,20 +13,29 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 
 char LevelChar(uint8_t level) {
     switch (level) {
-        case 0: return '0';
-        case 1: return '1';
-        case CWireValue::kUndrivenByte: return '?';
-        case CWireValue::kUnknownByte: return 'x';
-        default: return '?';  // only archived data can hold another code
+        case 0:
+            return '0';
+        case 1:
+            return '1';
+        case CWireValue::kUndrivenByte:
+            return '?';
+        case CWireValue::kUnknownByte:
+            return 'x';
+        default:
+            return '?';  // only archived data can hold another code
     }
 }
 
 char StrengthChar(uint8_t strength) {
     switch (strength) {
-        case 1: return 'z';
-        case 2: return 'r';
-        case 3: return 's';
-        default: return '?';
+        case 1:
+            return 'z';
+        case 2:
+            return 'r';
+        case 3:
+            return 's';
+        default:
+            return '?';
     }
 }
 
@@ -73,22 +82,44 @@ void CWireValue::SetText(std::string_view text) {
     SplitWireValueText(text, levelChar, strengthChar);
     switch (levelChar) {
         case '\0':
-        case '?': level = kUndrivenByte; strength = kStrengthNone; break;
-        case '0': level = 0; break;
-        case '1': level = 1; break;
-        case 'x': level = kUnknownByte; strength = kStrengthStrong; break;
-        case 'z': level = kUndrivenByte; strength = kStrengthHighZ; break;
+        case '?':
+            level = kUndrivenByte;
+            strength = kStrengthNone;
+            break;
+        case '0':
+            level = 0;
+            break;
+        case '1':
+            level = 1;
+            break;
+        case 'x':
+            level = kUnknownByte;
+            strength = kStrengthStrong;
+            break;
+        case 'z':
+            level = kUndrivenByte;
+            strength = kStrengthHighZ;
+            break;
         default:
             level = kUndrivenByte;
             ShowMessage("illegal wire value");
             break;
     }
     switch (strengthChar) {
-        case '\0': break;
-        case '?': strength = kStrengthNone; break;
-        case 'z': strength = kStrengthHighZ; break;
-        case 'r': strength = kStrengthResistive; break;
-        case 's': strength = kStrengthStrong; break;
+        case '\0':
+            break;
+        case '?':
+            strength = kStrengthNone;
+            break;
+        case 'z':
+            strength = kStrengthHighZ;
+            break;
+        case 'r':
+            strength = kStrengthResistive;
+            break;
+        case 's':
+            strength = kStrengthStrong;
+            break;
         default:
             strength = kStrengthResistive;
             ShowMessage("illegal wire strength");

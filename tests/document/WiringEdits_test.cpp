@@ -22,8 +22,8 @@ TEST(WiringEdits, AttachingAPinRecordsTheAttachAndThePinReference) {
 
     pin->AttachToVertex(v, true);
 
-    EXPECT_EQ(DescribeActions(c.group), (Lines{"Pin attach v0 (0,0) R1#0 pin0",
-                                               "PinRef add v0 (0,0) R1#0 pin0"}));
+    EXPECT_EQ(DescribeActions(c.group),
+              (Lines{"Pin attach v0 (0,0) R1#0 pin0", "PinRef add v0 (0,0) R1#0 pin0"}));
     EXPECT_EQ(pin->GetVertex(), v);
     ASSERT_EQ(v->GetPinRefs().GetSize(), 1);
     EXPECT_EQ(v->GetPinRefs()[0], PinRef(0, 0, 0));
@@ -46,8 +46,8 @@ TEST(WiringEdits, DetachingAPinRecordsTheDetachAndTheReferenceRemoval) {
 
     pin->DetachFromVertex(true);
 
-    EXPECT_EQ(DescribeActions(c.group), (Lines{"Pin detach v0 (10,0) R1#0 pin1",
-                                               "PinRef remove v0 (10,0) R1#0 pin1"}));
+    EXPECT_EQ(DescribeActions(c.group),
+              (Lines{"Pin detach v0 (10,0) R1#0 pin1", "PinRef remove v0 (10,0) R1#0 pin1"}));
     EXPECT_EQ(pin->GetVertex(), nullptr);
     EXPECT_TRUE(v->GetPinRefs().IsEmpty());
 }
@@ -63,8 +63,8 @@ TEST(WiringEdits, MovingAPinWithoutUndoStillRecordsTheDetachFromTheOldVertex) {
 
     pin->AttachToVertex(b, false);
 
-    EXPECT_EQ(DescribeActions(c.group), (Lines{"Pin detach v0 (0,0) R1#0 pin0",
-                                               "PinRef remove v0 (0,0) R1#0 pin0"}));
+    EXPECT_EQ(DescribeActions(c.group),
+              (Lines{"Pin detach v0 (0,0) R1#0 pin0", "PinRef remove v0 (0,0) R1#0 pin0"}));
     EXPECT_TRUE(a->GetPinRefs().IsEmpty());
     ASSERT_EQ(b->GetPinRefs().GetSize(), 1);
     EXPECT_EQ(pin->GetVertex(), b);
@@ -81,8 +81,8 @@ TEST(WiringEdits, AddingAPinReferenceAttachesThePinThatDoesNotStandThere) {
     // The same reference again records nothing and does not re-attach.
     v->AddPinRef(0, 0, 0, true);
 
-    EXPECT_EQ(DescribeActions(c.group), (Lines{"PinRef add v0 (0,0) R1#0 pin0",
-                                               "Pin attach v0 (0,0) R1#0 pin0"}));
+    EXPECT_EQ(DescribeActions(c.group),
+              (Lines{"PinRef add v0 (0,0) R1#0 pin0", "Pin attach v0 (0,0) R1#0 pin0"}));
     EXPECT_EQ(pin->GetVertex(), v);
     EXPECT_EQ(v->GetPinRefs().GetSize(), 1);
 }
@@ -100,9 +100,9 @@ TEST(WiringEdits, RemovePinRefAtKeepsThePinAttachedWhileRemovePinRefDetachesIt) 
     v->RemovePinRefAt(0, true);
     v->RemovePinRef(0, 0, 1, true);
 
-    EXPECT_EQ(DescribeActions(c.group), (Lines{"PinRef remove v0 (0,0) R1#0 pin0",
-                                               "PinRef remove v0 (0,0) R1#0 pin1",
-                                               "Pin detach v0 (0,0) R1#0 pin1"}));
+    EXPECT_EQ(DescribeActions(c.group),
+              (Lines{"PinRef remove v0 (0,0) R1#0 pin0", "PinRef remove v0 (0,0) R1#0 pin1",
+                     "Pin detach v0 (0,0) R1#0 pin1"}));
     EXPECT_EQ(p0->GetVertex(), v);
     EXPECT_EQ(p1->GetVertex(), nullptr);
     p0->ForgetVertex();
@@ -183,8 +183,7 @@ TEST(WiringEdits, AddingAVertexOnASegmentRecordsEveryStep) {
     v1->AddSegment(s1, true);
 
     EXPECT_EQ(DescribeActions(c.group),
-              (Lines{"AddVertex v2 (10,0)",
-                     "SegEnd detach v1 (20,0) ends (0,0)-(20,0) seg0 end1",
+              (Lines{"AddVertex v2 (10,0)", "SegEnd detach v1 (20,0) ends (0,0)-(20,0) seg0 end1",
                      "VertexSeg remove seg0 v1 (20,0) ends (0,0)-(-1,-1)",
                      "VertexSeg add seg0 v2 (10,0) ends (0,0)-(-1,-1)",
                      "SegEnd attach v2 (10,0) ends (0,0)-(10,0) seg0 end1",
@@ -218,8 +217,7 @@ TEST(WiringEdits, MergingTwoSegmentsRecordsEveryStepAndRemovesTheJoint) {
                      "SegEnd detach v1 (10,0) ends (10,0)-(20,0) seg1 end0",
                      "VertexSeg remove seg1 v2 (20,0) ends (-1,-1)-(20,0)",
                      "SegEnd detach v2 (20,0) ends (-1,-1)-(20,0) seg1 end1",
-                     "RemoveSegment seg1 v-1(-1,-1)-v-1(-1,-1)",
-                     "RemoveVertex v1 (10,0)"}));
+                     "RemoveSegment seg1 v-1(-1,-1)-v-1(-1,-1)", "RemoveVertex v1 (10,0)"}));
     EXPECT_EQ(kept->GetEnd(0), v0);
     EXPECT_EQ(kept->GetEnd(1), v2);
     EXPECT_EQ(c.doc.GetSegments().GetElement(1), nullptr);
@@ -245,8 +243,7 @@ TEST(WiringEdits, DeletingASegmentRemovesTheEndLeftUnusedAndKeepsTheOneWithAPin)
                      "VertexSeg remove seg0 v1 (10,0) ends (0,0)-(10,0)",
                      "SegEnd detach v0 (0,0) ends (0,0)-(10,0) seg0 end0",
                      "SegEnd detach v1 (10,0) ends (-1,-1)-(10,0) seg0 end1",
-                     "RemoveSegment seg0 v0(0,0)-v1(10,0)",
-                     "RemoveVertex v0 (0,0)"}));
+                     "RemoveSegment seg0 v0(0,0)-v1(10,0)", "RemoveVertex v0 (0,0)"}));
     EXPECT_EQ(c.doc.GetSegments().GetElement(0), nullptr);
     EXPECT_EQ(c.doc.GetVertices().GetElement(0), nullptr);
     EXPECT_EQ(c.doc.GetVertices().GetElement(1), v1);

@@ -50,8 +50,8 @@ class TestModel;
 class TestBehPin : public Persistent, public CModelPin {
 public:
     static Persistent* CreateObject() { return new TestBehPin; }
-    inline static const ClassRecord classTestBehPin{"CBehPin", 0x80000003u, &TestBehPin::CreateObject,
-                                                    &Persistent::classPersistent};
+    inline static const ClassRecord classTestBehPin{
+        "CBehPin", 0x80000003u, &TestBehPin::CreateObject, &Persistent::classPersistent};
     const ClassRecord* GetClassRecord() const override { return &classTestBehPin; }
 
     void Serialize(Archive& ar) override;
@@ -117,8 +117,9 @@ public:
 std::vector<std::string> DescribeActions(const CUndoGroup& group);
 
 // The archive knows these doubles by the names of the classes they stand for.
-inline const bool wiringSupportRegistered = (ClassRecord::Register(&TestPart::classTestPart),
-                                             ClassRecord::Register(&TestBehPin::classTestBehPin), true);
+inline const bool wiringSupportRegistered =
+    (ClassRecord::Register(&TestPart::classTestPart),
+     ClassRecord::Register(&TestBehPin::classTestBehPin), true);
 
 inline CExtPin* TestPart::AddPin(int32_t x, int32_t y, int width) {
     auto* ext = new CExtPin;
@@ -208,9 +209,13 @@ inline CWire* TestCircuit::AddWire(const std::string& name) {
 
 namespace wiring_support_detail {
 
-inline std::string Pt(CPoint p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+inline std::string Pt(CPoint p) {
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
 inline std::string Pt(int x, int y) { return Pt(CPoint{x, y}); }
-inline const char* Kind(int kind, const char* zero, const char* one) { return kind == 0 ? zero : one; }
+inline const char* Kind(int kind, const char* zero, const char* one) {
+    return kind == 0 ? zero : one;
+}
 
 inline std::string Describe(const CUndoAction* a) {
     if (auto* x = dynamic_cast<const CAddVertexAction*>(a)) {
@@ -252,6 +257,7 @@ inline std::string Describe(const CUndoAction* a) {
 
 inline std::vector<std::string> DescribeActions(const CUndoGroup& group) {
     std::vector<std::string> lines;
-    for (int i = 0; i < group.GetCount(); ++i) lines.push_back(wiring_support_detail::Describe(group.GetAt(i)));
+    for (int i = 0; i < group.GetCount(); ++i)
+        lines.push_back(wiring_support_detail::Describe(group.GetAt(i)));
     return lines;
 }
