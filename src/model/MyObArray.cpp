@@ -46,7 +46,10 @@ int CMyObArray::AddElement(CElementInList* element, int& slot) {
 }
 
 int CMyObArray::ClearSlot(int slot) {
-    SetAt(slot, nullptr);
+    // A stale index from outside the array changes nothing rather than
+    // writing past the slots.
+    if (slot < 0 || slot >= GetSize()) return GetSize();
+    m_slots[static_cast<size_t>(slot)] = nullptr;
     --m_liveCount;
     m_sizeMark = GetSize();
     return GetSize();
@@ -143,6 +146,7 @@ void CMyObArray::Serialize(Archive& ar) {
 void CMyObArray::ReadOldSizes(Archive& ar) {
     m_sizeMark = ar.ReadShort();
     m_liveCount = ar.ReadShort();
+    ReleaseElements();
     m_slots.assign(static_cast<size_t>(std::max(0, m_sizeMark)), nullptr);
 }
 

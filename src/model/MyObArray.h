@@ -27,7 +27,8 @@ public:
     void ResetCounters();
     // Fills the highest hole, or appends when there is none. Answers 1.
     int AddElement(CElementInList* element, int& slot);
-    // Nulls the slot without releasing its element. Answers the size.
+    // Nulls the slot without releasing its element (an index outside the
+    // array changes nothing). Answers the size.
     int ClearSlot(int slot);
     int RemoveElementAt(int slot) { return ClearSlot(slot); }
     // Clears the lowest slot holding the element; answers the size.

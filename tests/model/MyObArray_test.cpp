@@ -93,6 +93,11 @@ TEST(MyObArray, LookupsOutsideTheArray) {
     EXPECT_EQ(array.FindElement(&outsider), -1);
     EXPECT_EQ(array.RemoveElement(&outsider), 1);  // not found: nothing changes
     EXPECT_EQ(array.GetLiveCount(), 1);
+    // A stale index outside the array clears nothing.
+    EXPECT_EQ(array.ClearSlot(5), 1);
+    EXPECT_EQ(array.ClearSlot(-1), 1);
+    EXPECT_EQ(array.GetLiveCount(), 1);
+    EXPECT_EQ(array.GetElement(0), e);
     EXPECT_EQ(array.RemoveElement(e), 1);
     EXPECT_EQ(array.GetLiveCount(), 0);
     EXPECT_EQ(array.GetElement(0), nullptr);
