@@ -196,7 +196,7 @@ void Simulator::OnBackgroundThread(bool ended) {
     if (!ended) return;
     {
         std::lock_guard lock(m_mailMutex);
-        m_backgroundEnded = true;
+        ++m_threadsEnded;
     }
     m_mail.notify_all();
 }
@@ -431,20 +431,30 @@ bool Simulator::WaitWhilePaused() {
 }
 
 Simulator::Outcome Simulator::RunInBackground() {
-    {
-        std::lock_guard lock(m_mailMutex);
-        m_backgroundEnded = false;
-    }
-    ngSpice_Command(const_cast<char*>("bg_run"));
+    // Every bg_run and bg_resume starts one background thread, and each
+    // thread reports its end once; the analysis is over when every thread
+    // started has ended and no pause holds it. Counting (rather than a flag)
+    // keeps a late end report of a halted thread from ending a resumed run.
+    auto launch = [&](std::unique_lock<std::mutex>& lock, const char* command) {
+        ++m_threadsLaunched;
+        lock.unlock();
+        ngSpice_Command(const_cast<char*>(command));
+        lock.lock();
+    };
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(m_mailMutex);
+    m_threadsLaunched = m_threadsEnded = 0;
+    launch(lock, "bg_run");
+    auto idleSince = Clock::now();
     for (;;) {
-        m_mail.wait_for(lock, std::chrono::milliseconds(100),
-                        [&] { return !m_commands.empty() || m_backgroundEnded; });
+        m_mail.wait_for(lock, std::chrono::milliseconds(100), [&] {
+            return !m_commands.empty() || (!m_paused && m_threadsEnded >= m_threadsLaunched);
+        });
         while (!m_commands.empty()) {
             EngineCommand c = m_commands.front();
             m_commands.pop_front();
             if (c == EngineCommand::Stop) {
-                if (!m_paused && ngSpice_running()) {
+                if (!m_paused) {
                     lock.unlock();
                     ngSpice_Command(const_cast<char*>("bg_halt"));
                     lock.lock();
@@ -456,24 +466,19 @@ Simulator::Outcome Simulator::RunInBackground() {
                 lock.unlock();
                 ngSpice_Command(const_cast<char*>("bg_halt"));
                 lock.lock();
-                // A halt ends the background thread; that end is no result.
-                m_backgroundEnded = false;
             } else if (c == EngineCommand::Cont && m_paused) {
                 m_paused = false;
-                m_backgroundEnded = false;
-                lock.unlock();
-                ngSpice_Command(const_cast<char*>("bg_resume"));
-                lock.lock();
+                launch(lock, "bg_resume");
             }
         }
-        if (m_backgroundEnded && !m_paused) break;
-        // A thread that never reported its end (it did not start) must not
-        // keep the session waiting.
-        if (!m_paused && !m_backgroundEnded && !ngSpice_running()) {
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            lock.lock();
-            if (!ngSpice_running() && m_commands.empty()) break;
+        if (m_paused) continue;
+        if (m_threadsEnded >= m_threadsLaunched) break;
+        // Safety net: a thread that never reports its end must not hold the
+        // session for ever once ngspice says nothing runs.
+        if (ngSpice_running()) {
+            idleSince = Clock::now();
+        } else if (Clock::now() - idleSince > std::chrono::seconds(5)) {
+            break;
         }
     }
     std::lock_guard state(m_stateMutex);

@@ -75,7 +75,8 @@ private:
     std::mutex m_mailMutex;
     std::condition_variable m_mail;
     std::deque<EngineCommand> m_commands;
-    bool m_backgroundEnded = false;
+    int m_threadsLaunched = 0;
+    int m_threadsEnded = 0;
     bool m_paused = false;
     bool m_stopRequested = false;
 

@@ -2,6 +2,7 @@
 // with the workbench's framer.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -414,6 +415,88 @@ TEST(Xrezer, WrongCommandLineIsRefused) {
         EXPECT_EQ(run.ExitStatus().code, 2);
         EXPECT_NE(run.Stderr().find("usage"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Xrezer, WideAndDeepChooseTheExtraSignals) {
+    const struct {
+        std::vector<std::string> args;
+        bool currents;
+        bool inner;
+    } cases[] = {
+        {{}, false, false},
+        {{"WIDE"}, true, false},
+        {{"DEEP"}, false, true},
+        {{"WIDE", "DEEP"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size() ? c.args[0] + (c.args.size() > 1 ? "+" + c.args[1] : "")
+                                   : "plain");
+        XrezerRun run;
+        const EngineTranscript& t =
+            run.RunDeck(FrameDeck(ReadFixtureDeck("subcircuit_sweeps.cir")), c.args);
+        ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP", "TEMPSWEEP", "PARAMSWEEP"}));
+        const StreamPoint& op = t.Find("DCOP")->points.at(0);
+        EXPECT_NEAR(op.Real("v(in)"), 2.0, 1e-9);
+        EXPECT_TRUE(op.Has("i(v1)"));
+        EXPECT_EQ(op.Has("d1.id"), c.currents);
+        EXPECT_EQ(op.Has("r3.i"), c.currents);
+        EXPECT_EQ(op.Has("v(x1.m)"), c.inner);
+        if (c.inner) {
+            EXPECT_NEAR(op.Real("v(x1.m)"), 1.0, 1e-6);
+        }
+        EXPECT_EQ(t.Find("TEMPSWEEP")->points.size(), 3u);
+        const StreamAnalysis& sweep = *t.Find("PARAMSWEEP");
+        ASSERT_EQ(sweep.points.size(), 2u);
+        EXPECT_DOUBLE_EQ(sweep.points[1].index, 2000.0);
+    }
+}
+
+TEST(Xrezer, AVectorNameTooLongForARecordIsLeftOutWithAWarning) {
+    const std::string node(190, 'n');
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(
+        FrameDeck("long name\nV1 in 0 DC 1\nR1 in " + node + " 1k\nR2 " + node + " 0 1k\n.op\n"));
+    EXPECT_EQ(t.CountPrefix(">WARNING Vector name too long"), 1u);
+    const StreamPoint& op = t.Find("DCOP")->points.at(0);
+    EXPECT_EQ(op.values.size(), 2u);  // v(in) and i(v1)
+    EXPECT_NEAR(op.Real("v(in)"), 1.0, 1e-9);
+    EXPECT_EQ(t.badRecords, 0u);
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+}
+
+TEST(Xrezer, StopWhilePausedEndsWithAborted) {
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
+    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+    run.Send("\n>PAUSE\n");
+    run.Send("\n>STOP\n");
+    const EngineTranscript& t = run.Finish();
+    EXPECT_EQ(t.lines.back().rfind(">ABORTED", 0), 0u);
+    EXPECT_TRUE(run.ExitStatus().exited);
+}
+
+TEST(Xrezer, AReaderThatFallsBehindLosesNothing) {
+    // The engine fills the pipe and its own bounded buffer, then waits for
+    // the reader instead of dropping output or growing without end.
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
+    // Read nothing until the engine had time to run far ahead; the wait is
+    // for effect only, nothing is measured.
+    usleep(1500 * 1000);
+    ASSERT_TRUE(run.ReadUntil(SessionEnded));
+    run.CloseInput();
+    const EngineTranscript& t = run.Finish();
+    const StreamAnalysis& tran = *t.Find("TRAN");
+    EXPECT_TRUE(tran.ended);
+    EXPECT_GT(tran.points.size(), 199000u);
+    EXPECT_NEAR(tran.points.back().index, 4e-3, 1e-12);
+    EXPECT_EQ(t.badRecords, 0u);
 }
 
 }  // namespace
