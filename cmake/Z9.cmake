@@ -36,23 +36,51 @@ function(z9_subsystem_tests name)
   endif()
 endfunction()
 
-function(z9_test_executable target lib)
-  add_executable(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+# Settings every test translation unit shares, so one precompiled header per
+# library serves all the test programs. Test code builds without
+# optimisation: it compiles twice as fast and the code under test keeps its
+# own flags.
+function(z9_test_settings target lib)
+  target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${target} PRIVATE -O0)
   target_compile_definitions(${target} PRIVATE
     Z9_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     Z9_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     Z9_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(TARGET xrezer)
     target_compile_definitions(${target} PRIVATE Z9_XREZER_PATH="$<TARGET_FILE:xrezer>")
-    add_dependencies(${target} xrezer)
   endif()
   if(TARGET z9workbench)
     target_compile_definitions(${target} PRIVATE Z9_WORKBENCH_PATH="$<TARGET_FILE:z9workbench>")
+  endif()
+endfunction()
+
+# The two precompiled-header donors (core tests and Qt tests).
+function(z9_test_pch_donors)
+  set(donor_source ${CMAKE_BINARY_DIR}/z9_test_pch_donor.cpp)
+  file(WRITE ${donor_source} "// Carries the precompiled header the test programs share.\n")
+  foreach(lib IN ITEMS z9core z9ui)
+    add_library(${lib}_test_pch OBJECT ${donor_source})
+    z9_test_settings(${lib}_test_pch ${lib})
+    target_precompile_headers(${lib}_test_pch PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <functional>
+      <map> <memory> <string> <string_view> <vector>)
+  endforeach()
+  target_precompile_headers(z9ui_test_pch PRIVATE <QtWidgets>)
+endfunction()
+
+function(z9_test_executable target lib)
+  add_executable(${target} ${ARGN})
+  z9_test_settings(${target} ${lib})
+  target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  target_precompile_headers(${target} REUSE_FROM ${lib}_test_pch)
+  if(TARGET xrezer)
+    add_dependencies(${target} xrezer)
+  endif()
+  if(TARGET z9workbench)
     add_dependencies(${target} z9workbench)
   endif()
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
