@@ -309,6 +309,7 @@ void Simulator::OnInitData(vecinfoall* info) {
         m_analysisOpen = true;
         m_dictionarySent = false;
         m_eventsThisAnalysis = false;
+        m_firstPoint = true;
         SendEventBlocks(out);
     }
     m_sink.Send(out, true);
@@ -341,6 +342,14 @@ void Simulator::OnData(vecvaluesall* values, int) {
             return;
         }
         const bool isOp = m_engineName == "DCOP";
+        // Only the first analysis of the process gets the starting states
+        // of the event nodes as events; later ones take them from the node
+        // histories at their first point (called on ngspice's own thread,
+        // between steps).
+        if (!isOp && m_firstPoint && m_eventsRegistered && m_eventRows.empty() &&
+            !m_eventsThisAnalysis)
+            AddFinalEventStates();
+        m_firstPoint = false;
         if (!isOp) SendEventBlocks(out);
         double index = 0.0;
         for (int i = 0; i < values->veccount; ++i) {
@@ -372,9 +381,8 @@ void Simulator::OnData(vecvaluesall* values, int) {
 }
 
 void Simulator::AddFinalEventStates() {
-    // ngspice reports the operating-point states of the event nodes only
-    // for the first analysis of the process; later ones get them from the
-    // node histories. Caller holds m_stateMutex; the background thread has ended.
+    // The latest state of every event node from ngspice's node histories.
+    // Caller holds m_stateMutex; ngspice is between steps or done.
     for (const std::string& row : m_eventDictionary) {
         std::vector<std::string> words = Words(row);
         if (words.size() < 2) continue;
@@ -602,6 +610,13 @@ void Simulator::Run(const TranslatedDeck& deck) {
         EndSession(true);
         return;
     }
+    const bool hasTransient =
+        std::any_of(deck.analyses.begin(), deck.analyses.end(),
+                    [](const AnalysisCard& c) { return c.kind == CardKind::Tran; });
+    if (!hasTransient)
+        for (const std::string& card : deck.fourier)
+            m_sink.SendLine(">WARNING A Fourier analysis needs a transient analysis in the deck: " +
+                            card);
     if (deck.analyses.empty()) {
         // Still load it, so the user learns of errors in the deck.
         if (LoadCircuit(deck, nullptr))

@@ -99,5 +99,6 @@ private:
     std::vector<std::string> m_eventDictionary;
     bool m_dictionarySent = false;
     bool m_eventsThisAnalysis = false;
+    bool m_firstPoint = false;
     std::vector<std::string> m_eventRows;
 };

@@ -148,6 +148,20 @@ TEST(Xrezer, MixedCircuitSendsEventDictionaryAndEvents) {
             }
         }
         EXPECT_GE(rows, 4u);
+        // Every node's starting state comes first, at time 0, whichever
+        // analysis of the run this is.
+        auto first = std::find(a.lines.begin(), a.lines.end(), ">EVTDATA");
+        ASSERT_NE(first, a.lines.end());
+        std::vector<std::string> startIndexes;
+        for (auto it = first + 1; it != a.lines.end() && *it != ">ENDDATA"; ++it) {
+            std::istringstream row(*it);
+            std::string index, time;
+            row >> index >> time;
+            EXPECT_EQ(std::strtod(time.c_str(), nullptr), 0.0) << *it;
+            startIndexes.push_back(index);
+        }
+        std::sort(startIndexes.begin(), startIndexes.end());
+        EXPECT_EQ(startIndexes, (std::vector<std::string>{"0", "1", "2", "3"}));
     }
     // The gates work: in=0 at the operating point, so y = !0 & 1 = 1 and the
     // bridge drives 5 V; in the transient the output follows the inverted pulse.
@@ -341,6 +355,9 @@ TEST(Xrezer, CardsThisEngineCannotRunAreNamedNotSkipped) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("*QK*DC"), std::string::npos);
     EXPECT_NE(errors[1].find(".steptran"), std::string::npos);
+    EXPECT_EQ(
+        t.CountPrefix(">WARNING A Fourier analysis needs a transient analysis in the deck: .four"),
+        1u);
     // The rest of the deck still runs.
     ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP"}));
     EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("v(out)"), 0.5, 1e-9);
