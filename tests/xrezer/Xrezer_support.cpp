@@ -60,14 +60,18 @@ void EngineTranscript::Add(const EngineUnit& unit) {
             ++badRecords;
             return;
         }
-        if (open && !open->points.empty()) open->points.back().values[r.name] = {r.re, r.im};
+        if (open && !open->points.empty() && open->lines.back() != ">PROP") {
+            open->points.back().values[r.name] = {r.re, r.im};
+        } else if (open && !open->lines.empty()) {
+            open->listingRecords.emplace_back(open->lines.back(), r);
+        }
         return;
     }
     const std::string& line = unit.bytes;
     lines.push_back(line);
     switch (MatchEngineLineTag(line)) {
         case EngineLineTag::BeginAnal:
-            analyses.push_back(StreamAnalysis{line.substr(11), {}, {}, false});
+            analyses.push_back(StreamAnalysis{line.substr(11), {}, {}, {}, false});
             return;
         case EngineLineTag::DataB:
             if (open)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/EngineStreamFramer.h"
+#include "engine/ValueRecord.h"
 #include "platform/Process.h"
 
 struct StreamPoint {
@@ -23,6 +24,9 @@ struct StreamAnalysis {
     std::string name;
     std::vector<StreamPoint> points;
     std::vector<std::string> lines;  // every text line between its start and end
+    // Records outside points (listing properties), each with the last tag
+    // line before it.
+    std::vector<std::pair<std::string, ValueRecord>> listingRecords;
     bool ended = false;
 };
 

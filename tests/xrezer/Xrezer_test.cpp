@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Xrezer_support.h"
@@ -210,16 +211,28 @@ TEST(Xrezer, ShowListingsGiveDeviceAndModelBlocks) {
 
 TEST(Xrezer, ShowPropertyRecordsCarryTheValues) {
     XrezerRun run;
-    ASSERT_TRUE(run.StartInteractive());
-    run.Send(FrameDeck(ReadFixtureDeck("show_listing.cir")));
-    ASSERT_TRUE(run.ReadUntil(SessionEnded));
-    run.CloseInput();
-    run.Finish();
-    // The framer hands the property records out as records; the transcript
-    // counts them (they belong to no point).
-    const EngineTranscript& t = run.Transcript();
-    EXPECT_GT(t.records, 20u);
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("show_listing.cir")));
     EXPECT_EQ(t.badRecords, 0u);
+    // One record per device of the block, in the order of its device list;
+    // the listing runs after the operating point, so it holds its values.
+    std::map<std::string, std::vector<double>> byName;
+    for (const auto& [tag, record] : t.Find("SHOW")->listingRecords) {
+        EXPECT_EQ(tag, ">PROP");
+        byName[record.name].push_back(record.re);
+    }
+    std::vector<double> resistance = byName["resistance"];
+    std::sort(resistance.begin(), resistance.end());
+    EXPECT_EQ(resistance, (std::vector<double>{1000.0, 3000.0}));
+    ASSERT_EQ(byName["id"].size(), 1u);
+    EXPECT_GT(byName["id"][0], 1e-6);  // the diode conducts at 2 V through 1k
+    ASSERT_EQ(byName["vd"].size(), 1u);
+    EXPECT_GT(byName["vd"][0], 0.3);
+    // Model parameters in the model listing.
+    std::map<std::string, double> model;
+    for (const auto& [tag, record] : t.Find("SHOWMOD")->listingRecords)
+        model[record.name] = record.re;
+    EXPECT_FLOAT_EQ(model["is"], 2e-14f);
+    EXPECT_FLOAT_EQ(model["rs"], 5.0f);
 }
 
 TEST(Xrezer, PauseThenContinueLosesNoPoint) {
