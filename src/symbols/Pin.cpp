@@ -99,6 +99,7 @@ void CPin::Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox, 
         return;
     }
     dc.SelectPen(Pen{m_selected ? PenStyle::Dot : PenStyle::Solid, 0, RGB(0, 0, 0)});
+    dc.SelectBrush(Brush{BrushStyle::Null, 0, 0});
     const CPoint s = ScalePoint(m_connection, factor, ox, oy);
     dc.Rectangle(CRect(s.x - 1, s.y - 1, s.x + 2, s.y + 2));
 }

@@ -172,7 +172,9 @@ void TPolygon::DrawClosedOutline(DrawContext& dc, std::vector<CPoint> points) {
 
 void TPolygon::FillRegion(DrawContext& dc, const std::vector<CPoint>& points) {
     const Pen old = dc.SelectPen(Pen{PenStyle::Null, 0, 0});
+    const PolyFillMode oldMode = dc.SetPolyFillMode(PolyFillMode::Winding);
     dc.Polygon(points);
+    dc.SetPolyFillMode(oldMode);
     dc.SelectPen(old);
 }
 

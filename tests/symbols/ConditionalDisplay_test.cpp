@@ -42,8 +42,8 @@ TEST(ConditionalDisplay, ValueOfThePinName) {
     };
     const Case cases[] = {
         {"behaviour pin", [](FakePart& p) { p.modelPins["Q"] = 1; }, "Q", kConditionHigh, 1},
-        {"unknown behaviour pin", [](FakePart& p) { p.modelPins["Q"] = -1; }, "Q",
-         kConditionHigh, -1},
+        {"unknown behaviour pin", [](FakePart& p) { p.modelPins["Q"] = -1; }, "Q", kConditionHigh,
+         -1},
         {"part pin with a behaviour pin",
          [](FakePart& p) {
              p.partPinModelIndex["OUT"] = 1;
@@ -63,8 +63,8 @@ TEST(ConditionalDisplay, ValueOfThePinName) {
              p.schematicWireLevels = {std::nullopt};
          },
          "W", kConditionLow, -1},
-        {"schematic pin index out of range",
-         [](FakePart& p) { p.partPinSchematicIndex["W"] = 3; }, "W", kConditionLow, -1},
+        {"schematic pin index out of range", [](FakePart& p) { p.partPinSchematicIndex["W"] = 3; },
+         "W", kConditionLow, -1},
         {"all port pins", [](FakePart& p) { p.portPinsValue = 6; }, "All", kConditionEqual, 6},
         {"inverted port asked high",
          [](FakePart& p) {
@@ -78,8 +78,8 @@ TEST(ConditionalDisplay, ValueOfThePinName) {
              p.portInverted = true;
          },
          "[inverted]", kConditionLow, 0},
-        {"plain port asked high by negative", [](FakePart& p) { p.digitalPort = true; },
-         "negative", kConditionHigh, 0},
+        {"plain port asked high by negative", [](FakePart& p) { p.digitalPort = true; }, "negative",
+         kConditionHigh, 0},
         {"inverted asked for equality", [](FakePart& p) { p.digitalPort = true; }, "inverted",
          kConditionEqual, -1},
         {"inverted on another part", [](FakePart&) {}, "inverted", kConditionHigh, -1},
@@ -91,11 +91,19 @@ TEST(ConditionalDisplay, ValueOfThePinName) {
          "[state]", kConditionEqual, 3},
         {"is-input of another part", [](FakePart&) {}, "isinput", kConditionEqual, -1},
         {"bus of bits 0 and 2",
-         [](FakePart& p) { p.behaviourPins = {{"D_0", 1}, {"D_1", 0}, {"D_2", 1}, {"DX", 1}}; },
+         [](FakePart& p) {
+             p.behaviourPins = {{"D_0", 1}, {"D_1", 0}, {"D_2", 1}, {"DX", 1}};
+         },
          "D", kConditionEqual, 5},
-        {"bus with an unknown bit", [](FakePart& p) { p.behaviourPins = {{"D_1", -1}}; }, "D",
-         kConditionEqual, -1},
-        {"bus without its pins", [](FakePart& p) { p.behaviourPins = {{"D_", 1}, {"E_0", 1}}; },
+        {"bus with an unknown bit",
+         [](FakePart& p) {
+             p.behaviourPins = {{"D_1", -1}};
+         },
+         "D", kConditionEqual, -1},
+        {"bus without its pins",
+         [](FakePart& p) {
+             p.behaviourPins = {{"D_", 1}, {"E_0", 1}};
+         },
          "D", kConditionEqual, -1},
     };
     for (const Case& c : cases) {
@@ -114,12 +122,18 @@ TEST(ConditionalDisplay, ConditionsChooseTheTrueOrFalseSet) {
         bool isTrue;
     };
     const Case cases[] = {
-        {kConditionNone, 0, 0, false},     {kConditionEqual, 2, 2, true},
-        {kConditionEqual, -1, -1, true},   {kConditionEqual, 2, 3, false},
-        {kConditionGreater, 2, 3, true},   {kConditionGreater, 2, 2, false},
-        {kConditionLess, 2, -1, true},     {kConditionLess, 2, 2, false},
-        {kConditionHigh, 0, 1, true},      {kConditionHigh, 0, 0, false},
-        {kConditionLow, 0, 0, true},       {kConditionLow, 0, -1, false},
+        {kConditionNone, 0, 0, false},
+        {kConditionEqual, 2, 2, true},
+        {kConditionEqual, -1, -1, true},
+        {kConditionEqual, 2, 3, false},
+        {kConditionGreater, 2, 3, true},
+        {kConditionGreater, 2, 2, false},
+        {kConditionLess, 2, -1, true},
+        {kConditionLess, 2, 2, false},
+        {kConditionHigh, 0, 1, true},
+        {kConditionHigh, 0, 0, false},
+        {kConditionLow, 0, 0, true},
+        {kConditionLow, 0, -1, false},
         {17, 0, 0, false},
     };
     for (const Case& c : cases) {

@@ -100,10 +100,10 @@ TEST(RectangleGeometry, HandleNumbersAndCursors) {
         int cursor;
     };
     const Case cases[] = {
-        {{0, 0}, 1, kCursorSizeNWSE},   {{100, 0}, 2, kCursorSizeNESW},
-        {{0, 50}, 3, kCursorSizeNESW},  {{100, 50}, 4, kCursorSizeNWSE},
-        {{50, 0}, 5, kCursorSizeNS},    {{50, 50}, 6, kCursorSizeNS},
-        {{0, 25}, 7, kCursorSizeWE},    {{100, 25}, 8, kCursorSizeWE},
+        {{0, 0}, 1, kCursorSizeNWSE},  {{100, 0}, 2, kCursorSizeNESW},
+        {{0, 50}, 3, kCursorSizeNESW}, {{100, 50}, 4, kCursorSizeNWSE},
+        {{50, 0}, 5, kCursorSizeNS},   {{50, 50}, 6, kCursorSizeNS},
+        {{0, 25}, 7, kCursorSizeWE},   {{100, 25}, 8, kCursorSizeWE},
         {{30, 30}, 0, kCursorMove},
     };
     for (const Case& c : cases) {
@@ -318,12 +318,8 @@ TEST(TextFieldGeometry, TurnedTextsGrowUpwardFromTheirAnchor) {
         CRect display;
     };
     const Case cases[] = {
-        {0, {100, 200, 140, 210}},
-        {1800, {100, 200, 140, 210}},
-        {900, {100, 160, 110, 200}},
-        {2700, {100, 160, 110, 200}},
-        {-900, {100, 160, 110, 200}},
-        {450, {100, 200, 110, 240}},
+        {0, {100, 200, 140, 210}},    {1800, {100, 200, 140, 210}}, {900, {100, 160, 110, 200}},
+        {2700, {100, 160, 110, 200}}, {-900, {100, 160, 110, 200}}, {450, {100, 200, 110, 240}},
     };
     CSymbol symbol;
     auto owned = TTextField::TTextFieldAt(CRect(100, 200, 150, 220), "[refname]");
@@ -359,9 +355,9 @@ TEST(TextFieldGeometry, KindsFollowTheText) {
         TextFieldKind kind;
     };
     const Case cases[] = {
-        {"[refname]", TextFieldKind::RefName},   {"[devname]", TextFieldKind::DeviceTitle},
+        {"[refname]", TextFieldKind::RefName},      {"[devname]", TextFieldKind::DeviceTitle},
         {"[devtitle]", TextFieldKind::DeviceTitle}, {"[title]", TextFieldKind::RefName},
-        {"plain", TextFieldKind::StaticText},    {"[value]", TextFieldKind::Value},
+        {"plain", TextFieldKind::StaticText},       {"[value]", TextFieldKind::Value},
         {"half [open", TextFieldKind::StaticText},
     };
     for (const Case& c : cases) {

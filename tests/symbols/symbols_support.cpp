@@ -104,14 +104,14 @@ bool FakePart::FindPinTextRecord(std::string_view pinName, std::string& mappedNa
 
 LogFont FakePart::GetTextFont(TextFieldKind) const {
     LogFont f;
-    f.height = -1;
+    f.height = -3;
     std::strcpy(f.faceName, "Arial");
     return f;
 }
 
 LogFont FakePart::GetPinFont() const {
     LogFont f;
-    f.height = 1;
+    f.height = 2;
     std::strcpy(f.faceName, "Arial");
     return f;
 }

@@ -109,7 +109,7 @@ public:
     bool IsDragOutlineShown() const override { return dragOutline; }
     int GetToolState() const override { return toolState; }
     LogFont GetTextFont(TextFieldKind kind) const override;
-    COLORREF GetTextColor(TextFieldKind kind) const override { return 0x000000FF; }
+    COLORREF GetTextColor(TextFieldKind kind) const override { return RGB(0, 0, 160); }
     LogFont GetPinFont() const override;
     int GetViewGridSize() const override { return gridSize; }
 };
