@@ -82,6 +82,10 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
         return false;
     }
     m_error.clear();
+    // Pipes of an earlier child of this object that ended are let go.
+    CloseFd(m_stdinFd);
+    CloseFd(m_stdoutFd);
+    CloseFd(m_stderrFd);
     m_status = ExitStatus{};
     m_stdinPending.clear();
     m_stdinOffset = 0;

@@ -162,4 +162,15 @@ TEST(Process, WritingToAChildThatStoppedReadingFailsQuietly) {
     EXPECT_FALSE(p.WriteStdin("more"));
 }
 
+TEST(Process, OneObjectRunsChildrenOneAfterAnother) {
+    Process p;
+    for (const char* word : {"first", "second"}) {
+        ASSERT_TRUE(p.Start("echo", {word}));
+        EXPECT_FALSE(p.Start("echo", {"while running"}));
+        EXPECT_EQ(ReadAll(p), std::string(word) + "\n");
+        ASSERT_TRUE(p.Wait(kGenerous));
+        EXPECT_EQ(p.GetExitStatus().code, 0);
+    }
+}
+
 }  // namespace
