@@ -105,7 +105,6 @@ void Simulator::Post(EngineCommand command) {
     {
         std::lock_guard lock(m_mailMutex);
         m_commands.push_back(command);
-        if (command == EngineCommand::Stop) m_stopRequested = true;
     }
     m_mail.notify_all();
 }
@@ -232,7 +231,7 @@ std::string Simulator::EngineName(const std::string& plotType, const std::string
     return "UNKNOWN";
 }
 
-Simulator::VectorPlan Simulator::PlanVector(const std::string& raw, bool keepNames, bool) const {
+Simulator::VectorPlan Simulator::PlanVector(const std::string& raw, bool keepNames) const {
     VectorPlan plan;
     plan.raw = raw;
     if (IsScaleName(raw)) {
@@ -296,7 +295,7 @@ void Simulator::OnInitData(vecinfoall* info) {
         out.Line(">BEGINANAL_" + m_engineName);
         for (int i = 0; i < info->veccount; ++i) {
             const std::string raw = info->vecs[i]->vecname ? info->vecs[i]->vecname : "";
-            VectorPlan plan = PlanVector(raw, keepNames, false);
+            VectorPlan plan = PlanVector(raw, keepNames);
             const size_t limit =
                 info->vecs[i]->is_real ? kMaxRealRecordName : kMaxComplexRecordName;
             if (plan.use == VectorUse::Real && plan.name.size() > limit) {

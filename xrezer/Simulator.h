@@ -64,7 +64,7 @@ private:
     void AddFinalEventStates();
     void EndSession(bool aborted);
     std::string EngineName(const std::string& plotType, const std::string& plotName) const;
-    VectorPlan PlanVector(const std::string& raw, bool keepNames, bool isAcLike) const;
+    VectorPlan PlanVector(const std::string& raw, bool keepNames) const;
     void SendMessage(const std::string& text, bool fromStderr);
 
     OutputSink& m_sink;
@@ -78,7 +78,6 @@ private:
     int m_threadsLaunched = 0;
     int m_threadsEnded = 0;
     bool m_paused = false;
-    bool m_stopRequested = false;
 
     // State of the analysis being streamed, guarded by m_stateMutex (the
     // background thread writes it, the main thread reads it between runs).
