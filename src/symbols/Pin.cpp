@@ -127,9 +127,8 @@ void CPin::DrawHandles(DrawContext& dc) {
 CRect CPin::CalcLabelRect(DrawContext& dc, const LogFont& font) const {
     const CPoint& c = m_connection;
     CRect rect(c.x - 8, c.y - 8, c.x + 40, c.y + 15);
-    const CSymbol* symbol = GetSymbol();
-    const bool hasSymbol =
-        symbol != nullptr || (GetPart() != nullptr && dynamic_cast<CSymbol*>(m_owner) == nullptr);
+    // A pin of a symbol, or of a part (which always has one), is measured.
+    const bool hasSymbol = GetSymbol() != nullptr || GetPart() != nullptr;
     if (!hasSymbol) return rect;
     const LogFont old = dc.SelectFont(LabelFont(font));
     const CSize extent = dc.GetTextExtent(m_name);

@@ -63,7 +63,6 @@ CSymbol::CSymbol(const CSymbol& other)
       m_part(other.m_part),
       m_rotation(other.m_rotation),
       m_editingDocument(other.m_editingDocument) {
-    m_refCount = other.m_refCount;
     std::map<const TGraphicObject*, size_t> positions;
     m_drawingList.resize(other.m_drawingList.size());
     for (size_t i = 0; i < other.m_drawingList.size(); ++i) {

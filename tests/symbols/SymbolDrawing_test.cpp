@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/FileVersion.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/SvgDrawContext.h"
 #include "symbols/Arc.h"
@@ -102,7 +103,9 @@ TEST(SymbolDrawing, ColourRules) {
         EXPECT_EQ(rects[0].state.pen.color, c.pen);
         EXPECT_EQ(rects[0].state.pen.width, 8);
         EXPECT_EQ(rects[0].state.brush.style, c.brushStyle);
-        if (c.brushStyle == BrushStyle::Solid) EXPECT_EQ(rects[0].state.brush.color, c.brush);
+        if (c.brushStyle == BrushStyle::Solid) {
+            EXPECT_EQ(rects[0].state.brush.color, c.brush);
+        }
     }
     OneShape reset;
     reset.rect->SetCondition(kConditionLow);
@@ -293,23 +296,57 @@ std::unique_ptr<CSymbol> PictureSymbol() {
         pin->SetName(name);
         symbol->AddObject(-1, std::move(pin), false);
     }
-    auto ref = TTextField::TTextFieldAt(CRect(40, -28, 96, -8), "[refname]");
-    ref->SetDisplayText("U1");
-    symbol->AddObject(-1, std::move(ref), false);
-    auto value = TTextField::TTextFieldAt(CRect(40, 104, 120, 124), "[devname]");
-    value->SetDisplayText("74HC00");
-    symbol->AddObject(-1, std::move(value), false);
+    symbol->AddObject(-1, TTextField::TTextFieldAt(CRect(40, -28, 96, -8), "[refname]"), false);
+    symbol->AddObject(-1, TTextField::TTextFieldAt(CRect(40, 104, 120, 124), "[devname]"), false);
     return symbol;
 }
 
-std::string DrawPicture() {
+std::vector<uint8_t> SymbolFileBytes(CSymbol& symbol, int version) {
+    FileVersionScope scope(version, version);
+    Archive ar;
+    ar.WriteShort(static_cast<int16_t>(version));
+    ar.WriteObject(&symbol);
+    symbol.StoreObjectExtras(ar);
+    return ar.Bytes();
+}
+
+std::unique_ptr<CSymbol> ReadSymbolFile(const std::vector<uint8_t>& bytes) {
+    Archive ar(bytes);
+    const int version = ar.ReadShort();
+    FileVersionScope scope(version, version);
+    std::unique_ptr<CSymbol> symbol(ar.ReadObjectAs<CSymbol>());
+    symbol->LoadObjectExtras(ar);
+    EXPECT_TRUE(ar.AtEnd());
+    return symbol;
+}
+
+// What the placed part does before drawing: fill in the bracketed names.
+void FillTextFields(CSymbol& symbol) {
+    for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
+        TGraphicObject* g = symbol.GetDrawingEntry(i);
+        if (g == nullptr || !g->IsText()) continue;
+        auto* field = static_cast<TTextField*>(g);
+        if (field->GetText() == "[refname]") field->SetDisplayText("U1");
+        if (field->GetText() == "[devname]") field->SetDisplayText("74HC00");
+    }
+}
+
+std::string DrawPicture(CSymbol& symbol) {
     FakePart part = PicturePart();
-    auto symbol = PictureSymbol();
-    symbol->SetPart(&part);
+    FillTextFields(symbol);
+    symbol.SetPart(&part);
     SvgDrawContext dc(CSize(720, 480));
     dc.FillSolidRect(CRect(0, 0, 720, 480), RGB(255, 255, 255));
-    symbol->DrawWithPinStates(dc, 144, 96, 0, false, false, 96, 0, 0, true, false);
+    symbol.DrawWithPinStates(dc, 144, 96, 0, false, false, 96, 0, 0, true, false);
+    symbol.DetachPart();
     return dc.Document();
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // The elements of an SVG document with their attributes, in order; text
@@ -346,24 +383,58 @@ std::vector<std::map<std::string, std::string>> Structure(const std::string& svg
     return elements;
 }
 
-TEST(SymbolDrawing, SvgPictureMatchesTheFixture) {
-    const std::string svg = DrawPicture();
-    const std::string path = std::string(Z9_FIXTURES_DIR) + "/symbols/nand2.svg";
+// The whole road: a symbol file is read, drawn on the schematic as an SVG
+// picture, and both the file and the picture match what was checked by eye.
+TEST(SymbolDrawing, SymbolFileDrawsTheFixturePicture) {
+    const std::string dir = std::string(Z9_FIXTURES_DIR) + "/symbols/";
+    auto built = PictureSymbol();
+    const std::vector<uint8_t> bytes = SymbolFileBytes(*built, 156);
     if (std::getenv("Z9_UPDATE_FIXTURES") != nullptr) {
-        std::ofstream(path, std::ios::binary) << svg;
+        std::ofstream(dir + "nand2.sym", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir + "nand2.svg", std::ios::binary) << DrawPicture(*built);
     }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing fixture " << path;
-    std::stringstream fixture;
-    fixture << in.rdbuf();
-    const auto expected = Structure(fixture.str());
+    const std::string file = ReadText(dir + "nand2.sym");
+    ASSERT_FALSE(file.empty()) << "missing fixture nand2.sym";
+    const std::vector<uint8_t> fileBytes(file.begin(), file.end());
+    EXPECT_EQ(fileBytes, bytes);  // the format stays put
+
+    auto symbol = ReadSymbolFile(fileBytes);
+    EXPECT_EQ(SymbolFileBytes(*symbol, 156), fileBytes);
+    const std::string svg = DrawPicture(*symbol);
+    const std::string fixture = ReadText(dir + "nand2.svg");
+    ASSERT_FALSE(fixture.empty()) << "missing fixture nand2.svg";
+    const auto expected = Structure(fixture);
     const auto actual = Structure(svg);
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "element " << i;
-    // What makes it the gate: the body's arc, the filled bubble, the lit
-    // lamp, the pin names and the two texts.
-    EXPECT_NE(svg.find("74HC00"), std::string::npos);
+    // The gate's own marks: its texts, its pin names and the lit lamp.
+    EXPECT_NE(svg.find(">74HC00<"), std::string::npos);
     EXPECT_NE(svg.find(">U1<"), std::string::npos);
+    EXPECT_NE(svg.find(">Y<"), std::string::npos);
+    EXPECT_NE(svg.find("fill=\"#00c000\""), std::string::npos);
+}
+
+// An older file keeps every figure but knows nothing of conditions and
+// fixed orientations: the lamp is drawn in its own colour.
+TEST(SymbolDrawing, OlderFormatFileKeepsTheFiguresOnly) {
+    auto built = PictureSymbol();
+    auto older = ReadSymbolFile(SymbolFileBytes(*built, kFileVersionOlderFormat));
+    auto current = ReadSymbolFile(SymbolFileBytes(*built, 156));
+    ASSERT_EQ(older->GetDrawingListSize(), current->GetDrawingListSize());
+    for (size_t i = 0; i < older->GetDrawingListSize(); ++i) {
+        CRect a, b;
+        older->GetDrawingEntry(i)->GetBoundingRect(a);
+        current->GetDrawingEntry(i)->GetBoundingRect(b);
+        EXPECT_EQ(a, b) << i;
+        EXPECT_EQ(older->GetDrawingEntry(i)->GetCondition(), kConditionNone);
+        EXPECT_TRUE(older->GetDrawingEntry(i)->GetPinName().empty());
+    }
+    EXPECT_EQ(older->GetName(), "NAND2");
+    EXPECT_EQ(older->GetPin(2)->GetName(), "Y");
+    const std::string svg = DrawPicture(*older);
+    EXPECT_EQ(svg.find("#00c000"), std::string::npos);
 }
 
 }  // namespace
