@@ -25,6 +25,8 @@ TEST(DeckTranslator, CardsAreTakenApartInDeckOrder) {
         "A1 [in] [d] adc\r\n"
         ".OPTIONS  gmin = 1E-12\r\n"
         "+ noopiter = true\r\n"
+        "+ \r\n"
+        "+  keepopinfo = true  rshunt = 1G \r\n"
         ".TRAN 1u 1m\r\n"
         ".op\r\n"
         ".SHOW  all\r\n"
@@ -32,6 +34,8 @@ TEST(DeckTranslator, CardsAreTakenApartInDeckOrder) {
         "+ 0.1\r\n"
         ".four 1k v(out)\r\n"
         ".stepAC R1 1 2 1\r\n"
+        ".MC 10 tran v(out)\r\n"
+        ".LINEARIZE\r\n"
         "*QK*DC V1 0 1 0.1\r\n"
         "* a comment\r\n"
         ".model adc adc_bridge\r\n"
@@ -40,9 +44,10 @@ TEST(DeckTranslator, CardsAreTakenApartInDeckOrder) {
         ">ENDNET\r\n",
         false);
     EXPECT_EQ(deck.title, "My title");
-    EXPECT_EQ(deck.circuit, (std::vector<std::string>{"R1 in out 1k", "+ tc1=0", "A1 [in] [d] adc",
-                                                      ".OPTIONS gmin=1E-12 noopiter", "* a comment",
-                                                      ".model adc adc_bridge"}));
+    EXPECT_EQ(deck.circuit,
+              (std::vector<std::string>{"R1 in out 1k", "+ tc1=0", "A1 [in] [d] adc",
+                                        ".OPTIONS gmin=1E-12 noopiter keepopinfo rshunt=1G",
+                                        "* a comment", ".model adc adc_bridge"}));
     ASSERT_EQ(deck.analyses.size(), 4u);
     EXPECT_EQ(deck.analyses[0].kind, CardKind::Tran);
     EXPECT_EQ(deck.analyses[1].kind, CardKind::Op);
@@ -50,7 +55,8 @@ TEST(DeckTranslator, CardsAreTakenApartInDeckOrder) {
     EXPECT_EQ(deck.analyses[3].kind, CardKind::Dc);
     EXPECT_EQ(deck.analyses[3].text, ".dc V1 0 1 0.1");
     EXPECT_EQ(deck.fourier, (std::vector<std::string>{".four 1k v(out)"}));
-    EXPECT_EQ(deck.refused, (std::vector<std::string>{".stepAC R1 1 2 1", "*QK*DC V1 0 1 0.1"}));
+    EXPECT_EQ(deck.refused, (std::vector<std::string>{".stepAC R1 1 2 1", ".MC 10 tran v(out)",
+                                                      ".LINEARIZE", "*QK*DC V1 0 1 0.1"}));
     EXPECT_TRUE(deck.hasEventParts);
 
     std::vector<std::string> lines = CircuitLines(deck, &deck.analyses[1]);
