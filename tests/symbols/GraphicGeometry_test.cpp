@@ -349,6 +349,39 @@ TEST(TextFieldGeometry, HandlesAndHits) {
     EXPECT_EQ(field->GetDisplayRect(), CRect(0, 0, 120, 40));
 }
 
+TEST(TextFieldGeometry, ImportSizesTheFontAndPlacesTheText) {
+    struct Case {
+        int32_t degrees;
+        CRect rect;
+        int32_t angle;
+    };
+    // A size of 7938 design units is 5 symbol units; at the zoom of 96 one
+    // symbol unit is 3 device units. The rectangle arrives flipped.
+    const Case cases[] = {
+        {0, {0, -15, 32, -10}, 0},
+        {90, {-15, 0, 32, -32}, 900},
+        {180, {-40, 0, 32, -32}, 1800},
+        {-90, {-10, 40, 32, 45}, 900},
+    };
+    TGraphicObject::SetImportOrigin({0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        auto field = TTextField::TTextFieldAt(CRect(0, 0, 25400, 25400), "ABCD");
+        ChooseFontRecord font;
+        font.pointSize = 7938;
+        field->SetChooseFont(font);
+        field->SetRotation(c.degrees);
+        field->ImportTransform(0, 0);
+        EXPECT_EQ(field->GetChooseFont()->pointSize, 5);
+        ASSERT_NE(field->GetChooseFont()->logFont, nullptr);
+        EXPECT_EQ(field->GetChooseFont()->logFont->height, -5);
+        EXPECT_EQ(field->GetChooseFont()->logFont->width, -3);
+        EXPECT_EQ(field->GetRect(), c.rect);
+        EXPECT_EQ(field->GetRotation(), c.angle);
+        EXPECT_EQ(field->GetDisplayRect(), CRect(-1, -1, -1, -1));
+    }
+}
+
 TEST(TextFieldGeometry, KindsFollowTheText) {
     struct Case {
         const char* text;

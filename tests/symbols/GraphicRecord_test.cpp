@@ -115,6 +115,13 @@ TEST(GraphicRecord, ShapeRecordsAtCurrentVersion) {
     pinBase.Write(p, 156);
     p.Pt(32, 64).Str("IN");
     EXPECT_EQ(RecordBytes(*pin, 156), p.Get());
+
+    CPin back;
+    ReadRecord(back, p.Get(), 156);
+    EXPECT_EQ(back.GetName(), "IN");
+    EXPECT_EQ(back.GetConnectionPoint(), CPoint(32, 64));
+    EXPECT_EQ(back.GetDatabaseId(), -1);
+    EXPECT_EQ(back.GetImportPosition(), CPoint(-1, -1));
 }
 
 TEST(GraphicRecord, PolygonRecordHoldsItsVerticesAsObjects) {
