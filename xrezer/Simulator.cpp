@@ -350,22 +350,28 @@ void Simulator::OnData(vecvaluesall* values, int) {
             AddFinalEventStates();
         m_firstPoint = false;
         if (!isOp) SendEventBlocks(out);
+        // vecsa follows the order announced at the plot's start; a name
+        // check guards that, with a search as the fallback.
+        m_pointPlans.assign(static_cast<size_t>(values->veccount), nullptr);
         double index = 0.0;
         for (int i = 0; i < values->veccount; ++i) {
             const vecvalues* v = values->vecsa[i];
-            if (v->name && IsScaleName(v->name)) index = v->creal;
-        }
-        out.Line(">DATAB " + NumberText(index));
-        for (int i = 0; i < values->veccount; ++i) {
-            const vecvalues* v = values->vecsa[i];
+            if (!v->name) continue;
             const VectorPlan* plan = nullptr;
-            if (i < static_cast<int>(m_vectors.size()) && v->name && m_vectors[i].raw == v->name) {
+            if (i < static_cast<int>(m_vectors.size()) && m_vectors[i].raw == v->name) {
                 plan = &m_vectors[i];
-            } else if (v->name) {
+            } else {
                 for (const VectorPlan& p : m_vectors)
                     if (p.raw == v->name) plan = &p;
             }
+            if (plan && plan->use == VectorUse::Scale) index = v->creal;
+            m_pointPlans[i] = plan;
+        }
+        out.Line(">DATAB " + NumberText(index));
+        for (int i = 0; i < values->veccount; ++i) {
+            const VectorPlan* plan = m_pointPlans[i];
             if (!plan || plan->use != VectorUse::Real) continue;
+            const vecvalues* v = values->vecsa[i];
             double re = v->creal, im = v->cimag;
             if (m_noiseSquared && re > 0) re *= re;
             if (v->is_complex)

@@ -95,6 +95,7 @@ private:
     bool m_noiseSquared = false;
     bool m_dropNextDcPoint = false;
     std::vector<VectorPlan> m_vectors;
+    std::vector<const VectorPlan*> m_pointPlans;
     std::vector<std::string> m_eventDictionary;
     bool m_dictionarySent = false;
     bool m_eventsThisAnalysis = false;
