@@ -27,10 +27,11 @@ enum HatchStyle : int {
 // pen inverts, so rubber bands drawn twice vanish); NotCopyPen draws in the
 // inverse of the pen colour; Nop leaves the surface unchanged. Text,
 // FillSolidRect and SetPixel are not affected, as on the platform.
-enum class RasterOp { CopyPen, Not, XorPen, NotXorPen, NotCopyPen, Nop };
-enum class BkMode { Transparent, Opaque };
+// The enums are numbered as the platform numbers them.
+enum class RasterOp { NotCopyPen = 4, Not = 6, XorPen = 7, NotXorPen = 10, Nop = 11, CopyPen = 13 };
+enum class BkMode { Transparent = 1, Opaque = 2 };
 // Which inside a self-crossing polygon is filled.
-enum class PolyFillMode { Alternate, Winding };
+enum class PolyFillMode { Alternate = 1, Winding = 2 };
 // Text anchor, as the platform's text-align flags.
 enum TextAlign : unsigned {
     TA_LEFT = 0,
@@ -57,16 +58,17 @@ enum DrawTextFormat : unsigned {
 };
 // Mapping modes: text (1 unit = 1 device pixel, y down); the metric and
 // English modes and twips (fixed unit sizes, y up); isotropic and
-// anisotropic with window and viewport extents.
+// anisotropic with window and viewport extents. Numbered as the platform
+// numbers them (1 to 8), which pictures and files keep.
 enum class MapMode {
-    Text,
+    Text = 1,
     LoMetric,
     HiMetric,
     LoEnglish,
     HiEnglish,
     Twips,
     Isotropic,
-    Anisotropic
+    Anisotropic,
 };
 // Device facts a drawing may ask for.
 enum class DeviceCap { LogPixelsX, LogPixelsY, HorzRes, VertRes };

@@ -150,6 +150,15 @@ TEST(DrawMapping, LogicalToDeviceAndBackInEveryMode) {
     }
 }
 
+TEST(DrawMapping, ModesKeepThePlatformsNumbers) {
+    // Pictures and files hold mapping modes as numbers.
+    EXPECT_EQ(static_cast<int>(MapMode::Text), 1);
+    EXPECT_EQ(static_cast<int>(MapMode::LoEnglish), 4);
+    EXPECT_EQ(static_cast<int>(MapMode::Anisotropic), 8);
+    EXPECT_EQ(static_cast<int>(RasterOp::NotXorPen), 10);
+    EXPECT_EQ(static_cast<int>(RasterOp::CopyPen), 13);
+}
+
 TEST(DrawMapping, RoundsHalvesUpward) {
     DrawMapping m;
     m.SetMapMode(MapMode::Anisotropic);

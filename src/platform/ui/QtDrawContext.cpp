@@ -72,6 +72,7 @@ QtDrawContext::QtDrawContext(QPainter& painter)
     m_painter.resetTransform();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (const QPaintDevice* d = painter.device()) SetPrinting(d->devType() == QInternal::Printer);
 }
 
 QtDrawContext::~QtDrawContext() { m_painter.restore(); }
@@ -269,7 +270,9 @@ QtDrawContext::ResolvedFont QtDrawContext::Resolve() const {
         double cell = fm.ascent() + fm.descent();
         if (cell > 0) em = req.size * 100 / cell;
     }
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+    // Beyond a few thousand pixels no device shows more; the bound keeps
+    // absurd heights read from files from stalling the font engine.
+    font.setPixelSize(static_cast<int>(std::clamp(std::lround(em), 1L, 32767L)));
     ResolvedFont out{font, 1.0};
     if (req.width > 0) {
         double natural = QFontMetricsF(font, m_painter.device()).averageCharWidth();
@@ -306,6 +309,7 @@ void QtDrawContext::DrawTextRun(const TextRun& run) {
     PrepareClip(run.clip);
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.setBackgroundMode(Qt::TransparentMode);  // the cell is filled below
     m_painter.translate(run.x, run.y);
     if (run.angle != 0) m_painter.rotate(-run.angle);
     if (f.stretch != 1) m_painter.scale(f.stretch, 1);

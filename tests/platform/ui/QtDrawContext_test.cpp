@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -354,4 +356,24 @@ TEST(QtDrawContext, DrawTextBreaksWordsWithTheRealFont) {
     CRect one{0, 0, 300, 1};
     EXPECT_EQ(dc.DrawText("word", one, DT_CALCRECT | DT_SINGLELINE), tm.height);
     EXPECT_EQ(one.right, word);
+}
+
+TEST(QtDrawContext, PrinterContextSaysSoAndGivesItsResolution) {
+    AppScope app;
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("page.pdf"));
+    QPainter painter(&printer);
+    QtDrawContext dc(painter);
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(DeviceCap::LogPixelsX), printer.logicalDpiX());
+    EXPECT_EQ(dc.GetDeviceCaps(DeviceCap::HorzRes), printer.width());
+    // Hundredths of an inch come out at the printer's resolution.
+    dc.SetMapMode(MapMode::LoEnglish);
+    EXPECT_EQ(dc.LPtoDP(CPoint(100, -100)), CPoint(printer.logicalDpiX(), printer.logicalDpiY()));
+
+    QImage img(10, 10, QImage::Format_RGB32);
+    QPainter screen(&img);
+    EXPECT_FALSE(QtDrawContext(screen).IsPrinting());
 }
