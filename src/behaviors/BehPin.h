@@ -1,0 +1,93 @@
+#pragma once
+// One pin of a behavior: its name and the alias the model text uses, its
+// number and position on the model, its analog or digital domain and
+// digital direction, the device-defect settings, and the wires it is on.
+// Behaviors hold counted references to their pins.
+#include <cstdint>
+#include <string>
+
+#include "behaviors/ModelClass.h"
+#include "model/ModelPin.h"
+#include "platform/Archive.h"
+
+class CBehavior;
+class CWire;
+
+enum PinDirection : int32_t {
+    kDirectionInput = 0,
+    kDirectionOutput = 1,
+    kDirectionBidirectional = 2,
+    kDirectionNone = 3,
+};
+
+class CBehPin : public Persistent, public CModelPin {
+    Z9_DECLARE_SERIAL(CBehPin)
+
+public:
+    CBehPin() = default;
+    // Name and alias are both the name.
+    CBehPin(const std::string& name, int32_t number, int32_t parentId, int32_t position);
+    // Every member but the count (0), the wires (none) and the two indexes
+    // (-1).
+    CBehPin(const CBehPin& other);
+    CBehPin& operator=(const CBehPin&) = delete;
+    ~CBehPin() override;
+
+    void Serialize(Archive& ar) override;
+    // One line naming the pin's fields, for wire and model dumps.
+    virtual std::string Dump() const;
+    // Every member, owner and current wire included, but the count (0) and
+    // the wire list (left alone).
+    virtual void AssignFrom(const CBehPin& other);
+    // A new pin of the same class copied from this one; count 0.
+    virtual CBehPin* Clone() const;
+
+    void AddRef() { ++m_refCount; }
+    // The last reference deletes the pin.
+    void Release();
+    int32_t GetRefCount() const { return m_refCount; }
+
+    bool IsAnalog() const { return m_domain == kDomainAnalog; }
+    bool IsDigital() const override { return m_domain == kDomainDigital; }
+    CModelLink* GetModel() const override;
+    std::string GetName() const override { return m_name; }
+
+    // The i-th listed wire still alive, null beyond the list.
+    CWire* GetWire(int i) const;
+
+    // TRUE when anything the user sees of the pin differs: name and alias
+    // (case counts), position, active flag, group, direction, domain, the
+    // defect flags and the fixed voltage.
+    bool Differs(const CBehPin& other) const;
+
+    int32_t m_refCount = 0;
+    uint8_t m_defectOpen = 0;
+    uint8_t m_defectGrounded = 0;
+    uint8_t m_defectFixedVoltage = 0;
+    uint8_t m_defectShorted = 0;
+    uint8_t m_extraFlag = 0;
+    uint8_t m_auxFlag = 0;
+    double m_fixedVoltage = 0.0;
+    int32_t m_mapIndex = -1;
+    int32_t m_secondIndex = -1;
+    int16_t m_busIndex = -1;
+    int32_t m_id = -1;
+    int32_t m_storeMark = 0;
+    std::string m_name;
+    int32_t m_position = 0;
+    int32_t m_parentId = 0;
+    int32_t m_number = -1;
+    int16_t m_active = 1;
+    int16_t m_pinGroup = 0;
+    int16_t m_domain = kDomainNotSet;
+    int32_t m_direction = kDirectionNone;
+    uint8_t m_beginPair = 0;
+    uint8_t m_endPair = 0;
+    std::string m_alias;
+    CBehavior* m_owner = nullptr;
+
+private:
+    void CopyFields(const CBehPin& other);
+    void StoreFields(Archive& ar) const;
+    void LoadFields(Archive& ar);
+};

@@ -1,0 +1,133 @@
+#pragma once
+// The behavior of a primitive engine element: a device with a descriptor,
+// one instance value per settable descriptor row, and an optional shared
+// process model whose card the deck writes elsewhere. It writes the tail
+// of the element line (model name and instance parameters), the default
+// texts of the three passive devices, and the texts shown with the part.
+#include <cstdint>
+#include <string>
+
+#include "behaviors/Behavior.h"
+
+class CMyObArray;
+class CPrimitiveBehaviorTemplate;
+class CPrimitiveModel;
+
+// The "Change Model Name" prompt: the name shown and typed.
+struct CChangeModelNameData {
+    std::string name;
+};
+// TRUE and the new name when accepted; FALSE and `newName` untouched when
+// cancelled.
+bool PromptChangeModelName(const std::string& name, std::string& newName);
+
+// The "Select Process Model" dialog: the device kind and present model it
+// opens on; after OK the model chosen (none: null). A chosen model the
+// circuit does not hold yet has a count of 0.
+struct CSelectProcessModelData {
+    ModelClass modelClass = 0;
+    std::string currentName;
+    CCktDoc* doc = nullptr;
+    CPrimitiveModel* chosen = nullptr;
+};
+
+// Whether a passive device's principal value carries a tolerance of its
+// own (kind 0 resistor, 1 capacitor, 2 inductor): its tolerance card is
+// then written and the element line names it.
+bool OwnsToleranceCard(const CValue& value, int kind);
+
+class CPrimitiveBehavior : public CBehavior {
+    Z9_DECLARE_SERIAL(CPrimitiveBehavior)
+
+public:
+    CPrimitiveBehavior() = default;
+    // Values deep-copied; the other's process model shared with one more
+    // reference.
+    CPrimitiveBehavior(const CPrimitiveBehavior& other);
+    CPrimitiveBehavior& operator=(const CPrimitiveBehavior&) = delete;
+    // Releases the process model.
+    ~CPrimitiveBehavior() override;
+
+    void Serialize(Archive& ar) override;
+    void SetDocument(CCktDoc* doc) override;
+    CElementInList* Clone() const override { return new CPrimitiveBehavior(*this); }
+
+    bool IsPrimitive() const override { return true; }
+    void OrderPinsByDevInfo() override;
+    CPrimitiveModel* GetProcessModel() const override { return m_processModel; }
+    // Sets descriptor and model flags from the code; an unknown code leaves
+    // the descriptor as it is.
+    void InitDevInfo(ModelClass code) override;
+    void Assign(const CBehavior& other) override;
+    int DiffersFrom(const CBehavior& other) const override;
+    // One unspecified value per settable row, typed by the row, with the
+    // row's default text when it has one.
+    void InitParams() override;
+    bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
+                          bool report) override;
+
+    // Replaces the process model: the new one gains a reference, the old one
+    // loses one.
+    void SetProcessModel(CPrimitiveModel* model);
+    // The model's index in the circuit's list when read from a file.
+    int32_t GetProcessModelRef() const { return m_processModelRef; }
+    void SetProcessModelRef(int32_t ref) { m_processModelRef = ref; }
+
+    // --- parameters by id ----------------------------------------------------------
+    // Row index of the n-th settable row; -1 when none.
+    int ParamListIndexToDevInfoIndex(int listIndex) const;
+    // The value of the settable row with that id; null when none.
+    CValue* FindSettableParam(int32_t id) const;
+    void BindParamToDevInfo(CValue& value, int32_t id) const;
+    void SetParamValue(int32_t id, const CValue& value);
+    void SetParamText(int32_t id, const std::string& text);
+    void GetParamValue(int32_t id, CValue& out) const;
+    // As GetParamValue, with a number's expression text evaluated over the
+    // circuit's parameters.
+    void GetParamValueEvaluated(int32_t id, CValue& out) const;
+    std::string GetParamText(int32_t id) const;
+
+    // --- texts -----------------------------------------------------------------------
+    virtual void CopyFrom(const CPrimitiveBehavior& other);
+    using CBehavior::CopyFrom;
+    virtual bool WriteDefaultResistorText(std::string& out, const ModelCardCircuit* circuit,
+                                          bool evaluate, bool report);
+    virtual bool WriteDefaultCapacitorText(std::string& out, const ModelCardCircuit* circuit,
+                                           bool evaluate, bool report);
+    virtual bool WriteDefaultInductorText(std::string& out, const ModelCardCircuit* circuit,
+                                          bool evaluate, bool report);
+    // The value text shown with the part.
+    virtual std::string GetInstanceParamText(const ModelCardCircuit* circuit);
+    // Model name, terminals, process model and instance parameters; empty
+    // (after telling the user) without a descriptor.
+    virtual std::string GetDescriptionText(const ModelCardCircuit* circuit);
+
+    // --- process-model sharing ------------------------------------------------------------
+    // Gives this behavior's part its own copy of a shared process model,
+    // under a name the user chooses, added to the circuit's list. The copy,
+    // or null when nothing changed. The caller makes it the behavior's model.
+    CPrimitiveModel* MakeModelUnique(CMyObArray& processModels);
+    // Lets the user choose a process model from the parts database; the
+    // circuit's list takes a chosen model it has no model of that name for.
+    void SelectProcessModel(CMyObArray& processModels);
+
+    // The owning part's instance name, else the behavior's copy of it.
+    std::string OwnerPartName() const;
+
+    int32_t m_externalModel = 0;
+    CPrimitiveBehaviorTemplate* m_primitiveTemplate = nullptr;
+
+protected:
+    // Parameter forms of the default passive texts.
+    enum class PassiveKind { Resistor, Capacitor, Inductor };
+    bool WriteDefaultPassiveText(PassiveKind kind, std::string& out,
+                                 const ModelCardCircuit* circuit, bool evaluate, bool report);
+    // Writes the value of a row: bare for principal rows (flag rows by
+    // keyword), else in the parameter form.
+    std::string BareText(const CValue& value, const ParamRow& row, bool evaluate) const;
+    std::string ParamText(const CValue& value, const ParamRow& row, bool evaluate) const;
+    const ParamRow* RowOfListIndex(int listIndex) const;
+    const ParamRow* RowOfValue(const CValue& value) const;
+
+    int32_t m_processModelRef = -1;
+};

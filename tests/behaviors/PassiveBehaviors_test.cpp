@@ -1,0 +1,395 @@
+#include "behaviors/PassiveBehaviors.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Behavior_support.h"
+#include "BuiltInTypes_support.h"
+#include "behaviors/ModelCardText.h"
+#include "behaviors/PrimitiveModel.h"
+#include "model/TextUtil.h"
+#include "platform/Process.h"
+#include "platform/ScriptedUi.h"
+#include "results/ExpressionEvaluator.h"
+
+namespace {
+
+// The three passive parts, each named like its part, with one value.
+template <class T>
+T* MakePassive(ModelClass code, const std::string& part, const std::string& value) {
+    T* b = MakeBehavior<T>(code);
+    b->SetPartName(part);
+    b->SetParamText(1, value);
+    return b;
+}
+
+struct Tolerance {
+    const char* dev = "";
+    const char* devDist = "";
+    const char* lot = "";
+    const char* lotDist = "";
+};
+
+void SetTolerance(CPrimitiveBehavior& b, const Tolerance& t) {
+    CValue* v = b.FindSettableParam(1);
+    v->SetDevValue(t.dev);
+    v->SetDevDistribution(t.devDist);
+    v->SetLotValue(t.lot);
+    v->SetLotDistribution(t.lotDist);
+}
+
+// A circuit whose default tolerance for one kind is 5 per cent.
+ModelCardCircuit DefaultTolerance(int kind, bool tie) {
+    ModelCardCircuit circuit;
+    circuit.defaults[kind].inForce = true;
+    circuit.defaults[kind].percent.Parse("5");
+    circuit.defaults[kind].tie = tie ? 1 : 0;
+    return circuit;
+}
+
+// Parameter expressions evaluate to twice the value of "rval" = 1k.
+struct TwiceRval : CExpressionEvaluator {
+    std::string EvaluateToText(const std::string& text) override {
+        return text == "2*rval" ? "2000" : std::string();
+    }
+};
+
+class WithEvaluator {
+public:
+    WithEvaluator()
+        : m_old(CExpressionEvaluator::InstallFactory(
+              [](const CCktDoc*) -> std::unique_ptr<CExpressionEvaluator> {
+                  return std::make_unique<TwiceRval>();
+              })) {}
+    ~WithEvaluator() { CExpressionEvaluator::InstallFactory(m_old); }
+
+private:
+    CExpressionEvaluator::Factory m_old;
+};
+
+}  // namespace
+
+TEST(CResistorBehavior, ElementTails) {
+    struct Case {
+        const char* what;
+        const char* value;
+        Tolerance tolerance;
+        const ModelCardCircuit* circuit;
+        const char* expected;
+    };
+    const ModelCardCircuit tied = DefaultTolerance(ModelCardCircuit::kResistor, true);
+    const ModelCardCircuit untied = DefaultTolerance(ModelCardCircuit::kResistor, false);
+    const ModelCardCircuit capacitorsOnly = DefaultTolerance(ModelCardCircuit::kCapacitor, true);
+    const Case cases[] = {
+        {"plain", "1k", {}, nullptr, " 1k "},
+        {"deviation with per-cent sign",
+         "1k",
+         {"5%"},
+         nullptr,
+         "m_R1 1k \r\n.model m_R1 r res = 1 DEV 5%"},
+        {"deviation in ohms",
+         "1k",
+         {" 50 "},
+         nullptr,
+         "m_R1 1k \r\n.model m_R1 r res = 1 DEV 5.000000%"},
+        {"scaled deviation",
+         "2k",
+         {"0.1k"},
+         nullptr,
+         "m_R1 2k \r\n.model m_R1 r res = 1 DEV 5.000000%"},
+        {"distribution",
+         "1k",
+         {"5%", "GAUSSIAN"},
+         nullptr,
+         "m_R1 1k \r\n.model m_R1 r res = 1 DEV 5% /GAUSSIAN"},
+        {"distribution alone",
+         "1k",
+         {"", "UNIFORM"},
+         nullptr,
+         "m_R1 1k \r\n.model m_R1 r res = 1 DEV 0.000000% /UNIFORM"},
+        {"lot alone: no card of its own", "1k", {"", "", "2%"}, &untied, " 1k "},
+        {"tied default", "1k", {}, &tied, "defaultResModel 1k "},
+        {"untied default", "1k", {}, &untied, "m_R1 1k "},
+        {"default of another kind", "1k", {}, &capacitorsOnly, " 1k "},
+        {"own tolerance beats the default",
+         "1k",
+         {"1%"},
+         &tied,
+         "m_R1 1k \r\n.model m_R1 r res = 1 DEV 1%"},
+        {"expression", "2*rval", {}, nullptr, " {2*rval} "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        Held<CResistorBehavior> r(MakePassive<CResistorBehavior>(kClassResistor, "R1", c.value));
+        SetTolerance(*r, c.tolerance);
+        std::string text;
+        EXPECT_TRUE(r->WriteElementText(text, c.circuit, false, true));
+        EXPECT_EQ(text, c.expected);
+        EXPECT_TRUE(ui.Texts().empty());
+    }
+}
+
+TEST(CResistorBehavior, EvaluatedExpressionAndRefusedParameters) {
+    WithEvaluator evaluator;
+    ScriptedUi ui;
+    Held<CResistorBehavior> r(MakePassive<CResistorBehavior>(kClassResistor, "R7", "2*rval"));
+    std::string text;
+    r->WriteElementText(text, nullptr, true, false);
+    EXPECT_EQ(text, " 2000 ");
+    r->WriteElementText(text, nullptr, false, false);
+    EXPECT_EQ(text, " {2*rval} ");
+
+    r->SetParamText(1, "1k");
+    r->SetParamText(2, "2u");  // width
+    r->SetParamText(8, "50");  // temperature
+    EXPECT_TRUE(r->WriteElementText(text, nullptr, false, false));
+    EXPECT_EQ(text, " 1k ");
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_TRUE(r->WriteElementText(text, nullptr, false, true));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{
+                  "Part: R7.  Parameter temp not allowed without process model for resistor",
+                  "Part: R7.  Parameter w not allowed without process model for resistor"}));
+}
+
+TEST(CResistorBehavior, ToleranceOfAZeroValueStopsTheDeck) {
+    ScriptedUi ui;
+    Held<CResistorBehavior> r(MakePassive<CResistorBehavior>(kClassResistor, "R3", "0"));
+    SetTolerance(*r, {"50"});
+    std::string text;
+    EXPECT_FALSE(r->WriteElementText(text, nullptr, false, false));
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_NE(ui.Texts()[0].find("Part: R3."), std::string::npos);
+    // A per-cent tolerance needs no division.
+    ui.Clear();
+    SetTolerance(*r, {"5%"});
+    EXPECT_TRUE(r->WriteElementText(text, nullptr, false, false));
+    EXPECT_EQ(text, "m_R3 0 \r\n.model m_R3 r res = 1 DEV 5%");
+    // Nor does a tolerance that is no number.
+    SetTolerance(*r, {"lots"});
+    r->SetParamText(1, "1k");
+    EXPECT_FALSE(r->WriteElementText(text, nullptr, false, false));
+}
+
+TEST(CCapacitorBehavior, ElementTails) {
+    struct Case {
+        const char* what;
+        const char* ic;
+        Tolerance tolerance;
+        const ModelCardCircuit* circuit;
+        const char* expected;
+    };
+    const ModelCardCircuit tied = DefaultTolerance(ModelCardCircuit::kCapacitor, true);
+    const ModelCardCircuit untied = DefaultTolerance(ModelCardCircuit::kCapacitor, false);
+    const Case cases[] = {
+        {"plain", "", {}, nullptr, " 1u "},
+        {"initial voltage", "2", {}, nullptr, " 1u  ic = 2 "},
+        {"deviation, no lot",
+         "",
+         {"10%"},
+         nullptr,
+         "m_C1 1u \r\n.model m_C1 c cap = 1 DEV 10% LOT 0.000000%"},
+        {"deviation and lot",
+         "2",
+         {"10%", "GAUSSIAN", "0.02u", "UNIFORM"},
+         nullptr,
+         "m_C1 1u  ic = 2 \r\n.model m_C1 c cap = 1 DEV 10% /GAUSSIAN LOT 2.000000% /UNIFORM"},
+        {"lot alone: no card, no model name", "", {"", "", "5%"}, nullptr, " 1u "},
+        {"tied default", "", {}, &tied, "defaultCapModel 1u "},
+        {"untied default", "", {}, &untied, "m_C1 1u "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        Held<CCapacitorBehavior> cap(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C1", "1u"));
+        cap->SetParamText(2, c.ic);
+        SetTolerance(*cap, c.tolerance);
+        std::string text;
+        EXPECT_TRUE(cap->WriteElementText(text, c.circuit, false, true));
+        EXPECT_EQ(text, c.expected);
+        EXPECT_TRUE(ui.Texts().empty());
+    }
+    ScriptedUi ui;
+    Held<CCapacitorBehavior> cap(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C2", "1u"));
+    cap->SetParamText(3, "1m");
+    std::string text;
+    cap->WriteElementText(text, nullptr, false, true);
+    EXPECT_EQ(text, " 1u ");
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{
+                  "Part: C2.  Parameter w not allowed without process model for capacitor"});
+}
+
+TEST(CInductorBehavior, ElementTails) {
+    struct Case {
+        const char* what;
+        Tolerance tolerance;
+        const ModelCardCircuit* circuit;
+        const char* expected;
+    };
+    const ModelCardCircuit tied = DefaultTolerance(ModelCardCircuit::kInductor, true);
+    const ModelCardCircuit untied = DefaultTolerance(ModelCardCircuit::kInductor, false);
+    const Case cases[] = {
+        {"plain", {}, nullptr, " 1m  ic = 1m "},
+        {"lot alone",
+         {"", "", "0.1m"},
+         nullptr,
+         "m_L1 1m  ic = 1m \r\n.model m_L1 l ind = 1 DEV 0.000000% LOT 10.000000%"},
+        {"lot distribution alone",
+         {"", "", "", "GAUSSIAN"},
+         nullptr,
+         "m_L1 1m  ic = 1m \r\n.model m_L1 l ind = 1 DEV 0.000000% LOT 0.000000% /GAUSSIAN"},
+        {"deviation",
+         {"1%"},
+         &tied,
+         "m_L1 1m  ic = 1m \r\n.model m_L1 l ind = 1 DEV 1% LOT 0.000000%"},
+        {"tied default", {}, &tied, "defaultIndModel 1m  ic = 1m "},
+        {"untied default", {}, &untied, "m_L1 1m  ic = 1m "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        Held<CInductorBehavior> l(MakePassive<CInductorBehavior>(kClassInductor, "L1", "1m"));
+        l->SetParamText(2, "1m");
+        SetTolerance(*l, c.tolerance);
+        std::string text;
+        EXPECT_TRUE(l->WriteElementText(text, c.circuit, false, true));
+        EXPECT_EQ(text, c.expected);
+        EXPECT_TRUE(ui.Texts().empty());
+    }
+}
+
+TEST(PassiveBehaviors, KindsAndShownValues) {
+    Held<CResistorBehavior> r(MakePassive<CResistorBehavior>(kClassResistor, "R1 \t", "4k7"));
+    Held<CCapacitorBehavior> c(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C1", "10n"));
+    Held<CInductorBehavior> l(MakePassive<CInductorBehavior>(kClassInductor, "L1", "2u"));
+    EXPECT_TRUE(r->IsResistor());
+    EXPECT_FALSE(r->IsCapacitor());
+    EXPECT_TRUE(c->IsCapacitor());
+    EXPECT_TRUE(l->IsInductor());
+    EXPECT_FALSE(l->IsResistor());
+    EXPECT_EQ(r->GetValueText(), "4k7");
+    EXPECT_EQ(c->GetValueText(), "10n");
+    EXPECT_EQ(l->GetValueText(), "2u");
+    EXPECT_EQ(r->GetSubcktText(0), "");
+    EXPECT_EQ(r->m_partName, "R1");
+}
+
+TEST(PassiveBehaviors, DetailedModelFlagInTheTrailers) {
+    struct Case {
+        uint16_t version;
+        bool capacitor;
+        bool inductor;
+    };
+    for (const Case& c : {Case{121, false, false}, Case{122, true, false}, Case{127, true, false},
+                          Case{128, true, true}}) {
+        SCOPED_TRACE(c.version);
+        FileVersionScope scope(c.version, c.version);
+        CCapacitorBehavior cap;
+        CInductorBehavior ind;
+        cap.m_detailedModel = 1;
+        ind.m_detailedModel = 1;
+        Archive out;
+        cap.WriteTrailer1(out);
+        ind.WriteTrailer2(out);
+        // The other pair writes nothing for these classes.
+        cap.WriteTrailer2(out);
+        ind.WriteTrailer1(out);
+        CCapacitorBehavior capBack;
+        CInductorBehavior indBack;
+        Archive in(out.Bytes());
+        capBack.ReadTrailer1(in);
+        indBack.ReadTrailer2(in);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(capBack.m_detailedModel, c.capacitor ? 1 : 0);
+        EXPECT_EQ(indBack.m_detailedModel, c.inductor ? 1 : 0);
+    }
+}
+
+class PassiveDeck : public BuiltInTypesTest {};
+
+// The three passives with process models and without, their element lines
+// and their model cards as a deck: the engine takes it without a warning.
+TEST_F(PassiveDeck, EngineRunsItWithoutAWarning) {
+    if (std::system("ngspice --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    struct Model {
+        const char* card;
+        CPrimitiveModel* model = nullptr;
+    };
+    Model models[] = {{".model Res_R1 R res = 1 tc1 = 1m"},
+                      {".model Cap_C1 C cap = 1"},
+                      {".model Ind_L1 L ind = 1"}};
+    for (Model& m : models) {
+        m.model = new CPrimitiveModel;
+        ASSERT_EQ(m.model->ParseModelText(m.card), 1) << m.card;
+        m.model->AddRef();
+        m.model->SetInUse(true);
+    }
+    Held<CResistorBehavior> r1(MakePassive<CResistorBehavior>(kClassResistor, "R1", "1k"));
+    Held<CResistorBehavior> r2(MakePassive<CResistorBehavior>(kClassResistor, "R2", "2k"));
+    Held<CCapacitorBehavior> c1(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C1", "1u"));
+    Held<CCapacitorBehavior> c2(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C2", "10n"));
+    Held<CInductorBehavior> l1(MakePassive<CInductorBehavior>(kClassInductor, "L1", "1m"));
+    Held<CInductorBehavior> l2(MakePassive<CInductorBehavior>(kClassInductor, "L2", "2m"));
+    r1->SetProcessModel(models[0].model);
+    r1->SetParamText(8, "50");
+    c1->SetProcessModel(models[1].model);
+    c1->SetParamText(2, "0.5");
+    c2->SetParamText(2, "0");
+    l1->SetProcessModel(models[2].model);
+    l2->SetParamText(2, "1m");
+
+    struct Line {
+        const char* nameAndNodes;
+        CPrimitiveBehavior* behavior;
+    };
+    const Line lines[] = {{"R1 1 2 ", r1.get()}, {"C1 2 0 ", c1.get()}, {"L1 2 3 ", l1.get()},
+                          {"R2 3 0 ", r2.get()}, {"C2 3 0 ", c2.get()}, {"L2 3 4 ", l2.get()}};
+    std::string deck = "passives\r\nV1 1 0 dc 1 ac 1\r\nR3 4 0 1k\r\n";
+    ScriptedUi ui;
+    for (const Line& line : lines) {
+        std::string tail;
+        ASSERT_TRUE(line.behavior->WriteElementText(tail, nullptr, false, true));
+        deck += std::string(line.nameAndNodes) + tail + "\r\n";
+    }
+    EXPECT_TRUE(ui.Texts().empty());
+    for (Model& m : models) deck += m.model->WriteDeckModelText(false, 0);
+    deck += ".op\r\n.tran 1u 20u\r\n.print tran v(2) v(4)\r\n.end\r\n";
+
+    EXPECT_NE(deck.find("R1 1 2 res_r1  1k  temp = 50 \r\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("C2 3 0  10n  ic = 0 \r\n"), std::string::npos) << deck;
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("z9-passive-deck-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path deckPath = dir / "passives.cir";
+    std::ofstream(deckPath, std::ios::binary) << deck;
+
+    Process engine;
+    Process::StartOptions options;
+    options.workingDir = dir.string();
+    ASSERT_TRUE(engine.Start("ngspice", {"-b", deckPath.string()}, options)) << engine.GetError();
+    engine.CloseStdin();
+    std::string out, err;
+    while (!engine.StdoutAtEnd() || !engine.StderrAtEnd()) {
+        engine.WaitForData(1000);
+        engine.ReadStdout(out);
+        engine.ReadStderr(err);
+    }
+    ASSERT_TRUE(engine.Wait(10000));
+    std::filesystem::remove_all(dir);
+    const std::string all = ToLower(out + err);
+    EXPECT_EQ(all.find("warning"), std::string::npos) << deck << out << err;
+    EXPECT_EQ(all.find("error"), std::string::npos) << deck << out << err;
+    EXPECT_NE(all.find("v(2)"), std::string::npos) << out;
+    EXPECT_TRUE(engine.GetExitStatus().exited && engine.GetExitStatus().code == 0) << out << err;
+    for (Model& m : models) m.model->Release();
+}
