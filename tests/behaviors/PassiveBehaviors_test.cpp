@@ -393,3 +393,38 @@ TEST_F(PassiveDeck, EngineRunsItWithoutAWarning) {
     EXPECT_TRUE(engine.GetExitStatus().exited && engine.GetExitStatus().code == 0) << out << err;
     for (Model& m : models) m.model->Release();
 }
+
+class PassiveModels : public BuiltInTypesTest {};
+
+// With a process model the element line names it and carries every
+// instance value; the value's own tolerances stay with the model.
+TEST_F(PassiveModels, ElementTailsNameTheProcessModel) {
+    struct Case {
+        ModelClass code;
+        const char* card;
+        int32_t secondId;
+        const char* secondText;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kClassResistor, ".model Res_R1 R res = 1", 3, "10u", "res_r1  1k  l = 10u "},
+        {kClassResistor, ".model Res_R1 R res = 1", 8, "", "res_r1  1k "},
+        {kClassCapacitor, ".model Cap_C1 C cap = 1", 3, "2u", "cap_c1  1k  w = 2u "},
+        {kClassCapacitor, ".model Cap_C1 C cap = 1", 2, "1", "cap_c1  1k  ic = 1 "},
+        {kClassInductor, ".model Ind_L1 L ind = 1", 2, "1m", "ind_l1  1k  ic = 1m "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScriptedUi ui;
+        auto* model = new CPrimitiveModel;
+        ASSERT_EQ(model->ParseModelText(c.card), 1);
+        Held<CPrimitiveBehavior> b(MakePassive<CPrimitiveBehavior>(c.code, "X1", "1k"));
+        b->SetProcessModel(model);
+        b->SetParamText(c.secondId, c.secondText);
+        SetTolerance(*b, {"5%", "GAUSSIAN", "1%"});
+        std::string text;
+        EXPECT_TRUE(b->WriteElementText(text, nullptr, false, true));
+        EXPECT_EQ(text, c.expected);
+        EXPECT_TRUE(ui.Texts().empty());
+    }
+}
