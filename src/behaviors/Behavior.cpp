@@ -296,8 +296,12 @@ void CBehavior::SetDefaultPinDomains() {
 }
 
 void CBehavior::MakeUniquePinNames() {
+    bool changed = false;
     for (CBehPin* pin : m_pins) {
-        if (pin != nullptr && pin->m_name.empty()) pin->m_name = pin->m_alias;
+        if (pin != nullptr && pin->m_name.empty() && !pin->m_alias.empty()) {
+            pin->m_name = pin->m_alias;
+            changed = true;
+        }
     }
     std::set<std::string> taken;
     char buffer[512];
@@ -318,10 +322,12 @@ void CBehavior::MakeUniquePinNames() {
                 found = true;
             }
             if (!found) break;
+            changed = true;
         }
         taken.insert(pin->m_name);
         taken.insert(pin->m_alias);
     }
+    if (changed) MarkDocumentModified();
 }
 
 void CBehavior::RefreshPinNames() {
@@ -341,11 +347,15 @@ void CBehavior::RefreshPinNames() {
                 newPin->m_alias = present->m_alias;
         }
     }
+    bool changed = false;
     for (size_t i = 0; i < count; ++i) {
         if (m_pins[i] == nullptr || (*fresh)[i] == nullptr) continue;
+        changed = changed || m_pins[i]->m_name != (*fresh)[i]->m_name ||
+                  m_pins[i]->m_alias != (*fresh)[i]->m_alias;
         m_pins[i]->m_name = (*fresh)[i]->m_name;
         m_pins[i]->m_alias = (*fresh)[i]->m_alias;
     }
+    if (changed) MarkDocumentModified();
     for (CBehPin* pin : *fresh) {
         if (pin != nullptr) pin->Release();
     }

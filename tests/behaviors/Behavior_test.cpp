@@ -334,6 +334,15 @@ TEST(CBehavior, EditsThatChangeTheFileMarkTheCircuitModified) {
          },
          true},
         {"unknown id", [](CResistorBehavior& b) { b.SetParamText(77, "1"); }, false},
+        {"pin names already unique", [](CResistorBehavior& b) { b.MakeUniquePinNames(); }, false},
+        {"pin names made unique",
+         [](CResistorBehavior& b) {
+             b.GetPin(1)->m_name = "R+";
+             b.MakeUniquePinNames();
+         },
+         true},
+        {"pin names refreshed", [](CResistorBehavior& b) { b.RefreshPinNames(); }, true},
+        {"pin names already fresh", [](CResistorBehavior& b) { b.RefreshPinNames(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

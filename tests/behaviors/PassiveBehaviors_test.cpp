@@ -428,3 +428,29 @@ TEST_F(PassiveModels, ElementTailsNameTheProcessModel) {
         EXPECT_TRUE(ui.Texts().empty());
     }
 }
+
+TEST(PassiveBehaviors, MadeByClassNameFromAFile) {
+    for (const char* name : {"CResistorBehavior", "CCapacitorBehavior", "CInductorBehavior"}) {
+        SCOPED_TRACE(name);
+        const ClassRecord* record = ClassRecord::Find(name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->schema, 0x80000003u);
+        EXPECT_TRUE(record->IsDerivedFrom(CPrimitiveBehavior::StaticClassRecord()));
+    }
+    Held<CCapacitorBehavior> c(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C9", "47p"));
+    c->m_detailedModel = 1;
+    FileVersionScope scope(156, 156);
+    Archive out;
+    out.WriteObject(c.get());
+    c->WriteTrailer1(out);
+    Archive in(out.Bytes());
+    Held<CBehavior> back(static_cast<CBehavior*>(in.ReadObject(CBehavior::StaticClassRecord())));
+    back->ReadTrailer1(in);
+    EXPECT_TRUE(in.AtEnd());
+    auto* cap = dynamic_cast<CCapacitorBehavior*>(back.get());
+    ASSERT_NE(cap, nullptr);
+    cap->InitDevInfo(kClassCapacitor);
+    EXPECT_EQ(cap->GetValueText(), "47p");
+    EXPECT_EQ(cap->m_detailedModel, 1);
+    EXPECT_EQ(cap->m_partName, "C9");
+}
