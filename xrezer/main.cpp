@@ -181,7 +181,11 @@ int RunInteractive(const Arguments& args, int protocolFd) {
     controls.detach();
     simulator.Run(TranslateDeck(deckText, args.wide));
     sink.Close();
-    return 0;
+    // The control reader may still post to the simulator (the workbench
+    // closes stdin when the session ends), so the process ends while the
+    // simulator still exists.
+    std::fflush(stderr);
+    _exit(0);
 }
 
 }  // namespace
