@@ -63,8 +63,6 @@ CResistorBehavior* MakeR1() {
     return r;
 }
 
-}  // namespace
-
 // The record of R1 written out by hand; the pins' ids are -1 until a file
 // gives them their index.
 Bytes R1Record(CResistorBehavior& r, uint32_t firstPinId) {
