@@ -96,6 +96,8 @@ Bytes R1Record(CResistorBehavior& r, uint32_t firstPinId) {
     return e;
 }
 
+}  // namespace
+
 TEST(CBehaviorArchive, ResistorRecordByteForByte) {
     Held<CResistorBehavior> r(MakeR1());
     const std::vector<uint8_t> stored = StoreObject(*r, 156);
