@@ -444,11 +444,15 @@ void CWire::OffsetNet(CVertex* vertex, std::vector<CVertex*>& visited, int32_t d
 void CWire::StoreBody(Archive& ar) {
     ar.WriteWord(static_cast<uint16_t>(m_pins.size()));
     for (const auto& entry : m_pins) ar.WriteObject(entry.Get());
-    if (FileVersionWritten >= 74) {
+    // The older format goes to programs that keep no model pins in wires:
+    // it carries an empty list, which the connectivity update refills.
+    const uint16_t w = FileVersionWritten;
+    if (w >= 74 && w != kFileVersionOlderFormat) {
         ar.WriteWord(static_cast<uint16_t>(m_modelPins.size()));
-        for (const auto& entry : m_modelPins)
+        for (const auto& entry : m_modelPins) {
             ar.WriteObject(dynamic_cast<Persistent*>(entry.Get()));
-    } else if (FileVersionWritten >= 40) {
+        }
+    } else if (w >= 40) {
         ar.WriteWord(0);
     }
     ar.WriteShort(nodeNumber);
