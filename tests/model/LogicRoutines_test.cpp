@@ -18,10 +18,9 @@ TEST(LogicRoutines, SetResetTable) {
         int level, strength;  // level in is q
     } cases[] = {
         {0, 0, -1, 2, -1, 2},  // both low on an unknown output keeps its strength
-        {0, 0, 1, 3, 1, 3},    {0, 0, 0, 3, 0, 3},  {0, 0, 1, 4, -1, 3},
-        {0, 1, 1, 3, 0, 3},    {0, -1, 0, 3, 0, 3}, {0, -1, 1, 3, -1, 3},
-        {-1, 0, 1, 3, 1, 3},   {-1, 0, 0, 3, -1, 3}, {-1, 1, 1, 3, -1, 3},
-        {1, 0, 0, 3, 1, 3},    {1, 1, 0, 3, 1, 4},  {1, -1, 0, 3, -1, 3},
+        {0, 0, 1, 3, 1, 3},   {0, 0, 0, 3, 0, 3},   {0, 0, 1, 4, -1, 3}, {0, 1, 1, 3, 0, 3},
+        {0, -1, 0, 3, 0, 3},  {0, -1, 1, 3, -1, 3}, {-1, 0, 1, 3, 1, 3}, {-1, 0, 0, 3, -1, 3},
+        {-1, 1, 1, 3, -1, 3}, {1, 0, 0, 3, 1, 3},   {1, 1, 0, 3, 1, 4},  {1, -1, 0, 3, -1, 3},
     };
     for (const auto& c : cases) {
         int level = c.q, strength = -9;
@@ -41,9 +40,7 @@ TEST(LogicRoutines, BothInputsHighThenBothLowGivesUnknown) {
 }
 
 TEST(LogicRoutines, JKTogglesOnBothHigh) {
-    const struct {
-        int q, level;
-    } cases[] = {{0, 1}, {1, 0}, {-1, -1}};
+    const struct { int q, level; } cases[] = {{0, 1}, {1, 0}, {-1, -1}};
     for (const auto& c : cases) {
         int level = c.q, strength = 0;
         JKNextState(1, 1, c.q, 3, level, strength);

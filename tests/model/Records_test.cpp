@@ -113,11 +113,20 @@ TEST_F(RecordsTest, WireWithAPinAModelPinAndASuffix) {
     wire.AddModelPin(modelPin);
 
     const auto expected = Bytes()
-                              .cls("CWire").dw(3)
+                              .cls("CWire")
+                              .dw(3)
                               .w(1)
-                              .cls("CIntPin").dw(0).ref(2).w(1).w(5).null().str("OUT").w(1)
+                              .cls("CIntPin")
+                              .dw(0)
+                              .ref(2)
                               .w(1)
-                              .cls("CBehPin").str("D")
+                              .w(5)
+                              .null()
+                              .str("OUT")
+                              .w(1)
+                              .w(1)
+                              .cls("CBehPin")
+                              .str("D")
                               .w(5)
                               .str("OUT;x")
                               .get();
@@ -141,7 +150,8 @@ TEST_F(RecordsTest, WireNameSplitsAtTheFirstSemicolon) {
         std::string stored, name, suffix;
     } cases[] = {{"N1", "N1", ""}, {"N1;a", "N1", "a"}, {"N1;a;b", "N1", "a;b"}, {";s", "", "s"}};
     for (const auto& c : cases) {
-        auto loaded = LoadObject<CWire>(Bytes().cls("CWire").dw(0).w(0).w(0).w(1).str(c.stored).get());
+        auto loaded =
+            LoadObject<CWire>(Bytes().cls("CWire").dw(0).w(0).w(0).w(1).str(c.stored).get());
         EXPECT_EQ(loaded->name, c.name) << c.stored;
         EXPECT_EQ(loaded->nameSuffix, c.suffix) << c.stored;
     }
@@ -158,10 +168,18 @@ TEST_F(RecordsTest, NodeWithItsWiresAndValues) {
     node.wires.push_back(&wire);
 
     const auto expected = Bytes()
-                              .cls("CNode").dw(2)
+                              .cls("CNode")
+                              .dw(2)
                               .str("N1")
-                              .w(1).cls("CWire").dw(0).w(0).w(0).w(2).str("")
-                              .w(2).b(1)
+                              .w(1)
+                              .cls("CWire")
+                              .dw(0)
+                              .w(0)
+                              .w(0)
+                              .w(2)
+                              .str("")
+                              .w(2)
+                              .b(1)
                               .raw(ValueRecord())
                               .raw(ValueRecord())
                               .get();
@@ -187,12 +205,8 @@ TEST_F(RecordsTest, InternalPinWithItsPart) {
     pin.nodeName = "IN";
     pin.active = 1;
 
-    const auto expected = Bytes()
-                              .cls("CIntPin").dw(1)
-                              .null().w(0).w(7)
-                              .cls("CPart").dw(4)
-                              .str("IN").w(1)
-                              .get();
+    const auto expected =
+        Bytes().cls("CIntPin").dw(1).null().w(0).w(7).cls("CPart").dw(4).str("IN").w(1).get();
     EXPECT_EQ_BYTES(StoreObject(&pin), expected);
 
     auto loaded = LoadObject<CIntPin>(expected);
@@ -217,10 +231,19 @@ TEST_F(RecordsTest, ExternalPinOnAVertex) {
     pin.archivedWord = 0x01020304;
 
     const auto expected = Bytes()
-                              .cls("CExtPin").dw(1)
-                              .cls("CVertex").dw(6).dw(30).dw(40).w(0).w(0).w(0)
-                              .w(2).w(3)
-                              .dw(30).dw(40)
+                              .cls("CExtPin")
+                              .dw(1)
+                              .cls("CVertex")
+                              .dw(6)
+                              .dw(30)
+                              .dw(40)
+                              .w(0)
+                              .w(0)
+                              .w(0)
+                              .w(2)
+                              .w(3)
+                              .dw(30)
+                              .dw(40)
                               .str("A")
                               .dw(0x01020304)
                               .get();
@@ -250,11 +273,24 @@ TEST_F(RecordsTest, VertexWithASegmentWireSlotsAndPinReferences) {
     vertex.GetPinRefs().Add(PinRef(0, 0, 2));
 
     const auto expected = Bytes()
-                              .cls("CVertex").dw(4).dw(10).dw(20)
+                              .cls("CVertex")
+                              .dw(4)
+                              .dw(10)
+                              .dw(20)
                               .w(1)
-                              .cls("CSegment").dw(9).ref(2).null().w(0).w(1)
-                              .w(2).w(7).w(0xFFFF)
-                              .w(1).w(0).w(0).w(2)
+                              .cls("CSegment")
+                              .dw(9)
+                              .ref(2)
+                              .null()
+                              .w(0)
+                              .w(1)
+                              .w(2)
+                              .w(7)
+                              .w(0xFFFF)
+                              .w(1)
+                              .w(0)
+                              .w(0)
+                              .w(2)
                               .get();
     EXPECT_EQ_BYTES(StoreObject(&vertex), expected);
 
@@ -287,12 +323,32 @@ TEST_F(RecordsTest, LetterWithItsFont) {
     std::strcpy(letter.font.faceName, "Arial");
 
     const auto expected = Bytes()
-                              .cls("CLetter").dw(0)
-                              .str("Hi").dw(1).dw(2).dw(3).dw(4)
-                              .dw(9).dw(0xFFFFFFFF).str("Arial")
-                              .dw(12).dw(9).dw(0).dw(0).dw(700)
-                              .b(1).b(0).b(0).b(0).b(0).b(0).b(0).b(0).str("Arial")
-                              .w(0).dw(RGB(1, 2, 3))
+                              .cls("CLetter")
+                              .dw(0)
+                              .str("Hi")
+                              .dw(1)
+                              .dw(2)
+                              .dw(3)
+                              .dw(4)
+                              .dw(9)
+                              .dw(0xFFFFFFFF)
+                              .str("Arial")
+                              .dw(12)
+                              .dw(9)
+                              .dw(0)
+                              .dw(0)
+                              .dw(700)
+                              .b(1)
+                              .b(0)
+                              .b(0)
+                              .b(0)
+                              .b(0)
+                              .b(0)
+                              .b(0)
+                              .b(0)
+                              .str("Arial")
+                              .w(0)
+                              .dw(RGB(1, 2, 3))
                               .get();
     EXPECT_EQ_BYTES(StoreObject(&letter), expected);
 
@@ -358,12 +414,31 @@ TEST_F(RecordsTest, DeviceWithPinsAndAnOwnedModel) {
     auto device = MakeDevice();
     const auto expected = Bytes()
                               .dw(2)
-                              .null().w(0).w(0xFFFF)
-                              .null().w(1).w(3)
-                              .null().null()
-                              .b(0).dw(100).dw(200).b(1).str("D1")
-                              .b(1).dw(0).w(1)
-                              .cls("CDevModel").dw(0).str("M").w(4).w(0).w(0).w(1).str("").b(0)
+                              .null()
+                              .w(0)
+                              .w(0xFFFF)
+                              .null()
+                              .w(1)
+                              .w(3)
+                              .null()
+                              .null()
+                              .b(0)
+                              .dw(100)
+                              .dw(200)
+                              .b(1)
+                              .str("D1")
+                              .b(1)
+                              .dw(0)
+                              .w(1)
+                              .cls("CDevModel")
+                              .dw(0)
+                              .str("M")
+                              .w(4)
+                              .w(0)
+                              .w(0)
+                              .w(1)
+                              .str("")
+                              .b(0)
                               .get();
     Archive ar;
     device->Serialize(ar);
@@ -433,9 +508,17 @@ TEST_F(RecordsTest, DeviceModelRecordKeepsEveryField) {
     model.secondText = "s";
     model.flag = 1;
     const auto expected = Bytes()
-                              .cls("CDevModel").dw(1).str("Q").w(7).w(8)
-                              .w(1).cls("CValue").raw(ValueRecord())
-                              .w(2).str("s").b(1)
+                              .cls("CDevModel")
+                              .dw(1)
+                              .str("Q")
+                              .w(7)
+                              .w(8)
+                              .w(1)
+                              .cls("CValue")
+                              .raw(ValueRecord())
+                              .w(2)
+                              .str("s")
+                              .b(1)
                               .get();
     EXPECT_EQ_BYTES(StoreObject(&model), expected);
     auto loaded = LoadObject<CDevModel>(expected);
@@ -515,12 +598,20 @@ TEST_F(RecordsTest, InternalPinRecordsOfOlderVersions) {
         FileVersionScope v(28, 28);
         const auto droppedValue = Bytes().w(0).dw(0).str("").w(0).dw(0).get();
         auto pin = LoadObject<CIntPin>(Bytes()
-                                           .cls("CIntPin").dw(0)
-                                           .null().w(1).w(9)
-                                           .dw(11).dw(12).raw(droppedValue).raw(droppedValue)
+                                           .cls("CIntPin")
+                                           .dw(0)
+                                           .null()
+                                           .w(1)
+                                           .w(9)
+                                           .dw(11)
+                                           .dw(12)
+                                           .raw(droppedValue)
+                                           .raw(droppedValue)
                                            .null()
                                            .null()
-                                           .b(1).b(3).dw(1)
+                                           .b(1)
+                                           .b(3)
+                                           .dw(1)
                                            .get());
         EXPECT_EQ(pin->nodeNumber, 9);
         EXPECT_EQ(pin->nodeName, "9");
@@ -569,12 +660,8 @@ TEST_F(RecordsTest, ExternalPinRecordsOfOlderVersions) {
 
 TEST_F(RecordsTest, VertexAndSegmentRecordsOfVersion96UseIndexes) {
     FileVersionScope v(96, 96);
-    auto vertex = LoadObject<CVertex>(Bytes()
-                                          .cls("CVertex").dw(0).dw(1).dw(2)
-                                          .w(2).w(5).w(6)
-                                          .w(0)
-                                          .w(1).w(3).w(1).w(0)
-                                          .get());
+    auto vertex = LoadObject<CVertex>(
+        Bytes().cls("CVertex").dw(0).dw(1).dw(2).w(2).w(5).w(6).w(0).w(1).w(3).w(1).w(0).get());
     EXPECT_EQ(vertex->oldSegmentIndexes, (std::vector<int32_t>{5, 6}));
     EXPECT_EQ(vertex->GetSegmentCount(), 0);
     EXPECT_EQ(vertex->GetPinRefs()[0], PinRef(3, 1, 0));
@@ -598,10 +685,14 @@ TEST_F(RecordsTest, NodeRecordsOfOlderVersions) {
     {
         FileVersionScope v(21, 21);
         auto node = LoadObject<CNode>(Bytes()
-                                          .cls("CNode").dw(0).str("N")
+                                          .cls("CNode")
+                                          .dw(0)
+                                          .str("N")
                                           .w(12)
-                                          .w(3).b(0)
-                                          .raw(oldValue(21)).raw(oldValue(21))
+                                          .w(3)
+                                          .b(0)
+                                          .raw(oldValue(21))
+                                          .raw(oldValue(21))
                                           .get());
         EXPECT_EQ(node->oldPinList, (std::vector<uint16_t>{12}));
         EXPECT_EQ(node->nodeNumber, 3);
@@ -609,20 +700,30 @@ TEST_F(RecordsTest, NodeRecordsOfOlderVersions) {
     {
         FileVersionScope v(22, 22);
         auto node = LoadObject<CNode>(Bytes()
-                                          .cls("CNode").dw(0).str("N")
-                                          .w(2).w(4).w(5)
-                                          .w(3).b(0)
-                                          .raw(oldValue(22)).raw(oldValue(22))
+                                          .cls("CNode")
+                                          .dw(0)
+                                          .str("N")
+                                          .w(2)
+                                          .w(4)
+                                          .w(5)
+                                          .w(3)
+                                          .b(0)
+                                          .raw(oldValue(22))
+                                          .raw(oldValue(22))
                                           .get());
         EXPECT_EQ(node->oldPinList, (std::vector<uint16_t>{4, 5}));
     }
     {
         FileVersionScope v(40, 40);
         auto node = LoadObject<CNode>(Bytes()
-                                          .cls("CNode").dw(0).str("N")
+                                          .cls("CNode")
+                                          .dw(0)
+                                          .str("N")
                                           .w(0)
-                                          .w(3).b(1)
-                                          .raw(oldValue(40)).raw(oldValue(40))
+                                          .w(3)
+                                          .b(1)
+                                          .raw(oldValue(40))
+                                          .raw(oldValue(40))
                                           .get());
         EXPECT_TRUE(node->wires.empty());
         EXPECT_EQ(node->flag, 1);
@@ -633,9 +734,16 @@ TEST_F(RecordsTest, LetterRecordsOfOlderVersions) {
     {
         FileVersionScope v(40, 40);
         auto letter = LoadObject<CLetter>(Bytes()
-                                              .cls("CLetter").dw(0)
-                                              .str("old").dw(1).dw(2).dw(3).dw(4)
-                                              .dw(0).dw(0xFFFFFFFF).str("Arial")
+                                              .cls("CLetter")
+                                              .dw(0)
+                                              .str("old")
+                                              .dw(1)
+                                              .dw(2)
+                                              .dw(3)
+                                              .dw(4)
+                                              .dw(0)
+                                              .dw(0xFFFFFFFF)
+                                              .str("Arial")
                                               .get());
         EXPECT_EQ(letter->text, "old");
         EXPECT_EQ(letter->docFontFlag, 1);
@@ -653,12 +761,7 @@ TEST_F(RecordsTest, DeviceRecordOfVersion21) {
     device.GetIntPins()->Group(0).SetLiveCount(1);
     device.GetExtPins()->Group(0).SetLiveCount(1);
     device.CreatePins();
-    Archive in(Bytes()
-                   .dw(0)
-                   .w(6).w(0).w(2)
-                   .w(4)
-                   .b(0).dw(1).dw(2).b(0).str("OLD").b(0).w(0)
-                   .get());
+    Archive in(Bytes().dw(0).w(6).w(0).w(2).w(4).b(0).dw(1).dw(2).b(0).str("OLD").b(0).w(0).get());
     device.Serialize(in);
     EXPECT_TRUE(in.AtEnd());
     EXPECT_EQ(device.GetIntPin(0)->oldWireIndex, 6);
@@ -686,24 +789,31 @@ TEST_F(RecordsTest, OlderFormatWritesIndexesAndLeavesOutNewerFields) {
 
     // The wire: no model-pin list (a zero count) in the older format.
     EXPECT_EQ_BYTES(StoreObject(wire), Bytes()
-                                     .cls("CWire").dw(0)
-                                     .w(1).cls("CIntPin").dw(0).ref(2).w(0).w(-1).cls("CPart").dw(0).str("N")
-                                     .w(0)
-                                     .w(-1).str("N")
-                                     .get());
+                                           .cls("CWire")
+                                           .dw(0)
+                                           .w(1)
+                                           .cls("CIntPin")
+                                           .dw(0)
+                                           .ref(2)
+                                           .w(0)
+                                           .w(-1)
+                                           .cls("CPart")
+                                           .dw(0)
+                                           .str("N")
+                                           .w(0)
+                                           .w(-1)
+                                           .str("N")
+                                           .get());
     // The vertex: 16-bit segment indexes.
-    EXPECT_EQ_BYTES(StoreObject(v0), Bytes()
-                                   .cls("CVertex").dw(0).dw(0).dw(0)
-                                   .w(1).w(0)
-                                   .w(0)
-                                   .w(1).w(0).w(0).w(0)
-                                   .get());
+    EXPECT_EQ_BYTES(
+        StoreObject(v0),
+        Bytes().cls("CVertex").dw(0).dw(0).dw(0).w(1).w(0).w(0).w(1).w(0).w(0).w(0).get());
     // The segment: the two end indexes, kept as its old end indexes too.
     EXPECT_EQ_BYTES(StoreObject(s), Bytes().cls("CSegment").dw(0).w(0).w(1).get());
     EXPECT_EQ(s->oldEnd[1], 1);
     // The external pin: the vertex's list index.
     EXPECT_EQ_BYTES(StoreObject(ext),
-              Bytes().cls("CExtPin").dw(0).w(0).w(1).w(0).dw(0).dw(0).str("").dw(0).get());
+                    Bytes().cls("CExtPin").dw(0).w(0).w(1).w(0).dw(0).dw(0).str("").dw(0).get());
     EXPECT_EQ(ext->oldVertexIndex, 0);
 }
 
@@ -730,13 +840,8 @@ TEST_F(RecordsTest, OlderArchiveFormOfDevicesAndElements) {
     device.orientation = 2;
     Archive out;
     device.WriteOld(out);
-    EXPECT_EQ_BYTES(out.Bytes(), Bytes()
-                               .w(3).b(255)
-                               .w(1).w(0).w(1).w(0)
-                               .w(5).w(6).b(2)
-                               .w(0)
-                               .w(0)
-                               .get());
+    EXPECT_EQ_BYTES(out.Bytes(),
+                    Bytes().w(3).b(255).w(1).w(0).w(1).w(0).w(5).w(6).b(2).w(0).w(0).get());
 
     // Reading: the importer has read the index and the marker already.
     CDevice back;

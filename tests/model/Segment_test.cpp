@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "model/DrawRoutines.h"
-#include "platform/RecordingDrawContext.h"
 #include "model/wiring_support.h"
+#include "platform/RecordingDrawContext.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(Segment, OrderingOnALine) {
         // Horizontal: height first, however far apart.
         {s.Make(100, 10, 200, 10), s.Make(0, 5, 1, 5), true, false},
         {s.Make(0, 5, 10, 5), s.Make(20, 5, 30, 5), false, true},
-        {s.Make(0, 5, 30, 5), s.Make(20, 5, 0, 5), true, false},  // same left, longer after
+        {s.Make(0, 5, 30, 5), s.Make(20, 5, 0, 5), true, false},   // same left, longer after
         {s.Make(0, 5, 30, 5), s.Make(30, 5, 0, 5), false, false},  // identical spans
         // Vertical: x, then the lower end, then the upper end.
         {s.Make(3, 0, 3, 9), s.Make(2, 50, 2, 60), true, false},

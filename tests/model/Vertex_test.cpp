@@ -66,7 +66,7 @@ TEST(Vertex, NetNameRules) {
         n.right->modelPins[0] = pin;
         n.Wire(n.right, "B");
         EXPECT_EQ(n.v[0]->GetNetName(), "A/B(D)");
-        model.marker = true;  // a marker's model pin is not a digital one...
+        model.marker = true;        // a marker's model pin is not a digital one...
         pin->digitalDomain = true;  // ...unless its domain says so
         EXPECT_EQ(n.v[0]->GetNetName(), "A/B(D)");
         pin->digitalDomain = false;

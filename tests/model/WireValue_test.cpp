@@ -14,10 +14,18 @@ TEST(WireValue, TextsReadAsTheirLevelAndStrength) {
     const struct {
         std::string text, shown, message;
     } cases[] = {
-        {"0,s", "0,s", ""},       {"1", "1,s", ""},          {"x", "x,s", ""},
-        {"z", "?,z", ""},         {"?", "?,?", ""},          {"0,", "0,s", ""},
-        {" 0 , r ", "0,r", ""},   {"1,z", "1,z", ""},        {"X,R", "x,r", ""},
-        {"1,?", "1,?", ""},       {"?,s", "?,s", ""},        {"z,s", "?,s", ""},
+        {"0,s", "0,s", ""},
+        {"1", "1,s", ""},
+        {"x", "x,s", ""},
+        {"z", "?,z", ""},
+        {"?", "?,?", ""},
+        {"0,", "0,s", ""},
+        {" 0 , r ", "0,r", ""},
+        {"1,z", "1,z", ""},
+        {"X,R", "x,r", ""},
+        {"1,?", "1,?", ""},
+        {"?,s", "?,s", ""},
+        {"z,s", "?,s", ""},
         {"q,s", "?,s", "illegal wire value"},
         {"1,q", "1,r", "illegal wire strength"},
     };
@@ -70,8 +78,8 @@ TEST(WireValue, SplitFindsTheCharactersAroundTheComma) {
     const struct {
         std::string text;
         char level, strength;
-    } cases[] = {{"", 0, 0}, {"   ", 0, 0}, {"A", 'a', 0}, {" 1 ,  S", '1', 's'}, {"1 s", '1', 0},
-                 {",s", ',', 0}, {"0,,r", '0', ','}};
+    } cases[] = {{"", 0, 0},      {"   ", 0, 0},  {"A", 'a', 0},     {" 1 ,  S", '1', 's'},
+                 {"1 s", '1', 0}, {",s", ',', 0}, {"0,,r", '0', ','}};
     for (const auto& c : cases) {
         char level = 'q', strength = 'q';
         SplitWireValueText(c.text, level, strength);

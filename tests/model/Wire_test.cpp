@@ -198,15 +198,12 @@ TEST(Wire, ResolutionTable) {
         std::vector<Driver> drivers;
         int level, strength;
     } cases[] = {
-        {{{0, 3}, {1, 3}}, -1, 3},          // two strong drivers disagree
-        {{{0, 3}, {1, 2}}, 0, 3},           // strong beats resistive
-        {{{1, 2}, {0, 3}}, 0, 3},
-        {{{1, 3}, {1, 3}}, 1, 3},
-        {{{0, 1}, {1, 2}}, 1, 2},
-        {{{1, 1}}, 1, 1},
-        {{{0, 1}, {1, 1}}, -1, 1},          // equal high impedance, different levels
-        {{{-2, 0}}, -2, 0},
-        {{{1, 3}, {0, 3}, {0, 3}}, -1, 3},
+        {{{0, 3}, {1, 3}}, -1, 3},  // two strong drivers disagree
+        {{{0, 3}, {1, 2}}, 0, 3},   // strong beats resistive
+        {{{1, 2}, {0, 3}}, 0, 3},  {{{1, 3}, {1, 3}}, 1, 3},          {{{0, 1}, {1, 2}}, 1, 2},
+        {{{1, 1}}, 1, 1},          {{{0, 1}, {1, 1}}, -1, 1},  // equal high impedance, different
+                                                               // levels
+        {{{-2, 0}}, -2, 0},        {{{1, 3}, {0, 3}, {0, 3}}, -1, 3},
     };
     CCktDoc doc;
     for (const auto& c : cases) {
