@@ -105,7 +105,8 @@ void Archive::Fail(const std::string& what) const {
 }
 
 void Archive::Need(size_t n, const char* what) const {
-    if (!IsLoading()) throw ArchiveError(std::string("reading ") + what + " from a storing archive");
+    if (!IsLoading())
+        throw ArchiveError(std::string("reading ") + what + " from a storing archive");
     if (n > m_bytes.size() - m_pos) Fail(std::string("truncated archive reading ") + what);
 }
 
@@ -129,7 +130,6 @@ void Archive::WriteWord(uint16_t v) { WriteRaw(&v, 2); }
 void Archive::WriteDWord(uint32_t v) { WriteRaw(&v, 4); }
 void Archive::WriteFloat(float v) { WriteRaw(&v, 4); }
 void Archive::WriteDouble(double v) { WriteRaw(&v, 8); }
-
 
 uint8_t Archive::ReadByte() {
     Need(1, "BYTE");
@@ -260,8 +260,8 @@ const ClassRecord* Archive::ReadNewClass() {
     const ClassRecord* cls = ClassRecord::Find(name);
     if (cls == nullptr || cls->create == nullptr) Fail("unknown class name '" + name + "'");
     if (!cls->IsVersionable() && schema != static_cast<uint16_t>(cls->schema)) {
-        Fail("class '" + name + "' stored with schema " + std::to_string(schema) +
-             ", expected " + std::to_string(static_cast<uint16_t>(cls->schema)));
+        Fail("class '" + name + "' stored with schema " + std::to_string(schema) + ", expected " +
+             std::to_string(static_cast<uint16_t>(cls->schema)));
     }
     m_loadIds.push_back(cls);
     m_loadIdIsClass.push_back(true);
@@ -346,7 +346,8 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
     const uint32_t n = ReadCount();
     // Every element takes at least two bytes, so a count larger than what is
     // left cannot be real: fail before reserving memory for it.
-    if (static_cast<uint64_t>(n) * 2 > m_bytes.size() - m_pos) Fail("truncated archive reading OBJARRAY");
+    if (static_cast<uint64_t>(n) * 2 > m_bytes.size() - m_pos)
+        Fail("truncated archive reading OBJARRAY");
     std::vector<Persistent*> objs;
     objs.reserve(n);
     for (uint32_t i = 0; i < n; ++i) objs.push_back(ReadObject(expected));

@@ -60,28 +60,28 @@ public:
 #define Z9_CLASS(T) (&T::class##T)
 
 // In the class body: the class record and its accessor.
-#define Z9_DECLARE_SERIAL(T)                                            \
-public:                                                                 \
-    static const ClassRecord class##T;                                  \
+#define Z9_DECLARE_SERIAL(T)                                                 \
+public:                                                                      \
+    static const ClassRecord class##T;                                       \
     const ClassRecord* GetClassRecord() const override { return &class##T; } \
-    static const ClassRecord* StaticClassRecord() { return &class##T; }     \
+    static const ClassRecord* StaticClassRecord() { return &class##T; }      \
     static Persistent* CreateObject();
 
 // In one .cpp file: defines and registers the record.
-#define Z9_IMPLEMENT_SERIAL(T, Base, schema)                                        \
-    Persistent* T::CreateObject() { return new T; }                                 \
-    const ClassRecord T::class##T{#T, (schema), &T::CreateObject, &Base::class##Base}; \
+#define Z9_IMPLEMENT_SERIAL(T, Base, schema)                                              \
+    Persistent* T::CreateObject() { return new T; }                                       \
+    const ClassRecord T::class##T { #T, (schema), &T::CreateObject, &Base::class##Base }; \
     static const bool z9_registered_##T = (ClassRecord::Register(&T::class##T), true);
 
 // For abstract classes that are never created by name.
-#define Z9_DECLARE_DYNAMIC(T)                                           \
-public:                                                                 \
-    static const ClassRecord class##T;                                  \
+#define Z9_DECLARE_DYNAMIC(T)                                                \
+public:                                                                      \
+    static const ClassRecord class##T;                                       \
     const ClassRecord* GetClassRecord() const override { return &class##T; } \
     static const ClassRecord* StaticClassRecord() { return &class##T; }
 
 #define Z9_IMPLEMENT_DYNAMIC(T, Base) \
-    const ClassRecord T::class##T{#T, 0xFFFFu, nullptr, &Base::class##Base};
+    const ClassRecord T::class##T { #T, 0xFFFFu, nullptr, &Base::class##Base };
 
 class Archive {
 public:
@@ -105,7 +105,7 @@ public:
 
     // Whole files. WriteFile replaces the file atomically (temp file, rename).
     static std::vector<uint8_t> ReadFile(const std::string& path);  // throws ArchiveError
-    void WriteFile(const std::string& path) const;                    // throws ArchiveError
+    void WriteFile(const std::string& path) const;                  // throws ArchiveError
 
     // Primitives.
     void WriteByte(uint8_t v);
@@ -117,7 +117,7 @@ public:
     void WriteDouble(double v);
     void WriteRaw(const void* data, size_t size);
     void WriteString(std::string_view s);
-    void WriteCount(uint32_t n);  // 16-bit count, or 0xFFFF and 32 bits
+    void WriteCount(uint32_t n);              // 16-bit count, or 0xFFFF and 32 bits
     void WriteObject(const Persistent* obj);  // null, new class, back-references
     void WriteObjArray(const std::vector<Persistent*>& objs);  // count + OBJ each
     void WriteWordArray(const std::vector<uint16_t>& words);
@@ -163,23 +163,65 @@ private:
     uint32_t m_loadSchema = 0;
     // Persistent ids shared by classes and objects, from 1, in first-seen order.
     std::map<const void*, uint32_t> m_storeIds;
-    std::vector<const void*> m_loadIds;       // id -> object or class record
+    std::vector<const void*> m_loadIds;  // id -> object or class record
     std::vector<bool> m_loadIdIsClass;
     std::map<const ClassRecord*, uint32_t> m_classSchemas;  // schema as stored
 };
 
 // Convenience streaming, for fields whose width the type fixes.
-inline Archive& operator<<(Archive& ar, uint8_t v) { ar.WriteByte(v); return ar; }
-inline Archive& operator<<(Archive& ar, uint16_t v) { ar.WriteWord(v); return ar; }
-inline Archive& operator<<(Archive& ar, uint32_t v) { ar.WriteDWord(v); return ar; }
-inline Archive& operator<<(Archive& ar, int16_t v) { ar.WriteShort(v); return ar; }
-inline Archive& operator<<(Archive& ar, int32_t v) { ar.WriteLong(v); return ar; }
-inline Archive& operator<<(Archive& ar, double v) { ar.WriteDouble(v); return ar; }
-inline Archive& operator<<(Archive& ar, const std::string& v) { ar.WriteString(v); return ar; }
-inline Archive& operator>>(Archive& ar, uint8_t& v) { v = ar.ReadByte(); return ar; }
-inline Archive& operator>>(Archive& ar, uint16_t& v) { v = ar.ReadWord(); return ar; }
-inline Archive& operator>>(Archive& ar, uint32_t& v) { v = ar.ReadDWord(); return ar; }
-inline Archive& operator>>(Archive& ar, int16_t& v) { v = ar.ReadShort(); return ar; }
-inline Archive& operator>>(Archive& ar, int32_t& v) { v = ar.ReadLong(); return ar; }
-inline Archive& operator>>(Archive& ar, double& v) { v = ar.ReadDouble(); return ar; }
-inline Archive& operator>>(Archive& ar, std::string& v) { v = ar.ReadString(); return ar; }
+inline Archive& operator<<(Archive& ar, uint8_t v) {
+    ar.WriteByte(v);
+    return ar;
+}
+inline Archive& operator<<(Archive& ar, uint16_t v) {
+    ar.WriteWord(v);
+    return ar;
+}
+inline Archive& operator<<(Archive& ar, uint32_t v) {
+    ar.WriteDWord(v);
+    return ar;
+}
+inline Archive& operator<<(Archive& ar, int16_t v) {
+    ar.WriteShort(v);
+    return ar;
+}
+inline Archive& operator<<(Archive& ar, int32_t v) {
+    ar.WriteLong(v);
+    return ar;
+}
+inline Archive& operator<<(Archive& ar, double v) {
+    ar.WriteDouble(v);
+    return ar;
+}
+inline Archive& operator<<(Archive& ar, const std::string& v) {
+    ar.WriteString(v);
+    return ar;
+}
+inline Archive& operator>>(Archive& ar, uint8_t& v) {
+    v = ar.ReadByte();
+    return ar;
+}
+inline Archive& operator>>(Archive& ar, uint16_t& v) {
+    v = ar.ReadWord();
+    return ar;
+}
+inline Archive& operator>>(Archive& ar, uint32_t& v) {
+    v = ar.ReadDWord();
+    return ar;
+}
+inline Archive& operator>>(Archive& ar, int16_t& v) {
+    v = ar.ReadShort();
+    return ar;
+}
+inline Archive& operator>>(Archive& ar, int32_t& v) {
+    v = ar.ReadLong();
+    return ar;
+}
+inline Archive& operator>>(Archive& ar, double& v) {
+    v = ar.ReadDouble();
+    return ar;
+}
+inline Archive& operator>>(Archive& ar, std::string& v) {
+    v = ar.ReadString();
+    return ar;
+}
