@@ -133,6 +133,14 @@ TEST_F(DatabaseTest, ReadOnlyDatabaseRefusesChanges) {
     TableDef td(db);
     td.Open("parts");
     EXPECT_THROW(td.CreateField("extra", FieldType::Text, 10), DatabaseError);
+
+    // Exclusive and read-only, as the start-up road's second try opens it.
+    rs.Close();
+    db.Close();
+    db.Open(path, true, true);
+    EXPECT_TRUE(db.IsReadOnly());
+    rs.Open();
+    EXPECT_EQ(rs.GetText("name"), "R1");
 }
 
 // ---- filters ---------------------------------------------------------------------
