@@ -10,10 +10,7 @@
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
 #include "platform/FileVersion.h"
-#if __has_include("symbols/Pin.h")
 #include "symbols/Pin.h"
-#define Z9_HAVE_SYMBOL_PIN 1
-#endif
 
 Z9_IMPLEMENT_SERIAL(CExtPin, CElementInList, 0x80000003u)
 
@@ -82,9 +79,7 @@ void CExtPin::Assign(const CExtPin& other) {
 }
 
 std::string CExtPin::GetName() const {
-#ifdef Z9_HAVE_SYMBOL_PIN
     if (m_symbolPin != nullptr) return m_symbolPin->GetName();
-#endif
     return ownName;
 }
 

@@ -27,10 +27,21 @@ void CloneGroup(const CMyObArray& from, CMyObArray& to) {
 CIntPins::~CIntPins() { ReleaseAll(); }
 
 // A slot of another class would be handed out as a pin later: refuse it here.
-static void CheckGroupClass(Archive& ar, const CMyObArray& group, const ClassRecord* expected) {
-    for (CElementInList* e : group) {
-        if (e != nullptr && !e->IsKindOf(expected)) {
-            ar.Fail(std::string("pin group holds a ") + e->GetClassRecord()->name);
+// After loading both groups: every slot must hold a pin of the holder's
+// kind, and no pin may sit in both groups (it would be released twice).
+static void CheckGroups(Archive& ar, CMyObArray* groups, const ClassRecord* expected) {
+    for (int i = 0; i < groups[1].GetSize(); ++i) {
+        CElementInList* e = groups[1].GetAt(i);
+        if (e != nullptr && groups[0].FindElement(e) >= 0) {
+            groups[1].SetAt(i, nullptr);
+            ar.Fail("pin held by both pin groups");
+        }
+    }
+    for (int g = 0; g < 2; ++g) {
+        for (CElementInList* e : groups[g]) {
+            if (e != nullptr && !e->IsKindOf(expected)) {
+                ar.Fail(std::string("pin group holds a ") + e->GetClassRecord()->name);
+            }
         }
     }
 }
@@ -39,8 +50,7 @@ void CIntPins::Serialize(Archive& ar) {
     m_groups[0].Serialize(ar);
     m_groups[1].Serialize(ar);
     if (ar.IsLoading()) {
-        CheckGroupClass(ar, m_groups[0], Z9_CLASS(CIntPin));
-        CheckGroupClass(ar, m_groups[1], Z9_CLASS(CIntPin));
+        CheckGroups(ar, m_groups, Z9_CLASS(CIntPin));
     }
 }
 
@@ -67,8 +77,7 @@ void CExtPins::Serialize(Archive& ar) {
     m_groups[0].Serialize(ar);
     m_groups[1].Serialize(ar);
     if (ar.IsLoading()) {
-        CheckGroupClass(ar, m_groups[0], Z9_CLASS(CExtPin));
-        CheckGroupClass(ar, m_groups[1], Z9_CLASS(CExtPin));
+        CheckGroups(ar, m_groups, Z9_CLASS(CExtPin));
     }
 }
 

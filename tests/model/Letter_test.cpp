@@ -81,10 +81,8 @@ TEST_F(LetterDraw, EachKindDrawsInItsFontAndColour) {
         int height;
         COLORREF color;
     } cases[] = {
-        {"plain", "Text", 10, RGB(1, 1, 1)},
-        {"name", "PinName", 12, RGB(200, 0, 0)},
-        {"second", "PinLabel", 14, RGB(0, 200, 0)},
-        {"node", "Node", 16, RGB(0, 0, 200)},
+        {"plain", "Text", 10, RGB(1, 1, 1)},        {"name", "PinName", 12, RGB(200, 0, 0)},
+        {"second", "PinLabel", 14, RGB(0, 200, 0)}, {"node", "Node", 16, RGB(0, 0, 200)},
         {"part", "PartLabel", 18, RGB(90, 90, 0)},
     };
     SchematicView().fontScale = 2.0;
@@ -205,7 +203,7 @@ TEST_F(LetterDraw, OutputFormsAndScrolling) {
         if (r.op == DrawOp::TextOut) outs.push_back({r.points.at(0), r.text});
     }
     EXPECT_EQ(outs, (std::vector<std::pair<CPoint, std::string>>{{{195, 93}, "one"},
-                                                                  {{195, 105}, "two"}}));
+                                                                 {{195, 105}, "two"}}));
 
     SchematicView().outputForm = 2;
     RecordingDrawContext wrapped;

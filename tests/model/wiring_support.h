@@ -1,6 +1,6 @@
 #pragma once
 // Test doubles for the classes the wiring meets but does not own: a placed
-// part (archived as "CPart"), a behaviour pin (archived as "CBehPin") and a
+// part (archived as "CPart"), a model pin (archived as "TestBehPin") and a
 // digital model that drives and reads its pins from tables. Plus a small
 // circuit builder and helpers that describe undo actions as text.
 #include <map>
