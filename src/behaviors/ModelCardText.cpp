@@ -248,13 +248,15 @@ int CPrimitiveModel::ParseModelText(const std::string& cardText) {
     std::string name = scan.Token();
     if (name == ".model") name = scan.Token();
     const std::string identifier = scan.Item();
-    m_modelClassCode = -1;
     const int level = ReadLevel(text);
     CPrimitiveModelType* type = CPrimitiveModelTypeRegistry::App().Find(identifier, level);
     if (type == nullptr) {
+        // The model stays as it was, class code included.
         ShowMessage("Model Class invalid");
         return 0;
     }
+    // A card names no database class; the level comes from the type.
+    m_modelClassCode = -1;
     SetModelType(type);
     UpdateDeviceClass();
     m_name = name;
@@ -266,7 +268,15 @@ int CPrimitiveModel::ParseModelText(const std::string& cardText) {
         std::string word = scan.Word();
         while (word == "+") word = scan.Word();
         if (!word.empty() && word[0] == '+') word.erase(0, 1);
-        if (word.empty()) break;
+        if (word.empty()) {
+            // An "=" where a name belongs (after a flag, or doubled) would
+            // otherwise end the reading silently with the rest unread.
+            if (!scan.OnlyBlanksLeft()) {
+                ShowMessage("Misplaced =");
+                GlobalErrorFlag = 1;
+            }
+            break;
+        }
 
         CValue* value = nullptr;
         CValue levelValue(kValueInteger, -1);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "behaviors/PrimitiveModel.h"
+#include "behaviors/PrimitiveModelType.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "behaviors/PrimitiveModelTypeTables.h"
 
@@ -30,3 +32,32 @@ protected:
     void TearDown() override { CPrimitiveModelTypeRegistry::App().Clear(); }
     CPrimitiveModelTypeRegistry& Registry() { return CPrimitiveModelTypeRegistry::App(); }
 };
+
+// A model of a registered type with its default values, counted once.
+inline CPrimitiveModel* NewBuiltInModel(const char* typeName, const std::string& name, int code) {
+    auto* model = new CPrimitiveModel;
+    model->SetModelType(CPrimitiveModelTypeRegistry::App().FindByName(typeName));
+    model->InitValuesFromType();
+    model->SetName(name);
+    model->m_modelClassCode = static_cast<int16_t>(code);
+    model->UpdateDeviceClass();
+    model->AddRef();
+    return model;
+}
+
+// The model's value of the definition of that name, null when it has none.
+inline CValue* ParamValue(const CPrimitiveModel& model, const char* param) {
+    const CPrimitiveModelType* type = model.GetModelType();
+    return model.GetValue(type->SettablePositionOf(type->FindDefnIndex(param)));
+}
+
+inline void SetParam(CPrimitiveModel& model, const char* param, const char* text) {
+    CValue* value = ParamValue(model, param);
+    ASSERT_NE(value, nullptr) << param;
+    value->Parse(text);
+}
+
+inline std::string ParamText(const CPrimitiveModel& model, const char* param) {
+    const CValue* value = ParamValue(model, param);
+    return value != nullptr ? value->GetText() : "<none>";
+}

@@ -15,29 +15,11 @@
 
 namespace {
 
+// A model of a registered type, in use, so its deck card is written.
 CPrimitiveModel* NewModel(const char* typeName, const std::string& name, int code) {
-    auto* model = new CPrimitiveModel;
-    model->SetModelType(CPrimitiveModelTypeRegistry::App().FindByName(typeName));
-    model->InitValuesFromType();
-    model->SetName(name);
-    model->m_modelClassCode = static_cast<int16_t>(code);
-    model->UpdateDeviceClass();
+    CPrimitiveModel* model = NewBuiltInModel(typeName, name, code);
     model->SetInUse(true);
-    model->AddRef();
     return model;
-}
-
-void Set(CPrimitiveModel& model, const char* param, const char* text) {
-    const CPrimitiveModelType* type = model.GetModelType();
-    CValue* value = model.GetValue(type->SettablePositionOf(type->FindDefnIndex(param)));
-    ASSERT_NE(value, nullptr) << param;
-    value->Parse(text);
-}
-
-std::string Text(const CPrimitiveModel& model, const char* param) {
-    const CPrimitiveModelType* type = model.GetModelType();
-    const CValue* value = model.GetValue(type->SettablePositionOf(type->FindDefnIndex(param)));
-    return value != nullptr ? value->GetText() : "<none>";
 }
 
 ModelCardCircuit ResistorDefault(const char* percent, const char* distribution, bool tie) {
@@ -57,9 +39,9 @@ class ModelCards : public BuiltInTypesTest {};
 
 TEST_F(ModelCards, EightParametersWrapAfterSix) {
     CPrimitiveModel* q = NewModel("BJT", "Q1", 3);
-    Set(*q, "npn", "true");
+    SetParam(*q, "npn", "true");
     const char* params[] = {"is", "nf", "vaf", "ikf", "ise", "ne", "br", "nr"};
-    for (const char* p : params) Set(*q, p, "2");
+    for (const char* p : params) SetParam(*q, p, "2");
     EXPECT_EQ(q->WriteDeckModelText(false, 0),
               ".model Q1 npn  is = 2    nf = 2   vaf = 2   ikf = 2   ise = 2   ne = 2  \r\n"
               "+ br = 2   nr = 2  \r\n");
@@ -84,7 +66,7 @@ TEST_F(ModelCards, LevelTextByClassCodeOrTypeLevel) {
     };
     for (const Case& c : cases) {
         CPrimitiveModel* m = NewModel(c.type, "M1", c.code);
-        Set(*m, "pmos", "true");
+        SetParam(*m, "pmos", "true");
         EXPECT_EQ(m->WriteDeckModelText(false, 0), c.card) << c.type;
         m->Release();
     }
@@ -99,7 +81,7 @@ TEST_F(ModelCards, ResistorDefaultDeviation) {
         {"unspecified", nullptr, false}, {"tied", nullptr, true}, {"specified", "2", false}};
     for (const Case& c : cases) {
         CPrimitiveModel* r = NewModel("R", "R1", 0);
-        if (c.res != nullptr) Set(*r, "res", c.res);
+        if (c.res != nullptr) SetParam(*r, "res", c.res);
         const ModelCardCircuit circuit = ResistorDefault("5", "GAUSSIAN", c.tie);
         const std::string card = r->WriteDeckModelText(false, 0, &circuit);
         // Every position of a resistor model adds one blank besides.
@@ -118,8 +100,7 @@ TEST_F(ModelCards, ResistorDefaultDeviation) {
 
 TEST_F(ModelCards, ParameterWithItsOwnDeviationKeepsIt) {
     CPrimitiveModel* r = NewModel("R", "R1", 0);
-    const CPrimitiveModelType* type = r->GetModelType();
-    CValue* res = r->GetValue(type->SettablePositionOf(type->FindDefnIndex("res")));
+    CValue* res = ParamValue(*r, "res");
     res->Parse("1");
     res->SetDevValue("10%");
     const ModelCardCircuit circuit = ResistorDefault("5", "GAUSSIAN", false);
@@ -154,9 +135,9 @@ TEST_F(ModelCards, TransistorBetaDeviation) {
     circuit.partsUsingModel = 1;
 
     CPrimitiveModel* q = NewModel("BJT", "Q1", 3);
-    Set(*q, "npn", "true");
+    SetParam(*q, "npn", "true");
     EXPECT_EQ(q->WriteDeckModelText(false, 0, &circuit), ".model Q1 npn BF = 100 DEV 10%  \r\n");
-    Set(*q, "bf", "50");
+    SetParam(*q, "bf", "50");
     EXPECT_EQ(q->WriteDeckModelText(false, 0, &circuit), ".model Q1 npn  bf = 50 \r\n");
     q->Release();
 }
@@ -170,8 +151,8 @@ TEST_F(ModelCards, ReadingACardSetsTypeNameFlagAndValues) {
     EXPECT_EQ(model.m_modelClassCode, -1);
     EXPECT_EQ(model.m_deviceClass, -1);
     EXPECT_EQ(model.m_origin, 3);
-    EXPECT_EQ(Text(model, "npn"), "True");
-    EXPECT_EQ(Text(model, "bf"), "50");
+    EXPECT_EQ(ParamText(model, "npn"), "True");
+    EXPECT_EQ(ParamText(model, "bf"), "50");
     EXPECT_EQ(model.GetTypeKeyword(), "npn");
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(GlobalErrorFlag, 0);
@@ -180,29 +161,29 @@ TEST_F(ModelCards, ReadingACardSetsTypeNameFlagAndValues) {
     EXPECT_EQ(model.ParseModelText(".model m2 pmos (level=2 vt0 = -0.8\r\n+ kp=2e-5 +gamma=0.4)"),
               1);
     EXPECT_EQ(model.GetModelType(), Registry().FindByName("MOS2"));
-    EXPECT_EQ(Text(model, "vto"), "-0.8");
-    EXPECT_EQ(Text(model, "kp"), "2e-5");
-    EXPECT_EQ(Text(model, "gamma"), "0.4");
+    EXPECT_EQ(ParamText(model, "vto"), "-0.8");
+    EXPECT_EQ(ParamText(model, "kp"), "2e-5");
+    EXPECT_EQ(ParamText(model, "gamma"), "0.4");
     EXPECT_EQ(model.GetTypeKeyword(), "pmos");
     EXPECT_TRUE(ui.Texts().empty());
 
     // The resistor's keyword leaves its real "r" alone.
     EXPECT_EQ(model.ParseModelText(".model rm r r=2k tc1=0.001"), 1);
-    EXPECT_EQ(Text(model, "res"), "2k");
-    EXPECT_EQ(Text(model, "tc1"), "0.001");
+    EXPECT_EQ(ParamText(model, "res"), "2k");
+    EXPECT_EQ(ParamText(model, "tc1"), "0.001");
     EXPECT_TRUE(ui.Texts().empty());
 }
 
 TEST_F(ModelCards, CardRoundTrip) {
     CPrimitiveModel* d = NewModel("D", "D1N4148", 2);
-    Set(*d, "is", "2.52n");
-    Set(*d, "rs", "0.568");
-    Set(*d, "n", "1.752");
-    Set(*d, "cjo", "4p");
-    Set(*d, "bv", "100");
-    Set(*d, "ibv", "100u");
-    Set(*d, "tt", "20n");
-    Set(*d, "d", "true");  // the reader sets the flag of the card keyword
+    SetParam(*d, "is", "2.52n");
+    SetParam(*d, "rs", "0.568");
+    SetParam(*d, "n", "1.752");
+    SetParam(*d, "cjo", "4p");
+    SetParam(*d, "bv", "100");
+    SetParam(*d, "ibv", "100u");
+    SetParam(*d, "tt", "20n");
+    SetParam(*d, "d", "true");  // the reader sets the flag of the card keyword
     CPrimitiveModel back;
     ASSERT_EQ(back.ParseModelText(d->WriteDeckModelText(false, 0)), 1);
     EXPECT_EQ(back.GetName(), "d1n4148");
@@ -227,12 +208,17 @@ TEST_F(ModelCards, ReadingErrors) {
         {".model q1 npn bf 50", 1, "Misplaced =", 1},
         {".model q1 npn bf", 1, "Misplaced =", 1},
         {".model q1 npn bf=", 1, "Illegal Value after parameter", 1},
+        // An "=" where a name belongs stops the reading with a message.
+        {".model q1 npn bf=50 pnp=1", 1, "Misplaced =", 1},
+        {".model q1 npn bf=50 = 2", 1, "Misplaced =", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
         ScriptedUi ui;
         CPrimitiveModel model;
         model.SetName("keep");
+        model.m_modelClassCode = 3;
+        model.UpdateDeviceClass();
         GlobalErrorFlag = 7;
         EXPECT_EQ(model.ParseModelText(c.card), c.result);
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
@@ -240,8 +226,10 @@ TEST_F(ModelCards, ReadingErrors) {
         if (c.result == 0) {
             EXPECT_EQ(model.GetName(), "keep");
             EXPECT_EQ(model.GetModelType(), nullptr);
+            EXPECT_EQ(model.m_modelClassCode, 3);
+            EXPECT_EQ(model.m_deviceClass, 26);
         } else {
-            EXPECT_EQ(Text(model, "bf"),
+            EXPECT_EQ(ParamText(model, "bf"),
                       std::string(c.card).find("bf=50") != std::string::npos ? "50" : "");
         }
     }

@@ -12,25 +12,6 @@
 
 namespace {
 
-// A model of a built-in type with its default values, counted once.
-CPrimitiveModel* NewModel(const char* typeName, const std::string& name, int code) {
-    auto* model = new CPrimitiveModel;
-    model->SetModelType(CPrimitiveModelTypeRegistry::App().FindByName(typeName));
-    model->InitValuesFromType();
-    model->SetName(name);
-    model->m_modelClassCode = static_cast<int16_t>(code);
-    model->UpdateDeviceClass();
-    model->AddRef();
-    return model;
-}
-
-void Set(CPrimitiveModel& model, const char* param, const char* text) {
-    const CPrimitiveModelType* type = model.GetModelType();
-    CValue* value = model.GetValue(type->SettablePositionOf(type->FindDefnIndex(param)));
-    ASSERT_NE(value, nullptr) << param;
-    value->Parse(text);
-}
-
 std::vector<uint8_t> Stored(const CPrimitiveModel& model, uint16_t version) {
     FileVersionScope scope(version, version);
     Archive ar;
@@ -73,7 +54,7 @@ TEST_F(PrimitiveModels, DeviceClassFromModelClassCode) {
 }
 
 TEST_F(PrimitiveModels, ValuesFollowTheSettableDefinitions) {
-    CPrimitiveModel* model = NewModel("D", "d1", 2);
+    CPrimitiveModel* model = NewBuiltInModel("D", "d1", 2);
     const CPrimitiveModelType* d = model->GetModelType();
     ASSERT_EQ(model->GetValueCount(), d->GetSettableCount());
     for (int n = 0; n < model->GetValueCount(); ++n) {
@@ -100,9 +81,9 @@ TEST_F(PrimitiveModels, ValuesFollowTheSettableDefinitions) {
 
 TEST_F(PrimitiveModels, ReleaseDeletesAtOneOrZeroAndCopiesShareTheType) {
     CPrimitiveModelType* bjt = Registry().FindByName("BJT");
-    CPrimitiveModel* model = NewModel("BJT", "q1", 3);
+    CPrimitiveModel* model = NewBuiltInModel("BJT", "q1", 3);
     EXPECT_EQ(bjt->GetRefCount(), 2);
-    Set(*model, "bf", "50");
+    SetParam(*model, "bf", "50");
     model->m_categoryName = "Transistors";
 
     std::unique_ptr<CElementInList> clone(model->Clone());
@@ -125,11 +106,11 @@ TEST_F(PrimitiveModels, ReleaseDeletesAtOneOrZeroAndCopiesShareTheType) {
 }
 
 TEST_F(PrimitiveModels, AssignFromKeepsCategoryManufacturerAndInitialName) {
-    CPrimitiveModel* target = NewModel("D", "d1", 2);
+    CPrimitiveModel* target = NewBuiltInModel("D", "d1", 2);
     target->m_categoryName = "Diodes";
     target->m_manufacturerName = "Acme";
     target->m_initialName = "D1N4148";
-    CPrimitiveModel* source = NewModel("BJT", "q9", 3);
+    CPrimitiveModel* source = NewBuiltInModel("BJT", "q9", 3);
     source->m_description = "edited";
     source->m_categoryName = "Other";
     source->m_origin = 3;
@@ -154,7 +135,7 @@ TEST_F(PrimitiveModels, UniqueNamesInAModelList) {
     CMyObArray models;
     int slot = 0;
     for (const char* name : {"Q2N2222", "U1_Q2N2222", "Q2N2222_U1_0", "other"}) {
-        CPrimitiveModel* m = NewModel("BJT", name, 3);
+        CPrimitiveModel* m = NewBuiltInModel("BJT", name, 3);
         models.AddElement(m, slot);
         m->SetIndex(slot);
     }
@@ -169,7 +150,7 @@ TEST_F(PrimitiveModels, UniqueNamesInAModelList) {
         {"U1_Q2N2222", "Q2N2222", "Q2N2222_U1_1"},
     };
     for (const Case& c : cases) {
-        CPrimitiveModel* model = NewModel("BJT", c.name, 3);
+        CPrimitiveModel* model = NewBuiltInModel("BJT", c.name, 3);
         model->m_initialName = c.initial;
         model->MakeNameUnique("U1", models);
         EXPECT_EQ(model->GetName(), c.expected) << c.name;
@@ -180,9 +161,9 @@ TEST_F(PrimitiveModels, UniqueNamesInAModelList) {
     }
     // Only the first taken name: suffix first.
     CMyObArray one;
-    CPrimitiveModel* taken = NewModel("BJT", "Q2N2222", 3);
+    CPrimitiveModel* taken = NewBuiltInModel("BJT", "Q2N2222", 3);
     one.AddElement(taken, slot);
-    CPrimitiveModel* model = NewModel("BJT", "Q2N2222", 3);
+    CPrimitiveModel* model = NewBuiltInModel("BJT", "Q2N2222", 3);
     EXPECT_FALSE(model->NameIsFree(one));
     model->MakeNameUnique("U1", one);
     EXPECT_EQ(model->GetName(), "U1_Q2N2222");
@@ -194,12 +175,12 @@ TEST_F(PrimitiveModels, UniqueNamesInAModelList) {
 TEST_F(PrimitiveModels, FindIdenticalNameLooksOnlyBeforeItself) {
     CMyObArray models;
     int slot = 0;
-    CPrimitiveModel* a = NewModel("BJT", "qa", 3);
-    CPrimitiveModel* b = NewModel("BJT", "qb", 3);
-    CPrimitiveModel* c = NewModel("BJT", "qc", 3);
-    Set(*a, "bf", "50");
-    Set(*b, "bf", "80");
-    Set(*c, "bf", "80");
+    CPrimitiveModel* a = NewBuiltInModel("BJT", "qa", 3);
+    CPrimitiveModel* b = NewBuiltInModel("BJT", "qb", 3);
+    CPrimitiveModel* c = NewBuiltInModel("BJT", "qc", 3);
+    SetParam(*a, "bf", "50");
+    SetParam(*b, "bf", "80");
+    SetParam(*c, "bf", "80");
     for (CPrimitiveModel* m : {a, b, c}) {
         models.AddElement(m, slot);
         m->SetIndex(slot);
@@ -209,23 +190,23 @@ TEST_F(PrimitiveModels, FindIdenticalNameLooksOnlyBeforeItself) {
     EXPECT_EQ(found, "mqb");
     b->FindIdenticalName(models, found);
     EXPECT_EQ(found, "");
-    Set(*c, "bf", "80.0");
+    SetParam(*c, "bf", "80.0");
     c->FindIdenticalName(models, found);
     EXPECT_EQ(found, "");
     EXPECT_FALSE(c->ValuesEqual(*b));
 }
 
 TEST_F(PrimitiveModels, DiffersFromUsesTheValuesAndTheClassCode) {
-    CPrimitiveModel* a = NewModel("BJT", "qa", 3);
-    CPrimitiveModel* b = NewModel("BJT", "qb", 3);
+    CPrimitiveModel* a = NewBuiltInModel("BJT", "qa", 3);
+    CPrimitiveModel* b = NewBuiltInModel("BJT", "qb", 3);
     EXPECT_FALSE(a->DiffersFrom(*b));
-    Set(*a, "BF", "50");
+    SetParam(*a, "BF", "50");
     EXPECT_TRUE(a->DiffersFrom(*b));
-    Set(*b, "bf", "50");
+    SetParam(*b, "bf", "50");
     EXPECT_FALSE(a->DiffersFrom(*b));
     b->m_modelClassCode = 4;
     EXPECT_TRUE(a->DiffersFrom(*b));
-    CPrimitiveModel* d = NewModel("D", "d", 3);
+    CPrimitiveModel* d = NewBuiltInModel("D", "d", 3);
     EXPECT_TRUE(a->DiffersFrom(*d));  // value counts differ
     for (CPrimitiveModel* m : {a, b, d}) m->Release();
 }
@@ -278,22 +259,22 @@ TEST_F(PrimitiveModels, ParamListLinesForTheDialogs) {
 }
 
 TEST_F(PrimitiveModels, TypeKeywordOfPolarityPairs) {
-    CPrimitiveModel* m = NewModel("MOS1", "m1", 5);
+    CPrimitiveModel* m = NewBuiltInModel("MOS1", "m1", 5);
     EXPECT_EQ(m->GetTypeKeyword(), "");
-    Set(*m, "pmos", "true");
+    SetParam(*m, "pmos", "true");
     EXPECT_EQ(m->GetTypeKeyword(), "pmos");
-    Set(*m, "nmos", "true");
+    SetParam(*m, "nmos", "true");
     EXPECT_EQ(m->GetTypeKeyword(), "nmos");  // the first true one in value order
-    CPrimitiveModel* r = NewModel("R", "r1", 0);
+    CPrimitiveModel* r = NewBuiltInModel("R", "r1", 0);
     EXPECT_EQ(r->GetTypeKeyword(), "r");
     m->Release();
     r->Release();
 }
 
 TEST_F(PrimitiveModels, ArchiveRoundTripAtEveryGate) {
-    CPrimitiveModel* model = NewModel("BJT", "Q2N2222", 3);
-    Set(*model, "bf", "200");
-    Set(*model, "npn", "true");
+    CPrimitiveModel* model = NewBuiltInModel("BJT", "Q2N2222", 3);
+    SetParam(*model, "bf", "200");
+    SetParam(*model, "npn", "true");
     model->m_description = "small signal";
     model->m_categoryName = "Transistors";
     model->m_manufacturerName = "Acme";
@@ -348,8 +329,8 @@ TEST_F(PrimitiveModels, ExactBytesOfAModelRecord) {
 }
 
 TEST_F(PrimitiveModels, OldFilesFindTheTypeByCode) {
-    CPrimitiveModel* model = NewModel("D", "d1", 2);
-    Set(*model, "is", "1e-14");
+    CPrimitiveModel* model = NewBuiltInModel("D", "d1", 2);
+    SetParam(*model, "is", "1e-14");
     std::vector<CPrimitiveModel*> back = LoadedAll(Stored(*model, 50), 50, 1);
     EXPECT_EQ(back[0]->GetModelType(), Registry().FindByName("D"));
     back[0]->Release();
