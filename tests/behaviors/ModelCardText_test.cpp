@@ -319,3 +319,82 @@ TEST_F(ModelCards, EngineAcceptsACardOfEveryBuiltInType) {
     }
     rmdir(dir);
 }
+
+TEST_F(ModelCards, DefaultDeviationOfEveryKind) {
+    struct Case {
+        const char* type;
+        int code;
+        int record;
+        const char* flag;  // polarity to set, or null
+        // Each position of a resistor, capacitor or inductor model adds a
+        // blank; a transistor's only after BF.
+        const char* card;
+        const char* tiedCard;
+        const char* kind;
+    } cases[] = {
+        {"R", 0, ModelCardCircuit::kResistor, nullptr,
+         ".model M7 r            RES = 1 DEV 5%  /GAUSSIAN     \r\n",
+         ".model M7 r            RES = 1 DEV 5%  /20  /GAUSSIAN     \r\n", "resistor"},
+        {"C", 1, ModelCardCircuit::kCapacitor, nullptr,
+         ".model M7 C CAP = 1 DEV 5%  /GAUSSIAN               \r\n",
+         ".model M7 C CAP = 1 DEV 5%  /21  /GAUSSIAN               \r\n", "capacitor"},
+        {"L", 19, ModelCardCircuit::kInductor, nullptr,
+         ".model M7 l IND = 1 DEV 5%  /GAUSSIAN          \r\n",
+         ".model M7 l IND = 1 DEV 5%  /22  /GAUSSIAN          \r\n", "inductor"},
+        {"BJT", 3, ModelCardCircuit::kTransistor, "npn",
+         ".model M7 npn BF = 100 DEV 5%  /GAUSSIAN \r\n",
+         ".model M7 npn BF = 100 DEV 5%  /23  /GAUSSIAN \r\n", "transistor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CPrimitiveModel* model = NewModel(c.type, "M7", c.code);
+        if (c.flag != nullptr) SetParam(*model, c.flag, "true");
+        ModelCardCircuit circuit;
+        McDefaultTolerance& tolerance = circuit.defaults[c.record];
+        tolerance.inForce = true;
+        tolerance.percent.Parse("5");
+        tolerance.distribution = "GAUSSIAN";
+        circuit.partsUsingModel = 2;
+        ScriptedUi ui;
+        EXPECT_EQ(model->WriteDeckModelText(false, 0, &circuit), c.card);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                                  std::string("this ") + c.kind +
+                                  " model M7 is shared.  So you can't have unique deviations in "
+                                  "the monte-carlo analysis for these models."});
+        ui.Clear();
+        tolerance.tie = 1;
+        EXPECT_EQ(model->WriteDeckModelText(false, 0, &circuit), c.tiedCard);
+        EXPECT_TRUE(ui.Texts().empty());
+        model->Release();
+    }
+}
+
+TEST_F(ModelCards, CodeModelFlagsAndRequiredParameters) {
+    // Flags of a type whose devices have the letter "A" are written with a
+    // value unless marked otherwise; a required parameter is written even
+    // when it is not specified.
+    ModelParamTable table{"X", "Xcm", "", "", {}};
+    table.rows.push_back({"xcm", 1, 0x3001, "keyword", "", ""});
+    table.rows.push_back({"invert", 2, 0x3001, "a flag", "", ""});
+    table.rows.push_back({"plain", 3, 0x23001, "a bare flag", "", ""});
+    table.rows.push_back({"gain", 4, 0x3004, "required", "", "2"});
+    table.rows.push_back({"limit", 5, 0x3004, "optional", "", "3"});
+    for (const char* letter : {"A", "B"}) {
+        SCOPED_TRACE(letter);
+        auto* type = new CPrimitiveModelType;
+        type->InitFromTable(table, letter);
+        type->m_identifiers = {"xcm"};
+        type->GetDefn(3)->m_isRequired = 1;
+        CPrimitiveModel model;
+        model.SetModelType(type);
+        model.InitValuesFromType();
+        model.SetName("cm1");
+        model.m_modelClassCode = 50;
+        model.SetInUse(true);
+        for (int n : {0, 1, 2}) model.GetValue(n)->SetBool(1);
+        for (int n : {0, 1, 2}) model.GetValue(n)->SetSpecified(true);
+        const std::string card = model.WriteDeckModelText(false, 0);
+        EXPECT_EQ(card, *letter == 'A' ? ".model cm1 xcm  invert = true  plain   gain = 2  \r\n"
+                                       : ".model cm1 xcm  invert   plain   gain = 2  \r\n");
+    }
+}

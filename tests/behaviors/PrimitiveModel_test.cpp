@@ -311,7 +311,6 @@ TEST_F(PrimitiveModels, ExactBytesOfAModelRecord) {
     model.SetName("X");
     model.m_modelClassCode = 13;
     model.m_deviceClass = 33;
-    auto value = std::make_unique<CValue>(kValueReal, 1);
     model.AddValue(nullptr);
     const std::vector<uint8_t> expected = {
         0xFF, 0xFF, 0x03, 0x00, 0x0F, 0x00, 'C', 'P', 'r', 'i', 'm',
