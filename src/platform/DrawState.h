@@ -39,8 +39,10 @@ private:
     void FixIsotropic();
 };
 
-// The default font of a fresh context: the back end's sans face at a cell
-// height of 16 device units.
+// Everything a device context keeps between calls, as a fresh one starts:
+// black one-pixel pen, white brush, opaque white background, black text,
+// the copy raster operation and the text mapping. The fresh font (height 0,
+// no face) is the back end's sans face at a cell height of 16 device units.
 struct DrawState {
     Pen pen;
     Brush brush;
