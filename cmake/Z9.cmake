@@ -67,7 +67,7 @@ function(z9_test_pch_donors)
       <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <functional>
       <map> <memory> <string> <string_view> <vector>)
   endforeach()
-  target_precompile_headers(z9ui_test_pch PRIVATE <QtWidgets>)
+  target_precompile_headers(z9ui_test_pch PRIVATE ${Z9_QT_PCH_HEADERS})
 endfunction()
 
 function(z9_test_executable target lib)
@@ -75,6 +75,9 @@ function(z9_test_executable target lib)
   z9_test_settings(${target} ${lib})
   target_link_libraries(${target} PRIVATE GTest::gtest_main)
   target_precompile_headers(${target} REUSE_FROM ${lib}_test_pch)
+  # Test files compile in batches: the test framework's headers are parsed
+  # once a batch instead of once a file.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   if(TARGET xrezer)
     add_dependencies(${target} xrezer)
   endif()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtTestArgs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -14,10 +16,6 @@
 #include <QStatusBar>
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "MainFrame_test";
-char* g_argv[] = {g_name, nullptr};
 
 QAction* FindAction(QWidget& frame, int id) {
     for (QAction* menu : frame.findChild<QMenuBar*>()->actions()) {

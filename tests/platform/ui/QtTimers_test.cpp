@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtTestArgs.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -14,10 +16,6 @@
 #include "platform/ui/QtIdle.h"
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "QtTimers_test";
-char* g_argv[] = {g_name, nullptr};
 
 struct Target : TimerTarget {
     void OnTimer(unsigned id) override {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtTestArgs.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -18,10 +20,6 @@
 #include <functional>
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "QtUi_test";
-char* g_argv[] = {g_name, nullptr};
 
 // Acts on the next modal dialog of type T once it is up, as a user would,
 // while the code under test waits in the dialog's own event loop.
