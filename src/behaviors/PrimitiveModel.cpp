@@ -335,14 +335,12 @@ void CPrimitiveModel::Serialize(Archive& ar) {
     }
     ar >> m_name >> m_modelClassCode >> m_deviceClass;
     m_values.clear();
-    for (Persistent* object : ar.ReadObjArray(Z9_CLASS(CValue))) {
-        auto* value = static_cast<CValue*>(object);
-        // A back-reference to a value already held is kept as a copy, so no
-        // value has two owners.
-        for (const auto& held : m_values)
-            if (value != nullptr && held.get() == value) value = new CValue(*value);
-        m_values.emplace_back(value);
-    }
+    // The object array read element by element, so that each value is owned
+    // as soon as it is read.
+    const uint32_t count = ar.ReadCount();
+    if (static_cast<uint64_t>(count) * 2 > ar.Bytes().size() - ar.Position())
+        ar.Fail("truncated archive reading OBJARRAY");
+    for (uint32_t i = 0; i < count; ++i) m_values.emplace_back(ReadExclusiveObject<CValue>(ar));
     ar >> m_origin >> m_inUse;
     if (FileVersionRead >= kVersionDescription) ar >> m_description;
     if (FileVersionRead >= kVersionCategory) ar >> m_categoryName >> m_manufacturerName;

@@ -121,14 +121,8 @@ void CPrimitiveModelType::Serialize(Archive& ar) {
     ar >> m_modelClassCode >> m_description >> m_dbId >> m_name >> m_parentModelName;
     m_defns.clear();
     const uint32_t defnCount = ar.ReadDWord();
-    for (uint32_t i = 0; i < defnCount; ++i) {
-        CParmDefn* defn = ar.ReadObjectAs<CParmDefn>();
-        // A back-reference to a definition already held is kept as a copy,
-        // so no definition has two owners.
-        for (const auto& held : m_defns)
-            if (defn != nullptr && held.get() == defn) defn = new CParmDefn(*defn);
-        m_defns.emplace_back(defn);
-    }
+    for (uint32_t i = 0; i < defnCount; ++i)
+        m_defns.emplace_back(ReadExclusiveObject<CParmDefn>(ar));
     m_identifiers.clear();
     const uint32_t wordCount = ar.ReadDWord();
     for (uint32_t i = 0; i < wordCount; ++i) m_identifiers.push_back(ar.ReadString());

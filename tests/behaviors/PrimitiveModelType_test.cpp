@@ -348,3 +348,38 @@ TEST(ModelParamTables, DefaultPathFollowsTheDataDirectory) {
     const std::string path = ModelParamTables::DefaultPath();
     EXPECT_EQ(path.substr(path.size() - 33), "/data/paramdefs/builtin-types.tsv");
 }
+
+TEST(PrimitiveModelTypeArchive, DamagedFileSharingADefinitionGivesEachTypeItsOwn) {
+    CPrimitiveModelType a, b;
+    a.m_name = "A";
+    b.m_name = "B";
+    auto defn = std::make_unique<CParmDefn>();
+    defn->m_name = "is";
+    a.AddDefn(std::move(defn));
+    b.AddDefn(std::make_unique<CParmDefn>());
+    std::vector<uint8_t> bytes;
+    size_t bStart = 0;
+    {
+        FileVersionScope scope(156, 156);
+        Archive out;
+        out.WriteObject(&a);
+        bStart = out.Bytes().size();
+        out.WriteObject(&b);
+        bytes = out.Bytes();
+    }
+    // Where b's definition stands (after its class tag, class code,
+    // description, database id, name, letter and count), a back-reference
+    // to a's definition, object 4.
+    const size_t defnAt = bStart + 2 + 2 + 1 + 4 + 2 + 1 + 4;
+    const size_t tail = 6;  // no identifiers, level
+    bytes.erase(bytes.begin() + static_cast<long>(defnAt), bytes.end() - static_cast<long>(tail));
+    bytes.insert(bytes.begin() + static_cast<long>(defnAt), {0x04, 0x00});
+    FileVersionScope scope(156, 156);
+    Archive in(bytes);
+    Owned first(in.ReadObjectAs<CPrimitiveModelType>());
+    Owned second(in.ReadObjectAs<CPrimitiveModelType>());
+    EXPECT_TRUE(in.AtEnd());
+    ASSERT_NE(second.type->GetDefn(0), nullptr);
+    EXPECT_NE(first.type->GetDefn(0), second.type->GetDefn(0));
+    EXPECT_EQ(second.type->GetDefn(0)->m_name, "is");
+}
