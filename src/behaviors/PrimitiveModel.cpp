@@ -64,14 +64,8 @@ void CPrimitiveModel::CopyValuesFrom(const CPrimitiveModel& other) {
 
 void CPrimitiveModel::CopyFrom(const CPrimitiveModel& other) {
     if (&other == this) return;
-    CopyValuesFrom(other);
-    SetModelType(other.m_type);
+    AssignFrom(other);
     m_initialName = other.m_initialName;
-    m_name = other.m_name;
-    m_modelClassCode = other.m_modelClassCode;
-    m_deviceClass = other.m_deviceClass;
-    m_origin = other.m_origin;
-    m_description = other.m_description;
     m_categoryName = other.m_categoryName;
     m_manufacturerName = other.m_manufacturerName;
 }

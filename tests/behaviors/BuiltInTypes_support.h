@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "behaviors/PrimitiveModelTypeTables.h"
+#include "platform/FileVersion.h"
 
 inline std::string BuiltInTablesPath() {
     return std::string(Z9_SOURCE_DIR) + "/data/paramdefs/builtin-types.tsv";
@@ -60,4 +62,24 @@ inline void SetParam(CPrimitiveModel& model, const char* param, const char* text
 inline std::string ParamText(const CPrimitiveModel& model, const char* param) {
     const CValue* value = ParamValue(model, param);
     return value != nullptr ? value->GetText() : "<none>";
+}
+
+// Two objects stored one after the other at the current version; where the
+// second one's record starts.
+inline std::vector<uint8_t> StoredPair(const Persistent& first, const Persistent& second,
+                                       size_t& secondStart) {
+    FileVersionScope scope(156, 156);
+    Archive out;
+    out.WriteObject(&first);
+    secondStart = out.Bytes().size();
+    out.WriteObject(&second);
+    return out.Bytes();
+}
+
+// Damages a record: the bytes from `at` up to the last `tail` ones become a
+// back-reference to the object with that archive id.
+inline void ReplaceByBackReference(std::vector<uint8_t>& bytes, size_t at, size_t tail,
+                                   uint8_t objectId) {
+    bytes.erase(bytes.begin() + static_cast<long>(at), bytes.end() - static_cast<long>(tail));
+    bytes.insert(bytes.begin() + static_cast<long>(at), {objectId, 0x00});
 }

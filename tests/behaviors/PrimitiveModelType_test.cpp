@@ -357,23 +357,12 @@ TEST(PrimitiveModelTypeArchive, DamagedFileSharingADefinitionGivesEachTypeItsOwn
     defn->m_name = "is";
     a.AddDefn(std::move(defn));
     b.AddDefn(std::make_unique<CParmDefn>());
-    std::vector<uint8_t> bytes;
     size_t bStart = 0;
-    {
-        FileVersionScope scope(156, 156);
-        Archive out;
-        out.WriteObject(&a);
-        bStart = out.Bytes().size();
-        out.WriteObject(&b);
-        bytes = out.Bytes();
-    }
+    std::vector<uint8_t> bytes = StoredPair(a, b, bStart);
     // Where b's definition stands (after its class tag, class code,
     // description, database id, name, letter and count), a back-reference
-    // to a's definition, object 4.
-    const size_t defnAt = bStart + 2 + 2 + 1 + 4 + 2 + 1 + 4;
-    const size_t tail = 6;  // no identifiers, level
-    bytes.erase(bytes.begin() + static_cast<long>(defnAt), bytes.end() - static_cast<long>(tail));
-    bytes.insert(bytes.begin() + static_cast<long>(defnAt), {0x04, 0x00});
+    // to a's definition, object 4; after it no identifiers and the level.
+    ReplaceByBackReference(bytes, bStart + 2 + 2 + 1 + 4 + 2 + 1 + 4, 6, 4);
     FileVersionScope scope(156, 156);
     Archive in(bytes);
     Owned first(in.ReadObjectAs<CPrimitiveModelType>());

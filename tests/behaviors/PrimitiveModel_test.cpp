@@ -383,22 +383,12 @@ TEST_F(PrimitiveModels, DamagedFileSharingAValueGivesEachModelItsOwn) {
     b.SetName("b");
     a.AddValue(std::make_unique<CValue>("1k", kValueReal, 0));
     b.AddValue(std::make_unique<CValue>("2k", kValueReal, 0));
-    std::vector<uint8_t> bytes;
     size_t bStart = 0;
-    {
-        FileVersionScope scope(156, 156);
-        Archive out;
-        out.WriteObject(&a);
-        bStart = out.Bytes().size();
-        out.WriteObject(&b);
-        bytes = out.Bytes();
-    }
+    std::vector<uint8_t> bytes = StoredPair(a, b, bStart);
     // Where b's value record stands (after its class tag, name, class code,
-    // device class and count), a back-reference to a's value, object 4.
-    const size_t valueAt = bStart + 2 + 2 + 2 + 2 + 2;
-    const size_t tail = 11;  // origin, in use, three texts, no type
-    bytes.erase(bytes.begin() + static_cast<long>(valueAt), bytes.end() - static_cast<long>(tail));
-    bytes.insert(bytes.begin() + static_cast<long>(valueAt), {0x04, 0x00});
+    // device class and count), a back-reference to a's value, object 4;
+    // after it origin, in use, three texts and no type.
+    ReplaceByBackReference(bytes, bStart + 2 + 2 + 2 + 2 + 2, 11, 4);
     std::vector<CPrimitiveModel*> back = LoadedAll(bytes, 156, 2);
     ASSERT_NE(back[1]->GetValue(0), nullptr);
     EXPECT_NE(back[0]->GetValue(0), back[1]->GetValue(0));
