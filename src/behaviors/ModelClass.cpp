@@ -560,36 +560,276 @@ const DevInfo kMutualInfo{"mutual", "Mutual inductors", {}, {}, 0, 0x0, {}};
 
 const DevInfo kMarkerInfo{"MARKER", "MARKER", {"M"}, {{"value", 1, 0x3004, "value"}}, 0, 0x0, {}};
 
-const DevInfo kOpampInfo{"OPAMP", "OpAmp", {"+IN", "-IN", "OUT", "+VS", "-VS"}, {}, 0, 0x0, {}};
+// The macro models have no engine device behind them: their rows are the
+// program's own, every one settable, with ids counting from 1, and a unit
+// and default row beside each that the generators fall back on.
+const DevInfo kOpampInfo{
+    "OPAMP",
+    "OpAmp",
+    {"+IN", "-IN", "OUT", "+VS", "-VS"},
+    {
+        {"dm_res_in", 1, 0x3004, "Differential mode input resistance "},
+        {"cm_res_in", 2, 0x3004, "Common mode input resistance "},
+        {"DC_dm_gain", 3, 0x3004, "DC differential mode gain "},
+        {"CMRR", 4, 0x3004, "Common mode rejection ratio "},
+        {"in_off_curr", 5, 0x3004, "Input offset current "},
+        {"in_bias_curr", 6, 0x3004, "Input bias current "},
+        {"res_out", 7, 0x3004, "Output resistance "},
+        {"pos_slew", 8, 0x3004, "Positive slew rate "},
+        {"neg_slew", 9, 0x3004, "Negative slew rate "},
+        {"cap_in", 10, 0x3004, "Input capacitance "},
+        {"off_volt_in", 11, 0x3004, "Input offset voltage "},
+        {"f_pole1", 12, 0x3004, "Frequency of the first pole "},
+        {"f_pole2", 13, 0x3004, "Frequency of the second pole "},
+        {"f_pole3", 14, 0x3004, "Frequency of the third pole "},
+        {"f_zero", 15, 0x3004, "Frequency of the zero "},
+        {"f_pole4", 16, 0x3004, "Frequency of the fourth pole "},
+        {"curr_src_max", 17, 0x3004, "Maximum source current "},
+        {"curr_sink_max", 18, 0x3004, "Maximum sink current "},
+        {"input_type", 19, 0x3020, "input type (n or p)"},
+    },
+    0,
+    0x0,
+    {
+        {"OHM", "2e6"},  {"OHM", "2e9"}, {"dB", "106"},   {"dB", "90"},    {"A", "20e-9"},
+        {"A", "80e-9"},  {"OHM", "75"},  {"V/us", "0.5"}, {"V/us", "0.5"}, {"F", "1.4e-12"},
+        {"V", "1e-3"},   {"Hz", "5"},    {"Hz", "2e6"},   {"Hz", "20e6"},  {"Hz", "5e6"},
+        {"Hz", "100e6"}, {"A", "25e-3"}, {"A", "25e-3"},  {"", "n"},
+    }};
 
 const DevInfo kZffmInfo{
-    "ZFFM", "Discrete-Time Domain Transfer Function", {"+IN", "-IN"}, {}, 0, 0x0, {}};
+    "ZFFM",
+    "Discrete-Time Domain Transfer Function",
+    {"+IN", "-IN"},
+    {
+        {"ZDEG", 1, 0x3002, "Highest degree of z in transfer function"},
+        {"COEFF_DEN", 2, 0x3020,
+         "denominator coefficients, highest power first-  e.g. a0 * z^2 + a1* z^1.5 + a2 * z + a3 "
+         "* z^.5 + a4"},
+        {"COEFF_NUM", 3, 0x3020,
+         "numerator coefficients, highest power first-  z powers are in increments of 1/2,  e.g. "
+         "a0 * z^2 + a1* z^1.5 + a2 * z + a3 * z^.5 + a4"},
+        {"freq", 4, 0x3004, "Clock frequency"},
+    },
+    0,
+    0x0,
+    {
+        {"", "2"},
+        {"", "1 10 100 1000 10000"},
+        {"", "1 200 10000"},
+        {"Hz", "1K"},
+    }};
 
-const DevInfo kPeakInfo{"PEAK", "Peak Detector Model", {"IN", "OUT"}, {}, 0, 0x0, {}};
+const DevInfo kPeakInfo{"PEAK",
+                        "Peak Detector Model",
+                        {"IN", "OUT"},
+                        {
+                            {"PERIOD", 1, 0x3004, "Shortest period of the input signal (sec)"},
+                            {"RIN", 2, 0x3004, "Input resistance (ohm)"},
+                            {"ROUT", 3, 0x3004, "Output resistance (ohm)"},
+                        },
+                        0,
+                        0x0,
+                        {
+                            {"sec", "1"},
+                            {"Ohm", "1"},
+                            {"Ohm", "1"},
+                        }};
 
 const DevInfo kApplInfo{"APPL",
                         "Analog Phase Locked Look Macromodel",
                         {"IN", "PDOUT", "LFOUT", "TFOUT", "SFOUT"},
-                        {},
+                        {
+                            {"RIN", 1, 0x3004, "Input resistance"},
+                            {"R1", 2, 0x3004, "R1 (for filter)"},
+                            {"R2", 3, 0x3004, "R2 (for filter)"},
+                            {"C1", 4, 0x3004, "C1 (for filter)"},
+                            {"Apd", 5, 0x3004, "Conversion gain of phase detector (V/rad)"},
+                            {"Avco", 6, 0x3004, "Conversion gain of the VCO (rad/s/V)"},
+                            {"Vpp", 7, 0x3004, "Peak-to-peak voltage of triangle wave output"},
+                            {"SWAmp", 8, 0x3004, "Amplitude of square wave"},
+                            {"Freq", 9, 0x3004, "Free-running frequency"},
+                            {"Rt", 10, 0x3004, "Timing resistance"},
+                            {"Ct", 11, 0x3004, "Timing capacitance"},
+                            {"Vt", 12, 0x3004, "Threshold voltage of VCO input"},
+                            {"SIMPLE", 13, 0x3001, "Passive simple RC low-pass filter?"},
+                            {"LAGLEAD", 14, 0x3001, "Passive lag-lead low-pass filter?"},
+                            {"ACTIVE", 15, 0x3001, "Active RC filter?"},
+                            {"IDEAL", 16, 0x3001, "Ideal integrator?"},
+                        },
                         0,
                         0x0,
-                        {}};
+                        {
+                            {"OHM", "1"},
+                            {"OHM", "1"},
+                            {"OHM", "1"},
+                            {"Farad", "1"},
+                            {"V/rad", "1"},
+                            {"rad/s/V", "1"},
+                            {"Vp-p", "1"},
+                            {"V", "1"},
+                            {"Hz", "1"},
+                            {"OHM", "1"},
+                            {"Farad", "1"},
+                            {"V", "1"},
+                            {"", "TRUE"},
+                            {"", "FALSE"},
+                            {"", "FALSE"},
+                            {"", "FALSE"},
+                        }};
 
-const DevInfo kCffmInfo{
-    "CFFM", "Continuous Filtering Function Macromodel", {"IN", "OUT", "Gnd"}, {}, 0, 0x0, {}};
+const DevInfo kCffmInfo{"CFFM",
+                        "Continuous Filtering Function Macromodel",
+                        {"IN", "OUT", "Gnd"},
+                        {
+                            {"HDeg", 1, 0x3002, "Highest degree of transfer function"},
+                            {"Coeff_Den", 2, 0x3020, "Coefficients of denominator"},
+                            {"Coeff_Num", 3, 0x3020, "Coefficients of numerator"},
+                            {"RIN", 4, 0x3004, "Input resistance (ohm)"},
+                            {"ROUT", 5, 0x3004, "Output resistance (ohm)"},
+                        },
+                        0,
+                        0x0,
+                        {
+                            {"", "2"},
+                            {"", "2 3"},
+                            {"", "1 2"},
+                            {"OHM", "1"},
+                            {"OHM", "1"},
+                        }};
 
-const DevInfo kSampleInfo{"SAMPLE", "Sample-and-Hold Circuit Model", {"IN", "OUT"}, {}, 0, 0x0, {}};
+const DevInfo kSampleInfo{"SAMPLE",
+                          "Sample-and-Hold Circuit Model",
+                          {"IN", "OUT"},
+                          {
+                              {"RIN", 1, 0x3004, "Input resistance (ohm)"},
+                              {"ROUT", 2, 0x3004, "Output resistance (ohm)"},
+                              {"SAMPLING_PERIOD", 3, 0x3004, "Sampling period (sec)"},
+                              {"INPUT_PERIOD", 4, 0x3004, "Period of input signal (sec)"},
+                          },
+                          0,
+                          0x0,
+                          {
+                              {"OHM", "1"},
+                              {"OHM", "1"},
+                              {"sec", "1"},
+                              {"sec", "2"},
+                          }};
 
-const DevInfo kSchmittInfo{"SCHMITT", "Schmitt Trigger Model", {"IN", "OUT"}, {}, 0, 0x0, {}};
+const DevInfo kSchmittInfo{"SCHMITT",
+                           "Schmitt Trigger Model",
+                           {"IN", "OUT"},
+                           {
+                               {"VI1", 1, 0x3004, "Input switching voltage X1 (V)"},
+                               {"VI2", 2, 0x3004, "Input switching voltage X2 (V)"},
+                               {"VO1", 3, 0x3004, "Output voltage level Y1 (V)"},
+                               {"VO2", 4, 0x3004, "Output voltage level Y2 (V)"},
+                               {"RIN", 5, 0x3004, "Input resistance (ohm)"},
+                               {"ROUT", 6, 0x3004, "Output resistance (ohm)"},
+                               {"INVERTING", 7, 0x3001, "Inverting Type?"},
+                           },
+                           0,
+                           0x0,
+                           {
+                               {"V", "1"},
+                               {"V", "2"},
+                               {"V", "1"},
+                               {"V", "2"},
+                               {"OHM", "1"},
+                               {"OHM", "1"},
+                               {"", "FALSE"},
+                           }};
 
-const DevInfo kVnoiseInfo{"VNOISE", "Voltage noise source model", {"+", "-"}, {}, 0, 0x0, {}};
+const DevInfo kVnoiseInfo{"VNOISE",
+                          "Voltage noise source model",
+                          {"+", "-"},
+                          {
+                              {"En", 1, 0x3004, "En (V/root Hz)"},
+                              {"Freq", 2, 0x3004, "Noise corner frequency of En (Hz)"},
+                          },
+                          0,
+                          0x0,
+                          {
+                              {"V/root_Hz", "5"},
+                              {"Hz", "2"},
+                          }};
 
-const DevInfo kAnoiseInfo{"ANOISE", "Current noise source model", {"+", "-"}, {}, 0, 0x0, {}};
+const DevInfo kAnoiseInfo{"ANOISE",
+                          "Current noise source model",
+                          {"+", "-"},
+                          {
+                              {"In", 1, 0x3004, "In (Amp/root Hz)"},
+                              {"Freq", 2, 0x3004, "Noise corner frequency of In (Hz)"},
+                          },
+                          0,
+                          0x0,
+                          {
+                              {"Amp/Hz", "5"},
+                              {"Hz", "2"},
+                          }};
 
-const DevInfo kPwlmInfo{
-    "PWLM", "Piecewise Linear circuits and systems model", {"IN", "OUT", "Gnd"}, {}, 0, 0x0, {}};
+const DevInfo kPwlmInfo{"PWLM",
+                        "Piecewise Linear circuits and systems model",
+                        {"IN", "OUT", "Gnd"},
+                        {
+                            {"StartX", 1, 0x3004, "Starting value of X"},
+                            {"StartY", 2, 0x3004, "Starting value of Y"},
+                            {"Breakpoints", 3, 0x3002, "Number of breakpoints"},
+                            {"BreakpointX", 4, 0x3020, "Breakpoints for X"},
+                            {"BreakpointY", 5, 0x3020, "Breakpoints for Y"},
+                            {"FinalX", 6, 0x3004, "Final value of X"},
+                            {"FinalY", 7, 0x3004, "Final value of Y"},
+                            {"RIN", 8, 0x3004, "Input resistance (ohm)"},
+                            {"ROUT", 9, 0x3004, "Output resistance (ohm)"},
+                        },
+                        0,
+                        0x0,
+                        {
+                            {"", "0"},
+                            {"", "0"},
+                            {"", "3"},
+                            {"", "0.1 0.2 0.3"},
+                            {"", "0.5 0.0 -0.1"},
+                            {"", ".5"},
+                            {"", "0"},
+                            {"", "1K"},
+                            {"", "1K"},
+                        }};
 
-const DevInfo kOpamp3Info{"OPAMP3", "OpAmp", {"+IN", "-IN", "OUT"}, {}, 0, 0x0, {}};
+const DevInfo kOpamp3Info{
+    "OPAMP3",
+    "OpAmp",
+    {"+IN", "-IN", "OUT"},
+    {
+        {"dm_res_in", 1, 0x3004, "Differential mode input resistance "},
+        {"cm_res_in", 2, 0x3004, "Common mode input resistance "},
+        {"DC_dm_gain", 3, 0x3004, "DC differential mode gain "},
+        {"CMRR", 4, 0x3004, "Common mode rejection ratio "},
+        {"in_off_curr", 5, 0x3004, "Input offset current "},
+        {"in_bias_curr", 6, 0x3004, "Input bias current "},
+        {"res_out", 7, 0x3004, "Output resistance "},
+        {"pos_slew", 8, 0x3004, "Positive slew rate "},
+        {"neg_slew", 9, 0x3004, "Negative slew rate "},
+        {"cap_in", 10, 0x3004, "Input capacitance "},
+        {"off_volt_in", 11, 0x3004, "Input offset voltage "},
+        {"f_pole1", 12, 0x3004, "Frequency of the first pole "},
+        {"f_pole2", 13, 0x3004, "Frequency of the second pole "},
+        {"f_pole3", 14, 0x3004, "Frequency of the third pole "},
+        {"f_zero", 15, 0x3004, "Frequency of the zero "},
+        {"f_pole4", 16, 0x3004, "Frequency of the fourth pole "},
+        {"curr_src_max", 17, 0x3004, "Maximum source current "},
+        {"curr_sink_max", 18, 0x3004, "Maximum sink current "},
+        {"input_type", 19, 0x3020, "input type (n or p)"},
+        {"vcc", 20, 0x3004, "VCC (symmetric voltage source value) "},
+    },
+    0,
+    0x0,
+    {
+        {"OHM", "2e6"},  {"OHM", "2e9"}, {"dB", "106"},    {"dB", "90"},    {"A", "20e-9"},
+        {"A", "80e-9"},  {"OHM", "75"},  {"V/us", "0.5"},  {"V/us", "0.5"}, {"F", "1.4e-12"},
+        {"V", "1e-3"},   {"Hz", "5"},    {"Hz", "2.55e6"}, {"Hz", "30e6"},  {"Hz", "-30e6"},
+        {"Hz", "100e9"}, {"A", "25e-3"}, {"A", "25e-3"},   {"", "n"},       {"V", "15.0"},
+    }};
 
 const DevInfo kDigProbeInfo{"DIG_X_PROBE", "DIG_X_PROBE", {"In"}, {}, 0, 0x0, {}};
 

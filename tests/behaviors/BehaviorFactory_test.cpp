@@ -131,6 +131,40 @@ TEST(CreateBehavior, EveryCodeFromZeroTo80) {
     }
 }
 
+// The code table itself is complete, also for the classes the program does
+// not hold yet: the factory then makes nothing, but the class it would
+// make, the descriptor and the model flags are all there.
+TEST(ModelClassTable, EveryCodeAsData) {
+    for (int code = -1; code <= 80; ++code) {
+        SCOPED_TRACE(code);
+        const ModelClassEntry* entry = FindModelClassEntry(static_cast<ModelClass>(code));
+        const FactoryCase* expected = CaseFor(code);
+        if (expected != nullptr) {
+            ASSERT_NE(entry, nullptr);
+            ASSERT_NE(entry->className, nullptr);
+            EXPECT_STREQ(entry->className, expected->className);
+            if (expected->devInfo == nullptr) {
+                EXPECT_EQ(entry->devInfo, nullptr);
+            } else {
+                ASSERT_NE(entry->devInfo, nullptr);
+                EXPECT_STREQ(entry->devInfo->name, expected->devInfo);
+            }
+            EXPECT_EQ(entry->modelAllowed, expected->allowed);
+            EXPECT_EQ(entry->modelRequired, expected->required);
+            continue;
+        }
+        // Codes the factory never makes anything for: the MOS code 31 and
+        // the two-port keep a descriptor for the primitive behavior's own
+        // attachment; subcircuits are made by their own constructors.
+        if (code == 31 || code == 35 || code == 57 || code == 59) {
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->className, nullptr);
+            continue;
+        }
+        EXPECT_EQ(entry, nullptr);
+    }
+}
+
 TEST(CreateBehavior, DetailedModelFlagFromTheModelText) {
     struct Case {
         ModelClass code;
