@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "Behavior_support.h"
 #include "BuiltInTypes_support.h"
@@ -311,10 +313,64 @@ TEST(PassiveBehaviors, DetailedModelFlagInTheTrailers) {
     }
 }
 
-class PassiveDeck : public BuiltInTypesTest {};
+class PassiveDeck : public BuiltInTypesTest {
+protected:
+    struct Run {
+        std::string output;  // stdout and stderr, lowered
+        bool exitedCleanly = false;
+    };
+    // Runs the deck in the engine in batch mode.
+    static Run RunEngine(const std::string& deck) {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            ("z9-passive-deck-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(dir);
+        const std::filesystem::path deckPath = dir / "passives.cir";
+        std::ofstream(deckPath, std::ios::binary) << deck;
+
+        Run run;
+        Process engine;
+        Process::StartOptions options;
+        options.workingDir = dir.string();
+        EXPECT_TRUE(engine.Start("ngspice", {"-b", deckPath.string()}, options))
+            << engine.GetError();
+        engine.CloseStdin();
+        std::string out, err;
+        while (!engine.StdoutAtEnd() || !engine.StderrAtEnd()) {
+            engine.WaitForData(1000);
+            engine.ReadStdout(out);
+            engine.ReadStderr(err);
+        }
+        EXPECT_TRUE(engine.Wait(10000));
+        std::filesystem::remove_all(dir);
+        run.output = ToLower(out + err);
+        run.exitedCleanly = engine.GetExitStatus().exited && engine.GetExitStatus().code == 0;
+        return run;
+    }
+
+    // Each passive's line: the name and nodes the part writes, then the
+    // behavior's tail; no message may come up.
+    struct Line {
+        const char* nameAndNodes;
+        CPrimitiveBehavior* behavior;
+    };
+    static std::string WriteLines(const std::vector<Line>& lines) {
+        std::string text;
+        ScriptedUi ui;
+        for (const Line& line : lines) {
+            std::string tail;
+            EXPECT_TRUE(line.behavior->WriteElementText(tail, nullptr, false, true));
+            text += std::string(line.nameAndNodes) + tail + "\r\n";
+        }
+        EXPECT_TRUE(ui.Texts().empty());
+        return text;
+    }
+};
 
 // The three passives with process models and without, their element lines
-// and their model cards as a deck: the engine takes it without a warning.
+// and the process models' cards as a deck: the engine takes it without a
+// warning. The parts' own tolerance cards are run by the next test.
 TEST_F(PassiveDeck, EngineRunsItWithoutAWarning) {
     if (std::system("ngspice --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ngspice is not installed";
@@ -345,53 +401,82 @@ TEST_F(PassiveDeck, EngineRunsItWithoutAWarning) {
     l1->SetProcessModel(models[2].model);
     l2->SetParamText(2, "1m");
 
-    struct Line {
-        const char* nameAndNodes;
-        CPrimitiveBehavior* behavior;
-    };
-    const Line lines[] = {{"R1 1 2 ", r1.get()}, {"C1 2 0 ", c1.get()}, {"L1 2 3 ", l1.get()},
-                          {"R2 3 0 ", r2.get()}, {"C2 3 0 ", c2.get()}, {"L2 3 4 ", l2.get()}};
     std::string deck = "passives\r\nV1 1 0 dc 1 ac 1\r\nR3 4 0 1k\r\n";
-    ScriptedUi ui;
-    for (const Line& line : lines) {
-        std::string tail;
-        ASSERT_TRUE(line.behavior->WriteElementText(tail, nullptr, false, true));
-        deck += std::string(line.nameAndNodes) + tail + "\r\n";
-    }
-    EXPECT_TRUE(ui.Texts().empty());
+    deck += WriteLines({{"R1 1 2 ", r1.get()},
+                        {"C1 2 0 ", c1.get()},
+                        {"L1 2 3 ", l1.get()},
+                        {"R2 3 0 ", r2.get()},
+                        {"C2 3 0 ", c2.get()},
+                        {"L2 3 4 ", l2.get()}});
     for (Model& m : models) deck += m.model->WriteDeckModelText(false, 0);
     deck += ".op\r\n.tran 1u 20u\r\n.print tran v(2) v(4)\r\n.end\r\n";
 
     EXPECT_NE(deck.find("R1 1 2 res_r1  1k  temp = 50 \r\n"), std::string::npos) << deck;
     EXPECT_NE(deck.find("C2 3 0  10n  ic = 0 \r\n"), std::string::npos) << deck;
 
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("z9-passive-deck-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path deckPath = dir / "passives.cir";
-    std::ofstream(deckPath, std::ios::binary) << deck;
-
-    Process engine;
-    Process::StartOptions options;
-    options.workingDir = dir.string();
-    ASSERT_TRUE(engine.Start("ngspice", {"-b", deckPath.string()}, options)) << engine.GetError();
-    engine.CloseStdin();
-    std::string out, err;
-    while (!engine.StdoutAtEnd() || !engine.StderrAtEnd()) {
-        engine.WaitForData(1000);
-        engine.ReadStdout(out);
-        engine.ReadStderr(err);
-    }
-    ASSERT_TRUE(engine.Wait(10000));
-    std::filesystem::remove_all(dir);
-    const std::string all = ToLower(out + err);
-    EXPECT_EQ(all.find("warning"), std::string::npos) << deck << out << err;
-    EXPECT_EQ(all.find("error"), std::string::npos) << deck << out << err;
-    EXPECT_NE(all.find("v(2)"), std::string::npos) << out;
-    EXPECT_TRUE(engine.GetExitStatus().exited && engine.GetExitStatus().code == 0) << out << err;
+    const Run run = RunEngine(deck);
+    EXPECT_EQ(run.output.find("warning"), std::string::npos) << deck << run.output;
+    EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+    EXPECT_NE(run.output.find("v(2)"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.exitedCleanly) << run.output;
     for (Model& m : models) m.model->Release();
+}
+
+// The parts' own tolerance cards are written as they are, with their DEV
+// and LOT clauses and their distributions for the Monte Carlo runs. The
+// engine does not know these clauses: it warns that it ignores them and
+// runs the deck. Those warnings are the only ones, and nothing else in the
+// cards troubles it.
+TEST_F(PassiveDeck, ToleranceCardsRunWithOnlyTheDevAndLotWarnings) {
+    if (std::system("ngspice --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    Held<CResistorBehavior> r1(MakePassive<CResistorBehavior>(kClassResistor, "R1", "1k"));
+    Held<CResistorBehavior> r2(MakePassive<CResistorBehavior>(kClassResistor, "R2", "2k"));
+    Held<CCapacitorBehavior> c1(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C1", "1u"));
+    Held<CInductorBehavior> l1(MakePassive<CInductorBehavior>(kClassInductor, "L1", "1m"));
+    SetTolerance(*r1, {"5%", "GAUSSIAN"});
+    SetTolerance(*r2, {"100"});
+    SetTolerance(*c1, {"10%", "", "1%", "UNIFORM"});
+    SetTolerance(*l1, {"", "", "10%"});
+    c1->SetParamText(2, "0.5");
+
+    std::string deck = "tolerances\r\nV1 1 0 dc 1\r\n";
+    deck += WriteLines({{"R1 1 2 ", r1.get()},
+                        {"C1 2 0 ", c1.get()},
+                        {"L1 2 3 ", l1.get()},
+                        {"R2 3 0 ", r2.get()}});
+    deck += ".op\r\n.tran 1u 20u\r\n.print tran v(2) v(3)\r\n.end\r\n";
+    for (const char* card :
+         {".model m_R1 r res = 1 DEV 5% /GAUSSIAN\r\n", ".model m_R2 r res = 1 DEV 5.000000%\r\n",
+          ".model m_C1 c cap = 1 DEV 10% LOT 1% /UNIFORM\r\n",
+          ".model m_L1 l ind = 1 DEV 0.000000% LOT 10%\r\n"}) {
+        EXPECT_NE(deck.find(card), std::string::npos) << card << deck;
+    }
+
+    const Run run = RunEngine(deck);
+    EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+    EXPECT_NE(run.output.find("v(2)"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.exitedCleanly) << run.output;
+    // Every warning is about a card's DEV or LOT clause with its
+    // distribution.
+    size_t warnings = 0;
+    size_t ignored = 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("warning") != std::string::npos) {
+            ++warnings;
+            EXPECT_NE(line.find("model issue"), std::string::npos) << line;
+        }
+        if (line.find("unrecognized parameter") != std::string::npos) {
+            ++ignored;
+            bool ofTheClauses = false;
+            for (const char* word : {"(dev)", "(lot)", "(/)", "(gaussian)", "(uniform)"})
+                ofTheClauses = ofTheClauses || line.find(word) != std::string::npos;
+            EXPECT_TRUE(ofTheClauses) << line;
+        }
+    }
+    EXPECT_GT(warnings, 0u) << "the engine now knows DEV and LOT: this test can be stricter";
+    EXPECT_GT(ignored, 0u);
 }
 
 class PassiveModels : public BuiltInTypesTest {};
