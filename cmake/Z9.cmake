@@ -75,9 +75,6 @@ function(z9_test_executable target lib)
   z9_test_settings(${target} ${lib})
   target_link_libraries(${target} PRIVATE GTest::gtest_main)
   target_precompile_headers(${target} REUSE_FROM ${lib}_test_pch)
-  # Test files compile in batches: the test framework's headers are parsed
-  # once a batch instead of once a file.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   if(TARGET xrezer)
     add_dependencies(${target} xrezer)
   endif()
