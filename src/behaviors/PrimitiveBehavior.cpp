@@ -55,6 +55,10 @@ CPrimitiveBehavior::CPrimitiveBehavior(const CPrimitiveBehavior& other)
       m_externalModel(other.m_externalModel),
       m_primitiveTemplate(other.m_primitiveTemplate),
       m_processModelRef(other.m_processModelRef) {
+    TakePrimitiveFields(other);
+}
+
+void CPrimitiveBehavior::TakePrimitiveFields(const CPrimitiveBehavior& other) {
     m_ownerPart = other.m_ownerPart;
     m_devInfo = other.m_devInfo;
     m_modelName = other.m_modelName;
@@ -63,8 +67,7 @@ CPrimitiveBehavior::CPrimitiveBehavior(const CPrimitiveBehavior& other)
     m_params.clear();
     for (const auto& value : other.m_params) m_params.push_back(std::make_unique<CValue>(*value));
     m_origin = other.m_origin;
-    m_processModel = other.m_processModel;
-    if (m_processModel != nullptr) m_processModel->AddRef();
+    SetProcessModel(other.m_processModel);
     m_modelRequired = other.m_modelRequired;
     m_modelAllowed = other.m_modelAllowed;
 }
@@ -132,17 +135,7 @@ void CPrimitiveBehavior::CopyFrom(const CPrimitiveBehavior& other) {
         const CBehavior baseCopy(other);
         CBehavior::CopyFrom(baseCopy);
     }
-    m_ownerPart = other.m_ownerPart;
-    m_devInfo = other.m_devInfo;
-    m_modelName = other.m_modelName;
-    m_modelClass = other.m_modelClass;
-    m_pDoc = other.m_pDoc;
-    m_params.clear();
-    for (const auto& value : other.m_params) m_params.push_back(std::make_unique<CValue>(*value));
-    m_origin = other.m_origin;
-    SetProcessModel(other.m_processModel);
-    m_modelRequired = other.m_modelRequired;
-    m_modelAllowed = other.m_modelAllowed;
+    TakePrimitiveFields(other);
 }
 
 void CPrimitiveBehavior::Assign(const CBehavior& other) {

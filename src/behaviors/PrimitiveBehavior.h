@@ -130,4 +130,10 @@ protected:
     const ParamRow* RowOfValue(const CValue& value) const;
 
     int32_t m_processModelRef = -1;
+
+private:
+    // What copying and assignment both take: owner, descriptor, names, kind,
+    // document, deep copies of the values, the process model (one more
+    // reference) and the model flags.
+    void TakePrimitiveFields(const CPrimitiveBehavior& other);
 };
