@@ -120,7 +120,11 @@ void CPrimitiveBehavior::InitDevInfo(ModelClass code) {
     m_modelRequired = 0;
     m_modelAllowed = 0;
     const ModelClassEntry* entry = FindModelClassEntry(code);
-    if (entry == nullptr || entry->devInfo == nullptr) return;
+    // Subcircuits are made by their own constructors and are no kind of
+    // this class: like an unknown code they keep whatever descriptor they
+    // have.
+    if (entry == nullptr || (entry->className == nullptr && entry->devInfo == nullptr)) return;
+    // A code-model device has no descriptor but still needs its model.
     m_devInfo = entry->devInfo;
     m_modelAllowed = entry->modelAllowed;
     m_modelRequired = entry->modelRequired;

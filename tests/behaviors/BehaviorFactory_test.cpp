@@ -210,13 +210,13 @@ TEST(CreateBehavior, InductorMayHaveAModelOnlyOnceItsDescriptorIsAttached) {
 TEST(InitDevInfo, AttachesDescriptorsTheFactoryDoesNot) {
     struct Case {
         ModelClass code;
-        const char* devInfo;  // null: left unchanged
+        const char* devInfo;  // null: left unchanged (56: none)
         int allowed;
         int required;
     };
     const Case cases[] = {
         {31, "Mos", 1, 1},   {59, "PortN", 0, 0}, {10, "Inductor", 1, 0}, {72, "BSIM4", 1, 1},
-        {73, "B3SOI", 1, 1}, {66, "Mos", 1, 1},   {4, "Resistor", 1, 0},  {56, nullptr, 0, 0},
+        {73, "B3SOI", 1, 1}, {66, "Mos", 1, 1},   {4, "Resistor", 1, 0},  {56, nullptr, 1, 1},
         {35, nullptr, 0, 0}, {99, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
@@ -225,7 +225,10 @@ TEST(InitDevInfo, AttachesDescriptorsTheFactoryDoesNot) {
         behavior.InitDevInfo(kClassTranline);
         const DevInfo* before = behavior.GetDevInfo();
         behavior.InitDevInfo(c.code);
-        if (c.devInfo == nullptr) {
+        if (c.code == 56) {
+            // The code-model device has no descriptor and needs a model.
+            EXPECT_EQ(behavior.GetDevInfo(), nullptr);
+        } else if (c.devInfo == nullptr) {
             EXPECT_EQ(behavior.GetDevInfo(), before);
         } else {
             ASSERT_NE(behavior.GetDevInfo(), nullptr);
