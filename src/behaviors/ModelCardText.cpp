@@ -90,6 +90,10 @@ public:
         ++m_pos;
         return true;
     }
+    bool EqualsFollows() {
+        SkipBlanks();
+        return !AtEnd() && m_text[m_pos] == '=';
+    }
     bool OnlyBlanksLeft() {
         SkipBlanksAndParens();
         return AtEnd();
@@ -269,7 +273,7 @@ int CPrimitiveModel::ParseModelText(const std::string& cardText) {
         while (word == "+") word = scan.Word();
         if (!word.empty() && word[0] == '+') word.erase(0, 1);
         if (word.empty()) {
-            // An "=" where a name belongs (after a flag, or doubled) would
+            // An "=" where a name belongs (doubled, or with no name) would
             // otherwise end the reading silently with the rest unread.
             if (!scan.OnlyBlanksLeft()) {
                 ShowMessage("Misplaced =");
@@ -296,7 +300,9 @@ int CPrimitiveModel::ParseModelText(const std::string& cardText) {
             if (!scan.OnlyBlanksLeft()) GlobalErrorFlag = 1;
             break;
         }
-        if (defn != nullptr && defn->GetValueType() == kValueBool) {
+        // A flag written with its value (as the card writer does for the
+        // devices of letter "A") reads that value like any other parameter.
+        if (defn != nullptr && defn->GetValueType() == kValueBool && !scan.EqualsFollows()) {
             value->SetBool(1);
             value->SetSpecified(true);
             continue;

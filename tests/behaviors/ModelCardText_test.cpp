@@ -209,7 +209,6 @@ TEST_F(ModelCards, ReadingErrors) {
         {".model q1 npn bf", 1, "Misplaced =", 1},
         {".model q1 npn bf=", 1, "Illegal Value after parameter", 1},
         // An "=" where a name belongs stops the reading with a message.
-        {".model q1 npn bf=50 pnp=1", 1, "Misplaced =", 1},
         {".model q1 npn bf=50 = 2", 1, "Misplaced =", 1},
     };
     for (const Case& c : cases) {
@@ -396,5 +395,19 @@ TEST_F(ModelCards, CodeModelFlagsAndRequiredParameters) {
         const std::string card = model.WriteDeckModelText(false, 0);
         EXPECT_EQ(card, *letter == 'A' ? ".model cm1 xcm  invert = true  plain   gain = 2  \r\n"
                                        : ".model cm1 xcm  invert   plain   gain = 2  \r\n");
+
+        // The reader takes the card back, a flag written with its value too.
+        Registry().BuildBuiltIn(BuiltInTables());  // only this letter's type
+        Registry().Reconcile(type);
+        CPrimitiveModel back;
+        ScriptedUi ui;
+        ASSERT_EQ(back.ParseModelText(card), 1);
+        EXPECT_EQ(back.GetModelType(), type);
+        EXPECT_TRUE(ui.Texts().empty());
+        EXPECT_EQ(GlobalErrorFlag, 0);
+        EXPECT_EQ(ParamText(back, "invert"), *letter == 'A' ? "true" : "True");
+        EXPECT_EQ(ParamText(back, "plain"), "True");
+        EXPECT_EQ(ParamText(back, "gain"), "2");
+        EXPECT_FALSE(back.GetValue(4)->IsSpecified());
     }
 }
