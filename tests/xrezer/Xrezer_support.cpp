@@ -149,7 +149,7 @@ bool XrezerRun::ReadUntil(const std::function<bool(const EngineTranscript&)>& do
 
 const EngineTranscript& XrezerRun::Finish() {
     ReadUntil([](const EngineTranscript&) { return false; });
-    EXPECT_TRUE(m_ended) << "engine output did not end";
+    EXPECT_TRUE(m_ended) << "engine output did not end; its stderr: " << m_stderr;
     EXPECT_TRUE(m_process.Wait(60000)) << "engine did not end";
     Pump();
     return m_transcript;

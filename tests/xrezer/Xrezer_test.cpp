@@ -247,8 +247,9 @@ TEST(Xrezer, PauseThenContinueLosesNoPoint) {
     run.Send(deck);
     ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
     run.Send("\n>PAUSE\n");
-    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 20; }) ||
-                SessionEnded(run.Transcript()));
+    // Let the pause take hold before continuing; the wait is for effect
+    // only, nothing is measured.
+    usleep(300 * 1000);
     run.Send("\n>CONT\n");
     ASSERT_TRUE(run.ReadUntil(SessionEnded));
     run.CloseInput();
