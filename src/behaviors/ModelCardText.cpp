@@ -253,7 +253,18 @@ int CPrimitiveModel::ParseModelText(const std::string& cardText) {
     if (name == ".model") name = scan.Token();
     const std::string identifier = scan.Item();
     const int level = ReadLevel(text);
-    CPrimitiveModelType* type = CPrimitiveModelTypeRegistry::App().Find(identifier, level);
+    CPrimitiveModelTypeRegistry& registry = CPrimitiveModelTypeRegistry::App();
+    CPrimitiveModelType* type = registry.Find(identifier, level);
+    if (type == nullptr && level > 0) {
+        // A type without a level of its own that has "level" among its
+        // parameters (the engine's diode) takes the card's level as a value,
+        // so the cards written for it read back.
+        CPrimitiveModelType* unleveled = registry.Find(identifier, -1);
+        if (unleveled != nullptr) {
+            const CParmDefn* defn = unleveled->GetDefn(unleveled->FindDefnIndex("level"));
+            if (defn != nullptr && defn->IsSettable()) type = unleveled;
+        }
+    }
     if (type == nullptr) {
         // The model stays as it was, class code included.
         ShowMessage("Model Class invalid");

@@ -194,6 +194,24 @@ TEST_F(ModelCards, CardRoundTrip) {
     d->Release();
 }
 
+TEST_F(ModelCards, ADiodeCardWithItsLevelReadsBack) {
+    CPrimitiveModel* d = NewModel("D", "dl", 2);
+    SetParam(*d, "level", "3");
+    SetParam(*d, "is", "1e-14");
+    const std::string card = d->WriteDeckModelText(false, 0);
+    ScriptedUi ui;
+    CPrimitiveModel back;
+    ASSERT_EQ(back.ParseModelText(card), 1) << card;
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(back.GetModelType(), d->GetModelType());
+    EXPECT_EQ(ParamText(back, "level"), "3");
+    EXPECT_EQ(ParamText(back, "is"), "1e-14");
+    // Types with levels of their own still ask for an exact one.
+    EXPECT_EQ(back.ParseModelText(".model m1 nmos level=8"), 0);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Model Class invalid"});
+    d->Release();
+}
+
 TEST_F(ModelCards, ReadingErrors) {
     struct Case {
         const char* card;
