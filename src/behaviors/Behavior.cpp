@@ -274,6 +274,10 @@ void CBehavior::AdoptPin(CBehPin* pin) {
     m_pins.push_back(pin);
 }
 
+void CBehavior::AdoptPins(const std::vector<CBehPin*>& pins) {
+    for (CBehPin* pin : pins) AdoptPin(pin);
+}
+
 void CBehavior::ReleasePins() {
     std::vector<CBehPin*> pins;
     pins.swap(m_pins);

@@ -119,6 +119,8 @@ public:
     void ClearPinWires();
     // Takes one reference on the pin and makes this behavior its owner.
     void AdoptPin(CBehPin* pin);
+    // Adopts every pin of the list, in order, after the present ones.
+    virtual void AdoptPins(const std::vector<CBehPin*>& pins);
     // Releases every pin and empties the list.
     void ReleasePins();
     void AddConverterPins(CBehPin* pinA, CBehPin* pinB);

@@ -43,9 +43,7 @@ T* MakeBehavior(ModelClass code, const std::string& modelText = "") {
     }
     behavior->InitDevInfo(code);
     behavior->InitParams();
-    if (auto pins = CreateDefaultPins(*behavior)) {
-        for (CBehPin* pin : *pins) behavior->AdoptPin(pin);
-    }
+    if (auto pins = CreateDefaultPins(*behavior)) behavior->AdoptPins(*pins);
     return behavior;
 }
 
@@ -72,8 +70,6 @@ inline CPrimitiveBehavior* MakePrimitive(ModelClass code) {
     behavior->SetModelClass(code);
     behavior->InitDevInfo(code);
     behavior->InitParams();
-    if (auto pins = CreateDefaultPins(*behavior)) {
-        for (CBehPin* pin : *pins) behavior->AdoptPin(pin);
-    }
+    if (auto pins = CreateDefaultPins(*behavior)) behavior->AdoptPins(*pins);
     return behavior;
 }

@@ -5,6 +5,7 @@
 #include "Behavior_support.h"
 #include "BuiltInTypes_support.h"
 #include "behaviors/PrimitiveModel.h"
+#include "document/CktDoc.h"
 #include "model/MyObArray.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -135,6 +136,8 @@ TEST_F(ProcessModelSharing, MakeModelUnique) {
     Held<CPrimitiveBehavior> d1(MakePrimitive(kClassDiode));
     Held<CPrimitiveBehavior> d2(MakePrimitive(kClassDiode));
     d1->SetProcessModel(shared);
+    CCktDoc doc;
+    d1->SetDocument(&doc);
 
     // Only this part uses it.
     EXPECT_EQ(d1->MakeModelUnique(models), nullptr);
@@ -161,6 +164,7 @@ TEST_F(ProcessModelSharing, MakeModelUnique) {
         EXPECT_EQ(d1->MakeModelUnique(models), nullptr);
         EXPECT_EQ(shared->GetName(), "shared");
         EXPECT_EQ(models.GetSize(), 2);
+        EXPECT_FALSE(doc.IsModified());
         if (c.message == nullptr) {
             EXPECT_TRUE(ui.Texts().empty());
         } else {
@@ -177,6 +181,7 @@ TEST_F(ProcessModelSharing, MakeModelUnique) {
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(models.GetSize(), 3);
+    EXPECT_TRUE(doc.IsModified());  // the circuit saves one more model
     EXPECT_EQ(models.GetElement(copy->GetIndex()), copy);
     EXPECT_EQ(copy->GetRefCount(), 1);
     EXPECT_EQ(copy->GetName(), "mine");
@@ -192,7 +197,11 @@ TEST_F(ProcessModelSharing, SelectProcessModel) {
     ScriptedUi ui;
     Held<CPrimitiveBehavior> d1(MakePrimitive(kClassDiode));
     Held<CPrimitiveBehavior> v1(MakePrimitive(kClassVSource));
+    CCktDoc doc;
+    d1->SetDocument(&doc);
+    v1->SetDocument(&doc);
     v1->SelectProcessModel(models);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Models not allowed for this type of device"});
 
     auto* fromDatabase = new CPrimitiveModel;
@@ -204,6 +213,7 @@ TEST_F(ProcessModelSharing, SelectProcessModel) {
         return DialogResult::Ok;
     });
     d1->SelectProcessModel(models);
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(d1->GetProcessModel(), fromDatabase);
     EXPECT_EQ(models.GetElement(fromDatabase->GetIndex()), fromDatabase);
     EXPECT_EQ(fromDatabase->GetRefCount(), 2);
