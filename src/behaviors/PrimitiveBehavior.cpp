@@ -7,6 +7,7 @@
 #include "behaviors/ModelCardText.h"
 #include "behaviors/PrimitiveModel.h"
 #include "document/CktDoc.h"
+#include "model/IntPin.h"
 #include "model/MyObArray.h"
 #include "model/PartBase.h"
 #include "model/RezerNumber.h"
@@ -447,6 +448,24 @@ std::string CPrimitiveBehavior::GetInstanceParamText(const ModelCardCircuit*) {
         }
     }
     return text;
+}
+
+void CPrimitiveBehavior::WriteElementTextToBuffer(std::string& buffer, const ModelCardCircuit*) {
+    buffer += Printf("%s ", m_modelName);
+    if (m_ownerPart != nullptr && m_ownerPart->GetIntPins() != nullptr) {
+        for (int group = 0; group < 2; ++group) {
+            for (CElementInList* element : m_ownerPart->GetIntPins()->Group(group)) {
+                const auto* pin = static_cast<const CIntPin*>(element);
+                if (pin != nullptr) buffer += std::to_string(pin->nodeNumber) + " ";
+            }
+        }
+    }
+    buffer += m_modelName + " ";
+    for (int i = 0; i < GetParamCount(); ++i) {
+        const CValue* value = GetParam(i);
+        const ParamRow* row = RowOfValue(*value);
+        if (value->IsSpecified() && row != nullptr) buffer += ParamText(*value, *row, false);
+    }
 }
 
 std::string CPrimitiveBehavior::GetDescriptionText(const ModelCardCircuit*) {

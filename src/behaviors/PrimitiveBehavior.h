@@ -98,6 +98,11 @@ public:
                                           bool evaluate, bool report);
     // The value text shown with the part.
     virtual std::string GetInstanceParamText(const ModelCardCircuit* circuit);
+    // The older character-buffer form of the whole line, appended to the
+    // buffer: the model name, the node number of each of the owning part's
+    // internal pins (both groups), the model name again and every specified
+    // value in the parameter form.
+    virtual void WriteElementTextToBuffer(std::string& buffer, const ModelCardCircuit* circuit);
     // Model name, terminals, process model and instance parameters; empty
     // (after telling the user) without a descriptor.
     virtual std::string GetDescriptionText(const ModelCardCircuit* circuit);

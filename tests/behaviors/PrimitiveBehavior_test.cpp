@@ -6,7 +6,9 @@
 #include "BuiltInTypes_support.h"
 #include "behaviors/PrimitiveModel.h"
 #include "document/CktDoc.h"
+#include "model/IntPin.h"
 #include "model/MyObArray.h"
+#include "model/PartBase.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -104,6 +106,25 @@ TEST(CPrimitiveBehavior, DescriptionAndShownValueTexts) {
     EXPECT_EQ(ui.Texts(),
               std::vector<std::string>{"Parameter w ignored because no model specified"});
     EXPECT_EQ(cap->GetDescriptionText(nullptr), "C C+  C-  capacitance = 1u  ic = 3  w = 1m ");
+
+    // The older buffer form: the node numbers of the part's pins of both
+    // groups between two copies of the model name.
+    std::string buffer = "X ";
+    cap->WriteElementTextToBuffer(buffer, nullptr);
+    EXPECT_EQ(buffer, "X C C  capacitance = 1u  ic = 3  w = 1m ");
+    CPartBase part;
+    part.CreatePinHolders();
+    const std::pair<int, int16_t> pins[] = {{0, 1}, {0, 2}, {1, 5}};  // group, node
+    for (const auto& [group, node] : pins) {
+        auto* pin = new CIntPin;
+        pin->nodeNumber = node;
+        part.GetIntPins()->Group(group).Add(pin);
+    }
+    cap->SetOwnerPart(&part);
+    buffer.clear();
+    cap->WriteElementTextToBuffer(buffer, nullptr);
+    cap->SetOwnerPart(nullptr);
+    EXPECT_EQ(buffer, "C 1 2 5 C  capacitance = 1u  ic = 3  w = 1m ");
 
     ui.Clear();
     CPrimitiveBehavior bare;
