@@ -353,3 +353,116 @@ void CCktDoc::AddToEvalList(CModelLink* model) {
         m_evalList.push_back(model);
     }
 }
+
+// ---- after loading ------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+T* ElementAt(CMyObArray& list, int index, const ClassRecord* expected, const char* what) {
+    CElementInList* element = list.GetElement(index);
+    if (element == nullptr || !element->IsKindOf(expected)) {
+        throw ArchiveError(std::string(what) + " index " + std::to_string(index) +
+                           " names no element of a list of " + std::to_string(list.GetSize()));
+    }
+    return static_cast<T*>(element);
+}
+
+template <class Visit>
+void ForEachPart(CMyObArray& parts, Visit&& visit) {
+    for (CElementInList* element : parts) {
+        if (element != nullptr && element->IsKindOf(Z9_CLASS(CPartBase))) {
+            visit(*static_cast<CPartBase*>(element));
+        }
+    }
+}
+
+}  // namespace
+
+void CCktDoc::LinkOldIndexes() {
+    for (CElementInList* element : m_vertices) {
+        auto* vertex = static_cast<CVertex*>(element);
+        if (vertex == nullptr) continue;
+        for (int32_t index : vertex->oldSegmentIndexes) {
+            if (index < 0) continue;
+            vertex->AddSegment(
+                ElementAt<CSegment>(m_segments, index, Z9_CLASS(CSegment), "segment"), false);
+        }
+        vertex->oldSegmentIndexes.clear();
+    }
+    for (CElementInList* element : m_segments) {
+        auto* segment = static_cast<CSegment*>(element);
+        if (segment == nullptr) continue;
+        for (int e = 0; e < 2; ++e) {
+            if (segment->oldEnd[e] < 0 || segment->GetEnd(e) != nullptr) continue;
+            segment->SetEnd(
+                e, ElementAt<CVertex>(m_vertices, segment->oldEnd[e], Z9_CLASS(CVertex), "vertex"),
+                false);
+        }
+    }
+    ForEachPart(m_parts, [this](CPartBase& part) {
+        for (int g = 0; g < 2; ++g) {
+            for (CElementInList* e : part.GetExtPins()->Group(g)) {
+                auto* pin = static_cast<CExtPin*>(e);
+                if (pin == nullptr || pin->oldVertexIndex < 0 || pin->GetVertex() != nullptr)
+                    continue;
+                CVertex* vertex = ElementAt<CVertex>(m_vertices, pin->oldVertexIndex,
+                                                     Z9_CLASS(CVertex), "vertex");
+                vertex->AddRef();
+                pin->AdoptVertex(vertex);
+            }
+            for (CElementInList* e : part.GetIntPins()->Group(g)) {
+                auto* pin = static_cast<CIntPin*>(e);
+                if (pin == nullptr || pin->oldWireIndex < 0 || pin->GetWire() != nullptr) continue;
+                pin->SetWire(ElementAt<CWire>(m_wires, pin->oldWireIndex, Z9_CLASS(CWire), "wire"));
+            }
+        }
+    });
+}
+
+void CCktDoc::CheckPinIndexes() {
+    ForEachPart(m_parts, [](CPartBase& part) {
+        for (int g = 0; g < 2; ++g) {
+            const CMyObArray& ints = part.GetIntPins()->Group(g);
+            const CMyObArray& exts = part.GetExtPins()->Group(g);
+            for (CElementInList* e : exts) {
+                auto* pin = static_cast<CExtPin*>(e);
+                if (pin == nullptr || pin->width <= 0) continue;
+                if (pin->width < 0 || pin->firstIntPin < 0 ||
+                    pin->firstIntPin + pin->width > ints.GetSize()) {
+                    throw ArchiveError("external pin carries internal pins " +
+                                       std::to_string(pin->firstIntPin) + " to " +
+                                       std::to_string(pin->firstIntPin + pin->width - 1) + " of " +
+                                       std::to_string(ints.GetSize()));
+                }
+            }
+            for (CElementInList* e : ints) {
+                auto* pin = static_cast<CIntPin*>(e);
+                if (pin != nullptr &&
+                    (pin->extPinIndex < -1 || pin->extPinIndex >= exts.GetSize())) {
+                    throw ArchiveError("internal pin names external pin " +
+                                       std::to_string(pin->extPinIndex) + " of " +
+                                       std::to_string(exts.GetSize()));
+                }
+            }
+        }
+    });
+    for (CElementInList* element : m_vertices) {
+        auto* vertex = static_cast<CVertex*>(element);
+        if (vertex == nullptr) continue;
+        const PinRefArray& refs = vertex->GetPinRefs();
+        for (int i = 0; i < refs.GetSize(); ++i) {
+            // References to parts that are gone are left to the walks, which skip them.
+            CPartBase* part = vertex->ResolvePart(refs[i].partIndex);
+            if (part == nullptr) continue;
+            const int group = refs[i].group == 1 ? 1 : 0;
+            const int count = part->GetExtPins()->Group(group).GetSize();
+            if (refs[i].group < 0 || refs[i].group > 1 || refs[i].pinIndex < 0 ||
+                refs[i].pinIndex >= count) {
+                throw ArchiveError("vertex refers to pin " + std::to_string(refs[i].pinIndex) +
+                                   " of group " + std::to_string(refs[i].group) +
+                                   " of a part with " + std::to_string(count));
+            }
+        }
+    }
+}

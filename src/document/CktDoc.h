@@ -26,6 +26,10 @@ public:
     CCktDoc& operator=(const CCktDoc&) = delete;
 
     // ---- element lists ----
+    // The part, wire, vertex and segment lists hold one counted reference
+    // on each element (as AddVertexAt and NewWire take it), so an element
+    // outlives the links that come and go; a loader takes the same
+    // reference for every element it reads into these lists.
     CMyObArray& GetParts() { return m_parts; }
     CMyObArray& GetWires() { return m_wires; }
     CMyObArray& GetVertices() { return m_vertices; }
@@ -51,6 +55,16 @@ public:
     void DeleteSegment(int drawArg, CSegment* segment, bool clearNames);
     void RemoveSegment(CSegment* segment, bool recordUndo);
     void RemoveVertex(CVertex* vertex, bool recordUndo);
+
+    // ---- after loading ----
+    // Turns the list indexes of files written before object links (pin
+    // vertices and wires, vertex segments, segment ends) into links. An
+    // index that names no element of its list is a load error.
+    void LinkOldIndexes();
+    // Checks the pin indexes the loaded wiring holds: each external pin's
+    // run of internal pins, each internal pin's external pin and each pin
+    // reference of a vertex to a part that exists. A bad one is a load error.
+    void CheckPinIndexes();
 
     // ---- wires, nodes and names ----
     void NewWire(CWire*& wire);
