@@ -11,7 +11,7 @@
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 
-namespace {
+namespace loadedwiring_test {
 
 // Takes the counted reference the document's lists hold, as a loader does.
 void AdoptList(CMyObArray& list) {
@@ -143,4 +143,4 @@ TEST(LoadedWiring, PinIndexesOutsideTheirPartAreLoadErrors) {
     EXPECT_NO_THROW(circuit.doc.CheckPinIndexes());
 }
 
-}  // namespace
+}  // namespace loadedwiring_test

@@ -8,7 +8,7 @@
 #include "model/Node.h"
 #include "model/wiring_support.h"
 
-namespace {
+namespace nodenumbering_test {
 
 TEST(NodeNumbering, WiresAreNumberedInListOrderSkippingHoles) {
     TestCircuit c;
@@ -137,4 +137,4 @@ TEST(NodeNumbering, NewWiresGoIntoTheFreeSlotAndBelongToTheDocument) {
     EXPECT_EQ(c.doc.FindWireByName("D"), nullptr);
 }
 
-}  // namespace
+}  // namespace nodenumbering_test

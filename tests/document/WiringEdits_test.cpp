@@ -8,7 +8,7 @@
 #include "editor/UndoGroup.h"
 #include "model/wiring_support.h"
 
-namespace {
+namespace wiringedits_test {
 
 using Lines = std::vector<std::string>;
 
@@ -302,4 +302,4 @@ TEST(WiringEdits, UndoGroupReplaysLastToFirstAndRedoFirstToLast) {
     EXPECT_EQ(group.GetTitle(), "Move");
 }
 
-}  // namespace
+}  // namespace wiringedits_test

@@ -13,7 +13,7 @@
 #include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
 
-namespace {
+namespace device_test {
 
 std::unique_ptr<CDevice> DeviceWithPins(int group0, int group1) {
     auto device = std::make_unique<CDevice>();
@@ -146,4 +146,4 @@ TEST(DevModel, MatchingNameNeedsTheSameKindAndParameters) {
     EXPECT_TRUE(c->SameParameters(*a));
 }
 
-}  // namespace
+}  // namespace device_test

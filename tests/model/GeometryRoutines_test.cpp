@@ -9,7 +9,7 @@
 #include "model/DrawRoutines.h"
 #include "platform/ScriptedUi.h"
 
-namespace {
+namespace geometryroutines_test {
 
 TEST(GeometryRoutines, OnLineOnSegmentInsideSegment) {
     const struct {
@@ -118,4 +118,4 @@ TEST(DrawRoutines, SchematicGlobalsAfterStartUp) {
     EXPECT_FALSE(SchematicAbortFlag);
 }
 
-}  // namespace
+}  // namespace geometryroutines_test

@@ -12,7 +12,7 @@
 #include "model/wiring_support.h"
 #include "platform/RecordingDrawContext.h"
 
-namespace {
+namespace letter_test {
 
 LogFont Font(const char* face, int height) {
     LogFont f;
@@ -293,4 +293,4 @@ TEST(Letter, LinksAreClearedFromBothSides) {
     EXPECT_EQ(label->text, "L");
 }
 
-}  // namespace
+}  // namespace letter_test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace logicroutines_test {
 
 TEST(LogicRoutines, NotInvertsKnownLevelsOnly) {
     EXPECT_EQ(LogicNot(0), 1);
@@ -52,4 +52,4 @@ TEST(LogicRoutines, JKTogglesOnBothHigh) {
     EXPECT_EQ(level, 1);
 }
 
-}  // namespace
+}  // namespace logicroutines_test

@@ -12,7 +12,7 @@
 #include "model/wiring_support.h"
 #include "symbols/Pin.h"
 
-namespace {
+namespace pins_test {
 
 TEST(IntPin, ResetValues) {
     CIntPin pin;
@@ -205,4 +205,4 @@ TEST(PinList, DamagedGroupsAreLoadErrors) {
     }
 }
 
-}  // namespace
+}  // namespace pins_test

@@ -20,7 +20,7 @@
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
-namespace {
+namespace records_test {
 
 // Little-endian bytes written by hand, to hold records against.
 class Bytes {
@@ -887,4 +887,4 @@ TEST_F(RecordsTest, AWireRecordCutShortIsReportedAndFailsTheLoad) {
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"exception in CWire::Serialize"}));
 }
 
-}  // namespace
+}  // namespace records_test

@@ -7,7 +7,7 @@
 #include "model/wiring_support.h"
 #include "platform/RecordingDrawContext.h"
 
-namespace {
+namespace segment_test {
 
 struct Seg {
     TestCircuit c;
@@ -126,4 +126,4 @@ TEST(Segment, DrawWithEndsSetsTheRasterOperation) {
     EXPECT_EQ(dc.Records().back().state.rop, RasterOp::CopyPen);
 }
 
-}  // namespace
+}  // namespace segment_test

@@ -8,7 +8,7 @@
 #include "model/Letter.h"
 #include "model/wiring_support.h"
 
-namespace {
+namespace vertex_test {
 
 // A net of three vertices in a row, a part pin at each end.
 struct Net {
@@ -196,4 +196,4 @@ TEST(Vertex, CopyKeepsGeometryAndLinksButNotNameOrDocument) {
     EXPECT_EQ(copy.wireSlots, (std::vector<int32_t>{1, 2, -1, -1}));
 }
 
-}  // namespace
+}  // namespace vertex_test

@@ -8,7 +8,7 @@
 
 #include "platform/ScriptedUi.h"
 
-namespace {
+namespace wirevalue_test {
 
 TEST(WireValue, TextsReadAsTheirLevelAndStrength) {
     const struct {
@@ -88,4 +88,4 @@ TEST(WireValue, SplitFindsTheCharactersAroundTheComma) {
     }
 }
 
-}  // namespace
+}  // namespace wirevalue_test

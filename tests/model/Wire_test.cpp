@@ -12,7 +12,7 @@
 #include "model/wiring_support.h"
 #include "platform/ScriptedUi.h"
 
-namespace {
+namespace wire_test {
 
 TEST(Wire, ConstructedAndCopied) {
     CWire wire;
@@ -435,4 +435,4 @@ TEST(Wire, TouchesVertexAndFindsUnvisitedPinVertices) {
     EXPECT_EQ(wire->FindUnvisitedPinVertex(visited), nullptr);
 }
 
-}  // namespace
+}  // namespace wire_test
