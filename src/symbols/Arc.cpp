@@ -1,17 +1,11 @@
 #include "symbols/Arc.h"
 
 #include "symbols/Polygon.h"
+#include "symbols/SymbolEditView.h"
 
 Z9_IMPLEMENT_SERIAL(TArc, TGraphicObject, 0x80000000u)
 
 namespace {
-
-void WritePoint(Archive& ar, CPoint p) { ar << p.x << p.y; }
-CPoint ReadPoint(Archive& ar) {
-    CPoint p;
-    ar >> p.x >> p.y;
-    return p;
-}
 
 CPoint Turn(CPoint p, int32_t a, int32_t b) { return {a - (p.y - b), b + (p.x - a)}; }
 
@@ -40,7 +34,7 @@ TArc::TArc(std::vector<std::unique_ptr<TPoint>>& points) {
 void TArc::Serialize(Archive& ar) {
     TGraphicObject::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_arcRect.left << m_arcRect.top << m_arcRect.right << m_arcRect.bottom;
+        WriteRect(ar, m_arcRect);
         WritePoint(ar, m_boxTopLeft);
         WritePoint(ar, m_boxBottomRight);
         WritePoint(ar, m_start);
@@ -48,7 +42,7 @@ void TArc::Serialize(Archive& ar) {
         ar.WriteLong(m_filled ? 1 : 0);
         ar.WriteDWord(m_fillColor);
     } else {
-        ar >> m_arcRect.left >> m_arcRect.top >> m_arcRect.right >> m_arcRect.bottom;
+        m_arcRect = ReadRect(ar);
         m_boxTopLeft = ReadPoint(ar);
         m_boxBottomRight = ReadPoint(ar);
         m_start = ReadPoint(ar);
@@ -142,14 +136,16 @@ bool TArc::UpdateCursor(int32_t x, int32_t y, int& cursor) const {
     return true;
 }
 
+void TArc::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
+    // The plain thickness: the editor draws arcs in symbol units.
+    CRect area = GetBox();
+    area.InflateRect(m_thickness + 3, m_thickness + 3);
+    InvalidateLogical(view, dc, area, erase);
+}
+
 void TArc::Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox, int32_t oy) {
-    ResetConditionWithoutPin();
-    if (m_selected && mode == 4) {
-        DrawSelectedOutline(dc, factor, ox, oy);
-        return;
-    }
-    const SchematicColors colors = ComputeSchematicColors(kind, false);
-    if (!colors.visible) return;
+    SchematicColors colors;
+    if (!BeginSchematicDraw(mode, kind, dc, factor, ox, oy, false, colors)) return;
     SelectSchematicColors(dc, colors);
     dc.Arc(ScaleRect(GetBox(), factor, ox, oy), ScalePoint(m_start, factor, ox, oy),
            ScalePoint(m_end, factor, ox, oy));

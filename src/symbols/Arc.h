@@ -41,6 +41,7 @@ public:
     void Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox, int32_t oy) override;
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawSelectedOutline(DrawContext& dc, double factor, int32_t ox, int32_t oy) override;
+    void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) override;
 
     CRect GetBox() const { return CRect(m_boxTopLeft, m_boxBottomRight); }
     CPoint GetStart() const { return m_start; }

@@ -2,19 +2,18 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/FileVersion.h"
 #include "symbols/Symbol.h"
 #include "symbols/SymbolDisplaySettings.h"
 #include "symbols/SymbolEditDocument.h"
+#include "symbols/SymbolEditView.h"
 #include "symbols/SymbolPart.h"
 
 Z9_IMPLEMENT_SERIAL(TGraphicObject, Persistent, 0x80000003u)
 
 namespace {
-
-// Design-file units (1/25400 inch) to 1/96 inch.
-constexpr double kImportUnits = 0.003779527559055118;
 
 bool Contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
@@ -61,7 +60,8 @@ void TGraphicObject::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         const uint16_t version = FileVersionWritten;
         ar.WriteByte(m_selected ? 1 : 0);
-        ar << m_point1.x << m_point1.y << m_point2.x << m_point2.y;
+        WritePoint(ar, m_point1);
+        WritePoint(ar, m_point2);
         ar << m_thickness << m_id << m_group;
         ar.WriteDWord(m_color);
         ar.WriteLong(m_filled ? 1 : 0);
@@ -82,7 +82,8 @@ void TGraphicObject::Serialize(Archive& ar) {
     }
     const uint16_t version = FileVersionRead;
     m_selected = ar.ReadByte() != 0;
-    ar >> m_point1.x >> m_point1.y >> m_point2.x >> m_point2.y;
+    m_point1 = ReadPoint(ar);
+    m_point2 = ReadPoint(ar);
     ar >> m_thickness >> m_id >> m_group;
     m_color = ar.ReadDWord();
     m_filled = ar.ReadLong() != 0;
@@ -248,28 +249,34 @@ bool TGraphicObject::FindConditionValue(int64_t& value) const {
         if (part->IsDigitalPortPart()) value = part->GetPortState();
     } else {
         // A bus: the behaviour's pins name_0, name_1, ... weighted by bit.
+        // One unknown bit makes the whole number unknown: adding the later
+        // bits to -1 would show a value the bus does not have.
         bool matched = false;
         int64_t sum = 0;
         const int count = part->GetModelPinCount();
         for (int i = 0; i < count; ++i) {
-            const std::string pin = part->GetModelPinName(i);
-            if (pin.size() < name.size() + 2 || pin.compare(0, name.size(), name) != 0 ||
-                pin[name.size()] != '_') {
-                continue;
-            }
+            long bit = 0;
+            if (!IsBusBit(part->GetModelPinName(i), name, bit)) continue;
             matched = true;
             const int32_t level = part->GetModelPinLevel(i);
             if (level < 0) {
                 sum = -1;
                 continue;
             }
-            if (sum < 0) continue;
-            const long bit = std::strtol(pin.c_str() + name.size() + 1, nullptr, 10);
-            if (bit < 0 || bit > 62) continue;
+            if (sum < 0 || bit < 0 || bit > 62) continue;
             sum += (int64_t{1} << bit) * level;
         }
         value = matched ? sum : -1;
     }
+    return true;
+}
+
+bool TGraphicObject::IsBusBit(std::string_view pin, std::string_view bus, long& bit) {
+    if (pin.size() < bus.size() + 2 || pin.substr(0, bus.size()) != bus || pin[bus.size()] != '_') {
+        return false;
+    }
+    const std::string digits(pin.substr(bus.size() + 1));
+    bit = std::strtol(digits.c_str(), nullptr, 10);
     return true;
 }
 
@@ -363,6 +370,18 @@ TGraphicObject::SchematicColors TGraphicObject::ComputeSchematicColors(int kind,
     return colors;
 }
 
+bool TGraphicObject::BeginSchematicDraw(int mode, int kind, DrawContext& dc, double factor,
+                                        int32_t ox, int32_t oy, bool canFill,
+                                        SchematicColors& colors) {
+    ResetConditionWithoutPin();
+    if (m_selected && mode == 4) {
+        DrawSelectedOutline(dc, factor, ox, oy);
+        return false;
+    }
+    colors = ComputeSchematicColors(kind, canFill);
+    return colors.visible;
+}
+
 void TGraphicObject::SelectSchematicColors(DrawContext& dc, const SchematicColors& colors) {
     dc.SelectPen(Pen{PenStyle::Solid, colors.width, colors.pen});
     dc.SelectBrush(colors.wantsFill ? Brush{BrushStyle::Solid, colors.brush, 0}
@@ -395,7 +414,44 @@ bool TGraphicObject::InHandleSquare(CPoint handle, int32_t x, int32_t y) {
     return x >= handle.x - 3 && x < handle.x + 3 && y >= handle.y - 3 && y < handle.y + 3;
 }
 
+void TGraphicObject::InvalidateLogical(SymbolEditView& view, DrawContext& dc, const CRect& r,
+                                       bool erase) {
+    CRect device(dc.LPtoDP(r.TopLeft()), dc.LPtoDP(r.BottomRight()));
+    device.NormalizeRect();
+    view.InvalidateRect(device, erase);
+}
+
+CPoint TGraphicObject::BoundsTopLeft() const {
+    CRect r;
+    GetBoundingRect(r);
+    return r.TopLeft();
+}
+
+CPoint TGraphicObject::BoundsBottomRight() const {
+    CRect r;
+    GetBoundingRect(r);
+    return r.BottomRight();
+}
+
 // ---- archive helpers --------------------------------------------------------
+
+void TGraphicObject::WritePoint(Archive& ar, CPoint p) { ar << p.x << p.y; }
+
+CPoint TGraphicObject::ReadPoint(Archive& ar) {
+    CPoint p;
+    ar >> p.x >> p.y;
+    return p;
+}
+
+void TGraphicObject::WriteRect(Archive& ar, const CRect& r) {
+    ar << r.left << r.top << r.right << r.bottom;
+}
+
+CRect TGraphicObject::ReadRect(Archive& ar) {
+    CRect r;
+    ar >> r.left >> r.top >> r.right >> r.bottom;
+    return r;
+}
 
 bool NextObjectIsNew(const Archive& ar) {
     const auto& bytes = ar.Bytes();

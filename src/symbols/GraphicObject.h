@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 
 class CSymbol;
+class SymbolEditView;
 class SymbolPart;
 struct ChooseFontRecord;
 struct GraphicUndoAction;
@@ -125,6 +127,10 @@ public:
     virtual bool IsSelected() const { return m_selected; }
     virtual void DrawSelectedOutline(DrawContext& dc, double factor, int32_t ox, int32_t oy) {}
     virtual void DrawHandles(DrawContext& dc) {}
+    // Repaints the graphic's area in the editor view.
+    virtual void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {}
+    // The graphic's own dialog in the editor; nothing for plain shapes.
+    virtual void EditProperties(SymbolEditView& view, DrawContext& dc) {}
     // True when the graphic claims the point; `cursor` receives the cursor.
     virtual bool UpdateCursor(int32_t x, int32_t y, int& cursor) const { return false; }
     virtual void LoadExtra(Archive& ar);
@@ -142,6 +148,9 @@ public:
     bool EvaluateCondition(COLORREF& fill, COLORREF& border, bool& visible) const;
     // The signed value the condition compares; false when it gave none.
     bool FindConditionValue(int64_t& value) const;
+    // True when `pin` names bit `bit` of the bus `bus`: the bus name, "_"
+    // and the bit number.
+    static bool IsBusBit(std::string_view pin, std::string_view bus, long& bit);
 
     // A point scaled about the origin, as every schematic drawing does.
     static CPoint ScalePoint(CPoint p, double factor, int32_t ox, int32_t oy);
@@ -184,6 +193,20 @@ public:
     bool IsFilled() const { return m_filled; }
 
 protected:
+    // Design-file units (1/25400 inch) to 1/96 inch.
+    static constexpr double kImportUnits = 0.003779527559055118;
+
+    static void WritePoint(Archive& ar, CPoint p);
+    static CPoint ReadPoint(Archive& ar);
+    static void WriteRect(Archive& ar, const CRect& r);
+    static CRect ReadRect(Archive& ar);
+    // A logical rectangle converted to device units and repainted.
+    static void InvalidateLogical(SymbolEditView& view, DrawContext& dc, const CRect& r,
+                                  bool erase);
+    // Corners of the bounding rectangle, for shapes whose corners are not
+    // their two points.
+    CPoint BoundsTopLeft() const;
+    CPoint BoundsBottomRight() const;
     // Hands an undo action to the editing document of the owning symbol.
     void RecordUndo(const GraphicUndoAction& action) const;
     void RecordUndo(int kind, int32_t a, int32_t b, int32_t c = 0) const;
@@ -202,6 +225,12 @@ protected:
         int width = 0;
     };
     SchematicColors ComputeSchematicColors(int kind, bool canFill) const;
+    // What every shape's schematic drawing starts with: a condition without
+    // pin name is dropped, a selected graphic in mode 4 draws its selected
+    // outline alone, and the colour rules pick pen and brush. False when
+    // nothing more is to be drawn.
+    bool BeginSchematicDraw(int mode, int kind, DrawContext& dc, double factor, int32_t ox,
+                            int32_t oy, bool canFill, SchematicColors& colors);
     static void SelectSchematicColors(DrawContext& dc, const SchematicColors& colors);
     // Dash-dot black pen of width 1, the fill brush when filled.
     void SelectOutlinePenAndBrush(DrawContext& dc, bool canFill) const;

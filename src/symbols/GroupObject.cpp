@@ -1,10 +1,12 @@
 #include "symbols/GroupObject.h"
 
 #include "symbols/Pin.h"
+#include "symbols/SymbolEditView.h"
 
 Z9_IMPLEMENT_SERIAL(TGroupObject, TGraphicObject, 0x80000003u)
 
 TGroupObject::TGroupObject(const TGroupObject& other) : TGraphicObject(other) {
+    m_filled = other.m_filled;
     m_members.reserve(other.m_members.size());
     for (const auto& m : other.m_members) m_members.push_back(m->Clone());
 }
@@ -69,18 +71,6 @@ void TGroupObject::GetBoundingRect(CRect& rect) const {
     }
 }
 
-CPoint TGroupObject::GetTopLeft() const {
-    CRect r;
-    GetBoundingRect(r);
-    return r.TopLeft();
-}
-
-CPoint TGroupObject::GetBottomRight() const {
-    CRect r;
-    GetBoundingRect(r);
-    return r.BottomRight();
-}
-
 bool TGroupObject::IntersectsRect(const CRect& rect) const {
     for (const auto& m : m_members) {
         if (m->IntersectsRect(rect)) return true;
@@ -109,6 +99,12 @@ void TGroupObject::FlipHorizontal(int32_t x, int32_t y, bool undo) {
 
 void TGroupObject::Rotate90(int32_t x, int32_t y, bool undo) {
     for (auto& m : m_members) m->Rotate90(x, y, undo);
+}
+
+void TGroupObject::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
+    CRect r;
+    GetInvalidRect(r);
+    InvalidateLogical(view, dc, r, erase);
 }
 
 void TGroupObject::DrawInEditor(int flag, DrawContext& dc) {

@@ -23,8 +23,8 @@ public:
     void SetColor(COLORREF color) override;
     void SetThickness(int16_t thickness) override;
     void SetFill(COLORREF fillColor, bool filled) override;
-    CPoint GetTopLeft() const override;
-    CPoint GetBottomRight() const override;
+    CPoint GetTopLeft() const override { return BoundsTopLeft(); }
+    CPoint GetBottomRight() const override { return BoundsBottomRight(); }
     void GetBoundingRect(CRect& rect) const override;
     bool IntersectsRect(const CRect& rect) const override;
     bool HitTest(int32_t x, int32_t y, int32_t tolerance) override;
@@ -37,6 +37,7 @@ public:
     }
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawHandles(DrawContext& dc) override;
+    void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) override;
 
     // Appends the member pins, descending into member groups.
     void CollectPins(std::vector<CPin*>& pins) const;

@@ -1,7 +1,9 @@
 #include "symbols/Line.h"
 
 #include "symbols/RegionGeometry.h"
+#include "symbols/SymbolDisplaySettings.h"
 #include "symbols/SymbolEditDocument.h"
+#include "symbols/SymbolEditView.h"
 
 Z9_IMPLEMENT_SERIAL(TLine, TGraphicObject, 0x80000003u)
 
@@ -36,18 +38,6 @@ std::unique_ptr<TGraphicObject> TLine::Clone() const { return std::make_unique<T
 void TLine::GetBoundingRect(CRect& rect) const {
     rect = CRect(m_point1, m_point2);
     rect.NormalizeRect();
-}
-
-CPoint TLine::GetTopLeft() const {
-    CRect r;
-    GetBoundingRect(r);
-    return r.TopLeft();
-}
-
-CPoint TLine::GetBottomRight() const {
-    CRect r;
-    GetBoundingRect(r);
-    return r.BottomRight();
 }
 
 void TLine::Transpose(int32_t a, int32_t b, bool undo) {
@@ -125,13 +115,8 @@ bool TLine::UpdateCursor(int32_t x, int32_t y, int& cursor) const {
 }
 
 void TLine::Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox, int32_t oy) {
-    ResetConditionWithoutPin();
-    if (m_selected && mode == 4) {
-        DrawSelectedOutline(dc, factor, ox, oy);
-        return;
-    }
-    const SchematicColors colors = ComputeSchematicColors(kind, false);
-    if (!colors.visible) return;
+    SchematicColors colors;
+    if (!BeginSchematicDraw(mode, kind, dc, factor, ox, oy, false, colors)) return;
     SelectSchematicColors(dc, colors);
     dc.MoveTo(ScalePoint(m_point1, factor, ox, oy));
     dc.LineTo(ScalePoint(m_point2, factor, ox, oy));
@@ -161,4 +146,16 @@ void TLine::DrawHandles(DrawContext& dc) {
     SelectHandlePen(dc);
     DrawHandleSquare(dc, m_point1);
     DrawHandleSquare(dc, m_point2);
+}
+
+void TLine::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
+    CRect r;
+    GetBoundingRect(r);
+    // The pen's width at the schematic scale, with room for its round ends.
+    const double w = m_thickness * LineWidthScale;
+    CRect area(static_cast<int32_t>(r.left - 2 - w), static_cast<int32_t>(r.top - 2 - w),
+               static_cast<int32_t>(r.right + 1 + w), static_cast<int32_t>(r.bottom + 1 + w));
+    const CPoint org = dc.GetViewportOrg();
+    area.OffsetRect(org.x, org.y);
+    view.InvalidateRect(area, erase);
 }

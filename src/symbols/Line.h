@@ -13,8 +13,8 @@ public:
     bool IsLine() const override { return true; }
     int16_t GetShapeType() const override { return kShapeLine; }
     std::unique_ptr<TGraphicObject> Clone() const override;
-    CPoint GetTopLeft() const override;
-    CPoint GetBottomRight() const override;
+    CPoint GetTopLeft() const override { return BoundsTopLeft(); }
+    CPoint GetBottomRight() const override { return BoundsBottomRight(); }
     void GetBoundingRect(CRect& rect) const override;
     void Transpose(int32_t x, int32_t y, bool undo) override;
     void Rotate90(int32_t x, int32_t y, bool undo) override;
@@ -30,6 +30,7 @@ public:
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawSelectedOutline(DrawContext& dc, double factor, int32_t ox, int32_t oy) override;
     void DrawHandles(DrawContext& dc) override;
+    void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) override;
 
 private:
     // The band polygons of half-width d: around y for a line that is not

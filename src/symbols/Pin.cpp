@@ -6,6 +6,7 @@
 #include "symbols/Symbol.h"
 #include "symbols/SymbolDisplaySettings.h"
 #include "symbols/SymbolEditDocument.h"
+#include "symbols/SymbolEditView.h"
 #include "symbols/SymbolPart.h"
 
 Z9_IMPLEMENT_SERIAL(CPin, TGraphicObject, 0x80000000u)
@@ -124,6 +125,19 @@ void CPin::DrawHandles(DrawContext& dc) {
     dc.Rectangle(CRect(c.x - 3, c.y - 3, c.x + 4, c.y + 4));
 }
 
+void CPin::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
+    const CPoint& c = m_connection;
+    InvalidateLogical(view, dc, CRect(c.x - 4, c.y - 4, c.x + 4, c.y + 4), erase);
+}
+
+void CPin::EditProperties(SymbolEditView& view, DrawContext& dc) {
+    if (const auto name = view.AskPinName(m_name)) {
+        if (SymbolEditDocument* doc = view.GetSymbolDocument()) doc->SetModifiedFlag();
+        m_name = *name;
+    }
+    Invalidate(view, dc, true);
+}
+
 CRect CPin::CalcLabelRect(DrawContext& dc, const LogFont& font) const {
     const CPoint& c = m_connection;
     CRect rect(c.x - 8, c.y - 8, c.x + 40, c.y + 15);
@@ -182,9 +196,9 @@ void CPin::DrawNameOnSchematic(int mode, DrawContext& dc, double factor, int32_t
     const LogFont old = dc.SelectFont(PinLabelFont(false, 0));
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextColor(m_color);
-    dc.SetTextAlign(TA_LEFT | TA_TOP);
     const CPoint s = ScalePoint(m_connection, factor, ox, oy);
-    dc.TextOut({s.x - 8, s.y - 8}, m_name);
+    CRect box(s.x - 8, s.y - 8, s.x + 40, s.y + 15);
+    dc.DrawText(m_name, box, DT_LEFT | DT_TOP | DT_NOPREFIX);
     dc.SelectFont(old);
 }
 

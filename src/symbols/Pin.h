@@ -33,6 +33,9 @@ public:
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawSelectedOutline(DrawContext& dc, double factor, int32_t ox, int32_t oy) override;
     void DrawHandles(DrawContext& dc) override;
+    void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) override;
+    // The "Pin Name" dialog; a new name marks the document changed.
+    void EditProperties(SymbolEditView& view, DrawContext& dc) override;
     virtual void SetConnectionPoint(int32_t x, int32_t y) { m_connection = {x, y}; }
 
     // The editor and preview label with the given font.

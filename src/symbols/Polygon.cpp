@@ -5,7 +5,7 @@
 #include "symbols/RegionGeometry.h"
 #include "symbols/SymbolEditDocument.h"
 
-Z9_IMPLEMENT_SERIAL(TPoint, Persistent, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(TPoint, Persistent, 0x80000003u)
 Z9_IMPLEMENT_SERIAL(TPolygon, TGraphicObject, 0x80000003u)
 
 namespace {
@@ -90,18 +90,6 @@ void TPolygon::GetBoundingRect(CRect& rect) const {
     }
 }
 
-CPoint TPolygon::GetTopLeft() const {
-    CRect r;
-    GetBoundingRect(r);
-    return r.TopLeft();
-}
-
-CPoint TPolygon::GetBottomRight() const {
-    CRect r;
-    GetBoundingRect(r);
-    return r.BottomRight();
-}
-
 void TPolygon::ImportTransform(int32_t dx, int32_t dy) {
     TGraphicObject::ImportTransform(dx, dy);
     for (auto& v : m_vertices) {
@@ -164,6 +152,15 @@ bool TPolygon::UpdateCursor(int32_t x, int32_t y, int& cursor) const {
     return true;
 }
 
+void TPolygon::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
+    // An empty polygon has nothing on screen, and its bounds sit at the
+    // integer limits.
+    if (m_vertices.empty()) return;
+    CRect r;
+    GetInvalidRect(r);
+    InvalidateLogical(view, dc, r, erase);
+}
+
 void TPolygon::DrawClosedOutline(DrawContext& dc, std::vector<CPoint> points) {
     if (points.empty()) return;
     points.push_back(points.front());
@@ -180,13 +177,8 @@ void TPolygon::FillRegion(DrawContext& dc, const std::vector<CPoint>& points) {
 
 void TPolygon::Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox, int32_t oy) {
     if (m_vertices.size() < 2) return;
-    ResetConditionWithoutPin();
-    if (m_selected && mode == 4) {
-        DrawSelectedOutline(dc, factor, ox, oy);
-        return;
-    }
-    SchematicColors colors = ComputeSchematicColors(kind, true);
-    if (!colors.visible) return;
+    SchematicColors colors;
+    if (!BeginSchematicDraw(mode, kind, dc, factor, ox, oy, true, colors)) return;
     // A filled polygon outlines in its fill colour, a conditional one in its
     // border colour, both one device pixel wide.
     if (colors.rule == 4) {

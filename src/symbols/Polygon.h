@@ -34,8 +34,8 @@ public:
     std::unique_ptr<TGraphicObject> Clone() const override;
     void SetFill(COLORREF fillColor, bool filled) override;
     void Scale(double factor) override;
-    CPoint GetTopLeft() const override;
-    CPoint GetBottomRight() const override;
+    CPoint GetTopLeft() const override { return BoundsTopLeft(); }
+    CPoint GetBottomRight() const override { return BoundsBottomRight(); }
     void GetBoundingRect(CRect& rect) const override;
     void ImportTransform(int32_t dx, int32_t dy) override;
     bool IntersectsRect(const CRect& rect) const override;
@@ -50,6 +50,7 @@ public:
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawSelectedOutline(DrawContext& dc, double factor, int32_t ox, int32_t oy) override;
     void DrawHandles(DrawContext& dc) override;
+    void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) override;
 
     // Appends a vertex unless it repeats the last one.
     void AddPoint(int32_t x, int32_t y);

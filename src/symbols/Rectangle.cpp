@@ -4,21 +4,13 @@
 #include "symbols/RegionGeometry.h"
 #include "symbols/SymbolDisplaySettings.h"
 #include "symbols/SymbolEditDocument.h"
+#include "symbols/SymbolEditView.h"
 
 Z9_IMPLEMENT_SERIAL(TRectangle, TGraphicObject, 0x80000003u)
 Z9_IMPLEMENT_SERIAL(TEllipse, TRectangle, 0x80000003u)
 
 namespace {
-
 using Kind = GraphicUndoAction::Kind;
-
-void WriteRect(Archive& ar, const CRect& r) { ar << r.left << r.top << r.right << r.bottom; }
-CRect ReadRect(Archive& ar) {
-    CRect r;
-    ar >> r.left >> r.top >> r.right >> r.bottom;
-    return r;
-}
-
 }  // namespace
 
 TRectangle::TRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -131,6 +123,15 @@ void TRectangle::MoveHandle(int32_t dx, int32_t dy, int handle, bool undo) {
     if (undo) RecordUndo(static_cast<int>(Kind::MoveHandle), handle, dx, dy);
 }
 
+void TRectangle::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
+    m_rect.NormalizeRect();
+    const double grow = 3 + m_thickness * LineWidthScale;
+    const CRect area(
+        static_cast<int32_t>(m_rect.left - grow), static_cast<int32_t>(m_rect.top - grow),
+        static_cast<int32_t>(m_rect.right + grow), static_cast<int32_t>(m_rect.bottom + grow));
+    InvalidateLogical(view, dc, area, erase);
+}
+
 void TRectangle::SetCorners(CPoint a, CPoint b) {
     m_point1 = a;
     m_point2 = b;
@@ -195,13 +196,8 @@ bool TRectangle::UpdateCursor(int32_t x, int32_t y, int& cursor) const {
 }
 
 void TRectangle::Draw(int mode, int kind, DrawContext& dc, double factor, int32_t ox, int32_t oy) {
-    ResetConditionWithoutPin();
-    if (m_selected && mode == 4) {
-        DrawSelectedOutline(dc, factor, ox, oy);
-        return;
-    }
-    const SchematicColors colors = ComputeSchematicColors(kind, true);
-    if (!colors.visible) return;
+    SchematicColors colors;
+    if (!BeginSchematicDraw(mode, kind, dc, factor, ox, oy, true, colors)) return;
     SelectSchematicColors(dc, colors);
     DrawFigure(dc, ScaleRect(m_rect, factor, ox, oy));
 }

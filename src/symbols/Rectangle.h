@@ -35,6 +35,8 @@ public:
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawSelectedOutline(DrawContext& dc, double factor, int32_t ox, int32_t oy) override;
     void DrawHandles(DrawContext& dc) override;
+    // The rectangle grown by the scaled pen width and 3.
+    void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) override;
 
     const CRect& GetRect() const { return m_rect; }
     void SetRect(const CRect& rect) { m_rect = rect; }

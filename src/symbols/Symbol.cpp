@@ -644,7 +644,8 @@ void CSymbol::SetTextRotationFlags(bool flag) {
 
 // ---- drawing ----------------------------------------------------------------------
 
-void CSymbol::DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int kind, int mode) {
+void CSymbol::DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int kind, int mode,
+                           bool valueTextOnly) {
     dc.SetMapMode(MapMode::Anisotropic);
     const double s = zoom / 32.0;
     MoveBy(x, y);
@@ -667,6 +668,15 @@ void CSymbol::DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int 
         op = RasterOp::NotCopyPen;
     }
     dc.SetROP2(op);
+    if (valueTextOnly) {
+        for (TGraphicObject* g : m_idTable) {
+            if (g != nullptr && g->IsText() &&
+                EqualsNoCase(static_cast<TTextField*>(g)->GetText(), "[value]")) {
+                g->Draw(mode, kind, dc, s, x, y);
+            }
+        }
+        return;
+    }
     ForEachGraphic([&](TGraphicObject& g) {
         if (g.GetId() == -1) g.Draw(mode, kind, dc, s, x, y);
     });
@@ -711,19 +721,7 @@ void CSymbol::DrawWithPinStates(DrawContext& dc, int32_t x, int32_t y, int quart
 
 void CSymbol::DrawValueText(DrawContext& dc, int32_t x, int32_t y, int quarterTurns, bool flipH,
                             bool flipV, int zoom, int kind, int mode) {
-    dc.SetMapMode(MapMode::Anisotropic);
-    const double s = zoom / 32.0;
-    MoveBy(x, y);
-    const bool selected = IsSelected();
-    if (mode != 10) {
-        ForEachGraphic([selected](TGraphicObject& g) { g.SetSelected(selected); });
-    }
-    for (TGraphicObject* g : m_idTable) {
-        if (g != nullptr && g->IsText() &&
-            EqualsNoCase(static_cast<TTextField*>(g)->GetText(), "[value]")) {
-            g->Draw(mode, kind, dc, s, x, y);
-        }
-    }
+    DrawGraphics(dc, x, y, zoom, kind, mode, true);
     MoveBy(-x, -y);
 }
 

@@ -156,8 +156,10 @@ private:
         }
     }
     CRect UnionBounds(bool withText) const;
-    // Steps 1 to 5 of schematic drawing; the graphics stay moved by (x, y).
-    void DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int kind, int mode);
+    // Steps 1 to 5 of schematic drawing, or only the "[value]" texts of the
+    // id table; the graphics stay moved by (x, y).
+    void DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int kind, int mode,
+                      bool valueTextOnly = false);
     void ReadGraphicLists(Archive& ar);
     // Drops temporary graphics; the others get their position and owner.
     void SettleAfterArchivePass();

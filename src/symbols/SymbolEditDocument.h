@@ -28,4 +28,6 @@ public:
     virtual ~SymbolEditDocument() = default;
     // Appends to the current undo group.
     virtual void AddGraphicUndoAction(const GraphicUndoAction& action) = 0;
+    // Marks the edited symbol changed, so that closing asks to keep it.
+    virtual void SetModifiedFlag() = 0;
 };

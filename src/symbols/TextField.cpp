@@ -9,6 +9,7 @@
 #include "symbols/Symbol.h"
 #include "symbols/SymbolDisplaySettings.h"
 #include "symbols/SymbolEditDocument.h"
+#include "symbols/SymbolEditView.h"
 
 Z9_IMPLEMENT_SERIAL(TTextField, TRectangle, 0x80000003u)
 
@@ -16,18 +17,9 @@ namespace {
 
 using Kind = GraphicUndoAction::Kind;
 constexpr CRect kHiddenRect{-1, -1, -1, -1};
-// Design-file units (1/25400 inch) to 1/96 inch.
-constexpr double kImportUnits = 0.003779527559055118;
 
 bool Contains(const std::string& text, std::string_view word) {
     return text.find(word) != std::string::npos;
-}
-
-void WriteRect(Archive& ar, const CRect& r) { ar << r.left << r.top << r.right << r.bottom; }
-CRect ReadRect(Archive& ar) {
-    CRect r;
-    ar >> r.left >> r.top >> r.right >> r.bottom;
-    return r;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -342,41 +334,32 @@ bool TTextField::UpdateCursor(int32_t x, int32_t y, int& cursor) const {
 }
 
 void TTextField::MoveHandle(int32_t dx, int32_t dy, int handle, bool undo) {
+    // The points may lag behind the rectangle; the handle moves what is shown.
     m_point1 = m_rect.TopLeft();
     m_point2 = m_rect.BottomRight();
-    switch (handle) {
-        case 1:
-            m_point1.Offset(dx, dy);
-            break;
-        case 2:
-            m_point1.y += dy;
-            m_point2.x += dx;
-            break;
-        case 3:
-            m_point1.x += dx;
-            m_point2.y += dy;
-            break;
-        case 4:
-            m_point2.Offset(dx, dy);
-            break;
-        case 5:
-            m_point1.y += dy;
-            break;
-        case 6:
-            m_point2.y += dy;
-            break;
-        case 7:
-            m_point1.x += dx;
-            break;
-        case 8:
-            m_point2.x += dx;
-            break;
-        default:
-            break;
+    TRectangle::MoveHandle(dx, dy, handle, undo);
+}
+
+void TTextField::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
+    CRect area = AnsweringRect();
+    area.InflateRect(3, 3);
+    InvalidateLogical(view, dc, area, erase);
+}
+
+void TTextField::EditProperties(SymbolEditView& view, DrawContext& dc) {
+    if (const auto text = view.AskFieldText(m_text)) {
+        GraphicUndoAction action;
+        action.kind = Kind::ChangeText;
+        action.id = m_id;
+        action.oldText = m_text;
+        action.newText = *text;
+        if (SymbolEditDocument* doc = view.GetSymbolDocument()) {
+            doc->AddGraphicUndoAction(action);
+            doc->SetModifiedFlag();
+        }
+        m_text = *text;
     }
-    m_rect = CRect(m_point1, m_point2);
-    m_rect.NormalizeRect();
-    if (undo) RecordUndo(static_cast<int>(Kind::MoveHandle), handle, dx, dy);
+    Invalidate(view, dc, true);
 }
 
 void TTextField::Transpose(int32_t x, int32_t y, bool undo) { TRectangle::Transpose(x, y, undo); }
@@ -484,12 +467,8 @@ void TTextField::UpdateBusLabel() {
     int count = 0;
     long low = 0, high = 0;
     for (int i = 0; i < part->GetModelPinCount(); ++i) {
-        const std::string pin = part->GetModelPinName(i);
-        if (pin.size() < name.size() + 2 || pin.compare(0, name.size(), name) != 0 ||
-            pin[name.size()] != '_') {
-            continue;
-        }
-        const long bit = std::strtol(pin.c_str() + name.size() + 1, nullptr, 10);
+        long bit = 0;
+        if (!IsBusBit(part->GetModelPinName(i), name, bit)) continue;
         low = count == 0 ? bit : std::min(low, bit);
         high = count == 0 ? bit : std::max(high, bit);
         ++count;

@@ -52,6 +52,9 @@ public:
     void DrawInEditor(int flag, DrawContext& dc) override;
     void DrawSelectedOutline(DrawContext& dc, double factor, int32_t ox, int32_t oy) override;
     void DrawHandles(DrawContext& dc) override;
+    void Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) override;
+    // The "Edit Text Field" dialog; a changed text is recorded for undo.
+    void EditProperties(SymbolEditView& view, DrawContext& dc) override;
 
     // Measures the display rectangle for a view with the given text factor.
     void CalcTextRect(DrawContext& dc, double factor);

@@ -12,6 +12,7 @@
 #include "symbols/Symbol.h"
 #include "symbols/SymbolEditDocument.h"
 #include "symbols/TextField.h"
+#include "symbols_support.h"
 
 namespace {
 
@@ -264,14 +265,6 @@ TEST(GraphicGeometry, ImportTransformFromDesignUnits) {
     EXPECT_EQ(local->GetConnectionPoint(), CPoint(5, 5));
     TGraphicObject::SetImportOrigin({0, 0});
 }
-
-class RecordingEditDocument : public SymbolEditDocument {
-public:
-    void AddGraphicUndoAction(const GraphicUndoAction& action) override {
-        actions.push_back(action);
-    }
-    std::vector<GraphicUndoAction> actions;
-};
 
 TEST(GraphicGeometry, EditingOperationsLeaveUndoActionsOnlyWhenAsked) {
     CSymbol symbol;

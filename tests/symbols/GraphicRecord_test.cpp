@@ -134,7 +134,7 @@ TEST(GraphicRecord, PolygonRecordHoldsItsVerticesAsObjects) {
     Bytes expected;
     BaseRecord().Write(expected, 156);
     expected.U16(3);
-    expected.NewClass(0x0000, "TPoint").Pt(0, 0).I16(0).I32(0);
+    expected.NewClass(0x0003, "TPoint").Pt(0, 0).I16(0).I32(0);
     expected.U16(0x8001).Pt(10, 0).I16(0).I32(0);  // class id 1, object ids 2, 3, 4
     expected.U16(0x8001).Pt(0, 10).I16(0).I32(0);
     expected.U32(0x00445566);
@@ -324,7 +324,7 @@ TEST(GraphicRecord, BadVertexAndMemberListsAreLoadErrors) {
              b.Pt(0, 0).Str("");
          })},
         {"vertex listed twice", false, polygonWith([](Bytes& b) {
-             b.U16(2).NewClass(0, "TPoint").Pt(0, 0).I16(0).I32(0).U16(2);
+             b.U16(2).NewClass(3, "TPoint").Pt(0, 0).I16(0).I32(0).U16(2);
          })},
         {"unknown class", false,
          polygonWith([](Bytes& b) { b.U16(1).NewClass(0, "TNoSuch").Pt(0, 0); })},
@@ -336,7 +336,7 @@ TEST(GraphicRecord, BadVertexAndMemberListsAreLoadErrors) {
              b.Pt(0, 0).Str("").U16(2);
          })},
         {"member of another class", true,
-         groupWith([](Bytes& b) { b.U16(1).NewClass(0, "TPoint").Pt(0, 0).I16(0).I32(0); })},
+         groupWith([](Bytes& b) { b.U16(1).NewClass(3, "TPoint").Pt(0, 0).I16(0).I32(0); })},
         {"truncated member", true,
          groupWith([](Bytes& b) { b.U16(2).NewClass(0, "TLine").U8(0); })},
     };

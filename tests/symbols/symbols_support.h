@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "symbols/SymbolEditDocument.h"
+#include "symbols/SymbolEditView.h"
 #include "symbols/SymbolPart.h"
 
 class Bytes {
@@ -112,4 +114,37 @@ public:
     COLORREF GetTextColor(TextFieldKind kind) const override { return RGB(0, 0, 160); }
     LogFont GetPinFont() const override;
     int GetViewGridSize() const override { return gridSize; }
+};
+
+// An editor document that keeps the undo actions it is given.
+class RecordingEditDocument : public SymbolEditDocument {
+public:
+    void AddGraphicUndoAction(const GraphicUndoAction& action) override {
+        actions.push_back(action);
+    }
+    void SetModifiedFlag() override { modified = true; }
+    std::vector<GraphicUndoAction> actions;
+    bool modified = false;
+};
+
+// An editor view that keeps the areas it is asked to repaint and answers
+// its dialogs from `answer` (none: the user cancelled).
+class RecordingEditView : public SymbolEditView {
+public:
+    void InvalidateRect(const CRect& deviceRect, bool erase) override {
+        invalidated.push_back(deviceRect);
+    }
+    SymbolEditDocument* GetSymbolDocument() const override { return document; }
+    std::optional<std::string> AskPinName(const std::string& name) override {
+        asked.push_back(name);
+        return answer;
+    }
+    std::optional<std::string> AskFieldText(const std::string& text) override {
+        asked.push_back(text);
+        return answer;
+    }
+    SymbolEditDocument* document = nullptr;
+    std::optional<std::string> answer;
+    std::vector<CRect> invalidated;
+    std::vector<std::string> asked;
 };
