@@ -100,6 +100,11 @@ TEST(ConditionalDisplay, ValueOfThePinName) {
              p.behaviourPins = {{"D_1", -1}};
          },
          "D", kConditionEqual, -1},
+        {"bus whose unknown bit comes before known ones",
+         [](FakePart& p) {
+             p.behaviourPins = {{"D_0", -1}, {"D_1", 1}, {"D_2", 1}};
+         },
+         "D", kConditionEqual, -1},
         {"bus without its pins",
          [](FakePart& p) {
              p.behaviourPins = {{"D_", 1}, {"E_0", 1}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/FileVersion.h"
 #include "symbols/Arc.h"
@@ -168,6 +169,36 @@ TEST(GraphicRecord, GroupRecordHoldsItsMembers) {
     ReadRecord(back, expected.Get(), 156);
     ASSERT_EQ(back.GetMemberCount(), 1u);
     EXPECT_TRUE(back.GetMember(0)->IsPin());
+}
+
+TEST(GraphicRecord, CopiesKeepTheFilledFlagOfFillableKindsAndPins) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TGraphicObject>()> make;
+        std::function<void(Bytes&)> tail;  // the class's own fields
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"line", [] { return std::make_unique<TLine>(); }, [](Bytes&) {}, false},
+        {"rectangle", [] { return std::make_unique<TRectangle>(); },
+         [](Bytes& b) { b.Rect(0, 0, 1, 1); }, true},
+        {"polygon", [] { return std::make_unique<TPolygon>(); },
+         [](Bytes& b) { b.U16(0).U32(0x00445566); }, true},
+        {"group", [] { return std::make_unique<TGroupObject>(); }, [](Bytes& b) { b.U16(0); },
+         true},
+        {"pin", [] { return std::make_unique<CPin>(); }, [](Bytes& b) { b.Pt(0, 0).Str("A"); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes;
+        BaseRecord().Write(bytes, 156);  // filled
+        c.tail(bytes);
+        auto graphic = c.make();
+        ReadRecord(*graphic, bytes.Get(), 156);
+        ASSERT_TRUE(graphic->IsFilled());
+        EXPECT_EQ(graphic->Clone()->IsFilled(), c.keeps);
+    }
 }
 
 TEST(GraphicRecord, EllipseKeepsTheSecondRectangleCopy) {

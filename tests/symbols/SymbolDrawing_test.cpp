@@ -167,6 +167,12 @@ TEST(SymbolDrawing, RasterOperationsByKindAndMode) {
         OneShape s;
         s.part.dragOutline = c.outline;
         s.symbol.SetSelected(c.selected);
+        // The value text alone is drawn under the same rule, and does not
+        // count as drawing the symbol.
+        RecordingDrawContext valueDc;
+        s.symbol.DrawValueText(valueDc, 0, 0, 0, false, false, 32, c.kind, c.mode);
+        EXPECT_EQ(valueDc.State().rop, c.op);
+        EXPECT_FALSE(s.symbol.IsDrawn());
         RecordingDrawContext dc;
         s.symbol.Draw(dc, 0, 0, 0, false, false, 32, c.kind, c.mode);
         EXPECT_EQ(dc.State().rop, c.op);
