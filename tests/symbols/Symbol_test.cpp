@@ -431,7 +431,9 @@ TEST(SymbolTransforms, FourQuarterTurnsAreTheIdentity) {
     for (int turn = 1; turn <= 4; ++turn) {
         symbol->RotateQuarterTurns(64, 48, 1);
         EXPECT_EQ(symbol->GetRotation(), turn % 4 * 900);
-        if (turn < 4) EXPECT_NE(Figures(*symbol), before);
+        if (turn < 4) {
+            EXPECT_NE(Figures(*symbol), before);
+        }
     }
     EXPECT_EQ(Figures(*symbol), before);
     // Each graphic's own quarter turns: the rectangle kinds count them.
