@@ -221,6 +221,66 @@ TEST(SymbolDrawing, PinLabelsFollowThePinsPlace) {
     EXPECT_EQ(texts[0].state.bkMode, BkMode::Opaque);
 }
 
+TEST(SymbolDrawing, PinNamesWithoutPartGoIntoTheBoxBesideThePin) {
+    CSymbol symbol;
+    auto pin = CPin::CPinAt(32, 0);
+    pin->SetName("CLK");
+    symbol.AddObject(-1, std::move(pin), false);
+    RecordingDrawContext dc;
+    symbol.DrawWithPinStates(dc, 100, 200, 0, false, false, 32, 0, 0, true, false);
+    const auto texts = Figures(dc, DrawOp::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "CLK");
+    EXPECT_EQ(texts[0].rect, CRect(132 - 8, 200 - 8, 132 + 40, 200 + 15));
+    EXPECT_EQ(texts[0].state.bkMode, BkMode::Transparent);
+    EXPECT_EQ(symbol.GetPin(0)->GetConnectionPoint(), CPoint(32, 0));  // moved back
+}
+
+TEST(SymbolDrawing, FieldTextsAreFoundOnlyAfterDrawing) {
+    struct Case {
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"[refname]", true}, {"R=[value] ohm", true}, {"[12]", false},
+        {"[]", false},       {"plain", false},        {"]x[", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FakePart part;
+        CSymbol symbol;
+        symbol.SetPart(&part);
+        auto owned = TTextField::TTextFieldAt(CRect(0, 0, 64, 16), c.text);
+        TTextField* field = owned.get();
+        symbol.AddObject(-1, std::move(owned), false);
+        field->SetDisplayRect(CRect(0, 0, 64, 16));
+        EXPECT_EQ(symbol.FindFieldTextAt({10, 10}), nullptr);  // not drawn yet
+        RecordingDrawContext dc;
+        symbol.Draw(dc, 0, 0, 0, false, false, 32, 0, 0);
+        field->SetDisplayRect(CRect(0, 0, 64, 16));
+        EXPECT_EQ(symbol.FindFieldTextAt({10, 10}), c.found ? field : nullptr);
+        EXPECT_EQ(symbol.FindFieldTextAt({100, 10}), nullptr);
+    }
+}
+
+TEST(SymbolDrawing, FormattingMeasuresTextsOnlyForAPart) {
+    CSymbol symbol;
+    auto owned = TTextField::TTextFieldAt(CRect(10, 20, 11, 21), "[refname]");
+    TTextField* field = owned.get();
+    symbol.AddObject(-1, std::move(owned), false);
+    field->SetDisplayText("U1");
+    RecordingDrawContext dc;
+    symbol.FormatTextFields(dc);
+    EXPECT_EQ(field->GetDisplayRect(), CRect(10, 20, 11, 21));
+    FakePart part;
+    symbol.SetPart(&part);
+    symbol.FormatTextFields(dc);
+    const CRect measured = field->GetDisplayRect();
+    EXPECT_EQ(measured.TopLeft(), CPoint(10, 20));
+    EXPECT_GT(measured.Width(), 1);
+    EXPECT_GT(measured.Height(), 1);
+}
+
 TEST(SymbolDrawing, HiddenTextFieldsReportNoDisplayRectangle) {
     FakePart part;
     CSymbol symbol;
