@@ -1,5 +1,6 @@
 #include "model/DevModel.h"
 
+#include "behaviors/ModelClass.h"
 #include "model/MyObArray.h"
 
 Z9_IMPLEMENT_SERIAL(CDevModel, CElementInList, 0x80000003u)
@@ -61,4 +62,20 @@ std::string CDevModel::MatchingModelName(const CMyObArray& list) const {
         if (model->deviceKind == deviceKind && SameParameters(*model)) return "m" + model->name;
     }
     return {};
+}
+
+std::string CDevModel::TypeName() const {
+    return descriptor != nullptr && descriptor->name != nullptr ? descriptor->name : "";
+}
+
+void CDevModel::CreateParameters() {
+    if (descriptor == nullptr) return;
+    for (int i = 0; i < descriptor->InstanceRowCount(); ++i) {
+        const ParamRow& row = descriptor->instanceRows[static_cast<size_t>(i)];
+        if ((row.dataType & kParamSettable) == 0) continue;
+        auto value = std::make_unique<CValue>(static_cast<short>(row.ValueType()), static_cast<short>(i));
+        const UnitRow* units = descriptor->UnitsOf(i);
+        value->Parse(units != nullptr && units->defaultText != nullptr ? units->defaultText : "");
+        params.push_back(std::move(value));
+    }
 }

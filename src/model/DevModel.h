@@ -22,6 +22,11 @@ public:
     CElementInList* Clone() const override { return new CDevModel(*this); }
     void Serialize(Archive& ar) override;
 
+    // The descriptor's name; empty without a descriptor.
+    std::string TypeName() const;
+    // One value per settable parameter row of the descriptor, parsed from
+    // the row's default text.
+    void CreateParameters();
     // True when every parameter text equals the other model's at that index.
     bool SameParameters(const CDevModel& other) const;
     // "m" and the name of the first model before this one in the list with

@@ -133,3 +133,12 @@ void ReportLowMemory() {
                 MsgIcon::Warning);
     SchematicAbortFlag = true;
 }
+
+std::string PromptTextFileName(bool openFlag) {
+    FileChooserRequest request;
+    request.defaultExt = "txt";
+    request.filter = "textfile (*.txt)|*.txt|All Files (*.*)|*.*||";
+    const std::optional<std::string> path =
+        openFlag ? Ui::Get().ChooseOpenFile(request) : Ui::Get().ChooseSaveFile(request);
+    return path.value_or(std::string());
+}

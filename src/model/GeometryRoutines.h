@@ -44,6 +44,10 @@ COLORREF PickContrastingColor(COLORREF background, int n);
 // The application's sixteen plot colours.
 extern std::array<COLORREF, 16> PlotColorTable;
 
+// Asks for a text file to open (openFlag set) or to save; the chosen path,
+// or empty when the user cancels.
+std::string PromptTextFileName(bool openFlag);
+
 // Set once the program ran out of memory; stays set.
 inline bool SchematicAbortFlag = false;
 // Shows the low-memory warning the first time only and sets the abort flag.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviors/ModelClass.h"
 #include "model/DevModel.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
@@ -144,6 +145,26 @@ TEST(DevModel, MatchingNameNeedsTheSameKindAndParameters) {
     EXPECT_EQ(c->name, "A");
     EXPECT_NE(c->GetParam(0), a->GetParam(0));
     EXPECT_TRUE(c->SameParameters(*a));
+}
+
+TEST(DevModel, ParametersComeFromTheSettableRowsOfTheDescriptor) {
+    DevInfo info{"TESTDEV", "a test device", {"A", "B"}, {}, 0, 0, {}};
+    info.instanceRows = {
+        {"r", 1, kParamSettable | 4, "resistance"},
+        {"hidden", 2, 4, "not settable"},
+        {"w", 3, kParamSettable | 4, "width"},
+    };
+    info.instanceUnits = {{"ohm", "1k"}, {"", ""}, {"m", "2"}};
+    CDevModel model;
+    EXPECT_EQ(model.TypeName(), "");
+    model.descriptor = &info;
+    model.CreateParameters();
+    EXPECT_EQ(model.TypeName(), "TESTDEV");
+    ASSERT_EQ(model.GetParamCount(), 2);
+    EXPECT_EQ(model.GetParam(0)->GetParamNumber(), 0);
+    EXPECT_EQ(model.GetParam(1)->GetParamNumber(), 2);
+    EXPECT_EQ(model.GetParam(0)->GetText(), "1k");
+    EXPECT_EQ(model.GetParam(1)->GetText(), "2");
 }
 
 }  // namespace device_test

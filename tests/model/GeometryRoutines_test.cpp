@@ -101,6 +101,20 @@ TEST(GeometryRoutines, LowMemoryIsReportedOnce) {
     EXPECT_TRUE(SchematicAbortFlag);
 }
 
+TEST(GeometryRoutines, TextFileNamesFromTheChoosers) {
+    ScriptedUi ui;
+    ui.AnswerFile("/tmp/notes.txt");
+    EXPECT_EQ(PromptTextFileName(true), "/tmp/notes.txt");
+    ui.CancelFile();
+    EXPECT_EQ(PromptTextFileName(false), "");
+    ASSERT_EQ(ui.Records().size(), 2u);
+    EXPECT_EQ(ui.Records()[0].kind, ScriptedUi::Kind::OpenFile);
+    EXPECT_EQ(ui.Records()[1].kind, ScriptedUi::Kind::SaveFile);
+    EXPECT_EQ(ui.Records()[1].file.defaultExt, "txt");
+    EXPECT_EQ(ui.Records()[1].file.filter, "textfile (*.txt)|*.txt|All Files (*.*)|*.*||");
+    EXPECT_TRUE(ui.Problems().empty());
+}
+
 TEST(DrawRoutines, SchematicGlobalsAfterStartUp) {
     InitSchematicGlobals();
     const SchematicGlobals& g = GetSchematicGlobals();
