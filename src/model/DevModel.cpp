@@ -73,7 +73,8 @@ void CDevModel::CreateParameters() {
     for (int i = 0; i < descriptor->InstanceRowCount(); ++i) {
         const ParamRow& row = descriptor->instanceRows[static_cast<size_t>(i)];
         if ((row.dataType & kParamSettable) == 0) continue;
-        auto value = std::make_unique<CValue>(static_cast<short>(row.ValueType()), static_cast<short>(i));
+        auto value =
+            std::make_unique<CValue>(static_cast<short>(row.ValueType()), static_cast<short>(i));
         const UnitRow* units = descriptor->UnitsOf(i);
         value->Parse(units != nullptr && units->defaultText != nullptr ? units->defaultText : "");
         params.push_back(std::move(value));

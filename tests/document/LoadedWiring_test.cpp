@@ -144,3 +144,105 @@ TEST(LoadedWiring, PinIndexesOutsideTheirPartAreLoadErrors) {
 }
 
 }  // namespace loadedwiring_test
+
+namespace loadedwiring_roundtrip_test {
+
+// Writes the lists of a circuit as the document lays them out (parts, then
+// the drawn wiring and the nets, then each part's pin holders).
+std::vector<uint8_t> StoreCircuit(TestCircuit& c) {
+    Archive ar;
+    c.doc.GetParts().Serialize(ar);
+    c.doc.GetVertices().Serialize(ar);
+    c.doc.GetSegments().Serialize(ar);
+    c.doc.GetWires().Serialize(ar);
+    for (CElementInList* e : c.doc.GetParts()) {
+        auto* part = static_cast<TestPart*>(e);
+        part->GetExtPins()->Serialize(ar);
+        part->GetIntPins()->Serialize(ar);
+    }
+    return ar.Bytes();
+}
+
+void LoadCircuit(const std::vector<uint8_t>& bytes, TestCircuit& c) {
+    Archive in(bytes);
+    DocumentBeingLoaded = &c.doc;
+    c.doc.GetParts().Serialize(in);
+    c.doc.GetVertices().Serialize(in);
+    c.doc.GetSegments().Serialize(in);
+    c.doc.GetWires().Serialize(in);
+    for (CMyObArray* list :
+         {&c.doc.GetParts(), &c.doc.GetVertices(), &c.doc.GetSegments(), &c.doc.GetWires()}) {
+        for (CElementInList* e : *list) {
+            if (e == nullptr) continue;
+            e->AddRef();
+            e->SetDocument(&c.doc);
+        }
+    }
+    for (CElementInList* e : c.doc.GetParts()) {
+        auto* part = static_cast<TestPart*>(e);
+        part->GetExtPins()->Serialize(in);
+        part->GetIntPins()->Serialize(in);
+        for (CElementInList* pin : part->GetExtPins()->Group(0)) {
+            if (pin != nullptr) static_cast<CExtPin*>(pin)->SetPart(part);
+        }
+    }
+    DocumentBeingLoaded = nullptr;
+    EXPECT_TRUE(in.AtEnd());
+    c.doc.LinkOldIndexes();
+    c.doc.CheckPinIndexes();
+}
+
+// Two parts joined by an L-shaped net named OUT, and a third part on its own.
+void Build(TestCircuit& c) {
+    TestPart* u1 = c.AddPart("U1");
+    TestPart* r1 = c.AddPart("R1");
+    TestPart* r2 = c.AddPart("R2");
+    CExtPin* out = u1->AddPin(0, 0);
+    CExtPin* in = r1->AddPin(40, 30);
+    r2->AddPin(100, 100);
+    CVertex* a = c.AddVertex(0, 0);
+    CVertex* corner = c.AddVertex(40, 0);
+    CVertex* b = c.AddVertex(40, 30);
+    c.AddSegment(a, corner);
+    c.AddSegment(corner, b);
+    out->AttachToVertex(a, false);
+    in->AttachToVertex(b, false);
+    CWire* net = c.AddWire("OUT");
+    net->AddPin(u1->GetIntPin(0));
+    net->AddPin(r1->GetIntPin(0));
+    CWire* lone = c.AddWire("");
+    lone->AddPin(r2->GetIntPin(0));
+    c.doc.NumberNodes();
+}
+
+TEST(LoadedWiring, TheCurrentFormatRoundTripsTheWholeGraph) {
+    for (uint16_t version : {uint16_t{156}, uint16_t{80}}) {
+        FileVersionScope versions(version, version);
+        TestCircuit original;
+        Build(original);
+        const std::vector<uint8_t> bytes = StoreCircuit(original);
+
+        TestCircuit loaded;
+        LoadCircuit(bytes, loaded);
+        EXPECT_EQ(StoreCircuit(loaded), bytes) << version;
+
+        auto* a = static_cast<CVertex*>(loaded.doc.GetVertices().GetAt(0));
+        auto* b = static_cast<CVertex*>(loaded.doc.GetVertices().GetAt(2));
+        EXPECT_EQ(a->GetNetName(), "OUT") << version;
+        EXPECT_EQ(b->FindNetWire()->name, "OUT") << version;
+        bool vertical = false;
+        EXPECT_EQ(a->GetLabelPosition(vertical), (CPoint{20, 0})) << version;
+        EXPECT_EQ(a->GetPinRefs()[0], PinRef(0, 0, 0)) << version;
+        auto* r2 = static_cast<TestPart*>(loaded.doc.GetParts().GetAt(2));
+        EXPECT_EQ(r2->GetIntPin(0)->nodeNumber, 1) << version;  // wire 0 is ground
+        EXPECT_EQ(r2->GetIntPin(0)->GetWire(), loaded.doc.GetWires().GetAt(1)) << version;
+
+        // Editing the loaded graph keeps its counts straight.
+        auto* segment = static_cast<CSegment*>(loaded.doc.GetSegments().GetAt(1));
+        loaded.doc.DeleteSegment(0, segment, false);
+        EXPECT_EQ(b->GetSegmentCount(), 0) << version;
+        EXPECT_EQ(loaded.doc.GetVertices().GetAt(2), b) << version;  // its pin keeps it
+    }
+}
+
+}  // namespace loadedwiring_roundtrip_test
