@@ -15,6 +15,7 @@
 #include "model/IndexList.h"
 #include "model/Letter.h"
 #include "model/Node.h"
+#include "model/TextUtil.h"
 #include "model/wiring_support.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -888,3 +889,70 @@ TEST_F(RecordsTest, AWireRecordCutShortIsReportedAndFailsTheLoad) {
 }
 
 }  // namespace records_test
+
+namespace records_text_test {
+
+// The old text form: one value per line from the importer's open file.
+class OldText {
+public:
+    explicit OldText(const std::string& text) : m_saved(OldTextFile) {
+        m_file = std::tmpfile();
+        std::fputs(text.c_str(), m_file);
+        std::rewind(m_file);
+        OldTextFile = m_file;
+    }
+    ~OldText() {
+        OldTextFile = m_saved;
+        std::fclose(m_file);
+    }
+
+private:
+    FILE* m_file;
+    FILE* m_saved;
+};
+
+TEST(RecordsText, OldTextFormsReadOneValuePerLine) {
+    {
+        OldText file("12\n34\n");
+        CVertex vertex;
+        vertex.ReadOldText();
+        EXPECT_EQ(vertex.GetPosition(), (CPoint{12, 34}));
+    }
+    {
+        OldText file("3\n4\n");
+        CSegment segment;
+        segment.ReadOldText();
+        EXPECT_EQ(segment.oldEnd[0], 3);
+        EXPECT_EQ(segment.oldEnd[1], 4);
+    }
+    {
+        OldText file("6\n7\n");
+        CIntPin pin;
+        CExtPin ext;
+        pin.ReadOldText();
+        ext.ReadOldText();
+        EXPECT_EQ(pin.oldWireIndex, 6);
+        EXPECT_EQ(ext.oldVertexIndex, 7);
+    }
+    {
+        // Four counts (dropped), the orientation, every pin, then x and y.
+        OldText file("1\n0\n1\n0\n0\n5\n8\n30\n40\n");
+        CDevice device;
+        device.GetIntPins()->Group(0).SetLiveCount(1);
+        device.GetExtPins()->Group(0).SetLiveCount(1);
+        device.ReadOldText();
+        EXPECT_EQ(device.GetIntPin(0)->oldWireIndex, 5);
+        EXPECT_EQ(device.GetExtPin(0)->oldVertexIndex, 8);
+        EXPECT_EQ(device.x, 30);
+        EXPECT_EQ(device.y, 40);
+    }
+    {
+        OldText file("");
+        CDevice gone;
+        gone.SetIndex(-1);
+        gone.ReadOldText();  // a negative index reads nothing more
+        EXPECT_EQ(gone.GetIntPins()->Group(0).GetSize(), 0);
+    }
+}
+
+}  // namespace records_text_test
