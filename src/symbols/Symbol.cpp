@@ -732,7 +732,7 @@ void CSymbol::DrawPreview(DrawContext& dc, const CRect& target, const SymbolPart
     const CRect r = GetDisplayBounds(dc, part, allTexts);
     MoveBy(8 - r.left, 8 - r.top);
     dc.SetViewportOrg(target.TopLeft());
-    dc.SetWindowOrg({0, 0});
+    dc.SetWindowOrg(SymbolDisplaySettings::Get().windowOrigin);
     if (r.Width() != 0 && r.Height() != 0) {
         dc.SetWindowExt({r.Width() + 16, r.Height() + 16});
         dc.SetViewportExt({target.Width(), std::abs(target.Height())});

@@ -17,6 +17,8 @@ struct SymbolDisplaySettings {
     // The application's current grid size, used for fonts without a part.
     int appGridSize = 96;
     bool drawEllipsesWhileMoving = true;
+    // The application's window origin, which symbol previews map from.
+    CPoint windowOrigin{0, 0};
     LogFont defaultPinFont = MakeFont(-8);
     LogFont printFont = MakeFont(-10);
     LogFont defaultTextFonts[5] = {MakeFont(-10), MakeFont(-10), MakeFont(-10), MakeFont(-10),

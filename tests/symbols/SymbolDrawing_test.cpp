@@ -17,6 +17,7 @@
 #include "symbols/Polygon.h"
 #include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
+#include "symbols/SymbolDisplaySettings.h"
 #include "symbols/TextField.h"
 #include "symbols_support.h"
 
@@ -323,7 +324,17 @@ TEST(SymbolDrawing, PreviewFitsTheSymbolIntoTheTarget) {
     EXPECT_EQ(drawn[0].state.mapping.windowExt, CSize(80, 48));
     EXPECT_EQ(drawn[0].state.mapping.viewportExt, CSize(100, 50));
     EXPECT_EQ(drawn[0].state.mapping.viewportOrg, CPoint(10, 20));
+    EXPECT_EQ(drawn[0].state.mapping.windowOrg, CPoint(0, 0));
     EXPECT_EQ(box.GetDrawingEntry(0)->GetTopLeft(), CPoint(32, 32));
+
+    // The window origin is the application's.
+    SymbolDisplaySettings& settings = SymbolDisplaySettings::Get();
+    settings.windowOrigin = {4, 6};
+    RecordingDrawContext shifted;
+    box.DrawPreview(shifted, CRect(10, 20, 110, 70), nullptr, 0, LogFont{}, false);
+    settings.windowOrigin = {0, 0};
+    ASSERT_EQ(shifted.Drawn().size(), 1u);
+    EXPECT_EQ(shifted.Drawn()[0].state.mapping.windowOrg, CPoint(4, 6));
 }
 
 // ---- the SVG picture -------------------------------------------------------------
