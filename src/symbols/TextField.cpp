@@ -109,7 +109,7 @@ void TTextField::Serialize(Archive& ar) {
         ar.WriteString(m_text);
         ar.WriteLong(m_visible ? 1 : 0);
         if (version > 30) {
-            const bool custom = m_customFont && m_font.logFont;
+            const bool custom = HasOwnFont();
             ar.WriteLong(custom ? 1 : 0);
             if (custom) {
                 const LogFont& f = *m_font.logFont;
@@ -238,8 +238,10 @@ LogFont TTextField::CustomFont() const {
     return font;
 }
 
+bool TTextField::HasOwnFont() const { return m_customFont && m_font.logFont; }
+
 LogFont TTextField::DrawingFont() const {
-    if (m_customFont && m_font.logFont) return CustomFont();
+    if (HasOwnFont()) return CustomFont();
     return KindFont(GetKind(), false);
 }
 
@@ -423,7 +425,7 @@ void TTextField::ImportTransform(int32_t dx, int32_t dy) {
 void TTextField::CalcTextRect(DrawContext& dc, double factor) {
     if (m_owner == nullptr) return;
     LogFont font;
-    if (m_customFont && m_font.logFont) {
+    if (HasOwnFont()) {
         font = CustomFont();
     } else {
         TextFieldKind kind = TextFieldKind::Value;
@@ -520,7 +522,9 @@ void TTextField::Draw(int mode, int kind, DrawContext& dc, double factor, int32_
     if (m_displayRect == kHiddenRect) CalcTextRect(dc, 1.0);
 
     dc.SetBkMode(BkMode::Transparent);
-    COLORREF color = KindColor(GetKind());
+    // A field with its own font shows the colour chosen with it (which
+    // SetFont gave the graphic); the others take their kind's colour.
+    COLORREF color = HasOwnFont() ? m_color : KindColor(GetKind());
     if (m_condition != kConditionNone && !m_pinName.empty()) {
         COLORREF fill = m_fillColor, border = color;
         bool visible = true;
@@ -592,7 +596,7 @@ void TTextField::DrawInEditor(int flag, DrawContext& dc) {
         return;
     }
     LogFont font;
-    if (m_customFont && m_font.logFont) {
+    if (HasOwnFont()) {
         CopyLogFont(font, *m_font.logFont);
         font.height *= 3;
         font.width *= 3;

@@ -88,6 +88,8 @@ private:
     // The custom font scaled by the text scale and turned by the angle.
     LogFont CustomFont() const;
     LogFont DrawingFont() const;
+    // Marked for its own font and holding one.
+    bool HasOwnFont() const;
     COLORREF KindColor(TextFieldKind kind) const;
     // Fills the display text of a bus label from the part's pins.
     void UpdateBusLabel();

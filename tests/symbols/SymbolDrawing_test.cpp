@@ -282,6 +282,27 @@ TEST(SymbolDrawing, FormattingMeasuresTextsOnlyForAPart) {
     EXPECT_GT(measured.Height(), 1);
 }
 
+TEST(SymbolDrawing, TextColourFollowsTheFontChoice) {
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        FakePart part;
+        CSymbol symbol;
+        symbol.SetPart(&part);
+        auto field = TTextField::TTextFieldAt(CRect(0, 0, 64, 16), "[refname]");
+        LogFont font;
+        font.height = -2;
+        field->SetFont(font, RGB(1, 2, 3));
+        field->SetCustomFont(own);
+        symbol.AddObject(-1, std::move(field), false);
+        RecordingDrawContext dc;
+        symbol.Draw(dc, 0, 0, 0, false, false, 32, 0, 0);
+        const auto texts = Figures(dc, DrawOp::DrawText);
+        ASSERT_EQ(texts.size(), 1u);
+        // Without its own font the field takes the document's colour of its kind.
+        EXPECT_EQ(texts[0].state.textColor, own ? RGB(1, 2, 3) : part.GetTextColor({}));
+    }
+}
+
 TEST(SymbolDrawing, HiddenTextFieldsReportNoDisplayRectangle) {
     FakePart part;
     CSymbol symbol;
