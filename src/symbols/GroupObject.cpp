@@ -30,7 +30,16 @@ std::unique_ptr<TGraphicObject> TGroupObject::Clone() const {
 }
 
 void TGroupObject::AddMember(std::unique_ptr<TGraphicObject> member) {
+    member->SetOwner(m_owner);
+    if (member->IsGroup()) static_cast<TGroupObject&>(*member).SetMembersOwner(m_owner);
     m_members.push_back(std::move(member));
+}
+
+void TGroupObject::SetMembersOwner(Persistent* owner) {
+    for (auto& m : m_members) {
+        m->SetOwner(owner);
+        if (m->IsGroup()) static_cast<TGroupObject&>(*m).SetMembersOwner(owner);
+    }
 }
 
 bool TGroupObject::IsShapeType(int16_t code) const {

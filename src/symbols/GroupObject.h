@@ -41,7 +41,10 @@ public:
 
     // Appends the member pins, descending into member groups.
     void CollectPins(std::vector<CPin*>& pins) const;
+    // A member belongs to the group's owner.
     void AddMember(std::unique_ptr<TGraphicObject> member);
+    // Sets the owner of every member, down through member groups.
+    void SetMembersOwner(Persistent* owner);
     size_t GetMemberCount() const { return m_members.size(); }
     TGraphicObject* GetMember(size_t i) const { return m_members[i].get(); }
 

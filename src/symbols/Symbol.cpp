@@ -8,6 +8,7 @@
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
 #include "platform/FileVersion.h"
+#include "symbols/GroupObject.h"
 #include "symbols/Pin.h"
 #include "symbols/SymbolDisplaySettings.h"
 #include "symbols/SymbolPart.h"
@@ -48,6 +49,13 @@ void GrowBy(CRect& total, const CRect& r) {
 
 CSymbol::CSymbol() = default;
 
+void CSymbol::Adopt(TGraphicObject& g) {
+    g.SetOwner(this);
+    // A group's members were copied with the owner of their source: they
+    // must not keep pointing at a symbol that may be gone.
+    if (g.IsGroup()) static_cast<TGroupObject&>(g).SetMembersOwner(this);
+}
+
 CSymbol::CSymbol(const CSymbol& other)
     : CElementInList(other),
       m_scaleFactor(other.m_scaleFactor),
@@ -70,7 +78,7 @@ CSymbol::CSymbol(const CSymbol& other)
         if (source == nullptr) continue;
         positions[source] = i;
         m_drawingList[i] = source->Clone();
-        m_drawingList[i]->SetOwner(this);
+        Adopt(*m_drawingList[i]);
         m_drawingList[i]->SetDrawOrder(static_cast<int32_t>(i));
     }
     m_idTable.resize(other.m_idTable.size(), nullptr);
@@ -204,7 +212,7 @@ void CSymbol::SettleAfterArchivePass() {
             continue;
         }
         g->SetDrawOrder(static_cast<int32_t>(i));
-        g->SetOwner(this);
+        Adopt(*g);
     }
 }
 
@@ -220,7 +228,7 @@ void CSymbol::LoadObjectExtras(Archive& ar) {
 
 int CSymbol::AddObject(int16_t id, std::unique_ptr<TGraphicObject> graphic, bool recordUndo) {
     TGraphicObject* g = graphic.get();
-    g->SetOwner(this);
+    Adopt(*g);
     if (id == -1) {
         m_idTable.push_back(g);
         g->SetId(static_cast<int16_t>(m_idTable.size() - 1), recordUndo);
@@ -263,7 +271,7 @@ void CSymbol::CopyObjectsFromTemplate(const SymbolTemplateView& source) {
         t->SetDrawOrder(static_cast<int32_t>(i));
         if (t->IsTemporary()) continue;
         m_drawingList[i] = t->Clone();
-        m_drawingList[i]->SetOwner(this);
+        Adopt(*m_drawingList[i]);
         m_drawingList[i]->SetDrawOrder(static_cast<int32_t>(i));
     }
     m_idTable.resize(source.idTable.size(), nullptr);

@@ -155,6 +155,8 @@ private:
             if (g) fn(*g);
         }
     }
+    // Makes the symbol the owner of a graphic and of a group's members.
+    void Adopt(TGraphicObject& g);
     CRect UnionBounds(bool withText) const;
     // Steps 1 to 5 of schematic drawing, or only the "[value]" texts of the
     // id table; the graphics stay moved by (x, y).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileVersion.h"
+#include "platform/RecordingDrawContext.h"
 #include "symbols/Arc.h"
 #include "symbols/GroupObject.h"
 #include "symbols/Line.h"
@@ -391,6 +392,38 @@ TEST(SymbolCopy, IsDeepAndKeepsIdsAndPositions) {
     copy.MoveBy(10, 0);
     EXPECT_EQ(symbol->GetBounds(), CRect(0, 0, 128, 96));
     EXPECT_EQ(copy.GetBounds(), CRect(10, 0, 138, 96));
+}
+
+// A group's members belong to the symbol that holds the group, however the
+// group came there: added, copied or read from a file.
+TEST(SymbolCopy, GroupMembersBelongToTheHoldingSymbol) {
+    auto source = std::make_unique<CSymbol>();
+    auto inner = std::make_unique<TGroupObject>();
+    inner->AddMember(TTextField::TTextFieldAt(CRect(0, 0, 64, 16), "[refname]"));
+    auto group = std::make_unique<TGroupObject>();
+    group->AddMember(TLine::TLineAt(0, 0, 32, 0));
+    group->AddMember(std::move(inner));
+    source->AddObject(-1, std::move(group), false);
+    auto memberOf = [](const CSymbol& s, size_t i) {
+        auto* g = static_cast<TGroupObject*>(s.GetDrawingEntry(0));
+        if (i == 0) return g->GetMember(0);
+        return static_cast<TGroupObject*>(g->GetMember(1))->GetMember(0);
+    };
+    EXPECT_EQ(memberOf(*source, 0)->GetSymbol(), source.get());
+    EXPECT_EQ(memberOf(*source, 1)->GetSymbol(), source.get());
+
+    const std::vector<uint8_t> bytes = WriteSymbol(*source, 156);
+    CSymbol copy(*source);
+    source.reset();  // the copy must not lean on it
+    EXPECT_EQ(memberOf(copy, 0)->GetSymbol(), &copy);
+    EXPECT_EQ(memberOf(copy, 1)->GetSymbol(), &copy);
+    RecordingDrawContext dc;
+    copy.GetDrawingEntry(0)->DrawInEditor(1, dc);
+    EXPECT_FALSE(dc.Drawn().empty());
+
+    auto read = ReadSymbol(bytes, 156);
+    EXPECT_EQ(memberOf(*read, 0)->GetSymbol(), read.get());
+    EXPECT_EQ(memberOf(*read, 1)->GetSymbol(), read.get());
 }
 
 // What a graphic looks like: its bounds and the points that give it its
