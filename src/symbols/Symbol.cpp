@@ -86,7 +86,10 @@ CSymbol::CSymbol(const CSymbol& other)
         auto found = positions.find(other.m_idTable[id]);
         if (found != positions.end()) m_idTable[id] = m_drawingList[found->second].get();
     }
-    for (const auto& pin : other.m_pinCopies) m_pinCopies.push_back(std::make_unique<CPin>(*pin));
+    for (const auto& pin : other.m_pinCopies) {
+        m_pinCopies.push_back(std::make_unique<CPin>(*pin));
+        m_pinCopies.back()->SetOwner(this);  // not the source, which may go first
+    }
 }
 
 CSymbol::~CSymbol() {

@@ -392,6 +392,8 @@ TEST(SymbolCopy, IsDeepAndKeepsIdsAndPositions) {
     copy.MoveBy(10, 0);
     EXPECT_EQ(symbol->GetBounds(), CRect(0, 0, 128, 96));
     EXPECT_EQ(copy.GetBounds(), CRect(10, 0, 138, 96));
+    ASSERT_FALSE(copy.GetPinCopies().empty());
+    for (const auto& pin : copy.GetPinCopies()) EXPECT_EQ(pin->GetSymbol(), &copy);
 }
 
 // A group's members belong to the symbol that holds the group, however the
