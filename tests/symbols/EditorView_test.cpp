@@ -80,14 +80,22 @@ TEST(EditorView, EmptyPolygonRepaintsNothing) {
     EXPECT_TRUE(view.invalidated.empty());
 }
 
+// A view of a document whose dialog answers `answer`, or is cancelled.
+struct DialogRun {
+    RecordingDrawContext dc;
+    RecordingEditDocument doc;
+    RecordingEditView view;
+    explicit DialogRun(std::optional<std::string> answer) {
+        view.document = &doc;
+        view.answer = std::move(answer);
+    }
+};
+
 TEST(EditorView, PinNameDialog) {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok);
-        RecordingDrawContext dc;
-        RecordingEditDocument doc;
-        RecordingEditView view;
-        view.document = &doc;
-        if (ok) view.answer = "CLK";
+        DialogRun run(ok ? std::optional<std::string>("CLK") : std::nullopt);
+        auto& [dc, doc, view] = run;
         auto pin = CPin::CPinAt(0, 0);
         pin->SetName("A");
         pin->EditProperties(view, dc);
@@ -102,11 +110,8 @@ TEST(EditorView, PinNameDialog) {
 TEST(EditorView, TextFieldDialogRecordsTheChange) {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok);
-        RecordingDrawContext dc;
-        RecordingEditDocument doc;
-        RecordingEditView view;
-        view.document = &doc;
-        if (ok) view.answer = "[value]";
+        DialogRun run(ok ? std::optional<std::string>("[value]") : std::nullopt);
+        auto& [dc, doc, view] = run;
         CSymbol symbol;
         auto owned = TTextField::TTextFieldAt(CRect(0, 0, 40, 10), "R1");
         TTextField* field = owned.get();
