@@ -165,6 +165,35 @@ float ParseRezerNumber(std::string_view text, bool& error, float& mantissa, int3
     return mantissa;
 }
 
+double SuffixWordScale(const char* suffix) {
+    if (suffix == nullptr || suffix[0] == '\0') return 1;
+    const char second = Lower(suffix[1]);
+    switch (Lower(suffix[0])) {
+        case 'a':
+            return 1e-18;
+        case 'f':
+            return 1e-15;
+        case 'p':
+            return second == 'e' ? 1e15 : 1e-12;
+        case 'n':
+            return 1e-9;
+        case 'u':
+            return 1e-6;
+        case 'm':
+            return second == 'e' ? 1e6 : 1e-3;
+        case 'k':
+            return 1e3;
+        case 'g':
+            return 1e9;
+        case 't':
+            return 1e12;
+        case 'e':
+            return 1e18;
+        default:
+            return 1;
+    }
+}
+
 double RezerNumberValue(std::string_view text, bool* error) {
     bool bad = false;
     float mantissa = 0;
@@ -173,36 +202,7 @@ double RezerNumberValue(std::string_view text, bool* error) {
     ParseRezerNumber(text, bad, mantissa, power, suffix);
     if (error != nullptr) *error = bad;
     if (bad) return 0;
-    double scale = 1;
-    switch (Lower(suffix[0])) {
-        case 'f':
-            scale = 1e-15;
-            break;
-        case 'p':
-            scale = 1e-12;
-            break;
-        case 'n':
-            scale = 1e-9;
-            break;
-        case 'u':
-            scale = 1e-6;
-            break;
-        case 'm':
-            scale = suffix[1] != '\0' ? 1e6 : 1e-3;
-            break;
-        case 'k':
-            scale = 1e3;
-            break;
-        case 'g':
-            scale = 1e9;
-            break;
-        case 't':
-            scale = 1e12;
-            break;
-        default:
-            break;
-    }
-    return std::pow(10.0, power) * mantissa * scale;
+    return std::pow(10.0, power) * mantissa * SuffixWordScale(suffix);
 }
 
 bool IsRezerNumber(std::string_view text) {
@@ -472,11 +472,19 @@ void ScaledValue::Clear() {
     std::snprintf(text, sizeof text, "0");
 }
 
-void ScaledValue::BuildText() {
-    suffix[sizeof suffix - 1] = '\0';
-    std::string t = Printf("%.0f", mantissa);
+std::string ScaledNumberText(double mantissa, int power, const char* suffix) {
+    // Rounding a fraction away would show a number other than the value.
+    const bool whole = !std::isfinite(mantissa) || mantissa == std::trunc(mantissa);
+    std::string t = Printf(whole ? "%.0f" : "%.7g", mantissa);
     if (power != 0) t += "E" + std::to_string(power);
-    t += suffix;
+    if (suffix != nullptr) t.append(suffix, strnlen(suffix, 4));
+    return t;
+}
+
+void ScaledValue::BuildText() {
+    // A suffix read from a file may fill its field: it ends where the field does.
+    suffix[sizeof suffix - 1] = '\0';
+    const std::string t = ScaledNumberText(mantissa, power, suffix);
     // The record's text field is fixed; a longer text (a huge mantissa) is cut.
     std::snprintf(text, sizeof text, "%s", t.c_str());
 }

@@ -19,6 +19,9 @@ inline bool MQuestionSuppressed = false;
 // and answers 0. Answers the mantissa.
 float ParseRezerNumber(std::string_view text, bool& error, float& mantissa, int32_t& power,
                        char* suffix);
+// The scale of a suffix word by its first letter (any case): a f p n u m k
+// g t e; "pe" is 1e15 and "me" 1e6; anything else 1.
+double SuffixWordScale(const char* suffix);
 // The numeric value of a REZER number with its suffix scale applied (0 and
 // the error flag for a non-number).
 double RezerNumberValue(std::string_view text, bool* error = nullptr);
@@ -50,6 +53,11 @@ int64_t ParseDecimal64(std::string_view text);
 // Upper-cases the text in place and reads it as hexadecimal; a character
 // that is not a hex digit counts as the previous digit.
 void ParseHexText(std::string& text, int& out);
+
+// A number written from its parts: the mantissa with no decimals, "E" and
+// the power when it is not 0, then the suffix word (at most 4 characters).
+// A mantissa with a fraction (mils scaled to 25.4 per unit) keeps it.
+std::string ScaledNumberText(double mantissa, int power, const char* suffix);
 
 // The value record of older circuit files.
 struct ScaledValue {

@@ -490,6 +490,28 @@ void SkipCommentCountingLines(std::string_view text, size_t& pos) {
     }
 }
 
+bool SkipBlanksToStatementEnd(std::string_view text, size_t& pos, char& current) {
+    if (current == '\n') return false;
+    for (;;) {
+        if (pos >= text.size()) {
+            current = '\0';
+            return false;
+        }
+        const char c = text[pos];
+        if (IsBlank(c) || (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
+            ++pos;
+            continue;
+        }
+        current = c;
+        if (c == '\n' || c == ';') {
+            ++pos;
+            if (c == '\n') ++ReaderLineCount;
+            return c == ';';
+        }
+        return false;
+    }
+}
+
 bool SkipBlanksToStatementEnd(FILE* file, int& current) {
     if (current == '\n') return false;
     if (current == ';') return true;

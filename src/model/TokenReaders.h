@@ -90,6 +90,12 @@ int ReadNonBlankFromFile(FILE* file);
 char ReadNonBlankChar(std::string_view text, size_t& pos);
 // To and past the LF, counting one line.
 void SkipCommentCountingLines(std::string_view text, size_t& pos);
-// Blanks and tabs from the current character; stops after a LF or ";", or
-// at once on a LF. True when the last character was ";".
+// Blanks and tabs after the current character (the one that ended the
+// last word, on which the position still stands); nothing at once when it
+// is a LF. A LF or ";" ends the statement and is passed (a LF counted, a CR
+// before it passed too); any other character is left unread to start the
+// next word. `current` gets the character that stopped the skipping (NUL at
+// the end). True when the statement ended with ";".
+bool SkipBlanksToStatementEnd(std::string_view text, size_t& pos, char& current);
+// The same over an open file: `current` is the character already read.
 bool SkipBlanksToStatementEnd(FILE* file, int& current);

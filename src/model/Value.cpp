@@ -35,6 +35,20 @@ char LowerFirst(const std::string& text) {
                         : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
 }
 
+// The number of a letter word: d(igital) 1, o(pen) 2, l 3, anything else 0.
+int64_t LetterCodeOf(const std::string& text) {
+    switch (LowerFirst(text)) {
+        case 'd':
+            return 1;
+        case 'o':
+            return 2;
+        case 'l':
+            return 3;
+        default:
+            return 0;
+    }
+}
+
 std::string Formatted(const char* format, const std::string& a) {
     const int n = std::snprintf(nullptr, 0, format, a.c_str());
     std::string out(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
@@ -224,20 +238,7 @@ int64_t CValue::ParseLetterCode(const char* text) {
         return m_value;
     }
     m_specified = 1;
-    switch (LowerFirst(m_text)) {
-        case 'd':
-            m_value = 1;
-            break;
-        case 'o':
-            m_value = 2;
-            break;
-        case 'l':
-            m_value = 3;
-            break;
-        default:
-            m_value = 0;
-            break;
-    }
+    m_value = LetterCodeOf(m_text);
     return m_value;
 }
 
@@ -320,11 +321,7 @@ double CValue::SetRealFromParts(double mantissa, int power, const char* suffix) 
 void CValue::SetTextFromReal(double x) { m_text = FormatWithScaleSuffixShort(x, false); }
 
 void CValue::SetTextFromParts(double mantissa, int16_t power, const char* suffix) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", mantissa);
-    m_text = buf;
-    if (power != 0) m_text += "E" + std::to_string(power);
-    if (suffix != nullptr) m_text += std::string(suffix, strnlen(suffix, 4));
+    m_text = ScaledNumberText(mantissa, power, suffix);
 }
 
 void CValue::SetTextFromScaledValue(const ScaledValue& record) {
@@ -345,35 +342,7 @@ int32_t CValue::TicksFor(double value) {
     return static_cast<int32_t>(value * 1e10 + 0.5);
 }
 
-double CValue::SuffixScale(const char* suffix) {
-    if (suffix == nullptr || suffix[0] == '\0') return 1;
-    const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(suffix[0])));
-    const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(suffix[1])));
-    switch (first) {
-        case 'a':
-            return 1e-18;
-        case 'f':
-            return 1e-15;
-        case 'p':
-            return second == 'e' ? 1e15 : 1e-12;
-        case 'n':
-            return 1e-9;
-        case 'u':
-            return 1e-6;
-        case 'm':
-            return second == 'e' ? 1e6 : 1e-3;
-        case 'k':
-            return 1e3;
-        case 'g':
-            return 1e9;
-        case 't':
-            return 1e12;
-        case 'e':
-            return 1e18;
-        default:
-            return 1;
-    }
-}
+double CValue::SuffixScale(const char* suffix) { return SuffixWordScale(suffix); }
 
 // --- reading -----------------------------------------------------------------------
 
@@ -616,6 +585,7 @@ void CValue::Serialize(Archive& ar) {
         }
     }
     m_text = ar.ReadString();
+    DeriveLetterCode();
     m_paramNumber = ar.ReadShort();
     if (v > 36) {
         m_devDistribution = ar.ReadString();
@@ -627,6 +597,12 @@ void CValue::Serialize(Archive& ar) {
         m_devGroup = ar.ReadLong();
         m_lotGroup = ar.ReadLong();
     }
+}
+
+void CValue::DeriveLetterCode() {
+    // Neither record form carries a letter code's number, only its word: the
+    // number comes back from the word, or a loaded "open" would read as 0.
+    if (m_specified && GetKind() == kValueLetterCode) m_value = LetterCodeOf(m_text);
 }
 
 void CValue::StoreStream(Archive& ar) const {
@@ -717,6 +693,7 @@ void CValue::LoadStream(Archive& ar) {
         }
     }
     m_text = ar.ReadString();
+    DeriveLetterCode();
     m_paramNumber = ar.ReadShort();
     if ((m_type & 0xFF) == kValueInteger) m_ticks = TicksFor(static_cast<double>(m_value));
     if (v > 25) m_ticks = ar.ReadLong();

@@ -148,6 +148,7 @@ private:
     void SetRealValue(double x);
     double RealRule(std::string text, bool trim);
     void ParseSpecifiedByKind(const std::string& text, bool trim);
+    void DeriveLetterCode();
 
     int64_t m_value = 0;  // a double's bits for real values
     std::string m_text;

@@ -181,6 +181,40 @@ TEST(CountingReaders, CountLineEndsOnce) {
     EXPECT_EQ(ReaderLineCount, 3);
 }
 
+TEST(CountingReaders, StatementEndsBetweenWords) {
+    // Words of one statement, then the statement end, as the PLD and graph
+    // readers walk them: the skip takes over where the word reader stopped.
+    ReaderLineCount = 0;
+    const std::string text = "a b \t;c\r\nd  \n e\nf";
+    size_t pos = 0;
+    char stop = 0;
+    EXPECT_EQ(ReadWordCountingLines(text, pos, stop), "a");
+    char current = stop;
+    EXPECT_FALSE(SkipBlanksToStatementEnd(text, pos, current));
+    EXPECT_EQ(current, 'b');  // left to start the next word
+    EXPECT_EQ(ReadWordCountingLines(text, pos, stop), "b");
+    current = stop;
+    EXPECT_TRUE(SkipBlanksToStatementEnd(text, pos, current));
+    EXPECT_EQ(current, ';');
+    EXPECT_EQ(ReadWordCountingLines(text, pos, stop), "c");
+    EXPECT_EQ(stop, '\n');
+    current = stop;
+    EXPECT_FALSE(SkipBlanksToStatementEnd(text, pos, current));  // at once on a LF
+    EXPECT_EQ(text[pos], '\n');
+    EXPECT_EQ(ReadWordCountingLines(text, pos, stop), "d");
+    current = stop;
+    EXPECT_FALSE(SkipBlanksToStatementEnd(text, pos, current));
+    EXPECT_EQ(current, '\n');  // passed and counted
+    EXPECT_EQ(text[pos], ' ');
+    EXPECT_EQ(ReaderLineCount, 2);
+    EXPECT_EQ(ReadWordCountingLines(text, pos, stop), "e");
+    EXPECT_EQ(ReadWordCountingLines(text, pos, stop), "f");
+    current = stop;
+    EXPECT_FALSE(SkipBlanksToStatementEnd(text, pos, current));
+    EXPECT_EQ(current, '\0');
+    EXPECT_EQ(ReaderLineCount, 3);
+}
+
 TEST(FileReaders, TokensLinesAndStatements) {
     FILE* f = FileWith("w1 w2\r\n; comment\nw3=4\n");
     char stop = 0;

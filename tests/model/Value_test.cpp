@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "model/RezerNumber.h"
+#include "model/TextUtil.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -294,6 +296,27 @@ TEST(CValue, SettingFromNumbers) {
     s.Set(33, "N", -1, 0);
     p.SetTextFromScaledValue(s);
     EXPECT_EQ(p.GetRawText(), "33E-1N");
+
+    // The canonical text of a typed number: digits, power, suffix word. Mils
+    // leave a fraction in the mantissa, which the text keeps.
+    struct Typed {
+        const char* text;
+        const char* canonical;
+    };
+    for (const Typed& t : {Typed{"10k", "10K"}, Typed{"2.5k", "25E-1K"}, Typed{"1e-9", "1E-9"},
+                           Typed{"10Meg", "10MEG"}, Typed{"2mil", "50.8"},
+                           Typed{"1.5mil", "381E-1"}, Typed{"-4.7u", "-47E-1U"}}) {
+        bool error = false;
+        float mantissa = 0;
+        int32_t power = 0;
+        char suffix[4] = {};
+        ParseRezerNumber(t.text, error, mantissa, power, suffix);
+        p.SetTextFromParts(mantissa, static_cast<int16_t>(power), suffix);
+        EXPECT_EQ(p.GetRawText(), t.canonical) << t.text;
+        EXPECT_NEAR(RezerNumberValue(p.GetRawText()), RezerNumberValue(t.text),
+                    std::fabs(RezerNumberValue(t.text)) * 1e-6)
+            << t.text;
+    }
 }
 
 TEST(CValue, SuffixScales) {
@@ -732,13 +755,35 @@ TEST(CValueArchive, RoundTripsOfEveryKind) {
             EXPECT_EQ(back.GetRawText(), v.GetRawText());
             EXPECT_EQ(back.GetParamNumber(), v.GetParamNumber());
             EXPECT_EQ(back.GetTimeTicks(), v.GetTimeTicks());
-            if (v.GetKind() == kValueLetterCode) {
-                EXPECT_EQ(back.GetInteger(), 0);  // only the text is kept
-            } else {
-                EXPECT_EQ(back.GetInteger(), v.GetInteger());
-            }
+            // A letter code's number is not stored: it comes back from its word.
+            EXPECT_EQ(back.GetInteger(), v.GetInteger());
         }
     }
+}
+
+TEST(CValueArchive, LetterCodesKeepOnlyTheirWord) {
+    FileVersionScope versions(156, 156);
+    struct Case {
+        const char* text;
+        int64_t code;
+    };
+    for (const Case& c : {Case{"digital", 1}, Case{"Open", 2}, Case{"L", 3}, Case{"q", 0}}) {
+        SCOPED_TRACE(c.text);
+        CValue v(c.text, kValueLetterCode, 4);
+        ASSERT_EQ(v.GetInteger(), c.code);
+        const std::vector<uint8_t> record = StoreRecord(v);
+        // type, ticks, specified, then at once the text: no number.
+        ASSERT_GE(record.size(), 8u);
+        EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.begin() + 8),
+                  (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x01,
+                                        static_cast<uint8_t>(std::strlen(c.text))}));
+        for (const CValue& back : {LoadRecord(record), LoadStream(StoreStream(v))}) {
+            EXPECT_EQ(back.GetRawText(), ToLower(c.text));
+            EXPECT_EQ(back.GetInteger(), c.code);
+        }
+    }
+    CValue unset("x", kValueLetterCode, 4);
+    EXPECT_EQ(LoadRecord(StoreRecord(unset)).GetInteger(), 0);
 }
 
 TEST(CValueArchive, ScaledValueOfOlderFiles) {
