@@ -116,51 +116,25 @@ float ParseRezerNumber(std::string_view text, bool& error, float& mantissa, int3
     if (i >= n) return mantissa;
 
     const char c = text[i];
+    if (c != 'M' && c != 'm') {
+        // Every other suffix is its one letter, upper-cased.
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper != '\0' && std::strchr("FGKNPTU", upper) != nullptr) {
+            suffix[0] = upper;
+            suffix[1] = '\0';
+        }
+        return mantissa;
+    }
     const bool twoMore = i + 2 < n;
-    switch (c) {
-        case 'F':
-        case 'f':
-            std::strcpy(suffix, "F");
-            break;
-        case 'G':
-        case 'g':
-            std::strcpy(suffix, "G");
-            break;
-        case 'K':
-        case 'k':
-            std::strcpy(suffix, "K");
-            break;
-        case 'N':
-        case 'n':
-            std::strcpy(suffix, "N");
-            break;
-        case 'P':
-        case 'p':
-            std::strcpy(suffix, "P");
-            break;
-        case 'T':
-        case 't':
-            std::strcpy(suffix, "T");
-            break;
-        case 'U':
-        case 'u':
-            std::strcpy(suffix, "U");
-            break;
-        case 'M':
-        case 'm':
-            if (twoMore && Lower(text[i + 1]) == 'e' && Lower(text[i + 2]) == 'g') {
-                std::strcpy(suffix, "MEG");
-            } else if (twoMore && Lower(text[i + 1]) == 'i' && Lower(text[i + 2]) == 'l') {
-                mantissa *= 25.4f;
-            } else if (c == 'm') {
-                std::strcpy(suffix, "m");
-            } else {
-                std::strcpy(suffix, "MEG");
-                AskAboutCapitalM();
-            }
-            break;
-        default:
-            break;
+    if (twoMore && Lower(text[i + 1]) == 'e' && Lower(text[i + 2]) == 'g') {
+        std::strcpy(suffix, "MEG");
+    } else if (twoMore && Lower(text[i + 1]) == 'i' && Lower(text[i + 2]) == 'l') {
+        mantissa *= 25.4f;
+    } else if (c == 'm') {
+        std::strcpy(suffix, "m");
+    } else {
+        std::strcpy(suffix, "MEG");
+        AskAboutCapitalM();
     }
     return mantissa;
 }
@@ -260,90 +234,71 @@ int16_t ClampDigits(int digits) {
     return static_cast<int16_t>(digits);
 }
 
+// The three scaled printers differ only in their rows, their range and how
+// they print a number: zero, the missing marker and the row lookup are one.
+template <size_t N, class Outside, class Print>
+void FormatScaled(std::string& buffer, double value, const ScaleRow (&rows)[N], double low,
+                  double high, Outside outside, Print print) {
+    buffer.clear();
+    if (value == 0) {
+        buffer = "0.0";
+        return;
+    }
+    if (value == -99999.0) return;
+    const double a = std::fabs(value);
+    if (!(a >= low) || a >= high) {
+        buffer = outside(value);
+        return;
+    }
+    for (const ScaleRow& row : rows) {
+        if (a < row.below) {
+            buffer = print(value * row.factor) + row.suffix;
+            return;
+        }
+    }
+}
+
+// Table A. Past tera the number is scaled as for peta and marked with an
+// exponent, which every reader of these numbers takes back.
+const ScaleRow kFullRows[] = {
+    {1e-15, 1e18, "a"}, {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},    {1e-6, 1e9, "n"},
+    {1e-3, 1e6, "u"},   {1e3, 1, ""},       {1e6, 1e-3, "k"},     {1e9, 1e-6, "Meg"},
+    {1e12, 1e-9, "g"},  {1e15, 1e-12, "t"}, {1e18, 1e-15, "e15"},
+};
+
+// Tables B and C.
+const ScaleRow kShortRows[] = {
+    {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},  {1e-6, 1e9, "n"}, {1e-3, 1e6, "u"},
+    {1, 1e3, "m"},      {1e3, 1, ""},       {1e6, 1e-3, "k"}, {1e9, 1e-6, "Meg"},
+    {1e12, 1e-9, "G"},  {1e15, 1e-12, "T"},
+};
+
 }  // namespace
 
 void FormatWithScaleSuffix(std::string& buffer, double value, int digits, bool withSign) {
-    buffer.clear();
-    if (value == 0) {
-        buffer = "0.0";
-        return;
-    }
-    if (value == -99999.0) return;
-    const double a = std::fabs(value);
     const auto d = static_cast<int16_t>(digits);
-    if (!(a >= 1e-18) || a >= 1e18) {
-        buffer = FormatExponential(value, d, withSign);
-        return;
-    }
-    if (a >= 1e-3 && a < 1) {
-        const int extra = a < 0.01 ? 2 : (a < 0.1 ? 1 : 0);
-        buffer = FormatFixed(value, ClampDigits(digits + extra), withSign);
-        return;
-    }
-    // Past tera the number is scaled as for peta and marked with an
-    // exponent, which every reader of these numbers takes back.
-    static const ScaleRow rows[] = {
-        {1e-15, 1e18, "a"}, {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},    {1e-6, 1e9, "n"},
-        {1e-3, 1e6, "u"},   {1e3, 1, ""},       {1e6, 1e-3, "k"},     {1e9, 1e-6, "Meg"},
-        {1e12, 1e-9, "g"},  {1e15, 1e-12, "t"}, {1e18, 1e-15, "e15"},
-    };
-    for (const ScaleRow& row : rows) {
-        if (a < row.below) {
-            buffer = FormatFixed(value * row.factor, d, withSign) + row.suffix;
-            return;
-        }
-    }
+    const double a = std::fabs(value);
+    // Below 1 the number is not scaled but gets more decimals instead.
+    const int extra = a >= 1e-3 && a < 1 ? (a < 0.01 ? 2 : (a < 0.1 ? 1 : 0)) : 0;
+    FormatScaled(
+        buffer, value, kFullRows, 1e-18, 1e18,
+        [&](double x) { return FormatExponential(x, d, withSign); },
+        [&](double x) { return FormatFixed(x, ClampDigits(digits + extra), withSign); });
 }
 
 void FormatWithScaleSuffixShort(std::string& buffer, double value, bool withSign, int, int) {
-    buffer.clear();
-    if (value == 0) {
-        buffer = "0.0";
-        return;
-    }
-    if (value == -99999.0) return;
-    const double a = std::fabs(value);
-    if (!(a >= 1e-15) || a >= 1e15) {
-        buffer = Printf(withSign ? "%+5.2e" : "%5.2e", value);
-        return;
-    }
-    static const ScaleRow rows[] = {
-        {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},  {1e-6, 1e9, "n"}, {1e-3, 1e6, "u"},
-        {1, 1e3, "m"},      {1e3, 1, ""},       {1e6, 1e-3, "k"}, {1e9, 1e-6, "Meg"},
-        {1e12, 1e-9, "G"},  {1e15, 1e-12, "T"},
-    };
-    for (const ScaleRow& row : rows) {
-        if (a < row.below) {
-            buffer = Printf(withSign ? "%+5.2f" : "%5.2f", value * row.factor) + row.suffix;
-            return;
-        }
-    }
+    FormatScaled(
+        buffer, value, kShortRows, 1e-15, 1e15,
+        [&](double x) { return Printf(withSign ? "%+5.2e" : "%5.2e", x); },
+        [&](double x) { return Printf(withSign ? "%+5.2f" : "%5.2f", x); });
 }
 
 void FormatWithScaleSuffixString(std::string& buffer, double value, int digits, bool withSign) {
-    buffer.clear();
-    if (value == 0) {
-        buffer = "0.0";
-        return;
-    }
-    if (value == -99999.0) return;
-    const double a = std::fabs(value);
     const auto d = static_cast<int16_t>(digits);
-    if (!(a >= 1e-15) || a >= 1e15) {
-        buffer = FormatExponential(value, d, withSign);
-        return;
-    }
-    static const ScaleRow rows[] = {
-        {1e-12, 1e15, "f"}, {1e-9, 1e12, "p"},  {1e-6, 1e9, "n"}, {1e-3, 1e6, "u"},
-        {1, 1e3, "m"},      {1e3, 1, ""},       {1e6, 1e-3, "k"}, {1e9, 1e-6, "Meg"},
-        {1e12, 1e-9, "G"},  {1e15, 1e-12, "T"},
-    };
-    for (const ScaleRow& row : rows) {
-        if (a < row.below) {
-            buffer = FormatFixed(value * row.factor, d, withSign) + row.suffix;
-            return;
-        }
-    }
+    FormatScaled(
+        buffer, value, kShortRows, 1e-15, 1e15,
+        [&](double x) { return FormatExponential(x, d, withSign); },
+        [&](double x) { return FormatFixed(x, d, withSign); });
 }
 
 std::string FormatWithScaleSuffix(double value, int digits, bool withSign) {

@@ -95,6 +95,36 @@ std::string SafeFileBase(std::string base) {
     return base;
 }
 
+// An integer value: the high 32 bits first, then the low ones; a single WORD
+// in files older than 64-bit integers.
+void WriteIntegerValue(Archive& ar, int64_t value, bool full) {
+    if (full) {
+        ar.WriteDWord(static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+        ar.WriteDWord(static_cast<uint32_t>(value));
+    } else {
+        ar.WriteWord(static_cast<uint16_t>(value));
+    }
+}
+
+int64_t ReadIntegerValue(Archive& ar, bool full) {
+    if (!full) return ar.ReadWord();
+    const uint64_t high = ar.ReadDWord();
+    const uint64_t low = ar.ReadDWord();
+    return static_cast<int64_t>((high << 32) | low);
+}
+
+// Stream records of older files carried a string value beside the text.
+bool OlderStreamCarriesString(uint16_t type, uint16_t version) {
+    switch (type & 0xFF) {
+        case kValueString:
+            return version <= 48;
+        case kValueOldString:
+            return version >= 18 && version <= 48;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 // --- construction and copying ------------------------------------------------
@@ -517,28 +547,9 @@ void CValue::Serialize(Archive& ar) {
         if (TemplateArchiveFlag && v > 15) ar.WriteByte(m_templateByte);
         if (v > 24) ar.WriteLong(m_ticks);
         ar.WriteByte(static_cast<uint8_t>(m_specified != 0));
-        if (m_specified) {
-            switch (m_type & 0xFF) {
-                case kValueBool:
-                    ar.WriteWord(static_cast<uint16_t>(m_value));
-                    break;
-                case kValueInteger:
-                    if (FileVersionWritten >= 31) {
-                        ar.WriteDWord(static_cast<uint32_t>(static_cast<uint64_t>(m_value) >> 32));
-                        ar.WriteDWord(static_cast<uint32_t>(m_value));
-                    } else {
-                        ar.WriteWord(static_cast<uint16_t>(m_value));
-                    }
-                    break;
-                case kValueReal:
-                    ar.WriteDouble(GetReal());
-                    break;
-                case kValueString:
-                    ar.WriteString(m_text);
-                    break;
-                default:
-                    break;
-            }
+        if (m_specified && !StoreNumber(ar, FileVersionWritten >= 31) &&
+            (m_type & 0xFF) == kValueString) {
+            ar.WriteString(m_text);
         }
         ar.WriteString(m_text);
         ar.WriteShort(m_paramNumber);
@@ -560,29 +571,8 @@ void CValue::Serialize(Archive& ar) {
     if (v > 24) m_ticks = ar.ReadLong();
     m_value = 0;
     m_specified = ar.ReadByte() != 0 ? 1 : 0;
-    if (m_specified) {
-        switch (m_type & 0xFF) {
-            case kValueBool:
-                m_value = ar.ReadWord();
-                break;
-            case kValueInteger:
-                if (v >= 31) {
-                    const uint64_t high = ar.ReadDWord();
-                    const uint64_t low = ar.ReadDWord();
-                    m_value = static_cast<int64_t>((high << 32) | low);
-                } else {
-                    m_value = ar.ReadWord();
-                }
-                break;
-            case kValueReal:
-                SetRealValue(ar.ReadDouble());
-                break;
-            case kValueString:
-                ar.ReadString();
-                break;  // the text carries it
-            default:
-                break;
-        }
+    if (m_specified && !LoadNumber(ar, v >= 31) && (m_type & 0xFF) == kValueString) {
+        ar.ReadString();  // the text carries it
     }
     m_text = ar.ReadString();
     DeriveLetterCode();
@@ -596,6 +586,38 @@ void CValue::Serialize(Archive& ar) {
         m_lotValue = ar.ReadString();
         m_devGroup = ar.ReadLong();
         m_lotGroup = ar.ReadLong();
+    }
+}
+
+bool CValue::StoreNumber(Archive& ar, bool fullInteger) const {
+    switch (m_type & 0xFF) {
+        case kValueBool:
+            ar.WriteWord(static_cast<uint16_t>(m_value));
+            return true;
+        case kValueInteger:
+            WriteIntegerValue(ar, m_value, fullInteger);
+            return true;
+        case kValueReal:
+            ar.WriteDouble(GetReal());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CValue::LoadNumber(Archive& ar, bool fullInteger) {
+    switch (m_type & 0xFF) {
+        case kValueBool:
+            m_value = ar.ReadWord();
+            return true;
+        case kValueInteger:
+            m_value = ReadIntegerValue(ar, fullInteger);
+            return true;
+        case kValueReal:
+            SetRealValue(ar.ReadDouble());
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -619,31 +641,8 @@ void CValue::StoreStream(Archive& ar) const {
         ar.WriteString(m_lotValue);
         ar.WriteLong(m_lotGroup);
     }
-    if (m_specified) {
-        switch (m_type & 0xFF) {
-            case kValueBool:
-                ar.WriteWord(static_cast<uint16_t>(m_value));
-                break;
-            case kValueInteger:
-                if (w > 30) {
-                    ar.WriteDWord(static_cast<uint32_t>(static_cast<uint64_t>(m_value) >> 32));
-                    ar.WriteDWord(static_cast<uint32_t>(m_value));
-                } else {
-                    ar.WriteWord(static_cast<uint16_t>(m_value));
-                }
-                break;
-            case kValueReal:
-                ar.WriteDouble(GetReal());
-                break;
-            case kValueString:
-                if (w <= 48) ar.WriteString(m_text);
-                break;
-            case kValueOldString:
-                if (w >= 18 && w <= 48) ar.WriteString(m_text);
-                break;
-            default:
-                break;
-        }
+    if (m_specified && !StoreNumber(ar, w > 30) && OlderStreamCarriesString(m_type, w)) {
+        ar.WriteString(m_text);
     }
     ar.WriteString(m_text);
     ar.WriteShort(m_paramNumber);
@@ -665,32 +664,8 @@ void CValue::LoadStream(Archive& ar) {
         m_lotGroup = ar.ReadLong();
     }
     m_value = 0;
-    if (m_specified) {
-        switch (m_type & 0xFF) {
-            case kValueBool:
-                m_value = ar.ReadWord();
-                break;
-            case kValueInteger:
-                if (v > 30) {
-                    const uint64_t high = ar.ReadDWord();
-                    const uint64_t low = ar.ReadDWord();
-                    m_value = static_cast<int64_t>((high << 32) | low);
-                } else {
-                    m_value = ar.ReadWord();
-                }
-                break;
-            case kValueReal:
-                SetRealValue(ar.ReadDouble());
-                break;
-            case kValueString:
-                if (v <= 48) ar.ReadString();
-                break;
-            case kValueOldString:
-                if (v >= 18 && v <= 48) ar.ReadString();
-                break;
-            default:
-                break;
-        }
+    if (m_specified && !LoadNumber(ar, v > 30) && OlderStreamCarriesString(m_type, v)) {
+        ar.ReadString();  // the text carries it
     }
     m_text = ar.ReadString();
     DeriveLetterCode();

@@ -149,6 +149,10 @@ private:
     double RealRule(std::string text, bool trim);
     void ParseSpecifiedByKind(const std::string& text, bool trim);
     void DeriveLetterCode();
+    // The number of a specified boolean, integer or real; false for the
+    // other kinds, which store none.
+    bool StoreNumber(Archive& ar, bool fullInteger) const;
+    bool LoadNumber(Archive& ar, bool fullInteger);
 
     int64_t m_value = 0;  // a double's bits for real values
     std::string m_text;

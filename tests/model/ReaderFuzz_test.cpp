@@ -21,19 +21,11 @@
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "results/ChangingString.h"
+#include "rezer_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-class QuietM {
-public:
-    QuietM() : m_old(MQuestionSuppressed) { MQuestionSuppressed = true; }
-    ~QuietM() { MQuestionSuppressed = m_old; }
-
-private:
-    bool m_old;
-};
 
 // Runs one archive reader over the bytes; only a load error may come out.
 template <class Reader>

@@ -20,18 +20,9 @@
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 #include "results/ExpressionEvaluator.h"
+#include "rezer_support.h"
 
 namespace {
-
-// Keeps the capital-M question out of tests that are not about it.
-class QuietM {
-public:
-    QuietM() : m_old(MQuestionSuppressed) { MQuestionSuppressed = true; }
-    ~QuietM() { MQuestionSuppressed = m_old; }
-
-private:
-    bool m_old;
-};
 
 std::vector<uint8_t> StoreRecord(CValue& v) {
     Archive ar;
