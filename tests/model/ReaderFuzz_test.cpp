@@ -25,11 +25,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ByteBlock = std::vector<uint8_t>;
 
 // Runs one archive reader over the bytes; only a load error may come out.
 template <class Reader>
-void Survives(const Bytes& bytes, Reader reader) {
+void Survives(const ByteBlock& bytes, Reader reader) {
     Archive ar(bytes);
     try {
         reader(ar);
@@ -37,7 +37,7 @@ void Survives(const Bytes& bytes, Reader reader) {
     }
 }
 
-void ReadEverything(const Bytes& bytes) {
+void ReadEverything(const ByteBlock& bytes) {
     Survives(bytes, [](Archive& ar) {
         CValue v;
         v.Serialize(ar);
@@ -71,8 +71,8 @@ void ReadEverything(const Bytes& bytes) {
 }
 
 // Valid records to cut short and to damage.
-std::vector<Bytes> SeedRecords() {
-    std::vector<Bytes> seeds;
+std::vector<ByteBlock> SeedRecords() {
+    std::vector<ByteBlock> seeds;
     CValue values[] = {CValue("4.7k", kValueReal, 1), CValue("True", kValueBool, 2),
                        CValue("-12", kValueInteger, 3), CValue("name", kValueString, 4),
                        CValue("1 2 3", kValueArray, 5)};
@@ -110,9 +110,9 @@ TEST(ReaderFuzz, TruncatedRecordsAtEveryLength) {
         for (bool templates : {false, true}) {
             FileVersionScope versions(version, version);
             TemplateArchiveFlag = templates;
-            for (const Bytes& seed : SeedRecords()) {
+            for (const ByteBlock& seed : SeedRecords()) {
                 for (size_t n = 0; n <= seed.size(); ++n) {
-                    ReadEverything(Bytes(seed.begin(), seed.begin() + static_cast<long>(n)));
+                    ReadEverything(ByteBlock(seed.begin(), seed.begin() + static_cast<long>(n)));
                 }
             }
             TemplateArchiveFlag = false;
@@ -123,9 +123,9 @@ TEST(ReaderFuzz, TruncatedRecordsAtEveryLength) {
 TEST(ReaderFuzz, DamagedAndRandomBytes) {
     std::mt19937 rng(20261212);
     std::uniform_int_distribution<int> byte(0, 255);
-    const std::vector<Bytes> seeds = SeedRecords();
+    const std::vector<ByteBlock> seeds = SeedRecords();
     for (int round = 0; round < 3000; ++round) {
-        Bytes bytes;
+        ByteBlock bytes;
         if (round % 3 == 0) {
             bytes.resize(static_cast<size_t>(byte(rng) % 64));
             for (auto& b : bytes) b = static_cast<uint8_t>(byte(rng));
