@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "behaviors/ModelClass.h"
 #include "document/CktDoc.h"
 #include "model/DevModel.h"
 #include "model/ExtPin.h"
@@ -161,6 +162,15 @@ bool CDevice::HitTest(int32_t px, int32_t py) const {
     r.OffsetRect(x, y);
     r.InflateRect(1, 1);
     return r.PtInRect({px, py});
+}
+
+int CDevice::GetModelClass() const {
+    if (descriptor == nullptr) return -1;
+    for (const ModelClassEntry& entry : ModelClassTable()) {
+        if (entry.devInfo == descriptor) return entry.code;
+    }
+    // A descriptor outside the table names no class.
+    return -1;
 }
 
 std::string CDevice::MatchingModelName(const CMyObArray& list) const {

@@ -49,7 +49,8 @@ public:
 
     // A plain device never matches another; the subcircuit-text device does.
     virtual bool MatchesDevice(const CDevice& other) const { return false; }
-    virtual int GetModelClass() const { return -1; }
+    // The model class code whose descriptor this device has; -1 without one.
+    virtual int GetModelClass() const;
     // "m" and the name of the first earlier device of the list that matches.
     std::string MatchingModelName(const CMyObArray& list) const;
 

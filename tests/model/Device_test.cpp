@@ -109,6 +109,19 @@ TEST(Device, CopiesCloneAnOwnedModelAndShareAnyOther) {
     static_cast<CDevice*>(second.get())->SetModel(nullptr, CDevice::kNoModel);
 }
 
+TEST(Device, TheModelClassIsTheDescriptorsKind) {
+    CDevice device;
+    EXPECT_EQ(device.GetModelClass(), -1);
+    const ModelClassEntry* resistor = FindModelClassEntry(kClassResistor);
+    ASSERT_NE(resistor, nullptr);
+    ASSERT_NE(resistor->devInfo, nullptr);
+    device.descriptor = resistor->devInfo;
+    EXPECT_EQ(device.GetModelClass(), kClassResistor);
+    const DevInfo stranger{"NONE", "no class has it", {}, {}, 0, 0, {}};
+    device.descriptor = &stranger;
+    EXPECT_EQ(device.GetModelClass(), -1);
+}
+
 TEST(Device, APlainDeviceNeverFindsAMatchingName) {
     CMyObArray list;
     auto* first = new CDevice;
