@@ -1,9 +1,9 @@
 #include "document/CktDoc.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "editor/UndoGroup.h"
+#include "model/DrawRoutines.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
@@ -49,14 +49,7 @@ bool IsAlive(const std::weak_ptr<char>& token) { return !token.expired(); }
 }  // namespace
 
 CCktDoc::CCktDoc() {
-    LogFont font;
-    font.height = 12;
-    font.width = 9;
-    font.weight = 400;
-    font.charSet = 255;
-    font.quality = 1;
-    std::snprintf(font.faceName, sizeof font.faceName, "%s", "Arial");
-    textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = font;
+    textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = DefaultTextFont();
 }
 
 CCktDoc::~CCktDoc() { ReleaseElements(); }

@@ -14,6 +14,17 @@ SchematicViewState& SchematicView() {
     return state;
 }
 
+LogFont DefaultTextFont() {
+    LogFont font;
+    font.height = 12;
+    font.width = 9;
+    font.weight = 400;
+    font.charSet = 255;
+    font.quality = 1;
+    std::strncpy(font.faceName, "Arial", sizeof font.faceName - 1);
+    return font;
+}
+
 void InitSchematicGlobals() {
     SchematicGlobals& g = GetSchematicGlobals();
     for (int& word : g.editorState) word = 0;
@@ -22,14 +33,7 @@ void InitSchematicGlobals() {
     for (auto& a : g.typedArrays) a = std::make_unique<CMyObArray>();
     g.dottedPen = Pen{PenStyle::Dot, 1, RGB(0, 0, 0)};
     g.widePen = Pen{PenStyle::Solid, 2, RGB(0, 0, 0)};
-    LogFont font;
-    font.height = 12;
-    font.width = 9;
-    font.weight = 400;
-    font.charSet = 255;
-    font.quality = 1;
-    std::strncpy(font.faceName, "Arial", sizeof font.faceName - 1);
-    g.defaultTextFont = font;
+    g.defaultTextFont = DefaultTextFont();
     g.defaultFontSlot = nullptr;
     SchematicAbortFlag = false;
     g.initialised = true;

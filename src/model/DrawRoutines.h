@@ -23,6 +23,9 @@ struct SchematicGlobals {
     const LogFont* defaultFontSlot = nullptr;
 };
 
+// The text font a schematic starts with: Arial, 12 by 9, draft quality.
+LogFont DefaultTextFont();
+
 // Process-wide, made once by InitSchematicGlobals.
 SchematicGlobals& GetSchematicGlobals();
 void InitSchematicGlobals();
