@@ -1,5 +1,7 @@
 #include "model/TokenReaders.h"
 
+#include <algorithm>
+
 #include "model/TextUtil.h"
 #include "results/ChangingString.h"
 
@@ -392,17 +394,17 @@ std::string ReadSExprBlockAt(std::string_view text, size_t& pos) {
     std::string token = ReadSExprWord(text, pos);
     if (token == ")") return {};
     if (token != "(") return token;
-    const size_t afterOpen = pos;
     const std::string word = ReadSExprWord(text, pos);
-    size_t close = 0;
-    if (EqualsNoCase(word, "string")) {
-        const size_t start = pos;
-        pos = SkipList(text, pos, 1, close);
-        return Trim(text.substr(start, close - start));
+    if (!EqualsNoCase(word, "string")) {
+        // Any other list answers nothing; its rest stays for the caller,
+        // which reads the list's contents word by word.
+        return {};
     }
-    // Any other list answers nothing and is passed over as a whole.
-    pos = SkipList(text, afterOpen, 1, close);
-    return {};
+    const size_t start = SkipSExprSpace(text, pos);
+    size_t close = 0;
+    pos = SkipList(text, pos, 1, close);
+    const size_t length = std::min(close - start, kMaxTokenLength);
+    return std::string(text.substr(start, length));
 }
 
 std::string ReadSExprBlock(std::string& text) {

@@ -67,8 +67,9 @@ std::string ReadSExprList(std::string& text);
 // The characters between double quotes at the position; empty when no
 // quote starts there.
 std::string ReadQuotedString(std::string_view text, size_t& pos);
-// A name: a plain word, or the text of a (string ...) list; empty for any
-// other list (which is consumed) and for ")".
+// A name: a plain word, or the text of a (string ...) list after its word
+// (the list consumed); empty for ")" (consumed) and for any other list,
+// whose "(" and first word are consumed and whose rest is left.
 std::string ReadSExprBlock(std::string& text);
 std::string ReadSExprBlockAt(std::string_view text, size_t& pos);
 

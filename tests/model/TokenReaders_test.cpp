@@ -294,7 +294,8 @@ TEST(SExpressions, TokensListsAndNames) {
         {"name rest", "name", " rest"},
         {"(string my name) rest", "my name", " rest"},
         {"(STRING \"q\")", "\"q\"", ""},
-        {"(rename (a b) c) rest", "", " rest"},
+        {"(rename (a b) c) rest", "", " (a b) c) rest"},
+        {"(string  spaced out ) x", "spaced out ", " x"},
         {") x", "", " x"},
         {"(string unclosed", "unclosed", ""},
     };
