@@ -198,6 +198,12 @@ TEST(ReaderFuzz, RandomTextThroughNumberAndTokenReaders) {
         DrainBuffer(text, ReadFieldFromBuffer);
         DrainBuffer(text, ReadWordCountingLines);
         DrainBuffer(text, ReadWordStopAtComment);
+        DrainBuffer(text, [](std::string_view t, size_t& p, char& s) {
+            std::string word = ReadWordCountingLines(t, p, s);
+            char current = s;
+            SkipBlanksToStatementEnd(t, p, current);
+            return word;
+        });
         DrainBuffer(text, [](std::string_view t, size_t& p, char&) {
             CChangingString out;
             ReadTokenToCString(t, p, out);
