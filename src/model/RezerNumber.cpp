@@ -176,6 +176,12 @@ double RezerNumberValue(std::string_view text, bool* error) {
     ParseRezerNumber(text, bad, mantissa, power, suffix);
     if (error != nullptr) *error = bad;
     if (bad) return 0;
+    return NumberFromParts(mantissa, power, suffix);
+}
+
+double NumberFromParts(double mantissa, int power, const char* suffix) {
+    // A zero stays zero whatever its exponent: 0e999 is no overflow.
+    if (mantissa == 0) return 0;
     return std::pow(10.0, power) * mantissa * SuffixWordScale(suffix);
 }
 

@@ -22,6 +22,8 @@ float ParseRezerNumber(std::string_view text, bool& error, float& mantissa, int3
 // The scale of a suffix word by its first letter (any case): a f p n u m k
 // g t e; "pe" is 1e15 and "me" 1e6; anything else 1.
 double SuffixWordScale(const char* suffix);
+// mantissa x 10^power, then scaled by the suffix word.
+double NumberFromParts(double mantissa, int power, const char* suffix);
 // The numeric value of a REZER number with its suffix scale applied (0 and
 // the error flag for a non-number).
 double RezerNumberValue(std::string_view text, bool* error = nullptr);

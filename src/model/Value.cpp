@@ -342,7 +342,7 @@ void CValue::SetBool(int flag) {
 }
 
 double CValue::SetRealFromParts(double mantissa, int power, const char* suffix) {
-    const double x = std::pow(10.0, power) * mantissa * SuffixScale(suffix);
+    const double x = NumberFromParts(mantissa, power, suffix);
     SetRealValue(x);
     m_ticks = TicksFor(x);
     return x;

@@ -62,6 +62,8 @@ TEST(ParseRezerNumber, TableOfNumbers) {
         {"1e", false, 1, 0, "", 1},
         {".", false, 0, 0, "", 0},
         {"0", false, 0, 0, "", 0},
+        {"0e999", false, 0, 999, "", 0},
+        {"-0.0e-999k", false, 0, -1000, "K", 0},
         {"abc", true, 0, 0, "", 0},
         {"", true, 0, 0, "", 0},
         {"-", true, 0, 0, "", 0},
