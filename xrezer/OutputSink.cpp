@@ -78,7 +78,10 @@ void OutputSink::Send(ProtocolText& text, bool urgent) {
     if (text.Empty() && !urgent) return;
     std::unique_lock lock(m_mutex);
     m_roomReady.wait(lock, [&] { return m_pending.size() < kHighWater || m_failed || m_closing; });
-    if (m_failed) return;
+    if (m_failed || m_sealed) {
+        text.Bytes().clear();
+        return;
+    }
     m_pending.append(text.Bytes());
     text.Bytes().clear();
     if (urgent) m_urgent = true;
@@ -89,6 +92,21 @@ void OutputSink::SendLine(std::string_view line, bool urgent) {
     ProtocolText text = Begin();
     text.Line(line);
     Send(text, urgent);
+}
+
+void OutputSink::SendLast(std::string_view line) {
+    ProtocolText text = Begin();
+    text.Line(line);
+    Send(text, true);
+    std::lock_guard lock(m_mutex);
+    m_sealed = true;
+}
+
+void OutputSink::Abandon(int code) {
+    Close();
+    if (m_exitHook) m_exitHook();
+    std::fflush(stderr);
+    _exit(code);
 }
 
 bool OutputSink::WriteAll(const std::string& bytes) {
@@ -124,6 +142,7 @@ void OutputSink::WriterLoop() {
             // The workbench is gone (or the file cannot be written): nobody
             // will read what follows. ngspice's thread may be waiting for
             // room and cannot be unwound, so the engine ends here.
+            if (m_exitHook) m_exitHook();
             _exit(3);
         }
         batch.clear();

@@ -51,6 +51,16 @@ public:
     // for more (analysis boundaries, errors, the end).
     void Send(ProtocolText& text, bool urgent = false);
     void SendLine(std::string_view line, bool urgent = false);
+    // The session's last line (">ENDSESSION" or ">ABORTED"): queued and
+    // written at once, and everything sent after it is dropped, so a point
+    // that ngspice's thread delivers while it is being halted can never
+    // follow the end of the session.
+    void SendLast(std::string_view line);
+    // Run (once) before the process ends because output can no longer be
+    // delivered or ngspice gave up; batch mode uses it to still say "done".
+    void SetExitHook(void (*hook)()) { m_exitHook = hook; }
+    // Writes what is queued, runs the exit hook and ends the process.
+    [[noreturn]] void Abandon(int code);
     // Writes everything queued and stops the writer. False when a write failed.
     bool Close();
     bool Failed();
@@ -71,5 +81,7 @@ private:
     bool m_urgent = false;
     bool m_closing = false;
     bool m_failed = false;
+    bool m_sealed = false;
+    void (*m_exitHook)() = nullptr;
     std::thread m_writer;
 };

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "EngineMessage.h"
 #include "Listing.h"
 #include "engine/ValueRecord.h"
 
@@ -123,19 +124,20 @@ void Simulator::SendMessage(const std::string& text, bool fromStderr) {
         std::lock_guard lock(m_stateMutex);
         m_singularText = detail.empty() ? "singular matrix" : detail;
     }
+    if (lower.find("simulation interrupted") != std::string::npos ||
+        lower.find("pause requested") != std::string::npos) {
+        std::lock_guard lock(m_stateMutex);
+        m_interrupted = true;
+    }
     bool failed = false;
     std::string out;
-    if (lower.rfind("get error", 0) == 0) {
-        // A device that lacks a parameter asked for by sensitivity or a
-        // listing: ngspice goes on, and so does the run.
-        out = ">WARNING " + line;
-    } else if (lower.find("error") != std::string::npos ||
-               lower.find("simulation(s) aborted") != std::string::npos) {
+    const EngineMessageClass kind = ClassifyEngineMessage(lower);
+    if (kind == EngineMessageClass::Error) {
         out = ">ERR " + line;
         failed = true;
-    } else if (lower.find("warning") != std::string::npos) {
+    } else if (kind == EngineMessageClass::Warning) {
         out = ">WARNING " + line;
-    } else if (lower.rfind("note", 0) == 0) {
+    } else if (kind == EngineMessageClass::Note) {
         out = ">NOTE " + line;
     } else {
         bool loading;
@@ -184,10 +186,9 @@ void Simulator::OnExit(int status, bool, bool) {
     // ngspice gives up and wants to be unloaded: nothing more can run.
     ProtocolText out = m_sink.Begin();
     out.Line(">FATAL ngspice cannot continue (status " + std::to_string(status) + ")");
-    out.Line(">ABORTED");
     m_sink.Send(out, true);
-    m_sink.Close();
-    _exit(1);
+    m_sink.SendLast(">ABORTED");
+    m_sink.Abandon(1);
 }
 
 void Simulator::OnBackgroundThread(bool ended) {
@@ -314,7 +315,7 @@ void Simulator::OnInitData(vecinfoall* info) {
     m_sink.Send(out, true);
 }
 
-void Simulator::SendEventBlocks(ProtocolText& out) {
+void Simulator::SendEventDictionary(ProtocolText& out) {
     // Caller holds m_stateMutex.
     if (!m_dictionarySent && !m_eventDictionary.empty()) {
         out.Line(">EVTDICT");
@@ -322,6 +323,11 @@ void Simulator::SendEventBlocks(ProtocolText& out) {
         out.Line(">ENDDICT");
         m_dictionarySent = true;
     }
+}
+
+void Simulator::SendEventBlocks(ProtocolText& out) {
+    // Caller holds m_stateMutex.
+    SendEventDictionary(out);
     if (!m_eventRows.empty() && m_dictionarySent) {
         m_eventsThisAnalysis = true;
         out.Line(">EVTDATA");
@@ -349,7 +355,12 @@ void Simulator::OnData(vecvaluesall* values, int) {
             !m_eventsThisAnalysis)
             AddFinalEventStates();
         m_firstPoint = false;
-        if (!isOp) SendEventBlocks(out);
+        // The dictionary goes before the first point; the events of a point
+        // go after it. Event rows may not stand inside a data block (their
+        // rows would be read as value records), and the workbench stores an
+        // event of a swept analysis at the point index of the point last
+        // opened, so the point's events must follow its ">ENDDATA".
+        SendEventDictionary(out);
         // vecsa follows the order announced at the plot's start; a name
         // check guards that, with a search as the fallback.
         m_pointPlans.assign(static_cast<size_t>(values->veccount), nullptr);
@@ -380,7 +391,7 @@ void Simulator::OnData(vecvaluesall* values, int) {
                 out.Record(plan->name, re);
         }
         out.Line(">ENDDATA");
-        if (isOp) SendEventBlocks(out);
+        SendEventBlocks(out);
     }
     m_sink.Send(out);
 }
@@ -458,6 +469,7 @@ Simulator::Outcome Simulator::RunInBackground() {
     std::unique_lock lock(m_mailMutex);
     m_threadsLaunched = m_threadsEnded = 0;
     launch(lock, "bg_run");
+    bool resumable = false;
     auto idleSince = Clock::now();
     for (;;) {
         m_mail.wait_for(lock, std::chrono::milliseconds(100), [&] {
@@ -476,12 +488,25 @@ Simulator::Outcome Simulator::RunInBackground() {
             }
             if (c == EngineCommand::Pause && !m_paused) {
                 m_paused = true;
-                lock.unlock();
-                ngSpice_Command(const_cast<char*>("bg_halt"));
-                lock.lock();
+                // A pause that comes as the analysis ends finds nothing to
+                // halt; resuming then would make ngspice run the whole
+                // analysis again as a new plot. Only a run that ngspice
+                // reports as interrupted is resumed.
+                resumable = false;
+                if (m_threadsEnded < m_threadsLaunched) {
+                    {
+                        std::lock_guard state(m_stateMutex);
+                        m_interrupted = false;
+                    }
+                    lock.unlock();
+                    ngSpice_Command(const_cast<char*>("bg_halt"));
+                    lock.lock();
+                    std::lock_guard state(m_stateMutex);
+                    resumable = m_interrupted;
+                }
             } else if (c == EngineCommand::Cont && m_paused) {
                 m_paused = false;
-                launch(lock, "bg_resume");
+                if (resumable) launch(lock, "bg_resume");
             }
         }
         if (m_paused) continue;
@@ -602,9 +627,7 @@ void Simulator::RunFourier(const std::string& card) {
     m_sink.Send(out, true);
 }
 
-void Simulator::EndSession(bool aborted) {
-    m_sink.SendLine(aborted ? ">ABORTED" : ">ENDSESSION", true);
-}
+void Simulator::EndSession(bool aborted) { m_sink.SendLast(aborted ? ">ABORTED" : ">ENDSESSION"); }
 
 void Simulator::Run(const TranslatedDeck& deck) {
     for (const std::string& card : deck.refused)

@@ -60,6 +60,7 @@ private:
     void RunFourier(const std::string& card);
     std::vector<std::string> Capture(const std::string& command);
     void CloseAnalysis();
+    void SendEventDictionary(ProtocolText& out);
     void SendEventBlocks(ProtocolText& out);
     void AddFinalEventStates();
     void EndSession(bool aborted);
@@ -87,6 +88,7 @@ private:
     bool m_runFailed = false;
     bool m_loading = false;
     bool m_parseFailed = false;
+    bool m_interrupted = false;  // ngspice reported the run halted mid-way
     bool m_capturing = false;
     std::vector<std::string> m_captured;
     std::string m_singularText;

@@ -151,9 +151,13 @@ int RunBatch(const Arguments& args) {
     bool ok;
     {
         OutputSink sink(fd, OutputForm::Text);
+        // Should the engine have to end early (ngspice gives up, the output
+        // file cannot be written), the workbench's poll must still see
+        // "done" rather than wait for ever on "running".
+        sink.SetExitHook([] { WriteStatus("done"); });
         if (!haveDeck) {
             sink.SendLine(">ERR Cannot read the deck file ipcin.txt");
-            sink.SendLine(">ENDSESSION");
+            sink.SendLast(">ENDSESSION");
         } else {
             Simulator simulator(sink, {args.wide, args.deep});
             simulator.Run(TranslateDeck(deckText, args.wide));
@@ -170,7 +174,7 @@ int RunInteractive(const Arguments& args, int protocolFd) {
     std::string deckText, leftover;
     if (!ReadDeck(deckText, leftover)) {
         // The workbench went away before the deck was complete.
-        sink.SendLine(">ABORTED", true);
+        sink.SendLast(">ABORTED");
         sink.Close();
         return 0;
     }

@@ -531,3 +531,100 @@ TEST(Xrezer, AReaderThatFallsBehindLosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Event rows may never stand inside a data block: there the workbench would
+// read them as value records.
+void ExpectNoEventsInsidePoints(const StreamAnalysis& a) {
+    bool inPoint = false;
+    for (const std::string& line : a.lines) {
+        if (line.rfind(">DATAB", 0) == 0) inPoint = true;
+        if (line == ">ENDDATA") inPoint = false;
+        EXPECT_FALSE(inPoint && (line == ">EVTDATA" || line == ">EVTDICT")) << a.name;
+    }
+}
+
+TEST(Xrezer, EventsOfASweptPointFollowThatPoint) {
+    // The workbench stores an event of a DC sweep at the point index of the
+    // point last opened, so the events of each point must come after its
+    // ">ENDDATA" and before the next ">DATAB".
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("mixed_gates_dc.cir")));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCTRCURVE"}));
+    const StreamAnalysis& dc = *t.Find("DCTRCURVE");
+    ExpectNoEventsInsidePoints(dc);
+    ASSERT_EQ(dc.points.size(), 3u);
+    EXPECT_EQ(dc.points[1].index, 2.5);
+    // y (dictionary index 3) is 1 at in = 0 and falls to 0 once in = 2.5 is
+    // read as high: the event row carrying that fall follows point 2.5.
+    std::map<std::string, std::string> indexOfName;
+    bool inDict = false;
+    for (const std::string& line : dc.lines) {
+        if (line == ">EVTDICT")
+            inDict = true;
+        else if (line == ">ENDDICT")
+            inDict = false;
+        else if (inDict) {
+            std::istringstream row(line);
+            std::string index, name;
+            row >> index >> name;
+            indexOfName[name] = index;
+        }
+    }
+    ASSERT_EQ(indexOfName.count("y"), 1u);
+    double lastPoint = -1;
+    std::map<double, std::string> yAfterPoint;  // y's state given after each point
+    bool inEvents = false;
+    for (const std::string& line : dc.lines) {
+        if (line.rfind(">DATAB", 0) == 0)
+            lastPoint = std::strtod(line.c_str() + 6, nullptr);
+        else if (line == ">EVTDATA")
+            inEvents = true;
+        else if (line == ">ENDDATA")
+            inEvents = false;
+        else if (inEvents) {
+            std::istringstream row(line);
+            std::string index, time, state;
+            row >> index >> time >> state;
+            if (index == indexOfName["y"]) yAfterPoint[lastPoint] = state;
+        }
+    }
+    EXPECT_EQ(yAfterPoint[0.0], "1s");
+    EXPECT_EQ(yAfterPoint[2.5], "0s");
+    EXPECT_EQ(yAfterPoint.count(5.0), 0u);  // no change at 5
+    EXPECT_NEAR(dc.points[0].Real("v(out)"), 5.0, 0.05);
+    EXPECT_NEAR(dc.points[1].Real("v(out)"), 0.0, 0.05);
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+}
+
+TEST(Xrezer, EventsNeverStandInsideAPoint) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("mixed_gates.cir")));
+    ASSERT_FALSE(t.analyses.empty());
+    for (const StreamAnalysis& a : t.analyses) ExpectNoEventsInsidePoints(a);
+    EXPECT_EQ(t.badRecords, 0u);
+}
+
+TEST(Xrezer, BatchOutputThatCannotBeWrittenStillEndsWithDone) {
+    // A full disk must not leave the workbench polling "running" for ever.
+    namespace fs = std::filesystem;
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    XrezerRun run;
+    const fs::path folder = run.Folder();
+    std::ofstream(folder / "ipcin.txt", std::ios::binary)
+        << FrameDeck(ReadFixtureDeck("long_tran.cir"));
+    std::ofstream(folder / "status.txt", std::ios::binary) << "PreRun";
+    fs::create_symlink("/dev/full", folder / "ipcout.txt");
+    ASSERT_TRUE(run.Start({"-ipc", "BATCH", "0"}));
+    run.CloseInput();
+    run.Finish();
+    EXPECT_TRUE(run.ExitStatus().exited);
+    EXPECT_NE(run.ExitStatus().code, 0);
+    std::ifstream status(folder / "status.txt");
+    std::string word;
+    std::getline(status, word);
+    EXPECT_EQ(word, "done");
+}
+
+}  // namespace
