@@ -534,6 +534,20 @@ TEST(Xrezer, AReaderThatFallsBehindLosesNothing) {
 
 namespace {
 
+// The rows of every list that opens with open and closes with close.
+std::vector<std::string> ListRows(const StreamAnalysis& a, const std::string& open,
+                                  const std::string& close) {
+    std::vector<std::string> rows;
+    bool inList = false;
+    for (const std::string& line : a.lines) {
+        if (line == open || line == close)
+            inList = line == open;
+        else if (inList)
+            rows.push_back(line);
+    }
+    return rows;
+}
+
 // Event rows may never stand inside a data block: there the workbench would
 // read them as value records.
 void ExpectNoEventsInsidePoints(const StreamAnalysis& a) {
@@ -556,37 +570,28 @@ TEST(Xrezer, EventsOfASweptPointFollowThatPoint) {
     ExpectNoEventsInsidePoints(dc);
     ASSERT_EQ(dc.points.size(), 3u);
     EXPECT_EQ(dc.points[1].index, 2.5);
-    // y (dictionary index 3) is 1 at in = 0 and falls to 0 once in = 2.5 is
-    // read as high: the event row carrying that fall follows point 2.5.
+    // y is 1 at in = 0 and falls to 0 once in = 2.5 is read as high: the
+    // event row carrying that fall follows point 2.5.
     std::map<std::string, std::string> indexOfName;
-    bool inDict = false;
-    for (const std::string& line : dc.lines) {
-        if (line == ">EVTDICT")
-            inDict = true;
-        else if (line == ">ENDDICT")
-            inDict = false;
-        else if (inDict) {
-            std::istringstream row(line);
-            std::string index, name;
-            row >> index >> name;
-            indexOfName[name] = index;
-        }
+    for (const std::string& row : ListRows(dc, ">EVTDICT", ">ENDDICT")) {
+        std::istringstream fields(row);
+        std::string index, name;
+        fields >> index >> name;
+        indexOfName[name] = index;
     }
     ASSERT_EQ(indexOfName.count("y"), 1u);
-    double lastPoint = -1;
     std::map<double, std::string> yAfterPoint;  // y's state given after each point
+    double lastPoint = -1;
     bool inEvents = false;
     for (const std::string& line : dc.lines) {
-        if (line.rfind(">DATAB", 0) == 0)
+        if (line.rfind(">DATAB", 0) == 0) {
             lastPoint = std::strtod(line.c_str() + 6, nullptr);
-        else if (line == ">EVTDATA")
-            inEvents = true;
-        else if (line == ">ENDDATA")
-            inEvents = false;
-        else if (inEvents) {
-            std::istringstream row(line);
+        } else if (line == ">EVTDATA" || line == ">ENDDATA") {
+            inEvents = line == ">EVTDATA";
+        } else if (inEvents) {
+            std::istringstream fields(line);
             std::string index, time, state;
-            row >> index >> time >> state;
+            fields >> index >> time >> state;
             if (index == indexOfName["y"]) yAfterPoint[lastPoint] = state;
         }
     }
