@@ -16,6 +16,9 @@ EngineMessageClass ClassifyEngineMessage(std::string_view lower) {
     // ngspice's own warnings go on after the word (some mention an error
     // they recovered from); a warning never fails the run.
     if (StartsWith(lower, "warning")) return EngineMessageClass::Warning;
+    // A halt that takes longer than ngspice waits for (its thread was
+    // waiting for the workbench to read): the halt still takes effect.
+    if (Contains(lower, "couldn't stop ngspice")) return EngineMessageClass::Note;
     if (Contains(lower, "error") || Contains(lower, "simulation(s) aborted"))
         return EngineMessageClass::Error;
     // Gmin stepping prints "Trying gmin = ... Warning: ..." on one line.

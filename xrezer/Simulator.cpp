@@ -124,8 +124,11 @@ void Simulator::SendMessage(const std::string& text, bool fromStderr) {
         std::lock_guard lock(m_stateMutex);
         m_singularText = detail.empty() ? "singular matrix" : detail;
     }
-    if (lower.find("simulation interrupted") != std::string::npos ||
-        lower.find("pause requested") != std::string::npos) {
+    // How ngspice says a halt stopped the analysis mid-way (not "...
+    // interrupted due to error!", which is a failure).
+    if (lower.find("pause requested") != std::string::npos ||
+        (lower.find("simulation interrupted") != std::string::npos &&
+         lower.find("due to error") == std::string::npos)) {
         std::lock_guard lock(m_stateMutex);
         m_interrupted = true;
     }
@@ -469,7 +472,7 @@ Simulator::Outcome Simulator::RunInBackground() {
     std::unique_lock lock(m_mailMutex);
     m_threadsLaunched = m_threadsEnded = 0;
     launch(lock, "bg_run");
-    bool resumable = false;
+    bool resumePending = false;
     auto idleSince = Clock::now();
     for (;;) {
         m_mail.wait_for(lock, std::chrono::milliseconds(100), [&] {
@@ -491,25 +494,35 @@ Simulator::Outcome Simulator::RunInBackground() {
                 // A pause that comes as the analysis ends finds nothing to
                 // halt; resuming then would make ngspice run the whole
                 // analysis again as a new plot. Only a run that ngspice
-                // reports as interrupted is resumed.
-                resumable = false;
+                // reports as interrupted is resumed. The report may come
+                // late: a thread waiting for the workbench to read reaches
+                // ngspice's halt check only then.
+                {
+                    std::lock_guard state(m_stateMutex);
+                    m_interrupted = false;
+                }
                 if (m_threadsEnded < m_threadsLaunched) {
-                    {
-                        std::lock_guard state(m_stateMutex);
-                        m_interrupted = false;
-                    }
                     lock.unlock();
                     ngSpice_Command(const_cast<char*>("bg_halt"));
                     lock.lock();
-                    std::lock_guard state(m_stateMutex);
-                    resumable = m_interrupted;
                 }
             } else if (c == EngineCommand::Cont && m_paused) {
                 m_paused = false;
-                if (resumable) launch(lock, "bg_resume");
+                resumePending = true;
             }
         }
         if (m_paused) continue;
+        // Resume once the halted thread has ended, and only when ngspice
+        // said it stopped mid-way.
+        if (resumePending && m_threadsEnded >= m_threadsLaunched) {
+            resumePending = false;
+            bool interrupted;
+            {
+                std::lock_guard state(m_stateMutex);
+                interrupted = m_interrupted;
+            }
+            if (interrupted) launch(lock, "bg_resume");
+        }
         if (m_threadsEnded >= m_threadsLaunched) break;
         // Safety net: a thread that never reports its end must not hold the
         // session for ever once ngspice says nothing runs.

@@ -23,6 +23,7 @@ TEST(EngineMessage, LinesAreSortedByWhatTheySay) {
         {"trying gmin =   1.0000e-03 warning: further gmin increment", EngineMessageClass::Warning},
         {"get error: no such parameter", EngineMessageClass::Warning},
         {"note: starting dynamic gmin stepping", EngineMessageClass::Note},
+        {"error: couldn't stop ngspice", EngineMessageClass::Note},
         {"doing analysis at temp = 27.000000 and tnom = 27.000000", EngineMessageClass::Chatter},
         {"no. of data rows : 4", EngineMessageClass::Chatter},
         {"", EngineMessageClass::Chatter},

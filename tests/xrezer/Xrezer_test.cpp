@@ -242,25 +242,33 @@ TEST(Xrezer, PauseThenContinueLosesNoPoint) {
     const StreamAnalysis* expected = whole.Find("TRAN");
     ASSERT_NE(expected, nullptr);
 
-    XrezerRun run;
-    ASSERT_TRUE(run.StartInteractive());
-    run.Send(deck);
-    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
-    run.Send("\n>PAUSE\n");
-    // Let the pause take hold before continuing; the wait is for effect
-    // only, nothing is measured.
-    usleep(300 * 1000);
-    run.Send("\n>CONT\n");
-    ASSERT_TRUE(run.ReadUntil(SessionEnded));
-    run.CloseInput();
-    const EngineTranscript& t = run.Finish();
-    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
-    ASSERT_EQ(t.Names(), (std::vector<std::string>{"TRAN"}));
-    const StreamAnalysis& got = *t.Find("TRAN");
-    EXPECT_TRUE(got.ended);
-    ASSERT_EQ(got.points.size(), expected->points.size());
-    for (size_t i = 0; i < got.points.size(); ++i)
-        ASSERT_EQ(got.points[i].index, expected->points[i].index) << i;
+    // With a reader that stalls, the engine may be waiting for room in its
+    // buffer when the pause comes, so ngspice's halt takes effect only once
+    // the reader catches up; the run must still resume and lose nothing.
+    for (bool readerStalls : {false, true}) {
+        SCOPED_TRACE(readerStalls ? "reader stalls" : "reader keeps reading");
+        XrezerRun run;
+        ASSERT_TRUE(run.StartInteractive());
+        run.Send(deck);
+        ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+        // The waits are for effect only (let the engine run ahead, let the
+        // pause take hold); nothing is measured and any timing passes.
+        if (readerStalls) usleep(1500 * 1000);
+        run.Send("\n>PAUSE\n");
+        usleep((readerStalls ? 1500 : 300) * 1000);
+        run.Send("\n>CONT\n");
+        ASSERT_TRUE(run.ReadUntil(SessionEnded));
+        run.CloseInput();
+        const EngineTranscript& t = run.Finish();
+        EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+        EXPECT_FALSE(t.HasPrefix(">ERR"));
+        ASSERT_EQ(t.Names(), (std::vector<std::string>{"TRAN"}));
+        const StreamAnalysis& got = *t.Find("TRAN");
+        EXPECT_TRUE(got.ended);
+        ASSERT_EQ(got.points.size(), expected->points.size());
+        for (size_t i = 0; i < got.points.size(); ++i)
+            ASSERT_EQ(got.points[i].index, expected->points[i].index) << i;
+    }
 }
 
 TEST(Xrezer, StopEndsWithAborted) {
