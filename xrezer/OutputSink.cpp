@@ -74,7 +74,9 @@ OutputSink::OutputSink(int fd, OutputForm form) : m_fd(fd), m_form(form) {
 
 OutputSink::~OutputSink() { Close(); }
 
-void OutputSink::Send(ProtocolText& text, bool urgent) {
+void OutputSink::Send(ProtocolText& text, bool urgent) { Send(text, urgent, false); }
+
+void OutputSink::Send(ProtocolText& text, bool urgent, bool last) {
     if (text.Empty() && !urgent) return;
     std::unique_lock lock(m_mutex);
     m_roomReady.wait(lock, [&] { return m_pending.size() < kHighWater || m_failed || m_closing; });
@@ -84,6 +86,8 @@ void OutputSink::Send(ProtocolText& text, bool urgent) {
     }
     m_pending.append(text.Bytes());
     text.Bytes().clear();
+    // Sealed under the same lock, so no other thread's unit slips in after it.
+    if (last) m_sealed = true;
     if (urgent) m_urgent = true;
     if (urgent || m_pending.size() >= kBatchBytes) m_dataReady.notify_one();
 }
@@ -97,9 +101,7 @@ void OutputSink::SendLine(std::string_view line, bool urgent) {
 void OutputSink::SendLast(std::string_view line) {
     ProtocolText text = Begin();
     text.Line(line);
-    Send(text, true);
-    std::lock_guard lock(m_mutex);
-    m_sealed = true;
+    Send(text, true, true);
 }
 
 void OutputSink::Abandon(int code) {

@@ -69,6 +69,7 @@ public:
     static constexpr size_t kBatchBytes = 64u << 10;
 
 private:
+    void Send(ProtocolText& text, bool urgent, bool last);
     void WriterLoop();
     bool WriteAll(const std::string& bytes);
 

@@ -1,0 +1,85 @@
+// The two written forms of the engine's output, byte for byte, and the end
+// of a session being the last thing written.
+
+#include "OutputSink.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <limits>
+#include <string>
+
+#include "engine/ValueRecord.h"
+
+namespace {
+
+// Everything a sink writes into a pipe, read after the sink closed.
+std::string WrittenBy(OutputForm form, void (*write)(OutputSink&)) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    {
+        OutputSink sink(fds[1], form);
+        write(sink);
+        sink.Close();
+    }
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fds[0], chunk, sizeof chunk)) > 0) bytes.append(chunk, size_t(n));
+    close(fds[0]);
+    return bytes;
+}
+
+TEST(OutputSink, BatchTextFormOfValuesAndProperties) {
+    const struct {
+        const char* what;
+        std::string expected;
+        bool (*append)(ProtocolText&);
+    } cases[] = {
+        {"real", "v(out)\t1.500000000e+00\n",
+         [](ProtocolText& t) { return t.Record("v(out)", 1.5); }},
+        {"complex", "v(out)\t2.500000000e-01\t-1.000000000e+00\n",
+         [](ProtocolText& t) { return t.Record("v(out)", 0.25, -1.0); }},
+        // No value is written the way the workbench reads as no value.
+        {"no value", "v(out)\t-1.#IND00e+000\n",
+         [](ProtocolText& t) {
+             return t.Record("v(out)", std::numeric_limits<double>::quiet_NaN());
+         }},
+        // Beyond single precision: clamped, never an infinity.
+        {"huge", "bv\t3.402823466e+38\n", [](ProtocolText& t) { return t.Record("bv", 1e99); }},
+        {"property", "resistance 1.000000000e+03\n",
+         [](ProtocolText& t) { return t.PropertyRow("resistance", 1000.0); }},
+    };
+    for (const auto& c : cases) {
+        ProtocolText text(OutputForm::Text);
+        EXPECT_TRUE(c.append(text)) << c.what;
+        EXPECT_EQ(text.Bytes(), c.expected) << c.what;
+    }
+    ProtocolText refused(OutputForm::Text);
+    EXPECT_FALSE(refused.Record("two words", 1.0));
+    EXPECT_FALSE(refused.Record(std::string(kMaxRealRecordName + 1, 'n'), 1.0));
+    EXPECT_TRUE(refused.Empty());
+}
+
+TEST(OutputSink, PipeFormCarriesBinaryRecords) {
+    ProtocolText text(OutputForm::Binary);
+    ASSERT_TRUE(text.Record("v(out)", 1.0));
+    // 'A' + 11 (name, separator, four value bytes), 1.0f little-endian, LF.
+    EXPECT_EQ(text.Bytes(), std::string("Lv(out) \x00\x00\x80\x3f\n", 13));
+}
+
+TEST(OutputSink, NothingFollowsTheLastLine) {
+    const std::string bytes = WrittenBy(OutputForm::Text, [](OutputSink& sink) {
+        sink.SendLine(">BEGINANAL_TRAN");
+        sink.SendLast(">ABORTED");
+        // A point that ngspice's thread delivers while it is being halted.
+        ProtocolText late = sink.Begin();
+        late.Line(">DATAB 1");
+        late.Line(">ENDDATA");
+        sink.Send(late, true);
+        sink.SendLine(">ENDSESSION");
+    });
+    EXPECT_EQ(bytes, ">BEGINANAL_TRAN\n>ABORTED\n");
+}
+
+}  // namespace
