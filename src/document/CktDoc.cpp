@@ -372,6 +372,16 @@ void ForEachPart(CMyObArray& parts, Visit&& visit) {
 
 }  // namespace
 
+void CCktDoc::AdoptLoadedElements() {
+    for (CMyObArray* list : {&m_parts, &m_wires, &m_vertices, &m_segments}) {
+        for (CElementInList* element : *list) {
+            if (element == nullptr) continue;
+            element->AddRef();
+            element->SetDocument(this);
+        }
+    }
+}
+
 void CCktDoc::LinkOldIndexes() {
     for (CElementInList* element : m_vertices) {
         auto* vertex = static_cast<CVertex*>(element);

@@ -57,6 +57,9 @@ public:
     void RemoveVertex(CVertex* vertex, bool recordUndo);
 
     // ---- after loading ----
+    // Takes the list's counted reference on every element read into the
+    // part, wire, vertex and segment lists and gives it this document.
+    void AdoptLoadedElements();
     // Turns the list indexes of files written before object links (pin
     // vertices and wires, vertex segments, segment ends) into links. An
     // index that names no element of its list is a load error.

@@ -13,13 +13,6 @@
 
 namespace loadedwiring_test {
 
-// Takes the counted reference the document's lists hold, as a loader does.
-void AdoptList(CMyObArray& list) {
-    for (CElementInList* e : list) {
-        if (e != nullptr) e->AddRef();
-    }
-}
-
 TEST(LoadedWiring, AnOlderFormatCircuitComesBackLinked) {
     std::vector<uint8_t> bytes;
     {
@@ -46,11 +39,10 @@ TEST(LoadedWiring, AnOlderFormatCircuitComesBackLinked) {
     Archive in(bytes);
     c.doc.GetVertices().Serialize(in);
     c.doc.GetSegments().Serialize(in);
+    c.doc.AdoptLoadedElements();
     TestPart* part = c.AddPart("R1");
     part->GetExtPins()->Serialize(in);
     EXPECT_TRUE(in.AtEnd());
-    AdoptList(c.doc.GetVertices());
-    AdoptList(c.doc.GetSegments());
     for (int g = 0; g < 2; ++g) {
         for (CElementInList* e : part->GetExtPins()->Group(g)) {
             if (e != nullptr) static_cast<CExtPin*>(e)->SetPart(part);
@@ -74,7 +66,7 @@ TEST(LoadedWiring, AnOlderFormatCircuitComesBackLinked) {
     EXPECT_EQ(seg->GetEnd(1), v1);
     EXPECT_EQ(part->GetExtPin(0)->GetVertex(), v0);
     EXPECT_EQ(intPin->GetWire(), wire);
-    EXPECT_EQ(v0->GetNetName(), "");
+    EXPECT_EQ(v0->GetNetName(), "N");
     bool vertical = true;
     EXPECT_EQ(v1->GetLabelPosition(vertical), (CPoint{5, 0}));
 }
@@ -170,14 +162,7 @@ void LoadCircuit(const std::vector<uint8_t>& bytes, TestCircuit& c) {
     c.doc.GetVertices().Serialize(in);
     c.doc.GetSegments().Serialize(in);
     c.doc.GetWires().Serialize(in);
-    for (CMyObArray* list :
-         {&c.doc.GetParts(), &c.doc.GetVertices(), &c.doc.GetSegments(), &c.doc.GetWires()}) {
-        for (CElementInList* e : *list) {
-            if (e == nullptr) continue;
-            e->AddRef();
-            e->SetDocument(&c.doc);
-        }
-    }
+    c.doc.AdoptLoadedElements();
     for (CElementInList* e : c.doc.GetParts()) {
         auto* part = static_cast<TestPart*>(e);
         part->GetExtPins()->Serialize(in);
