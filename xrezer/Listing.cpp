@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/ValueRecord.h"
+
 namespace {
 
 std::vector<std::string> Tokens(const std::string& line) {
@@ -90,6 +92,9 @@ void WriteListing(ProtocolText& out, const std::vector<ListingBlock>& blocks, bo
             bool numeric = true;
             for (const std::string& v : row.values) numeric = numeric && IsNumber(v);
             if (numeric) {
+                // The rows of a list go to the devices in list order, so a
+                // list is written whole or not at all.
+                if (row.name.size() > kMaxRealRecordName) continue;
                 out.Line(">PROP");
                 for (const std::string& v : row.values)
                     out.PropertyRow(row.name, std::strtod(v.c_str(), nullptr));

@@ -119,10 +119,12 @@ void Simulator::SendMessage(const std::string& text, bool fromStderr) {
         // Kept for the error line should the analysis then fail: ngspice
         // recovers from many of these by gmin stepping.
         size_t check = lower.find("check node", at);
-        std::string detail = check == std::string::npos ? std::string{} : line.substr(check);
+        // "check node x" names the node; "singular matrix detected at row
+        // ..." names the place only in its own words.
+        std::string detail = line.substr(check == std::string::npos ? at : check);
         while (detail.find("  ") != std::string::npos) detail.replace(detail.find("  "), 2, " ");
         std::lock_guard lock(m_stateMutex);
-        m_singularText = detail.empty() ? "singular matrix" : detail;
+        m_singularText = detail;
     }
     // How ngspice says a halt stopped the analysis mid-way (not "...
     // interrupted due to error!", which is a failure).
