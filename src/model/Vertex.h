@@ -77,7 +77,7 @@ public:
     }
     CPoint GetPosition() const { return {x, y}; }
     CPoint GetDrawPosition() const { return altX != -1 ? CPoint{altX, altY} : CPoint{x, y}; }
-    void SetWireSlotCount(int n) { wireSlots.resize(static_cast<size_t>(n), -1); }
+    void SetWireSlotCount(int n) { wireSlots.resize(static_cast<size_t>(n > 0 ? n : 0), -1); }
 
     // Walks over the drawn net. Visited places are vertex copies compared
     // by position, so two vertices at one point are one place.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/Letter.h"
 #include "model/wiring_support.h"
@@ -160,6 +161,16 @@ TEST(Vertex, DestroyingAPinNameLabelClearsEveryLinkOnTheNet) {
     label->Release();
     EXPECT_EQ(n.right->GetExtPin(0)->GetNameLabel(), nullptr);
     EXPECT_EQ(n.left->GetExtPin(0)->GetNameLabel(), nullptr);
+}
+
+TEST(Vertex, WireSlotsGrowWithUnassignedSlotsAndNeverBelowEmpty) {
+    CVertex v(0, 0);
+    v.SetWireSlotCount(2);
+    v.wireSlots[0] = 7;
+    v.SetWireSlotCount(3);
+    EXPECT_EQ(v.wireSlots, (std::vector<int32_t>{7, -1, -1}));
+    v.SetWireSlotCount(-4);
+    EXPECT_TRUE(v.wireSlots.empty());
 }
 
 TEST(Vertex, GroupOneReferencesFoldIntoGroupZero) {
