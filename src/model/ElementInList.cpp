@@ -47,6 +47,16 @@ int CElementInList::Release() {
     return 0;
 }
 
+int CElementInList::ReleaseShared() {
+    if (m_refCount <= 1) {
+        m_refCount = 0;
+        delete this;
+    } else {
+        --m_refCount;
+    }
+    return 0;
+}
+
 void CElementInList::SetRefCount(int count) { m_refCount = count; }
 int CElementInList::GetRefCount() const { return m_refCount; }
 void CElementInList::SetIndex(int index) { m_index = index; }

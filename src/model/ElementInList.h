@@ -69,6 +69,9 @@ public:
     }
 
 protected:
+    // Release() for elements whose Delete() gives up a reference instead
+    // of freeing: counts of 0 and 1 free the element directly.
+    int ReleaseShared();
     CCktDoc* m_pDoc = nullptr;
     int32_t m_refCount = 0;
     int32_t m_index = 0;

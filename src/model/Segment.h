@@ -24,15 +24,7 @@ public:
     // Segments are shared: deleting one gives up one reference.
     void Delete() override { Release(); }
     // Freed at the last release (Delete above only gives one up).
-    int Release() override {
-        if (m_refCount <= 1) {
-            m_refCount = 0;
-            delete this;
-        } else {
-            --m_refCount;
-        }
-        return 0;
-    }
+    int Release() override { return ReleaseShared(); }
 
     void Serialize(Archive& ar) override;
     void ReadOld(Archive& ar) override;
