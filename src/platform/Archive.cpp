@@ -20,6 +20,17 @@ constexpr uint16_t kClassTag = 0x8000;
 constexpr uint16_t kBigObjectTag = 0x7FFF;
 constexpr uint32_t kBigClassTag = 0x80000000u;
 
+// A reference to an object or class already stored: its id in one word, or
+// past the escape word in a double word when it does not fit.
+void WriteReference(Archive& ar, uint32_t id, bool isClass) {
+    if (id < kBigObjectTag) {
+        ar.WriteWord(static_cast<uint16_t>(isClass ? kClassTag | id : id));
+    } else {
+        ar.WriteWord(kBigObjectTag);
+        ar.WriteDWord(isClass ? kBigClassTag | id : id);
+    }
+}
+
 std::unordered_map<std::string, const ClassRecord*>& Registry() {
     static std::unordered_map<std::string, const ClassRecord*> registry;
     return registry;
@@ -119,10 +130,23 @@ void Archive::WriteRaw(const void* data, size_t size) {
     m_pos = m_bytes.size();
 }
 
+const uint8_t* Archive::Take(size_t n, const char* what) {
+    Need(n, what);
+    const uint8_t* p = m_bytes.data() + m_pos;
+    m_pos += n;
+    return p;
+}
+
+template <class T>
+T Archive::TakeScalar(const char* what) {
+    T v;
+    std::memcpy(&v, Take(sizeof v, what), sizeof v);
+    return v;
+}
+
 void Archive::ReadRaw(void* data, size_t size) {
-    Need(size, "RAW");
-    if (size != 0) std::memcpy(data, m_bytes.data() + m_pos, size);
-    m_pos += size;
+    const uint8_t* p = Take(size, "RAW");
+    if (size != 0) std::memcpy(data, p, size);
 }
 
 void Archive::WriteByte(uint8_t v) { WriteRaw(&v, 1); }
@@ -131,42 +155,12 @@ void Archive::WriteDWord(uint32_t v) { WriteRaw(&v, 4); }
 void Archive::WriteFloat(float v) { WriteRaw(&v, 4); }
 void Archive::WriteDouble(double v) { WriteRaw(&v, 8); }
 
-uint8_t Archive::ReadByte() {
-    Need(1, "BYTE");
-    return m_bytes[m_pos++];
-}
+uint8_t Archive::ReadByte() { return *Take(1, "BYTE"); }
 
-uint16_t Archive::ReadWord() {
-    Need(2, "WORD");
-    uint16_t v;
-    std::memcpy(&v, m_bytes.data() + m_pos, 2);
-    m_pos += 2;
-    return v;
-}
-
-uint32_t Archive::ReadDWord() {
-    Need(4, "DWORD");
-    uint32_t v;
-    std::memcpy(&v, m_bytes.data() + m_pos, 4);
-    m_pos += 4;
-    return v;
-}
-
-float Archive::ReadFloat() {
-    Need(4, "FLOAT");
-    float v;
-    std::memcpy(&v, m_bytes.data() + m_pos, 4);
-    m_pos += 4;
-    return v;
-}
-
-double Archive::ReadDouble() {
-    Need(8, "DOUBLE");
-    double v;
-    std::memcpy(&v, m_bytes.data() + m_pos, 8);
-    m_pos += 8;
-    return v;
-}
+uint16_t Archive::ReadWord() { return TakeScalar<uint16_t>("WORD"); }
+uint32_t Archive::ReadDWord() { return TakeScalar<uint32_t>("DWORD"); }
+float Archive::ReadFloat() { return TakeScalar<float>("FLOAT"); }
+double Archive::ReadDouble() { return TakeScalar<double>("DOUBLE"); }
 
 void Archive::WriteString(std::string_view s) {
     const size_t n = s.size();
@@ -190,10 +184,7 @@ std::string Archive::ReadString() {
         n = ReadWord();
         if (n == 0xFFFF) n = ReadDWord();
     }
-    Need(n, "STRING");
-    std::string s(reinterpret_cast<const char*>(m_bytes.data() + m_pos), n);
-    m_pos += n;
-    return s;
+    return std::string(reinterpret_cast<const char*>(Take(n, "STRING")), n);
 }
 
 void Archive::WriteCount(uint32_t n) {
@@ -220,23 +211,13 @@ void Archive::WriteObject(const Persistent* obj) {
     }
     auto seen = m_storeIds.find(obj);
     if (seen != m_storeIds.end()) {
-        if (seen->second < kBigObjectTag) {
-            WriteWord(static_cast<uint16_t>(seen->second));
-        } else {
-            WriteWord(kBigObjectTag);
-            WriteDWord(seen->second);
-        }
+        WriteReference(*this, seen->second, false);
         return;
     }
     const ClassRecord* cls = obj->GetClassRecord();
     auto classSeen = m_storeIds.find(cls);
     if (classSeen != m_storeIds.end()) {
-        if (classSeen->second < kBigObjectTag) {
-            WriteWord(static_cast<uint16_t>(kClassTag | classSeen->second));
-        } else {
-            WriteWord(kBigObjectTag);
-            WriteDWord(kBigClassTag | classSeen->second);
-        }
+        WriteReference(*this, classSeen->second, true);
     } else {
         const size_t len = std::strlen(cls->name);
         WriteWord(kNewClassTag);
@@ -254,9 +235,7 @@ void Archive::WriteObject(const Persistent* obj) {
 const ClassRecord* Archive::ReadNewClass() {
     const uint16_t schema = ReadWord();
     const uint16_t len = ReadWord();
-    Need(len, "class name");
-    std::string name(reinterpret_cast<const char*>(m_bytes.data() + m_pos), len);
-    m_pos += len;
+    const std::string name(reinterpret_cast<const char*>(Take(len, "class name")), len);
     const ClassRecord* cls = ClassRecord::Find(name);
     if (cls == nullptr || cls->create == nullptr) Fail("unknown class name '" + name + "'");
     if (!cls->IsVersionable() && schema != static_cast<uint16_t>(cls->schema)) {

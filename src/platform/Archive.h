@@ -153,6 +153,10 @@ public:
 
 private:
     void Need(size_t n, const char* what) const;
+    // The next n bytes, checked to be there; the position moves past them.
+    const uint8_t* Take(size_t n, const char* what);
+    template <class T>
+    T TakeScalar(const char* what);
     const ClassRecord* ReadNewClass();
     const ClassRecord* ClassById(uint32_t index);
     Persistent* ObjectById(uint32_t id, const ClassRecord* expected);
