@@ -11,6 +11,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/NameCompare.h"
+
 namespace {
 
 // ---- escaping ---------------------------------------------------------------
@@ -85,15 +87,6 @@ std::string Unescape(std::string_view text) {
     return out;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -118,14 +111,14 @@ struct IniDocument {
 
     Section* Find(std::string_view name) {
         for (Section& s : sections)
-            if (SameName(s.name, name)) return &s;
+            if (SameNameNoCase(s.name, name)) return &s;
         return nullptr;
     }
     const Entry* Find(std::string_view section, std::string_view key) {
         Section* s = Find(section);
         if (s == nullptr) return nullptr;
         for (const Entry& e : s->entries)
-            if (SameName(e.key, key)) return &e;
+            if (SameNameNoCase(e.key, key)) return &e;
         return nullptr;
     }
 };
@@ -223,7 +216,7 @@ bool Set(const std::filesystem::path& file, std::string_view section, std::strin
         s = &doc.sections.back();
     }
     for (Entry& e : s->entries) {
-        if (SameName(e.key, key)) {
+        if (SameNameNoCase(e.key, key)) {
             e.value = std::string(value);
             return Save(file, doc);
         }
@@ -322,7 +315,7 @@ bool Profile::DeleteProfileEntry(std::string_view section, std::string_view entr
     if (!Parse(m_file, doc)) return false;
     Section* s = doc.Find(section);
     if (s == nullptr) return true;
-    std::erase_if(s->entries, [&](const Entry& e) { return SameName(e.key, entry); });
+    std::erase_if(s->entries, [&](const Entry& e) { return SameNameNoCase(e.key, entry); });
     return Save(m_file, doc);
 }
 
@@ -330,7 +323,7 @@ bool Profile::DeleteProfileSection(std::string_view section) {
     IniDocument doc;
     if (!Parse(m_file, doc)) return false;
     const size_t before = doc.sections.size();
-    std::erase_if(doc.sections, [&](const Section& s) { return SameName(s.name, section); });
+    std::erase_if(doc.sections, [&](const Section& s) { return SameNameNoCase(s.name, section); });
     if (doc.sections.size() == before) return true;
     return Save(m_file, doc);
 }
@@ -341,7 +334,7 @@ std::vector<std::string> Profile::GetProfileEntries(std::string_view section) co
     if (Section* s = doc.Find(section)) {
         for (const Entry& e : s->entries) {
             bool seen = false;
-            for (const std::string& k : keys) seen = seen || SameName(k, e.key);
+            for (const std::string& k : keys) seen = seen || SameNameNoCase(k, e.key);
             if (!seen) keys.push_back(e.key);
         }
     }

@@ -3,24 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/NameCompare.h"
 #include "platform/TableDef.h"
 
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -544,7 +533,7 @@ void Recordset::Delete() {
 int Recordset::ColumnIndex(std::string_view name) const {
     const std::string bare = Database::BareName(name);
     for (size_t i = 0; i < m_columns.size(); ++i)
-        if (SameName(m_columns[i], bare)) return static_cast<int>(i);
+        if (SameNameNoCase(m_columns[i], bare)) return static_cast<int>(i);
     throw DatabaseError("No field " + Quoted(bare) + " in " + Quoted(SourceName()));
 }
 

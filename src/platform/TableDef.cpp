@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/Database.h"
+#include "platform/NameCompare.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ std::string Upper(std::string_view text) {
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
-
-bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
 
 bool IsNumber(const std::string& text) {
     if (text.empty()) return false;
@@ -282,7 +281,7 @@ void TableDef::DeleteField(std::string_view name) {
     const std::string what = "Couldn't delete the field " + Quoted(bare);
     if (!m_appended) {
         auto it = std::find_if(m_newFields.begin(), m_newFields.end(),
-                               [&](const FieldInfo& f) { return SameName(f.name, bare); });
+                               [&](const FieldInfo& f) { return SameNameNoCase(f.name, bare); });
         if (it == m_newFields.end()) throw DatabaseError(what, "no such field");
         m_newFields.erase(it);
         return;
@@ -290,7 +289,7 @@ void TableDef::DeleteField(std::string_view name) {
     if (!IsExistentField(bare)) throw DatabaseError(what, "no such field");
     for (const IndexInfo& index : Indexes()) {
         for (const IndexFieldInfo& f : index.fields) {
-            if (SameName(f.name, bare)) {
+            if (SameNameNoCase(f.name, bare)) {
                 throw DatabaseError(what, "the field is part of the index " + Quoted(index.name));
             }
         }
@@ -306,7 +305,7 @@ void TableDef::DeleteField(std::string_view name) {
 bool TableDef::IsExistentField(std::string_view name) {
     const std::string bare = Database::BareName(name);
     for (const FieldInfo& f : Fields())
-        if (SameName(f.name, bare)) return true;
+        if (SameNameNoCase(f.name, bare)) return true;
     return false;
 }
 
@@ -324,7 +323,7 @@ FieldInfo TableDef::GetFieldInfo(int index) {
 FieldInfo TableDef::GetFieldInfo(std::string_view name) {
     const std::string bare = Database::BareName(name);
     for (const FieldInfo& f : Fields())
-        if (SameName(f.name, bare)) return f;
+        if (SameNameNoCase(f.name, bare)) return f;
     throw DatabaseError("Couldn't get information on field " + Quoted(bare), "no such field");
 }
 
@@ -350,7 +349,7 @@ void TableDef::CreateIndex(const IndexInfo& index) {
         if (!IsExistentField(f.name)) throw DatabaseError(what, "no field " + Quoted(f.name));
     }
     for (const IndexInfo& other : Indexes()) {
-        if (SameName(other.name, index.name)) {
+        if (SameNameNoCase(other.name, index.name)) {
             throw DatabaseError(what, "an index by that name already exists");
         }
         if (index.primary && other.primary && !other.rowKey) {
@@ -395,7 +394,7 @@ void TableDef::DeleteIndex(std::string_view name) {
     const std::string what = "Couldn't delete the index " + Quoted(name);
     if (!m_appended) {
         auto it = std::find_if(m_newIndexes.begin(), m_newIndexes.end(),
-                               [&](const IndexInfo& i) { return SameName(i.name, name); });
+                               [&](const IndexInfo& i) { return SameNameNoCase(i.name, name); });
         if (it == m_newIndexes.end()) throw DatabaseError(what, "no such index");
         m_newIndexes.erase(it);
         return;
@@ -407,7 +406,7 @@ void TableDef::DeleteIndex(std::string_view name) {
     std::vector<std::string> stored;
     while (st.Step()) stored.push_back(st.Column(0).AsText());
     for (const std::string& s : stored) {
-        if (SameName(DecodeIndexName(s).name, name)) {
+        if (SameNameNoCase(DecodeIndexName(s).name, name)) {
             try {
                 m_db.Execute("DROP INDEX " + Database::QuoteName(s));
             } catch (const DatabaseError& e) {
@@ -435,7 +434,7 @@ std::optional<IndexInfo> TableDef::FindIndex(std::string_view name) {
     for (const IndexInfo& i : indexes)
         if (i.name == name) return i;
     for (const IndexInfo& i : indexes)
-        if (SameName(i.name, name)) return i;
+        if (SameNameNoCase(i.name, name)) return i;
     return std::nullopt;
 }
 
