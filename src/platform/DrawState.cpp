@@ -238,6 +238,14 @@ CRect DrawStateContext::GetClipBox() const {
     return DPtoLP(m_state.clip ? *m_state.clip : CRect{0, 0, m_deviceSize.cx, m_deviceSize.cy});
 }
 
+std::optional<CRect> DrawStateContext::ClipWith(const std::optional<CRect>& extra) const {
+    if (!extra) return m_state.clip;
+    if (!m_state.clip) return extra;
+    CRect both;
+    both.IntersectRect(*m_state.clip, *extra);
+    return both;
+}
+
 void DrawStateContext::MoveTo(CPoint p) { m_state.position = p; }
 
 // ---- geometry ---------------------------------------------------------------

@@ -152,6 +152,9 @@ protected:
     // Device rectangle of a logical figure, in order.
     CRect DeviceRect(const CRect& r) const { return LPtoDP(r); }
     std::vector<CPoint> DevicePoints(const std::vector<CPoint>& points) const;
+    // The context's clip narrowed by `extra` (device units); none when
+    // neither clips.
+    std::optional<CRect> ClipWith(const std::optional<CRect>& extra) const;
 
     // Font facts in device units for the selected font. The default answers
     // from SansFontMetrics; a back end with real fonts answers its own.

@@ -144,16 +144,7 @@ std::string SvgDrawContext::ClipId(const CRect& r) {
 }
 
 void SvgDrawContext::Emit(const std::string& element, const std::optional<CRect>& extraClip) {
-    std::optional<CRect> clip = State().clip;
-    if (extraClip) {
-        if (clip) {
-            CRect both;
-            both.IntersectRect(*clip, *extraClip);
-            clip = both;
-        } else {
-            clip = extraClip;
-        }
-    }
+    const std::optional<CRect> clip = ClipWith(extraClip);
     if (clip && clip->IsRectEmpty()) return;
     if (clip != m_openClip) {
         if (m_openClip) m_body += "</g>\n";

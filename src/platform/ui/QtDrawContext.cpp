@@ -80,16 +80,7 @@ QtDrawContext::~QtDrawContext() { m_painter.restore(); }
 // ---- painter state ----------------------------------------------------------
 
 void QtDrawContext::PrepareClip(const std::optional<CRect>& extra) {
-    std::optional<CRect> clip = State().clip;
-    if (extra) {
-        if (clip) {
-            CRect both;
-            both.IntersectRect(*clip, *extra);
-            clip = both;
-        } else {
-            clip = extra;
-        }
-    }
+    const std::optional<CRect> clip = ClipWith(extra);
     if (clip)
         m_painter.setClipRect(ToQRect(*clip));
     else
