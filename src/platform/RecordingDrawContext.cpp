@@ -288,36 +288,34 @@ void RecordingDrawContext::Ellipse(const CRect& rc) {
     r.state = State();
 }
 
-double RecordingDrawContext::SweepOf(const CRect& rc, CPoint start, CPoint end) const {
-    return ComputeArc(LPtoDP(rc), LPtoDP(start), LPtoDP(end)).sweep;
-}
-
-void RecordingDrawContext::Arc(const CRect& rc, CPoint start, CPoint end) {
-    DrawRecord& r = Add(DrawOp::Arc);
+void RecordingDrawContext::AddArc(DrawOp op, const CRect& rc, CPoint start, CPoint end) {
+    DrawRecord& r = Add(op);
     r.rect = rc;
     r.points = {start, end};
-    r.sweep = SweepOf(rc, start, end);
+    r.sweep = ComputeArc(LPtoDP(rc), LPtoDP(start), LPtoDP(end)).sweep;
     r.state = State();
 }
 
+void RecordingDrawContext::Arc(const CRect& rc, CPoint start, CPoint end) {
+    AddArc(DrawOp::Arc, rc, start, end);
+}
+
 void RecordingDrawContext::Pie(const CRect& rc, CPoint start, CPoint end) {
-    DrawRecord& r = Add(DrawOp::Pie);
-    r.rect = rc;
-    r.points = {start, end};
-    r.sweep = SweepOf(rc, start, end);
+    AddArc(DrawOp::Pie, rc, start, end);
+}
+
+void RecordingDrawContext::AddPoints(DrawOp op, const std::vector<CPoint>& points) {
+    DrawRecord& r = Add(op);
+    r.points = points;
     r.state = State();
 }
 
 void RecordingDrawContext::Polyline(const std::vector<CPoint>& points) {
-    DrawRecord& r = Add(DrawOp::Polyline);
-    r.points = points;
-    r.state = State();
+    AddPoints(DrawOp::Polyline, points);
 }
 
 void RecordingDrawContext::Polygon(const std::vector<CPoint>& points) {
-    DrawRecord& r = Add(DrawOp::Polygon);
-    r.points = points;
-    r.state = State();
+    AddPoints(DrawOp::Polygon, points);
 }
 
 void RecordingDrawContext::SetPixel(CPoint p, COLORREF color) {

@@ -122,7 +122,9 @@ protected:
 
 private:
     DrawRecord& Add(DrawOp op);
-    double SweepOf(const CRect& r, CPoint start, CPoint end) const;
+    // Arc and Pie; Polyline and Polygon: the same record but for the call.
+    void AddArc(DrawOp op, const CRect& r, CPoint start, CPoint end);
+    void AddPoints(DrawOp op, const std::vector<CPoint>& points);
 
     std::vector<DrawRecord> m_records;
 };
