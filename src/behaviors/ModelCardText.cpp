@@ -27,10 +27,21 @@ bool StartsWithNoCase(const std::string& text, char letter) {
 // The default deviation a circuit adds to one kind of parameter.
 struct DefaultDeviation {
     int record;
+    const char* parameter;    // the parameter that takes it
     const char* unspecified;  // written when the parameter itself wrote nothing
     const char* tieMark;
     const char* kind;
+    bool spaceAfterEvery;  // a space follows every row, not only that parameter's
 };
+
+const DefaultDeviation kResistorDeviation{
+    ModelCardCircuit::kResistor, "RES", "RES = 1", " /20 ", "resistor", true};
+const DefaultDeviation kCapacitorDeviation{
+    ModelCardCircuit::kCapacitor, "CAP", "CAP = 1", " /21 ", "capacitor", true};
+const DefaultDeviation kInductorDeviation{
+    ModelCardCircuit::kInductor, "IND", "IND = 1", " /22 ", "inductor", true};
+const DefaultDeviation kTransistorDeviation{
+    ModelCardCircuit::kTransistor, "BF", "BF = 100", " /23 ", "transistor", false};
 
 void WriteDefaultDeviation(std::string& card, const std::string& written,
                            const McDefaultTolerance& tolerance, const DefaultDeviation& how,
@@ -181,6 +192,11 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
                              : GetUseCount();
     const bool inductorType =
         StartsWithNoCase(m_type->m_parentModelName, 'L') && m_type->m_parentModelName.size() == 1;
+    const DefaultDeviation* deviation = m_modelClassCode == 0   ? &kResistorDeviation
+                                        : m_modelClassCode == 1 ? &kCapacitorDeviation
+                                        : inductorType          ? &kInductorDeviation
+                                        : m_modelClassCode == 3 ? &kTransistorDeviation
+                                                                : nullptr;
     int j = -1;
     for (int n = 0; n < GetValueCount(); ++n) {
         const CValue* value = GetValue(n);
@@ -211,36 +227,13 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
             ++j;
         }
 
-        if (m_modelClassCode == 0) {
-            if (EqualsNoCase(name, "RES") && circuit != nullptr &&
-                circuit->defaults[ModelCardCircuit::kResistor].inForce)
-                WriteDefaultDeviation(card, written, circuit->defaults[ModelCardCircuit::kResistor],
-                                      {ModelCardCircuit::kResistor, "RES = 1", " /20 ", "resistor"},
-                                      m_name, useCount);
-            card += " ";
-        } else if (m_modelClassCode == 1) {
-            if (EqualsNoCase(name, "CAP") && circuit != nullptr &&
-                circuit->defaults[ModelCardCircuit::kCapacitor].inForce)
-                WriteDefaultDeviation(
-                    card, written, circuit->defaults[ModelCardCircuit::kCapacitor],
-                    {ModelCardCircuit::kCapacitor, "CAP = 1", " /21 ", "capacitor"}, m_name,
-                    useCount);
-            card += " ";
-        } else if (inductorType) {
-            if (EqualsNoCase(name, "IND") && circuit != nullptr &&
-                circuit->defaults[ModelCardCircuit::kInductor].inForce)
-                WriteDefaultDeviation(card, written, circuit->defaults[ModelCardCircuit::kInductor],
-                                      {ModelCardCircuit::kInductor, "IND = 1", " /22 ", "inductor"},
-                                      m_name, useCount);
-            card += " ";
-        } else if (m_modelClassCode == 3 && EqualsNoCase(name, "BF")) {
-            if (circuit != nullptr && circuit->defaults[ModelCardCircuit::kTransistor].inForce)
-                WriteDefaultDeviation(
-                    card, written, circuit->defaults[ModelCardCircuit::kTransistor],
-                    {ModelCardCircuit::kTransistor, "BF = 100", " /23 ", "transistor"}, m_name,
-                    useCount);
-            card += " ";
-        }
+        if (deviation == nullptr) continue;
+        const bool takesIt = EqualsNoCase(name, deviation->parameter);
+        if (!takesIt && !deviation->spaceAfterEvery) continue;
+        if (takesIt && circuit != nullptr && circuit->defaults[deviation->record].inForce)
+            WriteDefaultDeviation(card, written, circuit->defaults[deviation->record], *deviation,
+                                  m_name, useCount);
+        card += " ";
     }
     return card + kLineEnd;
 }
