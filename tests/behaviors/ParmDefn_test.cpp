@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Behavior_support.h"
 #include "platform/FileVersion.h"
 
 namespace {
@@ -26,19 +27,8 @@ CParmDefn SampleDefn() {
     return d;
 }
 
-std::vector<uint8_t> Stored(const CParmDefn& d, uint16_t version) {
-    FileVersionScope scope(version, version);
-    Archive ar;
-    ar.WriteObject(&d);
-    return ar.Bytes();
-}
-
 std::unique_ptr<CParmDefn> Loaded(const std::vector<uint8_t>& bytes, uint16_t version) {
-    FileVersionScope scope(version, version);
-    Archive ar(bytes);
-    std::unique_ptr<CParmDefn> d(ar.ReadObjectAs<CParmDefn>());
-    EXPECT_TRUE(ar.AtEnd());
-    return d;
+    return std::unique_ptr<CParmDefn>(LoadObject<CParmDefn>(bytes, version));
 }
 
 }  // namespace
@@ -59,7 +49,7 @@ TEST(ParmDefn, RecordBytesAtCurrentVersion) {
         0x82, 0x00, 0x00, 0x00,                        // parameter id
         0x01, 0x00,                                    // is required
     };
-    EXPECT_EQ(Stored(SampleDefn(), kFileVersionCurrent), expected);
+    EXPECT_EQ(StoreObject(SampleDefn(), kFileVersionCurrent), expected);
 }
 
 TEST(ParmDefn, RoundTripAtTheRequiredFlagGate) {
@@ -70,7 +60,7 @@ TEST(ParmDefn, RoundTripAtTheRequiredFlagGate) {
     } cases[] = {{51, 58, 0}, {52, 60, 1}, {156, 60, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        const std::vector<uint8_t> bytes = Stored(SampleDefn(), c.version);
+        const std::vector<uint8_t> bytes = StoreObject(SampleDefn(), c.version);
         EXPECT_EQ(bytes.size(), c.size);
         std::unique_ptr<CParmDefn> back = Loaded(bytes, c.version);
         ASSERT_TRUE(back);

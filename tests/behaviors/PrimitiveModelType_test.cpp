@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Behavior_support.h"
 #include "BuiltInTypes_support.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "behaviors/PrimitiveModelTypeTables.h"
@@ -11,21 +12,6 @@
 #include "platform/FileVersion.h"
 
 namespace {
-
-std::vector<uint8_t> Stored(const CPrimitiveModelType& type, uint16_t version) {
-    FileVersionScope scope(version, version);
-    Archive ar;
-    ar.WriteObject(&type);
-    return ar.Bytes();
-}
-
-CPrimitiveModelType* Loaded(const std::vector<uint8_t>& bytes, uint16_t version) {
-    FileVersionScope scope(version, version);
-    Archive ar(bytes);
-    CPrimitiveModelType* type = ar.ReadObjectAs<CPrimitiveModelType>();
-    EXPECT_TRUE(ar.AtEnd());
-    return type;
-}
 
 // A type loaded from an archive with nobody holding it yet.
 struct Owned {
@@ -193,7 +179,7 @@ TEST_F(PrimitiveModelTypes, ArchiveRoundTripAtTheLevelGate) {
     const CPrimitiveModelType* mos2 = Registry().FindByName("MOS2");
     for (uint16_t version : {56, 57, 156}) {
         SCOPED_TRACE(version);
-        Owned back(Loaded(Stored(*mos2, version), version));
+        Owned back(LoadObject<CPrimitiveModelType>(StoreObject(*mos2, version), version));
         EXPECT_FALSE(back.type->DiffersFrom(*mos2));
         EXPECT_EQ(back.type->m_level, version >= 57 ? 2 : -1);
         EXPECT_EQ(back.type->m_modelClassCode, 6);
@@ -220,7 +206,7 @@ TEST(PrimitiveModelTypeArchive, RecordBytes) {
         0x01, 0x00, 0x00, 0x00, 0x02, 'S',  'W',                           // identifiers
         0xFF, 0xFF,                                                        // level
     };
-    EXPECT_EQ(Stored(type, 156), expected);
+    EXPECT_EQ(StoreObject(type, 156), expected);
 }
 
 TEST_F(PrimitiveModelTypes, DiffersFromIgnoresLevelDescriptionAndCode) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Behavior_support.h"
 #include "BuiltInTypes_support.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "model/MyObArray.h"
@@ -11,13 +12,6 @@
 #include "platform/ScriptedUi.h"
 
 namespace {
-
-std::vector<uint8_t> Stored(const CPrimitiveModel& model, uint16_t version) {
-    FileVersionScope scope(version, version);
-    Archive ar;
-    ar.WriteObject(&model);
-    return ar.Bytes();
-}
 
 std::vector<CPrimitiveModel*> LoadedAll(const std::vector<uint8_t>& bytes, uint16_t version,
                                         int count) {
@@ -289,7 +283,8 @@ TEST_F(PrimitiveModels, ArchiveRoundTripAtEveryGate) {
                  {156, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        std::vector<CPrimitiveModel*> back = LoadedAll(Stored(*model, c.version), c.version, 1);
+        std::vector<CPrimitiveModel*> back =
+            LoadedAll(StoreObject(*model, c.version), c.version, 1);
         CPrimitiveModel* m = back[0];
         EXPECT_EQ(m->GetName(), "Q2N2222");
         EXPECT_EQ(m->GetRefCount(), 1);
@@ -324,19 +319,19 @@ TEST_F(PrimitiveModels, ExactBytesOfAModelRecord) {
         0x00, 0x00,                                              // category, manufacturer
         0x00, 0x00,                                              // no type
     };
-    EXPECT_EQ(Stored(model, 156), expected);
+    EXPECT_EQ(StoreObject(model, 156), expected);
 }
 
 TEST_F(PrimitiveModels, OldFilesFindTheTypeByCode) {
     CPrimitiveModel* model = NewBuiltInModel("D", "d1", 2);
     SetParam(*model, "is", "1e-14");
-    std::vector<CPrimitiveModel*> back = LoadedAll(Stored(*model, 50), 50, 1);
+    std::vector<CPrimitiveModel*> back = LoadedAll(StoreObject(*model, 50), 50, 1);
     EXPECT_EQ(back[0]->GetModelType(), Registry().FindByName("D"));
     back[0]->Release();
 
     model->m_modelClassCode = 18;
     ScriptedUi ui;
-    back = LoadedAll(Stored(*model, 50), 50, 1);
+    back = LoadedAll(StoreObject(*model, 50), 50, 1);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Model Type with classID of 18 was not found."});
     EXPECT_EQ(back[0]->GetModelType(), nullptr);
     back[0]->m_modelClassCode = 2;
