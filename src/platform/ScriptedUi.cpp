@@ -1,6 +1,7 @@
 #include "platform/ScriptedUi.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -115,6 +116,19 @@ std::optional<T> ScriptedUi::Take(const Record& asked) {
     return answer;
 }
 
+// A chooser's question answered from the queue: the queued choice, or
+// none (as if cancelled) when no answer of its kind waits.
+template <class T, class V>
+std::optional<V> ScriptedUi::Answered(Record r, std::optional<V> Record::*choice) {
+    if (const auto answer = Take<T>(r)) {
+        r.*choice = answer->value;
+    } else {
+        r.scripted = false;
+    }
+    m_records.push_back(r);
+    return r.*choice;
+}
+
 MsgAnswer ScriptedUi::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
     Record r;
     r.kind = Kind::Message;
@@ -141,13 +155,7 @@ std::optional<std::string> ScriptedUi::ChooseFile(Kind kind, const FileChooserRe
     r.kind = kind;
     r.text = request.title;
     r.file = request;
-    if (const auto answer = Take<FileAnswer>(r)) {
-        r.path = answer->path;
-    } else {
-        r.scripted = false;
-    }
-    m_records.push_back(r);
-    return r.path;
+    return Answered<FileAnswer>(std::move(r), &Record::path);
 }
 
 std::optional<std::string> ScriptedUi::ChooseOpenFile(const FileChooserRequest& request) {
@@ -162,13 +170,7 @@ std::optional<COLORREF> ScriptedUi::ChooseColor(COLORREF initial) {
     Record r;
     r.kind = Kind::Color;
     r.initialColor = initial;
-    if (const auto answer = Take<ColorAnswer>(r)) {
-        r.color = answer->color;
-    } else {
-        r.scripted = false;
-    }
-    m_records.push_back(r);
-    return r.color;
+    return Answered<ColorAnswer>(std::move(r), &Record::color);
 }
 
 std::optional<FontChoice> ScriptedUi::ChooseFont(const FontChoice& initial) {
@@ -177,11 +179,5 @@ std::optional<FontChoice> ScriptedUi::ChooseFont(const FontChoice& initial) {
     r.text.assign(initial.font.faceName,
                   strnlen(initial.font.faceName, sizeof initial.font.faceName));
     r.initialFont = initial;
-    if (const auto answer = Take<FontAnswer>(r)) {
-        r.font = answer->font;
-    } else {
-        r.scripted = false;
-    }
-    m_records.push_back(r);
-    return r.font;
+    return Answered<FontAnswer>(std::move(r), &Record::font);
 }

@@ -78,14 +78,15 @@ public:
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
 
 private:
+    // A chooser's queued answer; none: the user cancels.
     struct FileAnswer {
-        std::optional<std::string> path;
+        std::optional<std::string> value;
     };
     struct ColorAnswer {
-        std::optional<COLORREF> color;
+        std::optional<COLORREF> value;
     };
     struct FontAnswer {
-        std::optional<FontChoice> font;
+        std::optional<FontChoice> value;
     };
     using QueuedAnswer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer>;
 
@@ -93,6 +94,8 @@ private:
     std::optional<T> Take(const Record& asked);
     void Problem(std::string text);
     std::optional<std::string> ChooseFile(Kind kind, const FileChooserRequest& request);
+    template <class T, class V>
+    std::optional<V> Answered(Record r, std::optional<V> Record::*choice);
 
     Ui* m_previous;
     std::vector<std::string> m_previousSuppressed;
