@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -22,22 +23,19 @@ QWidget* DialogParent() {
     return QApplication::activeWindow();
 }
 
+// Each answer with the platform button that gives it.
+constexpr std::pair<MsgAnswer, QMessageBox::StandardButton> kAnswerButtons[] = {
+    {MsgAnswer::Ok, QMessageBox::Ok},         {MsgAnswer::Cancel, QMessageBox::Cancel},
+    {MsgAnswer::Yes, QMessageBox::Yes},       {MsgAnswer::No, QMessageBox::No},
+    {MsgAnswer::Retry, QMessageBox::Retry},   {MsgAnswer::Abort, QMessageBox::Abort},
+    {MsgAnswer::Ignore, QMessageBox::Ignore},
+};
+
 QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
-    switch (buttons) {
-        case MsgButtons::Ok:
-            return QMessageBox::Ok;
-        case MsgButtons::OkCancel:
-            return QMessageBox::Ok | QMessageBox::Cancel;
-        case MsgButtons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-        case MsgButtons::YesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case MsgButtons::RetryCancel:
-            return QMessageBox::Retry | QMessageBox::Cancel;
-        case MsgButtons::AbortRetryIgnore:
-            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    }
-    return QMessageBox::Ok;
+    QMessageBox::StandardButtons set;
+    for (const auto& [answer, button] : kAnswerButtons)
+        if (HasButton(buttons, answer)) set |= button;
+    return set;
 }
 
 QMessageBox::Icon ToQt(MsgIcon icon) {
@@ -57,22 +55,8 @@ QMessageBox::Icon ToQt(MsgIcon icon) {
 }
 
 QMessageBox::StandardButton ToQt(MsgAnswer answer) {
-    switch (answer) {
-        case MsgAnswer::Ok:
-            return QMessageBox::Ok;
-        case MsgAnswer::Cancel:
-            return QMessageBox::Cancel;
-        case MsgAnswer::Yes:
-            return QMessageBox::Yes;
-        case MsgAnswer::No:
-            return QMessageBox::No;
-        case MsgAnswer::Retry:
-            return QMessageBox::Retry;
-        case MsgAnswer::Abort:
-            return QMessageBox::Abort;
-        case MsgAnswer::Ignore:
-            return QMessageBox::Ignore;
-    }
+    for (const auto& [known, button] : kAnswerButtons)
+        if (known == answer) return button;
     return QMessageBox::Ok;
 }
 
@@ -86,24 +70,9 @@ MsgAnswer ClosedAnswer(MsgButtons buttons) {
 }
 
 MsgAnswer FromQt(int button, MsgButtons buttons) {
-    switch (button) {
-        case QMessageBox::Ok:
-            return MsgAnswer::Ok;
-        case QMessageBox::Cancel:
-            return MsgAnswer::Cancel;
-        case QMessageBox::Yes:
-            return MsgAnswer::Yes;
-        case QMessageBox::No:
-            return MsgAnswer::No;
-        case QMessageBox::Retry:
-            return MsgAnswer::Retry;
-        case QMessageBox::Abort:
-            return MsgAnswer::Abort;
-        case QMessageBox::Ignore:
-            return MsgAnswer::Ignore;
-        default:
-            return ClosedAnswer(buttons);
-    }
+    for (const auto& [answer, known] : kAnswerButtons)
+        if (known == button) return answer;
+    return ClosedAnswer(buttons);
 }
 
 QString ToQtPath(const std::string& path) {
