@@ -18,6 +18,16 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
+// The field or index at a position, as the positional getters answer it.
+template <class T>
+T AtPosition(const std::vector<T>& items, int index, const char* kind) {
+    if (index < 0 || index >= static_cast<int>(items.size())) {
+        throw DatabaseError(std::string("Couldn't get information on ") + kind,
+                            std::string("no ") + kind + " at position " + std::to_string(index));
+    }
+    return items[static_cast<size_t>(index)];
+}
+
 bool IsNumber(const std::string& text) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -311,14 +321,7 @@ bool TableDef::IsExistentField(std::string_view name) {
 
 int TableDef::GetFieldCount() { return static_cast<int>(Fields().size()); }
 
-FieldInfo TableDef::GetFieldInfo(int index) {
-    const std::vector<FieldInfo> fields = Fields();
-    if (index < 0 || index >= static_cast<int>(fields.size())) {
-        throw DatabaseError("Couldn't get information on field",
-                            "no field at position " + std::to_string(index));
-    }
-    return fields[static_cast<size_t>(index)];
-}
+FieldInfo TableDef::GetFieldInfo(int index) { return AtPosition(Fields(), index, "field"); }
 
 FieldInfo TableDef::GetFieldInfo(std::string_view name) {
     const std::string bare = Database::BareName(name);
@@ -420,14 +423,7 @@ void TableDef::DeleteIndex(std::string_view name) {
 
 int TableDef::GetIndexCount() { return static_cast<int>(Indexes().size()); }
 
-IndexInfo TableDef::GetIndexInfo(int index) {
-    const std::vector<IndexInfo> indexes = Indexes();
-    if (index < 0 || index >= static_cast<int>(indexes.size())) {
-        throw DatabaseError("Couldn't get information on index",
-                            "no index at position " + std::to_string(index));
-    }
-    return indexes[static_cast<size_t>(index)];
-}
+IndexInfo TableDef::GetIndexInfo(int index) { return AtPosition(Indexes(), index, "index"); }
 
 std::optional<IndexInfo> TableDef::FindIndex(std::string_view name) {
     const std::vector<IndexInfo> indexes = Indexes();
