@@ -217,9 +217,8 @@ int DrawStateContext::GetDeviceCaps(DeviceCap cap) const {
 }
 
 void DrawStateContext::IntersectClipRect(const CRect& r) {
-    CRect base = m_state.clip ? *m_state.clip : CRect{0, 0, m_deviceSize.cx, m_deviceSize.cy};
     CRect out;
-    out.IntersectRect(base, LPtoDP(r));
+    out.IntersectRect(DeviceClip(), LPtoDP(r));
     m_state.clip = out;
 }
 
@@ -230,13 +229,11 @@ void DrawStateContext::SelectClipRect(const CRect& r) {
         return;
     }
     CRect out;
-    out.IntersectRect({0, 0, m_deviceSize.cx, m_deviceSize.cy}, d);
+    out.IntersectRect(DeviceBounds(), d);
     m_state.clip = out;
 }
 
-CRect DrawStateContext::GetClipBox() const {
-    return DPtoLP(m_state.clip ? *m_state.clip : CRect{0, 0, m_deviceSize.cx, m_deviceSize.cy});
-}
+CRect DrawStateContext::GetClipBox() const { return DPtoLP(DeviceClip()); }
 
 std::optional<CRect> DrawStateContext::ClipWith(const std::optional<CRect>& extra) const {
     if (!extra) return m_state.clip;

@@ -186,6 +186,9 @@ private:
     std::vector<Line> LayoutLines(std::string_view text, unsigned format, double width) const;
     double LogicalLengthX(double device) const;
     double LogicalLengthY(double device) const;
+    CRect DeviceBounds() const { return {0, 0, m_deviceSize.cx, m_deviceSize.cy}; }
+    // The clip in force, or the whole device when nothing clips.
+    CRect DeviceClip() const { return m_state.clip.value_or(DeviceBounds()); }
 
     DrawState m_state;
     std::vector<DrawState> m_saved;
