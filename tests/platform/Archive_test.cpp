@@ -1,5 +1,6 @@
 #include "platform/Archive.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText_support.h"
+
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Optional;
 
 // Every test object registers itself here, so a load that fails half-way
 // (and leaves objects nobody owns) can still be cleaned up by the test.
@@ -376,22 +382,15 @@ TEST_F(ArchiveTest, NonVersionableSchemaMismatchFails) {
     Bytes bytes = NewClassRecord(2, "ArcTLeaf");
     Append(bytes, {1, 0, 0, 0});
     Archive in(bytes);
-    try {
-        in.ReadObject();
-        FAIL() << "schema 2 accepted for a class of schema 1";
-    } catch (const ArchiveError& e) {
-        EXPECT_NE(std::string(e.what()).find("ArcTLeaf"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(ErrorText<ArchiveError>([&] { in.ReadObject(); }), Optional(HasSubstr("ArcTLeaf")))
+        << "schema 2 accepted for a class of schema 1";
 }
 
 TEST_F(ArchiveTest, UnknownClassNameIsNamed) {
     Archive in(NewClassRecord(1, "CNoSuchThing"));
-    try {
-        in.ReadObject();
-        FAIL() << "an unknown class was created";
-    } catch (const ArchiveError& e) {
-        EXPECT_NE(std::string(e.what()).find("CNoSuchThing"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(ErrorText<ArchiveError>([&] { in.ReadObject(); }),
+                Optional(HasSubstr("CNoSuchThing")))
+        << "an unknown class was created";
 }
 
 TEST_F(ArchiveTest, ObjectOfUnexpectedClassFails) {
@@ -423,12 +422,9 @@ TEST_F(ArchiveTest, OutOfRangeReferencesFail) {
         Append(bytes, c.bytes);
         Archive in(bytes);
         ASSERT_NE(in.ReadObject(), nullptr);
-        try {
-            in.ReadObject();
-            ADD_FAILURE() << "reference accepted";
-        } catch (const ArchiveError& e) {
-            EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
-        }
+        EXPECT_THAT(ErrorText<ArchiveError>([&] { in.ReadObject(); }),
+                    Optional(HasSubstr("out of range")))
+            << "reference accepted";
     }
 }
 
@@ -489,12 +485,8 @@ TEST_F(ArchiveTest, EveryTruncationFails) {
     for (size_t n = 0; n < full.size(); ++n) {
         SCOPED_TRACE(n);
         Archive in(std::span<const uint8_t>(full.data(), n));
-        try {
-            readAll(in);
-            ADD_FAILURE() << "a truncated archive loaded";
-        } catch (const ArchiveError& e) {
-            EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos) << e.what();
-        }
+        EXPECT_THAT(ErrorText<ArchiveError>([&] { readAll(in); }), Optional(HasSubstr("truncated")))
+            << "a truncated archive loaded";
         FreeAll();
     }
 }
@@ -570,12 +562,9 @@ TEST_F(ArchiveFileTest, FailedWriteKeepsTheOldFile) {
 
 TEST_F(ArchiveFileTest, MissingFileIsNamed) {
     const std::string path = (dir / "nothing.ckt").string();
-    try {
-        Archive::ReadFile(path);
-        FAIL() << "a missing file was read";
-    } catch (const ArchiveError& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(ErrorText<ArchiveError>([&] { Archive::ReadFile(path); }),
+                Optional(HasSubstr(path)))
+        << "a missing file was read";
 }
 
 }  // namespace

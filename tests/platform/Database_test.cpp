@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText_support.h"
 #include "platform/Filter.h"
 #include "platform/Recordset.h"
 #include "platform/TableDef.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Optional;
 
 namespace fs = std::filesystem;
 
@@ -601,13 +607,9 @@ TEST_F(DatabaseTest, BindingAnUnknownColumnFailsAtOpen) {
     td.Append();
     db.Execute("INSERT INTO parts (id) VALUES (1)");
     PartSet set(&db);
-    try {
-        set.Open();
-        FAIL() << "opened";
-    } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("'name'"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("'parts'"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(ErrorText<DatabaseError>([&] { set.Open(); }),
+                Optional(AllOf(HasSubstr("'name'"), HasSubstr("'parts'"))))
+        << "opened";
     EXPECT_FALSE(set.IsOpen());
 }
 
@@ -830,12 +832,8 @@ TEST_F(DatabaseTest, ChangingAnExistingTable) {
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
-        try {
-            r.action();
-            ADD_FAILURE() << "accepted";
-        } catch (const DatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
-        }
+        EXPECT_THAT(ErrorText<DatabaseError>([&] { r.action(); }), Optional(HasSubstr(r.message)))
+            << "accepted";
     }
 
     // Unique index; a duplicate is then refused; a field in an index stays.
@@ -914,12 +912,9 @@ TEST_F(DatabaseTest, RecordsetsOnStoredQueriesAndSqlAreReadOnly) {
     EXPECT_FALSE(db.IsExistentQuery("Parts With Count"));
     Recordset missing(&db);
     missing.SetSource("Parts With Count");
-    try {
-        missing.Open();
-        FAIL() << "opened";
-    } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("Parts With Count"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(ErrorText<DatabaseError>([&] { missing.Open(); }),
+                Optional(HasSubstr("Parts With Count")))
+        << "opened";
 }
 
 // ---- transactions and lifetime ---------------------------------------------------------------

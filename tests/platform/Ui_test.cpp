@@ -1,14 +1,19 @@
 #include "platform/Ui.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "ErrorText_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Optional;
 
 using Filters = std::vector<FileFilter>;
 
@@ -259,12 +264,9 @@ TEST(RunDialog, DispatchesByTypeToTheRegisteredHandler) {
 
 TEST(RunDialog, UnregisteredTypeIsAClearError) {
     NeverRegisteredData data;
-    try {
-        RunDialog(data);
-        FAIL() << "no error";
-    } catch (const DialogNotRegistered& e) {
-        EXPECT_NE(std::string(e.what()).find("NeverRegisteredData"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(ErrorText<DialogNotRegistered>([&] { RunDialog(data); }),
+                Optional(HasSubstr("NeverRegisteredData")))
+        << "no error";
 }
 
 TEST(RunDialog, AHandlerMayUnregisterItselfWhileRunning) {
