@@ -44,6 +44,16 @@ void SetTolerance(CPrimitiveBehavior& b, const Tolerance& t) {
     v->SetLotDistribution(t.lotDist);
 }
 
+// The element text a behavior writes for the deck, reporting, with no box
+// shown to the user.
+void ExpectQuietElementText(const ScriptedUi& ui, CPrimitiveBehavior& b,
+                            const ModelCardCircuit* circuit, const std::string& expected) {
+    std::string text;
+    EXPECT_TRUE(b.WriteElementText(text, circuit, false, true));
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
 // A circuit whose default tolerance for one kind is 5 per cent.
 ModelCardCircuit DefaultTolerance(int kind, bool tie) {
     ModelCardCircuit circuit;
@@ -129,10 +139,7 @@ TEST(CResistorBehavior, ElementTails) {
         ScriptedUi ui;
         Held<CResistorBehavior> r(MakePassive<CResistorBehavior>(kClassResistor, "R1", c.value));
         SetTolerance(*r, c.tolerance);
-        std::string text;
-        EXPECT_TRUE(r->WriteElementText(text, c.circuit, false, true));
-        EXPECT_EQ(text, c.expected);
-        EXPECT_TRUE(ui.Texts().empty());
+        ExpectQuietElementText(ui, *r, c.circuit, c.expected);
     }
 }
 
@@ -211,10 +218,7 @@ TEST(CCapacitorBehavior, ElementTails) {
         Held<CCapacitorBehavior> cap(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C1", "1u"));
         cap->SetParamText(2, c.ic);
         SetTolerance(*cap, c.tolerance);
-        std::string text;
-        EXPECT_TRUE(cap->WriteElementText(text, c.circuit, false, true));
-        EXPECT_EQ(text, c.expected);
-        EXPECT_TRUE(ui.Texts().empty());
+        ExpectQuietElementText(ui, *cap, c.circuit, c.expected);
     }
     ScriptedUi ui;
     Held<CCapacitorBehavior> cap(MakePassive<CCapacitorBehavior>(kClassCapacitor, "C2", "1u"));
@@ -259,10 +263,7 @@ TEST(CInductorBehavior, ElementTails) {
         Held<CInductorBehavior> l(MakePassive<CInductorBehavior>(kClassInductor, "L1", "1m"));
         l->SetParamText(2, "1m");
         SetTolerance(*l, c.tolerance);
-        std::string text;
-        EXPECT_TRUE(l->WriteElementText(text, c.circuit, false, true));
-        EXPECT_EQ(text, c.expected);
-        EXPECT_TRUE(ui.Texts().empty());
+        ExpectQuietElementText(ui, *l, c.circuit, c.expected);
     }
 }
 
@@ -507,10 +508,7 @@ TEST_F(PassiveModels, ElementTailsNameTheProcessModel) {
         b->SetProcessModel(model);
         b->SetParamText(c.secondId, c.secondText);
         SetTolerance(*b, {"5%", "GAUSSIAN", "1%"});
-        std::string text;
-        EXPECT_TRUE(b->WriteElementText(text, nullptr, false, true));
-        EXPECT_EQ(text, c.expected);
-        EXPECT_TRUE(ui.Texts().empty());
+        ExpectQuietElementText(ui, *b, nullptr, c.expected);
     }
 }
 
