@@ -248,18 +248,24 @@ FieldValue Database::QueryValue(std::string_view sql, const std::vector<FieldVal
     return st.Column(0);
 }
 
+std::vector<std::string> Database::QueryTexts(std::string_view sql,
+                                              const std::vector<FieldValue>& params) {
+    Statement st(*this, sql);
+    st.Bind(params);
+    std::vector<std::string> texts;
+    while (st.Step()) texts.push_back(st.Column(0).AsText());
+    return texts;
+}
+
 // ---- tables and queries -----------------------------------------------------------
 
 namespace {
 
 std::vector<std::string> SchemaNames(Database& db, const char* type) {
-    Database::Statement st(db,
-                           "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
-                           "'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE");
-    st.Bind({FieldValue(type)});
-    std::vector<std::string> names;
-    while (st.Step()) names.push_back(st.Column(0).AsText());
-    return names;
+    return db.QueryTexts(
+        "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
+        "'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE",
+        {FieldValue(type)});
 }
 
 bool SchemaHas(Database& db, const char* type, std::string_view name) {

@@ -66,6 +66,9 @@ public:
     void Execute(std::string_view sql, const std::vector<FieldValue>& params = {});
     // The single value of the first row of a query, or null.
     FieldValue QueryValue(std::string_view sql, const std::vector<FieldValue>& params = {});
+    // The first column of every row, as text.
+    std::vector<std::string> QueryTexts(std::string_view sql,
+                                        const std::vector<FieldValue>& params = {});
 
     // Tables and stored queries (views), by name without regard to case.
     bool IsExistentTable(std::string_view name);

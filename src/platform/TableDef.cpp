@@ -402,12 +402,10 @@ void TableDef::DeleteIndex(std::string_view name) {
         m_newIndexes.erase(it);
         return;
     }
-    Database::Statement st(m_db,
-                           "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                           "COLLATE NOCASE ORDER BY rowid");
-    st.Bind({FieldValue(m_name)});
-    std::vector<std::string> stored;
-    while (st.Step()) stored.push_back(st.Column(0).AsText());
+    const std::vector<std::string> stored = m_db.QueryTexts(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+        "COLLATE NOCASE ORDER BY rowid",
+        {FieldValue(m_name)});
     for (const std::string& s : stored) {
         if (SameNameNoCase(DecodeIndexName(s).name, name)) {
             try {
