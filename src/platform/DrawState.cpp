@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <utility>
@@ -150,6 +151,12 @@ void DrawMapping::FixIsotropic() {
 }
 
 // ---- DrawStateContext: state ----------------------------------------------
+
+std::string ColorHex(COLORREF c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    return buf;
+}
 
 DrawStateContext::DrawStateContext(CSize deviceSize, CSize logPixels) : m_deviceSize(deviceSize) {
     if (logPixels.cx <= 0 || logPixels.cy <= 0) logPixels = {96, 96};

@@ -91,6 +91,9 @@ struct TextRun {
     std::optional<CRect> clip;  // device units, besides the context's clip
 };
 
+// A colour as "#rrggbb", as the SVG document and the drawing dumps write it.
+std::string ColorHex(COLORREF c);
+
 class DrawStateContext : public DrawContext {
 public:
     DrawStateContext(CSize deviceSize, CSize logPixels = {96, 96});

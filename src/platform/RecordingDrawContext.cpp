@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string Hex(COLORREF c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
-    return buf;
-}
-
 std::string Pt(CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
 std::string Rc(const CRect& r) {
@@ -103,7 +97,7 @@ const char* MapModeName(MapMode m) {
 std::string PenText(const Pen& p) {
     if (p.style == PenStyle::Null) return "pen null";
     return std::string("pen ") + PenStyleName(p.style) + " " + std::to_string(p.width) + " " +
-           Hex(p.color);
+           ColorHex(p.color);
 }
 
 std::string BrushText(const Brush& b) {
@@ -111,9 +105,9 @@ std::string BrushText(const Brush& b) {
         case BrushStyle::Null:
             return "brush null";
         case BrushStyle::Solid:
-            return "brush solid " + Hex(b.color);
+            return "brush solid " + ColorHex(b.color);
         case BrushStyle::Hatched:
-            return "brush hatch " + std::to_string(b.hatch) + " " + Hex(b.color);
+            return "brush hatch " + std::to_string(b.hatch) + " " + ColorHex(b.color);
     }
     return "brush ?";
 }
@@ -130,7 +124,7 @@ std::string FontText(const LogFont& f) {
 }
 
 std::string TextColoursText(const DrawState& st) {
-    std::string s = "text " + Hex(st.textColor) + " bk " + Hex(st.bkColor) +
+    std::string s = "text " + ColorHex(st.textColor) + " bk " + ColorHex(st.bkColor) +
                     (st.bkMode == BkMode::Opaque ? " opaque" : " transparent") + " align ";
     switch (st.textAlign & 6u) {
         case TA_RIGHT:
@@ -381,7 +375,7 @@ std::string RecordingDrawContext::Dump() const {
                 out << "Rectangle " << Rc(r.rect);
                 break;
             case DrawOp::FillSolidRect:
-                out << "FillSolidRect " << Rc(r.rect) << " " << Hex(r.color);
+                out << "FillSolidRect " << Rc(r.rect) << " " << ColorHex(r.color);
                 break;
             case DrawOp::Ellipse:
                 out << "Ellipse " << Rc(r.rect);
@@ -398,7 +392,7 @@ std::string RecordingDrawContext::Dump() const {
                 out << "Polygon" << Points(r.points);
                 break;
             case DrawOp::SetPixel:
-                out << "SetPixel " << Pt(r.points[0]) << " " << Hex(r.color);
+                out << "SetPixel " << Pt(r.points[0]) << " " << ColorHex(r.color);
                 break;
             case DrawOp::TextOut:
                 out << "TextOut " << Pt(r.points[0]) << " " << Quoted(r.text);

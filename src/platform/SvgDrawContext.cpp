@@ -16,12 +16,6 @@ std::string Num(double v) {
     return s;
 }
 
-std::string Colour(COLORREF c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
-    return buf;
-}
-
 // 8-bit text (Latin-1, as the files hold it) as escaped UTF-8 character
 // data; characters XML cannot hold are left out.
 std::string XmlText(std::string_view s) {
@@ -188,9 +182,9 @@ std::string SvgDrawContext::HatchId(int hatch, COLORREF color, std::optional<COL
     m_defs +=
         "<pattern id=\"" + id + "\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\">";
     if (background)
-        m_defs += "<rect width=\"8\" height=\"8\" fill=\"" + Colour(*background) + "\"/>";
+        m_defs += "<rect width=\"8\" height=\"8\" fill=\"" + ColorHex(*background) + "\"/>";
     m_defs +=
-        "<path d=\"" + d + "\" stroke=\"" + Colour(color) + "\" stroke-width=\"1\"/></pattern>\n";
+        "<path d=\"" + d + "\" stroke=\"" + ColorHex(color) + "\" stroke-width=\"1\"/></pattern>\n";
     m_hatchIds.emplace(key, id);
     return id;
 }
@@ -198,7 +192,7 @@ std::string SvgDrawContext::HatchId(int hatch, COLORREF color, std::optional<COL
 std::string SvgDrawContext::StrokeAttributes(COLORREF color, bool dashed) const {
     const Pen& pen = State().pen;
     double w = DevicePenWidth();
-    std::string a = " stroke=\"" + Colour(color) + "\" stroke-width=\"" + Num(w) + "\"";
+    std::string a = " stroke=\"" + ColorHex(color) + "\" stroke-width=\"" + Num(w) + "\"";
     if (w > 1)
         a += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
     else
@@ -218,7 +212,7 @@ std::string SvgDrawContext::FillAttribute() {
         if (State().bkMode == BkMode::Opaque) bk = RopColor(State().bkColor);
         return " fill=\"url(#" + HatchId(b.hatch, RopColor(b.color), bk) + ")\"";
     }
-    return " fill=\"" + Colour(RopColor(b.color)) + "\"";
+    return " fill=\"" + ColorHex(RopColor(b.color)) + "\"";
 }
 
 void SvgDrawContext::Figure(const std::string& shape, bool filled, bool stroked) {
@@ -262,7 +256,7 @@ void SvgDrawContext::FillSolidRect(const CRect& r, COLORREF color) {
     if (d.IsRectEmpty()) return;
     Emit("<rect x=\"" + std::to_string(d.left) + "\" y=\"" + std::to_string(d.top) + "\" width=\"" +
          std::to_string(d.Width()) + "\" height=\"" + std::to_string(d.Height()) + "\" fill=\"" +
-         Colour(color) + "\"/>");
+         ColorHex(color) + "\"/>");
 }
 
 void SvgDrawContext::Ellipse(const CRect& r) {
@@ -334,7 +328,7 @@ void SvgDrawContext::Polygon(const std::vector<CPoint>& points) {
 void SvgDrawContext::SetPixel(CPoint p, COLORREF color) {
     CPoint d = LPtoDP(p);
     Emit("<rect x=\"" + std::to_string(d.x) + "\" y=\"" + std::to_string(d.y) +
-         "\" width=\"1\" height=\"1\" fill=\"" + Colour(color) + "\"/>");
+         "\" width=\"1\" height=\"1\" fill=\"" + ColorHex(color) + "\"/>");
 }
 
 // ---- text -------------------------------------------------------------------
@@ -352,7 +346,7 @@ void SvgDrawContext::DrawTextRun(const TextRun& run) {
     g += "\">";
     if (st.bkMode == BkMode::Opaque)
         g += "<rect x=\"0\" y=\"" + Num(-run.ascent) + "\" width=\"" + Num(run.width) +
-             "\" height=\"" + Num(run.ascent + run.descent) + "\" fill=\"" + Colour(st.bkColor) +
+             "\" height=\"" + Num(run.ascent + run.descent) + "\" fill=\"" + ColorHex(st.bkColor) +
              "\"/>";
     g += "<text x=\"0\" y=\"0\" font-family=\"" + family + "\" font-size=\"" + Num(m.em) + "\"";
     if (f.weight != 0 && f.weight != 400) g += " font-weight=\"" + std::to_string(f.weight) + "\"";
@@ -364,7 +358,7 @@ void SvgDrawContext::DrawTextRun(const TextRun& run) {
         if (f.strikeOut) g += "line-through";
         g += "\"";
     }
-    g += " fill=\"" + Colour(st.textColor) + "\" textLength=\"" + Num(run.width) +
+    g += " fill=\"" + ColorHex(st.textColor) + "\" textLength=\"" + Num(run.width) +
          "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">" + XmlText(run.text) +
          "</text></g>";
     Emit(g, run.clip);
