@@ -120,21 +120,17 @@ MapMode DrawMapping::SetMapMode(MapMode m) {
     return old;
 }
 
-CSize DrawMapping::SetWindowExt(CSize ext) {
-    CSize old = windowExt;
+CSize DrawMapping::SetExtent(CSize& extent, CSize ext) {
+    CSize old = extent;
     if (!ExtentsSettable() || ext.cx == 0 || ext.cy == 0) return old;
-    windowExt = ext;
+    extent = ext;
     if (mode == MapMode::Isotropic) FixIsotropic();
     return old;
 }
 
-CSize DrawMapping::SetViewportExt(CSize ext) {
-    CSize old = viewportExt;
-    if (!ExtentsSettable() || ext.cx == 0 || ext.cy == 0) return old;
-    viewportExt = ext;
-    if (mode == MapMode::Isotropic) FixIsotropic();
-    return old;
-}
+CSize DrawMapping::SetWindowExt(CSize ext) { return SetExtent(windowExt, ext); }
+
+CSize DrawMapping::SetViewportExt(CSize ext) { return SetExtent(viewportExt, ext); }
 
 // Shrinks the viewport extent on the axis whose units came out longer, so a
 // logical unit is as long across as it is down (in inches, on the device).

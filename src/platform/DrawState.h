@@ -36,6 +36,8 @@ private:
     bool ExtentsSettable() const {
         return mode == MapMode::Isotropic || mode == MapMode::Anisotropic;
     }
+    // Sets the window or the viewport extent, where the mode lets it.
+    CSize SetExtent(CSize& extent, CSize ext);
     void FixIsotropic();
 };
 
