@@ -19,7 +19,7 @@ std::string ShownValue(const CValue* value) {
 
 }  // namespace
 
-CDevProp::CDevProp(CDevice& device) : m_device(device), deviceName(device.GetName()) {
+CDevProp::CDevProp(CDevice& device) : deviceName(device.GetName()), m_device(device) {
     for (const auto& value : device.params) {
         m_params.push_back(value ? std::make_unique<CValue>(*value) : nullptr);
     }
