@@ -406,32 +406,31 @@ bool Overlaps(const CRect& b, const CRect& r) {
            between(r.top, b.top, b.bottom) || between(r.bottom, b.top, b.bottom);
 }
 
+CRect OwnBounds(const CWire& wire) {
+    CRect bounds = kEmptyBounds;
+    wire.GetBoundingRect(bounds);
+    return bounds;
+}
+
+CRect NetBounds(const CWire& wire, CVertex* vertex) {
+    CRect bounds = kEmptyBounds;
+    std::vector<CVertex*> visited;
+    wire.GrowNetRect(vertex, visited, bounds);
+    return bounds;
+}
+
 }  // namespace
 
-bool CWire::IsInsideRect(const CRect& rect) const {
-    CRect bounds = kEmptyBounds;
-    GetBoundingRect(bounds);
-    return Inside(bounds, rect);
-}
+bool CWire::IsInsideRect(const CRect& rect) const { return Inside(OwnBounds(*this), rect); }
 
 bool CWire::NetInsideRect(CVertex* vertex, const CRect& rect) const {
-    CRect bounds = kEmptyBounds;
-    std::vector<CVertex*> visited;
-    GrowNetRect(vertex, visited, bounds);
-    return Inside(bounds, rect);
+    return Inside(NetBounds(*this, vertex), rect);
 }
 
-bool CWire::OverlapsRect(const CRect& rect) const {
-    CRect bounds = kEmptyBounds;
-    GetBoundingRect(bounds);
-    return Overlaps(bounds, rect);
-}
+bool CWire::OverlapsRect(const CRect& rect) const { return Overlaps(OwnBounds(*this), rect); }
 
 bool CWire::NetOverlapsRect(CVertex* vertex, const CRect& rect) const {
-    CRect bounds = kEmptyBounds;
-    std::vector<CVertex*> visited;
-    GrowNetRect(vertex, visited, bounds);
-    return Overlaps(bounds, rect);
+    return Overlaps(NetBounds(*this, vertex), rect);
 }
 
 void CWire::OffsetNet(CVertex* vertex, std::vector<CVertex*>& visited, int32_t dx, int32_t dy) {
