@@ -18,14 +18,7 @@ TEST(LoadedWiring, AnOlderFormatCircuitComesBackLinked) {
     {
         FileVersionScope versions(80, 80);
         TestCircuit c;
-        TestPart* part = c.AddPart("R1");
-        CExtPin* pin = part->AddPin(0, 0);
-        CVertex* v0 = c.AddVertex(0, 0);
-        CVertex* v1 = c.AddVertex(10, 0);
-        c.AddSegment(v0, v1);
-        pin->AttachToVertex(v0, false);
-        CWire* wire = c.AddWire("N");
-        wire->AddPin(part->GetIntPin(0));
+        TestPart* part = AddPinnedSegment(c, "N").part;
 
         Archive ar;
         c.doc.GetVertices().Serialize(ar);

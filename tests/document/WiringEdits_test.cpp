@@ -253,14 +253,7 @@ TEST(WiringEdits, DeletingASegmentRemovesTheEndLeftUnusedAndKeepsTheOneWithAPin)
 
 TEST(WiringEdits, DeletingWithClearNamesDropsTheUserNamesOfTheNet) {
     TestCircuit c;
-    TestPart* r1 = c.AddPart("R1");
-    CExtPin* pin = r1->AddPin(0, 0);
-    CVertex* v0 = c.AddVertex(0, 0);
-    CVertex* v1 = c.AddVertex(10, 0);
-    CSegment* s = c.AddSegment(v0, v1);
-    pin->AttachToVertex(v0, false);
-    CWire* w = c.AddWire("IN");
-    w->AddPin(r1->GetIntPin(0));
+    auto [r1, pin, v0, v1, s, w] = AddPinnedSegment(c, "IN");
     w->SetNameAndFlag("IN", 1);
     w->userNamed = 1;
 

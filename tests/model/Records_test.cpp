@@ -683,49 +683,33 @@ TEST_F(RecordsTest, NodeRecordsOfOlderVersions) {
         if (version > 36) b.str("").str("");
         return b.get();
     };
+    // Only the pin list and the flag differ between the versions below.
+    const auto loadNode = [&](uint16_t version, const std::vector<uint8_t>& pinList, uint8_t flag) {
+        return LoadObject<CNode>(Bytes()
+                                     .cls("CNode")
+                                     .dw(0)
+                                     .str("N")
+                                     .raw(pinList)
+                                     .w(3)
+                                     .b(flag)
+                                     .raw(oldValue(version))
+                                     .raw(oldValue(version))
+                                     .get());
+    };
     {
         FileVersionScope v(21, 21);
-        auto node = LoadObject<CNode>(Bytes()
-                                          .cls("CNode")
-                                          .dw(0)
-                                          .str("N")
-                                          .w(12)
-                                          .w(3)
-                                          .b(0)
-                                          .raw(oldValue(21))
-                                          .raw(oldValue(21))
-                                          .get());
+        auto node = loadNode(21, Bytes().w(12).get(), 0);
         EXPECT_EQ(node->oldPinList, (std::vector<uint16_t>{12}));
         EXPECT_EQ(node->nodeNumber, 3);
     }
     {
         FileVersionScope v(22, 22);
-        auto node = LoadObject<CNode>(Bytes()
-                                          .cls("CNode")
-                                          .dw(0)
-                                          .str("N")
-                                          .w(2)
-                                          .w(4)
-                                          .w(5)
-                                          .w(3)
-                                          .b(0)
-                                          .raw(oldValue(22))
-                                          .raw(oldValue(22))
-                                          .get());
+        auto node = loadNode(22, Bytes().w(2).w(4).w(5).get(), 0);
         EXPECT_EQ(node->oldPinList, (std::vector<uint16_t>{4, 5}));
     }
     {
         FileVersionScope v(40, 40);
-        auto node = LoadObject<CNode>(Bytes()
-                                          .cls("CNode")
-                                          .dw(0)
-                                          .str("N")
-                                          .w(0)
-                                          .w(3)
-                                          .b(1)
-                                          .raw(oldValue(40))
-                                          .raw(oldValue(40))
-                                          .get());
+        auto node = loadNode(40, Bytes().w(0).get(), 1);
         EXPECT_TRUE(node->wires.empty());
         EXPECT_EQ(node->flag, 1);
     }
@@ -776,14 +760,7 @@ TEST_F(RecordsTest, DeviceRecordOfVersion21) {
 TEST_F(RecordsTest, OlderFormatWritesIndexesAndLeavesOutNewerFields) {
     FileVersionScope v(80, 80);
     TestCircuit c;
-    TestPart* part = c.AddPart("R1");
-    CExtPin* ext = part->AddPin(0, 0);
-    CVertex* v0 = c.AddVertex(0, 0);
-    CVertex* v1 = c.AddVertex(10, 0);
-    CSegment* s = c.AddSegment(v0, v1);
-    ext->AttachToVertex(v0, false);
-    CWire* wire = c.AddWire("N");
-    wire->AddPin(part->GetIntPin(0));
+    auto [part, ext, v0, v1, s, wire] = AddPinnedSegment(c, "N");
     TestModel model;
     wire->AddModelPin(model.NewPin("D"));
     part->GetIntPin(0)->nodeName = "N";

@@ -113,6 +113,18 @@ public:
     void StopRecording() { doc.SetUndoGroup(nullptr); }
 };
 
+// The smallest wired net: R1's first pin stands on v0 of the one segment
+// (0,0)-(10,0), and that pin is on a wire of the given name.
+struct PinnedSegment {
+    TestPart* part;
+    CExtPin* pin;
+    CVertex* v0;
+    CVertex* v1;
+    CSegment* segment;
+    CWire* wire;
+};
+PinnedSegment AddPinnedSegment(TestCircuit& c, const std::string& wireName);
+
 // One line per recorded action, e.g. "SegEnd detach v1 (10,0) ends (0,0)-(10,0) seg0 end1".
 std::vector<std::string> DescribeActions(const CUndoGroup& group);
 
@@ -205,6 +217,19 @@ inline CWire* TestCircuit::AddWire(const std::string& name) {
     doc.NewWire(wire);
     wire->name = name;
     return wire;
+}
+
+inline PinnedSegment AddPinnedSegment(TestCircuit& c, const std::string& wireName) {
+    PinnedSegment net{};
+    net.part = c.AddPart("R1");
+    net.pin = net.part->AddPin(0, 0);
+    net.v0 = c.AddVertex(0, 0);
+    net.v1 = c.AddVertex(10, 0);
+    net.segment = c.AddSegment(net.v0, net.v1);
+    net.pin->AttachToVertex(net.v0, false);
+    net.wire = c.AddWire(wireName);
+    net.wire->AddPin(net.part->GetIntPin(0));
+    return net;
 }
 
 namespace wiring_support_detail {
