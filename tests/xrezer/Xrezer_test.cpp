@@ -8,8 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "Xrezer_support.h"
 
@@ -21,6 +23,16 @@ const StreamPoint* PointAt(const StreamAnalysis& a, double index, double toleran
     for (const StreamPoint& p : a.points)
         if (std::abs(p.index - index) <= tolerance) return &p;
     return nullptr;
+}
+
+// The lowest and the highest reading of one signal over a run.
+std::pair<double, double> Extremes(const StreamAnalysis& a, const std::string& signal) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const StreamPoint& p : a.points) {
+        low = std::min(low, p.Real(signal));
+        high = std::max(high, p.Real(signal));
+    }
+    return {low, high};
 }
 
 void ExpectRising(const StreamAnalysis& a) {
@@ -98,11 +110,8 @@ TEST(Xrezer, DiodeClipperAllFourAnalysesInDeckOrder) {
 
     const StreamAnalysis& tran = *t.Find("TRAN");
     ExpectRising(tran);
-    double inMax = 0, outMax = 0;
-    for (const StreamPoint& p : tran.points) {
-        inMax = std::max(inMax, p.Real("v(in)"));
-        outMax = std::max(outMax, p.Real("v(out)"));
-    }
+    const double inMax = Extremes(tran, "v(in)").second;
+    const double outMax = Extremes(tran, "v(out)").second;
     EXPECT_NEAR(inMax, 5.0, 0.05);
     EXPECT_LT(outMax, 0.9);
     EXPECT_GT(outMax, 0.5);
@@ -169,11 +178,7 @@ TEST(Xrezer, MixedCircuitSendsEventDictionaryAndEvents) {
     EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("v(out)"), 5.0, 0.05);
     const StreamAnalysis& tran = *t.Find("TRAN");
     ExpectRising(tran);
-    double low = 5, high = 0;
-    for (const StreamPoint& p : tran.points) {
-        low = std::min(low, p.Real("v(out)"));
-        high = std::max(high, p.Real("v(out)"));
-    }
+    const auto [low, high] = Extremes(tran, "v(out)");
     EXPECT_LT(low, 0.1);
     EXPECT_GT(high, 4.9);
 }
