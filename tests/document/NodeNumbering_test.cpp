@@ -10,14 +10,26 @@
 
 namespace nodenumbering_test {
 
-TEST(NodeNumbering, WiresAreNumberedInListOrderSkippingHoles) {
-    TestCircuit c;
+// Wires "0", "A", "H" and "B" in list order, "H" then gone to leave a hole.
+struct WiresAroundAHole {
+    CWire* ground;
+    CWire* a;
+    CWire* b;
+};
+
+WiresAroundAHole AddWiresAroundAHole(TestCircuit& c) {
     CWire* ground = c.AddWire("0");
     CWire* a = c.AddWire("A");
     CWire* hole = c.AddWire("H");
     CWire* b = c.AddWire("B");
     c.doc.GetWires().ClearSlot(hole->GetIndex());
     hole->Release();
+    return {ground, a, b};
+}
+
+TEST(NodeNumbering, WiresAreNumberedInListOrderSkippingHoles) {
+    TestCircuit c;
+    auto [ground, a, b] = AddWiresAroundAHole(c);
 
     c.doc.NumberNodes();
 
@@ -33,17 +45,12 @@ TEST(NodeNumbering, EveryPinTakesItsWiresNumber) {
     TestCircuit c;
     TestPart* part = c.AddPart("U1");
     for (int i = 0; i < 4; ++i) part->AddPin(i * 10, 0);
-    CWire* ground = c.AddWire("0");
-    CWire* a = c.AddWire("A");
-    CWire* hole = c.AddWire("H");
-    CWire* b = c.AddWire("B");
+    auto [ground, a, b] = AddWiresAroundAHole(c);
     ground->AddPin(part->GetIntPin(0));
     a->AddPin(part->GetIntPin(1));
     b->AddPin(part->GetIntPin(2));
     part->GetIntPin(3)->nodeNumber = 9;
     part->GetIntPin(2)->nodeNumber = 77;
-    c.doc.GetWires().ClearSlot(hole->GetIndex());
-    hole->Release();
 
     c.doc.NumberNodes();
 
