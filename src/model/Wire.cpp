@@ -252,33 +252,42 @@ void CWire::ResolveValue(CCktDoc* doc) {
     (void)oldLevel;
 }
 
-void CWire::PushValueToInputs(CCktDoc* doc) {
-    CheckWireValue(level, strength);
-    for (const auto& entry : m_modelPins) {
+namespace {
+
+// A push stops at the first pin that is no longer active digital.
+template <class Pins, class Visit>
+void ForEachActiveDigitalPin(const Pins& pins, Visit visit) {
+    for (const auto& entry : pins) {
         CModelPin* pin = entry.Get();
         if (pin == nullptr) continue;
         if (!pin->IsActiveDigital()) return;
+        visit(pin);
+    }
+}
+
+}  // namespace
+
+void CWire::PushValueToInputs(CCktDoc* doc) {
+    CheckWireValue(level, strength);
+    ForEachActiveDigitalPin(m_modelPins, [&](CModelPin* pin) {
         CModelLink* model = pin->GetModel();
         CDigitalPinDrive* drive = model->GetDigitalDrive();
-        if (drive == nullptr || model->IsDigitalSubcktModel()) continue;
+        if (drive == nullptr || model->IsDigitalSubcktModel()) return;
         bool changed = false;
         drive->SetPinInput(pin, level, strength, changed);
         if (changed && doc != nullptr) doc->AddToEvalList(model);
-    }
+    });
 }
 
 void CWire::PushValueToDrivers(CCktDoc*) {
     CheckWireValue(level, strength);
-    for (const auto& entry : m_modelPins) {
-        CModelPin* pin = entry.Get();
-        if (pin == nullptr) continue;
-        if (!pin->IsActiveDigital()) return;
+    ForEachActiveDigitalPin(m_modelPins, [&](CModelPin* pin) {
         CModelLink* model = pin->GetModel();
-        if (model == nullptr) continue;
+        if (model == nullptr) return;
         const bool linksBack = pin->GetFirstWire() == this || pin->GetCurrentWire() == this;
         CDigitalPinDrive* drive = model->GetDigitalDrive();
         if (linksBack && drive != nullptr) drive->SetPinInputQuiet(pin, level, strength);
-    }
+    });
 }
 
 std::string CWire::Dump(int dumpLevel) const {
