@@ -35,6 +35,15 @@ std::pair<double, double> Extremes(const StreamAnalysis& a, const std::string& s
     return {low, high};
 }
 
+// An interactive engine started on a deck and past its first ten points.
+::testing::AssertionResult RunningPastTenPoints(XrezerRun& run, const std::string& deck) {
+    if (!run.StartInteractive()) return ::testing::AssertionFailure() << "the engine did not start";
+    run.Send(deck);
+    if (!run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }))
+        return ::testing::AssertionFailure() << "the engine sent no ten points";
+    return ::testing::AssertionSuccess();
+}
+
 void ExpectRising(const StreamAnalysis& a) {
     for (size_t i = 1; i < a.points.size(); ++i)
         ASSERT_GT(a.points[i].index, a.points[i - 1].index) << a.name << " point " << i;
@@ -253,9 +262,7 @@ TEST(Xrezer, PauseThenContinueLosesNoPoint) {
     for (bool readerStalls : {false, true}) {
         SCOPED_TRACE(readerStalls ? "reader stalls" : "reader keeps reading");
         XrezerRun run;
-        ASSERT_TRUE(run.StartInteractive());
-        run.Send(deck);
-        ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+        ASSERT_TRUE(RunningPastTenPoints(run, deck));
         // The waits are for effect only (let the engine run ahead, let the
         // pause take hold); nothing is measured and any timing passes.
         if (readerStalls) usleep(1500 * 1000);
@@ -278,9 +285,7 @@ TEST(Xrezer, PauseThenContinueLosesNoPoint) {
 
 TEST(Xrezer, StopEndsWithAborted) {
     XrezerRun run;
-    ASSERT_TRUE(run.StartInteractive());
-    run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
-    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+    ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(ReadFixtureDeck("long_tran.cir"))));
     run.Send("\n>STOP\n");
     const EngineTranscript& t = run.Finish();
     ASSERT_FALSE(t.lines.empty());
@@ -292,9 +297,7 @@ TEST(Xrezer, StopEndsWithAborted) {
 
 TEST(Xrezer, EndOfInputStopsTheEngine) {
     XrezerRun run;
-    ASSERT_TRUE(run.StartInteractive());
-    run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
-    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+    ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(ReadFixtureDeck("long_tran.cir"))));
     run.CloseInput();  // the workbench went away
     const EngineTranscript& t = run.Finish();
     EXPECT_EQ(t.lines.back().rfind(">ABORTED", 0), 0u);
@@ -514,9 +517,7 @@ TEST(Xrezer, AVectorNameTooLongForARecordIsLeftOutWithAWarning) {
 
 TEST(Xrezer, StopWhilePausedEndsWithAborted) {
     XrezerRun run;
-    ASSERT_TRUE(run.StartInteractive());
-    run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
-    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) { return t.TotalPoints() >= 10; }));
+    ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(ReadFixtureDeck("long_tran.cir"))));
     run.Send("\n>PAUSE\n");
     run.Send("\n>STOP\n");
     const EngineTranscript& t = run.Finish();
