@@ -187,6 +187,20 @@ std::string CDevice::MatchingModelName(const CMyObArray& list) const {
 
 // ---- archive ------------------------------------------------------------------------
 
+namespace {
+
+// A slot the record fills but the device left empty takes a fresh pin.
+template <class Pin, class Group>
+Pin* FillEmptySlot(Group& group, int index, CPartBase* part) {
+    auto* pin = new Pin;
+    pin->SetPart(part);
+    pin->SetIndex(index);
+    group.SetAt(index, pin);
+    return pin;
+}
+
+}  // namespace
+
 void CDevice::SerializePins(Archive& ar) {
     const uint16_t v = FileVersionRead;
     for (int g = 0; g < 2; ++g) {
@@ -199,12 +213,7 @@ void CDevice::SerializePins(Archive& ar) {
                 ar.WriteShort(pin != nullptr ? pin->nodeNumber : int16_t{-1});
                 continue;
             }
-            if (pin == nullptr) {
-                pin = new CIntPin;
-                pin->SetPart(this);
-                pin->SetIndex(j);
-                group.SetAt(j, pin);
-            }
+            if (pin == nullptr) pin = FillEmptySlot<CIntPin>(group, j, this);
             if (v >= 22) {
                 pin->SetWire(ar.ReadObjectAs<CWire>());
             } else {
@@ -224,12 +233,7 @@ void CDevice::SerializePins(Archive& ar) {
                 ar.WriteObject(pin != nullptr ? pin->GetVertex() : nullptr);
                 continue;
             }
-            if (pin == nullptr) {
-                pin = new CExtPin;
-                pin->SetPart(this);
-                pin->SetIndex(k);
-                group.SetAt(k, pin);
-            }
+            if (pin == nullptr) pin = FillEmptySlot<CExtPin>(group, k, this);
             if (v >= 96) {
                 CVertex* vertex = ar.ReadObjectAs<CVertex>();
                 pin->ForgetVertex();
