@@ -183,10 +183,11 @@ std::string ReadFieldFromBuffer(std::string_view text, size_t& pos, char& stop) 
     return word;
 }
 
-char ReadTokenToCString(std::string_view text, size_t& pos, CChangingString& out) {
-    const char first = SkipToToken(text, pos, false, true);
-    if (first == '\0') return '\0';
-    out.AppendChar(first);
+namespace {
+
+// Appends up to the end of the line; answers the line break that stopped it
+// (consumed), or NUL at the end of the text.
+char AppendToLineEnd(std::string_view text, size_t& pos, CChangingString& out) {
     while (!AtEnd(text, pos)) {
         const char c = text[pos++];
         if (c == '\n' || c == '\r') return c;
@@ -195,14 +196,18 @@ char ReadTokenToCString(std::string_view text, size_t& pos, CChangingString& out
     return '\0';
 }
 
+}  // namespace
+
+char ReadTokenToCString(std::string_view text, size_t& pos, CChangingString& out) {
+    const char first = SkipToToken(text, pos, false, true);
+    if (first == '\0') return '\0';
+    out.AppendChar(first);
+    return AppendToLineEnd(text, pos, out);
+}
+
 char ReadLineToCString(std::string_view text, size_t& pos, CChangingString& out) {
     while (!AtEnd(text, pos) && (text[pos] == '\n' || text[pos] == '\r')) ++pos;
-    while (!AtEnd(text, pos)) {
-        const char c = text[pos++];
-        if (c == '\n' || c == '\r') return c;
-        out.AppendChar(c);
-    }
-    return '\0';
+    return AppendToLineEnd(text, pos, out);
 }
 
 // --- counting readers ------------------------------------------------------------
