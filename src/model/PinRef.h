@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Archive.h"
+
 struct PinRef {
     int16_t partIndex = -1;
     int16_t group = -1;
@@ -12,6 +14,15 @@ struct PinRef {
     PinRef() = default;
     PinRef(int16_t part, int16_t grp, int16_t pin) : partIndex(part), group(grp), pinIndex(pin) {}
     friend bool operator==(const PinRef&, const PinRef&) = default;
+
+    // A stored reference: three shorts in the order of the fields.
+    static PinRef Read(Archive& ar) {
+        PinRef ref;
+        ref.partIndex = ar.ReadShort();
+        ref.group = ar.ReadShort();
+        ref.pinIndex = ar.ReadShort();
+        return ref;
+    }
 };
 
 class PinRefArray {

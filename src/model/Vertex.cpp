@@ -415,11 +415,7 @@ void CVertex::Serialize(Archive& ar) {
     const uint16_t k = ar.ReadWord();
     m_pinRefs.RemoveAll();
     for (int i = 0; i < k; ++i) {
-        PinRef ref;
-        ref.partIndex = ar.ReadShort();
-        ref.group = ar.ReadShort();
-        ref.pinIndex = ar.ReadShort();
-        m_pinRefs.Add(ref);
+        m_pinRefs.Add(PinRef::Read(ar));
     }
 }
 
@@ -438,11 +434,7 @@ void CVertex::ReadOld(Archive& ar) {
     y = ar.ReadShort();
     m_pinRefs.RemoveAll();
     for (int i = ReadOldCount(ar, "pin references"); i > 0; --i) {
-        PinRef ref;
-        ref.partIndex = ar.ReadShort();
-        ref.group = ar.ReadShort();
-        ref.pinIndex = ar.ReadShort();
-        m_pinRefs.Add(ref);
+        m_pinRefs.Add(PinRef::Read(ar));
     }
     oldSegmentIndexes.clear();
     for (int i = ReadOldCount(ar, "segments"); i > 0; --i)

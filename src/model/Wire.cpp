@@ -472,11 +472,7 @@ void CWire::LoadBody(Archive& ar) {
     const uint16_t n = ar.ReadWord();
     for (int i = 0; i < n; ++i) {
         if (v < 22) {
-            PinRef ref;
-            ref.partIndex = ar.ReadShort();
-            ref.group = ar.ReadShort();
-            ref.pinIndex = ar.ReadShort();
-            oldPinRefs.Add(ref);
+            oldPinRefs.Add(PinRef::Read(ar));
         } else if (CIntPin* pin = ar.ReadObjectAs<CIntPin>()) {
             m_pins.emplace_back(pin);
         }
@@ -530,11 +526,7 @@ void CWire::ReadOld(Archive& ar) {
     if (count < 0) ar.Fail("negative count of wire pin references");
     oldPinRefs.RemoveAll();
     for (int i = 0; i < count; ++i) {
-        PinRef ref;
-        ref.partIndex = ar.ReadShort();
-        ref.group = ar.ReadShort();
-        ref.pinIndex = ar.ReadShort();
-        oldPinRefs.Add(ref);
+        oldPinRefs.Add(PinRef::Read(ar));
     }
 }
 
