@@ -1,5 +1,6 @@
 #include "platform/Archive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -289,10 +290,10 @@ Persistent* Archive::ReadObject(const ClassRecord* expected) {
     try {
         obj->Serialize(*this);
     } catch (...) {
-        // The half-read object is freed here. Its slot is emptied (not the
-        // last one: nested objects were numbered after it), so a record that
-        // catches the error and reads on cannot reach the freed object.
-        m_loadIds[slot] = nullptr;
+        // The half-read object is freed here, and with it whatever nested
+        // objects it owns (numbered after it), so a record that catches the
+        // error and reads on must reach none of them.
+        ForgetObjectsFrom(slot);
         m_loadSchema = saved;
         throw;
     }
@@ -329,8 +330,33 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
         Fail("truncated archive reading OBJARRAY");
     std::vector<Persistent*> objs;
     objs.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) objs.push_back(ReadObject(expected));
+    // Elements read so far belong to nobody until the array is returned: a
+    // failure part-way frees those this array created (not back-references
+    // to objects loaded before it).
+    const size_t firstSlot = m_loadIds.size();
+    std::vector<std::unique_ptr<Persistent>> created;
+    try {
+        for (uint32_t i = 0; i < n; ++i) {
+            const size_t slot = m_loadIds.size();
+            Persistent* obj = ReadObject(expected);
+            objs.push_back(obj);
+            // A new object took a slot after `slot`; a back-reference took none.
+            if (obj != nullptr && std::find(m_loadIds.begin() + static_cast<ptrdiff_t>(slot),
+                                            m_loadIds.end(), obj) != m_loadIds.end())
+                created.emplace_back(obj);
+        }
+    } catch (...) {
+        created.clear();
+        ForgetObjectsFrom(firstSlot);
+        throw;
+    }
+    for (auto& owned : created) owned.release();
     return objs;
+}
+
+void Archive::ForgetObjectsFrom(size_t slot) {
+    for (size_t i = slot; i < m_loadIds.size(); ++i)
+        if (!m_loadIdIsClass[i]) m_loadIds[i] = nullptr;
 }
 
 void Archive::WriteWordArray(const std::vector<uint16_t>& words) {

@@ -160,6 +160,9 @@ private:
     const ClassRecord* ReadNewClass();
     const ClassRecord* ClassById(uint32_t index);
     Persistent* ObjectById(uint32_t id, const ClassRecord* expected);
+    // After a failed load: objects numbered from `slot` on may be freed, so
+    // later references to them fail instead of reaching freed memory.
+    void ForgetObjectsFrom(size_t slot);
 
     Mode m_mode;
     std::vector<uint8_t> m_bytes;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -192,8 +193,6 @@ bool WriteAll(int fd, const std::string& text) {
 // Writes the whole file beside the target and renames it over the target,
 // so readers see either the old profile or the new one, never a mix.
 bool Save(const std::filesystem::path& file, const IniDocument& doc) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::string temp = file.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
@@ -206,23 +205,74 @@ bool Save(const std::filesystem::path& file, const IniDocument& doc) {
     return true;
 }
 
-bool Set(const std::filesystem::path& file, std::string_view section, std::string_view key,
-         std::string_view value) {
-    IniDocument doc;
-    if (!Parse(file, doc)) return false;
-    Section* s = doc.Find(section);
-    if (s == nullptr) {
-        doc.sections.push_back({std::string(section), {}});
-        s = &doc.sections.back();
-    }
-    for (Entry& e : s->entries) {
-        if (SameNameNoCase(e.key, key)) {
-            e.value = std::string(value);
-            return Save(file, doc);
+// Every change reads the file, edits it and writes it back. Two writers
+// doing that at once (two workbenches, or two threads) would each write
+// back only their own change, so the whole read-edit-write runs under an
+// exclusive lock on the folder: the file itself is replaced by each write
+// and cannot carry the lock.
+class FolderLock {
+public:
+    FolderLock(const std::filesystem::path& file, bool create) {
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        std::error_code ec;
+        if (create) std::filesystem::create_directories(folder, ec);
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) return;
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
         }
     }
-    s->entries.push_back({std::string(key), std::string(value)});
+    ~FolderLock() {
+        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// `edit` changes the document and says whether anything changed. Removals
+// (`adds` false) find nothing to remove where there is no folder yet and
+// create none.
+template <class Edit>
+bool Modify(const std::filesystem::path& file, bool adds, Edit edit) {
+    std::error_code ec;
+    if (!adds && file.has_parent_path() &&
+        std::filesystem::status(file.parent_path(), ec).type() ==
+            std::filesystem::file_type::not_found)
+        return true;
+    FolderLock lock(file, adds);
+    if (!lock.Held()) return false;
+    IniDocument doc;
+    if (!Parse(file, doc)) return false;
+    if (!edit(doc)) return true;
     return Save(file, doc);
+}
+
+bool Set(const std::filesystem::path& file, std::string_view section, std::string_view key,
+         std::string_view value) {
+    return Modify(file, true, [&](IniDocument& doc) {
+        Section* s = doc.Find(section);
+        if (s == nullptr) {
+            doc.sections.push_back({std::string(section), {}});
+            s = &doc.sections.back();
+        }
+        for (Entry& e : s->entries) {
+            if (SameNameNoCase(e.key, key)) {
+                e.value = std::string(value);
+                return true;
+            }
+        }
+        s->entries.push_back({std::string(key), std::string(value)});
+        return true;
+    });
 }
 
 std::optional<std::string> Get(const std::filesystem::path& file, std::string_view section,
@@ -311,21 +361,19 @@ bool Profile::WriteProfileBinary(std::string_view section, std::string_view entr
 }
 
 bool Profile::DeleteProfileEntry(std::string_view section, std::string_view entry) {
-    IniDocument doc;
-    if (!Parse(m_file, doc)) return false;
-    Section* s = doc.Find(section);
-    if (s == nullptr) return true;
-    std::erase_if(s->entries, [&](const Entry& e) { return SameNameNoCase(e.key, entry); });
-    return Save(m_file, doc);
+    return Modify(m_file, false, [&](IniDocument& doc) {
+        Section* s = doc.Find(section);
+        if (s == nullptr) return false;
+        return std::erase_if(s->entries,
+                             [&](const Entry& e) { return SameNameNoCase(e.key, entry); }) > 0;
+    });
 }
 
 bool Profile::DeleteProfileSection(std::string_view section) {
-    IniDocument doc;
-    if (!Parse(m_file, doc)) return false;
-    const size_t before = doc.sections.size();
-    std::erase_if(doc.sections, [&](const Section& s) { return SameNameNoCase(s.name, section); });
-    if (doc.sections.size() == before) return true;
-    return Save(m_file, doc);
+    return Modify(m_file, false, [&](IniDocument& doc) {
+        return std::erase_if(doc.sections,
+                             [&](const Section& s) { return SameNameNoCase(s.name, section); }) > 0;
+    });
 }
 
 std::vector<std::string> Profile::GetProfileEntries(std::string_view section) const {

@@ -442,11 +442,37 @@ TEST_F(ArchiveTest, ReferenceToObjectWhoseLoadFailedIsAnError) {
     EXPECT_TRUE(catching->failed);
     EXPECT_EQ(catching->child, nullptr);
 
-    Bytes more = bytes;
-    Append(more, {0x04, 0x00});  // the node that failed
-    Archive again(more);
-    again.ReadObject();
-    EXPECT_THROW(again.ReadObject(), ArchiveError);
+    // Neither the node that failed nor the leaf it had read can be reached.
+    for (uint8_t id : {0x04, 0x06}) {
+        SCOPED_TRACE(id);
+        FreeAll();
+        Bytes more = bytes;
+        Append(more, {id, 0x00});
+        Archive again(more);
+        again.ReadObject();
+        EXPECT_THAT(ErrorText<ArchiveError>([&] { again.ReadObject(); }),
+                    Optional(HasSubstr("load failed")));
+    }
+}
+
+// Objects an array had read before one of its elements failed belong to
+// nobody: the archive frees them, but not objects the array only refers to.
+TEST_F(ArchiveTest, FailedArrayFreesTheElementsItCreated) {
+    Bytes bytes = NewClassRecord(1, "ArcTLeaf");        // class 1, object 2
+    Append(bytes, {7, 0, 0, 0});                        // loaded before the array
+    Append(bytes, NewClassRecord(2, "ArcTNode"));       // class 3, object 4
+    Append(bytes, {1, 'n', 4, 0});                      // name, four elements
+    Append(bytes, NewClassRecord(1, "ArcTVersioned"));  // class 5, object 6: first of its class
+    Append(bytes, {0, 0});
+    Append(bytes, {0x01, 0x80, 8, 0, 0, 0});           // object 7: a second leaf
+    Append(bytes, {0x02, 0x00});                       // back-reference to the first leaf
+    Append(bytes, NewClassRecord(1, "CNoSuchThing"));  // fails
+    Archive in(bytes);
+    auto* before = in.ReadObjectAs<ArcTLeaf>();
+    EXPECT_THAT(ErrorText<ArchiveError>([&] { in.ReadObject(); }),
+                Optional(HasSubstr("unknown class name 'CNoSuchThing'")));
+    EXPECT_EQ(Live(), std::set<Persistent*>{before});
+    EXPECT_EQ(before->value, 7);
 }
 
 // A document cut short anywhere must fail with a clear error, never crash.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -256,6 +257,36 @@ TEST_F(ProfileTest, WritesLeaveNoTemporaryFiles) {
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(p.WriteProfileInt("S", "k" + std::to_string(i), i));
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"profile.ini"});
     for (int i = 0; i < 20; ++i) EXPECT_EQ(p.GetProfileInt("S", "k" + std::to_string(i), -1), i);
+}
+
+TEST_F(ProfileTest, ConcurrentWritersLoseNoKeys) {
+    // Each write reads, edits and replaces the whole file; writers that
+    // overlap must still each find the others' keys in the end.
+    constexpr int kWriters = 6;
+    constexpr int kKeys = 25;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([w] {
+            Profile p = Profile::Application();
+            for (int k = 0; k < kKeys; ++k)
+                p.WriteProfileInt("W" + std::to_string(w), "k" + std::to_string(k), w * 100 + k);
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    Profile p = Profile::Application();
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            EXPECT_EQ(p.GetProfileInt("W" + std::to_string(w), "k" + std::to_string(k), -1),
+                      w * 100 + k)
+                << "writer " << w << " key " << k;
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"profile.ini"});
+}
+
+TEST_F(ProfileTest, RemovalsCreateNoFolder) {
+    Profile p = Profile::Application();
+    EXPECT_TRUE(p.DeleteProfileEntry("S", "k"));
+    EXPECT_TRUE(p.DeleteProfileSection("S"));
+    EXPECT_FALSE(fs::exists(dir));
 }
 
 TEST_F(ProfileTest, UnreadableProfileGivesDefaultsAndIsNotOverwritten) {
