@@ -212,8 +212,18 @@ void Database::BeginTrans() {
     ++m_transactionDepth;
 }
 
+// SQLite undoes a whole transaction by itself on some failures (a full disk,
+// an I/O error). Its levels are then gone: a commit must say the work was
+// lost, and a rollback has nothing left to do but count the level off, so
+// the caller's error handling neither fails again nor leaves the depth stuck.
+bool Database::TransactionLost() const { return sqlite3_get_autocommit(Handle()) != 0; }
+
 void Database::CommitTrans() {
     if (m_transactionDepth == 0) throw DatabaseError("CommitTrans without BeginTrans");
+    if (TransactionLost()) {
+        --m_transactionDepth;
+        throw DatabaseError("Couldn't commit the transaction", "it was already rolled back");
+    }
     const int level = m_transactionDepth - 1;
     Execute(level == 0 ? std::string("COMMIT") : "RELEASE level" + std::to_string(level));
     --m_transactionDepth;
@@ -222,6 +232,10 @@ void Database::CommitTrans() {
 void Database::Rollback() {
     if (m_transactionDepth == 0) throw DatabaseError("Rollback without BeginTrans");
     const int level = m_transactionDepth - 1;
+    if (TransactionLost()) {
+        --m_transactionDepth;
+        return;
+    }
     if (level == 0) {
         Execute("ROLLBACK");
     } else {

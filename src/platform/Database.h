@@ -117,6 +117,7 @@ private:
     void Attach(Recordset* rs) { m_recordsets.insert(rs); }
     void Detach(Recordset* rs) { m_recordsets.erase(rs); }
     void OpenFile(const std::string& path, int flags, bool exclusive);
+    bool TransactionLost() const;
 
     sqlite3* m_db = nullptr;
     std::string m_path;

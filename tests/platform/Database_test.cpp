@@ -959,6 +959,35 @@ TEST_F(DatabaseTest, Transactions) {
     EXPECT_EQ(Query(Filter()), (NameList{"a", "c", "e"}));
 }
 
+// After a failure SQLite may have rolled the whole transaction back by
+// itself (here forced with a plain ROLLBACK): the caller's Rollback must
+// still work and a Commit must report the lost work, at any depth.
+TEST_F(DatabaseTest, TransactionTheEngineRolledBack) {
+    MakeParts({"a"});
+    db.BeginTrans();
+    db.Execute("INSERT INTO parts (name) VALUES ('b')");
+    db.Execute("ROLLBACK");
+    EXPECT_NO_THROW(db.Rollback());
+    EXPECT_EQ(db.TransactionDepth(), 0);
+
+    db.BeginTrans();
+    db.BeginTrans();
+    db.Execute("INSERT INTO parts (name) VALUES ('c')");
+    db.Execute("ROLLBACK");
+    EXPECT_THAT(ErrorText<DatabaseError>([&] { db.CommitTrans(); }),
+                Optional(HasSubstr("already rolled back")))
+        << "a lost transaction committed";
+    EXPECT_EQ(db.TransactionDepth(), 1);
+    EXPECT_NO_THROW(db.Rollback());
+    EXPECT_EQ(db.TransactionDepth(), 0);
+
+    // The next transaction starts afresh.
+    db.BeginTrans();
+    db.Execute("INSERT INTO parts (name) VALUES ('d')");
+    db.CommitTrans();
+    EXPECT_EQ(Query(Filter()), (NameList{"a", "d"}));
+}
+
 TEST_F(DatabaseTest, ClosingTheDatabaseClosesItsRecordsets) {
     MakeParts({"a"});
     auto rs = std::make_unique<Recordset>(&db);
