@@ -75,12 +75,21 @@ Archive::Archive(std::span<const uint8_t> bytes)
 Archive::~Archive() = default;
 
 std::vector<uint8_t> Archive::ReadFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw ArchiveError("cannot read '" + path + "': it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ArchiveError("cannot open '" + path + "' for reading");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) throw ArchiveError("cannot read '" + path + "'");
-    return bytes;
+    // A read error surfaces from the stream buffer as the library's own
+    // exception, which callers that report archive errors would not catch.
+    try {
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        if (in.bad()) throw ArchiveError("cannot read '" + path + "'");
+        return bytes;
+    } catch (const std::ios_base::failure& e) {
+        throw ArchiveError("cannot read '" + path + "': " + e.code().message());
+    }
 }
 
 void Archive::WriteFile(const std::string& path) const {

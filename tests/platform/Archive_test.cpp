@@ -586,11 +586,16 @@ TEST_F(ArchiveFileTest, FailedWriteKeepsTheOldFile) {
     EXPECT_THROW(good.WriteFile((dir / "missing" / "doc.ckt").string()), ArchiveError);
 }
 
-TEST_F(ArchiveFileTest, MissingFileIsNamed) {
-    const std::string path = (dir / "nothing.ckt").string();
-    EXPECT_THAT(ErrorText<ArchiveError>([&] { Archive::ReadFile(path); }),
-                Optional(HasSubstr(path)))
-        << "a missing file was read";
+TEST_F(ArchiveFileTest, UnreadableFileIsNamed) {
+    std::filesystem::create_directory(dir / "folder.ckt");
+    // The last one opens but fails its first read (an I/O error).
+    for (const std::string& path : {(dir / "nothing.ckt").string(), (dir / "folder.ckt").string(),
+                                    std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(path);
+        EXPECT_THAT(ErrorText<ArchiveError>([&] { Archive::ReadFile(path); }),
+                    Optional(HasSubstr(path)))
+            << "read as a document";
+    }
 }
 
 }  // namespace
