@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +94,22 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     m_stderrKept.clear();
     m_closeStdinWhenDrained = false;
     m_stdinBroken = false;
+
+    // The spawn reports a missing working folder as the program's own error,
+    // which would send the user looking for the wrong thing.
+    if (!options.workingDir.empty()) {
+        const std::string what =
+            "cannot start " + program + ": working folder '" + options.workingDir + "'";
+        struct stat info {};
+        if (::stat(options.workingDir.c_str(), &info) != 0) {
+            m_error = ErrnoText(what.c_str(), errno);
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            m_error = what + " is not a folder";
+            return false;
+        }
+    }
 
     int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
     auto closeAll = [&] {

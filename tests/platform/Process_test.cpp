@@ -110,11 +110,18 @@ TEST(Process, MissingProgramOrFolderFailsWithAReason) {
     EXPECT_NE(p.GetError().find("z9-no-such-program"), std::string::npos);
     EXPECT_FALSE(p.IsRunning());
 
-    Process q;
-    Process::StartOptions options;
-    options.workingDir = "/nonexistent/z9-no-such-folder";
-    EXPECT_FALSE(q.Start("true", {}, options));
-    EXPECT_FALSE(q.GetError().empty());
+    // A bad working folder is named as such, not blamed on the program.
+    for (const char* folder : {"/nonexistent/z9-no-such-folder", "/dev/null"}) {
+        SCOPED_TRACE(folder);
+        Process q;
+        Process::StartOptions options;
+        options.workingDir = folder;
+        EXPECT_FALSE(q.Start("true", {}, options));
+        EXPECT_NE(q.GetError().find(std::string("working folder '") + folder + "'"),
+                  std::string::npos)
+            << q.GetError();
+        EXPECT_FALSE(q.IsRunning());
+    }
 }
 
 TEST(Process, ChildSeesOnlyItsStandardDescriptors) {
