@@ -209,7 +209,8 @@ bool Save(const std::filesystem::path& file, const IniDocument& doc) {
 // doing that at once (two workbenches, or two threads) would each write
 // back only their own change, so the whole read-edit-write runs under an
 // exclusive lock on the folder: the file itself is replaced by each write
-// and cannot carry the lock.
+// and cannot carry the lock. Where the folder cannot be locked (some network
+// file systems refuse), the write goes ahead as it would without one.
 class FolderLock {
 public:
     FolderLock(const std::filesystem::path& file, bool create) {
@@ -232,7 +233,6 @@ public:
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    bool Held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
@@ -248,8 +248,7 @@ bool Modify(const std::filesystem::path& file, bool adds, Edit edit) {
         std::filesystem::status(file.parent_path(), ec).type() ==
             std::filesystem::file_type::not_found)
         return true;
-    FolderLock lock(file, adds);
-    if (!lock.Held()) return false;
+    const FolderLock lock(file, adds);
     IniDocument doc;
     if (!Parse(file, doc)) return false;
     if (!edit(doc)) return true;
