@@ -340,7 +340,14 @@ void SvgDrawContext::DrawTextRun(const TextRun& run) {
     DeviceFontMetrics m = FontMetrics();
 
     std::string face(f.faceName, strnlen(f.faceName, sizeof f.faceName));
-    std::string family = face.empty() ? "sans-serif" : "'" + XmlText(face) + "', sans-serif";
+    // The face name is a quoted CSS string inside an XML attribute: escape
+    // it for CSS first, then for XML.
+    std::string cssFace;
+    for (char c : face) {
+        if (c == '\\' || c == '\'') cssFace += '\\';
+        cssFace += c;
+    }
+    std::string family = face.empty() ? "sans-serif" : "'" + XmlText(cssFace) + "', sans-serif";
     std::string g = "<g transform=\"translate(" + Num(run.x) + " " + Num(run.y) + ")";
     if (run.angle != 0) g += " rotate(" + Num(-run.angle) + ")";
     g += "\">";

@@ -715,3 +715,13 @@ TEST(SansFontMetrics, WidthTable) {
     EXPECT_EQ(SansFontMetrics::CharWidth(0xE9), 556);
     EXPECT_DOUBLE_EQ(SansFontMetrics::TextWidth("Wi"), 1.166);
 }
+
+TEST(SvgDrawContext, FaceNameWithAnApostropheStaysOneCssString) {
+    SvgDrawContext dc({100, 100});
+    dc.SelectFont(Font(-12, 0, 0, "O'Neil \\ Sans"));
+    dc.TextOut({0, 0}, "x");
+    const std::string svg = dc.Document();
+    EXPECT_TRUE(WellFormedXml(svg)) << svg;
+    EXPECT_NE(svg.find("font-family=\"'O\\&apos;Neil \\\\ Sans', sans-serif\""), std::string::npos)
+        << svg;
+}
