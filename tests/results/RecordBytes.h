@@ -22,6 +22,19 @@ public:
         m_bytes.insert(m_bytes.end(), name.begin(), name.end());
         return *this;
     }
+    // The head every value record starts with: the class, then the vector
+    // flag, the complex flag and the stored count.
+    RecordBytes& Value(const std::string& name, int32_t isVector, int32_t isComplex,
+                       int32_t count = 0) {
+        return NewClass(name).Long(isVector).Long(isComplex).Long(count);
+    }
+    // A vector record's head up to its array flags.
+    RecordBytes& Vector(const std::string& name, int32_t isComplex, bool real, bool imag,
+                        int32_t count = 0) {
+        return Value(name, 1, isComplex, count).Word(real ? 1 : 0).Word(imag ? 1 : 0);
+    }
+    // A new double array record's head and its short count.
+    RecordBytes& Array(uint16_t count) { return NewClass("CDoubleArray", 0).Word(count); }
     // A string with a one-byte length (below 255 characters).
     RecordBytes& Text(const std::string& s) {
         m_bytes.push_back(static_cast<uint8_t>(s.size()));

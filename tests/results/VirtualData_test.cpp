@@ -116,7 +116,7 @@ TEST(CComplexVector, ScalarFormReadsTheScalarParts) {
     // The flag is only ever 0 in a loaded record; a clone of one is built here.
     ScriptedUi ui;
     RecordBytes bytes;
-    bytes.NewClass("CComplexVector").Long(0).Long(1).Long(0).Word(0).Word(0);
+    bytes.Value("CComplexVector", 0, 1).Word(0).Word(0);
     Archive in(bytes.Bytes());
     std::unique_ptr<CComplexVector> s(in.ReadObjectAs<CComplexVector>());
     s->SetScalar(3.0, -2.0);
@@ -348,35 +348,19 @@ TEST(ValueRecords, ExactBytes) {
         RecordBytes bytes;
     };
     const Case cases[] = {
-        {CRealScalar(2.5),
-         RecordBytes().NewClass("CRealScalar").Long(0).Long(0).Long(0).Double(2.5).Double(0.0)},
+        {CRealScalar(2.5), RecordBytes().Value("CRealScalar", 0, 0).Double(2.5).Double(0.0)},
         {CComplexScalar(1.0, -1.0),
-         RecordBytes().NewClass("CComplexScalar").Long(0).Long(1).Long(0).Double(1.0).Double(-1.0)},
+         RecordBytes().Value("CComplexScalar", 0, 1).Double(1.0).Double(-1.0)},
         {c, RecordBytes()
-                .NewClass("CComplexVector")
-                .Long(1)
-                .Long(1)
-                .Long(0)
-                .Word(1)
-                .Word(1)
-                .NewClass("CDoubleArray", 0)
-                .Word(1)
+                .Vector("CComplexVector", 1, true, true)
+                .Array(1)
                 .Double(1.5)
                 .Word(0x8003)
                 .Word(1)
                 .Double(-2.0)},
-        {r, RecordBytes()
-                .NewClass("CRealVector")
-                .Long(1)
-                .Long(0)
-                .Long(9)
-                .Word(1)
-                .Word(0)
-                .NewClass("CDoubleArray", 0)
-                .Word(2)
-                .Double(4.0)
-                .Double(0.0)},
-        {empty, RecordBytes().NewClass("CComplexVector").Long(1).Long(1).Long(0).Word(0).Word(0)},
+        {r,
+         RecordBytes().Vector("CRealVector", 0, true, false, 9).Array(2).Double(4.0).Double(0.0)},
+        {empty, RecordBytes().Vector("CComplexVector", 1, false, false)},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(Store(k.value), k.bytes.Bytes()) << k.value.GetClassRecord()->name;
@@ -393,16 +377,8 @@ TEST(ValueRecords, LongArrayUsesTheWideCount) {
     CRealVector v(0xFFFF);
     v.SetRealAt(0xFFFE, 3.0);
     const std::vector<uint8_t> bytes = Store(v);
-    const RecordBytes head = RecordBytes()
-                                 .NewClass("CRealVector")
-                                 .Long(1)
-                                 .Long(0)
-                                 .Long(0)
-                                 .Word(1)
-                                 .Word(0)
-                                 .NewClass("CDoubleArray", 0)
-                                 .Word(0xFFFF)
-                                 .Long(0xFFFF);
+    const RecordBytes head =
+        RecordBytes().Vector("CRealVector", 0, true, false).Array(0xFFFF).Long(0xFFFF);
     ASSERT_EQ(bytes.size(), head.Bytes().size() + 0xFFFF * 8);
     EXPECT_TRUE(std::equal(head.Bytes().begin(), head.Bytes().end(), bytes.begin()));
     Ref<CRealVector> back = Load<CRealVector>(bytes);
@@ -442,60 +418,27 @@ TEST(ValueRecords, DamagedRecordsFailWithOneMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"scalar cut in its parts",
-         RecordBytes().NewClass("CRealScalar").Long(0).Long(0).Long(0).Double(2.5),
+        {"scalar cut in its parts", RecordBytes().Value("CRealScalar", 0, 0).Double(2.5),
          "Crashed while serializing complex scalar"},
         {"base part cut", RecordBytes().NewClass("CComplexScalar").Long(0).Long(1),
          "Crashed while serializing virtual data"},
         {"array count past the end",
          RecordBytes()
-             .NewClass("CRealVector")
-             .Long(1)
-             .Long(0)
-             .Long(0)
-             .Word(1)
-             .Word(0)
-             .NewClass("CDoubleArray", 0)
-             .Word(0xFFFF)
+             .Vector("CRealVector", 0, true, false)
+             .Array(0xFFFF)
              .Long(0x7FFFFFF0)
              .Double(1.0),
          "Crashed while serializing data vector document"},
         {"array elements cut",
-         RecordBytes()
-             .NewClass("CRealVector")
-             .Long(1)
-             .Long(0)
-             .Long(0)
-             .Word(1)
-             .Word(0)
-             .NewClass("CDoubleArray", 0)
-             .Word(3)
-             .Double(1.0),
+         RecordBytes().Vector("CRealVector", 0, true, false).Array(3).Double(1.0),
          "Crashed while serializing data vector document"},
         {"second array missing",
-         RecordBytes()
-             .NewClass("CComplexVector")
-             .Long(1)
-             .Long(1)
-             .Long(0)
-             .Word(1)
-             .Word(1)
-             .NewClass("CDoubleArray", 0)
-             .Word(1)
-             .Double(1.5),
+         RecordBytes().Vector("CComplexVector", 1, true, true).Array(1).Double(1.5),
          "Crashed while serializing data vector document"},
         {"array of another class",
          RecordBytes()
-             .NewClass("CComplexVector")
-             .Long(1)
-             .Long(1)
-             .Long(0)
-             .Word(1)
-             .Word(0)
-             .NewClass("CRealScalar")
-             .Long(0)
-             .Long(0)
-             .Long(0)
+             .Vector("CComplexVector", 1, true, false)
+             .Value("CRealScalar", 0, 0)
              .Double(0)
              .Double(0),
          "Crashed while serializing data vector document"},
