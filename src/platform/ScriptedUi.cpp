@@ -17,6 +17,8 @@ const char* KindName(ScriptedUi::Kind kind) {
             return "colour picker";
         case ScriptedUi::Kind::Font:
             return "font picker";
+        case ScriptedUi::Kind::Menu:
+            return "popup menu";
     }
     return "question";
 }
@@ -65,6 +67,16 @@ ScriptedUi& ScriptedUi::AnswerFont(const FontChoice& font) {
 
 ScriptedUi& ScriptedUi::CancelFont() {
     m_queue.emplace_back(FontAnswer{});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::AnswerMenu(int command) {
+    m_queue.emplace_back(MenuAnswer{command});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::FailMenu() {
+    m_queue.emplace_back(MenuAnswer{});
     return *this;
 }
 
@@ -180,4 +192,16 @@ std::optional<FontChoice> ScriptedUi::ChooseFont(const FontChoice& initial) {
                   strnlen(initial.font.faceName, sizeof initial.font.faceName));
     r.initialFont = initial;
     return Answered<FontAnswer>(std::move(r), &Record::font);
+}
+
+PopupMenuAnswer ScriptedUi::TrackPopupMenu(const std::vector<PopupMenuItem>& items,
+                                           CPoint screenPoint) {
+    Record r;
+    r.kind = Kind::Menu;
+    r.menu = items;
+    r.point = screenPoint;
+    // Unscripted, the user dismisses the menu.
+    r.command = 0;
+    const auto answer = Answered<MenuAnswer>(std::move(r), &Record::command);
+    return answer ? PopupMenuAnswer{true, *answer} : PopupMenuAnswer{false, 0};
 }

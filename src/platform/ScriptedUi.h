@@ -25,7 +25,7 @@
 
 class ScriptedUi : public Ui {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Color, Font };
+    enum class Kind { Message, OpenFile, SaveFile, Color, Font, Menu };
 
     // One question the code under test asked, with the answer it got.
     struct Record {
@@ -40,7 +40,10 @@ public:
         std::optional<std::string> path;
         std::optional<COLORREF> color;
         std::optional<FontChoice> font;
-        bool scripted = true;  // false: no fitting answer was queued
+        std::vector<PopupMenuItem> menu;  // the items of a popup menu
+        CPoint point;                     // where the popup menu was asked for
+        std::optional<int> command;       // the menu's choice; none: not tracked
+        bool scripted = true;             // false: no fitting answer was queued
     };
 
     // Installs this Ui and starts with no kind of repeating box suppressed;
@@ -58,6 +61,12 @@ public:
     ScriptedUi& CancelColor();
     ScriptedUi& AnswerFont(const FontChoice& font);
     ScriptedUi& CancelFont();
+    // A popup menu's answer: the command chosen (0: dismissed), or a menu
+    // that cannot be shown.
+    ScriptedUi& AnswerMenu(int command);
+    ScriptedUi& FailMenu();
+    // The clipboard's text: the process's own while this Ui is installed.
+    const std::optional<std::string>& Clipboard() const { return m_clipboard; }
 
     const std::vector<Record>& Records() const { return m_records; }
     // The texts of the message boxes shown, in order.
@@ -76,6 +85,10 @@ public:
     std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override;
     std::optional<COLORREF> ChooseColor(COLORREF initial) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+    void SetClipboardText(const std::string& text) override { m_clipboard = text; }
+    std::optional<std::string> GetClipboardText() override { return m_clipboard; }
+    PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
+                                   CPoint screenPoint) override;
 
 private:
     // A chooser's queued answer; none: the user cancels.
@@ -88,7 +101,10 @@ private:
     struct FontAnswer {
         std::optional<FontChoice> value;
     };
-    using QueuedAnswer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer>;
+    struct MenuAnswer {
+        std::optional<int> value;
+    };
+    using QueuedAnswer = std::variant<MsgAnswer, FileAnswer, ColorAnswer, FontAnswer, MenuAnswer>;
 
     template <class T>
     std::optional<T> Take(const Record& asked);
@@ -103,4 +119,5 @@ private:
     std::vector<Record> m_records;
     std::vector<std::string> m_problems;
     std::function<void(const std::string&)> m_onProblem;
+    std::optional<std::string> m_clipboard;
 };

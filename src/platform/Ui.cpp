@@ -60,6 +60,19 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 
 Ui& Ui::Get() { return *g_current; }
 
+namespace {
+std::optional<std::string>& ProcessClipboard() {
+    static std::optional<std::string> text;
+    return text;
+}
+}  // namespace
+
+void Ui::SetClipboardText(const std::string& text) { ProcessClipboard() = text; }
+
+std::optional<std::string> Ui::GetClipboardText() { return ProcessClipboard(); }
+
+PopupMenuAnswer Ui::TrackPopupMenu(const std::vector<PopupMenuItem>&, CPoint) { return {false, 0}; }
+
 Ui* Ui::Install(Ui* ui) {
     Ui* previous = g_current == &g_headless ? nullptr : g_current;
     g_current = ui != nullptr ? ui : &g_headless;

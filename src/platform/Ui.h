@@ -43,6 +43,20 @@ struct FontChoice {
     friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 
+// One entry of a popup menu; an empty text or the id -1 is a separator.
+struct PopupMenuItem {
+    int id = 0;
+    std::string text;
+    friend bool operator==(const PopupMenuItem&, const PopupMenuItem&) = default;
+};
+
+// How a popup menu ended: `tracked` false when it could not be shown,
+// `command` 0 when it was dismissed without a choice.
+struct PopupMenuAnswer {
+    bool tracked = true;
+    int command = 0;
+};
+
 class Ui {
 public:
     virtual ~Ui() = default;
@@ -63,6 +77,15 @@ public:
     virtual std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) = 0;
     virtual std::optional<COLORREF> ChooseColor(COLORREF initial) = 0;
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
+
+    // Plain text on the clipboard. The base keeps it inside the process, so
+    // a headless run still copies and pastes.
+    virtual void SetClipboardText(const std::string& text);
+    virtual std::optional<std::string> GetClipboardText();
+    // Shows a popup menu at a screen point until the user chooses or
+    // dismisses it. The base cannot show one and answers untracked.
+    virtual PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
+                                           CPoint screenPoint);
 };
 
 // Installs a service for the lifetime of the object and puts the previous

@@ -1,11 +1,15 @@
 #include "platform/ui/QtUi.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <cmath>
 #include <cstdlib>
@@ -136,6 +140,33 @@ std::optional<FontChoice> QtUi::ChooseFont(const FontChoice& initial) {
     result.font.quality = initial.font.quality;
     result.font.pitchAndFamily = initial.font.pitchAndFamily;
     return result;
+}
+
+void QtUi::SetClipboardText(const std::string& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(QString::fromLatin1(text));
+    }
+}
+
+std::optional<std::string> QtUi::GetClipboardText() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return std::nullopt;
+    const QString text = clipboard->text();
+    if (text.isNull()) return std::nullopt;
+    return text.toLatin1().toStdString();
+}
+
+PopupMenuAnswer QtUi::TrackPopupMenu(const std::vector<PopupMenuItem>& items, CPoint screenPoint) {
+    QMenu menu(DialogParent());
+    for (const PopupMenuItem& item : items) {
+        if (item.text.empty() || item.id == -1) {
+            menu.addSeparator();
+        } else {
+            menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
+        }
+    }
+    const QAction* chosen = menu.exec(QPoint(screenPoint.x, screenPoint.y));
+    return {true, chosen ? chosen->data().toInt() : 0};
 }
 
 QStringList ToQtNameFilters(const std::string& filter) {

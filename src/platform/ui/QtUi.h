@@ -15,6 +15,10 @@ public:
     std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override;
     std::optional<COLORREF> ChooseColor(COLORREF initial) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+    void SetClipboardText(const std::string& text) override;
+    std::optional<std::string> GetClipboardText() override;
+    PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
+                                   CPoint screenPoint) override;
 };
 
 // The name filters of a Qt file dialog for the framework's filter string:
