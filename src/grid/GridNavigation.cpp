@@ -6,6 +6,22 @@
 // ---------------------------------------------------------------------------
 // Clamping and visibility
 
+namespace {
+// A target inside a joined block (first to last on one axis), reached from
+// `from`: moving forward enters the block at its start or, from inside,
+// leaves it past its end; moving back from inside leaves it before its
+// start. Where there is no line to leave to, the target stays.
+int StepOverBlock(int target, int from, int first, int last, int count) {
+    const bool inside = from >= first && from <= last;
+    if (target > from) {
+        if (!inside) return first;
+        return last + 1 < count ? last + 1 : target;
+    }
+    if (target < from && inside && first - 1 >= 0) return first - 1;
+    return target;
+}
+}  // namespace
+
 int CGridCtrl::ClampRequestedRow(int& row) {
     CGridSettings& s = *m_sheet;
     if (row >= s.numberRows) {
@@ -25,17 +41,7 @@ int CGridCtrl::ClampRequestedRow(int& row) {
     if (row < 0) row = 0;
     int oc, orow, lc, lr;
     if (s.requestedCol >= 0 && Joined(s.requestedCol, row, oc, orow, lc, lr)) {
-        const int from = s.requestedRow;
-        const bool inside = from >= orow && from <= lr;
-        if (row > from) {
-            if (!inside) {
-                row = orow;
-            } else if (lr + 1 < s.numberRows) {
-                row = lr + 1;
-            }
-        } else if (row < from && inside && orow - 1 >= 0) {
-            row = orow - 1;
-        }
+        row = StepOverBlock(row, s.requestedRow, orow, lr, s.numberRows);
     }
     return 0;
 }
@@ -49,17 +55,7 @@ int CGridCtrl::ClampRequestedColumn(int& col) {
     if (col < 0) col = 0;
     int oc, orow, lc, lr;
     if (s.requestedRow >= 0 && Joined(col, s.requestedRow, oc, orow, lc, lr)) {
-        const int from = s.requestedCol;
-        const bool inside = from >= oc && from <= lc;
-        if (col > from) {
-            if (!inside) {
-                col = oc;
-            } else if (lc + 1 < s.numberCols) {
-                col = lc + 1;
-            }
-        } else if (col < from && inside && oc - 1 >= 0) {
-            col = oc - 1;
-        }
+        col = StepOverBlock(col, s.requestedCol, oc, lc, s.numberCols);
     }
     return 0;
 }

@@ -205,10 +205,12 @@ int CGridMultiSelect::EnumFrom(int c, int r, int& outCol, int& outRow) {
     return 1;
 }
 
-void CGridMultiSelect::ClearMarking() {
+void CGridMultiSelect::ClearMarking(int col, int row) {
     int l, t, r, b;
     if (GetTotalRange(l, t, r, b) == 0) Mark(l, t, r, b);
     ClearBlocks();
+    m_lastCol = col;
+    m_lastRow = row;
 }
 
 bool CGridMultiSelect::SameAsLast(int col, int row) {
@@ -225,29 +227,21 @@ void CGridMultiSelect::OnKeyMove(int col, int row, int keyFlags) {
     } else if (keyFlags & GridKeys::Shift) {
         if (ExtendBlock(col, row) != 0) StartBlock(col, row);
     } else {
-        ClearMarking();
-        m_lastCol = col;
-        m_lastRow = row;
+        ClearMarking(col, row);
         StartBlock(col, row);
     }
 }
 
 void CGridMultiSelect::OnClick(int col, int row) {
     if (IsSelected(col, row)) return;
-    ClearMarking();
-    m_lastCol = col;
-    m_lastRow = row;
+    ClearMarking(col, row);
     StartBlock(col, row);
 }
 
 void CGridMultiSelect::OnMouseDown(int col, int row, int keyFlags) {
     if (SameAsLast(col, row)) return;
     if ((keyFlags & GridKeys::Shift) && ExtendBlock(col, row) == 0) return;
-    if (!(keyFlags & GridKeys::Control)) {
-        ClearMarking();
-        m_lastCol = col;
-        m_lastRow = row;
-    }
+    if (!(keyFlags & GridKeys::Control)) ClearMarking(col, row);
     StartBlock(col, row);
 }
 

@@ -88,7 +88,8 @@ public:
 
 private:
     void Normalise(Block& b) const;
-    void ClearMarking();
+    // Marks the old selection for painting, drops it and remembers the cell.
+    void ClearMarking(int col, int row);
     void Mark(int left, int top, int right, int bottom);
     bool SameAsLast(int col, int row);
     int EnumFrom(int col, int row, int& outCol, int& outRow);
