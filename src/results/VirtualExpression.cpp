@@ -200,15 +200,24 @@ Complex CFunctionalExpression::GetAt(int32_t index) {
         case 1:
             return m_function->PointOne(ArgumentAt(0, index));
         case 2:
-            if (!m_function->PointUsesPrevious())
-                return m_function->PointTwo(ArgumentAt(0, index), ArgumentAt(1, index));
+            if (!m_function->PointUsesPrevious()) {
+                const Complex a = ArgumentAt(0, index);
+                return m_function->PointTwo(a, ArgumentAt(1, index));
+            }
             if (index <= 0) return {0.0, 0.0};
-            return m_function->PointWithPrevious(ArgumentAt(0, index), ArgumentAt(1, index),
-                                                 ArgumentAt(0, index - 1),
-                                                 ArgumentAt(1, index - 1));
-        case 3:
-            return m_function->PointThree(ArgumentAt(0, index), ArgumentAt(1, index),
-                                          ArgumentAt(2, index));
+            {
+                // Asked in argument order: some arguments carry running state.
+                const Complex y = ArgumentAt(0, index);
+                const Complex x = ArgumentAt(1, index);
+                const Complex yPrevious = ArgumentAt(0, index - 1);
+                const Complex xPrevious = ArgumentAt(1, index - 1);
+                return m_function->PointWithPrevious(y, x, yPrevious, xPrevious);
+            }
+        case 3: {
+            const Complex a = ArgumentAt(0, index);
+            const Complex b = ArgumentAt(1, index);
+            return m_function->PointThree(a, b, ArgumentAt(2, index));
+        }
         default:
             return {0.0, 0.0};
     }

@@ -64,7 +64,8 @@ TEST(CFunction, CreatedByCode) {
         EXPECT_STREQ(f->GetClassRecord()->name, c.className);
         EXPECT_EQ(f->GetName(), c.name);
         for (int n = -1; n <= 5; ++n) {
-            const bool accepted = std::find(c.accepts.begin(), c.accepts.end(), n) != c.accepts.end();
+            const bool accepted =
+                std::find(c.accepts.begin(), c.accepts.end(), n) != c.accepts.end();
             EXPECT_EQ(f->AcceptsArgumentCount(n), accepted) << c.name << " " << n;
         }
         EXPECT_EQ(f->TakesIndexArgument(), c.index) << c.name;
