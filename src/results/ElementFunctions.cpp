@@ -43,13 +43,7 @@ const CComplexVector* AsVector(const CVirtualData& v) {
 
 CVirtualData* CPointwiseFunction::EvalVector(CVirtualData& a) {
     const int32_t n = a.GetCount();
-    auto* result = new CComplexVector(n);
-    Keep(result);
-    for (int32_t i = 0; i < n; ++i) {
-        const Complex z = Rule(PointOf(a, i));
-        result->SetAt(i, z.real(), z.imag());
-    }
-    return result;
+    return KeepComplex(n, n, [&](int32_t i) { return Rule(PointOf(a, i)); });
 }
 
 CVirtualData* CPointwiseFunction::EvalScalar(CVirtualData& a) {
@@ -130,11 +124,7 @@ CVirtualData* CImaginary::EvalScalar(CVirtualData& a) {
 // ---- real results ----------------------------------------------------------------
 
 CVirtualData* CRealValuedFunction::EvalVector(CVirtualData& a) {
-    const int32_t n = a.GetCount();
-    auto* result = new CRealVector(n);
-    Keep(result);
-    for (int32_t i = 0; i < n; ++i) result->SetRealAt(i, Value(PointOf(a, i)));
-    return result;
+    return KeepReal(a.GetCount(), [&](int32_t i) { return Value(PointOf(a, i)); });
 }
 
 CVirtualData* CRealValuedFunction::EvalScalar(CVirtualData& a) {
@@ -156,14 +146,10 @@ double CLog10::Value(Complex z) const {
 
 CVirtualData* CLog10::EvalVector(CVirtualData& a) {
     if (a.HasImaginary()) return CRealValuedFunction::EvalVector(a);
-    const int32_t n = a.GetCount();
-    auto* result = new CRealVector(n);
-    Keep(result);
-    for (int32_t i = 0; i < n; ++i) {
+    return KeepReal(a.GetCount(), [&](int32_t i) {
         const double re = a.GetReal(i);
-        result->SetRealAt(i, re > 0.0 ? std::log10(re) : kUndefined);
-    }
-    return result;
+        return re > 0.0 ? std::log10(re) : kUndefined;
+    });
 }
 
 CArcTan::CArcTan() : CRealValuedFunction("atan", {1}) {}
@@ -187,8 +173,7 @@ Complex CSqrt::PointOne(Complex z) { return PrincipalRoot(z); }
 CVirtualData* CSqrt::EvalVector(CVirtualData& a) {
     // The result has exactly the parts the argument has.
     const CComplexVector* v = AsVector(a);
-    auto* result = new CComplexVector(v ? v->GetRealCount() : -1, v ? v->GetImagCount() : -1);
-    Keep(result);
+    auto* result = KeepNew<CComplexVector>(v ? v->GetRealCount() : -1, v ? v->GetImagCount() : -1);
     const int32_t n = a.GetCount();
     for (int32_t i = 0; i < n; ++i) {
         const Complex root = PointOne(PointOf(a, i));
@@ -211,29 +196,17 @@ CVirtualData* CPairFunction::EvalScalarScalar(CVirtualData& a, CVirtualData& b) 
 }
 
 CVirtualData* CPairFunction::EvalScalarVector(CVirtualData& a, CVirtualData& b) {
-    const int32_t n = b.GetCount();
-    auto* result = new CRealVector(n);
-    Keep(result);
     const double s = a.GetReal(0);
-    for (int32_t i = 0; i < n; ++i) result->SetRealAt(i, Pair(s, b.GetReal(i)));
-    return result;
+    return KeepReal(b.GetCount(), [&](int32_t i) { return Pair(s, b.GetReal(i)); });
 }
 
 CVirtualData* CPairFunction::EvalVectorScalar(CVirtualData& a, CVirtualData& b) {
-    const int32_t n = a.GetCount();
-    auto* result = new CRealVector(n);
-    Keep(result);
     const double s = b.GetReal(0);
-    for (int32_t i = 0; i < n; ++i) result->SetRealAt(i, Pair(a.GetReal(i), s));
-    return result;
+    return KeepReal(a.GetCount(), [&](int32_t i) { return Pair(a.GetReal(i), s); });
 }
 
 CVirtualData* CPairFunction::EvalVectorVector(CVirtualData& a, CVirtualData& b) {
-    const int32_t n = CommonCount(a, b);
-    auto* result = new CRealVector(n);
-    Keep(result);
-    for (int32_t i = 0; i < n; ++i) result->SetRealAt(i, Pair(a.GetReal(i), b.GetReal(i)));
-    return result;
+    return KeepReal(CommonCount(a, b), [&](int32_t i) { return Pair(a.GetReal(i), b.GetReal(i)); });
 }
 
 CMagnitude::CMagnitude() : CPairFunction("Mag", {1, 2}) {}
@@ -242,8 +215,7 @@ double CMagnitude::Pair(double re, double im) const { return Magnitude(re, im); 
 
 CVirtualData* CMagnitude::EvalVector(CVirtualData& a) {
     const int32_t n = a.GetCount();
-    auto* result = new CRealVector(n);
-    Keep(result);
+    auto* result = KeepNew<CRealVector>(n);
     const CComplexVector* v = AsVector(a);
     if (v == nullptr || v->GetRealArray() == nullptr) return result;
     const int32_t realCount = v->GetRealCount();
@@ -269,23 +241,15 @@ CArcTan2::CArcTan2() : CPairFunction("atan2", {1, 2}) {}
 double CArcTan2::Pair(double re, double im) const { return std::atan2(im, re); }
 
 CVirtualData* CArcTan2::EvalVectorVector(CVirtualData& a, CVirtualData& b) {
-    auto* result = new CRealVector(a.GetCount());
-    Keep(result);
     const int32_t n = CommonCount(a, b);
-    for (int32_t i = 0; i < n; ++i) result->SetRealAt(i, Pair(a.GetReal(i), b.GetReal(i)));
-    return result;
+    return KeepReal(a.GetCount(),
+                    [&](int32_t i) { return i < n ? Pair(a.GetReal(i), b.GetReal(i)) : 0.0; });
 }
 
 // ---- arithmetic ------------------------------------------------------------------
 
 CVirtualData* CArithmetic::Fill(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count) {
-    auto* result = new CComplexVector(size);
-    Keep(result);
-    for (int32_t i = 0; i < count; ++i) {
-        const Complex z = Rule(PointOf(a, i), PointOf(b, i));
-        result->SetAt(i, z.real(), z.imag());
-    }
-    return result;
+    return KeepComplex(size, count, [&](int32_t i) { return Rule(PointOf(a, i), PointOf(b, i)); });
 }
 
 CVirtualData* CArithmetic::EvalScalarScalar(CVirtualData& a, CVirtualData& b) {
@@ -383,13 +347,8 @@ CPower::CPower() : CFunction("Power", {2}) {}
 CVirtualData* CPower::Powers(CVirtualData& base, CVirtualData& exponent, int32_t count) {
     const double p = exponent.GetReal(0);
     const bool complexBase = base.HasImaginary();
-    auto* result = new CComplexVector(count);
-    Keep(result);
-    for (int32_t i = 0; i < count; ++i) {
-        const Complex z = Power(PointOf(base, i), p, complexBase);
-        result->SetAt(i, z.real(), z.imag());
-    }
-    return result;
+    return KeepComplex(count, count,
+                       [&](int32_t i) { return Power(PointOf(base, i), p, complexBase); });
 }
 
 CVirtualData* CPower::EvalVectorVector(CVirtualData& a, CVirtualData& b) {

@@ -33,47 +33,24 @@ protected:
     virtual Complex Rule(Complex z) const = 0;
 };
 
-class CSin : public CPointwiseFunction {
-    Z9_CALCULATOR_FUNCTION(CSin)
-protected:
-    Complex Rule(Complex z) const override;
-};
+// A one-point function class: its record, constructor, clone and rule.
+#define Z9_POINTWISE_FUNCTION(T)                \
+    class T : public CPointwiseFunction {       \
+        Z9_CALCULATOR_FUNCTION(T)               \
+    protected:                                  \
+        Complex Rule(Complex z) const override; \
+    };
 
-class CCosine : public CPointwiseFunction {
-    Z9_CALCULATOR_FUNCTION(CCosine)
-protected:
-    Complex Rule(Complex z) const override;
-};
-
-class CTangent : public CPointwiseFunction {
-    Z9_CALCULATOR_FUNCTION(CTangent)
-protected:
-    Complex Rule(Complex z) const override;
-};
-
-class CExponential : public CPointwiseFunction {
-    Z9_CALCULATOR_FUNCTION(CExponential)
-protected:
-    Complex Rule(Complex z) const override;
-};
-
-class CAbsValue : public CPointwiseFunction {
-    Z9_CALCULATOR_FUNCTION(CAbsValue)
-protected:
-    Complex Rule(Complex z) const override;
-};
-
-class CAddInverse : public CPointwiseFunction {
-    Z9_CALCULATOR_FUNCTION(CAddInverse)
-protected:
-    Complex Rule(Complex z) const override;
-};
-
-class CMultInverse : public CPointwiseFunction {
-    Z9_CALCULATOR_FUNCTION(CMultInverse)
-protected:
-    Complex Rule(Complex z) const override;
-};
+// The complex sine, cosine, tangent and exponential of the point.
+Z9_POINTWISE_FUNCTION(CSin)
+Z9_POINTWISE_FUNCTION(CCosine)
+Z9_POINTWISE_FUNCTION(CTangent)
+Z9_POINTWISE_FUNCTION(CExponential)
+// Part by part.
+Z9_POINTWISE_FUNCTION(CAbsValue)
+Z9_POINTWISE_FUNCTION(CAddInverse)
+// 1/z; a zero point is undefined.
+Z9_POINTWISE_FUNCTION(CMultInverse)
 
 class CNoOp : public CFunction {
     Z9_CALCULATOR_FUNCTION(CNoOp)

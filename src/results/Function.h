@@ -77,6 +77,32 @@ protected:
 
     // Makes `fresh` the cached result and returns it.
     CVirtualData* Keep(CVirtualData* fresh);
+    // A new vector of the given size made the cached result.
+    template <class Vector, class... Sizes>
+    Vector* KeepNew(Sizes... sizes) {
+        auto* fresh = new Vector(sizes...);
+        Keep(fresh);
+        return fresh;
+    }
+    // A new real vector of n points, point i = value(i), made the cached
+    // result.
+    template <class Value>
+    CRealVector* KeepReal(int32_t n, Value value) {
+        auto* result = KeepNew<CRealVector>(n);
+        for (int32_t i = 0; i < n; ++i) result->SetRealAt(i, value(i));
+        return result;
+    }
+    // A new complex vector of `size` points, points 0 to count-1 = point(i),
+    // made the cached result.
+    template <class Point>
+    CComplexVector* KeepComplex(int32_t size, int32_t count, Point point) {
+        auto* result = KeepNew<CComplexVector>(size);
+        for (int32_t i = 0; i < count; ++i) {
+            const Complex z = point(i);
+            result->SetAt(i, z.real(), z.imag());
+        }
+        return result;
+    }
     // The default failure: the box (while the switch is on) and no value.
     CVirtualData* Failed();
     Complex FailedPoint();

@@ -55,10 +55,7 @@ CVirtualData* CPhaseFunction::Unwrapped(int32_t count, Re re, Im im) {
     std::vector<double> phases(static_cast<size_t>(count > 0 ? count : 0));
     for (int32_t i = 0; i < count; ++i) phases[static_cast<size_t>(i)] = Pair(re(i), im(i));
     UnwrapPhases(phases.data(), count, m_halfTurn);
-    auto* result = new CRealVector(count);
-    Keep(result);
-    for (int32_t i = 0; i < count; ++i) result->SetRealAt(i, phases[static_cast<size_t>(i)]);
-    return result;
+    return KeepReal(count, [&](int32_t i) { return phases[static_cast<size_t>(i)]; });
 }
 
 CVirtualData* CPhaseFunction::EvalVector(CVirtualData& a) {
@@ -135,20 +132,25 @@ CDerivative::CDerivative() : CIndexFunction("dx/dy", {2}) {}
 
 CVirtualData* CDerivative::EvalVectorVector(CVirtualData& y, CVirtualData& x) {
     const int32_t n = CommonCount(y, x);
-    auto* result = new CComplexVector(n);
-    Keep(result);
+    auto* result = KeepNew<CComplexVector>(n);
     ThreePoint(
         n, [&](int32_t i) { return PointOf(y, i); }, [&](int32_t i) { return x.GetReal(i); }, 1.0,
         *result);
     return result;
 }
 
+namespace {
+// A zero step at a point gives 0 there and says so, at every such point.
+bool ZeroStepAtPoint(double step) {
+    if (step != 0.0) return false;
+    ShowMessage(kInfiniteAtPoint);
+    return true;
+}
+}  // namespace
+
 Complex CDerivative::PointWithPrevious(Complex y, Complex x, Complex yPrevious, Complex xPrevious) {
     const double dx = x.real() - xPrevious.real();
-    if (dx == 0.0) {
-        ShowMessage(kInfiniteAtPoint);
-        return {0.0, 0.0};
-    }
+    if (ZeroStepAtPoint(dx)) return {0.0, 0.0};
     const Complex dy = y - yPrevious;
     return {dy.real() / dx, dy.imag() / dx};
 }
@@ -165,8 +167,7 @@ CVirtualData* CGroupDelay::EvalVectorVector(CVirtualData& h, CVirtualData& f) {
     // as the index vector's own reads do.
     CRealVector phase(n);
     for (int32_t i = 0; i < n; ++i) phase.SetRealAt(i, values[static_cast<size_t>(i)]);
-    auto* result = new CComplexVector(n);
-    Keep(result);
+    auto* result = KeepNew<CComplexVector>(n);
     ThreePoint(
         n, [&](int32_t i) { return Complex(phase.GetReal(i), 0.0); },
         [&](int32_t i) { return f.GetReal(i); }, -kOneOverTwoPi, *result);
@@ -175,30 +176,35 @@ CVirtualData* CGroupDelay::EvalVectorVector(CVirtualData& h, CVirtualData& f) {
 
 Complex CGroupDelay::PointWithPrevious(Complex h, Complex f, Complex hPrevious, Complex fPrevious) {
     const double df = f.real() - fPrevious.real();
-    if (df == 0.0) {
-        ShowMessage(kInfiniteAtPoint);
-        return {0.0, 0.0};
-    }
+    if (ZeroStepAtPoint(df)) return {0.0, 0.0};
     const double phase = std::atan2(h.imag(), h.real()) * kOneOverTwoPi;
     const double previous = std::atan2(hPrevious.imag(), hPrevious.real()) * kOneOverTwoPi;
     return {-(phase - previous) / df, 0.0};
 }
 
+namespace {
+// The trapezoid between points i-1 and i, each part on its own.
+Complex Trapezoid(const CVirtualData& y, const CVirtualData& x, int32_t i) {
+    const double dx = x.GetReal(i) - x.GetReal(i - 1);
+    return {0.5 * (y.GetReal(i) + y.GetReal(i - 1)) * dx,
+            0.5 * (y.GetImag(i) + y.GetImag(i - 1)) * dx};
+}
+}  // namespace
+
 CIntegral::CIntegral() : CIndexFunction("Integral", {2}) {}
 
 CVirtualData* CIntegral::EvalVectorVector(CVirtualData& y, CVirtualData& x) {
-    const int32_t n = CommonCount(y, x);
-    auto* result = new CComplexVector(n);
-    Keep(result);
     m_sumRe = 0.0;
     m_sumIm = 0.0;
-    for (int32_t i = 1; i < n; ++i) {
-        const double dx = x.GetReal(i) - x.GetReal(i - 1);
-        m_sumRe += 0.5 * (y.GetReal(i) + y.GetReal(i - 1)) * dx;
-        m_sumIm += 0.5 * (y.GetImag(i) + y.GetImag(i - 1)) * dx;
-        result->SetAt(i, m_sumRe, m_sumIm);
-    }
-    return result;
+    const int32_t n = CommonCount(y, x);
+    return KeepComplex(n, n, [&](int32_t i) {
+        if (i > 0) {
+            const Complex area = Trapezoid(y, x, i);
+            m_sumRe += area.real();
+            m_sumIm += area.imag();
+        }
+        return Complex(m_sumRe, m_sumIm);
+    });
 }
 
 Complex CIntegral::PointWithPrevious(Complex y, Complex x, Complex, Complex xPrevious) {
@@ -218,24 +224,21 @@ Complex Square(Complex y) {
 CRMS::CRMS() : CIndexFunction("RMS", {2}) {}
 
 CVirtualData* CRMS::EvalVectorVector(CVirtualData& y, CVirtualData& x) {
-    const int32_t n = CommonCount(y, x);
-    auto* result = new CComplexVector(n);
-    Keep(result);
     m_sumRe = 0.0;
     m_sumIm = 0.0;
+    const int32_t n = CommonCount(y, x);
     const double x0 = x.GetReal(0);
-    for (int32_t i = 1; i < n; ++i) {
+    return KeepComplex(n, n, [&](int32_t i) {
+        if (i == 0) return Complex(0.0, 0.0);
         const double xi = x.GetReal(i);
         const double dx = xi - x.GetReal(i - 1);
         const Complex square = Square(PointOf(y, i));
         m_sumRe += square.real() * dx;
         m_sumIm += square.imag() * dx;
         const double span = xi - x0;
-        const Complex point =
-            span == 0.0 ? kUndefinedPoint : PrincipalRoot({m_sumRe / span, m_sumIm / span});
-        result->SetAt(i, point.real(), point.imag());
-    }
-    return result;
+        if (span == 0.0) return kUndefinedPoint;
+        return PrincipalRoot({m_sumRe / span, m_sumIm / span});
+    });
 }
 
 Complex CRMS::PointWithPrevious(Complex y, Complex x, Complex, Complex xPrevious) {
@@ -256,22 +259,16 @@ Complex CRMS::PointWithPrevious(Complex y, Complex x, Complex, Complex xPrevious
 CMean::CMean() : CIndexFunction("Integral", {2}) {}
 
 CVirtualData* CMean::EvalVectorVector(CVirtualData& y, CVirtualData& x) {
-    const int32_t n = CommonCount(y, x);
-    auto* result = new CComplexVector(n);
-    Keep(result);
     m_sumRe = 0.0;
     m_sumIm = 0.0;
-    if (n == 1) result->SetAt(0, y.GetReal(0), y.GetImag(0));
+    const int32_t n = CommonCount(y, x);
     const double span = n > 1 ? x.GetReal(n - 1) - x.GetReal(0) : 0.0;
-    for (int32_t i = 1; i < n; ++i) {
-        const double dx = x.GetReal(i) - x.GetReal(i - 1);
-        m_sumRe += 0.5 * (y.GetReal(i) + y.GetReal(i - 1)) * dx;
-        m_sumIm += 0.5 * (y.GetImag(i) + y.GetImag(i - 1)) * dx;
-        if (span == 0.0) {
-            result->SetAt(i, kUndefined, kUndefined);
-        } else {
-            result->SetAt(i, m_sumRe / span, m_sumIm / span);
-        }
-    }
-    return result;
+    return KeepComplex(n, n, [&](int32_t i) {
+        if (i == 0) return n == 1 ? PointOf(y, 0) : Complex(0.0, 0.0);
+        const Complex area = Trapezoid(y, x, i);
+        m_sumRe += area.real();
+        m_sumIm += area.imag();
+        if (span == 0.0) return kUndefinedPoint;
+        return Complex(m_sumRe / span, m_sumIm / span);
+    });
 }

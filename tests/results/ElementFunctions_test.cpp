@@ -16,37 +16,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double U = kUndefined;
 
-struct WholeCase {
-    const char* what;
-    FunctionCode code;
-    std::vector<Ref<CVirtualData>> args;
-    std::vector<Complex> expected;
-    const char* resultClass;
-    std::vector<std::string> messages;
-};
-
-Ref<CFunctionalExpression> Over(FunctionCode code, const std::vector<Ref<CVirtualData>>& args) {
-    Ref<CFunctionalExpression> node(
-        new CFunctionalExpression(static_cast<CElementInList*>(nullptr), "", code));
-    for (size_t i = 0; i < args.size(); ++i)
-        node->SetArgument(static_cast<int>(i), Leaf(args[i]).Get());
-    node->SetArgCount(static_cast<int16_t>(args.size()));
-    return node;
-}
-
-void CheckWhole(const std::vector<WholeCase>& cases) {
-    for (const WholeCase& c : cases) {
-        ScriptedUi ui;
-        Ref<CFunctionalExpression> node = Over(c.code, c.args);
-        CVirtualData* result = node->Evaluate();
-        ASSERT_NE(result, nullptr) << c.what;
-        EXPECT_TRUE(Near(Points(*result), c.expected)) << c.what;
-        EXPECT_STREQ(result->GetClassRecord()->name, c.resultClass) << c.what;
-        EXPECT_EQ(ui.Texts(), c.messages) << c.what;
-        node->ReleaseResults();
-    }
-}
-
 TEST(ElementFunctions, OnePointFunctions) {
     const double c90 = std::cos(kPi / 2);
     const Complex tan11 = std::tan(Complex(1.0, 1.0));
@@ -406,7 +375,7 @@ TEST(ElementFunctions, PointsAgreeWithWholeData) {
     };
     for (const PointCase& c : cases) {
         ScriptedUi ui;
-        Ref<CFunctionalExpression> node = Over(c.code, c.args);
+        Ref<CFunctionalExpression> node = NodeOver(c.code, c.args);
         EXPECT_TRUE(Near({node->GetAt(c.index)}, {c.expected})) << c.what;
         EXPECT_EQ(node->GetReal(c.index), node->GetAt(c.index).real()) << c.what;
         EXPECT_TRUE(ui.Texts().empty()) << c.what;
@@ -415,7 +384,7 @@ TEST(ElementFunctions, PointsAgreeWithWholeData) {
 
 TEST(ElementFunctions, PointPowerOfAComplexExponentSaysSo) {
     ScriptedUi ui;
-    Ref<CFunctionalExpression> node = Over(Code::Power, {RealVec({2}), ComplexVec({{3, 1}})});
+    Ref<CFunctionalExpression> node = NodeOver(Code::Power, {RealVec({2}), ComplexVec({{3, 1}})});
     EXPECT_TRUE(Near({node->GetAt(0)}, {{8, 0}}));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Power function requires a real power"});
 }
@@ -459,7 +428,7 @@ TEST(ElementFunctions, UnimplementedKindsFailByDefault) {
     for (const Case& c : cases) {
         ScriptedUi ui;
         ui.Answer(MsgAnswer::Yes);
-        Ref<CFunctionalExpression> node = Over(c.code, c.args);
+        Ref<CFunctionalExpression> node = NodeOver(c.code, c.args);
         EXPECT_EQ(node->Evaluate(), nullptr) << c.name;
         EXPECT_EQ(ui.Texts(),
                   std::vector<std::string>{std::string("Function evaluation failed for ") + c.name +

@@ -207,15 +207,6 @@ TEST(CFunction, DamagedRecordFailsWithOneMessage) {
     }
 }
 
-TEST(CFunction, ReleaseAtCountZeroDeletes) {
-    struct Watched : CSin {
-        explicit Watched(int& deaths) : deaths(deaths) {}
-        ~Watched() override { ++deaths; }
-        int& deaths;
-    };
-    int deaths = 0;
-    (new Watched(deaths))->Release();
-    EXPECT_EQ(deaths, 1);
-}
+TEST(CFunction, ReleaseAtCountZeroDeletes) { EXPECT_EQ(DeathsOnFirstRelease<CSin>(), 1); }
 
 }  // namespace

@@ -24,35 +24,6 @@ const std::string kZeroStepAtEnd =
     "Derivative is infinite at last point.  Setting derivative to 0, but it's really undefined.";
 const std::string kZeroStepAtPoint = "Derivative is infinite at a point.  Setting derivative to 0";
 
-struct WholeCase {
-    const char* what;
-    FunctionCode code;
-    std::vector<Ref<CVirtualData>> args;
-    std::vector<Complex> expected;
-    std::vector<std::string> messages;
-    double tolerance = 1e-12;
-};
-
-Ref<CFunctionalExpression> Over(FunctionCode code, const std::vector<Ref<CVirtualData>>& args) {
-    Ref<CFunctionalExpression> node(
-        new CFunctionalExpression(static_cast<CElementInList*>(nullptr), "", code));
-    for (size_t i = 0; i < args.size(); ++i)
-        node->SetArgument(static_cast<int>(i), Leaf(args[i]).Get());
-    node->SetArgCount(static_cast<int16_t>(args.size()));
-    return node;
-}
-
-void CheckWhole(const std::vector<WholeCase>& cases) {
-    for (const WholeCase& c : cases) {
-        ScriptedUi ui;
-        Ref<CFunctionalExpression> node = Over(c.code, c.args);
-        CVirtualData* result = node->Evaluate();
-        ASSERT_NE(result, nullptr) << c.what;
-        EXPECT_TRUE(Near(Points(*result), c.expected, c.tolerance)) << c.what;
-        EXPECT_EQ(ui.Texts(), c.messages) << c.what;
-    }
-}
-
 TEST(PhaseFunctions, PhaseAndUnwrapping) {
     // A raw phase rising through +pi turns after turn, and one falling
     // through -pi.
@@ -76,14 +47,15 @@ TEST(PhaseFunctions, PhaseAndUnwrapping) {
          Code::Phase,
          {ComplexVec({{1, 0}, {-1, 0.0001}, {-1, -0.0001}})},
          {{0, 0}, {kPi - 0.0001, 0}, {kPi + 0.0001, 0}},
+         nullptr,
          {},
          1e-8},
         {"the imaginary axis",
          Code::Phase,
          {ComplexVec({{0, 1}, {0, -1}, {0, 0}})},
          {{kPi / 2, 0}, {-kPi / 2, 0}, {0, 0}}},
-        {"rising turn after turn", Code::Phase, {vec(rising)}, risingPhases, {}, 1e-9},
-        {"falling turn after turn", Code::Phase, {vec(falling)}, fallingPhases, {}, 1e-9},
+        {"rising turn after turn", Code::Phase, {vec(rising)}, risingPhases, nullptr, {}, 1e-9},
+        {"falling turn after turn", Code::Phase, {vec(falling)}, fallingPhases, nullptr, {}, 1e-9},
         {"degrees of the scalar -1", Code::PhaseDeg, {RealScalar(-1)}, {{180, 0}}},
         {"degrees of j", Code::PhaseDeg, {ComplexScalar(0, 1)}, {{90, 0}}},
         {"two vectors as parts",
@@ -142,21 +114,25 @@ TEST(PhaseFunctions, AlongTheIndexVector) {
          Code::Derivative,
          {RealVec({0, 1, 2}), RealVec({0, 0, 1})},
          {{0, 0}, {2, 0}, {1, 0}},
+         nullptr,
          {kZeroStepAt0}},
         {"derivative, zero inner steps",
          Code::Derivative,
          {RealVec({0, 1, 2, 3}), RealVec({0, 1, 1, 1})},
          {{1, 0}, {2, 0}, {0, 0}, {0, 0}},
+         nullptr,
          {kZeroStepInside}},
         {"derivative, zero last step",
          Code::Derivative,
          {RealVec({0, 1, 2}), RealVec({0, 1, 1})},
          {{1, 0}, {2, 0}, {0, 0}},
+         nullptr,
          {kZeroStepAtEnd}},
         {"derivative of one point",
          Code::Derivative,
          {RealVec({4}), RealVec({1})},
          {{0, 0}},
+         nullptr,
          {kZeroStepAt0}},
         {"integral",
          Code::Integral,

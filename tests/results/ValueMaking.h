@@ -56,6 +56,7 @@ inline ::testing::AssertionResult Near(const std::vector<Complex>& actual,
            << text(actual) << " where " << text(expected) << " was expected";
 }
 
+#include "platform/ScriptedUi.h"
 #include "results/VirtualExpression.h"
 
 // A leaf that holds the value as its data.
@@ -78,15 +79,53 @@ inline Ref<CFunctionalExpression> Node(FunctionCode code,
 
 // A function node over leaves holding the values.
 inline Ref<CFunctionalExpression> NodeOver(FunctionCode code,
-                                           std::initializer_list<Ref<CVirtualData>> values) {
-    std::vector<Ref<CVirtualExpression>> leaves;
-    for (const auto& v : values) leaves.push_back(Leaf(v));
+                                           const std::vector<Ref<CVirtualData>>& values) {
     Ref<CFunctionalExpression> node(
         new CFunctionalExpression(static_cast<CElementInList*>(nullptr), "", code));
-    for (size_t i = 0; i < leaves.size(); ++i)
-        node->SetArgument(static_cast<int>(i), leaves[i].Get());
-    node->SetArgCount(static_cast<int16_t>(leaves.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        node->SetArgument(static_cast<int>(i), Leaf(values[i]).Get());
+    node->SetArgCount(static_cast<int16_t>(values.size()));
     return node;
+}
+
+// How many objects of a counted class die when one made fresh (count 0)
+// is released.
+template <class T>
+int DeathsOnFirstRelease() {
+    struct Watched : T {
+        explicit Watched(int& deaths) : deaths(deaths) {}
+        ~Watched() override { ++deaths; }
+        int& deaths;
+    };
+    int deaths = 0;
+    (new Watched(deaths))->Release();
+    return deaths;
+}
+
+// One whole-data evaluation through a node over leaves holding the
+// arguments: the points, the class of the value and the boxes shown.
+struct WholeCase {
+    const char* what;
+    FunctionCode code;
+    std::vector<Ref<CVirtualData>> args;
+    std::vector<Complex> expected;
+    const char* resultClass = nullptr;  // null: any
+    std::vector<std::string> messages = {};
+    double tolerance = 1e-12;
+};
+
+inline void CheckWhole(const std::vector<WholeCase>& cases) {
+    for (const WholeCase& c : cases) {
+        ScriptedUi ui;
+        Ref<CFunctionalExpression> node = NodeOver(c.code, c.args);
+        CVirtualData* result = node->Evaluate();
+        ASSERT_NE(result, nullptr) << c.what;
+        EXPECT_TRUE(Near(Points(*result), c.expected, c.tolerance)) << c.what;
+        if (c.resultClass != nullptr)
+            EXPECT_STREQ(result->GetClassRecord()->name, c.resultClass) << c.what;
+        EXPECT_EQ(ui.Texts(), c.messages) << c.what;
+        node->ReleaseResults();
+    }
 }
 
 // Function codes, as signals and the calculator name them.

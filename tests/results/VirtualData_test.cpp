@@ -12,6 +12,7 @@
 #include "platform/ScriptedUi.h"
 #include "results/RecordBytes.h"
 #include "results/RecordGuard.h"
+#include "results/ValueMaking.h"
 
 namespace {
 
@@ -234,22 +235,16 @@ TEST(CComplexVector, CloneSharesTheArrays) {
 }
 
 TEST(CVirtualData, ReleaseAtCountZeroOrOneDeletes) {
-    struct Watched : CRealScalar {
-        explicit Watched(int& deaths) : deaths(deaths) {}
-        ~Watched() override { ++deaths; }
-        int& deaths;
-    };
-    int deaths = 0;
-    (new Watched(deaths))->Release();
-    EXPECT_EQ(deaths, 1);
-    auto* shared = new Watched(deaths);
-    shared->AddRef();
-    shared->AddRef();
-    shared->Release();
-    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(DeathsOnFirstRelease<CRealScalar>(), 1);
+    Ref<CVirtualData> first = RealScalar(1);
+    CVirtualData* shared = first.Get();
+    {
+        Ref<CVirtualData> second = first;
+        EXPECT_EQ(shared->GetRefCount(), 2);
+    }
     EXPECT_EQ(shared->GetRefCount(), 1);
-    shared->Release();
-    EXPECT_EQ(deaths, 2);
+    first.Reset(shared);  // resetting to what is held keeps it
+    EXPECT_EQ(shared->GetRefCount(), 1);
 }
 
 TEST(CVirtualData, CountStopsAtItsWidth) {
