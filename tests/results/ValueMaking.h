@@ -121,8 +121,9 @@ inline void CheckWhole(const std::vector<WholeCase>& cases) {
         CVirtualData* result = node->Evaluate();
         ASSERT_NE(result, nullptr) << c.what;
         EXPECT_TRUE(Near(Points(*result), c.expected, c.tolerance)) << c.what;
-        if (c.resultClass != nullptr)
+        if (c.resultClass != nullptr) {
             EXPECT_STREQ(result->GetClassRecord()->name, c.resultClass) << c.what;
+        }
         EXPECT_EQ(ui.Texts(), c.messages) << c.what;
         node->ReleaseResults();
     }

@@ -361,8 +361,9 @@ TEST(ValueRecords, ExactBytes) {
         EXPECT_EQ(Store(k.value), k.bytes.Bytes()) << k.value.GetClassRecord()->name;
         Ref<CVirtualData> back = Load<CVirtualData>(k.bytes);
         // A loaded real vector reports itself complex until asked again.
-        if (back->GetClassRecord() != Z9_CLASS(CRealVector))
+        if (back->GetClassRecord() != Z9_CLASS(CRealVector)) {
             EXPECT_EQ(Store(*back), k.bytes.Bytes()) << k.value.GetClassRecord()->name;
+        }
         EXPECT_EQ(back->GetText(), k.value.GetText());
         EXPECT_EQ(back->GetCount(), k.value.GetCount());
     }
