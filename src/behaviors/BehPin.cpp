@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "behaviors/Behavior.h"
+#include "model/TextUtil.h"
 #include "model/Wire.h"
+#include "parts/Part.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 
@@ -168,4 +170,26 @@ void CBehPin::LoadFields(Archive& ar) {
     // before 51 store none, and the pin keeps "none".
     if (version >= 51 && version < 130)
         m_direction = m_direction == 0 ? kDirectionNone : m_direction - 1;
+}
+
+CMiniPartPin* CBehPin::FindSymbolPin(CPartBase* part) const {
+    const int index = FindSymbolPinIndex(part);
+    return index >= 0 ? static_cast<CPart*>(part)->MiniPins().GetElementAs(index) : nullptr;
+}
+
+int CBehPin::FindSymbolPinIndex(CPartBase* part) const {
+    auto* owner = dynamic_cast<CPart*>(part);
+    if (owner == nullptr || m_owner == nullptr) return -1;
+    const CTypedObArray<CMiniPartPin>& records = owner->MiniPins();
+    int found = -1;
+    for (int i = 0; i < records.GetSize() && found < 0; ++i) {
+        const CMiniPartPin* record = records.GetElementAs(i);
+        if (record != nullptr && record->modelPinPosition == m_position) found = i;
+    }
+    for (int i = 0; i < records.GetSize() && found < 0; ++i) {
+        const CMiniPartPin* record = records.GetElementAs(i);
+        if (record != nullptr && EqualsNoCase(record->modelPinName, m_name)) found = i;
+    }
+    if (found >= 0) records.GetElementAs(found)->SetIndex(found);
+    return found;
 }

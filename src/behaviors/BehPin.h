@@ -11,6 +11,8 @@
 #include "platform/Archive.h"
 
 class CBehavior;
+class CMiniPartPin;
+class CPartBase;
 class CWire;
 
 enum PinDirection : int32_t {
@@ -51,6 +53,21 @@ public:
     bool IsDigital() const override { return m_domain == kDomainDigital; }
     CModelLink* GetModel() const override;
     std::string GetName() const override { return m_name; }
+
+    // The owning part's model-pin record for this pin: the first with this
+    // pin's position, else the first with its name (ignoring case); the
+    // record learns its index. Null when none.
+    CMiniPartPin* FindSymbolPin(CPartBase* part) const;
+    // That record's index, -1 when none.
+    int FindSymbolPinIndex(CPartBase* part) const override;
+
+    // The digital value and delay words the display devices read; a plain
+    // behaviour pin knows neither.
+    virtual int32_t ReadValueWord() const { return -1; }
+    virtual int32_t ReadDelayWord() const { return 0; }
+    // Output kinds the pin type of a digital pin depends on.
+    virtual bool IsTriState() const { return false; }
+    virtual bool IsOpenCollector() const { return false; }
 
     // The i-th listed wire still alive, null beyond the list.
     CWire* GetWire(int i) const;

@@ -9,7 +9,9 @@
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "document/CktDoc.h"
+#include "model/MyObArray.h"
 #include "model/TextUtil.h"
+#include "parts/Part.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 
@@ -166,25 +168,30 @@ void CBehavior::SetParamByName(const std::string& name, const std::string& text)
     if (changed) MarkDocumentModified();
 }
 
-std::string CBehavior::GetParamByName(const std::string& name) const {
+CValue* CBehavior::FindParam(const std::string& name) const {
     if (m_devInfo != nullptr) {
         for (const auto& value : m_params) {
             const int row = value->GetParamNumber();
             if (row < 0 || row >= m_devInfo->InstanceRowCount()) continue;
             if (EqualsNoCase(m_devInfo->instanceRows[static_cast<size_t>(row)].keyword, name))
-                return value->GetText();
+                return value.get();
         }
     }
     if (m_processModel != nullptr && m_processModel->GetModelType() != nullptr) {
         const CPrimitiveModelType* type = m_processModel->GetModelType();
         for (int i = 0; i < m_processModel->GetValueCount(); ++i) {
-            const CValue* value = m_processModel->GetValue(i);
+            CValue* value = m_processModel->GetValue(i);
             if (value == nullptr) continue;
             const CParmDefn* defn = type->GetDefn(value->GetParamNumber());
-            if (defn != nullptr && EqualsNoCase(defn->m_name, name)) return value->GetText();
+            if (defn != nullptr && EqualsNoCase(defn->m_name, name)) return value;
         }
     }
-    return {};
+    return nullptr;
+}
+
+std::string CBehavior::GetParamByName(const std::string& name) const {
+    const CValue* value = FindParam(name);
+    return value != nullptr ? value->GetText() : std::string();
 }
 
 // --- pins ---------------------------------------------------------------------------------
@@ -285,6 +292,12 @@ void CBehavior::ReleasePins() {
         if (pin == nullptr) continue;
         if (pin->m_owner == this) pin->m_owner = nullptr;
         pin->Release();
+    }
+}
+
+void CBehavior::RelinkPins() {
+    for (CBehPin* pin : m_pins) {
+        if (pin != nullptr) pin->m_owner = this;
     }
 }
 
@@ -634,4 +647,21 @@ void CBehavior::LoadPins(Archive& ar) {
         auto* pin = static_cast<CBehPin*>(object);
         if (pin != nullptr && pin->GetRefCount() == 0) delete pin;
     }
+}
+
+int CBehavior::FindPartUsingSame(const CPartBase* exceptPart, const CMyObArray& parts,
+                                 CBehavior*& found) const {
+    found = nullptr;
+    for (CElementInList* element : parts) {
+        auto* part = dynamic_cast<CPart*>(element);
+        if (part == nullptr || part == exceptPart || part->GetBehavior() == nullptr) continue;
+        CBehavior* other = part->GetBehavior();
+        // Behaviors without a subcircuit name share nothing by name.
+        if (other == this ||
+            (!m_subcktName.empty() && EqualsNoCase(other->m_subcktName, m_subcktName))) {
+            found = other;
+            return 1;
+        }
+    }
+    return 0;
 }

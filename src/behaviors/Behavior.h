@@ -17,6 +17,7 @@
 
 class CBehPin;
 class CBehaviorTemplate;
+class CMyObArray;
 class CPartBase;
 class CPrimitiveModel;
 struct ModelCardCircuit;
@@ -74,6 +75,14 @@ public:
     virtual bool IsTwoPort() const { return false; }
     // TRUE: the part writes the element name and nodes before the text.
     virtual bool WritesNameAndNodes() const { return true; }
+    virtual bool IsPLD() const { return false; }
+    virtual bool IsClock() const { return false; }
+    // A code-model device whose pins are all of the second kind (of the
+    // first kind).
+    virtual bool IsXRezerKind2Only() const { return false; }
+    virtual bool IsXRezerKind1Only() const { return false; }
+    // The model reports its pin directions reversed: inputs read as outputs.
+    virtual bool ReportsPinsReversed() const { return false; }
 
     // --- owner and names --------------------------------------------------------
     virtual std::string Dump(int level) const;
@@ -102,6 +111,9 @@ public:
     // process model's; empty when none.
     virtual std::string GetParamByName(const std::string& name) const;
     virtual void InitParams() {}
+    // The first instance value whose keyword is the name (ignoring case),
+    // else the process model's value of that name; null when none.
+    virtual CValue* FindParam(const std::string& name) const;
 
     // --- pins ---------------------------------------------------------------------
     virtual int GetPinCount() const { return static_cast<int>(m_pins.size()); }
@@ -123,6 +135,8 @@ public:
     virtual void AdoptPins(const std::vector<CBehPin*>& pins);
     // Releases every pin and empties the list.
     void ReleasePins();
+    // After a copy: every pin names this behavior as its owner again.
+    virtual void RelinkPins();
     void AddConverterPins(CBehPin* pinA, CBehPin* pinB);
     virtual void SetDefaultPinDomains();
     virtual void MakeUniquePinNames();
@@ -143,6 +157,11 @@ public:
     // equals this one's ignoring case, through `found`; answers 1 or 0.
     virtual int FindSameNamed(const std::vector<CBehavior*>& list, CBehavior*& found) const;
     virtual int FindOtherSameNamed(const std::vector<CBehavior*>& list, CBehavior*& found) const;
+    // The behavior of the first part of the list, other than the excepted
+    // one, that uses this behavior or one of the same subcircuit name
+    // (ignoring case), through `found`; answers 1 or 0.
+    int FindPartUsingSame(const CPartBase* exceptPart, const CMyObArray& parts,
+                          CBehavior*& found) const;
     bool IsMarkedInUse() const { return m_inUse != 0; }
     void SetInUse(bool inUse) { m_inUse = inUse ? 1 : 0; }
 

@@ -14,6 +14,7 @@
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "parts/Part.h"
 
 namespace {
 
@@ -67,6 +68,17 @@ void CCktDoc::ReleaseElements() {
     m_wires.ReleaseAll();
     m_nodes.ReleaseAll();
     m_devModels.ReleaseAll();
+    m_processModels.ReleaseAll();
+    m_behaviors.ReleaseAll();
+}
+
+void CCktDoc::SetCircuitMode(int mode) {
+    const bool changed = mode != m_circuitMode;
+    m_circuitMode = mode;
+    if (!changed || (mode != 0 && mode != 1)) return;
+    for (CElementInList* element : m_parts) {
+        if (auto* part = dynamic_cast<CPart*>(element)) part->SwapModelForMode(mode);
+    }
 }
 
 // ---- drawn wiring edits ---------------------------------------------------------

@@ -17,6 +17,8 @@ class CWire;
 class CLetter;
 class CModelLink;
 class CCktView;
+class CPartBase;
+class CPrimitiveModel;
 
 class CCktDoc {
 public:
@@ -99,6 +101,41 @@ public:
     bool colorWiresByValue = false;
     bool showHighZAsHigh = false;
 
+    // ---- placed parts: names, shared models, circuit mode, display defaults ----
+    // The behaviors several parts share and the process models of the
+    // circuit, each list holding one reference on its elements.
+    CMyObArray& GetBehaviors() { return m_behaviors; }
+    CMyObArray& GetProcessModels() { return m_processModels; }
+    bool FindProcessModel(const std::string& name, CPrimitiveModel*& model) const;
+    // Name tests: TRUE when no part with another list index has the name
+    // (ignoring case) as its instance name, deck name or REZER name; the
+    // marker test counts only parts that are not markers.
+    bool IsPartNameUnique(const std::string& name, const CPartBase* part) const;
+    bool IsDeckNameUnique(const std::string& name, const CPartBase* part) const;
+    bool IsRezerNameUnique(const std::string& name, const CPartBase* part) const;
+    bool IsMarkerNameUnique(const std::string& name, const CPartBase* part) const;
+    // The part of that instance name: the selected one of highest index,
+    // else the one of highest index; null when none.
+    CPartBase* FindPartByName(const std::string& name) const;
+    // 0 pure digital, 1 mixed mode, 2 schematic only. Switching to 0 or 1
+    // gives every part the model of that domain.
+    int GetCircuitMode() const { return m_circuitMode; }
+    void SetCircuitMode(int mode);
+    // View hooks of the schematic view; a document without one does nothing.
+    virtual void QueuePartRedraw(CElementInList* element) {}
+    virtual void InvalidateInView(const CRect& rect, bool erase) {}
+    virtual void RestartStepTimer(int milliseconds) {}
+    // The digital run: 0 stopped, 1 Go, 2 Go Slowly.
+    int digitalRunMode = 0;
+    // Defaults of the parts' display switches.
+    int32_t m_showDeviceNames = 0;
+    int32_t m_showTitles = 1;
+    int32_t m_showPartText = 1;
+    int32_t m_showPartValues = 1;
+    int32_t m_showPinNames = 0;
+    int32_t m_showPadNames = 0;
+    int32_t m_use_x_for_noModelPins = 0;
+
     // Display settings the text letters draw with.
     LogFont textFont;
     COLORREF textColor = RGB(0, 0, 0);
@@ -122,6 +159,9 @@ private:
     CMyObArray m_nodes;
     CMyObArray m_devModels;
     CMyObArray m_selection;
+    CMyObArray m_behaviors;
+    CMyObArray m_processModels;
+    int m_circuitMode = 2;
     CUndoGroup* m_undoGroup = nullptr;
     bool m_modified = false;
     std::vector<CModelLink*> m_evalList;

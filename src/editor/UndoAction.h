@@ -99,3 +99,15 @@ public:
     int x = -1, y = -1;
     int vertexIndex = -1;
 };
+
+// A part renamed: found by its list index, else by the name it had.
+class CRenamePartAction : public CUndoAction {
+public:
+    using CUndoAction::CUndoAction;
+    void Undo() override;
+    void Redo() override;
+
+    std::string oldName;
+    std::string newName;
+    int partIndex = -1;
+};

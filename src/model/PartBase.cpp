@@ -24,6 +24,11 @@ CPartBase::CPartBase(const CPartBase& other)
 }
 
 CPartBase::~CPartBase() {
+    ReleasePinHolders();
+    UnlinkLabel();
+}
+
+void CPartBase::ReleasePinHolders() {
     // Pins leave their vertices while this part can still name them.
     if (m_extPins) {
         for (int g = 0; g < 2; ++g) {
@@ -34,9 +39,13 @@ CPartBase::~CPartBase() {
     }
     m_extPins.reset();
     m_intPins.reset();
+}
+
+void CPartBase::UnlinkLabel() {
     if (CLetter* label = GetLabel(); label != nullptr && label->GetPart() == this) {
         label->LinkToPart(0, label->GetText(), nullptr);
     }
+    m_label = nullptr;
 }
 
 void CPartBase::CreatePinHolders() {

@@ -49,6 +49,12 @@ public:
     const LifeToken& GetLifeToken() const { return m_life; }
 
 protected:
+    // Pins leave their vertices, then both holders go; the holders are null
+    // afterwards.
+    void ReleasePinHolders();
+    // A label that still names this part lets go of it.
+    void UnlinkLabel();
+
     std::unique_ptr<CIntPins> m_intPins;
     std::unique_ptr<CExtPins> m_extPins;
     int16_t m_group1Offset = 0;

@@ -1,0 +1,462 @@
+#pragma once
+// A part placed on a schematic: a private copy of its symbol, its active
+// simulation model and an optional model of the other domain, its pins, its
+// model-pin and part-pin records, its names and display switches, and the
+// package section it occupies. Many part kinds derive from it and reuse its
+// operations.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/MyObArray.h"
+#include "model/PartBase.h"
+#include "parts/PartPin.h"
+#include "symbols/SymbolPart.h"
+
+class CBehavior;
+class CBehPin;
+class CCktDoc;
+class CPartPackage;
+class CPartTemplate;
+class CPin;
+class CSymbol;
+class CValue;
+class CWire;
+class DrawContext;
+class TGraphicObject;
+
+class CPart : public CPartBase, public SymbolPart {
+    Z9_DECLARE_SERIAL(CPart)
+public:
+    // The display switches, in the order of their value words.
+    enum DisplaySwitch {
+        kShowPinNames,
+        kShowPadNames,
+        kShowValues,
+        kShowRefNames,
+        kShowPartText,
+        kShowDeviceNames,
+        kShowUnread,
+        kShowXUnmodelled,
+        kDisplaySwitchCount
+    };
+
+    // The class factory's part: no symbol, no model, count 0.
+    CPart();
+    // Takes the symbol and one reference on the model; with a symbol the
+    // pins are made and both rectangles set.
+    CPart(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc);
+    explicit CPart(CCktDoc* doc);
+    CPart(const CPart& other);
+    CPart& operator=(const CPart&) = delete;
+    ~CPart() override;
+
+    // ---- element operations ----
+    void SetDocument(CCktDoc* doc) override;
+    CElementInList* Clone() const override { return new CPart(*this); }
+    using CElementInList::CopyFrom;
+    // Everything the copy constructor takes over from the other part; models
+    // of the shared kinds are shared, the others cloned.
+    void CopyFrom(const CPart& other);
+    // Replaces the content by another part's while keeping the identity.
+    void AssignFrom(const CPart& other);
+    // After loading or copying: the part owns its records, pins, symbol and
+    // model again.
+    void RelinkChildren();
+    // Gives up symbol, models, pins, attached items and model-pin records.
+    void ReleaseContents();
+    // Sets the document without passing it on (while it is torn down).
+    void SetDocumentPointer(CCktDoc* doc) { m_pDoc = doc; }
+
+    // ---- slot group 2: drawing (the part drawing fills these) ----
+    virtual void InvalidateInView(int erase) {}
+    virtual void DrawDefault(DrawContext* dc, int mode, int kind) {}
+
+    // ---- slot group 4 ----
+    virtual bool IsTitleBox() const { return false; }
+    bool NeedsOtherModel() const override;
+    virtual bool HasStateObjects() const { return false; }
+    virtual void DrawPortState(DrawContext* dc) {}
+    virtual bool StoreToDatabase(int mode) { return false; }
+    virtual bool StoreDB(int mode) { return false; }
+    virtual void ResetPortState() {}
+    virtual void PortHook() {}
+
+    // ---- slot group 5: kinds ----
+    virtual bool IsDigital() const;
+    virtual bool IsXRezerKind2Only() const;
+    virtual bool IsXRezerKind1Only() const;
+    virtual bool IsAnalog() const;
+    virtual bool IsClock() const;
+    virtual int IsOutputPort() const { return 0; }
+    virtual int IsPort() const { return 0; }
+    virtual bool IsDigitalSubckt() const { return false; }
+    virtual bool IsDigitalProbe() const;
+    virtual bool IsPLD() const;
+    virtual bool IsNetworkAnalyzer() const { return false; }
+    virtual bool IsSource() const;
+    virtual int GetModelClass() const;
+    virtual void SetModelClass(int code);
+
+    // ---- slot group 6 ----
+    virtual void EditSymbol(CCktDoc* doc) {}
+    virtual void ConvertOldLogicPart() {}
+    virtual bool CheckPinOrder() { return true; }
+    virtual void UpdateTextFields(bool updateVisibility) {}
+    virtual std::string WriteRezerLines(int first, int second, uint8_t flag) { return {}; }
+    virtual std::string GetRezerName(int kind) const { return m_instanceName; }
+    // Refreshes the deck name and answers it.
+    virtual std::string GetDeviceName();
+
+    // ---- slot group 7: position and orientation ----
+    virtual CPoint GetPosition() const { return {m_x, m_y}; }
+    virtual CPoint GetCenter() const { return m_rect.CenterPoint(); }
+    virtual CPoint GetPlacePosition() const { return {m_x, m_y}; }
+    virtual void SetOrientationCode(int code) {}
+    // Rotates (type 1 to 3 quarter turns) or mirrors (kind 1 left-right,
+    // 2 upside down) the external pins within the symbol's extents.
+    virtual void Transform(int type, int kind);
+    virtual void SwapExtentsOnRotate(int type, int kind);
+    virtual void SetNameWithPrefix(const std::string& suffix);
+
+    // ---- slot group 8: rectangles and hit tests (the part drawing fills these) ----
+    virtual CRect GetBodyRect() const { return m_rect; }
+    virtual CRect GetFullRect() const { return m_rect; }
+    virtual CRect GetTextRect(DrawContext* dc, const LogFont& font) const { return m_rect; }
+    virtual CRect GetSymbolRect() const;
+    virtual CRect GetSymbolOutline() const { return GetSymbolRect(); }
+    virtual void DrawValueFields(DrawContext* dc) {}
+    virtual void DrawSelectionFrame(DrawContext* dc) {}
+    virtual void Offset(int32_t dx, int32_t dy) {}
+    virtual bool HitTest(int32_t x, int32_t y) const { return false; }
+
+    // ---- slot group 9: results (the result display fills these) ----
+    virtual void DrawPinLabels(DrawContext* dc) {}
+    virtual void DrawOperatingPointValues(DrawContext* dc) {}
+    virtual void DrawCurrents(DrawContext* dc) {}
+    virtual void DrawResultValues(DrawContext* dc) {}
+    virtual void UpdatePartLabel(DrawContext* dc) {}
+    virtual void UpdatePinLabels(DrawContext* dc) {}
+
+    // ---- slot group 10 ----
+    // Clears the run-time and display state; a model, symbol or import
+    // link still held is given up first.
+    virtual void ResetState();
+    virtual void SetPinListState(int int0, int int1, int ext0, int ext1);
+    virtual void SetPinListStateNoRebuild(int int0, int int1, int ext0, int ext1);
+    virtual void CreatePinLists();
+    virtual void CreatePins();
+    virtual void FormatNodeList(std::string& out, int value) {}
+    virtual void EditProperties(DrawContext* dc, CCktDoc* doc) {}
+    virtual void SetDeviceName(DrawContext* dc, CCktDoc* doc) {}
+    // Edits the model through its own dialog and keeps the part consistent.
+    virtual void EditModel(DrawContext* dc, uint8_t keepRunMode);
+    virtual void LastHook() {}
+
+    // ---- kinds the deck writer, editor and result displays ask ----
+    bool IsResistor() const;
+    bool IsCapacitor() const;
+    bool IsInductor() const;
+    bool IsVoltageSource() const;
+    bool IsCurrentSource() const;
+    bool IsGround() const;
+    bool IsMarker() const override;
+    bool IsAmmeter() const override;
+    bool IsVoltmeter() const;
+    bool IsDigitalSource() const;
+    bool UsesXRezer() const;
+    bool IsTwoPort() const;
+
+    // ---- models ----
+    CBehavior* GetBehavior() const { return m_pBehavior; }
+    CBehavior* GetAltBehavior() const { return m_pAltBehavior; }
+    // Takes one reference on the new model and gives up the old one.
+    void SetBehavior(CBehavior* model);
+    void SetAltBehavior(CBehavior* model);
+    // The model's group as its class gives it, stored in the model; -1
+    // without a model.
+    int16_t GetModelGroup() const;
+    void SetParamValue(const std::string& name, const std::string& value);
+    CValue* FindParam(const std::string& name) const;
+    void SwapModels();
+    void SwapModelForMode(int mode);
+    void MakeModelsPrivate(CCktDoc* doc);
+    std::map<std::string, std::string>& AnalogToDigitalPins() { return m_analogToDigitalPins; }
+    std::map<std::string, std::string>& DigitalToAnalogPins() { return m_digitalToAnalogPins; }
+
+    // ---- digital values of the model's pins ----
+    int64_t ReadPinBits(int first, int last, int step) const;
+    int32_t ReadPinValue(int first, int last) const;
+    int32_t MaxPinDelay(int first, int last, int step) const;
+
+    // ---- symbol and display ----
+    CSymbol* GetSymbol() const { return m_pSymbol.get(); }
+    // Takes the symbol and becomes its owner.
+    void SetSymbol(std::unique_ptr<CSymbol> symbol);
+    void SetSelected(bool selected);
+    // The effective switch: the part's value when overridden, else the
+    // document's default; nothing without a document.
+    bool GetDisplaySwitch(DisplaySwitch which) const;
+    void SetDisplaySwitch(DisplaySwitch which, bool value);
+    void ClearDisplayOverride(DisplaySwitch which);
+    bool IsDisplayOverridden(DisplaySwitch which) const;
+    bool ShowRefNames() const { return GetDisplaySwitch(kShowRefNames); }
+    bool ShowDeviceNames() const { return GetDisplaySwitch(kShowDeviceNames); }
+    bool ShowValues() const { return GetDisplaySwitch(kShowValues); }
+    // The raw words, in their archived orders.
+    int32_t* DisplayValueWords() { return m_displayValues; }
+    int32_t* ReservedDisplayWords() { return m_reservedDisplay; }
+    int32_t* DisplayOverrideWords() { return m_displayOverrides; }
+
+    // ---- small accessors ----
+    std::string GetInstanceName() const override { return m_instanceName; }
+    CPoint GetLabelAnchor() const override;
+    CModelPin* GetModelPinFor(int index) const override;
+    void SetAuxFlag(int32_t value) { m_auxFlag = value; }
+    void SetRotationCode(int16_t code) { m_rotation = code; }
+    void SetImportLink(CElementInList* link);
+    CElementInList* GetImportLink() const { return m_pImportLink; }
+    CPartPackage* GetPartPackage() const { return m_pPartPackage; }
+    void SetPartPackage(CPartPackage* package) { m_pPartPackage = package; }
+    void SetPosition(int32_t x, int32_t y) {
+        m_x = x;
+        m_y = y;
+    }
+    void SetTemplate(CPartTemplate* partTemplate) { m_pTemplate = partTemplate; }
+    CPartTemplate* GetTemplate() const { return m_pTemplate; }
+    std::vector<std::unique_ptr<TGraphicObject>>& GetAttached() { return m_attached; }
+
+    // ---- pins (pin creation and reconciliation) ----
+    void RebuildPins();
+    // TRUE to go on; `ok` tells whether symbol and model agree.
+    bool MatchSymbolToModelPins(CBehavior* model, CSymbol* symbol, int& ok, bool ask);
+    void RepairPins();
+    CPin* FindSymbolPin(const std::string& name) const;
+    CBehPin* FindModelPin(const std::string& name) const;
+    CBehPin* FindModelPinByNames(const std::string& name1, const std::string& name2) const;
+    CExtPin* FindPartPin(const std::string& name) const;
+    CExtPin* GetPartPinBySymbolIndex(int index) const;
+    CBehPin* NumberModelPins(CIntPin* pin) const;
+    CIntPin* GetIntPinForActiveModelPin(int n) const;
+
+    // ---- pin placement ----
+    void CreatePinVertices(CCktDoc* doc);
+    void SyncPinsToVertices();
+    void SnapPinsToWireVertices(CCktDoc* doc);
+
+    // ---- model-pin and part-pin records ----
+    CTypedObArray<CMiniPartPin>& MiniPins() { return m_miniPins; }
+    const CTypedObArray<CMiniPartPin>& MiniPins() const { return m_miniPins; }
+    CTypedObArray<CPartPin>& PartPins() { return m_partPins; }
+    // Copies of the given records, null slots kept.
+    void SetMiniPartPins(const CMyObArray& records);
+    void RebuildMiniPartPins();
+    void RebuildMiniPartPinsFromBehavior();
+    void BuildMiniPinsFromTemplate(const CMyObArray& templatePins);
+    void BuildMiniPinsFromPartPins();
+    void BuildPartPins();
+    void FillEmptyPinNames();
+    void AssignPinTypes();
+    void ClearMiniPins();
+    void ClearPartPins();
+    CBehavior* ClearPinNets();
+    void DetachPins();
+    void ClearPinWires();
+    CMiniPartPin* GetMiniPinForIntPin(const CIntPin* pin) const;
+    CMiniPartPin* FindMiniPinForModelPin(const CBehPin* pin) const;
+    CMiniPartPin* FindMiniPinForSymbolPin(const CPin* pin, int key) const;
+    CMiniPartPin* FindPartPinByNameAndGroup(const std::string& name, int key) const;
+    void AddPinForExtPin(CExtPin* pin, int n);
+    void BuildPinsFromWires(CCktDoc* doc);
+
+    // ---- names ----
+    void GetNamePrefix();
+    std::string CorrectNamePrefix(const std::string& name) const;
+    bool MakeNameUnique(CCktDoc* doc, bool correct);
+    int SetInstanceName(const std::string& name, bool correct);
+    void SetInstanceNameQuiet(const std::string& name);
+    int SetMarkerName(const std::string& name);
+    bool CheckMarkerName(CCktDoc* doc);
+    bool RefreshDeckName();
+    // The low-level rename every naming routine goes through; an open undo
+    // group records it when asked.
+    void AssignInstanceName(const std::string& name, bool recordUndo);
+    void SetTitleFromDialog(DrawContext* dc);
+
+    // ---- SymbolPart: what the symbol asks of its part ----
+    std::optional<int32_t> FindModelPinLevel(std::string_view name) const override;
+    bool FindPartPinModelIndex(std::string_view name, int& modelIndex) const override;
+    int GetModelPinCount() const override;
+    std::string GetModelPinName(int index) const override;
+    int32_t GetModelPinLevel(int index) const override;
+    int FindPartPinSchematicIndex(std::string_view name) const override;
+    int GetSchematicPinCount() const override;
+    std::optional<int16_t> GetSchematicPinWireLevel(int index) const override;
+    int64_t ReadPortPinsValue() const override { return -1; }
+    bool IsDigitalPortPart() const override { return false; }
+    bool IsPortInverted() const override { return false; }
+    int32_t GetPortState() const override { return 0; }
+    COLORREF GetPartColor() const override { return static_cast<COLORREF>(m_lastColor); }
+    bool IsSymbolEdited() const override { return m_symbolOpenInEditor != 0; }
+    bool IsTitleBlock() const override { return IsTitleBox(); }
+    bool HasRefNameField() const override;
+    bool IsTurnedOrFlipped() const override;
+    bool IsMeter() const override;
+    bool IsPortStyle() const override { return false; }
+    bool HasModel() const override { return m_pBehavior != nullptr; }
+    std::vector<std::string> GetModelFieldNames() const override;
+    bool FindPinTextRecord(std::string_view pinName, std::string& mappedName,
+                           std::string& symbolPinName) const override;
+    bool HasPackage() const override { return m_pPartPackage != nullptr; }
+    bool HasPinMapEntry(std::string_view symbolPinName) const override { return false; }
+    bool PackageHasPcbLanguage() const override { return false; }
+    std::string GetPadName(std::string_view symbolPinName) const override { return {}; }
+    bool IsDragOutlineShown() const override { return false; }
+    int GetToolState() const override { return 0; }
+    LogFont GetTextFont(TextFieldKind kind) const override;
+    COLORREF GetTextColor(TextFieldKind kind) const override;
+    LogFont GetPinFont() const override;
+    int GetViewGridSize() const override;
+
+    // ---- members, in declaration order (the part's record archives them);
+    // the pin holders and the label link are the base's ----
+    CPartPackage* m_pPartPackage = nullptr;
+    CElementInList* m_pImportLink = nullptr;
+    int32_t m_x = 0, m_y = 0;
+    int32_t m_runState = 0;
+    double m_lastValue = -99999.0;
+    double m_maxValue = -1.7976931348623157e308;
+    double m_minValue = 1.7976931348623157e308;
+    double m_prevValue = -99999.0;
+    uint32_t m_lastColor = 0;
+    int32_t m_groupStart = 0;
+    int32_t m_isDevice = 1;
+    uint8_t m_edited = 0;
+    std::string m_familyName;
+    std::string m_origDeviceName;
+    std::string m_templateText;
+    int32_t m_useExternalModel = 0;
+    std::string m_valueText;
+    std::string m_sectionSuffix;
+    int32_t m_lastWord = 0;
+    int32_t m_section = -1;
+    int32_t m_spareCount = 0;
+    int32_t m_partsPerPackage = 0;
+    std::string m_packageName;
+    std::string m_deviceName;
+    std::string m_savedDeviceName;
+    // The seven naming texts, archived together in this order.
+    std::string m_templateName;
+    std::string m_padLookup1;
+    std::string m_spareName;
+    std::string m_padLookup2;
+    std::string m_instanceName;
+    std::string m_namePrefix;
+    std::string m_deckName;
+    int32_t m_partId = 0;
+    int32_t m_symbolId = 0;
+    CRect m_rect;
+    CRect m_oldRect;
+    int16_t m_orientSpare = 0;
+    int16_t m_rotation = 0;
+    int16_t m_flipHorizontal = 0;
+    int16_t m_flipVertical = 0;
+    int32_t m_labelState = 0;
+    int32_t m_symbolOpenInEditor = 0;
+    int32_t m_displayValues[kDisplaySwitchCount] = {};
+    int32_t m_reservedDisplay[4] = {};
+    int32_t m_displayOverrides[kDisplaySwitchCount] = {};
+
+private:
+    // Counted references: set through SetBehavior and SetAltBehavior.
+    CBehavior* m_pAltBehavior = nullptr;
+    std::map<std::string, std::string> m_analogToDigitalPins;
+    std::map<std::string, std::string> m_digitalToAnalogPins;
+    CBehavior* m_pBehavior = nullptr;
+
+public:
+    int32_t m_modelIndex = -1;
+    int16_t m_modelGroup = 0;
+    int16_t m_modelClass = 0;
+
+private:
+    std::unique_ptr<CSymbol> m_pSymbol;
+    CPartTemplate* m_pTemplate = nullptr;
+    CTypedObArray<CPartPin> m_partPins;
+    CTypedObArray<CMiniPartPin> m_miniPins;
+    std::vector<std::unique_ptr<TGraphicObject>> m_attached;
+
+public:
+    std::string m_manufacturer;
+    std::string m_category;
+    int32_t m_categoryId = -1;
+    int32_t m_manufacturerId = -1;
+    std::string m_keywords;
+    std::string m_description;
+    std::string m_externalModelName;
+    std::string m_symbolName;
+    int32_t m_auxFlag = 0;
+
+private:
+    // Which override word belongs to a switch.
+    static int OverrideSlot(DisplaySwitch which);
+    // Gives up the reference on a model; the pointer is cleared whatever
+    // the count, since another holder may free the model at any time.
+    void ReleaseModel(CBehavior*& model);
+    // The model a copy gets: the same one for the shared kinds, else a clone.
+    CBehavior* CopyModel(CBehavior* model, bool shared);
+    // The fields both a copy and a reassignment take: document, position,
+    // rectangles, orientation, package and catalogue data.
+    void CopyPlacementAndCatalog(const CPart& other);
+    // Deep copies of the other part's symbol, pins, records and attached items.
+    void CopyContents(const CPart& other);
+    // External pin j takes symbol pin j and this part as owner.
+    void RelinkExtPinsToSymbol();
+    void SetRectsFromSymbol();
+    // Steps of building the pins.
+    void OrderMiniPinsByModelPins();
+    // Which model pin each record is bound to (-1 none); rebuilds the
+    // records when a model pin has none or a record names another pin.
+    std::vector<int> BindMiniPinsToModelPins();
+    // False when the records cannot be matched: no pins are made then.
+    bool CreateBoundIntPins(std::vector<int>& boundTo, int& u);
+    void CreateUnboundIntPins(const std::vector<int>& boundTo, int& u);
+    void CreateExtPins();
+    void PutIntPinAt(int u, int symbolIndex, bool bound);
+    int FindRecordForModelName(const std::string& name) const;
+    // The first symbol pin of that (trimmed) name; every further one is
+    // reported as a twin.
+    int FindSymbolPinIndexReportingTwins(const std::string& name) const;
+    void SetGroupCounters(int int0, int int1, int ext0, int ext1);
+    void RepairExtPin(CExtPin& pin);
+    void RepairIntPinBindings();
+    const CMiniPartPin* NextActiveRecordAfter(const CMiniPartPin& record) const;
+    // The shared filter of template and file part pins: section "A", no
+    // section, or the common group; a model-pin name is needed.
+    void AppendMiniPinsOfFirstSection(const CMyObArray& partPins, bool owned);
+    std::string PinTypeFor(const CMiniPartPin& record) const;
+    CMiniPartPin* FindRecordByName(std::string CMiniPartPin::*field, const std::string& name,
+                                   int key) const;
+    CIntPin* AppendBoundIntPin(int extPinIndex, CWire* wire);
+    CMiniPartPin* AppendWireRecord(const std::string& symbolPinName, const CBehPin& modelPin,
+                                   int bit);
+    // Calls on the package section of the part; a part without one does nothing.
+    void LeavePackageSection();
+    void RefreshPackagePinMap();
+};
+
+// The REZER name prefix of a part by its model group and class (a digital
+// part by its own model class), and the engine's element letter that a name
+// is corrected to; empty where there is none.
+std::string NamePrefixFor(int group, int modelClass, int digitalClass);
+std::string RezerLetterFor(int group, int modelClass);
+
+// Whether a model is of a kind that the parts of a circuit share rather
+// than clone.
+bool IsSharedModelKind(const CBehavior* model);
+
+// White space off both ends, then one leading and one trailing apostrophe;
+// the text is changed in place and a copy returned.
+std::string TrimAndUnquote(std::string& text);
