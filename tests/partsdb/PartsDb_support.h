@@ -1,0 +1,38 @@
+#pragma once
+// A temporary folder with its own settings and a parts database made from
+// the program's layout, for the parts database tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "partsdb/PartsDatabase.h"
+#include "platform/ScriptedUi.h"
+
+class PartsDbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The layout file of the source tree.
+    static std::string SchemaPath();
+    // A new database file in the temporary folder with the current layout.
+    std::string MakeDatabase(const std::string& fileName = "parts.db");
+    // A database file made by running the statements of a fixture.
+    std::string MakeDatabaseFromFixture(const std::string& fixture, const std::string& fileName);
+    // Opens `path` as the program's database (recordsets made and attached).
+    void OpenParts(const std::string& path);
+    // Runs a statement of the test's own on the open database.
+    void Exec(const std::string& sql, const std::vector<FieldValue>& params = {});
+    // The first column of every row of a query on the open database.
+    std::vector<std::string> Texts(const std::string& sql,
+                                   const std::vector<FieldValue>& params = {});
+
+    std::filesystem::path dir;
+    std::string oldConfigDir;
+    bool hadConfigDir = false;
+    ScriptedUi ui;
+    PartsDatabase parts;
+};
