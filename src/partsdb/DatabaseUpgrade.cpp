@@ -45,14 +45,15 @@ bool InTransaction(Database& db, const std::function<bool()>& step) {
 bool AddMissingFields(Database& db, std::string_view table, std::vector<FieldInfo> fields) {
     TableDef td(db);
     if (!OpenTableDef(db, td, table)) return false;
-    bool ok = true;
     for (FieldInfo& field : fields) {
         if (IsExistentField(td, field.name)) continue;
         const int before = field.ordinalPosition;
         AddFieldToTable(db, td, field, table, true);
-        ok = ok && field.ordinalPosition != before;
+        // The step's transaction is undone on a refusal: the fields after
+        // it need not be tried.
+        if (field.ordinalPosition == before) return false;
     }
-    return ok;
+    return true;
 }
 
 bool CreateMissingTable(Database& db, std::string_view name, const std::vector<FieldInfo>& fields,

@@ -60,7 +60,8 @@ void PartsDatabase::LoadCategories() {
             if (analog.count(key)) m_analogCategoryNames.push_back(name);
             if (analogTop.count(key)) {
                 m_analogTopCategoryNames.push_back(name);
-                m_menuCategoryNames.push_back(name);
+                // A category under both kinds is one menu item, not two.
+                if (!digital.count(key)) m_menuCategoryNames.push_back(name);
             }
         }
     } catch (const std::exception&) {

@@ -1,12 +1,34 @@
 #include "PartsDb_support.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "partsdb/PartsDbSchema.h"
+#include "platform/TableDef.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
 
 void PartsDbTest::SetUp() {
     dir = fs::temp_directory_path() /
@@ -25,6 +47,10 @@ void PartsDbTest::SetUp() {
 
 void PartsDbTest::TearDown() {
     parts.AttachDatabase(nullptr);
+    for (const std::string& path : protectedFiles) {
+        SetImmutable(path, false);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
     if (hadConfigDir) {
         ::setenv("Z9_CONFIG_DIR", oldConfigDir.c_str(), 1);
     } else {
@@ -62,4 +88,28 @@ void PartsDbTest::Exec(const std::string& sql, const std::vector<FieldValue>& pa
 std::vector<std::string> PartsDbTest::Texts(const std::string& sql,
                                             const std::vector<FieldValue>& params) {
     return parts.GetDatabase()->QueryTexts(sql, params);
+}
+
+bool PartsDbTest::WriteProtect(const std::string& path) {
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    protectedFiles.push_back(path);
+    if (::geteuid() != 0) return ::access(path.c_str(), W_OK) != 0;
+    return SetImmutable(path, true);
+}
+
+std::vector<std::string> PartsDbTest::LayoutOf(Database& db) {
+    std::vector<std::string> lines;
+    for (const std::string& table : db.GetTableNames()) {
+        std::vector<std::string> columns;
+        for (const FieldInfo& f : TableDef::ListFields(db, table)) {
+            columns.push_back(f.name + " " + std::to_string(static_cast<int>(f.type)) +
+                              ((f.attributes & FieldInfo::kAutoIncrement) ? " auto" : ""));
+        }
+        std::sort(columns.begin(), columns.end());
+        std::string line = table + ":";
+        for (const std::string& c : columns) line += " " + c + ",";
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }

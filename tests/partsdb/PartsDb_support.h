@@ -24,6 +24,12 @@ protected:
     std::string MakeDatabaseFromFixture(const std::string& fixture, const std::string& fileName);
     // Opens `path` as the program's database (recordsets made and attached).
     void OpenParts(const std::string& path);
+    // Makes the file unwritable, even for the superuser (as an immutable
+    // file); false when this system cannot. TearDown undoes it.
+    bool WriteProtect(const std::string& path);
+    // Every table's columns as "table: name type, ..." lines, sorted.
+    std::vector<std::string> Layout() { return LayoutOf(*parts.GetDatabase()); }
+    static std::vector<std::string> LayoutOf(Database& db);
     // Runs a statement of the test's own on the open database.
     void Exec(const std::string& sql, const std::vector<FieldValue>& params = {});
     // The first column of every row of a query on the open database.
@@ -31,6 +37,7 @@ protected:
                                    const std::vector<FieldValue>& params = {});
 
     std::filesystem::path dir;
+    std::vector<std::string> protectedFiles;
     std::string oldConfigDir;
     bool hadConfigDir = false;
     ScriptedUi ui;
