@@ -1,13 +1,11 @@
 #include "behaviors/PrimitiveModelTypeTables.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "model/TextUtil.h"
+#include "platform/ProgramFiles.h"
 
 namespace {
 
@@ -94,18 +92,4 @@ const ModelParamTable* ModelParamTables::Find(std::string_view tableName) const 
     return nullptr;
 }
 
-std::string ModelParamTables::DefaultPath() {
-    if (const char* dir = std::getenv("Z9_DATA_DIR"); dir != nullptr && *dir != '\0') {
-        std::string path = dir;
-        if (path.back() != '/') path += '/';
-        return path + kRelativePath;
-    }
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = ".";
-    if (n > 0) {
-        dir.assign(exe, static_cast<size_t>(n));
-        dir = dir.substr(0, dir.find_last_of('/'));
-    }
-    return dir + "/data/" + kRelativePath;
-}
+std::string ModelParamTables::DefaultPath() { return ProgramDataPath(kRelativePath); }

@@ -1,13 +1,11 @@
 #include "partsdb/PartsDatabase.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <filesystem>
 
 #include "partsdb/CategoryTree.h"
 #include "partsdb/DigitalLibrary.h"
 #include "platform/Profile.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -20,14 +18,6 @@ constexpr const char* kSelectFailedMessage =
     "Failed to open database.  If you are running the program in 'guest' mode, then please login "
     "with better permissions.";
 constexpr const char* kDatabaseFilter = "database (*.db)|*.db|All Files (*.*)|*.*||";
-
-std::string ProgramFolder() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return ".";
-    const std::string path(exe, static_cast<size_t>(n));
-    return path.substr(0, path.find_last_of('/'));
-}
 
 }  // namespace
 

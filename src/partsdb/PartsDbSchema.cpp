@@ -1,10 +1,8 @@
 #include "partsdb/PartsDbSchema.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,25 +10,11 @@
 #include <sstream>
 
 #include "platform/Database.h"
+#include "platform/ProgramFiles.h"
 
 namespace PartsDbSchema {
 
-std::string DefaultPath() {
-    constexpr const char* kRelativePath = "partsdb/schema.sql";
-    if (const char* dir = std::getenv("Z9_DATA_DIR"); dir != nullptr && *dir != '\0') {
-        std::string path = dir;
-        if (path.back() != '/') path += '/';
-        return path + kRelativePath;
-    }
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string folder = ".";
-    if (n > 0) {
-        folder.assign(exe, static_cast<size_t>(n));
-        folder = folder.substr(0, folder.find_last_of('/'));
-    }
-    return folder + "/data/" + kRelativePath;
-}
+std::string DefaultPath() { return ProgramDataPath("partsdb/schema.sql"); }
 
 std::string ReadSchemaFile(const std::string& schemaPath) {
     std::ifstream in(schemaPath, std::ios::binary);

@@ -72,8 +72,11 @@ std::string PartsDbTest::MakeDatabase(const std::string& fileName) {
 
 std::string PartsDbTest::MakeDatabaseFromFixture(const std::string& fixture,
                                                  const std::string& fileName) {
-    const std::string path = (dir / fileName).string();
-    PartsDbSchema::CreateDatabase(path, std::string(Z9_FIXTURES_DIR) + "/partsdb/" + fixture);
+    const std::string path = MakeDatabase(fileName);
+    Database db;
+    db.Open(path);
+    PartsDbSchema::Apply(
+        db, PartsDbSchema::ReadSchemaFile(std::string(Z9_FIXTURES_DIR) + "/partsdb/" + fixture));
     return path;
 }
 

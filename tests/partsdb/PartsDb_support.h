@@ -20,7 +20,8 @@ protected:
     static std::string SchemaPath();
     // A new database file in the temporary folder with the current layout.
     std::string MakeDatabase(const std::string& fileName = "parts.db");
-    // A database file made by running the statements of a fixture.
+    // A database file of the current layout changed by the statements of a
+    // fixture.
     std::string MakeDatabaseFromFixture(const std::string& fixture, const std::string& fileName);
     // Opens `path` as the program's database (recordsets made and attached).
     void OpenParts(const std::string& path);
