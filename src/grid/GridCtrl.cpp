@@ -444,6 +444,7 @@ void CGridCtrl::ComputeScrollLimits() {
     maxLeft = std::min(maxLeft, std::max(s.numberCols - 1, 0));
     s.maxLeftCol = std::max(maxLeft, s.frozenCols);
     s.leftCol = std::clamp(s.leftCol, s.frozenCols, std::max(s.frozenCols, s.maxLeftCol));
+    ComputeVisibleEnds();
 
     // The vertical bar comes or goes with the limit, which changes the
     // layout; the second layout cannot flip it back, so this ends.

@@ -100,6 +100,8 @@ public:
     // While the tab bar's width is dragged only the bars below move.
     void SetTabDragging(bool dragging) { m_tabDragging = dragging; }
     void ComputeScrollLimits();
+    // The last column and row shown, as painting finds them.
+    void ComputeVisibleEnds();
 
     // ---- cells -----------------------------------------------------------
     int GetCell(int col, int row, CGridCell& cell);

@@ -141,6 +141,14 @@ int LastShown(int count, int frozen, int first, int extent, Size size) {
 }
 }  // namespace
 
+void CGridCtrl::ComputeVisibleEnds() {
+    CGridSettings& s = *m_sheet;
+    s.rightCol = LastShown(s.numberCols, s.frozenCols, s.leftCol, s.cellAreaWidth,
+                           [this](int c) { return GetColWidth(c); });
+    s.bottomRow = LastShown(s.numberRows, s.frozenRows, s.topRow, s.cellAreaHeight,
+                            [this](int r) { return GetRowHeight(r); });
+}
+
 // ---------------------------------------------------------------------------
 // Moves
 
@@ -362,10 +370,7 @@ void CGridCtrl::ApplyMove() {
         s.currentCol = col;
         s.currentRow = row;
     }
-    s.rightCol = LastShown(s.numberCols, s.frozenCols, s.leftCol, s.cellAreaWidth,
-                           [this](int c) { return GetColWidth(c); });
-    s.bottomRow = LastShown(s.numberRows, s.frozenRows, s.topRow, s.cellAreaHeight,
-                            [this](int r) { return GetRowHeight(r); });
+    ComputeVisibleEnds();
 
     const bool colChanged = s.currentCol != s.previousCurrentCol;
     const bool rowChanged = s.currentRow != s.previousCurrentRow;
