@@ -433,10 +433,7 @@ TEST(GridCellAccess, DefaultCompareCells) {
 }
 
 TEST(GridCellAccess, NumberCellsSortByValueUnderACommaLocale) {
-    GridEnvironment env;
-    env.numberFormat.decimalSeparator = ",";
-    env.numberFormat.thousandSeparator = ".";
-    ScopedGridEnvironment scoped(env);
+    ScopedGridEnvironment scoped(CommaDecimal());
     CGridCtrl grid;
     grid.SetNumberCols(1);
     grid.SetNumberRows(3);

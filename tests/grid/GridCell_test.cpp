@@ -4,14 +4,9 @@
 
 #include <limits>
 
-namespace {
+#include "GridTest_support.h"
 
-GridNumberFormat CommaDecimal() {
-    GridNumberFormat f;
-    f.decimalSeparator = ",";
-    f.thousandSeparator = ".";
-    return f;
-}
+namespace {
 
 TEST(GridCell, CopyReplacesAndAddMerges) {
     CGridCell textOnly;
@@ -115,8 +110,8 @@ TEST(GridCell, NumbersAreWrittenInTheUserFormatAndReadBackThroughIt) {
         {2, -1, {}, "2", 2},
         {0.1, -1, {}, "0.1", 0.1},
         {1234.5, -1, {}, "1,234.5", 1234.5},
-        {1234.5, -1, CommaDecimal(), "1.234,5", 1234.5},
-        {-1234567.25, -1, CommaDecimal(), "-1.234.567,25", -1234567.25},
+        {1234.5, -1, CommaDecimal().numberFormat, "1.234,5", 1234.5},
+        {-1234567.25, -1, CommaDecimal().numberFormat, "-1.234.567,25", -1234567.25},
         {-2.5, -1, parens, "(2.5)", -2.5},
         {-2.5, -1, trailing, "2.5-", -2.5},
         {0.5, -1, noLeadingZero, ".5", 0.5},
@@ -137,9 +132,7 @@ TEST(GridCell, NumbersAreWrittenInTheUserFormatAndReadBackThroughIt) {
 }
 
 TEST(GridCell, NumbersFollowTheEnvironmentNotTheProcessLocale) {
-    GridEnvironment env;
-    env.numberFormat = CommaDecimal();
-    ScopedGridEnvironment scoped(env);
+    ScopedGridEnvironment scoped(CommaDecimal());
     CGridCell cell;
     cell.SetNumber(1234.5);
     EXPECT_EQ(*cell.GetText(), "1.234,5");

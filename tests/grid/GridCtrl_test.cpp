@@ -8,13 +8,7 @@ namespace {
 
 // A grid in a fixed window with bars of known size.
 struct LaidOutGrid {
-    GridEnvironment env = [] {
-        GridEnvironment e;
-        e.verticalScrollBarWidth = 16;
-        e.horizontalScrollBarHeight = 16;
-        return e;
-    }();
-    ScopedGridEnvironment scoped{env};
+    ScopedGridEnvironment scoped{BarsOf16()};
     HookGrid grid;
     RecordingSections sections;
     LaidOutGrid() { grid.SetSections(&sections); }

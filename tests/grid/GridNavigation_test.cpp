@@ -34,13 +34,7 @@ public:
 // 10 columns of 75 and 30 rows of 20 in a 400 x 300 window: the cell area
 // is 344 x 264 with both bars shown.
 struct Fixture {
-    GridEnvironment env = [] {
-        GridEnvironment e;
-        e.verticalScrollBarWidth = 16;
-        e.horizontalScrollBarHeight = 16;
-        return e;
-    }();
-    ScopedGridEnvironment scoped{env};
+    ScopedGridEnvironment scoped{BarsOf16()};
     HookGrid grid;
     RecordingSections sections;
     NoticingSource source;

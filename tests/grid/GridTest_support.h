@@ -7,6 +7,22 @@
 #include "grid/GridCtrl.h"
 #include "platform/RecordingDrawContext.h"
 
+// Scroll bars 16 pixels wide, so layouts come out in round figures.
+inline GridEnvironment BarsOf16() {
+    GridEnvironment e;
+    e.verticalScrollBarWidth = 16;
+    e.horizontalScrollBarHeight = 16;
+    return e;
+}
+
+// A user format with a comma for the decimals and full stops between groups.
+inline GridEnvironment CommaDecimal() {
+    GridEnvironment e;
+    e.numberFormat.decimalSeparator = ",";
+    e.numberFormat.thousandSeparator = ".";
+    return e;
+}
+
 class RecordingSections : public IGridSections {
 public:
     std::vector<std::string> calls;

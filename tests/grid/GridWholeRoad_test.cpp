@@ -33,10 +33,7 @@ std::string Row(CGridCtrl& grid, int row) {
 }
 
 TEST(GridWholeRoad, FillReorderCopyPasteAndSort) {
-    GridEnvironment env;
-    env.numberFormat.decimalSeparator = ",";
-    env.numberFormat.thousandSeparator = ".";
-    ScopedGridEnvironment scoped(env);
+    ScopedGridEnvironment scoped(CommaDecimal());
     ScriptedUi ui;
     ResultLikeGrid grid;
     RecordingSections sections;
