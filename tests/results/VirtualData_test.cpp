@@ -338,6 +338,8 @@ TEST(ValueRecords, ExactBytes) {
     r.SetRealAt(0, 4.0);
     r.SetCount(9);  // the stored count travels
     CComplexVector empty;
+    CVirtualData base;
+    base.SetCount(5);
     struct Case {
         const CVirtualData& value;
         RecordBytes bytes;
@@ -356,6 +358,7 @@ TEST(ValueRecords, ExactBytes) {
         {r,
          RecordBytes().Vector("CRealVector", 0, true, false, 9).Array(2).Double(4.0).Double(0.0)},
         {empty, RecordBytes().Vector("CComplexVector", 1, false, false)},
+        {base, RecordBytes().Value("CVirtualData", 0, 0, 5)},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(Store(k.value), k.bytes.Bytes()) << k.value.GetClassRecord()->name;
