@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/ui/MainFrame.h"
+#include "parts/ui/RegisterPartDialogs.h"
 #include "platform/Timers.h"
 #include "platform/Ui.h"
 #include "platform/ui/QtIdle.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     QtTimers timers;
     ScopedTimersInstall timersInstalled(timers);
     QtIdle idle;
+    RegisterPartDialogs();
 
     CMainFrame frame;
     frame.show();

@@ -74,12 +74,14 @@ public:
     bool IsResistor() const override { return resistor; }
     bool ReportsPinsReversed() const override { return reversed; }
     bool IsXRezerKind2Only() const override { return xrezerKind2; }
+    bool IsMarker() const override { return marker; }
 
     bool macro = false;
     bool digital = false;
     bool resistor = false;
     bool reversed = false;
     bool xrezerKind2 = false;
+    bool marker = false;
 };
 
 struct ModelPinSpec {

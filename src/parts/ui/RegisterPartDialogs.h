@@ -1,0 +1,3 @@
+#pragma once
+// Makes the part dialogs the ones RunDialog shows.
+void RegisterPartDialogs();
