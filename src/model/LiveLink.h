@@ -25,6 +25,10 @@ public:
     LiveLink(T* target) : m_ptr(target) {  // NOLINT: converts like a pointer
         if (target != nullptr) m_alive = target->GetLifeToken().Watch();
     }
+    // For a target whose class is only declared where the link is made.
+    LiveLink(T* target, const LifeToken& life) : m_ptr(target) {
+        if (target != nullptr) m_alive = life.Watch();
+    }
     // The target while it lives, else null.
     T* Get() const { return m_alive.expired() ? nullptr : m_ptr; }
     // The pointer as stored, for identity comparisons only (never followed).

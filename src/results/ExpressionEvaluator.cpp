@@ -2,6 +2,7 @@
 
 namespace {
 CExpressionEvaluator::Factory g_factory = nullptr;
+CExpressionEvaluator::TableFactory g_tableFactory = nullptr;
 }
 
 CExpressionEvaluator::Factory CExpressionEvaluator::InstallFactory(Factory factory) {
@@ -13,4 +14,17 @@ CExpressionEvaluator::Factory CExpressionEvaluator::InstallFactory(Factory facto
 std::unique_ptr<CExpressionEvaluator> CExpressionEvaluator::ForDocument(const CCktDoc* doc) {
     if (g_factory == nullptr) return nullptr;
     return g_factory(doc);
+}
+
+CExpressionEvaluator::TableFactory CExpressionEvaluator::InstallTableFactory(
+    TableFactory factory) {
+    TableFactory old = g_tableFactory;
+    g_tableFactory = factory;
+    return old;
+}
+
+std::unique_ptr<CExpressionEvaluator> CExpressionEvaluator::ForParameterTable(
+    const std::vector<CParmDefn*>& definitions, const std::vector<CValue*>& values) {
+    if (g_tableFactory == nullptr) return nullptr;
+    return g_tableFactory(definitions, values);
 }

@@ -5,8 +5,11 @@
 // parameter values only talk to this interface.
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCktDoc;
+class CParmDefn;
+class CValue;
 
 class CExpressionEvaluator {
 public:
@@ -23,4 +26,13 @@ public:
     static Factory InstallFactory(Factory factory);
     // An evaluator for the document, or null when no factory is installed.
     static std::unique_ptr<CExpressionEvaluator> ForDocument(const CCktDoc* doc);
+
+    // Builds an evaluator over a parameter table held elsewhere (an engine
+    // interface's user parameters): definitions and their values, in order.
+    using TableFactory = std::unique_ptr<CExpressionEvaluator> (*)(
+        const std::vector<CParmDefn*>& definitions, const std::vector<CValue*>& values);
+    static TableFactory InstallTableFactory(TableFactory factory);
+    // An evaluator over the table, or null when no factory is installed.
+    static std::unique_ptr<CExpressionEvaluator> ForParameterTable(
+        const std::vector<CParmDefn*>& definitions, const std::vector<CValue*>& values);
 };

@@ -1,0 +1,59 @@
+#pragma once
+// The small-signal frequency-domain analyses: AC sweep, AC sensitivity,
+// noise, distortion and pole-zero.
+#include <string>
+
+#include "analysis/Simulation.h"
+
+class CACsweep : public CSimulation {
+public:
+    CACsweep();
+    CACsweep* Clone() const override { return new CACsweep(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+    int CreateDefaultValues() override { return CreateAcDefaultValues(); }
+};
+
+class CACsens : public CSimulation {
+public:
+    CACsens();
+    CACsens* Clone() const override { return new CACsens(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+};
+
+class CACnoise : public CSimulation {
+public:
+    CACnoise();
+    // A copy's results are complex, whatever the source's.
+    CACnoise(const CACnoise& other);
+    CACnoise* Clone() const override { return new CACnoise(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+    int CreateDefaultValues() override { return CreateAcDefaultValues(); }
+
+    // Kept with the circuit; the card does not use it.
+    std::string m_noiseText;
+};
+
+class CACdisto : public CSimulation {
+public:
+    CACdisto();
+    CACdisto* Clone() const override { return new CACdisto(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+    int CreateDefaultValues() override { return CreateAcDefaultValues(); }
+    // CopyFrom, and the F2/F1 flag too.
+    virtual void CopyFromDisto(const CACdisto& source);
+
+    // The "f2overf1" ratio is written on the card.
+    int32_t m_useF2OverF1 = 0;
+};
+
+class CACpz : public CSimulation {
+public:
+    CACpz();
+    CACpz* Clone() const override { return new CACpz(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+};

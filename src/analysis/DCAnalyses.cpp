@@ -1,0 +1,240 @@
+#include "analysis/DCAnalyses.h"
+
+#include <memory>
+
+#include "analysis/SetupDialogData.h"
+#include "engine/SimIF.h"
+#include "model/TextUtil.h"
+#include "model/Value.h"
+#include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
+
+namespace {
+
+// Parameter ids of the "DC" rows.
+enum DcId {
+    kStart1 = 1,
+    kStop1 = 2,
+    kStep1 = 3,
+    kName1 = 4,
+    kStart2 = 6,
+    kStop2 = 7,
+    kStep2 = 8,
+    kName2 = 9,
+};
+
+// Splits "R1.r" at its first dot; no dot leaves the property empty.
+void SplitName(const std::string& text, std::string& source, std::string& property) {
+    const size_t dot = text.find('.');
+    source = text.substr(0, dot);
+    property = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+}
+
+// How many of the texts are empty once trimmed.
+int CountEmpty(std::initializer_list<const std::string*> texts) {
+    int n = 0;
+    for (const std::string* text : texts)
+        if (Trim(*text).empty()) ++n;
+    return n;
+}
+
+}  // namespace
+
+void NormalizeSteppedItem(std::string& source, std::string& property) {
+    source = Trim(source);
+    property = Trim(property);
+    const bool independentSource = !source.empty() && (source[0] == 'V' || source[0] == 'v' ||
+                                                       source[0] == 'I' || source[0] == 'i');
+    if (independentSource && EqualsNoCase(property, "dc")) property.clear();
+}
+
+// --- operating point ------------------------------------------------------------
+
+COpAnal::COpAnal() : CSimulation(&AnalysisDescriptors::OP) {
+    m_graphable = 0;
+    m_scalarResults = 1;
+    m_complexResults = 0;
+    m_tableByRows = 1;
+    m_showGraph = 0;
+    m_showTable = 1;
+}
+
+bool COpAnal::EditSetup(bool&, bool&) {
+    COpAnalDlgData data;
+    data.LoadFrom(*this);
+    data.m_showTable = m_showTable;
+    std::unique_ptr<CSimulation> scratch(Clone());
+    data.m_scratchAnalysis = scratch.get();
+    if (RunDialog(data) != DialogResult::Ok) return false;
+    CopyFrom(*scratch);
+    data.StoreInto(*this);
+    m_showTable = data.m_showTable;
+    return true;
+}
+
+// --- DC sweep -------------------------------------------------------------------
+
+CDCsweep::CDCsweep() : CSimulation(&AnalysisDescriptors::DC) {
+    m_graphable = 1;
+    m_complexResults = 0;
+    m_showGraph = 1;
+    m_showTable = 0;
+    m_stepped = 1;
+}
+
+std::string CDCsweep::GetCardText() {
+    if (m_enabled == 0) return {};
+    const auto field = [this](int id) { return Trim(GetParamTextSpaced(id)); };
+    const std::string level1[] = {field(kName1), field(kStart1), field(kStop1), field(kStep1)};
+    for (const std::string& text : level1)
+        if (text.empty()) return Refuse("Incomplete DC Sweep level 1 parameters .");
+    std::string card = ".dc ";
+    for (const std::string& text : level1) card += text + " ";
+
+    const std::string level2[] = {field(kName2), field(kStart2), field(kStop2), field(kStep2)};
+    int missing = 0;
+    for (const std::string& text : level2)
+        if (text.empty()) ++missing;
+    if (missing == 0) {
+        for (const std::string& text : level2) card += text + " ";
+    } else if (missing < 4) {
+        Ui::Get().MessageBox("Incomplete DC Sweep level 2 parameters .", MsgButtons::Ok);
+    }
+    return card + "\r\n";
+}
+
+double CDCsweep::GetStart1() const { return RealParam(kStart1); }
+double CDCsweep::GetStep1() const { return RealParam(kStep1); }
+double CDCsweep::GetStop1() const { return RealParam(kStop1); }
+double CDCsweep::GetStart2() const { return RealParam(kStart2); }
+double CDCsweep::GetStep2() const { return RealParam(kStep2); }
+double CDCsweep::GetStop2() const { return RealParam(kStop2); }
+
+bool CDCsweep::EditSetup(bool&, bool&) {
+    CDCsweepDlgData data;
+    LoadDocuments(data);
+    SplitName(GetParamText(kName1), data.m_source1, data.m_property1);
+    SplitName(GetParamText(kName2), data.m_source2, data.m_property2);
+    data.m_start1 = GetParamText(kStart1);
+    data.m_stop1 = GetParamText(kStop1);
+    data.m_step1 = GetParamText(kStep1);
+    data.m_start2 = GetParamText(kStart2);
+    data.m_stop2 = GetParamText(kStop2);
+    data.m_step2 = GetParamText(kStep2);
+    data.m_showGraph = m_showGraph;
+    data.m_showTable = m_showTable;
+    data.LoadFrom(*this);
+    std::unique_ptr<CSimulation> scratch(Clone());
+    data.m_scratchAnalysis = scratch.get();
+    if (RunDialog(data) != DialogResult::Ok) return false;
+
+    CopyFrom(*scratch);
+    data.StoreInto(*this);
+    struct Level {
+        std::string& source;
+        std::string& property;
+        const std::string &start, &stop, &step;
+        int nameId, startId, stopId, stepId;
+        const char* warning;
+    };
+    const Level levels[] = {
+        {data.m_source1, data.m_property1, data.m_start1, data.m_stop1, data.m_step1, kName1,
+         kStart1, kStop1, kStep1, "Warning: Partial DC Sweep specification"},
+        {data.m_source2, data.m_property2, data.m_start2, data.m_stop2, data.m_step2, kName2,
+         kStart2, kStop2, kStep2, "Warning: Partial DC Sweep parameter set #2 specification"},
+    };
+    for (const Level& level : levels) {
+        NormalizeSteppedItem(level.source, level.property);
+        SetString(level.nameId, level.property.empty() ? level.source
+                                                       : level.source + "." + level.property);
+        SetReal(level.startId, level.start);
+        SetReal(level.stopId, level.stop);
+        SetReal(level.stepId, level.step);
+        const int empty = CountEmpty({&level.source, &level.start, &level.stop, &level.step});
+        if (empty > 0 && empty < 4) Ui::Get().MessageBox(level.warning, MsgButtons::Ok);
+    }
+    m_showGraph = data.m_showGraph;
+    m_showTable = data.m_showTable;
+    return true;
+}
+
+// --- parameter-based DC sweep ------------------------------------------------------
+
+CDCparamSweep::CDCparamSweep() : CSimulation(&AnalysisDescriptors::ParamDC) {
+    m_graphable = 0;
+    m_complexResults = 0;
+    m_showGraph = 0;
+    m_showTable = 1;
+    m_stepped = 1;
+}
+
+std::string CDCparamSweep::GetCardText() {
+    if (m_enabled == 0) return {};
+    if (TrimmedParamText(kName1).empty() || !IsSpecified(kStart1) || !IsSpecified(kStop1) ||
+        !IsSpecified(kStep1))
+        return Refuse("Some DC Sweep parameters are not specified.");
+    std::string card = ".*QK*DC " + GetParamTextSpaced(kName1) + GetParamTextSpaced(kStart1) +
+                       GetParamTextSpaced(kStop1) + GetParamTextSpaced(kStep1);
+    if (!TrimmedParamText(kName2).empty())
+        card += GetParamTextSpaced(kName2) + GetParamTextSpaced(kStart2) +
+                GetParamTextSpaced(kStop2) + GetParamTextSpaced(kStep2);
+    return card + "\r\n";
+}
+
+// --- transfer function ---------------------------------------------------------------
+
+namespace {
+enum TfId { kTfOutPos = 1, kTfOutNeg = 2, kTfOutSrc = 3, kTfInSrc = 4 };
+}
+
+CDCtf::CDCtf() : CSimulation(&AnalysisDescriptors::TF) {
+    m_graphable = 0;
+    m_meterPlots = 0;
+    m_complexResults = 0;
+    m_tableByRows = 1;
+    m_showGraph = 0;
+    m_showTable = 1;
+}
+
+std::string CDCtf::GetCardText() {
+    if (m_enabled == 0) return {};
+    std::string card =
+        ".TF " + OutputTerm(kTfOutSrc, kTfOutPos, kTfOutNeg, ",") + GetParamTextSpaced(kTfInSrc);
+    m_showTable = 1;
+    return card + "\r\n";
+}
+
+bool CDCtf::EditSetup(bool&, bool&) {
+    CDCtfDlgData data;
+    LoadDocuments(data);
+    data.m_inputSource = GetParamText(kTfInSrc);
+    LoadOutputChoice(data, kTfOutSrc, kTfOutPos, kTfOutNeg);
+    if (RunDialog(data) != DialogResult::Ok) return false;
+    SetString(kTfInSrc, data.m_inputSource);
+    StoreOutputChoice(data, kTfOutSrc, kTfOutPos, kTfOutNeg);
+    return true;
+}
+
+// --- DC sensitivity -------------------------------------------------------------------
+
+namespace {
+enum SensId { kSensOutPos = 2, kSensOutNeg = 3, kSensOutName = 5, kSensDc = 16 };
+}
+
+CDCsens::CDCsens() : CSimulation(&AnalysisDescriptors::SENS) {
+    m_graphable = 0;
+    m_meterPlots = 0;
+    m_complexResults = 0;
+    m_tableByRows = 1;
+    m_showGraph = 0;
+    m_showTable = 1;
+}
+
+std::string CDCsens::GetCardText() {
+    if (m_enabled == 0) return {};
+    std::string card = ".SENS " + OutputTerm(kSensOutName, kSensOutPos, kSensOutNeg, ", ");
+    SetBool(kSensDc, true);
+    m_complexResults = 0;
+    m_showTable = 1;
+    return card + "\r\n";
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The DC analyses: operating point, DC transfer sweep (single and dual),
+// the parameter-based sweep only files name, transfer function and DC
+// sensitivity.
+#include "analysis/Simulation.h"
+
+class COpAnal : public CSimulation {
+public:
+    COpAnal();
+    COpAnal* Clone() const override { return new COpAnal(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+};
+
+class CDCsweep : public CSimulation {
+public:
+    CDCsweep();
+    CDCsweep* Clone() const override { return new CDCsweep(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+    double GetStart1() const override;
+    double GetStep1() const override;
+    double GetStop1() const override;
+    double GetStart2() const override;
+    double GetStep2() const override;
+    double GetStop2() const override;
+};
+
+class CDCparamSweep : public CSimulation {
+public:
+    CDCparamSweep();
+    CDCparamSweep* Clone() const override { return new CDCparamSweep(*this); }
+    std::string GetCardText() override;
+};
+
+class CDCtf : public CSimulation {
+public:
+    CDCtf();
+    CDCtf* Clone() const override { return new CDCtf(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+};
+
+class CDCsens : public CSimulation {
+public:
+    CDCsens();
+    CDCsens* Clone() const override { return new CDCsens(*this); }
+    std::string GetCardText() override;
+};
+
+// A sweep's stepped name as the dialogs give it: the source and property
+// texts trimmed, the property dropped when it is the DC value of an
+// independent source ("V1" with "DC" is V1 itself).
+void NormalizeSteppedItem(std::string& source, std::string& property);

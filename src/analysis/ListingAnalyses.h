@@ -1,0 +1,26 @@
+#pragma once
+// The device and model parameter listings, and the network analysis set-up,
+// which the engine interface drives as AC sweeps and which writes no card.
+#include "analysis/Simulation.h"
+
+class CShow : public CSimulation {
+public:
+    CShow();
+    CShow* Clone() const override { return new CShow(*this); }
+    std::string GetCardText() override;
+};
+
+class CShowmod : public CSimulation {
+public:
+    CShowmod();
+    CShowmod* Clone() const override { return new CShowmod(*this); }
+    std::string GetCardText() override;
+};
+
+class CNetworkAnalysis : public CSimulation {
+public:
+    CNetworkAnalysis();
+    CNetworkAnalysis* Clone() const override { return new CNetworkAnalysis(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override { return {}; }
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The Monte Carlo runs of an operating point, a DC sweep, an AC sweep or a
+// transient, all on the "MC" card.
+#include "analysis/Simulation.h"
+
+class CMonteCarlo_op : public CSimulation {
+public:
+    CMonteCarlo_op();
+    CMonteCarlo_op* Clone() const override { return new CMonteCarlo_op(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+};
+
+class CMonteCarlo_dc : public CSimulation {
+public:
+    CMonteCarlo_dc();
+    CMonteCarlo_dc* Clone() const override { return new CMonteCarlo_dc(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+    double GetStart1() const override;
+    double GetStep1() const override;
+    double GetStop1() const override;
+};
+
+class CMonteCarlo_ac : public CSimulation {
+public:
+    CMonteCarlo_ac();
+    CMonteCarlo_ac* Clone() const override { return new CMonteCarlo_ac(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+    int CreateDefaultValues() override { return CreateAcDefaultValues(); }
+};
+
+class CMonteCarlo_tran : public CSimulation {
+public:
+    CMonteCarlo_tran();
+    CMonteCarlo_tran* Clone() const override { return new CMonteCarlo_tran(*this); }
+    bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    std::string GetCardText() override;
+};

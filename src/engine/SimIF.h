@@ -1,0 +1,142 @@
+#pragma once
+// The engine interface of one circuit or netlist: one analysis set-up per
+// analysis kind, the simulation option values, the initial-conditions
+// selection and the circuit's user parameters. Every analog run of the
+// circuit goes through it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/ElementInList.h"
+
+class CCktDoc;
+class CNetlistDoc;
+class CParmDefn;
+class CValue;
+class CSimulation;
+class COpAnal;
+class CDCsweep;
+class CDCtf;
+class CDCsens;
+class CACsens;
+class CACsweep;
+class CACnoise;
+class CACpz;
+class CACdisto;
+class CTranSweep;
+class CParamTranSweep;
+class CParamACSweep;
+class CFourier;
+class CShow;
+class CShowmod;
+class CLinearize;
+class CMonteCarlo_op;
+class CMonteCarlo_dc;
+class CMonteCarlo_ac;
+class CMonteCarlo_tran;
+class CNetworkAnalysis;
+struct OptionRow;
+struct OptionTexts;
+struct OptionTableInfo;
+
+// The network analysis in progress, one for the whole process: only one
+// engine session runs at a time. A sub-run index of -1 means no sub-run is
+// under way, so ordinary decks terminate the analyzer's ports.
+struct NetworkAnalysisState {
+    int16_t portCount = 0;
+    int16_t subRunIndex = -1;
+    int32_t seriesActive = 0;
+};
+inline NetworkAnalysisState NetworkAnalysis;
+
+class CSimIF : public CElementInList {
+public:
+    CSimIF();
+    ~CSimIF() override;
+    CSimIF(const CSimIF&) = delete;
+    CSimIF& operator=(const CSimIF&) = delete;
+
+    // Creates the option values and one set-up per kind.
+    void InitDefaults();
+    // Stores the circuit and makes it the owning document of the set-ups.
+    void SetCircuit(CCktDoc* doc);
+    void SetNetlist(CNetlistDoc* doc) { m_netlistDoc = doc; }
+    CCktDoc* GetCircuitDoc() const { return m_circuitDoc; }
+    CNetlistDoc* GetNetlistDoc() const { return m_netlistDoc; }
+    // Points every set-up back at this interface.
+    void LinkAnalyses();
+    // The set-up of the kind; asking for the dual DC sweep marks the DC
+    // sweep stepped. Null for the kinds without one.
+    CSimulation* GetAnalysis(int16_t kind);
+
+    // --- output names -------------------------------------------------------
+    // The expression the engine reads for an output the user named: a part
+    // name, or V(...) / I(...) around one.
+    std::string ResolveOutputName(const std::string& name) const;
+    // How the owning document turns a part name into that expression;
+    // installed by the document code. Without one the name is kept.
+    using OutputTranslator = std::string (*)(const CSimIF& simIF, const std::string& partName);
+    static OutputTranslator InstallCircuitOutputTranslator(OutputTranslator translator);
+    static OutputTranslator InstallNetlistOutputTranslator(OutputTranslator translator);
+
+    // --- simulation options ---------------------------------------------------
+    void InitOptionValues();
+    void UpdateOptionValues();
+    void DeleteOptionValues();
+    void ClearOptionsGiven();
+    CValue* FindOptionValue(const std::string& name) const;
+    bool IsFlagOption(const std::string& name) const;
+    bool SetOptionByName(const std::string& name, const std::string& text);
+    std::string BuildOptionsLine() const;
+    void EditOptionsDialog();
+    void EditMiscOptionsDialog();
+    void EditConvergenceOptionsDialog();
+    void EditMixedModeOptionsDialog();
+    std::vector<CValue*>& GetOptionValues() { return m_optionValues; }
+
+    // --- user parameters (owned) ------------------------------------------------
+    std::vector<CParmDefn*>& GetParamDefs() { return m_paramDefs; }
+    std::vector<CValue*>& GetParamValues() { return m_paramValues; }
+
+    // The ".ic" line goes into the deck.
+    int32_t m_icEnabled = 0;
+
+private:
+    void CreateAnalyses();
+    void ReleaseAnalyses();
+    void RunOptionsDialog(const OptionTableInfo& table);
+
+    CCktDoc* m_circuitDoc = nullptr;
+    CNetlistDoc* m_netlistDoc = nullptr;
+
+    COpAnal* m_op = nullptr;
+    CDCsweep* m_dcSweep = nullptr;
+    CDCtf* m_tf = nullptr;
+    CDCsens* m_dcSens = nullptr;
+    CACsens* m_acSens = nullptr;
+    CACsweep* m_ac = nullptr;
+    CACnoise* m_noise = nullptr;
+    CACnoise* m_intNoise = nullptr;
+    CACpz* m_pz = nullptr;
+    CACdisto* m_disto[6] = {};
+    CTranSweep* m_tran = nullptr;
+    CParamTranSweep* m_paramTran = nullptr;
+    CParamACSweep* m_paramAc = nullptr;
+    CFourier* m_fourier = nullptr;
+    CShow* m_show = nullptr;
+    CShowmod* m_showMod = nullptr;
+    CLinearize* m_linearize = nullptr;
+    CMonteCarlo_op* m_mcOp = nullptr;
+    CMonteCarlo_dc* m_mcDc = nullptr;
+    CMonteCarlo_ac* m_mcAc = nullptr;
+    CMonteCarlo_tran* m_mcTran = nullptr;
+    CNetworkAnalysis* m_networkAnalysis = nullptr;
+
+    const OptionTableInfo* m_optionsInfo = nullptr;
+    std::vector<CValue*> m_optionValues;
+    int32_t m_optionRowCount = 0;
+    const OptionRow* m_optionRows = nullptr;
+
+    std::vector<CParmDefn*> m_paramDefs;
+    std::vector<CValue*> m_paramValues;
+};
