@@ -178,7 +178,8 @@ bool CACnoise::EditSetup(bool&, bool&) {
     data.m_includeGenerators = !perSummary.empty() && perSummary != "0";
     if (RunDialog(data) != DialogResult::Ok) return false;
     StoreSweep(data, kNoiseSweep);
-    if (CValue* value = FindParam(kNoisePtsPerSum)) value->Parse(data.m_includeGenerators ? "1" : "0");
+    if (CValue* value = FindParam(kNoisePtsPerSum))
+        value->Parse(data.m_includeGenerators ? "1" : "0");
     SetString(kNoiseOutput, data.m_outPos);
     SetString(kNoiseOutputRef, data.m_outRef);
     SetString(kNoiseInput, data.m_source);
@@ -268,7 +269,10 @@ bool CACpz::EditSetup(bool&, bool&) {
     data.m_inRef = GetParamText(kPzNodeI);
     data.m_outPos = GetParamText(kPzNodeJ);
     data.m_outRef = GetParamText(kPzNodeK);
-    data.m_resultOption = IsParamTrue(kPzPol) ? 0 : IsParamTrue(kPzZer) ? 1 : IsParamTrue(kPzBoth) ? 2 : 0;
+    data.m_resultOption = IsParamTrue(kPzPol)    ? 0
+                          : IsParamTrue(kPzZer)  ? 1
+                          : IsParamTrue(kPzBoth) ? 2
+                                                 : 0;
     data.m_transferOption = IsParamTrue(kPzCur) ? 0 : IsParamTrue(kPzVol) ? 1 : 0;
     if (RunDialog(data) != DialogResult::Ok) return false;
     SetString(kPzNodeG, data.m_inPos);

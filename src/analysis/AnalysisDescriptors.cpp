@@ -31,8 +31,10 @@ const AnalysisParamDefault kParamDcDefaults[] = {
 };
 
 const AnalysisParamInfo kTfRows[] = {
-    {"outpos", 1, 0x3010, "Positive output node"}, {"outneg", 2, 0x3010, "Negative output node"},
-    {"outname", 5, 0x3020, "Name of output variable"}, {"outsrc", 3, 0x3040, "Output source"},
+    {"outpos", 1, 0x3010, "Positive output node"},
+    {"outneg", 2, 0x3010, "Negative output node"},
+    {"outname", 5, 0x3020, "Name of output variable"},
+    {"outsrc", 3, 0x3040, "Output source"},
     {"insrc", 4, 0x3040, "Input source"},
 };
 const AnalysisParamDefault kTfDefaults[] = {D(), D(), D(), D(), D()};
@@ -74,8 +76,8 @@ const AnalysisParamInfo kNaRows[] = {
     {"table", 11, 0x1001, "Show Table (T/F)?"},
 };
 const AnalysisParamDefault kNaDefaults[] = {
-    D(),    D(),       D(),     D("dec"), D("1k"), D("1meg"), D("20"),
-    D("0"), D("0"),    D("TRUE"), D("TRUE"), D("50"), D("TRUE"), D("FALSE"),
+    D(),    D(),    D(),       D("dec"),  D("1k"), D("1meg"), D("20"),
+    D("0"), D("0"), D("TRUE"), D("TRUE"), D("50"), D("TRUE"), D("FALSE"),
 };
 
 const AnalysisParamInfo kAcRows[] = {
@@ -92,8 +94,8 @@ const AnalysisParamInfo kAcRows[] = {
     {"table", 102, 0x1001, "Show Table (T/F)?"},
 };
 const AnalysisParamDefault kAcDefaults[] = {
-    D(),       D(),       D(),         D("dec"), D("1k"),   D("1meg"),
-    D("20"),   D("TRUE"), D("TRUE"),   D("TRUE"), D("FALSE"),
+    D(),     D(),       D(),       D("dec"),  D("1k"),    D("1meg"),
+    D("20"), D("TRUE"), D("TRUE"), D("TRUE"), D("FALSE"),
 };
 
 const AnalysisParamInfo kNoiseRows[] = {
@@ -211,11 +213,10 @@ const AnalysisParamInfo kMcRows[] = {
     {"tran_table", 102, 0x1001, "Show Table (T/F)?"},
 };
 const AnalysisParamDefault kMcDefaults[] = {
-    D("5"),    D("5"),     D("5"),    D("5"),     D(),       D(),        D(),
-    D(),       D(),        D(),       D(),        D(),       D(),        D(),
-    D("TRUE"), D(),        D(),       D(),        D(),       D(),        D("TRUE"),
-    D(),       D(),        D("DEC"),  D(),        D(),       D(),        D("TRUE"),
-    D("TRUE"), D("TRUE"),  D("FALSE"), D("TRUE"), D("FALSE"), D("TRUE"), D("FALSE"),
+    D("5"),    D("5"),    D("5"),    D("5"),     D(),       D(),        D(),       D(),        D(),
+    D(),       D(),       D(),       D(),        D(),       D("TRUE"),  D(),       D(),        D(),
+    D(),       D(),       D("TRUE"), D(),        D(),       D("DEC"),   D(),       D(),        D(),
+    D("TRUE"), D("TRUE"), D("TRUE"), D("FALSE"), D("TRUE"), D("FALSE"), D("TRUE"), D("FALSE"),
 };
 
 const AnalysisParamInfo kStepTranRows[] = {
@@ -256,7 +257,7 @@ const AnalysisParamInfo kStepAcRows[] = {
     {"table", 102, 0x1001, "Show Table (T/F)?"},
 };
 const AnalysisParamDefault kStepAcDefaults[] = {
-    D(),       D(),        D(), D(),      D(),        D(),       D(),       D(),
+    D(),       D(),        D(),        D(),         D(),       D(),       D(),       D(),
     D("TRUE"), D("FALSE"), D("FALSE"), D("Decade"), D("TRUE"), D("TRUE"), D("TRUE"), D("FALSE"),
 };
 
@@ -295,7 +296,7 @@ const AnalysisInfo StepTran =
     Info("steptran", "Parameterized Transient analysis", kStepTranRows, kStepTranDefaults);
 const AnalysisInfo StepAC = Info("stepAC", "Stepped AC Analysis", kStepAcRows, kStepAcDefaults);
 
-const AnalysisInfo* const All[18] = {&OP,    &DC,    &ParamDC, &TF,      &SENS,      &NA,
-                                     &AC,    &NOISE, &DISTO,   &PZ,      &TRAN,      &FOUR,
-                                     &SHOW,  &SHOWMOD, &LINEARIZE, &MC,  &StepTran,  &StepAC};
+const AnalysisInfo* const All[18] = {&OP,   &DC,      &ParamDC,   &TF, &SENS,     &NA,
+                                     &AC,   &NOISE,   &DISTO,     &PZ, &TRAN,     &FOUR,
+                                     &SHOW, &SHOWMOD, &LINEARIZE, &MC, &StepTran, &StepAC};
 }  // namespace AnalysisDescriptors

@@ -145,8 +145,8 @@ bool CDCsweep::EditSetup(bool&, bool&) {
     };
     for (const Level& level : levels) {
         NormalizeSteppedItem(level.source, level.property);
-        SetString(level.nameId, level.property.empty() ? level.source
-                                                       : level.source + "." + level.property);
+        SetString(level.nameId,
+                  level.property.empty() ? level.source : level.source + "." + level.property);
         SetReal(level.startId, level.start);
         SetReal(level.stopId, level.stop);
         SetReal(level.stepId, level.step);

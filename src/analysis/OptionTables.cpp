@@ -271,7 +271,6 @@ const OptionTexts kMixedModeTexts[] = {
 };
 // clang-format on
 
-
 template <int N, int M>
 constexpr OptionTableInfo Table(const OptionRow (&rows)[N], const OptionTexts (&texts)[M]) {
     static_assert(N == M, "one text record per option row");

@@ -127,7 +127,9 @@ struct CParamTranSweepDlgData : SetupDocuments, SteppedItemFields {
 };
 
 // "Parameterized AC Sweep".
-struct CParamACSweepDlgData : SetupDocuments, SteppedItemFields, FrequencySweepFields,
+struct CParamACSweepDlgData : SetupDocuments,
+                              SteppedItemFields,
+                              FrequencySweepFields,
                               PlotUnitChoices {
     int m_showGraph = 0;
     int m_showTable = 0;

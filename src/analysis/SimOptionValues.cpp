@@ -14,8 +14,8 @@
 namespace {
 
 CValue* NewOptionValue(const OptionRow& row, const char* text) {
-    auto* value = new CValue(static_cast<short>(row.flags & kOptTypeMask),
-                             static_cast<short>(row.number));
+    auto* value =
+        new CValue(static_cast<short>(row.flags & kOptTypeMask), static_cast<short>(row.number));
     value->Parse(text);
     return value;
 }

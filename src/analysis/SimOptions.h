@@ -24,7 +24,7 @@ struct OptionRow {
 
 struct OptionTexts {
     const char* units;
-    const char* initial;  // what a new interface starts with; "x" for none
+    const char* initial;      // what a new interface starts with; "x" for none
     const char* defaultText;  // the engine's own default, shown only
 };
 

@@ -155,7 +155,7 @@ void CSimOptionsDlg::RefreshActualValue() {
             m_trueFalseText =
                 first == std::string::npos ? std::string() : m_trueFalseText.substr(first);
             const std::string lower = ToLower(m_trueFalseText);
-            m_actualValue = lower.empty()       ? "x"
+            m_actualValue = lower.empty()     ? "x"
                             : lower[0] == 't' ? "True"
                             : lower[0] == 'f' ? "False"
                                               : "x";

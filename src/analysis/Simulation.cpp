@@ -15,9 +15,7 @@ std::string TrimRight(std::string text) {
     return text;
 }
 
-bool IsBoolRow(const AnalysisParamInfo& row) {
-    return (row.flags & kParamTypeMask) == kValueBool;
-}
+bool IsBoolRow(const AnalysisParamInfo& row) { return (row.flags & kParamTypeMask) == kValueBool; }
 
 }  // namespace
 

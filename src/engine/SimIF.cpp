@@ -83,11 +83,10 @@ void CSimIF::CreateAnalyses() {
 }
 
 void CSimIF::ReleaseAnalyses() {
-    CSimulation* setups[] = {m_op,        m_dcSweep,   m_tf,     m_dcSens,    m_acSens,
-                             m_ac,        m_noise,     m_intNoise, m_pz,      m_tran,
-                             m_paramTran, m_paramAc,   m_fourier, m_show,     m_showMod,
-                             m_linearize, m_mcOp,      m_mcDc,   m_mcAc,      m_mcTran,
-                             m_networkAnalysis};
+    CSimulation* setups[] = {
+        m_op,       m_dcSweep,   m_tf,   m_dcSens,    m_acSens,  m_ac,      m_noise,
+        m_intNoise, m_pz,        m_tran, m_paramTran, m_paramAc, m_fourier, m_show,
+        m_showMod,  m_linearize, m_mcOp, m_mcDc,      m_mcAc,    m_mcTran,  m_networkAnalysis};
     const auto release = [](CSimulation* setup) {
         if (setup == nullptr) return;
         // A result that still holds the set-up outlives this interface.
@@ -101,8 +100,7 @@ void CSimIF::ReleaseAnalyses() {
 void CSimIF::SetCircuit(CCktDoc* doc) {
     m_circuitDoc = doc;
     for (int kind = 0; kind < kAnalysisUnknown; ++kind)
-        if (CSimulation* setup = GetAnalysis(static_cast<int16_t>(kind)))
-            setup->SetDocument(doc);
+        if (CSimulation* setup = GetAnalysis(static_cast<int16_t>(kind))) setup->SetDocument(doc);
 }
 
 void CSimIF::LinkAnalyses() {
@@ -112,37 +110,60 @@ void CSimIF::LinkAnalyses() {
 
 CSimulation* CSimIF::GetAnalysis(int16_t kind) {
     switch (kind) {
-        case kAnalysisDcOp: return m_op;
+        case kAnalysisDcOp:
+            return m_op;
         case kAnalysisDcSweepDual:
             m_dcSweep->m_stepped = 1;
             return m_dcSweep;
-        case kAnalysisDcSweep: return m_dcSweep;
-        case kAnalysisAc: return m_ac;
-        case kAnalysisTran: return m_tran;
+        case kAnalysisDcSweep:
+            return m_dcSweep;
+        case kAnalysisAc:
+            return m_ac;
+        case kAnalysisTran:
+            return m_tran;
         case kAnalysisDisto:
         case kAnalysisDisto2H:
         case kAnalysisDisto3H:
         case kAnalysisDistoF1MinusF2:
         case kAnalysisDistoF1PlusF2:
-        case kAnalysisDisto2F1MinusF2: return m_disto[kind - kAnalysisDisto];
-        case kAnalysisNoise: return m_noise;
-        case kAnalysisIntNoise: return m_intNoise;
-        case kAnalysisFourier: return m_fourier;
-        case kAnalysisPoleZero: return m_pz;
-        case kAnalysisTransferFunction: return m_tf;
-        case kAnalysisDcSens: return m_dcSens;
-        case kAnalysisShow: return m_show;
-        case kAnalysisShowMod: return m_showMod;
-        case kAnalysisLinearize: return m_linearize;
-        case kAnalysisParamTran: return m_paramTran;
-        case kAnalysisParamAc: return m_paramAc;
-        case kAnalysisMcOp: return m_mcOp;
-        case kAnalysisMcDc: return m_mcDc;
-        case kAnalysisMcAc: return m_mcAc;
-        case kAnalysisMcTran: return m_mcTran;
-        case kAnalysisAcSens: return m_acSens;
-        case kAnalysisNetwork: return m_networkAnalysis;
-        default: return nullptr;
+        case kAnalysisDisto2F1MinusF2:
+            return m_disto[kind - kAnalysisDisto];
+        case kAnalysisNoise:
+            return m_noise;
+        case kAnalysisIntNoise:
+            return m_intNoise;
+        case kAnalysisFourier:
+            return m_fourier;
+        case kAnalysisPoleZero:
+            return m_pz;
+        case kAnalysisTransferFunction:
+            return m_tf;
+        case kAnalysisDcSens:
+            return m_dcSens;
+        case kAnalysisShow:
+            return m_show;
+        case kAnalysisShowMod:
+            return m_showMod;
+        case kAnalysisLinearize:
+            return m_linearize;
+        case kAnalysisParamTran:
+            return m_paramTran;
+        case kAnalysisParamAc:
+            return m_paramAc;
+        case kAnalysisMcOp:
+            return m_mcOp;
+        case kAnalysisMcDc:
+            return m_mcDc;
+        case kAnalysisMcAc:
+            return m_mcAc;
+        case kAnalysisMcTran:
+            return m_mcTran;
+        case kAnalysisAcSens:
+            return m_acSens;
+        case kAnalysisNetwork:
+            return m_networkAnalysis;
+        default:
+            return nullptr;
     }
 }
 

@@ -3,7 +3,7 @@
 namespace {
 CExpressionEvaluator::Factory g_factory = nullptr;
 CExpressionEvaluator::TableFactory g_tableFactory = nullptr;
-}
+}  // namespace
 
 CExpressionEvaluator::Factory CExpressionEvaluator::InstallFactory(Factory factory) {
     Factory old = g_factory;
@@ -16,8 +16,7 @@ std::unique_ptr<CExpressionEvaluator> CExpressionEvaluator::ForDocument(const CC
     return g_factory(doc);
 }
 
-CExpressionEvaluator::TableFactory CExpressionEvaluator::InstallTableFactory(
-    TableFactory factory) {
+CExpressionEvaluator::TableFactory CExpressionEvaluator::InstallTableFactory(TableFactory factory) {
     TableFactory old = g_tableFactory;
     g_tableFactory = factory;
     return old;
