@@ -36,9 +36,7 @@ enum PzId {
 // --- AC sweep -------------------------------------------------------------------
 
 CACsweep::CACsweep() : CSimulation(&AnalysisDescriptors::AC) {
-    m_graphable = 1;
-    m_complexResults = 1;
-    m_resultHint = 1;
+    ApplyDefaults({.graphable = 1, .complex = 1, .resultHint = 1});
     SetAcPlots(kAcUseDb, kAcUseDegrees, true);
 }
 
@@ -67,11 +65,8 @@ bool CACsweep::EditSetup(bool& useDecibels, bool& useDegrees) {
     data.m_showCurrentText = m_showCurrentText;
     data.m_showNodeVoltages = m_showNodeVoltages;
     data.m_showVoltageText = m_showVoltageText;
-    std::unique_ptr<CSimulation> scratch(Clone());
-    data.m_scratchAnalysis = scratch.get();
-    if (RunDialog(data) != DialogResult::Ok) return false;
+    if (!RunWithScratchCopy(data)) return false;
 
-    CopyFrom(*scratch);
     m_showBranchCurrents = data.m_showBranchCurrents;
     m_showCurrentText = data.m_showCurrentText;
     m_showNodeVoltages = data.m_showNodeVoltages;
@@ -90,13 +85,13 @@ bool CACsweep::EditSetup(bool& useDecibels, bool& useDegrees) {
 // --- AC sensitivity ------------------------------------------------------------------
 
 CACsens::CACsens() : CSimulation(&AnalysisDescriptors::SENS) {
-    m_graphable = 1;
-    m_meterPlots = 0;
-    m_complexResults = 1;
-    m_resultHint = 1;
-    m_tableByRows = 0;
-    m_showGraph = 1;
-    m_showTable = 0;
+    ApplyDefaults({.graphable = 1,
+                   .meterPlots = 0,
+                   .complex = 1,
+                   .resultHint = 1,
+                   .byRows = 0,
+                   .showGraph = 1,
+                   .showTable = 0});
     SetAcPlots(kSensMag, kSensPh, false);
 }
 
@@ -139,13 +134,13 @@ bool CACsens::EditSetup(bool&, bool&) {
 // --- noise ----------------------------------------------------------------------------
 
 CACnoise::CACnoise() : CSimulation(&AnalysisDescriptors::NOISE) {
-    m_graphable = 1;
-    m_scalarResults = 1;
-    m_meterPlots = 0;
-    m_complexResults = 0;
-    m_resultHint = 1;
-    m_showGraph = 1;
-    m_showTable = 0;
+    ApplyDefaults({.graphable = 1,
+                   .scalar = 1,
+                   .meterPlots = 0,
+                   .complex = 0,
+                   .resultHint = 1,
+                   .showGraph = 1,
+                   .showTable = 0});
     SetAcPlots(0, 0, false);
 }
 
@@ -191,11 +186,7 @@ bool CACnoise::EditSetup(bool&, bool&) {
 // --- distortion -------------------------------------------------------------------------
 
 CACdisto::CACdisto() : CSimulation(&AnalysisDescriptors::DISTO) {
-    m_graphable = 1;
-    m_complexResults = 1;
-    m_resultHint = 1;
-    m_showGraph = 1;
-    m_showTable = 0;
+    ApplyDefaults({.graphable = 1, .complex = 1, .resultHint = 1, .showGraph = 1, .showTable = 0});
     SetAcPlots(0, 0, false);
 }
 
@@ -236,11 +227,7 @@ bool CACdisto::EditSetup(bool&, bool&) {
 // --- pole-zero ------------------------------------------------------------------------------
 
 CACpz::CACpz() : CSimulation(&AnalysisDescriptors::PZ) {
-    m_graphable = 0;
-    m_meterPlots = 0;
-    m_complexResults = 0;
-    m_showGraph = 0;
-    m_showTable = 1;
+    ApplyDefaults({.graphable = 0, .meterPlots = 0, .complex = 0, .showGraph = 0, .showTable = 1});
 }
 
 std::string CACpz::GetCardText() {

@@ -51,22 +51,15 @@ void NormalizeSteppedItem(std::string& source, std::string& property) {
 // --- operating point ------------------------------------------------------------
 
 COpAnal::COpAnal() : CSimulation(&AnalysisDescriptors::OP) {
-    m_graphable = 0;
-    m_scalarResults = 1;
-    m_complexResults = 0;
-    m_tableByRows = 1;
-    m_showGraph = 0;
-    m_showTable = 1;
+    ApplyDefaults(
+        {.graphable = 0, .scalar = 1, .complex = 0, .byRows = 1, .showGraph = 0, .showTable = 1});
 }
 
 bool COpAnal::EditSetup(bool&, bool&) {
     COpAnalDlgData data;
     data.LoadFrom(*this);
     data.m_showTable = m_showTable;
-    std::unique_ptr<CSimulation> scratch(Clone());
-    data.m_scratchAnalysis = scratch.get();
-    if (RunDialog(data) != DialogResult::Ok) return false;
-    CopyFrom(*scratch);
+    if (!RunWithScratchCopy(data)) return false;
     data.StoreInto(*this);
     m_showTable = data.m_showTable;
     return true;
@@ -75,11 +68,7 @@ bool COpAnal::EditSetup(bool&, bool&) {
 // --- DC sweep -------------------------------------------------------------------
 
 CDCsweep::CDCsweep() : CSimulation(&AnalysisDescriptors::DC) {
-    m_graphable = 1;
-    m_complexResults = 0;
-    m_showGraph = 1;
-    m_showTable = 0;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 1, .complex = 0, .showGraph = 1, .showTable = 0, .stepped = 1});
 }
 
 std::string CDCsweep::GetCardText() {
@@ -124,11 +113,8 @@ bool CDCsweep::EditSetup(bool&, bool&) {
     data.m_showGraph = m_showGraph;
     data.m_showTable = m_showTable;
     data.LoadFrom(*this);
-    std::unique_ptr<CSimulation> scratch(Clone());
-    data.m_scratchAnalysis = scratch.get();
-    if (RunDialog(data) != DialogResult::Ok) return false;
+    if (!RunWithScratchCopy(data)) return false;
 
-    CopyFrom(*scratch);
     data.StoreInto(*this);
     struct Level {
         std::string& source;
@@ -161,11 +147,7 @@ bool CDCsweep::EditSetup(bool&, bool&) {
 // --- parameter-based DC sweep ------------------------------------------------------
 
 CDCparamSweep::CDCparamSweep() : CSimulation(&AnalysisDescriptors::ParamDC) {
-    m_graphable = 0;
-    m_complexResults = 0;
-    m_showGraph = 0;
-    m_showTable = 1;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 0, .complex = 0, .showGraph = 0, .showTable = 1, .stepped = 1});
 }
 
 std::string CDCparamSweep::GetCardText() {
@@ -188,12 +170,12 @@ enum TfId { kTfOutPos = 1, kTfOutNeg = 2, kTfOutSrc = 3, kTfInSrc = 4 };
 }
 
 CDCtf::CDCtf() : CSimulation(&AnalysisDescriptors::TF) {
-    m_graphable = 0;
-    m_meterPlots = 0;
-    m_complexResults = 0;
-    m_tableByRows = 1;
-    m_showGraph = 0;
-    m_showTable = 1;
+    ApplyDefaults({.graphable = 0,
+                   .meterPlots = 0,
+                   .complex = 0,
+                   .byRows = 1,
+                   .showGraph = 0,
+                   .showTable = 1});
 }
 
 std::string CDCtf::GetCardText() {
@@ -222,12 +204,12 @@ enum SensId { kSensOutPos = 2, kSensOutNeg = 3, kSensOutName = 5, kSensDc = 16 }
 }
 
 CDCsens::CDCsens() : CSimulation(&AnalysisDescriptors::SENS) {
-    m_graphable = 0;
-    m_meterPlots = 0;
-    m_complexResults = 0;
-    m_tableByRows = 1;
-    m_showGraph = 0;
-    m_showTable = 1;
+    ApplyDefaults({.graphable = 0,
+                   .meterPlots = 0,
+                   .complex = 0,
+                   .byRows = 1,
+                   .showGraph = 0,
+                   .showTable = 1});
 }
 
 std::string CDCsens::GetCardText() {

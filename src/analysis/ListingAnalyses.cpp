@@ -5,16 +5,6 @@
 
 namespace {
 
-void SetListingDefaults(CSimulation& listing) {
-    listing.m_graphable = 0;
-    listing.m_scalarResults = 1;
-    listing.m_meterPlots = 0;
-    listing.m_complexResults = 0;
-    listing.m_listing = 1;
-    listing.m_showGraph = 0;
-    listing.m_showTable = 1;
-}
-
 // An empty list asks for every parameter.
 std::string ListingCard(CSimulation& listing) {
     if (listing.m_enabled == 0) return {};
@@ -27,19 +17,32 @@ enum NaId { kNaUseDb = 8, kNaUseDegrees = 9 };
 
 }  // namespace
 
-CShow::CShow() : CSimulation(&AnalysisDescriptors::SHOW) { SetListingDefaults(*this); }
+CShow::CShow() : CSimulation(&AnalysisDescriptors::SHOW) {
+    ApplyDefaults({.graphable = 0,
+                   .scalar = 1,
+                   .meterPlots = 0,
+                   .complex = 0,
+                   .listing = 1,
+                   .showGraph = 0,
+                   .showTable = 1});
+}
 
 std::string CShow::GetCardText() { return ListingCard(*this); }
 
-CShowmod::CShowmod() : CSimulation(&AnalysisDescriptors::SHOWMOD) { SetListingDefaults(*this); }
+CShowmod::CShowmod() : CSimulation(&AnalysisDescriptors::SHOWMOD) {
+    ApplyDefaults({.graphable = 0,
+                   .scalar = 1,
+                   .meterPlots = 0,
+                   .complex = 0,
+                   .listing = 1,
+                   .showGraph = 0,
+                   .showTable = 1});
+}
 
 std::string CShowmod::GetCardText() { return ListingCard(*this); }
 
 CNetworkAnalysis::CNetworkAnalysis() : CSimulation(&AnalysisDescriptors::NA) {
-    m_graphable = 1;
-    m_complexResults = 1;
-    m_resultHint = 1;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 1, .complex = 1, .resultHint = 1, .stepped = 1});
     SetAcPlots(kNaUseDb, kNaUseDegrees, false);
 }
 

@@ -56,12 +56,8 @@ void StoreDisplay(CSimulation& analysis, const MonteCarloDisplay& data, bool wit
 // --- operating point ------------------------------------------------------------
 
 CMonteCarlo_op::CMonteCarlo_op() : CSimulation(&AnalysisDescriptors::MC) {
-    m_graphable = 1;
-    m_complexResults = 0;
-    m_tableByRows = 0;
-    m_showGraph = 1;
-    m_showTable = 0;
-    m_stepped = 0;
+    ApplyDefaults(
+        {.graphable = 1, .complex = 0, .byRows = 0, .showGraph = 1, .showTable = 0, .stepped = 0});
 }
 
 std::string CMonteCarlo_op::GetCardText() {
@@ -82,9 +78,7 @@ bool CMonteCarlo_op::EditSetup(bool&, bool&) {
 // --- DC ---------------------------------------------------------------------------
 
 CMonteCarlo_dc::CMonteCarlo_dc() : CSimulation(&AnalysisDescriptors::MC) {
-    m_graphable = 1;
-    m_complexResults = 0;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 1, .complex = 0, .stepped = 1});
 }
 
 std::string CMonteCarlo_dc::GetCardText() {
@@ -125,10 +119,7 @@ bool CMonteCarlo_dc::EditSetup(bool&, bool&) {
 // --- AC ----------------------------------------------------------------------------
 
 CMonteCarlo_ac::CMonteCarlo_ac() : CSimulation(&AnalysisDescriptors::MC) {
-    m_graphable = 1;
-    m_complexResults = 1;
-    m_resultHint = 1;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 1, .complex = 1, .resultHint = 1, .stepped = 1});
     SetAcPlots(kUseDb, kUseDegrees, true);
 }
 
@@ -160,9 +151,7 @@ bool CMonteCarlo_ac::EditSetup(bool&, bool&) {
 // --- transient ------------------------------------------------------------------------
 
 CMonteCarlo_tran::CMonteCarlo_tran() : CSimulation(&AnalysisDescriptors::MC) {
-    m_graphable = 1;
-    m_complexResults = 0;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 1, .complex = 0, .stepped = 1});
 }
 
 std::string CMonteCarlo_tran::GetCardText() {

@@ -134,6 +134,17 @@ std::string CSimulation::GetCardText() {
     return card + "\r\n";
 }
 
+void CSimulation::ApplyDefaults(const ResultDefaults& d) {
+    const std::pair<int, int32_t*> fields[] = {
+        {d.graphable, &m_graphable},   {d.scalar, &m_scalarResults},
+        {d.meterPlots, &m_meterPlots}, {d.complex, &m_complexResults},
+        {d.resultHint, &m_resultHint}, {d.listing, &m_listing},
+        {d.byRows, &m_tableByRows},    {d.showGraph, &m_showGraph},
+        {d.showTable, &m_showTable},   {d.stepped, &m_stepped}};
+    for (const auto& [value, member] : fields)
+        if (value >= 0) *member = value;
+}
+
 int CSimulation::CreateDefaultValues() {
     if (m_info == nullptr) return 0;
     for (int row = 0; row < m_info->rowCount; ++row)

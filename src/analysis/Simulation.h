@@ -4,12 +4,14 @@
 // next, how its results are shown and the per-analysis state-display
 // settings. Each subclass writes its own analysis card and edits its set-up.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisInfo.h"
 #include "model/ElementInList.h"
 #include "model/LiveLink.h"
+#include "platform/DialogRegistry.h"
 
 class CSimIF;
 class CSimulationResult;
@@ -165,6 +167,26 @@ public:
 
 protected:
     explicit CSimulation(const AnalysisInfo* info) : m_info(info) {}
+
+    // Runs a set-up dialog whose state-display options edit a scratch copy;
+    // on OK the copy's settings come back before the dialog's own fields
+    // are stored. The copy is gone either way.
+    template <class Data>
+    bool RunWithScratchCopy(Data& data) {
+        std::unique_ptr<CSimulation> scratch(Clone());
+        data.m_scratchAnalysis = scratch.get();
+        if (RunDialog(data) != DialogResult::Ok) return false;
+        CopyFrom(*scratch);
+        return true;
+    }
+
+    // The result-display defaults a kind sets over the base's; -1 keeps
+    // the base default.
+    struct ResultDefaults {
+        int graphable = -1, scalar = -1, meterPlots = -1, complex = -1, resultHint = -1,
+            listing = -1, byRows = -1, showGraph = -1, showTable = -1, stepped = -1;
+    };
+    void ApplyDefaults(const ResultDefaults& d);
 
     // The AC-type default values: the values, then the plot flags back to
     // amplitude only, preset.

@@ -44,9 +44,7 @@ void LoadItem(const CSimulation& analysis, SteppedItemFields& data, int device, 
 // --- parameterized transient --------------------------------------------------------
 
 CParamTranSweep::CParamTranSweep() : CSimulation(&AnalysisDescriptors::StepTran) {
-    m_graphable = 1;
-    m_complexResults = 0;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 1, .complex = 0, .stepped = 1});
 }
 
 std::string CParamTranSweep::GetCardText() {
@@ -112,10 +110,7 @@ bool CParamTranSweep::EditSetup(bool&, bool&) {
 // --- stepped AC -------------------------------------------------------------------------
 
 CParamACSweep::CParamACSweep() : CSimulation(&AnalysisDescriptors::StepAC) {
-    m_graphable = 1;
-    m_complexResults = 1;
-    m_resultHint = 1;
-    m_stepped = 1;
+    ApplyDefaults({.graphable = 1, .complex = 1, .resultHint = 1, .stepped = 1});
     SetAcPlots(kAcUseDb, kAcUseDegrees, true);
 }
 

@@ -18,8 +18,7 @@ enum FourierId { kFreq = 1, kOutput = 2, kOutPos = 3, kOutNeg = 4 };
 // --- transient ------------------------------------------------------------------
 
 CTranSweep::CTranSweep() : CSimulation(&AnalysisDescriptors::TRAN) {
-    m_graphable = 1;
-    m_complexResults = 0;
+    ApplyDefaults({.graphable = 1, .complex = 0});
 }
 
 std::string CTranSweep::GetCardText() {
@@ -68,11 +67,8 @@ bool CTranSweep::EditSetup(bool&, bool&) {
         data.m_fourierTable = fourier->m_showTable;
     }
     data.LoadFrom(*this);
-    std::unique_ptr<CSimulation> scratch(Clone());
-    data.m_scratchAnalysis = scratch.get();
-    if (RunDialog(data) != DialogResult::Ok) return false;
+    if (!RunWithScratchCopy(data)) return false;
 
-    CopyFrom(*scratch);
     data.StoreInto(*this);
     SetReal(kTStart, data.m_startTime);
     SetReal(kTStop, data.m_stopTime);
@@ -95,12 +91,12 @@ bool CTranSweep::EditSetup(bool&, bool&) {
 // --- Fourier --------------------------------------------------------------------
 
 CFourier::CFourier() : CSimulation(&AnalysisDescriptors::FOUR) {
-    m_graphable = 1;
-    m_scalarResults = 1;
-    m_meterPlots = 0;
-    m_complexResults = 0;
-    m_showGraph = 1;
-    m_showTable = 0;
+    ApplyDefaults({.graphable = 1,
+                   .scalar = 1,
+                   .meterPlots = 0,
+                   .complex = 0,
+                   .showGraph = 1,
+                   .showTable = 0});
 }
 
 CFourier::CFourier(const CFourier& other) : CSimulation(other) { m_resultHint = 1; }
@@ -130,10 +126,7 @@ std::string CFourier::GetCardText() {
 // --- linearized transient ----------------------------------------------------------
 
 CLinearize::CLinearize() : CSimulation(&AnalysisDescriptors::LINEARIZE) {
-    m_graphable = 1;
-    m_scalarResults = 0;
-    m_meterPlots = 1;
-    m_complexResults = 0;
+    ApplyDefaults({.graphable = 1, .scalar = 0, .meterPlots = 1, .complex = 0});
 }
 
 std::string CLinearize::GetCardText() {
