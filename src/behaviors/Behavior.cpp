@@ -512,6 +512,8 @@ void CBehavior::SerializeValues(Archive& ar) {
     }
     m_params.clear();
     for (Persistent* object : ar.ReadObjArray(CValue::StaticClassRecord())) {
+        // A value listed twice would be freed twice.
+        ar.Adopt(object);
         m_params.emplace_back(static_cast<CValue*>(object));
     }
 }
@@ -615,38 +617,28 @@ void CBehavior::LoadPins(Archive& ar) {
     ReleasePins();
     int32_t count = version > 16 ? ar.ReadLong() : static_cast<int32_t>(m_portNames.size());
     if (count < 0) ar.Fail("negative pin count");
-    try {
-        for (int32_t i = 0; i < count; ++i) {
-            CBehPin* pin = nullptr;
-            if (version >= 24) {
-                pin = ar.ReadObjectAs<CBehPin>();
-                if (pin == nullptr) continue;
-            } else {
-                const std::string name = static_cast<size_t>(i) < m_portNames.size()
-                                             ? m_portNames[static_cast<size_t>(i)]
-                                             : std::string("ERROR");
-                pin = new CBehPin(name, 0, -1, 0);
-                AdoptPin(pin);
-                if (version >= 17) pin->Serialize(ar);
-                pin->m_id = i;
-                continue;
-            }
+    for (int32_t i = 0; i < count; ++i) {
+        CBehPin* pin = nullptr;
+        if (version >= 24) {
+            pin = ar.ReadObjectAs<CBehPin>();
+            if (pin == nullptr) continue;
+            // A pin listed twice would be released twice.
+            ar.Adopt(pin);
+        } else {
+            const std::string name = static_cast<size_t>(i) < m_portNames.size()
+                                         ? m_portNames[static_cast<size_t>(i)]
+                                         : std::string("ERROR");
+            pin = new CBehPin(name, 0, -1, 0);
             AdoptPin(pin);
+            if (version >= 17) pin->Serialize(ar);
             pin->m_id = i;
+            continue;
         }
-    } catch (...) {
-        // Pins of the first array not adopted before the failure have no
-        // other owner.
-        for (Persistent* object : first) {
-            auto* pin = static_cast<CBehPin*>(object);
-            if (pin != nullptr && pin->GetRefCount() == 0) delete pin;
-        }
-        throw;
+        AdoptPin(pin);
+        pin->m_id = i;
     }
-    for (Persistent* object : first) {
-        auto* pin = static_cast<CBehPin*>(object);
-        if (pin != nullptr && pin->GetRefCount() == 0) delete pin;
-    }
+    // Pins of the first array that the pin list did not take have no owner.
+    for (Persistent* object : first) ar.Discard(object);
 }
 
 int CBehavior::FindPartUsingSame(const CPartBase* exceptPart, const CMyObArray& parts,

@@ -355,5 +355,9 @@ void CPrimitiveModel::ReadType(Archive& ar) {
         SetModelType(type);
         return;
     }
-    SetModelType(registry.Reconcile(ar.ReadObjectAs<CPrimitiveModelType>()));
+    // The registry keeps every type that arrives; one read before is
+    // already its own.
+    auto* type = ar.ReadObjectAs<CPrimitiveModelType>();
+    if (ar.IsHeldByLoad(type)) ar.Adopt(type);
+    SetModelType(registry.Reconcile(type));
 }

@@ -17,14 +17,15 @@ class ModelParamTables;
 
 // Reads an object that only one holder may own (a value of a model, a
 // definition of a type). Files never refer back to such an object, so a
-// back-reference (a tag of at most six bytes, where a new object also
-// carries its record) comes from a damaged file: the holder gets a copy
-// instead of a second claim on an object another holder deletes.
+// reference to one another holder took comes from a damaged file: the
+// holder gets a copy instead of a second claim on an object another holder
+// deletes.
 template <class T>
 T* ReadExclusiveObject(Archive& ar) {
-    const size_t before = ar.Position();
     T* object = ar.ReadObjectAs<T>();
-    if (object != nullptr && ar.Position() - before <= 6) return new T(*object);
+    if (object == nullptr) return nullptr;
+    if (!ar.IsHeldByLoad(object)) return new T(*object);
+    ar.Adopt(object);
     return object;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/UndoGroup.h"
+#include "model/DevModel.h"
 #include "model/DrawRoutines.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
@@ -50,6 +51,15 @@ bool IsAlive(const std::weak_ptr<char>& token) { return !token.expired(); }
 }  // namespace
 
 CCktDoc::CCktDoc() {
+    // Each list refuses, while reading, an element of another class: every
+    // later step casts what a list holds.
+    m_parts.SetElementClass(Z9_CLASS(CPartBase));
+    m_wires.SetElementClass(Z9_CLASS(CWire));
+    m_vertices.SetElementClass(Z9_CLASS(CVertex));
+    m_segments.SetElementClass(Z9_CLASS(CSegment));
+    m_letters.SetElementClass(Z9_CLASS(CLetter));
+    m_nodes.SetElementClass(Z9_CLASS(CNode));
+    m_devModels.SetElementClass(Z9_CLASS(CDevModel));
     textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = DefaultTextFont();
 }
 
@@ -388,7 +398,8 @@ void CCktDoc::AdoptLoadedElements() {
     for (CMyObArray* list : {&m_parts, &m_wires, &m_vertices, &m_segments}) {
         for (CElementInList* element : *list) {
             if (element == nullptr) continue;
-            element->AddRef();
+            // A vertex the load counted already holds the list's reference.
+            if (!element->TakeLoadCount()) element->AddRef();
             element->SetDocument(this);
         }
     }

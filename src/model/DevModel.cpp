@@ -37,6 +37,7 @@ void CDevModel::Serialize(Archive& ar) {
     secondCode = ar.ReadShort();
     params.clear();
     for (Persistent* value : ar.ReadObjArray(Z9_CLASS(CValue))) {
+        ar.Adopt(value);
         params.emplace_back(static_cast<CValue*>(value));
     }
     linkKind = ar.ReadShort();

@@ -255,9 +255,12 @@ void CDevice::LoadModel(Archive& ar, bool hasIndex, int32_t index, int16_t linkK
         case kNamedModel:
             ar.ReadString();  // the model is known by name only; nothing is linked
             break;
-        case kOwnModel:
-            m_model = ar.ReadObjectAs<CDevModel>();
+        case kOwnModel: {
+            CDevModel* model = ar.ReadObjectAs<CDevModel>();
+            ar.Adopt(model);
+            m_model = model;
             break;
+        }
         case kDocumentModel: {
             if (!hasIndex) break;
             CCktDoc* doc = m_pDoc != nullptr ? m_pDoc : DocumentBeingLoaded;

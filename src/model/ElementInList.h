@@ -26,6 +26,15 @@ public:
 
     // Base record: the list index as 32 bits.
     void Serialize(Archive& ar) override;
+    // An element no holder adopted goes the way its holders let it go.
+    void ReleaseLoadHold() override { Release(); }
+    // True once when the load that created the element counted the
+    // reference its list holds; the list then takes no second one.
+    bool TakeLoadCount() {
+        const bool counted = m_loadCounted;
+        m_loadCounted = false;
+        return counted;
+    }
 
     virtual void SetDocument(CCktDoc* doc);
     // Copies document, reference count, list index and selected flag.
@@ -76,4 +85,5 @@ protected:
     int32_t m_refCount = 0;
     int32_t m_index = 0;
     int32_t m_selected = 0;
+    bool m_loadCounted = false;
 };

@@ -1,12 +1,14 @@
 #include "model/MyObArray.h"
 
 #include <algorithm>
-#include <set>
 
 Z9_IMPLEMENT_SERIAL(CMyObArray, Persistent, 0x80000003u)
 
 CMyObArray::CMyObArray(const CMyObArray& source)
-    : Persistent(source), m_sizeMark(source.m_sizeMark), m_liveCount(source.m_liveCount) {}
+    : Persistent(source),
+      m_elementClass(source.m_elementClass),
+      m_sizeMark(source.m_sizeMark),
+      m_liveCount(source.m_liveCount) {}
 
 CMyObArray::~CMyObArray() {
     if (m_shareCount < 1) {
@@ -131,13 +133,11 @@ void CMyObArray::Serialize(Archive& ar) {
             ar.Fail("truncated archive reading element array");
         }
         m_slots.reserve(count);
-        std::set<const Persistent*> seen;
         for (uint32_t i = 0; i < count; ++i) {
-            Persistent* obj = ar.ReadObject(Z9_CLASS(CElementInList));
-            // An element held twice would be released twice.
-            if (obj != nullptr && !seen.insert(obj).second) {
-                ar.Fail("element stored twice in one element array");
-            }
+            Persistent* obj = ar.ReadObject(m_elementClass);
+            // An element another array or this one already holds would be
+            // released twice.
+            ar.Adopt(obj);
             m_slots.push_back(static_cast<CElementInList*>(obj));
         }
     }

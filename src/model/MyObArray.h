@@ -48,8 +48,12 @@ public:
     void DeleteArrayOnly();
 
     // WORD size mark, WORD live count, then every slot as an object
-    // reference (null for a hole).
+    // reference (null for a hole). On loading, the array adopts each element;
+    // one of another class than the array's is a load error.
     void Serialize(Archive& ar) override;
+    // The class every element must be of (CElementInList unless set).
+    void SetElementClass(const ClassRecord* record) { m_elementClass = record; }
+    const ClassRecord* GetElementClass() const { return m_elementClass; }
     // Older archive form: signed 16-bit size mark and live count; the array
     // is sized to the size mark with every slot empty.
     void ReadOldSizes(Archive& ar);
@@ -92,6 +96,7 @@ private:
     void ReleaseElements();
 
     std::vector<CElementInList*> m_slots;
+    const ClassRecord* m_elementClass = &CElementInList::classCElementInList;
     int32_t m_sizeMark = 0;
     int32_t m_liveCount = 0;
     int32_t m_shareCount = 0;

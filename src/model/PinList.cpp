@@ -24,34 +24,17 @@ void CloneGroup(const CMyObArray& from, CMyObArray& to) {
 
 }  // namespace
 
-CIntPins::~CIntPins() { ReleaseAll(); }
-
-// A slot of another class would be handed out as a pin later: refuse it here.
-// After loading both groups: every slot must hold a pin of the holder's
-// kind, and no pin may sit in both groups (it would be released twice).
-static void CheckGroups(Archive& ar, CMyObArray* groups, const ClassRecord* expected) {
-    for (int i = 0; i < groups[1].GetSize(); ++i) {
-        CElementInList* e = groups[1].GetAt(i);
-        if (e != nullptr && groups[0].FindElement(e) >= 0) {
-            groups[1].SetAt(i, nullptr);
-            ar.Fail("pin held by both pin groups");
-        }
-    }
-    for (int g = 0; g < 2; ++g) {
-        for (CElementInList* e : groups[g]) {
-            if (e != nullptr && !e->IsKindOf(expected)) {
-                ar.Fail(std::string("pin group holds a ") + e->GetClassRecord()->name);
-            }
-        }
-    }
+// A slot of another class would be handed out as a pin later: the groups
+// refuse one while reading.
+CIntPins::CIntPins() {
+    for (auto& group : m_groups) group.SetElementClass(Z9_CLASS(CIntPin));
 }
+
+CIntPins::~CIntPins() { ReleaseAll(); }
 
 void CIntPins::Serialize(Archive& ar) {
     m_groups[0].Serialize(ar);
     m_groups[1].Serialize(ar);
-    if (ar.IsLoading()) {
-        CheckGroups(ar, m_groups, Z9_CLASS(CIntPin));
-    }
 }
 
 CIntPins* CIntPins::Clone() const {
@@ -71,14 +54,15 @@ CIntPin* CIntPins::GetBusPin(bool offsetFlag, int index, int base) const {
     return m_groups[0].GetElementAs(offsetFlag ? index + base : index);
 }
 
+CExtPins::CExtPins() {
+    for (auto& group : m_groups) group.SetElementClass(Z9_CLASS(CExtPin));
+}
+
 CExtPins::~CExtPins() = default;
 
 void CExtPins::Serialize(Archive& ar) {
     m_groups[0].Serialize(ar);
     m_groups[1].Serialize(ar);
-    if (ar.IsLoading()) {
-        CheckGroups(ar, m_groups, Z9_CLASS(CExtPin));
-    }
 }
 
 CExtPins* CExtPins::Clone() const {

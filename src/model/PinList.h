@@ -13,7 +13,7 @@ using CExtPinArray = CTypedObArray<CExtPin>;
 class CIntPins : public Persistent {
     Z9_DECLARE_SERIAL(CIntPins)
 public:
-    CIntPins() = default;
+    CIntPins();
     CIntPins(const CIntPins&) = delete;
     CIntPins& operator=(const CIntPins&) = delete;
     ~CIntPins() override;
@@ -37,7 +37,7 @@ private:
 class CExtPins : public Persistent {
     Z9_DECLARE_SERIAL(CExtPins)
 public:
-    CExtPins() = default;
+    CExtPins();
     CExtPins(const CExtPins&) = delete;
     CExtPins& operator=(const CExtPins&) = delete;
     ~CExtPins() override;

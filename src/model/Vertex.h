@@ -36,6 +36,27 @@ public:
     void Delete() override { Release(); }
     // Freed at the last release (Delete above only gives one up).
     int Release() override { return ReleaseShared(); }
+    // Segment ends and pins count their links to a vertex, so the load's
+    // hold is counted too, and becomes the vertex list's counted reference
+    // once the list adopts it.
+    void HoldForLoad() override {
+        m_refCount = 1;
+        m_loadCounted = true;
+    }
+    void LoadHoldAdopted() override {
+        if (m_loadCounted) return;
+        AddRef();
+        m_loadCounted = true;
+    }
+    bool LoadReadDone() override {
+        if (!m_loadCounted || m_refCount <= 1) return false;
+        --m_refCount;
+        m_loadCounted = false;
+        return true;
+    }
+    void ReleaseLoadHold() override {
+        if (TakeLoadCount()) Release();
+    }
 
     void Serialize(Archive& ar) override;
     void ReadOld(Archive& ar) override;

@@ -1,5 +1,7 @@
 #include "platform/Archive.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -30,6 +32,23 @@ void WriteReference(Archive& ar, uint32_t id, bool isClass) {
         ar.WriteWord(kBigObjectTag);
         ar.WriteDWord(isClass ? kBigClassTag | id : id);
     }
+}
+
+// The lowest address the calling thread's stack may grow to, found once per thread.
+uintptr_t StackLimit() {
+    thread_local uintptr_t limit = [] {
+        pthread_attr_t attr;
+        uintptr_t low = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* addr = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &addr, &size) == 0)
+                low = reinterpret_cast<uintptr_t>(addr);
+            pthread_attr_destroy(&attr);
+        }
+        return low;
+    }();
+    return limit;
 }
 
 std::unordered_map<std::string, const ClassRecord*>& Registry() {
@@ -66,13 +85,19 @@ const ClassRecord* ClassRecord::Find(std::string_view name) {
 Archive::Archive() : m_mode(Mode::Store) {}
 
 Archive::Archive(std::span<const uint8_t> bytes)
-    : m_mode(Mode::Load), m_bytes(bytes.begin(), bytes.end()) {
+    : m_mode(Mode::Load),
+      m_bytes(bytes.begin(), bytes.end()),
+      m_uncaughtAtStart(std::uncaught_exceptions()) {
     // Id 0 is the null reference; real ids start at 1.
     m_loadIds.push_back(nullptr);
     m_loadIdIsClass.push_back(false);
 }
 
-Archive::~Archive() = default;
+Archive::~Archive() {
+    // An archive dropped while an error unwinds the load is a failed load
+    // too, even when the error came from a check outside the archive.
+    if (m_failed || std::uncaught_exceptions() > m_uncaughtAtStart) ReleaseHeldFrom(0, false);
+}
 
 std::vector<uint8_t> Archive::ReadFile(const std::string& path) {
     std::error_code ec;
@@ -121,6 +146,8 @@ void Archive::WriteFile(const std::string& path) const {
 }
 
 void Archive::Fail(const std::string& what) const {
+    // Inside a record, the error fails the load only if no record catches it.
+    if (m_readDepth == 0) m_failed = true;
     throw ArchiveError(what + " at offset " + std::to_string(m_pos) + " of " +
                        std::to_string(m_bytes.size()));
 }
@@ -214,7 +241,16 @@ uint32_t Archive::ReadCount() {
 
 // ---- objects ----------------------------------------------------------------
 
+void Archive::CheckStackRoom(bool loading) const {
+    const uintptr_t limit = StackLimit();
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (limit == 0 || here > limit + kStackReserve) return;
+    if (loading) Fail("records nested too deeply to read");
+    throw ArchiveError("records nested too deeply to write");
+}
+
 void Archive::WriteObject(const Persistent* obj) {
+    CheckStackRoom(false);
     if (obj == nullptr) {
         WriteWord(kNullTag);
         return;
@@ -290,24 +326,106 @@ Persistent* Archive::ReadObject(const ClassRecord* expected) {
         Fail(std::string("object of class '") + cls->name + "' where '" + expected->name +
              "' was expected");
     }
-    std::unique_ptr<Persistent> obj(cls->create());
+    CheckStackRoom(true);
+    Persistent* obj = cls->create();
+    const size_t held = m_held.size();
     const size_t slot = m_loadIds.size();
-    m_loadIds.push_back(obj.get());
+    m_held.push_back({obj, slot});
+    m_heldIndex[obj] = held;
+    obj->HoldForLoad();
+    m_loadIds.push_back(obj);
     m_loadIdIsClass.push_back(false);
     const uint32_t saved = m_loadSchema;
     m_loadSchema = m_classSchemas[cls];
+    ++m_readDepth;
     try {
         obj->Serialize(*this);
     } catch (...) {
-        // The half-read object is freed here, and with it whatever nested
-        // objects it owns (numbered after it), so a record that catches the
-        // error and reads on must reach none of them.
+        // The half-read object stays held by the load: a record that fails
+        // inside another must not free what the outer records still read.
+        // Later references to it, or to what it had read, are load errors.
+        --m_readDepth;
         ForgetObjectsFrom(slot);
         m_loadSchema = saved;
+        if (m_readDepth == 0) {
+            m_failed = true;
+            ReleaseHeldFrom(held, false);
+        }
         throw;
     }
+    --m_readDepth;
     m_loadSchema = saved;
-    return obj.release();
+    if (m_readDepth == 0) {
+        m_held[held].handedOut = true;
+        for (size_t i = held; i < m_held.size(); ++i) {
+            HeldObject& h = m_held[i];
+            if (!h.adopted && !h.released && !h.leftToLinks) h.leftToLinks = h.obj->LoadReadDone();
+        }
+    }
+    return obj;
+}
+
+void Archive::Adopt(Persistent* obj) {
+    if (obj == nullptr) return;
+    auto it = m_heldIndex.find(obj);
+    if (it == m_heldIndex.end()) return;
+    HeldObject& held = m_held[it->second];
+    if (held.adopted) {
+        Fail(std::string("object of class '") + obj->GetClassRecord()->name +
+             "' stored where another holder already owns it");
+    }
+    held.adopted = true;
+    obj->LoadHoldAdopted();
+}
+
+bool Archive::IsHeldByLoad(const Persistent* obj) const {
+    auto it = m_heldIndex.find(obj);
+    return it != m_heldIndex.end() && !m_held[it->second].adopted;
+}
+
+void Archive::Discard(Persistent* obj) {
+    auto it = m_heldIndex.find(obj);
+    if (it == m_heldIndex.end() || m_held[it->second].adopted) return;
+    ReleaseHeld(it->second);
+}
+
+void Archive::FinishLoad() {
+    for (const HeldObject& held : m_held) {
+        if (!held.adopted && !held.released) {
+            const std::string what = std::string("object of class '") +
+                                     held.obj->GetClassRecord()->name +
+                                     "' is only linked to and belongs to no list";
+            AbandonLoad();
+            Fail(what);
+        }
+    }
+}
+
+void Archive::AbandonLoad() {
+    m_failed = true;
+    ReleaseHeldFrom(0, true);
+}
+
+size_t Archive::HeldCount() const {
+    return static_cast<size_t>(std::count_if(
+        m_held.begin(), m_held.end(), [](const auto& h) { return !h.adopted && !h.released; }));
+}
+
+void Archive::ReleaseHeldFrom(size_t first, bool handedOutToo) {
+    // In creation order: an object linked from a later one is still there
+    // while the later one lets its link go.
+    for (size_t i = first; i < m_held.size(); ++i)
+        if (handedOutToo || !m_held[i].handedOut) ReleaseHeld(i);
+}
+
+void Archive::ReleaseHeld(size_t i) {
+    HeldObject& held = m_held[i];
+    if (held.adopted || held.released || held.leftToLinks) return;
+    held.released = true;
+    // The address may come back for a later object.
+    m_heldIndex.erase(held.obj);
+    m_loadIds[held.slot] = nullptr;
+    held.obj->ReleaseLoadHold();
 }
 
 Persistent* Archive::ObjectById(uint32_t id, const ClassRecord* expected) {
@@ -339,27 +457,7 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
         Fail("truncated archive reading OBJARRAY");
     std::vector<Persistent*> objs;
     objs.reserve(n);
-    // Elements read so far belong to nobody until the array is returned: a
-    // failure part-way frees those this array created (not back-references
-    // to objects loaded before it).
-    const size_t firstSlot = m_loadIds.size();
-    std::vector<std::unique_ptr<Persistent>> created;
-    try {
-        for (uint32_t i = 0; i < n; ++i) {
-            const size_t slot = m_loadIds.size();
-            Persistent* obj = ReadObject(expected);
-            objs.push_back(obj);
-            // A new object took a slot after `slot`; a back-reference took none.
-            if (obj != nullptr && std::find(m_loadIds.begin() + static_cast<ptrdiff_t>(slot),
-                                            m_loadIds.end(), obj) != m_loadIds.end())
-                created.emplace_back(obj);
-        }
-    } catch (...) {
-        created.clear();
-        ForgetObjectsFrom(firstSlot);
-        throw;
-    }
-    for (auto& owned : created) owned.release();
+    for (uint32_t i = 0; i < n; ++i) objs.push_back(ReadObject(expected));
     return objs;
 }
 

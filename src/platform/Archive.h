@@ -49,6 +49,19 @@ public:
     virtual const ClassRecord* GetClassRecord() const;
     virtual void Serialize(Archive& ar);
 
+    // A load holds every object it creates until one holder adopts it.
+    // Objects that links share by reference count take the load's hold as
+    // a counted reference, so a link let go on the way never frees them.
+    virtual void HoldForLoad() {}
+    // A holder adopted the object: the load's hold becomes the holder's.
+    virtual void LoadHoldAdopted() {}
+    // A top-level read that created the object ended well and no holder
+    // adopted it yet. True when links hold it from now on, so that a failed
+    // load leaves it to them.
+    virtual bool LoadReadDone() { return false; }
+    // The load failed and no holder adopted the object: the load lets go.
+    virtual void ReleaseLoadHold() { delete this; }
+
     bool IsKindOf(const ClassRecord* record) const {
         return GetClassRecord()->IsDerivedFrom(record);
     }
@@ -133,17 +146,43 @@ public:
     std::string ReadString();
     uint32_t ReadCount();
     // Reads an object reference. A new object is created by class name and
-    // loads itself; a back-reference returns the object already read. The
-    // caller owns new objects as its format says; the archive never deletes.
-    // With `expected`, an object of another class is an ArchiveError.
+    // loads itself; a back-reference returns the object already read. With
+    // `expected`, an object of another class is an ArchiveError.
+    //
+    // Every object the load creates is held by the load until a holder
+    // calls Adopt on it; a link to it adopts nothing. When a load fails,
+    // the load lets go of every object no holder adopted, each exactly once
+    // and never while it is still being read: at the failed top-level read
+    // for what that read created, and when the archive goes for the rest
+    // but the objects top-level reads handed to their callers.
     Persistent* ReadObject(const ClassRecord* expected = nullptr);
     template <class T>
     T* ReadObjectAs() {
         // The macro form cannot paste a template parameter into a name.
         return static_cast<T*>(ReadObject(T::StaticClassRecord()));
     }
+    // Elements are held by the load like any object read; a holder adopts them.
     std::vector<Persistent*> ReadObjArray(const ClassRecord* expected = nullptr);
     std::vector<uint16_t> ReadWordArray();
+
+    // The holder takes an object this load read. An object has one owner:
+    // adopting one a holder already took is a load error. Null and objects
+    // this load did not create are ignored.
+    void Adopt(Persistent* obj);
+    // Whether this load created the object and no holder adopted it yet.
+    bool IsHeldByLoad(const Persistent* obj) const;
+    // The load lets go now of an object it holds that no holder will take;
+    // later references to it are load errors.
+    void Discard(Persistent* obj);
+    // The end of a load that ran without error: an object that no holder
+    // adopted (a caller keeping a top-level object adopts it too) was met
+    // only as a link and would belong to nobody, which is a load error.
+    void FinishLoad();
+    // The loader gives up after an error: every object no holder adopted,
+    // those handed to callers included, is let go now.
+    void AbandonLoad();
+    // Objects that are still held by this load.
+    size_t HeldCount() const;
 
     // The schema stored for the object being loaded now (versionable classes).
     uint32_t GetObjectSchema() const { return m_loadSchema; }
@@ -151,7 +190,24 @@ public:
     // An error that names what was being read and where.
     [[noreturn]] void Fail(const std::string& what) const;
 
+    // Records nested deeper than the stack of the calling thread holds are
+    // an ArchiveError naming the nesting, not a stack overflow.
+    static constexpr size_t kStackReserve = 256 * 1024;
+
 private:
+    struct HeldObject {
+        Persistent* obj;
+        size_t slot;  // its object id
+        bool adopted = false;
+        bool released = false;
+        bool handedOut = false;  // returned by a top-level read
+        bool leftToLinks = false;
+    };
+    void CheckStackRoom(bool loading) const;
+    // Lets go of every object created from `first` on that no holder
+    // adopted, with or without those handed to callers.
+    void ReleaseHeldFrom(size_t first, bool handedOutToo);
+    void ReleaseHeld(size_t i);
     void Need(size_t n, const char* what) const;
     // The next n bytes, checked to be there; the position moves past them.
     const uint8_t* Take(size_t n, const char* what);
@@ -173,6 +229,12 @@ private:
     std::vector<const void*> m_loadIds;  // id -> object or class record
     std::vector<bool> m_loadIdIsClass;
     std::map<const ClassRecord*, uint32_t> m_classSchemas;  // schema as stored
+    // Objects created by this load, in creation order, and where each is.
+    std::vector<HeldObject> m_held;
+    std::map<const Persistent*, size_t> m_heldIndex;
+    int m_readDepth = 0;
+    mutable bool m_failed = false;
+    int m_uncaughtAtStart = 0;
 };
 
 // Convenience streaming, for fields whose width the type fixes.

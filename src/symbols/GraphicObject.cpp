@@ -476,6 +476,8 @@ void ReadOwnedObjects(Archive& ar, const ClassRecord* expected, const char* what
         if (!NextObjectIsNew(ar)) {
             ar.Fail(std::string("entry of ") + what + " is empty or refers to another object");
         }
-        take(std::unique_ptr<Persistent>(ar.ReadObject(expected)));
+        Persistent* obj = ar.ReadObject(expected);
+        ar.Adopt(obj);
+        take(std::unique_ptr<Persistent>(obj));
     }
 }

@@ -170,25 +170,17 @@ void CSymbol::ReadGraphicLists(Archive& ar) {
     const uint32_t drawn = checkedCount("symbol graphics");
     m_drawingList.reserve(drawn);
     for (uint32_t i = 0; i < drawn; ++i) {
-        const bool isNew = NextObjectIsNew(ar);
-        std::unique_ptr<Persistent> obj(ar.ReadObject(Z9_CLASS(TGraphicObject)));
-        if (obj && !isNew) {
-            obj.release();  // owned where it was first read
-            ar.Fail("symbol graphic listed twice");
-        }
-        m_drawingList.emplace_back(static_cast<TGraphicObject*>(obj.release()));
+        Persistent* obj = ar.ReadObject(Z9_CLASS(TGraphicObject));
+        // A graphic listed twice, or one a group owns, would be freed twice.
+        ar.Adopt(obj);
+        m_drawingList.emplace_back(static_cast<TGraphicObject*>(obj));
     }
     // Each id names a graphic of the drawing list; anything else would be
     // owned by no one.
     const uint32_t ids = checkedCount("symbol ids");
     m_idTable.reserve(ids);
     for (uint32_t i = 0; i < ids; ++i) {
-        const bool isNew = NextObjectIsNew(ar);
         Persistent* obj = ar.ReadObject(Z9_CLASS(TGraphicObject));
-        if (isNew) {
-            delete obj;
-            ar.Fail("symbol id names a graphic outside the drawing list");
-        }
         auto* graphic = static_cast<TGraphicObject*>(obj);
         if (graphic != nullptr &&
             std::none_of(m_drawingList.begin(), m_drawingList.end(),

@@ -510,10 +510,86 @@ TEST_F(ArchiveTest, EveryTruncationFails) {
     }
     for (size_t n = 0; n < full.size(); ++n) {
         SCOPED_TRACE(n);
-        Archive in(std::span<const uint8_t>(full.data(), n));
-        EXPECT_THAT(ErrorText<ArchiveError>([&] { readAll(in); }), Optional(HasSubstr("truncated")))
-            << "a truncated archive loaded";
+        {
+            // The failed load frees what only links reached when the archive goes.
+            Archive in(std::span<const uint8_t>(full.data(), n));
+            EXPECT_THAT(ErrorText<ArchiveError>([&] { readAll(in); }),
+                        Optional(HasSubstr("truncated")))
+                << "a truncated archive loaded";
+        }
         FreeAll();
+    }
+}
+
+// A holder that owns what it reads: it adopts each child and frees them.
+class ArcTOwner : public Tracked {
+    Z9_DECLARE_SERIAL(ArcTOwner)
+public:
+    std::vector<std::unique_ptr<Persistent>> owned;
+    Persistent* link = nullptr;
+    void Serialize(Archive& ar) override {
+        if (ar.IsStoring()) return;
+        for (Persistent* child : ar.ReadObjArray()) {
+            ar.Adopt(child);
+            owned.emplace_back(child);
+        }
+        link = ar.ReadObject();
+    }
+};
+Z9_IMPLEMENT_SERIAL(ArcTOwner, Persistent, 1)
+
+// One owner per object: a second owning reference is a load error, and
+// whatever a failed load created is freed once, links included; a load that
+// ends with an object only linked to reports it.
+TEST_F(ArchiveTest, EachObjectHasOneOwnerAndAFailedLoadFreesTheRest) {
+    const Bytes owner = NewClassRecord(1, "ArcTOwner");  // class 1, object 2
+    const Bytes leaf = NewClassRecord(1, "ArcTLeaf");    // class 3, object 4
+    struct Case {
+        const char* what;
+        Bytes body;         // after the owner's record tag
+        Bytes next;         // a second top-level record, if any
+        bool finish;        // the loader ends the load with FinishLoad
+        const char* error;  // substring of the error, or null for a clean load
+    };
+    Bytes ownedTwice = {2, 0};  // two children: a new leaf, then the same leaf again
+    Append(ownedTwice, leaf);
+    Append(ownedTwice, {9, 0, 0, 0, 0x04, 0x00, 0x00, 0x00});
+    Bytes linkOnly = {0, 0};  // no children; the link is a new leaf nobody owns
+    Append(linkOnly, leaf);
+    Append(linkOnly, {1, 0, 0, 0});
+    Bytes ownedThenLink = {1, 0};  // one child, then a link back to it
+    Append(ownedThenLink, leaf);
+    Append(ownedThenLink, {3, 0, 0, 0, 0x04, 0x00});
+    const Case cases[] = {
+        {"child owned twice", ownedTwice, {}, false, "another holder already owns it"},
+        {"only linked to", linkOnly, {}, true, "belongs to no list"},
+        {"linked, then the load fails", linkOnly, NewClassRecord(1, "CNoSuchThing"), false,
+         "unknown class name"},
+        {"owned and linked", ownedThenLink, {}, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = owner;
+        Append(bytes, c.body);
+        Append(bytes, c.next);
+        std::unique_ptr<Persistent> root;
+        std::optional<std::string> error = ErrorText<ArchiveError>([&] {
+            Archive in(bytes);
+            root.reset(in.ReadObject());
+            in.Adopt(root.get());
+            if (c.finish) in.FinishLoad();
+            if (!in.AtEnd()) in.ReadObject();
+        });
+        if (c.error == nullptr) {
+            EXPECT_EQ(error, std::nullopt);
+            ASSERT_NE(root, nullptr);
+            auto* loaded = static_cast<ArcTOwner*>(root.get());
+            EXPECT_EQ(loaded->link, loaded->owned.at(0).get());
+        } else {
+            EXPECT_THAT(error, Optional(HasSubstr(c.error)));
+        }
+        root.reset();
+        EXPECT_EQ(Live(), std::set<Persistent*>{}) << "an object outlived its load or its owner";
     }
 }
 
