@@ -36,6 +36,8 @@ public:
     ~CBehPin() override;
 
     void Serialize(Archive& ar) override;
+    // The behavior whose pin list names a pin adopts it.
+    bool HoldForLoad() override { return true; }
     // One line naming the pin's fields, for wire and model dumps.
     virtual std::string Dump() const;
     // Every member, owner and current wire included, but the count (0) and

@@ -29,6 +29,8 @@ public:
     bool DiffersFrom(const CParmDefn& other) const;
 
     void Serialize(Archive& ar) override;
+    // The model type that lists a definition adopts it.
+    bool HoldForLoad() override { return true; }
 
     // A value slot exists for it: settable and not an alias.
     bool IsSettable() const { return (m_flags & kSettable) && !(m_flags & kRedundant); }

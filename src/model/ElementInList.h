@@ -26,6 +26,8 @@ public:
 
     // Base record: the list index as 32 bits.
     void Serialize(Archive& ar) override;
+    // Element arrays and the other holders of elements adopt them.
+    bool HoldForLoad() override { return true; }
     // An element no holder adopted goes the way its holders let it go.
     void ReleaseLoadHold() override { Release(); }
     // True once when the load that created the element counted the

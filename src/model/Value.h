@@ -135,6 +135,8 @@ public:
     // --- archive forms ------------------------------------------------------
     // The object record.
     void Serialize(Archive& ar) override;
+    // The holders of values (models, behaviors) adopt them.
+    bool HoldForLoad() override { return true; }
     // The stream record, for values archived as members.
     void StoreStream(Archive& ar) const;
     void LoadStream(Archive& ar);

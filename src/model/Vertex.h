@@ -39,9 +39,10 @@ public:
     // Segment ends and pins count their links to a vertex, so the load's
     // hold is counted too, and becomes the vertex list's counted reference
     // once the list adopts it.
-    void HoldForLoad() override {
+    bool HoldForLoad() override {
         m_refCount = 1;
         m_loadCounted = true;
+        return true;
     }
     void LoadHoldAdopted() override {
         if (m_loadCounted) return;

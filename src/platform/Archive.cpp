@@ -330,9 +330,15 @@ Persistent* Archive::ReadObject(const ClassRecord* expected) {
     Persistent* obj = cls->create();
     const size_t held = m_held.size();
     const size_t slot = m_loadIds.size();
-    m_held.push_back({obj, slot});
-    m_heldIndex[obj] = held;
-    obj->HoldForLoad();
+    // An object whose holders do not adopt belongs to whoever reads it, as
+    // soon as its own read ends well; a failed read frees it here.
+    std::unique_ptr<Persistent> unheld;
+    if (obj->HoldForLoad()) {
+        m_held.push_back({obj, slot});
+        m_heldIndex[obj] = held;
+    } else {
+        unheld.reset(obj);
+    }
     m_loadIds.push_back(obj);
     m_loadIdIsClass.push_back(false);
     const uint32_t saved = m_loadSchema;
@@ -347,16 +353,18 @@ Persistent* Archive::ReadObject(const ClassRecord* expected) {
         --m_readDepth;
         ForgetObjectsFrom(slot);
         m_loadSchema = saved;
+        unheld.reset();
         if (m_readDepth == 0) {
             m_failed = true;
             ReleaseHeldFrom(held, false);
         }
         throw;
     }
+    unheld.release();
     --m_readDepth;
     m_loadSchema = saved;
     if (m_readDepth == 0) {
-        m_held[held].handedOut = true;
+        if (held < m_held.size() && m_held[held].obj == obj) m_held[held].handedOut = true;
         for (size_t i = held; i < m_held.size(); ++i) {
             HeldObject& h = m_held[i];
             if (!h.adopted && !h.released && !h.leftToLinks) h.leftToLinks = h.obj->LoadReadDone();
@@ -457,7 +465,28 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
         Fail("truncated archive reading OBJARRAY");
     std::vector<Persistent*> objs;
     objs.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) objs.push_back(ReadObject(expected));
+    // Elements of classes the load does not hold belong to nobody until the
+    // array is returned: a failure part-way frees those this array created
+    // (not back-references to objects loaded before it).
+    const size_t firstSlot = m_loadIds.size();
+    std::vector<std::unique_ptr<Persistent>> created;
+    try {
+        for (uint32_t i = 0; i < n; ++i) {
+            const size_t slot = m_loadIds.size();
+            Persistent* obj = ReadObject(expected);
+            objs.push_back(obj);
+            // A new object took a slot from `slot` on; a back-reference took none.
+            if (obj != nullptr && !m_heldIndex.contains(obj) &&
+                std::find(m_loadIds.begin() + static_cast<ptrdiff_t>(slot), m_loadIds.end(),
+                          obj) != m_loadIds.end())
+                created.emplace_back(obj);
+        }
+    } catch (...) {
+        created.clear();
+        ForgetObjectsFrom(firstSlot);
+        throw;
+    }
+    for (auto& owned : created) owned.release();
     return objs;
 }
 

@@ -49,10 +49,11 @@ public:
     virtual const ClassRecord* GetClassRecord() const;
     virtual void Serialize(Archive& ar);
 
-    // A load holds every object it creates until one holder adopts it.
+    // A load holds every object it creates until one holder adopts it, for
+    // classes whose holders adopt what they read (they answer true here).
     // Objects that links share by reference count take the load's hold as
     // a counted reference, so a link let go on the way never frees them.
-    virtual void HoldForLoad() {}
+    virtual bool HoldForLoad() { return false; }
     // A holder adopted the object: the load's hold becomes the holder's.
     virtual void LoadHoldAdopted() {}
     // A top-level read that created the object ended well and no holder

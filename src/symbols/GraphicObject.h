@@ -70,6 +70,8 @@ public:
     ~TGraphicObject() override;
 
     void Serialize(Archive& ar) override;
+    // The symbol or group that lists a graphic adopts it.
+    bool HoldForLoad() override { return true; }
 
     virtual bool IsTemporary() const { return false; }
     virtual bool IsDrawable() const { return true; }

@@ -510,21 +510,26 @@ TEST_F(ArchiveTest, EveryTruncationFails) {
     }
     for (size_t n = 0; n < full.size(); ++n) {
         SCOPED_TRACE(n);
-        {
-            // The failed load frees what only links reached when the archive goes.
-            Archive in(std::span<const uint8_t>(full.data(), n));
-            EXPECT_THAT(ErrorText<ArchiveError>([&] { readAll(in); }),
-                        Optional(HasSubstr("truncated")))
-                << "a truncated archive loaded";
-        }
+        Archive in(std::span<const uint8_t>(full.data(), n));
+        EXPECT_THAT(ErrorText<ArchiveError>([&] { readAll(in); }), Optional(HasSubstr("truncated")))
+            << "a truncated archive loaded";
         FreeAll();
     }
 }
+
+// A leaf whose holders adopt it, so the load holds it until then.
+class ArcTHeldLeaf : public ArcTLeaf {
+    Z9_DECLARE_SERIAL(ArcTHeldLeaf)
+public:
+    bool HoldForLoad() override { return true; }
+};
+Z9_IMPLEMENT_SERIAL(ArcTHeldLeaf, ArcTLeaf, 1)
 
 // A holder that owns what it reads: it adopts each child and frees them.
 class ArcTOwner : public Tracked {
     Z9_DECLARE_SERIAL(ArcTOwner)
 public:
+    bool HoldForLoad() override { return true; }
     std::vector<std::unique_ptr<Persistent>> owned;
     Persistent* link = nullptr;
     void Serialize(Archive& ar) override {
@@ -542,8 +547,8 @@ Z9_IMPLEMENT_SERIAL(ArcTOwner, Persistent, 1)
 // whatever a failed load created is freed once, links included; a load that
 // ends with an object only linked to reports it.
 TEST_F(ArchiveTest, EachObjectHasOneOwnerAndAFailedLoadFreesTheRest) {
-    const Bytes owner = NewClassRecord(1, "ArcTOwner");  // class 1, object 2
-    const Bytes leaf = NewClassRecord(1, "ArcTLeaf");    // class 3, object 4
+    const Bytes owner = NewClassRecord(1, "ArcTOwner");    // class 1, object 2
+    const Bytes leaf = NewClassRecord(1, "ArcTHeldLeaf");  // class 3, object 4
     struct Case {
         const char* what;
         Bytes body;         // after the owner's record tag
