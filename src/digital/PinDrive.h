@@ -4,6 +4,7 @@
 // digital kernel's models implement it; the wires' value resolution calls it.
 
 class CModelPin;
+class CDigitalModel;
 
 // Levels -2 to 1 and strengths 0 to 4 are wire values; anything else is
 // reported with " Error In wire value" and answers false.
@@ -20,4 +21,6 @@ public:
     virtual void SetPinInput(CModelPin* pin, int level, int strength, bool& changed) = 0;
     // Stores the pin's input without reporting a change.
     virtual void SetPinInputQuiet(CModelPin* pin, int level, int strength) = 0;
+    // The kernel's model behind this drive, for the evaluation list.
+    virtual CDigitalModel* GetDigitalModel() { return nullptr; }
 };

@@ -364,9 +364,7 @@ CWire* CCktDoc::FindWireByName(const std::string& name) const {
 
 void CCktDoc::AddToEvalList(CModelLink* model) {
     if (model == nullptr) return;
-    if (std::find(m_evalList.begin(), m_evalList.end(), model) == m_evalList.end()) {
-        m_evalList.push_back(model);
-    }
+    if (m_evalMembers.insert(model).second) m_evalList.push_back(model);
 }
 
 // ---- after loading ------------------------------------------------------------------

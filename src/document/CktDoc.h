@@ -2,11 +2,16 @@
 // The circuit document: it owns the element arrays of one circuit and the
 // wiring, editing and display state that the elements read and write.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "digital/PinEvent.h"
 #include "model/MyObArray.h"
+#include "model/Value.h"
+#include "model/WireValue.h"
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 
@@ -19,6 +24,7 @@ class CModelLink;
 class CCktView;
 class CPartBase;
 class CPrimitiveModel;
+class CDigitalModel;
 
 class CCktDoc {
 public:
@@ -136,6 +142,70 @@ public:
     int32_t m_showPadNames = 0;
     int32_t m_use_x_for_noModelPins = 0;
 
+    // ---- digital simulation options ----
+    // Initial state: 0 strong low, 1 resistive high, 2 weak unknowns, 3
+    // random (1,r) and (0,s), 4 the custom value.
+    int32_t initialConditionMode = 2;
+    CWireValue customInitialValue;
+    int32_t overrideInitialConditions = 0;
+    int32_t overrideDelays = 0;
+    // Default propagation delays: 0 minimum, 1 typical, 2 maximum, 3 custom.
+    int32_t delayMode = 1;
+    CValue customTplh;
+    CValue customTphl;
+    int32_t conflictAfterViolation = 1;
+    int32_t alertViolations = 1;
+    int32_t useHL = 0;
+    COLORREF lowWireColor = RGB(0, 0, 0);
+    COLORREF highWireColor = RGB(0, 0, 0);
+    COLORREF wireColor = 0x00FF00;
+    COLORREF undrivenWireColor = 0x7D7D7D;
+
+    // ---- digital simulation kernel (src/digital/DigitalRun.cpp) ----
+    // Time in ticks of 0.1 ns.
+    int64_t digitalTime = 0;
+    // The step in ticks, as an integer value.
+    CValue stepInterval{"200", kValueInteger, -1};
+    CPinEventQueue eventQueue;
+    bool digitalResetting = false;
+    bool portInputChanged = false;
+    bool maxTimeExceeded = false;
+    // Set by edits: the next step or input change prepares the run again.
+    bool circuitChangedSinceRun = false;
+    bool modelsChangedSinceRun = false;
+    // The schematic editor's state (4 idle) and its unfinished edit.
+    int32_t editorState = 4;
+    bool editPending = false;
+    // The random bits of the random initial state; tests script them.
+    std::function<int()> randomBitSource;
+    int NextRandomBit();
+
+    // Wires whose drivers may have changed, each once.
+    void AddToCOSList(CWire* wire);
+    const std::vector<CWire*>& GetCOSList() const { return m_cosList; }
+    void ClearCOSList();
+    void ClearEvalList();
+    // Brings wires and models to rest at the current time.
+    void SettleDigitalState();
+    // Takes every due event off the queue and applies it.
+    void UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip);
+    virtual void StepDigitalSim();
+    // Flag 0 (the Reset commands) leaves the reset pins' wires off the
+    // change-of-state list; flag 1 (after loading) puts them on it.
+    virtual void ResetDigitalSim(int queueFlag);
+    // After edits: every wire resolved and pushed, every model evaluated,
+    // then a settle.
+    virtual bool RefreshDigitalSim(bool updateWires, bool evaluate);
+    virtual bool IsSubcircuitDocument() const { return false; }
+    void ResolveAllWires();
+    void PushAllWiresToInputs();
+    void PushAllWiresToDrivers();
+    void ResolveCOSWires();
+    // Deselects every part and selects this one alone.
+    void SelectOnly(CPartBase* part);
+    // Calls `visit` with each part that has a digital model, in list order.
+    void ForEachDigitalPart(const std::function<void(CPartBase&, CDigitalModel&)>& visit);
+
     // Display settings the text letters draw with.
     LogFont textFont;
     COLORREF textColor = RGB(0, 0, 0);
@@ -165,6 +235,16 @@ private:
     CUndoGroup* m_undoGroup = nullptr;
     bool m_modified = false;
     std::vector<CModelLink*> m_evalList;
+    std::unordered_set<const CModelLink*> m_evalMembers;
+    std::vector<CWire*> m_cosList;
+    std::unordered_set<const CWire*> m_cosMembers;
+    bool m_settling = false;
+
+    // One evaluation pass over the evaluation list; false when the abort
+    // flag ended it.
+    void EvaluateListed();
+    // The 100-iteration question; true when the user aborts.
+    bool AskOverIterations(int& iterations);
 };
 
 // The document whose file is being read, for records that name the

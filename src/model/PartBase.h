@@ -13,6 +13,7 @@
 
 class CLetter;
 class CModelPin;
+class CDigitalModel;
 
 class CPartBase : public CElementInList {
     Z9_DECLARE_DYNAMIC(CPartBase)
@@ -30,6 +31,14 @@ public:
     // The simulation model pin that the internal pin of group 0 at `index`
     // stands for, or null.
     virtual CModelPin* GetModelPinFor(int index) const { return nullptr; }
+
+    // The part's digital simulation model, or null; the digital kernel
+    // resets, evaluates and reports through it.
+    virtual CDigitalModel* GetDigitalModel() const { return nullptr; }
+    // The device name (the part title) a violation report names.
+    virtual std::string GetDeviceName() const { return {}; }
+    virtual bool IsSubcircuitPart() const { return false; }
+    virtual bool IsSkippedByEdif() const { return false; }
 
     CIntPins* GetIntPins() const { return m_intPins.get(); }
     CExtPins* GetExtPins() const { return m_extPins.get(); }

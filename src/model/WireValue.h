@@ -36,6 +36,8 @@ public:
     CWireValue& operator=(const CWireValue&) = default;
 
     void Serialize(Archive& ar) override;
+    // Its readers copy the record and let the load free it.
+    bool HoldForLoad() override { return true; }
 
     std::string GetText() const;
     // Shows "illegal wire value" / "illegal wire strength" for characters it

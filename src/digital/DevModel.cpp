@@ -1,0 +1,180 @@
+#include "digital/DevModel.h"
+
+#include <algorithm>
+
+#include "digital/DigitalRun.h"
+#include "digital/PinEvent.h"
+#include "digitalmodels/ModelPin.h"
+#include "document/CktDoc.h"
+#include "model/PartBase.h"
+#include "platform/Ui.h"
+
+Z9_IMPLEMENT_SERIAL(TDevModel, CDigitalModel, 0x80000000u)
+
+namespace {
+
+constexpr int64_t kSuspiciousDelay = 1000000;
+
+}  // namespace
+
+TDevModel::TDevModel() { TDevModel::SetDefaults(); }
+
+void TDevModel::SetDefaults() {
+    CDigitalModel::SetDefaults();
+    m_baseClass = kBaseDevModel;
+}
+
+// ---- pin access -------------------------------------------------------------------------
+
+int TDevModel::GetInputLevel(const TModelPin* pin) {
+    return pin->isInverted != 0 ? Inverted(pin->inputLevel) : pin->inputLevel;
+}
+
+int TDevModel::GetInputLevelByName(const std::string& name) const {
+    const TModelPin* pin = FindModelPin(name);
+    return pin == nullptr ? -1 : GetInputLevel(pin);
+}
+
+void TDevModel::SetOutput(TModelPin* pin, int level, int strength) {
+    SetOutputLevel(pin, level);
+    pin->newStrength = strength;
+}
+
+void TDevModel::SetOutputLevel(TModelPin* pin, int level) {
+    pin->newLevel = pin->isInverted != 0 ? Inverted(level) : level;
+}
+
+void TDevModel::CountInputLevels(int& ones, int& zeros, int& others) const {
+    ones = zeros = others = 0;
+    for (int i = 0; i < GetPinCount(); ++i) {
+        const TModelPin* pin = GetModelPin(i);
+        if (pin == nullptr || pin->IsOutput()) continue;
+        if (pin->inputLevel == 1) {
+            ++ones;
+        } else if (pin->inputLevel == 0) {
+            ++zeros;
+        } else {
+            ++others;
+        }
+    }
+}
+
+int64_t TDevModel::ReadPinsNumber(const std::vector<TModelPin*>& pins) {
+    if (pins.empty()) return -1;
+    // Weights and sums in unsigned 64 bits: a list of 32 pins or more does
+    // not overflow, and a -2 level enters as -2 x 2^i.
+    uint64_t sum = 0, weight = 1;
+    for (const TModelPin* pin : pins) {
+        if (pin->driveLevel == -1) return -1;
+        sum += static_cast<uint64_t>(static_cast<int64_t>(pin->driveLevel)) * weight;
+        weight <<= 1;
+    }
+    return static_cast<int64_t>(sum);
+}
+
+int32_t TDevModel::ReadPinsNumber32(const std::vector<TModelPin*>& pins) {
+    uint32_t sum = 0, weight = 1;
+    for (const TModelPin* pin : pins) {
+        if (pin->scheduledLevel == -1) return -1;
+        sum += static_cast<uint32_t>(pin->scheduledLevel) * weight;
+        weight <<= 1;
+    }
+    return static_cast<int32_t>(sum);
+}
+
+void TDevModel::DrivePinsFromNumber(int64_t value, const std::vector<TModelPin*>& pins) {
+    if (value == -1) {
+        for (TModelPin* pin : pins) {
+            pin->newLevel = -1;
+            pin->newStrength = 3;
+        }
+        return;
+    }
+    if (value < 0) return;
+    for (size_t i = pins.size(); i-- > 0;) {
+        // Weights of 2^63 and above exceed any value.
+        const bool set = i < 63 && (static_cast<uint64_t>(value) >> i) != 0;
+        pins[i]->newLevel = set ? 1 : 0;
+        pins[i]->newStrength = 3;
+        if (set) value -= int64_t{1} << i;
+    }
+}
+
+// ---- scheduling -------------------------------------------------------------------------
+
+void TDevModel::PropagateOutputs(CCktDoc* doc) {
+    m_pDoc = doc;
+    for (int i = 0; i < GetPinCount(); ++i) {
+        TModelPin* pin = GetModelPin(i);
+        if (pin == nullptr || pin->GetKind() == kDirectionInput) continue;
+        if (pin->newLevel == pin->scheduledLevel && pin->newStrength == pin->scheduledStrength) {
+            continue;
+        }
+        pin->scheduledLevel = pin->newLevel;
+        pin->scheduledStrength = pin->newStrength;
+        if (m_defectsEnabled != 0 && pin->defectValue.valid != 0) {
+            pin->scheduledLevel = static_cast<int8_t>(pin->defectValue.level);
+            pin->scheduledStrength = pin->defectValue.strength;
+        }
+        ScheduleOutput(pin, i, doc);
+    }
+}
+
+void TDevModel::ScheduleOutput(TModelPin* pin, int, CCktDoc* doc) {
+    const int64_t rise = pin->GetTplhTicks();
+    const int64_t fall = pin->GetTphlTicks();
+    const int64_t larger = std::max(rise, fall);
+    int64_t delay = larger;
+    if (pin->scheduledLevel == 0) {
+        delay = fall;
+    } else if (pin->scheduledLevel == 1) {
+        delay = rise;
+    } else if (pin->scheduledLevel < 0) {
+        delay = pin->driveLevel == 0 ? rise : pin->driveLevel == 1 ? fall : larger;
+    }
+    if (delay > kSuspiciousDelay || delay < 0) {
+        ReportViolation("(Suspicious time delay.  It is over 1,000,000.)");
+    }
+    if (doc == nullptr) return;
+    pin->scheduledTime = doc->digitalTime + delay;
+    auto* event =
+        new CPinEvent(pin, pin->scheduledLevel, pin->scheduledStrength, pin->scheduledTime);
+    doc->eventQueue.ScheduleEvent(event);
+}
+
+// ---- violations ---------------------------------------------------------------------------
+
+std::string TDevModel::DescribeDevice() const {
+    std::string text = m_partName;
+    CPartBase* part = GetOwnerPart();
+    if (part != nullptr && !part->IsSubcircuitPart()) {
+        text = m_partName + " (" + part->GetDeviceName() + ")";
+    }
+    for (const CBehavior* outer = m_parent; outer != nullptr; outer = outer->m_parent) {
+        text += " within " + outer->m_partName + " (" + outer->GetModelName() + ")";
+    }
+    return text;
+}
+
+void TDevModel::ReportViolation(const std::string& what) {
+    CCktDoc* doc = m_pDoc;
+    const int savedRunMode = doc != nullptr ? doc->digitalRunMode : 0;
+    if (doc != nullptr) doc->digitalRunMode = kRunStopped;
+    if (DigitalAbortFlag) return;
+    const std::string text =
+        what + " violation in device " + DescribeDevice() +
+        ".\nSee Digital Simulation Options in the Simulation Menu for error reporting and "
+        "processing options.\nContinue with Simulation?";
+    if (doc == nullptr || doc->alertViolations != 0) {
+        if (ShowMessage(text, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::No) {
+            DigitalAbortFlag = true;
+            return;
+        }
+    }
+    if (doc == nullptr) return;
+    doc->digitalRunMode = savedRunMode;
+    if (savedRunMode == kRunGo) doc->RestartStepTimer(1);
+    if (savedRunMode == kRunGoSlowly) doc->RestartStepTimer(750);
+    CPartBase* part = GetOwnerPart();
+    if (part != nullptr && !doc->IsSubcircuitDocument()) doc->SelectOnly(part);
+}

@@ -1,0 +1,475 @@
+#include "digital/DigitalModel.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "digital/DigitalTypes.h"
+#include "digital/PinEvent.h"
+#include "digital/ValueRecords.h"
+#include "digitalmodels/ModelPin.h"
+#include "document/CktDoc.h"
+#include "model/PartBase.h"
+#include "model/TextUtil.h"
+#include "model/Wire.h"
+#include "platform/FileVersion.h"
+#include "platform/NameCompare.h"
+#include "platform/Ui.h"
+
+Z9_IMPLEMENT_SERIAL(CDigitalModel, CBehavior, 0x80000000u)
+
+namespace {
+
+TModelPin* AsModelPin(CModelPin* pin) {
+    return pin != nullptr && pin->IsDigitalModelPin() ? static_cast<TModelPin*>(pin) : nullptr;
+}
+
+// A level byte of a stored wire value is a signed byte.
+int LevelOfByte(uint8_t byte) { return static_cast<int8_t>(byte); }
+
+constexpr const char* kLineEnd = "\r\n";
+
+}  // namespace
+
+CDigitalModel::CDigitalModel() { SetDefaults(); }
+
+CDigitalModel::CDigitalModel(const CDigitalModel& other)
+    : CBehavior(other),
+      CDigitalPinDrive(),
+      useDeviceDelays(other.useDeviceDelays),
+      useDeviceInitialConditions(other.useDeviceInitialConditions),
+      capIn(other.capIn),
+      cpd(other.cpd),
+      staticI(other.staticI),
+      iih(other.iih),
+      iil(other.iil),
+      ioh(other.ioh),
+      iol(other.iol),
+      storedText(other.storedText),
+      storedByte(other.storedByte),
+      copiedByte(other.copiedByte),
+      storedWord(other.storedWord),
+      libraryClass(other.libraryClass),
+      libraryName(other.libraryName),
+      m_baseClass(other.m_baseClass) {}
+
+CDigitalModel::~CDigitalModel() = default;
+
+void CDigitalModel::SetDefaults() {
+    m_modelClass = 0;
+    m_group = 4;
+    evaluationCount = 0;
+    outputChangeCount = 0;
+    ioh.Parse("-1");
+    iol.Parse("1");
+    m_baseClass = kBaseDigitalModel;
+}
+
+// ---- pins -------------------------------------------------------------------------
+
+TModelPin* CDigitalModel::GetModelPin(int i) const {
+    if (i < 0 || i >= static_cast<int>(m_pins.size())) return nullptr;
+    return AsModelPin(m_pins[static_cast<size_t>(i)]);
+}
+
+TModelPin* CDigitalModel::FindModelPin(const std::string& name) const {
+    // Device models look their pins up at every evaluation; the cache is
+    // checked against the pin list, which the dialogs and loaders replace.
+    if (m_pinCacheKey != m_pins.data() || m_pinCacheCount != m_pins.size()) {
+        m_pinCache.clear();
+        m_pinCacheKey = m_pins.data();
+        m_pinCacheCount = m_pins.size();
+    }
+    for (const auto& [key, pin] : m_pinCache) {
+        if (key == name) {
+            const bool stillHere = std::find(m_pins.begin(), m_pins.end(), pin) != m_pins.end();
+            if (pin == nullptr || (stillHere && SameNameNoCase(pin->GetName(), name))) return pin;
+            break;
+        }
+    }
+    TModelPin* found = AsModelPin(FindPin(name));
+    std::erase_if(m_pinCache, [&name](const auto& entry) { return entry.first == name; });
+    m_pinCache.emplace_back(name, found);
+    return found;
+}
+
+void CDigitalModel::DefaultPinNames() {
+    const DigitalTypeEntry* type = LookupDigitalType(GetTypeId());
+    if (type == nullptr) return;
+    const size_t n = std::min(type->pinNames.size(), m_pins.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (m_pins[i] == nullptr) continue;
+        m_pins[i]->m_name = type->pinNames[i];
+        m_pins[i]->m_alias = type->pinNames[i];
+    }
+}
+
+void CDigitalModel::BuildPinsFromTypeTable() {
+    const DigitalTypeEntry* type = LookupDigitalType(GetTypeId());
+    if (type == nullptr) return;
+    ReleasePins();
+    for (size_t i = 0; i < type->pinNames.size(); ++i) {
+        AdoptPin(new TModelPin(type->pinNames[i], static_cast<int32_t>(i)));
+    }
+}
+
+TModelPin* CDigitalModel::AddModelPin(const std::string& name, int32_t kind) {
+    auto* pin = new TModelPin(name, static_cast<int32_t>(m_pins.size()));
+    pin->SetKind(kind);
+    AdoptPin(pin);
+    return pin;
+}
+
+// ---- pin and wire exchange ------------------------------------------------------------
+
+void CDigitalModel::GetPinDrive(CModelPin* modelPin, int& level, int& strength) {
+    TModelPin* pin = AsModelPin(modelPin);
+    if (pin == nullptr) return;
+    CheckWireValue(pin->driveLevel, pin->driveStrength);
+    level = pin->driveLevel;
+    strength = pin->driveStrength;
+}
+
+void CDigitalModel::SetPinInput(CModelPin* modelPin, int level, int strength, bool& changed) {
+    TModelPin* pin = AsModelPin(modelPin);
+    if (pin == nullptr) return;
+    CheckWireValue(level, strength);
+    changed = (pin->inputLevel != level || pin->inputStrength != strength) && !pin->IsOutput();
+    pin->inputLevel = level;
+    pin->inputStrength = strength;
+}
+
+void CDigitalModel::SetPinInputQuiet(CModelPin* modelPin, int level, int strength) {
+    TModelPin* pin = AsModelPin(modelPin);
+    if (pin == nullptr) return;
+    CheckWireValue(level, strength);
+    pin->inputLevel = level;
+    pin->inputStrength = strength;
+}
+
+// ---- reset and events ---------------------------------------------------------------------
+
+void InitialStateOfOption(int option, const CCktDoc* doc, int& level, int& strength) {
+    switch (option) {
+        case 0:
+            level = 0;
+            strength = 3;
+            break;
+        case 1:
+            level = 1;
+            strength = 2;
+            break;
+        case 2:
+        case 3:
+            level = -2;
+            strength = 0;
+            break;
+        case 4:
+            level = doc != nullptr ? LevelOfByte(doc->customInitialValue.level) : -1;
+            strength = doc != nullptr ? doc->customInitialValue.strength : 0;
+            break;
+        default:
+            level = -1;
+            strength = 0;
+            break;
+    }
+}
+
+void CDigitalModel::QueuePinWires(TModelPin& pin, CCktDoc* doc) const {
+    if (doc == nullptr) return;
+    if (CWire* wire = pin.GetFirstWire()) doc->AddToCOSList(wire);
+    if (CWire* wire = pin.GetCurrentWire()) doc->AddToCOSList(wire);
+}
+
+void CDigitalModel::ResetPin(TModelPin& pin, CCktDoc* doc, bool doNotQueue, int optionLevel,
+                             int optionStrength, bool randomPerPin) {
+    int level = optionLevel, strength = optionStrength;
+    const bool ownInitial = doc != nullptr && doc->overrideInitialConditions == 0 &&
+                            useDeviceInitialConditions && pin.initialValue.valid != 0;
+    if (ownInitial) {
+        level = LevelOfByte(pin.initialValue.level);
+        strength = pin.initialValue.strength;
+    } else {
+        if (randomPerPin) {
+            const int bit = doc->NextRandomBit() & 1;
+            level = bit;
+            strength = bit == 0 ? 3 : 2;
+        }
+        if (pin.GetKind() == kDirectionBidirectional) strength = 1;
+    }
+    if (m_defectsEnabled != 0 && pin.defectValue.valid != 0) {
+        level = LevelOfByte(pin.defectValue.level);
+        strength = pin.defectValue.strength;
+    }
+    pin.driveLevel = pin.scheduledLevel = pin.newLevel = pin.inputLevel = level;
+    pin.previousInputLevel = level;
+    pin.driveStrength = pin.scheduledStrength = pin.newStrength = pin.inputStrength = strength;
+    if (!doNotQueue) QueuePinWires(pin, doc);
+}
+
+void CDigitalModel::ResetState(CCktDoc* doc, DrawContext*, bool doNotQueue) {
+    evaluationCount = 0;
+    outputChangeCount = 0;
+    const int option = doc != nullptr ? doc->initialConditionMode : 2;
+    int level = -2, strength = 0;
+    InitialStateOfOption(option, doc, level, strength);
+    constexpr int kPortType = 165;
+    for (CBehPin* behPin : m_pins) {
+        TModelPin* pin = AsModelPin(behPin);
+        if (pin == nullptr) continue;
+        if (pin->GetKind() == kDirectionInput) {
+            pin->driveLevel = pin->scheduledLevel = pin->newLevel = pin->inputLevel = -2;
+            pin->previousInputLevel = -2;
+            pin->driveStrength = pin->scheduledStrength = pin->newStrength = 0;
+            pin->inputStrength = 0;
+            pin->scheduledTime = -1;
+        } else if (pin->GetKind() == kDirectionOutput && GetTypeId() == kPortType) {
+            pin->driveLevel = pin->scheduledLevel = pin->newLevel = pin->inputLevel = 0;
+            pin->previousInputLevel = 0;
+            pin->driveStrength = pin->scheduledStrength = pin->newStrength = 3;
+            pin->inputStrength = 3;
+        } else {
+            ResetPin(*pin, doc, doNotQueue, level, strength, option == 3 && doc != nullptr);
+        }
+    }
+}
+
+void CDigitalModel::ApplyEvent(CPinEvent* event, CCktDoc* doc, DrawContext* dc) {
+    TModelPin* pin = event->pin;
+    if (pin == nullptr) {
+        Evaluate(doc, dc);
+        return;
+    }
+    if (event->level == pin->driveLevel && event->strength == pin->driveStrength) return;
+    if (doc != nullptr && event->time > doc->digitalTime) return;
+    QueuePinWires(*pin, doc);
+    pin->driveLevel = event->level;
+    pin->driveStrength = event->strength;
+    if (m_defectsEnabled != 0 && pin->defectValue.valid != 0) {
+        pin->driveLevel = LevelOfByte(pin->defectValue.level);
+        pin->driveStrength = pin->defectValue.strength;
+    }
+    ++outputChangeCount;
+}
+
+void CDigitalModel::CancelEvents() {
+    for (CBehPin* behPin : m_pins) {
+        TModelPin* pin = AsModelPin(behPin);
+        if (pin != nullptr && pin->eventLink.queue != nullptr) {
+            pin->eventLink.queue->RemoveEventsOfPin(pin);
+        }
+    }
+}
+
+// ---- copying ------------------------------------------------------------------------------
+
+void CDigitalModel::CopyDigitalFrom(const CDigitalModel& other) {
+    if (&other == this) return;
+    CBehavior::CopyFrom(other);
+    useDeviceDelays = other.useDeviceDelays;
+    useDeviceInitialConditions = other.useDeviceInitialConditions;
+    capIn = other.capIn;
+    cpd = other.cpd;
+    staticI = other.staticI;
+    iih = other.iih;
+    iil = other.iil;
+    ioh = other.ioh;
+    iol = other.iol;
+    storedText = other.storedText;
+    storedByte = other.storedByte;
+    copiedByte = other.copiedByte;
+    storedWord = other.storedWord;
+    libraryClass = other.libraryClass;
+    libraryName = other.libraryName;
+    m_baseClass = other.m_baseClass;
+}
+
+void CDigitalModel::CopyFrom(const CBehavior& other) {
+    if (const auto* model = dynamic_cast<const CDigitalModel*>(&other)) {
+        CopyDigitalFrom(*model);
+    } else {
+        CBehavior::CopyFrom(other);
+    }
+}
+
+// ---- circuit file ------------------------------------------------------------------------------
+
+void CDigitalModel::Serialize(Archive& ar) {
+    CBehavior::Serialize(ar);
+    try {
+        if (ar.IsStoring()) {
+            StoreFields(ar);
+        } else {
+            LoadFields(ar);
+        }
+    } catch (const ArchiveError&) {
+        // A model read halfway would run with fields of the next record:
+        // the user is told and the load fails.
+        ShowMessage("exception in CDigitalModel::Serialize");
+        throw;
+    }
+}
+
+void CDigitalModel::StoreFields(Archive& ar) {
+    for (const CValue* value : {&capIn, &cpd, &iih, &iil, &ioh, &iol, &staticI}) {
+        StoreValueRecord(ar, *value);
+    }
+    ar.WriteByte(storedByte);
+    ar.WriteString(storedText);
+    ar.WriteLong(storedNumber);
+    ar.WriteLong(libraryClass);
+    ar.WriteLong(storedWord);
+    ar.WriteString(libraryName);
+    ar.WriteByte(m_baseClass);
+    if (FileVersionWritten >= 102) {
+        ar.WriteWord(useDeviceDelays ? 1 : 0);
+        ar.WriteWord(useDeviceInitialConditions ? 1 : 0);
+    }
+}
+
+void CDigitalModel::LoadFields(Archive& ar) {
+    for (CValue* value : {&capIn, &cpd, &iih, &iil, &ioh, &iol, &staticI}) {
+        LoadValueRecord(ar, *value);
+    }
+    storedByte = ar.ReadByte();
+    storedText = ar.ReadString();
+    storedNumber = ar.ReadLong();
+    libraryClass = ar.ReadLong();
+    storedWord = ar.ReadLong();
+    libraryName = ar.ReadString();
+    m_baseClass = ar.ReadByte();
+    if (FileVersionRead >= 102) {
+        useDeviceDelays = ar.ReadWord() != 0;
+        useDeviceInitialConditions = ar.ReadWord() != 0;
+    }
+}
+
+// ---- library family -----------------------------------------------------------------------------
+
+bool CDigitalModel::IsCmosLibrary(const std::string& library) {
+    std::string upper = library;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::array kCmos = {"ABT",           "ABTH", "ABTR", "AC",  "ACT",
+                                         "Advanced CMOS", "FCT",  "HC",   "HCT", "HCU"};
+    static constexpr std::array kTtl = {"ALS", "AS", "F", "Generic",
+                                        "L",   "LS", "S", "Standard TTL"};
+    const auto listed = [&upper](const auto& names) {
+        return std::any_of(names.begin(), names.end(),
+                           [&upper](const char* name) { return SameNameNoCase(upper, name); });
+    };
+    if (listed(kCmos)) return true;
+    if (listed(kTtl)) return false;
+    if (upper.find("TTL") != std::string::npos) return false;
+    if (upper.find("CMOS") != std::string::npos) return true;
+    ShowMessage("Library " + upper +
+                " is not known.  It is assumed to be a TTL type for power calculation.  If you "
+                "wish to change this for future power calculations, then append CMOS to the "
+                "library name.");
+    return false;
+}
+
+// ---- EDIF text
+// ------------------------------------------------------------------------------------
+
+std::string CDigitalModel::PartOrReferenceName() const {
+    if (CPartBase* part = GetOwnerPart()) return part->GetInstanceName();
+    return m_partName;
+}
+
+std::string CDigitalModel::WriteEdifCell() const {
+    std::string text = "\t\t(cell " + EdifQuoteName(m_text3) + " (cellType GENERIC)" + kLineEnd;
+    text += std::string("\t\t\t(view viewnamedefault (viewtype NETLIST)") + kLineEnd;
+    text += std::string("\t\t\t\t(interface") + kLineEnd;
+    for (const CBehPin* pin : m_pins) {
+        if (pin == nullptr) continue;
+        const char* direction = pin->m_direction == kDirectionInput ? "INPUT" : "OUTPUT";
+        text += "\t\t\t\t\t(port " + EdifQuoteName(pin->m_name) + " (direction " + direction +
+                "))" + kLineEnd;
+    }
+    text += std::string("\t\t\t\t)))") + kLineEnd;
+    return text;
+}
+
+std::string CDigitalModel::WriteEdifInstanceLine() {
+    if (m_partName.empty()) {
+        if (CPartBase* part = GetOwnerPart()) m_partName = part->GetInstanceName();
+    }
+    std::string text =
+        "\t\t\t\t\t(instance " + EdifQuoteName(m_partName) + " (viewRef viewnamedefault" + kLineEnd;
+    text +=
+        "\t\t\t\t\t\t(cellRef " + EdifQuoteName(m_text3) + " (libraryRef marrowgate))" + kLineEnd;
+    text += "\t\t\t\t\t\t))\n";
+    return text;
+}
+
+namespace {
+
+std::string EdifPortBlock(const TModelPin& pin) {
+    std::string text = "(port " + EdifQuoteName(pin.m_name) + kLineEnd;
+    const auto property = [&text](const char* name, const CValue& value) {
+        if (value.IsSpecified())
+            text += std::string("(property ") + name + "  " + value.GetText() + ")" + kLineEnd;
+    };
+    if (pin.GetKind() == kDirectionInput) text += std::string("(Direction In)") + kLineEnd;
+    if (pin.GetKind() == kDirectionOutput) {
+        text += std::string("(Direction Out)") + kLineEnd;
+        property("tplhmax", pin.tplhMax);
+        property("tplhtyp", pin.tplhTyp);
+        property("tplhmin", pin.tplhMin);
+        property("tphlmax", pin.tphlMax);
+        property("tphltyp", pin.tphlTyp);
+        property("tphlmin", pin.tphlMin);
+        property("tplh", pin.customTplh);
+        property("tphl", pin.customTphl);
+    }
+    const auto flag = [&text](int32_t set, const char* name) {
+        if (set != 0) text += std::string("(property ") + name + ")" + kLineEnd;
+    };
+    flag(pin.isInverted, "inverted");
+    flag(pin.isDynamic, "dynamic");
+    flag(pin.isTriState, "triState");
+    flag(pin.isOpenCollector, "openCollector");
+    if (pin.initialValue.valid != 0) {
+        text += "(property IC  " + pin.initialValue.GetText() + ")" + kLineEnd;
+    }
+    text += std::string(") ") + kLineEnd;
+    return text;
+}
+
+}  // namespace
+
+std::string CDigitalModel::WriteEdifInstance(const std::string& prefix) {
+    CPartBase* part = GetOwnerPart();
+    if (part != nullptr && part->IsSkippedByEdif()) return {};
+    if (part != nullptr && !part->IsSubcircuitPart()) m_partName = part->GetInstanceName();
+    std::string cell = TypeNameOfId(GetTypeId());
+    if (cell.empty()) cell = m_text3;
+    if (cell.empty()) cell = PartOrReferenceName();
+    std::string text = "(instance " + EdifQuoteName(prefix + m_partName) + kLineEnd;
+    text += "(cellRef " + EdifQuoteName(cell) + ")" + kLineEnd;
+    text += std::string("(Interface ") + kLineEnd;
+    for (CBehPin* behPin : m_pins) {
+        if (const TModelPin* pin = AsModelPin(behPin)) text += EdifPortBlock(*pin);
+    }
+    text += std::string(")") + kLineEnd;
+    text += WriteEdifProperties();
+    text += std::string(")") + kLineEnd;
+    return text;
+}
+
+std::string CDigitalModel::WriteEdifProperties() const {
+    std::string text;
+    if (!libraryName.empty()) {
+        text += "(property library " + EdifQuoteName(libraryName) + ")" + kLineEnd;
+    }
+    const std::pair<const char*, const CValue*> values[] = {
+        {"capIn", &capIn}, {"CPD", &cpd}, {"Iih", &iih},         {"Iil", &iil},
+        {"Ioh", &ioh},     {"Iol", &iol}, {"staticI", &staticI},
+    };
+    for (const auto& [name, value] : values) {
+        if (value->IsSpecified()) {
+            text += std::string("(property ") + name + " " + value->GetText() + ")" + kLineEnd;
+        }
+    }
+    return text;
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The simulation model of a digital part: the object the event-driven
+// logic simulator resets, evaluates and feeds with events. Its pins are
+// TModelPin objects; its model class field holds the part's digital type
+// id. Device models, ports and the clock derive from it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "behaviors/Behavior.h"
+#include "digital/PinDrive.h"
+#include "model/Value.h"
+
+class CCktDoc;
+class CPinEvent;
+class DrawContext;
+class TModelPin;
+
+// Base class codes: the [digital Class] looked up for class defaults.
+enum DigitalBaseClass : uint8_t {
+    kBaseDigitalModel = 0,
+    kBaseDevModel = 1,
+    kBaseDynDevModel = 2,
+};
+
+class CDigitalModel : public CBehavior, public CDigitalPinDrive {
+    Z9_DECLARE_SERIAL(CDigitalModel)
+public:
+    CDigitalModel();
+    // Every field but the 32-bit number of the options block and the two
+    // counts, which start at 0; the pins are cloned.
+    CDigitalModel(const CDigitalModel& other);
+    CDigitalModel& operator=(const CDigitalModel&) = delete;
+    ~CDigitalModel() override;
+
+    void Serialize(Archive& ar) override;
+    CElementInList* Clone() const override { return new CDigitalModel(*this); }
+
+    // --- kinds ---------------------------------------------------------------------
+    bool IsDigitalModel() const override { return true; }
+    bool IsAnalogModel() const override { return false; }
+    CDigitalPinDrive* GetDigitalDrive() override { return this; }
+    CDigitalModel* GetDigitalModel() override { return this; }
+    ModelGroup GetModelGroup() const override { return static_cast<ModelGroup>(4); }
+    int GetTypeId() const { return m_modelClass; }
+    void SetTypeId(int id) { m_modelClass = static_cast<ModelClass>(id); }
+    virtual bool IsPortModel() const { return false; }
+    virtual bool IsInputPort() const { return false; }
+    virtual bool IsOutputPort() const { return false; }
+    virtual bool HasTimingChecks() const { return false; }
+    uint8_t GetBaseClassCode() const { return m_baseClass; }
+
+    // --- pins ------------------------------------------------------------------------
+    int GetModelPinCount() const { return GetPinCount(); }
+    // Null for an empty slot or a pin that is not a digital model pin.
+    TModelPin* GetModelPin(int i) const;
+    // The pin of that name, without regard to case; null when none. The
+    // answer is cached until the pin list changes.
+    TModelPin* FindModelPin(const std::string& name) const;
+    // Pin i takes the i-th pin name of the model's type; nothing for an
+    // unregistered type.
+    void DefaultPinNames();
+    // Replaces the pins with one new pin per pin name of the type; nothing
+    // for an unregistered type.
+    void BuildPinsFromTypeTable();
+    // Adds a new pin of that name and kind at the end (tests and builders).
+    TModelPin* AddModelPin(const std::string& name, int32_t kind);
+
+    // --- simulation -------------------------------------------------------------------
+    // The wires' side: GetPinDrive hands the pin's drive pair to its wire,
+    // SetPinInput takes the wire's pair and reports a change at a pin that
+    // is not an output, SetPinInputQuiet takes it silently.
+    void GetPinDrive(CModelPin* pin, int& level, int& strength) override;
+    void SetPinInput(CModelPin* pin, int level, int strength, bool& changed) override;
+    void SetPinInputQuiet(CModelPin* pin, int level, int strength) override;
+
+    virtual void Evaluate(CCktDoc* doc, DrawContext* dc) {}
+    void EvaluateNow(CCktDoc* doc, DrawContext* dc) { Evaluate(doc, dc); }
+    // Sets every pin to the circuit's initial state (or the pin's own
+    // initial or defect value) and, unless told not to, puts the driven
+    // pins' wires on the change-of-state list.
+    virtual void ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue);
+    // A due pin event: the pin's drive takes the event's pair, its wires go
+    // on the change-of-state list and the output change count goes up. An
+    // event without a pin evaluates the model.
+    virtual void ApplyEvent(CPinEvent* event, CCktDoc* doc, DrawContext* dc);
+    // A due port event; the port models take the value.
+    virtual void ApplyPortEvent(CPinEvent* event, CCktDoc* doc, DrawContext* dc) {}
+    // Removes every queued event of the model's pins.
+    virtual void CancelEvents();
+
+    // --- settings ---------------------------------------------------------------------------
+    virtual void SetDefaults();
+    virtual void SetLibrary(const std::string& name) { libraryName = name; }
+    virtual void SetSetup(const std::string& text) {}
+    virtual void SetHold(const std::string& text) {}
+    virtual void SetMaxFreq(const std::string& text) {}
+    virtual void SetCapIn(const std::string& text) { capIn.Parse(text.c_str()); }
+    virtual void SetCPD(const std::string& text) { cpd.Parse(text.c_str()); }
+    virtual void SetStaticI(const std::string& text) { staticI.Parse(text.c_str()); }
+    virtual void SetIoh(const std::string& text) { ioh.Parse(text.c_str()); }
+    virtual void SetIol(const std::string& text) { iol.Parse(text.c_str()); }
+    virtual void SetIih(const std::string& text) { iih.Parse(text.c_str()); }
+    virtual void SetIil(const std::string& text) { iil.Parse(text.c_str()); }
+    // The behavior part, both flags, the seven values, the text, the stored
+    // numbers, the library class and name and the base class code.
+    virtual void CopyDigitalFrom(const CDigitalModel& other);
+    void CopyFrom(const CBehavior& other) override;
+    using CBehavior::CopyFrom;
+
+    // True for the CMOS families; a name no rule knows is reported and
+    // counts as TTL.
+    static bool IsCmosLibrary(const std::string& library);
+
+    // --- EDIF text ------------------------------------------------------------------------------
+    virtual std::string WriteEdifCell() const;
+    virtual std::string WriteEdifInstanceLine();
+    virtual std::string WriteEdifInstance(const std::string& prefix);
+    virtual std::string WriteEdifProperties() const;
+
+    // Fields, in their declaration order.
+    bool useDeviceDelays = true;
+    bool useDeviceInitialConditions = false;
+    int32_t evaluationCount = 0;
+    int32_t outputChangeCount = 0;
+    CValue capIn, cpd, staticI, iih, iil, ioh, iol;
+    int32_t storedNumber = 0;  // stored, never copied
+    std::string storedText;
+    uint8_t storedByte = 0;
+    uint8_t copiedByte = 0;  // copied, never stored
+    int32_t storedWord = -1;
+    int32_t libraryClass = 0;
+    std::string libraryName;
+
+protected:
+    // The owner part's name, else the reference name.
+    std::string PartOrReferenceName() const;
+    // Drive pair of a reset pin: the option's or the pin's own value.
+    void ResetPin(TModelPin& pin, CCktDoc* doc, bool doNotQueue, int optionLevel,
+                  int optionStrength, bool randomPerPin);
+    void QueuePinWires(TModelPin& pin, CCktDoc* doc) const;
+
+    uint8_t m_baseClass = kBaseDigitalModel;
+
+private:
+    void StoreFields(Archive& ar);
+    void LoadFields(Archive& ar);
+
+    mutable std::vector<std::pair<std::string, TModelPin*>> m_pinCache;
+    mutable const void* m_pinCacheKey = nullptr;
+    mutable size_t m_pinCacheCount = 0;
+};
+
+// The level and strength a reset gives a pin for the circuit's initial-state
+// option (0 strong low, 1 resistive high, 2 weak unknowns, 3 random, 4 the
+// circuit's custom value); option 3 leaves the choice to the pin.
+void InitialStateOfOption(int option, const CCktDoc* doc, int& level, int& strength);

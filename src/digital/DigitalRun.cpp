@@ -1,0 +1,258 @@
+// The digital simulation kernel of the circuit document: time, the event
+// queue, the change-of-state and evaluation lists, reset, settle and step.
+#include "digital/DigitalRun.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "digital/DigitalModel.h"
+#include "digital/PinEvent.h"
+#include "digitalmodels/ModelPin.h"
+#include "document/CktDoc.h"
+#include "model/PartBase.h"
+#include "model/Wire.h"
+#include "platform/Ui.h"
+
+namespace {
+
+constexpr int kIterationLimit = 100;
+
+CDigitalModel* DigitalModelOf(CModelLink* link) {
+    if (link == nullptr) return nullptr;
+    CDigitalPinDrive* drive = link->GetDigitalDrive();
+    return drive != nullptr ? drive->GetDigitalModel() : nullptr;
+}
+
+// Holds a flag set for the lifetime of a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_saved; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+}  // namespace
+
+int CCktDoc::NextRandomBit() {
+    if (randomBitSource) return randomBitSource() & 1;
+    return std::rand() % 2;
+}
+
+// ---- lists ----------------------------------------------------------------------------
+
+void CCktDoc::AddToCOSList(CWire* wire) {
+    // No bound: a wire left off the list would keep a stale state.
+    if (wire != nullptr && m_cosMembers.insert(wire).second) m_cosList.push_back(wire);
+}
+
+void CCktDoc::ClearCOSList() {
+    m_cosList.clear();
+    m_cosMembers.clear();
+}
+
+void CCktDoc::ClearEvalList() {
+    m_evalList.clear();
+    m_evalMembers.clear();
+}
+
+void CCktDoc::ForEachDigitalPart(const std::function<void(CPartBase&, CDigitalModel&)>& visit) {
+    for (int i = 0; i < m_parts.GetSize(); ++i) {
+        auto* part = dynamic_cast<CPartBase*>(m_parts.GetElement(i));
+        if (part == nullptr) continue;
+        if (CDigitalModel* model = part->GetDigitalModel()) visit(*part, *model);
+    }
+}
+
+// ---- wire walks ------------------------------------------------------------------------------
+
+void CCktDoc::ResolveAllWires() {
+    for (int i = 0; i < m_wires.GetSize(); ++i) {
+        if (ProgramErrorFlag) break;
+        if (auto* wire = dynamic_cast<CWire*>(m_wires.GetElement(i))) wire->ResolveValue(this);
+    }
+}
+
+void CCktDoc::PushAllWiresToInputs() {
+    for (int i = 0; i < m_wires.GetSize(); ++i) {
+        if (auto* wire = dynamic_cast<CWire*>(m_wires.GetElement(i))) wire->PushValueToInputs(this);
+    }
+}
+
+void CCktDoc::PushAllWiresToDrivers() {
+    if (ProgramErrorFlag) return;
+    for (int i = 0; i < m_wires.GetSize(); ++i) {
+        if (auto* wire = dynamic_cast<CWire*>(m_wires.GetElement(i))) {
+            wire->PushValueToDrivers(this);
+        }
+    }
+}
+
+void CCktDoc::ResolveCOSWires() {
+    for (size_t i = 0; i < m_cosList.size(); ++i) {
+        CWire* wire = m_cosList[i];
+        if (wire == nullptr) continue;
+        wire->ResolveValue(this);
+        wire->PushValueToInputs(this);
+    }
+}
+
+// ---- settle -----------------------------------------------------------------------------------
+
+void CCktDoc::EvaluateListed() {
+    for (size_t i = 0; i < m_evalList.size(); ++i) {
+        CDigitalModel* model = DigitalModelOf(m_evalList[i]);
+        if (model == nullptr) continue;
+        ++model->evaluationCount;
+        if (DigitalAbortFlag) return;
+        model->Evaluate(this, nullptr);
+        if (DigitalAbortFlag) return;
+    }
+}
+
+bool CCktDoc::AskOverIterations(int& iterations) {
+    if (++iterations <= kIterationLimit) return false;
+    if (ShowMessage("Over 100 iterations to determine state.  Abort Simulation?", MsgButtons::YesNo,
+                    MsgIcon::Question) == MsgAnswer::Yes) {
+        DigitalAbortFlag = true;
+        return true;
+    }
+    iterations = 0;
+    return false;
+}
+
+void CCktDoc::SettleDigitalState() {
+    // A timer tick during the question below must not start a step inside
+    // this unfinished settle.
+    FlagScope busy(m_settling);
+    ClearEvalList();
+    int iterations = 0;
+    while (!m_cosList.empty() && !DigitalAbortFlag) {
+        if (AskOverIterations(iterations)) return;
+        ClearEvalList();
+        ResolveCOSWires();
+        ClearCOSList();
+        EvaluateListed();
+    }
+
+    iterations = 0;
+    const auto headDue = [this] {
+        return !eventQueue.IsEmpty() && eventQueue.GetHead()->time <= digitalTime;
+    };
+    while (headDue() && !DigitalAbortFlag) {
+        if (AskOverIterations(iterations)) return;
+        UpdateDevsOnCOSList(eventQueue.GetHead(), false);
+        EvaluateListed();
+        while (!m_cosList.empty() && !DigitalAbortFlag) {
+            ClearEvalList();
+            ResolveCOSWires();
+            ClearCOSList();
+            EvaluateListed();
+            ClearEvalList();
+        }
+    }
+    ClearEvalList();
+    portInputChanged = false;
+}
+
+void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
+    if (eventQueue.IsEmpty() || skip) return;
+    CPinEvent* expected = expectedHead;
+    for (;;) {
+        // The removed head is the one processed; a different expected event
+        // stays queued for its turn.
+        std::unique_ptr<CPinEvent> event(eventQueue.RemoveHead());
+        if (event.get() != expected) ShowMessage("Problem in UpdateDevsOnCOSList");
+        CDigitalModel* model = event->pin != nullptr ? event->pin->GetDigitalOwner() : nullptr;
+        if (model != nullptr) {
+            if (event->portEvent != 0) {
+                model->ApplyPortEvent(event.get(), this, nullptr);
+            } else {
+                model->ApplyEvent(event.get(), this, nullptr);
+            }
+        }
+        if (eventQueue.IsEmpty() || eventQueue.GetHead()->time > digitalTime) return;
+        expected = eventQueue.GetHead();
+    }
+}
+
+// ---- step, reset and refresh
+// ----------------------------------------------------------------------
+
+void CCktDoc::StepDigitalSim() {
+    if (m_settling) return;
+    DigitalAbortFlag = false;
+    if (editorState != kEditorIdle) return;
+    if (circuitChangedSinceRun || modelsChangedSinceRun) RefreshDigitalSim(true, true);
+    int64_t end = 0;
+    if (__builtin_add_overflow(digitalTime, stepInterval.GetInteger(), &end) || end < 0) {
+        ShowMessage("Maximum time exceeded");
+        digitalRunMode = kRunStopped;
+        maxTimeExceeded = true;
+        return;
+    }
+    while (!eventQueue.IsEmpty() && eventQueue.GetHead()->time <= end) {
+        // Time never runs backwards, whatever an event's delay was.
+        if (eventQueue.GetHead()->time > digitalTime) digitalTime = eventQueue.GetHead()->time;
+        SettleDigitalState();
+        ClearCOSList();
+        if (DigitalAbortFlag) {
+            end = digitalTime;
+            digitalRunMode = kRunStopped;
+            break;
+        }
+    }
+    ClearCOSList();
+    digitalTime = end;
+}
+
+void CCktDoc::ResetDigitalSim(int queueFlag) {
+    digitalTime = 0;
+    digitalResetting = true;
+    const bool savedError = ProgramErrorFlag;
+    digitalRunMode = kRunStopped;
+    ClearCOSList();
+    eventQueue.DeleteAll();
+    ForEachDigitalPart([&](CPartBase&, CDigitalModel& model) {
+        model.SetDocument(this);
+        model.ResetState(this, nullptr, queueFlag == 0);
+    });
+    ResolveAllWires();
+    PushAllWiresToDrivers();
+    ForEachDigitalPart([&](CPartBase& part, CDigitalModel& model) {
+        if (model.GetOwnerPart() == nullptr) model.SetOwnerPart(&part);
+        model.Evaluate(this, nullptr);
+    });
+    SettleDigitalState();
+    circuitChangedSinceRun = false;
+    modelsChangedSinceRun = false;
+    digitalResetting = false;
+    ProgramErrorFlag = savedError;
+}
+
+bool CCktDoc::RefreshDigitalSim(bool, bool) {
+    circuitChangedSinceRun = false;
+    modelsChangedSinceRun = false;
+    ResolveAllWires();
+    PushAllWiresToInputs();
+    ForEachDigitalPart([&](CPartBase&, CDigitalModel& model) {
+        model.SetDocument(this);
+        model.Evaluate(this, nullptr);
+    });
+    SettleDigitalState();
+    return true;
+}
+
+void CCktDoc::SelectOnly(CPartBase* part) {
+    for (int i = 0; i < m_parts.GetSize(); ++i) {
+        if (CElementInList* element = m_parts.GetElement(i)) element->SetSelected(false);
+    }
+    m_selection.RemoveAll();
+    part->SetSelected(true);
+    int slot = 0;
+    m_selection.AddElement(part, slot);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// A pending change of one model pin's drive (or of a port's value) at a
+// simulation time, and the circuit's time-ordered queue of them.
+//
+// The queue keeps one list of events in time order, a map from each time
+// to the run of events due then, and for every pin the list of its own
+// events, so scheduling touches the pin's few events and one map entry,
+// never the other events due at the same time.
+#include <cstdint>
+#include <map>
+
+class TModelPin;
+class CPinEventQueue;
+
+class CPinEvent {
+public:
+    CPinEvent() = default;
+    CPinEvent(TModelPin* pin, int32_t level, int32_t strength, int64_t time)
+        : pin(pin), level(level), strength(strength), time(time) {}
+    CPinEvent(const CPinEvent&) = delete;
+    CPinEvent& operator=(const CPinEvent&) = delete;
+    virtual ~CPinEvent() = default;
+
+    TModelPin* pin = nullptr;
+    int32_t level = -2;
+    int32_t strength = 0;
+    // Held in 64 bits so a run can pass 2^31 ticks without its events
+    // wrapping to the past.
+    int64_t time = -1;
+    int32_t portValue = -2;
+    int32_t portEvent = 0;
+
+private:
+    friend class CPinEventQueue;
+    CPinEvent* m_prev = nullptr;  // the queue in time order
+    CPinEvent* m_next = nullptr;
+    CPinEvent* m_pinPrev = nullptr;  // the same pin's events in time order
+    CPinEvent* m_pinNext = nullptr;
+};
+
+// What a pin carries for the queue: its queued events, first and last, and
+// the queue holding them, so a pin that goes away takes its events along.
+struct PinEventLink {
+    PinEventLink() = default;
+    // A copied pin has no queued events.
+    PinEventLink(const PinEventLink&) {}
+    PinEventLink& operator=(const PinEventLink&) { return *this; }
+
+    CPinEventQueue* queue = nullptr;
+    CPinEvent* first = nullptr;
+    CPinEvent* last = nullptr;
+};
+
+class CPinEventQueue {
+public:
+    CPinEventQueue() = default;
+    CPinEventQueue(const CPinEventQueue&) = delete;
+    CPinEventQueue& operator=(const CPinEventQueue&) = delete;
+    ~CPinEventQueue() { DeleteAll(); }
+
+    bool IsEmpty() const { return m_head == nullptr; }
+    int GetCount() const { return m_count; }
+    CPinEvent* GetHead() const { return m_head; }
+    CPinEvent* GetTail() const { return m_tail; }
+    // Takes the first event out; the caller owns it. Null when empty.
+    CPinEvent* RemoveHead();
+
+    // Takes ownership of the event (it may delete it at once). The event
+    // goes after every earlier event and ahead of other pins' events at its
+    // time; the same pin's events later than it are dropped, and one at its
+    // time, or a later one at the head of the queue, takes the new level,
+    // strength and time in place of the event.
+    void ScheduleEvent(CPinEvent* event);
+    // Deletes every queued event of the pin; the others keep their order.
+    void RemoveEventsOfPin(TModelPin* pin);
+    void DeleteAll();
+
+    // The events in queue order, for walks that only read.
+    template <class Visit>
+    void ForEach(Visit visit) const {
+        for (CPinEvent* e = m_head; e != nullptr; e = e->m_next) visit(*e);
+    }
+
+private:
+    struct Run {
+        CPinEvent* first = nullptr;
+        CPinEvent* last = nullptr;
+    };
+
+    void InsertAtFrontOfRun(CPinEvent* event);
+    void LinkBefore(CPinEvent* event, CPinEvent* before);
+    // Unlinks from the queue, its time's run and its pin; not deleted.
+    void Unlink(CPinEvent* event);
+    void AppendToPin(CPinEvent* event);
+    void UnlinkFromPin(CPinEvent* event);
+    void Retime(CPinEvent* event, int64_t time);
+
+    CPinEvent* m_head = nullptr;
+    CPinEvent* m_tail = nullptr;
+    std::map<int64_t, Run> m_runs;
+    int m_count = 0;
+};

@@ -1,0 +1,117 @@
+#include "digitalmodels/Gates.h"
+
+#include "digitalmodels/ModelPin.h"
+#include "model/LogicRoutines.h"
+#include "platform/Ui.h"
+
+Z9_IMPLEMENT_SERIAL(TCombDevice, TDevModel, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(TAnd, TCombDevice, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(TOr, TCombDevice, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(TXOr, TCombDevice, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(TNor4, TCombDevice, 0x80000000u)
+
+namespace {
+
+struct InputCounts {
+    int ones = 0;
+    int zeros = 0;
+    int others = 0;
+    int Inputs() const { return ones + zeros + others; }
+};
+
+// "Y" with the output's inversion and open collector applied to a level.
+void DriveY(TModelPin* y, int level) {
+    if (y->isInverted != 0) level = LogicNot(level);
+    int strength = 3;
+    if (level == 1 && y->isOpenCollector != 0) {
+        level = -1;
+        strength = 1;
+    }
+    y->newLevel = level;
+    y->newStrength = strength;
+}
+
+}  // namespace
+
+// A gate without "Y" or without any input has nothing to compute and
+// leaves its output as it was.
+
+void TAnd::Evaluate(CCktDoc* doc, DrawContext*) {
+    TModelPin* y = FindModelPin("Y");
+    InputCounts n;
+    CountInputLevels(n.ones, n.zeros, n.others);
+    if (y == nullptr || n.Inputs() == 0) return;
+    int level = -1;
+    if (n.zeros > 0) {
+        level = 0;
+    } else if (n.ones == GetPinCount() - 1) {
+        level = 1;
+    }
+    DriveY(y, level);
+    PropagateOutputs(doc);
+}
+
+void TOr::Evaluate(CCktDoc* doc, DrawContext*) {
+    TModelPin* y = FindModelPin("Y");
+    if (y == nullptr) {
+        ShowMessage("Output pin of model for OR device should be named 'Y'");
+        return;
+    }
+    InputCounts n;
+    CountInputLevels(n.ones, n.zeros, n.others);
+    if (n.Inputs() == 0) return;
+    int level = -1;
+    if (n.ones >= 1) {
+        level = 1;
+    } else if (n.zeros == GetPinCount() - 1) {
+        level = 0;
+    }
+    DriveY(y, level);
+    PropagateOutputs(doc);
+}
+
+void TXOr::Evaluate(CCktDoc* doc, DrawContext*) {
+    TModelPin* y = FindModelPin("Y");
+    if (y == nullptr) {
+        ShowMessage("Output pin of model for XOR device should be named 'Y'");
+        return;
+    }
+    InputCounts n;
+    CountInputLevels(n.ones, n.zeros, n.others);
+    if (n.Inputs() == 0) return;
+    int level = 0;
+    if (n.others > 0) {
+        level = -1;
+    } else if (n.ones == 1) {
+        level = 1;
+    }
+    DriveY(y, level);
+    PropagateOutputs(doc);
+}
+
+void TNor4::Evaluate(CCktDoc* doc, DrawContext*) {
+    TModelPin* y = FindModelPin("Y");
+    const TModelPin* inputs[] = {FindModelPin("A"), FindModelPin("B"), FindModelPin("C"),
+                                 FindModelPin("D")};
+    if (y == nullptr) return;
+    for (const TModelPin* pin : inputs) {
+        if (pin == nullptr) return;
+    }
+    const TModelPin* g = FindModelPin("G");
+    const int strobe = g != nullptr ? g->inputLevel : 1;
+    InputCounts n;
+    CountInputLevels(n.ones, n.zeros, n.others);
+    int level = 1;
+    if (n.others > 0) {
+        level = -1;
+    } else if (strobe == 0) {
+        level = 1;
+    } else {
+        for (const TModelPin* pin : inputs) {
+            if (pin->inputLevel == 1) level = 0;
+        }
+    }
+    y->newLevel = level;
+    y->newStrength = 3;
+    PropagateOutputs(doc);
+}

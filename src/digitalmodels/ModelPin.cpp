@@ -1,0 +1,294 @@
+#include "digitalmodels/ModelPin.h"
+
+#include "digital/DigitalModel.h"
+#include "digital/ValueRecords.h"
+#include "document/CktDoc.h"
+#include "model/PartBase.h"
+#include "model/Wire.h"
+#include "platform/FileVersion.h"
+#include "platform/Ui.h"
+
+Z9_IMPLEMENT_SERIAL(TModelPin, CBehPin, 0x80000000u)
+
+namespace {
+
+CValue DelayValue(const char* text) { return CValue(text, kValueReal, -1); }
+
+CWireValue UndrivenUnset() {
+    CWireValue value;
+    value.level = CWireValue::kUndrivenByte;
+    value.strength = 0;
+    value.valid = 0;
+    return value;
+}
+
+int64_t Ticks(const CValue& value) { return value.GetTimeTicks(); }
+
+}  // namespace
+
+TModelPin::TModelPin()
+    : defectValue(UndrivenUnset()),
+      customTplh(DelayValue("10e-9")),
+      customTphl(DelayValue("10e-9")),
+      actualTplh(DelayValue("10e-9")),
+      actualTphl(DelayValue("10e-9")),
+      initialValue(UndrivenUnset()),
+      tplhMin(DelayValue("0")),
+      tplhTyp(DelayValue("0")),
+      tplhMax(DelayValue("0")),
+      tphlMin(DelayValue("0")),
+      tphlTyp(DelayValue("0")),
+      tphlMax(DelayValue("0")) {
+    m_domain = kDomainDigital;
+}
+
+TModelPin::TModelPin(const std::string& name, int32_t position) : TModelPin() {
+    m_name = name;
+    m_alias = name;
+    m_position = position;
+}
+
+TModelPin::TModelPin(const TModelPin& other) : CBehPin(other) { CopyPinFields(other); }
+
+TModelPin::~TModelPin() {
+    if (eventLink.queue != nullptr) eventLink.queue->RemoveEventsOfPin(this);
+}
+
+void TModelPin::CopyPinFields(const TModelPin& other) {
+    nodeName = other.nodeName;
+    portNodeName = other.portNodeName;
+    nodeIndex = other.nodeIndex;
+    portIndex = other.portIndex;
+    defectValue = other.defectValue;
+    driveLevel = other.driveLevel;
+    scheduledLevel = other.scheduledLevel;
+    newLevel = other.newLevel;
+    delayMode = other.delayMode;
+    customTplh = other.customTplh;
+    customTphl = other.customTphl;
+    actualTplh = other.actualTplh;
+    actualTphl = other.actualTphl;
+    inputLevel = other.inputLevel;
+    previousInputLevel = other.previousInputLevel;
+    inputStrength = other.inputStrength;
+    initialValue = other.initialValue;
+    driveStrength = other.driveStrength;
+    scheduledStrength = other.scheduledStrength;
+    newStrength = other.newStrength;
+    scheduledTime = other.scheduledTime;
+    tplhMin = other.tplhMin;
+    tplhTyp = other.tplhTyp;
+    tplhMax = other.tplhMax;
+    tphlMin = other.tphlMin;
+    tphlTyp = other.tphlTyp;
+    tphlMax = other.tphlMax;
+    isInverted = other.isInverted;
+    isTriState = other.isTriState;
+    isOpenCollector = other.isOpenCollector;
+    isDynamic = other.isDynamic;
+}
+
+void TModelPin::AssignFrom(const CBehPin& other) {
+    if (&other == this) return;
+    CBehPin::AssignFrom(other);
+    if (const auto* pin = dynamic_cast<const TModelPin*>(&other)) CopyPinFields(*pin);
+}
+
+bool TModelPin::HasLiveOwner() const { return m_owner != nullptr && !m_owner->IsMarker(); }
+
+CDigitalModel* TModelPin::GetDigitalOwner() const { return dynamic_cast<CDigitalModel*>(m_owner); }
+
+void TModelPin::SetTypicalDelays(const std::string& tplh, const std::string& tphl) {
+    for (CValue* value : {&tplhMin, &tplhMax, &tphlMin, &tphlMax}) value->Parse("");
+    tplhTyp.Parse(tplh.c_str());
+    tphlTyp.Parse(tphl.c_str());
+}
+
+// ---- delays ----------------------------------------------------------------------
+
+CCktDoc* TModelPin::FindDocument() const {
+    if (m_owner == nullptr) return nullptr;
+    if (CCktDoc* doc = m_owner->GetDocument()) return doc;
+    if (CPartBase* part = m_owner->GetOwnerPart()) return part->GetDocument();
+    return nullptr;
+}
+
+int64_t TModelPin::DelayTicks(const DelaySet& set) const {
+    const CCktDoc* doc = FindDocument();
+    const CDigitalModel* model = GetDigitalOwner();
+    const bool pinDecides =
+        doc == nullptr || (doc->overrideDelays == 0 && model != nullptr && model->useDeviceDelays);
+    const int32_t mode = pinDecides ? delayMode : doc->delayMode;
+    const int64_t min = Ticks(*set.min), typ = Ticks(*set.typ), max = Ticks(*set.max);
+    switch (mode) {
+        case kDelayMinimum:
+            if (set.min->IsSpecified()) return min;
+            // A divisor of 0 or less has no meaningful ratio: the typical
+            // delay stands in.
+            if (set.typ->IsSpecified() && set.max->IsSpecified() && max > 0) return typ * typ / max;
+            return typ;
+        case kDelayTypical:
+            if (set.typ->IsSpecified()) return typ;
+            return (max + min) / 2;
+        case kDelayMaximum:
+            if (set.max->IsSpecified()) return max;
+            if (set.typ->IsSpecified() && set.min->IsSpecified() && min > 0) return typ * typ / min;
+            return typ;
+        case kDelayCustom: {
+            const CValue& custom = pinDecides ? *set.pinCustom : *set.circuitCustom;
+            return custom.IsSpecified() ? Ticks(custom) : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+int64_t TModelPin::GetTplhTicks() const {
+    const CCktDoc* doc = FindDocument();
+    return DelayTicks({&tplhMin, &tplhTyp, &tplhMax, &actualTplh,
+                       doc != nullptr ? &doc->customTplh : &actualTplh});
+}
+
+int64_t TModelPin::GetTphlTicks() const {
+    const CCktDoc* doc = FindDocument();
+    return DelayTicks({&tphlMin, &tphlTyp, &tphlMax, &actualTphl,
+                       doc != nullptr ? &doc->customTphl : &actualTphl});
+}
+
+namespace {
+
+std::string DelayText(int32_t mode, const CValue& min, const CValue& typ, const CValue& max,
+                      const CValue& custom) {
+    const CValue* chosen = nullptr;
+    switch (mode) {
+        case kDelayMinimum:
+            chosen = &min;
+            break;
+        case kDelayTypical:
+            chosen = &typ;
+            break;
+        case kDelayMaximum:
+            chosen = &max;
+            break;
+        case kDelayCustom:
+            chosen = &custom;
+            break;
+        default:
+            return "x";
+    }
+    return chosen->IsSpecified() ? chosen->GetText() : "x";
+}
+
+}  // namespace
+
+std::string TModelPin::GetTplhText() const {
+    return DelayText(delayMode, tplhMin, tplhTyp, tplhMax, customTplh);
+}
+
+std::string TModelPin::GetTphlText() const {
+    return DelayText(delayMode, tphlMin, tphlTyp, tphlMax, customTphl);
+}
+
+// ---- circuit file ------------------------------------------------------------------
+
+void TModelPin::Serialize(Archive& ar) {
+    CBehPin::Serialize(ar);
+    try {
+        if (ar.IsStoring()) {
+            StoreFields(ar);
+        } else {
+            LoadFields(ar);
+        }
+    } catch (const ArchiveError&) {
+        // Reading on would take the next record's bytes for this pin: the
+        // user is told and the load fails.
+        ShowMessage("exception in TModelPin::Serialize");
+        throw;
+    }
+}
+
+void TModelPin::StoreFields(Archive& ar) {
+    const uint16_t w = FileVersionWritten;
+    for (const CValue* value : {&tphlMax, &tphlMin, &tphlTyp, &tplhMax, &tplhMin, &tplhTyp}) {
+        StoreValueRecord(ar, *value);
+    }
+    if (w >= 43) {
+        StoreValueRecord(ar, actualTplh);
+        StoreValueRecord(ar, actualTphl);
+    }
+    ar.WriteLong(m_direction);
+    ar.WriteLong(isDynamic);
+    ar.WriteLong(isTriState);
+    ar.WriteLong(isOpenCollector);
+    ar.WriteLong(isInverted);
+    ar.WriteLong(delayMode);
+    ar << actualTphl << actualTplh;
+    ar.WriteObject(&initialValue);
+    ar.WriteObject(GetFirstWire());
+    ar.WriteObject(m_owner);
+    if (w >= 42) {
+        ar.WriteObject(GetCurrentWire());
+        ar.WriteLong(m_secondIndex);
+    }
+    if (w >= 56) {
+        ar.WriteWord(defectValue.level);
+        ar.WriteWord(defectValue.strength);
+        ar.WriteWord(defectValue.valid != 0 ? 1 : 0);
+    }
+    if (w >= 102) {
+        ar.WriteShort(static_cast<int16_t>(driveLevel));
+        ar.WriteShort(static_cast<int16_t>(driveStrength));
+    }
+    if (w >= 104) {
+        StoreValueRecord(ar, customTplh);
+        StoreValueRecord(ar, customTphl);
+    }
+}
+
+void TModelPin::LoadFields(Archive& ar) {
+    const uint16_t v = FileVersionRead;
+    for (CValue* value : {&tphlMax, &tphlMin, &tphlTyp, &tplhMax, &tplhMin, &tplhTyp}) {
+        LoadValueRecord(ar, *value);
+    }
+    if (v >= 43) {
+        LoadValueRecord(ar, actualTplh);
+        LoadValueRecord(ar, actualTphl);
+    }
+    m_direction = ar.ReadLong();
+    if (v >= 26) {
+        isDynamic = ar.ReadLong();
+        isTriState = ar.ReadLong();
+        isOpenCollector = ar.ReadLong();
+        isInverted = ar.ReadLong();
+    }
+    if (v >= 34) {
+        delayMode = ar.ReadLong();
+        ar >> actualTphl >> actualTplh;
+        LoadWireValueRecord(ar, initialValue);
+        CWire* wire = LoadWireReference(ar);
+        if (wire != nullptr) ConnectWire(wire);
+        Persistent* owner = ar.ReadObject();
+        if (owner != nullptr) {
+            auto* behavior = dynamic_cast<CBehavior*>(owner);
+            if (behavior == nullptr) ar.Fail("a model pin's owner is not a model");
+            m_owner = behavior;
+        }
+    }
+    if (v >= 42) {
+        SetCurrentWire(LoadWireReference(ar));
+        m_secondIndex = ar.ReadLong();
+    }
+    if (v >= 56) {
+        defectValue.level = static_cast<uint8_t>(ar.ReadWord());
+        defectValue.strength = static_cast<uint8_t>(ar.ReadWord());
+        defectValue.valid = ar.ReadWord() != 0 ? 1 : 0;
+    }
+    if (v >= 102) {
+        driveLevel = ar.ReadShort();
+        driveStrength = ar.ReadShort();
+    }
+    if (v >= 104) {
+        LoadValueRecord(ar, customTplh);
+        LoadValueRecord(ar, customTphl);
+    }
+}

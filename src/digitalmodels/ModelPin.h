@@ -1,0 +1,111 @@
+#pragma once
+// One pin of a digital model: the behavior pin with what the event-driven
+// simulator keeps per pin. The pin's kind is the behavior pin's direction
+// (0 input, 1 output, 2 bidirectional or three-state, 3 unspecified; other
+// stored codes such as 16 pass through). A model evaluation writes the new
+// pair, the scheduler copies it to the scheduled pair and queues it, a due
+// event copies it to the drive pair, and the wire hands its state to the
+// input pair.
+#include <cstdint>
+#include <string>
+
+#include "behaviors/BehPin.h"
+#include "digital/PinEvent.h"
+#include "model/Value.h"
+#include "model/WireValue.h"
+
+class CCktDoc;
+class CDigitalModel;
+
+enum DigitalDelayMode : int32_t {
+    kDelayMinimum = 0,
+    kDelayTypical = 1,
+    kDelayMaximum = 2,
+    kDelayCustom = 3,
+};
+
+class TModelPin : public CBehPin {
+    Z9_DECLARE_SERIAL(TModelPin)
+public:
+    TModelPin();
+    TModelPin(const std::string& name, int32_t position);
+    // The behavior pin's copy (no wires, count 0), then every field here,
+    // the simulation state included.
+    TModelPin(const TModelPin& other);
+    TModelPin& operator=(const TModelPin&) = delete;
+    // Takes its queued events off the circuit's queue.
+    ~TModelPin() override;
+
+    void Serialize(Archive& ar) override;
+    CBehPin* Clone() const override { return new TModelPin(*this); }
+    // The behavior pin's fields, then, from a digital model pin, the fields
+    // the copy constructor copies.
+    void AssignFrom(const CBehPin& other) override;
+
+    bool IsDigitalModelPin() const override { return true; }
+    // True when the pin has an owning model that is not a marker.
+    bool HasLiveOwner() const;
+    CDigitalModel* GetDigitalOwner() const;
+
+    int32_t GetKind() const { return m_direction; }
+    void SetKind(int32_t kind) { m_direction = kind; }
+    bool IsOutput() const { return m_direction == kDirectionOutput; }
+
+    // The effective delays in ticks of 0.1 ns by the pin's or the circuit's
+    // delay mode, worked out in 64 bits.
+    int64_t GetTplhTicks() const;
+    int64_t GetTphlTicks() const;
+    // The delay text of the pin's own mode; "x" when unset.
+    std::string GetTplhText() const;
+    std::string GetTphlText() const;
+
+    // Sets all six typical, minimum and maximum delays unset but the two
+    // typical ones, which take these texts (tests and model builders).
+    void SetTypicalDelays(const std::string& tplh, const std::string& tphl);
+
+    std::string nodeName;
+    std::string portNodeName;
+    int32_t nodeIndex = -1;
+    int32_t portIndex = -1;
+    CWireValue defectValue;
+    int32_t driveLevel = -1;
+    int32_t scheduledLevel = -1;
+    int32_t newLevel = -1;
+    int32_t delayMode = kDelayTypical;
+    CValue customTplh;
+    CValue customTphl;
+    CValue actualTplh;
+    CValue actualTphl;
+    int32_t inputLevel = -1;
+    int32_t previousInputLevel = -1;
+    int32_t inputStrength = 1;
+    CWireValue initialValue;
+    int32_t driveStrength = 1;
+    int32_t scheduledStrength = 1;
+    int32_t newStrength = 1;
+    // 64-bit like the event times it copies.
+    int64_t scheduledTime = -1;
+    CValue tplhMin, tplhTyp, tplhMax;
+    CValue tphlMin, tphlTyp, tphlMax;
+    int32_t isInverted = 0;
+    int32_t isTriState = 0;
+    int32_t isOpenCollector = 0;
+    int32_t isDynamic = 0;
+
+    // The pin's events on the circuit's queue.
+    PinEventLink eventLink;
+
+private:
+    struct DelaySet {
+        const CValue* min;
+        const CValue* typ;
+        const CValue* max;
+        const CValue* pinCustom;
+        const CValue* circuitCustom;
+    };
+    int64_t DelayTicks(const DelaySet& set) const;
+    CCktDoc* FindDocument() const;
+    void CopyPinFields(const TModelPin& other);
+    void StoreFields(Archive& ar);
+    void LoadFields(Archive& ar);
+};

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "digital/digital_support.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+// Two cross-coupled NANDs: S' and R' come from hand-driven sources.
+struct NandLatch {
+    explicit NandLatch(DigitalCircuit& c) {
+        s = static_cast<TestSource*>(c.Place("S", TestSource::Make()));
+        r = static_cast<TestSource*>(c.Place("R", TestSource::Make()));
+        top = c.Add("U1", 58, kNandPins);
+        bottom = c.Add("U2", 58, kNandPins);
+        c.Join("S", {{s, "port"}, {top, "A"}});
+        c.Join("R", {{r, "port"}, {bottom, "B"}});
+        c.Join("Q", {{top, "Y"}, {bottom, "A"}});
+        c.Join("QN", {{bottom, "Y"}, {top, "B"}});
+    }
+    int Q() const { return DigitalCircuit::Level(top, "Y"); }
+    int QN() const { return DigitalCircuit::Level(bottom, "Y"); }
+
+    TestSource* s;
+    TestSource* r;
+    CDigitalModel* top;
+    CDigitalModel* bottom;
+};
+
+TEST(DigitalRun, NandLatchSetsHoldsAndResets) {
+    DigitalCircuit c;
+    NandLatch latch(c);
+    c.doc.ResetDigitalSim(0);
+    EXPECT_EQ(latch.Q(), -2) << "weak unknowns until the first outputs fall due";
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(latch.Q(), -1) << "undriven inputs leave the latch unknown";
+
+    struct Case {
+        int s, r, q, qn;
+    };
+    const Case cases[] = {{0, 1, 1, 0}, {1, 1, 1, 0}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 0}};
+    for (const Case& k : cases) {
+        latch.s->Set(c.doc, k.s);
+        latch.r->Set(c.doc, k.r);
+        c.doc.StepDigitalSim();
+        EXPECT_EQ(latch.Q(), k.q) << "S'=" << k.s << " R'=" << k.r;
+        EXPECT_EQ(latch.QN(), k.qn) << "S'=" << k.s << " R'=" << k.r;
+    }
+    EXPECT_EQ(c.doc.digitalTime, 6 * 200);
+}
+
+TEST(DigitalRun, StepSettlesAtEachEventTimeAndEndsAtTheInterval) {
+    DigitalCircuit c;
+    auto* early = static_cast<TestSource*>(c.Place("E", TestSource::Make("3n")));
+    auto* late = static_cast<TestSource*>(c.Place("L", TestSource::Make("7n")));
+    auto* probeA = static_cast<TestProbe*>(c.Place("PA", TestProbe::Make()));
+    auto* probeB = static_cast<TestProbe*>(c.Place("PB", TestProbe::Make()));
+    c.Join("a", {{early, "port"}, {probeA, "in"}});
+    c.Join("b", {{late, "port"}, {probeB, "in"}});
+    c.doc.ResetDigitalSim(0);
+    probeA->seen.clear();
+    probeB->seen.clear();
+    c.doc.stepInterval.SetInteger(100);
+    early->Set(c.doc, 1);
+    late->Set(c.doc, 1);
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(probeA->seen, (std::vector<std::pair<int64_t, int>>{{30, 1}}));
+    EXPECT_EQ(probeB->seen, (std::vector<std::pair<int64_t, int>>{{70, 1}}));
+    EXPECT_EQ(c.doc.digitalTime, 100);
+}
+
+TEST(DigitalRun, AnEventAtTheStepEndIsTakenInThatStep) {
+    DigitalCircuit c;
+    auto* source = static_cast<TestSource*>(c.Place("E", TestSource::Make("10n")));
+    auto* probe = static_cast<TestProbe*>(c.Place("P", TestProbe::Make()));
+    c.Join("a", {{source, "port"}, {probe, "in"}});
+    c.doc.ResetDigitalSim(0);
+    probe->seen.clear();
+    c.doc.stepInterval.SetInteger(100);
+    source->Set(c.doc, 0);
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(probe->seen, (std::vector<std::pair<int64_t, int>>{{100, 0}}));
+    EXPECT_TRUE(c.doc.eventQueue.IsEmpty());
+}
+
+TEST(DigitalRun, EmptyQueueStepMovesByTheInterval) {
+    DigitalCircuit c;
+    c.doc.stepInterval.SetInteger(50);
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(c.doc.digitalTime, 50);
+}
+
+TEST(DigitalRun, StepWhileTheEditorIsBusyChangesNothing) {
+    DigitalCircuit c;
+    c.doc.editorState = 1;
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(c.doc.digitalTime, 0);
+}
+
+TEST(DigitalRun, ZeroDelaySelfFedInverterAsksAfterOneHundredIterations) {
+    // The reset's own settle asks first; the step asks again, once per 101
+    // batches of due events, until the user aborts.
+    struct Case {
+        std::vector<MsgAnswer> answers;
+    };
+    const Case cases[] = {{{MsgAnswer::Yes, MsgAnswer::Yes}},
+                          {{MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::No, MsgAnswer::Yes}}};
+    for (const Case& k : cases) {
+        DigitalCircuit c;
+        c.doc.initialConditionMode = 0;
+        auto* inverter = c.Add("U1", 61, {{"Y"}, {"Y"}, {}}, "0");
+        c.Join("loop", {{inverter, "Y"}, {inverter, "In"}});
+        ScriptedUi ui;
+        for (MsgAnswer a : k.answers) ui.Answer(a);
+        c.doc.digitalRunMode = kRunGo;
+        c.doc.ResetDigitalSim(0);
+        c.doc.digitalRunMode = kRunGo;
+        c.doc.StepDigitalSim();
+        ASSERT_EQ(ui.Texts().size(), k.answers.size());
+        for (const std::string& text : ui.Texts()) {
+            EXPECT_EQ(text, "Over 100 iterations to determine state.  Abort Simulation?");
+        }
+        EXPECT_TRUE(DigitalAbortFlag);
+        EXPECT_EQ(c.doc.digitalRunMode, kRunStopped);
+        EXPECT_TRUE(ui.Problems().empty());
+    }
+}
+
+TEST(DigitalRun, SlowRingOscillatorCrossesTwoToTheThirtyOneTicksInOrder) {
+    DigitalCircuit c;
+    c.doc.initialConditionMode = 0;
+    // 100 us each way: 1,000,000 ticks, the largest delay not reported.
+    auto* inverter = c.Add("U1", 61, {{"Y"}, {"Y"}, {}}, "100u");
+    auto* probe = static_cast<TestProbe*>(c.Place("P", TestProbe::Make()));
+    c.Join("loop", {{inverter, "Y"}, {inverter, "In"}, {probe, "in"}});
+    c.doc.ResetDigitalSim(0);
+    probe->seen.clear();
+    c.doc.stepInterval.SetInteger(100000000);
+    for (int i = 0; i < 25; ++i) c.doc.StepDigitalSim();
+    ASSERT_EQ(c.doc.digitalTime, int64_t{2500000000});
+    ASSERT_EQ(probe->seen.size(), 2500u);
+    for (size_t i = 0; i < probe->seen.size(); ++i) {
+        EXPECT_EQ(probe->seen[i].first, static_cast<int64_t>(i + 1) * 1000000) << i;
+        EXPECT_EQ(probe->seen[i].second, static_cast<int>((i + 1) % 2)) << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "digital/PinEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "digitalmodels/ModelPin.h"
+
+namespace {
+
+struct Queued {
+    char pin;
+    int64_t time;
+    int level;
+    friend bool operator==(const Queued&, const Queued&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Queued& q) {
+    return os << q.pin << "/" << q.time << "=" << q.level;
+}
+
+class QueueTest : public ::testing::Test {
+protected:
+    TModelPin* Pin(char name) { return name == 'A' ? &a : name == 'B' ? &b : &c; }
+    void Schedule(char pin, int64_t time, int level = 1) {
+        queue.ScheduleEvent(new CPinEvent(Pin(pin), level, 3, time));
+    }
+    std::vector<Queued> Contents() const {
+        std::vector<Queued> out;
+        queue.ForEach([&](const CPinEvent& e) {
+            out.push_back({e.pin == &a ? 'A' : e.pin == &b ? 'B' : 'C', e.time, e.level});
+        });
+        return out;
+    }
+
+    TModelPin a, b, c;
+    CPinEventQueue queue;
+};
+
+TEST_F(QueueTest, SchedulingRule) {
+    struct Case {
+        const char* name;
+        std::vector<Queued> before;
+        Queued added;
+        std::vector<Queued> after;
+    };
+    const Case cases[] = {
+        {"empty queue", {}, {'A', 10, 1}, {{'A', 10, 1}}},
+        {"later event of the same pin", {{'A', 10, 0}}, {'A', 20, 1}, {{'A', 10, 0}, {'A', 20, 1}}},
+        {"a later one of the pin is dropped",
+         {{'A', 10, 0}, {'A', 30, 0}},
+         {'A', 20, 1},
+         {{'A', 10, 0}, {'A', 20, 1}}},
+        {"the head takes the new drive",
+         {{'A', 30, 0}, {'B', 40, 0}},
+         {'A', 20, 1},
+         {{'A', 20, 1}, {'B', 40, 0}}},
+        {"ahead of another pin at the same time",
+         {{'B', 20, 0}},
+         {'A', 20, 1},
+         {{'A', 20, 1}, {'B', 20, 0}}},
+        // C/20 was scheduled after A/20 and so stands ahead of it.
+        {"same pin, same time: updated in place",
+         {{'B', 10, 0}, {'A', 20, 0}, {'C', 20, 0}},
+         {'A', 20, 1},
+         {{'B', 10, 0}, {'C', 20, 0}, {'A', 20, 1}}},
+        {"every later event of the pin goes",
+         {{'B', 5, 0}, {'A', 30, 0}, {'C', 35, 0}, {'A', 40, 0}, {'A', 50, 0}},
+         {'A', 20, 1},
+         {{'B', 5, 0}, {'A', 20, 1}, {'C', 35, 0}}},
+        {"between runs of other pins",
+         {{'B', 10, 0}, {'C', 30, 0}},
+         {'A', 20, 1},
+         {{'B', 10, 0}, {'A', 20, 1}, {'C', 30, 0}}},
+        {"past 2^31 ticks",
+         {{'B', 2147483647, 0}},
+         {'A', 2147483648, 1},
+         {{'B', 2147483647, 0}, {'A', 2147483648, 1}}},
+    };
+    for (const Case& k : cases) {
+        queue.DeleteAll();
+        for (const Queued& q : k.before) Schedule(q.pin, q.time, q.level);
+        Schedule(k.added.pin, k.added.time, k.added.level);
+        EXPECT_EQ(Contents(), k.after) << k.name;
+        EXPECT_EQ(queue.GetCount(), static_cast<int>(k.after.size())) << k.name;
+    }
+}
+
+TEST_F(QueueTest, AnUpdatedEventKeepsItsPortValueAndFlag) {
+    auto* port = new CPinEvent(&a, 1, 3, 20);
+    port->portValue = 5;
+    port->portEvent = 1;
+    queue.ScheduleEvent(port);
+    queue.ScheduleEvent(new CPinEvent(&a, 0, 2, 20));
+    ASSERT_EQ(queue.GetCount(), 1);
+    EXPECT_EQ(queue.GetHead()->level, 0);
+    EXPECT_EQ(queue.GetHead()->strength, 2);
+    EXPECT_EQ(queue.GetHead()->portValue, 5);
+    EXPECT_EQ(queue.GetHead()->portEvent, 1);
+}
+
+TEST_F(QueueTest, RemovingAPinsEvents) {
+    queue.RemoveEventsOfPin(&a);
+    EXPECT_TRUE(queue.IsEmpty());
+    Schedule('A', 10);
+    Schedule('B', 10);
+    Schedule('A', 20);
+    Schedule('C', 30);
+    queue.RemoveEventsOfPin(&c);
+    queue.RemoveEventsOfPin(&c);
+    EXPECT_EQ(Contents(), (std::vector<Queued>{{'B', 10, 1}, {'A', 10, 1}, {'A', 20, 1}}));
+    queue.RemoveEventsOfPin(&a);
+    EXPECT_EQ(Contents(), (std::vector<Queued>{{'B', 10, 1}}));
+}
+
+TEST_F(QueueTest, HeadsComeOffInTimeOrderNewestFirstWithinATime) {
+    Schedule('A', 30);
+    Schedule('B', 10);
+    Schedule('C', 10);
+    Schedule('A', 10);
+    std::vector<Queued> taken;
+    while (CPinEvent* e = queue.RemoveHead()) {
+        taken.push_back({e->pin == &a ? 'A' : e->pin == &b ? 'B' : 'C', e->time, e->level});
+        delete e;
+    }
+    EXPECT_EQ(taken, (std::vector<Queued>{{'A', 10, 1}, {'C', 10, 1}, {'B', 10, 1}}));
+}
+
+TEST_F(QueueTest, APinThatGoesAwayTakesItsEvents) {
+    auto* gone = new TModelPin;
+    queue.ScheduleEvent(new CPinEvent(gone, 1, 3, 10));
+    Schedule('B', 10);
+    delete gone;
+    EXPECT_EQ(Contents(), (std::vector<Queued>{{'B', 10, 1}}));
+}
+
+TEST_F(QueueTest, ACopiedPinHasNoEvents) {
+    Schedule('A', 10);
+    {
+        TModelPin copy(a);
+        EXPECT_EQ(copy.eventLink.first, nullptr);
+    }
+    EXPECT_EQ(queue.GetCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#pragma once
+// Circuits of digital models built by hand for the kernel and model tests:
+// parts that own a model, wires joining model pins, and the pin set-up the
+// parts database would give (kinds, inversion, delays).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "digital/DevModel.h"
+#include "digital/DigitalRun.h"
+#include "digital/DigitalTypes.h"
+#include "digitalmodels/ModelFactory.h"
+#include "digitalmodels/ModelPin.h"
+#include "document/CktDoc.h"
+#include "model/PartBase.h"
+#include "model/Wire.h"
+
+// A placed part as the kernel sees it: a name and the model it owns.
+class KernelPart : public CPartBase {
+public:
+    KernelPart(std::string name, CDigitalModel* model) : m_name(std::move(name)), m_model(model) {
+        m_model->AddRef();
+        m_model->SetOwnerPart(this);
+    }
+    ~KernelPart() override { m_model->Release(); }
+    std::string GetInstanceName() const override { return m_name; }
+    std::string GetDeviceName() const override { return m_model->GetModelName(); }
+    CDigitalModel* GetDigitalModel() const override { return m_model; }
+
+private:
+    std::string m_name;
+    CDigitalModel* m_model;
+};
+
+// A source the test drives by hand: its one output "port" takes a level
+// and queues it after the pin's delay, as a device's evaluation would.
+class TestSource : public TDevModel {
+public:
+    static Persistent* CreateObject() { return new TestSource; }
+    inline static const ClassRecord classTestSource{
+        "TestSource", 0x80000000u, &TestSource::CreateObject, &TDevModel::classTDevModel};
+    const ClassRecord* GetClassRecord() const override { return &classTestSource; }
+    CElementInList* Clone() const override { return new TestSource(*this); }
+
+    static std::unique_ptr<TestSource> Make(const std::string& delay = "0") {
+        auto source = std::make_unique<TestSource>();
+        TModelPin* pin = source->AddModelPin("port", kDirectionOutput);
+        pin->SetTypicalDelays(delay, delay);
+        return source;
+    }
+    void Set(CCktDoc& doc, int level, int strength = 3) {
+        TModelPin* pin = GetModelPin(0);
+        pin->newLevel = level;
+        pin->newStrength = strength;
+        PropagateOutputs(&doc);
+    }
+};
+
+// Records the time and level of every evaluation of its one input "in".
+class TestProbe : public TDevModel {
+public:
+    static std::unique_ptr<TestProbe> Make() {
+        auto probe = std::make_unique<TestProbe>();
+        probe->AddModelPin("in", kDirectionInput);
+        return probe;
+    }
+    void Evaluate(CCktDoc* doc, DrawContext*) override {
+        seen.emplace_back(doc->digitalTime, GetModelPin(0)->inputLevel);
+    }
+    std::vector<std::pair<int64_t, int>> seen;
+};
+
+inline const bool kTestSourceRegistered =
+    (ClassRecord::Register(&TestSource::classTestSource), true);
+
+// Pin kinds and flags by pin name: inputs are the names listed, "Y" style
+// outputs the rest.
+struct PinSetup {
+    std::vector<std::string> outputs;
+    std::vector<std::string> inverted;
+    std::vector<std::string> openCollector;
+};
+
+class DigitalCircuit {
+public:
+    DigitalCircuit() {
+        RegisterDigitalTypes();
+        DigitalAbortFlag = false;
+        doc.alertViolations = 1;
+    }
+
+    // A model of the type made by the factory, with the type's pins: the
+    // named outputs are kind 1, every other pin kind 0; typical delays in
+    // seconds for every output.
+    template <class Model = CDigitalModel>
+    Model* Add(const std::string& name, int typeId, const PinSetup& setup,
+               const std::string& delay = "10n") {
+        std::unique_ptr<CDigitalModel> made = CreateDigitalModelByClass(typeId);
+        made->BuildPinsFromTypeTable();
+        for (int i = 0; i < made->GetPinCount(); ++i) Setup(*made->GetModelPin(i), setup, delay);
+        return static_cast<Model*>(Place(name, std::move(made)));
+    }
+
+    CDigitalModel* Place(const std::string& name, std::unique_ptr<CDigitalModel> model) {
+        CDigitalModel* raw = model.release();
+        raw->SetPartName(name);
+        raw->SetDocument(&doc);
+        auto* part = new KernelPart(name, raw);
+        int slot = 0;
+        doc.GetParts().AddElement(part, slot);
+        part->AddRef();
+        return raw;
+    }
+
+    CWire* Wire(const std::string& name) {
+        CWire* wire = nullptr;
+        doc.NewWire(wire);
+        wire->name = name;
+        return wire;
+    }
+
+    // Joins the named pins of the models on one new wire.
+    CWire* Join(const std::string& name,
+                const std::vector<std::pair<CDigitalModel*, std::string>>& pins) {
+        CWire* wire = Wire(name);
+        for (const auto& [model, pinName] : pins) model->FindModelPin(pinName)->ConnectWire(wire);
+        return wire;
+    }
+
+    static void Setup(TModelPin& pin, const PinSetup& setup, const std::string& delay) {
+        const auto listed = [&pin](const std::vector<std::string>& names) {
+            for (const std::string& name : names) {
+                if (name == pin.GetName()) return true;
+            }
+            return false;
+        };
+        pin.SetKind(listed(setup.outputs) ? kDirectionOutput : kDirectionInput);
+        pin.isInverted = listed(setup.inverted) ? 1 : 0;
+        pin.isOpenCollector = listed(setup.openCollector) ? 1 : 0;
+        if (pin.IsOutput()) pin.SetTypicalDelays(delay, delay);
+    }
+
+    static int Level(const CDigitalModel* model, const std::string& pin) {
+        return model->FindModelPin(pin)->driveLevel;
+    }
+
+    CCktDoc doc;
+};
+
+inline const PinSetup kNandPins{{"Y"}, {"Y"}, {}};
+inline const PinSetup kAndPins{{"Y"}, {}, {}};
