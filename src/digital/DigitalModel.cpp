@@ -296,18 +296,8 @@ void CDigitalModel::CopyFrom(const CBehavior& other) {
 
 void CDigitalModel::Serialize(Archive& ar) {
     CBehavior::Serialize(ar);
-    try {
-        if (ar.IsStoring()) {
-            StoreFields(ar);
-        } else {
-            LoadFields(ar);
-        }
-    } catch (const ArchiveError&) {
-        // A model read halfway would run with fields of the next record:
-        // the user is told and the load fails.
-        ShowMessage("exception in CDigitalModel::Serialize");
-        throw;
-    }
+    GuardRecord(ar, "exception in CDigitalModel::Serialize", this, &CDigitalModel::StoreFields,
+                &CDigitalModel::LoadFields);
 }
 
 void CDigitalModel::StoreFields(Archive& ar) {
@@ -462,14 +452,17 @@ std::string CDigitalModel::WriteEdifProperties() const {
     if (!libraryName.empty()) {
         text += "(property library " + EdifQuoteName(libraryName) + ")" + kLineEnd;
     }
-    const std::pair<const char*, const CValue*> values[] = {
-        {"capIn", &capIn}, {"CPD", &cpd}, {"Iih", &iih},         {"Iil", &iil},
-        {"Ioh", &ioh},     {"Iol", &iol}, {"staticI", &staticI},
-    };
-    for (const auto& [name, value] : values) {
-        if (value->IsSpecified()) {
-            text += std::string("(property ") + name + " " + value->GetText() + ")" + kLineEnd;
-        }
-    }
+    AppendEdifValue(text, "capIn", capIn);
+    AppendEdifValue(text, "CPD", cpd);
+    AppendEdifValue(text, "Iih", iih);
+    AppendEdifValue(text, "Iil", iil);
+    AppendEdifValue(text, "Ioh", ioh);
+    AppendEdifValue(text, "Iol", iol);
+    AppendEdifValue(text, "staticI", staticI);
     return text;
+}
+
+void CDigitalModel::AppendEdifValue(std::string& text, const char* name, const CValue& value) {
+    if (value.IsSpecified())
+        text += std::string("(property ") + name + " " + value.GetText() + ")" + kLineEnd;
 }

@@ -139,6 +139,8 @@ protected:
     void ResetPin(TModelPin& pin, CCktDoc* doc, bool doNotQueue, int optionLevel,
                   int optionStrength, bool randomPerPin);
     void QueuePinWires(TModelPin& pin, CCktDoc* doc) const;
+    // "(property <name> <text>)" and a line end, for a set value.
+    static void AppendEdifValue(std::string& text, const char* name, const CValue& value);
 
     uint8_t m_baseClass = kBaseDigitalModel;
 

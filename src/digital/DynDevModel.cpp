@@ -4,7 +4,6 @@
 #include "digital/ValueRecords.h"
 #include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
-#include "platform/Ui.h"
 
 Z9_IMPLEMENT_SERIAL(TDynDevModel, TDevModel, 0x80000000u)
 
@@ -55,30 +54,27 @@ void TDynDevModel::CopyTimingFrom(const TDynDevModel& other) {
 
 void TDynDevModel::Serialize(Archive& ar) {
     TDevModel::Serialize(ar);
-    try {
-        CValue* values[] = {&holdTime, &maxFreq, &minPulseWidth, &setupTime};
-        for (CValue* value : values) {
-            if (ar.IsStoring()) {
-                StoreValueRecord(ar, *value);
-            } else {
-                LoadValueRecord(ar, *value);
-            }
-        }
-    } catch (const ArchiveError&) {
-        ShowMessage("exception in CDigitalModel::Serialize");
-        throw;
+    GuardRecord(ar, "exception in CDigitalModel::Serialize", this, &TDynDevModel::StoreTiming,
+                &TDynDevModel::LoadTiming);
+}
+
+void TDynDevModel::StoreTiming(Archive& ar) {
+    for (const CValue* value : {&holdTime, &maxFreq, &minPulseWidth, &setupTime}) {
+        StoreValueRecord(ar, *value);
+    }
+}
+
+void TDynDevModel::LoadTiming(Archive& ar) {
+    for (CValue* value : {&holdTime, &maxFreq, &minPulseWidth, &setupTime}) {
+        LoadValueRecord(ar, *value);
     }
 }
 
 std::string TDynDevModel::WriteEdifProperties() const {
     std::string text = TDevModel::WriteEdifProperties();
-    const std::pair<const char*, const CValue*> values[] = {
-        {"setup", &setupTime}, {"hold", &holdTime}, {"maxFreq", &maxFreq}};
-    for (const auto& [name, value] : values) {
-        if (value->IsSpecified()) {
-            text += std::string("(property ") + name + " " + value->GetText() + ")\r\n";
-        }
-    }
+    AppendEdifValue(text, "setup", setupTime);
+    AppendEdifValue(text, "hold", holdTime);
+    AppendEdifValue(text, "maxFreq", maxFreq);
     return text;
 }
 

@@ -87,4 +87,6 @@ private:
     CheckResult RunCheck(const CheckRequest& request, IsData isData, bool dynamicCounts,
                          int64_t& lastDataChange, int64_t& lastClockChange);
     bool AfterReset(int64_t now) const { return resetTime < now; }
+    void StoreTiming(Archive& ar);
+    void LoadTiming(Archive& ar);
 };

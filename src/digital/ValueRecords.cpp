@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/Wire.h"
+#include "platform/Ui.h"
 
 namespace {
 
@@ -26,3 +27,5 @@ void LoadValueRecord(Archive& ar, CValue& value) { LoadMemberRecord(ar, value); 
 void LoadWireValueRecord(Archive& ar, CWireValue& value) { LoadMemberRecord(ar, value); }
 
 CWire* LoadWireReference(Archive& ar) { return ar.ReadObjectAs<CWire>(); }
+
+void ShowRecordFailure(const char* failureText) { ShowMessage(failureText); }

@@ -1,9 +1,9 @@
 #include "digitalmodels/Constants.h"
 
+#include "digital/ValueRecords.h"
 #include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
 #include "model/Wire.h"
-#include "platform/Ui.h"
 
 Z9_IMPLEMENT_SERIAL(TConstant, TDevModel, 0x80000000u)
 Z9_IMPLEMENT_SERIAL(TPullUp, TConstant, 0x80000000u)
@@ -13,16 +13,8 @@ Z9_IMPLEMENT_SERIAL(TVCC, TConstant, 0x80000000u)
 
 void TConstant::Serialize(Archive& ar) {
     TDevModel::Serialize(ar);
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteLong(value);
-        } else {
-            value = ar.ReadLong();
-        }
-    } catch (const ArchiveError&) {
-        ShowMessage("exception in CDigitalModel::Serialize");
-        throw;
-    }
+    GuardRecord(ar, "exception in CDigitalModel::Serialize", this, &TConstant::StoreValue,
+                &TConstant::LoadValue);
 }
 
 void TConstant::CopyDevFrom(const TDevModel& other) {

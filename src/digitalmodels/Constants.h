@@ -24,6 +24,10 @@ protected:
     // new pairs take the level and strength, and its wires go on the
     // change-of-state list unless `queueWires` is false.
     void DriveConstant(CCktDoc* doc, int level, int strength, bool queueWires);
+
+private:
+    void StoreValue(Archive& ar) { ar.WriteLong(value); }
+    void LoadValue(Archive& ar) { value = ar.ReadLong(); }
 };
 
 class TPullUp : public TConstant {

@@ -193,18 +193,8 @@ std::string TModelPin::GetTphlText() const {
 
 void TModelPin::Serialize(Archive& ar) {
     CBehPin::Serialize(ar);
-    try {
-        if (ar.IsStoring()) {
-            StoreFields(ar);
-        } else {
-            LoadFields(ar);
-        }
-    } catch (const ArchiveError&) {
-        // Reading on would take the next record's bytes for this pin: the
-        // user is told and the load fails.
-        ShowMessage("exception in TModelPin::Serialize");
-        throw;
-    }
+    GuardRecord(ar, "exception in TModelPin::Serialize", this, &TModelPin::StoreFields,
+                &TModelPin::LoadFields);
 }
 
 void TModelPin::StoreFields(Archive& ar) {
