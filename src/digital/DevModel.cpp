@@ -148,7 +148,7 @@ std::string TDevModel::DescribeDevice() const {
     std::string text = m_partName;
     CPartBase* part = GetOwnerPart();
     if (part != nullptr && !part->IsSubcircuitPart()) {
-        text = m_partName + " (" + part->GetDeviceName() + ")";
+        text = m_partName + " (" + part->GetPartTitle() + ")";
     }
     for (const CBehavior* outer = m_parent; outer != nullptr; outer = outer->m_parent) {
         text += " within " + outer->m_partName + " (" + outer->GetModelName() + ")";

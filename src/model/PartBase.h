@@ -35,8 +35,8 @@ public:
     // The part's digital simulation model, or null; the digital kernel
     // resets, evaluates and reports through it.
     virtual CDigitalModel* GetDigitalModel() const { return nullptr; }
-    // The device name (the part title) a violation report names.
-    virtual std::string GetDeviceName() const { return {}; }
+    // The part title (its device name) that violation reports name.
+    virtual std::string GetPartTitle() const { return {}; }
     virtual bool IsSubcircuitPart() const { return false; }
     virtual bool IsSkippedByEdif() const { return false; }
 

@@ -7,6 +7,7 @@
 #include "behaviors/Behavior.h"
 #include "behaviors/PrimitiveBehavior.h"
 #include "behaviors/PrimitiveModel.h"
+#include "digital/PinDrive.h"
 #include "document/CktDoc.h"
 #include "editor/SchematicSettings.h"
 #include "model/ExtPin.h"
@@ -372,6 +373,10 @@ void CPart::SetImportLink(CElementInList* link) {
 }
 
 bool CPart::IsDigital() const { return m_pBehavior != nullptr && m_pBehavior->IsDigitalModel(); }
+CDigitalModel* CPart::GetDigitalModel() const {
+    CDigitalPinDrive* drive = m_pBehavior != nullptr ? m_pBehavior->GetDigitalDrive() : nullptr;
+    return drive != nullptr ? drive->GetDigitalModel() : nullptr;
+}
 bool CPart::IsAnalog() const { return m_pBehavior != nullptr && m_pBehavior->IsAnalogModel(); }
 bool CPart::IsXRezerKind2Only() const {
     return m_pBehavior != nullptr && m_pBehavior->IsXRezerKind2Only();

@@ -19,6 +19,7 @@ class CBehavior;
 class CBehPin;
 class CCktDoc;
 class CPartPackage;
+class CDigitalModel;
 class CPartTemplate;
 class CPin;
 class CSymbol;
@@ -109,6 +110,10 @@ public:
     virtual std::string GetRezerName(int kind) const { return m_instanceName; }
     // Refreshes the deck name and answers it.
     virtual std::string GetDeviceName();
+    // The behavior when it is a digital simulation model.
+    CDigitalModel* GetDigitalModel() const override;
+    std::string GetPartTitle() const override { return m_deviceName; }
+    bool IsSubcircuitPart() const override { return IsDigitalSubckt(); }
 
     // ---- slot group 7: position and orientation ----
     virtual CPoint GetPosition() const { return {m_x, m_y}; }

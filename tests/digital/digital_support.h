@@ -24,7 +24,7 @@ public:
     }
     ~KernelPart() override { m_model->Release(); }
     std::string GetInstanceName() const override { return m_name; }
-    std::string GetDeviceName() const override { return m_model->GetModelName(); }
+    std::string GetPartTitle() const override { return m_model->GetModelName(); }
     CDigitalModel* GetDigitalModel() const override { return m_model; }
 
 private:
