@@ -64,9 +64,9 @@ public:
     int FindSymbolPinIndex(CPartBase* part) const override;
 
     // The digital value and delay words the display devices read; a plain
-    // behaviour pin knows neither.
+    // behaviour pin knows neither (-1, unknown).
     virtual int32_t ReadValueWord() const { return -1; }
-    virtual int32_t ReadDelayWord() const { return 0; }
+    virtual int32_t ReadDelayWord() const { return -1; }
     // Output kinds the pin type of a digital pin depends on.
     virtual bool IsTriState() const { return false; }
     virtual bool IsOpenCollector() const { return false; }

@@ -366,6 +366,21 @@ void CPart::SetSelected(bool selected) {
     if (m_pSymbol) m_pSymbol->SetSelected(selected);
 }
 
+void CPart::SelectInDocument() {
+    SetSelected(true);
+    if (m_pDoc != nullptr && m_pDoc->GetSelection().FindElement(this) < 0) {
+        m_pDoc->GetSelection().Add(this);
+    }
+}
+
+void CPart::MarkChanged() {
+    SelectInDocument();
+    if (m_pDoc == nullptr) return;
+    m_pDoc->redrawNeeded = true;
+    m_pDoc->SetModifiedFlag(true);
+    m_pDoc->InvalidateInView(GetFullRect(), true);
+}
+
 void CPart::SetImportLink(CElementInList* link) {
     if (m_pImportLink != nullptr || link == nullptr) return;
     link->AddRef();
@@ -613,6 +628,11 @@ CRect CPart::GetSymbolRect() const {
     CRect r = m_pSymbol->GetScaledBounds(SchematicSettings::Get().SymbolScale());
     r.OffsetRect(m_x, m_y);
     return r;
+}
+
+CPoint CPart::GetCenter() const {
+    const CRect body = GetBodyRect();
+    return {m_x + body.Width() / 2, m_y + body.Height() / 2};
 }
 
 void CPart::SetRectsFromSymbol() {

@@ -117,7 +117,8 @@ public:
 
     // ---- slot group 7: position and orientation ----
     virtual CPoint GetPosition() const { return {m_x, m_y}; }
-    virtual CPoint GetCenter() const { return m_rect.CenterPoint(); }
+    // The position moved by half the body's width and height.
+    virtual CPoint GetCenter() const;
     virtual CPoint GetPlacePosition() const { return {m_x, m_y}; }
     virtual void SetOrientationCode(int code) {}
     // Rotates (type 1 to 3 quarter turns) or mirrors (kind 1 left-right,
@@ -201,6 +202,11 @@ public:
     // Takes the symbol and becomes its owner.
     void SetSymbol(std::unique_ptr<CSymbol> symbol);
     void SetSelected(bool selected);
+    // Selected, and in the document's selection list.
+    void SelectInDocument();
+    // After the symbol editor stored the part's symbol: the document is due
+    // for redraw and modified, the part selected and shown again.
+    void MarkChanged();
     // The effective switch: the part's value when overridden, else the
     // document's default; nothing without a document.
     bool GetDisplaySwitch(DisplaySwitch which) const;

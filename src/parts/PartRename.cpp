@@ -25,8 +25,7 @@ void RenameAndSelect(CCktDoc* doc, int index, const std::string& from, const std
     CPart* part = FindRenamedPart(doc, index, from);
     if (part == nullptr) return;
     part->AssignInstanceName(to, false);
-    part->SetSelected(true);
-    if (doc->GetSelection().FindElement(part) < 0) doc->GetSelection().Add(part);
+    part->SelectInDocument();
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST(Part, DigitalValuesComposeFromThePinWords) {
 TEST(Part, BehaviourPinsAnswerUnknownValues) {
     auto part = MakePart(nullptr, MakeResistor());
     EXPECT_EQ(part->ReadPinValue(0, 1), -1);
-    EXPECT_EQ(part->MaxPinDelay(0, 1, 1), 0);
+    EXPECT_EQ(part->MaxPinDelay(0, 1, 1), -1);
 }
 
 TEST(Part, FindParamGivesTheModelItsDocumentFirst) {
@@ -299,6 +299,28 @@ TEST(Part, ResetStateGivesUpWhatALivePartHolds) {
     EXPECT_EQ(part->GetSymbol(), nullptr);
     EXPECT_EQ(part->GetPosition(), (CPoint{0, 0}));
     EXPECT_EQ(part->GetExtPins()->Group(0).GetSize(), 0);
+}
+
+TEST(Part, MarkChangedSelectsAndAsksForARedraw) {
+    ViewDoc doc;
+    CPart* part = Place(doc, MakePart(MakeSymbolNamed({"A"}), MakeModelNamed({"A"})));
+    part->MarkChanged();
+    part->MarkChanged();
+    EXPECT_TRUE(part->IsSelected());
+    EXPECT_TRUE(part->GetSymbol()->GetDrawingEntry(0)->IsSelected());
+    EXPECT_EQ(doc.GetSelection().GetSize(), 1);
+    EXPECT_TRUE(doc.redrawNeeded);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.invalidated, 2);
+}
+
+TEST(Part, CenterIsThePositionAndHalfTheBody) {
+    auto part = MakePart(MakeSymbolNamed({"A"}), MakeModelNamed({"A"}));
+    part->SetPosition(100, 200);
+    const CRect body = part->GetBodyRect();
+    EXPECT_EQ(part->GetCenter(), (CPoint{100 + body.Width() / 2, 200 + body.Height() / 2}));
+    CPart empty;
+    EXPECT_EQ(empty.GetCenter(), (CPoint{0, 0}));
 }
 
 TEST(Part, FindProcessModelIgnoresCase) {
