@@ -121,7 +121,9 @@ void CPart::SetNameWithPrefix(const std::string& suffix) {
 
 bool CPart::MakeNameUnique(CCktDoc* doc, bool correct) {
     const std::string before = m_instanceName;
-    std::string name = correct ? CorrectNamePrefix(m_instanceName) : m_instanceName;
+    // Names are tested as they will be kept, cut to their length limit, and
+    // a long prefix yields to the number so that the candidates differ.
+    std::string name = FirstChars(correct ? CorrectNamePrefix(m_instanceName) : m_instanceName);
     for (int n = 1; doc != nullptr && !doc->IsPartNameUnique(name, this); ++n) {
         if (correct) {
             if (GetModelGroup() == kGroupSubckt) {
@@ -134,13 +136,13 @@ bool CPart::MakeNameUnique(CCktDoc* doc, bool correct) {
             if (m_namePrefix == "X") m_namePrefix = "XX";
         }
         GetNamePrefix();
-        name = m_namePrefix + std::to_string(n);
+        const std::string number = std::to_string(n);
+        name = m_namePrefix.substr(0, kMaxNameLength - number.size()) + number;
     }
     // The candidates are tried quietly: one undo step leads back to the
     // name the part had before.
-    const std::string final = FirstChars(name);
-    AssignInstanceName(final, true);
-    return final != before;
+    AssignInstanceName(name, true);
+    return name != before;
 }
 
 int CPart::SetInstanceName(const std::string& name, bool correct) {

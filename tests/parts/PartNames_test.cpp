@@ -138,6 +138,19 @@ TEST(PartNames, SetInstanceNameChecksCutsAndReports) {
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kChanged}));
 }
 
+TEST(PartNames, NamesAreUniqueAsTheyAreKeptAfterTheCut) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    const std::string longName = "R" + std::string(29, 'x');
+    Place(doc, MakePart(nullptr, MakeResistor()))->AssignInstanceName(longName, false);
+    CPart* part = Place(doc, MakePart(nullptr, MakeResistor()));
+    part->m_namePrefix = longName;
+    part->AssignInstanceName(longName + "yz", false);
+    EXPECT_TRUE(part->MakeNameUnique(&doc, false));
+    EXPECT_EQ(part->m_instanceName, longName.substr(0, 29) + "1");
+    EXPECT_TRUE(doc.IsPartNameUnique(part->m_instanceName, part));
+}
+
 TEST(PartNames, QuietNamingAlwaysCorrectsAndKeepsDigitalNames) {
     ScriptedUi ui;
     CCktDoc doc;
