@@ -323,6 +323,26 @@ TEST(Part, CenterIsThePositionAndHalfTheBody) {
     EXPECT_EQ(empty.GetCenter(), (CPoint{0, 0}));
 }
 
+TEST(Part, RelinkChildrenMakesThePartTheirOwnerAgain) {
+    auto part = MakePart(MakeSymbolNamed({"A", "B"}), MakeModelNamed({"A", "B"}));
+    CBehavior* model = part->GetBehavior();
+    // As a loader leaves them: nothing points back at the part yet.
+    part->GetIntPin(0)->SetPart(nullptr);
+    part->GetExtPin(1)->SetPart(nullptr);
+    part->GetSymbol()->SetPart(nullptr);
+    model->SetOwnerPart(nullptr);
+    model->GetPin(1)->m_owner = nullptr;
+    part->MiniPins().GetElementAs(0)->owner = nullptr;
+
+    part->RelinkChildren();
+    EXPECT_EQ(part->GetIntPin(0)->GetPart(), part.get());
+    EXPECT_EQ(part->GetExtPin(1)->GetPart(), part.get());
+    EXPECT_EQ(part->GetSymbol()->GetPart(), part.get());
+    EXPECT_EQ(model->GetOwnerPart(), part.get());
+    EXPECT_EQ(model->GetPin(1)->m_owner, model);
+    EXPECT_EQ(part->MiniPins().GetElementAs(0)->owner, part.get());
+}
+
 TEST(Part, FindProcessModelIgnoresCase) {
     CCktDoc doc;
     auto* model = new CPrimitiveModel;
