@@ -1,5 +1,8 @@
 #include "digitalmodels/ModelPin.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "digital/DigitalModel.h"
 #include "digital/ValueRecords.h"
 #include "document/CktDoc.h"
@@ -92,6 +95,11 @@ void TModelPin::AssignFrom(const CBehPin& other) {
     if (&other == this) return;
     CBehPin::AssignFrom(other);
     if (const auto* pin = dynamic_cast<const TModelPin*>(&other)) CopyPinFields(*pin);
+}
+
+int32_t TModelPin::ReadDelayWord() const {
+    // The word is 32 bits wide; a time past its range reads as the largest.
+    return static_cast<int32_t>(std::clamp<int64_t>(scheduledTime, INT32_MIN, INT32_MAX));
 }
 
 bool TModelPin::HasLiveOwner() const { return m_owner != nullptr && !m_owner->IsMarker(); }

@@ -43,6 +43,12 @@ public:
     void AssignFrom(const CBehPin& other) override;
 
     bool IsDigitalModelPin() const override { return true; }
+    // What the placed part's display queries read: the level last put on
+    // the queue and the time of that change.
+    int32_t ReadValueWord() const override { return scheduledLevel; }
+    int32_t ReadDelayWord() const override;
+    bool IsTriState() const override { return isTriState != 0; }
+    bool IsOpenCollector() const override { return isOpenCollector != 0; }
     // True when the pin has an owning model that is not a marker.
     bool HasLiveOwner() const;
     CDigitalModel* GetDigitalOwner() const;
