@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-CGridCell::~CGridCell() = default;
-
 CGridCell::CGridCell(const CGridCell& other)
     : m_mask(other.m_mask), m_dataType(other.m_dataType), m_text(other.m_text) {
     if (other.m_extra) m_extra = std::make_unique<Extra>(*other.m_extra);

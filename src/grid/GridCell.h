@@ -92,7 +92,7 @@ public:
 class CGridCell {
 public:
     CGridCell() = default;
-    ~CGridCell();
+    ~CGridCell() = default;
     // A full copy: mask and every property.
     CGridCell(const CGridCell& other);
     CGridCell& operator=(const CGridCell& other);

@@ -9,7 +9,7 @@
 CGridMemData::CGridMemData() = default;
 CGridMemData::~CGridMemData() = default;
 
-std::unique_ptr<CGridCell>* CGridMemData::Row::Slot(int col) {
+CGridMemData::Slot* CGridMemData::Row::Find(int col) {
     auto& line = col >= 0 ? body : heading;
     const size_t i = col >= 0 ? static_cast<size_t>(col) : static_cast<size_t>(~col);
     return i < line.size() ? &line[i] : nullptr;
@@ -18,13 +18,17 @@ std::unique_ptr<CGridCell>* CGridMemData::Row::Slot(int col) {
 const CGridCell* CGridMemData::Row::Cell(int col) const {
     const auto& line = col >= 0 ? body : heading;
     const size_t i = col >= 0 ? static_cast<size_t>(col) : static_cast<size_t>(~col);
-    return i < line.size() ? line[i].get() : nullptr;
+    return i < line.size() && line[i].stored ? &line[i].cell : nullptr;
 }
 
-std::unique_ptr<CGridCell>& CGridMemData::Row::Make(int col) {
+CGridMemData::Slot& CGridMemData::Row::Make(int col, size_t width) {
     auto& line = col >= 0 ? body : heading;
     const size_t i = col >= 0 ? static_cast<size_t>(col) : static_cast<size_t>(~col);
-    if (i >= line.size()) line.resize(i + 1);
+    if (i >= line.size()) {
+        // A row filled column by column gets its room at once.
+        if (line.empty() && col >= 0) line.reserve(std::max(i + 1, width));
+        line.resize(i + 1);
+    }
     return line[i];
 }
 
@@ -61,10 +65,10 @@ int CGridMemData::InsertRow(int row) {
 int CGridMemData::InsertCol(int col) {
     if (col < 0) return 1;
     for (Row& r : m_body) {
-        if (static_cast<int>(r.body.size()) > col) r.body.insert(r.body.begin() + col, nullptr);
+        if (static_cast<int>(r.body.size()) > col) r.body.insert(r.body.begin() + col, Slot{});
     }
     for (Row& r : m_heading) {
-        if (static_cast<int>(r.body.size()) > col) r.body.insert(r.body.begin() + col, nullptr);
+        if (static_cast<int>(r.body.size()) > col) r.body.insert(r.body.begin() + col, Slot{});
     }
     if (CGridCtrl* grid = GetGrid()) {
         for (int c = 0; c < grid->GetNumberCols(); ++c) {
@@ -101,9 +105,10 @@ int CGridMemData::DeleteCol(int col) {
 
 int CGridMemData::DeleteCell(int col, int row) {
     Row* r = FindRow(row);
-    std::unique_ptr<CGridCell>* slot = r ? r->Slot(col) : nullptr;
+    Slot* slot = r ? r->Find(col) : nullptr;
     if (!slot) return 1;
-    slot->reset();
+    slot->cell.ClearAll();
+    slot->stored = false;
     return 0;
 }
 
@@ -122,9 +127,10 @@ int CGridMemData::GetCell(int col, int row, CGridCell& cell) {
 }
 
 int CGridMemData::SetCell(int col, int row, const CGridCell& cell) {
-    std::unique_ptr<CGridCell>& slot = MakeRow(row).Make(col);
-    if (!slot) slot = std::make_unique<CGridCell>();
-    slot->CopyFrom(cell);
+    const size_t width = GetGrid() ? static_cast<size_t>(GetGrid()->GetNumberCols()) : 0;
+    Slot& slot = MakeRow(row).Make(col, width);
+    slot.cell.CopyFrom(cell);
+    slot.stored = true;
     return 0;
 }
 
@@ -210,26 +216,44 @@ int CGridMemData::FindNext(std::string_view text, int& col, int& row, int flags)
 // ---------------------------------------------------------------------------
 // Sort
 
-int CGridMemData::CompareKeys(const Row& a, const Row& b, const std::vector<int>& cols,
-                              int flags) const {
-    static const CGridCell empty;
-    CGridCtrl* grid = GetGrid();
-    for (int col : cols) {
-        const CGridCell* x = a.Cell(col);
-        const CGridCell* y = b.Cell(col);
-        const int result = grid ? grid->CompareCells(x ? x : &empty, y ? y : &empty, flags)
-                                : CompareGridCells(x ? x : &empty, y ? y : &empty, flags);
-        if (result != 0) return result;
-    }
-    return 0;
-}
-
 int CGridMemData::SortBy(const std::vector<int>& cols, int flags) {
     // Heading rows stay where they are: only the body is sorted.
-    if (m_body.empty()) return 1;
-    std::stable_sort(m_body.begin(), m_body.end(), [&](const Row& a, const Row& b) {
-        return CompareKeys(a, b, cols, flags) < 0;
+    if (m_body.empty() || cols.empty()) return m_body.empty() ? 1 : 0;
+    CGridCtrl* grid = GetGrid();
+    auto compare = [grid, flags](const CGridCell& x, const CGridCell& y) {
+        return grid ? grid->CompareCells(&x, &y, flags) : CompareGridCells(&x, &y, flags);
+    };
+    const size_t rows = m_body.size(), more = cols.size() - 1;
+    // Copies of the key cells (a missing one stays empty): the first travels
+    // with its row's number through the sort, so comparisons read what the
+    // sort has just moved instead of cells spread over the whole store.
+    struct Entry {
+        CGridCell key;
+        uint32_t row;
+    };
+    std::vector<Entry> entries(rows);
+    std::vector<CGridCell> further(rows * more);
+    for (size_t r = 0; r < rows; ++r) {
+        entries[r].row = static_cast<uint32_t>(r);
+        if (const CGridCell* cell = m_body[r].Cell(cols[0])) entries[r].key.CopyFrom(*cell);
+        for (size_t k = 0; k < more; ++k) {
+            if (const CGridCell* cell = m_body[r].Cell(cols[k + 1])) {
+                further[r * more + k].CopyFrom(*cell);
+            }
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (const int result = compare(a.key, b.key)) return result < 0;
+        for (size_t k = 0; k < more; ++k) {
+            const int result = compare(further[a.row * more + k], further[b.row * more + k]);
+            if (result != 0) return result < 0;
+        }
+        return false;
     });
+    std::vector<Row> sorted;
+    sorted.reserve(rows);
+    for (const Entry& e : entries) sorted.push_back(std::move(m_body[e.row]));
+    m_body = std::move(sorted);
     return 0;
 }
 

@@ -44,13 +44,19 @@ public:
     const CGridCell* StoredCell(int col, int row) const;
 
 private:
+    // A cell kept in place; `stored` tells a cell set to nothing from one
+    // never set.
+    struct Slot {
+        CGridCell cell;
+        bool stored = false;
+    };
     // Cells of one row: body columns from 0 and heading columns from -1.
     struct Row {
-        std::vector<std::unique_ptr<CGridCell>> body, heading;
-        std::unique_ptr<CGridCell>* Slot(int col);
+        std::vector<Slot> body, heading;
+        Slot* Find(int col);
         const CGridCell* Cell(int col) const;
-        std::unique_ptr<CGridCell>& Make(int col);
-        bool Empty() const { return body.empty() && heading.empty(); }
+        // `width` is how many body columns the row will likely hold.
+        Slot& Make(int col, size_t width);
     };
 
     Row* FindRow(int row);
@@ -58,7 +64,6 @@ private:
     Row& MakeRow(int row);
     int BodyRows() const { return static_cast<int>(m_body.size()); }
     bool Matches(std::string_view text, const CGridCell* cell, int flags) const;
-    int CompareKeys(const Row& a, const Row& b, const std::vector<int>& cols, int flags) const;
 
     std::vector<Row> m_body, m_heading;
     int m_findCol = 0, m_findRow = 0;
