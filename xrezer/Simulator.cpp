@@ -13,6 +13,7 @@
 
 #include "EngineMessage.h"
 #include "Listing.h"
+#include "VectorName.h"
 #include "engine/ValueRecord.h"
 
 namespace {
@@ -110,10 +111,11 @@ void Simulator::Post(EngineCommand command) {
     m_mail.notify_all();
 }
 
-void Simulator::SendMessage(const std::string& text, bool fromStderr) {
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.empty()) return;
+void Simulator::SendMessage(std::string_view text, bool fromStderr) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    if (text.empty()) return;
+    bool cut = false;
+    const std::string line(CutMessage(text, cut));
     const std::string lower = Lower(line);
     if (size_t at = lower.find("singular matrix"); at != std::string::npos) {
         // Kept for the error line should the analysis then fail: ngspice
@@ -134,28 +136,25 @@ void Simulator::SendMessage(const std::string& text, bool fromStderr) {
         std::lock_guard lock(m_stateMutex);
         m_interrupted = true;
     }
+    const char* prefix = "* ";
     bool failed = false;
-    std::string out;
-    const EngineMessageClass kind = ClassifyEngineMessage(lower);
-    if (kind == EngineMessageClass::Error) {
-        out = ">ERR " + line;
-        failed = true;
-    } else if (kind == EngineMessageClass::Warning) {
-        out = ">WARNING " + line;
-    } else if (kind == EngineMessageClass::Note) {
-        out = ">NOTE " + line;
-    } else {
-        bool loading;
-        {
-            std::lock_guard lock(m_stateMutex);
-            loading = m_loading;
-        }
-        // While a circuit loads, ngspice's error reports span several lines
-        // (the offending line, the reason); they belong with the error.
-        out = (loading && fromStderr ? ">ERR " : "* ") + line;
-    }
+    bool repeated = false;
     {
         std::lock_guard lock(m_stateMutex);
+        switch (m_sorter.Sort(line, fromStderr, m_loading)) {
+            case EngineMessageClass::Error:
+                prefix = ">ERR ";
+                failed = true;
+                break;
+            case EngineMessageClass::Warning:
+                prefix = ">WARNING ";
+                break;
+            case EngineMessageClass::Note:
+                prefix = ">NOTE ";
+                break;
+            case EngineMessageClass::Chatter:
+                break;
+        }
         if (failed) {
             if (m_loading)
                 m_parseFailed = true;
@@ -164,23 +163,35 @@ void Simulator::SendMessage(const std::string& text, bool fromStderr) {
         }
         if (m_loading && lower.find("circuit not parsed") != std::string::npos)
             m_parseFailed = true;
+        // Every analysis loads the circuit again and ngspice says the same
+        // about it each time; a long deck line it quotes goes out once.
+        // ngspice quotes such a line once per complaint, each time indented
+        // its own way.
+        if (cut)
+            repeated =
+                !m_sentMessages
+                     .insert(line.substr(std::min(line.find_first_not_of(" \t"), line.size())))
+                     .second;
+        else if (m_loading && std::string_view(prefix) != "* ")
+            repeated = !m_sentMessages.insert(std::string(prefix) + line).second;
     }
-    m_sink.SendLine(out, failed);
+    if (repeated) return;
+    m_sink.SendLine(prefix + line + (cut ? " ..." : ""), failed);
 }
 
 void Simulator::OnChar(const char* text) {
-    std::string line = text ? text : "";
+    std::string_view line = text ? text : "";
     bool fromStderr = false;
     if (line.rfind("stdout ", 0) == 0) {
-        line.erase(0, 7);
+        line.remove_prefix(7);
     } else if (line.rfind("stderr ", 0) == 0) {
-        line.erase(0, 7);
+        line.remove_prefix(7);
         fromStderr = true;
     }
     {
         std::lock_guard lock(m_stateMutex);
         if (m_capturing && !fromStderr) {
-            m_captured.push_back(line);
+            m_captured.emplace_back(line);
             return;
         }
     }
@@ -240,39 +251,23 @@ std::string Simulator::EngineName(const std::string& plotType, const std::string
 Simulator::VectorPlan Simulator::PlanVector(const std::string& raw, bool keepNames) const {
     VectorPlan plan;
     plan.raw = raw;
+    if (raw.empty()) return plan;
     if (IsScaleName(raw)) {
         plan.use = VectorUse::Scale;
         return plan;
     }
+    plan.use = VectorUse::Real;
     if (keepNames) {
         plan.name = raw;
-        plan.use = VectorUse::Real;
         return plan;
     }
-    std::string name;
-    size_t hash = raw.find('#');
-    if (raw[0] == '@') {
-        // "@d1[id]" from saved device currents -> "d1.id"
-        size_t open = raw.find('[');
-        size_t close = raw.find(']');
-        if (!m_settings.wide || open == std::string::npos || close == std::string::npos)
-            return plan;
-        std::string device = raw.substr(1, open - 1);
-        if (!m_settings.deep && device.find('.') != std::string::npos) return plan;
-        name = device + "." + raw.substr(open + 1, close - open - 1);
-    } else if (hash != std::string::npos) {
-        // "v1#branch" is the current through v1; other '#' names are
-        // internals of code models.
-        if (Lower(raw.substr(hash)) != "#branch") return plan;
-        std::string device = raw.substr(0, hash);
-        if (!m_settings.deep && device.find('.') != std::string::npos) return plan;
-        name = "i(" + device + ")";
-    } else {
-        if (!m_settings.deep && raw.find('.') != std::string::npos) return plan;
-        name = "v(" + raw + ")";
-    }
-    plan.name = name;
-    plan.use = VectorUse::Real;
+    // The workbench makes the signal name from the raw engine name (a node
+    // "3" becomes v(3), a source "vin" i(vin)), so what goes out is the name
+    // as the deck has it, not a signal name of our own.
+    bool inner = false;
+    std::string name = RecordNameOf(raw, m_settings.wide, inner);
+    if (name.empty() || (inner && !m_settings.deep)) plan.use = VectorUse::Skip;
+    plan.name = std::move(name);
     return plan;
 }
 

@@ -8,10 +8,13 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DeckTranslator.h"
+#include "EngineMessage.h"
 #include "OutputSink.h"
 
 enum class EngineCommand { Pause, Cont, Stop };
@@ -66,7 +69,7 @@ private:
     void EndSession(bool aborted);
     std::string EngineName(const std::string& plotType, const std::string& plotName) const;
     VectorPlan PlanVector(const std::string& raw, bool keepNames) const;
-    void SendMessage(const std::string& text, bool fromStderr);
+    void SendMessage(std::string_view text, bool fromStderr);
 
     OutputSink& m_sink;
     Settings m_settings;
@@ -92,6 +95,8 @@ private:
     bool m_capturing = false;
     std::vector<std::string> m_captured;
     std::string m_singularText;
+    EngineMessageSorter m_sorter;
+    std::set<std::string> m_sentMessages;  // load messages and cut lines already sent
     std::string m_plotType;
     std::string m_engineName;
     bool m_noiseSquared = false;

@@ -64,11 +64,11 @@ TEST(Xrezer, RcLowPassTransientAndAc) {
     ExpectRising(*ac);
     const StreamPoint* corner = PointAt(*ac, 1000.0, 1e-6);
     ASSERT_NE(corner, nullptr);
-    EXPECT_NEAR(Db(corner->Value("v(out)")), -3.01, 0.05);
-    EXPECT_NEAR(std::arg(corner->Value("v(out)")) * 180 / M_PI, -45.0, 0.5);
-    EXPECT_NEAR(Db(ac->points.front().Value("v(out)")), 0.0, 0.05);
-    EXPECT_NEAR(Db(corner->Value("v(in)")), 0.0, 1e-6);
-    EXPECT_TRUE(corner->Has("i(v1)"));
+    EXPECT_NEAR(Db(corner->Value("out")), -3.01, 0.05);
+    EXPECT_NEAR(std::arg(corner->Value("out")) * 180 / M_PI, -45.0, 0.5);
+    EXPECT_NEAR(Db(ac->points.front().Value("out")), 0.0, 0.05);
+    EXPECT_NEAR(Db(corner->Value("in")), 0.0, 1e-6);
+    EXPECT_TRUE(corner->Has("v1"));
 
     const StreamAnalysis* tran = t.Find("TRAN");
     ASSERT_NE(tran, nullptr);
@@ -82,13 +82,13 @@ TEST(Xrezer, RcLowPassTransientAndAc) {
     double peak = 0;
     const StreamPoint* beforeSecondPulse = nullptr;
     for (const StreamPoint& p : tran->points) {
-        peak = std::max(peak, p.Real("v(out)"));
+        peak = std::max(peak, p.Real("out"));
         if (p.index <= 4e-3) beforeSecondPulse = &p;
     }
     EXPECT_NEAR(peak, 1.0, 1e-3);
     ASSERT_NE(beforeSecondPulse, nullptr);
-    EXPECT_NEAR(beforeSecondPulse->Real("v(out)"), 0.0, 1e-3);
-    EXPECT_NEAR(tran->points.back().Real("v(out)"), 1.0 - std::exp(-2 * M_PI), 2e-3);
+    EXPECT_NEAR(beforeSecondPulse->Real("out"), 0.0, 1e-3);
+    EXPECT_NEAR(tran->points.back().Real("out"), 1.0 - std::exp(-2 * M_PI), 2e-3);
 }
 
 TEST(Xrezer, DiodeClipperAllFourAnalysesInDeckOrder) {
@@ -99,28 +99,28 @@ TEST(Xrezer, DiodeClipperAllFourAnalysesInDeckOrder) {
 
     const StreamAnalysis& op = *t.Find("DCOP");
     ASSERT_EQ(op.points.size(), 1u);
-    EXPECT_NEAR(op.points[0].Real("v(out)"), 0.0, 1e-6);
+    EXPECT_NEAR(op.points[0].Real("out"), 0.0, 1e-6);
 
     const StreamAnalysis& dc = *t.Find("DCTRCURVE");
     ASSERT_EQ(dc.points.size(), 21u);
     EXPECT_DOUBLE_EQ(dc.points.front().index, -5.0);
     EXPECT_NEAR(dc.points.back().index, 5.0, 1e-9);
     // Clipped at a diode drop either way, linear near zero.
-    EXPECT_GT(dc.points.back().Real("v(out)"), 0.55);
-    EXPECT_LT(dc.points.back().Real("v(out)"), 0.85);
-    EXPECT_LT(dc.points.front().Real("v(out)"), -0.55);
+    EXPECT_GT(dc.points.back().Real("out"), 0.55);
+    EXPECT_LT(dc.points.back().Real("out"), 0.85);
+    EXPECT_LT(dc.points.front().Real("out"), -0.55);
     const StreamPoint* half = PointAt(dc, 0.5, 1e-9);
     ASSERT_NE(half, nullptr);
-    EXPECT_GT(half->Real("v(out)"), 0.3);
+    EXPECT_GT(half->Real("out"), 0.3);
 
     const StreamAnalysis& ac = *t.Find("AC");
     EXPECT_EQ(ac.points.size(), 21u);
-    EXPECT_NEAR(std::abs(ac.points[0].Value("v(out)")), 100.0 / 101.0, 1e-3);
+    EXPECT_NEAR(std::abs(ac.points[0].Value("out")), 100.0 / 101.0, 1e-3);
 
     const StreamAnalysis& tran = *t.Find("TRAN");
     ExpectRising(tran);
-    const double inMax = Extremes(tran, "v(in)").second;
-    const double outMax = Extremes(tran, "v(out)").second;
+    const double inMax = Extremes(tran, "in").second;
+    const double outMax = Extremes(tran, "out").second;
     EXPECT_NEAR(inMax, 5.0, 0.05);
     EXPECT_LT(outMax, 0.9);
     EXPECT_GT(outMax, 0.5);
@@ -184,10 +184,10 @@ TEST(Xrezer, MixedCircuitSendsEventDictionaryAndEvents) {
     }
     // The gates work: in=0 at the operating point, so y = !0 & 1 = 1 and the
     // bridge drives 5 V; in the transient the output follows the inverted pulse.
-    EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("v(out)"), 5.0, 0.05);
+    EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("out"), 5.0, 0.05);
     const StreamAnalysis& tran = *t.Find("TRAN");
     ExpectRising(tran);
-    const auto [low, high] = Extremes(tran, "v(out)");
+    const auto [low, high] = Extremes(tran, "out");
     EXPECT_LT(low, 0.1);
     EXPECT_GT(high, 4.9);
 }
@@ -390,7 +390,7 @@ TEST(Xrezer, CardsThisEngineCannotRunAreNamedNotSkipped) {
         1u);
     // The rest of the deck still runs.
     ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP"}));
-    EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("v(out)"), 0.5, 1e-9);
+    EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("out"), 0.5, 1e-9);
 }
 
 TEST(Xrezer, BatchModeWritesOutputThenStatusDone) {
@@ -423,11 +423,11 @@ TEST(Xrezer, BatchModeWritesOutputThenStatusDone) {
     size_t complexLines = 0, realLines = 0;
     for (const std::string& line : lines) {
         if (line.rfind(">BEGINANAL_", 0) == 0) starts.push_back(line.substr(11));
-        if (line.rfind("v(out)\t", 0) == 0) {
+        if (line.rfind("out\t", 0) == 0) {
             size_t tabs = std::count(line.begin(), line.end(), '\t');
             (tabs == 2 ? complexLines : realLines)++;
             char* end = nullptr;
-            std::strtod(line.c_str() + 7, &end);
+            std::strtod(line.c_str() + 4, &end);
             EXPECT_TRUE(*end == '\0' || *end == '\t') << line;
         }
     }
@@ -487,13 +487,13 @@ TEST(Xrezer, WideAndDeepChooseTheExtraSignals) {
             run.RunDeck(FrameDeck(ReadFixtureDeck("subcircuit_sweeps.cir")), c.args);
         ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP", "TEMPSWEEP", "PARAMSWEEP"}));
         const StreamPoint& op = t.Find("DCOP")->points.at(0);
-        EXPECT_NEAR(op.Real("v(in)"), 2.0, 1e-9);
-        EXPECT_TRUE(op.Has("i(v1)"));
+        EXPECT_NEAR(op.Real("in"), 2.0, 1e-9);
+        EXPECT_TRUE(op.Has("v1"));
         EXPECT_EQ(op.Has("d1.id"), c.currents);
         EXPECT_EQ(op.Has("r3.i"), c.currents);
-        EXPECT_EQ(op.Has("v(x1.m)"), c.inner);
+        EXPECT_EQ(op.Has("x1.m"), c.inner);
         if (c.inner) {
-            EXPECT_NEAR(op.Real("v(x1.m)"), 1.0, 1e-6);
+            EXPECT_NEAR(op.Real("x1.m"), 1.0, 1e-6);
         }
         EXPECT_EQ(t.Find("TEMPSWEEP")->points.size(), 3u);
         const StreamAnalysis& sweep = *t.Find("PARAMSWEEP");
@@ -510,7 +510,7 @@ TEST(Xrezer, AVectorNameTooLongForARecordIsLeftOutWithAWarning) {
     EXPECT_EQ(t.CountPrefix(">WARNING Vector name too long"), 1u);
     const StreamPoint& op = t.Find("DCOP")->points.at(0);
     EXPECT_EQ(op.values.size(), 2u);  // v(in) and i(v1)
-    EXPECT_NEAR(op.Real("v(in)"), 1.0, 1e-9);
+    EXPECT_NEAR(op.Real("in"), 1.0, 1e-9);
     EXPECT_EQ(t.badRecords, 0u);
     EXPECT_EQ(t.lines.back(), ">ENDSESSION");
 }
@@ -612,8 +612,8 @@ TEST(Xrezer, EventsOfASweptPointFollowThatPoint) {
     EXPECT_EQ(yAfterPoint[0.0], "1s");
     EXPECT_EQ(yAfterPoint[2.5], "0s");
     EXPECT_EQ(yAfterPoint.count(5.0), 0u);  // no change at 5
-    EXPECT_NEAR(dc.points[0].Real("v(out)"), 5.0, 0.05);
-    EXPECT_NEAR(dc.points[1].Real("v(out)"), 0.0, 0.05);
+    EXPECT_NEAR(dc.points[0].Real("out"), 5.0, 0.05);
+    EXPECT_NEAR(dc.points[1].Real("out"), 0.0, 0.05);
     EXPECT_EQ(t.lines.back(), ">ENDSESSION");
 }
 
@@ -644,6 +644,97 @@ TEST(Xrezer, BatchOutputThatCannotBeWrittenStillEndsWithDone) {
     std::string word;
     std::getline(status, word);
     EXPECT_EQ(word, "done");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> LinesWithPrefix(const EngineTranscript& t, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : t.lines)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> NamesAt(const StreamPoint& p) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : p.values) names.push_back(name);
+    return names;
+}
+
+TEST(Xrezer, RecordsCarryTheDecksOwnNames) {
+    // Numbered and named nodes by their deck names, a source's current by
+    // the source's name: the workbench makes the signal names from them.
+    XrezerRun run;
+    const EngineTranscript& t =
+        run.RunDeck(FrameDeck("divider\nV1 1 0 1\nR1 1 n2 1k\nR2 n2 0 1k\nL1 n2 3 1u\nR3 3 0 1e9\n"
+                              ".op\n.ac lin 2 1 2\n.tran 1u 2u\n"));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP", "AC", "TRAN"}));
+    EXPECT_EQ(t.badRecords, 0u);
+    for (const StreamAnalysis& a : t.analyses) {
+        SCOPED_TRACE(a.name);
+        ASSERT_FALSE(a.points.empty());
+        for (const StreamPoint& p : a.points)
+            ASSERT_EQ(NamesAt(p), (std::vector<std::string>{"1", "3", "l1", "n2", "v1"}));
+    }
+    const StreamPoint& op = t.Find("DCOP")->points.at(0);
+    EXPECT_NEAR(op.Real("1"), 1.0, 1e-9);
+    EXPECT_NEAR(op.Real("n2"), 0.5, 1e-6);
+    EXPECT_NEAR(op.Real("v1"), -0.5e-3, 1e-8);
+}
+
+TEST(Xrezer, AModelWarningStaysAWarning) {
+    // The workbench raises its log window on every error line; the lines
+    // that go with a warning must not do that.
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("model_warning.cir")));
+    EXPECT_TRUE(LinesWithPrefix(t, ">ERR").empty());
+    const std::vector<std::string> warnings = LinesWithPrefix(t, ">WARNING");
+    // Said once although each analysis loads the circuit anew.
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            ">WARNING Warning: Model issue on line 5 :",
+                            ">WARNING .model dm d is=1e-14 foo=3 bar=2 ...",
+                            ">WARNING unrecognized parameter (foo) - ignored",
+                            ">WARNING unrecognized parameter (bar) - ignored",
+                        }));
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"DCOP", "DCTRCURVE"}));
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+}
+
+TEST(Xrezer, AFailedTransientNamesItsCause) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("no_convergence.cir")));
+    bool named = false;
+    for (const std::string& line : LinesWithPrefix(t, ">ERR"))
+        if (line.find("Timestep too small") != std::string::npos &&
+            line.find("trouble with node \"b\"") != std::string::npos)
+            named = true;
+    EXPECT_TRUE(named);
+    for (const std::string& line : t.lines)
+        EXPECT_EQ(line.find("* doAnalyses"), std::string::npos) << line;
+    // The points up to the failure were delivered.
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"TRAN"}));
+    EXPECT_GT(t.Find("TRAN")->points.size(), 10u);
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+}
+
+TEST(Xrezer, AVeryLongDeckLineIsEchoedOnceAndCut) {
+    const std::string garbage(2'000'000, 'x');
+    XrezerRun run;
+    const EngineTranscript& t =
+        run.RunDeck(FrameDeck("long line\nV1 1 0 1\nR1 1 0 1k " + garbage + "\n.op\n"));
+    size_t quoted = 0;
+    for (const std::string& line : t.lines) {
+        EXPECT_LT(line.size(), 1000u);
+        if (line.find("r1 1 0 1k xxxx") != std::string::npos) {
+            ++quoted;
+            EXPECT_EQ(line.substr(line.size() - 4), " ...");
+        }
+    }
+    EXPECT_EQ(quoted, 1u);
+    EXPECT_TRUE(t.HasPrefix(">ERR"));
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
 }
 
 }  // namespace
