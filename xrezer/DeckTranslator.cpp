@@ -22,20 +22,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && Lower(s.substr(0, prefix.size())) == prefix;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = Trim(text.substr(pos, end - pos));
-        if (!line.empty()) lines.emplace_back(line);
-        if (end == text.size()) break;
-        pos = end + 1;
-    }
-    return lines;
-}
-
 struct CardEntry {
     std::string_view word;
     CardKind kind;
@@ -111,9 +97,13 @@ std::string TranslateOptionsCard(std::string_view card) {
     return out.empty() ? std::string{} : head + out;
 }
 
-TranslatedDeck TranslateDeck(std::string_view text, bool wide) {
+TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeReader& reader) {
     TranslatedDeck deck;
-    std::vector<std::string> lines = SplitLines(text);
+    DeckSource source = ReadDeckSource(SplitDeckLines(text), reader);
+    deck.title = std::move(source.title);
+    deck.errors = std::move(source.errors);
+    deck.complete = source.complete;
+    std::vector<std::string>& lines = source.lines;
     // Join continuations of the cards taken apart here.
     std::vector<std::string> logical;
     bool joinable = false;
@@ -126,24 +116,14 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide) {
         logical.push_back(std::move(line));
     }
 
-    bool haveTitle = false;
-    for (const std::string& line : logical) {
-        std::string upper = line;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper.rfind(">NETLIST", 0) == 0) continue;
-        if (upper.rfind(">ENDNET", 0) == 0) break;
-        if (!haveTitle) {
-            deck.title = line;
-            haveTitle = true;
-            continue;
-        }
+    for (std::string& line : logical) {
         if (StartsWithNoCase(line, "*qk*dc")) {
             deck.refused.push_back(line);
             continue;
         }
         if (line[0] != '.') {
             if (line[0] == 'a' || line[0] == 'A') deck.hasEventParts = true;
-            deck.circuit.push_back(line);
+            deck.circuit.push_back(std::move(line));
             continue;
         }
         const std::string word = CardWord(line);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "DeckSource.h"
+
 enum class CardKind { Op, Dc, Ac, Tran, Tf, Sens, Noise, Pz, Disto, Show, ShowMod };
 
 struct AnalysisCard {
@@ -25,11 +27,15 @@ struct TranslatedDeck {
     std::vector<std::string> fourier;    // ".four" cards, run after each transient
     std::vector<std::string> refused;    // cards this engine cannot run, as written
     bool hasEventParts = false;          // code-model instances (digital parts, bridges)
+    std::vector<std::string> errors;     // refused commands, unread included files
+    bool complete = true;                // every included file was read
 };
 
 // text: the deck lines (a ">NETLIST"/">ENDNET" frame is dropped when present).
 // wide: also keep device currents (".options savecurrents").
-TranslatedDeck TranslateDeck(std::string_view text, bool wide);
+// reader: how included files are read.
+TranslatedDeck TranslateDeck(std::string_view text, bool wide,
+                             const IncludeReader& reader = ReadIncludeFile);
 
 // The lines of one circuit load: title, circuit, the card (when given), ".end".
 std::vector<std::string> CircuitLines(const TranslatedDeck& deck, const AnalysisCard* card);

@@ -642,6 +642,13 @@ void Simulator::EndSession(bool aborted) { m_sink.SendLast(aborted ? ">ABORTED" 
 void Simulator::Run(const TranslatedDeck& deck) {
     for (const std::string& card : deck.refused)
         m_sink.SendLine(">ERR This engine cannot run this card yet: " + card, true);
+    for (const std::string& error : deck.errors) m_sink.SendLine(">ERR " + error, true);
+    if (!deck.complete) {
+        // Without its models or subcircuits the deck would only fail later
+        // with less to say.
+        EndSession(false);
+        return;
+    }
 
     if (!Initialise(deck.hasEventParts)) {
         m_sink.SendLine(">FATAL The ngspice library could not be initialised", true);

@@ -738,3 +738,93 @@ TEST(Xrezer, AVeryLongDeckLineIsEchoedOnceAndCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether any process on the machine carries text in its command line.
+bool AProcessRuns(const std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (cmdline.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+TEST(Xrezer, ADeckRunsNoCommands) {
+    // FOLDER stands for the run's own folder; "sleep 7.25" is the marker of
+    // a program that would outlive the engine.
+    const struct {
+        const char* name;
+        const char* commands;  // in the deck, or in the included file
+        const char* quoted;    // how the error names the card
+    } forms[] = {
+        {"block",
+         ".control\nshell touch FOLDER/made\nshell sleep 7.25 &\nwrite FOLDER/made\n.endc\n",
+         ".control ... .endc"},
+        {"command comment", "*# shell touch FOLDER/made\n", "*# shell touch FOLDER/made"},
+        {"background command comment", "*# shell sleep 7.25 &\n", "*# shell sleep 7.25 &"},
+        {"block that runs before the circuit", ".control\npre_shell touch FOLDER/made\n.endc\n",
+         ".control ... .endc"},
+    };
+    for (const auto& form : forms) {
+        for (bool included : {false, true}) {
+            SCOPED_TRACE(std::string(form.name) + (included ? ", in an included file" : ""));
+            XrezerRun run;
+            const std::string folder = run.Folder();
+            const std::string commands = Replaced(form.commands, "FOLDER", folder);
+            std::string deck = "commands\nV1 1 0 1\nR1 1 0 1k\n.op\n";
+            if (included) {
+                std::ofstream(std::filesystem::path(folder) / "cmds.inc") << commands;
+                deck += ".include cmds.inc\n";
+            } else {
+                deck += commands;
+            }
+            const EngineTranscript& t = run.RunDeck(FrameDeck(deck));
+            const std::vector<std::string> errors = LinesWithPrefix(t, ">ERR");
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], ">ERR A deck may not run commands; left out: " +
+                                     Replaced(form.quoted, "FOLDER", folder) +
+                                     (included ? " (in cmds.inc)" : ""));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "made"));
+            EXPECT_FALSE(AProcessRuns("sleep 7.25"));
+            // The circuit itself still runs.
+            ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP"}));
+            EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("1"), 1.0, 1e-9);
+            EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+        }
+    }
+}
+
+TEST(Xrezer, AnIncludedFileThatCannotBeReadIsNamed) {
+    XrezerRun run;
+    const EngineTranscript& t =
+        run.RunDeck(FrameDeck("missing include\nV1 1 0 1\n.include nowhere.inc\n.op\n"));
+    EXPECT_EQ(LinesWithPrefix(t, ">ERR"),
+              (std::vector<std::string>{
+                  ">ERR Cannot read the included file nowhere.inc: No such file or directory"}));
+    EXPECT_TRUE(t.analyses.empty());
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+}
+
+TEST(Xrezer, ModelsFromAnIncludedLibrarySection) {
+    XrezerRun run;
+    std::ofstream(std::filesystem::path(run.Folder()) / "parts.lib")
+        << ".lib low\nR2 1 0 1k\n.endl\n.lib high\nR2 1 0 3k\n.endl\n";
+    const EngineTranscript& t =
+        run.RunDeck(FrameDeck("library\nI1 0 1 1m\n.lib parts.lib high\n.op\n"));
+    EXPECT_TRUE(LinesWithPrefix(t, ">ERR").empty());
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP"}));
+    EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("1"), 3.0, 1e-9);
+}
+
+}  // namespace
