@@ -1,9 +1,14 @@
 // The engine program against ngspice's own batch program on the same
-// 100k-point transient, whole process against whole process: start, load,
-// simulate, deliver the results (through the framer for the engine).
+// decks, whole process against whole process: start, load, simulate and
+// deliver the results (through the workbench's framer for the engine, to a
+// raw file or a printed table for ngspice). Peak memory is the largest
+// resident size of any process the benchmark started so far
+// (RUSAGE_CHILDREN), so run one benchmark per invocation to read it:
+//   z9bench --benchmark_filter='^Xrezer/rc_tran_100k$'
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,12 +20,48 @@
 
 namespace {
 
-const char* kDeck =
+const char* kRcTransient =
     "RC low-pass, 100k points\n"
     "V1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\n"
     "R1 in out 1k\n"
     "C1 out 0 100n\n"
     ".tran 20n 2m 0 20n\n";
+const char* kRcTransientPrint = ".print tran v(in) v(out) i(v1)\n";
+
+const char* kRcAc =
+    "RC low-pass, 10k frequencies\n"
+    "V1 in 0 DC 0 AC 1\n"
+    "R1 in out 1k\n"
+    "C1 out 0 100n\n"
+    ".ac lin 10000 1 10meg\n";
+const char* kRcAcPrint = ".print ac vm(out) vp(out)\n";
+
+// 101 CMOS inverters in a ring: 202 transistors.
+std::string RingOscillator() {
+    std::string deck =
+        "CMOS ring oscillator, 101 stages\n"
+        "VDD vdd 0 DC 3.3\n"
+        ".model nch nmos level=1 vto=0.7 kp=110u gamma=0.4 lambda=0.04 cgso=0.3n cgdo=0.3n\n"
+        ".model pch pmos level=1 vto=-0.7 kp=50u gamma=0.57 lambda=0.05 cgso=0.3n cgdo=0.3n\n";
+    const int stages = 101;
+    for (int i = 0; i < stages; ++i) {
+        const std::string in = "n" + std::to_string(i);
+        const std::string out = "n" + std::to_string((i + 1) % stages);
+        deck += "MP" + std::to_string(i) + " " + out + " " + in + " vdd vdd pch w=4u l=1u\n";
+        deck += "MN" + std::to_string(i) + " " + out + " " + in + " 0 0 nch w=2u l=1u\n";
+        deck += "C" + std::to_string(i) + " " + out + " 0 20f\n";
+    }
+    deck += ".ic v(n0)=0\n.tran 0.1n 2u 0 0.1n uic\n";
+    return deck;
+}
+const char* kRingPrint = ".print tran v(n0) v(n50)\n";
+
+// A device line of 50 MB (a parameter name nobody knows): the deck fails to
+// load; what counts is the memory it takes to say so.
+std::string LongLine() {
+    return "long line\nV1 1 0 1\nR1 1 0 1k " + std::string(50'000'000, 'x') + "\n.op\n";
+}
+const char* kLongLinePrint = ".print op v(1)\n";
 
 struct Folder {
     std::filesystem::path path;
@@ -34,9 +75,15 @@ struct Folder {
     }
 };
 
-void XrezerTransient100k(benchmark::State& state) {
+void PeakMemory(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Xrezer(benchmark::State& state, const std::string& deckText) {
     Folder folder;
-    const std::string deck = std::string(">NETLIST\n") + kDeck + ">ENDNET\n";
+    const std::string deck = ">NETLIST\n" + deckText + ">ENDNET\n";
     size_t points = 0;
     for (auto _ : state) {
         Process engine;
@@ -72,17 +119,15 @@ void XrezerTransient100k(benchmark::State& state) {
         engine.Wait(60000);
     }
     state.counters["points"] = static_cast<double>(points);
+    PeakMemory(state);
 }
-BENCHMARK(XrezerTransient100k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // ngspice's batch program on the same deck, handing its results on as a
 // raw file or as a printed table on stdout (without either it runs nothing).
-void NgspiceBatch(benchmark::State& state, bool rawFile) {
+void Ngspice(benchmark::State& state, const std::string& deckText, const std::string& print,
+             bool rawFile) {
     Folder folder;
-    {
-        std::ofstream(folder.path / "deck.cir")
-            << kDeck << (rawFile ? "" : ".print tran v(in) v(out) i(v1)\n") << ".end\n";
-    }
+    { std::ofstream(folder.path / "deck.cir") << deckText << (rawFile ? "" : print) << ".end\n"; }
     for (auto _ : state) {
         Process ngspice;
         Process::StartOptions options;
@@ -104,14 +149,38 @@ void NgspiceBatch(benchmark::State& state, bool rawFile) {
         }
         ngspice.Wait(60000);
     }
+    PeakMemory(state);
 }
-BENCHMARK_CAPTURE(NgspiceBatch, printed_table, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(3.0);
-BENCHMARK_CAPTURE(NgspiceBatch, raw_file, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(3.0);
+
+void Register() {
+    static const std::string ring = RingOscillator();
+    static const std::string longLine = LongLine();
+    const struct {
+        const char* name;
+        std::string deck;
+        const char* print;
+    } decks[] = {
+        {"rc_tran_100k", kRcTransient, kRcTransientPrint},
+        {"rc_ac_10k", kRcAc, kRcAcPrint},
+        {"ring_osc_202", ring, kRingPrint},
+        {"long_line_50mb", longLine, kLongLinePrint},
+    };
+    for (const auto& d : decks) {
+        const std::string deck = d.deck, print = d.print;
+        for (auto* b : {
+                 benchmark::RegisterBenchmark((std::string("Xrezer/") + d.name).c_str(),
+                                              [deck](benchmark::State& s) { Xrezer(s, deck); }),
+                 benchmark::RegisterBenchmark(
+                     (std::string("NgspiceBatch/raw_file/") + d.name).c_str(),
+                     [deck, print](benchmark::State& s) { Ngspice(s, deck, print, true); }),
+                 benchmark::RegisterBenchmark(
+                     (std::string("NgspiceBatch/printed_table/") + d.name).c_str(),
+                     [deck, print](benchmark::State& s) { Ngspice(s, deck, print, false); }),
+             })
+            b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5);
+    }
+}
+
+const bool kRegistered = (Register(), true);
 
 }  // namespace

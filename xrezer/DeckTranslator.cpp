@@ -156,10 +156,10 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeRead
     return deck;
 }
 
-std::vector<std::string> CircuitLines(const TranslatedDeck& deck, const AnalysisCard* card) {
-    std::vector<std::string> lines;
+std::vector<std::string_view> CircuitLines(const TranslatedDeck& deck, const AnalysisCard* card) {
+    std::vector<std::string_view> lines;
     lines.reserve(deck.circuit.size() + 3);
-    lines.push_back(deck.title.empty() ? std::string("* circuit") : deck.title);
+    lines.push_back(deck.title.empty() ? std::string_view("* circuit") : deck.title);
     lines.insert(lines.end(), deck.circuit.begin(), deck.circuit.end());
     if (card) lines.push_back(card->text);
     lines.push_back(".end");

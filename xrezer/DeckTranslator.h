@@ -37,8 +37,10 @@ struct TranslatedDeck {
 TranslatedDeck TranslateDeck(std::string_view text, bool wide,
                              const IncludeReader& reader = ReadIncludeFile);
 
-// The lines of one circuit load: title, circuit, the card (when given), ".end".
-std::vector<std::string> CircuitLines(const TranslatedDeck& deck, const AnalysisCard* card);
+// The lines of one circuit load: title, circuit, the card (when given),
+// ".end". They view the deck's own texts (each ends in a NUL), so a load
+// copies no line of the deck.
+std::vector<std::string_view> CircuitLines(const TranslatedDeck& deck, const AnalysisCard* card);
 
 // ".options a = 1 b = true c = false" -> ".options a=1 b"; empty when no
 // option is left.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Supervisor.h"
 #include "engine/ValueRecord.h"
 
 namespace {
@@ -68,7 +69,8 @@ bool ProtocolText::PropertyRow(std::string_view name, double value) {
     return true;
 }
 
-OutputSink::OutputSink(int fd, OutputForm form) : m_fd(fd), m_form(form) {
+OutputSink::OutputSink(int fd, OutputForm form, bool framed)
+    : m_fd(fd), m_form(form), m_framed(framed) {
     m_writer = std::thread([this] { WriterLoop(); });
 }
 
@@ -85,6 +87,7 @@ void OutputSink::Send(ProtocolText& text, bool urgent, bool last) {
         return;
     }
     m_pending.append(text.Bytes());
+    m_queuedBytes += text.Bytes().size();
     text.Bytes().clear();
     // Sealed under the same lock, so no other thread's unit slips in after it.
     if (last) m_sealed = true;
@@ -102,6 +105,14 @@ void OutputSink::SendLast(std::string_view line) {
     ProtocolText text = Begin();
     text.Line(line);
     Send(text, true, true);
+}
+
+void OutputSink::Flush() {
+    std::unique_lock lock(m_mutex);
+    const size_t target = m_queuedBytes;
+    m_urgent = true;
+    m_dataReady.notify_one();
+    m_roomReady.wait(lock, [&] { return m_writtenBytes >= target || m_failed || m_closing; });
 }
 
 void OutputSink::Abandon(int code) {
@@ -128,8 +139,9 @@ bool OutputSink::WriteAll(const std::string& bytes) {
 
 void OutputSink::WriterLoop() {
     using namespace std::chrono_literals;
-    std::string batch;
+    std::string batch, frame;
     for (;;) {
+        bool endsSession;
         {
             std::unique_lock lock(m_mutex);
             m_dataReady.wait_for(lock, 30ms, [&] {
@@ -138,8 +150,18 @@ void OutputSink::WriterLoop() {
             if (m_pending.empty() && m_closing) return;
             batch.swap(m_pending);
             m_urgent = false;
+            // Nothing is queued after the final unit, so this batch holds it.
+            endsSession = m_sealed;
         }
         m_roomReady.notify_all();
+        if (m_framed && !batch.empty()) {
+            frame.clear();
+            AppendFrameHeader(frame, batch.size(), endsSession);
+            frame += batch;
+            batch.swap(frame);
+        }
+        const size_t payload =
+            m_framed && !batch.empty() ? batch.size() - kFrameHeader : batch.size();
         if (!batch.empty() && !WriteAll(batch)) {
             // The workbench is gone (or the file cannot be written): nobody
             // will read what follows. ngspice's thread may be waiting for
@@ -148,6 +170,11 @@ void OutputSink::WriterLoop() {
             _exit(3);
         }
         batch.clear();
+        {
+            std::lock_guard lock(m_mutex);
+            m_writtenBytes += payload;
+        }
+        m_roomReady.notify_all();
     }
 }
 

@@ -39,8 +39,9 @@ private:
 class OutputSink {
 public:
     // Takes ownership of fd. A failed write means the reader is gone (or the
-    // output file cannot be written): the engine then ends at once.
-    OutputSink(int fd, OutputForm form);
+    // output file cannot be written): the engine then ends at once. framed:
+    // every write is one frame for the supervisor, holding whole units.
+    OutputSink(int fd, OutputForm form, bool framed = false);
     ~OutputSink();
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
@@ -59,6 +60,8 @@ public:
     // Run (once) before the process ends because output can no longer be
     // delivered or ngspice gave up; batch mode uses it to still say "done".
     void SetExitHook(void (*hook)()) { m_exitHook = hook; }
+    // Returns once everything queued so far is written (or writing failed).
+    void Flush();
     // Writes what is queued, runs the exit hook and ends the process.
     [[noreturn]] void Abandon(int code);
     // Writes everything queued and stops the writer. False when a write failed.
@@ -75,6 +78,9 @@ private:
 
     int m_fd;
     OutputForm m_form;
+    bool m_framed;
+    size_t m_queuedBytes = 0;   // every byte ever queued
+    size_t m_writtenBytes = 0;  // every byte ever written
     std::mutex m_mutex;
     std::condition_variable m_dataReady;
     std::condition_variable m_roomReady;

@@ -424,9 +424,10 @@ void Simulator::OnEvent(int node, double step, const char* state, int) {
 }
 
 bool Simulator::LoadCircuit(const TranslatedDeck& deck, const AnalysisCard* card) {
-    std::vector<std::string> lines = CircuitLines(deck, card);
+    // ngspice copies every line it is given and changes none.
     std::vector<char*> pointers;
-    for (std::string& line : lines) pointers.push_back(line.data());
+    for (std::string_view line : CircuitLines(deck, card))
+        pointers.push_back(const_cast<char*>(line.data()));
     pointers.push_back(nullptr);
     {
         std::lock_guard lock(m_stateMutex);
@@ -637,6 +638,14 @@ void Simulator::RunFourier(const std::string& card) {
     m_sink.Send(out, true);
 }
 
+void Simulator::Announce(const std::string& stage) {
+    if (!m_settings.channel) return;
+    // What an earlier analysis sent reaches the workbench even if ngspice
+    // dies in this one.
+    m_sink.Flush();
+    m_settings.channel->Announce(stage);
+}
+
 void Simulator::EndSession(bool aborted) { m_sink.SendLast(aborted ? ">ABORTED" : ">ENDSESSION"); }
 
 void Simulator::Run(const TranslatedDeck& deck) {
@@ -650,6 +659,7 @@ void Simulator::Run(const TranslatedDeck& deck) {
         return;
     }
 
+    Announce("the start of the library");
     if (!Initialise(deck.hasEventParts)) {
         m_sink.SendLine(">FATAL The ngspice library could not be initialised", true);
         EndSession(true);
@@ -664,6 +674,7 @@ void Simulator::Run(const TranslatedDeck& deck) {
                             card);
     if (deck.analyses.empty()) {
         // Still load it, so the user learns of errors in the deck.
+        Announce("the circuit load");
         if (LoadCircuit(deck, nullptr))
             m_sink.SendLine(">WARNING The deck holds no analysis this engine can run", true);
         EndSession(false);
@@ -677,6 +688,7 @@ void Simulator::Run(const TranslatedDeck& deck) {
             return;
         }
         if (card.kind == CardKind::Show || card.kind == CardKind::ShowMod) {
+            Announce("the listing " + card.text);
             if (!loaded && !LoadCircuit(deck, nullptr)) break;
             loaded = true;
             RunListing(deck, card);
@@ -688,6 +700,7 @@ void Simulator::Run(const TranslatedDeck& deck) {
             m_runFailed = false;
             m_singularText.clear();
         }
+        Announce("the analysis " + card.text);
         if (!LoadCircuit(deck, &card)) break;
         loaded = true;
         Outcome outcome = RunInBackground();
@@ -708,7 +721,10 @@ void Simulator::Run(const TranslatedDeck& deck) {
         }
         CloseAnalysis();
         if (card.kind == CardKind::Tran)
-            for (const std::string& four : deck.fourier) RunFourier(four);
+            for (const std::string& four : deck.fourier) {
+                Announce("the Fourier analysis " + four);
+                RunFourier(four);
+            }
     }
     {
         std::lock_guard lock(m_stateMutex);

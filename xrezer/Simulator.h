@@ -16,14 +16,16 @@
 #include "DeckTranslator.h"
 #include "EngineMessage.h"
 #include "OutputSink.h"
+#include "Supervisor.h"
 
 enum class EngineCommand { Pause, Cont, Stop };
 
 class Simulator {
 public:
     struct Settings {
-        bool wide = false;  // device currents
-        bool deep = false;  // subcircuit-internal nodes and currents
+        bool wide = false;                       // device currents
+        bool deep = false;                       // subcircuit-internal nodes and currents
+        const WorkerChannel* channel = nullptr;  // where the worker says what it runs
     };
 
     Simulator(OutputSink& sink, Settings settings);
@@ -67,6 +69,9 @@ private:
     void SendEventBlocks(ProtocolText& out);
     void AddFinalEventStates();
     void EndSession(bool aborted);
+    // Says what runs next, for the supervisor's report should ngspice die
+    // in it; whatever was sent before is written first.
+    void Announce(const std::string& stage);
     std::string EngineName(const std::string& plotType, const std::string& plotName) const;
     VectorPlan PlanVector(const std::string& raw, bool keepNames) const;
     void SendMessage(std::string_view text, bool fromStderr);

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "DeckTranslator.h"
 #include "OutputSink.h"
 #include "Simulator.h"
+#include "Supervisor.h"
 
 namespace {
 
@@ -57,6 +59,16 @@ std::string TrimLine(std::string line) {
     return line.substr(b);
 }
 
+// Whether the line at text[begin, end) is a tag line starting with tag
+// (upper case), leading blanks and case aside; looks at no more than it must.
+bool IsTagLine(std::string_view text, size_t begin, size_t end, std::string_view tag) {
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    if (end - begin < tag.size()) return false;
+    for (size_t i = 0; i < tag.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[begin + i])) != tag[i]) return false;
+    return true;
+}
+
 // Reads stdin up to and including the ">ENDNET" line. leftover receives
 // what was read past it (control lines sent early). False at end of file
 // before the deck was complete.
@@ -67,11 +79,12 @@ bool ReadDeck(std::string& deck, std::string& leftover) {
     for (;;) {
         size_t lf;
         while ((lf = buffer.find('\n', scanned)) != std::string::npos) {
-            std::string line = Upper(TrimLine(buffer.substr(scanned, lf - scanned)));
+            const bool end = IsTagLine(buffer, scanned, lf, ">ENDNET");
             scanned = lf + 1;
-            if (line.rfind(">ENDNET", 0) == 0) {
-                deck = buffer.substr(0, scanned);
+            if (end) {
                 leftover = buffer.substr(scanned);
+                buffer.resize(scanned);
+                deck = std::move(buffer);
                 return true;
             }
         }
@@ -79,9 +92,9 @@ bool ReadDeck(std::string& deck, std::string& leftover) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A last line without its line end still counts.
-            std::string line = Upper(TrimLine(buffer.substr(scanned)));
-            deck = buffer;
-            return line.rfind(">ENDNET", 0) == 0;
+            const bool end = IsTagLine(buffer, scanned, buffer.size(), ">ENDNET");
+            deck = std::move(buffer);
+            return end;
         }
         buffer.append(chunk, static_cast<size_t>(n));
     }
@@ -113,6 +126,14 @@ void ReadControls(Simulator& simulator, std::string pending) {
     }
 }
 
+// The deck text is let go once translated: a deck of many megabytes is
+// not held twice while ngspice runs it.
+TranslatedDeck TranslatedOnce(std::string text, bool wide) {
+    TranslatedDeck deck = TranslateDeck(text, wide);
+    std::string().swap(text);
+    return deck;
+}
+
 bool ReadFile(const char* path, std::string& text) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -136,8 +157,6 @@ bool WriteStatus(const char* word) {
 }
 
 int RunBatch(const Arguments& args) {
-    std::string deckText;
-    const bool haveDeck = ReadFile("ipcin.txt", deckText);
     if (!WriteStatus("running")) {
         std::fprintf(stderr, "xrezer: cannot write status.txt: %s\n", std::strerror(errno));
         return 1;
@@ -148,42 +167,48 @@ int RunBatch(const Arguments& args) {
         WriteStatus("done");
         return 1;
     }
-    bool ok;
-    {
-        OutputSink sink(fd, OutputForm::Text);
-        // Should the engine have to end early (ngspice gives up, the output
-        // file cannot be written), the workbench's poll must still see
-        // "done" rather than wait for ever on "running".
-        sink.SetExitHook([] { WriteStatus("done"); });
-        if (!haveDeck) {
-            sink.SendLine(">ERR Cannot read the deck file ipcin.txt");
-            sink.SendLast(">ENDSESSION");
-        } else {
-            Simulator simulator(sink, {args.wide, args.deep});
-            simulator.Run(TranslateDeck(deckText, args.wide));
-        }
-        ok = sink.Close();
+    WorkerChannel channel;
+    int code = 1;
+    if (!StartSupervisedWorker(fd, channel, code)) {
+        const bool closed = close(fd) == 0;
+        // "done" only once the output file is complete and closed, whatever
+        // became of the worker.
+        WriteStatus("done");
+        return closed ? code : 1;
     }
-    // "done" only once the output file is complete and closed.
-    WriteStatus("done");
-    return ok ? 0 : 1;
+    std::string deckText;
+    const bool haveDeck = ReadFile("ipcin.txt", deckText);
+    OutputSink sink(channel.fd, OutputForm::Text, true);
+    if (!haveDeck) {
+        sink.SendLine(">ERR Cannot read the deck file ipcin.txt");
+        sink.SendLast(">ENDSESSION");
+    } else {
+        Simulator simulator(sink, {args.wide, args.deep, &channel});
+        simulator.Run(TranslatedOnce(std::move(deckText), args.wide));
+    }
+    const bool ok = sink.Close();
+    std::fflush(stderr);
+    _exit(ok ? 0 : 1);
 }
 
 int RunInteractive(const Arguments& args, int protocolFd) {
-    OutputSink sink(protocolFd, OutputForm::Binary);
+    WorkerChannel channel;
+    int code = 1;
+    if (!StartSupervisedWorker(protocolFd, channel, code)) return code;
+    OutputSink sink(channel.fd, OutputForm::Binary, true);
     std::string deckText, leftover;
     if (!ReadDeck(deckText, leftover)) {
         // The workbench went away before the deck was complete.
         sink.SendLast(">ABORTED");
         sink.Close();
-        return 0;
+        _exit(0);
     }
-    Simulator simulator(sink, {args.wide, args.deep});
+    Simulator simulator(sink, {args.wide, args.deep, &channel});
     std::thread controls(ReadControls, std::ref(simulator), leftover);
     // The reader may sit in read() until the workbench closes the pipe; the
     // process ends without waiting for it.
     controls.detach();
-    simulator.Run(TranslateDeck(deckText, args.wide));
+    simulator.Run(TranslatedOnce(std::move(deckText), args.wide));
     sink.Close();
     // The control reader may still post to the simulator (the workbench
     // closes stdin when the session ends), so the process ends while the
@@ -208,8 +233,8 @@ int main(int argc, char** argv) {
         std::perror("xrezer");
         return 1;
     }
-    int rc = args.batch ? RunBatch(args) : RunInteractive(args, protocolFd);
     if (args.batch) close(protocolFd);
+    int rc = args.batch ? RunBatch(args) : RunInteractive(args, protocolFd);
     std::fflush(stderr);
     // ngspice keeps its state and its threads to the end of the process;
     // tearing them down is not needed and not safe, so end here.

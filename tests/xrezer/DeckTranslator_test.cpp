@@ -59,7 +59,7 @@ TEST(DeckTranslator, CardsAreTakenApartInDeckOrder) {
                                                       ".LINEARIZE", "*QK*DC V1 0 1 0.1"}));
     EXPECT_TRUE(deck.hasEventParts);
 
-    std::vector<std::string> lines = CircuitLines(deck, &deck.analyses[1]);
+    std::vector<std::string_view> lines = CircuitLines(deck, &deck.analyses[1]);
     EXPECT_EQ(lines.front(), "My title");
     EXPECT_EQ(lines[lines.size() - 2], ".op");
     EXPECT_EQ(lines.back(), ".end");

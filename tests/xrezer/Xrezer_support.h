@@ -62,6 +62,7 @@ public:
     bool StartInteractive() { return Start({"-ipc", "INTERACTIVE", "0"}); }
     void Send(const std::string& text) { m_process.WriteStdin(text); }
     void CloseInput() { m_process.CloseStdin(); }
+    void Signal(int signal) { m_process.Kill(signal); }
 
     // Reads and decodes until done(transcript) holds or the output ends.
     // False when the output ended (or a generous limit passed) first.

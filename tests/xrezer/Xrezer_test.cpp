@@ -1,6 +1,7 @@
 // Whole runs of the engine program: a deck in, the protocol stream decoded
 // with the workbench's framer.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -825,6 +826,92 @@ TEST(Xrezer, ModelsFromAnIncludedLibrarySection) {
     EXPECT_TRUE(LinesWithPrefix(t, ">ERR").empty());
     ASSERT_EQ(t.Names(), (std::vector<std::string>{"DCOP"}));
     EXPECT_NEAR(t.Find("DCOP")->points.at(0).Real("1"), 3.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Every point opened was closed and carries the same names as the first.
+void ExpectWholePoints(const EngineTranscript& t) {
+    EXPECT_EQ(t.badRecords, 0u);
+    for (const StreamAnalysis& a : t.analyses) {
+        SCOPED_TRACE(a.name);
+        size_t opened = 0, closed = 0;
+        bool inPoint = false;
+        for (const std::string& line : a.lines) {
+            if (line.rfind(">DATAB", 0) == 0) {
+                ++opened;
+                inPoint = true;
+            } else if (line == ">ENDDATA" && inPoint) {
+                ++closed;
+                inPoint = false;
+            }
+        }
+        EXPECT_EQ(opened, closed);
+        for (const StreamPoint& p : a.points)
+            ASSERT_EQ(NamesAt(p), NamesAt(a.points.front())) << p.index;
+    }
+}
+
+TEST(Xrezer, ACrashInTheLibraryStillEndsTheStream) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("bjt_dc_sens.cir")));
+    // The analyses before the one that killed the library arrived whole.
+    ASSERT_GE(t.analyses.size(), 2u);
+    EXPECT_EQ(t.analyses[0].name, "DCOP");
+    EXPECT_EQ(t.analyses[1].name, "DCTRCURVE");
+    EXPECT_TRUE(t.analyses[0].ended);
+    EXPECT_TRUE(t.analyses[1].ended);
+    EXPECT_EQ(t.analyses[1].points.size(), 3u);
+    ExpectWholePoints(t);
+    ASSERT_GE(t.lines.size(), 2u);
+    const std::string& error = t.lines[t.lines.size() - 2];
+    EXPECT_EQ(error.rfind(">ERR The ngspice library failed (", 0), 0u) << error;
+    EXPECT_NE(error.find("in the analysis .sens v(2)"), std::string::npos) << error;
+    EXPECT_EQ(t.lines.back(), ">ABORTED");
+    EXPECT_EQ(t.CountPrefix(">ABORTED"), 1u);
+    EXPECT_FALSE(t.HasPrefix(">ENDSESSION"));
+}
+
+TEST(Xrezer, ATerminatedEngineEndsOnAUnitBoundary) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        XrezerRun run;
+        ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(ReadFixtureDeck("long_tran.cir"))));
+        run.Signal(signal);
+        const EngineTranscript& t = run.Finish();
+        ASSERT_FALSE(t.lines.empty());
+        EXPECT_EQ(t.lines.back(), ">ABORTED");
+        EXPECT_FALSE(t.HasPrefix(">ERR"));
+        ExpectWholePoints(t);
+        EXPECT_GE(t.TotalPoints(), 10u);
+        EXPECT_TRUE(run.ExitStatus().exited);
+    }
+}
+
+// Processes working in folder (the engine and its worker run there).
+size_t ProcessesIn(const std::string& folder) {
+    namespace fs = std::filesystem;
+    size_t n = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path() / "cwd", ignored) == fs::path(folder)) ++n;
+    }
+    return n;
+}
+
+TEST(Xrezer, NoWorkerOutlivesAKilledEngine) {
+    // Even a SIGKILL, which the engine cannot answer, takes its worker along.
+    XrezerRun run;
+    ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(ReadFixtureDeck("long_tran.cir"))));
+    EXPECT_EQ(ProcessesIn(run.Folder()), 2u);
+    run.Signal(SIGKILL);
+    run.Finish();
+    // The kernel ends the worker as its parent dies; waiting is for effect only.
+    for (int i = 0; i < 100 && ProcessesIn(run.Folder()) != 0; ++i) usleep(100 * 1000);
+    EXPECT_EQ(ProcessesIn(run.Folder()), 0u);
 }
 
 }  // namespace
