@@ -153,6 +153,13 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeRead
         if (!isAnalysis) deck.circuit.push_back(line);
     }
     if (wide) deck.circuit.push_back(".options savecurrents");
+    // Every point goes out as ngspice makes it, so the library need not
+    // keep the whole run: ".save none" has it hold only the latest value
+    // of each vector (the Fourier command reads a whole transient back, and
+    // a deck with saves of its own chooses for itself).
+    const bool savesOwn = std::any_of(deck.circuit.begin(), deck.circuit.end(),
+                                      [](const std::string& l) { return CardWord(l) == ".save"; });
+    if (deck.fourier.empty() && !savesOwn) deck.circuit.push_back(".save none");
     return deck;
 }
 

@@ -1,5 +1,7 @@
 #include "DeckTranslator.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST(DeckTranslator, BooleanOptionsBecomeNgspiceFlags) {
@@ -67,8 +69,28 @@ TEST(DeckTranslator, CardsAreTakenApartInDeckOrder) {
 
 TEST(DeckTranslator, WideAddsDeviceCurrents) {
     TranslatedDeck deck = TranslateDeck("t\nR1 a 0 1\n.op\n", true);
-    EXPECT_EQ(deck.circuit.back(), ".options savecurrents");
+    EXPECT_EQ(deck.circuit,
+              (std::vector<std::string>{"R1 a 0 1", ".options savecurrents", ".save none"}));
     EXPECT_FALSE(deck.hasEventParts);
+}
+
+TEST(DeckTranslator, TheLibraryKeepsNoWholeRunUnlessOneIsReadBack) {
+    const struct {
+        const char* deck;
+        bool saveNone;
+    } cases[] = {
+        {"t\nR1 a 0 1\n.tran 1u 1m\n", true},
+        // The Fourier command reads the transient's vectors back.
+        {"t\nR1 a 0 1\n.tran 1u 1m\n.four 1k v(a)\n", false},
+        // The deck's own saves stand.
+        {"t\nR1 a 0 1\n.SAVE v(a)\n.tran 1u 1m\n", false},
+    };
+    for (const auto& c : cases) {
+        TranslatedDeck deck = TranslateDeck(c.deck, false);
+        EXPECT_EQ(std::count(deck.circuit.begin(), deck.circuit.end(), ".save none"),
+                  c.saveNone ? 1 : 0)
+            << c.deck;
+    }
 }
 
 }  // namespace
