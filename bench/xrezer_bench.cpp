@@ -4,7 +4,7 @@
 // raw file or a printed table for ngspice). Peak memory is the largest
 // resident size of any process the benchmark started so far
 // (RUSAGE_CHILDREN), so run one benchmark per invocation to read it:
-//   z9bench --benchmark_filter='^Xrezer/rc_tran_100k$'
+//   z9bench --benchmark_filter='^Xrezer/rc_tran_100k/'
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -51,7 +51,7 @@ std::string RingOscillator() {
         deck += "MN" + std::to_string(i) + " " + out + " " + in + " 0 0 nch w=2u l=1u\n";
         deck += "C" + std::to_string(i) + " " + out + " 0 20f\n";
     }
-    deck += ".ic v(n0)=0\n.tran 0.1n 2u 0 0.1n uic\n";
+    deck += ".ic v(n0)=0\n.tran 0.1n 1u 0 0.1n uic\n";
     return deck;
 }
 const char* kRingPrint = ".print tran v(n0) v(n50)\n";
@@ -81,9 +81,12 @@ void PeakMemory(benchmark::State& state) {
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Xrezer(benchmark::State& state, const std::string& deckText) {
+using DeckMaker = std::string (*)();
+
+// The deck is made after the engine started: a child forked from a
+// benchmark holding a 50 MB deck would count that deck as its own memory.
+void Xrezer(benchmark::State& state, DeckMaker makeDeck) {
     Folder folder;
-    const std::string deck = ">NETLIST\n" + deckText + ">ENDNET\n";
     size_t points = 0;
     for (auto _ : state) {
         Process engine;
@@ -93,7 +96,7 @@ void Xrezer(benchmark::State& state, const std::string& deckText) {
             state.SkipWithError("cannot start xrezer");
             return;
         }
-        engine.WriteStdin(deck);
+        engine.WriteStdin(">NETLIST\n" + makeDeck() + ">ENDNET\n");
         EngineStreamFramer framer;
         EngineUnit unit;
         std::string bytes;
@@ -124,10 +127,9 @@ void Xrezer(benchmark::State& state, const std::string& deckText) {
 
 // ngspice's batch program on the same deck, handing its results on as a
 // raw file or as a printed table on stdout (without either it runs nothing).
-void Ngspice(benchmark::State& state, const std::string& deckText, const std::string& print,
-             bool rawFile) {
+void Ngspice(benchmark::State& state, DeckMaker makeDeck, const char* print, bool rawFile) {
     Folder folder;
-    { std::ofstream(folder.path / "deck.cir") << deckText << (rawFile ? "" : print) << ".end\n"; }
+    { std::ofstream(folder.path / "deck.cir") << makeDeck() << (rawFile ? "" : print) << ".end\n"; }
     for (auto _ : state) {
         Process ngspice;
         Process::StartOptions options;
@@ -152,21 +154,23 @@ void Ngspice(benchmark::State& state, const std::string& deckText, const std::st
     PeakMemory(state);
 }
 
+std::string RcTransient() { return kRcTransient; }
+std::string RcAc() { return kRcAc; }
+
 void Register() {
-    static const std::string ring = RingOscillator();
-    static const std::string longLine = LongLine();
     const struct {
         const char* name;
-        std::string deck;
+        DeckMaker deck;
         const char* print;
     } decks[] = {
-        {"rc_tran_100k", kRcTransient, kRcTransientPrint},
-        {"rc_ac_10k", kRcAc, kRcAcPrint},
-        {"ring_osc_202", ring, kRingPrint},
-        {"long_line_50mb", longLine, kLongLinePrint},
+        {"rc_tran_100k", RcTransient, kRcTransientPrint},
+        {"rc_ac_10k", RcAc, kRcAcPrint},
+        {"ring_osc_202", RingOscillator, kRingPrint},
+        {"long_line_50mb", LongLine, kLongLinePrint},
     };
     for (const auto& d : decks) {
-        const std::string deck = d.deck, print = d.print;
+        const DeckMaker deck = d.deck;
+        const char* print = d.print;
         for (auto* b : {
                  benchmark::RegisterBenchmark((std::string("Xrezer/") + d.name).c_str(),
                                               [deck](benchmark::State& s) { Xrezer(s, deck); }),
@@ -177,7 +181,7 @@ void Register() {
                      (std::string("NgspiceBatch/printed_table/") + d.name).c_str(),
                      [deck, print](benchmark::State& s) { Ngspice(s, deck, print, false); }),
              })
-            b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5);
+            b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(5);
     }
 }
 
