@@ -55,8 +55,8 @@ int CGridCtrl::SetCell(int col, int row, CGridCell& cell) {
         return 1;
     }
     CellStoring(col, row, cell);
-    SourceFor(col)->SetCell(DataColumn(col), row, cell);
-    return 0;
+    // A source that cannot store the cell says so through its own code.
+    return SourceFor(col)->SetCell(DataColumn(col), row, cell);
 }
 
 int CGridCtrl::GetCellFromSource(int col, int row, CGridCell& cell) {

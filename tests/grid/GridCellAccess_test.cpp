@@ -106,6 +106,12 @@ TEST(GridCellAccess, SetCellRangeAndTheStoringHook) {
     EXPECT_EQ(grid.GetCellFromSource(2, 0, back), 1);
     EXPECT_EQ(back.GetMask(), 0u);
     EXPECT_EQ(grid.GetCellFromSource(0, 0, back), 1);
+
+    // A source that stores nothing says so.
+    CGridDataSource readOnly;
+    grid.Sheet().columns[1].dataSource = &readOnly;
+    EXPECT_EQ(grid.SetCell(1, 0, cell), -1);
+    EXPECT_EQ(grid.QuickSetText(1, 0, "x"), -1);
 }
 
 TEST(GridCellAccess, QuickTextsAndColumnTranslation) {
