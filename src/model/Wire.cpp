@@ -487,7 +487,8 @@ void CWire::LoadBody(Archive& ar) {
                 ar.Fail(std::string("wire lists a ") + object->GetClassRecord()->name +
                         " as a model pin");
             }
-            m_modelPins.emplace_back(modelPin);
+            // A pin read inside this record may have joined the wire itself.
+            if (!HasModelPin(modelPin)) m_modelPins.emplace_back(modelPin);
         }
     }
     nodeNumber = ar.ReadShort();

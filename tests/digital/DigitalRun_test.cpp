@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "digital/digital_support.h"
+#include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -142,6 +143,101 @@ TEST(DigitalRun, SlowRingOscillatorCrossesTwoToTheThirtyOneTicksInOrder) {
         EXPECT_EQ(probe->seen[i].first, static_cast<int64_t>(i + 1) * 1000000) << i;
         EXPECT_EQ(probe->seen[i].second, static_cast<int>((i + 1) % 2)) << i;
     }
+}
+
+TEST(DigitalRun, NandRippleCounterCountsRisingClockEdges) {
+    DigitalCircuit c;
+    c.doc.initialConditionMode = 0;
+    NandRippleCounter counter(c, 4);
+    auto* probe = static_cast<TestProbe*>(c.Place("P", TestProbe::Make()));
+    probe->FindModelPin("in")->ConnectWire(c.doc.FindWireByName("clk"));
+    c.doc.ResetDigitalSim(0);
+    c.doc.stepInterval.SetInteger(1000);
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(counter.Value(), 0) << "held clear";
+    counter.clear->Set(c.doc, 1);
+    probe->seen.clear();
+    std::vector<int64_t> values;
+    for (int i = 0; i < 60; ++i) {
+        c.doc.StepDigitalSim();
+        values.push_back(counter.Value());
+    }
+    int rising = 0;
+    int last = 0;
+    for (const auto& [time, level] : probe->seen) {
+        if (last == 0 && level == 1) ++rising;
+        last = level;
+    }
+    EXPECT_GE(rising, 10);
+    EXPECT_EQ(counter.Value(), rising % 16);
+    for (int64_t v : values) EXPECT_NE(v, -1);
+    counter.clear->Set(c.doc, 0);
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(counter.Value(), 0) << "cleared again";
+}
+
+TEST(DigitalRun, AnArchivedCircuitRunsTheSame) {
+    const auto run = [](CCktDoc& doc, TestSource* clear) {
+        std::vector<int64_t> counts;
+        doc.initialConditionMode = 0;
+        doc.ResetDigitalSim(0);
+        doc.stepInterval.SetInteger(1000);
+        doc.StepDigitalSim();
+        clear->Set(doc, 1);
+        for (int i = 0; i < 40; ++i) {
+            doc.StepDigitalSim();
+            int64_t value = 0;
+            for (int k = 0; k < 3; ++k) {
+                CWire* q = doc.FindWireByName("q_" + std::to_string(k));
+                value |= static_cast<int64_t>(q->level == 1) << k;
+            }
+            counts.push_back(value);
+        }
+        return counts;
+    };
+
+    FileVersionScope versions(156, 156);
+    DigitalCircuit original;
+    NandRippleCounter counter(original, 3);
+    std::vector<Persistent*> wires, models;
+    for (int i = 0; i < original.doc.GetWires().GetSize(); ++i) {
+        wires.push_back(original.doc.GetWires().GetElement(i));
+    }
+    original.doc.ForEachDigitalPart(
+        [&](CPartBase& part, CDigitalModel& model) { models.push_back(&model); });
+    Archive ar;
+    ar.WriteObjArray(wires);
+    ar.WriteObjArray(models);
+    const std::vector<int64_t> expected = run(original.doc, counter.clear);
+
+    DigitalCircuit copy;
+    Archive in(ar.Bytes());
+    const std::vector<Persistent*> readWires = in.ReadObjArray(CWire::StaticClassRecord());
+    const std::vector<Persistent*> readModels = in.ReadObjArray(CDigitalModel::StaticClassRecord());
+    ASSERT_EQ(readWires.size(), wires.size());
+    ASSERT_EQ(readModels.size(), models.size());
+    for (Persistent* object : readWires) {
+        in.Adopt(object);
+        auto* wire = static_cast<CWire*>(object);
+        wire->SetDocument(&copy.doc);
+        int slot = 0;
+        copy.doc.GetWires().AddElement(wire, slot);
+        wire->AddRef();
+        for (int p = 0; p < wire->GetModelPinCount(); ++p) {
+            EXPECT_EQ(wire->GetModelPin(p)->GetFirstWire(), wire) << wire->name;
+        }
+    }
+    TestSource* clear = nullptr;
+    for (Persistent* object : readModels) {
+        in.Adopt(object);
+        auto* model = static_cast<CDigitalModel*>(object);
+        copy.Place(model->GetRefName(), std::unique_ptr<CDigitalModel>(model));
+        if (model->GetRefName() == "CLR") clear = static_cast<TestSource*>(model);
+    }
+    in.FinishLoad();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(copy.doc.FindWireByName("qn_0")->GetModelPinCount(), 5);
+    EXPECT_EQ(run(copy.doc, clear), expected);
 }
 
 }  // namespace

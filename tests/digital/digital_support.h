@@ -149,3 +149,68 @@ public:
 
 inline const PinSetup kNandPins{{"Y"}, {"Y"}, {}};
 inline const PinSetup kAndPins{{"Y"}, {}, {}};
+
+// A ripple counter of edge-triggered flip-flops, each of six NAND gates
+// with clear (two "Nand 7400", four "Nand3"), Q' fed back to D and clocking
+// the next stage. Clocked by a self-fed inverter; cleared by a source.
+class NandRippleCounter {
+public:
+    NandRippleCounter(DigitalCircuit& c, int bits, const std::string& halfPeriod = "200n",
+                      const std::string& delay = "10n")
+        : m_circuit(c) {
+        clock = c.Add("CLK", 61, {{"Y"}, {"Y"}, {}}, halfPeriod);
+        clear = static_cast<TestSource*>(c.Place("CLR", TestSource::Make()));
+        for (int k = 0; k < bits; ++k) {
+            const std::string s = std::to_string(k);
+            Stage stage;
+            stage.n1 = c.Add("N1_" + s, 58, kNandPins, delay);
+            stage.n2 = c.Add("N2_" + s, 67, kNandPins, delay);
+            stage.n3 = c.Add("N3_" + s, 67, kNandPins, delay);
+            stage.n4 = c.Add("N4_" + s, 67, kNandPins, delay);
+            stage.q = c.Add("Q_" + s, 58, kNandPins, delay);
+            stage.qn = c.Add("QN_" + s, 67, kNandPins, delay);
+            stages.push_back(stage);
+        }
+        std::vector<std::pair<CDigitalModel*, std::string>> clearPins = {{clear, "port"}};
+        for (int k = 0; k < bits; ++k) {
+            const Stage& st = stages[static_cast<size_t>(k)];
+            const std::string s = std::to_string(k);
+            c.Join("n1_" + s, {{st.n1, "Y"}, {st.n2, "A"}});
+            c.Join("n2_" + s, {{st.n2, "Y"}, {st.n1, "B"}, {st.n3, "A"}, {st.q, "A"}});
+            c.Join("n3_" + s, {{st.n3, "Y"}, {st.n4, "A"}, {st.qn, "C"}});
+            c.Join("n4_" + s, {{st.n4, "Y"}, {st.n1, "A"}, {st.n3, "C"}});
+            c.Join("q_" + s, {{st.q, "Y"}, {st.qn, "A"}});
+            std::vector<std::pair<CDigitalModel*, std::string>> qn = {
+                {st.qn, "Y"}, {st.q, "B"}, {st.n4, "C"}};
+            if (k + 1 < bits) {
+                const Stage& next = stages[static_cast<size_t>(k + 1)];
+                qn.insert(qn.end(), {{next.n2, "C"}, {next.n3, "B"}});
+            }
+            c.Join("qn_" + s, qn);
+            clearPins.insert(clearPins.end(), {{st.n2, "B"}, {st.n4, "B"}, {st.qn, "B"}});
+        }
+        c.Join("clk", {{clock, "Y"}, {clock, "In"}, {stages[0].n2, "C"}, {stages[0].n3, "B"}});
+        c.Join("clr", clearPins);
+    }
+
+    // The count from the Q outputs; -1 while any is not 0 or 1.
+    int64_t Value() const {
+        int64_t value = 0;
+        for (size_t k = 0; k < stages.size(); ++k) {
+            const int level = DigitalCircuit::Level(stages[k].q, "Y");
+            if (level != 0 && level != 1) return -1;
+            value |= static_cast<int64_t>(level) << k;
+        }
+        return value;
+    }
+
+    struct Stage {
+        CDigitalModel *n1, *n2, *n3, *n4, *q, *qn;
+    };
+    CDigitalModel* clock;
+    TestSource* clear;
+    std::vector<Stage> stages;
+
+private:
+    DigitalCircuit& m_circuit;
+};
