@@ -213,6 +213,24 @@ TEST(GridCtrl, LayoutWithAndWithoutBarsAndTabBar) {
          {100, 284, 400, 300},
          {400, 0, 400, 284},
          {0, 284, 100, 300}},
+        // A tab bar wider than the room left is cut to it, less the
+        // vertical bar's width once more when that bar shows.
+        {"wide tabs",
+         6,
+         10,
+         500,
+         {40, 20, 400, 284},
+         {360, 284, 400, 300},
+         {400, 0, 400, 284},
+         {0, 284, 360, 300}},
+        {"wide tabs, both bars",
+         6,
+         20,
+         500,
+         {40, 20, 384, 284},
+         {328, 284, 384, 300},
+         {384, 0, 400, 284},
+         {0, 284, 328, 300}},
     };
     for (const LayoutCase& c : cases) {
         LaidOutGrid g;
