@@ -231,6 +231,7 @@ void Database::CommitTrans() {
 
 void Database::Rollback() {
     if (m_transactionDepth == 0) throw DatabaseError("Rollback without BeginTrans");
+    ++m_rollbacks;
     const int level = m_transactionDepth - 1;
     if (TransactionLost()) {
         --m_transactionDepth;

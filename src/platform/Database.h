@@ -122,5 +122,8 @@ private:
     sqlite3* m_db = nullptr;
     std::string m_path;
     int m_transactionDepth = 0;
+    // Counts rollbacks, which undo changes without counting as changes:
+    // recordsets that read rows ahead compare it.
+    int64_t m_rollbacks = 0;
     std::set<Recordset*> m_recordsets;
 };

@@ -32,6 +32,9 @@ public:
     int64_t AsInt64() const;
     double AsDouble() const;
     std::string AsText() const;
+    // The text itself when the value is text, else null: lets a reader copy
+    // it into a string it already has.
+    const std::string* TextIfText() const { return std::get_if<std::string>(&m_value); }
     Blob AsBlob() const;
 
     bool operator==(const FieldValue&) const = default;

@@ -11,16 +11,23 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+// Rows a table recordset reads in one statement as it moves: one read of
+// the file per block rather than per row.
+constexpr size_t kFetchBlock = 64;
+// Rows a dynaset reads with their ids when it opens.
+constexpr size_t kOpenRows = 8192;
+
 }  // namespace
 
 // ---- field exchange -------------------------------------------------------------
 
-void FieldExchange::Exchange(std::string_view column,
-                             const std::function<void(const FieldValue&)>& load,
-                             const std::function<FieldValue()>& make) {
+// A template, not function objects: it runs for every bound member on every
+// move.
+template <class Load, class Make>
+void FieldExchange::Exchange(std::string_view column, const Load& load, const Make& make) {
     switch (m_op) {
         case Op::Load:
-            load(m_rs.GetFieldValue(column));
+            load(m_rs.BoundValue(m_position++, column));
             break;
         case Op::Reset:
             load(FieldValue());
@@ -33,7 +40,14 @@ void FieldExchange::Exchange(std::string_view column,
 
 void FieldExchange::Text(std::string_view column, std::string& member) {
     Exchange(
-        column, [&](const FieldValue& v) { member = v.AsText(); },
+        column,
+        [&](const FieldValue& v) {
+            if (const std::string* text = v.TextIfText()) {
+                member.assign(*text);  // reuses the member's buffer
+            } else {
+                member = v.AsText();
+            }
+        },
         [&] { return FieldValue(member); });
 }
 
@@ -179,6 +193,9 @@ void Recordset::Close() {
     m_rowIds.clear();
     m_rows.clear();
     m_fetch.reset();
+    m_fetchBlock.reset();
+    m_ahead.clear();
+    m_boundColumns.clear();
     m_row.clear();
     m_haveRow = false;
     m_currentDeleted = false;
@@ -191,6 +208,8 @@ void Recordset::Close() {
 void Recordset::LoadColumns() {
     m_columns.clear();
     m_autoIncrementColumn.reset();
+    m_boundColumns.clear();
+    m_ahead.clear();
     if (!m_isTable) return;  // a query's columns come with its rows
     const std::string table = SourceName();
     for (const FieldInfo& f : TableDef::ListFields(*m_db, table)) m_columns.push_back(f.name);
@@ -201,8 +220,11 @@ void Recordset::LoadColumns() {
     for (size_t i = 0; i < m_columns.size(); ++i) {
         sql += (i > 0 ? ", " : "") + Database::QuoteName(m_columns[i]);
     }
-    sql += " FROM " + Database::QuoteName(table) + " WHERE rowid = ?";
-    m_fetch = std::make_unique<Database::Statement>(*m_db, sql);
+    const std::string from = " FROM " + Database::QuoteName(table);
+    m_fetch = std::make_unique<Database::Statement>(*m_db, sql + from + " WHERE rowid = ?");
+    std::string block = sql + ", rowid" + from + " WHERE rowid IN (?";
+    for (size_t i = 1; i < kFetchBlock; ++i) block += ", ?";
+    m_fetchBlock = std::make_unique<Database::Statement>(*m_db, block + ")");
 }
 
 void Recordset::SelectRows() {
@@ -217,10 +239,33 @@ void Recordset::SelectRows() {
             order = m_sort.IsEmpty() ? "rowid" : m_sort.Sql() + ", rowid";
         }
         if (useFilter) params = m_filter.Params();
-        Database::Statement st(*m_db, "SELECT rowid FROM " + Database::QuoteName(SourceName()) +
-                                          where + " ORDER BY " + order);
-        st.Bind(params);
+        const std::string from =
+            " FROM " + Database::QuoteName(SourceName()) + where + " ORDER BY " + order;
         m_rowIds.clear();
+        m_ahead.clear();
+        m_aheadFirst = 0;
+        if (m_type == OpenType::Dynaset && !m_columns.empty()) {
+            // The first rows come with their ids, in the same pass: a short
+            // list is then read once; a long one reads the rest by blocks.
+            std::string columns = "rowid";
+            for (const std::string& c : m_columns) columns += ", " + Database::QuoteName(c);
+            Database::Statement first(
+                *m_db, "SELECT " + columns + from + " LIMIT " + std::to_string(kOpenRows));
+            first.Bind(params);
+            const int count = static_cast<int>(m_columns.size());
+            while (first.Step()) {
+                AheadRow row{first.Column(0).AsInt64(), true, {}};
+                row.values.reserve(m_columns.size());
+                for (int i = 1; i <= count; ++i) row.values.push_back(first.Column(i));
+                m_rowIds.push_back(row.rowId);
+                m_ahead.push_back(std::move(row));
+            }
+            m_aheadVersion = DataVersion();
+            if (m_rowIds.size() < kOpenRows) return;
+        }
+        Database::Statement st(
+            *m_db, "SELECT rowid" + from + " LIMIT -1 OFFSET " + std::to_string(m_rowIds.size()));
+        st.Bind(params);
         while (st.Step()) m_rowIds.push_back(st.Column(0).AsInt64());
         return;
     }
@@ -276,13 +321,58 @@ bool Recordset::FetchRow() {
         m_row = m_rows[static_cast<size_t>(m_pos)];
         return true;
     }
-    m_fetch->Bind({FieldValue(m_rowIds[static_cast<size_t>(m_pos)])});
-    if (!m_fetch->Step()) return false;
-    m_row.clear();
-    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
-        m_row.push_back(m_fetch->Column(i));
-    m_fetch->Bind({FieldValue(int64_t{0})});  // ends the read
+    AheadRow* slot = AheadSlot();
+    if (slot == nullptr) {
+        FetchAhead();
+        slot = AheadSlot();
+    }
+    if (slot == nullptr || !slot->present) return false;  // deleted since the ids were read
+    m_row = std::move(slot->values);
+    slot->rowId = -1;  // taken: a second read of this position reads it again
     return true;
+}
+
+Recordset::AheadRow* Recordset::AheadSlot() {
+    // Rows read ahead serve while nothing was written or rolled back on the
+    // connection since.
+    if (m_aheadVersion != DataVersion() || m_pos < m_aheadFirst) return nullptr;
+    const auto i = static_cast<size_t>(m_pos - m_aheadFirst);
+    if (i >= m_ahead.size() || m_ahead[i].rowId != m_rowIds[static_cast<size_t>(m_pos)]) {
+        return nullptr;
+    }
+    return &m_ahead[i];
+}
+
+std::pair<int64_t, int64_t> Recordset::DataVersion() const {
+    return {sqlite3_total_changes64(m_db->Handle()), m_db->m_rollbacks};
+}
+
+void Recordset::FetchAhead() {
+    m_ahead.clear();
+    m_aheadFirst = m_pos;
+    std::vector<FieldValue> ids;
+    ids.reserve(kFetchBlock);
+    for (size_t i = static_cast<size_t>(m_pos); i < m_rowIds.size() && ids.size() < kFetchBlock;
+         ++i) {
+        m_ahead.push_back({m_rowIds[i], false, {}});
+        ids.emplace_back(m_rowIds[i]);
+    }
+    while (ids.size() < kFetchBlock) ids.emplace_back(int64_t{-1});  // never a row id here
+    m_fetchBlock->Bind(ids);
+    const int count = static_cast<int>(m_columns.size());
+    while (m_fetchBlock->Step()) {
+        const int64_t rowId = m_fetchBlock->Column(count).AsInt64();
+        // The block comes back in the table's order, not the recordset's.
+        auto slot = std::find_if(m_ahead.begin(), m_ahead.end(),
+                                 [&](const AheadRow& r) { return r.rowId == rowId; });
+        if (slot == m_ahead.end()) continue;
+        slot->present = true;
+        slot->values.reserve(m_columns.size());
+        for (int i = 0; i < count; ++i) slot->values.push_back(m_fetchBlock->Column(i));
+    }
+    m_fetchBlock->Bind(
+        std::vector<FieldValue>(kFetchBlock, FieldValue(int64_t{-1})));  // ends the read
+    m_aheadVersion = DataVersion();
 }
 
 void Recordset::Settle(long from, int step) {
@@ -535,6 +625,24 @@ int Recordset::ColumnIndex(std::string_view name) const {
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (SameNameNoCase(m_columns[i], bare)) return static_cast<int>(i);
     throw DatabaseError("No field " + Quoted(bare) + " in " + Quoted(SourceName()));
+}
+
+const FieldValue& Recordset::BoundValue(size_t position, std::string_view column) const {
+    // Members bind the same columns in the same order on every move: each
+    // column is looked up by name once per opening.
+    int i = -1;
+    if (position < m_boundColumns.size() && m_boundColumns[position].first == column.data()) {
+        i = m_boundColumns[position].second;
+    } else {
+        i = ColumnIndex(column);
+        if (position >= m_boundColumns.size()) m_boundColumns.resize(position + 1, {nullptr, -1});
+        m_boundColumns[position] = {column.data(), i};
+    }
+    const auto at = static_cast<size_t>(i);
+    if (m_editMode != EditMode::None) return m_editRow[at];
+    Require(!m_currentDeleted, "The record has been deleted");
+    Require(m_haveRow, "No current record");
+    return m_row[at];
 }
 
 FieldValue Recordset::GetFieldValue(std::string_view name) const {

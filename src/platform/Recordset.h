@@ -49,11 +49,12 @@ private:
     FieldExchange(Recordset& rs, Op op) : m_rs(rs), m_op(op) {}
     // Load and Reset hand `load` the field's value (null for Reset, so
     // members take their empty value); Collect records `make()`.
-    void Exchange(std::string_view column, const std::function<void(const FieldValue&)>& load,
-                  const std::function<FieldValue()>& make);
+    template <class Load, class Make>
+    void Exchange(std::string_view column, const Load& load, const Make& make);
 
     Recordset& m_rs;
     Op m_op;
+    size_t m_position = 0;  // of the member being exchanged, in binding order
     std::vector<std::pair<std::string, FieldValue>> m_values;  // Save and Collect
 };
 
@@ -144,6 +145,13 @@ protected:
 
 private:
     friend class FieldExchange;
+    // Slot i holds the row of position m_aheadFirst + i, read with its id;
+    // no values when the id had no row (deleted), id -1 once taken.
+    struct AheadRow {
+        int64_t rowId = -1;
+        bool present = false;
+        std::vector<FieldValue> values;
+    };
     friend class Database;  // detaches recordsets that outlive it
 
     std::string SourceName() const;
@@ -153,6 +161,13 @@ private:
     void SelectRows();
     // Reads the row at m_pos into m_row; false when it no longer exists.
     bool FetchRow();
+    // Reads the rows of a block of ids starting at m_pos into m_ahead.
+    void FetchAhead();
+    // The read-ahead slot of m_pos when it holds that position's row.
+    AheadRow* AheadSlot();
+    std::pair<int64_t, int64_t> DataVersion() const;
+    // The value a bound member at `position` loads from the current row.
+    const FieldValue& BoundValue(size_t position, std::string_view column) const;
     // Moves from `from` in `step` direction to the first row that exists.
     void Settle(long from, int step);
     void LoadBound();
@@ -176,7 +191,15 @@ private:
     std::optional<int> m_autoIncrementColumn;
     std::vector<int64_t> m_rowIds;                 // table recordsets
     std::unique_ptr<Database::Statement> m_fetch;  // reads one row by id
-    std::vector<std::vector<FieldValue>> m_rows;   // query recordsets
+    // Rows read ahead by id, and the connection's change and rollback
+    // counts when they were read: any change since makes them stale.
+    std::unique_ptr<Database::Statement> m_fetchBlock;
+    std::vector<AheadRow> m_ahead;
+    long m_aheadFirst = 0;
+    std::pair<int64_t, int64_t> m_aheadVersion{-1, -1};  // changes, rollbacks
+    // Each bound member's column: the name it passed and the column's index.
+    mutable std::vector<std::pair<const char*, int>> m_boundColumns;
+    std::vector<std::vector<FieldValue>> m_rows;  // query recordsets
     long m_pos = 0;
     bool m_currentDeleted = false;
     std::vector<FieldValue> m_row;  // the current row's values

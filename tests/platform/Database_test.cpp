@@ -919,6 +919,43 @@ TEST_F(DatabaseTest, RecordsetsOnStoredQueriesAndSqlAreReadOnly) {
 
 // ---- transactions and lifetime ---------------------------------------------------------------
 
+// A long dynaset reads its rows ahead in blocks; rows changed, deleted or
+// rolled back after they were read ahead are seen as they are now.
+TEST_F(DatabaseTest, RowsReadAheadFollowLaterChanges) {
+    MakeParts();
+    db.BeginTrans();
+    for (int i = 0; i < 9000; ++i) {
+        db.Execute("INSERT INTO parts (name, count) VALUES (?, ?)",
+                   {FieldValue("P" + std::to_string(i)), FieldValue(int32_t{i})});
+    }
+    db.CommitTrans();
+    Recordset rs(&db);
+    rs.SetSource("parts");
+    rs.SetSort(Sort().By("count", true));  // last rows first: read by blocks after the first ones
+    rs.Open();
+    EXPECT_EQ(rs.GetRecordCount(), 9000);
+    for (int i = 0; i < 8500; ++i) rs.MoveNext();
+    ASSERT_EQ(rs.GetText("name"), "P499");
+    rs.MoveNext();  // reads the block of P498 and the rows after it
+    db.Execute("UPDATE parts SET name = 'changed' WHERE count = 497");
+    db.Execute("DELETE FROM parts WHERE count = 496");
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText("name"), "changed");
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText("name"), "P495");  // P496 stepped over
+    db.BeginTrans();
+    db.Execute("UPDATE parts SET name = 'for now' WHERE count = 494");
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText("name"), "for now");
+    db.Rollback();
+    rs.MovePrev();
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText("name"), "P494");
+    long left = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) ++left;
+    EXPECT_EQ(left, 495);
+}
+
 TEST_F(DatabaseTest, Transactions) {
     MakeParts({"a"});
     db.BeginTrans();
