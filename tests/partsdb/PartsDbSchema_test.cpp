@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "PartsDb_support.h"
+#include "partsdb/CategoryTree.h"
 #include "platform/TableDef.h"
 
 namespace {
@@ -255,6 +256,22 @@ TEST_F(PartsDbSchemaTest, CreatorRefusesAnExistingFileAndLeavesNoHalfMadeOne) {
     EXPECT_THROW(PartsDbSchema::CreateDatabase(target, (dir / "missing.sql").string()),
                  DatabaseError);
     EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(PartsDbSchemaTest, StarterDatabaseOpensWithoutQuestionsAndHoldsTheCategorySkeleton) {
+    const std::string starter = std::string(Z9_BINARY_DIR) + "/bin/parts.db";
+    ASSERT_TRUE(fs::exists(starter));
+    const std::string copy = (dir / "starter.db").string();
+    fs::copy_file(starter, copy);
+    OpenParts(copy);
+    parts.UpgradeDatabase();
+    parts.LoadCategories();
+    EXPECT_TRUE(ui.Records().empty());
+    ASSERT_NE(parts.GetCategoryTree(), nullptr);
+    EXPECT_EQ(parts.GetCategoryTree()->GetRoot()->GetId(), 1);
+    EXPECT_NE(parts.GetCategoryTree()->FindByName("Analog"), nullptr);
+    EXPECT_NE(parts.GetCategoryTree()->FindByName("Digital"), nullptr);
+    EXPECT_EQ(Layout().size(), std::size(kTables));
 }
 
 }  // namespace
