@@ -129,7 +129,9 @@ void PartsDbOpenLoadCategoriesAndQuerySubTree(benchmark::State& state) {
 }
 BENCHMARK(PartsDbOpenLoadCategoriesAndQuerySubTree)->Unit(benchmark::kMillisecond);
 
-void PartsDbSubTreeQueryRecordset(benchmark::State& state) {
+// The sub-tree query alone, on a database already open, the recordset
+// opened as `type`.
+void SubTreeQuery(benchmark::State& state, Recordset::OpenType type) {
     PartsDatabase parts;
     parts.CreateRecordsets();
     if (!parts.OpenDatabaseFile(Generated().Path())) {
@@ -140,24 +142,17 @@ void PartsDbSubTreeQueryRecordset(benchmark::State& state) {
     const Filter filter =
         parts.GetCategoryTree()->FindByName(kCategory)->BuildIdCondition("CategoryID");
     long count = 0;
-    for (auto _ : state) count = ReadSubTree(parts, filter);
+    for (auto _ : state) count = ReadSubTree(parts, filter, type);
     state.counters["parts"] = static_cast<double>(count);
+}
+
+void PartsDbSubTreeQueryRecordset(benchmark::State& state) {
+    SubTreeQuery(state, Recordset::OpenType::Dynaset);
 }
 BENCHMARK(PartsDbSubTreeQueryRecordset)->Unit(benchmark::kMillisecond);
 
 void PartsDbSubTreeQuerySnapshot(benchmark::State& state) {
-    PartsDatabase parts;
-    parts.CreateRecordsets();
-    if (!parts.OpenDatabaseFile(Generated().Path())) {
-        state.SkipWithError("cannot open the generated database");
-        return;
-    }
-    parts.LoadCategories();
-    const Filter filter =
-        parts.GetCategoryTree()->FindByName(kCategory)->BuildIdCondition("CategoryID");
-    long count = 0;
-    for (auto _ : state) count = ReadSubTree(parts, filter, Recordset::OpenType::Snapshot);
-    state.counters["parts"] = static_cast<double>(count);
+    SubTreeQuery(state, Recordset::OpenType::Snapshot);
 }
 BENCHMARK(PartsDbSubTreeQuerySnapshot)->Unit(benchmark::kMillisecond);
 
