@@ -67,6 +67,10 @@ public:
     virtual bool IsAnalogModel() const { return true; }
     virtual bool IsGround() const { return false; }
     bool IsMarker() const override { return false; }
+    // The two name texts of a node marker (its net name, and "0" once it
+    // sits on ground); null for every other kind.
+    virtual std::string* MarkerNameText() { return nullptr; }
+    virtual std::string* MarkerSecondNameText() { return nullptr; }
     virtual bool IsAmmeter() const { return false; }
     virtual bool IsVoltmeter() const { return false; }
     virtual bool IsMeter() const { return false; }
@@ -195,6 +199,8 @@ public:
     // error stopped the text and the deck must not run.
     virtual bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                                   bool report);
+    // May rewrite or extend the node list the part wrote into the buffer.
+    virtual void FinishNodeList(std::string& buffer, int value) {}
     virtual void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) {}
 
     // --- circuit-file extras --------------------------------------------------------------------

@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "digital/PinEvent.h"
+#include "model/LiveLink.h"
 #include "model/MyObArray.h"
+#include "model/PinRef.h"
 #include "model/Value.h"
 #include "model/WireValue.h"
 #include "platform/DrawContext.h"
@@ -25,6 +29,13 @@ class CCktView;
 class CPartBase;
 class CPrimitiveModel;
 class CDigitalModel;
+class CPart;
+class CExtPin;
+class CIntPin;
+class TBus;
+class CMarkerGroup;
+struct NetFloodState;
+struct BusWidthState;
 
 class CCktDoc {
 public:
@@ -205,6 +216,67 @@ public:
     void SelectOnly(CPartBase* part);
     // Calls `visit` with each part that has a digital model, in list order.
     void ForEachDigitalPart(const std::function<void(CPartBase&, CDigitalModel&)>& visit);
+    // ---- connectivity update and wiring checks (src/model/Connectivity.cpp,
+    // src/model/BusWidths.cpp, src/model/WiringChecks.cpp) ----
+    // Marker groups by upper-case marker name.
+    using MarkerMap = std::map<std::string, std::unique_ptr<CMarkerGroup>>;
+    // Rebuilds every net from the drawing; false when the wiring is still
+    // out of date afterwards (or the update could not run).
+    virtual bool UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubcktSettle);
+    void ResetNets();
+    int CollectMarkers(MarkerMap& markers);
+    // Floods one bit of a net from the vertex into the wire.
+    void PropagateNet(MarkerMap& markers, CIntPin* fromPin, CSegment* fromSegment,
+                      NetFloodState& visited, int bit, CVertex* vertex, CWire* wire);
+    void CheckDevicePins();
+    void SettleSubcktConnections();
+    // The width passes: widths spread over the drawn nets, bus pins
+    // distributed, markers grown; false when a cycle stopped them.
+    bool SettleNetWidths(MarkerMap& markers, BusWidthState& state);
+    bool PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, CVertex* vertex,
+                           MarkerMap& markers, BusWidthState& state);
+    bool SettleBusWidths(MarkerMap& markers, BusWidthState& state);
+    void DistributeBusWidths(TBus* bus, BusWidthState& state);
+    bool SettleMarkerWidths(MarkerMap& markers, BusWidthState& state);
+    // Carries a bit across a bus in mapped mode.
+    void CrossBus(TBus* bus, const PinRef& ref, int bit, CWire* wire, NetFloodState& visited);
+    // Wiring checks; each answers the text the caller shows.
+    std::string CheckParallelSources() { return CheckParallelSourcesWith(false); }
+    std::string CheckParallelSourcesByNode() { return CheckParallelSourcesWith(true); }
+    std::string CheckSeriesComponents() const;
+
+    // What the update asks of its neighbours. The engine session, the
+    // digital kernel and the deck writer override or fill these.
+    virtual bool IsSimulationRunActive() const { return false; }
+    bool IsPureAnalog() const;
+    bool IsPureXRezerKind2() const;
+    virtual bool NeedsStateDisplay() const { return m_needsStateDisplay; }
+    // Hooks of the steps that draw, convert and label; the document that
+    // owns those concerns overrides them.
+    virtual void RedrawWiringAfterUpdate() {}
+    virtual void RefreshPortTraces(CPart* part) {}
+    virtual void InvalidatePartAfterUpdate(CPart* part) {}
+    virtual void BuildMixedSignalConverters() {}
+    virtual void CollectMixedSignalWires(std::vector<CWire*>& wires) {}
+    virtual void RedrawSubcktDisplays() {}
+    virtual void RebuildStateLabels() {}
+    // A digital subcircuit part's model rebuilds or parses its inner
+    // circuit; settling answers whether a port connection changed.
+    virtual void ResetSubcktPart(CPart* part) {}
+    virtual bool SettleSubcktPart(CPart* part) { return false; }
+    // The wire the first ground part made, or none.
+    CWire* GetGroundWire() const { return m_groundWire.Get(); }
+
+    bool netsChanged = false;
+    bool resultsStale = false;
+    bool suppressNoGroundWarning = false;
+    bool stateDisplayOn = false;
+    bool changedSinceReset = false;
+    // Measuring points the deck writer made, lower case, and the aliases it
+    // maps measuring-point names to.
+    std::set<std::string> measuringPoints;
+    std::map<std::string, std::string> measuringPointAliases;
+    bool m_needsStateDisplay = false;
 
     // Display settings the text letters draw with.
     LogFont textFont;
@@ -220,6 +292,14 @@ public:
 
 private:
     void ReleaseElements();
+    std::string CheckParallelSourcesWith(bool countAnalyzers);
+    // Steps of the connectivity update.
+    bool ConnectGroundParts(MarkerMap& markers);
+    void ConnectGroundMarkers(MarkerMap& markers);
+    void StartNetsFromPins(MarkerMap& markers, int kind);
+    void FillNetNameMap();
+    bool DidNetsChange(int wiresBefore) const;
+    void LinkPartsAfterUpdate();
 
     CMyObArray m_parts;
     CMyObArray m_wires;
@@ -245,6 +325,7 @@ private:
     void EvaluateListed();
     // The 100-iteration question; true when the user aborts.
     bool AskOverIterations(int& iterations);
+    LiveLink<CWire> m_groundWire;
 };
 
 // The document whose file is being read, for records that name the

@@ -54,6 +54,13 @@ void CWire::AddPin(CIntPin* pin) {
     kernelFlag = 0;
 }
 
+void CWire::AppendNewPin(CIntPin* pin) {
+    if (pin == nullptr) return;
+    m_pins.emplace_back(pin);
+    pin->SetWire(this);
+    kernelFlag = 0;
+}
+
 void CWire::SetPinAt(int i, CIntPin* pin) {
     if (i < 0) return;
     if (static_cast<size_t>(i) >= m_pins.size()) m_pins.resize(static_cast<size_t>(i) + 1);

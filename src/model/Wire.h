@@ -48,6 +48,9 @@ public:
     int GetPinCount() const { return static_cast<int>(m_pins.size()); }
     CIntPin* GetPin(int i) const { return m_pins.at(static_cast<size_t>(i)).Get(); }
     void AddPin(CIntPin* pin);
+    // For a pin the caller knows is not listed yet (it was on no wire):
+    // skips the search that makes AddPin slow on a large net.
+    void AppendNewPin(CIntPin* pin);
     void SetPinAt(int i, CIntPin* pin);
     void RemovePin(CIntPin* pin);
     void ForgetPin(CIntPin* pin) { RemoveEntry(pin); }
@@ -75,6 +78,13 @@ public:
     void SetName(const std::string& newName, bool updateLabels);
     void SetNameAndFlag(const std::string& newName, int32_t flag);
     CVertex* FindNearestNamedVertex(int32_t px, int32_t py) const;
+
+    // The name a newly flooded wire should take.
+    static std::string ChooseNetName(CWire* wire);
+    // Dangling pins and pins of conflicting types, one line each.
+    std::string GetWiringErrorText() const;
+    // The "(net ...)" form of the wire for a subcircuit text.
+    std::string WriteEdifNet(CModelLink* ownModel, const std::string& prefix);
 
     // Digital resolution, called by the digital kernel at every change.
     void ResolveValue(CCktDoc* doc);

@@ -106,7 +106,7 @@ public:
     virtual void ConvertOldLogicPart() {}
     virtual bool CheckPinOrder() { return true; }
     virtual void UpdateTextFields(bool updateVisibility) {}
-    virtual std::string WriteRezerLines(int first, int second, uint8_t flag) { return {}; }
+    virtual std::string WriteRezerLines(int first, int second, uint8_t flag);
     virtual std::string GetRezerName(int kind) const { return m_instanceName; }
     // Refreshes the deck name and answers it.
     virtual std::string GetDeviceName();
@@ -154,7 +154,7 @@ public:
     virtual void SetPinListStateNoRebuild(int int0, int int1, int ext0, int ext1);
     virtual void CreatePinLists();
     virtual void CreatePins();
-    virtual void FormatNodeList(std::string& out, int value) {}
+    virtual void FormatNodeList(std::string& out, int value);
     virtual void EditProperties(DrawContext* dc, CCktDoc* doc) {}
     virtual void SetDeviceName(DrawContext* dc, CCktDoc* doc) {}
     // Edits the model through its own dialog and keeps the part consistent.
@@ -238,6 +238,11 @@ public:
     void SetTemplate(CPartTemplate* partTemplate) { m_pTemplate = partTemplate; }
     CPartTemplate* GetTemplate() const { return m_pTemplate; }
     std::vector<std::unique_ptr<TGraphicObject>>& GetAttached() { return m_attached; }
+
+    // ---- element lines ----
+    // Repairs a MOS symbol whose bulk pin sits on its drain, when the user
+    // agrees (asked once per run).
+    void CheckMosBulk();
 
     // ---- pins (pin creation and reconciliation) ----
     void RebuildPins();
@@ -411,6 +416,10 @@ public:
     int32_t m_auxFlag = 0;
 
 private:
+    // Steps of the element line.
+    std::string WriteExternalModelLine(int first, uint8_t flag);
+    std::string NodeOfModelPin(const CBehPin& pin, bool& vectorOpen, bool& pairOpen);
+    std::string WriteDefectLines() const;
     // Which override word belongs to a switch.
     static int OverrideSlot(DisplaySwitch which);
     // Gives up the reference on a model; the pointer is cleared whatever
@@ -463,6 +472,14 @@ private:
 // is corrected to; empty where there is none.
 std::string NamePrefixFor(int group, int modelClass, int digitalClass);
 std::string RezerLetterFor(int group, int modelClass);
+
+// The run-wide answer to the MOS bulk question: whether it was asked and
+// whether the correction is to be made.
+struct MosBulkAnswer {
+    bool asked = false;
+    bool correct = false;
+};
+MosBulkAnswer& MosBulkQuestion();
 
 // Whether a model is of a kind that the parts of a circuit share rather
 // than clone.

@@ -373,6 +373,21 @@ bool CSymbol::HasTextField(std::string_view text) const {
     return found;
 }
 
+bool CSymbol::SwapPins(int n, int m) {
+    CPin* first = GetPin(n);
+    CPin* second = GetPin(m);
+    if (first == nullptr || second == nullptr) return false;
+    auto slotOf = [this](const CPin* pin) {
+        return std::find_if(m_drawingList.begin(), m_drawingList.end(),
+                            [pin](const auto& g) { return g.get() == pin; });
+    };
+    auto a = slotOf(first);
+    auto b = slotOf(second);
+    if (a == m_drawingList.end() || b == m_drawingList.end()) return false;
+    std::iter_swap(a, b);
+    return true;
+}
+
 void CSymbol::RebuildPinList() {
     m_pinCopies.clear();
     std::vector<CPin*> pins;

@@ -61,6 +61,9 @@ public:
     bool PinsDifferFromPinList() const;
     bool HasTextField(std::string_view text) const;
     void RebuildPinList();
+    // Pins n and m change places in the drawing list, so the pin order
+    // follows; false when either is not a top-level graphic.
+    bool SwapPins(int n, int m);
     // After loading a file of version 128 or lower.
     void FixOldTextRotation();
     void SetSelected(bool selected);

@@ -1,0 +1,363 @@
+// The width passes of the connectivity update: how many bits each drawn net
+// carries, how a plain bus shares its main end's bits among its taps, and
+// how many pins a marker needs.
+#include <algorithm>
+
+#include "document/CktDoc.h"
+#include "model/ConnectivityState.h"
+#include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
+#include "model/IntPin.h"
+#include "model/Segment.h"
+#include "model/TextUtil.h"
+#include "model/Vertex.h"
+#include "parts/Bus.h"
+#include "parts/Part.h"
+#include "platform/Ui.h"
+
+namespace {
+
+int SlotCount(const CVertex* vertex) {
+    return vertex != nullptr ? static_cast<int>(vertex->wireSlots.size()) : 0;
+}
+
+bool FixesWidth(CPartBase& base) {
+    if (base.IsMarker()) return false;
+    auto* part = dynamic_cast<CPart*>(&base);
+    return part == nullptr || (part->IsOutputPort() == 0 && !part->IsDigitalProbe());
+}
+
+std::string UpperName(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The width spread keeps its own stack for the same reason as the flood:
+// one frame per segment would exhaust the call stack on a long net.
+struct WidthFrame {
+    int partIndex;
+    CSegment* fromSegment;
+    int bit;
+    CVertex* vertex;
+    int phase = 0;
+    int segment = 0;
+    int ref = 0;
+    int member = 0;
+};
+
+}  // namespace
+
+bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, CVertex* vertex,
+                                MarkerMap& markers, BusWidthState& state) {
+    bool changed = false;
+    std::vector<WidthFrame> stack;
+    if (vertex != nullptr) stack.push_back({partIndex, fromSegment, bit, vertex});
+    while (!stack.empty()) {
+        WidthFrame& f = stack.back();
+        CVertex* v = f.vertex;
+        if (f.phase == 0) {
+            if (f.bit >= SlotCount(v)) {
+                v->wireSlots.push_back(-2);
+                changed = true;
+            }
+            f.phase = 1;
+            continue;
+        }
+        if (f.phase == 1) {
+            if (f.segment >= v->GetSegmentCount()) {
+                f.phase = 2;
+                continue;
+            }
+            CSegment* s = v->GetSegment(f.segment++);
+            if (s == nullptr || s == f.fromSegment) continue;
+            CVertex* q = s->GetEnd(0) == v ? s->GetEnd(1) : s->GetEnd(0);
+            if (q == nullptr || !state.visited.Visit(*s, f.bit)) continue;
+            if (v->widthFixed != 0 && q->widthFixed == 0) {
+                q->widthFixed = 1;
+                q->SetWireSlotCount(SlotCount(v));
+            }
+            const WidthFrame child{f.partIndex, s, f.bit, q};
+            stack.push_back(child);
+            continue;
+        }
+        if (f.ref >= v->GetPinRefs().GetSize()) {
+            stack.pop_back();
+            continue;
+        }
+        const PinRef ref = v->GetPinRefs()[f.ref];
+        auto* base = dynamic_cast<CPartBase*>(m_parts.GetElement(ref.partIndex));
+        CExtPin* ext = base != nullptr ? base->GetExtPin(ref.pinIndex) : nullptr;
+        if (base == nullptr) {
+            ++f.ref;
+            continue;
+        }
+        if (base->IsMarker()) {
+            auto it = markers.find(UpperName(base->GetInstanceName()));
+            const int own = base->GetIndex();
+            if (it == markers.end() ||
+                static_cast<size_t>(f.member) >= it->second->markers.size() || own == f.partIndex) {
+                ++f.ref;
+                f.member = 0;
+                continue;
+            }
+            CPart* other = it->second->markers[f.member++].second;
+            if (other == base || other->GetIndex() == f.partIndex) continue;
+            if (!state.visitedMarkers.insert(other->GetIndex()).second) continue;
+            CExtPin* first = other->GetExtPin(0);
+            CVertex* w = first != nullptr ? first->GetVertex() : nullptr;
+            if (w == nullptr) continue;
+            w->widthFixed = v->widthFixed;
+            const WidthFrame child{other->GetIndex(), nullptr, f.bit, w};
+            stack.push_back(child);
+            continue;
+        }
+        if (base->IsBus() && ext != nullptr && v->widthFixed != 0 && SlotCount(v) != ext->width) {
+            if (auto* bus = dynamic_cast<TBus*>(base)) state.AddBus(bus);
+        }
+        ++f.ref;
+    }
+    return changed;
+}
+
+bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
+    for (int pass = 0;;) {
+        if (state.abort) return false;
+        ++pass;
+        bool stable = true;
+        bool changed = false;
+        for (CElementInList* e : m_parts) {
+            auto* base = dynamic_cast<CPartBase*>(e);
+            if (base == nullptr || base->IsBus() || base->GetIntPins() == nullptr) continue;
+            const uint8_t fixing = FixesWidth(*base) ? 1 : 0;
+            for (int g = 0; g < 2; ++g) {
+                for (CElementInList* x : base->GetExtPins()->Group(g)) {
+                    auto* ext = static_cast<CExtPin*>(x);
+                    if (ext == nullptr) continue;
+                    ext->widthFixing = fixing;
+                    if (ext->firstIntPin < 0) continue;
+                    const CIntPinArray& ints = base->GetIntPins()->Group(g);
+                    for (int k = ext->firstIntPin; k < ext->firstIntPin + ext->width; ++k) {
+                        CIntPin* pin =
+                            ints.GetElement(k) != nullptr ? ints.GetElementAs(k) : nullptr;
+                        CVertex* v = ext->GetVertex();
+                        if (pin == nullptr || pin->GetWire() != nullptr || v == nullptr) continue;
+                        v->widthFixed = ext->widthFixing;
+                        changed = PropagateBusWidth(base->GetIndex(), nullptr, k - ext->firstIntPin,
+                                                    v, markers, state);
+                        state.ClearVisited();
+                        if (changed) stable = false;
+                    }
+                }
+            }
+        }
+        if (!SchematicAbortFlag) {
+            const bool buses = SettleBusWidths(markers, state);
+            const bool grown = SettleMarkerWidths(markers, state);
+            changed = changed || buses || grown;
+        }
+        if ((stable && !changed) || pass >= 100) return true;
+    }
+}
+
+bool CCktDoc::SettleBusWidths(MarkerMap& markers, BusWidthState& state) {
+    bool changed = false;
+    std::vector<TBus*> buses;
+    for (CElementInList* e : m_parts) {
+        if (auto* bus = dynamic_cast<TBus*>(e)) buses.push_back(bus);
+    }
+    for (TBus* bus : buses) {
+        if (bus->m_plainMode != 0) continue;
+        bus->RebuildPinsFromTokens();
+        bus->RebuildConnectionLists();
+        const CIntPinArray& ints = bus->GetIntPins()->Group(0);
+        for (int i = 0; i < ints.GetSize(); ++i) {
+            CIntPin* pin = ints.GetElementAs(i);
+            CExtPin* ext = pin != nullptr ? bus->GetExtPin(pin->extPinIndex) : nullptr;
+            if (ext == nullptr || ext->GetVertex() == nullptr) continue;
+            const int bit = bus->GetBitOfPin(i >= bus->m_mainBitCount, i, pin->extPinIndex);
+            if (PropagateBusWidth(bus->GetIndex(), nullptr, bit, ext->GetVertex(), markers, state))
+                changed = true;
+            state.ClearVisited();
+        }
+    }
+    for (int counter = 0;;) {
+        state.busList.clear();
+        for (TBus* bus : buses) {
+            if (bus->m_plainMode == 0) continue;
+            DistributeBusWidths(bus, state);
+            const CIntPinArray& ints = bus->GetIntPins()->Group(0);
+            if (ints.GetSize() > TBus::kMaxBits) state.abort = true;
+            if (state.abort || SchematicAbortFlag || state.busList.empty()) continue;
+            for (int k = 0; k < ints.GetSize(); ++k) {
+                CIntPin* pin = ints.GetElementAs(k);
+                CExtPin* ext = pin != nullptr ? bus->GetExtPin(pin->extPinIndex) : nullptr;
+                CVertex* v = ext != nullptr ? ext->GetVertex() : nullptr;
+                if (v == nullptr) continue;
+                if (ext->widthFixing != 0 && v->widthFixed == 0) {
+                    v->widthFixed = 1;
+                    if (SlotCount(v) != ext->width) v->SetWireSlotCount(ext->width);
+                }
+                if (PropagateBusWidth(bus->GetIndex(), nullptr, k - ext->firstIntPin, v, markers,
+                                      state))
+                    changed = true;
+                state.ClearVisited();
+            }
+        }
+        if (++counter > 10) state.abort = true;
+        const bool listed = !state.busList.empty();
+        if (changed || listed) {
+            changed = true;
+            if (listed && !state.abort) continue;
+            if (state.abort) {
+                ShowMessage("Possible illegal cycle of bus connections.");
+                ResetNets();
+            }
+            return changed;
+        }
+        if (state.abort) {
+            ShowMessage("Possible illegal cycle of bus connections.");
+            ResetNets();
+            return true;
+        }
+        return false;
+    }
+}
+
+void CCktDoc::DistributeBusWidths(TBus* bus, BusWidthState& state) {
+    CExtPinArray& exts = bus->GetExtPins()->Group(0);
+    const int pinsBefore = bus->GetIntPins()->Group(0).GetSize();
+    const int taps = exts.GetSize() - 1;
+    CExtPin* main = bus->GetExtPin(0);
+    if (main == nullptr || taps < 1) return;
+    bool widthChanged = false;
+    auto settle = [&widthChanged](CExtPin* ext) {
+        CVertex* v = ext->GetVertex();
+        if (v == nullptr) return;
+        if (v->widthFixed != 0 && ext->widthFixing == 0) {
+            ext->widthFixing = 1;
+            if (ext->width != SlotCount(v)) widthChanged = true;
+        }
+        ext->width = static_cast<int16_t>(SlotCount(v));
+    };
+    settle(main);
+    const int b = main->width;
+    int c = 0;
+    std::vector<CExtPin*> tapPins;
+    for (int i = 1; i <= taps; ++i) {
+        CExtPin* tap = bus->GetExtPin(i);
+        if (tap == nullptr) return;
+        settle(tap);
+        c += tap->width;
+        tapPins.push_back(tap);
+    }
+    int fixed = main->widthFixing != 0 ? 1 : 0;
+    int free = main->widthFixing != 0 ? -1 : 0;
+    int sumFixed = 0;
+    int tapsFixed = 0;
+    for (int i = 0; i < taps; ++i) {
+        if (tapPins[i]->widthFixing != 0) {
+            ++fixed;
+            ++tapsFixed;
+            sumFixed += tapPins[i]->width;
+        } else {
+            free = i + 1;
+        }
+    }
+    auto tapSum = [&tapPins](const CExtPin* except) {
+        int sum = 0;
+        for (const CExtPin* tap : tapPins) {
+            if (tap != except) sum += tap->width;
+        }
+        return sum;
+    };
+    if (fixed == taps + 1) {
+        if (widthChanged) bus->RebuildIntPins();
+        return;
+    }
+    if (fixed == taps) {
+        CExtPin* s = bus->GetExtPin(free);
+        if (free == 0) {
+            main->width = static_cast<int16_t>(c);
+        } else {
+            const int sum = tapSum(s);
+            s->width = static_cast<int16_t>(sum < b ? b - sum : 0);
+        }
+        bus->RebuildIntPins();
+        s->widthFixing = 1;
+        if (pinsBefore < main->width + tapSum(nullptr)) state.AddBus(bus);
+        return;
+    }
+    if (b == c && pinsBefore > 0) return;
+    CVertex* v0 = main->GetVertex();
+    if (b < c) {
+        main->width = static_cast<int16_t>(main->widthFixing != 0 ? SlotCount(v0) : c);
+        int e = main->width - sumFixed;
+        int f = taps - tapsFixed;
+        for (CExtPin* tap : tapPins) {
+            const int w = SlotCount(tap->GetVertex());
+            if (tap->widthFixing != 0) {
+                tap->width = static_cast<int16_t>(w);
+                continue;
+            }
+            int share = f > 0 ? e / f : 0;
+            if (w > share && e >= w) share = w;
+            tap->width = static_cast<int16_t>(share);
+            --f;
+            e -= share;
+        }
+    } else {
+        if (b == tapPins.back()->width && pinsBefore == 2 * b && pinsBefore != 0) return;
+        const int g = main->widthFixing != 0 ? SlotCount(v0)
+                                             : (b < (pinsBefore + 1) / 2 ? pinsBefore - b : b);
+        main->width = static_cast<int16_t>(g);
+        int t = g - sumFixed;
+        int left = taps - tapsFixed;
+        int h = left > 0 ? t / left : pinsBefore / taps;
+        for (auto it = tapPins.rbegin(); it != tapPins.rend(); ++it) {
+            CExtPin* tap = *it;
+            if (tap->widthFixing != 0) {
+                tap->width = static_cast<int16_t>(SlotCount(tap->GetVertex()));
+                continue;
+            }
+            tap->width = static_cast<int16_t>(h);
+            t -= h;
+            --left;
+            if (left >= 2) h = t / left;
+        }
+        for (CExtPin* tap : tapPins) {
+            if (CVertex* v = tap->GetVertex()) tap->widthFixing = v->widthFixed;
+        }
+        const int v = tapSum(nullptr);
+        if (v < g) main->width = static_cast<int16_t>(v);
+    }
+    bus->RebuildIntPins();
+    if (pinsBefore < bus->GetIntPins()->Group(0).GetSize()) state.AddBus(bus);
+}
+
+bool CCktDoc::SettleMarkerWidths(MarkerMap& markers, BusWidthState& state) {
+    bool grown = false;
+    for (CElementInList* e : m_parts) {
+        auto* part = dynamic_cast<CPart*>(e);
+        if (part == nullptr || !part->IsMarker()) continue;
+        CExtPin* ext = part->GetExtPin(0);
+        CVertex* v = ext != nullptr ? ext->GetVertex() : nullptr;
+        if (v == nullptr) continue;
+        const int d = ext->width;
+        const int w = SlotCount(v);
+        if (d < w) {
+            for (int bit = d; bit < w; ++bit) part->AddPinForExtPin(ext, bit);
+            ext->width = static_cast<int16_t>(w);
+            grown = true;
+        } else if (d == 0 && w == 0) {
+            v->wireSlots.push_back(-2);
+            part->AddPinForExtPin(ext, 0);
+        }
+    }
+    if (state.abort) {
+        ShowMessage("Possible illegal cycle of marker connections.");
+        ResetNets();
+        grown = true;
+    }
+    return grown;
+}

@@ -1,0 +1,832 @@
+// The connectivity update: every net is rebuilt from the drawing, flooding
+// from the part pins over the segments, across buses and between
+// same-named markers.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
+#include "document/CktDoc.h"
+#include "model/ConnectivityState.h"
+#include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
+#include "model/IntPin.h"
+#include "model/Segment.h"
+#include "model/TextUtil.h"
+#include "model/Vertex.h"
+#include "model/Wire.h"
+#include "parts/Bus.h"
+#include "parts/Part.h"
+#include "platform/Ui.h"
+
+SegmentBitKey MakeSegmentBitKey(const CSegment& segment, int bit) {
+    CPoint a = segment.GetEndPosition(0);
+    CPoint b = segment.GetEndPosition(1);
+    if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+    return {a.x, a.y, b.x, b.y, bit};
+}
+
+void BusWidthState::AddBus(TBus* bus) {
+    if (std::find(busList.begin(), busList.end(), bus) == busList.end()) busList.push_back(bus);
+}
+
+namespace {
+
+std::string Upper(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+CPart* AsPart(CElementInList* element) { return dynamic_cast<CPart*>(element); }
+
+bool FollowsNetWidth(CPartBase& base) {
+    if (base.IsBus() || base.IsMarker()) return true;
+    CPart* part = dynamic_cast<CPart*>(&base);
+    return part != nullptr &&
+           (part->IsDigitalProbe() || (part->IsDigital() && part->IsOutputPort() != 0));
+}
+
+bool IsOutputPortPart(CPart& part) { return part.IsDigital() && part.IsOutputPort() != 0; }
+
+void LeaveWire(CIntPin* pin) {
+    if (CWire* wire = pin->GetWire(); wire != nullptr && wire->HasPin(pin)) wire->RemovePin(pin);
+    pin->SetWire(nullptr);
+}
+
+// Width-following parts lose every pin; the width passes make them anew.
+void ResetWidthFollowingPart(CPartBase& base) {
+    for (int g = 0; g < 2; ++g) {
+        CIntPinArray& ints = base.GetIntPins()->Group(g);
+        for (CElementInList* e : ints) {
+            if (e != nullptr) LeaveWire(static_cast<CIntPin*>(e));
+        }
+        ints.ReleaseAll();
+        ints.ResetCounters();
+        for (CElementInList* e : base.GetExtPins()->Group(g)) {
+            auto* ext = static_cast<CExtPin*>(e);
+            if (ext == nullptr) continue;
+            ext->width = 0;
+            ext->firstIntPin = 0;
+            ext->widthFixing = 0;
+        }
+    }
+    CPart* part = dynamic_cast<CPart*>(&base);
+    if (part == nullptr) return;
+    if (CBehavior* model = part->GetBehavior()) {
+        for (CBehPin* pin : model->Pins()) {
+            if (pin == nullptr) continue;
+            for (CWire* wire : pin->GetWires()) {
+                if (wire->HasModelPin(pin)) wire->RemoveModelPin(pin);
+            }
+            if (CWire* current = pin->GetCurrentWire(); current && current->HasModelPin(pin)) {
+                current->RemoveModelPin(pin);
+            }
+            pin->DetachAllWires();
+            pin->SetCurrentWire(nullptr);
+        }
+        model->ReleasePins();
+    }
+    part->ClearMiniPins();
+}
+
+void ResetOrdinaryPart(CPartBase& base) {
+    for (int g = 0; g < 2; ++g) {
+        for (CElementInList* e : base.GetIntPins()->Group(g)) {
+            auto* pin = static_cast<CIntPin*>(e);
+            if (pin == nullptr) continue;
+            LeaveWire(pin);
+            pin->previousNodeName = pin->nodeName;
+            if (pin->userNamed == 0) pin->nodeName.clear();
+        }
+    }
+}
+
+// The wire names and node numbers in use, so the naming steps find a free
+// name or number without walking every wire for every net. The wire being
+// flooded is left out while its name may still change.
+class NetIndex {
+public:
+    void Add(CWire* wire) {
+        m_names[Upper(wire->name)].insert(wire->GetIndex());
+        ++m_numbers[wire->nodeNumber];
+    }
+    void Remove(CWire* wire) {
+        auto it = m_names.find(Upper(wire->name));
+        if (it != m_names.end()) {
+            it->second.erase(wire->GetIndex());
+            if (it->second.empty()) m_names.erase(it);
+        }
+        auto n = m_numbers.find(wire->nodeNumber);
+        if (n != m_numbers.end() && --n->second == 0) m_numbers.erase(n);
+    }
+    bool IsNameUsed(const std::string& name) const { return m_names.count(Upper(name)) != 0; }
+    // The lowest-indexed wire of that name (ignoring case), or -1.
+    int FindByName(const std::string& name) const {
+        auto it = m_names.find(Upper(name));
+        return it == m_names.end() ? -1 : *it->second.begin();
+    }
+    int NextFreeNumber(int start, const CWire* current) const {
+        int n = start;
+        while (m_numbers.count(static_cast<int16_t>(n)) != 0 ||
+               (current != nullptr && current->nodeNumber == static_cast<int16_t>(n)))
+            ++n;
+        return n;
+    }
+
+private:
+    std::unordered_map<std::string, std::set<int>> m_names;
+    std::unordered_map<int16_t, int> m_numbers;
+};
+
+}  // namespace
+
+// ---- reset and markers ----------------------------------------------------------------
+
+void CCktDoc::ResetNets() {
+    ClearCOSList();
+    netNameMap.clear();
+    for (CElementInList* e : m_vertices) {
+        auto* vertex = static_cast<CVertex*>(e);
+        if (vertex == nullptr) continue;
+        vertex->wireSlots.clear();
+        vertex->widthFixed = 0;
+    }
+    for (CElementInList* e : m_parts) {
+        auto* base = dynamic_cast<CPartBase*>(e);
+        if (base == nullptr || base->GetIntPins() == nullptr || base->GetExtPins() == nullptr)
+            continue;
+        CPart* part = AsPart(e);
+        if (part != nullptr && part->IsDigitalSubckt()) ResetSubcktPart(part);
+        if (FollowsNetWidth(*base)) {
+            ResetWidthFollowingPart(*base);
+        } else {
+            ResetOrdinaryPart(*base);
+        }
+    }
+}
+
+int CCktDoc::CollectMarkers(MarkerMap& markers) {
+    markers.clear();
+    for (CElementInList* e : m_parts) {
+        CPart* part = AsPart(e);
+        if (part == nullptr || !part->IsMarker() || part->GetBehavior() == nullptr) continue;
+        CBehavior* model = part->GetBehavior();
+        const std::string& name = part->m_instanceName;
+        if (std::string* text = model->MarkerNameText()) *text = name;
+        if (std::string* text = model->MarkerSecondNameText()) *text = name;
+        if (CExtPin* ext = part->GetExtPin(0)) {
+            for (int i = 0; i < ext->width; ++i) {
+                CIntPin* pin = part->GetIntPin(i);
+                if (pin == nullptr) continue;
+                pin->nodeName = ext->width == 1 ? name : name + "_" + std::to_string(i);
+            }
+        }
+        auto& group = markers[Upper(name)];
+        if (!group) {
+            group = std::make_unique<CMarkerGroup>();
+            group->key = Upper(name);
+            group->name = name;
+        }
+        group->markers.emplace_back(model, part);
+    }
+    return 1;
+}
+
+// ---- the flood --------------------------------------------------------------------------
+//
+// A drawn net may have any number of segments, so the flood keeps its own
+// stack of calls instead of recursing once per segment; each frame resumes
+// where the recursive form would have returned, so pins join the wire and
+// names are taken in the same order.
+
+namespace {
+
+struct FloodFrame {
+    enum Kind { kVertex, kCrossBus } kind = kVertex;
+    CCktDoc::MarkerMap* markers = nullptr;
+    CIntPin* fromPin = nullptr;
+    CSegment* fromSegment = nullptr;
+    int bit = 0;
+    CVertex* vertex = nullptr;
+    int phase = 0;  // vertex: 0 enter, 1 pin references, 2 segments
+    int ref = 0;
+    int member = -1;  // marker group member, -1 before the group
+    int segment = 0;
+    // Cross-bus frames.
+    TBus* bus = nullptr;
+    PinRef pinRef;
+    size_t tapBit = 0;
+};
+
+class NetFlood {
+public:
+    NetFlood(CCktDoc& doc, NetFloodState& visited, CWire* wire)
+        : m_doc(doc), m_visited(visited), m_wire(wire) {}
+
+    void Run(FloodFrame first) {
+        m_stack.push_back(first);
+        while (!m_stack.empty()) Step();
+    }
+
+private:
+    void Push(CCktDoc::MarkerMap* markers, CIntPin* fromPin, CSegment* fromSegment, int bit,
+              CVertex* vertex) {
+        if (vertex == nullptr) return;
+        FloodFrame frame;
+        frame.markers = markers;
+        frame.fromPin = fromPin;
+        frame.fromSegment = fromSegment;
+        frame.bit = bit;
+        frame.vertex = vertex;
+        m_stack.push_back(frame);
+    }
+
+    void Step() {
+        const size_t top = m_stack.size() - 1;
+        if (m_stack[top].kind == FloodFrame::kCrossBus) {
+            StepCrossBus(top);
+        } else {
+            StepVertex(top);
+        }
+    }
+
+    void StepVertex(size_t top) {
+        FloodFrame& f = m_stack[top];
+        if (f.phase == 0) {
+            const int index = m_wire->GetIndex();
+            if (f.bit < 0) return m_stack.pop_back();
+            auto& slots = f.vertex->wireSlots;
+            if (static_cast<size_t>(f.bit) < slots.size() && slots[f.bit] == index)
+                return m_stack.pop_back();
+            if (slots.size() < static_cast<size_t>(f.bit) + 1) slots.resize(f.bit + 1, -1);
+            slots[f.bit] = index;
+            f.phase = 1;
+            return;
+        }
+        if (f.phase == 1) {
+            if (f.ref >= f.vertex->GetPinRefs().GetSize()) {
+                f.phase = 2;
+                return;
+            }
+            StepPinRef(top);
+            return;
+        }
+        const auto& segments = f.vertex->GetSegments();
+        while (static_cast<size_t>(f.segment) < segments.size()) {
+            CSegment* segment = segments[f.segment++];
+            if (segment == nullptr || segment == f.fromSegment) continue;
+            CVertex* far = segment->GetEnd(0) == f.vertex ? segment->GetEnd(1) : segment->GetEnd(0);
+            if (far == nullptr || !m_visited.Visit(*segment, f.bit)) continue;
+            CCktDoc::MarkerMap* markers = f.markers;
+            CIntPin* fromPin = f.fromPin;
+            const int bit = f.bit;
+            Push(markers, fromPin, segment, bit, far);
+            return;
+        }
+        m_stack.pop_back();
+    }
+
+    // One pin reference of the vertex; advances the frame's cursor, or
+    // pushes the call the reference leads to first.
+    void StepPinRef(size_t top) {
+        FloodFrame& f = m_stack[top];
+        const PinRef ref = f.vertex->GetPinRefs()[f.ref];
+        auto* base = dynamic_cast<CPartBase*>(m_doc.GetParts().GetElement(ref.partIndex));
+        CExtPin* ext = base != nullptr ? base->GetExtPin(ref.pinIndex) : nullptr;
+        if (ext == nullptr || base->GetIntPins() == nullptr) {
+            NextRef(f);
+            return;
+        }
+        CPart* part = dynamic_cast<CPart*>(base);
+        if (base->IsMarker() && part != nullptr) {
+            StepMarker(top, *part, *ext, ref);
+            return;
+        }
+        const CIntPinArray& ints = base->GetIntPins()->Group(0);
+        const int candidate = ext->firstIntPin + f.bit;
+        CIntPin* c = ext->firstIntPin >= 0 && candidate < ints.GetSize()
+                         ? ints.GetElementAs(candidate)
+                         : nullptr;
+        NextRef(f);
+        if (c == nullptr || c == f.fromPin) return;
+        CExtPin* own = base->GetExtPin(c->extPinIndex);
+        if (own == nullptr) return;
+        const int u = own->firstIntPin + f.bit;
+        if (own->firstIntPin < 0 || u >= own->firstIntPin + own->width || u >= ints.GetSize())
+            return;
+        CIntPin* v = ints.GetElementAs(u);
+        if (v == nullptr || v->GetWire() != nullptr) return;
+        JoinWithNameCheck(v);
+        if (!base->IsBus()) return;
+        auto* bus = dynamic_cast<TBus*>(base);
+        if (bus == nullptr) return;
+        if (bus->m_plainMode != 0) {
+            CrossPlainBus(*bus, ref, u, f.markers);
+        } else {
+            FloodFrame cross;
+            cross.kind = FloodFrame::kCrossBus;
+            cross.bus = bus;
+            cross.pinRef = ref;
+            cross.bit = u;
+            m_stack.push_back(cross);
+        }
+    }
+
+    static void NextRef(FloodFrame& f) {
+        ++f.ref;
+        f.member = -1;
+    }
+
+    void JoinWithNameCheck(CIntPin* v) {
+        v->SetWire(m_wire);
+        if (!v->nodeName.empty() && !m_wire->name.empty() &&
+            !EqualsNoCase(v->nodeName, m_wire->name)) {
+            if (m_wire->name != "0") {
+                ShowMessage(
+                    "Wiring conflict at nodes " + v->nodeName + " and " + m_wire->name + ".",
+                    MsgButtons::Ok, MsgIcon::Warning);
+            }
+            v->userNamed = 0;
+            v->nodeName = m_wire->name;
+        }
+        v->nodeNumber = m_wire->nodeNumber;
+        m_wire->AppendNewPin(v);
+    }
+
+    void CrossPlainBus(TBus& bus, const PinRef& ref, int u, CCktDoc::MarkerMap* markers) {
+        CExtPin* main = bus.GetExtPin(0);
+        const int width = main != nullptr ? main->width : 0;
+        const int partner = ref.pinIndex == 0 ? u + width : u - width;
+        CIntPin* d = bus.GetIntPin(partner);
+        if (d == nullptr || d->GetWire() != nullptr) return;
+        m_wire->AppendNewPin(d);
+        if (d->extPinIndex < 0) return;
+        CExtPin* x = bus.GetExtPin(d->extPinIndex);
+        if (x == nullptr) return;
+        Push(markers, d, nullptr, partner - x->firstIntPin, x->GetVertex());
+    }
+
+    void StepMarker(size_t top, CPart& part, CExtPin& ext, const PinRef& ref) {
+        FloodFrame& f = m_stack[top];
+        const int o = ext.firstIntPin + f.bit;
+        const bool inRun = o >= ext.firstIntPin && o < ext.firstIntPin + ext.width;
+        if (f.member < 0) {
+            CIntPinArray& ints = part.GetIntPins()->Group(0);
+            if (ext.firstIntPin < 0 || o >= ints.GetSize()) {
+                part.AddPinForExtPin(&ext, o);
+                if (ext.firstIntPin < 0 || o >= ints.GetSize()) {
+                    NextRef(f);
+                    return;
+                }
+            }
+            CIntPin* t = inRun ? ints.GetElementAs(o) : nullptr;
+            if (t == nullptr) {
+                NextRef(f);
+                return;
+            }
+            if (!t->nodeName.empty() && !EqualsNoCase(t->nodeName, m_wire->name))
+                m_wire->name = t->nodeName;
+            t->SetWireChecked(m_wire);
+            t->nodeNumber = m_wire->nodeNumber;
+            m_wire->AddPin(t);
+            f.member = 0;
+        }
+        CMarkerGroup* group = FindGroup(f.markers, part.m_instanceName);
+        if (group == nullptr || static_cast<size_t>(f.member) >= group->markers.size()) {
+            NextRef(f);
+            return;
+        }
+        auto [model, other] = group->markers[f.member++];
+        const int before = other->GetIntPins()->Group(0).GetSize();
+        if (before < o + 1) other->AddPinForExtPin(other->GetExtPin(ref.pinIndex), o);
+        CIntPin* h = other->GetIntPin(o);
+        if (h == nullptr) return;
+        if (before > 1) {
+            h->nodeName = other->m_instanceName + "_" + std::to_string(f.bit);
+        } else {
+            if (std::string* text = model->MarkerNameText()) *text = other->m_instanceName;
+            h->nodeName = other->m_instanceName;
+        }
+        m_wire->name = h->nodeName;
+        CExtPin* first = other->GetExtPin(0);
+        if (h->GetWire() == nullptr && h->extPinIndex >= 0 && first != nullptr &&
+            first->GetVertex() != nullptr) {
+            CCktDoc::MarkerMap* markers = f.markers;
+            Push(markers, h, nullptr, o, first->GetVertex());
+        }
+    }
+
+    static CMarkerGroup* FindGroup(CCktDoc::MarkerMap* markers, const std::string& name) {
+        if (markers == nullptr) return nullptr;
+        auto it = markers->find(Upper(name));
+        return it != markers->end() ? it->second.get() : nullptr;
+    }
+
+    void StepCrossBus(size_t top) {
+        FloodFrame& f = m_stack[top];
+        TBus& bus = *f.bus;
+        if (f.phase == 0) {
+            f.phase = 1;
+            int bit = f.bit;
+            if (f.pinRef.pinIndex > 0) {
+                // A tap pin's position among the tap bits, counted from the
+                // first pin after the main end's.
+                const int position = bit - bus.m_mainBitCount;
+                if (position < 0 || position >= static_cast<int>(bus.m_connectionMap.size())) {
+                    ShowMessage("The bus doesn't have enough pins specified");
+                    bit = -1;
+                } else {
+                    bit = bus.m_connectionMap[position];
+                }
+            }
+            if (bit < 0 || bit >= static_cast<int>(bus.m_bitConnections.size())) {
+                ShowMessage("Error in CrossBus");
+                return m_stack.pop_back();
+            }
+            f.bit = bit;
+            CIntPin* q = bus.GetIntPins()->GetBusPin(bus.m_sideFlag == 0, bit, bus.m_mainBitCount);
+            if (q == nullptr) return;
+            m_wire->AddPin(q);
+            CExtPin* x = bus.GetExtPin(q->extPinIndex);
+            if (x != nullptr) Push(&m_noMarkers, q, nullptr, bit, x->GetVertex());
+            return;
+        }
+        const auto& taps = bus.m_bitConnections[f.bit];
+        if (f.tapBit >= taps.size()) return m_stack.pop_back();
+        const int b = taps[f.tapBit++];
+        CIntPin* s = bus.GetIntPins()->GetBusPin(bus.m_sideFlag != 0, b, bus.m_mainBitCount);
+        if (s == nullptr) return;
+        if (s->GetWire() == nullptr) m_wire->AppendNewPin(s);
+        CExtPin* x = bus.GetExtPin(s->extPinIndex);
+        if (x == nullptr) return;
+        const int bit =
+            bus.GetBitOfPin(bus.m_sideFlag != 0, b + bus.m_mainBitCount, s->extPinIndex);
+        Push(&m_noMarkers, s, nullptr, bit, x->GetVertex());
+    }
+
+    CCktDoc& m_doc;
+    NetFloodState& m_visited;
+    CWire* m_wire;
+    std::vector<FloodFrame> m_stack;
+    CCktDoc::MarkerMap m_noMarkers;
+};
+
+}  // namespace
+
+void CCktDoc::PropagateNet(MarkerMap& markers, CIntPin* fromPin, CSegment* fromSegment,
+                           NetFloodState& visited, int bit, CVertex* vertex, CWire* wire) {
+    if (vertex == nullptr || wire == nullptr) return;
+    FloodFrame first;
+    first.markers = &markers;
+    first.fromPin = fromPin;
+    first.fromSegment = fromSegment;
+    first.bit = bit;
+    first.vertex = vertex;
+    NetFlood(*this, visited, wire).Run(first);
+}
+
+void CCktDoc::CrossBus(TBus* bus, const PinRef& ref, int bit, CWire* wire, NetFloodState& visited) {
+    if (bus == nullptr || wire == nullptr) return;
+    FloodFrame first;
+    first.kind = FloodFrame::kCrossBus;
+    first.bus = bus;
+    first.pinRef = ref;
+    first.bit = bit;
+    NetFlood(*this, visited, wire).Run(first);
+}
+
+// ---- naming ---------------------------------------------------------------------------
+
+std::string CWire::ChooseNetName(CWire* wire) {
+    wire->userNamed = 0;
+    if (wire->name.empty()) {
+        for (int i = 0; i < wire->GetPinCount(); ++i) {
+            CIntPin* pin = wire->GetPin(i);
+            if (pin == nullptr || pin->userNamed == 0) continue;
+            if (wire->name.empty()) {
+                wire->name = pin->nodeName;
+            } else {
+                auto* modelPin =
+                    pin->GetPart() != nullptr
+                        ? dynamic_cast<CBehPin*>(pin->GetPart()->GetModelPinFor(pin->GetIndex()))
+                        : nullptr;
+                if (modelPin != nullptr && modelPin->IsAnalog()) wire->name = pin->nodeName;
+            }
+            wire->userNamed = 1;
+        }
+    }
+    if (!wire->name.empty()) return wire->name;
+    // The previous name most pins shared; on a tie the one met first.
+    std::vector<std::pair<std::string, int>> counts;
+    for (int i = 0; i < wire->GetPinCount(); ++i) {
+        CIntPin* pin = wire->GetPin(i);
+        if (pin == nullptr || pin->previousNodeName.empty()) continue;
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [pin](const auto& c) { return c.first == pin->previousNodeName; });
+        if (it == counts.end()) {
+            counts.emplace_back(pin->previousNodeName, 1);
+        } else {
+            ++it->second;
+        }
+    }
+    const std::pair<std::string, int>* best = nullptr;
+    for (const auto& c : counts) {
+        if (best == nullptr || c.second > best->second) best = &c;
+    }
+    return best != nullptr ? best->first : std::string();
+}
+
+// ---- the update -------------------------------------------------------------------------
+
+namespace {
+
+enum StartKind { kMarkerNets, kUserNamedNets, kRemainingNets };
+
+bool StartsNetsOfKind(CPartBase& base, StartKind kind) {
+    if (kind == kMarkerNets) return base.IsMarker();
+    if (base.IsBus() || base.IsMarker()) return false;
+    CPart* part = dynamic_cast<CPart*>(&base);
+    return part == nullptr || !part->IsGround();
+}
+
+}  // namespace
+
+bool CCktDoc::ConnectGroundParts(MarkerMap& markers) {
+    for (CElementInList* e : m_parts) {
+        CPart* part = AsPart(e);
+        if (part == nullptr || !part->IsGround()) continue;
+        CIntPin* pin = part->GetIntPin(0);
+        if (pin == nullptr) {
+            ShowMessage("Error: ground has no intPins");
+            return false;
+        }
+        if (m_wires.GetSize() == 0) {
+            CWire* wire = nullptr;
+            NewWire(wire);
+            m_groundWire = wire;
+        }
+        CWire* ground = m_groundWire.Get();
+        if (ground == nullptr) continue;
+        ground->nodeNumber = 0;
+        pin->nodeNumber = 0;
+        if (pin->GetWire() == nullptr) ground->AppendNewPin(pin);
+        CExtPin* ext = part->GetExtPin(0);
+        if (ext != nullptr && ext->GetVertex() != nullptr) {
+            NetFloodState visited;
+            PropagateNet(markers, pin, nullptr, visited, 0, ext->GetVertex(), ground);
+            ground->SetName("0", false);
+        }
+    }
+    return true;
+}
+
+void CCktDoc::ConnectGroundMarkers(MarkerMap& markers) {
+    auto it = markers.find("0");
+    if (it == markers.end()) return;
+    // The flood may add members to no group, but copy the list all the same:
+    // it must not move under the loop.
+    const auto members = it->second->markers;
+    for (auto [model, part] : members) {
+        CIntPin* pin = part->GetIntPin(0);
+        if (pin != nullptr) {
+            LeaveWire(pin);
+            pin->nodeNumber = 0;
+            pin->nodeName.clear();
+        }
+        if (std::string* text = model->MarkerSecondNameText()) *text = "0";
+        NetFloodState visited;
+        CExtPin* ext = part->GetExtPin(0);
+        CWire* ground = m_groundWire.Get();
+        if (pin != nullptr && ground != nullptr && ext != nullptr && ext->GetVertex() != nullptr)
+            PropagateNet(markers, pin, nullptr, visited, 0, ext->GetVertex(), ground);
+    }
+}
+
+void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
+    const auto kind = static_cast<StartKind>(kindValue);
+    NetIndex index;
+    for (CElementInList* e : m_wires) {
+        if (auto* wire = static_cast<CWire*>(e)) index.Add(wire);
+    }
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        auto* base = dynamic_cast<CPartBase*>(m_parts.GetAt(p));
+        if (base == nullptr || base->GetIntPins() == nullptr || !StartsNetsOfKind(*base, kind))
+            continue;
+        for (int g = 0; g < 2; ++g) {
+            const CExtPinArray& exts = base->GetExtPins()->Group(g);
+            for (int x = 0; x < exts.GetSize(); ++x) {
+                CExtPin* ext = exts.GetElementAs(x);
+                if (ext == nullptr || ext->firstIntPin < 0) continue;
+                for (int k = ext->firstIntPin; k < ext->firstIntPin + ext->width; ++k) {
+                    CIntPin* pin = base->GetIntPins()->Group(g).GetElement(k) != nullptr
+                                       ? base->GetIntPins()->Group(g).GetElementAs(k)
+                                       : nullptr;
+                    if (pin == nullptr || pin->GetWire() != nullptr || ext->GetVertex() == nullptr)
+                        continue;
+                    if (kind == kUserNamedNets && pin->userNamed == 0) continue;
+                    if (kind == kRemainingNets && pin->userNamed != 0) continue;
+                    CWire* wire = nullptr;
+                    if (kind == kUserNamedNets) {
+                        wire = static_cast<CWire*>(
+                            m_wires.GetElement(index.FindByName(pin->nodeName)));
+                    }
+                    if (wire != nullptr) {
+                        index.Remove(wire);
+                    } else {
+                        NewWire(wire);
+                        // The user's name holds from the start, so a second
+                        // name met on the net is reported as a conflict.
+                        if (kind == kUserNamedNets) wire->name = pin->nodeName;
+                    }
+                    wire->AppendNewPin(pin);
+                    wire->nodeNumber =
+                        static_cast<int16_t>(index.NextFreeNumber(wire->GetIndex(), wire));
+                    NetFloodState visited;
+                    PropagateNet(markers, pin, nullptr, visited, k - ext->firstIntPin,
+                                 ext->GetVertex(), wire);
+                    std::string name = CWire::ChooseNetName(wire);
+                    bool keep = !name.empty() && !index.IsNameUsed(name);
+                    if (kind != kMarkerNets && wire->userNamed != 0 && !name.empty()) keep = true;
+                    if (!keep) {
+                        // The wire's own name counts as taken here, as in
+                        // the plain search over every wire.
+                        int n = wire->GetIndex();
+                        for (;; ++n) {
+                            const std::string text = std::to_string(n);
+                            if (text != "0" && !index.IsNameUsed(text) &&
+                                !EqualsNoCase(wire->name, text))
+                                break;
+                        }
+                        name = std::to_string(n);
+                    }
+                    wire->SetName(name, false);
+                    index.Add(wire);
+                }
+            }
+        }
+    }
+}
+
+void CCktDoc::FillNetNameMap() {
+    for (CElementInList* e : m_wires) {
+        if (auto* wire = static_cast<CWire*>(e)) netNameMap[Upper(wire->name)] = wire->name;
+    }
+}
+
+bool CCktDoc::DidNetsChange(int wiresBefore) const {
+    if (m_wires.GetSize() != wiresBefore) return true;
+    for (CElementInList* e : m_wires) {
+        auto* wire = static_cast<CWire*>(e);
+        if (wire == nullptr) continue;
+        for (int i = 0; i < wire->GetPinCount(); ++i) {
+            CIntPin* pin = wire->GetPin(i);
+            if (pin == nullptr || pin->GetPart() == nullptr) continue;
+            if (FollowsNetWidth(*pin->GetPart())) continue;
+            if (pin->nodeName != pin->previousNodeName) return true;
+        }
+    }
+    return false;
+}
+
+bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubcktSettle) {
+    if (IsSimulationRunActive()) {
+        ShowMessage("Can't update wires during a simulation run for this circuit.");
+        return false;
+    }
+    SchematicAbortFlag = false;
+    netsChanged = false;
+    const int wiresBefore = m_wires.GetSize();
+    m_wires.ReleaseAll();
+    m_groundWire = nullptr;
+    ResetNets();
+
+    MarkerMap markers;
+    CollectMarkers(markers);
+    BusWidthState widths;
+    SettleNetWidths(markers, widths);
+
+    if (!SchematicAbortFlag && !ConnectGroundParts(markers)) return false;
+    if (m_wires.GetSize() == 0 && IsPureAnalog() && !IsPureXRezerKind2()) {
+        if (warnNoGround && !suppressNoGroundWarning)
+            ShowMessage("Warning- No ground in circuit.", MsgButtons::Ok, MsgIcon::Warning);
+        CWire* wire = nullptr;
+        NewWire(wire);
+        wire->nodeNumber = 0;
+    }
+    ConnectGroundMarkers(markers);
+    StartNetsFromPins(markers, kMarkerNets);
+    StartNetsFromPins(markers, kUserNamedNets);
+    StartNetsFromPins(markers, kRemainingNets);
+
+    ClearCOSList();
+    wiringOutOfDate = false;
+    RedrawWiringAfterUpdate();
+    FillNetNameMap();
+    LinkPartsAfterUpdate();
+    CheckDevicePins();
+    if (!skipSubcktSettle) SettleSubcktConnections();
+    if (buildConverters) BuildMixedSignalConverters();
+    RedrawSubcktDisplays();
+    netsChanged = DidNetsChange(wiresBefore);
+    NumberNodes();
+    if (stateDisplayOn) RebuildStateLabels();
+    if (netsChanged) resultsStale = true;
+    return !wiringOutOfDate;
+}
+
+void CCktDoc::LinkPartsAfterUpdate() {
+    for (CElementInList* e : m_parts) {
+        CPart* part = AsPart(e);
+        if (part == nullptr) continue;
+        CBehavior* model = part->GetBehavior();
+        const bool probe = model != nullptr && model->IsDigitalProbe();
+        if (model != nullptr && (IsOutputPortPart(*part) || probe)) {
+            part->BuildPinsFromWires(this);
+            if (probe) {
+                for (CBehPin* pin : part->GetBehavior()->Pins()) {
+                    if (pin != nullptr) pin->m_domain = kDomainDigital;
+                }
+            }
+        }
+        model = part->GetBehavior();
+        const bool labelled =
+            part->IsMarker() ||
+            (model != nullptr &&
+             (model->IsDigitalProbe() || (model->IsDigitalSource() && model->UsesXRezer())));
+        if (labelled) {
+            const CIntPinArray& ints = part->GetIntPins()->Group(0);
+            for (int i = 0; i < ints.GetSize(); ++i) {
+                CIntPin* pin = ints.GetElementAs(i);
+                if (pin == nullptr || pin->GetWire() == nullptr) continue;
+                netNameMap[pin->nodeName] = ints.GetSize() > 1
+                                                ? part->m_instanceName + "_" + std::to_string(i)
+                                                : part->m_instanceName;
+            }
+        }
+        if (part->IsPort() != 0) RefreshPortTraces(part);
+        if (part->IsBus() || IsOutputPortPart(*part)) InvalidatePartAfterUpdate(part);
+    }
+}
+
+void CCktDoc::CheckDevicePins() {
+    for (CElementInList* e : m_parts) {
+        CPart* part = AsPart(e);
+        if (part == nullptr || part->GetBehavior() == nullptr || part->IsBus() ||
+            IsOutputPortPart(*part))
+            continue;
+        CBehavior* model = part->GetBehavior();
+        const CIntPinArray& ints = part->GetIntPins()->Group(0);
+        for (int j = 0; j < ints.GetSize(); ++j) {
+            CIntPin* pin = ints.GetElementAs(j);
+            if (pin == nullptr || pin->active == 0) continue;
+            if (j >= model->GetPinCount()) {
+                ShowMessage("Error with device's pins");
+                return;
+            }
+            CBehPin* modelPin = model->GetPin(j);
+            if (modelPin == nullptr) continue;
+            if (part->IsMarker()) modelPin->m_mapIndex = j;
+            if (modelPin->m_mapIndex == j) pin->SetIndex(j);
+            if (CWire* wire = pin->GetWire()) {
+                modelPin->AddWire(wire);
+                wire->AddModelPin(modelPin);
+            }
+        }
+    }
+}
+
+void CCktDoc::SettleSubcktConnections() {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (CElementInList* e : m_parts) {
+            CPart* part = AsPart(e);
+            if (part != nullptr && part->IsDigitalSubckt() && SettleSubcktPart(part))
+                changed = true;
+        }
+    }
+}
+
+bool CCktDoc::IsPureAnalog() const {
+    bool analog = false;
+    for (CElementInList* e : m_parts) {
+        CPart* part = AsPart(e);
+        if (part == nullptr || part->GetBehavior() == nullptr) continue;
+        if (part->IsDigital() && !part->IsAnalog()) return false;
+        if (part->IsAnalog()) analog = true;
+    }
+    return analog;
+}
+
+bool CCktDoc::IsPureXRezerKind2() const {
+    bool kind2 = false;
+    for (CElementInList* e : m_parts) {
+        CPart* part = AsPart(e);
+        if (part == nullptr) continue;
+        if (part->IsXRezerKind1Only()) return false;
+        if (part->IsXRezerKind2Only()) kind2 = true;
+    }
+    return kind2;
+}

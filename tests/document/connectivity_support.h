@@ -1,0 +1,147 @@
+#pragma once
+// Drawn fixture circuits for the connectivity tests: placed parts with
+// behaviour doubles of the kinds the update asks about (ground, marker,
+// source), plain parts whose pins carry several bits, and the wiring edits
+// that join pins with segments.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
+#include "document/CktDoc.h"
+#include "model/ExtPin.h"
+#include "model/IntPin.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+#include "model/Wire.h"
+#include "parts/Part.h"
+#include "platform/ScriptedUi.h"
+#include "symbols/Pin.h"
+#include "symbols/Rectangle.h"
+#include "symbols/Symbol.h"
+
+namespace conn {
+
+enum class Kind { Plain, Ground, Marker, VoltageSource, CurrentSource, Capacitor, Inductor };
+
+// A behaviour that answers the kind asked for and writes a fixed element text.
+class KindModel : public CBehavior {
+public:
+    KindModel() = default;
+    KindModel(const KindModel&) = default;
+    CElementInList* Clone() const override { return new KindModel(*this); }
+    bool IsGround() const override { return kind == Kind::Ground; }
+    bool IsMarker() const override { return kind == Kind::Marker; }
+    bool IsVoltageSource() const override { return kind == Kind::VoltageSource; }
+    bool IsCurrentSource() const override { return kind == Kind::CurrentSource; }
+    bool IsCapacitor() const override { return kind == Kind::Capacitor; }
+    bool IsInductor() const override { return kind == Kind::Inductor; }
+    bool UsesXRezer() const override { return xrezer; }
+    bool WritesNameAndNodes() const override {
+        return kind != Kind::Ground && kind != Kind::Marker;
+    }
+    std::string* MarkerNameText() override { return kind == Kind::Marker ? &name1 : nullptr; }
+    std::string* MarkerSecondNameText() override { return kind == Kind::Marker ? &name2 : nullptr; }
+    bool WriteElementText(std::string& out, const ModelCardCircuit*, bool, bool) override {
+        out = text;
+        return true;
+    }
+
+    Kind kind = Kind::Plain;
+    bool xrezer = false;
+    std::string text;
+    std::string name1, name2;
+};
+
+inline std::unique_ptr<CSymbol> SymbolWithPins(const std::vector<std::string>& names) {
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->SetName("TEST");
+    symbol->AddObject(-1, std::make_unique<TRectangle>(32, 0, 96, 96), false);
+    for (size_t k = 0; k < names.size(); ++k) {
+        auto pin = CPin::CPinAt(0, static_cast<int32_t>(32 * k));
+        pin->SetName(names[k]);
+        symbol->AddObject(-1, std::move(pin), false);
+    }
+    symbol->RebuildPinList();
+    return symbol;
+}
+
+// A drawn circuit: parts are placed one grid column apart, each pin on a
+// vertex of its own, and wires join pins with segments.
+class Circuit {
+public:
+    CCktDoc doc;
+
+    CPart* Add(const std::string& name, Kind kind, const std::vector<std::string>& pins,
+               const std::string& text = {}) {
+        auto* model = new KindModel;
+        model->kind = kind;
+        model->text = text;
+        model->SetModelClass(1);
+        for (size_t k = 0; k < pins.size(); ++k) {
+            auto* pin = new CBehPin(pins[k], static_cast<int32_t>(k), 0, static_cast<int32_t>(k));
+            pin->m_domain = kDomainAnalog;
+            model->AdoptPin(pin);
+        }
+        model->AddRef();
+        auto* part = new CPart(SymbolWithPins(pins), model, &doc);
+        model->Release();
+        part->SetDocument(&doc);
+        part->AddToList(doc.GetParts());
+        part->AddRef();
+        part->AssignInstanceName(name, false);
+        part->SetPosition(1000 * m_column++, 0);
+        part->CreatePinVertices(&doc);
+        return part;
+    }
+    KindModel& Model(CPart* part) { return *static_cast<KindModel*>(part->GetBehavior()); }
+
+    CVertex* At(CPart* part, int pin) { return part->GetExtPin(pin)->GetVertex(); }
+    // A segment between two pins (through a bend vertex, so the drawing has
+    // more than one segment per net).
+    void Join(CPart* a, int pa, CPart* b, int pb) { Join(At(a, pa), At(b, pb)); }
+    void Join(CVertex* a, CVertex* b) {
+        CVertex* bend = nullptr;
+        doc.AddVertexAt(a->x, b->y + 7 + m_bends++, bend, false, -1);
+        Segment(a, bend);
+        Segment(bend, b);
+    }
+    CSegment* Segment(CVertex* a, CVertex* b) {
+        auto* segment = new CSegment(&doc);
+        segment->AddToList(doc.GetSegments());
+        segment->AddRef();
+        segment->SetEnd(0, a, false);
+        segment->SetEnd(1, b, false);
+        a->AddSegment(segment, false);
+        b->AddSegment(segment, false);
+        return segment;
+    }
+    // Takes the pin off its vertex: the pin is unconnected.
+    void Unplug(CPart* part, int pin) { part->GetExtPin(pin)->DetachFromVertex(false); }
+    void NameNode(CPart* part, int pin, const std::string& name) {
+        CIntPin* p = part->GetIntPin(pin);
+        p->nodeName = name;
+        p->userNamed = 1;
+    }
+    std::string NodeOf(CPart* part, int pin) const {
+        CIntPin* p = part->GetIntPin(pin);
+        if (p == nullptr) return "<no pin>";
+        if (p->GetWire() == nullptr) return "<no wire>";
+        return p->GetWire()->name;
+    }
+    int WireCount() const {
+        int n = 0;
+        for (CElementInList* e : const_cast<CCktDoc&>(doc).GetWires()) n += e != nullptr;
+        return n;
+    }
+
+private:
+    int m_column = 0;
+    int m_bends = 0;
+};
+
+}  // namespace conn
