@@ -17,14 +17,7 @@ namespace {
 TEST(ConnectivityUpdate, DividerGetsGroundAndNumberedNets) {
     ScriptedUi ui;
     Circuit c;
-    CPart* v1 = c.Add("V1", Kind::VoltageSource, {"+", "-"}, "DC 10");
-    CPart* r1 = c.Add("R1", Kind::Plain, {"1", "2"}, "1k");
-    CPart* r2 = c.Add("R2", Kind::Plain, {"1", "2"}, "1k");
-    CPart* gnd = c.Add("GND1", Kind::Ground, {"G"});
-    c.Join(v1, 0, r1, 0);
-    c.Join(r1, 1, r2, 0);
-    c.Join(r2, 1, gnd, 0);
-    c.Join(v1, 1, gnd, 0);
+    auto [v1, r1, r2, gnd] = c.AddDivider();
 
     ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
     EXPECT_TRUE(ui.Texts().empty());
@@ -51,6 +44,16 @@ TEST(ConnectivityUpdate, DividerGetsGroundAndNumberedNets) {
     EXPECT_FALSE(c.doc.netsChanged);
 }
 
+// A ground and n resistors whose second pins sit on it.
+std::vector<CPart*> GroundedResistors(Circuit& c, int n) {
+    std::vector<CPart*> parts{c.Add("G", Kind::Ground, {"G"})};
+    for (int i = 1; i <= n; ++i) {
+        parts.push_back(c.Add("R" + std::to_string(i), Kind::Plain, {"1", "2"}));
+        c.Join(parts.back(), 1, parts[0], 0);
+    }
+    return parts;
+}
+
 TEST(ConnectivityUpdate, NamingEdgeCases) {
     struct Case {
         const char* what;
@@ -61,10 +64,7 @@ TEST(ConnectivityUpdate, NamingEdgeCases) {
     const std::vector<Case> cases = {
         {"equal user names on separate drawings join",
          [](Circuit& c, std::vector<CPart*>& p) {
-             p = {c.Add("G", Kind::Ground, {"G"}), c.Add("R1", Kind::Plain, {"1", "2"}),
-                  c.Add("R2", Kind::Plain, {"1", "2"})};
-             c.Join(p[1], 1, p[0], 0);
-             c.Join(p[2], 1, p[0], 0);
+             p = GroundedResistors(c, 2);
              c.NameNode(p[1], 0, "IN");
              c.NameNode(p[2], 0, "in");
          },
@@ -72,10 +72,7 @@ TEST(ConnectivityUpdate, NamingEdgeCases) {
          {}},
         {"a user name beats a previous name",
          [](Circuit& c, std::vector<CPart*>& p) {
-             p = {c.Add("G", Kind::Ground, {"G"}), c.Add("R1", Kind::Plain, {"1", "2"}),
-                  c.Add("R2", Kind::Plain, {"1", "2"})};
-             c.Join(p[1], 1, p[0], 0);
-             c.Join(p[2], 1, p[0], 0);
+             p = GroundedResistors(c, 2);
              c.Join(p[1], 0, p[2], 0);
              c.NameNode(p[1], 0, "IN");
              p[2]->GetIntPin(0)->nodeName = "X";
@@ -84,10 +81,7 @@ TEST(ConnectivityUpdate, NamingEdgeCases) {
          {}},
         {"two user names on one net: one conflict box, the second pin's name first",
          [](Circuit& c, std::vector<CPart*>& p) {
-             p = {c.Add("G", Kind::Ground, {"G"}), c.Add("R1", Kind::Plain, {"1", "2"}),
-                  c.Add("R2", Kind::Plain, {"1", "2"})};
-             c.Join(p[1], 1, p[0], 0);
-             c.Join(p[2], 1, p[0], 0);
+             p = GroundedResistors(c, 2);
              c.Join(p[1], 0, p[2], 0);
              c.NameNode(p[1], 0, "A");
              c.NameNode(p[2], 0, "B");
@@ -96,8 +90,7 @@ TEST(ConnectivityUpdate, NamingEdgeCases) {
          {"Wiring conflict at nodes B and A."}},
         {"a named pin on ground takes 0 silently",
          [](Circuit& c, std::vector<CPart*>& p) {
-             p = {c.Add("G", Kind::Ground, {"G"}), c.Add("R1", Kind::Plain, {"1", "2"})};
-             c.Join(p[1], 1, p[0], 0);
+             p = GroundedResistors(c, 1);
              c.Join(p[1], 0, p[0], 0);
              c.NameNode(p[1], 0, "VCC");
          },
@@ -112,17 +105,14 @@ TEST(ConnectivityUpdate, NamingEdgeCases) {
          {"Warning- No ground in circuit."}},
         {"an unconnected pin keeps no wire",
          [](Circuit& c, std::vector<CPart*>& p) {
-             p = {c.Add("G", Kind::Ground, {"G"}), c.Add("R1", Kind::Plain, {"1", "2"})};
-             c.Join(p[1], 1, p[0], 0);
+             p = GroundedResistors(c, 1);
              c.Unplug(p[1], 0);
          },
          {"0", "<no wire>", "0"},
          {}},
         {"previous names: the one most pins had",
          [](Circuit& c, std::vector<CPart*>& p) {
-             p = {c.Add("G", Kind::Ground, {"G"}), c.Add("R1", Kind::Plain, {"1", "2"}),
-                  c.Add("R2", Kind::Plain, {"1", "2"}), c.Add("R3", Kind::Plain, {"1", "2"})};
-             for (int i = 1; i <= 3; ++i) c.Join(p[i], 1, p[0], 0);
+             p = GroundedResistors(c, 3);
              c.Join(p[1], 0, p[2], 0);
              c.Join(p[2], 0, p[3], 0);
              p[1]->GetIntPin(0)->nodeName = "B";
@@ -263,14 +253,7 @@ std::string RunEngine(const std::string& deck) {
 TEST(ElementLines, DividerRunsInTheEngineWithTheMiddleNodeAtHalfTheSupply) {
     ScriptedUi ui;
     Circuit c;
-    CPart* v1 = c.Add("V1", Kind::VoltageSource, {"+", "-"}, "DC 10");
-    CPart* r1 = c.Add("R1", Kind::Plain, {"1", "2"}, "1k");
-    CPart* r2 = c.Add("R2", Kind::Plain, {"1", "2"}, "1k");
-    CPart* gnd = c.Add("GND1", Kind::Ground, {"G"});
-    c.Join(v1, 0, r1, 0);
-    c.Join(r1, 1, r2, 0);
-    c.Join(r2, 1, gnd, 0);
-    c.Join(v1, 1, gnd, 0);
+    auto [v1, r1, r2, gnd] = c.AddDivider();
     ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
 
     const std::string top = c.NodeOf(v1, 0), middle = c.NodeOf(r1, 1);

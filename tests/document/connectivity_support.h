@@ -18,6 +18,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "model/wiring_support.h"
 #include "parts/Part.h"
 #include "platform/ScriptedUi.h"
 #include "symbols/Pin.h"
@@ -110,16 +111,7 @@ public:
         Segment(a, bend);
         Segment(bend, b);
     }
-    CSegment* Segment(CVertex* a, CVertex* b) {
-        auto* segment = new CSegment(&doc);
-        segment->AddToList(doc.GetSegments());
-        segment->AddRef();
-        segment->SetEnd(0, a, false);
-        segment->SetEnd(1, b, false);
-        a->AddSegment(segment, false);
-        b->AddSegment(segment, false);
-        return segment;
-    }
+    CSegment* Segment(CVertex* a, CVertex* b) { return AddSegmentBetween(doc, a, b); }
     // Takes the pin off its vertex: the pin is unconnected.
     void Unplug(CPart* part, int pin) { part->GetExtPin(pin)->DetachFromVertex(false); }
     void NameNode(CPart* part, int pin, const std::string& name) {
@@ -137,6 +129,24 @@ public:
         int n = 0;
         for (CElementInList* e : const_cast<CCktDoc&>(doc).GetWires()) n += e != nullptr;
         return n;
+    }
+
+    // A 10 V source over two equal resistors to ground.
+    struct Divider {
+        CPart* v1;
+        CPart* r1;
+        CPart* r2;
+        CPart* gnd;
+    };
+    Divider AddDivider() {
+        Divider d{Add("V1", Kind::VoltageSource, {"+", "-"}, "DC 10"),
+                  Add("R1", Kind::Plain, {"1", "2"}, "1k"),
+                  Add("R2", Kind::Plain, {"1", "2"}, "1k"), Add("GND1", Kind::Ground, {"G"})};
+        Join(d.v1, 0, d.r1, 0);
+        Join(d.r1, 1, d.r2, 0);
+        Join(d.r2, 1, d.gnd, 0);
+        Join(d.v1, 1, d.gnd, 0);
+        return d;
     }
 
 private:

@@ -201,7 +201,8 @@ inline CVertex* TestCircuit::AddVertex(int32_t x, int32_t y) {
     return vertex;
 }
 
-inline CSegment* TestCircuit::AddSegment(CVertex* a, CVertex* b) {
+// A segment from a to b in the document's list, both ends linked both ways.
+inline CSegment* AddSegmentBetween(CCktDoc& doc, CVertex* a, CVertex* b) {
     auto* segment = new CSegment(&doc);
     segment->AddToList(doc.GetSegments());
     segment->AddRef();
@@ -210,6 +211,10 @@ inline CSegment* TestCircuit::AddSegment(CVertex* a, CVertex* b) {
     a->AddSegment(segment, false);
     b->AddSegment(segment, false);
     return segment;
+}
+
+inline CSegment* TestCircuit::AddSegment(CVertex* a, CVertex* b) {
+    return AddSegmentBetween(doc, a, b);
 }
 
 inline CWire* TestCircuit::AddWire(const std::string& name) {
