@@ -224,6 +224,24 @@ TEST_F(CategoryTreeTest, ManufacturerAndLibraryListsLeaveEmptyNamesOut) {
     EXPECT_EQ(CDigitalLibrary::classCDigitalLibrary.schema, 3u);
 }
 
+TEST_F(CategoryTreeTest, DigitalLibraryRecordIsItsTwoStringsUnderSchemaThree) {
+    const CDigitalLibrary library("TTL", "74xx");
+    Archive out;
+    out.WriteObject(&library);
+    Archive strings;
+    strings.WriteString("TTL");
+    strings.WriteString("74xx");
+    const std::vector<uint8_t>& bytes = out.Bytes();
+    const std::vector<uint8_t>& tail = strings.Bytes();
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<long>(tail.size())));
+    Archive in(bytes);
+    std::unique_ptr<CDigitalLibrary> back(in.ReadObjectAs<CDigitalLibrary>());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_name, "TTL");
+    EXPECT_EQ(back->m_type, "74xx");
+}
+
 TEST_F(CategoryTreeTest, PackageNamesFollowThePcbLanguage) {
     Exec("INSERT INTO PackageNew (id, Name) VALUES (1, 'DIP14'), (2, 'SO8'), (3, ''), (4, 'TO92')");
     Exec(
