@@ -16,6 +16,7 @@
 #include "model/Vertex.h"
 #include "model/Wire.h"
 #include "parts/Part.h"
+#include "parts/PartPackage.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ CCktDoc::CCktDoc() {
     m_letters.SetElementClass(Z9_CLASS(CLetter));
     m_nodes.SetElementClass(Z9_CLASS(CNode));
     m_devModels.SetElementClass(Z9_CLASS(CDevModel));
+    m_partPackages.SetElementClass(Z9_CLASS(CPartPackage));
     textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = DefaultTextFont();
 }
 
@@ -73,6 +75,7 @@ void CCktDoc::ReleaseElements() {
     // leave the vertices), then the drawn wiring and the nets.
     m_letters.ReleaseAll();
     m_parts.ReleaseAll();
+    m_partPackages.ReleaseAll();
     m_segments.ReleaseAll();
     m_vertices.ReleaseAll();
     m_wires.ReleaseAll();
@@ -393,7 +396,7 @@ void ForEachPart(CMyObArray& parts, Visit&& visit) {
 }  // namespace
 
 void CCktDoc::AdoptLoadedElements() {
-    for (CMyObArray* list : {&m_parts, &m_wires, &m_vertices, &m_segments}) {
+    for (CMyObArray* list : {&m_parts, &m_wires, &m_vertices, &m_segments, &m_partPackages}) {
         for (CElementInList* element : *list) {
             if (element == nullptr) continue;
             // A vertex the load counted already holds the list's reference.

@@ -36,6 +36,7 @@ class TBus;
 class CMarkerGroup;
 struct NetFloodState;
 struct BusWidthState;
+class CPartPackage;
 
 class CCktDoc {
 public:
@@ -152,6 +153,18 @@ public:
     int32_t m_showPinNames = 0;
     int32_t m_showPadNames = 0;
     int32_t m_use_x_for_noModelPins = 0;
+
+    // ---- device instances (src/parts/DeviceInstances.cpp) ----
+    // The device instances of the circuit; the list holds one reference on each.
+    CMyObArray& GetPartPackages() { return m_partPackages; }
+    // FALSE when another device instance has the name (ignoring case).
+    bool IsPackageNameUnique(const std::string& name, const CPartPackage* package) const;
+    // `current` first when there is one, then every other device instance of
+    // that device with a free section of that name.
+    void CollectPackagesWithFreeSection(const std::string& deviceName,
+                                        const std::string& sectionName,
+                                        std::vector<CPartPackage*>& out,
+                                        CPartPackage* current) const;
 
     // ---- digital simulation options ----
     // Initial state: 0 strong low, 1 resistive high, 2 weak unknowns, 3
@@ -311,6 +324,7 @@ private:
     CMyObArray m_selection;
     CMyObArray m_behaviors;
     CMyObArray m_processModels;
+    CMyObArray m_partPackages;
     int m_circuitMode = 2;
     CUndoGroup* m_undoGroup = nullptr;
     bool m_modified = false;

@@ -111,3 +111,32 @@ public:
     std::string newName;
     int partIndex = -1;
 };
+
+// A part assigned to (kind 0) or removed from (kind 1) a device instance;
+// each is found by its list index, else by its name.
+class CAssignPackageAction : public CUndoAction {
+public:
+    using CUndoAction::CUndoAction;
+    void Undo() override;
+    void Redo() override;
+
+    int kind = 0;
+    std::string packageName;
+    std::string partName;
+    int slot = -1;
+    int packageIndex = -1;
+    int partIndex = -1;
+
+private:
+    // Takes the part out of the instance, or puts it back in its slot.
+    void Apply(bool remove);
+};
+
+// A device instance made or deleted.
+class CPartPackageAction : public CUndoAction {
+public:
+    using CUndoAction::CUndoAction;
+
+    std::string packageName;
+    int packageIndex = -1;
+};

@@ -18,6 +18,7 @@
 class CBehavior;
 class CBehPin;
 class CCktDoc;
+class CPackage;
 class CPartPackage;
 class CDigitalModel;
 class CPartTemplate;
@@ -230,6 +231,13 @@ public:
     void SetImportLink(CElementInList* link);
     CElementInList* GetImportLink() const { return m_pImportLink; }
     CPartPackage* GetPartPackage() const { return m_pPartPackage; }
+    // The package of the part's device instance, or null; the setter gives
+    // the device instance another package.
+    CPackage* GetPackageRecord() const;
+    void SetPackageRecordField(CPackage* package);
+    // The text of the parameter named by m_valueText, for the PCB exports;
+    // empty without a package or a value name.
+    std::string GetPackageValue() const;
     void SetPartPackage(CPartPackage* package) { m_pPartPackage = package; }
     void SetPosition(int32_t x, int32_t y) {
         m_x = x;

@@ -1,0 +1,104 @@
+// The document's device instances and the part's side of its link to one.
+#include "document/CktDoc.h"
+#include "editor/UndoAction.h"
+#include "parts/Part.h"
+#include "parts/PartPackage.h"
+#include "platform/NameCompare.h"
+
+namespace {
+
+template <class Visit>
+void ForEachPackage(const CMyObArray& list, Visit&& visit) {
+    for (CElementInList* element : list) {
+        if (auto* package = dynamic_cast<CPartPackage*>(element)) visit(*package);
+    }
+}
+
+CPartPackage* PackageAt(CCktDoc* doc, int index, const std::string& name) {
+    if (doc == nullptr) return nullptr;
+    auto* byIndex = dynamic_cast<CPartPackage*>(doc->GetPartPackages().GetElement(index));
+    if (byIndex != nullptr && SameNameNoCase(byIndex->GetName(), name)) return byIndex;
+    CPartPackage* byName = nullptr;
+    ForEachPackage(doc->GetPartPackages(), [&](CPartPackage& p) {
+        if (byName == nullptr && SameNameNoCase(p.GetName(), name)) byName = &p;
+    });
+    return byName != nullptr ? byName : byIndex;
+}
+
+CPart* PartAt(CCktDoc* doc, int index, const std::string& name) {
+    if (doc == nullptr) return nullptr;
+    auto* byIndex = dynamic_cast<CPart*>(doc->GetParts().GetElement(index));
+    if (byIndex != nullptr) return byIndex;
+    return dynamic_cast<CPart*>(doc->FindPartByName(name));
+}
+
+}  // namespace
+
+bool CCktDoc::IsPackageNameUnique(const std::string& name, const CPartPackage* package) const {
+    bool unique = true;
+    ForEachPackage(m_partPackages, [&](const CPartPackage& other) {
+        if (&other != package && SameNameNoCase(other.GetName(), name)) unique = false;
+    });
+    return unique;
+}
+
+void CCktDoc::CollectPackagesWithFreeSection(const std::string& deviceName,
+                                             const std::string& sectionName,
+                                             std::vector<CPartPackage*>& out,
+                                             CPartPackage* current) const {
+    if (current != nullptr) out.push_back(current);
+    ForEachPackage(m_partPackages, [&](CPartPackage& other) {
+        if (&other != current && SameNameNoCase(other.m_deviceName, deviceName) &&
+            other.HasFreeSection(sectionName))
+            out.push_back(&other);
+    });
+}
+
+// Undo of an assignment takes the part out again, undo of a removal puts
+// it back in its slot; a part or instance no longer there is left alone.
+void CAssignPackageAction::Undo() { Apply(kind == 0); }
+
+void CAssignPackageAction::Redo() { Apply(kind == 1); }
+
+void CAssignPackageAction::Apply(bool remove) {
+    CPartPackage* package = PackageAt(GetDocument(), packageIndex, packageName);
+    CPart* part = PartAt(GetDocument(), partIndex, partName);
+    if (package == nullptr || part == nullptr) return;
+    if (remove)
+        package->RemovePart(part, false);
+    else if (part->GetPartPackage() == nullptr)
+        package->AddPartAtSection(part, slot, false);
+}
+
+// ---- the part's side --------------------------------------------------------------
+
+void CPart::LeavePackageSection() {
+    CPartPackage* package = m_pPartPackage;
+    if (package == nullptr) return;
+    const bool lastHolder = package->GetRefCount() <= 1;
+    if (package->RemovePart(this, false) && lastHolder) {
+        // The instance keeps its last reference on a removal; the part was
+        // that holder, so nobody else would ever let it go.
+        package->Release();
+    }
+    m_pPartPackage = nullptr;
+}
+
+void CPart::RefreshPackagePinMap() {
+    if (m_pPartPackage != nullptr) m_pPartPackage->RefreshPinMap();
+}
+
+CPackage* CPart::GetPackageRecord() const {
+    return m_pPartPackage != nullptr ? m_pPartPackage->GetPackage() : nullptr;
+}
+
+void CPart::SetPackageRecordField(CPackage* package) {
+    if (m_pPartPackage != nullptr) m_pPartPackage->SetPackage(package);
+}
+
+std::string CPart::GetPackageValue() const {
+    if (m_pPartPackage == nullptr || m_pPartPackage->GetPackage() == nullptr || m_valueText.empty())
+        return {};
+    const CValue* value = FindParam(m_valueText);
+    return value != nullptr ? value->GetText() : std::string();
+}

@@ -1,0 +1,383 @@
+// Device instances: slots, naming, the pin map, shared pads, the "WD"
+// export block and the records of instances and their pin-map entries.
+#include "parts/PartPackage.h"
+
+#include <gtest/gtest.h>
+
+#include "ArchiveBytes.h"
+#include "editor/UndoAction.h"
+#include "editor/UndoGroup.h"
+#include "model/Wire.h"
+#include "parts/Package.h"
+#include "parts_support.h"
+#include "platform/FileVersion.h"
+
+namespace {
+
+// A bare part of a device.
+std::unique_ptr<CPart> DevicePart(const std::string& device, const std::string& name,
+                                  int perPackage = 4) {
+    auto part = std::make_unique<CPart>();
+    part->m_deviceName = device;
+    part->m_instanceName = name;
+    part->m_partsPerPackage = perPackage;
+    return part;
+}
+
+// An instance with one group per (name, count), slots free.
+CPartPackage* Instance(std::vector<std::pair<std::string, int>> groups) {
+    auto* package = new CPartPackage;
+    int start = 0;
+    for (auto& [name, count] : groups) {
+        package->m_sectionNames.push_back(name);
+        package->m_sectionStart.push_back(static_cast<uint16_t>(start));
+        package->m_sectionCount.push_back(static_cast<uint16_t>(count));
+        start += count;
+    }
+    package->m_slotUsed.assign(static_cast<size_t>(start), 0);
+    package->AddRef();  // the test's own reference, as a document list holds one
+    return package;
+}
+
+CPackagePin* Entry(const std::string& symbolPin, const std::string& group,
+                   const std::string& pad = "") {
+    auto* pin = new CPackagePin;
+    pin->m_symbolPinName = symbolPin;
+    pin->m_group = group;
+    pin->m_padName = pad;
+    return pin;
+}
+
+TEST(PartPackage, PowerFallbackWhenEverySectionIsTaken) {
+    CPartPackage* package = Instance({{"7400", 4}});
+    std::vector<std::unique_ptr<CPart>> gates;
+    for (int i = 0; i < 5; ++i) gates.push_back(DevicePart("7400", "U" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(package->AddPart(gates[i].get(), -1, false), i);
+    EXPECT_EQ(gates[3]->m_sectionSuffix, "D");
+    EXPECT_EQ(package->AddPart(gates[4].get(), -1, false), 4);
+    EXPECT_EQ(gates[4]->m_deviceName, "Power");
+    EXPECT_EQ(gates[4]->m_sectionSuffix, "com");
+    EXPECT_EQ(gates[4]->m_section, 4);
+    EXPECT_EQ(package->m_sectionNames.back(), "Power");
+    EXPECT_EQ(package->m_sectionStart.back(), 4);
+    EXPECT_EQ(package->m_sectionCount.back(), 1);
+    EXPECT_EQ(package->FindPin(""), 5);
+    EXPECT_EQ(package->FindPin("7400"), 4);
+    EXPECT_EQ(package->FindPin("74LS00"), -1);
+    EXPECT_EQ(package->GetRefCount(), 6);
+    for (auto& gate : gates) gate.reset();  // each leaves its section
+    EXPECT_EQ(package->GetRefCount(), 1);
+    EXPECT_TRUE(package->m_parts.empty());
+    package->Release();
+}
+
+TEST(PartPackage, NamesAreMadeUniqueAmongTheDocumentsInstances) {
+    struct Case {
+        std::string prefix, name, expectedPrefix, expectedName;
+    };
+    const Case cases[] = {
+        {"U", "", "U", "U3"},   {"", "", "U", "U3"},     {"U", "U7", "U", "U7"},
+        {"U", "u1", "U", "U3"}, {"IC", "", "IC", "IC1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix + "/" + c.name);
+        CCktDoc doc;
+        for (const char* taken : {"U1", "U2"}) {
+            auto* other = new CPartPackage;
+            other->SetName(taken);
+            other->AddToList(doc.GetPartPackages());
+            other->AddRef();
+        }
+        CPartPackage package;
+        package.m_namePrefix = c.prefix;
+        package.SetName(c.name);
+        package.MakeNameUnique(&doc);
+        EXPECT_EQ(package.m_namePrefix, c.expectedPrefix);
+        EXPECT_EQ(package.GetName(), c.expectedName);
+    }
+}
+
+TEST(PartPackage, PinMapLookups) {
+    CPartPackage package;
+    package.SetPinMapEntry(0, Entry("VCC", "COM", "14"));
+    package.SetPinMapEntry(2, Entry("IN1", "", "1"));
+    package.SetPinMapEntry(3, Entry("IN1", "B", "4"));
+    package.SetPinMapEntry(4, Entry("", "D", "13"));
+    struct Case {
+        std::string name, group;
+        int position;  // -1: none
+    };
+    const Case cases[] = {
+        {"VCC", "A", 0}, {"vcc", "ZZ", 0}, {"IN1", "A", 2},    {"IN1", "B", 3}, {"IN1", "C", -1},
+        {"OUT", "D", 4}, {"X.Y", "D", -1}, {"IN1.B", "C", -1}, {"Q", "B", -1},  {"B.IN1", "E", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + "/" + c.group);
+        CPackagePin* found = package.FindPinMapEntry(c.name, c.group);
+        EXPECT_EQ(found, c.position < 0 ? nullptr : package.GetPinMapEntry(c.position));
+        if (found != nullptr) EXPECT_EQ(found->GetIndex(), c.position);
+    }
+}
+
+TEST(PartPackage, RemovingAStrangerChangesNothing) {
+    CPartPackage* package = Instance({{"7400", 4}});
+    auto member = DevicePart("7400", "U1A");
+    auto stranger = DevicePart("7400", "U9A");
+    package->AddPart(member.get(), 1, false);
+    const auto used = package->m_slotUsed;
+    EXPECT_FALSE(package->RemovePart(stranger.get(), false));
+    EXPECT_EQ(package->m_slotUsed, used);
+    EXPECT_EQ(package->m_parts.size(), 1u);
+    EXPECT_EQ(package->GetRefCount(), 2);
+    EXPECT_TRUE(package->RemovePart(member.get(), false));
+    EXPECT_EQ(member->GetPartPackage(), nullptr);
+    EXPECT_EQ(member->m_section, -1);
+    EXPECT_EQ(member->m_sectionSuffix, "");
+    EXPECT_EQ(package->m_slotUsed[1], 0);
+    EXPECT_EQ(package->GetRefCount(), 1);
+    package->Release();
+}
+
+TEST(PartPackage, RemoveAllPartsKeepsThePartsLinks) {
+    CPartPackage* package = Instance({{"7400", 4}});
+    auto a = DevicePart("7400", "U1A");
+    auto b = DevicePart("7400", "U1B");
+    package->AddPart(a.get(), -1, false);
+    package->AddPart(b.get(), -1, false);
+    package->RemoveAllParts();
+    EXPECT_TRUE(package->m_parts.empty());
+    EXPECT_EQ(package->CountFreeSections(""), 4);
+    EXPECT_EQ(a->GetPartPackage(), package);
+    EXPECT_EQ(b->m_section, 1);
+    EXPECT_EQ(b->m_sectionSuffix, "B");
+    // The parts still hold their references and give them up as they go.
+    a.reset();
+    b.reset();
+    package->Release();
+    package->Release();
+    package->Release();
+}
+
+TEST(PartPackage, FreeSectionsAndSectionNames) {
+    CPartPackage* package = Instance({{"7400", 2}, {"Power", 1}});
+    auto a = DevicePart("7400", "U1A");
+    package->AddPart(a.get(), -1, false);
+    EXPECT_EQ(package->CountFreeSections("7400"), 1);
+    EXPECT_EQ(package->CountFreeSections(""), 2);
+    EXPECT_EQ(package->FindFreeSection("POWER"), 2);
+    EXPECT_EQ(package->FindFreeSection("7404"), -1);
+    EXPECT_EQ(package->GetSectionName(2), "Power");
+    EXPECT_EQ(package->GetSectionName(3), "");
+    EXPECT_EQ(package->FindPartBySection("A"), a.get());
+    EXPECT_EQ(package->FindPartBySection("a"), nullptr);
+    a.reset();
+    package->Release();
+}
+
+TEST(PartPackage, AddingRecordsOneUndoStepThatUndoes) {
+    CCktDoc doc;
+    CPartPackage* package = Instance({{"7400", 4}});
+    package->SetName("U1");
+    package->SetDocument(&doc);
+    package->AddToList(doc.GetPartPackages());
+    CPart* part = Place(doc, DevicePart("7400", "U1A"));
+    CUndoGroup group("Assign");
+    doc.SetUndoGroup(&group);
+    package->AddPart(part, -1, true);
+    doc.SetUndoGroup(nullptr);
+    ASSERT_EQ(group.GetCount(), 1);
+    auto* step = dynamic_cast<CAssignPackageAction*>(group.GetAt(0));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->kind, 0);
+    EXPECT_EQ(step->packageName, "U1");
+    EXPECT_EQ(step->partName, "U1A");
+    EXPECT_EQ(step->slot, 0);
+    EXPECT_EQ(step->partIndex, part->GetIndex());
+    group.Undo();
+    EXPECT_EQ(part->GetPartPackage(), nullptr);
+    group.Redo();
+    EXPECT_EQ(part->GetPartPackage(), package);
+    EXPECT_EQ(part->m_sectionSuffix, "A");
+}
+
+TEST(PartPackage, CollectsInstancesWithAFreeSection) {
+    CCktDoc doc;
+    auto add = [&](const std::string& device, int used) {
+        CPartPackage* p = Instance({{device, 2}});
+        p->m_deviceName = device;
+        for (int s = 0; s < used; ++s) p->m_slotUsed[s] = 1;
+        p->AddToList(doc.GetPartPackages());
+        return p;
+    };
+    CPartPackage* full = add("7400", 2);
+    CPartPackage* free1 = add("7400", 1);
+    add("7404", 0);
+    CPartPackage* free2 = add("7400", 0);
+    std::vector<CPartPackage*> out;
+    doc.CollectPackagesWithFreeSection("7400", "7400", out, full);
+    EXPECT_EQ(out, (std::vector<CPartPackage*>{full, free1, free2}));
+}
+
+// Two sections of one device, both pins on pad 14, wired to nets as given.
+TEST(PartPackage, SharedPadsOnDifferentNets) {
+    for (const auto& [net1, net2, ok] :
+         {std::tuple{"VCC", "vcc", true}, std::tuple{"VCC", "N2", false}}) {
+        SCOPED_TRACE(std::string(net1) + "/" + net2);
+        CPartPackage* package = Instance({{"7400", 2}});
+        package->SetPinMapEntry(0, Entry("V", "COM", "14"));
+        std::vector<std::unique_ptr<CPart>> parts;
+        CWire wires[2];
+        wires[0].name = net1;
+        wires[1].name = net2;
+        for (int i = 0; i < 2; ++i) {
+            auto part = MakePart(MakeSymbolNamed({"V"}), MakeModelNamed({"V"}));
+            part->m_deviceName = "7400";
+            package->AddPart(part.get(), -1, false);
+            ASSERT_GT(part->MiniPins().GetSize(), 0);
+            part->FindModelPin("V")->AddWire(&wires[i]);
+            parts.push_back(std::move(part));
+        }
+        EXPECT_EQ(package->CheckSharedPadNets(), ok);
+        for (auto& part : parts) part->FindModelPin("V")->DetachAllWires();
+        parts.clear();
+        package->Release();
+    }
+}
+
+TEST(PartPackage, RefreshPinMapTakesTheRecordsTypes) {
+    CPartPackage* package = Instance({{"DEV", 2}});
+    package->SetPinMapEntry(0, Entry("IN", "B", "3"));
+    auto part = MakePart(MakeSymbolNamed({"IN"}), MakeModelNamed({"IN"}));
+    part->m_deviceName = "DEV";
+    package->AddPart(part.get(), 1, false);
+    ASSERT_GT(part->MiniPins().GetSize(), 0);
+    part->MiniPins().GetAtAs(0)->electricalType = "IN";
+    package->RefreshPinMap();
+    EXPECT_EQ(package->GetPinMapEntry(0)->m_pinType, "IN");
+    EXPECT_EQ(package->GetPinMapEntry(0)->m_group, "B");
+    part.reset();
+    package->Release();
+}
+
+TEST(PartPackage, CopyCompareAndDuplicate) {
+    CPartPackage* package = Instance({{"7400", 4}, {"Power", 1}});
+    package->SetName("U1");
+    package->m_packageName = "DIP14";
+    package->m_packageInfo = "info";
+    package->m_auxText = "aux";
+    package->SetPinMapEntry(1, Entry("VCC", "COM", "14"));
+    auto* dip = new CPackage;
+    dip->m_packageName = "DIP14";
+    package->SetPackage(dip);
+    auto a = DevicePart("7400", "U1A");
+    package->AddPart(a.get(), 2, false);
+
+    CPartPackage copy(*package);
+    EXPECT_TRUE(copy.IsEqual(*package));
+    EXPECT_TRUE(copy.m_parts.empty());
+    EXPECT_EQ(copy.m_slotUsed, std::vector<int32_t>(5, 0));
+    EXPECT_EQ(copy.GetPackage(), dip);
+    EXPECT_NE(copy.GetPinMapEntry(1), package->GetPinMapEntry(1));
+    EXPECT_EQ(copy.GetPinMapEntry(0), nullptr);
+    EXPECT_EQ(copy.m_auxText, "aux");
+    copy.GetPinMapEntry(1)->m_padName = "7";
+    EXPECT_FALSE(copy.IsEqual(*package));
+    copy.m_packageInfo = "INFO";
+    EXPECT_FALSE(copy.IsEqual(*package));
+
+    std::unique_ptr<CPartPackage> duplicate(package->Duplicate());
+    ASSERT_EQ(duplicate->m_parts.size(), 1u);
+    std::unique_ptr<CPart> clone(duplicate->m_parts[0]);
+    EXPECT_EQ(clone->m_section, 2);
+    EXPECT_EQ(clone->GetPartPackage(), duplicate.get());
+    EXPECT_EQ(duplicate->m_sectionNames.size(), 2u);
+    EXPECT_EQ(duplicate->m_slotUsed, package->m_slotUsed);
+    duplicate->RemoveAllParts();
+    clone->SetPartPackage(nullptr);
+    a.reset();
+    package->Release();
+}
+
+TEST(PartPackage, ConstructedForAPart) {
+    auto part = DevicePart("7400", "U5A", 4);
+    part->m_namePrefix = "U";
+    part->m_description = "quad nand";
+    auto* imported = new CPackage;
+    imported->m_packageName = "DIP14";
+    part->SetImportLink(imported);
+    CPartPackage made(*part, nullptr);
+    EXPECT_EQ(made.GetName(), "U5A");
+    EXPECT_EQ(made.m_description, "quad nand");
+    ASSERT_NE(made.GetPackage(), nullptr);
+    EXPECT_NE(made.GetPackage(), imported);
+    EXPECT_EQ(made.GetPackage()->m_packageName, "DIP14");
+    EXPECT_EQ(made.m_slotUsed.size(), 4u);
+    EXPECT_EQ(made.m_sectionNames, std::vector<std::string>{"7400"});
+    EXPECT_EQ(made.m_sectionCount, std::vector<uint16_t>{4});
+}
+
+TEST(PartPackage, PackagePinFromAPartPin) {
+    struct Case {
+        std::string name, symbol, group, pads;
+        int bit;
+        std::string devicePin;
+        int16_t ordinal;
+    };
+    const Case cases[] = {
+        {"IN1", "in1", "B", "4", 0, "B.in1", 4},
+        {"IN1", "IN1", "A", "1", 0, "IN1", 1},
+        {"VCC", "VCC", "com", "14", 0, "VCC", 14},
+        {"X", "Y", "B", "pad", 0x12345, "X", 0x2345},
+    };
+    for (const Case& c : cases) {
+        CPartPin pin;
+        pin.pinName = c.name;
+        pin.symbolPinName = c.symbol;
+        pin.group = c.group;
+        pin.packagePins = c.pads;
+        pin.bitNumber = c.bit;
+        CPackagePin entry(pin, "U1");
+        EXPECT_EQ(entry.m_devicePinName, c.devicePin);
+        EXPECT_EQ(entry.m_ordinal, c.ordinal);
+        EXPECT_EQ(entry.m_ownerName, "U1");
+        EXPECT_EQ(entry.m_padName, c.pads);
+    }
+}
+
+TEST(PartPackage, WdBlockOfATwoSectionDevice) {
+    CPartPackage* package = Instance({{"7400", 2}});
+    package->SetName("U1");
+    package->m_deviceName = "7400";
+    auto* dip = new CPackage;
+    dip->m_packageName = "DIP14";
+    auto* alias = new CPackageAlias;
+    alias->m_language = "WD";
+    alias->m_alias = "DIP-14";
+    alias->m_library = "ics.lib";
+    alias->m_padMap = {"P1", "P2", "P3", "P4"};
+    dip->AppendAlias(alias, false);
+    package->SetPackage(dip);
+    CPackagePin* in = Entry("A", "A", "1");
+    in->m_pinType = "IN";
+    CPackagePin* out = Entry("Y", "B", "4");
+    out->m_pinType = "OU";
+    CPackagePin* power = Entry("VCC", "COM", "14");
+    power->m_pinType = "PO";
+    power->m_netName = "VCC";
+    package->SetPinMapEntry(0, in);
+    package->SetPinMapEntry(2, out);
+    package->SetPinMapEntry(3, power);
+    EXPECT_EQ(package->FormatPackageBlock(),
+              "`M DIP-14,ics.lib,7400,,U1,,GR1\n"
+              "(P1 N IN A1)\n"
+              "(P4 N OU A1)\n"
+              "(14 VCC PO A1)\n"
+              ";\n");
+    dip->m_valueText = "74HC00";
+    EXPECT_EQ(package->FormatPackageBlock().substr(0, 33), "`M DIP-14,ics.lib,74HC00,,U1,,GR1");
+    package->SetPackage(nullptr);
+    EXPECT_EQ(package->FormatPackageBlock(), "");
+    package->Release();
+}
+
+}  // namespace
