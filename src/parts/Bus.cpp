@@ -109,14 +109,12 @@ void TBus::CreatePins() {
         ShowNamingMessage();
         return;
     }
-    std::vector<std::string> saved;
     std::vector<std::string> names;
     int ins = 0;
     int outs = 0;
     bool understood = true;
     for (int i = 0; i < count; ++i) {
         CPin* pin = symbol->GetPin(i);
-        saved.push_back(pin->GetName());
         std::string lower = pin->GetName();
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         char padded[32];
@@ -146,10 +144,6 @@ void TBus::CreatePins() {
         SortPins(names, true);
     } else if (understood) {
         ShowNamingMessage();
-    }
-    // The symbol pins take back their own names, in their new order.
-    for (int i = 0; i < count; ++i) {
-        if (CPin* pin = symbol->GetPin(i)) pin->SetName(saved[static_cast<size_t>(i)]);
     }
 }
 

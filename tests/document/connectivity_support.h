@@ -91,6 +91,11 @@ public:
         model->AddRef();
         auto* part = new CPart(SymbolWithPins(pins), model, &doc);
         model->Release();
+        return Place(part, name);
+    }
+    // Puts a made part into the list, one column on, each pin on a vertex.
+    template <class P>
+    P* Place(P* part, const std::string& name) {
         part->SetDocument(&doc);
         part->AddToList(doc.GetParts());
         part->AddRef();
@@ -99,12 +104,29 @@ public:
         part->CreatePinVertices(&doc);
         return part;
     }
+    // A part without a model whose pins carry the given numbers of bits,
+    // each pin on a vertex of its own.
+    TestPart* Wide(const std::string& name, const std::vector<int>& widths) {
+        auto* part = new TestPart;
+        part->SetDocument(&doc);
+        part->instanceName = name;
+        part->AddToList(doc.GetParts());
+        part->AddRef();
+        const int32_t x = 1000 * m_column++;
+        for (size_t k = 0; k < widths.size(); ++k) {
+            CExtPin* ext = part->AddPin(x, static_cast<int32_t>(40 * k), widths[k]);
+            CVertex* vertex = nullptr;
+            doc.AddVertexAt(ext->x, ext->y, vertex, false, -1);
+            ext->AttachToVertex(vertex, false);
+        }
+        return part;
+    }
     KindModel& Model(CPart* part) { return *static_cast<KindModel*>(part->GetBehavior()); }
 
-    CVertex* At(CPart* part, int pin) { return part->GetExtPin(pin)->GetVertex(); }
+    CVertex* At(CPartBase* part, int pin) { return part->GetExtPin(pin)->GetVertex(); }
     // A segment between two pins (through a bend vertex, so the drawing has
     // more than one segment per net).
-    void Join(CPart* a, int pa, CPart* b, int pb) { Join(At(a, pa), At(b, pb)); }
+    void Join(CPartBase* a, int pa, CPartBase* b, int pb) { Join(At(a, pa), At(b, pb)); }
     void Join(CVertex* a, CVertex* b) {
         CVertex* bend = nullptr;
         doc.AddVertexAt(a->x, b->y + 7 + m_bends++, bend, false, -1);

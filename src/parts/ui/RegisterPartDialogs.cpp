@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "parts/ui/AddPinDialog.h"
+#include "parts/ui/BusConnectionsDialog.h"
 #include "parts/ui/PartNameDialog.h"
 #include "platform/DialogRegistry.h"
 
@@ -19,4 +20,5 @@ DialogResult Show(Data& data) {
 void RegisterPartDialogs() {
     DialogRegistry::Register<CPartNameDlgData>(&Show<PartNameDialog, CPartNameDlgData>);
     DialogRegistry::Register<CAddPinDlgData>(&Show<AddPinDialog, CAddPinDlgData>);
+    DialogRegistry::Register<BusConnectionsData>(&Show<BusConnectionsDialog, BusConnectionsData>);
 }

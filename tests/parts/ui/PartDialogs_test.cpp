@@ -12,14 +12,10 @@
 #include "parts/ui/AddPinDialog.h"
 #include "parts/ui/PartNameDialog.h"
 #include "parts/ui/RegisterPartDialogs.h"
+#include "parts/ui/parts_ui_support.h"
 #include "platform/DialogRegistry.h"
 
 namespace {
-
-QApplication& App() {
-    static QApplication app(g_argc, g_argv);
-    return app;
-}
 
 QStringList Entries(const QComboBox* list) {
     QStringList entries;
