@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "digitalmodels/DevicePins.h"
 #include "digitalmodels/ModelPin.h"
 #include "platform/Ui.h"
 
@@ -11,17 +12,6 @@ Z9_IMPLEMENT_SERIAL(TComp, TDevModel, 0x80000000u)
 Z9_IMPLEMENT_SERIAL(TCompEq, TDevModel, 0x80000000u)
 
 namespace {
-
-// The pins "<prefix>0" .. "<prefix>(count-1)".
-std::vector<TModelPin*> NumberedPins(const CDigitalModel& model, const char* prefix, int count) {
-    std::vector<TModelPin*> pins;
-    for (int i = 0; i < count; ++i) pins.push_back(model.FindModelPin(prefix + std::to_string(i)));
-    return pins;
-}
-
-bool AnyMissing(const std::vector<TModelPin*>& pins) {
-    return std::any_of(pins.begin(), pins.end(), [](TModelPin* pin) { return pin == nullptr; });
-}
 
 int64_t ReceivedNumber(const std::vector<TModelPin*>& pins) {
     int64_t value = 0;
@@ -32,13 +22,13 @@ int64_t ReceivedNumber(const std::vector<TModelPin*>& pins) {
 }  // namespace
 
 void TComp::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> p = NumberedPins(*this, "P", 4);
-    const std::vector<TModelPin*> q = NumberedPins(*this, "Q", 4);
+    const std::vector<TModelPin*> p = NumberedPins(*this, "P%d", 0, 4);
+    const std::vector<TModelPin*> q = NumberedPins(*this, "Q%d", 0, 4);
     const std::vector<TModelPin*> cascade = {FindModelPin("<"), FindModelPin("="),
                                              FindModelPin(">")};
     const std::vector<TModelPin*> out = {FindModelPin("P<Q"), FindModelPin("P=Q"),
                                          FindModelPin("P>Q")};
-    if (AnyMissing(p) || AnyMissing(q) || AnyMissing(cascade) || AnyMissing(out)) {
+    if (AnyPinMissing(p) || AnyPinMissing(q) || AnyPinMissing(cascade) || AnyPinMissing(out)) {
         ShowMessage("7485 comparator doesn't have the correct pins.");
         return;
     }
@@ -74,11 +64,11 @@ void TComp::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void TCompEq::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> p = NumberedPins(*this, "P", 8);
-    const std::vector<TModelPin*> q = NumberedPins(*this, "Q", 8);
+    const std::vector<TModelPin*> p = NumberedPins(*this, "P%d", 0, 8);
+    const std::vector<TModelPin*> q = NumberedPins(*this, "Q%d", 0, 8);
     TModelPin* enable = FindModelPin("Eq");
     TModelPin* out = FindModelPin("PeqQ");
-    if (AnyMissing(p) || AnyMissing(q) || enable == nullptr || out == nullptr) {
+    if (AnyPinMissing(p) || AnyPinMissing(q) || enable == nullptr || out == nullptr) {
         ShowMessage("745xx Comparator doesn't have the correct pins.");
         return;
     }
