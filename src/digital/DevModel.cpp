@@ -4,6 +4,7 @@
 
 #include "digital/DigitalRun.h"
 #include "digital/PinEvent.h"
+#include "digital/PinsValue.h"
 #include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
 #include "model/PartBase.h"
@@ -61,15 +62,7 @@ void TDevModel::CountInputLevels(int& ones, int& zeros, int& others) const {
 
 int64_t TDevModel::ReadPinsNumber(const std::vector<TModelPin*>& pins) {
     if (pins.empty()) return -1;
-    // Weights and sums in unsigned 64 bits: a list of 32 pins or more does
-    // not overflow, and a -2 level enters as -2 x 2^i.
-    uint64_t sum = 0, weight = 1;
-    for (const TModelPin* pin : pins) {
-        if (pin->driveLevel == -1) return -1;
-        sum += static_cast<uint64_t>(static_cast<int64_t>(pin->driveLevel)) * weight;
-        weight <<= 1;
-    }
-    return static_cast<int64_t>(sum);
+    return SumPinLevels(pins, &TModelPin::driveLevel);
 }
 
 int32_t TDevModel::ReadPinsNumber32(const std::vector<TModelPin*>& pins) {

@@ -12,12 +12,14 @@ int64_t ReadPinsValue(const std::vector<TModelPin*>& pins) {
         pin->inputLevel = wire->level;
         pin->inputStrength = wire->strength;
     }
-    // Unsigned sums: long lists and undriven levels wrap instead of
-    // overflowing.
+    return SumPinLevels(pins, &TModelPin::inputLevel);
+}
+
+int64_t SumPinLevels(const std::vector<TModelPin*>& pins, int32_t TModelPin::*level) {
     uint64_t sum = 0, weight = 1;
     for (const TModelPin* pin : pins) {
-        if (pin->inputLevel == -1) return -1;
-        sum += static_cast<uint64_t>(static_cast<int64_t>(pin->inputLevel)) * weight;
+        if (pin->*level == -1) return -1;
+        sum += static_cast<uint64_t>(static_cast<int64_t>(pin->*level)) * weight;
         weight <<= 1;
     }
     return static_cast<int64_t>(sum);

@@ -12,3 +12,8 @@ class TModelPin;
 // reads -1. Other negative levels (undriven) are summed as they are, so a
 // caller that must not mistake them for a number checks the levels itself.
 int64_t ReadPinsValue(const std::vector<TModelPin*>& pins);
+
+// The sum of one level field over the pins, pin i weighing 2^i, in unsigned
+// arithmetic so long lists and undriven levels wrap instead of overflowing;
+// -1 as soon as a pin's level is -1.
+int64_t SumPinLevels(const std::vector<TModelPin*>& pins, int32_t TModelPin::*level);

@@ -19,10 +19,25 @@ int EnableOf(const std::vector<TModelPin*>& enables) {
     return LogicAnd3(levels);
 }
 
-// The enabled active-low decode: every output high, the selected one low.
-void DecodeLow(const std::vector<TModelPin*>& outputs, int64_t select, bool openCollectorRule) {
-    DriveAllHigh(outputs, openCollectorRule);
-    DriveRaw(outputs[static_cast<size_t>(select)], 0, 3);
+// Disabled: every output high. An unknown enable or select leaves the
+// outputs at -1 with the device's strength (floating, or undriven for the
+// open-collector parts). Enabled and decoding: every output high but the
+// selected one, driven low.
+struct DecodeRule {
+    bool openCollector;
+    int unknownStrength;
+};
+
+void DriveDecoded(const std::vector<TModelPin*>& outputs, int enable, int64_t code, bool decode,
+                  DecodeRule rule) {
+    if (enable == 0) {
+        DriveAllHigh(outputs, rule.openCollector);
+    } else if (enable < 0 || code < 0) {
+        DriveAll(outputs, -1, rule.unknownStrength);
+    } else if (decode) {
+        DriveAllHigh(outputs, rule.openCollector);
+        DriveRaw(outputs[static_cast<size_t>(code)], 0, 3);
+    }
 }
 
 // The 138 and 139 float their outputs on an unknown enable or select.
@@ -30,15 +45,7 @@ void EvaluateDemux(TDevModel& model, const std::vector<TModelPin*>& select,
                    const std::vector<TModelPin*>& enables, const std::vector<TModelPin*>& outputs,
                    CCktDoc* doc) {
     if (!PinsPresentOrReport(JoinPins({select, enables, outputs}), kDecoderPins)) return;
-    const int enable = EnableOf(enables);
-    const int64_t code = KnownNumber(select);
-    if (enable == 0) {
-        DriveAllHigh(outputs, false);
-    } else if (enable < 0 || code < 0) {
-        DriveAll(outputs, -1, 1);
-    } else {
-        DecodeLow(outputs, code, false);
-    }
+    DriveDecoded(outputs, EnableOf(enables), KnownNumber(select), true, {false, 1});
     model.PropagateOutputs(doc);
 }
 
@@ -70,15 +77,7 @@ void TDemux159::Evaluate(CCktDoc* doc, DrawContext*) {
     if (!PinsPresentOrReport(JoinPins({select, enables}), kInputPins)) return;
     const std::vector<TModelPin*> outputs = NumberedPins(*this, "%d", 0, 16);
     if (!PinsPresentOrReport(outputs, kPinsNotDefined)) return;
-    const int enable = EnableOf(enables);
-    const int64_t code = KnownNumber(select);
-    if (enable == 0) {
-        DriveAllHigh(outputs, true);
-    } else if (enable < 0 || code < 0) {
-        DriveAll(outputs, -1, 0);
-    } else {
-        DecodeLow(outputs, code, true);
-    }
+    DriveDecoded(outputs, EnableOf(enables), KnownNumber(select), true, {true, 0});
     PropagateOutputs(doc);
 }
 
@@ -88,16 +87,8 @@ void TDemux137::Evaluate(CCktDoc* doc, DrawContext*) {
     if (!PinsPresentOrReport(JoinPins({select, enables}), kInputPins)) return;
     const std::vector<TModelPin*> outputs = NumberedPins(*this, "Y%d", 0, 8);
     if (!PinsPresentOrReport(outputs, kPinsNotDefined)) return;
-    const int enable = EnableOf(enables);
     // A model without GL never passes a new address: its outputs hold.
-    const int latchEnable = GetInputLevelByName("GL");
-    const int64_t code = KnownNumber(select);
-    if (enable == 0) {
-        DriveAllHigh(outputs, true);
-    } else if (enable < 0 || code < 0) {
-        DriveAll(outputs, -1, 0);
-    } else if (latchEnable == 1) {
-        DecodeLow(outputs, code, true);
-    }
+    const bool latchOpen = GetInputLevelByName("GL") == 1;
+    DriveDecoded(outputs, EnableOf(enables), KnownNumber(select), latchOpen, {true, 0});
     PropagateOutputs(doc);
 }

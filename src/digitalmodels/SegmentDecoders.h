@@ -34,41 +34,20 @@ protected:
     virtual int OffStrength(const TModelPin* segment) const = 0;
 };
 
-class T7447 : public TSegmentDriver {
-    Z9_DECLARE_SERIAL(T7447)
-public:
-    CElementInList* Clone() const override { return new T7447(*this); }
+#define Z9_SEGMENT_DRIVER(T)                                            \
+    class T : public TSegmentDriver {                                   \
+        Z9_DECLARE_SERIAL(T)                                            \
+    public:                                                             \
+        CElementInList* Clone() const override { return new T(*this); } \
+                                                                        \
+    protected:                                                          \
+        Polarity GetPolarity() const override;                          \
+        void ApplyDecodePolarity(TModelPin* segment) const override;    \
+        void Blank(TModelPin* segment, bool ripple) const override;     \
+        void LightForTest(TModelPin* segment) const override;           \
+        int OffStrength(const TModelPin* segment) const override;       \
+    };
 
-protected:
-    Polarity GetPolarity() const override;
-    void ApplyDecodePolarity(TModelPin* segment) const override;
-    void Blank(TModelPin* segment, bool ripple) const override;
-    void LightForTest(TModelPin* segment) const override;
-    int OffStrength(const TModelPin* segment) const override;
-};
-
-class T7448 : public TSegmentDriver {
-    Z9_DECLARE_SERIAL(T7448)
-public:
-    CElementInList* Clone() const override { return new T7448(*this); }
-
-protected:
-    Polarity GetPolarity() const override;
-    void ApplyDecodePolarity(TModelPin* segment) const override;
-    void Blank(TModelPin* segment, bool ripple) const override;
-    void LightForTest(TModelPin* segment) const override;
-    int OffStrength(const TModelPin* segment) const override;
-};
-
-class T74247 : public TSegmentDriver {
-    Z9_DECLARE_SERIAL(T74247)
-public:
-    CElementInList* Clone() const override { return new T74247(*this); }
-
-protected:
-    Polarity GetPolarity() const override;
-    void ApplyDecodePolarity(TModelPin* segment) const override;
-    void Blank(TModelPin* segment, bool ripple) const override;
-    void LightForTest(TModelPin* segment) const override;
-    int OffStrength(const TModelPin* segment) const override;
-};
+Z9_SEGMENT_DRIVER(T7447)
+Z9_SEGMENT_DRIVER(T7448)
+Z9_SEGMENT_DRIVER(T74247)

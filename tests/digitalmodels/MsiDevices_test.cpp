@@ -223,12 +223,7 @@ TEST(Adder7482, EverySum) {
 }
 
 TEST(MsiDevices, MissingPinsSkipTheEvaluation) {
-    const struct {
-        int typeId;
-        PinSetup setup;
-        const char* pin;
-        const char* message;
-    } cases[] = {
+    ExpectSkippedWithout({
         {9, kAlu381, "B2", "One or more pins on 74381 are not defined."},
         {9, kAlu381, "G", "One or more pins on 74381 are not defined."},
         {83, kDecimal, "C", "One or more pins are not defined."},
@@ -237,8 +232,7 @@ TEST(MsiDevices, MissingPinsSkipTheEvaluation) {
         {92, kAoi51, "Y1", "One or more pins are not defined."},
         {110, kAdder82, "C0", "7482 doesn't have the correct pins."},
         {110, kAdder82, "C1", "7482 doesn't have the correct pins."},
-    };
-    for (const auto& k : cases) ExpectSkippedWithout(k.typeId, k.setup, k.pin, k.message);
+    });
 }
 
 }  // namespace

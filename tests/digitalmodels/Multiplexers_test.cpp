@@ -219,12 +219,7 @@ TEST(Encoder148, EveryRequestPattern) {
 }
 
 TEST(Multiplexers, MissingPinsSkipTheEvaluation) {
-    const struct {
-        int typeId;
-        PinSetup setup;
-        const char* pin;
-        const char* message;
-    } cases[] = {
+    ExpectSkippedWithout({
         {13, kBuffer, "A3", "One or more pins are not defined."},
         {13, kBuffer, "Y4", "One or more pins are not defined."},
         {31, kDualMux, "1C2", "One or more pins on Dual Mulitiplexer are not defined."},
@@ -235,8 +230,7 @@ TEST(Multiplexers, MissingPinsSkipTheEvaluation) {
         {3, kQuadMux, "B4", "One or more pins are not defined."},
         {12, kEncoder, "5", "One or more pins are not defined."},
         {12, kEncoder, "GS", "One or more pins are not defined."},
-    };
-    for (const auto& k : cases) ExpectSkippedWithout(k.typeId, k.setup, k.pin, k.message);
+    });
 }
 
 }  // namespace

@@ -181,12 +181,7 @@ TEST(SevenSegmentDrivers, Decoder7449OpenCollector) {
 
 TEST(SegmentDecoders, MissingPinsSkipTheEvaluation) {
     const PinSetup driver{{"a", "b", "c", "d", "e", "f", "g", "EnA"}, {}, {}};
-    const struct {
-        int typeId;
-        PinSetup setup;
-        const char* pin;
-        const char* message;
-    } cases[] = {
+    ExpectSkippedWithout({
         {145, kDecimal, "D", "One or more pins are not defined."},
         {145, kDecimal, "9", "One or more pins are not defined."},
         {84, kDecimal, "A", "One or more pins on 7445 are not defined."},
@@ -194,8 +189,7 @@ TEST(SegmentDecoders, MissingPinsSkipTheEvaluation) {
         {144, driver, "In8", "One or more pins on 7448 are not defined."},
         {129, driver, "g", "One or more pins on 74247 are not defined."},
         {109, {{"aOut"}, {}, {}}, "BI", "One or more pins are not defined."},
-    };
-    for (const auto& k : cases) ExpectSkippedWithout(k.typeId, k.setup, k.pin, k.message);
+    });
 }
 
 }  // namespace

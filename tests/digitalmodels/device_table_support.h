@@ -126,4 +126,15 @@ inline void ExpectSkippedWithout(int typeId, const PinSetup& setup, const std::s
     EXPECT_TRUE(c.doc.eventQueue.IsEmpty()) << typeId << " without " << pinName;
 }
 
+struct MissingPin {
+    int typeId;
+    PinSetup setup;
+    std::string pin;
+    std::string message;
+};
+
+inline void ExpectSkippedWithout(const std::vector<MissingPin>& cases) {
+    for (const MissingPin& k : cases) ExpectSkippedWithout(k.typeId, k.setup, k.pin, k.message);
+}
+
 }  // namespace devicetable
