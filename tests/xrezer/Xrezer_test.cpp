@@ -915,3 +915,30 @@ TEST(Xrezer, NoWorkerOutlivesAKilledEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Xrezer, ACrashInBatchModeStillEndsTheFileAndSaysDone) {
+    namespace fs = std::filesystem;
+    XrezerRun run;
+    const fs::path folder = run.Folder();
+    std::ofstream(folder / "ipcin.txt", std::ios::binary)
+        << FrameDeck(ReadFixtureDeck("bjt_dc_sens.cir"));
+    std::ofstream(folder / "status.txt", std::ios::binary) << "PreRun";
+    ASSERT_TRUE(run.Start({"-ipc", "BATCH", "0"}));
+    run.CloseInput();
+    run.Finish();
+    std::ifstream out(folder / "ipcout.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind(">ERR The ngspice library failed (", 0), 0u);
+    EXPECT_EQ(lines.back(), ">ABORTED");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ">ENDANAL"), 2);
+    std::ifstream status(folder / "status.txt");
+    std::string word;
+    std::getline(status, word);
+    EXPECT_EQ(word, "done");
+}
+
+}  // namespace
