@@ -110,6 +110,8 @@ void OutputSink::SendLast(std::string_view line) {
 void OutputSink::Flush() {
     std::unique_lock lock(m_mutex);
     const size_t target = m_queuedBytes;
+    // Nothing waiting: no hand-over to the writer, which costs a wake-up.
+    if (m_writtenBytes >= target) return;
     m_urgent = true;
     m_dataReady.notify_one();
     m_roomReady.wait(lock, [&] { return m_writtenBytes >= target || m_failed || m_closing; });
