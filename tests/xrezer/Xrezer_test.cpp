@@ -1,6 +1,7 @@
 // Whole runs of the engine program: a deck in, the protocol stream decoded
 // with the workbench's framer.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -746,9 +747,17 @@ namespace {
 bool AProcessRuns(const std::string& text) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        // A process may end while it is read: then it runs nothing.
+        std::string cmdline;
+        const int fd = open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(fd, chunk, sizeof chunk)) > 0)
+            cmdline.append(chunk, static_cast<size_t>(n));
+        close(fd);
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
         if (cmdline.find(text) != std::string::npos) return true;
     }
@@ -895,7 +904,8 @@ size_t ProcessesIn(const std::string& folder) {
     namespace fs = std::filesystem;
     size_t n = 0;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
         std::error_code ignored;
         if (fs::read_symlink(entry.path() / "cwd", ignored) == fs::path(folder)) ++n;
     }
