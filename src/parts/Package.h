@@ -10,6 +10,9 @@
 
 #include "model/ElementInList.h"
 
+class CPackageNewSet;
+class PartsDatabase;
+
 class CPackageAlias : public Persistent {
     Z9_DECLARE_SERIAL(CPackageAlias)
 public:
@@ -23,6 +26,9 @@ public:
     void AddRef() { ++m_refCount; }
 
     void Serialize(Archive& ar) override;
+
+    // Fills the pad map from the parts database's rows of alias `aliasId`.
+    void RestorePinMap(PartsDatabase& parts, int32_t aliasId);
 
     std::string m_alias;
     std::vector<std::string> m_padMap;
@@ -57,6 +63,13 @@ public:
     std::string GetPadNameByIndex(const std::string& language, int pinIndex,
                                   const std::string& preferredAlias,
                                   const std::string& library) const;
+
+    // Fills the package from the parts database: the package of that name,
+    // else the one a language-free alias of that name stands for. False
+    // when there is neither.
+    bool RestoreByName(PartsDatabase& parts, const std::string& name);
+    // Fills the package from the package row `packages` stands on.
+    void RestoreFromRecordset(PartsDatabase& parts, CPackageNewSet& packages);
 
     // Appends an alias; `counted` raises its count for this package (a
     // fresh alias answers one holder at count 0 already).
