@@ -47,9 +47,10 @@ void TDevModel::SetOutputLevel(TModelPin* pin, int level) {
 
 void TDevModel::CountInputLevels(int& ones, int& zeros, int& others) const {
     ones = zeros = others = 0;
-    for (int i = 0; i < GetPinCount(); ++i) {
-        const TModelPin* pin = GetModelPin(i);
-        if (pin == nullptr || pin->IsOutput()) continue;
+    for (const CBehPin* behPin : m_pins) {
+        if (behPin == nullptr || !behPin->IsDigitalModelPin()) continue;
+        const auto* pin = static_cast<const TModelPin*>(behPin);
+        if (pin->IsOutput()) continue;
         if (pin->inputLevel == 1) {
             ++ones;
         } else if (pin->inputLevel == 0) {

@@ -67,29 +67,31 @@ void CDigitalModel::SetDefaults() {
 
 // ---- pins -------------------------------------------------------------------------
 
-TModelPin* CDigitalModel::GetModelPin(int i) const {
-    if (i < 0 || i >= static_cast<int>(m_pins.size())) return nullptr;
-    return AsModelPin(m_pins[static_cast<size_t>(i)]);
-}
-
-TModelPin* CDigitalModel::FindModelPin(const std::string& name) const {
-    // Device models look their pins up at every evaluation; the cache is
-    // checked against the pin list, which the dialogs and loaders replace.
-    if (m_pinCacheKey != m_pins.data() || m_pinCacheCount != m_pins.size()) {
-        m_pinCache.clear();
-        m_pinCacheKey = m_pins.data();
-        m_pinCacheCount = m_pins.size();
-    }
-    for (const auto& [key, pin] : m_pinCache) {
-        if (key == name) {
-            const bool stillHere = std::find(m_pins.begin(), m_pins.end(), pin) != m_pins.end();
-            if (pin == nullptr || (stillHere && SameNameNoCase(pin->GetName(), name))) return pin;
-            break;
+TModelPin* CDigitalModel::FindModelPin(std::string_view name) const {
+    // Device models look their pins up at every evaluation. An answer is
+    // kept while the same pin stands at the same place with the same name,
+    // so replaced or renamed pins are looked up afresh.
+    const auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
         }
+        return true;
+    };
+    for (const PinCacheEntry& entry : m_pinCache) {
+        if (!same(entry.asked, name)) continue;
+        if (entry.index < m_pins.size() && m_pins[entry.index] == entry.pin &&
+            same(entry.pin->m_name, entry.nameThen)) {
+            return entry.pin;
+        }
+        break;
     }
-    TModelPin* found = AsModelPin(FindPin(name));
-    std::erase_if(m_pinCache, [&name](const auto& entry) { return entry.first == name; });
-    m_pinCache.emplace_back(name, found);
+    std::erase_if(m_pinCache, [&name](const PinCacheEntry& entry) { return entry.asked == name; });
+    TModelPin* found = AsModelPin(FindPin(std::string(name)));
+    if (found == nullptr) return nullptr;
+    const auto at = std::find(m_pins.begin(), m_pins.end(), found);
+    m_pinCache.push_back(
+        {std::string(name), static_cast<size_t>(at - m_pins.begin()), found, found->m_name});
     return found;
 }
 

@@ -5,10 +5,12 @@
 // id. Device models, ports and the clock derive from it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "behaviors/Behavior.h"
 #include "digital/PinDrive.h"
+#include "digitalmodels/ModelPin.h"
 #include "model/Value.h"
 
 class CCktDoc;
@@ -53,10 +55,14 @@ public:
     // --- pins ------------------------------------------------------------------------
     int GetModelPinCount() const { return GetPinCount(); }
     // Null for an empty slot or a pin that is not a digital model pin.
-    TModelPin* GetModelPin(int i) const;
+    TModelPin* GetModelPin(int i) const {
+        if (i < 0 || i >= static_cast<int>(m_pins.size())) return nullptr;
+        CBehPin* pin = m_pins[static_cast<size_t>(i)];
+        return pin != nullptr && pin->IsDigitalModelPin() ? static_cast<TModelPin*>(pin) : nullptr;
+    }
     // The pin of that name, without regard to case; null when none. The
     // answer is cached until the pin list changes.
-    TModelPin* FindModelPin(const std::string& name) const;
+    TModelPin* FindModelPin(std::string_view name) const;
     // Pin i takes the i-th pin name of the model's type; nothing for an
     // unregistered type.
     void DefaultPinNames();
@@ -148,9 +154,13 @@ private:
     void StoreFields(Archive& ar);
     void LoadFields(Archive& ar);
 
-    mutable std::vector<std::pair<std::string, TModelPin*>> m_pinCache;
-    mutable const void* m_pinCacheKey = nullptr;
-    mutable size_t m_pinCacheCount = 0;
+    struct PinCacheEntry {
+        std::string asked;
+        size_t index;
+        TModelPin* pin;
+        std::string nameThen;  // the pin's name when it was found
+    };
+    mutable std::vector<PinCacheEntry> m_pinCache;
 };
 
 // The level and strength a reset gives a pin for the circuit's initial-state

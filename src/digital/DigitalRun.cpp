@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kIterationLimit = 100;
+constexpr uint8_t kOnChangeList = 0x01;
 
 CDigitalModel* DigitalModelOf(CModelLink* link) {
     if (link == nullptr) return nullptr;
@@ -46,18 +47,21 @@ int CCktDoc::NextRandomBit() {
 // ---- lists ----------------------------------------------------------------------------
 
 void CCktDoc::AddToCOSList(CWire* wire) {
-    // No bound: a wire left off the list would keep a stale state.
-    if (wire != nullptr && m_cosMembers.insert(wire).second) m_cosList.push_back(wire);
+    // No bound: a wire left off the list would keep a stale state. The
+    // wire's kernel flag marks it listed.
+    if (wire == nullptr || (wire->kernelFlag & kOnChangeList) != 0) return;
+    wire->kernelFlag |= kOnChangeList;
+    m_cosList.push_back(wire);
 }
 
 void CCktDoc::ClearCOSList() {
+    for (CWire* wire : m_cosList) wire->kernelFlag &= static_cast<uint8_t>(~kOnChangeList);
     m_cosList.clear();
-    m_cosMembers.clear();
 }
 
 void CCktDoc::ClearEvalList() {
+    for (CModelLink* model : m_evalList) model->evalListed = false;
     m_evalList.clear();
-    m_evalMembers.clear();
 }
 
 void CCktDoc::ForEachDigitalPart(const std::function<void(CPartBase&, CDigitalModel&)>& visit) {

@@ -104,7 +104,11 @@ int32_t TModelPin::ReadDelayWord() const {
 
 bool TModelPin::HasLiveOwner() const { return m_owner != nullptr && !m_owner->IsMarker(); }
 
-CDigitalModel* TModelPin::GetDigitalOwner() const { return dynamic_cast<CDigitalModel*>(m_owner); }
+CDigitalModel* TModelPin::GetDigitalOwner() const {
+    if (m_owner == nullptr) return nullptr;
+    CDigitalPinDrive* drive = m_owner->GetDigitalDrive();
+    return drive != nullptr ? drive->GetDigitalModel() : nullptr;
+}
 
 void TModelPin::SetTypicalDelays(const std::string& tplh, const std::string& tphl) {
     for (CValue* value : {&tplhMin, &tplhMax, &tphlMin, &tphlMax}) value->Parse("");

@@ -9,6 +9,7 @@
 #include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
 #include "model/Letter.h"
+#include "model/ModelPin.h"
 #include "model/Node.h"
 #include "model/PartBase.h"
 #include "model/Segment.h"
@@ -366,8 +367,9 @@ CWire* CCktDoc::FindWireByName(const std::string& name) const {
 }
 
 void CCktDoc::AddToEvalList(CModelLink* model) {
-    if (model == nullptr) return;
-    if (m_evalMembers.insert(model).second) m_evalList.push_back(model);
+    if (model == nullptr || model->evalListed) return;
+    model->evalListed = true;
+    m_evalList.push_back(model);
 }
 
 // ---- after loading ------------------------------------------------------------------

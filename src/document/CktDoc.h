@@ -7,7 +7,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "digital/PinEvent.h"
@@ -329,9 +328,7 @@ private:
     CUndoGroup* m_undoGroup = nullptr;
     bool m_modified = false;
     std::vector<CModelLink*> m_evalList;
-    std::unordered_set<const CModelLink*> m_evalMembers;
     std::vector<CWire*> m_cosList;
-    std::unordered_set<const CWire*> m_cosMembers;
     bool m_settling = false;
 
     // One evaluation pass over the evaluation list; false when the abort

@@ -27,6 +27,10 @@ public:
     // the pin at an index of the model's pin array (null outside it).
     virtual int GetPinsPerGroup() const { return 0; }
     virtual class CModelPin* GetPinAt(int index) const { return nullptr; }
+
+    // Set while the model stands on the circuit's evaluation list, so the
+    // list takes it once without a search.
+    bool evalListed = false;
 };
 
 // A simulation model pin as the wires see it. It lists the wires it is on

@@ -148,7 +148,7 @@ TEST(DigitalRun, SlowRingOscillatorCrossesTwoToTheThirtyOneTicksInOrder) {
 TEST(DigitalRun, NandRippleCounterCountsRisingClockEdges) {
     DigitalCircuit c;
     c.doc.initialConditionMode = 0;
-    NandRippleCounter counter(c, 4);
+    ClockedCounter counter(c, 4);
     auto* probe = static_cast<TestProbe*>(c.Place("P", TestProbe::Make()));
     probe->FindModelPin("in")->ConnectWire(c.doc.FindWireByName("clk"));
     c.doc.ResetDigitalSim(0);
@@ -198,7 +198,7 @@ TEST(DigitalRun, AnArchivedCircuitRunsTheSame) {
 
     FileVersionScope versions(156, 156);
     DigitalCircuit original;
-    NandRippleCounter counter(original, 3);
+    ClockedCounter counter(original, 3);
     std::vector<Persistent*> wires, models;
     for (int i = 0; i < original.doc.GetWires().GetSize(); ++i) {
         wires.push_back(original.doc.GetWires().GetElement(i));

@@ -152,16 +152,14 @@ inline const PinSetup kAndPins{{"Y"}, {}, {}};
 
 // A ripple counter of edge-triggered flip-flops, each of six NAND gates
 // with clear (two "Nand 7400", four "Nand3"), Q' fed back to D and clocking
-// the next stage. Clocked by a self-fed inverter; cleared by a source.
+// the next stage. Its first stage is clocked from the clock wire; the clear
+// wire clears every stage while low. Its wires are named with the prefix.
 class NandRippleCounter {
 public:
-    NandRippleCounter(DigitalCircuit& c, int bits, const std::string& halfPeriod = "200n",
-                      const std::string& delay = "10n")
-        : m_circuit(c) {
-        clock = c.Add("CLK", 61, {{"Y"}, {"Y"}, {}}, halfPeriod);
-        clear = static_cast<TestSource*>(c.Place("CLR", TestSource::Make()));
+    NandRippleCounter(DigitalCircuit& c, int bits, CWire* clockWire, CWire* clearWire,
+                      const std::string& prefix = "", const std::string& delay = "10n") {
         for (int k = 0; k < bits; ++k) {
-            const std::string s = std::to_string(k);
+            const std::string s = prefix + std::to_string(k);
             Stage stage;
             stage.n1 = c.Add("N1_" + s, 58, kNandPins, delay);
             stage.n2 = c.Add("N2_" + s, 67, kNandPins, delay);
@@ -171,35 +169,32 @@ public:
             stage.qn = c.Add("QN_" + s, 67, kNandPins, delay);
             stages.push_back(stage);
         }
-        std::vector<std::pair<CDigitalModel*, std::string>> clearPins = {{clear, "port"}};
         for (int k = 0; k < bits; ++k) {
             const Stage& st = stages[static_cast<size_t>(k)];
-            const std::string s = std::to_string(k);
+            const std::string s = prefix + std::to_string(k);
             c.Join("n1_" + s, {{st.n1, "Y"}, {st.n2, "A"}});
             c.Join("n2_" + s, {{st.n2, "Y"}, {st.n1, "B"}, {st.n3, "A"}, {st.q, "A"}});
             c.Join("n3_" + s, {{st.n3, "Y"}, {st.n4, "A"}, {st.qn, "C"}});
             c.Join("n4_" + s, {{st.n4, "Y"}, {st.n1, "A"}, {st.n3, "C"}});
-            c.Join("q_" + s, {{st.q, "Y"}, {st.qn, "A"}});
-            std::vector<std::pair<CDigitalModel*, std::string>> qn = {
-                {st.qn, "Y"}, {st.q, "B"}, {st.n4, "C"}};
-            if (k + 1 < bits) {
-                const Stage& next = stages[static_cast<size_t>(k + 1)];
-                qn.insert(qn.end(), {{next.n2, "C"}, {next.n3, "B"}});
+            q.push_back(c.Join("q_" + s, {{st.q, "Y"}, {st.qn, "A"}}));
+            CWire* qn = c.Join("qn_" + s, {{st.qn, "Y"}, {st.q, "B"}, {st.n4, "C"}});
+            CWire* stageClock = k == 0 ? clockWire : qnWires.back();
+            for (auto [model, pin] : {std::pair{st.n2, "C"}, std::pair{st.n3, "B"}}) {
+                model->FindModelPin(pin)->ConnectWire(stageClock);
             }
-            c.Join("qn_" + s, qn);
-            clearPins.insert(clearPins.end(), {{st.n2, "B"}, {st.n4, "B"}, {st.qn, "B"}});
+            for (CDigitalModel* model : {st.n2, st.n4, st.qn}) {
+                model->FindModelPin("B")->ConnectWire(clearWire);
+            }
+            qnWires.push_back(qn);
         }
-        c.Join("clk", {{clock, "Y"}, {clock, "In"}, {stages[0].n2, "C"}, {stages[0].n3, "B"}});
-        c.Join("clr", clearPins);
     }
 
-    // The count from the Q outputs; -1 while any is not 0 or 1.
+    // The count from the Q wires; -1 while any is not 0 or 1.
     int64_t Value() const {
         int64_t value = 0;
-        for (size_t k = 0; k < stages.size(); ++k) {
-            const int level = DigitalCircuit::Level(stages[k].q, "Y");
-            if (level != 0 && level != 1) return -1;
-            value |= static_cast<int64_t>(level) << k;
+        for (size_t k = 0; k < q.size(); ++k) {
+            if (q[k]->level != 0 && q[k]->level != 1) return -1;
+            value |= static_cast<int64_t>(q[k]->level) << k;
         }
         return value;
     }
@@ -207,10 +202,24 @@ public:
     struct Stage {
         CDigitalModel *n1, *n2, *n3, *n4, *q, *qn;
     };
+    std::vector<Stage> stages;
+    std::vector<CWire*> q;
+    std::vector<CWire*> qnWires;
+};
+
+// A counter clocked by a self-fed inverter and cleared by a hand-driven
+// source.
+struct ClockedCounter {
+    ClockedCounter(DigitalCircuit& c, int bits, const std::string& halfPeriod = "200n") {
+        clock = c.Add("CLK", 61, {{"Y"}, {"Y"}, {}}, halfPeriod);
+        clear = static_cast<TestSource*>(c.Place("CLR", TestSource::Make()));
+        CWire* clockWire = c.Join("clk", {{clock, "Y"}, {clock, "In"}});
+        CWire* clearWire = c.Join("clr", {{clear, "port"}});
+        counter = std::make_unique<NandRippleCounter>(c, bits, clockWire, clearWire);
+    }
+    int64_t Value() const { return counter->Value(); }
+
     CDigitalModel* clock;
     TestSource* clear;
-    std::vector<Stage> stages;
-
-private:
-    DigitalCircuit& m_circuit;
+    std::unique_ptr<NandRippleCounter> counter;
 };
