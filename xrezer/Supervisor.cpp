@@ -83,6 +83,15 @@ struct Relay {
     }
 };
 
+// The workbench still learns why nothing ran, and the stream still ends.
+void CannotStart(int outFd, const char* step) {
+    const std::string reason = std::strerror(errno);
+    std::fprintf(stderr, "xrezer: %s: %s\n", step, reason.c_str());
+    const std::string text = ">ERR The engine cannot start its simulation (" + std::string(step) +
+                             ": " + reason + ")\n>ABORTED\n";
+    WriteAll(outFd, text.data(), text.size());
+}
+
 }  // namespace
 
 void AppendFrameHeader(std::string& out, size_t size, bool endsSession) {
@@ -109,7 +118,7 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
     if (board) board[0] = '\0';
     int frames[2], signals[2];
     if (pipe2(frames, O_CLOEXEC) != 0 || pipe2(signals, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::perror("xrezer: pipe");
+        CannotStart(outFd, "pipe");
         return false;
     }
     // A larger pipe lets the worker hand over a batch in one write.
@@ -117,7 +126,7 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
     const pid_t parent = getpid();
     const pid_t worker = fork();
     if (worker < 0) {
-        std::perror("xrezer: fork");
+        CannotStart(outFd, "fork");
         return false;
     }
     if (worker == 0) {
