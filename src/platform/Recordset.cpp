@@ -244,7 +244,10 @@ void Recordset::SelectRows() {
         m_rowIds.clear();
         m_ahead.clear();
         m_aheadFirst = 0;
-        if (m_type == OpenType::Dynaset && !m_columns.empty()) {
+        // A filtered dynaset is a list the program reads through; an
+        // unfiltered one is mostly opened to add a row, and reads its rows
+        // by blocks only as it moves.
+        if (m_type == OpenType::Dynaset && !m_columns.empty() && !m_filter.IsEmpty()) {
             // The first rows come with their ids, in the same pass: a short
             // list is then read once; a long one reads the rest by blocks.
             std::string columns = "rowid";

@@ -931,7 +931,8 @@ TEST_F(DatabaseTest, RowsReadAheadFollowLaterChanges) {
     db.CommitTrans();
     Recordset rs(&db);
     rs.SetSource("parts");
-    rs.SetSort(Sort().By("count", true));  // last rows first: read by blocks after the first ones
+    rs.SetSort(Sort().By("count", true));              // last rows first
+    rs.SetFilter(Filter::GreaterOrEqual("count", 0));  // read with the ids, then by blocks
     rs.Open();
     EXPECT_EQ(rs.GetRecordCount(), 9000);
     for (int i = 0; i < 8500; ++i) rs.MoveNext();
