@@ -1,0 +1,153 @@
+#include "digital/PortChange.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "digital/DigitalValueText.h"
+
+namespace {
+
+// Traces are only compared by address here.
+TDigitalSignal* Trace(int n) {
+    return reinterpret_cast<TDigitalSignal*>(static_cast<uintptr_t>(n * 16));
+}
+
+struct Entry {
+    int trace;
+    int64_t time;
+    int64_t value;
+    friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+    return os << "t" << e.trace << "@" << e.time << "=" << e.value;
+}
+
+CPortChange* Change(const Entry& e) {
+    auto* change = new CPortChange;
+    change->Set(e.time, Trace(e.trace), e.value, 0, 3);
+    return change;
+}
+
+std::vector<Entry> Entries(const CPortChangeList& list) {
+    std::vector<Entry> out;
+    for (const auto& change : list.GetEntries()) {
+        out.push_back({static_cast<int>(reinterpret_cast<uintptr_t>(change->trace) / 16),
+                       change->time, change->value});
+    }
+    return out;
+}
+
+TEST(PortChangeList, InsertAndMergeRules) {
+    struct Case {
+        const char* name;
+        bool merge;
+        std::vector<Entry> before;
+        Entry added;
+        std::vector<Entry> after;
+    };
+    const Case cases[] = {
+        {"insert into an empty list", false, {}, {1, 10, 5}, {{1, 10, 5}}},
+        {"insert the newest", false, {{1, 10, 5}}, {1, 20, 6}, {{1, 10, 5}, {1, 20, 6}}},
+        {"insert at the same time of the same trace goes before and overwrites",
+         false,
+         {{1, 10, 5}, {1, 20, 6}},
+         {1, 20, 7},
+         {{1, 10, 5}, {1, 20, 7}, {1, 20, 7}}},
+        {"insert earlier overwrites every later one of the trace",
+         false,
+         {{1, 10, 5}, {2, 20, 6}, {1, 30, 8}},
+         {1, 15, 9},
+         {{1, 10, 5}, {1, 15, 9}, {2, 20, 6}, {1, 30, 9}}},
+        {"merge into an empty list", true, {}, {1, 10, 5}, {{1, 10, 5}}},
+        {"merge the newest appends", true, {{1, 10, 5}}, {1, 20, 6}, {{1, 10, 5}, {1, 20, 6}}},
+        {"merge at the same time overwrites",
+         true,
+         {{1, 10, 5}, {1, 20, 6}},
+         {1, 20, 7},
+         {{1, 10, 5}, {1, 20, 7}}},
+        {"merge earlier keeps the latest of the trace and drops the others",
+         true,
+         {{1, 10, 5}, {1, 20, 6}, {2, 25, 1}, {1, 30, 8}},
+         {1, 15, 9},
+         {{1, 10, 5}, {2, 25, 1}, {1, 30, 9}}},
+        {"merge before everything of another trace goes first",
+         true,
+         {{2, 20, 6}},
+         {1, 10, 4},
+         {{1, 10, 4}, {2, 20, 6}}},
+    };
+    for (const Case& k : cases) {
+        CPortChangeList list;
+        for (const Entry& e : k.before) list.AddTail(Change(e));
+        if (k.merge) {
+            list.MergeChange(Change(k.added));
+        } else {
+            list.InsertChange(Change(k.added));
+        }
+        EXPECT_EQ(Entries(list), k.after) << k.name;
+    }
+}
+
+TEST(PortChangeList, SharedHistoriesAndCopies) {
+    auto* list = new CPortChangeList;
+    list->AddRef();
+    list->AddRef();
+    list->AddTail(Change({1, 10, 5}));
+    list->Release();
+    EXPECT_EQ(list->GetRefCount(), 1) << "the first release only lowers the count";
+    CPortChangeList copy;
+    list->CopyEntriesTo(copy);
+    list->Release();  // the last holder destroys it with its changes
+    EXPECT_EQ(Entries(copy), (std::vector<Entry>{{1, 10, 5}}));
+}
+
+TEST(PortChange, RecordKeepsTheLowWordsAndReadsThemSignExtended) {
+    struct Case {
+        int64_t time, value;
+        int64_t timeBack, valueBack;
+    };
+    const Case cases[] = {{(int64_t{1} << 32) + 5, 7, 5, 7},
+                          {20, -1, 20, -1},
+                          {0x80000000LL, 0xFFFFFFFFLL, -2147483648LL, -1}};
+    for (const Case& k : cases) {
+        CPortChange change;
+        change.Set(k.time, Trace(1), k.value, 1, 2);
+        change.drives = 1;
+        Archive out;
+        change.Serialize(out);
+        ASSERT_EQ(out.Bytes().size(), 12u);
+        Archive in(out.Bytes());
+        CPortChange back;
+        back.Serialize(in);
+        EXPECT_EQ(back.time, k.timeBack);
+        EXPECT_EQ(back.value, k.valueBack);
+        EXPECT_EQ(back.strength, 2);
+        EXPECT_EQ(back.inverted, 0);
+        EXPECT_EQ(back.drives, 0);
+        EXPECT_EQ(back.trace, nullptr);
+    }
+}
+
+TEST(DigitalValueText, Texts) {
+    EXPECT_EQ(StrengthLetter(0), "?");
+    EXPECT_EQ(StrengthLetter(1), "Z");
+    EXPECT_EQ(StrengthLetter(2), "R");
+    EXPECT_EQ(StrengthLetter(7), "S");
+    struct Case {
+        int64_t value;
+        int strength;
+        const char* text;
+    };
+    const Case plain[] = {{10, 3, "A,S"}, {-1, 1, "X,Z"},
+                          {-1, 0, "X,?"}, {(int64_t{1} << 32) + 1, 3, "100000001,S"},
+                          {5, 4, "5"},    {-7, 2, "?,R"}};
+    for (const Case& k : plain) EXPECT_EQ(FormatDigitalValue(k.value, k.strength), k.text);
+    EXPECT_EQ(FormatDigitalValueRadix(10, 3, 4, false, false), "10,S");
+    EXPECT_EQ(FormatDigitalValueRadix(10, 3, 4, true, false), "5,S");
+    EXPECT_EQ(FormatDigitalValueRadix(1, 2, 1, false, true), "H,R");
+    EXPECT_EQ(FormatDigitalValueRadix(-1, 0, 8, false, false), "X,?");
+}
+
+}  // namespace
