@@ -787,15 +787,22 @@ TEST(Xrezer, ADeckRunsNoCommands) {
          ".control ... .endc"},
     };
     for (const auto& form : forms) {
-        for (bool included : {false, true}) {
-            SCOPED_TRACE(std::string(form.name) + (included ? ", in an included file" : ""));
+        // Where the commands stand: in the deck, in an included file, in a
+        // library section.
+        for (const char* file : {"", "cmds.inc", "cmds.lib"}) {
+            const std::string where = file;
+            SCOPED_TRACE(std::string(form.name) + (where.empty() ? "" : ", in " + where));
             XrezerRun run;
             const std::string folder = run.Folder();
             const std::string commands = Replaced(form.commands, "FOLDER", folder);
             std::string deck = "commands\nV1 1 0 1\nR1 1 0 1k\n.op\n";
-            if (included) {
-                std::ofstream(std::filesystem::path(folder) / "cmds.inc") << commands;
+            if (where == "cmds.inc") {
+                std::ofstream(std::filesystem::path(folder) / where) << commands;
                 deck += ".include cmds.inc\n";
+            } else if (where == "cmds.lib") {
+                std::ofstream(std::filesystem::path(folder) / where) << ".lib parts\n"
+                                                                     << commands << ".endl\n";
+                deck += ".lib cmds.lib parts\n";
             } else {
                 deck += commands;
             }
@@ -804,7 +811,7 @@ TEST(Xrezer, ADeckRunsNoCommands) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0], ">ERR A deck may not run commands; left out: " +
                                      Replaced(form.quoted, "FOLDER", folder) +
-                                     (included ? " (in cmds.inc)" : ""));
+                                     (where.empty() ? "" : " (in " + where + ")"));
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "made"));
             EXPECT_FALSE(AProcessRuns("sleep 7.25"));
             // The circuit itself still runs.
