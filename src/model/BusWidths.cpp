@@ -51,7 +51,10 @@ struct WidthFrame {
 bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, CVertex* vertex,
                                 MarkerMap& markers, BusWidthState& state) {
     bool changed = false;
-    std::vector<WidthFrame> stack;
+    // Kept between calls: the passes call this once per pin, and the
+    // allocation would cost more than the walk of a small net.
+    static std::vector<WidthFrame> stack;
+    stack.clear();
     if (vertex != nullptr) stack.push_back({partIndex, fromSegment, bit, vertex});
     while (!stack.empty()) {
         WidthFrame& f = stack.back();

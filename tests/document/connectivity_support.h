@@ -2,9 +2,8 @@
 // Drawn fixture circuits for the connectivity tests: placed parts with
 // behaviour doubles of the kinds the update asks about (ground, marker,
 // source), plain parts whose pins carry several bits, and the wiring edits
-// that join pins with segments.
-#include <gtest/gtest.h>
-
+// that join pins with segments. No test framework here: the benchmarks
+// draw their circuits with it too.
 #include <memory>
 #include <string>
 #include <utility>
