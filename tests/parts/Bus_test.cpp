@@ -6,6 +6,7 @@
 
 #include "parts/parts_support.h"
 #include "platform/DialogRegistry.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -171,6 +172,37 @@ TEST(Bus, CopyHasItsOwnConnectionLists) {
     EXPECT_EQ(copy.m_plainMode, 0);
     bus->ResetState();
     EXPECT_EQ(bus->m_plainMode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> DrawnTexts(const RecordingDrawContext& dc) {
+    std::vector<std::string> texts;
+    for (const DrawRecord& r : dc.Drawn()) {
+        if (r.op == DrawOp::TextOut) texts.push_back(r.text);
+    }
+    return texts;
+}
+
+TEST(BusDrawing, ConnectionTextsOnlyWhenShownAndNotWhileRubberBanding) {
+    ScriptedUi ui;
+    auto bus = MakeBus({"IN", "OUT1", "OUT2"});
+    const int widths[] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i) bus->GetExtPin(i)->width = static_cast<int16_t>(widths[i]);
+    bus->RebuildIntPins();
+    RecordingDrawContext hidden;
+    bus->DrawPortState(&hidden);
+    EXPECT_TRUE(DrawnTexts(hidden).empty());
+
+    bus->m_hideConnectionLabels = 0;
+    RecordingDrawContext shown;
+    bus->DrawPortState(&shown);
+    EXPECT_EQ(DrawnTexts(shown), (std::vector<std::string>{"0:1", "2:3"}));
+    RecordingDrawContext banding;
+    bus->DrawConnectionTexts(&banding, 3, 0);
+    EXPECT_TRUE(DrawnTexts(banding).empty());
 }
 
 }  // namespace
