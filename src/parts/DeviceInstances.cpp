@@ -75,10 +75,13 @@ void CAssignPackageAction::Apply(bool remove) {
 void CPart::LeavePackageSection() {
     CPartPackage* package = m_pPartPackage;
     if (package == nullptr) return;
-    const bool lastHolder = package->GetRefCount() <= 1;
-    if (package->RemovePart(this, false) && lastHolder) {
-        // The instance keeps its last reference on a removal; the part was
-        // that holder, so nobody else would ever let it go.
+    // The link holds one reference. Taking the part out gives it up only
+    // while others hold the instance too, and a part the instance no longer
+    // lists (after RemoveAllParts, or a load that stopped half-way) still
+    // holds it: in both cases the part lets go here.
+    const bool released = package->GetRefCount() > 1 && package->RemovePart(this, false);
+    if (!released) {
+        package->RemovePart(this, false);
         package->Release();
     }
     m_pPartPackage = nullptr;

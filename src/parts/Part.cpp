@@ -85,6 +85,7 @@ CPart::~CPart() {
         ReleasePinHolders();
         m_attached.clear();
         LeavePackageSection();
+        ReleaseDroppedOnLoad();
     } catch (const std::exception&) {
     }
 }

@@ -105,7 +105,11 @@ public:
     // ---- slot group 6 ----
     virtual void EditSymbol(CCktDoc* doc) {}
     virtual void ConvertOldLogicPart() {}
-    virtual bool CheckPinOrder() { return true; }
+    virtual bool CheckPinOrder() { return CheckPinOrder(0); }
+    // After a load has linked the model: binds external pins to symbol pins
+    // and the part, converts the pin order of older files and brings the
+    // model-pin records' ids up to date. `value` goes on to RepairPins.
+    virtual bool CheckPinOrder(int value);
     virtual void UpdateTextFields(bool updateVisibility) {}
     virtual std::string WriteRezerLines(int first, int second, uint8_t flag);
     virtual std::string GetRezerName(int kind) const { return m_instanceName; }
@@ -161,6 +165,27 @@ public:
     // Edits the model through its own dialog and keeps the part consistent.
     virtual void EditModel(DrawContext* dc, uint8_t keepRunMode);
     virtual void LastHook() {}
+
+    // ---- the circuit file ----
+    // The element record, both directions.
+    void Serialize(Archive& ar) override;
+    // The five per-part sections the document writes after its lists.
+    void WritePackageRecord(Archive& ar);
+    void ReadPackageRecord(Archive& ar);
+    void WriteExtendedRecord(Archive& ar);
+    void ReadExtendedRecord(Archive& ar);
+    void WriteAliasFlags(Archive& ar) const;
+    void ReadAliasFlags(Archive& ar);
+    void WriteDisplaySwitches(Archive& ar) const;
+    void ReadDisplaySwitches(Archive& ar);
+    void WriteSecondPinLabels(Archive& ar);
+    void ReadSecondPinLabels(Archive& ar);
+    // Internal pins of group 0 whose external pins point at each other's
+    // first internal pins exchange their external pin indexes back.
+    void RepairCrossedPinLinks();
+    // Packages a load replaced while later records could still name what
+    // they read; let go once the load is done.
+    void ReleaseDroppedOnLoad();
 
     // ---- kinds the deck writer, editor and result displays ask ----
     bool IsResistor() const;
@@ -470,10 +495,28 @@ private:
     CIntPin* AppendBoundIntPin(int extPinIndex, CWire* wire);
     CMiniPartPin* AppendWireRecord(const std::string& symbolPinName, const CBehPin& modelPin,
                                    int bit);
+    // Steps of the element record.
+    void StoreElementRecord(Archive& ar);
+    void LoadElementRecord(Archive& ar);
+    void StoreSymbolAndModel(Archive& ar);
+    void LoadSymbolAndModel(Archive& ar);
+    void LoadPinGroup(Archive& ar, CMyObArray& group, int live, const ClassRecord* cls,
+                      bool internal);
+    void LoadPartPins(Archive& ar);
+    void ReadImportPackage(Archive& ar);
+    std::vector<Persistent*> AttachedForArchive() const;
+    // Steps of the pin order check.
+    void BindExtPinsToSymbolPins(int symbolPins);
+    void ConvertOldPinOrder();
+    void SyncMiniPinIds();
+    std::vector<CElementInList*> m_droppedOnLoad;
     // Calls on the package section of the part; a part without one does nothing.
     void LeavePackageSection();
     void RefreshPackagePinMap();
 };
+
+// Reads an object reference that must name a placed part.
+CPart* ReadCPartPointer(Archive& ar);
 
 // The REZER name prefix of a part by its model group and class (a digital
 // part by its own model class), and the engine's element letter that a name

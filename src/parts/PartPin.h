@@ -21,6 +21,7 @@ public:
     // begins with "COM".
     explicit CMiniPartPin(const CPartPin& other);
     CElementInList* Clone() const override { return new CMiniPartPin(*this); }
+    void Serialize(Archive& ar) override;
 
     // Every field but the spare text; then both pin names emptied, so the
     // caller names the pins afresh.
@@ -58,6 +59,7 @@ public:
     // else no group.
     explicit CPartPin(const CMiniPartPin& other);
     CElementInList* Clone() const override { return new CPartPin(*this); }
+    void Serialize(Archive& ar) override;
 
     void CopyFields(const CPartPin& other);
     // A part-pin record has one holder: the first release deletes it.

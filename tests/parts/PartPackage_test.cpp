@@ -153,8 +153,7 @@ TEST(PartPackage, RemoveAllPartsKeepsThePartsLinks) {
     // The parts still hold their references and give them up as they go.
     a.reset();
     b.reset();
-    package->Release();
-    package->Release();
+    EXPECT_EQ(package->GetRefCount(), 1);
     package->Release();
 }
 
