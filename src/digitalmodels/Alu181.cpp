@@ -118,13 +118,17 @@ void T181::Evaluate(CCktDoc* doc, DrawContext*) {
     DriveRaw(g, LogicNot(y), 3);
     DriveRaw(c0, (x == 1 && ci != 0) || y == 1 ? 1 : 0, 3);
     if (arithmetic && ci == 1) ++v;
-    if (v == 0) {
+    if (v > 15) v -= 16;
+    const int fValue = v >= 0 ? 15 - v : -1 - v;
+    // The open-collector A = B output is the AND of the four F outputs: it
+    // lets go exactly when F is all ones, also where the sum before the
+    // carry-in wrapped to 16 or to -16.
+    if (fValue == 15) {
         DriveRaw(aeqb, 1, 1);
     } else {
         DriveRaw(aeqb, 0, 3);
     }
-    if (v > 15) v -= 16;
-    DrivePinsFromNumber(v >= 0 ? 15 - v : -1 - v, f);
+    DrivePinsFromNumber(fValue, f);
     PropagateOutputs(doc);
 }
 

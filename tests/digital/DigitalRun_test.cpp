@@ -199,43 +199,20 @@ TEST(DigitalRun, AnArchivedCircuitRunsTheSame) {
     FileVersionScope versions(156, 156);
     DigitalCircuit original;
     ClockedCounter counter(original, 3);
-    std::vector<Persistent*> wires, models;
-    for (int i = 0; i < original.doc.GetWires().GetSize(); ++i) {
-        wires.push_back(original.doc.GetWires().GetElement(i));
-    }
-    original.doc.ForEachDigitalPart(
-        [&](CPartBase& part, CDigitalModel& model) { models.push_back(&model); });
-    Archive ar;
-    ar.WriteObjArray(wires);
-    ar.WriteObjArray(models);
-    const std::vector<int64_t> expected = run(original.doc, counter.clear);
-
     DigitalCircuit copy;
-    Archive in(ar.Bytes());
-    const std::vector<Persistent*> readWires = in.ReadObjArray(CWire::StaticClassRecord());
-    const std::vector<Persistent*> readModels = in.ReadObjArray(CDigitalModel::StaticClassRecord());
-    ASSERT_EQ(readWires.size(), wires.size());
-    ASSERT_EQ(readModels.size(), models.size());
-    for (Persistent* object : readWires) {
-        in.Adopt(object);
-        auto* wire = static_cast<CWire*>(object);
-        wire->SetDocument(&copy.doc);
-        int slot = 0;
-        copy.doc.GetWires().AddElement(wire, slot);
-        wire->AddRef();
+    const std::map<std::string, CDigitalModel*> read = CopyThroughArchive(original, copy);
+    const std::vector<int64_t> expected = run(original.doc, counter.clear);
+    size_t modelCount = 0;
+    original.doc.ForEachDigitalPart([&](CPartBase&, CDigitalModel&) { ++modelCount; });
+    ASSERT_EQ(read.size(), modelCount);
+    for (int i = 0; i < copy.doc.GetWires().GetSize(); ++i) {
+        const auto* wire = static_cast<const CWire*>(copy.doc.GetWires().GetElement(i));
         for (int p = 0; p < wire->GetModelPinCount(); ++p) {
             EXPECT_EQ(wire->GetModelPin(p)->GetFirstWire(), wire) << wire->name;
         }
     }
-    TestSource* clear = nullptr;
-    for (Persistent* object : readModels) {
-        in.Adopt(object);
-        auto* model = static_cast<CDigitalModel*>(object);
-        copy.Place(model->GetRefName(), std::unique_ptr<CDigitalModel>(model));
-        if (model->GetRefName() == "CLR") clear = static_cast<TestSource*>(model);
-    }
-    in.FinishLoad();
-    ASSERT_NE(clear, nullptr);
+    ASSERT_EQ(read.count("CLR"), 1u);
+    auto* clear = static_cast<TestSource*>(read.at("CLR"));
     EXPECT_EQ(copy.doc.FindWireByName("qn_0")->GetModelPinCount(), 5);
     EXPECT_EQ(run(copy.doc, clear), expected);
 }

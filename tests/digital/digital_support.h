@@ -2,6 +2,7 @@
 // Circuits of digital models built by hand for the kernel and model tests:
 // parts that own a model, wires joining model pins, and the pin set-up the
 // parts database would give (kinds, inversion, delays).
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,44 @@ public:
 
     CCktDoc doc;
 };
+
+// The circuit's wires and models written to an archive (each model by its
+// class name) and read into `copy`, as a circuit file would carry them. The
+// models read, by reference name; an empty map when the reading failed.
+inline std::map<std::string, CDigitalModel*> CopyThroughArchive(DigitalCircuit& original,
+                                                                DigitalCircuit& copy) {
+    std::vector<Persistent*> wires, models;
+    for (int i = 0; i < original.doc.GetWires().GetSize(); ++i) {
+        wires.push_back(original.doc.GetWires().GetElement(i));
+    }
+    original.doc.ForEachDigitalPart(
+        [&](CPartBase&, CDigitalModel& model) { models.push_back(&model); });
+    Archive ar;
+    ar.WriteObjArray(wires);
+    ar.WriteObjArray(models);
+
+    Archive in(ar.Bytes());
+    const std::vector<Persistent*> readWires = in.ReadObjArray(CWire::StaticClassRecord());
+    const std::vector<Persistent*> readModels = in.ReadObjArray(CDigitalModel::StaticClassRecord());
+    std::map<std::string, CDigitalModel*> placed;
+    if (readWires.size() != wires.size() || readModels.size() != models.size()) return placed;
+    for (Persistent* object : readWires) {
+        in.Adopt(object);
+        auto* wire = static_cast<CWire*>(object);
+        wire->SetDocument(&copy.doc);
+        int slot = 0;
+        copy.doc.GetWires().AddElement(wire, slot);
+        wire->AddRef();
+    }
+    for (Persistent* object : readModels) {
+        in.Adopt(object);
+        auto* model = static_cast<CDigitalModel*>(object);
+        copy.Place(model->GetRefName(), std::unique_ptr<CDigitalModel>(model));
+        placed[model->GetRefName()] = model;
+    }
+    in.FinishLoad();
+    return placed;
+}
 
 inline const PinSetup kNandPins{{"Y"}, {"Y"}, {}};
 inline const PinSetup kAndPins{{"Y"}, {}, {}};

@@ -126,7 +126,7 @@ TEST(Bcd7442, EveryCode) {
         if (n < 10) levels[static_cast<size_t>(n)] = 0;
         cases.push_back(
             {"code " + std::to_string(n),
-             Join({{{"A", n & 1}, {"B", (n >> 1) & 1}, {"C", (n >> 2) & 1}, {"D", n >> 3}}}),
+             std::vector<In>{{"A", n & 1}, {"B", (n >> 1) & 1}, {"C", (n >> 2) & 1}, {"D", n >> 3}},
              Levels(kDecimalOut, levels)});
     }
     cases.push_back({"C undriven",

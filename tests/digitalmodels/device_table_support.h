@@ -43,8 +43,9 @@ inline std::vector<In> Bits(const std::string& prefix, int value, int count, int
     return out;
 }
 
-inline std::vector<In> Join(std::initializer_list<std::vector<In>> groups) {
-    std::vector<In> all;
+template <class T>
+std::vector<T> Join(std::initializer_list<std::vector<T>> groups) {
+    std::vector<T> all;
     for (const auto& group : groups) all.insert(all.end(), group.begin(), group.end());
     return all;
 }
