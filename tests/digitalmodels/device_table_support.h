@@ -5,6 +5,7 @@
 // outputs, with the messages shown on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,18 @@ inline void Expect(const CDigitalModel& model, const std::vector<Out>& outputs,
         EXPECT_EQ(pin->newLevel, out.level) << what << ": level of " << out.pin;
         EXPECT_EQ(pin->newStrength, out.strength) << what << ": strength of " << out.pin;
     }
+}
+
+// A model of the type with the type's pins but the named ones, as a parts
+// database entry that leaves optional pins out would make it.
+inline CDigitalModel* AddWithout(DigitalCircuit& c, int typeId, const PinSetup& setup,
+                                 const std::vector<std::string>& left) {
+    std::unique_ptr<CDigitalModel> made = CreateDigitalModelByClass(typeId);
+    for (const std::string& name : LookupDigitalType(typeId)->pinNames) {
+        if (std::find(left.begin(), left.end(), name) != left.end()) continue;
+        DigitalCircuit::Setup(*made->AddModelPin(name, kDirectionInput), setup, "10n");
+    }
+    return c.Place("U1", std::move(made));
 }
 
 // Runs one case on a model that is already placed.
