@@ -135,6 +135,9 @@ void CPartPackage::Serialize(Archive& ar) {
         ar << m_packageNumber << m_packageName;
         ar.WriteObject(m_pPackage);
         ar.WriteObject(nullptr);
+        // Readers of the older versions expect the old section lists: an
+        // empty list count keeps an older-format save readable.
+        if (FileVersionWritten < 90) ar.WriteDWord(0);
         if (FileVersionWritten > 78) ar << m_packageInfo;
         return;
     }

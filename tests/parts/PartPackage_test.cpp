@@ -11,6 +11,7 @@
 #include "parts/Package.h"
 #include "parts_support.h"
 #include "platform/FileVersion.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -377,6 +378,172 @@ TEST(PartPackage, WdBlockOfATwoSectionDevice) {
     package->SetPackage(nullptr);
     EXPECT_EQ(package->FormatPackageBlock(), "");
     package->Release();
+}
+
+}  // namespace
+
+// ---- records ----
+
+namespace {
+
+CPartPackage* RecordedInstance(bool withPackage) {
+    CPartPackage* package = Instance({{"7400", 2}});
+    package->SetName("U1");
+    package->m_packageNumber = 5;
+    package->m_packageName = "DIP14";
+    package->m_packageInfo = "i";
+    package->m_deviceName = "7400";
+    package->m_namePrefix = "U";
+    package->m_slotUsed = {1, 0};
+    if (withPackage) {
+        auto* dip = new CPackage;
+        dip->m_packageName = "DIP14";
+        dip->m_padCount = 14;
+        dip->m_symbolName = "S";
+        package->SetPackage(dip);
+    }
+    return package;
+}
+
+TEST(PartPackageRecords, ShortRecordsReadBackAtTheirVersions) {
+    CPartPackage* package = RecordedInstance(false);
+    for (auto [version, withInfo] : {std::pair{uint16_t(156), true}, std::pair{uint16_t(80), true},
+                                     std::pair{uint16_t(78), false}}) {
+        SCOPED_TRACE(version);
+        Bytes expected;
+        expected.u32(5).str("DIP14").u16(0).u16(0);
+        if (version < 90) expected.u32(0);  // no old section lists
+        if (withInfo) expected.str("i");
+        FileVersionScope scope(version, version);
+        Archive out;
+        package->Serialize(out);
+        EXPECT_EQ(out.Bytes(), expected.b);
+        Archive in(expected.b);
+        CPartPackage read;
+        read.Serialize(in);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(read.m_packageNumber, 5);
+        EXPECT_EQ(read.m_packageInfo, withInfo ? "i" : "");
+    }
+    // Below 90 the old section lists follow, read and dropped.
+    Bytes v89;
+    v89.u32(5).str("P").u16(0).u16(0).u32(2).u32(1).str("a").u32(0).str("info");
+    FileVersionScope scope(89, 89);
+    Archive in(v89.b);
+    CPartPackage read;
+    read.Serialize(in);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(read.m_packageInfo, "info");
+    package->Release();
+}
+
+TEST(PartPackageRecords, FullRecordWithAndWithoutAPackage) {
+    for (bool withPackage : {false, true}) {
+        SCOPED_TRACE(withPackage);
+        CPartPackage* package = RecordedInstance(withPackage);
+        package->SetPinMapEntry(1, Entry("A", "A", "1"));
+        FileVersionScope scope(156, 156);
+        Archive out;
+        package->WriteFullRecord(out);
+        Bytes expected;
+        expected.u16(0);                          // no parts
+        expected.u16(withPackage ? 14 : 0xFFFF);  // the pad count, -1 without a package
+        expected.u16(2).u16(0);                   // the pin map: a hole, then an entry
+        expected.className(0, "CPackagePin").str("").str("1").str("").str("A").str("").str("");
+        expected.u16(0xFFFF).str("A").str("");
+        expected.str("").str("").str("").u32(0xFFFFFFFF).u32(0xFFFFFFFF);
+        expected.str("").str("").str("U").str("7400").str("U1");
+        expected.u16(2).u32(1).u32(0);
+        expected.u16(1).u16(0);
+        expected.u16(1).u16(2);
+        if (withPackage) expected.u32(14).str("S");
+        EXPECT_EQ(out.Bytes(), expected.b);
+
+        // The pad count of item 2 is read only past 133; the package's own
+        // comes from the end of the record in every version.
+        for (uint16_t version : {uint16_t(156), uint16_t(133)}) {
+            std::vector<uint8_t> bytes = expected.b;
+            if (version <= 133) bytes.erase(bytes.begin() + 2, bytes.begin() + 4);
+            if (version <= 146 && withPackage) bytes.resize(bytes.size() - 2);
+            FileVersionScope readScope(version, version);
+            Archive in(bytes);
+            CPartPackage* read = RecordedInstance(withPackage);
+            if (withPackage) read->GetPackage()->m_padCount = -1;
+            read->ReadFullRecord(in);
+            EXPECT_TRUE(in.AtEnd()) << version;
+            in.FinishLoad();
+            EXPECT_EQ(read->GetName(), "U1");
+            EXPECT_EQ(read->m_slotUsed, (std::vector<int32_t>{1, 0}));
+            ASSERT_EQ(read->GetPinMapSize(), 2);
+            EXPECT_EQ(read->GetPinMapEntry(0), nullptr);
+            EXPECT_EQ(read->GetPinMapEntry(1)->m_padName, "1");
+            if (withPackage) EXPECT_EQ(read->GetPackage()->m_padCount, 14);
+            read->Release();
+        }
+        package->Release();
+    }
+}
+
+TEST(PartPackageRecords, AliasFlags) {
+    CPartPackage* package = RecordedInstance(true);
+    for (int i = 0; i < 2; ++i) package->GetPackage()->AppendAlias(new CPackageAlias, false);
+    package->GetPackage()->m_aliases[1]->m_preferred = 1;
+    FileVersionScope scope(156, 156);
+    Archive out;
+    package->WriteAliasFlags(out);
+    EXPECT_EQ(out.Bytes(), (Bytes().u16(2).u16(0).u16(1).b));
+    // A flag of 2 loads as set; flags past the package's aliases are dropped.
+    Bytes flags;
+    flags.u16(3).u16(2).u16(0).u16(1);
+    Archive in(flags.b);
+    package->ReadAliasFlags(in);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(package->GetPackage()->m_aliases[0]->m_preferred, 1);
+    EXPECT_EQ(package->GetPackage()->m_aliases[1]->m_preferred, 0);
+    // Without a package nothing is written or read.
+    package->SetPackage(nullptr);
+    Archive none;
+    package->WriteAliasFlags(none);
+    EXPECT_TRUE(none.Bytes().empty());
+    package->Release();
+}
+
+TEST(PartPackageRecords, HostileFullRecords) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a billion slots", Bytes()
+                                .u16(0)
+                                .u16(0)
+                                .u16(0)
+                                .str("")
+                                .str("")
+                                .str("")
+                                .u32(0)
+                                .u32(0)
+                                .str("")
+                                .str("")
+                                .str("")
+                                .str("")
+                                .str("")
+                                .u16(0xFFFF)
+                                .u32(1000000000)
+                                .b},
+        {"a new part in the part list", Bytes().u16(1).className(4, "CPart").b},
+        {"a billion map entries", Bytes().u16(0).u16(0).u16(0xFFFF).u32(1000000000).b},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        FileVersionScope scope(156, 156);
+        Archive in(c.bytes);
+        CPartPackage* read = RecordedInstance(false);
+        EXPECT_THROW(read->ReadFullRecord(in), ArchiveError);
+        in.AbandonLoad();
+        read->Release();
+    }
 }
 
 }  // namespace
