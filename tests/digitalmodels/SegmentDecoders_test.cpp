@@ -193,3 +193,24 @@ TEST(SegmentDecoders, MissingPinsSkipTheEvaluation) {
 }
 
 }  // namespace
+
+namespace {
+
+// EnA is both the blanking input and the ripple-blanking output: while the
+// wire it drives at high impedance reads unknown, the value still decodes.
+TEST(SevenSegmentDrivers, UnknownEnAAloneStillDecodes) {
+    DigitalCircuit c;
+    CDigitalModel* driver = c.Add("U1", 144, {{"a", "b", "c", "d", "e", "f", "g"}, {}, {}});
+    driver->FindModelPin("EnA")->SetKind(kDirectionBidirectional);
+    const auto inputs = [](int enaLevel, int in2) {
+        return std::vector<In>{{"EnA", enaLevel, 1}, {"EnB", 1}, {"EnC", 1}, {"In1", 1},
+                               {"In2", in2},         {"In4", 0}, {"In8", 0}};
+    };
+    RunCase(c, *driver,
+            {"EnA unknown, value 3",
+             inputs(X, 1),
+             {{"a", 1, 2}, {"e", 0}, {"f", 0}, {"g", 1, 2}, {"EnA", 1, 1}}});
+    RunCase(c, *driver, {"EnA and In2 unknown", inputs(X, X), {{"a", 0}, {"b", 0}, {"g", 0}}});
+}
+
+}  // namespace
