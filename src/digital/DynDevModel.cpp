@@ -151,7 +151,7 @@ TDynDevModel::CheckResult TDynDevModel::CheckTiming(TModelPin* clock, bool falli
                                                     int64_t& lastDataChange, TModelPin* data1,
                                                     TModelPin* data2, TModelPin* data3,
                                                     int64_t& lastClockChange) {
-    const CheckRequest request{clock, fallingEdge, true, lastActiveEdge, now, true};
+    const CheckRequest request{clock, fallingEdge, !fallingEdge, lastActiveEdge, now, true};
     const auto isData = [&](int, const TModelPin* pin) {
         return pin == data1 || pin == data2 || pin == data3;
     };
@@ -162,7 +162,7 @@ TDynDevModel::CheckResult TDynDevModel::CheckTimingAllInputs(
     TModelPin* clock, bool fallingEdge, int64_t lastActiveEdge, int64_t now,
     int64_t& lastDataChange, int64_t& lastClockChange, TModelPin* excluded1, TModelPin* excluded2,
     TModelPin* excluded3) {
-    const CheckRequest request{clock, fallingEdge, true, lastActiveEdge, now, true};
+    const CheckRequest request{clock, fallingEdge, !fallingEdge, lastActiveEdge, now, true};
     const auto isData = [&](int, const TModelPin* pin) {
         return pin->GetKind() == kDirectionInput && pin != excluded1 && pin != excluded2 &&
                pin != excluded3;
@@ -188,7 +188,7 @@ TDynDevModel::CheckResult TDynDevModel::CheckTimingAllPins(TModelPin* clock, boo
                                                            int64_t& lastDataChange,
                                                            int64_t& lastClockChange) {
     constexpr int32_t kSkippedKind = 16;
-    const CheckRequest request{clock, fallingEdge, true, lastActiveEdge, now, false};
+    const CheckRequest request{clock, fallingEdge, !fallingEdge, lastActiveEdge, now, false};
     const auto isData = [&](int, const TModelPin* pin) { return pin->GetKind() != kSkippedKind; };
     return RunCheck(request, isData, false, lastDataChange, lastClockChange);
 }
