@@ -41,6 +41,37 @@ void DriveComplement(TModelPin* qBar, const TModelPin* q) {
     qBar->newStrength = kStrengthDriven;
 }
 
+void ComplementAfterControls(const TModelPin* q, TModelPin* qBar, int set, int reset) {
+    if (set == 1 && reset == 1) {
+        qBar->newLevel = 1;
+        qBar->newStrength = q->newStrength;
+    } else {
+        DriveComplement(qBar, q);
+    }
+}
+
+bool ClockJKOnFallingEdge(TDynDevModel& model, const CCktDoc& doc, TModelPin* clock, TModelPin* j,
+                          TModelPin* k, TModelPin* q) {
+    const int64_t now = doc.digitalTime;
+    const TDynDevModel::CheckResult check =
+        model.CheckTiming(clock, true, model.lastActiveEdgeTime, now, model.lastDataChangeTime, j,
+                          k, nullptr, model.lastClockChangeTime);
+    if (StoppedAtViolation()) return false;
+    if (ForcedUnknown(model, doc, clock, AnyViolation(check, true))) {
+        q->newLevel = -1;
+        q->newStrength = kStrengthDriven;
+    } else if (check.activeEdge) {
+        int level = q->newLevel;
+        int strength = q->newStrength;
+        JKNextState(TDevModel::GetInputLevel(j), TDevModel::GetInputLevel(k), q->driveLevel,
+                    q->driveStrength, level, strength);
+        q->newLevel = level;
+        q->newStrength = strength;
+        model.lastActiveEdgeTime = now;
+    }
+    return true;
+}
+
 bool BitTiming::Violation(size_t bit, const TModelPin* d, const TModelPin* clock,
                           const TDynDevModel::CheckResult& check, const Window& window,
                           int64_t lastActiveEdge, int64_t now) {

@@ -34,6 +34,15 @@ bool AnyViolation(const TDynDevModel::CheckResult& check, bool countFrequency);
 void SetResetStep(TModelPin* q, int set, int reset);
 // Complement of q's new level at strength 3.
 void DriveComplement(TModelPin* qBar, const TModelPin* q);
+// Both controls active leave Q' high beside Q at the held strength;
+// otherwise Q' follows Q.
+void ComplementAfterControls(const TModelPin* q, TModelPin* qBar, int set, int reset);
+
+// The clocked step of a negative-edge JK flip-flop whose controls are both
+// inactive; several flip-flops may share the model's timing records. False
+// when the user stopped the run at a violation.
+bool ClockJKOnFallingEdge(TDynDevModel& model, const CCktDoc& doc, TModelPin* clock, TModelPin* j,
+                          TModelPin* k, TModelPin* q);
 
 // Per-bit setup and hold of a register: each bit remembers when its own
 // data last changed, so a change on one bit does not spoil the others. The

@@ -16,17 +16,6 @@ Z9_IMPLEMENT_SERIAL(TSRLatch, TDevModel, 0x80000000u)
 
 namespace {
 
-// Both controls active leave Q' high beside Q at the held strength;
-// otherwise Q' follows Q.
-void ComplementAfterControls(TModelPin* q, TModelPin* qBar, int set, int reset) {
-    if (set == 1 && reset == 1) {
-        qBar->newLevel = 1;
-        qBar->newStrength = q->newStrength;
-    } else {
-        DriveComplement(qBar, q);
-    }
-}
-
 // A prime in a name does not invert by itself: the same rule answers to
 // either spelling, and only the pin's flag inverts.
 TModelPin* ControlPin(const CDigitalModel& model, const char* primed, const char* plain) {
