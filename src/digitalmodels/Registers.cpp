@@ -78,10 +78,11 @@ void DriveByEnable(TModelPin* q, int enable, int bit) {
 
 int64_t WindowTicks(const CValue& value) { return value.IsSpecified() ? value.GetTimeTicks() : 0; }
 
-std::vector<int32_t> StatesOfOutputs(const CDigitalModel& model) {
-    std::vector<int32_t> states;
+// The stored bits start from what the outputs show after the reset.
+void ResetStoredBits(const CDigitalModel& model, std::vector<int32_t>& states, BitTiming& timing) {
+    states.clear();
     for (const TModelPin* q : PinsWhileFound(model, "Q%d", 1)) states.push_back(q->driveLevel);
-    return states;
+    timing.Reset(states.size());
 }
 
 }  // namespace
@@ -195,8 +196,7 @@ void T7475::Evaluate(CCktDoc* doc, DrawContext*) {
 
 void TDLat3S::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
     TDynDevModel::ResetState(doc, dc, doNotQueue);
-    bitStates = StatesOfOutputs(*this);
-    m_bits.Reset(bitStates.size());
+    ResetStoredBits(*this, bitStates, m_bits);
 }
 
 void TDLat3S::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -234,8 +234,7 @@ void TDLat3S::Evaluate(CCktDoc* doc, DrawContext*) {
 
 void TDFF3S::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
     TDynDevModel::ResetState(doc, dc, doNotQueue);
-    bitStates = StatesOfOutputs(*this);
-    m_bits.Reset(bitStates.size());
+    ResetStoredBits(*this, bitStates, m_bits);
 }
 
 void TDFF3S::Evaluate(CCktDoc* doc, DrawContext*) {
