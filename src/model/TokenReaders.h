@@ -18,6 +18,9 @@ inline constexpr size_t kMaxTokenLength = 1999;
 // Line ends passed by the counting readers; the PLD and equation readers
 // reset and report it.
 inline int ReaderLineCount = 0;
+// Set by the faults that fail a description compile; a compile starts with
+// it clear.
+inline bool ReaderCompileError = false;
 
 // --- buffer readers (the position advances) --------------------------------
 // Ends at blank, tab, LF or CR, which is consumed and answered as `stop`

@@ -1,0 +1,77 @@
+#pragma once
+// The device model of a programmable logic device: its description text in
+// one of three forms (a custom 0/1 table, an Espresso table, equations) and
+// what compiling it gives: pin names, product-term rows, registers and
+// equation trees, with the model pins they are bound to.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "digital/DevModel.h"
+#include "digitalmodels/PLDEquations.h"
+#include "digitalmodels/PLDTables.h"
+
+enum PLDFormat : int32_t {
+    kPLDCustomTable = 0,
+    kPLDEspresso = 1,
+    kPLDEquations = 2,
+};
+
+class TPLDmodel : public TDevModel {
+    Z9_DECLARE_SERIAL(TPLDmodel)
+public:
+    TPLDmodel();
+    TPLDmodel(const TPLDmodel& other);
+    TPLDmodel& operator=(const TPLDmodel&) = delete;
+    ~TPLDmodel() override;
+
+    void Serialize(Archive& ar) override;
+    CElementInList* Clone() const override { return new TPLDmodel(*this); }
+    void SetDefaults() override;
+
+    // Frees every compiled table, entry, equation and model pin.
+    void Clear();
+    // Makes the model pins for the compiled names and registers.
+    void BuildPins();
+    // Recompiles the stored text; false (and nothing compiled) on a fault.
+    bool CompileText();
+    // Recompiles from the data file.
+    void ReloadDataFile();
+    // Reads the file as the model's text and compiles it; false when it
+    // cannot be read or the compile failed.
+    bool ReadDataFile(const std::string& path);
+
+    bool CompileCustomTable(std::string_view upper);
+    bool CompileEspresso(std::string_view upper);
+    bool CompileEquations(std::string_view upper);
+
+    TPinName* FindPinName(std::string_view name) const;
+    // The model pin of the pin name entry at that position; null when none.
+    TModelPin* PinOfColumn(int column) const;
+
+    bool rebuildSymbol = false;
+    int32_t formatCode = kPLDCustomTable;
+    std::string text;
+    std::vector<TFFpla*> ffList;  // owned; a place may be empty
+    std::string dataFileName;
+    TPLATable plaTable;
+    std::vector<TPinName*> pinNames;  // one reference each
+    std::vector<std::unique_ptr<TPinName>> declaredPins;
+    std::vector<std::unique_ptr<TEquationNode>> equations;
+    int32_t hasClockPin = 0;
+    int32_t clockPinIndex = -1;
+
+private:
+    bool CompileByFormat();
+    void FreeCompiled();
+    int MakePin(const std::string& name, int32_t kind);
+    // An entry for every dotted name whose base has none; false (with a
+    // message) for a base too long for an entry.
+    bool CreateFFEntriesForDottedNames();
+    void AppendPinName(std::string name);
+    void StoreFields(Archive& ar);
+    void LoadFields(Archive& ar);
+    void ReadEquationsSection(std::string_view upper, size_t& pos);
+};
