@@ -105,3 +105,40 @@ std::string CPart::GetPackageValue() const {
     const CValue* value = FindParam(m_valueText);
     return value != nullptr ? value->GetText() : std::string();
 }
+
+namespace {
+
+// A numbered name, kept within the name length: a long prefix yields to
+// the number so that candidates differ after the cut.
+std::string NumberedName(const std::string& prefix, int n) {
+    constexpr size_t kNameLength = 30;
+    const std::string number = std::to_string(n);
+    return prefix.substr(0, kNameLength - number.size()) + number;
+}
+
+}  // namespace
+
+void CPart::MakeNameAndPackageUnique(CCktDoc* doc) {
+    if (IsGround() && m_namePrefix.empty()) m_namePrefix = "gnd";
+    const std::string remembered = m_instanceName;
+    std::string name = m_namePrefix;
+    if (m_pPartPackage != nullptr && m_pPartPackage->m_parts.size() > 1)
+        name = m_pPartPackage->GetName() + m_sectionSuffix;
+    if (doc != nullptr) {
+        if (!doc->IsPartNameUnique(name, this) || SameNameNoCase(name, m_namePrefix)) {
+            for (int n = 1; !doc->IsPartNameUnique(name = NumberedName(m_namePrefix, n), this);
+                 ++n) {
+            }
+        }
+        for (int n = 1; !doc->IsRezerNameUnique(name, this); ++n)
+            name = NumberedName(m_namePrefix, n);
+    }
+    if (m_sectionSuffix.empty()) {
+        m_section = 0;
+        if (m_partsPerPackage > 1) m_sectionSuffix = "A";
+    }
+    // Candidates were tried quietly: one undo step leads back to the name
+    // the part had before.
+    m_instanceName = remembered;
+    AssignInstanceName(name, true);
+}

@@ -324,6 +324,10 @@ public:
     void GetNamePrefix();
     std::string CorrectNamePrefix(const std::string& name) const;
     bool MakeNameUnique(CCktDoc* doc, bool correct);
+    // Pasted and imported parts: the device instance name and section
+    // letters when the device has several parts, else a numbered prefix,
+    // unique among part and REZER names; one undo step.
+    void MakeNameAndPackageUnique(CCktDoc* doc);
     int SetInstanceName(const std::string& name, bool correct);
     void SetInstanceNameQuiet(const std::string& name);
     int SetMarkerName(const std::string& name);

@@ -547,3 +547,40 @@ TEST(PartPackageRecords, HostileFullRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PartPackage, PastedPartsTakeTheirDeviceNames) {
+    struct Case {
+        const char* what;
+        bool takenU1B;
+        std::string expected;
+    };
+    const Case cases[] = {{"device name and section", false, "U1B"},
+                          {"taken: a numbered prefix", true, "U2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCktDoc doc;
+        CPartPackage* device = Instance({{"7400", 2}});
+        device->SetName("U1");
+        device->SetDocument(&doc);
+        device->AddToList(doc.GetPartPackages());
+        CPart* a = Place(doc, DevicePart("7400", "U1", 2));
+        a->m_namePrefix = "U";
+        if (c.takenU1B) Place(doc, DevicePart("X", "U1B"))->m_namePrefix = "U";
+        CPart* pasted = Place(doc, DevicePart("7400", "U9", 2));
+        pasted->m_namePrefix = "U";
+        device->AddPart(a, 0, false);
+        device->AddPart(pasted, 1, false);
+        CUndoGroup group("Paste");
+        doc.SetUndoGroup(&group);
+        pasted->MakeNameAndPackageUnique(&doc);
+        doc.SetUndoGroup(nullptr);
+        EXPECT_EQ(pasted->m_instanceName, c.expected);
+        EXPECT_EQ(group.GetCount(), 1);
+        group.Undo();
+        EXPECT_EQ(pasted->m_instanceName, "U9");
+    }
+}
+
+}  // namespace

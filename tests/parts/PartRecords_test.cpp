@@ -333,3 +333,54 @@ TEST(PartRecords, TruncatedAndFlippedRecordsNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PartRecords, PackageRecordAppendsTheSuffixOnlyUpTo130) {
+    for (auto [version, name] : {std::pair{uint16_t(130), std::string("U1B")},
+                                 std::pair{uint16_t(131), std::string("U1")}}) {
+        SCOPED_TRACE(version);
+        Bytes record;
+        record.u16(1).u32(4).u32(6).str("B");
+        if (version < 92) record.u16(1);
+        FileVersionScope scope(version, version);
+        Archive in(record.b);
+        CPart part;
+        part.m_instanceName = "U1";
+        part.m_partsPerPackage = 2;
+        part.ReadPackageRecord(in);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(part.m_instanceName, name);
+        EXPECT_EQ(part.m_lastWord, 4);
+        EXPECT_EQ(part.m_spareCount, 6);
+        EXPECT_EQ(part.m_sectionSuffix, "B");
+        EXPECT_EQ(part.GetImportLink(), nullptr);
+    }
+}
+
+TEST(PartRecords, LateSectionsAreAbsentBeforeTheirVersions) {
+    struct Case {
+        uint16_t version;
+        size_t switchBytes;
+    };
+    const Case cases[] = {{152, 0}, {153, 80}, {154, 80}, {156, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto part = Resistor();
+        part->SetDisplaySwitch(CPart::kShowValues, true);
+        FileVersionScope scope(c.version, c.version);
+        Archive out;
+        part->WriteDisplaySwitches(out);
+        EXPECT_EQ(out.Bytes().size(), c.switchBytes);
+        Archive labels;
+        part->WriteSecondPinLabels(labels);
+        EXPECT_EQ(labels.Bytes().empty(), c.version <= 154);
+        Archive in(out.Bytes());
+        CPart read;
+        read.ReadDisplaySwitches(in);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(read.IsDisplayOverridden(CPart::kShowValues), c.switchBytes > 0);
+    }
+}
+
+}  // namespace
