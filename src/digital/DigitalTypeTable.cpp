@@ -8,7 +8,7 @@ const std::vector<DigitalTypeEntry>& BuiltInDigitalTypes() {
         {"BusIn", "Bus Splitter In", {"in", "out"}, 1},
         {"BusOut", "Bus Splitter In", {"in", "out"}, 1},
         {"UpDown", "Up/Down binary counter (169)",
-         {"LOAD", "UD", "ENT", "ENP", "CK", "A", "B", "C", "DCARRY", "QA", "QB", "QC", "QD"}, 2},
+         {"LOAD", "UD", "ENT", "ENP", "CK", "A", "B", "C", "D", "CARRY", "QA", "QB", "QC", "QD"}, 2},
         {"QuadMux", "Multiplexer Quad 1 of 2 ('157)",
          {"G", "AB", "A1", "B1", "A2", "B2", "A3", "B3", "A4", "B4", "Y1", "Y2", "Y3", "Y4"}, 3},
         {"RAM16", "RAM 16x4",

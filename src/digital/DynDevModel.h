@@ -39,6 +39,7 @@ public:
         bool holdFailed = false;
         bool maxFreqFailed = false;
         bool activeEdge = false;
+        bool Violated() const { return setupFailed || holdFailed || maxFreqFailed; }
     };
 
     // The general check at a clock pin with up to three data pins (null

@@ -233,4 +233,30 @@ TEST(TimingChecks, ClonesKeepModesAndValuesButNotEventTimes) {
     EXPECT_TRUE(clone->HasTimingChecks());
 }
 
+TEST(TimingChecks, AFallingEdgeCheckSeesOnlyFallingEdges) {
+    struct Case {
+        bool falling;
+        int before, after;
+        bool active;
+    };
+    const Case cases[] = {
+        {true, 1, 0, true}, {true, 0, 1, false}, {false, 0, 1, true}, {false, 1, 0, false}};
+    for (const Case& k : cases) {
+        TimingBench bench("0", "0", "0", "0");
+        ScriptedUi ui;
+        bench.clock->inputLevel = bench.clock->previousInputLevel = k.before;
+        bench.clock->inputLevel = k.after;
+        int64_t data = 0, clock = 0;
+        const auto general = bench.model->CheckTiming(bench.clock, k.falling, 0, 100, data, nullptr,
+                                                      nullptr, nullptr, clock);
+        const auto allInputs = bench.model->CheckTimingAllInputs(
+            bench.clock, k.falling, 0, 100, data, clock, nullptr, nullptr, nullptr);
+        const auto allPins =
+            bench.model->CheckTimingAllPins(bench.clock, k.falling, 0, 100, data, clock);
+        EXPECT_EQ(general.activeEdge, k.active) << k.falling << k.before << k.after;
+        EXPECT_EQ(allInputs.activeEdge, k.active) << k.falling << k.before << k.after;
+        EXPECT_EQ(allPins.activeEdge, k.active) << k.falling << k.before << k.after;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,128 @@
+#include "digitalmodels/RippleCounters.h"
+
+#include "document/CktDoc.h"
+
+Z9_IMPLEMENT_DYNAMIC(TRippleCounter, TDynDevModel)
+Z9_IMPLEMENT_SERIAL(T7490, TRippleCounter, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(T7492, TRippleCounter, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(T7493, TRippleCounter, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(T176, TRippleCounter, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(T177, TRippleCounter, 0x80000000u)
+
+namespace {
+
+using Controls = RippleMember::Controls;
+constexpr std::array<int, 8> kModulo5{1, 2, 3, 4, 0, 0, 0, 0};
+constexpr std::array<int, 8> kModulo8{1, 2, 3, 4, 5, 6, 7, 0};
+// 0, 1, 2, 4, 5, 6: the 7492's second section skips 3 and 7.
+constexpr std::array<int, 8> kModulo6{1, 2, 4, 4, 5, 6, 0, 0};
+
+constexpr RippleMember k7490{Controls::Reset09, "CKA", "CKB", kModulo5};
+constexpr RippleMember k7492{Controls::Reset0, "CKA", "CKB", kModulo6};
+constexpr RippleMember k7493{Controls::Reset0, "CKA", "CKB", kModulo8};
+constexpr RippleMember k176{Controls::ClearLoad, "Clk1", "Clk2", kModulo5};
+constexpr RippleMember k177{Controls::ClearLoad, "Clk1", "Clk2", kModulo8};
+
+bool Fell(const TModelPin* pin) { return pin->previousInputLevel == 1 && pin->inputLevel == 0; }
+
+}  // namespace
+
+const RippleMember& T7490::Member() const { return k7490; }
+const RippleMember& T7492::Member() const { return k7492; }
+const RippleMember& T7493::Member() const { return k7493; }
+const RippleMember& T176::Member() const { return k176; }
+const RippleMember& T177::Member() const { return k177; }
+
+void TRippleCounter::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
+    TDynDevModel::ResetState(doc, dc, doNotQueue);
+    firstEdgeTime = secondEdgeTime = firstDataTime = secondDataTime = -4000;
+    firstClockTime = secondClockTime = -50000;
+}
+
+void TRippleCounter::Evaluate(CCktDoc* doc, DrawContext*) {
+    const RippleMember& member = Member();
+    const std::vector<TModelPin*> q = FindPins(*this, {"QA", "QB", "QC", "QD"});
+    const std::vector<TModelPin*> clocks = FindPins(*this, {member.firstClock, member.secondClock});
+    std::vector<TModelPin*> controls;
+    switch (member.controls) {
+        case Controls::Reset09:
+            controls = FindPins(*this, {"R01", "R02", "R91", "R92"});
+            break;
+        case Controls::Reset0:
+            controls = FindPins(*this, {"R01", "R02"});
+            break;
+        case Controls::ClearLoad:
+            controls = FindPins(*this, {"Clr", "A", "B", "C", "D"});
+            break;
+    }
+    if (!PinsPresentOrReport(JoinPins({q, clocks, controls}), kPinsNotDefined)) return;
+    TModelPin* first = clocks[0];
+    TModelPin* second = clocks[1];
+    const std::vector<TModelPin*> high(q.begin() + 1, q.end());
+    const int64_t now = doc->digitalTime;
+    const bool option = doc->conflictAfterViolation != 0;
+
+    const CheckResult firstCheck = CheckTiming(first, true, firstEdgeTime, now, firstDataTime,
+                                               nullptr, nullptr, nullptr, firstClockTime);
+    const CheckResult secondCheck = CheckTiming(second, true, secondEdgeTime, now, secondDataTime,
+                                                nullptr, nullptr, nullptr, secondClockTime);
+    const bool unknownA = first->inputLevel < 0 || (firstCheck.Violated() && option);
+    const bool unknownB = second->inputLevel < 0 || (secondCheck.Violated() && option);
+
+    const auto countStep = [&] {
+        const bool fellA = Fell(first);
+        const bool fellB = Fell(second);
+        if (!fellA && !fellB) return;
+        for (const TModelPin* pin : q) {
+            if (pin->inputLevel < 0) return;
+        }
+        if (fellA) {
+            q[0]->newLevel = 1 - q[0]->inputLevel;
+            q[0]->newStrength = 3;
+        }
+        if (fellB) {
+            const int n = q[1]->inputLevel + 2 * q[2]->inputLevel + 4 * q[3]->inputLevel;
+            DrivePinsFromNumber(member.next[n], high);
+        }
+    };
+    const auto level = [](const TModelPin* pin) { return pin->inputLevel; };
+
+    if (member.controls == Controls::ClearLoad) {
+        const int clr = GetInputLevel(controls[0]);
+        // A model without Load is a counter that never loads.
+        const TModelPin* loadPin = FindModelPin("Load");
+        const int load = loadPin == nullptr ? 0 : GetInputLevel(loadPin);
+        if (clr == 1) {
+            DrivePinsFromNumber(0, q);
+        } else if (load == 1) {
+            for (int bit = 0; bit < 4; ++bit) {
+                q[bit]->newLevel = controls[1 + bit]->inputLevel;
+                q[bit]->newStrength = 3;
+            }
+        } else if (clr == 0 && load == 0) {
+            countStep();
+        }
+        if (unknownA || unknownB || AnyInputUnknown(*this)) DrivePinsFromNumber(-1, q);
+    } else {
+        const bool r0 = level(controls[0]) == 1 && level(controls[1]) == 1;
+        const bool r0Off = level(controls[0]) == 0 || level(controls[1]) == 0;
+        bool r9 = false, r9Off = true;
+        if (member.controls == Controls::Reset09) {
+            r9 = level(controls[2]) == 1 && level(controls[3]) == 1;
+            r9Off = level(controls[2]) == 0 || level(controls[3]) == 0;
+        }
+        if (r9) {
+            DrivePinsFromNumber(9, q);
+        } else if (r0) {
+            if (r9Off) DrivePinsFromNumber(0, q);
+        } else if (r0Off && r9Off) {
+            countStep();
+        }
+        if (unknownA) DrivePinsFromNumber(-1, {q[0]});
+        if (unknownB) DrivePinsFromNumber(-1, high);
+    }
+    if (firstCheck.activeEdge) firstEdgeTime = now;
+    if (secondCheck.activeEdge) secondEdgeTime = now;
+    LatchInputs();
+    PropagateOutputs(doc);
+}
