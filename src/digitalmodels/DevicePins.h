@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "digital/DevModel.h"
+#include "digital/DynDevModel.h"
 #include "digitalmodels/ModelPin.h"
 
 // The text for a device that has no message of its own.
@@ -59,6 +60,16 @@ int64_t ReadKnownValue(const std::vector<TModelPin*>& pins);
 // copy is the base's, and the circuit file holds the base's fields.
 #define Z9_STATELESS_DEVICE(T)                                          \
     class T : public TDevModel {                                        \
+        Z9_DECLARE_SERIAL(T)                                            \
+    public:                                                             \
+        CElementInList* Clone() const override { return new T(*this); } \
+        void Evaluate(CCktDoc* doc, DrawContext* dc) override;          \
+    };
+
+// A clocked device model whose only state is the base's timing records
+// and the levels its outputs drive.
+#define Z9_CLOCKED_DEVICE(T)                                            \
+    class T : public TDynDevModel {                                     \
         Z9_DECLARE_SERIAL(T)                                            \
     public:                                                             \
         CElementInList* Clone() const override { return new T(*this); } \

@@ -21,23 +21,8 @@ public:
     std::array<int32_t, 8> stages{-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-class T7495 : public TDynDevModel {
-    Z9_DECLARE_SERIAL(T7495)
-public:
-    CElementInList* Clone() const override { return new T7495(*this); }
-    void Evaluate(CCktDoc* doc, DrawContext* dc) override;
-};
+Z9_CLOCKED_DEVICE(T7495)
 
-class TUnivReg : public TDynDevModel {
-    Z9_DECLARE_SERIAL(TUnivReg)
-public:
-    CElementInList* Clone() const override { return new TUnivReg(*this); }
-    void Evaluate(CCktDoc* doc, DrawContext* dc) override;
-};
+Z9_CLOCKED_DEVICE(TUnivReg)
 
-class T164 : public TDynDevModel {
-    Z9_DECLARE_SERIAL(T164)
-public:
-    CElementInList* Clone() const override { return new T164(*this); }
-    void Evaluate(CCktDoc* doc, DrawContext* dc) override;
-};
+Z9_CLOCKED_DEVICE(T164)

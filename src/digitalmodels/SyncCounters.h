@@ -46,9 +46,4 @@ Z9_PRESETTABLE_COUNTER(TCounter161)
 Z9_PRESETTABLE_COUNTER(TCounter162)
 Z9_PRESETTABLE_COUNTER(TCounter163)
 
-class T393 : public TDynDevModel {
-    Z9_DECLARE_SERIAL(T393)
-public:
-    CElementInList* Clone() const override { return new T393(*this); }
-    void Evaluate(CCktDoc* doc, DrawContext* dc) override;
-};
+Z9_CLOCKED_DEVICE(T393)

@@ -15,12 +15,7 @@ void CountUpDecade(int64_t present, int enable1, int enable2, int clock, int pre
 void CountDownDecade(int64_t present, int enable1, int enable2, int clock, int previousClock,
                      int64_t& next);
 
-class TUpDown : public TDynDevModel {
-    Z9_DECLARE_SERIAL(TUpDown)
-public:
-    CElementInList* Clone() const override { return new TUpDown(*this); }
-    void Evaluate(CCktDoc* doc, DrawContext* dc) override;
-};
+Z9_CLOCKED_DEVICE(TUpDown)
 
 // The two clocks keep their own timing records; the base's are unused.
 class T74192 : public TDynDevModel {
