@@ -5,7 +5,10 @@
 // Verilog gate primitives is compiled once by iverilog and run by vvp as a
 // child process over the same simulated span. Both must end with the same
 // counts and parities. Events per second are the kernel's applied pin
-// events over each wall time; run from a release build:
+// events over each wall time. A second bank holds real counter models
+// (74161 and 74163 cascades, 7490 and 7493 ripple chains, 74193 chains),
+// matched on the Verilog side by one behavioural module per counter type;
+// it runs alone and mixed with the gate bank. Run from a release build:
 //   z9bench --benchmark_filter=DigitalKernel --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -57,14 +60,39 @@ private:
     int m_edgesLeft = 0;
 };
 
+// The counter chains: each type's chips joined as the issue of real boards
+// would join them, every output 10 ns rise and fall.
+constexpr int kChains = 4;
+constexpr int kChips = 4;
+enum class ChainType { C161, C163, C7490, C7493, C193 };
+constexpr ChainType kChainTypes[] = {ChainType::C161, ChainType::C163, ChainType::C7490,
+                                     ChainType::C7493, ChainType::C193};
+
+const char* ChainName(ChainType type) {
+    switch (type) {
+        case ChainType::C161:
+            return "c161";
+        case ChainType::C163:
+            return "c163";
+        case ChainType::C7490:
+            return "c7490";
+        case ChainType::C7493:
+            return "c7493";
+        case ChainType::C193:
+            return "c193";
+    }
+    return "";
+}
+
 struct Bank {
-    Bank() {
+    Bank(bool gates, bool counterChains) {
         circuit.doc.alertViolations = 0;
         auto* clock = static_cast<BenchClock*>(circuit.Place("CLK", BenchClock::Make()));
         clear = static_cast<TestSource*>(circuit.Place("CLR", TestSource::Make()));
         CWire* clockWire = circuit.Join("clk", {{clock, "port"}, {clock, "fb"}});
         CWire* clearWire = circuit.Join("clr", {{clear, "port"}});
-        for (int c = 0; c < kCounters; ++c) {
+        if (counterChains) AddCounterChains(clockWire);
+        for (int c = 0; gates && c < kCounters; ++c) {
             const std::string prefix = "c" + std::to_string(c) + "_";
             counters.push_back(
                 std::make_unique<NandRippleCounter>(circuit, kBits, clockWire, clearWire, prefix));
@@ -80,14 +108,87 @@ struct Bank {
         }
     }
 
-    // Runs the span; answers the counts and parities as vvp prints them.
+    void AddCounterChains(CWire* clockWire) {
+        reset = static_cast<TestSource*>(circuit.Place("RST", TestSource::Make()));
+        one = static_cast<TestSource*>(circuit.Place("ONE", TestSource::Make()));
+        zero = static_cast<TestSource*>(circuit.Place("ZERO", TestSource::Make()));
+        CWire* rst = circuit.Join("rst", {{reset, "port"}});
+        CWire* high = circuit.Join("one", {{one, "port"}});
+        CWire* low = circuit.Join("zero", {{zero, "port"}});
+        const auto pin = [](CDigitalModel* m, const char* name, CWire* w) {
+            m->FindModelPin(name)->ConnectWire(w);
+        };
+        for (ChainType type : kChainTypes) {
+            for (int chain = 0; chain < kChains; ++chain) {
+                CWire* in = clockWire;
+                for (int chip = 0; chip < kChips; ++chip) {
+                    const std::string name = std::string(ChainName(type)) + "_" +
+                                             std::to_string(chain) + "_" + std::to_string(chip);
+                    CDigitalModel* m = nullptr;
+                    CWire* next = nullptr;
+                    switch (type) {
+                        case ChainType::C161:
+                        case ChainType::C163:
+                            m = circuit.Add(name, type == ChainType::C161 ? 6 : 40,
+                                            {{"CARRY", "QA", "QB", "QC", "QD"}, {}, {}});
+                            pin(m, "CK", clockWire);
+                            pin(m, "CLR", rst);
+                            pin(m, "LOAD", low);
+                            for (const char* d : {"A", "B", "C", "D"}) pin(m, d, low);
+                            pin(m, "ENT", chip == 0 ? high : in);
+                            pin(m, "ENP", chip == 0 ? high : in);
+                            next = circuit.Join(name + "_co", {{m, "CARRY"}});
+                            break;
+                        case ChainType::C7490:
+                        case ChainType::C7493: {
+                            const bool decade = type == ChainType::C7490;
+                            m = circuit.Add(name, decade ? 111 : 114,
+                                            {{"QA", "QB", "QC", "QD"}, {}, {}});
+                            pin(m, "CKA", in);
+                            pin(m, "R01", rst);
+                            pin(m, "R02", rst);
+                            if (decade) {
+                                pin(m, "R91", low);
+                                pin(m, "R92", low);
+                            }
+                            circuit.Join(name + "_qa", {{m, "QA"}, {m, "CKB"}});
+                            next = circuit.Join(name + "_qd", {{m, "QD"}});
+                            break;
+                        }
+                        case ChainType::C193:
+                            m = circuit.Add(name, 99,
+                                            {{"CO", "BO", "QA", "QB", "QC", "QD"}, {}, {}});
+                            pin(m, "Up", in);
+                            pin(m, "Down", high);
+                            pin(m, "Clr", rst);
+                            pin(m, "Load", high);
+                            for (const char* d : {"A", "B", "C", "D"}) pin(m, d, low);
+                            circuit.Join(name + "_bo", {{m, "BO"}});
+                            next = circuit.Join(name + "_co", {{m, "CO"}});
+                            break;
+                    }
+                    chips.push_back(m);
+                    in = next;
+                }
+            }
+        }
+    }
+
+    // Runs the span; answers the counts and parities as vvp prints them,
+    // then each counter chip's count.
     std::string Run() {
         CCktDoc& doc = circuit.doc;
         doc.ResetDigitalSim(0);
+        if (reset != nullptr) {
+            reset->Set(doc, 1);
+            one->Set(doc, 1);
+            zero->Set(doc, 0);
+        }
         clear->Set(doc, 0);
         doc.stepInterval.SetInteger(kClearNs * 10);
         doc.StepDigitalSim();
         clear->Set(doc, 1);
+        if (reset != nullptr) reset->Set(doc, 0);
         doc.stepInterval.SetInteger(1'000'000);
         while (doc.digitalTime < kEndNs * 10) {
             const int64_t left = kEndNs * 10 - doc.digitalTime;
@@ -95,9 +196,19 @@ struct Bank {
             doc.StepDigitalSim();
         }
         std::string text;
-        for (int c = 0; c < kCounters; ++c) {
-            text += std::to_string(counters[static_cast<size_t>(c)]->Value()) + " " +
-                    std::to_string(parity[static_cast<size_t>(c)]->level) + "\n";
+        for (size_t c = 0; c < counters.size(); ++c) {
+            text += std::to_string(counters[c]->Value()) + " " + std::to_string(parity[c]->level) +
+                    "\n";
+        }
+        for (CDigitalModel* chip : chips) {
+            int value = 0;
+            for (int bit = 0; bit < 4; ++bit) {
+                const int level =
+                    chip->FindModelPin(std::string("Q") + char('A' + bit))->driveLevel;
+                if (level != 0 && level != 1) return text + "unknown count\n";
+                value |= level << bit;
+            }
+            text += std::to_string(value) + "\n";
         }
         return text;
     }
@@ -111,16 +222,83 @@ struct Bank {
 
     DigitalCircuit circuit;
     TestSource* clear;
+    TestSource* reset = nullptr;
+    TestSource* one = nullptr;
+    TestSource* zero = nullptr;
     std::vector<std::unique_ptr<NandRippleCounter>> counters;
     std::vector<CWire*> parity;
+    std::vector<CDigitalModel*> chips;
 };
 
-std::string VerilogNetlist() {
+// One behavioural module per counter type, from the models' own rules, with
+// the same 10 ns output delays.
+const char kCounterModules[] =
+    R"(module c161(input ck, clr, ent, enp, output reg [3:0] q, output carry);
+  always @(posedge ck or posedge clr) if (clr) q <= #10 0; else if (ent && enp) q <= #10 q + 1;
+  assign #10 carry = ent && q == 15;
+endmodule
+module c163(input ck, clr, ent, enp, output reg [3:0] q, output carry);
+  always @(posedge ck) if (clr) q <= #10 0; else if (ent && enp) q <= #10 q + 1;
+  assign #10 carry = ent && q == 15;
+endmodule
+module c7490(input cka, r0, output [3:0] q);
+  reg qa; reg [2:0] qbd;
+  always @(negedge cka or posedge r0) if (r0) qa <= #10 0; else qa <= #10 !qa;
+  always @(negedge qa or posedge r0) if (r0) qbd <= #10 0; else qbd <= #10 (qbd >= 4) ? 0 : qbd + 1;
+  assign q = {qbd, qa};
+endmodule
+module c7493(input cka, r0, output [3:0] q);
+  reg qa; reg [2:0] qbd;
+  always @(negedge cka or posedge r0) if (r0) qa <= #10 0; else qa <= #10 !qa;
+  always @(negedge qa or posedge r0) if (r0) qbd <= #10 0; else qbd <= #10 qbd + 1;
+  assign q = {qbd, qa};
+endmodule
+module c193(input up, clr, output reg [3:0] q, output co);
+  always @(posedge up or posedge clr) if (clr) q <= #10 0; else q <= #10 q + 1;
+  assign #10 co = !(!up && q == 15);
+endmodule
+)";
+
+std::string VerilogNetlist(bool gates, bool counterChains) {
     std::ostringstream v;
-    v << "`timescale 1ns/100ps\nmodule bench;\n  reg clk = 0;\n  reg clr = 0;\n"
-      << "  initial #" << kClearNs << " clr = 1;\n"
+    v << "`timescale 1ns/100ps\n"
+      << kCounterModules << "module bench;\n  reg clk = 0;\n"
+      << "  reg clr = 0;\n  reg rst = 1;\n"
+      << "  initial #" << kClearNs << " begin clr = 1; rst = 0; end\n"
       << "  initial repeat (" << kClockEdges << ") #100 clk = ~clk;\n";
-    for (int c = 0; c < kCounters; ++c) {
+    std::vector<std::string> chipNames;
+    for (ChainType type : kChainTypes) {
+        for (int chain = 0; counterChains && chain < kChains; ++chain) {
+            std::string in = "clk";
+            for (int chip = 0; chip < kChips; ++chip) {
+                const std::string n = std::string(ChainName(type)) + "_" + std::to_string(chain) +
+                                      "_" + std::to_string(chip);
+                v << "  wire [3:0] q_" << n << ";\n  wire o_" << n << ";\n  " << ChainName(type)
+                  << " u_" << n << "(";
+                switch (type) {
+                    case ChainType::C161:
+                    case ChainType::C163: {
+                        const std::string en = chip == 0 ? "1'b1" : in;
+                        v << "clk, rst, " << en << ", " << en << ", q_" << n << ", o_" << n;
+                        break;
+                    }
+                    case ChainType::C7490:
+                    case ChainType::C7493:
+                        v << in << ", rst, q_" << n;
+                        break;
+                    case ChainType::C193:
+                        v << in << ", rst, q_" << n << ", o_" << n;
+                        break;
+                }
+                v << ");\n";
+                if (type == ChainType::C7490 || type == ChainType::C7493)
+                    v << "  assign o_" << n << " = q_" << n << "[3];\n";
+                chipNames.push_back(n);
+                in = "o_" + n;
+            }
+        }
+    }
+    for (int c = 0; gates && c < kCounters; ++c) {
         const std::string p = "c" + std::to_string(c) + "_";
         std::string clockIn = "clk";
         for (int k = 0; k < kBits; ++k) {
@@ -145,12 +323,13 @@ std::string VerilogNetlist() {
         }
     }
     v << "  initial begin\n    #" << kEndNs << ";\n";
-    for (int c = 0; c < kCounters; ++c) {
+    for (int c = 0; gates && c < kCounters; ++c) {
         const std::string p = "c" + std::to_string(c) + "_";
         v << "    $display(\"%0d %0d\", {";
         for (int k = kBits - 1; k >= 0; --k) v << "q_" << p << k << (k > 0 ? ", " : "");
         v << "}, " << p << "p" << kBits - 1 << ");\n";
     }
+    for (const std::string& n : chipNames) v << "    $display(\"%0d\", q_" << n << ");\n";
     v << "    $finish;\n  end\nendmodule\n";
     return v.str();
 }
@@ -159,18 +338,17 @@ bool HaveIcarus() {
     return system("command -v iverilog >/dev/null 2>&1 && command -v vvp >/dev/null 2>&1") == 0;
 }
 
-// Compiles the netlist once; answers the compiled file, empty on failure.
-std::string CompiledNetlist() {
-    static const std::string compiled = [] {
-        const auto dir = std::filesystem::temp_directory_path() / "z9bench_digital";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "bench.v") << VerilogNetlist();
-        const std::string out = (dir / "bench.vvp").string();
-        const std::string command =
-            "iverilog -o '" + out + "' '" + (dir / "bench.v").string() + "' 2>&1";
-        return system(command.c_str()) == 0 ? out : std::string();
-    }();
-    return compiled;
+// Compiles the netlist; answers the compiled file, empty on failure.
+std::string CompiledNetlist(bool gates, bool counterChains) {
+    const auto dir = std::filesystem::temp_directory_path() / "z9bench_digital";
+    std::filesystem::create_directories(dir);
+    const std::string stem =
+        std::string("bench") + (gates ? "_gates" : "") + (counterChains ? "_counters" : "");
+    std::ofstream(dir / (stem + ".v")) << VerilogNetlist(gates, counterChains);
+    const std::string out = (dir / (stem + ".vvp")).string();
+    const std::string command =
+        "iverilog -o '" + out + "' '" + (dir / (stem + ".v")).string() + "' 2>&1";
+    return system(command.c_str()) == 0 ? out : std::string();
 }
 
 // Runs vvp; answers its printed counts and its wall time in seconds.
@@ -190,13 +368,13 @@ std::string RunVvp(const std::string& compiled, double& seconds) {
     return text;
 }
 
-void DigitalKernelRippleBank(benchmark::State& state) {
+void RunBankAgainstVvp(benchmark::State& state, bool gates, bool counterChains) {
     if (!HaveIcarus()) {
         state.SkipWithError(
             "skipped: Icarus Verilog is not installed (scripts/install-deps --bench)");
         return;
     }
-    const std::string compiled = CompiledNetlist();
+    const std::string compiled = CompiledNetlist(gates, counterChains);
     if (compiled.empty()) {
         state.SkipWithError("iverilog could not compile the netlist");
         return;
@@ -205,7 +383,7 @@ void DigitalKernelRippleBank(benchmark::State& state) {
     int64_t events = 0;
     double kernelSeconds = 0;
     for (auto _ : state) {
-        Bank bank;
+        Bank bank(gates, counterChains);
         const auto start = std::chrono::steady_clock::now();
         ours = bank.Run();
         const double seconds =
@@ -226,6 +404,11 @@ void DigitalKernelRippleBank(benchmark::State& state) {
     state.counters["vvp_seconds"] = vvpSeconds;
     state.counters["ratio"] = vvpSeconds / kernelSeconds;
 }
+void DigitalKernelRippleBank(benchmark::State& state) { RunBankAgainstVvp(state, true, false); }
+void DigitalKernelCounterBank(benchmark::State& state) { RunBankAgainstVvp(state, false, true); }
+void DigitalKernelMixedBank(benchmark::State& state) { RunBankAgainstVvp(state, true, true); }
 BENCHMARK(DigitalKernelRippleBank)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DigitalKernelCounterBank)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DigitalKernelMixedBank)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

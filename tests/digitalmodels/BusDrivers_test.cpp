@@ -147,7 +147,8 @@ TEST(Transceiver646, RealTimeStoredAndFloatingSides) {
              Side(kB8, 0x3C)},
             {"G high floats both", Control646(1, 1, 0, 1),
              Join({Side(kA8, -1, 1), Side(kB8, -1, 1)})},
-            {"G undriven", std::vector<In>{{"G", U, 0}}, Join({Side(kA8, -1, 0), Side(kB8, -1, 0)})},
+            {"G undriven", std::vector<In>{{"G", U, 0}},
+             Join({Side(kA8, -1, 0), Side(kB8, -1, 0)})},
             {"Dir unknown writes nothing", Control646(0, X, 0, 1),
              Join({Side(kA8, -1, 0), Side(kB8, -1, 0)})},
         });

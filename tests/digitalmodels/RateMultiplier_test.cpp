@@ -53,8 +53,9 @@ CycleRun Cycle(int rate, int cycles = 1) {
     for (int i = 0; i < 16 * cycles; ++i) {
         RunCase(c, *model, {"fall", low, {{"Clock", 1}}}, ViolateBaseRecords);
         run.pulses += model->FindModelPin("Out")->newLevel == 1 ? 1 : 0;
-        if (model->FindModelPin("Out")->newLevel == 1)
+        if (model->FindModelPin("Out")->newLevel == 1) {
             EXPECT_EQ(model->FindModelPin("Out'")->newLevel, 0);
+        }
         run.fifteen.push_back(model->FindModelPin("15")->newLevel);
         run.inhOut.push_back(model->FindModelPin("INH OUT")->newLevel);
         RunCase(c, *model, {"rise", high, {{"Clock", 0}}}, ViolateBaseRecords);

@@ -21,10 +21,10 @@ CDigitalModel* Add393(DigitalCircuit& c) {
 constexpr int k74160 = 147, k74161 = 6, k74162 = 148, k74163 = 40, k74393 = 46;
 
 std::vector<In> Count(int value) {
-    return devicetable::Join({{{"QA", value & 1},
-                               {"QB", (value >> 1) & 1},
-                               {"QC", (value >> 2) & 1},
-                               {"QD", (value >> 3) & 1}}});
+    return {{"QA", value & 1},
+            {"QB", (value >> 1) & 1},
+            {"QC", (value >> 2) & 1},
+            {"QD", (value >> 3) & 1}};
 }
 std::vector<Out> Q(int value) {
     if (value < 0) return devicetable::Levels({"QA", "QB", "QC", "QD"}, {-1, -1, -1, -1});
@@ -38,7 +38,7 @@ std::vector<Out> QAndCarry(int value, int carry) {
 }
 // The controls of a presettable counter with the clock at its level.
 std::vector<In> Controls(int clr, int load, int ent, int enp, int ck, int data = 0) {
-    return devicetable::Join(
+    return devicetable::Join<In>(
         {{{"CLR", clr}, {"LOAD", load}, {"ENT", ent}, {"ENP", enp}, {"CK", ck}},
          {{"A", data & 1},
           {"B", (data >> 1) & 1},
