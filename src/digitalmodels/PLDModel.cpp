@@ -371,9 +371,145 @@ bool TPLDmodel::CompileCustomTable(std::string_view upper) {
     return !ReaderCompileError;
 }
 
+namespace {
+
+// A word ended by a blank, tab or line end, which is left unread.
+std::string ReadBareWord(std::string_view text, size_t& pos) {
+    std::string word;
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != '\n' &&
+           text[pos] != '\r')
+        word.push_back(text[pos++]);
+    return word;
+}
+
+int ReadNumberWord(std::string_view text, size_t& pos) {
+    char stop = '\0';
+    return std::atoi(ReadWordStopAtComment(text, pos, stop).c_str());
+}
+
+}  // namespace
+
+void TPLDmodel::ReadLabels(std::string_view upper, size_t& pos) {
+    char c = ReadNonBlankChar(upper, pos);
+    while (c != '\0' && c != '\n' && c != ';') {
+        if (IsNameChar(c)) {
+            std::string name(1, c);
+            while (pos < upper.size() && IsNameChar(upper[pos])) name.push_back(upper[pos++]);
+            AppendPinName(std::move(name));
+        }
+        if (pos >= upper.size()) return;
+        c = upper[pos++];
+    }
+    if (c == '\n') ++ReaderLineCount;
+    if (c == ';') SkipLine(upper, pos);
+}
+
 bool TPLDmodel::CompileEspresso(std::string_view upper) {
-    (void)upper;
-    return !ReaderCompileError;
+    size_t pos = 0;
+    int inputCount = -1;
+    int outputCount = -1;
+    bool labelsRead = false;
+    int row = 0;
+    bool reading = true;
+    while (reading) {
+        char c = ReadNonBlankChar(upper, pos);
+        if (c == '\0') break;
+        if (c == '#') {
+            SkipCommentCountingLines(upper, pos);
+            continue;
+        }
+        if (c == '.') {
+            const std::string word = ReadBareWord(upper, pos);
+            if (word.rfind("END", 0) == 0) break;
+            if (word == "I") {
+                inputCount = ReadNumberWord(upper, pos);
+            } else if (word == "O") {
+                outputCount = ReadNumberWord(upper, pos);
+            } else if (word == "P" || word == "TYPE") {
+                char stop = '\0';
+                ReadWordStopAtComment(upper, pos, stop);
+            } else if (word == "ILB" || word == "I1B") {
+                if (inputCount < 0) {
+                    ShowMessage("haven't specified number of inputs yet: .i <n>");
+                    SkipLine(upper, pos);
+                } else {
+                    ReadLabels(upper, pos);
+                    inputCount = static_cast<int>(pinNames.size());
+                    labelsRead = true;
+                }
+            } else if (word == "OB") {
+                if (outputCount < 0) {
+                    ShowMessage("haven't specified number of outputs yet: .o <n>");
+                    SkipLine(upper, pos);
+                } else if (!labelsRead) {
+                    ShowMessage("haven't read inputs yet: .ilb <n>");
+                    SkipLine(upper, pos);
+                } else {
+                    ReadLabels(upper, pos);
+                }
+            } else if (word == "PHASE") {
+                char stop = '\0';
+                const std::string phase = ReadWordCountingLines(upper, pos, stop);
+                for (size_t i = 0; i < phase.size() && i < pinNames.size(); ++i)
+                    if (phase[i] == '0') pinNames[i]->activeLow = 1;
+                ReadWordCountingLines(upper, pos, stop);
+            }
+            continue;
+        }
+        int value = 0;
+        if (!CellValue(c, value)) {
+            ShowMessage(Format("Illegal character %c at or above line %d", c, ReaderLineCount));
+            ReaderCompileError = true;
+            break;
+        }
+        plaTable.columns = static_cast<int32_t>(pinNames.size());
+        plaTable.inputs = std::max(inputCount, 0);
+        const int columns = plaTable.columns;
+        // Rows until a directive or the end of the text.
+        for (;;) {
+            if (row >= kMaxRows) {
+                ShowMessage("Too Many rows.  Only 1000 allowed");
+                reading = false;
+                break;
+            }
+            // No labels leave no column for a row's first cell.
+            int badColumn = columns > 0 ? -1 : 0;
+            for (int col = 0; col < columns; ++col) {
+                if (col > 0) c = NextOnLine(upper, pos);
+                if (!CellValue(c, value)) {
+                    badColumn = col;
+                    break;
+                }
+                plaTable.SetCell(col, row, value);
+            }
+            if (badColumn >= 0) {
+                ShowMessage(Format("Illegal character %c, column %d, line %d", c, badColumn,
+                                   ReaderLineCount));
+                ReaderCompileError = true;
+                plaTable.cells.resize(static_cast<size_t>(row) * static_cast<size_t>(columns));
+                SkipLine(upper, pos);
+                break;
+            }
+            ++row;
+            c = ReadNonBlankChar(upper, pos);
+            if (c == '\0') {
+                reading = false;
+                break;
+            }
+            if (c == '.') {
+                --pos;
+                break;
+            }
+        }
+    }
+    plaTable.rows = row;
+    if (plaTable.columns == 0) {
+        plaTable.columns = static_cast<int32_t>(pinNames.size());
+        plaTable.inputs = std::max(inputCount, 0);
+    }
+    if (ReaderCompileError || !CreateFFEntriesForDottedNames()) return false;
+    BuildPins();
+    return true;
 }
 
 void TPLDmodel::ReadEquationsSection(std::string_view upper, size_t& pos) {

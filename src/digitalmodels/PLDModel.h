@@ -74,4 +74,6 @@ private:
     void StoreFields(Archive& ar);
     void LoadFields(Archive& ar);
     void ReadEquationsSection(std::string_view upper, size_t& pos);
+    // Names up to the line end or ";", the first on this line or the next.
+    void ReadLabels(std::string_view upper, size_t& pos);
 };

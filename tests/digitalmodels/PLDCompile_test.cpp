@@ -590,3 +590,152 @@ TEST(PLDWholeRoad, AMissingFileSaysSoAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PLDEspresso, Cases) {
+    const TableCase cases[] = {
+        {"labels and rows",
+         ".i 2\n.o 1\n.ilb a b\n.ob y\n.p 2\n01 1\n1- 0\n.e\n",
+         true,
+         {},
+         2,
+         3,
+         2,
+         {0, 1, 1, 1, -1, 0},
+         {"A:0", "B:0", "Y:1"}},
+        {"cells run together then a blank fill six columns",
+         ".I 4\n.O 2\n.ILB A B C D\n.OB X Y\n10-1 01\n",
+         true,
+         {},
+         4,
+         6,
+         1,
+         {1, 0, -1, 1, 0, 1},
+         {"A:0", "B:0", "C:0", "D:0", "X:1", "Y:1"}},
+        {".i 3 then two labels give two inputs",
+         ".i 3\n.o 1\n.ilb a b\n.ob y\n11 1\n",
+         true,
+         {},
+         2,
+         3,
+         1,
+         {1, 1, 1},
+         {"A:0", "B:0", "Y:1"}},
+        {"labels before .i",
+         ".ilb a b\n.i 2\n",
+         true,
+         {"haven't specified number of inputs yet: .i <n>"},
+         2,
+         0,
+         0,
+         {},
+         {}},
+        {"output labels before .o",
+         ".i 1\n.ilb a\n.ob y\n",
+         true,
+         {"haven't specified number of outputs yet: .o <n>"},
+         1,
+         1,
+         0,
+         {},
+         {"A:0"}},
+        {"output labels before input labels",
+         ".i 1\n.o 1\n.ob y\n",
+         true,
+         {"haven't read inputs yet: .ilb <n>"},
+         1,
+         0,
+         0,
+         {},
+         {}},
+        {"END stops reading",
+         ".i 1\n.o 1\n.ilb a\n.ob y\n1 1\n.end\nthis is never read\n",
+         true,
+         {},
+         1,
+         2,
+         1,
+         {1, 1},
+         {"A:0", "Y:1"}},
+        {"a # line after the rows is an illegal cell",
+         ".i 1\n.o 1\n.ilb a\n.ob y\n1 1\n# done\n",
+         false,
+         {"Illegal character #, column 0, line 6"},
+         0,
+         0,
+         0,
+         {},
+         {}},
+        {"illegal first character of an item",
+         ".i 1\n?\n",
+         false,
+         {"Illegal character ? at or above line 2"},
+         0,
+         0,
+         0,
+         {},
+         {}},
+        {"phase marks active low and leaves the table",
+         ".i 1\n.o 1\n.ilb a\n.ob y\n.phase 01 x\n1 1\n",
+         true,
+         {},
+         1,
+         2,
+         1,
+         {1, 1},
+         {"A:0", "Y:1"}},
+        {"rows without labels have no column",
+         ".i 1\n.o 1\n1 1\n",
+         false,
+         {"Illegal character 1, column 0, line 3"},
+         0,
+         0,
+         0,
+         {},
+         {}},
+    };
+    for (const TableCase& k : cases) {
+        Compiled c = Compile(kPLDEspresso, k.text);
+        EXPECT_EQ(c.ok, k.ok) << k.name;
+        EXPECT_EQ(c.messages, k.messages) << k.name;
+        EXPECT_EQ(c.model->plaTable.inputs, k.inputs) << k.name;
+        EXPECT_EQ(c.model->plaTable.columns, k.columns) << k.name;
+        EXPECT_EQ(c.model->plaTable.rows, k.rows) << k.name;
+        EXPECT_EQ(Cells(*c.model), k.cells) << k.name;
+        EXPECT_EQ(Pins(*c.model), k.pins) << k.name;
+    }
+    // The word after the phase row is read and dropped.
+    Compiled c = Compile(kPLDEspresso, ".i 2\n.o 1\n.ilb a b\n.ob y\n.phase 010 dropped\n11 1\n");
+    ASSERT_TRUE(c.ok);
+    ASSERT_EQ(c.model->pinNames.size(), 3u);
+    EXPECT_EQ(c.model->pinNames[0]->activeLow, 1);
+    EXPECT_EQ(c.model->pinNames[1]->activeLow, 0);
+}
+
+TEST(PLDEspresso, AThousandRowsAndNoMore) {
+    std::string text = ".i 1\n.o 1\n.ilb a\n.ob y\n";
+    for (int i = 0; i < 1001; ++i) text += "1 0\n";
+    Compiled c = Compile(kPLDEspresso, text);
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(c.messages, Strings{"Too Many rows.  Only 1000 allowed"});
+    EXPECT_EQ(c.model->plaTable.rows, 1000);
+}
+
+TEST(PLDWholeRoad, EspressoFileReadCompiledAndArchived) {
+    FileVersionScope versions(156, 156);
+    TPLDmodel model;
+    model.formatCode = kPLDEspresso;
+    ScriptedUi ui;
+    ASSERT_TRUE(model.ReadDataFile(FixturePath("majority.pla")));
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(Pins(model), (Strings{"A:0", "B:0", "C:0", "M:1", "P:1"}));
+    EXPECT_EQ(model.plaTable.rows, 4);
+    Archive in(Store(model));
+    std::unique_ptr<TPLDmodel> back(in.ReadObjectAs<TPLDmodel>());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Store(*back), Store(model));
+    EXPECT_EQ(back->plaTable.cells, model.plaTable.cells);
+}
+
+}  // namespace
