@@ -739,3 +739,60 @@ TEST(PLDWholeRoad, EspressoFileReadCompiledAndArchived) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cut and spoiled records of each form fail cleanly or read a model that
+// evaluates inside its pins; cut and spoiled texts compile or fail cleanly.
+TEST(PLDRobustness, CutAndSpoiledRecordsAndTexts) {
+    FileVersionScope versions(156, 156);
+    const FormCase forms[] = {
+        {kPLDCustomTable, "A B / Y\n0 1 / 1\n1 - / 0\n"},
+        {kPLDEspresso, ".i 2\n.o 1\n.ilb a b\n.ob y\n01 1\n1- 0\n.e\n"},
+        {kPLDEquations,
+         "PIN 1 Q REGISTERED\nEQUATIONS\nQ = A * /Q\nY = (Q + B) :*: C\nQ.TRST = OE\n"},
+    };
+    uint32_t seed = 22;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    ScriptedUi ui;
+    for (const FormCase& k : forms) {
+        Compiled c = Compile(k.format, k.text);
+        ASSERT_TRUE(c.ok) << k.text;
+        const std::vector<uint8_t> bytes = Store(*c.model);
+        std::vector<std::vector<uint8_t>> inputs;
+        for (size_t n = 0; n < bytes.size(); n += 7)
+            inputs.emplace_back(bytes.begin(), bytes.begin() + n);
+        for (int i = 0; i < 300; ++i) {
+            std::vector<uint8_t> spoiled = bytes;
+            for (int j = 0; j < 3; ++j)
+                spoiled[next() % spoiled.size()] = static_cast<uint8_t>(next());
+            inputs.push_back(std::move(spoiled));
+        }
+        for (const auto& input : inputs) {
+            Archive in(input);
+            try {
+                std::unique_ptr<TPLDmodel> back(in.ReadObjectAs<TPLDmodel>());
+                if (back == nullptr) continue;
+                in.Adopt(back.get());
+                in.FinishLoad();
+                for (const auto& e : back->equations) e->Evaluate(*back);
+                for (TFFpla* ff : back->ffList) {
+                    if (ff != nullptr) ff->Update();
+                }
+            } catch (const ArchiveError&) {
+            }
+        }
+        const std::string text = k.text;
+        for (size_t n = 0; n <= text.size(); ++n) Compile(k.format, text.substr(0, n));
+        for (int i = 0; i < 200; ++i) {
+            std::string spoiled = text;
+            spoiled[next() % spoiled.size()] = static_cast<char>(next());
+            Compile(k.format, spoiled);
+        }
+    }
+}
+
+}  // namespace
