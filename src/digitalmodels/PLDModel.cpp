@@ -296,34 +296,20 @@ void TPLDmodel::ReloadDataFile() {
 bool TPLDmodel::CompileCustomTable(std::string_view upper) {
     size_t pos = 0;
     // Header: names up to the line end or ";", a "/" after the inputs.
-    char c = ReadNonBlankChar(upper, pos);
-    bool slash = false;
-    while (c != '\0' && c != '\n' && c != ';') {
-        if (c == '/') {
-            plaTable.inputs = static_cast<int32_t>(pinNames.size());
-            slash = true;
-        } else if (IsNameChar(c)) {
-            std::string name(1, c);
-            while (pos < upper.size() && IsNameChar(upper[pos])) name.push_back(upper[pos++]);
-            AppendPinName(std::move(name));
-        }
-        if (pos >= upper.size()) break;
-        c = upper[pos++];
-    }
-    if (c == '\n') ++ReaderLineCount;
-    if (c == ';') SkipLine(upper, pos);
-    if (!slash) {
+    const int slashAt = ReadLabels(upper, pos);
+    if (slashAt < 0) {
         ShowMessage("The table's header needs a \"/\" between its inputs and its outputs");
         ReaderCompileError = true;
         return false;
     }
+    plaTable.inputs = slashAt;
     plaTable.columns = static_cast<int32_t>(pinNames.size());
     const int columns = plaTable.columns;
     const int inputs = plaTable.inputs;
 
     int row = 0;
     for (;;) {
-        c = ReadNonBlankChar(upper, pos);
+        char c = ReadNonBlankChar(upper, pos);
         if (c == '\0') break;
         if (row >= kMaxRows) {
             ShowMessage("Too many rows,  Only 1000 allowed.");
@@ -389,19 +375,23 @@ int ReadNumberWord(std::string_view text, size_t& pos) {
 
 }  // namespace
 
-void TPLDmodel::ReadLabels(std::string_view upper, size_t& pos) {
+int TPLDmodel::ReadLabels(std::string_view upper, size_t& pos) {
+    int slashAt = -1;
     char c = ReadNonBlankChar(upper, pos);
     while (c != '\0' && c != '\n' && c != ';') {
-        if (IsNameChar(c)) {
+        if (c == '/' && slashAt < 0) {
+            slashAt = static_cast<int>(pinNames.size());
+        } else if (IsNameChar(c)) {
             std::string name(1, c);
             while (pos < upper.size() && IsNameChar(upper[pos])) name.push_back(upper[pos++]);
             AppendPinName(std::move(name));
         }
-        if (pos >= upper.size()) return;
+        if (pos >= upper.size()) break;
         c = upper[pos++];
     }
     if (c == '\n') ++ReaderLineCount;
     if (c == ';') SkipLine(upper, pos);
+    return slashAt;
 }
 
 bool TPLDmodel::CompileEspresso(std::string_view upper) {

@@ -74,6 +74,7 @@ private:
     void StoreFields(Archive& ar);
     void LoadFields(Archive& ar);
     void ReadEquationsSection(std::string_view upper, size_t& pos);
-    // Names up to the line end or ";", the first on this line or the next.
-    void ReadLabels(std::string_view upper, size_t& pos);
+    // Names up to the line end or ";", the first on this line or the next;
+    // answers how many came before the first "/" (-1 without one).
+    int ReadLabels(std::string_view upper, size_t& pos);
 };

@@ -97,6 +97,20 @@ struct TableCase {
     Strings pins;
 };
 
+template <size_t N>
+void CheckTables(int format, const TableCase (&cases)[N]) {
+    for (const TableCase& k : cases) {
+        Compiled c = Compile(format, k.text);
+        EXPECT_EQ(c.ok, k.ok) << k.name;
+        EXPECT_EQ(c.messages, k.messages) << k.name;
+        EXPECT_EQ(c.model->plaTable.inputs, k.inputs) << k.name;
+        EXPECT_EQ(c.model->plaTable.columns, k.columns) << k.name;
+        EXPECT_EQ(c.model->plaTable.rows, k.rows) << k.name;
+        EXPECT_EQ(Cells(*c.model), k.cells) << k.name;
+        EXPECT_EQ(Pins(*c.model), k.pins) << k.name;
+    }
+}
+
 TEST(PLDCustomTable, Cases) {
     const TableCase cases[] = {
         {"two inputs, one output",
@@ -181,16 +195,7 @@ TEST(PLDCustomTable, Cases) {
          {1, 1},
          {"A:0", "Q.D:1", "Q:1", "Clock:0"}},
     };
-    for (const TableCase& k : cases) {
-        Compiled c = Compile(kPLDCustomTable, k.text);
-        EXPECT_EQ(c.ok, k.ok) << k.name;
-        EXPECT_EQ(c.messages, k.messages) << k.name;
-        EXPECT_EQ(c.model->plaTable.inputs, k.inputs) << k.name;
-        EXPECT_EQ(c.model->plaTable.columns, k.columns) << k.name;
-        EXPECT_EQ(c.model->plaTable.rows, k.rows) << k.name;
-        EXPECT_EQ(Cells(*c.model), k.cells) << k.name;
-        EXPECT_EQ(Pins(*c.model), k.pins) << k.name;
-    }
+    CheckTables(kPLDCustomTable, cases);
 }
 
 TEST(PLDCustomTable, AThousandRowsAndNoMore) {
@@ -695,16 +700,7 @@ TEST(PLDEspresso, Cases) {
          {},
          {}},
     };
-    for (const TableCase& k : cases) {
-        Compiled c = Compile(kPLDEspresso, k.text);
-        EXPECT_EQ(c.ok, k.ok) << k.name;
-        EXPECT_EQ(c.messages, k.messages) << k.name;
-        EXPECT_EQ(c.model->plaTable.inputs, k.inputs) << k.name;
-        EXPECT_EQ(c.model->plaTable.columns, k.columns) << k.name;
-        EXPECT_EQ(c.model->plaTable.rows, k.rows) << k.name;
-        EXPECT_EQ(Cells(*c.model), k.cells) << k.name;
-        EXPECT_EQ(Pins(*c.model), k.pins) << k.name;
-    }
+    CheckTables(kPLDEspresso, cases);
     // The word after the phase row is read and dropped.
     Compiled c = Compile(kPLDEspresso, ".i 2\n.o 1\n.ilb a b\n.ob y\n.phase 010 dropped\n11 1\n");
     ASSERT_TRUE(c.ok);
