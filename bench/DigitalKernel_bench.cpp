@@ -110,9 +110,11 @@ struct Bank {
 
     void AddCounterChains(CWire* clockWire) {
         reset = static_cast<TestSource*>(circuit.Place("RST", TestSource::Make()));
+        resetLow = static_cast<TestSource*>(circuit.Place("RSTN", TestSource::Make()));
         one = static_cast<TestSource*>(circuit.Place("ONE", TestSource::Make()));
         zero = static_cast<TestSource*>(circuit.Place("ZERO", TestSource::Make()));
         CWire* rst = circuit.Join("rst", {{reset, "port"}});
+        CWire* rstn = circuit.Join("rstn", {{resetLow, "port"}});
         CWire* high = circuit.Join("one", {{one, "port"}});
         CWire* low = circuit.Join("zero", {{zero, "port"}});
         const auto pin = [](CDigitalModel* m, const char* name, CWire* w) {
@@ -160,12 +162,21 @@ struct Bank {
                                             {{"CO", "BO", "QA", "QB", "QC", "QD"}, {}, {}});
                             pin(m, "Up", in);
                             pin(m, "Down", high);
-                            pin(m, "Clr", rst);
-                            pin(m, "Load", high);
+                            // Reset by loading zeros: a load makes the count, and
+                            // with it the carry into the next chip, known at once,
+                            // where a clear leaves the carry at its initial level.
+                            pin(m, "Clr", low);
+                            pin(m, "Load", rstn);
                             for (const char* d : {"A", "B", "C", "D"}) pin(m, d, low);
                             circuit.Join(name + "_bo", {{m, "BO"}});
                             next = circuit.Join(name + "_co", {{m, "CO"}});
                             break;
+                    }
+                    // Outputs on wires of their own, as on a board: an event
+                    // is applied to a pin through its wire.
+                    for (const char* q : {"QA", "QB", "QC", "QD"}) {
+                        if (m->FindModelPin(q)->GetFirstWire() == nullptr)
+                            circuit.Join(name + "_" + q, {{m, q}});
                     }
                     chips.push_back(m);
                     in = next;
@@ -181,6 +192,7 @@ struct Bank {
         doc.ResetDigitalSim(0);
         if (reset != nullptr) {
             reset->Set(doc, 1);
+            resetLow->Set(doc, 0);
             one->Set(doc, 1);
             zero->Set(doc, 0);
         }
@@ -188,7 +200,10 @@ struct Bank {
         doc.stepInterval.SetInteger(kClearNs * 10);
         doc.StepDigitalSim();
         clear->Set(doc, 1);
-        if (reset != nullptr) reset->Set(doc, 0);
+        if (reset != nullptr) {
+            reset->Set(doc, 0);
+            resetLow->Set(doc, 1);
+        }
         doc.stepInterval.SetInteger(1'000'000);
         while (doc.digitalTime < kEndNs * 10) {
             const int64_t left = kEndNs * 10 - doc.digitalTime;
@@ -223,6 +238,7 @@ struct Bank {
     DigitalCircuit circuit;
     TestSource* clear;
     TestSource* reset = nullptr;
+    TestSource* resetLow = nullptr;
     TestSource* one = nullptr;
     TestSource* zero = nullptr;
     std::vector<std::unique_ptr<NandRippleCounter>> counters;
