@@ -95,6 +95,110 @@ void CCktDoc::SetCircuitMode(int mode) {
     }
 }
 
+void CCktDoc::SetModeFlags(int mode) {
+    m_canSimulate = mode == 0 || mode == 1;
+    m_pureDigital = mode == 0;
+    m_hasAnalog = mode == 1;
+}
+
+void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
+    SetModeFlags(settings.SimulationMode);
+
+    m_ssStale = m_ssRunNeeded = m_ssCurrentStale = 1;
+    m_ssPending = false;
+    m_nodeNamesShown = m_currentTextShown = m_voltageTextShown = false;
+    m_currentsShown = m_voltagesShown = m_powerTextShown = m_powerShown = false;
+    m_voltageMin = m_currentMin = kEmptyRangeMin;
+    m_voltageMax = m_currentMax = -kEmptyRangeMin;
+    m_hitFlag = 1;
+    m_autosaveDue = false;
+    m_autosaveSerializing = false;
+    m_loading = 0;
+
+    m_useLogForVoltageNodeSize = settings.m_useLogForVoltageNodeSize;
+    m_useLogForVoltageNodeColor = settings.m_useLogForVoltageNodeColor;
+    m_useLogForBranchCurrentSize = settings.m_useLogForBranchCurrentSize;
+    m_useLogForBranchCurrentColor = settings.m_useLogForBranchCurrentColor;
+    m_use_x_for_noModelPins = settings.m_use_x_for_noModelPins;
+    m_tiePartNamesToDevices = settings.TiePartNamesToDevices;
+    m_showAllPartsInMenu = settings.ShowAllPartsInMenu;
+    m_showPinVertex = settings.ShowPinVertex;
+    m_printTopMargin = settings.PrintTopMargin;
+    m_printLeftMargin = settings.PrintLeftMargin;
+    m_printBottomMargin = settings.PrintBottomMargin;
+    m_printRightMargin = settings.PrintRightMargin;
+    m_printoutResolution = settings.PrintoutResolution;
+    overrideDelays = settings.OverrideDevicePropagationDelays;
+    overrideInitialConditions = settings.OverrideDeviceInitialConditions;
+    useHL = settings.USE_HL;
+    m_symbolClass = settings.SYMBOL_CLASS;
+    m_zoomFactor = settings.ZoomFactor;
+    m_titleBoxScale = settings.TitleBoxScale / 100.0;
+    m_snapToGrid = settings.SnapToGrid;
+    m_gravityPixels = settings.GravityPixels;
+    m_gridSpacing = settings.Gridspacing;
+    m_showGrid = settings.ShowGrid;
+    m_showBorder = settings.ShowBorder;
+    m_showTitleBox = settings.ShowTitleBox;
+    m_showPageBoundaries = settings.ShowPageBoundaries;
+    m_titleBoxPosition = settings.PositionOfTitleBox;
+    m_showDeviceNames = settings.ShowDeviceNames;
+    m_showTitles = settings.ShowTitles;
+    m_showPartText = settings.ShowPartText;
+    m_showPartValues = settings.ShowPartValues;
+    m_showPinNames = settings.ShowPinNames;
+    m_showPadNames = settings.ShowPadNames;
+
+    initialConditionMode = 2;
+    conflictAfterViolation = 1;
+    alertViolations = 1;
+    showHighZAsHigh = false;
+    delayMode = 1;
+    stepInterval = CValue("200", kValueInteger, -1);
+    m_showAllPartsInBrowser = 1;
+    m_showSymbolInBrowser = 1;
+    m_browseForPart = 0;
+    m_scale = 1.0;
+    m_placementSource = -1;
+    editorState = 4;
+    m_showNodeNames = 0;
+    m_showVoltageText = m_showCurrentText = m_showVoltages = 0;
+    m_showCurrents = m_showPowerText = m_showPower = 0;
+    m_capTolerance = CValue();
+    m_resTolerance = CValue();
+    m_spareTolerance = CValue();
+    m_capSharedModel = m_resSharedModel = m_spareSharedModel = m_indSharedModel = false;
+    m_analysisDefaults[0] = "0";
+    m_analysisDefaults[1] = "10000";
+    m_analysisDefaults[2] = ".001";
+    m_analysisDefaults[3] = ".001";
+
+    m_defaultTitle = "untitled_" + std::to_string(DocumentCounter);
+
+    m_circuitMode = settings.SimulationMode;
+
+    m_circuitFontFace = settings.FONT;
+    m_circuitFontSize = settings.POINT_SIZE;
+    m_segmentColor = settings.SEGMENT;
+    m_vertexColor = settings.VERTEX;
+    m_refNameColor = settings.REFNAME_COLOR;
+    m_freeTextColor = settings.FREETEXT_COLOR;
+    m_partStaticColor = settings.PART_STATIC_COLOR;
+    m_valueColor = settings.VALUE_COLOR;
+    m_devTitleColor = settings.DEVTITLE_COLOR;
+    lowWireColor = settings.LOW_LOGIC_WIRE;
+    highWireColor = settings.HIGH_LOGIC_WIRE;
+    wireColor = 0x00FF00;
+    undrivenWireColor = 0x7D7D7D;
+    colorWiresByValue = settings.UseWireColoring;
+}
+
+void CCktDoc::AddUnique(CElementInList* object) {
+    if (std::find(m_pendingObjects.begin(), m_pendingObjects.end(), object) ==
+        m_pendingObjects.end())
+        m_pendingObjects.push_back(object);
+}
+
 // ---- drawn wiring edits ---------------------------------------------------------
 
 void CCktDoc::AddVertexAt(int32_t x, int32_t y, CVertex*& vertex, bool recordUndo, int slot) {

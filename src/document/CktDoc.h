@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "digital/PinEvent.h"
+#include "document/CircuitDefaults.h"
 #include "model/LiveLink.h"
 #include "model/MyObArray.h"
 #include "model/PinRef.h"
@@ -18,6 +19,7 @@
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 
+class Archive;
 class CUndoGroup;
 class CVertex;
 class CSegment;
@@ -302,6 +304,145 @@ public:
     LogFont partLabelFont;
     COLORREF partLabelColor = RGB(0, 0, 0);
 
+    // ---- the document's own settings and life (src/document/CktDoc.cpp) ----
+    // Copies the settings of the record and sets every fixed initial value;
+    // the wiring and element lists are left as they are.
+    void InitDefaults(const CircuitDefaults& settings);
+    // The three mode flags of the circuit mode: 0 pure digital, 1 mixed, 2
+    // schematic only.
+    void SetModeFlags(int mode);
+    // Mouse points of the tool in progress; a negative coordinate is stored
+    // as 0 because the drawing has no negative side.
+    void SetAnchorPoint(int32_t x, int32_t y) { m_anchorPoint = NonNegative(x, y); }
+    void SetLastPoint(int32_t x, int32_t y) { m_lastPoint = NonNegative(x, y); }
+    void SetCursorPoint(int32_t x, int32_t y) { m_cursorPoint = NonNegative(x, y); }
+    void SetSecondPoint(int32_t x, int32_t y) { m_secondPoint = NonNegative(x, y); }
+    CPoint GetAnchorPoint() const { return m_anchorPoint; }
+    CPoint GetLastPoint() const { return m_lastPoint; }
+    CPoint GetCursorPoint() const { return m_cursorPoint; }
+    CPoint GetSecondPoint() const { return m_secondPoint; }
+    // Objects the deck writer and the digital kernel collect, each once.
+    void AddUnique(CElementInList* object);
+    const std::vector<CElementInList*>& GetPendingObjects() const { return m_pendingObjects; }
+    void ClearPendingObjects() { m_pendingObjects.clear(); }
+    // Finds the circuit file's signature and takes the version before it
+    // as the version read; false, after telling the user, when the file
+    // ends first (src/document/CircuitFile.cpp).
+    bool ReadCircuitHeader(Archive& ar);
+
+    // Autosave and loading.
+    bool m_autosaveDue = false;
+    std::string m_autosavePath;
+    int32_t m_loading = 0;
+    bool m_autosaveSerializing = false;
+
+    // Logarithmic instead of linear scaling of the state display's marks.
+    int32_t m_useLogForVoltageNodeSize = 0;
+    int32_t m_useLogForVoltageNodeColor = 0;
+    int32_t m_useLogForBranchCurrentSize = 0;
+    int32_t m_useLogForBranchCurrentColor = 0;
+    int32_t m_reservedA = 0;
+    // What the circuit mode allows.
+    bool m_canSimulate = false;
+    bool m_pureDigital = false;
+    bool m_hasAnalog = false;
+    int32_t m_tiePartNamesToDevices = 1;
+    // The state display as drawn now.
+    bool m_nodeNamesShown = false;
+    bool m_currentTextShown = false;
+    bool m_voltageTextShown = false;
+    bool m_currentsShown = false;
+    bool m_voltagesShown = false;
+    bool m_powerTextShown = false;
+    bool m_powerShown = false;
+    // Ranges the state display widens; they start empty.
+    double m_voltageMin = kEmptyRangeMin;
+    double m_voltageMax = -kEmptyRangeMin;
+    double m_currentMin = kEmptyRangeMin;
+    double m_currentMax = -kEmptyRangeMin;
+    int32_t m_showAllPartsInMenu = 1;
+    int16_t m_hitFlag = 1;
+    int16_t m_showPinVertex = 1;
+    // Printing.
+    int32_t m_printTopMargin = 50;
+    int32_t m_printLeftMargin = 50;
+    int32_t m_printBottomMargin = 50;
+    int32_t m_printRightMargin = 50;
+    int32_t m_printoutResolution = 100;
+    // Colours of the drawing and its text kinds.
+    COLORREF m_segmentColor = 0xFF0000;
+    COLORREF m_vertexColor = 0x00FF00;
+    COLORREF m_refNameColor = 0x000080;
+    COLORREF m_freeTextColor = 0x000000;
+    COLORREF m_partStaticColor = 0x000000;
+    COLORREF m_valueColor = 0x008000;
+    COLORREF m_devTitleColor = 0x800000;
+    // Password of device contents.
+    std::string m_password;
+    bool m_passwordEnabled = false;
+    bool m_passwordUnlocked = false;
+    // Monte Carlo default tolerances: capacitor, resistor, spare, inductor.
+    CValue m_capTolerance;
+    CValue m_resTolerance;
+    CValue m_spareTolerance;
+    CValue m_indTolerance;
+    std::string m_capTolText;
+    std::string m_resTolText;
+    std::string m_spareTolText;
+    std::string m_indTolText;
+    bool m_capSharedModel = false;
+    bool m_resSharedModel = false;
+    bool m_spareSharedModel = false;
+    bool m_indSharedModel = false;
+    std::string m_reservedText;
+    // Analysis defaults of the deck writer.
+    std::string m_analysisDefaults[4] = {"0", "10000", ".001", ".001"};
+    std::vector<std::string> m_includeFiles;
+    // Staleness of the steady-state display.
+    int32_t m_ssStale = 1;
+    int32_t m_ssRunNeeded = 1;
+    int32_t m_ssCurrentStale = 1;
+    bool m_ssPending = false;
+    int32_t m_symbolClass = 0;
+    // Grid, zoom and page.
+    double m_zoomFactor = 0.125;
+    double m_scale = 1.0;
+    double m_titleBoxScale = 1.0;
+    int32_t m_snapToGrid = 1;
+    int32_t m_gravityPixels = 5;
+    int32_t m_gridSpacing = 96;
+    int32_t m_showGrid = 1;
+    int32_t m_showNodeNames = 0;
+    int32_t m_showBorder = 1;
+    int32_t m_showTitleBox = 1;
+    int32_t m_showPageBoundaries = 1;
+    int32_t m_titleBoxPosition = 0;
+    // The state display requested.
+    int32_t m_showVoltageText = 0;
+    int32_t m_showCurrentText = 0;
+    int32_t m_showVoltages = 0;
+    int32_t m_showCurrents = 0;
+    int32_t m_showPowerText = 0;
+    int32_t m_showPower = 0;
+    std::string m_externalNetlist;
+    // Choose Part: browse all parts, show the symbol, open the browser.
+    int32_t m_showAllPartsInBrowser = 1;
+    int32_t m_showSymbolInBrowser = 1;
+    int32_t m_browseForPart = 0;
+    // Face of the circuit font (empty: none) and its size in tenths of a point.
+    std::string m_circuitFontFace;
+    int32_t m_circuitFontSize = 100;
+    int32_t m_placementSource = -1;
+    int16_t m_fileKind = 0;
+    int16_t m_versionRead = 0;
+    int16_t m_outputKind = 0;
+    std::string m_subcktHeader;
+    std::string m_defaultTitle;
+    std::string m_titleBlockTexts[3];
+    std::string m_titleDate;
+    std::string m_netlistTitle;
+    int32_t m_dragValue = 0;
+
 private:
     void ReleaseElements();
     std::string CheckParallelSourcesWith(bool countAnalyzers);
@@ -337,6 +478,14 @@ private:
     // The 100-iteration question; true when the user aborts.
     bool AskOverIterations(int& iterations);
     LiveLink<CWire> m_groundWire;
+
+    static constexpr double kEmptyRangeMin = 1.7976931348623157e308;
+    static CPoint NonNegative(int32_t x, int32_t y) { return CPoint(x < 0 ? 0 : x, y < 0 ? 0 : y); }
+    CPoint m_anchorPoint;
+    CPoint m_lastPoint;
+    CPoint m_cursorPoint;
+    CPoint m_secondPoint;
+    std::vector<CElementInList*> m_pendingObjects;
 };
 
 // The document whose file is being read, for records that name the

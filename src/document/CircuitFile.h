@@ -1,0 +1,21 @@
+#pragma once
+// The fixed start of a circuit file: a zero DWORD, the format version, the
+// signature and a filler block, before the body.
+#include <cstddef>
+#include <cstdint>
+
+class Archive;
+
+inline constexpr char kCircuitSignature[8] = {'V', '9', 'I', 'V', 'O', 'V', 'A', '\0'};
+inline constexpr size_t kCircuitFillerSize = 128;
+// Offset of the body in a file written by this program.
+inline constexpr size_t kCircuitBodyOffset = 4 + 2 + sizeof(kCircuitSignature) + kCircuitFillerSize;
+
+void WriteCircuitHeader(Archive& ar, uint16_t version);
+// Reads byte by byte up to the end of the first whole signature and answers
+// the version held by the two bytes before it, so a file with bytes of
+// another program in front of its header still opens. An end of file before
+// the signature is an ArchiveError.
+uint16_t ScanCircuitSignature(Archive& ar);
+// The filler after the signature, read and dropped.
+void SkipCircuitFiller(Archive& ar);
