@@ -64,6 +64,7 @@ CCktDoc::CCktDoc() {
     m_devModels.SetElementClass(Z9_CLASS(CDevModel));
     m_partPackages.SetElementClass(Z9_CLASS(CPartPackage));
     textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = DefaultTextFont();
+    InitDefaults(ProfileCircuitDefaults);
 }
 
 CCktDoc::~CCktDoc() { ReleaseElements(); }

@@ -69,6 +69,19 @@ TEST(CktDocDefaults, SettingsOfTheRecordAreCopied) {
     DocumentCounter = 0;
 }
 
+TEST(CktDocDefaults, NewDocumentStartsFromTheProfileRecord) {
+    const CircuitDefaults saved = ProfileCircuitDefaults;
+    ProfileCircuitDefaults.SimulationMode = 2;
+    ProfileCircuitDefaults.Gridspacing = 12;
+    {
+        CCktDoc doc;
+        EXPECT_EQ(doc.GetCircuitMode(), 2);
+        EXPECT_FALSE(doc.m_canSimulate);
+        EXPECT_EQ(doc.m_gridSpacing, 12);
+    }
+    ProfileCircuitDefaults = saved;
+}
+
 // Values the user or a run changed are put back to the fixed initial ones.
 TEST(CktDocDefaults, FixedValuesAreSetWhateverCameBefore) {
     CCktDoc doc;
