@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/NameCompare.h"
 
@@ -102,25 +106,64 @@ struct Entry {
     std::string value;
 };
 
+// Names fold as SameNameNoCase compares them: ASCII letters only.
+std::string FoldName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 struct Section {
     std::string name;
     std::vector<Entry> entries;
+    // Folded key -> its first entry, so a lookup does not walk the section.
+    std::unordered_map<std::string, size_t> keyIndex;
+
+    void AddEntry(std::string key, std::string value) {
+        keyIndex.emplace(FoldName(key), entries.size());
+        entries.push_back({std::move(key), std::move(value)});
+    }
+    Entry* FindEntry(std::string_view key) {
+        return const_cast<Entry*>(std::as_const(*this).FindEntry(key));
+    }
+    const Entry* FindEntry(std::string_view key) const {
+        auto it = keyIndex.find(FoldName(key));
+        return it == keyIndex.end() ? nullptr : &entries[it->second];
+    }
+    void Reindex() {
+        keyIndex.clear();
+        for (size_t i = 0; i < entries.size(); ++i) keyIndex.emplace(FoldName(entries[i].key), i);
+    }
 };
 
+// Sections are indexed by folded name while the file is read, so a file of
+// many sections parses in time linear in its length and a lookup costs one
+// hash probe per name.
 struct IniDocument {
     std::vector<Section> sections;
+    std::unordered_map<std::string, size_t> sectionIndex;
 
     Section* Find(std::string_view name) {
-        for (Section& s : sections)
-            if (SameNameNoCase(s.name, name)) return &s;
-        return nullptr;
+        return const_cast<Section*>(std::as_const(*this).Find(name));
     }
-    const Entry* Find(std::string_view section, std::string_view key) {
-        Section* s = Find(section);
-        if (s == nullptr) return nullptr;
-        for (const Entry& e : s->entries)
-            if (SameNameNoCase(e.key, key)) return &e;
-        return nullptr;
+    const Section* Find(std::string_view name) const {
+        auto it = sectionIndex.find(FoldName(name));
+        return it == sectionIndex.end() ? nullptr : &sections[it->second];
+    }
+    const Entry* Find(std::string_view section, std::string_view key) const {
+        const Section* s = Find(section);
+        return s == nullptr ? nullptr : s->FindEntry(key);
+    }
+    Section& AddSection(std::string name) {
+        sectionIndex.emplace(FoldName(name), sections.size());
+        sections.push_back({std::move(name), {}, {}});
+        return sections.back();
+    }
+    void Reindex() {
+        sectionIndex.clear();
+        for (size_t i = 0; i < sections.size(); ++i)
+            sectionIndex.emplace(FoldName(sections[i].name), i);
     }
 };
 
@@ -146,16 +189,12 @@ bool Parse(const std::filesystem::path& file, IniDocument& doc) {
             if (close == std::string_view::npos) continue;
             const std::string name = Unescape(Trim(text.substr(1, close - 1)));
             current = doc.Find(name);
-            if (current == nullptr) {
-                doc.sections.push_back({name, {}});
-                current = &doc.sections.back();
-            }
+            if (current == nullptr) current = &doc.AddSection(name);
             continue;
         }
         const size_t eq = text.find('=');
         if (current == nullptr || eq == std::string_view::npos) continue;
-        current->entries.push_back(
-            {Unescape(Trim(text.substr(0, eq))), Unescape(Trim(text.substr(eq + 1)))});
+        current->AddEntry(Unescape(Trim(text.substr(0, eq))), Unescape(Trim(text.substr(eq + 1))));
     }
     return !in.bad();
 }
@@ -259,25 +298,72 @@ bool Set(const std::filesystem::path& file, std::string_view section, std::strin
          std::string_view value) {
     return Modify(file, true, [&](IniDocument& doc) {
         Section* s = doc.Find(section);
-        if (s == nullptr) {
-            doc.sections.push_back({std::string(section), {}});
-            s = &doc.sections.back();
+        if (s == nullptr) s = &doc.AddSection(std::string(section));
+        if (Entry* e = s->FindEntry(key)) {
+            e->value = std::string(value);
+            return true;
         }
-        for (Entry& e : s->entries) {
-            if (SameNameNoCase(e.key, key)) {
-                e.value = std::string(value);
-                return true;
-            }
-        }
-        s->entries.push_back({std::string(key), std::string(value)});
+        s->AddEntry(std::string(key), std::string(value));
         return true;
     });
 }
 
-std::optional<std::string> Get(const std::filesystem::path& file, std::string_view section,
-                               std::string_view key) {
-    IniDocument doc = Load(file);
-    const Entry* e = doc.Find(section, key);
+// What tells one state of the file from another: a write replaces the file
+// (a new inode), an editor may rewrite it in place (a new time or size).
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileStamp Of(const std::filesystem::path& file) {
+        FileStamp stamp;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0) return stamp;
+        stamp.exists = true;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.modified = st.st_mtim;
+        return stamp;
+    }
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+}  // namespace
+
+struct ProfileCache {
+    std::mutex lock;
+    FileStamp stamp;
+    std::shared_ptr<const IniDocument> doc;
+};
+
+namespace {
+
+std::shared_ptr<const IniDocument> Document(const std::filesystem::path& file,
+                                            ProfileCache& cache) {
+    const FileStamp stamp = FileStamp::Of(file);
+    std::lock_guard<std::mutex> hold(cache.lock);
+    if (cache.doc && cache.stamp == stamp) return cache.doc;
+    auto doc = std::make_shared<IniDocument>(Load(file));
+    // A file that was changing while it was read is read again next time.
+    if (FileStamp::Of(file) == stamp) {
+        cache.stamp = stamp;
+        cache.doc = doc;
+    } else {
+        cache.doc.reset();
+    }
+    return doc;
+}
+
+std::optional<std::string> Get(const std::filesystem::path& file, ProfileCache& cache,
+                               std::string_view section, std::string_view key) {
+    const auto doc = Document(file, cache);
+    const Entry* e = doc->Find(section, key);
     if (e == nullptr) return std::nullopt;
     return e->value;
 }
@@ -300,7 +386,8 @@ std::filesystem::path HomeDir() {
 
 }  // namespace
 
-Profile::Profile(std::filesystem::path file) : m_file(std::move(file)) {}
+Profile::Profile(std::filesystem::path file)
+    : m_file(std::move(file)), m_cache(std::make_shared<ProfileCache>()) {}
 
 std::filesystem::path Profile::ConfigDir() {
     if (const char* dir = std::getenv("Z9_CONFIG_DIR"); dir != nullptr && *dir != '\0') return dir;
@@ -313,19 +400,19 @@ Profile Profile::ProgramIni() { return Profile(ConfigDir() / "Z9Irure4.ini"); }
 
 int Profile::GetProfileInt(std::string_view section, std::string_view entry,
                            int defaultValue) const {
-    const auto text = Get(m_file, section, entry);
+    const auto text = Get(m_file, *m_cache, section, entry);
     if (!text) return defaultValue;
     return ParseInt(*text).value_or(defaultValue);
 }
 
 std::string Profile::GetProfileString(std::string_view section, std::string_view entry,
                                       std::string_view defaultValue) const {
-    return Get(m_file, section, entry).value_or(std::string(defaultValue));
+    return Get(m_file, *m_cache, section, entry).value_or(std::string(defaultValue));
 }
 
 bool Profile::GetProfileBinary(std::string_view section, std::string_view entry,
                                std::vector<uint8_t>& data) const {
-    const auto text = Get(m_file, section, entry);
+    const auto text = Get(m_file, *m_cache, section, entry);
     if (!text || text->size() % 2 != 0) return false;
     std::vector<uint8_t> bytes;
     bytes.reserve(text->size() / 2);
@@ -363,22 +450,28 @@ bool Profile::DeleteProfileEntry(std::string_view section, std::string_view entr
     return Modify(m_file, false, [&](IniDocument& doc) {
         Section* s = doc.Find(section);
         if (s == nullptr) return false;
-        return std::erase_if(s->entries,
-                             [&](const Entry& e) { return SameNameNoCase(e.key, entry); }) > 0;
+        const bool erased = std::erase_if(s->entries, [&](const Entry& e) {
+                                return SameNameNoCase(e.key, entry);
+                            }) > 0;
+        s->Reindex();
+        return erased;
     });
 }
 
 bool Profile::DeleteProfileSection(std::string_view section) {
     return Modify(m_file, false, [&](IniDocument& doc) {
-        return std::erase_if(doc.sections,
-                             [&](const Section& s) { return SameNameNoCase(s.name, section); }) > 0;
+        const bool erased = std::erase_if(doc.sections, [&](const Section& s) {
+                                return SameNameNoCase(s.name, section);
+                            }) > 0;
+        doc.Reindex();
+        return erased;
     });
 }
 
 std::vector<std::string> Profile::GetProfileEntries(std::string_view section) const {
-    IniDocument doc = Load(m_file);
+    const auto doc = Document(m_file, *m_cache);
     std::vector<std::string> keys;
-    if (Section* s = doc.Find(section)) {
+    if (const Section* s = doc->Find(section)) {
         for (const Entry& e : s->entries) {
             bool seen = false;
             for (const std::string& k : keys) seen = seen || SameNameNoCase(k, e.key);
@@ -389,9 +482,9 @@ std::vector<std::string> Profile::GetProfileEntries(std::string_view section) co
 }
 
 std::vector<std::string> Profile::GetProfileSections() const {
-    IniDocument doc = Load(m_file);
+    const auto doc = Document(m_file, *m_cache);
     std::vector<std::string> names;
-    for (const Section& s : doc.sections) names.push_back(s.name);
+    for (const Section& s : doc->sections) names.push_back(s.name);
     return names;
 }
 

@@ -5,17 +5,21 @@
 // its registry profile, "Z9Irure4.ini" is the program's own INI file.
 //
 // Section and key names compare without regard to ASCII case, as the
-// platform's do. Every read goes to the file, so two Profile objects on one
-// file always agree; every write replaces the whole file atomically (temp
-// file, rename), so a crash never leaves half a profile behind. A missing or
+// platform's do. Every read sees the file as it is now, so two Profile
+// objects on one file always agree: the file is parsed and indexed once and
+// parsed again only when it was replaced or changed since; every write replaces the whole file
+// atomically (temp file, rename), so a crash never leaves half a profile behind. A missing or
 // unreadable file reads as empty: callers get their defaults.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct ProfileCache;
 
 class Profile {
 public:
@@ -56,6 +60,8 @@ public:
 
 private:
     std::filesystem::path m_file;
+    // The file's parsed sections, shared by copies of this object.
+    std::shared_ptr<ProfileCache> m_cache;
 };
 
 // The program's INI file in the platform's private-profile shape.

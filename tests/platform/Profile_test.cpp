@@ -1,6 +1,8 @@
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -321,6 +323,45 @@ TEST_F(ProfileTest, BinaryGarbageFileReadsWithoutCrashing) {
     ASSERT_TRUE(p.WriteProfileInt("S", "j", 6));
     EXPECT_EQ(p.GetProfileInt("S", "k", 0), 5);
     EXPECT_EQ(p.GetProfileInt("S", "j", 0), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A profile read once keeps its parsed file only while the file is the same:
+// a write through another object, a hand edit in place of the same length
+// and a removed file are all seen by the next read.
+TEST_F(ProfileTest, AReadSeesEveryChangeToTheFileSinceTheLastRead) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "profile.ini";
+    WriteText(file, "[Grid]\nSize=10\n");
+    Profile reader(file);
+    Profile writer(file);
+    EXPECT_EQ(reader.GetProfileInt("grid", "size", -1), 10);
+
+    ASSERT_TRUE(writer.WriteProfileInt("Grid", "Size", 20));
+    EXPECT_EQ(reader.GetProfileInt("Grid", "Size", -1), 20) << "a write by another object";
+
+    // Same length, same inode: only the time tells the edit apart.
+    struct timespec before = {};
+    {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        before = st.st_mtim;
+    }
+    {
+        std::fstream edit(file, std::ios::in | std::ios::out | std::ios::binary);
+        edit.seekp(static_cast<std::streamoff>(std::string("[Grid]\nSize=").size()));
+        edit << "30";
+    }
+    const struct timespec later[2] = {{before.tv_sec + 1, 0}, {before.tv_sec + 1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    EXPECT_EQ(reader.GetProfileInt("Grid", "Size", -1), 30) << "an edit in place";
+
+    fs::remove(file);
+    EXPECT_EQ(reader.GetProfileInt("Grid", "Size", -1), -1) << "a removed file";
+    EXPECT_TRUE(reader.GetProfileSections().empty());
 }
 
 }  // namespace
