@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -443,20 +444,36 @@ std::vector<DrawStateContext::Line> DrawStateContext::LayoutLines(std::string_vi
     return lines;
 }
 
+namespace {
+
+// A text of many lines in a tall font can measure past 32 bits; it is
+// measured wider and held at the edge of the coordinate range.
+int ClampToInt(double v) {
+    constexpr double lo = std::numeric_limits<int32_t>::min() / 2;
+    constexpr double hi = std::numeric_limits<int32_t>::max() / 2;
+    if (!(v > lo)) return static_cast<int>(lo);
+    if (v > hi) return static_cast<int>(hi);
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
 int DrawStateContext::DrawText(std::string_view text, CRect& r, unsigned format) {
     DeviceFontMetrics m = FontMetrics();
     int ascent = RoundHalfUp(m.ascent), descent = RoundHalfUp(m.descent);
     int lineHeight = ascent + descent;
     CRect dev = LPtoDP(r);
     std::vector<Line> lines = LayoutLines(text, format, dev.Width());
-    int total = lineHeight * static_cast<int>(lines.size());
-    int logicalHeight = RoundHalfUp(LogicalLengthY(total));
+    const int total =
+        ClampToInt(static_cast<double>(lineHeight) * static_cast<double>(lines.size()));
+    int logicalHeight = ClampToInt(std::floor(LogicalLengthY(total) + 0.5));
 
     if (format & DT_CALCRECT) {
         double widest = 0;
         for (const Line& l : lines) widest = std::max(widest, l.width);
         CPoint origin = LPtoDP(r.TopLeft());
-        CPoint far = DPtoLP(CPoint{origin.x + static_cast<int>(widest), origin.y + total});
+        CPoint far = DPtoLP(CPoint{ClampToInt(origin.x + widest),
+                                   ClampToInt(static_cast<double>(origin.y) + total)});
         r.right = far.x;
         r.bottom = far.y;
         return logicalHeight;

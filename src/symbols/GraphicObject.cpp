@@ -103,7 +103,9 @@ void TGraphicObject::Serialize(Archive& ar) {
 }
 
 void TGraphicObject::LoadExtra(Archive& ar) {
-    if (FileVersionRead > 129) m_rotation = ar.ReadLong();
+    // An angle in tenths of a degree: turns beyond the first mean nothing
+    // more, and turning on from near the 32-bit limit would overflow.
+    if (FileVersionRead > 129) m_rotation = ar.ReadLong() % 3600;
 }
 
 void TGraphicObject::StoreExtra(Archive& ar) {
@@ -437,9 +439,24 @@ CPoint TGraphicObject::BoundsBottomRight() const {
 
 void TGraphicObject::WritePoint(Archive& ar, CPoint p) { ar << p.x << p.y; }
 
+int32_t ReadSymbolCoordinate(Archive& ar, const char* what) {
+    const int32_t v = ar.ReadLong();
+    if (v < -kMaxSymbolCoordinate || v > kMaxSymbolCoordinate)
+        ar.Fail(std::string("symbol ") + what + " " + std::to_string(v) + " out of range");
+    return v;
+}
+
+int32_t ReadSymbolFontSize(Archive& ar, const char* what) {
+    const int32_t v = ar.ReadLong();
+    if (v < -kMaxSymbolFontHeight || v > kMaxSymbolFontHeight)
+        ar.Fail(std::string("symbol font ") + what + " " + std::to_string(v) + " out of range");
+    return v;
+}
+
 CPoint TGraphicObject::ReadPoint(Archive& ar) {
     CPoint p;
-    ar >> p.x >> p.y;
+    p.x = ReadSymbolCoordinate(ar, "coordinate");
+    p.y = ReadSymbolCoordinate(ar, "coordinate");
     return p;
 }
 
@@ -448,9 +465,9 @@ void TGraphicObject::WriteRect(Archive& ar, const CRect& r) {
 }
 
 CRect TGraphicObject::ReadRect(Archive& ar) {
-    CRect r;
-    ar >> r.left >> r.top >> r.right >> r.bottom;
-    return r;
+    const CPoint topLeft = ReadPoint(ar);
+    const CPoint bottomRight = ReadPoint(ar);
+    return CRect(topLeft, bottomRight);
 }
 
 bool NextObjectIsNew(const Archive& ar) {

@@ -199,6 +199,7 @@ protected:
     static constexpr double kImportUnits = 0.003779527559055118;
 
     static void WritePoint(Archive& ar, CPoint p);
+    // Coordinates beyond kMaxSymbolCoordinate are load errors.
     static CPoint ReadPoint(Archive& ar);
     static void WriteRect(Archive& ar, const CRect& r);
     static CRect ReadRect(Archive& ar);
@@ -283,3 +284,14 @@ void ReadOwnedObjects(Archive& ar, const ClassRecord* expected, const char* what
                       const std::function<void(std::unique_ptr<Persistent>)>& take);
 // True when the next object reference in the archive creates a new object.
 bool NextObjectIsNew(const Archive& ar);
+
+// What a symbol file may hold: coordinates and sizes far beyond any drawing
+// yet small enough that placing, moving, turning, scaling and zooming a
+// symbol stay inside 32 bits; a font height no text comes near.
+constexpr int32_t kMaxSymbolCoordinate = 1 << 22;
+constexpr int32_t kMaxSymbolFontHeight = 1 << 14;
+constexpr double kMaxSymbolScale = 256.0;
+// One coordinate from a symbol file; one outside the bound is a load error.
+int32_t ReadSymbolCoordinate(Archive& ar, const char* what);
+// A font height or width from a symbol file, bounded the same way.
+int32_t ReadSymbolFontSize(Archive& ar, const char* what);

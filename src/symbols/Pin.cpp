@@ -44,7 +44,7 @@ void CPin::Serialize(Archive& ar) {
         ar << m_connection.x << m_connection.y;
         ar.WriteString(m_name);
     } else {
-        ar >> m_connection.x >> m_connection.y;
+        m_connection = ReadPoint(ar);
         m_name = ar.ReadString();
     }
 }

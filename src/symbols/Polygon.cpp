@@ -16,7 +16,9 @@ void TPoint::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         ar << x << y << polygonId << spare;
     } else {
-        ar >> x >> y >> polygonId >> spare;
+        x = ReadSymbolCoordinate(ar, "polygon vertex");
+        y = ReadSymbolCoordinate(ar, "polygon vertex");
+        ar >> polygonId >> spare;
     }
 }
 

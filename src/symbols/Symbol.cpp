@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <map>
 
 #include "model/RezerNumber.h"
@@ -153,7 +154,12 @@ void CSymbol::Serialize(Archive& ar) {
         m_alternateSymbol = ar.ReadString();
     }
     if (version > 51) m_categoryName = ar.ReadString();
-    if (version > 100) ar >> m_scaleFactor;
+    if (version > 100) {
+        ar >> m_scaleFactor;
+        // Scaled coordinates must stay inside 32 bits.
+        if (!std::isfinite(m_scaleFactor) || std::fabs(m_scaleFactor) > kMaxSymbolScale)
+            ar.Fail("symbol scale factor " + std::to_string(m_scaleFactor) + " out of range");
+    }
     RebuildPinList();
 }
 

@@ -139,9 +139,11 @@ void TTextField::Serialize(Archive& ar) {
         m_customFont = ar.ReadLong() != 0;
         if (m_customFont) {
             auto f = std::make_unique<LogFont>();
-            ar >> m_font.pointSize;
+            m_font.pointSize = ReadSymbolFontSize(ar, "point size");
             m_font.color = ar.ReadDWord();
-            ar >> f->height >> f->width >> f->escapement >> f->orientation >> f->weight;
+            f->height = ReadSymbolFontSize(ar, "height");
+            f->width = ReadSymbolFontSize(ar, "width");
+            ar >> f->escapement >> f->orientation >> f->weight;
             for (uint8_t* b :
                  {&f->italic, &f->underline, &f->strikeOut, &f->charSet, &f->outPrecision,
                   &f->clipPrecision, &f->quality, &f->pitchAndFamily}) {

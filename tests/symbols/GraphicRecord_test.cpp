@@ -396,3 +396,44 @@ TEST(GraphicRecord, GroupContainingItselfIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Coordinates a symbol file may hold are bounded so that drawing and moving
+// a placed symbol stay inside 32 bits: one past the bound is a load error,
+// one at the bound loads and moves.
+TEST(GraphicRecord, CoordinatesPastTheBoundAreLoadErrors) {
+    constexpr int32_t kEdge = kMaxSymbolCoordinate;
+    struct Case {
+        const char* what;
+        int32_t x1, y1, x2, y2;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"at the bound", -kEdge, -kEdge, kEdge, kEdge, true},
+        {"x one past", kEdge + 1, 0, 0, 0, false},
+        {"y one below", 0, -kEdge - 1, 0, 0, false},
+        {"second point at the 32-bit limit", 0, 0, INT32_MAX, 0, false},
+        {"second point at the lowest value", 0, 0, 0, INT32_MIN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseRecord record;
+        record.x1 = c.x1;
+        record.y1 = c.y1;
+        record.x2 = c.x2;
+        record.y2 = c.y2;
+        Bytes bytes;
+        record.Write(bytes, 156);
+        TLine line;
+        if (!c.loads) {
+            EXPECT_THROW(ReadRecord(line, bytes.Get(), 156), ArchiveError);
+            continue;
+        }
+        ReadRecord(line, bytes.Get(), 156);
+        line.MoveBy(96, -96, false);
+        EXPECT_EQ(line.GetPoint2(), CPoint(kEdge + 96, kEdge - 96));
+    }
+}
+
+}  // namespace
