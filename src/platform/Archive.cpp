@@ -34,22 +34,32 @@ void WriteReference(Archive& ar, uint32_t id, bool isClass) {
     }
 }
 
-// The lowest address the calling thread's stack may grow to, found once per thread.
-uintptr_t StackLimit() {
-    thread_local uintptr_t limit = [] {
+// The calling thread's stack: the lowest address it may grow to and its
+// top, found once per thread (0, 0 when unknown).
+struct StackBounds {
+    uintptr_t low = 0;
+    uintptr_t top = 0;
+};
+
+const StackBounds& ThreadStack() {
+    thread_local const StackBounds bounds = [] {
+        StackBounds b;
         pthread_attr_t attr;
-        uintptr_t low = 0;
         if (pthread_getattr_np(pthread_self(), &attr) == 0) {
             void* addr = nullptr;
             size_t size = 0;
-            if (pthread_attr_getstack(&attr, &addr, &size) == 0)
-                low = reinterpret_cast<uintptr_t>(addr);
+            if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
+                b.low = reinterpret_cast<uintptr_t>(addr);
+                b.top = b.low + size;
+            }
             pthread_attr_destroy(&attr);
         }
-        return low;
+        return b;
     }();
-    return limit;
+    return bounds;
 }
+
+uintptr_t StackLimit() { return ThreadStack().low; }
 
 std::unordered_map<std::string, const ClassRecord*>& Registry() {
     static std::unordered_map<std::string, const ClassRecord*> registry;
@@ -477,8 +487,8 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
             objs.push_back(obj);
             // A new object took a slot from `slot` on; a back-reference took none.
             if (obj != nullptr && !m_heldIndex.contains(obj) &&
-                std::find(m_loadIds.begin() + static_cast<ptrdiff_t>(slot), m_loadIds.end(),
-                          obj) != m_loadIds.end())
+                std::find(m_loadIds.begin() + static_cast<ptrdiff_t>(slot), m_loadIds.end(), obj) !=
+                    m_loadIds.end())
                 created.emplace_back(obj);
         }
     } catch (...) {
@@ -491,8 +501,14 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
 }
 
 void Archive::ForgetObjectsFrom(size_t slot) {
-    for (size_t i = slot; i < m_loadIds.size(); ++i)
+    // An error leaving deeply nested records forgets from each level in
+    // turn: the slots an inner level forgot are not walked again.
+    size_t end = m_loadIds.size();
+    if (m_forgottenSize == end) end = std::min(end, m_forgottenFrom);
+    for (size_t i = slot; i < end; ++i)
         if (!m_loadIdIsClass[i]) m_loadIds[i] = nullptr;
+    if (m_forgottenSize != m_loadIds.size() || slot < m_forgottenFrom) m_forgottenFrom = slot;
+    m_forgottenSize = m_loadIds.size();
 }
 
 void Archive::WriteWordArray(const std::vector<uint16_t>& words) {

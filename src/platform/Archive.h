@@ -234,6 +234,8 @@ private:
     std::vector<HeldObject> m_held;
     std::map<const Persistent*, size_t> m_heldIndex;
     int m_readDepth = 0;
+    size_t m_forgottenFrom = 0;  // slots from here on were forgotten...
+    size_t m_forgottenSize = 0;  // ...when there were this many
     mutable bool m_failed = false;
     int m_uncaughtAtStart = 0;
 };

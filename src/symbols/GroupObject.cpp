@@ -25,6 +25,19 @@ void TGroupObject::Serialize(Archive& ar) {
                      });
 }
 
+TGroupObject::~TGroupObject() {
+    std::vector<std::unique_ptr<TGraphicObject>> pending = std::move(m_members);
+    while (!pending.empty()) {
+        std::unique_ptr<TGraphicObject> member = std::move(pending.back());
+        pending.pop_back();
+        if (member != nullptr && member->IsGroup()) {
+            auto& group = static_cast<TGroupObject&>(*member);
+            for (auto& inner : group.m_members) pending.push_back(std::move(inner));
+            group.m_members.clear();
+        }
+    }
+}
+
 std::unique_ptr<TGraphicObject> TGroupObject::Clone() const {
     return std::make_unique<TGroupObject>(*this);
 }

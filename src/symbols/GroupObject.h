@@ -12,6 +12,9 @@ public:
     TGroupObject() = default;
     // Clones every member.
     TGroupObject(const TGroupObject& other);
+    // Frees nested member groups one after another, not one inside another,
+    // so a group nested as deep as a file may hold never runs out of stack.
+    ~TGroupObject() override;
 
     void Serialize(Archive& ar) override;
     bool IsGroup() const override { return true; }

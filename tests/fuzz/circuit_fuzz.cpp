@@ -12,6 +12,7 @@
 #include "model/wiring_support.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t version = static_cast<uint16_t>(data[0] | data[1] << 8);
     FileVersionScope versions(version, version);
     TestCircuit c;
+    ScriptedUi ui;  // takes the messages a damaged record shows
     try {
         Archive in(std::span<const uint8_t>(data + 2, size - 2));
         DocumentBeingLoaded = &c.doc;

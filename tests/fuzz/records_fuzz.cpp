@@ -9,6 +9,7 @@
 #include "model/Value.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t version = static_cast<uint16_t>(data[1] | data[2] << 8);
     FileVersionScope versions(version, version);
     TemplateFlagScope templates((data[3] & 1) != 0);
+    ScriptedUi ui;  // takes the messages a damaged record shows
     try {
         Archive in(std::span<const uint8_t>(data + 4, size - 4));
         switch (mode) {

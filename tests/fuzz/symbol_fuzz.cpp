@@ -6,6 +6,7 @@
 
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
+#include "platform/ScriptedUi.h"
 #include "platform/SvgDrawContext.h"
 #include "symbols/Symbol.h"
 #include "symbols/symbols_support.h"
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t version = static_cast<uint16_t>(data[0] | data[1] << 8);
     FileVersionScope versions(version, version);
     std::unique_ptr<CSymbol> symbol;
+    ScriptedUi ui;  // takes the messages a damaged record shows
     try {
         Archive in(std::span<const uint8_t>(data + 2, size - 2));
         symbol.reset(in.ReadObjectAs<CSymbol>());
