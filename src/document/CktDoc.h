@@ -492,5 +492,14 @@ private:
 // document's lists by index; set by the document's loader.
 inline CCktDoc* DocumentBeingLoaded = nullptr;
 
+// Names the document being loaded for as long as the loader runs.
+class DocumentLoadScope {
+public:
+    explicit DocumentLoadScope(CCktDoc& doc) { DocumentBeingLoaded = &doc; }
+    ~DocumentLoadScope() { DocumentBeingLoaded = nullptr; }
+    DocumentLoadScope(const DocumentLoadScope&) = delete;
+    DocumentLoadScope& operator=(const DocumentLoadScope&) = delete;
+};
+
 // Moves the segment's ends to the given vertices, recording every step.
 void ReattachSegmentEnds(CSegment* segment, CVertex* end0, CVertex* end1);

@@ -419,6 +419,16 @@ void Archive::FinishLoad() {
     }
 }
 
+void Archive::ReadWhole(const std::function<void()>& reads) {
+    try {
+        reads();
+        FinishLoad();
+    } catch (...) {
+        AbandonLoad();
+        throw;
+    }
+}
+
 void Archive::AbandonLoad() {
     m_failed = true;
     ReleaseHeldFrom(0, true);

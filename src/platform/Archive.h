@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -182,6 +183,9 @@ public:
     // The loader gives up after an error: every object no holder adopted,
     // those handed to callers included, is let go now.
     void AbandonLoad();
+    // Runs a loader's reads as one load: FinishLoad after them, or, when
+    // they fail, AbandonLoad and the error again.
+    void ReadWhole(const std::function<void()>& reads);
     // Objects that are still held by this load.
     size_t HeldCount() const;
 

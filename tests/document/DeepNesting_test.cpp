@@ -37,19 +37,15 @@ std::vector<uint8_t> StoreLists(CCktDoc& doc) {
 
 void LoadLists(const std::vector<uint8_t>& bytes, CCktDoc& doc) {
     Archive in(bytes);
-    DocumentBeingLoaded = &doc;
-    try {
-        doc.GetParts().Serialize(in);
-        doc.GetVertices().Serialize(in);
-        doc.GetSegments().Serialize(in);
-        doc.GetWires().Serialize(in);
-        in.FinishLoad();
-    } catch (...) {
-        in.AbandonLoad();
-        DocumentBeingLoaded = nullptr;
-        throw;
+    {
+        DocumentLoadScope loading(doc);
+        in.ReadWhole([&] {
+            doc.GetParts().Serialize(in);
+            doc.GetVertices().Serialize(in);
+            doc.GetSegments().Serialize(in);
+            doc.GetWires().Serialize(in);
+        });
     }
-    DocumentBeingLoaded = nullptr;
     doc.AdoptLoadedElements();
 }
 

@@ -50,16 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedUi ui;  // takes the messages a damaged record shows
     try {
         Archive in(std::span<const uint8_t>(data + 2, size - 2));
-        DocumentBeingLoaded = &c.doc;
-        try {
-            ReadLists(in, c.doc);
-            in.FinishLoad();
-        } catch (...) {
-            in.AbandonLoad();
-            DocumentBeingLoaded = nullptr;
-            throw;
+        {
+            DocumentLoadScope loading(c.doc);
+            in.ReadWhole([&] { ReadLists(in, c.doc); });
         }
-        DocumentBeingLoaded = nullptr;
         c.doc.LinkOldIndexes();
         c.doc.CheckPinIndexes();
         c.doc.NumberNodes();
