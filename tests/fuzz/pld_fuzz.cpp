@@ -16,6 +16,7 @@ namespace {
 void ReadModel(std::span<const uint8_t> bytes) {
     Archive in(bytes);
     std::unique_ptr<TPLDmodel> model(in.ReadObjectAs<TPLDmodel>());
+    if (model == nullptr) return;
     in.Adopt(model.get());
     in.FinishLoad();
     // What was read must also evaluate and copy without reading outside it.
