@@ -37,7 +37,7 @@ PartsDatabase::~PartsDatabase() {
 // ---- recordsets ----------------------------------------------------------------------
 
 void PartsDatabase::CreateRecordsets() {
-    m_pGrpSet = std::make_unique<TableRecordset>("GraphicGroup", m_database.get());
+    m_pGrpSet = std::make_unique<CGrpSet>(m_database.get());
     m_pPartsSet = std::make_unique<CParts>();
     m_pSimModSet = std::make_unique<CSimModSet>();
     m_pPrimModSet = std::make_unique<CPrimModSet>();
@@ -63,12 +63,12 @@ void PartsDatabase::CreateRecordsets() {
     m_pPackageNewSet = std::make_unique<CPackageNewSet>();
     m_pPackageAliasSet = std::make_unique<CPackageAliasSet>();
     m_pMapPkgPinsSet = std::make_unique<CMapPkgPinsSet>();
-    m_pPinSet = std::make_unique<TableRecordset>("Sym_Pins");
-    m_pTextSet = std::make_unique<TableRecordset>("[Text Blocks]");
-    m_pPolySet = std::make_unique<TableRecordset>("Polygon");
-    m_pPolyPtSet = std::make_unique<TableRecordset>("PolyPoints");
+    m_pPinSet = std::make_unique<CPinSet>();
+    m_pTextSet = std::make_unique<CTextSet>();
+    m_pPolySet = std::make_unique<CPolySet>();
+    m_pPolyPtSet = std::make_unique<CPolyPtSet>();
     m_pPartPinSet = std::make_unique<CPartPinSet>();
-    m_pGraphObjectSet = std::make_unique<TableRecordset>("[GraphicObjects]");
+    m_pGraphObjectSet = std::make_unique<CGraphObjectSet>();
     m_pFileBasedSubcktSet = std::make_unique<CFileBasedSubcktSet>();
     m_pModelPropSet = std::make_unique<CModelPropSet>();
     m_pDigModelPinSet = std::make_unique<CDigModelPinSet>();

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "partsdb/PartsRecordsets.h"
+#include "partsdb/SymbolRecordsets.h"
 #include "platform/Database.h"
 
 class CCategoryTree;
 class CDigitalLibrary;
 
-// A recordset on a table whose own class comes with the symbol storage.
+// A recordset on any one table, with no columns bound.
 class TableRecordset : public Recordset {
 public:
     explicit TableRecordset(std::string table, Database* db = nullptr)
@@ -131,7 +132,7 @@ public:
     CCategoryTree* GetCategoryTree() const { return m_categoryTree.get(); }
 
     // ---- the held recordsets, in the order they are made ----------------------------
-    std::unique_ptr<TableRecordset> m_pGrpSet;
+    std::unique_ptr<CGrpSet> m_pGrpSet;
     std::unique_ptr<CParts> m_pPartsSet;
     std::unique_ptr<CSimModSet> m_pSimModSet;
     std::unique_ptr<CPrimModSet> m_pPrimModSet;
@@ -157,12 +158,12 @@ public:
     std::unique_ptr<CPackageNewSet> m_pPackageNewSet;
     std::unique_ptr<CPackageAliasSet> m_pPackageAliasSet;
     std::unique_ptr<CMapPkgPinsSet> m_pMapPkgPinsSet;
-    std::unique_ptr<TableRecordset> m_pPinSet;
-    std::unique_ptr<TableRecordset> m_pTextSet;
-    std::unique_ptr<TableRecordset> m_pPolySet;
-    std::unique_ptr<TableRecordset> m_pPolyPtSet;
+    std::unique_ptr<CPinSet> m_pPinSet;
+    std::unique_ptr<CTextSet> m_pTextSet;
+    std::unique_ptr<CPolySet> m_pPolySet;
+    std::unique_ptr<CPolyPtSet> m_pPolyPtSet;
     std::unique_ptr<CPartPinSet> m_pPartPinSet;
-    std::unique_ptr<TableRecordset> m_pGraphObjectSet;
+    std::unique_ptr<CGraphObjectSet> m_pGraphObjectSet;
     std::unique_ptr<CFileBasedSubcktSet> m_pFileBasedSubcktSet;
     std::unique_ptr<CModelPropSet> m_pModelPropSet;
     std::unique_ptr<CDigModelPinSet> m_pDigModelPinSet;

@@ -608,6 +608,9 @@ public:
     int32_t m_partID = 0;
     std::string m_alternateSymbol;
 
+    // Positions on the symbol's row through the name index; false when none.
+    bool FindByName(const std::string& name);
+
 protected:
     void DoFieldExchange(FieldExchange& fx) override;
 };
