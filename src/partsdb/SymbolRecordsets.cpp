@@ -1,12 +1,23 @@
 #include "partsdb/SymbolRecordsets.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
 
 #include "model/TextUtil.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/PartsRecordsets.h"
 #include "partsdb/SeekRoutines.h"
+#include "partsdb/SymbolTemplate.h"
+#include "platform/Ui.h"
+#include "symbols/Arc.h"
+#include "symbols/GroupObject.h"
+#include "symbols/Line.h"
 #include "symbols/Pin.h"
+#include "symbols/Polygon.h"
+#include "symbols/Rectangle.h"
+#include "symbols/TextField.h"
 
 namespace {
 
@@ -32,7 +43,17 @@ bool CSymbSet::FindByName(const std::string& name) {
 void CGraphicSet::OpenForSymbol(const std::string& name) {
     CloseWhenOpen(*this);
     SetFilter(Filter::Equals("Symbol Name", name));
+    // Rows of one symbol in the order they were written, whatever order
+    // the name index keeps equal keys in.
+    SetSort(Sort().By("ID"));
     Open();
+}
+
+template <class Take>
+void CGraphicSet::ForEachSymbolRow(const std::string& name, const Take& take) {
+    OpenForSymbol(name);
+    for (; !IsEOF(); MoveNext()) take();
+    CloseWhenOpen(*this);
 }
 
 bool CGraphicSet::DeleteBySymbolName(const std::string& name) {
@@ -60,6 +81,18 @@ void GraphicConditionFields::ExchangeConditionFields(FieldExchange& fx) {
     fx.Long("true fill color", m_trueFillColor);
     fx.Bool("visible false", m_visibleFalse);
     fx.Bool("visible true", m_visibleTrue);
+}
+
+void GraphicConditionFields::ApplyConditionFields(TGraphicObject& graphic) const {
+    graphic.SetOperation(m_operation);
+    graphic.SetCondition(m_condition);
+    graphic.SetOperationValue(m_opValue);
+    graphic.SetConditionValue(m_condValue);
+    graphic.SetPinName(m_pinName);
+    graphic.SetConditionColors(
+        static_cast<COLORREF>(m_trueFillColor), static_cast<COLORREF>(m_falseFillColor),
+        static_cast<COLORREF>(m_trueBorderColor), static_cast<COLORREF>(m_falseBorderColor));
+    graphic.SetVisibility(m_visibleTrue, m_visibleFalse);
 }
 
 // ---- pins ---------------------------------------------------------------------
@@ -223,4 +256,154 @@ void CGraphObjectSet::DoFieldExchange(FieldExchange& fx) {
     fx.Short("Point4x", m_Point4x);
     fx.Short("Point4y", m_Point4y);
     ExchangeConditionFields(fx);
+}
+
+// ---- restores -----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kFixedRotation = "FIXED_ROT";
+
+std::string WithoutTrailingBlanks(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+void CPinSet::RestorePins(CSymbolTemplate& symbol, const std::string& name) {
+    ForEachSymbolRow(name, [&] {
+        auto pin = std::make_unique<CPin>();
+        pin->SetConnectionPoint(m_Pointx, m_Pointy);
+        pin->SetName(m_PinName);
+        pin->SetDatabaseId(m_ID);
+        pin->SetColor(static_cast<COLORREF>(m_color));
+        pin->SetGroup(m_groupID);
+        symbol.InsertPin(m_drawOrder, std::move(pin));
+    });
+}
+
+void CGraphObjectSet::RestoreObjects(CSymbolTemplate& symbol, const std::string& name) {
+    ForEachSymbolRow(name, [&] {
+        std::unique_ptr<TGraphicObject> shape;
+        switch (m_ShapeType) {
+            case kShapeLine: {
+                auto line = std::make_unique<TLine>();
+                line->SetPoint1(m_Point1x, m_Point1y);
+                line->SetPoint2(m_Point2x, m_Point2y);
+                line->SetRotatesWithSymbol(m_pinName != kFixedRotation);
+                shape = std::move(line);
+                break;
+            }
+            case kShapeRectangle:
+            case kShapeEllipse: {
+                std::unique_ptr<TRectangle> box;
+                if (m_ShapeType == kShapeRectangle) {
+                    box = std::make_unique<TRectangle>(m_Point1x, m_Point1y, m_Point2x, m_Point2y);
+                } else {
+                    box = std::make_unique<TEllipse>(m_Point1x, m_Point1y, m_Point2x, m_Point2y);
+                }
+                box->SetPoint1(m_Point1x, m_Point1y);
+                box->SetPoint2(m_Point2x, m_Point2y);
+                shape = std::move(box);
+                break;
+            }
+            case kShapeArc:
+                shape = std::make_unique<TArc>(m_Point1x, m_Point1y, m_Point2x, m_Point2y,
+                                               m_Point3x, m_Point3y, m_Point4x, m_Point4y);
+                break;
+            default:
+                return;
+        }
+        shape->SetGroup(m_groupID);
+        shape->SetThickness(m_thickness);
+        shape->SetColor(static_cast<COLORREF>(m_color));
+        shape->SetFill(static_cast<COLORREF>(m_fillColor), m_bFill);
+        ApplyConditionFields(*shape);
+        symbol.InsertPin(m_drawOrder, std::move(shape));
+    });
+}
+
+void CPolySet::RestorePolygons(CSymbolTemplate& symbol, const std::string& name,
+                               CPolyPtSet& points) {
+    ForEachSymbolRow(name, [&] {
+        auto polygon = std::make_unique<TPolygon>();
+        TPolygon& kept = *polygon;
+        polygon->SetGroup(m_groupID);
+        polygon->SetThickness(m_thickness);
+        polygon->SetColor(static_cast<COLORREF>(m_color));
+        polygon->SetFill(static_cast<COLORREF>(m_fillColor), m_bFill);
+        ApplyConditionFields(*polygon);
+        symbol.InsertPin(m_drawOrder, std::move(polygon));
+        try {
+            points.RestorePts(kept, m_ID);
+        } catch (const DatabaseError&) {
+            ShowMessage("exception in PolyPoints::RestorePts");
+        }
+    });
+}
+
+void CPolyPtSet::RestorePts(TPolygon& polygon, int32_t polyId) {
+    try {
+        CloseWhenOpen(*this);
+        SetFilter(Filter::Equals("PolyID", FieldValue(polyId)));
+        SetSort(Sort().By("ID"));
+        Open();
+        for (; !IsEOF(); MoveNext()) polygon.AddPoint(m_x, m_y);
+        CloseWhenOpen(*this);
+    } catch (const DatabaseError&) {
+        CloseWhenOpen(*this);
+        ShowMessage("exception in CPolyPtSet::RestorePts");
+        throw;
+    }
+}
+
+void CGrpSet::RestoreGroups(CSymbolTemplate& symbol, const std::string& name) {
+    ForEachSymbolRow(name, [&] {
+        auto group = std::make_unique<TGroupObject>();
+        group->SetGroup(m_groupID);
+        symbol.InsertPin(m_drawOrder, std::move(group));
+    });
+}
+
+void CTextSet::RestoreTexts(CSymbolTemplate& symbol, const std::string& name) {
+    ForEachSymbolRow(name, [&] {
+        auto text = std::make_unique<TTextField>();
+        text->SetPoint1(m_Point1x, m_Point1y);
+        text->SetPoint2(m_Point2x, m_Point2y);
+        const CRect box(m_Point1x, m_Point1y, m_Point2x, m_Point2y);
+        text->SetRect(box);
+        text->SetDisplayRect(box);
+        text->SetText(WithoutTrailingBlanks(m_theText));
+        text->SetGroup(m_groupID);
+        text->SetCustomFont(m_useFontInfo);
+        if (m_useFontInfo) {
+            ChooseFontRecord record;
+            record.pointSize = m_iPointSize;
+            record.color = static_cast<COLORREF>(m_rgbColors);
+            auto font = std::make_unique<LogFont>();
+            font->height = m_lfHeight;
+            font->width = m_lfWidth;
+            font->escapement = m_lfEscapement;
+            font->orientation = m_lfOrientation;
+            font->weight = m_lfWeight;
+            font->italic = m_lfItalic;
+            font->underline = m_lfUnderline;
+            font->strikeOut = m_lfStrikeOut;
+            font->charSet = m_lfCharSet;
+            font->outPrecision = m_lfOutPrecision;
+            font->clipPrecision = m_lfClipPrecision;
+            font->quality = m_lfQuality;
+            font->pitchAndFamily = m_lfPitchAndFamily;
+            const std::string face = m_lfFaceName.empty() ? "Arial" : m_lfFaceName;
+            face.copy(font->faceName, sizeof font->faceName - 1);
+            const int64_t limit = 3 * std::abs(static_cast<int64_t>(font->height));
+            if (font->width < -limit || font->width > limit) font->width = font->height * 2 / 3;
+            record.logFont = std::move(font);
+            text->SetChooseFont(record);
+        }
+        ApplyConditionFields(*text);
+        text->SetRotatesWithSymbol(m_pinName != kFixedRotation);
+        symbol.InsertPin(m_drawOrder, std::move(text));
+    });
 }

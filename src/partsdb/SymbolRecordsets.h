@@ -11,6 +11,9 @@
 #include "platform/Recordset.h"
 
 class CPin;
+class CSymbolTemplate;
+class TGraphicObject;
+class TPolygon;
 
 // What every graphics table shares: rows selected by the symbol's name.
 class CGraphicSet : public Recordset {
@@ -24,6 +27,10 @@ public:
 protected:
     // Closes, selects the symbol's rows and opens.
     void OpenForSymbol(const std::string& name);
+    // Calls `take` for each row of the symbol through the table's index on
+    // the symbol name, stopping at the first row of another symbol.
+    template <class Take>
+    void ForEachSymbolRow(const std::string& name, const Take& take);
 };
 
 // The columns every shape row carries for conditional display.
@@ -41,6 +48,8 @@ struct GraphicConditionFields {
     bool m_visibleTrue = false;
 
     void ExchangeConditionFields(FieldExchange& fx);
+    // The pin name and the conditional display onto a restored graphic.
+    void ApplyConditionFields(TGraphicObject& graphic) const;
 };
 
 class CPinSet : public CGraphicSet {
@@ -68,6 +77,7 @@ public:
     // Deletes the symbol's rows whose id no pin carries.
     void DeleteUnreferencedPins(const std::vector<CPin*>& pins, const std::string& name);
     void RenameSymbol(const std::string& oldName, const std::string& newName);
+    void RestorePins(CSymbolTemplate& symbol, const std::string& name);
 
 protected:
     void DoFieldExchange(FieldExchange& fx) override;
@@ -77,6 +87,7 @@ class CTextSet : public CGraphicSet, public GraphicConditionFields {
 public:
     using CGraphicSet::CGraphicSet;
     std::string GetDefaultSQL() const override { return "Text Blocks"; }
+    void RestoreTexts(CSymbolTemplate& symbol, const std::string& name);
 
     std::string m_SymbolName;
     std::string m_theText;
@@ -121,6 +132,8 @@ public:
     int32_t m_nextPoint = 0;
 
     void DeleteByPolyId(int32_t polyId);
+    // Appends the polygon's vertices in the order of the PolyID index.
+    void RestorePts(TPolygon& polygon, int32_t polyId);
 
 protected:
     void DoFieldExchange(FieldExchange& fx) override;
@@ -143,6 +156,7 @@ public:
 
     // Removes the symbol's polygons together with their vertices.
     void DeleteBySymbolName(const std::string& name, CPolyPtSet& points);
+    void RestorePolygons(CSymbolTemplate& symbol, const std::string& name, CPolyPtSet& points);
 
 protected:
     void DoFieldExchange(FieldExchange& fx) override;
@@ -152,6 +166,8 @@ class CGrpSet : public CGraphicSet {
 public:
     using CGraphicSet::CGraphicSet;
     std::string GetDefaultSQL() const override { return "GraphicGroup"; }
+    // Groups come back empty: their members are rows of the other tables.
+    void RestoreGroups(CSymbolTemplate& symbol, const std::string& name);
 
     std::string m_SymbolName;
     int32_t m_ID = 0;
@@ -166,6 +182,9 @@ class CGraphObjectSet : public CGraphicSet, public GraphicConditionFields {
 public:
     using CGraphicSet::CGraphicSet;
     std::string GetDefaultSQL() const override { return "GraphicObjects"; }
+    // Lines, rectangles, ellipses and arcs; rows of any other shape code
+    // are skipped.
+    void RestoreObjects(CSymbolTemplate& symbol, const std::string& name);
 
     int32_t m_ID = 0;
     std::string m_SymbolName;

@@ -1,0 +1,179 @@
+#include "partsdb/SymbolTemplate.h"
+
+#include <algorithm>
+
+#include "partsdb/PartsDatabase.h"
+#include "partsdb/SeekRoutines.h"
+#include "platform/Ui.h"
+#include "symbols/GroupObject.h"
+#include "symbols/Pin.h"
+
+namespace {
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
+int CSymbolTemplate::InsertPin(int index, std::unique_ptr<TGraphicObject> graphic) {
+    TGraphicObject* kept = graphic.get();
+    int id = index;
+    if (index < 0) {
+        id = static_cast<int>(m_pinTable.size());
+        m_pinTable.push_back(kept);
+    } else if (static_cast<size_t>(index) >= m_pinTable.size()) {
+        // Rows arrive table by table, so a later id may come first: its slot
+        // waits for it rather than shifting the ids of those already in.
+        m_pinTable.resize(static_cast<size_t>(index) + 1, nullptr);
+        m_pinTable[static_cast<size_t>(index)] = kept;
+    } else if (m_pinTable[static_cast<size_t>(index)] == nullptr) {
+        m_pinTable[static_cast<size_t>(index)] = kept;
+    } else {
+        m_pinTable.insert(m_pinTable.begin() + index, kept);
+    }
+    kept->SetId(static_cast<int16_t>(id), false);
+    m_graphics.push_back(std::move(graphic));
+    const int position = static_cast<int>(m_graphics.size()) - 1;
+    kept->SetDrawOrder(position);
+    ++m_pinCount;
+    return position;
+}
+
+int CSymbolTemplate::CountPins() const {
+    return static_cast<int>(std::count_if(m_graphics.begin(), m_graphics.end(), [](const auto& g) {
+        return g && g->GetShapeType() == kShapePin;
+    }));
+}
+
+TGraphicObject* CSymbolTemplate::GetPin(int n) const {
+    if (n < 0) return nullptr;
+    for (const auto& g : m_graphics) {
+        if (g && g->GetShapeType() == kShapePin && n-- == 0) return g.get();
+    }
+    return nullptr;
+}
+
+void CSymbolTemplate::CollectPins(std::vector<CPin*>& pins) const {
+    for (const auto& g : m_graphics) {
+        if (!g) continue;
+        if (g->IsPin()) {
+            pins.push_back(static_cast<CPin*>(g.get()));
+        } else if (auto* group = dynamic_cast<TGroupObject*>(g.get())) {
+            group->CollectPins(pins);
+        }
+    }
+}
+
+CRect CSymbolTemplate::GetBoundingRect() const {
+    CRect bounds(10000, 10000, 0, 0);
+    for (const auto& g : m_graphics) {
+        if (!g) continue;
+        CRect r;
+        g->GetBoundingRect(r);
+        bounds.left = std::min(bounds.left, r.left);
+        bounds.top = std::min(bounds.top, r.top);
+        bounds.right = std::max(bounds.right, r.right);
+        bounds.bottom = std::max(bounds.bottom, r.bottom);
+    }
+    return bounds;
+}
+
+void CSymbolTemplate::MoveBy(int32_t dx, int32_t dy) {
+    for (const auto& g : m_graphics) {
+        if (g) g->MoveBy(dx, dy, false);
+    }
+}
+
+SymbolTemplateView CSymbolTemplate::View() const {
+    SymbolTemplateView view;
+    for (const auto& g : m_graphics) view.drawingList.push_back(g.get());
+    view.idTable = m_pinTable;
+    view.graphicCount = m_pinCount;
+    view.name = m_name;
+    view.ieee = m_ieee;
+    view.alternateSymbol = m_alternateSymbol;
+    view.categoryName = m_category;
+    view.databaseId = m_databaseId;
+    return view;
+}
+
+void CSymbolTemplate::Clear() {
+    m_pinTable.clear();
+    m_graphics.clear();
+    m_pinCount = 0;
+}
+
+void CSymbolTemplate::TakeSymbolRow() {
+    CSymbSet& row = *m_parts->m_pSymbSet;
+    m_databaseId = row.m_id;
+    m_alternateSymbol = row.m_alternateSymbol;
+    m_ieee = row.m_IsIEEE;
+    m_category.clear();
+    m_parts->CategoryIDtoName(row.m_CategoryID, m_category);
+}
+
+void CSymbolTemplate::RestoreGraphics(const std::string& name) {
+    m_parts->m_pPinSet->RestorePins(*this, name);
+    m_parts->m_pGraphObjectSet->RestoreObjects(*this, name);
+    m_parts->m_pPolySet->RestorePolygons(*this, name, *m_parts->m_pPolyPtSet);
+    m_parts->m_pGrpSet->RestoreGroups(*this, name);
+    m_parts->m_pTextSet->RestoreTexts(*this, name);
+}
+
+bool CSymbolTemplate::Restore(int32_t id, bool useCurrentRow) {
+    if (id < 0) {
+        ShowMessage("Bad symbol ID: -1");
+        return false;
+    }
+    if (!m_parts || !m_parts->m_pSymbSet) return false;
+    CSymbSet& row = *m_parts->m_pSymbSet;
+    if (!useCurrentRow && !SeekByID(row, id)) return false;
+    try {
+        Clear();
+        TakeSymbolRow();
+        m_storedName = row.m_symbolName;
+        m_name = row.m_symbolName;
+        m_description = row.m_description;
+        RestoreGraphics(m_storedName);
+        m_restored = 1;
+        if (!useCurrentRow && row.IsOpen()) row.Close();
+        return true;
+    } catch (const DatabaseError&) {
+        // A symbol missing some of its graphics would be placed as if whole.
+        Clear();
+        if (!useCurrentRow && row.IsOpen()) row.Close();
+        ShowMessage("exception in CSymbolTemplate::Restore(long");
+        return false;
+    }
+}
+
+bool CSymbolTemplate::RestoreByName(const std::string& name, bool useCurrentRow) {
+    if (!m_parts || !m_parts->m_pSymbSet) return false;
+    CSymbSet& row = *m_parts->m_pSymbSet;
+    try {
+        if (!useCurrentRow) {
+            if (row.IsOpen()) row.Close();
+            row.SetFilter(Filter::Equals("symbol name", name));
+            row.Open();
+        }
+        if (row.IsEOF()) {
+            if (!useCurrentRow) row.Close();
+            return false;
+        }
+        Clear();
+        const std::string trimmed = WithoutLeadingBlanks(name);
+        TakeSymbolRow();
+        RestoreGraphics(trimmed);
+        m_name = trimmed;
+        m_restored = 1;
+        if (!useCurrentRow && row.IsOpen()) row.Close();
+        return true;
+    } catch (const DatabaseError&) {
+        Clear();
+        if (!useCurrentRow && row.IsOpen()) row.Close();
+        ShowMessage("exception in CSymbolTemplate::Restore(CString");
+        return false;
+    }
+}

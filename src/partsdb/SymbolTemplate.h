@@ -1,0 +1,72 @@
+#pragma once
+// A symbol as the parts database holds it: the "Symbols" row with every
+// graphic of the symbol tables, read back for placing and previewing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "symbols/GraphicObject.h"
+#include "symbols/Symbol.h"
+
+class CPin;
+class PartsDatabase;
+
+class CSymbolTemplate {
+public:
+    // Reads through the given database's recordsets.
+    explicit CSymbolTemplate(PartsDatabase* parts = nullptr) : m_parts(parts) {}
+    CSymbolTemplate(std::string name, PartsDatabase* parts)
+        : m_name(std::move(name)), m_parts(parts) {}
+    CSymbolTemplate(const CSymbolTemplate&) = delete;
+    CSymbolTemplate& operator=(const CSymbolTemplate&) = delete;
+
+    // By the row's id (or the row the Symbols recordset stands on).
+    bool Restore(int32_t id, bool useCurrentRow);
+    bool RestoreByName(const std::string& name, bool useCurrentRow);
+
+    // Takes the graphic into the symbol: `index` -1 appends it to the id
+    // table, any other index is its id there. Answers its drawing position.
+    int InsertPin(int index, std::unique_ptr<TGraphicObject> graphic);
+    int CountPins() const;
+    TGraphicObject* GetPin(int n) const;
+    void CollectPins(std::vector<CPin*>& pins) const;
+    CRect GetBoundingRect() const;
+    void MoveBy(int32_t dx, int32_t dy);
+
+    const std::vector<std::unique_ptr<TGraphicObject>>& GetGraphics() const { return m_graphics; }
+    const std::vector<TGraphicObject*>& GetPinTable() const { return m_pinTable; }
+    int16_t GetPinCount() const { return m_pinCount; }
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetStoredName() const { return m_storedName; }
+    const std::string& GetDescription() const { return m_description; }
+    const std::string& GetAlternateSymbol() const { return m_alternateSymbol; }
+    const std::string& GetCategory() const { return m_category; }
+    int32_t GetDatabaseId() const { return m_databaseId; }
+    int32_t GetIEEE() const { return m_ieee; }
+    bool IsRestored() const { return m_restored != 0; }
+    // What a symbol is built from; the template keeps its graphics.
+    SymbolTemplateView View() const;
+
+private:
+    // Reads the fields of the current Symbols row.
+    void TakeSymbolRow();
+    // Every graphics table, in the order the symbol's drawing was built.
+    void RestoreGraphics(const std::string& name);
+    void Clear();
+
+    std::string m_name;
+    int32_t m_restored = 0;
+    std::vector<std::unique_ptr<TGraphicObject>> m_graphics;
+    std::vector<TGraphicObject*> m_pinTable;
+    int16_t m_pinCount = 0;
+    PartsDatabase* m_parts = nullptr;
+    std::string m_category;
+    int32_t m_databaseId = -1;
+    std::string m_storedName;
+    std::string m_description;
+    std::string m_alternateSymbol;
+    int32_t m_ieee = 0;
+};
