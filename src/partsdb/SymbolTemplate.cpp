@@ -1,6 +1,7 @@
 #include "partsdb/SymbolTemplate.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/SeekRoutines.h"
@@ -122,15 +123,29 @@ void CSymbolTemplate::RestoreGraphics(const std::string& name) {
     m_parts->m_pTextSet->RestoreTexts(*this, name);
 }
 
+bool CSymbolTemplate::Guarded(bool useCurrentRow, const char* failure,
+                              const std::function<bool(CSymbSet&)>& body) {
+    CSymbSet& row = *m_parts->m_pSymbSet;
+    bool done = false;
+    try {
+        done = body(row);
+    } catch (const DatabaseError&) {
+        // A symbol missing some of its graphics would be placed as if whole.
+        Clear();
+        ShowMessage(failure);
+    }
+    if (!useCurrentRow && row.IsOpen()) row.Close();
+    return done;
+}
+
 bool CSymbolTemplate::Restore(int32_t id, bool useCurrentRow) {
     if (id < 0) {
         ShowMessage("Bad symbol ID: -1");
         return false;
     }
     if (!m_parts || !m_parts->m_pSymbSet) return false;
-    CSymbSet& row = *m_parts->m_pSymbSet;
-    if (!useCurrentRow && !SeekByID(row, id)) return false;
-    try {
+    if (!useCurrentRow && !SeekByID(*m_parts->m_pSymbSet, id)) return false;
+    return Guarded(useCurrentRow, "exception in CSymbolTemplate::Restore(long", [&](CSymbSet& row) {
         Clear();
         TakeSymbolRow();
         m_storedName = row.m_symbolName;
@@ -138,42 +153,26 @@ bool CSymbolTemplate::Restore(int32_t id, bool useCurrentRow) {
         m_description = row.m_description;
         RestoreGraphics(m_storedName);
         m_restored = 1;
-        if (!useCurrentRow && row.IsOpen()) row.Close();
         return true;
-    } catch (const DatabaseError&) {
-        // A symbol missing some of its graphics would be placed as if whole.
-        Clear();
-        if (!useCurrentRow && row.IsOpen()) row.Close();
-        ShowMessage("exception in CSymbolTemplate::Restore(long");
-        return false;
-    }
+    });
 }
 
 bool CSymbolTemplate::RestoreByName(const std::string& name, bool useCurrentRow) {
     if (!m_parts || !m_parts->m_pSymbSet) return false;
-    CSymbSet& row = *m_parts->m_pSymbSet;
-    try {
-        if (!useCurrentRow) {
-            if (row.IsOpen()) row.Close();
-            row.SetFilter(Filter::Equals("symbol name", name));
-            row.Open();
-        }
-        if (row.IsEOF()) {
-            if (!useCurrentRow) row.Close();
-            return false;
-        }
-        Clear();
-        const std::string trimmed = WithoutLeadingBlanks(name);
-        TakeSymbolRow();
-        RestoreGraphics(trimmed);
-        m_name = trimmed;
-        m_restored = 1;
-        if (!useCurrentRow && row.IsOpen()) row.Close();
-        return true;
-    } catch (const DatabaseError&) {
-        Clear();
-        if (!useCurrentRow && row.IsOpen()) row.Close();
-        ShowMessage("exception in CSymbolTemplate::Restore(CString");
-        return false;
-    }
+    return Guarded(useCurrentRow, "exception in CSymbolTemplate::Restore(CString",
+                   [&](CSymbSet& row) {
+                       if (!useCurrentRow) {
+                           if (row.IsOpen()) row.Close();
+                           row.SetFilter(Filter::Equals("symbol name", name));
+                           row.Open();
+                       }
+                       if (row.IsEOF()) return false;
+                       Clear();
+                       const std::string trimmed = WithoutLeadingBlanks(name);
+                       TakeSymbolRow();
+                       RestoreGraphics(trimmed);
+                       m_name = trimmed;
+                       m_restored = 1;
+                       return true;
+                   });
 }

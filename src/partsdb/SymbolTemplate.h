@@ -3,6 +3,7 @@
 // graphic of the symbol tables, read back for placing and previewing.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "symbols/Symbol.h"
 
 class CPin;
+class CSymbSet;
 class PartsDatabase;
 
 class CSymbolTemplate {
@@ -56,6 +58,11 @@ private:
     // Every graphics table, in the order the symbol's drawing was built.
     void RestoreGraphics(const std::string& name);
     void Clear();
+    // Runs a restore on the Symbols row: a failure empties the template,
+    // shows `failure` and answers false; the row is closed afterwards
+    // unless the caller's current row was used.
+    bool Guarded(bool useCurrentRow, const char* failure,
+                 const std::function<bool(CSymbSet&)>& body);
 
     std::string m_name;
     int32_t m_restored = 0;
