@@ -23,8 +23,8 @@ inline void SettleOutputs(CDigitalModel& model) {
     for (int i = 0; i < model.GetPinCount(); ++i) {
         TModelPin* pin = model.GetModelPin(i);
         if (!pin->IsOutput()) continue;
-        pin->driveLevel = pin->scheduledLevel = pin->newLevel;
-        pin->driveStrength = pin->scheduledStrength = pin->newStrength;
+        pin->driveLevel = pin->scheduledLevel = pin->inputLevel = pin->newLevel;
+        pin->driveStrength = pin->scheduledStrength = pin->inputStrength = pin->newStrength;
     }
 }
 
