@@ -232,7 +232,9 @@ TEST(StorageDeviceFactory, EachCodeGivesItsClassKeepingTheCode) {
         {22, "TCkSRLatch"}, {23, "TDFF4"},    {24, "TDFF"},          {25, "TJKFF_general"},
         {36, "TDLat3S"},    {37, "TDFF3S"},   {44, "TJKFF_general"}, {47, "TJKFF_general"},
         {49, "TQSR"},       {101, "T7475"},   {102, "T7477"},        {132, "TDFF4"},
-        {135, "T468DFF"},   {136, "T468DFF"}, {137, "T468DFF"},
+        {135, "T468DFF"},   {136, "T468DFF"}, {137, "T468DFF"},      {100, "T7473"},
+        {103, "T74113"},    {48, "TJKFFLS"},  {151, "TDFF8"},        {153, "TJKFF276"},
+        {154, "TMux298"},   {158, "T396"},    {160, "T259"},         {104, "T74123"},
     };
     for (const auto& [code, name] : cases) {
         std::unique_ptr<CDigitalModel> model = CreateDigitalModelByClass(code);
