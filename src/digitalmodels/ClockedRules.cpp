@@ -1,6 +1,7 @@
 #include "digitalmodels/ClockedRules.h"
 
 #include "digital/DigitalRun.h"
+#include "digitalmodels/DevicePins.h"
 #include "document/CktDoc.h"
 #include "model/LogicRoutines.h"
 
@@ -70,6 +71,16 @@ bool ClockJKOnFallingEdge(TDynDevModel& model, const CCktDoc& doc, TModelPin* cl
         model.lastActiveEdgeTime = now;
     }
     return true;
+}
+
+void DriveByEnable(TModelPin* q, int enable, int bit) {
+    if (enable < 0) {
+        DriveRaw(q, -1, kStrengthDriven);
+    } else if (enable == 0) {
+        FloatOutput(q);
+    } else {
+        DriveRaw(q, q->isInverted != 0 ? LogicNot(bit) : bit, kStrengthDriven);
+    }
 }
 
 bool BitTiming::Violation(size_t bit, const TModelPin* d, const TModelPin* clock,

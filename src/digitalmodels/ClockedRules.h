@@ -44,6 +44,10 @@ void ComplementAfterControls(const TModelPin* q, TModelPin* qBar, int set, int r
 bool ClockJKOnFallingEdge(TDynDevModel& model, const CCktDoc& doc, TModelPin* clock, TModelPin* j,
                           TModelPin* k, TModelPin* q);
 
+// A three-state output of a stored bit by its enable: unknown drives
+// unknown, 0 floats, 1 drives the bit (complemented on an inverted pin).
+void DriveByEnable(TModelPin* q, int enable, int bit);
+
 // Per-bit setup and hold of a register: each bit remembers when its own
 // data last changed, so a change on one bit does not spoil the others. The
 // times are kept for as many bits as the model has, whatever that count.

@@ -64,18 +64,6 @@ void DriveComplements(const RegisterBits& bits) {
     }
 }
 
-// A three-state output by its enable: unknown drives unknown, 0 floats, 1
-// drives the stored bit.
-void DriveByEnable(TModelPin* q, int enable, int bit) {
-    if (enable < 0) {
-        DriveRaw(q, -1, kStrengthDriven);
-    } else if (enable == 0) {
-        FloatOutput(q);
-    } else {
-        DriveRaw(q, q->isInverted != 0 ? LogicNot(bit) : bit, kStrengthDriven);
-    }
-}
-
 int64_t WindowTicks(const CValue& value) { return value.IsSpecified() ? value.GetTimeTicks() : 0; }
 
 // The stored bits start from what the outputs show after the reset.

@@ -51,14 +51,7 @@ void TDFF8::Evaluate(CCktDoc* doc, DrawContext*) {
             storedBits[i] = clear != 0 ? d[i]->inputLevel : 0;
             lastActiveEdgeTime = now;
         }
-        if (enable < 0) {
-            DriveRaw(q[i], -1, kStrengthDriven);
-        } else if (enable == 0) {
-            FloatOutput(q[i]);
-        } else {
-            DriveRaw(q[i], q[i]->isInverted != 0 ? LogicNot(storedBits[i]) : storedBits[i],
-                     kStrengthDriven);
-        }
+        DriveByEnable(q[i], enable, storedBits[i]);
     }
     LatchInputs();
     PropagateOutputs(doc);
