@@ -38,6 +38,8 @@ class CMarkerGroup;
 struct NetFloodState;
 struct BusWidthState;
 class CPartPackage;
+class CSimIF;
+class CSimulationResult;
 
 class CCktDoc {
 public:
@@ -292,6 +294,14 @@ public:
     std::map<std::string, std::string> measuringPointAliases;
     bool m_needsStateDisplay = false;
 
+    // ---- engine interface ----
+    // The circuit's engine interface, made on first use with this document
+    // as its circuit and its defaults set; it lives as long as the document.
+    CSimIF& GetSimIF() const;
+    // The standard signals of a new result: index, node voltages, sources,
+    // meters and markers.
+    void CreateMeterSignals(CSimulationResult& result, bool noLink);
+
     // Display settings the text letters draw with.
     LogFont textFont;
     COLORREF textColor = RGB(0, 0, 0);
@@ -471,6 +481,8 @@ private:
     std::vector<CModelLink*> m_evalList;
     std::vector<CWire*> m_cosList;
     bool m_settling = false;
+    // Shared only so the document's destructor needs no complete type.
+    mutable std::shared_ptr<CSimIF> m_simIF;
 
     // One evaluation pass over the evaluation list; false when the abort
     // flag ended it.

@@ -35,6 +35,7 @@ CSimIF::~CSimIF() {
     // Releases made while the set-ups are taken apart must not free the
     // interface again.
     m_refCount = 100;
+    ReleaseResults();
     ReleaseAnalyses();
     for (CParmDefn* definition : m_paramDefs) delete definition;
     for (CValue* value : m_paramValues) delete value;

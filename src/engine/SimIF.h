@@ -4,16 +4,20 @@
 // selection and the circuit's user parameters. Every analog run of the
 // circuit goes through it.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "model/ElementInList.h"
+#include "model/LiveLink.h"
 
 class CCktDoc;
 class CNetlistDoc;
 class CParmDefn;
 class CValue;
 class CSimulation;
+class CSimulationResult;
+class SimRun;
 class COpAnal;
 class CDCsweep;
 class CDCtf;
@@ -98,6 +102,19 @@ public:
     std::vector<CParmDefn*>& GetParamDefs() { return m_paramDefs; }
     std::vector<CValue*>& GetParamValues() { return m_paramValues; }
 
+    // --- results (owned here: the latest result of each kind holds a count,
+    // run records are owned) -------------------------------------------------
+    const LifeToken& GetLifeToken() const { return m_life; }
+    // The latest result of the kind, or null.
+    CSimulationResult* FindResult(int32_t kind) const;
+    void SetLatestResult(int32_t kind, CSimulationResult* result);
+    // Drops every link to a result that is going away.
+    void ForgetResult(const CSimulationResult* result);
+    CSimulationResult* GetCurrentResult() const { return m_currentResult; }
+    void SetCurrentResult(CSimulationResult* result) { m_currentResult = result; }
+    // The run records, newest last; the list owns them.
+    std::vector<SimRun*>& GetRunList() { return m_runs; }
+
     // The ".ic" line goes into the deck.
     int32_t m_icEnabled = 0;
 
@@ -105,6 +122,7 @@ private:
     void CreateAnalyses();
     void ReleaseAnalyses();
     void RunOptionsDialog(const OptionTableInfo& table);
+    void ReleaseResults();
 
     CCktDoc* m_circuitDoc = nullptr;
     CNetlistDoc* m_netlistDoc = nullptr;
@@ -139,4 +157,9 @@ private:
 
     std::vector<CParmDefn*> m_paramDefs;
     std::vector<CValue*> m_paramValues;
+
+    LifeToken m_life;
+    std::map<int32_t, CSimulationResult*> m_latestResults;
+    CSimulationResult* m_currentResult = nullptr;
+    std::vector<SimRun*> m_runs;
 };

@@ -187,29 +187,25 @@ double NumberFromParts(double mantissa, int power, const char* suffix) {
 
 bool IsRezerNumber(std::string_view text) {
     const std::string t = Trim(text);
-    size_t i = 0;
     const size_t n = t.size();
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t digits = 0;
+    if (n == 0) return false;
+    size_t i = 0;
+    if (t[i] == '+' || t[i] == '-') ++i;
+    if (i >= n || !(IsDigit(t[i]) || t[i] == '.')) return false;
     bool point = false;
     while (i < n && (IsDigit(t[i]) || t[i] == '.')) {
         if (t[i] == '.') {
             if (point) return false;
             point = true;
-        } else {
-            ++digits;
         }
         ++i;
     }
-    if (digits == 0) return false;
     if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-        // An exponent only when digits follow; otherwise the e is a letter.
-        size_t j = i + 1;
-        if (j < n && (t[j] == '+' || t[j] == '-')) ++j;
-        if (j < n && IsDigit(t[j])) {
-            while (j < n && IsDigit(t[j])) ++j;
-            i = j;
+        if (++i >= n) return false;
+        if (t[i] == '+' || t[i] == '-') {
+            if (++i >= n) return false;
         }
+        while (i < n && IsDigit(t[i])) ++i;
     }
     for (; i < n; ++i) {
         if (!std::isalpha(static_cast<unsigned char>(t[i]))) return false;

@@ -27,8 +27,9 @@ double NumberFromParts(double mantissa, int power, const char* suffix);
 // The numeric value of a REZER number with its suffix scale applied (0 and
 // the error flag for a non-number).
 double RezerNumberValue(std::string_view text, bool* error = nullptr);
-// TRUE when the text, trimmed, is an optional sign, digits with at most one
-// decimal point, an optional exponent, then letters only.
+// TRUE when the text, trimmed, is an optional sign, digits and at most one
+// decimal point (a lone point counts), an exponent letter only with what
+// follows it (digits, or a sign and digits), then letters only.
 bool IsRezerNumber(std::string_view text);
 
 // "Invalid" for the missing-value markers -999 and -99999; empty for digits

@@ -43,6 +43,12 @@ CFunctionalExpression::CFunctionalExpression(CElementInList* result, const std::
 }
 
 CFunction* CFunctionalExpression::CreateFunctionByCode(FunctionCode code) {
+    CFunction* function = NewFunctionByCode(code);
+    m_function.Reset(function);
+    return function;
+}
+
+CFunction* NewFunctionByCode(FunctionCode code) {
     CFunction* function = nullptr;
     switch (code) {
         case 0:
@@ -132,7 +138,6 @@ CFunction* CFunctionalExpression::CreateFunctionByCode(FunctionCode code) {
         default:
             break;
     }
-    m_function.Reset(function);
     return function;
 }
 

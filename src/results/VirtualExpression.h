@@ -69,6 +69,10 @@ protected:
     CGraphDoc* m_graph = nullptr;
 };
 
+// A new function (count 0) of the class of the code (0 to 28, except 26),
+// or null.
+CFunction* NewFunctionByCode(FunctionCode code);
+
 class CFunctionalExpression : public CVirtualExpression {
     Z9_DECLARE_SERIAL(CFunctionalExpression)
 

@@ -134,10 +134,12 @@ TEST(IsRezerNumber, Table) {
         bool number;
     };
     const Case cases[] = {
-        {"10k", true},    {" 4.7 ", true}, {"1e-9", true},  {"-5", true}, {"+.5e-3Meg", true},
-        {"10kohm", true}, {"1e", true},    {"1e5x", true},  {".5", true}, {"1.2.3", false},
-        {"{R}", false},   {"R1", false},   {"", false},     {".", false}, {"1e5 x", false},
-        {"5_", false},    {"2*R", false},  {"\t7\n", true}, {"-", false}, {"1e+", false},
+        {"10k", true},    {" 4.7 ", true}, {"1e-9", true},  {"-5", true},   {"+.5e-3Meg", true},
+        {"10kohm", true}, {"1e", false},   {"1e5x", true},  {".5", true},   {"1.2.3", false},
+        {"{R}", false},   {"R1", false},   {"", false},     {".", true},    {"1e5 x", false},
+        {"5_", false},    {"2*R", false},  {"\t7\n", true}, {"-", false},   {"1e+", false},
+        {"10meg", true},  {"2.5u", true},  {"5ohm", true},  {"1.", true},   {"10k5", false},
+        {"e3", false},    {"+", false},    {"1E+5", true},  {"1e-", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsRezerNumber(c.text), c.number) << c.text;
 }
