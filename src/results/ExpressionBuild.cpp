@@ -247,39 +247,8 @@ private:
 
 }  // namespace
 
-CVirtualExpression* CNumber::BuildForEvaluator(CExpressionEvaluator& evaluator) {
-    EvaluatorContext context(evaluator);
-    return BuildNumber(m_value, context);
-}
-CVirtualExpression* CConstant::BuildForEvaluator(CExpressionEvaluator& evaluator) {
-    EvaluatorContext context(evaluator);
-    return BuildConstant(m_name, context);
-}
-CVirtualExpression* CNamedArgument::BuildForEvaluator(CExpressionEvaluator& evaluator) {
-    EvaluatorContext context(evaluator);
-    return context.NamedNode(m_text);
-}
-CVirtualExpression* CFunctionToken::BuildForEvaluator(CExpressionEvaluator& evaluator) {
-    EvaluatorContext context(evaluator);
-    return BuildCall(*this, context);
-}
-
-CVirtualExpression* CNumber::BuildForMacroModel(const CMacroModelContext& behavior) {
-    MacroModelContext context(behavior);
-    return BuildNumber(m_value, context);
-}
-CVirtualExpression* CConstant::BuildForMacroModel(const CMacroModelContext& behavior) {
-    MacroModelContext context(behavior);
-    return BuildConstant(m_name, context);
-}
-CVirtualExpression* CNamedArgument::BuildForMacroModel(const CMacroModelContext& behavior) {
-    MacroModelContext context(behavior);
-    return context.NamedNode(m_text);
-}
-CVirtualExpression* CFunctionToken::BuildForMacroModel(const CMacroModelContext& behavior) {
-    MacroModelContext context(behavior);
-    return BuildCall(*this, context);
-}
+Z9_DEFINE_TOKEN_BUILDERS(BuildForEvaluator, CExpressionEvaluator&, EvaluatorContext)
+Z9_DEFINE_TOKEN_BUILDERS(BuildForMacroModel, const CMacroModelContext&, MacroModelContext)
 
 void CPrimitiveToken::ClassifyParamToken(const CPrimitiveToken* next,
                                          const CMacroModelContext& behavior) {

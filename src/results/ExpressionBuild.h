@@ -31,3 +31,23 @@ public:
 CVirtualExpression* BuildNumber(double value, CBuildContext& context);
 CVirtualExpression* BuildConstant(const std::string& name, CBuildContext& context);
 CVirtualExpression* BuildCall(const CFunctionToken& call, CBuildContext& context);
+
+// Defines the Build operation of one context (`Method`, taking `Param`)
+// for the four token classes that build nodes, through the context class.
+#define Z9_DEFINE_TOKEN_BUILDERS(Method, Param, Context)      \
+    CVirtualExpression* CNumber::Method(Param owner) {        \
+        Context context(owner);                               \
+        return BuildNumber(m_value, context);                 \
+    }                                                         \
+    CVirtualExpression* CConstant::Method(Param owner) {      \
+        Context context(owner);                               \
+        return BuildConstant(m_name, context);                \
+    }                                                         \
+    CVirtualExpression* CNamedArgument::Method(Param owner) { \
+        Context context(owner);                               \
+        return context.NamedNode(m_text);                     \
+    }                                                         \
+    CVirtualExpression* CFunctionToken::Method(Param owner) { \
+        Context context(owner);                               \
+        return BuildCall(*this, context);                     \
+    }

@@ -142,19 +142,4 @@ CVirtualExpression* CSimulationResult::CompileExpression(std::string& text, bool
     return node;
 }
 
-CVirtualExpression* CNumber::BuildForResult(CSimulationResult& result) {
-    ResultContext context(result);
-    return BuildNumber(m_value, context);
-}
-CVirtualExpression* CConstant::BuildForResult(CSimulationResult& result) {
-    ResultContext context(result);
-    return BuildConstant(m_name, context);
-}
-CVirtualExpression* CNamedArgument::BuildForResult(CSimulationResult& result) {
-    ResultContext context(result);
-    return context.NamedNode(m_text);
-}
-CVirtualExpression* CFunctionToken::BuildForResult(CSimulationResult& result) {
-    ResultContext context(result);
-    return BuildCall(*this, context);
-}
+Z9_DEFINE_TOKEN_BUILDERS(BuildForResult, CSimulationResult&, ResultContext)

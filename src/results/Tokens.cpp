@@ -50,6 +50,17 @@ const char* const kMsgSyntax = "Illegal expression syntax";
 const char* const kMsgIllegalUse = "Illegal use of operator. <operator expression>  Check syntax.";
 const char* const kMsgOperatorProblem = "Illegal expression... problem involves an operator.";
 
+// Every token record starts with its text and its kind as a 16-bit word.
+void SerializeTextAndKind(Archive& ar, std::string& text, int32_t& kind) {
+    if (ar.IsStoring()) {
+        ar << text;
+        ar.WriteShort(static_cast<int16_t>(kind));
+    } else {
+        ar >> text;
+        kind = ar.ReadShort();
+    }
+}
+
 void Tell(const std::string& text) { ShowMessage(text, MsgButtons::Ok, MsgIcon::Warning); }
 
 void WriteTokens(Archive& ar, const TokenArray& tokens) {
@@ -113,15 +124,7 @@ bool ContainsUnitWord(std::string_view text) {
 
 // ---- raw tokens ----------------------------------------------------------------
 
-void CPrimitiveToken::Serialize(Archive& ar) {
-    if (ar.IsStoring()) {
-        ar << m_text;
-        ar.WriteShort(static_cast<int16_t>(m_kind));
-    } else {
-        ar >> m_text;
-        m_kind = ar.ReadShort();
-    }
-}
+void CPrimitiveToken::Serialize(Archive& ar) { SerializeTextAndKind(ar, m_text, m_kind); }
 
 int32_t ClassifyText(const std::string& raw, const CPrimitiveToken* next,
                      const ClassifyRules& rules) {
@@ -215,15 +218,7 @@ CVirtualToken* CPrimitiveToken::Classify() const {
 
 // ---- typed tokens --------------------------------------------------------------
 
-void CVirtualToken::Serialize(Archive& ar) {
-    if (ar.IsStoring()) {
-        ar << m_text;
-        ar.WriteShort(static_cast<int16_t>(m_kind));
-    } else {
-        ar >> m_text;
-        m_kind = ar.ReadShort();
-    }
-}
+void CVirtualToken::Serialize(Archive& ar) { SerializeTextAndKind(ar, m_text, m_kind); }
 
 COperator::COperator(std::string text) : CVirtualToken(std::move(text), kTokOperator) {
     for (const OperatorRow& row : kOperators) {
