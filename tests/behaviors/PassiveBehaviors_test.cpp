@@ -12,7 +12,10 @@
 #include "Behavior_support.h"
 #include "BuiltInTypes_support.h"
 #include "behaviors/ModelCardText.h"
+#include "behaviors/ParmDefn.h"
 #include "behaviors/PrimitiveModel.h"
+#include "document/CktDoc.h"
+#include "engine/SimIF.h"
 #include "model/TextUtil.h"
 #include "platform/Process.h"
 #include "platform/ScriptedUi.h"
@@ -536,4 +539,22 @@ TEST(PassiveBehaviors, MadeByClassNameFromAFile) {
     EXPECT_EQ(cap->GetValueText(), "47p");
     EXPECT_EQ(cap->m_detailedModel, 1);
     EXPECT_EQ(cap->m_partName, "C9");
+}
+
+TEST(CResistorBehavior, ExpressionValueFromTheCircuitsUserParameters) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    CSimIF& simIF = doc.GetSimIF();
+    auto* rval = new CParmDefn;
+    rval->m_name = "rval";
+    simIF.GetParamDefs().push_back(rval);
+    auto* value = new CValue;
+    value->Parse("1k");
+    simIF.GetParamValues().push_back(value);
+    Held<CResistorBehavior> r(MakePassive<CResistorBehavior>(kClassResistor, "R7", "2*rval"));
+    r->SetDocument(&doc);
+    std::string text;
+    r->WriteElementText(text, nullptr, true, false);
+    EXPECT_EQ(text, " 2.000000e+03 ");
+    EXPECT_TRUE(ui.Texts().empty());
 }
