@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 #include "digital/DigitalTypes.h"
 
@@ -154,8 +155,17 @@ TEST(ModelFactory, BuiltClassesAreMadeWithTheirCode) {
 }
 
 TEST(ModelFactory, AClassNotInThisBuildGivesNothing) {
-    if (ClassRecord::Find("TDFF") != nullptr) GTEST_SKIP() << "the flip-flop model is built";
-    EXPECT_EQ(CreateDigitalModelByClass(24), nullptr);
+    // Whichever device classes are still to come, each of their codes must
+    // answer null rather than a wrong model.
+    int missing = 0;
+    for (int code = 0; code < 1024; ++code) {
+        const char* name = DigitalModelClassOfCode(code);
+        if (std::string_view(name) == "CDigitalModel" || ClassRecord::Find(name) != nullptr)
+            continue;
+        ++missing;
+        EXPECT_EQ(CreateDigitalModelByClass(code), nullptr) << code << " " << name;
+    }
+    if (missing == 0) GTEST_SKIP() << "every device class is built";
 }
 
 TEST(ModelFactory, TheCodeIsHeldInSixteenBits) {
