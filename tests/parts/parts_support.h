@@ -33,9 +33,9 @@ inline std::unique_ptr<CSymbol> MakeSymbol(const std::vector<SymbolPinSpec>& pin
     auto symbol = std::make_unique<CSymbol>();
     symbol->SetName("TEST");
     symbol->AddObject(-1, std::make_unique<TRectangle>(32, 0, 96, 96), false);
-    for (const SymbolPinSpec& spec : pins) {
-        auto pin = CPin::CPinAt(spec.x, spec.y);
-        pin->SetName(spec.name);
+    for (const SymbolPinSpec& wanted : pins) {
+        auto pin = CPin::CPinAt(wanted.x, wanted.y);
+        pin->SetName(wanted.name);
         symbol->AddObject(-1, std::move(pin), false);
     }
     symbol->RebuildPinList();
