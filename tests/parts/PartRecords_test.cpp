@@ -210,6 +210,142 @@ TEST(PartRecords, OlderVersionsReadWithTheirConversions) {
     }
 }
 
+// A part-pin record as the oldest files hold it: no pads before 22, no bit
+// number before 29.
+struct OldPartPin : CPartPin {
+    void Serialize(Archive& ar) override {
+        CElementInList::Serialize(ar);
+        ar << spareNumber << symbolPinName << modelPinName << active;
+        if (FileVersionWritten > 21) ar << packagePins;
+    }
+};
+
+// The element record of a file of version 20 or 24, laid out by hand: pins
+// read in place without references, no device name, and before 24 the model
+// without a reference, made from its class on reading.
+struct OldPart : CPart {
+    using CPart::CPart;
+    std::vector<std::unique_ptr<OldPartPin>> oldPins;
+    void Serialize(Archive& ar) override {
+        const uint16_t w = FileVersionWritten;
+        CElementInList::Serialize(ar);
+        for (const CRect& r : {m_rect, m_oldRect})
+            ar.WriteLong(r.left), ar.WriteLong(r.top), ar.WriteLong(r.right),
+                ar.WriteLong(r.bottom);
+        CIntPinArray& ints = GetIntPins()->Group(0);
+        CExtPinArray& exts = GetExtPins()->Group(0);
+        for (int n : {ints.GetSize(), exts.GetSize()}) ar << int32_t(n) << int32_t(n);
+        for (int i = 0; i < ints.GetSize(); ++i) {
+            ar.WriteLong(i);
+            if (w > 23) {
+                ar.WriteObject(nullptr);
+            } else {
+                ar.WriteShort(-1);
+            }
+            ar.WriteShort(int16_t(i));
+            ar.WriteShort(int16_t(i + 5));
+            if (w > 23) {
+                ar.WriteDWord(0);
+                ar.WriteDWord(0);
+                ar << CValue() << CValue();
+                ar.WriteObject(this);
+            }
+        }
+        for (int i = 0; i < exts.GetSize(); ++i) {
+            ar.WriteLong(i);
+            ar.WriteShort(-1);
+            ar.WriteShort(1);
+            ar.WriteShort(int16_t(i));
+            ar.WriteLong(8 * i);
+            ar.WriteLong(16);
+            ar.WriteString("");
+            ar.WriteDWord(0);
+        }
+        ar.WriteByte(0);
+        ar << m_x << m_y;
+        ar << m_orientSpare << m_rotation << m_flipHorizontal << m_flipVertical;
+        ar << m_instanceName;
+        // An empty symbol of that version: no graphics, rotation, name.
+        ar.WriteLong(0);
+        ar.WriteCount(0);
+        ar.WriteCount(0);
+        ar << int16_t(0) << int32_t(0);
+        ar.WriteString("RES");
+        CBehavior* model = GetBehavior();
+        ar.WriteLong(model->GetIndex());
+        ar << int16_t(model->GetModelClass()) << int16_t(ModelClassToGroup(model->GetModelClass()));
+        if (w < 24)
+            model->Serialize(ar);
+        else
+            ar.WriteObject(model);
+        ar.WriteObjArray({});
+        ar << std::string();  // an empty prefix, made again from the model on reading
+        std::vector<Persistent*> pins;
+        for (int i = 0; i < exts.GetSize(); ++i) {
+            auto pin = std::make_unique<OldPartPin>();
+            pin->SetIndex(i);
+            pin->symbolPinName = std::to_string(i + 1);
+            pin->modelPinName = std::to_string(i + 1);
+            pin->active = 1;
+            pin->packagePins = std::to_string(i + 1);
+            pins.push_back(pin.get());
+            oldPins.push_back(std::move(pin));
+        }
+        ar.WriteObjArray(pins);
+        ar << m_category << m_description << m_manufacturer;
+        if (w > 21) {
+            ar << m_packageName << m_partsPerPackage << m_section;
+            ar.WriteWord(1);
+            ar.WriteWord(1);
+            ar << m_lastWord;
+        }
+    }
+};
+
+TEST(PartRecords, HandMadeRecordsOfVersions20And24) {
+    for (uint16_t version : {uint16_t(20), uint16_t(24)}) {
+        SCOPED_TRACE(version);
+        OldPart part(MakeSymbolNamed({"1", "2"}), MakeResistor(), nullptr);
+        part.m_instanceName = "R1";
+        part.m_category = "Passive";
+        part.m_description = "resistor";
+        part.m_manufacturer = "any";
+        part.m_packageName = "0805";
+        part.m_partsPerPackage = 1;
+        part.m_lastWord = 77;
+        part.SetPosition(96, 192);
+        std::vector<uint8_t> bytes;
+        {
+            FileVersionScope scope(version, version);
+            Archive ar;
+            ar.WriteObject(&part);
+            bytes = ar.Bytes();
+        }
+        auto read = LoadElement(bytes, version);
+        EXPECT_EQ(read->m_deviceName, "");
+        EXPECT_EQ(read->m_namePrefix, "R");
+        EXPECT_EQ(read->m_instanceName, "R1");
+        EXPECT_EQ(read->GetPosition(), (CPoint{96, 192}));
+        ASSERT_NE(read->GetBehavior(), nullptr);
+        EXPECT_EQ(read->GetBehavior()->GetModelClass(), kClassResistor);
+        EXPECT_EQ(read->m_category, "Passive");
+        EXPECT_EQ(read->m_manufacturer, "any");
+        EXPECT_EQ(read->m_packageName, version > 21 ? "0805" : "");
+        EXPECT_EQ(read->m_lastWord, version > 21 ? 77 : 0);
+        ASSERT_EQ(read->GetIntPins()->Group(0).GetSize(), 2);
+        EXPECT_EQ(read->GetIntPin(1)->extPinIndex, 1);
+        EXPECT_EQ(read->GetIntPin(1)->nodeNumber, 6);
+        EXPECT_EQ(read->GetIntPin(1)->nodeName, "6");
+        ASSERT_EQ(read->GetExtPins()->Group(0).GetSize(), 2);
+        ASSERT_EQ(read->PartPins().GetSize(), 2);
+        for (CElementInList* e : read->MiniPins()) {
+            auto* record = static_cast<CMiniPartPin*>(e);
+            ASSERT_NE(record, nullptr);
+            EXPECT_FALSE(record->electricalType.empty()) << record->symbolPinName;
+        }
+    }
+}
+
 TEST(PartRecords, PinRecordsAtTheirGates) {
     CPartPin pin;
     pin.SetIndex(4);
@@ -337,12 +473,15 @@ TEST(PartRecords, TruncatedAndFlippedRecordsNeverCrash) {
 namespace {
 
 TEST(PartRecords, PackageRecordAppendsTheSuffixOnlyUpTo130) {
-    for (auto [version, name] : {std::pair{uint16_t(130), std::string("U1B")},
-                                 std::pair{uint16_t(131), std::string("U1")}}) {
+    for (auto [version, name] :
+         {std::pair{uint16_t(20), std::string("U1B")}, std::pair{uint16_t(24), std::string("U1B")},
+          std::pair{uint16_t(130), std::string("U1B")},
+          std::pair{uint16_t(131), std::string("U1")}}) {
         SCOPED_TRACE(version);
         Bytes record;
-        record.u16(1).u32(4).u32(6).str("B");
+        record.u16(1);
         if (version < 92) record.u16(1);
+        record.u32(4).u32(6).str("B");
         FileVersionScope scope(version, version);
         Archive in(record.b);
         CPart part;
@@ -363,7 +502,7 @@ TEST(PartRecords, LateSectionsAreAbsentBeforeTheirVersions) {
         uint16_t version;
         size_t switchBytes;
     };
-    const Case cases[] = {{152, 0}, {153, 80}, {154, 80}, {156, 80}};
+    const Case cases[] = {{20, 0}, {24, 0}, {152, 0}, {153, 80}, {154, 80}, {156, 80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         auto part = Resistor();
