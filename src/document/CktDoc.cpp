@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/UndoGroup.h"
+#include "engine/SimIF.h"
 #include "model/DevModel.h"
 #include "model/DrawRoutines.h"
 #include "model/ExtPin.h"
@@ -67,29 +68,12 @@ CCktDoc::CCktDoc() {
     InitDefaults(ProfileCircuitDefaults);
 }
 
-CCktDoc::~CCktDoc() { ReleaseElements(); }
-
-void CCktDoc::ReleaseElements() {
-    // The selection only names elements the other lists hold.
-    m_selection.RemoveAll();
-    m_selection.ResetCounters();
-    // Labels first (they unlink from pins and nets), then parts (their pins
-    // leave the vertices), then the drawn wiring and the nets.
-    m_letters.ReleaseAll();
-    m_parts.ReleaseAll();
-    m_partPackages.ReleaseAll();
-    m_segments.ReleaseAll();
-    m_vertices.ReleaseAll();
-    m_wires.ReleaseAll();
-    m_nodes.ReleaseAll();
-    m_devModels.ReleaseAll();
-    m_processModels.ReleaseAll();
-    m_behaviors.ReleaseAll();
-}
+int CCktDoc::GetCircuitMode() const { return m_pSimIF != nullptr ? m_pSimIF->m_circuitMode : 2; }
 
 void CCktDoc::SetCircuitMode(int mode) {
-    const bool changed = mode != m_circuitMode;
-    m_circuitMode = mode;
+    if (m_pSimIF == nullptr) return;
+    const bool changed = mode != m_pSimIF->m_circuitMode;
+    m_pSimIF->m_circuitMode = mode;
     if (!changed || (mode != 0 && mode != 1)) return;
     for (CElementInList* element : m_parts) {
         if (auto* part = dynamic_cast<CPart*>(element)) part->SwapModelForMode(mode);
@@ -176,7 +160,17 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
 
     m_defaultTitle = "untitled_" + std::to_string(DocumentCounter);
 
-    m_circuitMode = settings.SimulationMode;
+    // A second run of the defaults keeps the interface with its set-ups.
+    if (m_pSimIF == nullptr) {
+        m_pSimIF = new CSimIF;
+        m_pSimIF->AddRef();
+        m_pSimIF->SetCircuit(this);
+    }
+    m_pSimIF->m_circuitMode = settings.SimulationMode;
+    m_pSimIF->m_probeDeep = settings.ProbeDeep;
+    m_pSimIF->m_probeWide = settings.ProbeWide;
+    m_pSimIF->m_generateCurrents = settings.GenerateCurrents;
+    m_pSimIF->m_simRunning = 0;
 
     m_circuitFontFace = settings.FONT;
     m_circuitFontSize = settings.POINT_SIZE;
@@ -192,6 +186,10 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
     wireColor = 0x00FF00;
     undrivenWireColor = 0x7D7D7D;
     colorWiresByValue = settings.UseWireColoring;
+}
+
+std::vector<SimRun*>* CCktDoc::GetRunList() const {
+    return m_pSimIF != nullptr ? &m_pSimIF->GetRunList() : nullptr;
 }
 
 void CCktDoc::AddUnique(CElementInList* object) {

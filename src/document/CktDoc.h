@@ -40,6 +40,8 @@ struct BusWidthState;
 class CPartPackage;
 class CSimIF;
 class CSimulationResult;
+class SimRun;
+class CCircuitProject;
 
 class CCktDoc {
 public:
@@ -138,9 +140,10 @@ public:
     // The part of that instance name: the selected one of highest index,
     // else the one of highest index; null when none.
     CPartBase* FindPartByName(const std::string& name) const;
-    // 0 pure digital, 1 mixed mode, 2 schematic only. Switching to 0 or 1
-    // gives every part the model of that domain.
-    int GetCircuitMode() const { return m_circuitMode; }
+    // 0 pure digital, 1 mixed mode, 2 schematic only; the engine interface
+    // keeps it, and a document without one is schematic only. Switching to
+    // 0 or 1 gives every part the model of that domain.
+    int GetCircuitMode() const;
     void SetCircuitMode(int mode);
     // View hooks of the schematic view; a document without one does nothing.
     virtual void QueuePartRedraw(CElementInList* element) {}
@@ -295,9 +298,11 @@ public:
     bool m_needsStateDisplay = false;
 
     // ---- engine interface ----
-    // The circuit's engine interface, made on first use with this document
-    // as its circuit and its defaults set; it lives as long as the document.
-    CSimIF& GetSimIF() const;
+    // The circuit's engine interface, made by the defaults step with this
+    // document as its circuit; the document holds one reference on it.
+    CSimIF* GetSimIF() const { return m_pSimIF; }
+    // The run records of the engine interface, newest last; null without one.
+    std::vector<SimRun*>* GetRunList() const;
     // The standard signals of a new result: index, node voltages, sources,
     // meters and markers.
     void CreateMeterSignals(CSimulationResult& result, bool noLink);
@@ -339,6 +344,20 @@ public:
     // as the version read; false, after telling the user, when the file
     // ends first (src/document/CircuitFile.cpp).
     bool ReadCircuitHeader(Archive& ar);
+
+    // ---- closing (src/document/CktDocClose.cpp) ----
+    // False, after telling the user, while a part's symbol editor or
+    // subcircuit probing window is open; otherwise the view's pending edit
+    // is finished and the framework decides.
+    virtual bool CanCloseFrame();
+    // Leaves the project (closing it when the circuit was its last document,
+    // or when the user asks), then the framework closes the document.
+    virtual void OnCloseDocument();
+    // The project that groups this circuit with its graphs and text windows.
+    CCircuitProject* m_pProject = nullptr;
+    // Set when the last load failed: the document is discarded unseen, so
+    // its destruction tells nobody around it.
+    bool m_loadFailed = false;
 
     // Autosave and loading.
     bool m_autosaveDue = false;
@@ -453,6 +472,11 @@ public:
     std::string m_netlistTitle;
     int32_t m_dragValue = 0;
 
+protected:
+    // Lets go of the engine interface: it forgets the circuit and its user
+    // parameters; the document is schematic only from then on.
+    void ReleaseSimIF();
+
 private:
     void ReleaseElements();
     std::string CheckParallelSourcesWith(bool countAnalyzers);
@@ -475,14 +499,13 @@ private:
     CMyObArray m_behaviors;
     CMyObArray m_processModels;
     CMyObArray m_partPackages;
-    int m_circuitMode = 2;
     CUndoGroup* m_undoGroup = nullptr;
     bool m_modified = false;
     std::vector<CModelLink*> m_evalList;
     std::vector<CWire*> m_cosList;
     bool m_settling = false;
-    // Shared only so the document's destructor needs no complete type.
-    mutable std::shared_ptr<CSimIF> m_simIF;
+    CSimIF* m_pSimIF = nullptr;
+    void CloseWindowsOfParts();
 
     // One evaluation pass over the evaluation list; false when the abort
     // flag ended it.

@@ -117,6 +117,14 @@ public:
 
     // The ".ic" line goes into the deck.
     int32_t m_icEnabled = 0;
+    // The circuit's mode: 0 pure digital, 1 mixed, 2 schematic only.
+    int32_t m_circuitMode = 2;
+    // Engine switches: deep results, extra signals, all top-level currents.
+    uint8_t m_probeDeep = 0;
+    uint8_t m_probeWide = 0;
+    uint8_t m_generateCurrents = 0;
+    // A simulation of the circuit is running.
+    uint8_t m_simRunning = 0;
 
 private:
     void CreateAnalyses();

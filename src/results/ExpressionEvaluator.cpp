@@ -146,9 +146,9 @@ CExpressionEvaluator::Factory CExpressionEvaluator::InstallFactory(Factory facto
 
 std::unique_ptr<CExpressionEvaluator> CExpressionEvaluator::ForDocument(const CCktDoc* doc) {
     if (g_factory != nullptr) return g_factory(doc);
-    if (doc == nullptr) return nullptr;
-    CSimIF& simIF = doc->GetSimIF();
-    return std::make_unique<CExpressionEvaluator>(simIF.GetParamDefs(), simIF.GetParamValues());
+    CSimIF* simIF = doc != nullptr ? doc->GetSimIF() : nullptr;
+    if (simIF == nullptr) return nullptr;
+    return std::make_unique<CExpressionEvaluator>(simIF->GetParamDefs(), simIF->GetParamValues());
 }
 
 CExpressionEvaluator::TableFactory CExpressionEvaluator::InstallTableFactory(TableFactory factory) {

@@ -544,7 +544,7 @@ TEST(PassiveBehaviors, MadeByClassNameFromAFile) {
 TEST(CResistorBehavior, ExpressionValueFromTheCircuitsUserParameters) {
     ScriptedUi ui;
     CCktDoc doc;
-    CSimIF& simIF = doc.GetSimIF();
+    CSimIF& simIF = *doc.GetSimIF();
     auto* rval = new CParmDefn;
     rval->m_name = "rval";
     simIF.GetParamDefs().push_back(rval);

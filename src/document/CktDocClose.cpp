@@ -1,0 +1,117 @@
+// Closing and destroying the circuit document.
+#include "behaviors/ParmDefn.h"
+#include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
+#include "engine/SimIF.h"
+#include "model/Value.h"
+#include "parts/Part.h"
+#include "platform/Ui.h"
+
+namespace {
+
+constexpr const char* kSymbolEditorOpen =
+    "Document can't be closed until symbol editor windows are closed.";
+constexpr const char* kProbingOpen =
+    "Document can't be closed until subcircuit probing windows are closed.";
+constexpr const char* kCloseProject =
+    "There are still graphs and/or text windows open for this project.  Would you like to "
+    "close the entire project?";
+
+template <class Test>
+bool AnyPart(const CMyObArray& parts, Test&& test) {
+    for (CElementInList* element : parts) {
+        if (auto* part = dynamic_cast<CPart*>(element); part != nullptr && test(*part)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CCktDoc::~CCktDoc() {
+    // A document whose load failed was never shown, filed or run: there is
+    // nobody to tell. Its lists still let go of what the load gave them.
+    if (!m_loadFailed) {
+        CktDocHooks& hooks = CktDocHooks::Get();
+        if (m_pProject != nullptr) hooks.DetachProjectWindows(*m_pProject);
+        hooks.CircuitDestroyed(*this);
+        hooks.StopEngineSession(*this);
+        CloseWindowsOfParts();
+    }
+    ReleaseElements();
+    ReleaseSimIF();
+    // The file itself stays for the recovery at the next start.
+    if (!m_loadFailed && !m_autosavePath.empty())
+        CktDocHooks::Get().RemoveAutosaveEntry(m_autosavePath);
+}
+
+void CCktDoc::CloseWindowsOfParts() {
+    CktDocHooks& hooks = CktDocHooks::Get();
+    for (CElementInList* element : m_parts) {
+        auto* part = dynamic_cast<CPart*>(element);
+        if (part != nullptr && (part->m_symbolOpenInEditor != 0 || hooks.IsOpenForProbing(*part)))
+            hooks.CloseWindowsOfPart(*part);
+    }
+}
+
+void CCktDoc::ReleaseElements() {
+    // The selection only names elements the other lists hold.
+    m_selection.RemoveAll();
+    m_selection.ResetCounters();
+    // Labels first (they unlink from pins and nets), then parts (their pins
+    // leave the vertices), then the drawn wiring and the nets.
+    m_letters.ReleaseAll();
+    m_parts.ReleaseAll();
+    m_partPackages.ReleaseAll();
+    m_segments.ReleaseAll();
+    m_vertices.ReleaseAll();
+    m_wires.ReleaseAll();
+    m_nodes.ReleaseAll();
+    m_devModels.ReleaseAll();
+    m_processModels.ReleaseAll();
+    m_behaviors.ReleaseAll();
+}
+
+void CCktDoc::ReleaseSimIF() {
+    CSimIF* simIF = m_pSimIF;
+    if (simIF == nullptr) return;
+    m_pSimIF = nullptr;
+    // Whoever still holds the interface must not reach this document or
+    // evaluate with its parameters.
+    simIF->SetCircuit(nullptr);
+    for (CParmDefn* definition : simIF->GetParamDefs()) delete definition;
+    for (CValue* value : simIF->GetParamValues()) delete value;
+    simIF->GetParamDefs().clear();
+    simIF->GetParamValues().clear();
+    simIF->Release();
+}
+
+bool CCktDoc::CanCloseFrame() {
+    CktDocHooks& hooks = CktDocHooks::Get();
+    if (AnyPart(m_parts, [](const CPart& p) { return p.m_symbolOpenInEditor != 0; })) {
+        ShowMessage(kSymbolEditorOpen);
+        return false;
+    }
+    if (AnyPart(m_parts, [&](const CPart& p) { return hooks.IsOpenForProbing(p); })) {
+        ShowMessage(kProbingOpen);
+        return false;
+    }
+    hooks.EndEditUpdate(*this);
+    if (IsSubcircuitDocument()) return true;
+    return hooks.FrameworkCanCloseFrame(*this);
+}
+
+void CCktDoc::OnCloseDocument() {
+    CktDocHooks& hooks = CktDocHooks::Get();
+    if (CCircuitProject* project = m_pProject) {
+        m_pProject = nullptr;
+        if (!hooks.ProjectForgetCircuit(*project, *this)) {
+            hooks.CloseProject(*project);
+        } else if (!hooks.IsClosingAllWindows() &&
+                   ShowMessage(kCloseProject, MsgButtons::YesNo, MsgIcon::Question) ==
+                       MsgAnswer::Yes) {
+            hooks.CloseProject(*project);
+        }
+    }
+    // Last: the framework's close may destroy this document.
+    hooks.FrameworkCloseDocument(*this);
+}

@@ -1,0 +1,28 @@
+#include "document/CktDocHooks.h"
+
+#include <algorithm>
+
+namespace {
+
+CktDocHooks g_standIn;
+CktDocHooks* g_current = &g_standIn;
+
+}  // namespace
+
+CktDocHooks& CktDocHooks::Get() { return *g_current; }
+
+CktDocHooks* CktDocHooks::Install(CktDocHooks* hooks) {
+    CktDocHooks* previous = g_current;
+    g_current = hooks != nullptr ? hooks : &g_standIn;
+    return previous == &g_standIn ? nullptr : previous;
+}
+
+void CktDocHooks::AddAutosaveEntry(const std::string& path) {
+    if (std::find(m_autosaveEntries.begin(), m_autosaveEntries.end(), path) ==
+        m_autosaveEntries.end())
+        m_autosaveEntries.push_back(path);
+}
+
+void CktDocHooks::RemoveAutosaveEntry(const std::string& path) {
+    std::erase(m_autosaveEntries, path);
+}
