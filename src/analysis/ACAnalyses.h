@@ -6,6 +6,8 @@
 #include "analysis/Simulation.h"
 
 class CACsweep : public CSimulation {
+    Z9_DECLARE_SERIAL(CACsweep)
+
 public:
     CACsweep();
     CACsweep* Clone() const override { return new CACsweep(*this); }
@@ -15,7 +17,10 @@ public:
 };
 
 class CACsens : public CSimulation {
+    Z9_DECLARE_SERIAL(CACsens)
+
 public:
+    void Serialize(Archive& ar) override;
     CACsens();
     CACsens* Clone() const override { return new CACsens(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -23,7 +28,10 @@ public:
 };
 
 class CACnoise : public CSimulation {
+    Z9_DECLARE_SERIAL(CACnoise)
+
 public:
+    void Serialize(Archive& ar) override;
     CACnoise();
     // A copy's results are complex, whatever the source's.
     CACnoise(const CACnoise& other);
@@ -37,7 +45,10 @@ public:
 };
 
 class CACdisto : public CSimulation {
+    Z9_DECLARE_SERIAL(CACdisto)
+
 public:
+    void Serialize(Archive& ar) override;
     CACdisto();
     CACdisto* Clone() const override { return new CACdisto(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -51,6 +62,8 @@ public:
 };
 
 class CACpz : public CSimulation {
+    Z9_DECLARE_SERIAL(CACpz)
+
 public:
     CACpz();
     CACpz* Clone() const override { return new CACpz(*this); }

@@ -5,6 +5,8 @@
 #include "analysis/Simulation.h"
 
 class COpAnal : public CSimulation {
+    Z9_DECLARE_SERIAL(COpAnal)
+
 public:
     COpAnal();
     COpAnal* Clone() const override { return new COpAnal(*this); }
@@ -12,6 +14,8 @@ public:
 };
 
 class CDCsweep : public CSimulation {
+    Z9_DECLARE_SERIAL(CDCsweep)
+
 public:
     CDCsweep();
     CDCsweep* Clone() const override { return new CDCsweep(*this); }
@@ -26,6 +30,8 @@ public:
 };
 
 class CDCparamSweep : public CSimulation {
+    Z9_DECLARE_SERIAL(CDCparamSweep)
+
 public:
     CDCparamSweep();
     CDCparamSweep* Clone() const override { return new CDCparamSweep(*this); }
@@ -33,6 +39,8 @@ public:
 };
 
 class CDCtf : public CSimulation {
+    Z9_DECLARE_SERIAL(CDCtf)
+
 public:
     CDCtf();
     CDCtf* Clone() const override { return new CDCtf(*this); }
@@ -41,7 +49,10 @@ public:
 };
 
 class CDCsens : public CSimulation {
+    Z9_DECLARE_SERIAL(CDCsens)
+
 public:
+    void Serialize(Archive& ar) override;
     CDCsens();
     CDCsens* Clone() const override { return new CDCsens(*this); }
     std::string GetCardText() override;

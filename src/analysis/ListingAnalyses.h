@@ -4,6 +4,8 @@
 #include "analysis/Simulation.h"
 
 class CShow : public CSimulation {
+    Z9_DECLARE_SERIAL(CShow)
+
 public:
     CShow();
     CShow* Clone() const override { return new CShow(*this); }
@@ -11,6 +13,8 @@ public:
 };
 
 class CShowmod : public CSimulation {
+    Z9_DECLARE_SERIAL(CShowmod)
+
 public:
     CShowmod();
     CShowmod* Clone() const override { return new CShowmod(*this); }
@@ -18,6 +22,8 @@ public:
 };
 
 class CNetworkAnalysis : public CSimulation {
+    Z9_DECLARE_SERIAL(CNetworkAnalysis)
+
 public:
     CNetworkAnalysis();
     CNetworkAnalysis* Clone() const override { return new CNetworkAnalysis(*this); }

@@ -4,7 +4,10 @@
 #include "analysis/Simulation.h"
 
 class CMonteCarlo_op : public CSimulation {
+    Z9_DECLARE_SERIAL(CMonteCarlo_op)
+
 public:
+    void Serialize(Archive& ar) override;
     CMonteCarlo_op();
     CMonteCarlo_op* Clone() const override { return new CMonteCarlo_op(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -12,6 +15,8 @@ public:
 };
 
 class CMonteCarlo_dc : public CSimulation {
+    Z9_DECLARE_SERIAL(CMonteCarlo_dc)
+
 public:
     CMonteCarlo_dc();
     CMonteCarlo_dc* Clone() const override { return new CMonteCarlo_dc(*this); }
@@ -23,6 +28,8 @@ public:
 };
 
 class CMonteCarlo_ac : public CSimulation {
+    Z9_DECLARE_SERIAL(CMonteCarlo_ac)
+
 public:
     CMonteCarlo_ac();
     CMonteCarlo_ac* Clone() const override { return new CMonteCarlo_ac(*this); }
@@ -32,6 +39,8 @@ public:
 };
 
 class CMonteCarlo_tran : public CSimulation {
+    Z9_DECLARE_SERIAL(CMonteCarlo_tran)
+
 public:
     CMonteCarlo_tran();
     CMonteCarlo_tran* Clone() const override { return new CMonteCarlo_tran(*this); }

@@ -27,7 +27,12 @@ struct SweepParamIds {
 };
 
 class CSimulation : public CElementInList {
+    Z9_DECLARE_SERIAL(CSimulation)
+
 public:
+    // The analysis record of the circuit and results files, gated on the
+    // file version; subclasses append their additions after it.
+    void Serialize(Archive& ar) override;
     CSimulation();
     // A fresh element (count 0, in no list) holding every member of the
     // source, the document, interface, descriptor and last result included,
@@ -245,7 +250,15 @@ private:
     int FindRowByName(const std::string& name) const;
     void AppendDefaultValue(int row);
     void DeleteValues();
+    void StoreRecord(Archive& ar);
+    void LoadRecord(Archive& ar);
 };
+
+// Analysis records read so far in this process; the message of one that
+// fails to read names its place in that count.
+inline int32_t AnalysisRecordsRead = 0;
+// Set once an analysis record failed to read.
+inline bool AnalysisLoadFailed = false;
 
 // The state-display switches that several set-up dialogs carry.
 struct StateDisplayFlags {

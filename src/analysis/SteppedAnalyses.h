@@ -5,6 +5,8 @@
 #include "analysis/Simulation.h"
 
 class CParamTranSweep : public CSimulation {
+    Z9_DECLARE_SERIAL(CParamTranSweep)
+
 public:
     CParamTranSweep();
     CParamTranSweep* Clone() const override { return new CParamTranSweep(*this); }
@@ -13,6 +15,8 @@ public:
 };
 
 class CParamACSweep : public CSimulation {
+    Z9_DECLARE_SERIAL(CParamACSweep)
+
 public:
     CParamACSweep();
     CParamACSweep* Clone() const override { return new CParamACSweep(*this); }

@@ -1,12 +1,15 @@
 #include "analysis/TransientAnalyses.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/SetupDialogData.h"
 #include "engine/SimIF.h"
+#include "model/TextUtil.h"
 #include "model/Value.h"
 #include "platform/DialogRegistry.h"
+#include "platform/FileVersion.h"
 
 namespace {
 
@@ -121,6 +124,78 @@ std::string CFourier::GetCardText() {
         card += " V(0, " + neg + ")";
     }
     return card + "\r\n";
+}
+
+void CFourier::Serialize(Archive& ar) {
+    CSimulation::Serialize(ar);
+    if (ar.IsStoring()) {
+        // The two texts of older files are written empty: the output nodes
+        // travel in the parameter values.
+        ar.WriteWord(0xFFFF);
+        ar.WriteString("");
+        ar.WriteString("");
+        ar.WriteShort(static_cast<int16_t>(m_showGraph));
+        ar.WriteShort(static_cast<int16_t>(m_showTable));
+        return;
+    }
+    const uint16_t version = FileVersionRead;
+    if (version < 38) {
+        // Only a circuit's own analysis had its output named as one text.
+        if (m_pDoc == nullptr) return;
+        std::string positive, negative;
+        SplitFourierOutput(GetParamText(kOutput), positive, negative);
+        SetString(kOutPos, positive);
+        SetString(kOutNeg, negative);
+        return;
+    }
+    ar.ReadWord();
+    const std::string positive = ar.ReadString();
+    const std::string negative = ar.ReadString();
+    if (version < 57) {
+        SetString(kOutPos, positive);
+        SetString(kOutNeg, negative);
+    }
+    m_showGraph = ar.ReadShort();
+    m_showTable = ar.ReadShort();
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+size_t SkipBlanks(const std::string& text, size_t pos) {
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    return pos;
+}
+
+std::string NodeAt(const std::string& text, size_t& pos) {
+    const size_t start = pos;
+    while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != ',' && text[pos] != ')') ++pos;
+    return text.substr(start, pos - start);
+}
+
+}  // namespace
+
+void SplitFourierOutput(const std::string& source, std::string& positive, std::string& negative) {
+    positive.clear();
+    negative.clear();
+    std::string text = Trim(source);
+    const size_t firstEnd = std::min(text.find_first_of(" \t"), text.size());
+    text = ToLower(text.substr(0, firstEnd)) + text.substr(firstEnd);
+    if (text.rfind("v(", 0) != 0 && text.rfind("i(", 0) != 0) return;
+    size_t pos = SkipBlanks(text, 2);
+    const std::string first = NodeAt(text, pos);
+    if (first.empty()) return;
+    if (pos < text.size() && text[pos] == ')') {
+        positive = first;
+        negative = "0";
+        return;
+    }
+    pos = SkipBlanks(text, pos);
+    if (pos >= text.size() || text[pos] != ',') return;
+    positive = first;
+    pos = SkipBlanks(text, pos + 1);
+    negative = NodeAt(text, pos);
 }
 
 // --- linearized transient ----------------------------------------------------------

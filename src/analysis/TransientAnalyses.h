@@ -1,9 +1,13 @@
 #pragma once
 // The time-domain analyses: transient, its Fourier analysis and the
 // linearized transient output.
+#include <string>
+
 #include "analysis/Simulation.h"
 
 class CTranSweep : public CSimulation {
+    Z9_DECLARE_SERIAL(CTranSweep)
+
 public:
     CTranSweep();
     CTranSweep* Clone() const override { return new CTranSweep(*this); }
@@ -13,7 +17,10 @@ public:
 };
 
 class CFourier : public CSimulation {
+    Z9_DECLARE_SERIAL(CFourier)
+
 public:
+    void Serialize(Archive& ar) override;
     CFourier();
     CFourier(const CFourier& other);
     CFourier* Clone() const override { return new CFourier(*this); }
@@ -21,8 +28,14 @@ public:
 };
 
 class CLinearize : public CSimulation {
+    Z9_DECLARE_SERIAL(CLinearize)
+
 public:
     CLinearize();
     CLinearize* Clone() const override { return new CLinearize(*this); }
     std::string GetCardText() override;
 };
+
+// The positive and negative node of an older Fourier output text such as
+// "V(out, ref)" or "v(out)"; both empty when the text has another shape.
+void SplitFourierOutput(const std::string& text, std::string& positive, std::string& negative);

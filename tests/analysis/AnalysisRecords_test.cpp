@@ -1,0 +1,356 @@
+// Analyses in the archive: class records, the base record and the additions
+// of its subclasses at every file version that changes them, the older
+// Fourier output text, and a broken record.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/ACAnalyses.h"
+#include "analysis/DCAnalyses.h"
+#include "analysis/ListingAnalyses.h"
+#include "analysis/MonteCarlo.h"
+#include "analysis/Simulation.h"
+#include "analysis/SteppedAnalyses.h"
+#include "analysis/TransientAnalyses.h"
+#include "document/CktDoc.h"
+#include "model/Value.h"
+#include "platform/Archive.h"
+#include "platform/FileVersion.h"
+#include "platform/ScriptedUi.h"
+#include "results/RecordGuard.h"
+
+namespace {
+
+struct Released {
+    void operator()(CSimulation* a) const { a->Release(); }
+};
+using AnalysisPtr = std::unique_ptr<CSimulation, Released>;
+
+AnalysisPtr Make(const char* className) {
+    const ClassRecord* record = ClassRecord::Find(className);
+    if (record == nullptr || record->create == nullptr) return nullptr;
+    auto* analysis = static_cast<CSimulation*>(record->create());
+    analysis->AddRef();
+    return AnalysisPtr(analysis);
+}
+
+std::vector<uint8_t> Write(CSimulation& analysis, uint16_t version) {
+    FileVersionScope scope(version, version);
+    Archive out;
+    out.WriteObject(&analysis);
+    return out.Bytes();
+}
+
+AnalysisPtr Read(const std::vector<uint8_t>& bytes, uint16_t version) {
+    FileVersionScope scope(version, version);
+    Archive in(bytes);
+    auto* analysis = in.ReadObjectAs<CSimulation>();
+    in.Adopt(analysis);
+    analysis->AddRef();
+    // The second option word is written at every version but read only
+    // above 7.
+    EXPECT_EQ(in.Bytes().size() - in.Position(), version > 7 ? 0u : 4u) << version;
+    return AnalysisPtr(analysis);
+}
+
+std::vector<std::string> Texts(const CSimulation& a) {
+    std::vector<std::string> out;
+    for (const CValue* v : a.GetValues()) out.push_back(v != nullptr ? v->GetRawText() : "<null>");
+    return out;
+}
+
+}  // namespace
+
+TEST(AnalysisRecords, ClassRecordsCreateEachClassByName) {
+    struct Case {
+        const char* name;
+        uint32_t schema;
+        const char* card;  // null: no descriptor
+    };
+    const Case cases[] = {
+        {"CSimulation", 0x80000003u, nullptr},
+        {"COpAnal", 0x80000003u, "OP"},
+        {"CDCsweep", 0x80000003u, "DC"},
+        {"CDCparamSweep", 0x80000003u, "*QK*DC"},
+        {"CDCsens", 0x80000003u, "SENS"},
+        {"CACsens", 0x80000003u, "SENS"},
+        {"CDCtf", 0x80000003u, "TF"},
+        {"CACsweep", 0x80000003u, "AC"},
+        {"CACdisto", 0x80000003u, "DISTO"},
+        {"CACnoise", 0x80000003u, "NOISE"},
+        {"CACpz", 0x80000003u, "PZ"},
+        {"CTranSweep", 0x80000003u, "TRAN"},
+        {"CParamTranSweep", 0x80000003u, "steptran"},
+        {"CParamACSweep", 0x80000003u, "stepAC"},
+        {"CMonteCarlo_op", 0x80000003u, "MC"},
+        {"CMonteCarlo_dc", 0x80000003u, "MC"},
+        {"CMonteCarlo_ac", 0x80000003u, "MC"},
+        {"CMonteCarlo_tran", 0x80000003u, "MC"},
+        {"CFourier", 0x80000003u, "FOUR"},
+        {"CLinearize", 0x80000008u, "LINEARIZE"},
+        {"CShow", 0x80000008u, "SHOW"},
+        {"CShowmod", 0x80000008u, "SHOWMOD"},
+        {"CNetworkAnalysis", 0x80000003u, "NA"},
+    };
+    for (const Case& c : cases) {
+        const ClassRecord* record = ClassRecord::Find(c.name);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(record->schema, c.schema) << c.name;
+        const bool base = std::string(c.name) == "CSimulation";
+        EXPECT_EQ(record->base,
+                  base ? Persistent::StaticClassRecord() : CSimulation::StaticClassRecord())
+            << c.name;
+        AnalysisPtr a = Make(c.name);
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_STREQ(a->GetClassRecord()->name, c.name);
+        if (c.card == nullptr) {
+            EXPECT_EQ(a->GetInfo(), nullptr);
+        } else {
+            ASSERT_NE(a->GetInfo(), nullptr) << c.name;
+            EXPECT_STREQ(a->GetInfo()->cardName, c.card);
+        }
+    }
+}
+
+TEST(AnalysisRecords, EveryClassRoundTripsToTheSameBytes) {
+    for (const char* name :
+         {"CSimulation",      "COpAnal",       "CDCsweep",       "CDCparamSweep",  "CDCtf",
+          "CACsweep",         "CACdisto",      "CACnoise",       "CACpz",          "CTranSweep",
+          "CParamTranSweep",  "CParamACSweep", "CMonteCarlo_op", "CMonteCarlo_dc", "CMonteCarlo_ac",
+          "CMonteCarlo_tran", "CFourier",      "CLinearize",     "CShow",          "CShowmod",
+          "CNetworkAnalysis", "CDCsens",       "CACsens"}) {
+        AnalysisPtr a = Make(name);
+        a->CreateDefaultValues();
+        a->m_enabled = 1;
+        a->m_listing = 1;
+        a->m_histogram = 1;
+        a->m_histogramIntervals = 17;
+        a->m_metaGraph = 1;
+        a->m_metaTable = 1;
+        // The sensitivities settle their fixed settings on the first write.
+        Write(*a, kFileVersionCurrent);
+        const std::vector<uint8_t> bytes = Write(*a, kFileVersionCurrent);
+        AnalysisPtr back = Read(bytes, kFileVersionCurrent);
+        EXPECT_STREQ(back->GetClassRecord()->name, name);
+        EXPECT_EQ(Texts(*back), Texts(*a)) << name;
+        EXPECT_EQ(back->m_enabled, 1) << name;
+        EXPECT_EQ(back->m_listing, 1) << name;
+        EXPECT_EQ(back->m_graphable, a->m_graphable) << name;
+        EXPECT_EQ(back->m_showGraph, a->m_showGraph) << name;
+        EXPECT_EQ(back->m_showTable, a->m_showTable) << name;
+        EXPECT_EQ(back->m_histogram, 1) << name;
+        EXPECT_EQ(back->m_histogramIntervals, 17) << name;
+        EXPECT_EQ(back->m_metaGraph, 1) << name;
+        EXPECT_EQ(back->m_metaTable, 1) << name;
+        EXPECT_EQ(Write(*back, kFileVersionCurrent), bytes) << name;
+    }
+}
+
+TEST(AnalysisRecords, FieldsByVersion) {
+    // Record sizes past the value list, by version: the option words, the
+    // flags from 59, the histogram from 114 and the meta flags from 115.
+    struct Case {
+        uint16_t version;
+        bool flags, histogram, meta;
+    };
+    const Case cases[] = {
+        {7, false, false, false}, {8, false, false, false},  {58, false, false, false},
+        {59, true, false, false}, {113, true, false, false}, {114, true, true, false},
+        {115, true, true, true},  {156, true, true, true},
+    };
+    for (const Case& c : cases) {
+        COpAnal op;
+        op.AddRef();
+        const COpAnal defaults;
+        op.m_showTable = defaults.m_showTable != 0 ? 0 : 1;
+        op.m_histogram = 1;
+        op.m_histogramIntervals = 5;
+        op.m_metaGraph = 1;
+        op.m_listing = 1;
+        const std::vector<uint8_t> bytes = Write(op, c.version);
+        AnalysisPtr back = Read(bytes, c.version);
+        EXPECT_EQ(back->m_listing, c.version > 7 ? 1 : 0) << c.version;
+        EXPECT_EQ(back->m_showTable, c.flags ? op.m_showTable : defaults.m_showTable) << c.version;
+        EXPECT_EQ(back->m_histogramIntervals, c.histogram ? 5 : 10) << c.version;
+        EXPECT_EQ(back->m_metaGraph, c.meta ? 1 : 0) << c.version;
+    }
+    // An AC sensitivity record of version 59 carries the flags twice, a
+    // Monte Carlo operating point too; version 57 carries them in neither.
+    COpAnal op;
+    CACsens acSens;
+    CMonteCarlo_op mcOp;
+    for (CSimulation* a : {static_cast<CSimulation*>(&op), static_cast<CSimulation*>(&acSens),
+                           static_cast<CSimulation*>(&mcOp)})
+        a->AddRef();
+    const size_t opSize = Write(op, 59).size() - std::string("COpAnal").size();
+    EXPECT_EQ(Write(acSens, 59).size() - std::string("CACsens").size(), opSize + 8);
+    EXPECT_EQ(Write(mcOp, 59).size() - std::string("CMonteCarlo_op").size(), opSize + 8);
+    EXPECT_EQ(Write(acSens, 57).size() - std::string("CACsens").size(), opSize - 8);
+}
+
+TEST(AnalysisRecords, SensitivitiesAndDistortionTakeTheirFixedSettings) {
+    CDCsens dcSens;
+    dcSens.AddRef();
+    dcSens.m_showGraph = 1;
+    dcSens.m_showTable = 0;
+    dcSens.m_graphable = 1;
+    const std::vector<uint8_t> dcBytes = Write(dcSens, 156);
+    // Writing forces the settings too.
+    EXPECT_EQ(dcSens.m_showGraph, 0);
+    EXPECT_EQ(dcSens.m_graphable, 0);
+    AnalysisPtr dc = Read(dcBytes, 156);
+    EXPECT_EQ(dc->m_showGraph, 0);
+    EXPECT_EQ(dc->m_showTable, 1);
+    EXPECT_EQ(dc->m_graphable, 0);
+
+    CACsens acSens;
+    acSens.AddRef();
+    acSens.m_graphable = 0;
+    AnalysisPtr ac = Read(Write(acSens, 156), 156);
+    EXPECT_EQ(ac->m_showGraph, 0);
+    EXPECT_EQ(ac->m_showTable, 1);
+    EXPECT_EQ(ac->m_graphable, 1);
+
+    CACdisto disto;
+    disto.AddRef();
+    disto.m_useF2OverF1 = 0;
+    // A version-35 file has no flag: the ratio is used.
+    std::vector<uint8_t> bytes = Write(disto, 35);
+    bytes.resize(bytes.size() - 4);
+    AnalysisPtr old = Read(bytes, 35);
+    EXPECT_EQ(static_cast<CACdisto&>(*old).m_useF2OverF1, 1);
+    AnalysisPtr current = Read(Write(disto, 36), 36);
+    EXPECT_EQ(static_cast<CACdisto&>(*current).m_useF2OverF1, 0);
+
+    CACnoise noise;
+    noise.AddRef();
+    noise.m_noiseText = "kept";
+    EXPECT_EQ(static_cast<CACnoise&>(*Read(Write(noise, 54), 54)).m_noiseText, "kept");
+    EXPECT_EQ(static_cast<CACnoise&>(*Read(Write(noise, 53), 53)).m_noiseText, "");
+}
+
+TEST(AnalysisRecords, ValuesMissingFromOlderFilesTakeTheirDefaults) {
+    CTranSweep full;
+    full.AddRef();
+    full.CreateDefaultValues();
+    ASSERT_GE(full.GetValues().size(), 3u);
+    full.GetValues()[1]->SetText("5m");
+    // The same record with only its first two values, as a file written
+    // before the later parameters existed.
+    CTranSweep cut;
+    cut.AddRef();
+    cut.CreateDefaultValues();
+    cut.GetValues()[1]->SetText("5m");
+    std::vector<CValue*>& values = const_cast<std::vector<CValue*>&>(cut.GetValues());
+    for (size_t i = 2; i < values.size(); ++i) delete values[i];
+    values.resize(2);
+    AnalysisPtr back = Read(Write(cut, 156), 156);
+    EXPECT_EQ(Texts(*back), Texts(full));
+}
+
+TEST(AnalysisRecords, FourierOutputOfOlderFiles) {
+    struct Case {
+        const char* text;
+        const char* positive;
+        const char* negative;
+    };
+    const Case cases[] = {
+        {"v(out)", "out", "0"},
+        {"V(Out,Ref)", "out", "ref"},
+        {"V(out, Ref)", "out", "Ref"},
+        {"  v( a , b )", "a", "b"},
+        {"i(vin)", "vin", "0"},
+        {"v(out )", "", ""},
+        {"x(out)", "", ""},
+        {"out", "", ""},
+        {"v()", "", ""},
+        {"", "", ""},
+        {"v(a,b", "a", "b"},
+    };
+    for (const Case& c : cases) {
+        std::string positive = "?", negative = "?";
+        SplitFourierOutput(c.text, positive, negative);
+        EXPECT_EQ(positive, c.positive) << c.text;
+        EXPECT_EQ(negative, c.negative) << c.text;
+    }
+
+    CCktDoc doc;
+    CFourier four;
+    four.AddRef();
+    four.CreateDefaultValues();
+    four.SetParamByName("output", "V(a, b)");
+    // Version 37: the output text is split, for a circuit's analysis only.
+    // Read in place, as the circuit reads its own analyses.
+    std::vector<uint8_t> bytes;
+    {
+        FileVersionScope scope(37, 37);
+        Archive out;
+        four.Serialize(out);
+        bytes = out.Bytes();
+    }
+    bytes.resize(bytes.size() - (2 + 1 + 1 + 2 + 2));  // no Fourier addition before 38
+    for (bool inCircuit : {false, true}) {
+        CFourier target;
+        target.AddRef();
+        if (inCircuit) target.SetDocument(&doc);
+        FileVersionScope scope(37, 37);
+        Archive in(bytes);
+        target.Serialize(in);
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(target.GetParamText(3), inCircuit ? "a" : "") << inCircuit;
+        EXPECT_EQ(target.GetParamText(4), inCircuit ? "b" : "") << inCircuit;
+    }
+    // From 38 on the two texts follow the record; before 57 they name the nodes.
+    four.SetParamByName("output", "");
+    for (uint16_t version : {uint16_t{50}, uint16_t{57}}) {
+        FileVersionScope scope(version, version);
+        Archive out;
+        out.WriteObject(&four);
+        bytes = out.Bytes();
+        bytes.resize(bytes.size() - (1 + 1 + 2 + 2));
+        for (const char* t : {"p", "n"}) {
+            bytes.push_back(1);
+            bytes.push_back(static_cast<uint8_t>(t[0]));
+        }
+        for (int i = 0; i < 2; ++i) {
+            bytes.push_back(static_cast<uint8_t>(i == 0 ? 0 : 1));
+            bytes.push_back(0);
+        }
+        AnalysisPtr back = Read(bytes, version);
+        EXPECT_EQ(back->GetParamText(3), version < 57 ? "p" : "") << version;
+        EXPECT_EQ(back->GetParamText(4), version < 57 ? "n" : "") << version;
+        EXPECT_EQ(back->m_showGraph, 0) << version;
+        EXPECT_EQ(back->m_showTable, 1) << version;
+    }
+}
+
+TEST(AnalysisRecords, ABrokenRecordIsReportedAndStopsTheLoad) {
+    ScriptedUi ui;
+    CTranSweep tran;
+    tran.AddRef();
+    tran.CreateDefaultValues();
+    std::vector<uint8_t> bytes = Write(tran, 156);
+    bytes.resize(bytes.size() - 3);
+    const int32_t before = AnalysisRecordsRead;
+    AnalysisLoadFailed = false;
+    FileVersionScope scope(156, 156);
+    Archive in(bytes);
+    EXPECT_THROW(in.ReadWhole([&] { in.ReadObject(); }), ReportedArchiveError);
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(ui.Texts()[0],
+              "Error while restoring simulation TRAN, " + std::to_string(before + 1));
+    EXPECT_TRUE(AnalysisLoadFailed);
+    AnalysisLoadFailed = false;
+
+    CSimulation plain;
+    plain.AddRef();
+    std::vector<uint8_t> plainBytes = Write(plain, 156);
+    plainBytes.resize(plainBytes.size() - 1);
+    Archive plainIn(plainBytes);
+    EXPECT_THROW(plainIn.ReadWhole([&] { plainIn.ReadObject(); }), ReportedArchiveError);
+    ASSERT_EQ(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[1], "Error while restoring simulation, " + std::to_string(before + 2));
+    AnalysisLoadFailed = false;
+}
