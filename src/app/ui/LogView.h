@@ -1,0 +1,29 @@
+#pragma once
+// A log window: the engine's text of one run of a project, read-only; also
+// a report window without a project.
+#include <QPlainTextEdit>
+
+#include "app/LogWindow.h"
+
+class CLogView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // `sharedFont` is the font of every log window; a window takes it when
+    // it opens and when its own Choose Font replaces it.
+    CLogView(LogFont& sharedFont, QWidget* parent = nullptr);
+
+    void SetText(const std::string& text);
+    void SetTextChars(const char* text) { SetText(text ? text : ""); }
+    std::string GetText() const;
+    void ApplyLogFont();
+
+    void OnSave();
+    void OnChooseFont();
+    void OnPrint();
+
+    LogWindow& Rules() { return m_rules; }
+
+private:
+    LogWindow m_rules;
+    LogFont& m_sharedFont;
+};

@@ -1,0 +1,79 @@
+#include "app/ui/TreeViewWorkspace.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSet>
+
+#include "app/ui/ToolPictures.h"
+
+CTreeViewWorkspace::CTreeViewWorkspace(WorkspaceTree& tree, QWidget* parent)
+    : QTreeWidget(parent), m_tree(tree) {
+    setObjectName(QStringLiteral("WorkspaceTree"));
+    setHeaderHidden(true);
+    setIconSize(QSize(16, 16));
+    setRootIsDecorated(true);
+    setDragEnabled(true);
+    setExpandsOnDoubleClick(true);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_selectionChanged) m_selectionChanged();
+    });
+    m_tree.SetChangedHandler([this] { Refill(); });
+    Refill();
+}
+
+CTreeViewWorkspace::~CTreeViewWorkspace() { m_tree.SetChangedHandler(nullptr); }
+
+void CTreeViewWorkspace::Refill() {
+    // Items that were open stay open when the tree is filled again; texts
+    // identify them, as they do for every operation on the tree.
+    QSet<QString> expanded;
+    for (auto it = m_core.constBegin(); it != m_core.constEnd(); ++it) {
+        if (!it.key()->isExpanded()) continue;
+        QString path;
+        for (QTreeWidgetItem* item = it.key(); item; item = item->parent())
+            path.prepend(item->text(0) + QChar('\n'));
+        expanded.insert(path);
+    }
+    const bool first = m_core.isEmpty();
+    clear();
+    m_items.clear();
+    m_core.clear();
+    if (const TreeItem* root = m_tree.Root()) AddItems(nullptr, *root);
+    for (auto it = m_core.constBegin(); it != m_core.constEnd(); ++it) {
+        QString path;
+        for (QTreeWidgetItem* item = it.key(); item; item = item->parent())
+            path.prepend(item->text(0) + QChar('\n'));
+        if (first ? !it.key()->parent() || !it.key()->parent()->parent() : expanded.contains(path))
+            it.key()->setExpanded(true);
+    }
+}
+
+void CTreeViewWorkspace::AddItems(QTreeWidgetItem* parent, const TreeItem& item) {
+    auto* shown = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    shown->setText(0, QString::fromLatin1(item.text));
+    shown->setIcon(0, TreePicture(item.image));
+    QFont font = shown->font(0);
+    font.setBold(item.bold);
+    shown->setFont(0, font);
+    m_items.insert(&item, shown);
+    m_core.insert(shown, &item);
+    for (const auto& child : item.children) AddItems(shown, *child);
+}
+
+bool CTreeViewWorkspace::ShowContextMenu(QPoint screenPoint) {
+    QTreeWidgetItem* item = itemAt(viewport()->mapFromGlobal(screenPoint));
+    return m_tree.ShowContextMenu(m_core.value(item), {screenPoint.x(), screenPoint.y()});
+}
+
+void CTreeViewWorkspace::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The click's own press has made the item under the mouse the selected
+    // one by now.
+    const TreeItem* selected = m_core.value(currentItem());
+    if (m_tree.OnDblClk(selected) == 0) QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CTreeViewWorkspace::startDrag(Qt::DropActions) {
+    // No drag image and no tracking: the graph windows see the drag when the
+    // button is released over them.
+    m_tree.OnBeginDrag(m_core.value(currentItem()));
+}
