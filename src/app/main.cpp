@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     RegisterPartDialogs();
 
     CMainFrame frame;
+    frame.CreateTabViewBar();
+    frame.RebuildWorkspaceTree();
     frame.show();
     if (QuitAfterStart()) QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();

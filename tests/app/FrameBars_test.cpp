@@ -399,6 +399,21 @@ TEST(FrameBars, ForgottenViewsAreNamedNowhere) {
     EXPECT_EQ(frame.m_pBarOwnerView, nullptr);
 }
 
+SimStatusInput CircuitStatus(int mode, int64_t time = 0, int runState = 0) {
+    SimStatusInput input;
+    input.source = SimStatusInput::Source::Circuit;
+    input.circuitMode = mode;
+    input.digitalTime = time;
+    input.digitalRunState = runState;
+    return input;
+}
+
+ClosingDocument SessionDocument() {
+    ClosingDocument session;
+    session.kind = ClosingDocument::Kind::Session;
+    return session;
+}
+
 TEST(FrameBars, SimulationFields) {
     using Source = SimStatusInput::Source;
     struct Case {
@@ -406,13 +421,13 @@ TEST(FrameBars, SimulationFields) {
         SimStatusInput input;
         SimStatusTexts texts;
     };
-    SimStatusInput digital{Source::Circuit, 0, 12345, 0};
+    SimStatusInput digital = CircuitStatus(0, 12345, 0);
     SimStatusInput running = digital;
     running.digitalRunState = 1;
     SimStatusInput walking = digital;
     walking.digitalRunState = 2;
-    SimStatusInput longRun{Source::Circuit, 0, 25'000'000'000LL, 1};
-    SimStatusInput mixed{Source::Circuit, 1};
+    SimStatusInput longRun = CircuitStatus(0, 25'000'000'000LL, 1);
+    SimStatusInput mixed = CircuitStatus(1);
     SimStatusInput mixedOther = mixed;
     mixedOther.currentResultTitle = "Other-Transient-1";
     SimStatusInput inSession = mixedOther;
@@ -420,7 +435,8 @@ TEST(FrameBars, SimulationFields) {
     inSession.sessionTimeText = "1.5ms";
     SimStatusInput sessionStarting = mixed;
     sessionStarting.interfaceIsSession = true;
-    SimStatusInput netlist{Source::Netlist};
+    SimStatusInput netlist;
+    netlist.source = Source::Netlist;
     netlist.interfaceIsSession = true;
     netlist.currentResultTitle = "amp-AC-2";
     const Case cases[] = {
@@ -433,7 +449,7 @@ TEST(FrameBars, SimulationFields) {
         {"mixed, another interface's session", mixedOther, {"0ns", "Idle"}},
         {"mixed in session", inSession, {"1.5ms", "Other-Transient-1"}},
         {"mixed, session without view or result", sessionStarting, {"0ns", "Idle"}},
-        {"schematic only", {Source::Circuit, 2}, {}},
+        {"schematic only", CircuitStatus(2), {}},
         {"netlist in session", netlist, {"0ns", "amp-AC-2"}},
     };
     for (const Case& c : cases) {
@@ -445,12 +461,12 @@ TEST(FrameBars, SimulationFields) {
 TEST(FrameBars, ShowingBarsRefreshesTheSimulationFields) {
     FakeBars bars;
     FrameBars frame(bars);
-    SimStatusInput input{SimStatusInput::Source::Circuit, 2};
+    SimStatusInput input = CircuitStatus(2);
     frame.SetSimStatusSource([&] { return input; });
     View schematic{ViewKind::Schematic};
     frame.OnViewActivation(&schematic, ViewKind::Schematic, true);
     EXPECT_EQ(bars.time, "unset");  // schematic only: left as they are
-    input = {SimStatusInput::Source::Circuit, 0, 100, 2};
+    input = CircuitStatus(0, 100, 2);
     frame.UpdateSimStatus();
     EXPECT_EQ(bars.time, "10ns");
     EXPECT_EQ(bars.state, "Walking");
@@ -520,7 +536,7 @@ TEST(FrameClose, Questions) {
         Circuit circuit;
         bool closing = false;
         CloseRequest request{&closing, c.simulationRunning, nullptr, nullptr, {circuit.Closing()}};
-        if (c.session) request.documents.push_back({ClosingDocument::Kind::Session});
+        if (c.session) request.documents.push_back(SessionDocument());
         EXPECT_EQ(RunFrameClose(request), c.closes);
         EXPECT_EQ(ui.Texts(), std::vector<std::string>(c.asked.begin(), c.asked.end()));
         EXPECT_TRUE(ui.Problems().empty());
@@ -552,8 +568,7 @@ TEST(FrameClose, ACircuitSavedOnTheWayIsNotMarkedModifiedAgain) {
         return true;
     };
     bool appClosing = false;
-    CloseRequest request{
-        &appClosing, false, nullptr, nullptr, {closing, {ClosingDocument::Kind::Session}}};
+    CloseRequest request{&appClosing, false, nullptr, nullptr, {closing, SessionDocument()}};
     EXPECT_FALSE(RunFrameClose(request));
     EXPECT_FALSE(saved.modified);
 }

@@ -2,24 +2,195 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/LogWindow.h"
+#include "app/ui/SimToolBar.h"
+#include "app/ui/TabViewBar.h"
+#include "app/ui/ToolPictures.h"
+#include "app/ui/TreeViewWorkspace.h"
+#include "platform/Profile.h"
 
 namespace {
 
 // Command ids travel with their actions so routing can find the handler.
 constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_VIEW_TOOLBAR = 59392;
+constexpr int ID_VIEW_PLOT_CONTROL_BAR = 40100;
+constexpr int ID_VIEW_WORKSPACE = 40010;
+constexpr int ID_VIEW_PARTS_LIST = 40336;
+
+constexpr int kMainToolBarId = 59392;
+constexpr int kSymbolToolBarId = 684;
+constexpr int kTabViewBarId = 3160;
+constexpr int kTabViewBarWidth = 200;
+
+const char* const kViewKindProperty = "z9ViewKind";
+
+// What a toolbar button's tip says.
+QString ToolTip(int id) {
+    static const std::pair<int, const char*> kTips[] = {
+        {57600, "New"},
+        {57601, "Open"},
+        {57603, "Save"},
+        {57635, "Cut"},
+        {57634, "Copy"},
+        {57637, "Paste"},
+        {57607, "Print"},
+        {57664, "About"},
+        {57670, "Help"},
+        {40000, "Selection tool"},
+        {500, "Selection arrow"},
+        {40003, "Wire tool"},
+        {40025, "Magnifying glass"},
+        {40030, "Magnifying glass"},
+        {40178, "Magnifying glass"},
+        {40108, "Text tool"},
+        {40209, "Signal probe"},
+        {40027, "Zoom to rectangle"},
+        {40503, "Zoom to rectangle"},
+        {40104, "Choose Part"},
+        {40101, "Scale all to fit"},
+        {40111, "Fit vertically"},
+        {40110, "Fit horizontally"},
+        {40087, "Stretch X"},
+        {40088, "Squeeze X"},
+        {40089, "Stretch Y"},
+        {40090, "Squeeze Y"},
+        {40177, "Measuring crosshair"},
+        {40185, "Plot crosshair"},
+        {40186, "Toggle log X"},
+        {40187, "Toggle log Y"},
+        {40152, "Store to Circuit"},
+        {40001, "Line"},
+        {40004, "Rectangle"},
+        {40008, "Ellipse"},
+        {40026, "Text"},
+        {40032, "Pin"},
+        {40050, "Polygon"},
+        {40052, "Arc"},
+        {40533, "Restrict line direction"},
+        {40527, "Lines in any direction"},
+        {40534, "Grid options"},
+    };
+    for (const auto& [tipId, text] : kTips)
+        if (tipId == id) return QString::fromLatin1(text);
+    return QString::number(id);
+}
+
+// The view toggles do nothing but show or hide bars, which needs no
+// workspace; this one shows an empty workspace until the application gives
+// the frame its own.
+class EmptyWorkspace : public WorkspaceTreeHost {
+public:
+    TreeWorkspace DescribeWorkspace() const override {
+        TreeWorkspace workspace;
+        workspace.title = "Workspace";
+        return workspace;
+    }
+    void SetActiveProject(const std::string&) override {}
+    void BringNetlistForward(const std::string&) override {}
+    bool OpenNetlist(const std::string&, const std::string&) override { return false; }
+    void BringCircuitForward(const std::string&) override {}
+    bool OpenCircuit(const std::string&, const std::string&) override { return false; }
+    AnalysisLookup FindAnalysis(const std::string&, const std::string&) override { return {}; }
+    void DeselectNetworkAnalysis(const std::string&) override {}
+    bool EditAnalysis(const std::string&, const std::string&) override { return false; }
+    void UpdateNetlistAnalysisLines(const std::string&) override {}
+    void ShowLogWindow(const std::string&) override {}
+    DragObjects FindResultsSignal(const std::string&, const std::string&,
+                                  const std::string&) override {
+        return {};
+    }
+    DragObjects FindGraphSignal(const std::string&, const std::string&,
+                                const std::string&) override {
+        return {};
+    }
+    void ShowContextMenu(int, CPoint) override {}
+};
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this)) {
+void SetViewKind(QWidget* view, ViewKind kind) { view->setProperty(kViewKindProperty, int(kind)); }
+
+std::optional<ViewKind> ViewKindOf(const QWidget* view) {
+    const QVariant kind = view ? view->property(kViewKindProperty) : QVariant();
+    if (!kind.isValid()) return std::nullopt;
+    return ViewKind(kind.toInt());
+}
+
+CMainFrame::CMainFrame(WorkspaceTreeHost* host, QWidget* parent)
+    : QMainWindow(parent),
+      m_mdi(new QMdiArea(this)),
+      m_ownHost(host ? nullptr : std::make_unique<EmptyWorkspace>()),
+      m_tree(std::make_unique<WorkspaceTree>(host ? *host : *m_ownHost, m_selection)),
+      m_bars(*this) {
+    m_logWindowFont = DefaultLogWindowFont();
+    setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QApplication::applicationDisplayName());
     setCentralWidget(m_mdi);
+    setAcceptDrops(true);
     CreateMenus();
-    statusBar()->showMessage(tr("Ready"));
+
+    m_mainToolBar = CreateToolBar(QStringLiteral("Main"), kMainToolBarId,
+                                  {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664, 0,
+                                   40000, 40003, 40025, 40108, 40209, 40027, 0, 40104});
+    m_simToolBar = new CSimToolBar(this);
+    m_simToolBar->setProperty("controlId", 40299);
+    m_symbolToolBar =
+        CreateToolBar(QStringLiteral("Symbol Editor"), kSymbolToolBarId,
+                      {40152, 57635, 57637, 0,     57607, 57670, 0, 500,   40030, 0, 40001,
+                       40004, 40008, 40026, 40032, 40050, 40052, 0, 40533, 40527, 0, 40534});
+    // The plot-control bar shares the main toolbar's id.
+    m_plotControlBar = CreateToolBar(QStringLiteral("Plot Control"), kMainToolBarId,
+                                     {40101, 40111, 40110, 0, 40087, 40088, 40089, 40090, 0, 40177,
+                                      40178, 40503, 0, 40185, 40186, 40187});
+    m_plotControlBar->setObjectName(QStringLiteral("PlotControlBar"));
+    m_symbolToolBar->setObjectName(QStringLiteral("SymbolToolBar"));
+    for (QToolBar* bar :
+         {m_mainToolBar, static_cast<QToolBar*>(m_simToolBar), m_plotControlBar, m_symbolToolBar})
+        addToolBar(Qt::TopToolBarArea, bar);
+    CreateStatusBar();
+
+    m_mainToolBar->show();
+    m_symbolToolBar->hide();
+    m_simToolBar->hide();
+    m_plotControlBar->hide();
+    m_bars.UpdateSimStatus();
+
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    m_idle = Idle::Add([this](long count) {
+        if (count == 0) {
+            // A double click may open one item per idle time.
+            m_selection.m_nTreeOpenGuard = 0;
+            RefreshCommandUI();
+        }
+        return false;
+    });
     resize(1024, 768);
+}
+
+CMainFrame::~CMainFrame() {
+    // The views go with the MDI area after this object is no frame any
+    // more: nothing of theirs may reach it.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    if (m_activeView) disconnect(m_activeView, nullptr, this, nullptr);
+    // The bar's tree follows the core tree, which goes before the widgets.
+    delete m_pTabViewBar;
+    m_pTabViewBar = nullptr;
 }
 
 void CMainFrame::CreateMenus() {
@@ -28,4 +199,245 @@ void CMainFrame::CreateMenus() {
     exit->setData(ID_APP_EXIT);
     exit->setMenuRole(QAction::QuitRole);
     connect(exit, &QAction::triggered, this, &QWidget::close);
+}
+
+QToolBar* CMainFrame::CreateToolBar(const QString& name, int id,
+                                    std::initializer_list<int> entries) {
+    auto* bar = new QToolBar(name, this);
+    bar->setObjectName(name + QStringLiteral("ToolBar"));
+    bar->setProperty("controlId", id);
+    bar->setIconSize(QSize(16, 16));
+    for (int entry : entries) {
+        if (entry == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = bar->addAction(ToolPicture(entry), ToolTip(entry));
+        action->setData(entry);
+        action->setToolTip(ToolTip(entry));
+        action->setStatusTip(ToolTip(entry));
+    }
+    return bar;
+}
+
+void CMainFrame::CreateStatusBar() {
+    statusBar()->showMessage(tr("Ready"));
+    // The lock keys' states are not known to the program, so the indicators
+    // stay in their off look.
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* label = new QLabel(QString::fromLatin1(indicator), statusBar());
+        label->setObjectName(QString::fromLatin1(indicator));
+        label->setEnabled(false);
+        statusBar()->addPermanentWidget(label);
+    }
+}
+
+int CMainFrame::CreateTabViewBar() {
+    m_pTabViewBar = new CTabViewBar(*m_tree, this);
+    m_pTabViewBar->setProperty("controlId", kTabViewBarId);
+    m_pTabViewBar->setAllowedAreas(Qt::LeftDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pTabViewBar);
+    const int width = m_pTabViewBar->sizeHint().width();
+    resizeDocks({m_pTabViewBar}, {std::min(width, kTabViewBarWidth)}, Qt::Horizontal);
+    m_pTabViewBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+    return 1;
+}
+
+QToolBar* CMainFrame::ToolBar(FrameBar bar) const {
+    switch (bar) {
+        case FrameBar::PlotControl:
+            return m_plotControlBar;
+        case FrameBar::SymbolEditor:
+            return m_symbolToolBar;
+        case FrameBar::Main:
+            return m_mainToolBar;
+        case FrameBar::Simulation:
+            return m_simToolBar;
+    }
+    return nullptr;
+}
+
+void CMainFrame::RebuildWorkspaceTree() {
+    if (m_pTabViewBar) m_tree->Rebuild();
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+    statusBar()->showMessage(text);
+    RefreshStatusBar();
+}
+
+void CMainFrame::RefreshStatusBar() { statusBar()->repaint(); }
+
+void CMainFrame::RefreshCommandUI() {
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            const int id = action->data().toInt();
+            if (id == 0) continue;
+            // A command that nothing handles stays disabled, so no button
+            // does nothing.
+            const std::optional<CommandState> state = OnUpdateCommand(id);
+            action->setEnabled(state && state->enabled);
+        }
+    }
+    repaint();
+}
+
+bool CMainFrame::OnCommand(int id) {
+    switch (id) {
+        case ID_VIEW_TOOLBAR:
+            m_bars.OnViewMainToolBar();
+            return true;
+        case ID_VIEW_PLOT_CONTROL_BAR:
+            m_bars.OnViewPlotControlBar();
+            return true;
+        case ID_VIEW_WORKSPACE:
+            m_bars.OnViewWorkspace();
+            return true;
+        case ID_VIEW_PARTS_LIST:
+            m_bars.OnViewPartsList();
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<CommandState> CMainFrame::OnUpdateCommand(int id) {
+    switch (id) {
+        case ID_VIEW_TOOLBAR:
+            return m_bars.OnUpdateViewMainToolBar();
+        case ID_VIEW_PLOT_CONTROL_BAR:
+            return m_bars.OnUpdateViewPlotControlBar();
+        case ID_VIEW_WORKSPACE:
+            return m_bars.OnUpdateViewWorkspace();
+        case ID_VIEW_PARTS_LIST:
+            return m_bars.OnUpdateViewPartsList();
+        default:
+            return std::nullopt;
+    }
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    QWidget* view = window ? window->widget() : nullptr;
+    if (view == m_activeView) return;
+    if (m_activeView) {
+        if (std::optional<ViewKind> kind = ViewKindOf(m_activeView))
+            m_bars.OnViewActivation(m_activeView, *kind, false);
+        disconnect(m_activeView, &QObject::destroyed, this, nullptr);
+    }
+    m_activeView = view;
+    if (!view) return;
+    // A view that goes away is named nowhere afterwards.
+    connect(view, &QObject::destroyed, this, [this, view] {
+        m_bars.ForgetView(view);
+        if (m_activeView == view) m_activeView = nullptr;
+    });
+    if (std::optional<ViewKind> kind = ViewKindOf(view)) m_bars.OnViewActivation(view, *kind, true);
+}
+
+void CMainFrame::SaveLayouts() {
+    Profile profile = Profile::Application();
+    const QByteArray bars = saveState(2);
+    profile.WriteProfileBinary(
+        "Benchtop", "BarState",
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bars.constData()), bars.size()));
+    profile.WriteProfileInt("Benchtop", "Version", 2);
+    const QByteArray frame = saveGeometry();
+    profile.WriteProfileBinary(
+        "Z9Irure4", "Main",
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(frame.constData()),
+                                 frame.size()));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    CloseRequest request;
+    request.appClosing = &m_bAppClosing;
+    request.saveLayouts = [this] { SaveLayouts(); };
+    if (m_fillCloseRequest) m_fillCloseRequest(request);
+    if (!RunFrameClose(request)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && m_openDocumentFile)
+            m_openDocumentFile(url.toLocalFile().toLatin1().toStdString());
+    }
+    event->acceptProposedAction();
+}
+
+// --- the bar rules' view of the Qt bars -----------------------------------------------
+
+bool CMainFrame::IsBarVisible(FrameBar bar) const {
+    QToolBar* toolBar = ToolBar(bar);
+    return toolBar && !toolBar->isHidden();
+}
+
+void CMainFrame::ShowBar(FrameBar bar, bool show) {
+    if (QToolBar* toolBar = ToolBar(bar)) toolBar->setVisible(show);
+}
+
+bool CMainFrame::IsTabBarVisible() const { return m_pTabViewBar && !m_pTabViewBar->isHidden(); }
+
+void CMainFrame::ShowTabBar(bool show) {
+    if (m_pTabViewBar) m_pTabViewBar->setVisible(show);
+}
+
+int CMainFrame::PageCount() const { return m_pTabViewBar ? m_pTabViewBar->GetPageCount() : 0; }
+
+bool CMainFrame::IsWorkspacePage(int index) const {
+    return m_pTabViewBar && m_pTabViewBar->GetPage(index) == m_pTabViewBar->WorkspaceTreeView();
+}
+
+bool CMainFrame::IsWorkspacePageActive() const {
+    return m_pTabViewBar && m_pTabViewBar->GetActivePage() == m_pTabViewBar->WorkspaceTreeView();
+}
+
+void CMainFrame::RemovePage(int index) {
+    if (m_pTabViewBar) m_pTabViewBar->RemovePage(index, false);
+}
+
+void CMainFrame::AddCategoryDevicesPage() {
+    if (m_pTabViewBar)
+        m_pTabViewBar->AddPage(m_pTabViewBar->CategoryTree(), QStringLiteral("Devices"));
+}
+
+void CMainFrame::ActivateWorkspacePage() {
+    if (m_pTabViewBar) m_pTabViewBar->SetActivePage(m_pTabViewBar->WorkspaceTreeView());
+}
+
+void CMainFrame::ActivateDevicesPage(int index) {
+    if (m_pTabViewBar) m_pTabViewBar->SetActivePage(m_pTabViewBar->GetPage(index));
+}
+
+void CMainFrame::ActivateCategoryTree() {
+    if (m_pTabViewBar) m_pTabViewBar->SetActivePage(m_pTabViewBar->CategoryTree());
+}
+
+void CMainFrame::ShowPartsTree(const std::string& ordering) {
+    if (m_pTabViewBar) m_pTabViewBar->ShowPartsTree(QString::fromLatin1(ordering));
+}
+
+std::optional<std::string> CMainFrame::ChosenOrdering() const {
+    // The parts options bar comes with the parts trees; until then the
+    // Devices page takes the category ordering.
+    return std::string();
+}
+
+void CMainFrame::RecalcTabBarLayout() {
+    if (m_pTabViewBar) m_pTabViewBar->RecalcLayout();
+}
+
+void CMainFrame::SetSimTimeText(const std::string& text) {
+    m_simToolBar->m_timeField->setText(QString::fromLatin1(text));
+}
+
+void CMainFrame::SetSimStateText(const std::string& text) {
+    m_simToolBar->m_stateField->setText(QString::fromLatin1(text));
 }

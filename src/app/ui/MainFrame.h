@@ -1,17 +1,109 @@
 #pragma once
+// The main window: the MDI area for the documents, four toolbars, the
+// status bar and the Workspace/Devices bar docked at the left. Which bars
+// show is decided by the frame's bar rules as views activate.
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
 
+#include "app/FrameBars.h"
+#include "app/WorkspaceTree.h"
+#include "platform/Geometry.h"
+#include "platform/Idle.h"
+
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+class CSimToolBar;
+class CTabViewBar;
 
-// The main window: an MDI area for the documents, the menu bar and the status bar.
-class CMainFrame : public QMainWindow {
+// Marks a window shown in the MDI area with the kind of view it is, so its
+// activation asks the frame for that kind's bars.
+void SetViewKind(QWidget* view, ViewKind kind);
+std::optional<ViewKind> ViewKindOf(const QWidget* view);
+
+class CMainFrame : public QMainWindow, private FrameBarSet {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // `host` is the workspace the tree shows (not owned); without one the
+    // tree shows an empty workspace.
+    explicit CMainFrame(WorkspaceTreeHost* host = nullptr, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
     QMdiArea* MdiArea() const { return m_mdi; }
+    // Builds the Workspace/Devices bar; 1, or -1 when it cannot be made.
+    int CreateTabViewBar();
+    CTabViewBar* TabViewBar() const { return m_pTabViewBar; }
+    FrameBars& Bars() { return m_bars; }
+    WorkspaceTree& Tree() { return *m_tree; }
+    WorkspaceTreeSelection& Selection() { return m_selection; }
+    QToolBar* ToolBar(FrameBar bar) const;
+    CSimToolBar* SimToolBar() const { return m_simToolBar; }
+
+    void RebuildWorkspaceTree();
+    void SetStatusText(const QString& text);
+    void RefreshStatusBar();
+    // Runs the update handlers of every toolbar button now.
+    void RefreshCommandUI();
+
+    // The frame's own commands (the View toggles); false for other ids.
+    bool OnCommand(int id);
+    std::optional<CommandState> OnUpdateCommand(int id);
+
+    // Opens a file dropped on the frame; set by the application.
+    std::function<void(const std::string& path)> m_openDocumentFile;
+    // Adds the open documents and the running flag to a close request.
+    std::function<void(CloseRequest& request)> m_fillCloseRequest;
+
+    bool m_bAppClosing = false;
+    LogFont m_logWindowFont;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
+    QToolBar* CreateToolBar(const QString& name, int id, std::initializer_list<int> entries);
+    void CreateStatusBar();
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void SaveLayouts();
+
+    // FrameBarSet over the Qt bars.
+    bool BarExists(FrameBar bar) const override { return ToolBar(bar) != nullptr; }
+    bool IsBarVisible(FrameBar bar) const override;
+    void ShowBar(FrameBar bar, bool show) override;
+    bool TabBarExists() const override { return m_pTabViewBar != nullptr; }
+    bool IsTabBarVisible() const override;
+    void ShowTabBar(bool show) override;
+    int PageCount() const override;
+    bool IsWorkspacePage(int index) const override;
+    bool IsWorkspacePageActive() const override;
+    void RemovePage(int index) override;
+    void AddCategoryDevicesPage() override;
+    void ActivateWorkspacePage() override;
+    void ActivateDevicesPage(int index) override;
+    void ActivateCategoryTree() override;
+    void ShowPartsTree(const std::string& ordering) override;
+    std::optional<std::string> ChosenOrdering() const override;
+    void RecalcTabBarLayout() override;
+    void SetSimTimeText(const std::string& text) override;
+    void SetSimStateText(const std::string& text) override;
 
     QMdiArea* m_mdi;
+    std::unique_ptr<WorkspaceTreeHost> m_ownHost;
+    WorkspaceTreeSelection m_selection;
+    std::unique_ptr<WorkspaceTree> m_tree;
+    FrameBars m_bars;
+    QToolBar* m_mainToolBar = nullptr;
+    CSimToolBar* m_simToolBar = nullptr;
+    QToolBar* m_plotControlBar = nullptr;
+    QToolBar* m_symbolToolBar = nullptr;
+    CTabViewBar* m_pTabViewBar = nullptr;
+    QWidget* m_activeView = nullptr;
+    Idle::Registration m_idle;
 };

@@ -2,20 +2,46 @@
 
 #include <gtest/gtest.h>
 
-#include "QtTestArgs.h"
-
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cstring>
+#include <filesystem>
+
+#include "QtTestArgs.h"
+#include "app/ui/LogView.h"
+#include "app/ui/SimToolBar.h"
+#include "app/ui/TabViewBar.h"
+#include "app/ui/TreeViewWorkspace.h"
+#include "platform/Profile.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
+
+const TreeItem* Find(const TreeItem* item, std::string_view text) {
+    if (!item) return nullptr;
+    if (item->text == text) return item;
+    for (const auto& child : item->children)
+        if (const TreeItem* found = Find(child.get(), text)) return found;
+    return nullptr;
+}
 
 QAction* FindAction(QWidget& frame, int id) {
     for (QAction* menu : frame.findChild<QMenuBar*>()->actions()) {
@@ -65,6 +91,188 @@ TEST(MainFrame, FileExitClosesTheWindow) {
     EXPECT_EQ(exit->text(), "E&xit");
     exit->trigger();
     EXPECT_FALSE(frame.isVisible());
+}
+
+// Which toolbars show, as in the bar rules' tests: P plot control, S symbol
+// editor, M main, R simulation, W the Workspace/Devices bar.
+std::string Showing(CMainFrame& frame) {
+    std::string text;
+    const std::pair<FrameBar, char> bars[] = {{FrameBar::PlotControl, 'P'},
+                                              {FrameBar::SymbolEditor, 'S'},
+                                              {FrameBar::Main, 'M'},
+                                              {FrameBar::Simulation, 'R'}};
+    for (const auto& [bar, letter] : bars)
+        if (frame.ToolBar(bar)->isVisible()) text += letter;
+    if (frame.TabViewBar()->isVisible()) text += 'W';
+    return text;
+}
+
+QMdiSubWindow* AddView(CMainFrame& frame, QWidget* view, ViewKind kind) {
+    SetViewKind(view, kind);
+    QMdiSubWindow* window = frame.MdiArea()->addSubWindow(view);
+    window->show();
+    frame.MdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    return window;
+}
+
+// Two projects the tree shows; a double click makes a project the active
+// one, which the workspace then tells the tree.
+class TwoProjects : public WorkspaceTreeHost {
+public:
+    WorkspaceTree* tree = nullptr;
+    TreeWorkspace workspace;
+    TwoProjects() {
+        workspace.title = "Bench";
+        for (const char* title : {"Amp", "Filter"}) {
+            TreeProject project;
+            project.title = title;
+            project.circuitOpen = true;
+            project.circuitTitle = std::string(title) + ".ckt";
+            workspace.projects.push_back(project);
+        }
+        workspace.activeProject = "Amp";
+    }
+    TreeWorkspace DescribeWorkspace() const override { return workspace; }
+    void SetActiveProject(const std::string& p) override {
+        workspace.activeProject = p;
+        tree->UpdateActiveProject();
+    }
+    void BringNetlistForward(const std::string&) override {}
+    bool OpenNetlist(const std::string&, const std::string&) override { return false; }
+    void BringCircuitForward(const std::string&) override {}
+    bool OpenCircuit(const std::string&, const std::string&) override { return false; }
+    AnalysisLookup FindAnalysis(const std::string&, const std::string&) override { return {}; }
+    void DeselectNetworkAnalysis(const std::string&) override {}
+    bool EditAnalysis(const std::string&, const std::string&) override { return false; }
+    void UpdateNetlistAnalysisLines(const std::string&) override {}
+    void ShowLogWindow(const std::string&) override {}
+    DragObjects FindResultsSignal(const std::string&, const std::string&,
+                                  const std::string&) override {
+        return {};
+    }
+    DragObjects FindGraphSignal(const std::string&, const std::string&,
+                                const std::string&) override {
+        return {};
+    }
+    void ShowContextMenu(int, CPoint) override {}
+};
+
+TEST(MainFrame, BarsFollowTheActiveViewAndTheTreeTakesDoubleClicks) {
+    QApplication app(g_argc, g_argv);
+    TwoProjects projects;
+    CMainFrame frame(&projects);
+    projects.tree = &frame.Tree();
+    ASSERT_EQ(frame.CreateTabViewBar(), 1);
+    frame.RebuildWorkspaceTree();
+    frame.show();
+    QApplication::processEvents();
+
+    // After creation only the main toolbar and the bar at the left show.
+    EXPECT_EQ(Showing(frame), "MW");
+    EXPECT_EQ(frame.dockWidgetArea(frame.TabViewBar()), Qt::LeftDockWidgetArea);
+    EXPECT_LE(frame.TabViewBar()->width(), 200);
+    EXPECT_EQ(frame.ToolBar(FrameBar::Main)->actions().size(), 19);
+    EXPECT_EQ(frame.ToolBar(FrameBar::PlotControl)->actions().size(), 16);
+    EXPECT_EQ(frame.ToolBar(FrameBar::SymbolEditor)->actions().size(), 22);
+    EXPECT_EQ(frame.SimToolBar()->m_timeField->text(), "0");
+    EXPECT_EQ(frame.SimToolBar()->m_stateField->text(), "Idle");
+    EXPECT_TRUE(frame.SimToolBar()->m_timeField->isReadOnly());
+    EXPECT_EQ(frame.SimToolBar()->m_timeField->width(), 112);
+    for (const char* indicator : {"CAP", "NUM", "SCRL"})
+        EXPECT_NE(frame.statusBar()->findChild<QLabel*>(indicator), nullptr) << indicator;
+
+    auto* text = new QPlainTextEdit;
+    AddView(frame, text, ViewKind::Text);
+    EXPECT_EQ(Showing(frame), "PMRW");
+    EXPECT_EQ(frame.Bars().m_pBarOwnerView, text);
+    // The text window does not want the parts list: the Devices tab goes.
+    EXPECT_EQ(frame.TabViewBar()->GetPageCount(), 1);
+    auto* symbols = new QWidget;
+    AddView(frame, symbols, ViewKind::SymbolEditor);
+    EXPECT_EQ(Showing(frame), "S");
+    AddView(frame, new QWidget, ViewKind::Schematic);
+    EXPECT_EQ(Showing(frame), "PMRW");
+    EXPECT_EQ(frame.TabViewBar()->GetPageCount(), 2);
+    // The user hides the main toolbar from the View menu.
+    ASSERT_TRUE(frame.OnCommand(59392));
+    EXPECT_EQ(Showing(frame), "PRW");
+    EXPECT_EQ(frame.OnUpdateCommand(59392), (CommandState{true, false}));
+    frame.RefreshCommandUI();
+    EXPECT_FALSE(frame.ToolBar(FrameBar::Main)->actions()[0]->isEnabled());
+
+    // A double click on a project makes it the active, bold one.
+    CTreeViewWorkspace* tree = frame.TabViewBar()->WorkspaceTreeView();
+    frame.TabViewBar()->SetActivePage(tree);
+    QApplication::processEvents();
+    QTreeWidgetItem* filter = tree->ItemFor(Find(frame.Tree().Root(), "Filter"));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_FALSE(filter->font(0).bold());
+    tree->setCurrentItem(filter);
+    const QPoint at = tree->visualItemRect(filter).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &click);
+    EXPECT_EQ(projects.workspace.activeProject, "Filter");
+    filter = tree->ItemFor(Find(frame.Tree().Root(), "Filter"));
+    EXPECT_TRUE(filter->font(0).bold());
+    EXPECT_FALSE(tree->ItemFor(Find(frame.Tree().Root(), "Amp"))->font(0).bold());
+    EXPECT_EQ(frame.Selection().m_nTreeOpenGuard, 1);
+    // Right-clicking where no item is leaves the menu to the bar.
+    EXPECT_FALSE(tree->ShowContextMenu(tree->viewport()->mapToGlobal(QPoint(5, 400))));
+
+    const QImage picture = frame.grab().toImage();
+    picture.save(QStringLiteral(Z9_BINARY_DIR "/MainFrame_bars.png"));
+}
+
+TEST(MainFrame, AnAbandonedCloseKeepsTheWindowAndWritesTheLayouts) {
+    QApplication app(g_argc, g_argv);
+    QTemporaryDir config;
+    qputenv("Z9_CONFIG_DIR", config.path().toLocal8Bit());
+    ScriptedUi ui;
+    CMainFrame frame;
+    frame.CreateTabViewBar();
+    frame.show();
+    bool modified = true;
+    frame.m_fillCloseRequest = [&](CloseRequest& request) {
+        request.documents.push_back({ClosingDocument::Kind::Circuit, [] { return false; },
+                                     [&] { return modified; }, [&](bool m) { modified = m; }});
+    };
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(modified);
+    EXPECT_FALSE(frame.m_bAppClosing);
+    EXPECT_TRUE(ui.Texts().empty());
+    const Profile profile(std::filesystem::path(config.path().toStdString()) / "profile.ini");
+    EXPECT_EQ(profile.GetProfileInt("Benchtop", "Version", 0), 2);
+    std::vector<uint8_t> layout;
+    EXPECT_TRUE(profile.GetProfileBinary("Z9Irure4", "Main", layout));
+    EXPECT_FALSE(layout.empty());
+    frame.m_fillCloseRequest = nullptr;
+    EXPECT_TRUE(frame.close());
+    qunsetenv("Z9_CONFIG_DIR");
+}
+
+TEST(LogView, ReadOnlyTextInTheSharedFont) {
+    QApplication app(g_argc, g_argv);
+    LogFont shared = DefaultLogWindowFont();
+    CLogView first(shared);
+    EXPECT_TRUE(first.isReadOnly());
+    EXPECT_EQ(first.font().family(), "Arial");
+    first.SetTextChars("Circuit: amp\nDoing analysis");
+    EXPECT_EQ(first.GetText(), "Circuit: amp\nDoing analysis");
+
+    CLogView other(shared);
+    ScriptedUi ui;
+    FontChoice courier;
+    std::strcpy(courier.font.faceName, "Courier");
+    courier.font.height = -13;
+    ui.AnswerFont(courier);
+    first.OnChooseFont();
+    EXPECT_EQ(first.font().family(), "Courier");
+    EXPECT_EQ(other.font().family(), "Arial");  // open windows keep theirs
+    CLogView later(shared);
+    EXPECT_EQ(later.font().family(), "Courier");
 }
 
 TEST(Workbench, StartsAndQuitsCleanlyOffscreen) {
