@@ -125,25 +125,29 @@ struct AnalysisLookup {
 };
 
 // The workspace as the tree reads it and the actions of its clicks and
-// drags.
+// drags; an action a host leaves out does nothing.
 class WorkspaceTreeHost {
 public:
     virtual ~WorkspaceTreeHost() = default;
     virtual TreeWorkspace DescribeWorkspace() const = 0;
 
-    virtual void SetActiveProject(const std::string& project) = 0;
-    virtual void BringNetlistForward(const std::string& project) = 0;
+    virtual void SetActiveProject(const std::string& project) {}
+    virtual void BringNetlistForward(const std::string& project) {}
     // Opens the path as the project's netlist; false when it did not open
     // (the opener has reported why).
-    virtual bool OpenNetlist(const std::string& project, const std::string& path) = 0;
-    virtual void BringCircuitForward(const std::string& project) = 0;
-    virtual bool OpenCircuit(const std::string& project, const std::string& path) = 0;
-    virtual AnalysisLookup FindAnalysis(const std::string& project, const std::string& title) = 0;
-    virtual void DeselectNetworkAnalysis(const std::string& project) = 0;
+    virtual bool OpenNetlist(const std::string& project, const std::string& path) { return false; }
+    virtual void BringCircuitForward(const std::string& project) {}
+    virtual bool OpenCircuit(const std::string& project, const std::string& path) { return false; }
+    virtual AnalysisLookup FindAnalysis(const std::string& project, const std::string& title) {
+        return {};
+    }
+    virtual void DeselectNetworkAnalysis(const std::string& project) {}
     // Runs the analysis's set-up dialog; true when accepted.
-    virtual bool EditAnalysis(const std::string& project, const std::string& title) = 0;
-    virtual void UpdateNetlistAnalysisLines(const std::string& project) = 0;
-    virtual void ShowLogWindow(const std::string& project) = 0;
+    virtual bool EditAnalysis(const std::string& project, const std::string& title) {
+        return false;
+    }
+    virtual void UpdateNetlistAnalysisLines(const std::string& project) {}
+    virtual void ShowLogWindow(const std::string& project) {}
 
     // The signal or trace a drag from the tree carries (either may be null).
     struct DragObjects {
@@ -151,12 +155,16 @@ public:
         const void* trace = nullptr;
     };
     virtual DragObjects FindResultsSignal(const std::string& project, const std::string& results,
-                                          const std::string& name) = 0;
+                                          const std::string& name) {
+        return {};
+    }
     virtual DragObjects FindGraphSignal(const std::string& project, const std::string& graph,
-                                        const std::string& name) = 0;
+                                        const std::string& name) {
+        return {};
+    }
 
     // Shows the popup of a menu resource at a screen point.
-    virtual void ShowContextMenu(int menuId, CPoint screenPoint) = 0;
+    virtual void ShowContextMenu(int menuId, CPoint screenPoint) {}
 };
 
 // The application members the tree writes for the commands it hands on.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/TreeFind.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -18,14 +19,6 @@ std::string Outline(const WorkspaceTree& tree) {
     std::string out;
     if (tree.Root()) Write(*tree.Root(), 0, out);
     return out;
-}
-
-const TreeItem* Find(const TreeItem* item, std::string_view text) {
-    if (!item) return nullptr;
-    if (item->text == text) return item;
-    for (const auto& child : item->children)
-        if (const TreeItem* found = Find(child.get(), text)) return found;
-    return nullptr;
 }
 
 class FakeHost : public WorkspaceTreeHost {
@@ -102,8 +95,8 @@ TreeProject AmpProject() {
          "/work/amp1.gra",
          {{"V(out)", false, true}, {"V(in)", false, false}, {"V(gone)", true, true}},
          {{"CLK", false, true}}},
-        {false, "old graph", "/work/old.gra"},
-        {false, "never saved", ""},
+        {false, "old graph", "/work/old.gra", {}, {}},
+        {false, "never saved", "", {}, {}},
     };
     amp.results = {
         {"amp-Transient-1", true, {"V(out)", "V(in)", "I(R1)"}, true, "amp digital", {"clk"}},
@@ -335,7 +328,7 @@ TEST(WorkspaceTree, ResultsOperations) {
     f.tree.RemoveResultSignalItem(amp, "dig", "Q");
     EXPECT_TRUE(Find(folder, "dig")->children.empty());
 
-    TreeResults ac{"amp-AC-2", true, {"V(out)"}};
+    TreeResults ac{"amp-AC-2", true, {"V(out)"}, false, "", {}};
     amp.results.push_back(ac);
     f.tree.AddResultsItem(amp, ac);
     EXPECT_EQ(folder->children.back()->text, "amp-AC-2");
@@ -476,8 +469,8 @@ TEST(WorkspaceTree, ContextMenuOnEmptySpaceOrAMisplacedProject) {
     EXPECT_FALSE(f.tree.ShowContextMenu(nullptr, {0, 0}));
     EXPECT_TRUE(f.host.acts.empty());
     // A project item added under a folder by hand sits where no project can.
-    TreeItem misplaced{"Lost", kTreeProject, false,
-                       const_cast<TreeItem*>(Find(f.tree.Root(), "Amp Graphs"))};
+    TreeItem misplaced{
+        "Lost", kTreeProject, false, const_cast<TreeItem*>(Find(f.tree.Root(), "Amp Graphs")), {}};
     EXPECT_TRUE(f.tree.ShowContextMenu(&misplaced, {0, 0}));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not the workspace menu"});
     EXPECT_TRUE(f.host.acts.empty());

@@ -91,9 +91,7 @@ QString ToolTip(int id) {
     return QString::number(id);
 }
 
-// The view toggles do nothing but show or hide bars, which needs no
-// workspace; this one shows an empty workspace until the application gives
-// the frame its own.
+// What the tree shows until the application gives the frame its workspace.
 class EmptyWorkspace : public WorkspaceTreeHost {
 public:
     TreeWorkspace DescribeWorkspace() const override {
@@ -101,25 +99,6 @@ public:
         workspace.title = "Workspace";
         return workspace;
     }
-    void SetActiveProject(const std::string&) override {}
-    void BringNetlistForward(const std::string&) override {}
-    bool OpenNetlist(const std::string&, const std::string&) override { return false; }
-    void BringCircuitForward(const std::string&) override {}
-    bool OpenCircuit(const std::string&, const std::string&) override { return false; }
-    AnalysisLookup FindAnalysis(const std::string&, const std::string&) override { return {}; }
-    void DeselectNetworkAnalysis(const std::string&) override {}
-    bool EditAnalysis(const std::string&, const std::string&) override { return false; }
-    void UpdateNetlistAnalysisLines(const std::string&) override {}
-    void ShowLogWindow(const std::string&) override {}
-    DragObjects FindResultsSignal(const std::string&, const std::string&,
-                                  const std::string&) override {
-        return {};
-    }
-    DragObjects FindGraphSignal(const std::string&, const std::string&,
-                                const std::string&) override {
-        return {};
-    }
-    void ShowContextMenu(int, CPoint) override {}
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <filesystem>
 
 #include "QtTestArgs.h"
+#include "app/TreeFind.h"
 #include "app/ui/LogView.h"
 #include "app/ui/SimToolBar.h"
 #include "app/ui/TabViewBar.h"
@@ -34,14 +35,6 @@
 #include "platform/ScriptedUi.h"
 
 namespace {
-
-const TreeItem* Find(const TreeItem* item, std::string_view text) {
-    if (!item) return nullptr;
-    if (item->text == text) return item;
-    for (const auto& child : item->children)
-        if (const TreeItem* found = Find(child.get(), text)) return found;
-    return nullptr;
-}
 
 QAction* FindAction(QWidget& frame, int id) {
     for (QAction* menu : frame.findChild<QMenuBar*>()->actions()) {
@@ -138,24 +131,6 @@ public:
         workspace.activeProject = p;
         tree->UpdateActiveProject();
     }
-    void BringNetlistForward(const std::string&) override {}
-    bool OpenNetlist(const std::string&, const std::string&) override { return false; }
-    void BringCircuitForward(const std::string&) override {}
-    bool OpenCircuit(const std::string&, const std::string&) override { return false; }
-    AnalysisLookup FindAnalysis(const std::string&, const std::string&) override { return {}; }
-    void DeselectNetworkAnalysis(const std::string&) override {}
-    bool EditAnalysis(const std::string&, const std::string&) override { return false; }
-    void UpdateNetlistAnalysisLines(const std::string&) override {}
-    void ShowLogWindow(const std::string&) override {}
-    DragObjects FindResultsSignal(const std::string&, const std::string&,
-                                  const std::string&) override {
-        return {};
-    }
-    DragObjects FindGraphSignal(const std::string&, const std::string&,
-                                const std::string&) override {
-        return {};
-    }
-    void ShowContextMenu(int, CPoint) override {}
 };
 
 TEST(MainFrame, BarsFollowTheActiveViewAndTheTreeTakesDoubleClicks) {
