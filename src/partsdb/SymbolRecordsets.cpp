@@ -49,6 +49,17 @@ void CGraphicSet::OpenForSymbol(const std::string& name) {
     Open();
 }
 
+void CGraphicSet::OpenForAppend() {
+    CloseWhenOpen(*this);
+    SetFilter(Filter::IsNull("ID"));
+    SetSort(Sort());
+    Open();
+}
+
+int32_t CGraphicSet::WrittenRowId() const {
+    return static_cast<int32_t>(GetLastModifiedBookmark());
+}
+
 template <class Take>
 void CGraphicSet::ForEachSymbolRow(const std::string& name, const Take& take) {
     OpenForSymbol(name);
@@ -154,6 +165,22 @@ void CPinSet::RenameSymbol(const std::string& oldName, const std::string& newNam
         Update();
     }
     CloseWhenOpen(*this);
+}
+
+bool CPinSet::FindPinRow(const std::string& name, int32_t id, const std::string& pinName) {
+    OpenForSymbol(name);
+    if (id >= 0) {
+        // Only a row of this symbol: a pin copied from another symbol must
+        // not take that symbol's row over.
+        for (; !IsEOF(); MoveNext()) {
+            if (m_ID == id) return true;
+        }
+        MoveFirst();
+    }
+    for (; !IsEOF(); MoveNext()) {
+        if (EqualsNoCase(m_PinName, pinName)) return true;
+    }
+    return false;
 }
 
 // ---- text blocks ----------------------------------------------------------------

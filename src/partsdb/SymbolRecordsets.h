@@ -23,6 +23,10 @@ public:
     // Removes every row of the symbol; a failure is shown and not passed on,
     // so the answer tells the caller whether the rows are gone.
     bool DeleteBySymbolName(const std::string& name);
+    // Opens on no rows at all, ready for AddNew without reading the table.
+    void OpenForAppend();
+    // The id the database gave the row the last Update wrote.
+    int32_t WrittenRowId() const;
 
 protected:
     // Closes, selects the symbol's rows and opens.
@@ -77,6 +81,9 @@ public:
     // Deletes the symbol's rows whose id no pin carries.
     void DeleteUnreferencedPins(const std::vector<CPin*>& pins, const std::string& name);
     void RenameSymbol(const std::string& oldName, const std::string& newName);
+    // Stands on the symbol's row of the pin, by the row id it carries, else
+    // by its name in any case; false (and open on no row) when it has none.
+    bool FindPinRow(const std::string& name, int32_t id, const std::string& pinName);
     void RestorePins(CSymbolTemplate& symbol, const std::string& name);
 
 protected:

@@ -23,6 +23,8 @@ public:
     bool IsArc() const override { return true; }
     int16_t GetShapeType() const override { return kShapeArc; }
     std::unique_ptr<TGraphicObject> Clone() const override;
+    bool Store(PartsDatabase& parts, const std::string& symbolName, bool update) override;
+    bool FitsRowColumns() const override;
     CPoint GetPoint1() const override { return m_boxTopLeft; }
     CPoint GetPoint2() const override { return m_boxBottomRight; }
     void Scale(double factor) override;

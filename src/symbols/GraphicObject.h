@@ -13,6 +13,8 @@
 #include "platform/Geometry.h"
 
 class CSymbol;
+class PartsDatabase;
+class Recordset;
 class SymbolEditView;
 class SymbolPart;
 struct ChooseFontRecord;
@@ -137,6 +139,20 @@ public:
     virtual bool UpdateCursor(int32_t x, int32_t y, int& cursor) const { return false; }
     virtual void LoadExtra(Archive& ar);
     virtual void StoreExtra(Archive& ar);
+
+    // ---- rows of the parts database ----
+    // The recordset on the table that holds the graphic's row.
+    virtual Recordset& GetRecordset(PartsDatabase& parts) const;
+    Recordset& GetObjectsRecordset(PartsDatabase& parts) const;
+    // Add the graphic's rows for the named symbol. False after the message
+    // for an empty name; a database failure is shown and passed on.
+    virtual bool StoreNew(PartsDatabase& parts, const std::string& symbolName);
+    virtual bool StoreForUpdate(PartsDatabase& parts, const std::string& symbolName);
+    bool StoreChecked(PartsDatabase& parts, const std::string& symbolName);
+    // Fills the row begun on GetRecordset and writes it.
+    virtual bool Store(PartsDatabase& parts, const std::string& symbolName, bool update);
+    // Every coordinate the row keeps in a 16-bit column fits there.
+    virtual bool FitsRowColumns() const;
 
     // Owner: the symbol, or a part for graphics attached to a part directly.
     void SetOwner(Persistent* owner) { m_owner = owner; }

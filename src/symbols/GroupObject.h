@@ -22,6 +22,11 @@ public:
     int16_t GetShapeType() const override { return kShapeGroup; }
     bool IsShapeType(int16_t code) const override;
     std::unique_ptr<TGraphicObject> Clone() const override;
+    Recordset& GetRecordset(PartsDatabase& parts) const override;
+    // The group's row, then each member through its own class's writer,
+    // carrying the group's row id.
+    bool Store(PartsDatabase& parts, const std::string& symbolName, bool update) override;
+    bool FitsRowColumns() const override;
     void Scale(double factor) override;
     void SetColor(COLORREF color) override;
     void SetThickness(int16_t thickness) override;

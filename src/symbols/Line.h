@@ -13,6 +13,8 @@ public:
     bool IsLine() const override { return true; }
     int16_t GetShapeType() const override { return kShapeLine; }
     std::unique_ptr<TGraphicObject> Clone() const override;
+    bool Store(PartsDatabase& parts, const std::string& symbolName, bool update) override;
+    bool FitsRowColumns() const override;
     CPoint GetTopLeft() const override { return BoundsTopLeft(); }
     CPoint GetBottomRight() const override { return BoundsBottomRight(); }
     void GetBoundingRect(CRect& rect) const override;

@@ -16,6 +16,11 @@ public:
     bool IsPin() const override { return true; }
     int16_t GetShapeType() const override { return kShapePin; }
     std::unique_ptr<TGraphicObject> Clone() const override;
+    Recordset& GetRecordset(PartsDatabase& parts) const override;
+    // Keeps the row the pin already has, so its row id stays the same.
+    bool StoreForUpdate(PartsDatabase& parts, const std::string& symbolName) override;
+    bool Store(PartsDatabase& parts, const std::string& symbolName, bool update) override;
+    bool FitsRowColumns() const override;
     void Scale(double factor) override;
     CPoint GetTopLeft() const override { return m_connection; }
     CPoint GetBottomRight() const override { return m_connection; }

@@ -33,6 +33,12 @@ public:
     int16_t GetShapeType() const override { return kShapePolygon; }
     std::unique_ptr<TGraphicObject> Clone() const override;
     void SetFill(COLORREF fillColor, bool filled) override;
+    Recordset& GetRecordset(PartsDatabase& parts) const override;
+    bool StoreNew(PartsDatabase& parts, const std::string& symbolName) override;
+    // The polygon's row, then its vertices referring to the new row's id.
+    bool Store(PartsDatabase& parts, const std::string& symbolName, bool update) override;
+    // Vertices travel in 32-bit columns.
+    bool FitsRowColumns() const override { return true; }
     void Scale(double factor) override;
     CPoint GetTopLeft() const override { return BoundsTopLeft(); }
     CPoint GetBottomRight() const override { return BoundsBottomRight(); }

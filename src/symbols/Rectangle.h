@@ -16,6 +16,8 @@ public:
     int16_t GetShapeType() const override { return kShapeRectangle; }
     std::unique_ptr<TGraphicObject> Clone() const override;
     void SetFill(COLORREF fillColor, bool filled) override;
+    bool Store(PartsDatabase& parts, const std::string& symbolName, bool update) override;
+    bool FitsRowColumns() const override;
     void Scale(double factor) override;
     CPoint GetTopLeft() const override { return m_rect.TopLeft(); }
     CPoint GetBottomRight() const override { return m_rect.BottomRight(); }

@@ -10,6 +10,7 @@
 #include "symbols/GraphicObject.h"
 
 class CPin;
+class PartsDatabase;
 class SymbolEditDocument;
 class SymbolPart;
 
@@ -70,6 +71,22 @@ public:
     bool HasConditionalVisibility() const;
     bool PartNeedsOtherModel() const;
     void DetachPart() { m_part = nullptr; }
+
+    // ---- the parts database ----
+    // The edit modes of Store.
+    enum StoreMode { kStoreReplace = 1, kStoreNew = 2, kStoreOverwrite = 7, kStoreIfAbsent = 8 };
+    // Writes the symbol with all its graphics as one transaction: true when
+    // stored, false (nothing changed) after a refusal, a No or a failure.
+    bool Store(PartsDatabase& parts, int mode, const std::string& oldName,
+               const std::string& newName);
+    bool StoreInDatabase(PartsDatabase& parts, int mode) {
+        return Store(parts, mode, m_name, m_name);
+    }
+    // Asks before a store overwrites a symbol of the name; false to abort.
+    bool ConfirmStore(PartsDatabase& parts) const;
+    // Deletes the graphics rows of the named symbol, pin rows excepted.
+    bool DeleteFromDBforUpdate(PartsDatabase& parts, const std::string& name);
+    void RefreshDatabaseId(PartsDatabase& parts);
 
     // ---- geometry ----
     CRect GetBounds() const;
@@ -166,6 +183,9 @@ private:
     void DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int kind, int mode,
                       bool valueTextOnly = false);
     void ReadGraphicLists(Archive& ar);
+    // The steps of Store inside its transaction; throws to end it.
+    void StoreSteps(PartsDatabase& parts, int mode, const std::string& oldName,
+                    const std::string& newName);
     // Drops temporary graphics; the others get their position and owner.
     void SettleAfterArchivePass();
 

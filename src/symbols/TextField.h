@@ -32,6 +32,9 @@ public:
     void Serialize(Archive& ar) override;
     void LoadExtra(Archive& ar) override;
     void StoreExtra(Archive& ar) override;
+    Recordset& GetRecordset(PartsDatabase& parts) const override;
+    bool Store(PartsDatabase& parts, const std::string& symbolName, bool update) override;
+    bool FitsRowColumns() const override;
     bool IsTemporary() const override { return m_temporary; }
     bool IsText() const override { return true; }
     int16_t GetShapeType() const override { return kShapeTextField; }
