@@ -2,13 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "PartsDb_support.h"
 #include "partsdb/SymbolTemplate.h"
-#include "platform/FileVersion.h"
 #include "platform/SvgDrawContext.h"
 #include "symbols/GroupObject.h"
 #include "symbols/Line.h"
@@ -26,42 +23,6 @@ using ::testing::IsEmpty;
 
 const char* const kTables[] = {"Symbols",    "Sym_Pins",     "[Text Blocks]",   "Polygon",
                                "PolyPoints", "GraphicGroup", "[GraphicObjects]"};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::unique_ptr<CSymbol> ReadSymbolFile(const std::string& path) {
-    const std::string file = ReadText(path);
-    Archive ar(std::vector<uint8_t>(file.begin(), file.end()));
-    const int version = ar.ReadShort();
-    FileVersionScope scope(version, version);
-    std::unique_ptr<CSymbol> symbol(ar.ReadObjectAs<CSymbol>());
-    symbol->LoadObjectExtras(ar);
-    return symbol;
-}
-
-// The sample gate as a circuit shows it, its output high.
-std::string DrawPicture(CSymbol& symbol) {
-    FakePart part;
-    part.modelPins["Y"] = 1;
-    for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
-        TGraphicObject* g = symbol.GetDrawingEntry(i);
-        if (g == nullptr || !g->IsText()) continue;
-        auto* field = static_cast<TTextField*>(g);
-        if (field->GetText() == "[refname]") field->SetDisplayText("U1");
-        if (field->GetText() == "[devname]") field->SetDisplayText("74HC00");
-    }
-    symbol.SetPart(&part);
-    SvgDrawContext dc(CSize(720, 480));
-    dc.FillSolidRect(CRect(0, 0, 720, 480), RGB(255, 255, 255));
-    symbol.DrawWithPinStates(dc, 144, 96, 0, false, false, 96, 0, 0, true, false);
-    symbol.DetachPart();
-    return dc.Document();
-}
 
 // The SVG elements as "name attr=value ... text" lines. The database keeps
 // no drawing order across its tables, so the pictures are compared as sets
@@ -137,7 +98,8 @@ protected:
 
 TEST_F(SymbolStoreTest, SampleGateStoredAndRestoredDrawsItsPicture) {
     const std::string dir = std::string(Z9_FIXTURES_DIR) + "/symbols/";
-    auto gate = ReadSymbolFile(dir + "nand2.sym");
+    const std::string file = ReadText(dir + "nand2.sym");
+    auto gate = ReadSymbolFile(std::vector<uint8_t>(file.begin(), file.end()));
     ASSERT_EQ(gate->GetName(), "NAND2");
     gate->SetCategoryName("Gates");
     ASSERT_TRUE(gate->StoreInDatabase(parts, CSymbol::kStoreNew));

@@ -360,13 +360,6 @@ TEST(SymbolDrawing, PreviewFitsTheSymbolIntoTheTarget) {
 
 // ---- the SVG picture -------------------------------------------------------------
 
-// A part as a circuit would show the sample gate: every state known.
-FakePart PicturePart() {
-    FakePart part;
-    part.modelPins["Y"] = 1;
-    return part;
-}
-
 std::unique_ptr<CSymbol> PictureSymbol() {
     auto symbol = std::make_unique<CSymbol>();
     symbol->SetName("NAND2");
@@ -406,45 +399,6 @@ std::vector<uint8_t> SymbolFileBytes(CSymbol& symbol, int version) {
     ar.WriteObject(&symbol);
     symbol.StoreObjectExtras(ar);
     return ar.Bytes();
-}
-
-std::unique_ptr<CSymbol> ReadSymbolFile(const std::vector<uint8_t>& bytes) {
-    Archive ar(bytes);
-    const int version = ar.ReadShort();
-    FileVersionScope scope(version, version);
-    std::unique_ptr<CSymbol> symbol(ar.ReadObjectAs<CSymbol>());
-    symbol->LoadObjectExtras(ar);
-    EXPECT_TRUE(ar.AtEnd());
-    return symbol;
-}
-
-// What the placed part does before drawing: fill in the bracketed names.
-void FillTextFields(CSymbol& symbol) {
-    for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
-        TGraphicObject* g = symbol.GetDrawingEntry(i);
-        if (g == nullptr || !g->IsText()) continue;
-        auto* field = static_cast<TTextField*>(g);
-        if (field->GetText() == "[refname]") field->SetDisplayText("U1");
-        if (field->GetText() == "[devname]") field->SetDisplayText("74HC00");
-    }
-}
-
-std::string DrawPicture(CSymbol& symbol) {
-    FakePart part = PicturePart();
-    FillTextFields(symbol);
-    symbol.SetPart(&part);
-    SvgDrawContext dc(CSize(720, 480));
-    dc.FillSolidRect(CRect(0, 0, 720, 480), RGB(255, 255, 255));
-    symbol.DrawWithPinStates(dc, 144, 96, 0, false, false, 96, 0, 0, true, false);
-    symbol.DetachPart();
-    return dc.Document();
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The elements of an SVG document with their attributes, in order; text

@@ -1,9 +1,16 @@
 #include "symbols_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/FileVersion.h"
+#include "platform/SvgDrawContext.h"
 #include "symbols/GraphicObject.h"
+#include "symbols/Symbol.h"
+#include "symbols/TextField.h"
 
 Bytes& Bytes::U8(uint8_t v) {
     m_bytes.push_back(v);
@@ -114,4 +121,50 @@ LogFont FakePart::GetPinFont() const {
     f.height = 2;
     std::strcpy(f.faceName, "Arial");
     return f;
+}
+
+// ---- the sample gate's picture ----
+
+std::unique_ptr<CSymbol> ReadSymbolFile(const std::vector<uint8_t>& bytes) {
+    Archive ar(bytes);
+    const int version = ar.ReadShort();
+    FileVersionScope scope(version, version);
+    std::unique_ptr<CSymbol> symbol(ar.ReadObjectAs<CSymbol>());
+    symbol->LoadObjectExtras(ar);
+    EXPECT_TRUE(ar.AtEnd());
+    return symbol;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+FakePart PicturePart() {
+    FakePart part;
+    part.modelPins["Y"] = 1;
+    return part;
+}
+
+void FillTextFields(CSymbol& symbol) {
+    for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
+        TGraphicObject* g = symbol.GetDrawingEntry(i);
+        if (g == nullptr || !g->IsText()) continue;
+        auto* field = static_cast<TTextField*>(g);
+        if (field->GetText() == "[refname]") field->SetDisplayText("U1");
+        if (field->GetText() == "[devname]") field->SetDisplayText("74HC00");
+    }
+}
+
+std::string DrawPicture(CSymbol& symbol) {
+    FakePart part = PicturePart();
+    FillTextFields(symbol);
+    symbol.SetPart(&part);
+    SvgDrawContext dc(CSize(720, 480));
+    dc.FillSolidRect(CRect(0, 0, 720, 480), RGB(255, 255, 255));
+    symbol.DrawWithPinStates(dc, 144, 96, 0, false, false, 96, 0, 0, true, false);
+    symbol.DetachPart();
+    return dc.Document();
 }

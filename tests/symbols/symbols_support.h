@@ -3,6 +3,7 @@
 // hand-made records and a placed part answering from plain tables.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,3 +149,16 @@ public:
     std::vector<CRect> invalidated;
     std::vector<std::string> asked;
 };
+
+class CSymbol;
+
+// ---- the sample gate's picture ----
+// A symbol file: its version word, the symbol and the extra fields.
+std::unique_ptr<CSymbol> ReadSymbolFile(const std::vector<uint8_t>& bytes);
+std::string ReadText(const std::string& path);
+// A part as a circuit would show the sample gate: every state known.
+FakePart PicturePart();
+// What the placed part does before drawing: fill in the bracketed names.
+void FillTextFields(CSymbol& symbol);
+// The symbol drawn on the schematic for that part, as an SVG document.
+std::string DrawPicture(CSymbol& symbol);
