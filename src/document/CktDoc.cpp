@@ -53,6 +53,8 @@ bool IsAlive(const std::weak_ptr<char>& token) { return !token.expired(); }
 
 }  // namespace
 
+Z9_IMPLEMENT_SERIAL(CCktDoc, CDocument, ClassRecord::kVersionable | 3)
+
 CCktDoc::CCktDoc() {
     // Each list refuses, while reading, an element of another class: every
     // later step casts what a list holds.

@@ -16,6 +16,7 @@
 #include "model/PinRef.h"
 #include "model/Value.h"
 #include "model/WireValue.h"
+#include "platform/Document.h"
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 
@@ -43,10 +44,12 @@ class CSimulationResult;
 class SimRun;
 class CCircuitProject;
 
-class CCktDoc {
+class CCktDoc : public CDocument {
+    Z9_DECLARE_SERIAL(CCktDoc)
+
 public:
     CCktDoc();
-    virtual ~CCktDoc();
+    ~CCktDoc() override;
     CCktDoc(const CCktDoc&) = delete;
     CCktDoc& operator=(const CCktDoc&) = delete;
 
@@ -68,8 +71,6 @@ public:
     // The group that element operations append undo actions to, or none.
     CUndoGroup* GetUndoGroup() const { return m_undoGroup; }
     void SetUndoGroup(CUndoGroup* group) { m_undoGroup = group; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
-    bool IsModified() const { return m_modified; }
     // The schematic view showing this document, or none.
     virtual CCktView* GetCktView() const { return nullptr; }
 
@@ -500,7 +501,6 @@ private:
     CMyObArray m_processModels;
     CMyObArray m_partPackages;
     CUndoGroup* m_undoGroup = nullptr;
-    bool m_modified = false;
     std::vector<CModelLink*> m_evalList;
     std::vector<CWire*> m_cosList;
     bool m_settling = false;

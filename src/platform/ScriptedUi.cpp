@@ -40,8 +40,8 @@ ScriptedUi& ScriptedUi::Answer(MsgAnswer answer) {
     return *this;
 }
 
-ScriptedUi& ScriptedUi::AnswerFile(std::string path) {
-    m_queue.emplace_back(FileAnswer{std::move(path)});
+ScriptedUi& ScriptedUi::AnswerFile(std::string path, int filter) {
+    m_queue.emplace_back(FileAnswer{std::move(path), filter});
     return *this;
 }
 
@@ -167,7 +167,16 @@ std::optional<std::string> ScriptedUi::ChooseFile(Kind kind, const FileChooserRe
     r.kind = kind;
     r.text = request.title;
     r.file = request;
-    return Answered<FileAnswer>(std::move(r), &Record::path);
+    r.file.chosenFilter = nullptr;
+    if (const auto answer = Take<FileAnswer>(r)) {
+        r.path = answer->value;
+        if (r.path && request.chosenFilter != nullptr)
+            *request.chosenFilter = answer->filter > 0 ? answer->filter : request.filterIndex;
+    } else {
+        r.scripted = false;
+    }
+    m_records.push_back(r);
+    return r.path;
 }
 
 std::optional<std::string> ScriptedUi::ChooseOpenFile(const FileChooserRequest& request) {

@@ -55,7 +55,9 @@ public:
 
     // Queue answers, in the order the questions will be asked.
     ScriptedUi& Answer(MsgAnswer answer);
-    ScriptedUi& AnswerFile(std::string path);  // for an open or a save chooser
+    // For an open or a save chooser; `filter` (from 1) is the filter the
+    // user picked, 0 leaving the one the chooser selected first.
+    ScriptedUi& AnswerFile(std::string path, int filter = 0);
     ScriptedUi& CancelFile();
     ScriptedUi& AnswerColor(COLORREF color);
     ScriptedUi& CancelColor();
@@ -94,6 +96,7 @@ private:
     // A chooser's queued answer; none: the user cancels.
     struct FileAnswer {
         std::optional<std::string> value;
+        int filter = 0;
     };
     struct ColorAnswer {
         std::optional<COLORREF> value;

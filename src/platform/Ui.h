@@ -27,12 +27,25 @@ struct FileFilter {
 // is dropped, since it could select nothing.
 std::vector<FileFilter> ParseFileFilters(std::string_view filter);
 
+// Options of a file chooser.
+enum FileDialogFlags : unsigned {
+    kOfnOverwritePrompt = 0x2,
+    kOfnHideReadOnly = 0x4,
+    kOfnAllowMultiSelect = 0x200,
+    kOfnPathMustExist = 0x800,
+    kOfnFileMustExist = 0x1000,
+};
+
 // What a file chooser is asked to show.
 struct FileChooserRequest {
     std::string title;       // empty: the chooser's own caption
     std::string fileName;    // the proposed file name or folder; may be empty
     std::string defaultExt;  // without the dot; added to a saved name that has none
     std::string filter;      // the framework's filter string; empty: every file
+    unsigned flags = 0;      // FileDialogFlags
+    int filterIndex = 1;     // the filter selected at first, counted from 1
+    // When set, receives the number (from 1) of the filter the user chose.
+    int* chosenFilter = nullptr;
 };
 
 // A font chosen with its colour; the colour is passed through by choosers

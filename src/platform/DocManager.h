@@ -1,0 +1,46 @@
+#pragma once
+// The document manager: the ordered list of templates, opening a file
+// through the template that fits it best, the open and save prompts, and
+// the questions and closes that go over every document.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DocTemplate.h"
+
+class CDocument;
+
+class CDocManager {
+public:
+    CDocManager() = default;
+    virtual ~CDocManager();
+    CDocManager(const CDocManager&) = delete;
+    CDocManager& operator=(const CDocManager&) = delete;
+
+    // The manager owns the template; templates with auto-delete off are
+    // left to their owner when the manager goes.
+    void AddDocTemplate(CDocTemplate* tmpl);
+    const std::vector<CDocTemplate*>& GetTemplates() const { return m_templates; }
+
+    // Opens the file through the best fitting template (see MatchDocType),
+    // or activates the document that already has it. Null when it failed.
+    virtual CDocument* OpenDocumentFile(const std::string& path);
+    // The open or save prompt; `fileName` proposes and receives the choice.
+    // `tmpl` null offers every template's filter.
+    virtual bool DoPromptFileName(std::string& fileName, const std::string& title, unsigned flags,
+                                  bool open, CDocTemplate* tmpl);
+    // The save question for each modified document; false when one was
+    // cancelled.
+    bool SaveAllModified();
+    void CloseAllDocuments();
+    int GetOpenDocumentCount() const;
+    std::vector<CDocument*> GetDocuments() const;
+
+protected:
+    // Text the prompt shows when the caller gave none.
+    static std::string DialogTitle(const std::string& title, bool open);
+
+private:
+    std::vector<CDocTemplate*> m_templates;
+    std::vector<std::unique_ptr<CDocTemplate>> m_owned;
+};
