@@ -350,10 +350,10 @@ public:
     // False, after telling the user, while a part's symbol editor or
     // subcircuit probing window is open; otherwise the view's pending edit
     // is finished and the framework decides.
-    virtual bool CanCloseFrame();
+    bool CanCloseFrame(CFrameWnd* frame = nullptr) override;
     // Leaves the project (closing it when the circuit was its last document,
     // or when the user asks), then the framework closes the document.
-    virtual void OnCloseDocument();
+    void OnCloseDocument() override;
     // The project that groups this circuit with its graphs and text windows.
     CCircuitProject* m_pProject = nullptr;
     // Set when the last load failed: the document is discarded unseen, so

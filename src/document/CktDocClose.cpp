@@ -85,7 +85,7 @@ void CCktDoc::ReleaseSimIF() {
     simIF->Release();
 }
 
-bool CCktDoc::CanCloseFrame() {
+bool CCktDoc::CanCloseFrame(CFrameWnd* frame) {
     CktDocHooks& hooks = CktDocHooks::Get();
     if (AnyPart(m_parts, [](const CPart& p) { return p.m_symbolOpenInEditor != 0; })) {
         ShowMessage(kSymbolEditorOpen);
@@ -97,7 +97,7 @@ bool CCktDoc::CanCloseFrame() {
     }
     hooks.EndEditUpdate(*this);
     if (IsSubcircuitDocument()) return true;
-    return hooks.FrameworkCanCloseFrame(*this);
+    return hooks.FrameworkCanCloseFrame(*this, frame);
 }
 
 void CCktDoc::OnCloseDocument() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/CktDoc.h"
+
 namespace {
 
 CktDocHooks g_standIn;
@@ -26,3 +28,9 @@ void CktDocHooks::AddAutosaveEntry(const std::string& path) {
 void CktDocHooks::RemoveAutosaveEntry(const std::string& path) {
     std::erase(m_autosaveEntries, path);
 }
+
+bool CktDocHooks::FrameworkCanCloseFrame(CCktDoc& doc, CFrameWnd* frame) {
+    return doc.CDocument::CanCloseFrame(frame);
+}
+
+void CktDocHooks::FrameworkCloseDocument(CCktDoc& doc) { doc.CDocument::OnCloseDocument(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CCktDoc;
+class CFrameWnd;
 class CCircuitProject;
 class CPart;
 
@@ -35,10 +36,10 @@ public:
     virtual void EndEditUpdate(CCktDoc& doc) {}
     // The framework's answer to closing the document's frame (it asks about
     // saving when this is the last frame); true closes.
-    virtual bool FrameworkCanCloseFrame(CCktDoc& doc) { return true; }
+    virtual bool FrameworkCanCloseFrame(CCktDoc& doc, CFrameWnd* frame);
     // The framework's close: the document's frames go and the document is
     // destroyed by its owner.
-    virtual void FrameworkCloseDocument(CCktDoc& doc) {}
+    virtual void FrameworkCloseDocument(CCktDoc& doc);
 
     // ---- the project ----
     // The project forgets the circuit; answers whether it still holds other

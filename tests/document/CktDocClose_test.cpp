@@ -31,7 +31,7 @@ public:
         calls.push_back("close " + part.m_instanceName);
     }
     void EndEditUpdate(CCktDoc&) override { calls.push_back("end edit"); }
-    bool FrameworkCanCloseFrame(CCktDoc&) override {
+    bool FrameworkCanCloseFrame(CCktDoc&, CFrameWnd*) override {
         calls.push_back("framework can close");
         return frameworkAnswer;
     }
