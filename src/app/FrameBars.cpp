@@ -251,6 +251,43 @@ void FrameBars::UpdateSimStatus() {
     if (texts.state) m_bars.SetSimStateText(*texts.state);
 }
 
+const void* GetActiveCircuitView(const void* view, ViewKind kind, const ViewLinks& links) {
+    if (!view) return nullptr;
+    switch (kind) {
+        case ViewKind::Schematic:
+            return view;
+        case ViewKind::Graph:
+        case ViewKind::Table:
+        case ViewKind::Log: {
+            const void* project = links.ProjectOfView(view, kind);
+            return project ? links.CircuitViewOfProject(project) : nullptr;
+        }
+        case ViewKind::Session:
+        case ViewKind::DigitalTiming:
+            return links.CircuitViewOfView(view, kind);
+        default:
+            return nullptr;
+    }
+}
+
+const void* GetActiveNetlistView(const void* view, ViewKind kind, const ViewLinks& links) {
+    if (!view) return nullptr;
+    switch (kind) {
+        case ViewKind::Netlist:
+            return view;
+        case ViewKind::Graph:
+        case ViewKind::Table:
+        case ViewKind::Log: {
+            const void* project = links.ProjectOfView(view, kind);
+            return project ? links.NetlistViewOfProject(project) : nullptr;
+        }
+        case ViewKind::DigitalTiming:
+            return links.NetlistViewOfView(view, kind);
+        default:
+            return nullptr;
+    }
+}
+
 namespace {
 
 // Puts back what an abandoned close changed, so the next attempt asks

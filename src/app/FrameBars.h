@@ -178,6 +178,29 @@ private:
     std::function<SimStatusInput()> m_simStatusSource;
 };
 
+// The links from a view to the schematic or netlist it belongs to; each
+// answers null where a link is missing.
+class ViewLinks {
+public:
+    virtual ~ViewLinks() = default;
+    // A graph or table view: its graph document's project; a log view: its
+    // project.
+    virtual const void* ProjectOfView(const void* view, ViewKind kind) const = 0;
+    // The schematic view of the project's open circuit.
+    virtual const void* CircuitViewOfProject(const void* project) const = 0;
+    // The first view of the project's open netlist.
+    virtual const void* NetlistViewOfProject(const void* project) const = 0;
+    // An engine-session or digital timing view: its circuit's schematic.
+    virtual const void* CircuitViewOfView(const void* view, ViewKind kind) const = 0;
+    // A digital timing view: its netlist document's first view.
+    virtual const void* NetlistViewOfView(const void* view, ViewKind kind) const = 0;
+};
+
+// The schematic (or netlist) view that belongs to the active view; null for
+// none.
+const void* GetActiveCircuitView(const void* activeView, ViewKind kind, const ViewLinks& links);
+const void* GetActiveNetlistView(const void* activeView, ViewKind kind, const ViewLinks& links);
+
 // One document the frame asks before it closes.
 struct ClosingDocument {
     enum class Kind { Circuit, Session, Other };

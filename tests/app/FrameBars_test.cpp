@@ -472,6 +472,60 @@ TEST(FrameBars, ShowingBarsRefreshesTheSimulationFields) {
     EXPECT_EQ(bars.state, "Walking");
 }
 
+// A graph, a table and a log of a project with a circuit and a netlist, a
+// session and a timing window of that circuit, a project without either.
+struct Links : ViewLinks {
+    int project = 0, bareProject = 0, circuitView = 0, netlistView = 0;
+    int graph = 0, table = 0, log = 0, orphanLog = 0, session = 0, timing = 0;
+    const void* ProjectOfView(const void* view, ViewKind) const override {
+        if (view == &graph || view == &table || view == &log) return &project;
+        if (view == &orphanLog) return &bareProject;
+        return nullptr;
+    }
+    const void* CircuitViewOfProject(const void* p) const override {
+        return p == &project ? &circuitView : nullptr;
+    }
+    const void* NetlistViewOfProject(const void* p) const override {
+        return p == &project ? &netlistView : nullptr;
+    }
+    const void* CircuitViewOfView(const void* view, ViewKind) const override {
+        return view == &session || view == &timing ? &circuitView : nullptr;
+    }
+    const void* NetlistViewOfView(const void* view, ViewKind) const override {
+        return view == &timing ? &netlistView : nullptr;
+    }
+};
+
+TEST(FrameBars, ActiveSchematicAndNetlist) {
+    Links l;
+    struct Case {
+        const char* what;
+        const void* view;
+        ViewKind kind;
+        const void* circuit;
+        const void* netlist;
+    };
+    int text = 0, symbols = 0;
+    const Case cases[] = {
+        {"no window", nullptr, ViewKind::Schematic, nullptr, nullptr},
+        {"schematic", &l.circuitView, ViewKind::Schematic, &l.circuitView, nullptr},
+        {"netlist", &l.netlistView, ViewKind::Netlist, nullptr, &l.netlistView},
+        {"graph", &l.graph, ViewKind::Graph, &l.circuitView, &l.netlistView},
+        {"table", &l.table, ViewKind::Table, &l.circuitView, &l.netlistView},
+        {"log", &l.log, ViewKind::Log, &l.circuitView, &l.netlistView},
+        {"log of a bare project", &l.orphanLog, ViewKind::Log, nullptr, nullptr},
+        {"session", &l.session, ViewKind::Session, &l.circuitView, nullptr},
+        {"timing", &l.timing, ViewKind::DigitalTiming, &l.circuitView, &l.netlistView},
+        {"text", &text, ViewKind::Text, nullptr, nullptr},
+        {"symbol editor", &symbols, ViewKind::SymbolEditor, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GetActiveCircuitView(c.view, c.kind, l), c.circuit);
+        EXPECT_EQ(GetActiveNetlistView(c.view, c.kind, l), c.netlist);
+    }
+}
+
 // One circuit with its answers to the frame's question.
 struct Circuit {
     bool modified = true;
