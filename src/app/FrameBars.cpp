@@ -29,6 +29,20 @@ std::string DigitalTimeText(int64_t tenthsOfNs) {
 
 }  // namespace
 
+std::optional<ViewKind> ViewKindOfClass(std::string_view className) {
+    static const std::pair<std::string_view, ViewKind> kClasses[] = {
+        {"CCktView", ViewKind::Schematic},      {"CGraphView", ViewKind::Graph},
+        {"CPolarGraphView", ViewKind::Graph},   {"CSmithGraphView", ViewKind::Graph},
+        {"CTableView", ViewKind::Table},        {"CDigitalGraphView", ViewKind::DigitalTiming},
+        {"CIPCSrvView", ViewKind::Session},     {"CLogView", ViewKind::Log},
+        {"CNetlistView", ViewKind::Netlist},    {"CTextView", ViewKind::Text},
+        {"CSymedView", ViewKind::SymbolEditor},
+    };
+    for (const auto& [name, kind] : kClasses)
+        if (name == className) return kind;
+    return std::nullopt;
+}
+
 ViewKindBars BarsForViewKind(ViewKind kind) {
     // plot-control, symbol editor, main, simulation, parts list, workspace
     const BarWishes graphLike{true, false, true, true, false, true};

@@ -63,6 +63,10 @@ enum class ViewKind {
     SymbolEditor,
 };
 
+// The kind of a view by its run-time class name; none for a class that asks
+// the frame for no bars.
+std::optional<ViewKind> ViewKindOfClass(std::string_view className);
+
 // The bars a view kind names, in ShowBarsForView's argument order.
 struct BarWishes {
     bool plotControl = false;

@@ -17,21 +17,16 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/CommandIds.h"
 #include "app/LogWindow.h"
 #include "app/ui/SimToolBar.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/ToolPictures.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "platform/Application.h"
 #include "platform/Profile.h"
 
 namespace {
-
-// Command ids travel with their actions so routing can find the handler.
-constexpr int ID_APP_EXIT = 57665;
-constexpr int ID_VIEW_TOOLBAR = 59392;
-constexpr int ID_VIEW_PLOT_CONTROL_BAR = 40100;
-constexpr int ID_VIEW_WORKSPACE = 40010;
-constexpr int ID_VIEW_PARTS_LIST = 40336;
 
 constexpr int kMainToolBarId = 59392;
 constexpr int kSymbolToolBarId = 684;
@@ -106,9 +101,12 @@ public:
 void SetViewKind(QWidget* view, ViewKind kind) { view->setProperty(kViewKindProperty, int(kind)); }
 
 std::optional<ViewKind> ViewKindOf(const QWidget* view) {
-    const QVariant kind = view ? view->property(kViewKindProperty) : QVariant();
-    if (!kind.isValid()) return std::nullopt;
-    return ViewKind(kind.toInt());
+    if (!view) return std::nullopt;
+    const QVariant kind = view->property(kViewKindProperty);
+    if (kind.isValid()) return ViewKind(kind.toInt());
+    if (const auto* cview = dynamic_cast<const CView*>(view))
+        return ViewKindOfClass(cview->ClassName());
+    return std::nullopt;
 }
 
 CMainFrame::CMainFrame(WorkspaceTreeHost* host, QWidget* parent)
@@ -123,6 +121,7 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, QWidget* parent)
     setCentralWidget(m_mdi);
     setAcceptDrops(true);
     CreateMenus();
+    AddFrameCommands();
 
     m_mainToolBar = CreateToolBar(QStringLiteral("Main"), kMainToolBarId,
                                   {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57664, 0,
@@ -193,6 +192,7 @@ QToolBar* CMainFrame::CreateToolBar(const QString& name, int id,
         }
         QAction* action = bar->addAction(ToolPicture(entry), ToolTip(entry));
         action->setData(entry);
+        connect(action, &QAction::triggered, this, [this, entry] { RunCommand(entry); });
         action->setToolTip(ToolTip(entry));
         action->setStatusTip(ToolTip(entry));
     }
@@ -252,47 +252,81 @@ void CMainFrame::RefreshCommandUI() {
         for (QAction* action : bar->actions()) {
             const int id = action->data().toInt();
             if (id == 0) continue;
-            // A command that nothing handles stays disabled, so no button
-            // does nothing.
-            const std::optional<CommandState> state = OnUpdateCommand(id);
-            action->setEnabled(state && state->enabled);
+            CCmdUI ui(id);
+            UpdateCommand(ui);
+            action->setEnabled(ui.IsEnabled());
+            action->setCheckable(ui.GetCheck() != 0 || action->isCheckable());
+            action->setChecked(ui.GetCheck() != 0);
         }
     }
     repaint();
 }
 
-bool CMainFrame::OnCommand(int id) {
-    switch (id) {
-        case ID_VIEW_TOOLBAR:
-            m_bars.OnViewMainToolBar();
-            return true;
-        case ID_VIEW_PLOT_CONTROL_BAR:
-            m_bars.OnViewPlotControlBar();
-            return true;
-        case ID_VIEW_WORKSPACE:
-            m_bars.OnViewWorkspace();
-            return true;
-        case ID_VIEW_PARTS_LIST:
-            m_bars.OnViewPartsList();
-            return true;
-        default:
-            return false;
-    }
+void CMainFrame::AddFrameCommands() {
+    const auto checked = [](CCmdUI& ui, CommandState state) {
+        ui.Enable(state.enabled);
+        ui.SetCheck(state.checked ? 1 : 0);
+    };
+    AddCommand(
+        ID_VIEW_TOOLBAR, [this](int) { m_bars.OnViewMainToolBar(); },
+        [this, checked](CCmdUI& ui) { checked(ui, m_bars.OnUpdateViewMainToolBar()); });
+    AddCommand(
+        ID_PLOT_CONTROL_TOOLBAR_40100, [this](int) { m_bars.OnViewPlotControlBar(); },
+        [this, checked](CCmdUI& ui) { checked(ui, m_bars.OnUpdateViewPlotControlBar()); });
+    AddCommand(
+        ID_VIEW_WORKSPACE, [this](int) { m_bars.OnViewWorkspace(); },
+        [this, checked](CCmdUI& ui) { checked(ui, m_bars.OnUpdateViewWorkspace()); });
+    AddCommand(
+        ID_VIEW_PARTS_LIST, [this](int) { m_bars.OnViewPartsList(); },
+        [this, checked](CCmdUI& ui) { checked(ui, m_bars.OnUpdateViewPartsList()); });
 }
 
-std::optional<CommandState> CMainFrame::OnUpdateCommand(int id) {
-    switch (id) {
-        case ID_VIEW_TOOLBAR:
-            return m_bars.OnUpdateViewMainToolBar();
-        case ID_VIEW_PLOT_CONTROL_BAR:
-            return m_bars.OnUpdateViewPlotControlBar();
-        case ID_VIEW_WORKSPACE:
-            return m_bars.OnUpdateViewWorkspace();
-        case ID_VIEW_PARTS_LIST:
-            return m_bars.OnUpdateViewPartsList();
-        default:
-            return std::nullopt;
+void CMainFrame::RunCommand(int id) {
+    if (CApplication* app = CApplication::Current(); app && app->GetMainWnd() == this)
+        app->RouteCommand(id);
+    else
+        OnCommand(id);
+}
+
+void CMainFrame::UpdateCommand(CCmdUI& ui) {
+    if (CApplication* app = CApplication::Current(); app && app->GetMainWnd() == this) {
+        app->RouteUpdate(ui);
+        return;
     }
+    // A command that nothing handles stays disabled, so no button does
+    // nothing.
+    if (!OnUpdateCommand(ui)) ui.Enable(false);
+}
+
+void CMainFrame::ActivateFrame(int showCommand) {
+    if (showCommand == kShowHide) {
+        hide();
+        return;
+    }
+    if (showCommand == kShowMinimized)
+        showMinimized();
+    else if (showCommand == kShowMaximized)
+        showMaximized();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+CFrameWnd* CMainFrame::GetActiveFrame() {
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    if (!window) return this;
+    if (auto* frame = dynamic_cast<CFrameWnd*>(window)) return frame;
+    if (auto* frame = dynamic_cast<CFrameWnd*>(window->widget())) return frame;
+    return this;
+}
+
+void CMainFrame::PostClose() {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CMainFrame::SetWindowTitle(const std::string& title) {
+    setWindowTitle(QString::fromLatin1(title));
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {

@@ -11,6 +11,7 @@
 #include "app/WorkspaceTree.h"
 #include "platform/Geometry.h"
 #include "platform/Idle.h"
+#include "platform/View.h"
 
 class QAction;
 class QLabel;
@@ -21,11 +22,12 @@ class CSimToolBar;
 class CTabViewBar;
 
 // Marks a window shown in the MDI area with the kind of view it is, so its
-// activation asks the frame for that kind's bars.
+// activation asks the frame for that kind's bars. A window that is a CView
+// is known by its class name without a mark.
 void SetViewKind(QWidget* view, ViewKind kind);
 std::optional<ViewKind> ViewKindOf(const QWidget* view);
 
-class CMainFrame : public QMainWindow, private FrameBarSet {
+class CMainFrame : public QMainWindow, public CFrameWnd, private FrameBarSet {
     Q_OBJECT
 public:
     // `host` is the workspace the tree shows (not owned); without one the
@@ -49,9 +51,20 @@ public:
     // Runs the update handlers of every toolbar button now.
     void RefreshCommandUI();
 
-    // The frame's own commands (the View toggles); false for other ids.
-    bool OnCommand(int id);
-    std::optional<CommandState> OnUpdateCommand(int id);
+    // A toolbar button or menu item: through the application's route when
+    // there is an application, else to the frame's own table.
+    void RunCommand(int id);
+    void UpdateCommand(CCmdUI& ui);
+
+    // CFrameWnd
+    void ActivateFrame(int showCommand = kShowDefault) override;
+    // The main frame shows no view of its own.
+    CView* GetActiveView() const override { return nullptr; }
+    CFrameWnd* GetActiveFrame() override;
+    void PostClose() override;
+    bool SendClose() override { return close(); }
+    void DestroyFrame() override { deleteLater(); }
+    void SetWindowTitle(const std::string& title) override;
 
     // Opens a file dropped on the frame; set by the application.
     std::function<void(const std::string& path)> m_openDocumentFile;
@@ -68,6 +81,7 @@ protected:
 
 private:
     void CreateMenus();
+    void AddFrameCommands();
     QToolBar* CreateToolBar(const QString& name, int id, std::initializer_list<int> entries);
     void CreateStatusBar();
     void OnSubWindowActivated(QMdiSubWindow* window);

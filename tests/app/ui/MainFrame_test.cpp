@@ -170,9 +170,12 @@ TEST(MainFrame, BarsFollowTheActiveViewAndTheTreeTakesDoubleClicks) {
     EXPECT_EQ(Showing(frame), "PMRW");
     EXPECT_EQ(frame.TabViewBar()->GetPageCount(), 2);
     // The user hides the main toolbar from the View menu.
-    ASSERT_TRUE(frame.OnCommand(59392));
+    frame.RunCommand(59392);
     EXPECT_EQ(Showing(frame), "PRW");
-    EXPECT_EQ(frame.OnUpdateCommand(59392), (CommandState{true, false}));
+    CCmdUI toolbarItem(59392);
+    frame.UpdateCommand(toolbarItem);
+    EXPECT_TRUE(toolbarItem.IsEnabled());
+    EXPECT_EQ(toolbarItem.GetCheck(), 0);
     frame.RefreshCommandUI();
     EXPECT_FALSE(frame.ToolBar(FrameBar::Main)->actions()[0]->isEnabled());
 
@@ -198,6 +201,10 @@ TEST(MainFrame, BarsFollowTheActiveViewAndTheTreeTakesDoubleClicks) {
 
     const QImage picture = frame.grab().toImage();
     picture.save(QStringLiteral(Z9_BINARY_DIR "/MainFrame_bars.png"));
+
+    // Parts List from the workspace tab brings the Devices tab forward.
+    frame.RunCommand(40336);
+    EXPECT_EQ(frame.TabViewBar()->GetActivePage(), frame.TabViewBar()->CategoryTree());
 }
 
 TEST(MainFrame, AnAbandonedCloseKeepsTheWindowAndWritesTheLayouts) {
