@@ -2,17 +2,67 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QToolBar>
 
+#include "app/CommandIds.h"
+#include "app/ui/MainFrame.h"
+#include "platform/Application.h"
+#include "platform/Document.h"
 #include "platform/ui/QtUi.h"
+
+namespace {
+
+CMainFrame* MainFrame() {
+    CApplication* app = CApplication::Current();
+    return app ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
+}
+
+}  // namespace
 
 CLogView::CLogView(LogFont& sharedFont, QWidget* parent)
     : QPlainTextEdit(parent), m_sharedFont(sharedFont) {
     setObjectName(QStringLiteral("LogView"));
     setReadOnly(true);
     ApplyLogFont();
+    AddLogCommands();
 }
 
-void CLogView::SetText(const std::string& text) { setPlainText(QString::fromLatin1(text)); }
+void CLogView::AddLogCommands() {
+    const auto enabled = [](CCmdUI& ui) { ui.Enable(true); };
+    AddCommandRange(
+        ID_SAVE_40149, ID_SAVE_AS_40150, [this](int) { OnSave(); }, enabled);
+    AddCommand(ID_CHOOSE_FONT_40135, [this](int) { OnChooseFont(); });
+    AddCommand(ID_FILE_CLOSE, [this](int) {
+        if (CFrameWnd* frame = GetParentFrame()) frame->PostClose();
+    });
+    AddCommand(ID_FILE_PRINT, [this](int) { OnPrint(); });
+    AddCommand(
+        ID_VIEW_TOOLBAR, [this](int) { OnToolBar(); },
+        [this](CCmdUI& ui) {
+            CMainFrame* frame = MainFrame();
+            QToolBar* bar = frame ? frame->ToolBar(FrameBar::Main) : nullptr;
+            const bool owner =
+                frame && frame->Bars().m_pBarOwnerView == static_cast<const QWidget*>(this);
+            const CommandState state = m_rules.UpdateToolBar(owner, bar && !bar->isHidden());
+            ui.SetCheck(state.checked ? 1 : 0);
+        });
+}
+
+void CLogView::OnInitialUpdate() {
+    setReadOnly(true);
+    ApplyLogFont();
+}
+
+void CLogView::OnUpdate(CView*, long hint) {
+    // The repaint is all this window does for a hint without a run's text.
+    if (m_rules.FilterUpdate(false, -1, int(hint), false) != LogUpdate::Ignore)
+        viewport()->update();
+}
+
+void CLogView::SetText(const std::string& text) {
+    setPlainText(QString::fromLatin1(text));
+    if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(false);
+}
 
 std::string CLogView::GetText() const { return toPlainText().toLatin1().toStdString(); }
 
@@ -30,4 +80,12 @@ void CLogView::OnPrint() {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     print(&printer);
+}
+
+void CLogView::OnToolBar() {
+    CMainFrame* frame = MainFrame();
+    QToolBar* bar = frame ? frame->ToolBar(FrameBar::Main) : nullptr;
+    if (!bar) return;
+    // The frame's own wish is left for this window's deactivation to record.
+    bar->setVisible(m_rules.ToggleToolBar(!bar->isHidden()));
 }

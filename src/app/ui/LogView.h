@@ -4,13 +4,18 @@
 #include <QPlainTextEdit>
 
 #include "app/LogWindow.h"
+#include "platform/View.h"
 
-class CLogView : public QPlainTextEdit {
+class CLogView : public QPlainTextEdit, public CView {
     Q_OBJECT
 public:
     // `sharedFont` is the font of every log window; a window takes it when
     // it opens and when its own Choose Font replaces it.
     CLogView(LogFont& sharedFont, QWidget* parent = nullptr);
+
+    const char* ClassName() const override { return "CLogView"; }
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, long hint) override;
 
     void SetText(const std::string& text);
     void SetTextChars(const char* text) { SetText(text ? text : ""); }
@@ -20,10 +25,13 @@ public:
     void OnSave();
     void OnChooseFont();
     void OnPrint();
+    void OnToolBar();
 
     LogWindow& Rules() { return m_rules; }
 
 private:
+    void AddLogCommands();
+
     LogWindow m_rules;
     LogFont& m_sharedFont;
 };

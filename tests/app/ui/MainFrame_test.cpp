@@ -31,6 +31,7 @@
 #include "app/ui/SimToolBar.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "platform/Application.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
 
@@ -255,6 +256,38 @@ TEST(LogView, ReadOnlyTextInTheSharedFont) {
     EXPECT_EQ(other.font().family(), "Arial");  // open windows keep theirs
     CLogView later(shared);
     EXPECT_EQ(later.font().family(), "Courier");
+}
+
+TEST(LogView, ToolbarSaveAndRouting) {
+    QApplication qapp(g_argc, g_argv);
+    CApplication app;
+    CMainFrame frame;
+    app.SetMainWnd(&frame);
+    frame.CreateTabViewBar();
+    frame.show();
+    auto* log = new CLogView(frame.m_logWindowFont);
+    log->SetText("Circuit: amp\n");
+    AddView(frame, log, ViewKind::Log);
+    EXPECT_EQ(ViewKindOf(log), ViewKind::Log);
+    EXPECT_EQ(Showing(frame), "PMRW");
+
+    // Toolbar: the log hides the main toolbar; the frame's wish follows
+    // only when the log is deactivated.
+    ASSERT_TRUE(log->OnCommand(59392));
+    EXPECT_FALSE(frame.ToolBar(FrameBar::Main)->isVisible());
+    EXPECT_TRUE(frame.Bars().m_bShowMainToolBar);
+    CCmdUI item(59392);
+    frame.UpdateCommand(item);
+    EXPECT_EQ(item.GetCheck(), 0);
+    AddView(frame, new QPlainTextEdit, ViewKind::Text);
+    EXPECT_FALSE(frame.Bars().m_bShowMainToolBar);
+
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    ui.AnswerFile((dir.path() + "/amp.log").toStdString());
+    ASSERT_TRUE(log->OnCommand(40150));
+    EXPECT_EQ(log->Rules().m_strSaveText, "Circuit: amp\n");
+    app.SetMainWnd(nullptr);
 }
 
 TEST(Workbench, StartsAndQuitsCleanlyOffscreen) {
