@@ -348,5 +348,6 @@ bool RunFrameClose(CloseRequest& request) {
         ShowMessage(std::string(kSimulationInProgressQuestion), MsgButtons::YesNo,
                     MsgIcon::Question) != MsgAnswer::Yes)
         return attempt.Abandon();
+    if (request.frameworkClose && !request.frameworkClose()) return attempt.Abandon();
     return true;
 }

@@ -223,6 +223,9 @@ struct CloseRequest {
     // The print preview's close hook; none when no preview is open.
     std::function<bool()> previewAllowsClose;
     std::vector<ClosingDocument> documents;
+    // The framework's own close, which asks to save the remaining modified
+    // documents; false when it was cancelled.
+    std::function<bool()> frameworkClose;
 };
 
 inline constexpr std::string_view kForcedShutdownQuestion =

@@ -551,7 +551,8 @@ TEST(FrameClose, ACancelledSaveKeepsTheProgramOpenAndTheCircuitModified) {
                          true,
                          [&] { ++layoutsSaved; },
                          nullptr,
-                         {first.Closing(), cancelled.Closing(), last.Closing()}};
+                         {first.Closing(), cancelled.Closing(), last.Closing()},
+                         nullptr};
     EXPECT_FALSE(RunFrameClose(request));
     EXPECT_TRUE(first.modified);
     EXPECT_TRUE(cancelled.modified);
@@ -589,7 +590,8 @@ TEST(FrameClose, Questions) {
         for (MsgAnswer answer : c.answers) ui.Answer(answer);
         Circuit circuit;
         bool closing = false;
-        CloseRequest request{&closing, c.simulationRunning, nullptr, nullptr, {circuit.Closing()}};
+        CloseRequest request{&closing, c.simulationRunning, nullptr,
+                             nullptr,  {circuit.Closing()}, nullptr};
         if (c.session) request.documents.push_back(SessionDocument());
         EXPECT_EQ(RunFrameClose(request), c.closes);
         EXPECT_EQ(ui.Texts(), std::vector<std::string>(c.asked.begin(), c.asked.end()));
@@ -601,11 +603,27 @@ TEST(FrameClose, Questions) {
     }
 }
 
+TEST(FrameClose, ACancelledSaveOfAnotherDocumentAbandonsTheCloseToo) {
+    ScriptedUi ui;
+    Circuit circuit;
+    bool closing = false;
+    int frameworkCloses = 0;
+    CloseRequest request{&closing, false, nullptr, nullptr, {circuit.Closing()}, [&] {
+                             ++frameworkCloses;
+                             return false;
+                         }};
+    EXPECT_FALSE(RunFrameClose(request));
+    EXPECT_EQ(frameworkCloses, 1);
+    EXPECT_TRUE(circuit.modified);
+    EXPECT_FALSE(closing);
+}
+
 TEST(FrameClose, PrintPreviewRefusalStopsBeforeAnyDocumentIsAsked) {
     ScriptedUi ui;
     Circuit circuit;
     bool closing = false;
-    CloseRequest request{&closing, true, nullptr, [] { return false; }, {circuit.Closing()}};
+    CloseRequest request{&closing, true, nullptr, [] { return false; }, {circuit.Closing()},
+                         nullptr};
     EXPECT_FALSE(RunFrameClose(request));
     EXPECT_EQ(circuit.asked, 0);
     EXPECT_TRUE(circuit.modified);
@@ -622,7 +640,8 @@ TEST(FrameClose, ACircuitSavedOnTheWayIsNotMarkedModifiedAgain) {
         return true;
     };
     bool appClosing = false;
-    CloseRequest request{&appClosing, false, nullptr, nullptr, {closing, SessionDocument()}};
+    CloseRequest request{&appClosing, false, nullptr, nullptr, {closing, SessionDocument()},
+                         nullptr};
     EXPECT_FALSE(RunFrameClose(request));
     EXPECT_FALSE(saved.modified);
 }

@@ -24,6 +24,8 @@
 #include "app/ui/ToolPictures.h"
 #include "app/ui/TreeViewWorkspace.h"
 #include "platform/Application.h"
+#include "platform/DocManager.h"
+#include "platform/Document.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -365,6 +367,24 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     CloseRequest request;
     request.appClosing = &m_bAppClosing;
     request.saveLayouts = [this] { SaveLayouts(); };
+    CApplication* app = CApplication::Current();
+    CDocManager* manager = app && app->GetMainWnd() == this ? app->GetDocManager() : nullptr;
+    if (manager) {
+        for (CDocument* doc : manager->GetDocuments()) {
+            const std::string_view kind = doc->ClassName();
+            if (kind == "CCktDoc" || kind == "CSubcktDoc") {
+                request.documents.push_back({ClosingDocument::Kind::Circuit,
+                                             [this, doc] { return doc->CanCloseFrame(this); },
+                                             [doc] { return doc->IsModified(); },
+                                             [doc](bool m) { doc->SetModifiedFlag(m); }});
+            } else if (kind == "CIPCSrvDoc") {
+                ClosingDocument session;
+                session.kind = ClosingDocument::Kind::Session;
+                request.documents.push_back(session);
+            }
+        }
+        request.frameworkClose = [manager] { return manager->SaveAllModified(); };
+    }
     if (m_fillCloseRequest) m_fillCloseRequest(request);
     if (!RunFrameClose(request)) {
         event->ignore();
