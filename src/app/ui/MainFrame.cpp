@@ -111,11 +111,12 @@ std::optional<ViewKind> ViewKindOf(const QWidget* view) {
     return std::nullopt;
 }
 
-CMainFrame::CMainFrame(WorkspaceTreeHost* host, QWidget* parent)
+CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selection, QWidget* parent)
     : QMainWindow(parent),
       m_mdi(new QMdiArea(this)),
       m_ownHost(host ? nullptr : std::make_unique<EmptyWorkspace>()),
-      m_tree(std::make_unique<WorkspaceTree>(host ? *host : *m_ownHost, m_selection)),
+      m_selection(selection ? selection : &m_ownSelection),
+      m_tree(std::make_unique<WorkspaceTree>(host ? *host : *m_ownHost, *m_selection)),
       m_bars(*this) {
     m_logWindowFont = DefaultLogWindowFont();
     setObjectName(QStringLiteral("MainFrame"));
@@ -154,8 +155,9 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, QWidget* parent)
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     m_idle = Idle::Add([this](long count) {
         if (count == 0) {
-            // A double click may open one item per idle time.
-            m_selection.m_nTreeOpenGuard = 0;
+            // A double click may open one item per idle time; the
+            // application's idle work does this for its own record.
+            if (m_selection == &m_ownSelection) m_ownSelection.m_nTreeOpenGuard = 0;
             RefreshCommandUI();
         }
         return false;

@@ -30,9 +30,11 @@ std::optional<ViewKind> ViewKindOf(const QWidget* view);
 class CMainFrame : public QMainWindow, public CFrameWnd, private FrameBarSet {
     Q_OBJECT
 public:
-    // `host` is the workspace the tree shows (not owned); without one the
-    // tree shows an empty workspace.
-    explicit CMainFrame(WorkspaceTreeHost* host = nullptr, QWidget* parent = nullptr);
+    // `host` is the workspace the tree shows and `selection` the
+    // application's record of what the tree acted on (neither owned);
+    // without them the tree shows an empty workspace and keeps its own.
+    explicit CMainFrame(WorkspaceTreeHost* host = nullptr,
+                        WorkspaceTreeSelection* selection = nullptr, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     QMdiArea* MdiArea() const { return m_mdi; }
@@ -41,7 +43,7 @@ public:
     CTabViewBar* TabViewBar() const { return m_pTabViewBar; }
     FrameBars& Bars() { return m_bars; }
     WorkspaceTree& Tree() { return *m_tree; }
-    WorkspaceTreeSelection& Selection() { return m_selection; }
+    WorkspaceTreeSelection& Selection() { return *m_selection; }
     QToolBar* ToolBar(FrameBar bar) const;
     CSimToolBar* SimToolBar() const { return m_simToolBar; }
 
@@ -110,7 +112,8 @@ private:
 
     QMdiArea* m_mdi;
     std::unique_ptr<WorkspaceTreeHost> m_ownHost;
-    WorkspaceTreeSelection m_selection;
+    WorkspaceTreeSelection m_ownSelection;
+    WorkspaceTreeSelection* m_selection;
     std::unique_ptr<WorkspaceTree> m_tree;
     FrameBars m_bars;
     QToolBar* m_mainToolBar = nullptr;
