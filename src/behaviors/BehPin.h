@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 
 class CBehavior;
+class CPins;
 class CMiniPartPin;
 class CPartBase;
 class CWire;
@@ -78,6 +79,9 @@ public:
     // (case counts), position, active flag, group, direction, domain, the
     // defect flags and the fixed voltage.
     bool Differs(const CBehPin& other) const;
+    // The pin of a "Pins" row; `rebuild` is set for an older row without
+    // an alias.
+    void FillFromRow(const CPins& row, bool& rebuild);
 
     int32_t m_refCount = 0;
     uint8_t m_defectOpen = 0;

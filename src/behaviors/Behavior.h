@@ -20,6 +20,7 @@ class CBehaviorTemplate;
 class CMyObArray;
 class CPartBase;
 class CPrimitiveModel;
+class PartsDatabase;
 struct ModelCardCircuit;
 
 class CBehavior : public CElementInList, public CModelLink {
@@ -220,6 +221,27 @@ public:
     virtual double GetDisplayedValue() const { return -99999.0; }
     virtual void SetDisplayedValue(double value) {}
     virtual bool SkipPinRestore() const { return false; }
+
+    // --- the parts database (BehaviorStore.cpp) ---------------------------------------------
+    // The SimModels row and the pins as one transaction; true when stored.
+    virtual bool StoreDB(PartsDatabase& parts, int mode);
+    bool Store(PartsDatabase& parts, int mode) { return StoreDB(parts, mode); }
+    // Writes the pins under the SimModels id; a failure is thrown.
+    void StorePins(PartsDatabase& parts, int32_t id);
+    void LookUpDatabaseId(PartsDatabase& parts);
+    // From the SimModels row of that id or name (or the row the recordset
+    // stands on); false when there is none or reading it failed.
+    bool RestoreDBWithId(PartsDatabase& parts, int32_t id, bool onRow);
+    bool RestoreDBWithName(PartsDatabase& parts, const std::string& name, bool onRow);
+    virtual bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow);
+    virtual bool RestoreByName(PartsDatabase& parts, const std::string& name, bool onRow);
+    // Reads the pins of the parent id; `rebuild` says the rows are of the
+    // older kind without aliases. Database failures are thrown.
+    void RestorePins(PartsDatabase& parts, int32_t parentId, bool& rebuild);
+    void RestorePinsByModelName(PartsDatabase& parts, const std::string& name);
+    // New pins from the descriptor, keeping what the old pins of the same
+    // name (or number) carried.
+    virtual void RebuildPinsFromText();
 
     // The instance values, one per settable descriptor row.
     int GetParamCount() const { return static_cast<int>(m_params.size()); }

@@ -10,6 +10,7 @@
 #include "behaviors/Behavior.h"
 
 class CMyObArray;
+class PartsDatabase;
 class CPrimitiveBehaviorTemplate;
 class CPrimitiveModel;
 
@@ -72,6 +73,22 @@ public:
     // The model's index in the circuit's list when read from a file.
     int32_t GetProcessModelRef() const { return m_processModelRef; }
     void SetProcessModelRef(int32_t ref) { m_processModelRef = ref; }
+
+    // --- the parts database (BehaviorStore.cpp) ---------------------------------------
+    // The base rows, the process model, the detail row and the values as
+    // one transaction.
+    bool StoreDB(PartsDatabase& parts, int mode) override;
+    void StoreParams(PartsDatabase& parts);
+    bool RestoreDB(PartsDatabase& parts, const std::string& name, bool onRow);
+    bool RestoreDBWithOwner(PartsDatabase& parts, int32_t simModelId, bool onRow);
+    bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow) override {
+        return RestoreDBWithOwner(parts, id, onRow);
+    }
+    bool RestoreByName(PartsDatabase& parts, const std::string& name, bool onRow) override {
+        return RestoreDB(parts, name, onRow);
+    }
+    void RestoreParams(PartsDatabase& parts, int32_t detailId);
+    void RestoreProcess(PartsDatabase& parts, bool reread);
 
     // --- parameters by id ----------------------------------------------------------
     // Row index of the n-th settable row; -1 when none.

@@ -13,6 +13,8 @@
 #include "model/Value.h"
 
 class CMyObArray;
+class CPrimitiveModelTemplate;
+class PartsDatabase;
 class CParmDefn;
 class CPrimitiveModelType;
 
@@ -27,6 +29,20 @@ public:
     ~CPrimitiveModel() override;
 
     CElementInList* Clone() const override { return new CPrimitiveModel(*this); }
+    // A model made from a process-model template of the parts database.
+    explicit CPrimitiveModel(const CPrimitiveModelTemplate& source);
+    bool DiffersFromTemplate(const CPrimitiveModelTemplate& source) const;
+
+    // ---- the parts database (PrimitiveModelStore.cpp) ----
+    // The type, the "RezerModel" row and the values as one transaction;
+    // true when stored.
+    bool StoreDB(PartsDatabase& parts, int mode);
+    // The same inside the caller's transaction: false after a refusal,
+    // database failures thrown.
+    bool StoreRows(PartsDatabase& parts, int mode);
+    void LookupDbId(PartsDatabase& parts);
+    // Rewrites the values' rows; a failure is thrown.
+    void StoreParamValues(PartsDatabase& parts);
     void Serialize(Archive& ar) override;
 
     using CElementInList::CopyFrom;

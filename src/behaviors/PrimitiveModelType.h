@@ -12,6 +12,7 @@
 #include "behaviors/ParmDefn.h"
 #include "model/ElementInList.h"
 
+class PartsDatabase;
 struct ModelParamTable;
 class ModelParamTables;
 
@@ -73,6 +74,21 @@ public:
     void SetDefnAt(int index, std::unique_ptr<CParmDefn> defn);
 
     bool HasIdentifier(std::string_view word) const;
+
+    // ---- the parts database (PrimitiveModelStore.cpp) ----
+    // The type's row in "Rezer model defn", then its definitions, as one
+    // transaction; true when stored.
+    bool StoreDB(PartsDatabase& parts, int mode);
+    // The same inside the caller's transaction: false after a refusal,
+    // database failures thrown.
+    bool StoreRows(PartsDatabase& parts, int mode);
+    // Rewrites the definitions' rows; a failure is thrown.
+    void StoreParamsToDB(PartsDatabase& parts);
+    // Fills the type from the first row of the class code; false when the
+    // database has none.
+    bool RestoreByClass(PartsDatabase& parts, int code);
+    bool RestoreFromRow(PartsDatabase& parts, int32_t id, bool onRow);
+    void RestoreParams(PartsDatabase& parts);
 
     int32_t m_dbId = -1;
     std::string m_name;

@@ -1,0 +1,195 @@
+#include "partsdb/PrimitiveModelTemplate.h"
+
+#include <array>
+
+#include "behaviors/PrimitiveModelType.h"
+#include "behaviors/PrimitiveModelTypeRegistry.h"
+#include "partsdb/ParamValueRows.h"
+#include "partsdb/PartsDatabase.h"
+#include "partsdb/SeekRoutines.h"
+#include "platform/Ui.h"
+
+namespace {
+
+struct DefaultModel {
+    int modelClass;
+    const char* name;
+    int16_t typeIndex;
+};
+
+constexpr std::array<DefaultModel, 13> kDefaultModels{{
+    {4, "model_res", 0},
+    {5, "model_cap", 1},
+    {6, "model_diode", 2},
+    {10, "model_ind", 19},
+    {26, "model_bjt", 3},
+    {27, "model_mos", 6},
+    {30, "model_jfet", 4},
+    {32, "model_mes", 11},
+    {33, "model_switch", 13},
+    {34, "model_cswitch", 12},
+    {37, "model_ltra", 14},
+    {38, "model_tra", 15},
+    {40, "model_urc", 16},
+}};
+
+// The built-in type that serves a model type index when the database has
+// no type of that class: the index counts differently from the built-in
+// codes, so the type is found by its name.
+const char* BuiltInTypeName(int16_t typeIndex) {
+    switch (typeIndex) {
+        case 0:
+            return "R";
+        case 1:
+            return "C";
+        case 2:
+            return "D";
+        case 3:
+            return "BJT";
+        case 4:
+            return "JFET";
+        case 6:
+            return "MOS1";
+        case 11:
+            return "MES";
+        case 12:
+            return "CSWITCH";
+        case 13:
+            return "S";
+        case 14:
+            return "LTRA";
+        case 16:
+            return "URC";
+        case 19:
+            return "L";
+        default:
+            return "";
+    }
+}
+
+void CloseWhenOpen(Recordset& rs) {
+    if (rs.IsOpen()) rs.Close();
+}
+
+}  // namespace
+
+CPrimitiveModelTemplate::~CPrimitiveModelTemplate() { Clear(); }
+
+void CPrimitiveModelTemplate::Clear() {
+    if (m_type != nullptr) m_type->Release();
+    m_type = nullptr;
+    m_values.clear();
+}
+
+void CPrimitiveModelTemplate::AttachModelType() {
+    if (m_type != nullptr) m_type->Release();
+    m_type = nullptr;
+    CPrimitiveModelTypeRegistry& registry = CPrimitiveModelTypeRegistry::App();
+    CPrimitiveModelType* type = nullptr;
+    if (m_parts != nullptr && m_parts->IsDatabaseOpen()) {
+        auto stored = std::make_unique<CPrimitiveModelType>();
+        if (stored->RestoreByClass(*m_parts, m_modelTypeIndex)) {
+            // The registry keeps the newcomer, registered or standing in for
+            // the equal type it already had.
+            type = registry.Reconcile(stored.release());
+        }
+    }
+    if (type == nullptr) type = registry.FindByName(BuiltInTypeName(m_modelTypeIndex));
+    if (type == nullptr) return;
+    type->AddRef();
+    m_type = type;
+}
+
+void CPrimitiveModelTemplate::MakeDefaultValues() {
+    m_values.clear();
+    if (m_type == nullptr) return;
+    for (int i = 0; i < m_type->GetDefnCount(); ++i) {
+        const CParmDefn* defn = m_type->GetDefn(i);
+        if (defn == nullptr || !defn->IsSettable()) continue;
+        auto value = std::make_unique<CValue>(defn->m_defaultValue.c_str(),
+                                              static_cast<short>(defn->GetValueType()),
+                                              static_cast<short>(i));
+        value->SetSpecified(false);
+        m_values.push_back(std::move(value));
+    }
+}
+
+std::unique_ptr<CPrimitiveModelTemplate> CPrimitiveModelTemplate::MakeDefaultProcessTemplate(
+    int modelClass, PartsDatabase* parts) {
+    for (const DefaultModel& entry : kDefaultModels) {
+        if (entry.modelClass != modelClass) continue;
+        auto made = std::make_unique<CPrimitiveModelTemplate>(parts);
+        made->m_deviceClass = static_cast<int16_t>(modelClass);
+        made->m_modelName = entry.name;
+        made->m_modelTypeIndex = entry.typeIndex;
+        made->AttachModelType();
+        made->MakeDefaultValues();
+        return made;
+    }
+    return nullptr;
+}
+
+bool CPrimitiveModelTemplate::RestoreDB(const std::string& name) {
+    if (m_parts == nullptr) return false;
+    CRezerModSet& rs = *m_parts->m_pRezerModSet;
+    try {
+        CloseWhenOpen(rs);
+        rs.SetFilter(Filter::Equals("modelName", name));
+        rs.SetSort(Sort().By("id"));
+        rs.Open();
+        if (rs.IsEOF()) {
+            rs.Close();
+            return false;
+        }
+    } catch (const DatabaseError&) {
+        CloseWhenOpen(rs);
+        ShowMessage("exception in CPrimitiveModelTemplate::RestoreDB");
+        return false;
+    }
+    const bool restored = RestoreDBFromID(rs.m_id, true);
+    CloseWhenOpen(rs);
+    return restored;
+}
+
+bool CPrimitiveModelTemplate::RestoreDBFromID(int32_t id, bool useCurrentRow) {
+    if (m_parts == nullptr) return false;
+    CRezerModSet& rs = *m_parts->m_pRezerModSet;
+    if (!useCurrentRow && !SeekByID(rs, id)) {
+        ShowMessage("Process Model Not Found");
+        return false;
+    }
+    try {
+        m_deviceClass = static_cast<int16_t>(rs.m_deviceClassID);
+        m_dbId = rs.m_id;
+        m_modelTypeIndex = static_cast<int16_t>(rs.m_modelClassID);
+        m_modelName = rs.m_modelName;
+        m_description = rs.m_Description;
+        m_manufacturerId = rs.m_ManufacturerID;
+        const int32_t rowId = m_dbId;
+        m_manufacturerName.clear();
+        // A model stored without a manufacturer has no row to name.
+        if (m_manufacturerId >= 0)
+            m_parts->ManufacturerIDtoName(m_manufacturerId, m_manufacturerName);
+        AttachModelType();
+        MakeDefaultValues();
+        RestoreParams(rowId);
+        if (!useCurrentRow) CloseWhenOpen(rs);
+        return true;
+    } catch (const DatabaseError&) {
+        // Nothing half-read is handed out.
+        Clear();
+        CloseWhenOpen(rs);
+        ShowMessage("exception in CPrimitiveModelTemplate::RestoreDB(long ID");
+        return false;
+    }
+}
+
+void CPrimitiveModelTemplate::RestoreParams(int32_t id) {
+    try {
+        RestoreParamValueRows(*m_parts->m_pParmValueSet, kParamOwnerProcessModel, id, m_values);
+    } catch (const DatabaseError&) {
+        CloseWhenOpen(*m_parts->m_pParmValueSet);
+        ShowMessage("exception in CPrimitiveModelTemplate::RestoreParams(long");
+        throw;
+    }
+}
