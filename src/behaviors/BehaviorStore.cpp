@@ -61,6 +61,17 @@ void WritePinRow(CPins& row, const CBehPin& pin, int32_t parentId, int32_t ord) 
     row.Update();
 }
 
+// Stands on the SimModels row the filter selects, unless the caller's row
+// is used; false after the message when there is none.
+bool OnSimModelRow(CSimModSet& rs, Filter filter, bool onRow) {
+    if (onRow) return true;
+    OpenWhere(rs, std::move(filter), "id");
+    if (!rs.IsEOF()) return true;
+    rs.Close();
+    ShowMessage("Simulation Model Not Found");
+    return false;
+}
+
 // The owner kind of a behavior's value rows: its group, with the two
 // groups that store like primitives taken as 0.
 int16_t ValueOwnerKind(int16_t group) { return group == 3 || group == 12 ? 0 : group; }
@@ -356,14 +367,7 @@ bool CBehavior::RestoreByName(PartsDatabase& parts, const std::string& name, boo
 bool CBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool onRow) {
     CSimModSet& rs = *parts.m_pSimModSet;
     try {
-        if (!onRow) {
-            OpenWhere(rs, Filter::Equals("id", FieldValue(id)), "id");
-            if (rs.IsEOF()) {
-                rs.Close();
-                ShowMessage("Simulation Model Not Found");
-                return false;
-            }
-        }
+        if (!OnSimModelRow(rs, Filter::Equals("id", FieldValue(id)), onRow)) return false;
         m_modelName = m_subcktName = rs.m_Name;
         m_dbId = rs.m_id;
         m_modelClass = rs.m_InternalType;
@@ -393,14 +397,7 @@ bool CBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool onRow) {
 bool CBehavior::RestoreDBWithName(PartsDatabase& parts, const std::string& name, bool onRow) {
     CSimModSet& rs = *parts.m_pSimModSet;
     try {
-        if (!onRow) {
-            OpenWhere(rs, Filter::Equals("Name", name), "id");
-            if (rs.IsEOF()) {
-                rs.Close();
-                ShowMessage("Simulation Model Not Found");
-                return false;
-            }
-        }
+        if (!OnSimModelRow(rs, Filter::Equals("Name", name), onRow)) return false;
         m_modelName = m_subcktName = rs.m_Name;
         m_dbId = rs.m_id;
         m_modelClass = rs.m_InternalType;

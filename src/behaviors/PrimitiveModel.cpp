@@ -125,18 +125,7 @@ const CParmDefn* CPrimitiveModel::SettableDefn(int n) const {
 
 void CPrimitiveModel::InitValuesFromType() {
     m_values.clear();
-    if (m_type == nullptr) return;
-    for (int i = 0; i < m_type->GetDefnCount(); ++i) {
-        const CParmDefn* defn = m_type->GetDefn(i);
-        if (defn == nullptr || !defn->IsSettable()) continue;
-        const auto type = static_cast<short>(defn->GetValueType());
-        auto value = defn->m_defaultValue.empty()
-                         ? std::make_unique<CValue>(type, static_cast<short>(i))
-                         : std::make_unique<CValue>(defn->m_defaultValue.c_str(), type,
-                                                    static_cast<short>(i));
-        value->SetSpecified(false);
-        m_values.push_back(std::move(value));
-    }
+    if (m_type != nullptr) m_values = m_type->MakeDefaultValues();
 }
 
 CValue* CPrimitiveModel::GetValue(int n) const {

@@ -191,3 +191,19 @@ bool CPrimitiveModelType::HasIdentifier(std::string_view word) const {
         if (EqualsNoCase(identifier, word)) return true;
     return false;
 }
+
+std::vector<std::unique_ptr<CValue>> CPrimitiveModelType::MakeDefaultValues() const {
+    std::vector<std::unique_ptr<CValue>> values;
+    for (int i = 0; i < GetDefnCount(); ++i) {
+        const CParmDefn* defn = GetDefn(i);
+        if (defn == nullptr || !defn->IsSettable()) continue;
+        const auto type = static_cast<short>(defn->GetValueType());
+        auto value = defn->m_defaultValue.empty()
+                         ? std::make_unique<CValue>(type, static_cast<short>(i))
+                         : std::make_unique<CValue>(defn->m_defaultValue.c_str(), type,
+                                                    static_cast<short>(i));
+        value->SetSpecified(false);
+        values.push_back(std::move(value));
+    }
+    return values;
+}

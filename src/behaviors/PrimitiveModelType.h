@@ -11,6 +11,7 @@
 
 #include "behaviors/ParmDefn.h"
 #include "model/ElementInList.h"
+#include "model/Value.h"
 
 class PartsDatabase;
 struct ModelParamTable;
@@ -74,6 +75,9 @@ public:
     void SetDefnAt(int index, std::unique_ptr<CParmDefn> defn);
 
     bool HasIdentifier(std::string_view word) const;
+    // One unspecified value per settable definition, numbered by the
+    // definition's index, holding its default text.
+    std::vector<std::unique_ptr<CValue>> MakeDefaultValues() const;
 
     // ---- the parts database (PrimitiveModelStore.cpp) ----
     // The type's row in "Rezer model defn", then its definitions, as one

@@ -102,16 +102,7 @@ void CPrimitiveModelTemplate::AttachModelType() {
 
 void CPrimitiveModelTemplate::MakeDefaultValues() {
     m_values.clear();
-    if (m_type == nullptr) return;
-    for (int i = 0; i < m_type->GetDefnCount(); ++i) {
-        const CParmDefn* defn = m_type->GetDefn(i);
-        if (defn == nullptr || !defn->IsSettable()) continue;
-        auto value = std::make_unique<CValue>(defn->m_defaultValue.c_str(),
-                                              static_cast<short>(defn->GetValueType()),
-                                              static_cast<short>(i));
-        value->SetSpecified(false);
-        m_values.push_back(std::move(value));
-    }
+    if (m_type != nullptr) m_values = m_type->MakeDefaultValues();
 }
 
 std::unique_ptr<CPrimitiveModelTemplate> CPrimitiveModelTemplate::MakeDefaultProcessTemplate(
