@@ -34,6 +34,10 @@ public:
     // short. New elements are 0.0; shrinking keeps the capacity.
     void SetSize(int32_t count, int32_t growBy = -1);
     void RemoveAll() { SetSize(0, -1); }
+    // The elements in one block, for loops over whole vectors; null when
+    // there are none.
+    const double* Data() const { return m_data.get(); }
+    double* Data() { return m_data.get(); }
 
     void Serialize(Archive& ar) override;
 

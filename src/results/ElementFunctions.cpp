@@ -280,10 +280,6 @@ CVirtualData* CSubtract::EvalVectorVector(CVirtualData& a, CVirtualData& b) {
 
 CMultiply::CMultiply() : CArithmetic("Product", {2}) {}
 
-Complex CMultiply::Rule(Complex a, Complex b) {
-    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
-
 CDivide::CDivide() : CArithmetic("Divide", {2}) {}
 
 Complex CDivide::Rule(Complex a, Complex b) {

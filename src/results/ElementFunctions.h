@@ -170,13 +170,41 @@ protected:
     CArithmetic(const CArithmetic&) = default;
     virtual Complex Rule(Complex a, Complex b) = 0;
     // A complex vector of `size` points; the rule fills points 0 to count-1.
-    CVirtualData* Fill(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count);
+    virtual CVirtualData* Fill(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count);
+    // Fill with the rule inlined: whole vectors are walked over their arrays
+    // instead of a few calls per point, which is what a calculation over a
+    // long result spends its time on.
+    template <class PointRule>
+    CVirtualData* FillWith(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count,
+                           PointRule rule) {
+        DirectPoints pa, pb;
+        if (!pa.Take(a) || !pb.Take(b))
+            return KeepComplex(size, count,
+                               [&](int32_t i) { return rule(PointOf(a, i), PointOf(b, i)); });
+        auto* result = KeepNew<CComplexVector>(size);
+        double* re = result->GetRealArray()->Data();
+        double* im = result->GetImagArray()->Data();
+        pa.WithReader(count, [&](auto pointA) {
+            pb.WithReader(count, [&](auto pointB) {
+                for (int32_t i = 0; i < count; ++i) {
+                    const Complex z = rule(pointA(i), pointB(i));
+                    re[i] = z.real();
+                    im[i] = z.imag();
+                }
+            });
+        });
+        return result;
+    }
 };
 
 class CAdd : public CArithmetic {
     Z9_CALCULATOR_FUNCTION(CAdd)
 protected:
     Complex Rule(Complex a, Complex b) override { return a + b; }
+    CVirtualData* Fill(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count) override {
+        return FillWith(a, b, size, count,
+                        [this](Complex x, Complex y) { return CAdd::Rule(x, y); });
+    }
 };
 
 class CSubtract : public CArithmetic {
@@ -186,12 +214,23 @@ class CSubtract : public CArithmetic {
 
 protected:
     Complex Rule(Complex a, Complex b) override { return a - b; }
+    CVirtualData* Fill(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count) override {
+        return FillWith(a, b, size, count,
+                        [this](Complex x, Complex y) { return CSubtract::Rule(x, y); });
+    }
 };
 
 class CMultiply : public CArithmetic {
     Z9_CALCULATOR_FUNCTION(CMultiply)
 protected:
-    Complex Rule(Complex a, Complex b) override;
+    Complex Rule(Complex a, Complex b) override {
+        return {a.real() * b.real() - a.imag() * b.imag(),
+                a.real() * b.imag() + a.imag() * b.real()};
+    }
+    CVirtualData* Fill(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count) override {
+        return FillWith(a, b, size, count,
+                        [this](Complex x, Complex y) { return CMultiply::Rule(x, y); });
+    }
 };
 
 class CDivide : public CArithmetic {
@@ -202,6 +241,10 @@ class CDivide : public CArithmetic {
 
 protected:
     Complex Rule(Complex a, Complex b) override;
+    CVirtualData* Fill(CVirtualData& a, CVirtualData& b, int32_t size, int32_t count) override {
+        return FillWith(a, b, size, count,
+                        [this](Complex x, Complex y) { return CDivide::Rule(x, y); });
+    }
 
 private:
     // Whole-data evaluations tell of the first zero divisor once.

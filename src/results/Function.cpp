@@ -70,3 +70,18 @@ void CFunction::Serialize(Archive& ar) {
         if (FileVersionRead > 61) m_prefixForm = ar.ReadShort() != 0 ? 1 : 0;
     });
 }
+
+bool DirectPoints::Take(const CVirtualData& v) {
+    if (v.IsScalar()) {
+        isScalar = true;
+        scalar = PointOf(v, 0);
+        return true;
+    }
+    const auto* vector = dynamic_cast<const CComplexVector*>(&v);
+    if (vector == nullptr || vector->GetRealArray() == nullptr) return false;
+    re = vector->GetRealArray()->Data();
+    const CDoubleArray* imag = vector->GetImagArray();
+    im = imag != nullptr ? imag->Data() : nullptr;
+    imCount = imag != nullptr ? imag->GetSize() : 0;
+    return true;
+}

@@ -121,3 +121,33 @@ private:
 // The parts of a value at an index: its indexed getters for a vector, its
 // parts whatever the index for a scalar.
 inline Complex PointOf(const CVirtualData& v, int32_t i) { return {v.GetReal(i), v.GetImag(i)}; }
+
+// The points of a value read straight from its arrays: a vector's real and
+// imaginary elements, or a scalar's two parts at every index. Valid for the
+// indexes below the value's count, where they equal PointOf.
+struct DirectPoints {
+    const double* re = nullptr;
+    const double* im = nullptr;
+    int32_t imCount = 0;
+    Complex scalar;
+    bool isScalar = false;
+
+    // False for a value that keeps its points some other way.
+    bool Take(const CVirtualData& v);
+    Complex At(int32_t i) const {
+        if (isScalar) return scalar;
+        return {re[i], i < imCount ? im[i] : 0.0};
+    }
+    // Calls `body` with a reader of the points 0 to count-1 whose shape
+    // the compiler sees, so a loop over it has no test per point.
+    template <class Body>
+    void WithReader(int32_t count, Body&& body) const {
+        if (isScalar) {
+            body([z = scalar](int32_t) { return z; });
+        } else if (im != nullptr && imCount >= count) {
+            body([r = re, m = im](int32_t i) { return Complex(r[i], m[i]); });
+        } else {
+            body([this](int32_t i) { return At(i); });
+        }
+    }
+};

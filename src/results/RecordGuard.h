@@ -3,9 +3,11 @@
 // a failure shows the record's message once, at the innermost record that
 // met it, and then fails the whole load, so nothing is read on from the
 // middle of a record.
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/Archive.h"
 #include "platform/Ui.h"
@@ -26,4 +28,35 @@ void GuardRecord(const char* message, Body&& body) {
         ShowMessage(message);
         throw ReportedArchiveError(std::string(message) + ": " + e.what());
     }
+}
+
+// Records that hold counted links to records of their own family (expression
+// nodes, tokens) could be made by a damaged file to hold one of the records
+// that contain them: such a ring would never be freed. While such a record
+// is read it stands here, and a counted link to it fails the load.
+class RecordBeingRead {
+public:
+    explicit RecordBeingRead(const Persistent* record) { Stack().push_back(record); }
+    ~RecordBeingRead() { Stack().pop_back(); }
+    RecordBeingRead(const RecordBeingRead&) = delete;
+    RecordBeingRead& operator=(const RecordBeingRead&) = delete;
+
+    static bool Contains(const Persistent* record) {
+        return std::find(Stack().begin(), Stack().end(), record) != Stack().end();
+    }
+
+private:
+    static std::vector<const Persistent*>& Stack() {
+        static thread_local std::vector<const Persistent*> stack;
+        return stack;
+    }
+};
+
+// Reads an object that the caller will hold with a count.
+template <class T>
+T* ReadCountedLink(Archive& ar) {
+    T* object = ar.ReadObjectAs<T>();
+    if (object != nullptr && RecordBeingRead::Contains(object))
+        ar.Fail(std::string(T::StaticClassRecord()->name) + " record that contains itself");
+    return object;
 }

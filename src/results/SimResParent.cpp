@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kFailedToOpen = "Failed to open document.";
-constexpr const char* kFailedToSave = "Failed to save document.";
 constexpr const char* kVersionQuestion =
     "File version for R9 Ozavu 2 simulation results document seems incorrect.  Are you sure "
     "that this is the correct document type? (no will abort the open operation)";
@@ -25,6 +23,8 @@ void SkipOldColors(Archive& ar) {
 }
 
 }  // namespace
+
+Z9_IMPLEMENT_SERIAL(CSimResParent, CDocument, 0x80000011u)
 
 CSimResParent::CSimResParent() {
     SetResult(PendingResult.Get());
@@ -57,7 +57,9 @@ void CSimResParent::ForgetResult(const CSimulationResult* result) {
 
 void CSimResParent::NotifySignalAdded(TSignal&) {}
 
-bool CSimResParent::CanCloseFrame(bool) const { return true; }
+bool CSimResParent::CanCloseFrame(CFrameWnd*) { return true; }
+
+void CSimResParent::DeleteContents() { SetResult(nullptr); }
 
 // ---- graphs ----------------------------------------------------------------------
 
@@ -141,52 +143,34 @@ void CSimResParent::Load(Archive& ar) {
 }
 
 bool CSimResParent::OnOpenDocument(const std::string& path) {
-    SetModifiedFlag(false);
-    try {
-        Archive ar(Archive::ReadFile(path));
-        ar.ReadWhole([&] { Serialize(ar); });
-    } catch (const std::exception&) {
-        SetResult(nullptr);
-        ShowMessage(kFailedToOpen);
-        return false;
-    }
+    if (!CDocument::OnOpenDocument(path)) return false;
     if (m_declined) return false;
     SetPathName(path);
     if (m_result != nullptr) m_result->SetResultsDocument(this);
     return true;
 }
 
-bool CSimResParent::OnSaveDocument(const std::string& path) {
-    try {
-        Archive ar;
-        Serialize(ar);
-        // Written to a temporary file and renamed over the target, so a
-        // failed save leaves any earlier file as it was.
-        ar.WriteFile(path);
-    } catch (const std::exception&) {
-        ShowMessage(kFailedToSave);
-        return false;
-    }
-    return true;
-}
-
-std::string CSimResParent::ProposedFileName(bool replace) const {
-    if (!m_pathName.empty() || !replace) return m_pathName;
-    std::string name = m_title;
-    const size_t cut = name.find_first_of(" #%;/\\");
-    if (cut != std::string::npos) name.resize(cut);
-    return name + ".zsr";
+std::string CSimResParent::ProposedFileName() const {
+    std::string name = CDocument::ProposedFileName();
+    if (!name.ends_with(".zsr")) name += ".zsr";
+    return name;
 }
 
 bool CSimResParent::DoSave(const std::string& path, bool replace) {
     FileChooserRequest request;
-    request.title = replace ? "Save As" : "Save Copy As";
-    request.fileName = path.empty() ? ProposedFileName(replace) : path;
+    request.title = replace ? "Save As" : "Save a Copy As";
+    request.fileName = path;
+    if (request.fileName.empty()) {
+        request.fileName = GetPathName();
+        if (replace && request.fileName.empty()) request.fileName = ProposedFileName();
+    }
     request.defaultExt = "zsr";
     request.filter = kFilter;
+    request.flags = kOfnOverwritePrompt | kOfnHideReadOnly | kOfnPathMustExist;
     const std::optional<std::string> chosen = Ui::Get().ChooseSaveFile(request);
-    if (!chosen) return false;
-    if (!OnSaveDocument(*chosen)) return false;
+    // The file is replaced in one step, so a failed save leaves any earlier
+    // file as it was: nothing half written to remove.
+    if (!chosen || !OnSaveDocument(*chosen)) return false;
     if (replace) SetPathName(*chosen);
     return true;
 }

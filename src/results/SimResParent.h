@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/LiveLink.h"
+#include "platform/Document.h"
 
-class Archive;
 class CCktDoc;
 class CGraphDoc;
 class CNetlistDoc;
@@ -32,39 +32,38 @@ struct ResultsFileSettings {
     friend bool operator==(const ResultsFileSettings&, const ResultsFileSettings&) = default;
 };
 
-class CSimResParent {
+class CSimResParent : public CDocument {
+    Z9_DECLARE_SERIAL(CSimResParent)
+
 public:
     // Takes the pending result (with a count) and becomes the current
     // results document.
     CSimResParent();
-    virtual ~CSimResParent();
+    ~CSimResParent() override;
     CSimResParent(const CSimResParent&) = delete;
     CSimResParent& operator=(const CSimResParent&) = delete;
 
     // ---- document ----
-    const std::string& GetTitle() const { return m_title; }
-    void SetTitle(const std::string& title) { m_title = title; }
-    const std::string& GetPathName() const { return m_pathName; }
-    void SetPathName(const std::string& path) { m_pathName = path; }
-    bool IsModified() const { return false; }
+    bool IsModified() const override { return false; }
     // Whatever the caller asks, the document stays unmodified.
-    void SetModifiedFlag(bool) {}
+    void SetModifiedFlag(bool) override { CDocument::SetModifiedFlag(false); }
     // Always true: another frame still showing the document or the closing
     // flag lets the frame go at once, and otherwise the save question never
     // asks about a document that is never modified.
-    bool CanCloseFrame(bool otherFrameShowsDocument) const;
+    bool CanCloseFrame(CFrameWnd* frame) override;
+    void DeleteContents() override;
 
     // ---- the results file ----
-    void Serialize(Archive& ar);
+    void Serialize(Archive& ar) override;
     // False when the file could not be read (the user has been told) or
     // when the user declined to read a file of an unlikely version.
-    bool OnOpenDocument(const std::string& path);
-    bool OnSaveDocument(const std::string& path);
-    // Asks for the file name, always; `replace` makes the chosen file the
-    // document's own. False when cancelled or when saving failed.
-    bool DoSave(const std::string& path, bool replace);
-    // The name the save dialog proposes without a given path.
-    std::string ProposedFileName(bool replace) const;
+    bool OnOpenDocument(const std::string& path) override;
+    // Asks for the file name, always, also when a path is given; `replace`
+    // makes the chosen file the document's own. False when cancelled or
+    // when saving failed.
+    bool DoSave(const std::string& path, bool replace = true) override;
+    // The title cut where the shell would take it apart, with ".zsr".
+    std::string ProposedFileName() const override;
 
     // ---- what the document holds ----
     CCktDoc* GetCircuitDoc() const { return m_circuitDoc; }
@@ -95,8 +94,6 @@ private:
     void Load(Archive& ar);
 
     std::vector<CGraphDoc*> m_graphs;
-    std::string m_title;
-    std::string m_pathName;
     CCktDoc* m_circuitDoc = nullptr;
     CNetlistDoc* m_netlistDoc = nullptr;
     CSimulationResult* m_result = nullptr;

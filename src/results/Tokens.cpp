@@ -8,6 +8,7 @@
 #include "model/TextUtil.h"
 #include "model/Value.h"
 #include "platform/Ui.h"
+#include "results/RecordGuard.h"
 
 Z9_IMPLEMENT_SERIAL(CPrimitiveToken, Persistent, 0x80000000u)
 Z9_IMPLEMENT_SERIAL(CVirtualToken, Persistent, 0x80000000u)
@@ -68,10 +69,11 @@ void WriteTokens(Archive& ar, const TokenArray& tokens) {
     for (const TokenRef& t : tokens) ar.WriteObject(t.Get());
 }
 
-void ReadTokens(Archive& ar, TokenArray& tokens) {
+void ReadTokens(Archive& ar, TokenArray& tokens, const CVirtualToken& holder) {
+    const RecordBeingRead reading(&holder);
     tokens.clear();
     const uint32_t n = ar.ReadCount();
-    for (uint32_t i = 0; i < n; ++i) tokens.emplace_back(ar.ReadObjectAs<CVirtualToken>());
+    for (uint32_t i = 0; i < n; ++i) tokens.emplace_back(ReadCountedLink<CVirtualToken>(ar));
 }
 
 }  // namespace
@@ -291,7 +293,7 @@ void CTokenList::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         WriteTokens(ar, m_tokens);
     } else {
-        ReadTokens(ar, m_tokens);
+        ReadTokens(ar, m_tokens, *this);
     }
 }
 
@@ -339,7 +341,7 @@ void CExpressionToken::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         WriteTokens(ar, m_tokens);
     } else {
-        ReadTokens(ar, m_tokens);
+        ReadTokens(ar, m_tokens, *this);
     }
 }
 
@@ -381,8 +383,9 @@ void CFunctionToken::Serialize(Archive& ar) {
         ar.WriteObject(m_name.Get());
         ar.WriteObject(m_arguments.Get());
     } else {
-        m_name.Reset(ar.ReadObjectAs<CVirtualToken>());
-        m_arguments.Reset(ar.ReadObjectAs<CVirtualToken>());
+        const RecordBeingRead reading(this);
+        m_name.Reset(ReadCountedLink<CVirtualToken>(ar));
+        m_arguments.Reset(ReadCountedLink<CVirtualToken>(ar));
     }
 }
 

@@ -316,6 +316,7 @@ void CFunctionalExpression::Serialize(Archive& ar) {
             ar.WriteObject(m_result);
             return;
         }
+        const RecordBeingRead reading(this);
         int16_t count = 0;
         ar >> count;
         // The count indexes the argument slots.
@@ -324,7 +325,7 @@ void CFunctionalExpression::Serialize(Archive& ar) {
         m_argCount = count;
         if (ar.ReadShort() != 0) m_function.Reset(ar.ReadObjectAs<CFunction>());
         for (auto& arg : m_args) {
-            if (ar.ReadShort() != 0) arg.Reset(ar.ReadObjectAs<CVirtualExpression>());
+            if (ar.ReadShort() != 0) arg.Reset(ReadCountedLink<CVirtualExpression>(ar));
         }
         m_result = ar.ReadObjectAs<CElementInList>();
     });

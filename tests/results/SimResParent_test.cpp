@@ -364,12 +364,12 @@ TEST(ResultsFile, FilesThatCannotBeReadOrWritten) {
         EXPECT_EQ(doc.GetResult(), nullptr) << cut;
         EXPECT_TRUE(doc.GetPathName().empty()) << cut;
         ASSERT_FALSE(ui.Texts().empty()) << cut;
-        EXPECT_EQ(ui.Texts().back(), "Failed to open document.") << cut;
+        EXPECT_EQ(ui.Texts().back(), "Unexpected file format.") << cut;
     }
     ui.Clear();
     CSimResParent missing;
     EXPECT_FALSE(missing.OnOpenDocument(folder.File("none.zsr")));
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Failed to open document."});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{folder.File("none.zsr") + " was not found."});
 
     ui.Clear();
     CSimResParent doc;
@@ -398,15 +398,15 @@ TEST(ResultsFile, SaveNameAndDialog) {
         {"x\\y", "", "", true, "x.zsr", "Save As"},
         {"50%", "", "", true, "50.zsr", "Save As"},
         {"Plain", "", "", true, "Plain.zsr", "Save As"},
-        {"OP 1", "", "", false, "", "Save Copy As"},
+        {"OP 1", "", "", false, "", "Save a Copy As"},
         {"OP 1", "/r/own.zsr", "", true, "/r/own.zsr", "Save As"},
-        {"OP 1", "/r/own.zsr", "/r/given.zsr", false, "/r/given.zsr", "Save Copy As"},
+        {"OP 1", "/r/own.zsr", "/r/given.zsr", false, "/r/given.zsr", "Save a Copy As"},
     };
     for (const Case& c : cases) {
         ui.Clear();
         CSimResParent doc;
+        if (*c.path != '\0') doc.SetPathName(c.path);
         doc.SetTitle(c.title);
-        doc.SetPathName(c.path);
         ui.CancelFile();
         EXPECT_FALSE(doc.DoSave(c.given, c.replace)) << c.title;
         ASSERT_EQ(ui.Records().size(), 1u) << c.title;
@@ -414,6 +414,7 @@ TEST(ResultsFile, SaveNameAndDialog) {
         EXPECT_EQ(request.fileName, c.proposed) << c.title;
         EXPECT_EQ(request.title, c.caption) << c.title;
         EXPECT_EQ(request.defaultExt, "zsr");
+        EXPECT_EQ(request.flags, kOfnOverwritePrompt | kOfnHideReadOnly | kOfnPathMustExist);
         EXPECT_EQ(ParseFileFilters(request.filter),
                   (std::vector<FileFilter>{{".zsr", {"*.zsr"}}, {"All Files (*.*)", {"*.*"}}}));
         EXPECT_EQ(doc.GetPathName(), c.path) << c.title;
@@ -431,7 +432,7 @@ TEST(ResultsFile, SaveNameAndDialog) {
     EXPECT_EQ(doc.GetPathName(), folder.File("new.zsr"));
     doc.SetModifiedFlag(true);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_TRUE(doc.CanCloseFrame(false));
+    EXPECT_TRUE(doc.CanCloseFrame(nullptr));
 }
 
 TEST(ResultsFile, GraphList) {
