@@ -115,16 +115,22 @@ void TDevModel::PropagateOutputs(CCktDoc* doc) {
 }
 
 void TDevModel::ScheduleOutput(TModelPin* pin, int, CCktDoc* doc) {
-    const int64_t rise = pin->GetTplhTicks();
-    const int64_t fall = pin->GetTphlTicks();
-    const int64_t larger = std::max(rise, fall);
-    int64_t delay = larger;
+    // Only the delay the change takes is worked out; both only when the
+    // larger one is wanted.
+    bool useRise = true, useFall = true;
     if (pin->scheduledLevel == 0) {
-        delay = fall;
+        useRise = false;
     } else if (pin->scheduledLevel == 1) {
-        delay = rise;
+        useFall = false;
     } else if (pin->scheduledLevel < 0) {
-        delay = pin->driveLevel == 0 ? rise : pin->driveLevel == 1 ? fall : larger;
+        if (pin->driveLevel == 0) useFall = false;
+        if (pin->driveLevel == 1) useRise = false;
+    }
+    int64_t delay = 0;
+    if (useRise && useFall) {
+        delay = std::max(pin->GetTplhTicks(), pin->GetTphlTicks());
+    } else {
+        delay = useRise ? pin->GetTplhTicks() : pin->GetTphlTicks();
     }
     if (delay > kSuspiciousDelay || delay < 0) {
         ReportViolation("(Suspicious time delay.  It is over 1,000,000.)");

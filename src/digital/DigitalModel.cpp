@@ -67,31 +67,49 @@ void CDigitalModel::SetDefaults() {
 
 // ---- pins -------------------------------------------------------------------------
 
+namespace {
+
+// Pin names are a few letters: a plain loop beats a library compare call.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+uint64_t PinNameKey(std::string_view name) {
+    uint64_t key = 1469598103934665603ull;
+    for (const char c : name) key = (key ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return key;
+}
+
+}  // namespace
+
 TModelPin* CDigitalModel::FindModelPin(std::string_view name) const {
     // Device models look their pins up at every evaluation. An answer is
     // kept while the same pin stands at the same place with the same name,
-    // so replaced or renamed pins are looked up afresh.
-    const auto same = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (a[i] != b[i]) return false;
-        }
-        return true;
-    };
-    for (const PinCacheEntry& entry : m_pinCache) {
-        if (!same(entry.asked, name)) continue;
+    // so replaced or renamed pins are looked up afresh. Each name asked has
+    // at most one entry.
+    const uint64_t key = PinNameKey(name);
+    for (size_t i = 0; i < m_pinCacheKeys.size(); ++i) {
+        if (m_pinCacheKeys[i] != key) continue;
+        const PinCacheEntry& entry = m_pinCache[i];
+        if (!SameName(entry.asked, name)) continue;
         if (entry.index < m_pins.size() && m_pins[entry.index] == entry.pin &&
-            same(entry.pin->m_name, entry.nameThen)) {
+            SameName(entry.pin->m_name, entry.nameThen)) {
             return entry.pin;
         }
+        m_pinCache.erase(m_pinCache.begin() + static_cast<std::ptrdiff_t>(i));
+        m_pinCacheKeys.erase(m_pinCacheKeys.begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
-    std::erase_if(m_pinCache, [&name](const PinCacheEntry& entry) { return entry.asked == name; });
     TModelPin* found = AsModelPin(FindPin(std::string(name)));
     if (found == nullptr) return nullptr;
     const auto at = std::find(m_pins.begin(), m_pins.end(), found);
     m_pinCache.push_back(
         {std::string(name), static_cast<size_t>(at - m_pins.begin()), found, found->m_name});
+    m_pinCacheKeys.push_back(key);
     return found;
 }
 
@@ -139,6 +157,20 @@ void CDigitalModel::SetPinInput(CModelPin* modelPin, int level, int strength, bo
     changed = (pin->inputLevel != level || pin->inputStrength != strength) && !pin->IsOutput();
     pin->inputLevel = level;
     pin->inputStrength = strength;
+}
+
+bool CDigitalModel::GetPinFields(CModelPin* modelPin, PinFields& fields) {
+    TModelPin* pin = AsModelPin(modelPin);
+    if (pin == nullptr) return false;
+    fields.driveLevel = &pin->driveLevel;
+    fields.driveStrength = &pin->driveStrength;
+    fields.inputLevel = &pin->inputLevel;
+    fields.inputStrength = &pin->inputStrength;
+    static_assert(kOutputPinKind == kDirectionOutput);
+    fields.kind = &pin->m_direction;
+    fields.owner = &pin->m_owner;
+    fields.ownerThen = pin->m_owner;
+    return true;
 }
 
 void CDigitalModel::SetPinInputQuiet(CModelPin* modelPin, int level, int strength) {

@@ -27,6 +27,19 @@ enum DigitalBaseClass : uint8_t {
 
 class CDigitalModel : public CBehavior, public CDigitalPinDrive {
     Z9_DECLARE_SERIAL(CDigitalModel)
+private:
+    struct PinCacheEntry {
+        std::string asked;
+        size_t index;
+        TModelPin* pin;
+        std::string nameThen;  // the pin's name when it was found
+    };
+    // First among the fields, beside the pin list and the counts every
+    // evaluation touches. The keys (a hash of each asked name, in the order
+    // of the entries) are scanned instead of the entries' names.
+    mutable std::vector<PinCacheEntry> m_pinCache;
+    mutable std::vector<uint64_t> m_pinCacheKeys;
+
 public:
     CDigitalModel();
     // Every field but the 32-bit number of the options block and the two
@@ -76,9 +89,12 @@ public:
     // The wires' side: GetPinDrive hands the pin's drive pair to its wire,
     // SetPinInput takes the wire's pair and reports a change at a pin that
     // is not an output, SetPinInputQuiet takes it silently.
-    void GetPinDrive(CModelPin* pin, int& level, int& strength) override;
-    void SetPinInput(CModelPin* pin, int level, int strength, bool& changed) override;
-    void SetPinInputQuiet(CModelPin* pin, int level, int strength) override;
+    // Final: the wires read and write the pins' fields directly in their
+    // place (GetPinFields).
+    void GetPinDrive(CModelPin* pin, int& level, int& strength) final;
+    void SetPinInput(CModelPin* pin, int level, int strength, bool& changed) final;
+    void SetPinInputQuiet(CModelPin* pin, int level, int strength) final;
+    bool GetPinFields(CModelPin* pin, PinFields& fields) final;
 
     virtual void Evaluate(CCktDoc* doc, DrawContext* dc) {}
     void EvaluateNow(CCktDoc* doc, DrawContext* dc) { Evaluate(doc, dc); }
@@ -153,14 +169,6 @@ protected:
 private:
     void StoreFields(Archive& ar);
     void LoadFields(Archive& ar);
-
-    struct PinCacheEntry {
-        std::string asked;
-        size_t index;
-        TModelPin* pin;
-        std::string nameThen;  // the pin's name when it was found
-    };
-    mutable std::vector<PinCacheEntry> m_pinCache;
 };
 
 // The level and strength a reset gives a pin for the circuit's initial-state

@@ -6,6 +6,7 @@
 // to the run of events due then, and for every pin the list of its own
 // events, so scheduling touches the pin's few events and one map entry,
 // never the other events due at the same time.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -20,6 +21,11 @@ public:
     CPinEvent(const CPinEvent&) = delete;
     CPinEvent& operator=(const CPinEvent&) = delete;
     virtual ~CPinEvent() = default;
+
+    // Events come and go at every change of a run: freed ones are kept for
+    // the next on this thread instead of going back to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
 
     TModelPin* pin = nullptr;
     int32_t level = -2;

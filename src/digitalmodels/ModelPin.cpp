@@ -53,7 +53,9 @@ TModelPin::TModelPin(const std::string& name, int32_t position) : TModelPin() {
 
 TModelPin::TModelPin(const TModelPin& other) : CBehPin(other) { CopyPinFields(other); }
 
-TModelPin::~TModelPin() {
+TModelPin::~TModelPin() { ForgetQueuedEvents(); }
+
+void TModelPin::ForgetQueuedEvents() {
     if (eventLink.queue != nullptr) eventLink.queue->RemoveEventsOfPin(this);
 }
 
@@ -125,27 +127,37 @@ CCktDoc* TModelPin::FindDocument() const {
     return nullptr;
 }
 
-int64_t TModelPin::DelayTicks(const DelaySet& set) const {
-    const CCktDoc* doc = FindDocument();
+int64_t TModelPin::DelayTicks(const DelaySet& set, const CCktDoc* doc) const {
     const CDigitalModel* model = GetDigitalOwner();
     const bool pinDecides =
         doc == nullptr || (doc->overrideDelays == 0 && model != nullptr && model->useDeviceDelays);
     const int32_t mode = pinDecides ? delayMode : doc->delayMode;
-    const int64_t min = Ticks(*set.min), typ = Ticks(*set.typ), max = Ticks(*set.max);
+    // Each mode reads only the values it needs: a scheduled output asks for
+    // its delay at every change.
     switch (mode) {
-        case kDelayMinimum:
-            if (set.min->IsSpecified()) return min;
+        case kDelayMinimum: {
+            if (set.min->IsSpecified()) return Ticks(*set.min);
+            const int64_t typ = Ticks(*set.typ);
             // A divisor of 0 or less has no meaningful ratio: the typical
             // delay stands in.
-            if (set.typ->IsSpecified() && set.max->IsSpecified() && max > 0) return typ * typ / max;
+            if (set.typ->IsSpecified() && set.max->IsSpecified()) {
+                const int64_t max = Ticks(*set.max);
+                if (max > 0) return typ * typ / max;
+            }
             return typ;
+        }
         case kDelayTypical:
-            if (set.typ->IsSpecified()) return typ;
-            return (max + min) / 2;
-        case kDelayMaximum:
-            if (set.max->IsSpecified()) return max;
-            if (set.typ->IsSpecified() && set.min->IsSpecified() && min > 0) return typ * typ / min;
+            if (set.typ->IsSpecified()) return Ticks(*set.typ);
+            return (Ticks(*set.max) + Ticks(*set.min)) / 2;
+        case kDelayMaximum: {
+            if (set.max->IsSpecified()) return Ticks(*set.max);
+            const int64_t typ = Ticks(*set.typ);
+            if (set.typ->IsSpecified() && set.min->IsSpecified()) {
+                const int64_t min = Ticks(*set.min);
+                if (min > 0) return typ * typ / min;
+            }
             return typ;
+        }
         case kDelayCustom: {
             const CValue& custom = pinDecides ? *set.pinCustom : *set.circuitCustom;
             return custom.IsSpecified() ? Ticks(custom) : 0;
@@ -158,13 +170,15 @@ int64_t TModelPin::DelayTicks(const DelaySet& set) const {
 int64_t TModelPin::GetTplhTicks() const {
     const CCktDoc* doc = FindDocument();
     return DelayTicks({&tplhMin, &tplhTyp, &tplhMax, &actualTplh,
-                       doc != nullptr ? &doc->customTplh : &actualTplh});
+                       doc != nullptr ? &doc->customTplh : &actualTplh},
+                      doc);
 }
 
 int64_t TModelPin::GetTphlTicks() const {
     const CCktDoc* doc = FindDocument();
     return DelayTicks({&tphlMin, &tphlTyp, &tphlMax, &actualTphl,
-                       doc != nullptr ? &doc->customTphl : &actualTphl});
+                       doc != nullptr ? &doc->customTphl : &actualTphl},
+                      doc);
 }
 
 namespace {

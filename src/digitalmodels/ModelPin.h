@@ -35,6 +35,8 @@ public:
     TModelPin& operator=(const TModelPin&) = delete;
     // Takes its queued events off the circuit's queue.
     ~TModelPin() override;
+    // Takes the pin's queued events off the circuit's queue.
+    void ForgetQueuedEvents();
 
     void Serialize(Archive& ar) override;
     CBehPin* Clone() const override { return new TModelPin(*this); }
@@ -69,37 +71,40 @@ public:
     // typical ones, which take these texts (tests and model builders).
     void SetTypicalDelays(const std::string& tplh, const std::string& tphl);
 
+    // What the kernel reads and writes at every event and evaluation comes
+    // first, next to the behavior pin's owner, so a pass over many pins
+    // touches few cache lines; the delays and texts follow.
+    int32_t driveLevel = -1;
+    int32_t driveStrength = 1;
+    int32_t inputLevel = -1;
+    int32_t inputStrength = 1;
+    int32_t scheduledLevel = -1;
+    int32_t scheduledStrength = 1;
+    int32_t newLevel = -1;
+    int32_t newStrength = 1;
+    int32_t previousInputLevel = -1;
+    int32_t isInverted = 0;
+    int32_t isTriState = 0;
+    int32_t isOpenCollector = 0;
+    int32_t isDynamic = 0;
+    int32_t delayMode = kDelayTypical;
+    // 64-bit like the event times it copies.
+    int64_t scheduledTime = -1;
+    // The pin's events on the circuit's queue.
+    PinEventLink eventLink;
+
     std::string nodeName;
     std::string portNodeName;
     int32_t nodeIndex = -1;
     int32_t portIndex = -1;
     CWireValue defectValue;
-    int32_t driveLevel = -1;
-    int32_t scheduledLevel = -1;
-    int32_t newLevel = -1;
-    int32_t delayMode = kDelayTypical;
     CValue customTplh;
     CValue customTphl;
     CValue actualTplh;
     CValue actualTphl;
-    int32_t inputLevel = -1;
-    int32_t previousInputLevel = -1;
-    int32_t inputStrength = 1;
     CWireValue initialValue;
-    int32_t driveStrength = 1;
-    int32_t scheduledStrength = 1;
-    int32_t newStrength = 1;
-    // 64-bit like the event times it copies.
-    int64_t scheduledTime = -1;
     CValue tplhMin, tplhTyp, tplhMax;
     CValue tphlMin, tphlTyp, tphlMax;
-    int32_t isInverted = 0;
-    int32_t isTriState = 0;
-    int32_t isOpenCollector = 0;
-    int32_t isDynamic = 0;
-
-    // The pin's events on the circuit's queue.
-    PinEventLink eventLink;
 
 private:
     struct DelaySet {
@@ -109,7 +114,7 @@ private:
         const CValue* pinCustom;
         const CValue* circuitCustom;
     };
-    int64_t DelayTicks(const DelaySet& set) const;
+    int64_t DelayTicks(const DelaySet& set, const CCktDoc* doc) const;
     CCktDoc* FindDocument() const;
     void CopyPinFields(const TModelPin& other);
     void StoreFields(Archive& ar);

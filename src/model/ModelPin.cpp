@@ -5,6 +5,7 @@
 #include "model/Wire.h"
 
 CModelPin::~CModelPin() {
+    ModelPinsChanged();
     for (const auto& link : m_wires) {
         if (CWire* wire = link.Get()) wire->ForgetModelPin(this);
     }

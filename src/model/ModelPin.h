@@ -2,6 +2,8 @@
 // What the wiring needs of a simulation model and its pins. The behaviours
 // and digital models implement these; the wires keep their model-pin lists
 // through them and resolve digital values through the model's pin drive.
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,14 @@ class CWire;
 class CPartBase;
 class CDigitalPinDrive;
 
+// Counts the changes of the model pins the wires list: a model pin going
+// away, or a wire's list of them changing. A wire keeps what it learned
+// about its pins for its resolution until this moves on.
+inline std::atomic<uint64_t> ModelPinEpoch{1};
+inline void ModelPinsChanged() { ModelPinEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+// A wire learns once, for a model's life, whether it is digital, a marker
+// or a subcircuit model: those answers never change for one model.
 class CModelLink {
 public:
     virtual ~CModelLink() = default;

@@ -119,6 +119,7 @@ void CWire::DisconnectAll() {
 void CWire::DetachModelPins() {
     std::vector<LiveLink<CModelPin>> pins;
     pins.swap(m_modelPins);
+    ModelPinsChanged();
     for (const auto& entry : pins) {
         CModelPin* modelPin = entry.Get();
         if (modelPin == nullptr) continue;
@@ -140,6 +141,7 @@ bool CWire::HasModelPin(const CModelPin* modelPin) const {
 void CWire::AddModelPinOneWay(CModelPin* modelPin) {
     if (modelPin == nullptr || HasModelPin(modelPin)) return;
     m_modelPins.emplace_back(modelPin);
+    ModelPinsChanged();
 }
 
 void CWire::AddModelPin(CModelPin* modelPin) {
@@ -151,6 +153,7 @@ void CWire::AddModelPin(CModelPin* modelPin) {
 void CWire::ForgetModelPin(const CModelPin* modelPin) {
     std::erase_if(m_modelPins,
                   [modelPin](const LiveLink<CModelPin>& e) { return e.Raw() == modelPin; });
+    ModelPinsChanged();
 }
 
 void CWire::RemoveModelPin(CModelPin* modelPin) {
@@ -216,17 +219,74 @@ CVertex* CWire::FindNearestNamedVertex(int32_t px, int32_t py) const {
 
 // ---- digital resolution -------------------------------------------------------
 
+bool CWire::KernelPinsReady() {
+    const uint64_t epoch = ModelPinEpoch.load(std::memory_order_relaxed);
+    if (m_kernelPinsEpoch == epoch) return m_kernelPinsUsable;
+    m_kernelPinsEpoch = epoch;
+    m_kernelPins.clear();
+    m_kernelPinsUsable = false;
+    for (const auto& entry : m_modelPins) {
+        CModelPin* pin = entry.Get();
+        if (pin == nullptr || !pin->IsDigitalModelPin()) return false;
+        CModelLink* model = pin->GetModel();
+        if (model == nullptr || model->IsMarker() || model->IsDigitalSubcktModel()) return false;
+        CDigitalPinDrive* drive = model->GetDigitalDrive();
+        KernelPin kernelPin{model, {}};
+        if (drive == nullptr || !drive->GetPinFields(pin, kernelPin.fields)) return false;
+        m_kernelPins.push_back(kernelPin);
+    }
+    m_kernelPinsUsable = !m_kernelPins.empty();
+    return m_kernelPinsUsable;
+}
+
+bool CWire::KernelOwnersHold() const {
+    for (const KernelPin& pin : m_kernelPins) {
+        if (*pin.fields.owner != pin.fields.ownerThen) return false;
+    }
+    return true;
+}
+
 void CWire::ResolveValue(CCktDoc* doc) {
     if (m_modelPins.empty()) return;
+    if (KernelPinsReady() && KernelOwnersHold()) {
+        // Every pin is an active kernel pin: what the calls below would do,
+        // read straight from the pins.
+        const PinFields& first = m_kernelPins.front().fields;
+        CheckWireValue(*first.driveLevel, *first.driveStrength);
+        auto resolvedLevel = static_cast<LogicLevel>(*first.driveLevel);
+        auto resolvedStrength = static_cast<DriveStrength>(*first.driveStrength);
+        for (size_t i = 1; i < m_kernelPins.size(); ++i) {
+            const PinFields& pin = m_kernelPins[i].fields;
+            const int workLevel = *pin.driveLevel, workStrength = *pin.driveStrength;
+            CheckWireValue(workLevel, workStrength);
+            if (workStrength > resolvedStrength) {
+                resolvedLevel = static_cast<LogicLevel>(workLevel);
+                resolvedStrength = static_cast<DriveStrength>(workStrength);
+            } else if (workStrength == resolvedStrength && workLevel != resolvedLevel) {
+                resolvedLevel = kLevelUnknown;
+            }
+        }
+        level = resolvedLevel;
+        strength = resolvedStrength;
+        CheckWireValue(level, strength);
+        if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
+        return;
+    }
     CModelPin* first = m_modelPins.front().Get();
     if (first == nullptr || !first->IsActiveDigital()) return;
-    const LogicLevel oldLevel = level;
     strength = kStrengthNone;
     level = kLevelUndriven;
-    const bool firstLinksBack = first->LinksBackTo(this);
+    // Whether the first pin lists this wire back matters only for a
+    // subcircuit model or a marker further on; the wire runs at every
+    // change, so the walk over the pin's wires waits until then.
+    int firstLinksBack = -1;
+    const auto linksBack = [&] {
+        if (firstLinksBack < 0) firstLinksBack = first->LinksBackTo(this) ? 1 : 0;
+        return firstLinksBack != 0;
+    };
     CModelLink* firstModel = first->GetModel();
     if (CDigitalPinDrive* drive = firstModel->GetDigitalDrive();
-        drive != nullptr && !(firstLinksBack && firstModel->IsDigitalSubcktModel())) {
+        drive != nullptr && !(firstModel->IsDigitalSubcktModel() && linksBack())) {
         int l = level, s = strength;
         drive->GetPinDrive(first, l, s);
         level = static_cast<LogicLevel>(l);
@@ -236,13 +296,13 @@ void CWire::ResolveValue(CCktDoc* doc) {
     for (size_t i = 1; i < m_modelPins.size(); ++i) {
         CModelPin* pin = m_modelPins[i].Get();
         if (pin == nullptr) continue;
-        if (!pin->IsActiveDigital()) {
-            const bool markerGoesOn =
-                firstLinksBack && pin->GetModel() != nullptr && pin->GetModel()->IsMarker();
+        CModelLink* model = pin->GetModel();
+        if (model == nullptr || !pin->IsDigitalModelPin() || model->IsMarker()) {
+            const bool markerGoesOn = model != nullptr && model->IsMarker() && linksBack();
             if (!markerGoesOn) return;
         }
-        if (pin->GetModel() != nullptr) {
-            if (CDigitalPinDrive* drive = pin->GetModel()->GetDigitalDrive()) {
+        if (model != nullptr) {
+            if (CDigitalPinDrive* drive = model->GetDigitalDrive()) {
                 drive->GetPinDrive(pin, workLevel, workStrength);
             }
         }
@@ -256,19 +316,21 @@ void CWire::ResolveValue(CCktDoc* doc) {
     CheckWireValue(level, strength);
     if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
     // Redrawing the wire in its new colour belongs to the state display.
-    (void)oldLevel;
 }
 
 namespace {
 
-// A push stops at the first pin that is no longer active digital.
+// A push stops at the first pin that is no longer active digital; the visit
+// gets the pin's model, looked up once.
 template <class Pins, class Visit>
 void ForEachActiveDigitalPin(const Pins& pins, Visit visit) {
     for (const auto& entry : pins) {
         CModelPin* pin = entry.Get();
         if (pin == nullptr) continue;
-        if (!pin->IsActiveDigital()) return;
-        visit(pin);
+        if (!pin->IsDigitalModelPin()) return;
+        CModelLink* model = pin->GetModel();
+        if (model == nullptr || model->IsMarker()) return;
+        visit(pin, model);
     }
 }
 
@@ -276,8 +338,19 @@ void ForEachActiveDigitalPin(const Pins& pins, Visit visit) {
 
 void CWire::PushValueToInputs(CCktDoc* doc) {
     CheckWireValue(level, strength);
-    ForEachActiveDigitalPin(m_modelPins, [&](CModelPin* pin) {
-        CModelLink* model = pin->GetModel();
+    if (KernelPinsReady() && KernelOwnersHold()) {
+        for (const KernelPin& pin : m_kernelPins) {
+            const PinFields& f = pin.fields;
+            CheckWireValue(level, strength);
+            const bool changed = (*f.inputLevel != level || *f.inputStrength != strength) &&
+                                 *f.kind != kOutputPinKind;
+            *f.inputLevel = level;
+            *f.inputStrength = strength;
+            if (changed && doc != nullptr) doc->AddToEvalList(pin.model);
+        }
+        return;
+    }
+    ForEachActiveDigitalPin(m_modelPins, [&](CModelPin* pin, CModelLink* model) {
         CDigitalPinDrive* drive = model->GetDigitalDrive();
         if (drive == nullptr || model->IsDigitalSubcktModel()) return;
         bool changed = false;
@@ -288,9 +361,7 @@ void CWire::PushValueToInputs(CCktDoc* doc) {
 
 void CWire::PushValueToDrivers(CCktDoc*) {
     CheckWireValue(level, strength);
-    ForEachActiveDigitalPin(m_modelPins, [&](CModelPin* pin) {
-        CModelLink* model = pin->GetModel();
-        if (model == nullptr) return;
+    ForEachActiveDigitalPin(m_modelPins, [&](CModelPin* pin, CModelLink* model) {
         const bool linksBack = pin->GetFirstWire() == this || pin->GetCurrentWire() == this;
         CDigitalPinDrive* drive = model->GetDigitalDrive();
         if (linksBack && drive != nullptr) drive->SetPinInputQuiet(pin, level, strength);
@@ -496,6 +567,7 @@ void CWire::LoadBody(Archive& ar) {
             }
             // A pin read inside this record may have joined the wire itself.
             if (!HasModelPin(modelPin)) m_modelPins.emplace_back(modelPin);
+            ModelPinsChanged();
         }
     }
     nodeNumber = ar.ReadShort();
@@ -557,6 +629,7 @@ void CWire::LinkOldModelPins(const std::vector<CModelLink*>& models, CModelLink*
         CModelPin* modelPin = index >= 0 ? model->GetPinAt(index) : nullptr;
         if (modelPin == nullptr) continue;
         m_modelPins.emplace_back(modelPin);
+        ModelPinsChanged();
         if (ref.partIndex == -1) {
             modelPin->ConnectWire(this);
         } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "digital/PinDrive.h"
 #include "model/ElementInList.h"
 #include "model/LiveLink.h"
 #include "model/PinRef.h"
@@ -124,7 +125,19 @@ private:
     template <class Visit>
     void WalkDrawnNet(CVertex* vertex, std::vector<CVertex*>& visited, Visit& visit) const;
 
+    // What the resolution learned of the model pins: usable when every pin
+    // is a kernel pin whose drive gave its fields, until ModelPinEpoch moves.
+    struct KernelPin {
+        CModelLink* model;
+        PinFields fields;
+    };
+    bool KernelPinsReady();
+    bool KernelOwnersHold() const;
+
     std::vector<LiveLink<CIntPin>> m_pins;
     std::vector<LiveLink<CModelPin>> m_modelPins;
     LifeToken m_life;
+    std::vector<KernelPin> m_kernelPins;
+    uint64_t m_kernelPinsEpoch = 0;
+    bool m_kernelPinsUsable = false;
 };

@@ -5,6 +5,7 @@
 
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
+#include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -201,7 +202,15 @@ CBehavior* CPart::ClearPinNets() {
 void CPart::DetachPins() {
     ClearPinNets();
     if (m_intPins) m_intPins->Group(0).ReleaseAll();
-    if (m_pBehavior != nullptr) m_pBehavior->ReleasePins();
+    if (m_pBehavior != nullptr) {
+        // A released pin another holder keeps alive must not stay on the
+        // circuit's queue: its events would reach a model it left.
+        for (CBehPin* pin : m_pBehavior->Pins()) {
+            if (pin != nullptr && pin->IsDigitalModelPin())
+                static_cast<TModelPin*>(pin)->ForgetQueuedEvents();
+        }
+        m_pBehavior->ReleasePins();
+    }
     ClearMiniPins();
 }
 

@@ -27,6 +27,74 @@ struct NandLatch {
     CDigitalModel* bottom;
 };
 
+// A wire resolves from what its pins are at that moment: pins leaving,
+// joining, dying or changing owner between two resolutions count at the
+// next one.
+TEST(DigitalRun, AWireResolvesFromItsPinsAsTheyAreNow) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    CDigitalModel* a = c.Place("A", TestSource::Make());
+    CDigitalModel* b = c.Place("B", TestSource::Make());
+    auto* probe = static_cast<TestProbe*>(c.Place("P", TestProbe::Make()));
+    CWire* w = c.Join("w", {{a, "port"}, {b, "port"}, {probe, "in"}});
+    TModelPin* pa = a->GetModelPin(0);
+    TModelPin* pb = b->GetModelPin(0);
+    TModelPin* in = probe->GetModelPin(0);
+    const auto drive = [](TModelPin* pin, int level, int strength) {
+        pin->driveLevel = level;
+        pin->driveStrength = strength;
+    };
+    const auto resolve = [&] {
+        w->ResolveValue(&c.doc);
+        return std::pair<int, int>(w->level, w->strength);
+    };
+    using Pair = std::pair<int, int>;
+    drive(pa, 1, 3);
+    drive(pb, 0, 3);
+    EXPECT_EQ(resolve(), Pair(-1, 3));
+
+    w->RemoveModelPin(pb);
+    EXPECT_EQ(resolve(), Pair(1, 3));
+
+    w->AddModelPin(pb);
+    drive(pb, 0, 2);
+    EXPECT_EQ(resolve(), Pair(1, 3));
+    drive(pb, 0, 4);
+    EXPECT_EQ(resolve(), Pair(0, 4));
+
+    {
+        std::unique_ptr<TestSource> gone = TestSource::Make();
+        gone->GetModelPin(0)->ConnectWire(w);
+        drive(gone->GetModelPin(0), 1, 4);
+        EXPECT_EQ(resolve(), Pair(-1, 4));
+    }
+    EXPECT_EQ(resolve(), Pair(0, 4));
+
+    // The input goes to the pin's owner of the moment.
+    w->PushValueToInputs(&c.doc);
+    ASSERT_EQ(c.doc.GetEvalList().size(), 1u);
+    EXPECT_EQ(c.doc.GetEvalList()[0], static_cast<CModelLink*>(probe));
+    EXPECT_EQ(in->inputLevel, 0);
+    c.doc.ClearEvalList();
+    std::unique_ptr<TestProbe> other = TestProbe::Make();
+    in->m_owner = other.get();
+    drive(pb, 1, 4);
+    resolve();
+    w->PushValueToInputs(&c.doc);
+    ASSERT_EQ(c.doc.GetEvalList().size(), 1u);
+    EXPECT_EQ(c.doc.GetEvalList()[0], static_cast<CModelLink*>(other.get()));
+    c.doc.ClearEvalList();
+    in->m_owner = probe;
+
+    // An output takes the wire's value without asking for an evaluation.
+    in->SetKind(kDirectionOutput);
+    drive(pb, 0, 4);
+    resolve();
+    w->PushValueToInputs(&c.doc);
+    EXPECT_TRUE(c.doc.GetEvalList().empty());
+    EXPECT_EQ(in->inputLevel, 0);
+}
+
 TEST(DigitalRun, NandLatchSetsHoldsAndResets) {
     DigitalCircuit c;
     NandLatch latch(c);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "behaviors/PrimitiveModel.h"
+#include "digital/DigitalModel.h"
+#include "digital/PinEvent.h"
 #include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
 #include "model/Segment.h"
@@ -324,6 +326,32 @@ TEST(PartRoad, APinOnSeveralWiresGrowsOneModelPinPerWire) {
     EXPECT_EQ(part->MiniPins().GetSize(), 0);
     EXPECT_EQ(wires[0]->GetPinCount(), 0);
     EXPECT_EQ(wires[0]->GetModelPinCount(), 0);
+}
+
+TEST(PartRoad, DetachedPinsLeaveNoEventsOnTheQueue) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    auto* model = new CDigitalModel;
+    model->AddModelPin("Y", kDirectionOutput);
+    model->AddModelPin("A", kDirectionInput);
+    CPart* part = Place(doc, MakePart(MakeSymbolNamed({"Y", "A"}), model));
+    TModelPin* kept = model->FindModelPin("Y");
+    TModelPin* dropped = model->FindModelPin("A");
+    kept->AddRef();  // another holder keeps this pin alive past the detach
+    doc.eventQueue.ScheduleEvent(new CPinEvent(kept, 1, 3, 10));
+    doc.eventQueue.ScheduleEvent(new CPinEvent(dropped, 0, 3, 20));
+    doc.eventQueue.ScheduleEvent(new CPinEvent(kept, 0, 3, 30));
+
+    part->DetachPins();
+    EXPECT_TRUE(doc.eventQueue.IsEmpty());
+    EXPECT_EQ(kept->eventLink.queue, nullptr);
+    EXPECT_EQ(kept->eventLink.first, nullptr);
+    // Running on reaches none of the pins (under the sanitizer: no freed
+    // pin is touched).
+    doc.stepInterval.SetInteger(100);
+    doc.StepDigitalSim();
+    EXPECT_EQ(kept->driveLevel, -1);
+    kept->Release();
 }
 
 TEST(PartRoad, ClearingPinNetsLeavesThePinsInPlace) {
