@@ -294,16 +294,21 @@ bool Modify(const std::filesystem::path& file, bool adds, Edit edit) {
     return Save(file, doc);
 }
 
+void SetIn(IniDocument& doc, std::string_view section, std::string_view key,
+           std::string_view value) {
+    Section* s = doc.Find(section);
+    if (s == nullptr) s = &doc.AddSection(std::string(section));
+    if (Entry* e = s->FindEntry(key)) {
+        e->value = std::string(value);
+        return;
+    }
+    s->AddEntry(std::string(key), std::string(value));
+}
+
 bool Set(const std::filesystem::path& file, std::string_view section, std::string_view key,
          std::string_view value) {
     return Modify(file, true, [&](IniDocument& doc) {
-        Section* s = doc.Find(section);
-        if (s == nullptr) s = &doc.AddSection(std::string(section));
-        if (Entry* e = s->FindEntry(key)) {
-            e->value = std::string(value);
-            return true;
-        }
-        s->AddEntry(std::string(key), std::string(value));
+        SetIn(doc, section, key, value);
         return true;
     });
 }
@@ -444,6 +449,13 @@ bool Profile::WriteProfileBinary(std::string_view section, std::string_view entr
         text += kHex[b & 0xF];
     }
     return Set(m_file, section, entry, text);
+}
+
+bool Profile::WriteProfileValues(std::span<const Value> values) {
+    return Modify(m_file, true, [&](IniDocument& doc) {
+        for (const Value& v : values) SetIn(doc, v.section, v.entry, v.value);
+        return !values.empty();
+    });
 }
 
 bool Profile::DeleteProfileEntry(std::string_view section, std::string_view entry) {

@@ -50,6 +50,13 @@ public:
                             std::string_view value);
     bool WriteProfileBinary(std::string_view section, std::string_view entry,
                             std::span<const uint8_t> data);
+    // Many keys in one read-edit-write of the file: all or none are written.
+    struct Value {
+        std::string section;
+        std::string entry;
+        std::string value;
+    };
+    bool WriteProfileValues(std::span<const Value> values);
     bool DeleteProfileEntry(std::string_view section, std::string_view entry);
     bool DeleteProfileSection(std::string_view section);
 
