@@ -12,6 +12,7 @@
 #include "model/LiveLink.h"
 
 class CCktDoc;
+class CCircuitProject;
 class CNetlistDoc;
 class CParmDefn;
 class CValue;
@@ -114,6 +115,16 @@ public:
     void SetCurrentResult(CSimulationResult* result) { m_currentResult = result; }
     // The run records, newest last; the list owns them.
     std::vector<SimRun*>& GetRunList() { return m_runs; }
+
+    // --- the project that keeps runs across reopening (src/app/ProjectRuns.cpp)
+    // The project holding this interface, or none.
+    CCircuitProject* m_pOwnerProject = nullptr;
+    // Deletes this interface's own runs and their results.
+    void DetachRuns();
+    // Takes over the other interface's runs, which then name this one as
+    // their owner; the other keeps none.
+    void TakeRunsFrom(CSimIF& other);
+    void SetRunsOwner(CSimIF* owner);
 
     // The ".ic" line goes into the deck.
     int32_t m_icEnabled = 0;

@@ -60,11 +60,12 @@ std::string CDocManager::DialogTitle(const std::string& title, bool open) {
     return open ? "Open" : "Save As";
 }
 
-bool CDocManager::DoPromptFileName(std::string& fileName, const std::string& title, unsigned flags,
-                                   bool open, CDocTemplate* tmpl) {
+FileChooserRequest CDocManager::PromptRequest(const std::string& fileName,
+                                             const std::string& title, unsigned flags, bool open,
+                                             CDocTemplate* tmpl,
+                                             const std::string& moreFilters) const {
     FileChooserRequest request;
     request.title = DialogTitle(title, open);
-    request.fileName = fileName;
     request.flags = flags | kOfnHideReadOnly | kOfnOverwritePrompt;
     std::string filter;
     const auto append = [&](CDocTemplate* t) {
@@ -72,8 +73,11 @@ bool CDocManager::DoPromptFileName(std::string& fileName, const std::string& tit
         if (patterns.empty()) return;
         filter += t->GetDocString(CDocTemplate::filterName) + "|" + patterns + "|";
         if (request.defaultExt.empty()) {
-            const std::vector<std::string> exts = t->GetExtensions();
-            request.defaultExt = exts.front().substr(1);
+            // Without the dot; an open dialog gets none from a list of
+            // several, so a typed name is completed by the filter instead.
+            std::string exts = t->GetDocString(CDocTemplate::filterExt);
+            if (!exts.empty() && exts.front() == '.') exts.erase(0, 1);
+            if (!open || exts.find(';') == std::string::npos) request.defaultExt = exts;
         }
     };
     if (tmpl != nullptr) {
@@ -81,8 +85,19 @@ bool CDocManager::DoPromptFileName(std::string& fileName, const std::string& tit
     } else {
         for (CDocTemplate* t : m_templates) append(t);
     }
-    filter += "All Files (*.*)|*.*||";
-    request.filter = filter;
+    request.filter = filter + moreFilters + "All Files (*.*)|*.*||";
+    request.fileName = fileName;
+    // A save proposes one name, not a list.
+    if (!open) {
+        if (const size_t semi = request.fileName.find(';'); semi != std::string::npos)
+            request.fileName.resize(semi);
+    }
+    return request;
+}
+
+bool CDocManager::DoPromptFileName(std::string& fileName, const std::string& title,
+                                   unsigned flags, bool open, CDocTemplate* tmpl) {
+    const FileChooserRequest request = PromptRequest(fileName, title, flags, open, tmpl, {});
     std::optional<std::string> chosen =
         open ? Ui::Get().ChooseOpenFile(request) : Ui::Get().ChooseSaveFile(request);
     if (!chosen) return false;

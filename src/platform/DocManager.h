@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DocTemplate.h"
+#include "platform/Ui.h"
 
 class CDocument;
 
@@ -37,6 +38,11 @@ public:
     std::vector<CDocument*> GetDocuments() const;
 
 protected:
+    // The chooser request of a prompt: the template's filter, or every
+    // template's, then `moreFilters`, then every file.
+    FileChooserRequest PromptRequest(const std::string& fileName, const std::string& title,
+                                     unsigned flags, bool open, CDocTemplate* tmpl,
+                                     const std::string& moreFilters) const;
     // Text the prompt shows when the caller gave none.
     static std::string DialogTitle(const std::string& title, bool open);
 

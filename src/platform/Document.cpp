@@ -148,11 +148,14 @@ std::string CDocument::ProposedFileName() const {
     // Characters the shell would take apart end the proposal.
     const size_t bad = name.find_first_of(" #%;/\\");
     if (bad != std::string::npos) name.resize(bad);
-    if (m_pDocTemplate != nullptr) {
-        const std::vector<std::string> exts = m_pDocTemplate->GetExtensions();
-        if (!exts.empty() && !name.empty()) name += exts.front();
-    }
+    if (!name.empty()) name += DefaultSaveExtension();
     return name;
+}
+
+std::string CDocument::DefaultSaveExtension() const {
+    if (m_pDocTemplate == nullptr) return {};
+    const std::vector<std::string> exts = m_pDocTemplate->GetExtensions();
+    return exts.empty() ? std::string() : exts.front();
 }
 
 bool CDocument::DoSave(const std::string& path, bool replace) {

@@ -80,8 +80,12 @@ public:
     bool m_bEmbedded = false;
 
 protected:
-    // Text the save dialog proposes when the document has no path.
-    virtual std::string ProposedFileName() const;
+    // Text the save dialog proposes when the document has no path: the
+    // title cut before the first character the shell would take apart, and
+    // the default extension.
+    std::string ProposedFileName() const;
+    // With its "."; the template's first extension by default.
+    virtual std::string DefaultSaveExtension() const;
 
 private:
     friend class CDocTemplate;

@@ -201,6 +201,7 @@ public:
     void DetachResult(const CSimulationResult* result);
     const std::vector<CSimulationResult*>& GetResults() const { return m_results; }
     CSimIF* GetOwner() const { return m_owner; }
+    void SetOwner(CSimIF* owner) { m_owner = owner; }
     CChangingString& GetLog() { return m_log; }
 
 private:

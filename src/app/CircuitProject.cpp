@@ -1,0 +1,467 @@
+#include "app/CircuitProject.h"
+
+#include <algorithm>
+
+#include "app/CircuitWorkspace.h"
+#include "app/FrontEndApp.h"
+#include "app/TextDoc.h"
+#include "app/WorkspaceTreeSink.h"
+#include "document/CktDoc.h"
+#include "engine/SimIF.h"
+#include "platform/FilePaths.h"
+#include "platform/NameCompare.h"
+#include "platform/Ui.h"
+#include "platform/View.h"
+
+Z9_IMPLEMENT_SERIAL(CCircuitProject, CDocument, ClassRecord::kVersionable | 3)
+
+namespace {
+
+using Kind = WorkspaceTreeSink::MemberKind;
+
+constexpr const char* kSaveMembersFirst =
+    "You will be prompted to save documents belonging to the project before the project itself.";
+constexpr const char* kSaveGraphs =
+    "You will now be prompted to save any open graphs belonging to the project.";
+constexpr const char* kSaveResults =
+    "The program will now prompt before saving any simulation results belonging to the project.";
+constexpr const char* kSaveTexts =
+    "You will now be prompted to save any text windows belonging to the project.";
+
+CDocument* FindByTitle(const CCircuitProject::Members& m, const std::string& title) {
+    for (CDocument* doc : m.docs)
+        if (doc != nullptr && SameNameNoCase(doc->GetTitle(), title)) return doc;
+    return nullptr;
+}
+
+bool AnyOpen(const CCircuitProject::Members& m) {
+    return std::ranges::any_of(m.docs, [](CDocument* d) { return d != nullptr; });
+}
+
+void PostCloseFramesOf(CDocument* doc) {
+    if (doc == nullptr) return;
+    for (CView* view : doc->GetViews())
+        if (CFrameWnd* frame = view->GetParentFrame()) frame->PostClose();
+}
+
+}  // namespace
+
+void CCircuitProject::Members::Append(CDocument* doc, std::string path, std::string title,
+                                      int16_t flag) {
+    flags.push_back(flag);
+    paths.push_back(std::move(path));
+    titles.push_back(std::move(title));
+    docs.push_back(doc);
+}
+
+void CCircuitProject::Members::Erase(size_t i) {
+    if (i >= docs.size()) return;
+    flags.erase(flags.begin() + static_cast<long>(i));
+    paths.erase(paths.begin() + static_cast<long>(i));
+    titles.erase(titles.begin() + static_cast<long>(i));
+    docs.erase(docs.begin() + static_cast<long>(i));
+}
+
+int CCircuitProject::Members::Find(const CDocument* doc) const {
+    for (size_t i = 0; i < docs.size(); ++i)
+        if (docs[i] == doc) return static_cast<int>(i);
+    return -1;
+}
+
+CCircuitProject::CCircuitProject() = default;
+
+CCircuitProject::~CCircuitProject() {
+    if (m_pWorkspace != nullptr) m_pWorkspace->RemoveProject(this);
+    for (CDocument* doc : m_graphs.docs) PostCloseFramesOf(doc);
+    for (CDocument* doc : m_texts.docs) {
+        if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->m_pProject = nullptr;
+        PostCloseFramesOf(doc);
+    }
+    ReleaseSimIF();
+    if (m_pCircuit != nullptr && m_pCircuit->m_pProject == this) m_pCircuit->m_pProject = nullptr;
+}
+
+void CCircuitProject::ReleaseSimIF() {
+    if (m_pSimIF == nullptr) return;
+    if (m_pSimIF->m_pOwnerProject == this) m_pSimIF->m_pOwnerProject = nullptr;
+    m_pSimIF->Release();
+    m_pSimIF = nullptr;
+}
+
+void CCircuitProject::TakeSimIF(CSimIF* simIF, const std::string& recordedTitle,
+                                const std::string& newTitle) {
+    if (simIF == m_pSimIF) return;
+    if (m_pSimIF != nullptr && SameNameNoCase(recordedTitle, newTitle) && simIF != nullptr) {
+        // The same source opened again: its new interface carries on the
+        // runs of the one the project kept.
+        simIF->TakeRunsFrom(*m_pSimIF);
+    }
+    ReleaseSimIF();
+    m_pSimIF = simIF;
+    if (m_pSimIF != nullptr) {
+        m_pSimIF->AddRef();
+        m_pSimIF->m_pOwnerProject = this;
+    }
+}
+
+int CCircuitProject::SetCircuit(CCktDoc* doc, bool buildSimulationItems) {
+    if (doc == nullptr) return 0;
+    TakeSimIF(doc->GetSimIF(), m_circuitTitle, doc->GetTitle());
+    m_pCircuit = doc;
+    doc->m_pProject = this;
+    m_circuitOpen = 1;
+    m_isCircuitProject = true;
+    m_circuitTitle = doc->GetTitle();
+    m_circuitPath = doc->GetPathName();
+    WorkspaceTreeSink& tree = WorkspaceTreeSink::Get();
+    tree.UpdateSourceItem(*this);
+    if (doc->IsPureAnalog() || buildSimulationItems) tree.RebuildSimulationItems(*this);
+    return 1;
+}
+
+void CCircuitProject::SetNetlist(CDocument* doc, CSimIF* simIF) {
+    if (doc == nullptr) return;
+    TakeSimIF(simIF, m_netlistTitle, doc->GetTitle());
+    m_pNetlist = doc;
+    m_netlistOpen = 1;
+    m_isCircuitProject = false;
+    m_netlistTitle = doc->GetTitle();
+    m_netlistPath = doc->GetPathName();
+    WorkspaceTreeSink& tree = WorkspaceTreeSink::Get();
+    tree.UpdateSourceItem(*this);
+    tree.RebuildSimulationItems(*this);
+}
+
+bool CCircuitProject::ForgetCircuit(CCktDoc* doc) {
+    if (doc != nullptr && doc == m_pCircuit) {
+        m_pCircuit = nullptr;
+        if (doc->m_pProject == this) doc->m_pProject = nullptr;
+        WorkspaceTreeSink::Get().UpdateSourceItem(*this);
+    }
+    return !HasNoOpenDocuments();
+}
+
+void CCircuitProject::AddGraph(CDocument* doc) {
+    if (doc == nullptr) return;
+    m_graphs.Append(doc, doc->GetPathName(), doc->GetTitle(), 1);
+    WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Graph, doc, doc->GetTitle());
+}
+
+void CCircuitProject::AddTextWindow(CDocument* doc) {
+    if (doc == nullptr) return;
+    m_texts.Append(doc, doc->GetPathName(), doc->GetTitle(), 1);
+    if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->m_pProject = this;
+    WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Text, doc, doc->GetTitle());
+}
+
+void CCircuitProject::AddSimulationResults(CDocument* doc) {
+    if (doc == nullptr) return;
+    m_results.Append(doc, doc->GetPathName(), doc->GetTitle(), 1);
+    WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Results, doc, doc->GetTitle());
+}
+
+void CCircuitProject::RemoveGraph(CDocument* doc) {
+    const int i = m_graphs.Find(doc);
+    if (i < 0) return;
+    const std::string title = m_graphs.titles[i];
+    m_graphs.Erase(static_cast<size_t>(i));
+    WorkspaceTreeSink::Get().RemoveMemberItem(*this, Kind::Graph, title);
+}
+
+void CCircuitProject::RemoveTextWindow(CDocument* doc) {
+    const int i = m_texts.Find(doc);
+    if (i < 0) return;
+    const std::string title = m_texts.titles[i];
+    m_texts.Erase(static_cast<size_t>(i));
+    WorkspaceTreeSink::Get().RemoveMemberItem(*this, Kind::Text, title);
+}
+
+void CCircuitProject::RemoveSimulationResults(CDocument* doc) {
+    const int i = m_results.Find(doc);
+    if (i < 0) return;
+    const std::string title = m_results.titles[i];
+    m_results.Erase(static_cast<size_t>(i));
+    WorkspaceTreeSink::Get().RemoveMemberItem(*this, Kind::Results, title);
+}
+
+void CCircuitProject::UpdateGraphEntry(CDocument* graph, const std::string& oldTitle,
+                                       const std::string& newTitle) {
+    const int i = m_graphs.Find(graph);
+    if (i < 0) return;
+    m_graphs.titles[i] = graph->GetTitle();
+    m_graphs.paths[i] = graph->GetPathName();
+    WorkspaceTreeSink::Get().RenameMemberItem(*this, Kind::Graph, oldTitle, newTitle);
+}
+
+CDocument* CCircuitProject::FindGraphByTitle(const std::string& title) const {
+    return FindByTitle(m_graphs, title);
+}
+CDocument* CCircuitProject::FindResultsByTitle(const std::string& title) const {
+    return FindByTitle(m_results, title);
+}
+CDocument* CCircuitProject::FindTextWindowByTitle(const std::string& title) const {
+    return FindByTitle(m_texts, title);
+}
+
+std::string CCircuitProject::MakeUniqueGraphName(const std::string& wanted) const {
+    if (FindGraphByTitle(wanted) == nullptr) return wanted;
+    for (int n = 0;; ++n) {
+        std::string name = wanted + "_" + std::to_string(n);
+        if (FindGraphByTitle(name) == nullptr) return name;
+    }
+}
+
+bool CCircuitProject::HasNoOpenDocuments() const {
+    return !AnyOpen(m_graphs) && !AnyOpen(m_results) && !AnyOpen(m_texts) &&
+           m_pCircuit == nullptr && m_pNetlist == nullptr;
+}
+
+bool CCircuitProject::HasNoOpenGraphsOrSource() const {
+    return !AnyOpen(m_graphs) && m_pCircuit == nullptr && m_pNetlist == nullptr;
+}
+
+bool CCircuitProject::HasNoOpenGraphsTextsOrSource() const {
+    return HasNoOpenGraphsOrSource() && !AnyOpen(m_texts);
+}
+
+CCktDoc* CCircuitProject::OpenCircuit() {
+    if (m_circuitPath.empty()) return nullptr;
+    auto* doc = dynamic_cast<CCktDoc*>(Z9FrontEndApp::OpenMember(m_circuitPath));
+    if (doc != nullptr) SetCircuit(doc, false);
+    return doc;
+}
+
+void CCircuitProject::CloseSimulationWindows() {
+    for (CDocument* doc : m_graphs.docs) {
+        if (doc == nullptr) continue;
+        doc->SetModifiedFlag(false);
+        PostCloseFramesOf(doc);
+    }
+    for (CDocument* doc : m_texts.docs) PostCloseFramesOf(doc);
+    PostCloseFramesOf(m_pLog);
+    m_graphs = {};
+    m_texts = {};
+    m_results = {};
+}
+
+void CCircuitProject::CloseAllDocuments() {
+    if (m_pCircuit != nullptr) {
+        CCktDoc* circuit = m_pCircuit;
+        m_pCircuit = nullptr;
+        circuit->m_pProject = nullptr;
+        if (CView* view = circuit->GetFirstView(); view != nullptr && view->GetParentFrame()) {
+            view->GetParentFrame()->SendClose();
+        } else if (circuit->GetDocTemplate() != nullptr) {
+            circuit->OnCloseDocument();
+        }
+    }
+    for (auto it = m_graphs.docs.rbegin(); it != m_graphs.docs.rend(); ++it) {
+        if (*it == nullptr) continue;
+        (*it)->SetModifiedFlag(false);
+        PostCloseFramesOf(*it);
+    }
+    for (auto it = m_texts.docs.rbegin(); it != m_texts.docs.rend(); ++it) {
+        if (auto* text = dynamic_cast<CTextDoc*>(*it)) text->m_pProject = nullptr;
+        PostCloseFramesOf(*it);
+    }
+    PostCloseFramesOf(m_pLog);
+    m_pLog = nullptr;
+    m_graphs = {};
+    m_texts = {};
+    m_results = {};
+    if (m_pWorkspace != nullptr) {
+        m_pWorkspace->DestroyProject(this);
+    }
+}
+
+void CCircuitProject::ShowWindows(int showCommand) {
+    const auto show = [&](CDocument* doc) {
+        if (doc == nullptr) return;
+        for (CView* view : doc->GetViews())
+            if (CFrameWnd* frame = view->GetParentFrame()) frame->ActivateFrame(showCommand);
+    };
+    show(m_pLog);
+    for (CDocument* doc : m_texts.docs) show(doc);
+    for (CDocument* doc : m_graphs.docs) show(doc);
+    show(m_isCircuitProject ? static_cast<CDocument*>(m_pCircuit) : m_pNetlist);
+}
+
+void CCircuitProject::RefreshSimulationItems() {
+    WorkspaceTreeSink& tree = WorkspaceTreeSink::Get();
+    if (!tree.UpdateSimulationItems(*this)) tree.RebuildSimulationItems(*this);
+}
+
+// ---- the project file ----
+
+void CCircuitProject::ReadMembers(Archive& ar, Members& members) {
+    const int16_t count = ar.ReadShort();
+    for (int16_t i = 0; i < count; ++i) {
+        std::string path = ar.ReadString();
+        std::string title = ar.ReadString();
+        const int16_t flag = ar.ReadShort();
+        members.Append(nullptr, std::move(path), std::move(title), flag);
+    }
+}
+
+void CCircuitProject::WriteMembers(Archive& ar, const Members& members) const {
+    ar.WriteShort(static_cast<int16_t>(members.size()));
+    for (size_t i = 0; i < members.size(); ++i) {
+        const CDocument* doc = members.docs[i];
+        // A member that was never opened keeps what the file said of it.
+        ar.WriteString(doc != nullptr ? doc->GetPathName() : members.paths[i]);
+        ar.WriteString(members.titles[i]);
+        ar.WriteShort(doc != nullptr ? int16_t{1} : members.flags[i]);
+    }
+}
+
+void CCircuitProject::Serialize(Archive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteString(GetTitle());
+        ar.WriteShort(m_isCircuitProject ? 1 : 0);
+        ar.WriteString(m_circuitPath);
+        ar.WriteString(m_circuitTitle);
+        ar.WriteString(m_netlistPath);
+        ar.WriteString(m_netlistTitle);
+        ar.WriteString(m_location);
+        ar.WriteShort(m_circuitOpen);
+        ar.WriteShort(m_netlistOpen);
+        WriteMembers(ar, m_graphs);
+        WriteMembers(ar, m_results);
+        WriteMembers(ar, m_texts);
+        return;
+    }
+    m_readWhole = false;
+    SetTitle(ar.ReadString());
+    CCircuitWorkspace* workspace = WorkspaceBeingLoaded;
+    if (workspace == nullptr) {
+        if (Z9FrontEndApp* app = Z9FrontEndApp::Get()) workspace = app->m_pWorkspace.get();
+    }
+    if (workspace != nullptr) {
+        CCircuitProject* same = workspace->FindProjectByTitle(GetTitle());
+        if (same != nullptr && same != this) return;
+    }
+    m_isCircuitProject = ar.ReadShort() != 0;
+    m_circuitPath = ar.ReadString();
+    m_circuitTitle = ar.ReadString();
+    m_netlistPath = ar.ReadString();
+    m_netlistTitle = ar.ReadString();
+    m_location = ar.ReadString();
+    m_circuitOpen = ar.ReadShort();
+    m_netlistOpen = ar.ReadShort();
+    ReadMembers(ar, m_graphs);
+    ReadMembers(ar, m_results);
+    ReadMembers(ar, m_texts);
+    m_readWhole = true;
+    OpenListedMembers();
+}
+
+void CCircuitProject::OpenListedMembers() {
+    if (m_isCircuitProject && m_circuitOpen != 0 && !m_circuitPath.empty()) {
+        if (auto* doc = dynamic_cast<CCktDoc*>(Z9FrontEndApp::OpenMember(m_circuitPath)))
+            SetCircuit(doc, false);
+    }
+    const auto open = [&](Members& m, Kind kind, bool needFlag) {
+        for (size_t i = 0; i < m.size();) {
+            if (m.paths[i].empty() || (needFlag && m.flags[i] == 0)) {
+                ++i;
+                continue;
+            }
+            CDocument* doc = Z9FrontEndApp::OpenMember(m.paths[i]);
+            if (doc == nullptr) {
+                // A member that does not open leaves every list of its kind.
+                m.Erase(i);
+                continue;
+            }
+            m.docs[i] = doc;
+            if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->m_pProject = this;
+            if (kind == Kind::Text)
+                WorkspaceTreeSink::Get().AddMemberItem(*this, kind, doc, m.titles[i]);
+            ++i;
+        }
+    };
+    open(m_graphs, Kind::Graph, true);
+    open(m_results, Kind::Results, false);
+    open(m_texts, Kind::Text, true);
+}
+
+std::string CCircuitProject::DefaultSaveExtension() const { return ".z9p"; }
+
+bool CCircuitProject::PromptProjectFileName(std::string& name, bool replace) {
+    FileChooserRequest request;
+    request.title = replace ? "Save As" : "";
+    request.fileName = name;
+    request.defaultExt = "z9p";
+    request.filter = "Project (*.z9p)|*.z9p|All Files (*.*)|*.*||";
+    request.flags = kOfnHideReadOnly | kOfnOverwritePrompt | kOfnPathMustExist;
+    std::optional<std::string> chosen = Ui::Get().ChooseSaveFile(request);
+    if (!chosen) return false;
+    name = *chosen;
+    return true;
+}
+
+void CCircuitProject::SaveMembers() {
+    WorkspaceTreeSink& tree = WorkspaceTreeSink::Get();
+    if (m_pCircuit != nullptr && m_pCircuit->DoFileSave()) {
+        m_circuitPath = m_pCircuit->GetPathName();
+        m_circuitTitle = m_pCircuit->GetTitle();
+        tree.UpdateSourceItem(*this);
+    }
+    if (m_pNetlist != nullptr && m_pNetlist->DoFileSave()) {
+        m_netlistPath = m_pNetlist->GetPathName();
+        m_netlistTitle = m_pNetlist->GetTitle();
+        tree.UpdateSourceItem(*this);
+    }
+    const auto save = [&](Members& m, Kind kind, const char* notice) {
+        bool told = false;
+        for (size_t i = 0; i < m.size(); ++i) {
+            CDocument* doc = m.docs[i];
+            if (doc == nullptr) continue;
+            if (!told && doc->GetPathName().empty()) {
+                told = true;
+                ShowMessage(notice, MsgButtons::Ok, MsgIcon::Information);
+            }
+            const std::string before = doc->GetTitle();
+            if (kind == Kind::Results && doc->GetPathName().empty()) {
+                doc->DoSave({}, true);
+            } else {
+                doc->DoFileSave();
+            }
+            m.paths[i] = doc->GetPathName();
+            m.titles[i] = doc->GetTitle();
+            tree.RenameMemberItem(*this, kind, before, doc->GetTitle());
+        }
+    };
+    save(m_graphs, Kind::Graph, kSaveGraphs);
+    save(m_results, Kind::Results, kSaveResults);
+    save(m_texts, Kind::Text, kSaveTexts);
+}
+
+bool CCircuitProject::DoSave(const std::string& path, bool replace) {
+    ShowMessage(kSaveMembersFirst, MsgButtons::Ok, MsgIcon::Information);
+    SaveMembers();
+    std::string name = path;
+    if (name.empty()) {
+        name = GetPathName();
+        if (name.empty() && replace) name = ProposedFileName();
+    }
+    // A project read only in part would wipe the rest of its file.
+    const bool overPartlyRead = !m_readWhole && !GetPathName().empty() &&
+                                (path.empty() || SameFile(path, GetPathName()));
+    if (path.empty() || overPartlyRead) {
+        if (overPartlyRead) name.clear();
+        if (!PromptProjectFileName(name, replace)) return false;
+        if (!m_readWhole && SameFile(name, GetPathName())) {
+            ShowMessage("The project " + GetTitle() + " was not read whole from " + GetPathName() +
+                            "; it is not saved over that file.",
+                        MsgButtons::Ok, MsgIcon::Warning);
+            return false;
+        }
+    }
+    if (!OnSaveDocument(name)) return false;
+    if (replace) {
+        SetPathName(name);
+        m_readWhole = true;
+    }
+    WorkspaceTreeSink::Get().UpdateProjectItem(*this);
+    return true;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A project groups one simulation source (a circuit or a netlist) with the
+// graphs, results documents and text windows made from it, and keeps the
+// source's engine interface so runs outlive closing and reopening the
+// circuit. It has no window; it is kept in a project file (".z9p").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Document.h"
+
+class CCktDoc;
+class CSimIF;
+class CCircuitWorkspace;
+
+class CCircuitProject : public CDocument {
+    Z9_DECLARE_SERIAL(CCircuitProject)
+
+public:
+    CCircuitProject();
+    ~CCircuitProject() override;
+
+    // One kind of member: parallel lists of open flags, paths, titles and
+    // documents (none for an entry that was not opened).
+    struct Members {
+        std::vector<int16_t> flags;
+        std::vector<std::string> paths;
+        std::vector<std::string> titles;
+        std::vector<CDocument*> docs;
+        size_t size() const { return docs.size(); }
+        void Append(CDocument* doc, std::string path, std::string title, int16_t flag);
+        void Erase(size_t i);
+        int Find(const CDocument* doc) const;
+    };
+
+    // ---- membership ----
+    // 0 when given no document. `buildSimulationItems` makes the tree list
+    // the analyses of a circuit that is not pure analog.
+    int SetCircuit(CCktDoc* doc, bool buildSimulationItems = false);
+    void SetNetlist(CDocument* doc, CSimIF* simIF);
+    // The circuit leaves the project; true while the project still holds
+    // other documents.
+    bool ForgetCircuit(CCktDoc* doc);
+    void AddGraph(CDocument* doc);
+    void AddTextWindow(CDocument* doc);
+    void AddSimulationResults(CDocument* doc);
+    void RemoveGraph(CDocument* doc);
+    void RemoveTextWindow(CDocument* doc);
+    void RemoveSimulationResults(CDocument* doc);
+    void UpdateGraphEntry(CDocument* graph, const std::string& oldTitle,
+                          const std::string& newTitle);
+
+    // ---- lookups ----
+    CDocument* FindGraphByTitle(const std::string& title) const;
+    CDocument* FindResultsByTitle(const std::string& title) const;
+    CDocument* FindTextWindowByTitle(const std::string& title) const;
+    CSimIF* GetSimulations() const { return m_pSimIF; }
+    std::string MakeUniqueGraphName(const std::string& wanted) const;
+    bool HasNoOpenDocuments() const;
+    bool HasNoOpenGraphsOrSource() const;
+    bool HasNoOpenGraphsTextsOrSource() const;
+
+    // ---- opening, showing and closing ----
+    CCktDoc* OpenCircuit();
+    // Closes every member and removes the project from its workspace,
+    // which destroys it: the caller must not touch it afterwards.
+    void CloseAllDocuments();
+    void CloseSimulationWindows();
+    void ShowWindows(int showCommand);
+    void RefreshSimulationItems();
+
+    // ---- persistence ----
+    void Serialize(Archive& ar) override;
+    bool DoSave(const std::string& path, bool replace = true) override;
+    bool IsModified() const override { return CDocument::IsModified(); }
+    // The project's save dialog; `name` proposes and receives the choice.
+    bool PromptProjectFileName(std::string& name, bool replace);
+    // False when the last load stopped short (a duplicate title or a file
+    // that ended early): the file holds more than this project does.
+    bool WasReadWhole() const { return m_readWhole; }
+
+    // Fields, in the order of the file.
+    int16_t m_circuitOpen = 0;
+    int16_t m_netlistOpen = 0;
+    Members m_texts;
+    Members m_graphs;
+    Members m_results;
+    bool m_isCircuitProject = true;
+    std::string m_circuitTitle;
+    std::string m_circuitPath;
+    std::string m_netlistTitle;
+    std::string m_netlistPath;
+    CCktDoc* m_pCircuit = nullptr;
+    CDocument* m_pNetlist = nullptr;
+    CDocument* m_pLog = nullptr;
+    std::string m_location;
+    // The workspace that holds the project, or none.
+    CCircuitWorkspace* m_pWorkspace = nullptr;
+
+protected:
+    std::string DefaultSaveExtension() const override;
+
+private:
+    // Takes the source's interface with the rules for a source reopened.
+    void TakeSimIF(CSimIF* simIF, const std::string& recordedTitle, const std::string& newTitle);
+    void ReleaseSimIF();
+    void ReadMembers(Archive& ar, Members& members);
+    void WriteMembers(Archive& ar, const Members& members) const;
+    void OpenListedMembers();
+    // The members' saves of DoSave, in order.
+    void SaveMembers();
+
+    CSimIF* m_pSimIF = nullptr;
+    bool m_readWhole = true;
+};
+
+// The workspace a project being read checks its title against; the
+// application's workspace when none is set.
+inline CCircuitWorkspace* WorkspaceBeingLoaded = nullptr;

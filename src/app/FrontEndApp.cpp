@@ -1,0 +1,458 @@
+#include "app/FrontEndApp.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/CircuitProject.h"
+#include "app/CommandIds.h"
+#include "app/DocTemplates.h"
+#include "app/TextDoc.h"
+#include "app/WorkspaceTreeSink.h"
+#include "behaviors/PrimitiveModelTypeRegistry.h"
+#include "behaviors/PrimitiveModelTypeTables.h"
+#include "digital/DigitalTypes.h"
+#include "document/CktDoc.h"
+#include "partsdb/DigitalLibrary.h"
+#include "partsdb/PartsDatabase.h"
+#include "platform/FilePaths.h"
+#include "platform/FileVersion.h"
+#include "platform/Profile.h"
+#include "platform/ProgramFiles.h"
+#include "platform/Ui.h"
+#include "platform/View.h"
+
+namespace {
+
+Z9FrontEndApp* g_app = nullptr;
+
+constexpr const char* kAutosaveQuestion =
+    "V9 Ivova was terminated abnormally last time.  The following circuit, %s, was "
+    "automatically saved during your last session.  Would you like to restore it?";
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The title cut before its first "." (empty when it starts with one).
+std::string BaseName(const std::string& title) {
+    const size_t dot = title.find('.');
+    return dot == std::string::npos ? title : title.substr(0, dot);
+}
+
+std::string FileExtensionEnding(const std::string& path) {
+    const std::string lower = LowerAscii(path);
+    const size_t dot = lower.find('.', 1);
+    if (dot == std::string::npos || lower.size() < 3) return {};
+    return lower.substr(lower.size() - 3);
+}
+
+}  // namespace
+
+Z9FrontEndApp::Z9FrontEndApp() {
+    g_app = this;
+    m_hooksPrevious = CktDocHooks::Install(this);
+    AddCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
+    AddCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
+    AddCommand(ID_OPEN_WORKSPACE, [this](int) { OnOpenWorkspace(); });
+    AddCommand(ID_INSERT_PROJECT_INTO_WORKSPACE, [this](int) { OnInsertProject(); });
+    AddCommand(ID_SAVE_WORKSPACE, [this](int) { OnSaveWorkspace(); });
+    AddCommand(ID_CLEAR_ALL_PROJECTS, [this](int) { OnClearAllProjects(); });
+    AddCommand(ID_REFRESH_WORKSPACE_TREE, [this](int) { OnRefreshWorkspaceTree(); });
+}
+
+Z9FrontEndApp::~Z9FrontEndApp() {
+    // Documents close while the hooks and the workspace still answer.
+    if (GetDocManager() != nullptr) GetDocManager()->CloseAllDocuments();
+    m_pWorkspace.reset();
+    CktDocHooks::Install(m_hooksPrevious);
+    if (g_app == this) g_app = nullptr;
+}
+
+Z9FrontEndApp* Z9FrontEndApp::Get() { return g_app; }
+
+CDocument* Z9FrontEndApp::OpenMember(const std::string& path) {
+    if (g_app != nullptr) return g_app->OpenMemberDocument(path);
+    CApplication* app = CApplication::Current();
+    return app != nullptr && app->GetDocManager() != nullptr
+               ? app->GetDocManager()->OpenDocumentFile(path)
+               : nullptr;
+}
+
+CDocTemplate* Z9FrontEndApp::Template(int id) const {
+    const auto it = m_templates.find(id);
+    return it == m_templates.end() ? nullptr : it->second;
+}
+
+CDocManagerEx* Z9FrontEndApp::ManagerEx() const {
+    return dynamic_cast<CDocManagerEx*>(GetDocManager());
+}
+
+void Z9FrontEndApp::CreateTemplates() {
+    using K = TemplateInfo::Kind;
+    for (const TemplateInfo& info : kTemplates) {
+        CDocTemplate* t = nullptr;
+        switch (info.kind) {
+            case K::Circuit:
+                t = new CCircuitDocTemplate(info.id, info.docString, info.docClass, info.viewClass);
+                break;
+            case K::NoFrame:
+                t = new CNoFrameTemplate(info.id, info.docString, info.docClass, info.viewClass);
+                break;
+            case K::Multi:
+                t = new CDocTemplate(info.id, info.docString, info.docClass, info.viewClass);
+                break;
+        }
+        GetDocManager()->AddDocTemplate(t);
+        m_templates[info.id] = t;
+    }
+}
+
+void Z9FrontEndApp::OpenPartsDatabase() {
+    m_pPartsDatabase = std::make_unique<PartsDatabase>();
+    m_pPartsDatabase->CreateRecordsets();
+    m_pPartsDatabase->OpenAtStartUp();
+    m_strDatabasePath = m_pPartsDatabase->GetDatabasePath();
+}
+
+bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {
+    FileVersionWritten = kFileVersionCurrent;
+    SetDocManager(std::make_unique<CDocManagerEx>());
+    m_bAddToProject = true;
+    m_bTracePending = false;
+    m_bSimulationRunning = false;
+    m_strProgramDir = ProgramFolder() + "/";
+
+    LoadSettings();
+    LoadStdProfileSettings(MRUListSize);
+    CreateTemplates();
+
+    if (m_mainFrameMaker) {
+        CFrameWnd* frame = m_mainFrameMaker();
+        if (frame == nullptr) return false;
+        SetMainWnd(frame);
+    }
+    m_pWorkspace = std::make_unique<CCircuitWorkspace>();
+    m_pWorkspace->SetTitle("Workspace");
+    ManagerEx()->RegisterShellFileTypes(false);
+
+    OpenPartsDatabase();
+    if (GetMainWnd() != nullptr) GetMainWnd()->ActivateFrame(kShowDefault);
+    m_nLoadMode = 0x8000;
+    BuildModelTypes();
+    if (m_pPartsDatabase->IsDatabaseOpen()) {
+        m_pPartsDatabase->LoadCategories();
+        m_pPartsDatabase->LoadManufacturerNames();
+        m_pPartsDatabase->LoadDigitalLibraries();
+    }
+    RegisterDigitalTypes();
+    SetupMenus();
+    m_strProgramDir += "Z9Irure4.hlp";
+    RestoreAutosavedFiles();
+
+    if (!commandLine.empty()) {
+        m_bAddToProject = true;
+        OpenDocumentFile(commandLine);
+    } else if (m_pPartsDatabase->IsDatabaseOpen()) {
+        OnFileNew();
+    }
+    return true;
+}
+
+void Z9FrontEndApp::BuildModelTypes() {
+    static const ModelParamTables tables = [] {
+        ModelParamTables loaded;
+        std::string error;
+        if (!loaded.LoadFile(ModelParamTables::DefaultPath(), error)) ShowMessage(error);
+        return loaded;
+    }();
+    CPrimitiveModelTypeRegistry::App().BuildBuiltIn(tables);
+    m_bModelTypesBuilt = true;
+}
+
+void Z9FrontEndApp::SetupMenus() {
+    m_menus.clear();
+    if (!m_pPartsDatabase) return;
+    const auto insert = [&](int menu, int before, const std::vector<std::string>& names, int base,
+                            size_t limit) {
+        for (size_t i = 0; i < names.size() && i < limit; ++i)
+            m_menus[menu].push_back({before, names[i] + "...", base + static_cast<int>(i)});
+    };
+    const PartsDatabase& db = *m_pPartsDatabase;
+    const size_t all = SIZE_MAX;
+    insert(708, ID_CATEGORIES, db.GetAnalogCategoryNames(), kCategoryCommandBase, all);
+    insert(707, ID_CATEGORIES, db.GetDigitalCategoryNames(), kCategoryCommandBase, all);
+    insert(716, ID_CATEGORIES, db.GetAllCategoryNames(), kCategoryCommandBase, all);
+    for (int menu : {708, 716})
+        insert(menu, ID_MANUFACTURERS, db.GetManufacturerNames(), kManufacturerCommandBase,
+               kMaxManufacturerItems);
+    std::vector<std::string> libraries;
+    for (const auto& library : db.GetDigitalLibraries()) libraries.push_back(library->m_name);
+    for (int menu : {707, 716})
+        insert(menu, ID_DIGITAL_LIBRARIES, libraries, kDigitalLibraryCommandBase, all);
+}
+
+bool Z9FrontEndApp::OnIdle(long count) {
+    m_nTreeOpenGuard = 0;
+    CView* view = GetActiveView();
+    bool more = false;
+    if (view != nullptr) {
+        const auto it = m_viewIdleWork.find(view->ClassName());
+        if (it != m_viewIdleWork.end()) more = it->second(*view, count);
+    }
+    if (m_bTracePending && view != nullptr && std::string_view(view->ClassName()) == "CCktView") {
+        // The timing-diagram window opens with the graph documents; until
+        // then the request is dropped rather than retried forever.
+        m_bTracePending = false;
+    }
+    return more;
+}
+
+int Z9FrontEndApp::ExitInstance() {
+    m_menus.clear();
+    if (m_pPartsDatabase) {
+        m_strDatabasePath = m_pPartsDatabase->GetDatabasePath();
+        m_pPartsDatabase.reset();
+    }
+    SaveSettings();
+    SaveStdProfileSettings();
+    CPrimitiveModelTypeRegistry::App().Clear();
+    m_bClosingAll = true;
+    if (GetDocManager() != nullptr) GetDocManager()->CloseAllDocuments();
+    m_pWorkspace.reset();
+    m_bClosingAll = false;
+    return 0;
+}
+
+void Z9FrontEndApp::OnFileNew() {
+    m_bAddToProject = true;
+    const int mode = circuit.SimulationMode;
+    const int id = mode == 1 ? 708 : mode == 0 ? 707 : mode == 2 ? 716 : 0;
+    CDocTemplate* tmpl = Template(id);
+    if (tmpl == nullptr) return;
+    auto* doc = dynamic_cast<CCktDoc*>(tmpl->OpenDocumentFile({}, true));
+    if (doc == nullptr || !m_pWorkspace) return;
+    auto* project = new CCircuitProject();
+    project->SetTitle(doc->GetTitle());
+    m_pWorkspace->AddProject(project);
+    m_pWorkspace->SetActiveProject(project);
+    project->SetCircuit(doc, mode == 1);
+}
+
+// ---- opening ----
+
+CDocument* Z9FrontEndApp::OpenDocumentFile(const std::string& path) {
+    if (GetDocManager() == nullptr) {
+        ShowMessage("Document manager is NULL.");
+        return nullptr;
+    }
+    m_bOpening = true;
+    m_nLoadMode = 0x8000;
+    const std::string ending = FileExtensionEnding(path);
+    CDocument* result = nullptr;
+    if (ending == "z9p" && m_pWorkspace) {
+        auto project = std::make_unique<CCircuitProject>();
+        if (project->OnOpenDocument(path)) project->SetPathName(path);
+        CCircuitProject* same = m_pWorkspace->FindProjectByTitle(project->GetTitle());
+        if (!project->WasReadWhole() && same != nullptr) {
+            // Its title is taken: the project already open stands for it.
+            m_pWorkspace->SetActiveProject(same);
+            result = same;
+        } else {
+            result = project.get();
+            m_pWorkspace->AddProject(project.release());
+            m_pWorkspace->SetActiveProject(static_cast<CCircuitProject*>(result));
+        }
+    } else if (ending == "z9w") {
+        if (m_pWorkspace && m_pWorkspace->IsModified() &&
+            ShowMessage("The current workspace has changed.  Do you want to save the current "
+                        "workspace?",
+                        MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
+            m_pWorkspace->SaveWorkspace();
+        auto workspace = std::make_unique<CCircuitWorkspace>();
+        if (!workspace->OnOpenDocument(path)) {
+            m_bOpening = false;
+            return nullptr;
+        }
+        workspace->LoadProjectFiles();
+        m_pWorkspace = std::move(workspace);
+        WorkspaceTreeSink::Get().Rebuild(*m_pWorkspace);
+        m_pWorkspace->SetActiveProject(m_pWorkspace->GetActiveProject());
+        result = m_pWorkspace.get();
+    } else {
+        result = GetDocManager()->OpenDocumentFile(path);
+        if (result != nullptr && m_bAddToProject) FileUnderProject(result);
+    }
+    m_bAddToProject = true;
+    m_bOpening = false;
+    return result;
+}
+
+CDocument* Z9FrontEndApp::OpenMemberDocument(const std::string& path) {
+    m_nLoadMode = 0x8000;
+    return GetDocManager() != nullptr ? GetDocManager()->OpenDocumentFile(path) : nullptr;
+}
+
+CCircuitProject* Z9FrontEndApp::NewProjectFor(CDocument* doc) {
+    auto* project = new CCircuitProject();
+    std::string title = BaseName(doc->GetTitle());
+    m_pWorkspace->MakeUniqueProjectTitle(title, project);
+    project->SetTitle(title);
+    project->m_location = doc->GetPathName();
+    if (auto* circuit = dynamic_cast<CCktDoc*>(doc)) project->SetCircuit(circuit, false);
+    m_pWorkspace->AddProject(project);
+    return project;
+}
+
+void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
+    if (!m_pWorkspace) return;
+    auto* circuit = dynamic_cast<CCktDoc*>(doc);
+    auto* text = dynamic_cast<CTextDoc*>(doc);
+    if (circuit != nullptr && circuit->m_pProject != nullptr) {
+        m_pWorkspace->SetActiveProject(circuit->m_pProject);
+        return;
+    }
+    if (text != nullptr && text->m_pProject != nullptr) {
+        m_pWorkspace->SetActiveProject(nullptr);
+        return;
+    }
+    CCircuitProject* project = m_pWorkspace->FindProjectBySource(doc->GetTitle());
+    if (circuit != nullptr) {
+        if (project != nullptr && project->m_pCircuit == nullptr) {
+            project->SetCircuit(circuit, false);
+        } else {
+            project = NewProjectFor(doc);
+        }
+    } else if (text != nullptr && project == nullptr) {
+        project = NewProjectFor(doc);
+        project->AddTextWindow(text);
+    }
+    if (project != nullptr) m_pWorkspace->SetActiveProject(project);
+}
+
+void Z9FrontEndApp::PromptOpenCircuit() {
+    std::string path;
+    if (!GetDocManager()->DoPromptFileName(path, {}, kOfnHideReadOnly | kOfnFileMustExist, true,
+                                           Template(708)))
+        return;
+    m_strLastOpenedPath = path;
+    m_bAddToProject = true;
+    OpenDocumentFile(path);
+}
+
+void Z9FrontEndApp::OnFileOpen() {
+    m_bImportV11 = m_bImportOldLogic = false;
+    m_bCompoundFileOpen = false;
+    m_nLoadMode = 0x8000;
+    if (!DefaultDirectory.empty()) {
+        std::error_code ec;
+        std::filesystem::current_path(DefaultDirectory, ec);
+    }
+    PromptOpenCircuit();
+}
+
+// ---- workspace commands ----
+
+namespace {
+std::optional<std::string> ChooseListFile(const char* ext) {
+    FileChooserRequest request;
+    request.flags = kOfnHideReadOnly;
+    request.filter = std::string(".") + ext + "|*." + ext + "|All Files (*.*)|*.*||";
+    return Ui::Get().ChooseOpenFile(request);
+}
+}  // namespace
+
+void Z9FrontEndApp::OnOpenWorkspace() {
+    const std::optional<std::string> path = ChooseListFile("z9w");
+    if (!path) return;
+    m_strLastOpenedPath = *path;
+    auto workspace = std::make_unique<CCircuitWorkspace>();
+    if (!workspace->OnOpenDocument(*path)) return;
+    workspace->LoadProjectFiles();
+    if (m_pWorkspace) m_pWorkspace->CloseAllProjects();
+    m_pWorkspace = std::move(workspace);
+    WorkspaceTreeSink::Get().Rebuild(*m_pWorkspace);
+}
+
+void Z9FrontEndApp::OnInsertProject() {
+    const std::optional<std::string> path = ChooseListFile("z9p");
+    if (!path || !m_pWorkspace) return;
+    m_strLastOpenedPath = *path;
+    m_bAddToProject = true;
+    auto project = std::make_unique<CCircuitProject>();
+    if (!project->OnOpenDocument(*path)) return;
+    if (CCircuitProject* same = m_pWorkspace->FindProjectByTitle(project->GetTitle());
+        same != nullptr && !project->WasReadWhole()) {
+        m_pWorkspace->SetActiveProject(same, false);
+        return;
+    }
+    CCircuitProject* added = project.release();
+    m_pWorkspace->AddProject(added);
+    m_pWorkspace->SetActiveProject(added, false);
+}
+
+void Z9FrontEndApp::OnSaveWorkspace() {
+    if (!m_pWorkspace) return;
+    for (CCircuitProject* p : std::vector<CCircuitProject*>(m_pWorkspace->GetProjects()))
+        p->DoFileSave();
+    m_pWorkspace->SaveWorkspace();
+    WorkspaceTreeSink::Get().UpdateWorkspaceItem(*m_pWorkspace);
+}
+
+void Z9FrontEndApp::OnClearAllProjects() {
+    if (!m_pWorkspace) return;
+    m_pWorkspace->CloseAllProjects();
+    WorkspaceTreeSink::Get().Rebuild(*m_pWorkspace);
+}
+
+void Z9FrontEndApp::OnRefreshWorkspaceTree() {
+    if (m_pWorkspace) WorkspaceTreeSink::Get().Rebuild(*m_pWorkspace);
+}
+
+// ---- autosave ----
+
+void Z9FrontEndApp::AddAutosaveEntry(const std::string& path) {
+    Profile::Application().WriteProfileString(kAutosaveSection, path, "1");
+}
+
+void Z9FrontEndApp::RemoveAutosaveEntry(const std::string& path) {
+    Profile::Application().DeleteProfileEntry(kAutosaveSection, path);
+}
+
+bool Z9FrontEndApp::RestoreAutosavedFiles() {
+    Profile profile = Profile::Application();
+    const std::vector<std::string> entries = profile.GetProfileEntries(kAutosaveSection);
+    if (entries.empty()) return false;
+    profile.DeleteProfileSection(kAutosaveSection);
+    bool restored = false;
+    for (const std::string& path : entries) {
+        if (path.empty() || !FileExists(path)) continue;
+        std::string question = kAutosaveQuestion;
+        question.replace(question.find("%s"), 2, path);
+        if (ShowMessage(question, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) continue;
+        // The copy stays, listed, until the recovered circuit is saved or
+        // closed unsaved.
+        if (OpenDocumentFile(path) != nullptr) {
+            AddAutosaveEntry(path);
+            restored = true;
+        }
+    }
+    return restored;
+}
+
+// ---- circuit document hooks ----
+
+bool Z9FrontEndApp::ProjectForgetCircuit(CCircuitProject& project, CCktDoc& doc) {
+    return project.ForgetCircuit(&doc);
+}
+
+void Z9FrontEndApp::CloseProject(CCircuitProject& project) { project.CloseAllDocuments(); }
+
+void Z9FrontEndApp::DetachProjectWindows(CCircuitProject& project) {
+    if (CDocument* log = project.m_pLog) {
+        for (CView* view : log->GetViews())
+            if (CFrameWnd* frame = view->GetParentFrame()) frame->PostClose();
+    }
+    project.m_pLog = nullptr;
+}

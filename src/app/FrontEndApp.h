@@ -1,0 +1,118 @@
+#pragma once
+// The application object: starts the program, owns what all documents
+// share (settings, templates, the workspace, the parts database), gives the
+// active view its idle work, opens every document by path and files it
+// under a project, and shuts the program down.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CircuitWorkspace.h"
+#include "app/Settings.h"
+#include "document/CktDocHooks.h"
+#include "platform/Application.h"
+
+class CDocTemplate;
+class CDocManagerEx;
+class CCircuitProject;
+class CFrameWnd;
+class PartsDatabase;
+
+// An item the circuit menus get at start-up, inserted before the item
+// `beforeId`.
+struct MenuInsertion {
+    int beforeId;
+    std::string text;
+    int commandId;
+    friend bool operator==(const MenuInsertion&, const MenuInsertion&) = default;
+};
+
+class Z9FrontEndApp : public CApplication, public AppSettings, public CktDocHooks {
+public:
+    Z9FrontEndApp();
+    ~Z9FrontEndApp() override;
+
+    // The application of this process, or none.
+    static Z9FrontEndApp* Get();
+    // Opens a project member through the application (no project filing),
+    // or through the document manager when there is no application.
+    static CDocument* OpenMember(const std::string& path);
+
+    // Makes the main frame; null when it cannot be made. The UI installs
+    // one; without it the program runs without windows.
+    using MainFrameMaker = std::function<CFrameWnd*()>;
+    void SetMainFrameMaker(MainFrameMaker maker) { m_mainFrameMaker = std::move(maker); }
+
+    // The start-up sequence with the command line's whole text; false ends
+    // the program.
+    bool InitInstance(const std::string& commandLine = {});
+    // True when more idle passes are wanted.
+    bool OnIdle(long count);
+    // Never asks: the frame's close asked whether to quit while a run is
+    // in progress.
+    int ExitInstance();
+    void OnFileNew();
+    // The circuit menus' inserted items by menu id (708, 707, 716).
+    void SetupMenus();
+    void BuildModelTypes();
+
+    CDocument* OpenDocumentFile(const std::string& path) override;
+    CDocument* OpenMemberDocument(const std::string& path);
+    void PromptOpenCircuit();
+    void OnFileOpen();
+    void OnOpenWorkspace();
+    void OnInsertProject();
+    void OnSaveWorkspace();
+    void OnClearAllProjects();
+    void OnRefreshWorkspaceTree();
+
+    // The autosave list in the profile: the path exactly as given.
+    void AddAutosaveEntry(const std::string& path) override;
+    void RemoveAutosaveEntry(const std::string& path) override;
+    bool RestoreAutosavedFiles();
+
+    // ---- members ----
+    std::string m_strProgramDir;
+    std::unique_ptr<PartsDatabase> m_pPartsDatabase;
+    std::unique_ptr<CCircuitWorkspace> m_pWorkspace;
+    std::map<int, CDocTemplate*> m_templates;  // by resource id
+    CDocTemplate* Template(int id) const;
+    std::map<int, std::vector<MenuInsertion>> m_menus;
+    bool m_bAddToProject = true;
+    int32_t m_nLoadMode = 0x8000;
+    bool m_bCompoundFileOpen = false;
+    bool m_bImportV11 = false;
+    bool m_bImportOldLogic = false;
+    bool m_bOpening = false;
+    std::string m_strPendingTitle;
+    std::string m_strLastOpenedPath;
+    std::string m_strSelProject;
+    bool m_bSimulationRunning = false;
+    bool m_bTracePending = false;
+    int m_nTreeOpenGuard = 0;
+    bool m_bModelTypesBuilt = false;
+    // The active view's idle work by its class name ("CCktView",
+    // "CSymedView"); the views install theirs.
+    std::map<std::string, std::function<bool(CView&, long)>> m_viewIdleWork;
+
+    // ---- circuit document hooks ----
+    bool ProjectForgetCircuit(CCircuitProject& project, CCktDoc& doc) override;
+    void CloseProject(CCircuitProject& project) override;
+    void DetachProjectWindows(CCircuitProject& project) override;
+    bool IsClosingAllWindows() const override { return m_bClosingAll; }
+    bool m_bClosingAll = false;
+
+private:
+    void CreateTemplates();
+    void OpenPartsDatabase();
+    // Files a document just opened under a project.
+    void FileUnderProject(CDocument* doc);
+    CCircuitProject* NewProjectFor(CDocument* doc);
+    CDocManagerEx* ManagerEx() const;
+
+    MainFrameMaker m_mainFrameMaker;
+    std::unique_ptr<CFrameWnd> m_ownedFrame;
+    CktDocHooks* m_hooksPrevious = nullptr;
+};
