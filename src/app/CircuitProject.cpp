@@ -171,6 +171,9 @@ void CCircuitProject::RemoveGraph(CDocument* doc) {
 void CCircuitProject::RemoveTextWindow(CDocument* doc) {
     const int i = m_texts.Find(doc);
     if (i < 0) return;
+    // A text window that left keeps no link to a project that may go.
+    if (auto* text = dynamic_cast<CTextDoc*>(doc); text != nullptr && text->m_pProject == this)
+        text->m_pProject = nullptr;
     const std::string title = m_texts.titles[i];
     m_texts.Erase(static_cast<size_t>(i));
     WorkspaceTreeSink::Get().RemoveMemberItem(*this, Kind::Text, title);

@@ -1,0 +1,241 @@
+#include "app/FrontEndApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/CircuitProject.h"
+#include "app/DocTemplates.h"
+#include "app/TextDoc.h"
+#include "document/CktDoc.h"
+#include "platform/FileVersion.h"
+#include "platform/Profile.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+constexpr const char* kNoDatabase =
+    "The program can't open the database.  You might need to log on with better permissions to "
+    "use this program.";
+
+class FrontEndAppTest : public ::testing::Test {
+protected:
+    TempFolderForTest temp;
+    ScopedEnv dataHome{"XDG_DATA_HOME", (temp.Dir() / "share").string()};
+    ScopedEnv dataDir{"Z9_DATA_DIR", std::string(Z9_SOURCE_DIR) + "/data"};
+    ScriptedUi ui;
+
+    // A start without a parts database: the chooser is cancelled.
+    std::unique_ptr<Z9FrontEndApp> Start(const std::string& commandLine = {}) {
+        auto app = std::make_unique<Z9FrontEndApp>();
+        ui.CancelFile();
+        EXPECT_TRUE(app->InitInstance(commandLine));
+        return app;
+    }
+};
+
+TEST_F(FrontEndAppTest, HeadlessStartWithoutADatabaseAndACleanExit) {
+    auto app = Start();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kNoDatabase});
+    EXPECT_EQ(app->m_templates.size(), 15u);
+    ASSERT_NE(app->m_pWorkspace, nullptr);
+    EXPECT_EQ(app->m_pWorkspace->GetTitle(), "Workspace");
+    // No database: no new circuit either.
+    EXPECT_EQ(app->GetDocManager()->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(app->m_strProgramDir.substr(app->m_strProgramDir.size() - 12), "Z9Irure4.hlp");
+    const std::vector<CDocTemplate*>& order = app->GetDocManager()->GetTemplates();
+    const int ids[] = {708, 707, 716, 686, 704, 706, 696, 590, 702, 741, 700, 688, 681, 739, 611};
+    for (size_t i = 0; i < 15; ++i) EXPECT_EQ(order[i]->GetResourceId(), ids[i]);
+
+    // Shutting down asks nothing, even with a run marked as going on.
+    app->m_bSimulationRunning = true;
+    ui.Clear();
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(Profile::Application().GetProfileString("Z9Irure4", "Show Grid"), "1");
+}
+
+TEST_F(FrontEndAppTest, FileNewMakesACircuitOfTheModeInANewActiveProject) {
+    auto app = Start();
+    const struct {
+        int mode;
+        const char* title;
+    } cases[] = {{2, "Schematic1"}, {0, "DigCircuit1"}, {1, "Circuit1"}, {7, nullptr}};
+    for (const auto& c : cases) {
+        const size_t before = app->m_pWorkspace->GetProjects().size();
+        app->circuit.SimulationMode = c.mode;
+        app->OnFileNew();
+        if (c.title == nullptr) {
+            EXPECT_EQ(app->m_pWorkspace->GetProjects().size(), before);
+            continue;
+        }
+        CCircuitProject* project = app->m_pWorkspace->GetActiveProject();
+        ASSERT_NE(project, nullptr);
+        ASSERT_NE(project->m_pCircuit, nullptr);
+        EXPECT_EQ(project->GetTitle(), c.title);
+        EXPECT_EQ(project->m_pCircuit->GetTitle(), c.title);
+        EXPECT_EQ(project->m_pCircuit->m_pProject, project);
+    }
+    app->ExitInstance();
+}
+
+// A text file opened, filed under a new project, both saved with the
+// workspace; a fresh application opens the workspace and finds them.
+TEST_F(FrontEndAppTest, WholeRoadThroughAProjectAndAWorkspace) {
+    const std::string notes = temp.Write("notes.txt", "a\nb\n\n");
+    {
+        auto app = Start();
+        auto* text = dynamic_cast<CTextDoc*>(app->OpenDocumentFile(notes));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->m_text, "a\r\nb\r\n");
+        CCircuitProject* project = app->m_pWorkspace->GetActiveProject();
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(project->GetTitle(), "notes");
+        EXPECT_EQ(project->FindTextWindowByTitle("notes.txt"), text);
+        EXPECT_EQ(project->m_location, notes);
+
+        ui.Clear();
+        ui.Answer(MsgAnswer::Ok).AnswerFile(temp.Path("notes.z9p"));
+        ASSERT_TRUE(project->DoSave({}, true));
+        EXPECT_EQ(ui.Records()[1].file.fileName, "notes.z9p");
+        EXPECT_EQ(project->GetTitle(), "notes.z9p");
+        ui.Answer(MsgAnswer::Ok).AnswerFile(temp.Path("bench.z9w"));
+        app->OnSaveWorkspace();
+        EXPECT_TRUE(ui.Problems().empty()) << ui.Problems().front();
+        app->ExitInstance();
+    }
+    auto app = Start();
+    ASSERT_NE(app->OpenDocumentFile(temp.Path("bench.z9w")), nullptr);
+    // Found by its title without the extension the save gave it.
+    CCircuitProject* project = app->m_pWorkspace->FindProjectByTitle("notes");
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(app->m_pWorkspace->GetActiveProject(), project);
+    ASSERT_EQ(project->m_texts.size(), 1u);
+    auto* text = dynamic_cast<CTextDoc*>(project->m_texts.docs[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetPathName(), notes);
+    EXPECT_EQ(text->m_pProject, project);
+    app->ExitInstance();
+}
+
+TEST_F(FrontEndAppTest, AProjectOnTheCommandLineIsOpenedAndNoCircuitMade) {
+    const std::string notes = temp.Write("n.txt", "x");
+    {
+        CCircuitProject p;
+        p.SetTitle("Cmd");
+        CTextDoc doc;
+        doc.SetPathName(notes, false);
+        p.AddTextWindow(&doc);
+        ASSERT_TRUE(p.OnSaveDocument(temp.Path("CMD.Z9P")));
+        p.RemoveTextWindow(&doc);
+    }
+    auto app = Start(temp.Path("CMD.Z9P"));
+    ASSERT_EQ(app->m_pWorkspace->GetProjects().size(), 1u);
+    EXPECT_EQ(app->m_pWorkspace->GetActiveProject()->GetPathName(), temp.Path("CMD.Z9P"));
+    EXPECT_EQ(app->GetDocManager()->GetOpenDocumentCount(), 1);  // the text window
+    app->ExitInstance();
+}
+
+TEST_F(FrontEndAppTest, AutosavedCircuitsAreOfferedAndRecovered) {
+    const std::string autosave = temp.Path("my.amp.ck~");
+    {
+        CCktDoc doc;
+        Archive ar;
+        doc.Serialize(ar);
+        ar.WriteFile(autosave);
+    }
+    Profile p = Profile::Application();
+    p.WriteProfileString("Autosave", autosave, "1");
+    p.WriteProfileString("Autosave", temp.Path("gone.ck~"), "1");
+    auto app = std::make_unique<Z9FrontEndApp>();
+    ui.CancelFile();
+    ui.Answer(MsgAnswer::Yes);
+    ASSERT_TRUE(app->InitInstance());
+    // One question: the entry whose file is gone is skipped.
+    ASSERT_EQ(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[1],
+              "V9 Ivova was terminated abnormally last time.  The following circuit, " + autosave +
+                  ", was automatically saved during your last session.  Would you like to restore "
+                  "it?");
+    const std::vector<CDocument*> docs = app->GetDocManager()->GetDocuments();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* circuit = dynamic_cast<CCktDoc*>(docs[0]);
+    ASSERT_NE(circuit, nullptr);
+    // The dot of the name's extension, not the first dot, is where it is cut.
+    EXPECT_EQ(circuit->GetPathName(), temp.Path("my.amp.ckt"));
+    EXPECT_EQ(circuit->GetTitle(), "my.amp.ckt (recovered)");
+    EXPECT_TRUE(circuit->IsModified());
+    // The copy and its entry stay until the circuit is saved or closed.
+    EXPECT_TRUE(std::filesystem::exists(autosave));
+    EXPECT_EQ(p.GetProfileEntries("Autosave"), std::vector<std::string>{autosave});
+    app->ExitInstance();
+}
+
+TEST_F(FrontEndAppTest, CircuitSaveDialogOffersTheOlderVersions) {
+    auto app = Start();
+    FileVersionScope keep(kFileVersionCurrent, kFileVersionCurrent);
+    const struct {
+        int tmpl;
+        int filter;
+        uint16_t version;
+        bool olderOffered;
+    } cases[] = {{708, 2, 128, true}, {708, 3, 80, true}, {708, 1, 156, true}, {707, 1, 156, false}};
+    for (const auto& c : cases) {
+        FileVersionWritten = FileVersionRead = kFileVersionCurrent;
+        ui.Clear();
+        ui.AnswerFile(temp.Path("x.ckt"), c.filter);
+        std::string name = "amp;x";
+        ASSERT_TRUE(app->GetDocManager()->DoPromptFileName(name, {}, 0, false, app->Template(c.tmpl)));
+        EXPECT_EQ(FileVersionWritten, c.version);
+        EXPECT_EQ(FileVersionRead, c.version);
+        const FileChooserRequest& asked = ui.Records()[0].file;
+        EXPECT_EQ(asked.fileName, "amp");
+        EXPECT_EQ(asked.filter.find("Z9 Circuit v4.0 (*.ckt)|*.ckt|Z9 Circuit v2000 (*.ckt)|*.ckt|") !=
+                      std::string::npos,
+                  c.olderOffered);
+    }
+    app->ExitInstance();
+}
+
+TEST_F(FrontEndAppTest, OpeningByPath) {
+    auto app = Start();
+    const std::string text = temp.Write("Amp.txt", "x");
+    temp.Write("amp.txt", "y");
+    CDocument* first = app->OpenDocumentFile("\"" + text + "\"");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetDocTemplate()->GetResourceId(), 739);
+    // The same file again activates the open one; another case is another file.
+    EXPECT_EQ(app->OpenDocumentFile(text), first);
+    CDocument* other = app->OpenDocumentFile(temp.Path("amp.txt"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    // Project titles ignore case: the second gets a unique one.
+    EXPECT_EQ(app->m_pWorkspace->GetActiveProject()->GetTitle(), "amp_1");
+    EXPECT_NE(app->m_pWorkspace->FindProjectByTitle("Amp"), nullptr);
+    app->ExitInstance();
+}
+
+TEST_F(FrontEndAppTest, DesktopRegistration) {
+    auto app = Start();
+    const std::filesystem::path share = temp.Dir() / "share";
+    const std::string mime = ReadBytes((share / "mime/packages/z9workbench.xml").string());
+    EXPECT_NE(mime.find("<glob pattern=\"*.ckt\"/>"), std::string::npos);
+    EXPECT_EQ(mime.find("*.txt"), std::string::npos);
+    const std::string desktop = (share / "applications/z9workbench.desktop").string();
+    EXPECT_NE(ReadBytes(desktop).find("%f"), std::string::npos);
+    if (std::system("command -v update-mime-database >/dev/null 2>&1") == 0) {
+        const std::string globs = ReadBytes((share / "mime/globs2").string());
+        EXPECT_NE(globs.find("application/x-benchtop-document:*.ckt"), std::string::npos);
+        EXPECT_EQ(globs.find("*.txt"), std::string::npos);
+    }
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0)
+        EXPECT_EQ(std::system(("desktop-file-validate '" + desktop + "'").c_str()), 0);
+    app->ExitInstance();
+}
+
+}  // namespace
