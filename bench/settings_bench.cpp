@@ -14,7 +14,8 @@ namespace {
 
 struct ConfigFolder {
     ConfigFolder() {
-        dir = std::filesystem::temp_directory_path() / ("z9_settings_bench_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("z9_settings_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         setenv("Z9_CONFIG_DIR", dir.c_str(), 1);
         AppSettings s;
@@ -51,7 +52,8 @@ void BM_WriteOneSettingKey(benchmark::State& state) {
     ConfigFolder folder;
     Profile p = Profile::Application();
     int n = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(p.WriteProfileInt("Z9Irure4", "Show Grid", ++n & 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.WriteProfileInt("Z9Irure4", "Show Grid", ++n & 1));
 }
 BENCHMARK(BM_WriteOneSettingKey)->Unit(benchmark::kMillisecond);
 

@@ -448,8 +448,8 @@ bool CCircuitProject::DoSave(const std::string& path, bool replace) {
         if (name.empty() && replace) name = ProposedFileName();
     }
     // A project read only in part would wipe the rest of its file.
-    const bool overPartlyRead = !m_readWhole && !GetPathName().empty() &&
-                                (path.empty() || SameFile(path, GetPathName()));
+    const bool overPartlyRead =
+        !m_readWhole && !GetPathName().empty() && (path.empty() || SameFile(path, GetPathName()));
     if (path.empty() || overPartlyRead) {
         if (overPartlyRead) name.clear();
         if (!PromptProjectFileName(name, replace)) return false;

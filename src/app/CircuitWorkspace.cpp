@@ -15,7 +15,8 @@ CCircuitWorkspace::CCircuitWorkspace() = default;
 
 CCircuitWorkspace::~CCircuitWorkspace() {
     CloseAllProjects();
-    if (Z9FrontEndApp* app = Z9FrontEndApp::Get(); app != nullptr && app->m_pWorkspace.get() == this)
+    if (Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        app != nullptr && app->m_pWorkspace.get() == this)
         static_cast<void>(app->m_pWorkspace.release());
 }
 
@@ -60,7 +61,8 @@ int CCircuitWorkspace::RemoveProject(CCircuitProject* project) {
     project->m_pWorkspace = nullptr;
     // Ownership passes to whoever removed it (DestroyProject, or the
     // project's own destruction).
-    const auto owned = std::ranges::find_if(m_owned, [&](const auto& p) { return p.get() == project; });
+    const auto owned =
+        std::ranges::find_if(m_owned, [&](const auto& p) { return p.get() == project; });
     if (owned != m_owned.end()) static_cast<void>(owned->release()), m_owned.erase(owned);
     WorkspaceTreeSink::Get().RemoveProject(*project);
     if (project == m_pActive) return SetActiveProject(nullptr);

@@ -2,8 +2,8 @@
 
 #include "document/CktDoc.h"
 #include "platform/Document.h"
-#include "platform/FileVersion.h"
 #include "platform/FilePaths.h"
+#include "platform/FileVersion.h"
 #include "platform/NameCompare.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
@@ -31,7 +31,8 @@ const TemplateInfo kTemplates[15] = {
      "CCktDoc", "CCktView", K::Circuit},
     {686, "\nGraph\nGraph\nGraph (*.gra)\n.gra\nGraph.Document\nGraph Document\nZGRA\nGraph Data",
      "CGraphDoc", "CGraphView", K::Multi},
-    {704, "\nPolar\nPolar\nPolar Graph (*.pol)\n.pol\nGraph.Document\nGraph Document\nZGRA\nGraph Data",
+    {704,
+     "\nPolar\nPolar\nPolar Graph (*.pol)\n.pol\nGraph.Document\nGraph Document\nZGRA\nGraph Data",
      "CGraphDoc", "CPolarGraphView", K::Multi},
     {706,
      "\nSmith Graph\nSmith Graph\nSmith Graph (*.smi)\n.smi\nGraph.Document\nGraph "
@@ -49,15 +50,18 @@ const TemplateInfo kTemplates[15] = {
      "\nDIGTable\nDIGtable\nDIG table (*.zdt)\n.zdt\nDIGTable.Document\nDIGtable "
      "Document\nZDIG\nDigital table",
      "CGraphDoc", "CTableView", K::Multi},
-    {700, "\nNetlist\nNetlist\nNetlist (*.net)\n.net\nNetlist.Document\nNetlist Document\nTEXT\nNetlist",
+    {700,
+     "\nNetlist\nNetlist\nNetlist (*.net)\n.net\nNetlist.Document\nNetlist Document\nTEXT\nNetlist",
      "CNetlistDoc", "CNetlistView", K::Multi},
-    {688, "Symbol Window\nSymbol document\nSymbol\nSymbol (.sym)\n.sym\nSymbolDocument\nSymbol Document",
+    {688,
+     "Symbol Window\nSymbol document\nSymbol\nSymbol (.sym)\n.sym\nSymbolDocument\nSymbol Document",
      "CSymedDoc", "CSymedView", K::Multi},
     {681,
      "\nSchematic\nCircuit\nZ9 Circuits (*.ckt)\n.ckt\nBenchtop.Document\nBencht "
      "Document\nZCIR\nV9 Ivova Circuit Files",
      "CSubcktDoc", "CCktView", K::Multi},
-    {739, "\nText\nText\nText File (*.txt)\n.txt\nText.Document\nText Document\nTEXT\nText Document",
+    {739,
+     "\nText\nText\nText File (*.txt)\n.txt\nText.Document\nText Document\nTEXT\nText Document",
      "CTextDoc", "CTextView", K::Multi},
     {611,
      "\nSimulation Progress\nSimulation Progress\nSimulation Progress Files "

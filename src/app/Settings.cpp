@@ -94,36 +94,108 @@ LogFont PointLogFont(int32_t tenthsOfPoint, const std::string& face) {
 AppSettings::AppSettings()
     : fonts{{
           {"FONT", "POINT SIZE", nullptr, false, "Arial", 100, 0, {}},
-          {"NODE NAME FONT", "NODE NAME POINT SIZE", "NODE NAME COLOR", false, "Arial", 90,
-           0x0000FF, {}},
-          {"NODE VOLTAGE FONT", "NODE VOLTAGE POINT SIZE", "NODE VOLTAGE COLOR", false, "Arial",
-           90, 0x40FF40, {}},
+          {"NODE NAME FONT",
+           "NODE NAME POINT SIZE",
+           "NODE NAME COLOR",
+           false,
+           "Arial",
+           90,
+           0x0000FF,
+           {}},
+          {"NODE VOLTAGE FONT",
+           "NODE VOLTAGE POINT SIZE",
+           "NODE VOLTAGE COLOR",
+           false,
+           "Arial",
+           90,
+           0x40FF40,
+           {}},
           {"POWER FONT", "POWER POINT SIZE", "POWER COLOR", false, "Arial", 100, 0x808080, {}},
-          {"BRANCH CURRENT FONT", "BRANCH CURRENT POINT SIZE", "BRANCH CURRENT COLOR", false,
-           "Arial", 90, 0xFF0000, {}},
+          {"BRANCH CURRENT FONT",
+           "BRANCH CURRENT POINT SIZE",
+           "BRANCH CURRENT COLOR",
+           false,
+           "Arial",
+           90,
+           0xFF0000,
+           {}},
           {"FREETEXT FONT", "FREETEXT POINT SIZE", "FREETEXT COLOR", true, "Arial", 120, 0, {}},
           {"TITLE BOX FONT", "TITLE BOX POINT SIZE", "TITLE BOX COLOR", true, "Arial", 120, 0, {}},
           {"REFNAME FONT", "REFNAME POINT SIZE", "REFNAME COLOR", true, "Arial", 100, 0x000080, {}},
-          {"DEVTITLE FONT", "DEVTITLE POINT SIZE", "DEVTITLE COLOR", true, "Arial", 100, 0x800000,
+          {"DEVTITLE FONT",
+           "DEVTITLE POINT SIZE",
+           "DEVTITLE COLOR",
+           true,
+           "Arial",
+           100,
+           0x800000,
            {}},
           {"VALUE FONT", "VALUE POINT SIZE", "VALUE COLOR", true, "Arial", 90, 0x008000, {}},
-          {"PART STATIC FONT", "PART STATIC POINT SIZE", "PART STATIC COLOR", true, "Arial", 80, 0,
+          {"PART STATIC FONT",
+           "PART STATIC POINT SIZE",
+           "PART STATIC COLOR",
+           true,
+           "Arial",
+           80,
+           0,
            {}},
           {"GRAPH FONT", "GRAPH POINT SIZE", "GRAPH FREE FONT COLOR", false, "Arial", 90, 0, {}},
-          {"GRAPH LEGEND FONT", "GRAPH LEGEND POINT SIZE", "GRAPH LEGEND FONT COLOR", false,
-           "Arial", 90, 0xFF0000, {}},
-          {"GRAPH TITLE FONT", "GRAPH TITLE POINT SIZE", "GRAPH TITLE FONT COLOR", false, "Arial",
-           140, 0x00FF00, {}},
-          {"GRAPH AXIS FONT", "GRAPH AXIS POINT SIZE", "GRAPH AXIS FONT COLOR", false, "Arial", 100,
-           0x0000FF, {}},
-          {"GRAPH AXIS TITLE FONT", "GRAPH AXIS TITLE POINT SIZE", "GRAPH AXIS TITLE FONT COLOR",
-           false, "Arial", 100, 0x0000FF, {}},
-          {"DIGITAL VALUE FONT", "DIGITAL VALUE POINT SIZE", "DIGITAL VALUE COLOR", true, "Arial",
-           80, 0xFF0000, {}},
-          {"DIGITAL SIGNAL FONT", "DIGITAL SIGNAL POINT SIZE", "DIGITAL SIGNAL COLOR", true,
-           "Arial", 90, 0xFF0000, {}},
-          {"DIGITAL TITLE FONT", "DIGITAL TITLE POINT SIZE", "DIGITAL TITLE COLOR", true, "Arial",
-           120, 0x00FF00, {}},
+          {"GRAPH LEGEND FONT",
+           "GRAPH LEGEND POINT SIZE",
+           "GRAPH LEGEND FONT COLOR",
+           false,
+           "Arial",
+           90,
+           0xFF0000,
+           {}},
+          {"GRAPH TITLE FONT",
+           "GRAPH TITLE POINT SIZE",
+           "GRAPH TITLE FONT COLOR",
+           false,
+           "Arial",
+           140,
+           0x00FF00,
+           {}},
+          {"GRAPH AXIS FONT",
+           "GRAPH AXIS POINT SIZE",
+           "GRAPH AXIS FONT COLOR",
+           false,
+           "Arial",
+           100,
+           0x0000FF,
+           {}},
+          {"GRAPH AXIS TITLE FONT",
+           "GRAPH AXIS TITLE POINT SIZE",
+           "GRAPH AXIS TITLE FONT COLOR",
+           false,
+           "Arial",
+           100,
+           0x0000FF,
+           {}},
+          {"DIGITAL VALUE FONT",
+           "DIGITAL VALUE POINT SIZE",
+           "DIGITAL VALUE COLOR",
+           true,
+           "Arial",
+           80,
+           0xFF0000,
+           {}},
+          {"DIGITAL SIGNAL FONT",
+           "DIGITAL SIGNAL POINT SIZE",
+           "DIGITAL SIGNAL COLOR",
+           true,
+           "Arial",
+           90,
+           0xFF0000,
+           {}},
+          {"DIGITAL TITLE FONT",
+           "DIGITAL TITLE POINT SIZE",
+           "DIGITAL TITLE COLOR",
+           true,
+           "Arial",
+           120,
+           0x00FF00,
+           {}},
           {"TABLE FONT", "TABLE POINT SIZE", "TABLE COLOR", true, "Courier New", 100, 0, {}},
       }} {
     RezerPath = DefaultEnginePath();
@@ -273,13 +345,15 @@ void AppSettings::LoadSettings() {
                     static_cast<int16_t>(p.GetProfileInt(k.section, k.key, k.defaultInt));
                 break;
             case Type::Flag:
-                *static_cast<bool*>(k.member) = p.GetProfileInt(k.section, k.key, k.defaultInt) != 0;
+                *static_cast<bool*>(k.member) =
+                    p.GetProfileInt(k.section, k.key, k.defaultInt) != 0;
                 break;
             case Type::Text: {
                 const char* fallback = k.defaultText;
                 if (k.member == &RezerPath) fallback = engineDefault.c_str();
                 if (k.member == &m_strDatabasePath) fallback = databaseDefault.c_str();
-                *static_cast<std::string*>(k.member) = p.GetProfileString(k.section, k.key, fallback);
+                *static_cast<std::string*>(k.member) =
+                    p.GetProfileString(k.section, k.key, fallback);
                 break;
             }
             case Type::Color:
@@ -301,10 +375,10 @@ void AppSettings::LoadSettings() {
 
     for (int n = 0; n < 16; ++n) {
         const std::string i = std::to_string(n);
-        m_plotColors[n] = RGB(
-            static_cast<uint8_t>(p.GetProfileInt(S, "PLOT_R_" + i, GetRValue(GRAPH_BACK))),
-            static_cast<uint8_t>(p.GetProfileInt(S, "PLOT_G_" + i, GetGValue(GRAPH_BACK))),
-            static_cast<uint8_t>(p.GetProfileInt(S, "PLOT_B_" + i, GetBValue(GRAPH_BACK))));
+        m_plotColors[n] =
+            RGB(static_cast<uint8_t>(p.GetProfileInt(S, "PLOT_R_" + i, GetRValue(GRAPH_BACK))),
+                static_cast<uint8_t>(p.GetProfileInt(S, "PLOT_G_" + i, GetGValue(GRAPH_BACK))),
+                static_cast<uint8_t>(p.GetProfileInt(S, "PLOT_B_" + i, GetBValue(GRAPH_BACK))));
     }
     EnsurePlotColorsVisible();
 
@@ -321,7 +395,8 @@ void AppSettings::LoadSettings() {
     CreateDisplayFonts();
 
     const Profile ini = Profile::ProgramIni();
-    SimData = TrimBlanks(ini.GetProfileString(kSettingsSection, "SimData", "").substr(0, kMaxPathText));
+    SimData =
+        TrimBlanks(ini.GetProfileString(kSettingsSection, "SimData", "").substr(0, kMaxPathText));
     if (SimData.empty()) {
         SimData = TempFolder();
         WritePrivateProfileString(kSettingsSection, "SimData", SimData);

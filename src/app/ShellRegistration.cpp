@@ -29,11 +29,20 @@ std::string XmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -80,7 +89,8 @@ bool ClaimedElsewhere(const std::string& ext) {
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (kCommon.contains(lower)) return true;
-    for (const fs::path dir : {fs::path("/usr/share/mime/globs2"), fs::path("/usr/local/share/mime/globs2")}) {
+    for (const fs::path dir :
+         {fs::path("/usr/share/mime/globs2"), fs::path("/usr/local/share/mime/globs2")}) {
         std::ifstream in(dir);
         std::string line;
         while (std::getline(in, line))
@@ -108,7 +118,8 @@ void CDocManagerEx::RegisterShellFileTypes(bool compatibility) {
             if (ClaimedElsewhere(ext)) continue;
             std::vector<std::string>& globs = types[id].second;
             const std::string glob = "*" + ext;
-            if (std::ranges::none_of(globs, [&](const std::string& g) { return SameNameNoCase(g, glob); }))
+            if (std::ranges::none_of(globs,
+                                     [&](const std::string& g) { return SameNameNoCase(g, glob); }))
                 globs.push_back(glob);
         }
     }
@@ -128,8 +139,9 @@ void CDocManagerEx::RegisterShellFileTypes(bool compatibility) {
     xml += "</mime-info>\n";
     const std::string desktop =
         "[Desktop Entry]\nType=Application\nName=Benchtop\nComment=Circuit design and "
-        "simulation\nExec=\"" + ProgramFolder() + "/z9workbench\" %f\nTerminal=false\nMimeType=" +
-        mimeList + "\nCategories=Science;Electronics;\n";
+        "simulation\nExec=\"" +
+        ProgramFolder() + "/z9workbench\" %f\nTerminal=false\nMimeType=" + mimeList +
+        "\nCategories=Science;Electronics;\n";
     const fs::path home = DataHome();
     static_cast<void>(compatibility);
     const bool mimeChanged = WriteIfChanged(home / "mime" / "packages" / "z9workbench.xml", xml);

@@ -60,10 +60,9 @@ std::string CDocManager::DialogTitle(const std::string& title, bool open) {
     return open ? "Open" : "Save As";
 }
 
-FileChooserRequest CDocManager::PromptRequest(const std::string& fileName,
-                                             const std::string& title, unsigned flags, bool open,
-                                             CDocTemplate* tmpl,
-                                             const std::string& moreFilters) const {
+FileChooserRequest CDocManager::PromptRequest(const std::string& fileName, const std::string& title,
+                                              unsigned flags, bool open, CDocTemplate* tmpl,
+                                              const std::string& moreFilters) const {
     FileChooserRequest request;
     request.title = DialogTitle(title, open);
     request.flags = flags | kOfnHideReadOnly | kOfnOverwritePrompt;
@@ -95,8 +94,8 @@ FileChooserRequest CDocManager::PromptRequest(const std::string& fileName,
     return request;
 }
 
-bool CDocManager::DoPromptFileName(std::string& fileName, const std::string& title,
-                                   unsigned flags, bool open, CDocTemplate* tmpl) {
+bool CDocManager::DoPromptFileName(std::string& fileName, const std::string& title, unsigned flags,
+                                   bool open, CDocTemplate* tmpl) {
     const FileChooserRequest request = PromptRequest(fileName, title, flags, open, tmpl, {});
     std::optional<std::string> chosen =
         open ? Ui::Get().ChooseOpenFile(request) : Ui::Get().ChooseSaveFile(request);

@@ -184,20 +184,23 @@ TEST_F(FrontEndAppTest, CircuitSaveDialogOffersTheOlderVersions) {
         int filter;
         uint16_t version;
         bool olderOffered;
-    } cases[] = {{708, 2, 128, true}, {708, 3, 80, true}, {708, 1, 156, true}, {707, 1, 156, false}};
+    } cases[] = {
+        {708, 2, 128, true}, {708, 3, 80, true}, {708, 1, 156, true}, {707, 1, 156, false}};
     for (const auto& c : cases) {
         FileVersionWritten = FileVersionRead = kFileVersionCurrent;
         ui.Clear();
         ui.AnswerFile(temp.Path("x.ckt"), c.filter);
         std::string name = "amp;x";
-        ASSERT_TRUE(app->GetDocManager()->DoPromptFileName(name, {}, 0, false, app->Template(c.tmpl)));
+        ASSERT_TRUE(
+            app->GetDocManager()->DoPromptFileName(name, {}, 0, false, app->Template(c.tmpl)));
         EXPECT_EQ(FileVersionWritten, c.version);
         EXPECT_EQ(FileVersionRead, c.version);
         const FileChooserRequest& asked = ui.Records()[0].file;
         EXPECT_EQ(asked.fileName, "amp");
-        EXPECT_EQ(asked.filter.find("Z9 Circuit v4.0 (*.ckt)|*.ckt|Z9 Circuit v2000 (*.ckt)|*.ckt|") !=
-                      std::string::npos,
-                  c.olderOffered);
+        EXPECT_EQ(
+            asked.filter.find("Z9 Circuit v4.0 (*.ckt)|*.ckt|Z9 Circuit v2000 (*.ckt)|*.ckt|") !=
+                std::string::npos,
+            c.olderOffered);
     }
     app->ExitInstance();
 }

@@ -1,5 +1,3 @@
-#include "app/CircuitProject.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
 #include "app/TextDoc.h"
 #include "platform/Application.h"
@@ -14,7 +13,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(Z9_FIXTURES_DIR) + "/app/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(Z9_FIXTURES_DIR) + "/app/" + name;
+}
 
 std::vector<uint8_t> Stored(CDocument& doc) {
     Archive ar;

@@ -40,24 +40,46 @@ TEST_F(SettingsTest, AnEmptyProfileGivesTheDefaults) {
         const char* key;
         int expected;
     } ints[] = {
-        {"Show Grid", 1},          {"Gravity Pixels", 5},     {"GridSpacing", 96},
-        {"MRU list size", 10},     {"SimSpeed", 2},           {"Autosave Period", 600000},
-        {"Table Tab", 1440},       {"Table Page Width", 10080}, {"Show Pin Vertex", 1},
-        {"Printable Page Width", 4600}, {"Title Box Scale", 100}, {"Use HL", 1},
-        {"USE_HL", 0},             {"m_bZeroPowerMinimum", 0}, {"SEGMENT", 0xFF0000},
-        {"GRAPH_AXIS", 0x808080},  {"UseWireColoring", 1},    {"SimulationMode", 1},
+        {"Show Grid", 1},
+        {"Gravity Pixels", 5},
+        {"GridSpacing", 96},
+        {"MRU list size", 10},
+        {"SimSpeed", 2},
+        {"Autosave Period", 600000},
+        {"Table Tab", 1440},
+        {"Table Page Width", 10080},
+        {"Show Pin Vertex", 1},
+        {"Printable Page Width", 4600},
+        {"Title Box Scale", 100},
+        {"Use HL", 1},
+        {"USE_HL", 0},
+        {"m_bZeroPowerMinimum", 0},
+        {"SEGMENT", 0xFF0000},
+        {"GRAPH_AXIS", 0x808080},
+        {"UseWireColoring", 1},
+        {"SimulationMode", 1},
     };
     const std::vector<SettingKey> keys = s.Keys();
     for (const auto& c : ints) {
-        const auto it = std::ranges::find_if(keys, [&](const SettingKey& k) { return std::string(k.key) == c.key; });
+        const auto it = std::ranges::find_if(
+            keys, [&](const SettingKey& k) { return std::string(k.key) == c.key; });
         ASSERT_NE(it, keys.end()) << c.key;
         int value = 0;
         switch (it->type) {
-            case Type::Int: value = *static_cast<int32_t*>(it->member); break;
-            case Type::Short: value = *static_cast<int16_t*>(it->member); break;
-            case Type::Flag: value = *static_cast<bool*>(it->member); break;
-            case Type::Color: value = static_cast<int>(*static_cast<COLORREF*>(it->member)); break;
-            case Type::Text: break;
+            case Type::Int:
+                value = *static_cast<int32_t*>(it->member);
+                break;
+            case Type::Short:
+                value = *static_cast<int16_t*>(it->member);
+                break;
+            case Type::Flag:
+                value = *static_cast<bool*>(it->member);
+                break;
+            case Type::Color:
+                value = static_cast<int>(*static_cast<COLORREF*>(it->member));
+                break;
+            case Type::Text:
+                break;
         }
         EXPECT_EQ(value, c.expected) << c.key;
     }
@@ -80,11 +102,21 @@ TEST_F(SettingsTest, EveryKeyRoundTrips) {
     for (const SettingKey& k : s.Keys()) {
         ++n;
         switch (k.type) {
-            case Type::Int: *static_cast<int32_t*>(k.member) = k.defaultInt + 7 + n; break;
-            case Type::Short: *static_cast<int16_t*>(k.member) = static_cast<int16_t>(k.defaultInt + 3 + n); break;
-            case Type::Flag: *static_cast<bool*>(k.member) = k.defaultInt == 0; break;
-            case Type::Text: *static_cast<std::string*>(k.member) = std::string("v ") + k.key; break;
-            case Type::Color: *static_cast<COLORREF*>(k.member) = RGB(n, 255 - n, 3); break;
+            case Type::Int:
+                *static_cast<int32_t*>(k.member) = k.defaultInt + 7 + n;
+                break;
+            case Type::Short:
+                *static_cast<int16_t*>(k.member) = static_cast<int16_t>(k.defaultInt + 3 + n);
+                break;
+            case Type::Flag:
+                *static_cast<bool*>(k.member) = k.defaultInt == 0;
+                break;
+            case Type::Text:
+                *static_cast<std::string*>(k.member) = std::string("v ") + k.key;
+                break;
+            case Type::Color:
+                *static_cast<COLORREF*>(k.member) = RGB(n, 255 - n, 3);
+                break;
         }
     }
     s.m_bBatchMode = true;
@@ -105,11 +137,28 @@ TEST_F(SettingsTest, EveryKeyRoundTrips) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         switch (a[i].type) {
-            case Type::Int: EXPECT_EQ(*static_cast<int32_t*>(a[i].member), *static_cast<int32_t*>(b[i].member)) << a[i].key; break;
-            case Type::Short: EXPECT_EQ(*static_cast<int16_t*>(a[i].member), *static_cast<int16_t*>(b[i].member)) << a[i].key; break;
-            case Type::Flag: EXPECT_EQ(*static_cast<bool*>(a[i].member), *static_cast<bool*>(b[i].member)) << a[i].key; break;
-            case Type::Text: EXPECT_EQ(*static_cast<std::string*>(a[i].member), *static_cast<std::string*>(b[i].member)) << a[i].key; break;
-            case Type::Color: EXPECT_EQ(*static_cast<COLORREF*>(a[i].member), *static_cast<COLORREF*>(b[i].member)) << a[i].key; break;
+            case Type::Int:
+                EXPECT_EQ(*static_cast<int32_t*>(a[i].member), *static_cast<int32_t*>(b[i].member))
+                    << a[i].key;
+                break;
+            case Type::Short:
+                EXPECT_EQ(*static_cast<int16_t*>(a[i].member), *static_cast<int16_t*>(b[i].member))
+                    << a[i].key;
+                break;
+            case Type::Flag:
+                EXPECT_EQ(*static_cast<bool*>(a[i].member), *static_cast<bool*>(b[i].member))
+                    << a[i].key;
+                break;
+            case Type::Text:
+                EXPECT_EQ(*static_cast<std::string*>(a[i].member),
+                          *static_cast<std::string*>(b[i].member))
+                    << a[i].key;
+                break;
+            case Type::Color:
+                EXPECT_EQ(*static_cast<COLORREF*>(a[i].member),
+                          *static_cast<COLORREF*>(b[i].member))
+                    << a[i].key;
+                break;
         }
     }
     EXPECT_TRUE(t.m_bBatchMode);
