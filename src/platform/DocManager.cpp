@@ -72,11 +72,11 @@ FileChooserRequest CDocManager::PromptRequest(const std::string& fileName, const
         if (patterns.empty()) return;
         filter += t->GetDocString(CDocTemplate::filterName) + "|" + patterns + "|";
         if (request.defaultExt.empty()) {
-            // Without the dot; an open dialog gets none from a list of
-            // several, so a typed name is completed by the filter instead.
-            std::string exts = t->GetDocString(CDocTemplate::filterExt);
-            if (!exts.empty() && exts.front() == '.') exts.erase(0, 1);
-            if (!open || exts.find(';') == std::string::npos) request.defaultExt = exts;
+            // Without the dot. An open dialog gets none from a list of
+            // several, so a typed name is completed by the filter instead;
+            // a save adds the first, never the list itself.
+            const std::vector<std::string> exts = t->GetExtensions();
+            if (!open || exts.size() == 1) request.defaultExt = exts.front().substr(1);
         }
     };
     if (tmpl != nullptr) {
