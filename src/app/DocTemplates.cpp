@@ -8,27 +8,23 @@
 #include "platform/Ui.h"
 #include "platform/View.h"
 
+// The circuit templates share their file type.
+#define Z9_CIRCUIT_FILE_TYPE                                                                   \
+    "\nZ9 Circuits (*.ckt)\n.ckt\nBenchtop.Document\nBencht Document\nZCIR\nV9 Ivova Circuit " \
+    "Files"
+
 namespace {
 
 using K = TemplateInfo::Kind;
 
 constexpr const char* kCreateFailed = "Failed to create empty document.";
-constexpr const char* kCircuitString =
-    "\nCircuit\nCircuit\nZ9 Circuits (*.ckt)\n.ckt\nBenchtop.Document\nBencht Document\nZCIR\nV9 "
-    "Ivova Circuit Files";
 
 }  // namespace
 
 const TemplateInfo kTemplates[15] = {
-    {708, kCircuitString, "CCktDoc", "CCktView", K::Circuit},
-    {707,
-     "\nDigCircuit\nCircuit\nZ9 Circuits (*.ckt)\n.ckt\nBenchtop.Document\nBencht "
-     "Document\nZCIR\nV9 Ivova Circuit Files",
-     "CCktDoc", "CCktView", K::Circuit},
-    {716,
-     "\nSchematic\nCircuit\nZ9 Circuits (*.ckt)\n.ckt\nBenchtop.Document\nBencht "
-     "Document\nZCIR\nV9 Ivova Circuit Files",
-     "CCktDoc", "CCktView", K::Circuit},
+    {708, "\nCircuit\nCircuit" Z9_CIRCUIT_FILE_TYPE, "CCktDoc", "CCktView", K::Circuit},
+    {707, "\nDigCircuit\nCircuit" Z9_CIRCUIT_FILE_TYPE, "CCktDoc", "CCktView", K::Circuit},
+    {716, "\nSchematic\nCircuit" Z9_CIRCUIT_FILE_TYPE, "CCktDoc", "CCktView", K::Circuit},
     {686, "\nGraph\nGraph\nGraph (*.gra)\n.gra\nGraph.Document\nGraph Document\nZGRA\nGraph Data",
      "CGraphDoc", "CGraphView", K::Multi},
     {704,
@@ -56,10 +52,7 @@ const TemplateInfo kTemplates[15] = {
     {688,
      "Symbol Window\nSymbol document\nSymbol\nSymbol (.sym)\n.sym\nSymbolDocument\nSymbol Document",
      "CSymedDoc", "CSymedView", K::Multi},
-    {681,
-     "\nSchematic\nCircuit\nZ9 Circuits (*.ckt)\n.ckt\nBenchtop.Document\nBencht "
-     "Document\nZCIR\nV9 Ivova Circuit Files",
-     "CSubcktDoc", "CCktView", K::Multi},
+    {681, "\nSchematic\nCircuit" Z9_CIRCUIT_FILE_TYPE, "CSubcktDoc", "CCktView", K::Multi},
     {739,
      "\nText\nText\nText File (*.txt)\n.txt\nText.Document\nText Document\nTEXT\nText Document",
      "CTextDoc", "CTextView", K::Multi},

@@ -14,6 +14,7 @@
 #include "platform/NameCompare.h"
 #include "platform/Process.h"
 #include "platform/ProgramFiles.h"
+#include "platform/SvgDrawContext.h"
 
 namespace fs = std::filesystem;
 
@@ -23,29 +24,6 @@ fs::path DataHome() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') return xdg;
     const char* home = std::getenv("HOME");
     return fs::path(home != nullptr ? home : ".") / ".local" / "share";
-}
-
-std::string XmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // A MIME subtype from a file type id ("Benchtop.Document" gives
@@ -130,9 +108,9 @@ void CDocManagerEx::RegisterShellFileTypes(bool compatibility) {
     for (const std::string& id : order) {
         const auto& [name, globs] = types[id];
         if (globs.empty()) continue;
-        xml += "  <mime-type type=\"" + MimeType(id) + "\">\n    <comment>" + XmlEscape(name) +
+        xml += "  <mime-type type=\"" + MimeType(id) + "\">\n    <comment>" + XmlText(name) +
                "</comment>\n";
-        for (const std::string& g : globs) xml += "    <glob pattern=\"" + XmlEscape(g) + "\"/>\n";
+        for (const std::string& g : globs) xml += "    <glob pattern=\"" + XmlText(g) + "\"/>\n";
         xml += "  </mime-type>\n";
         mimeList += MimeType(id) + ";";
     }

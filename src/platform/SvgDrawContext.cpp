@@ -16,41 +16,6 @@ std::string Num(double v) {
     return s;
 }
 
-// 8-bit text (Latin-1, as the files hold it) as escaped UTF-8 character
-// data; characters XML cannot hold are left out.
-std::string XmlText(std::string_view s) {
-    std::string out;
-    for (char ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7F) break;
-                if (c < 0x80) {
-                    out += static_cast<char>(c);
-                } else {
-                    out += static_cast<char>(0xC0 | (c >> 6));
-                    out += static_cast<char>(0x80 | (c & 0x3F));
-                }
-        }
-    }
-    return out;
-}
-
 // Dash patterns of the styled pens, in pen widths.
 const char* DashPattern(PenStyle s) {
     switch (s) {
@@ -88,6 +53,39 @@ std::string ScaledDash(PenStyle s, double width) {
 std::string Px(double v) { return Num(v + 0.5); }  // centre of a device pixel
 
 }  // namespace
+
+std::string XmlText(std::string_view s) {
+    std::string out;
+    for (char ch : s) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) break;
+                if (c < 0x80) {
+                    out += static_cast<char>(c);
+                } else {
+                    out += static_cast<char>(0xC0 | (c >> 6));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
+                }
+        }
+    }
+    return out;
+}
 
 SvgDrawContext::SvgDrawContext(CSize size, CSize logPixels) : DrawStateContext(size, logPixels) {}
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/DrawState.h"
@@ -52,3 +53,7 @@ private:
     std::map<std::tuple<int, int, int, int>, std::string> m_clipIds;
     std::map<std::tuple<int, COLORREF, int64_t>, std::string> m_hatchIds;
 };
+
+// 8-bit text (Latin-1, as the files hold it) as escaped UTF-8 character
+// data; characters XML cannot hold are left out.
+std::string XmlText(std::string_view s);
