@@ -1,7 +1,20 @@
 #include "document/CircuitFile.h"
 
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "behaviors/Behavior.h"
+#include "behaviors/ModelClass.h"
+#include "behaviors/PrimitiveModel.h"
+#include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
+#include "engine/SimIF.h"
+#include "model/GeometryRoutines.h"
+#include "parts/Part.h"
 #include "platform/Archive.h"
+#include "platform/DeepStack.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 
@@ -63,4 +76,272 @@ bool CCktDoc::ReadCircuitHeader(Archive& ar) {
         Ui::Get().MessageBox("Problem opening circuit.", MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
+}
+
+// ---- the whole file ---------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kProblemOpening = "Problem opening circuit.";
+constexpr const char* kDigitalRefused =
+    "Digital circuits can't be stored in Fernhill format.  The way that the input and output "
+    "ports are handled has changed too much.";
+
+// Positions of files before version 100 are in grid cells of this many units.
+constexpr int32_t kOldGridUnits = 96;
+
+class OldGridFactorScope {
+public:
+    explicit OldGridFactorScope(int32_t factor) : m_saved(OldFileGridFactor) {
+        OldFileGridFactor = factor;
+    }
+    ~OldGridFactorScope() { OldFileGridFactor = m_saved; }
+    OldGridFactorScope(const OldGridFactorScope&) = delete;
+    OldGridFactorScope& operator=(const OldGridFactorScope&) = delete;
+
+private:
+    int32_t m_saved;
+};
+
+// Puts a model read from the file into the document's list, with the
+// list's reference, unless the list holds it already.
+void AdoptLoadedModel(CMyObArray& documentList, CElementInList* model) {
+    if (model == nullptr || documentList.FindElement(model) >= 0) return;
+    int slot = 0;
+    documentList.AddElement(model, slot);
+    model->AddRef();
+}
+
+void MergeLoadedModels(CCktDoc& doc, CircuitModelLists& lists, uint16_t v) {
+    for (CElementInList* model : lists.processModels)
+        AdoptLoadedModel(doc.GetProcessModels(), model);
+    for (CMyObArray* list : {&lists.behaviors, &lists.macros}) {
+        for (CElementInList* element : *list) {
+            AdoptLoadedModel(doc.GetBehaviors(), element);
+            // Older files left the macro behaviors' descriptors to the reader.
+            if (element != nullptr && v < 53 && list == &lists.macros)
+                static_cast<CBehavior*>(element)->UpdateDevInfo();
+        }
+    }
+}
+
+void ReadCircuit(Archive& ar, CCktDoc& doc) {
+    const uint16_t v = ScanCircuitSignature(ar);
+    doc.m_versionRead = static_cast<int16_t>(v);
+    FileVersionRead = v;
+    if (v < 100) {
+        doc.m_snapToGrid = 1;
+        doc.m_gridSpacing = 12;
+    }
+    // The oldest files hold nothing this reader can take: an empty circuit.
+    if (v < 17) return;
+    SkipCircuitFiller(ar);
+    OldGridFactorScope grid(v < 100 ? kOldGridUnits : 1);
+    CircuitModelLists lists;
+    DocumentLoadScope loading(doc);
+    ar.ReadWhole([&] {
+        CircuitBodyReader reader(ar, doc, lists);
+        reader.ReadLeadingItems();
+        MergeLoadedModels(doc, lists, v);
+        if (v < 53)
+            doc.FixupAfterOldLoad(lists.processModels, lists.behaviors, lists.macros);
+        else
+            doc.RelinkModelsAfterLoad(lists.processModels, lists.behaviors);
+        reader.ReadPartPackageRecords();
+        reader.ReadTrailingItems();
+        if (v < 133)
+            doc.RebuildPackagesAfterLoad();
+        else
+            doc.LinkPackagesAfterLoad();
+        if (v >= 53) doc.FixupAfterLoad();
+    });
+}
+
+// The steps every successful read ends with.
+void AfterLoad(CCktDoc& doc) {
+    doc.wiringOutOfDate = true;
+    if (doc.GetCircuitMode() == 0) doc.ResetDigitalSim(1);
+}
+
+bool LoadCircuit(Archive& ar, CCktDoc& doc) {
+    bool ok = false;
+    RunWithDeepStack([&] {
+        try {
+            ReadCircuit(ar, doc);
+            ok = true;
+        } catch (const std::exception&) {
+            // Told below, on the calling thread; the document is discarded.
+        }
+    });
+    doc.m_loadFailed = !ok;
+    if (!ok) {
+        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    AfterLoad(doc);
+    return true;
+}
+
+void WriteCircuit(Archive& ar, CCktDoc& doc) {
+    CircuitModelLists lists;
+    doc.ClearModelsInUse();
+    doc.MarkModelsInUse(true, true);
+    doc.BuildProcessModelList(lists.processModels);
+    if (FileVersionWritten >= 53) {
+        doc.BuildBehaviorList(lists.behaviors);
+    } else {
+        doc.BuildSubcktBehaviorList(lists.behaviors);
+        doc.BuildMacroBehaviorList(lists.macros);
+    }
+    FileVersionRead = FileVersionWritten;
+    WriteCircuitHeader(ar, FileVersionWritten);
+    CircuitBodyWriter writer(ar, doc, lists);
+    writer.WriteLeadingItems();
+    writer.WriteTrailingItems();
+    lists.Forget();
+}
+
+bool StoreCircuit(Archive& ar, CCktDoc& doc, bool autosave) {
+    const bool olderFormat = FileVersionWritten < 91;
+    if (olderFormat && doc.IsPureDigital()) {
+        ShowMessage(kDigitalRefused, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    if (doc.wiringOutOfDate && !autosave) doc.UpdateWires(false, true, false);
+    doc.PrepareForSave();
+    std::unique_ptr<CCktDoc::OldFormatSnapshot> snapshot;
+    if (olderFormat) snapshot = doc.DowngradeForOldFormat();
+    struct Restore {
+        CCktDoc& doc;
+        const CCktDoc::OldFormatSnapshot* snapshot;
+        ~Restore() {
+            if (snapshot != nullptr) doc.RestoreAfterOldFormat(*snapshot);
+        }
+    } restore{doc, snapshot.get()};
+    RunWithDeepStack([&] { WriteCircuit(ar, doc); });
+    return true;
+}
+
+}  // namespace
+
+CircuitModelLists::CircuitModelLists() {
+    processModels.SetElementClass(Z9_CLASS(CPrimitiveModel));
+    behaviors.SetElementClass(Z9_CLASS(CBehavior));
+    macros.SetElementClass(Z9_CLASS(CBehavior));
+}
+
+CircuitModelLists::~CircuitModelLists() = default;
+
+void CircuitModelLists::Forget() {
+    for (CMyObArray* list : {&processModels, &behaviors, &macros}) {
+        list->RemoveAll();
+        list->ResetCounters();
+    }
+}
+
+bool CCktDoc::Serialize(Archive& ar, bool autosave) {
+    return ar.IsStoring() ? StoreCircuit(ar, *this, autosave) : LoadCircuit(ar, *this);
+}
+
+void CCktDoc::RestoreCircuitMode(int mode) {
+    if (CSimIF* simIF = GetSimIF()) simIF->m_circuitMode = mode;
+}
+
+void CCktDoc::PrepareForSave() {
+    if (wiringOutOfDate) UpdateWires(false, true, false);
+    int position = 0;
+    for (CElementInList* model : m_behaviors)
+        if (model != nullptr) model->SetIndex(position++);
+    position = 0;
+    for (CElementInList* model : m_processModels)
+        if (model != nullptr) model->SetIndex(position++);
+}
+
+// ---- models in use ----------------------------------------------------------------
+
+namespace {
+
+// The kinds the document shares between parts and the file stores once,
+// named by the parts through their model index.
+bool IsSharedKind(const CBehavior& model) {
+    if (model.IsDigitalModel()) return false;
+    const ModelGroup group = ModelClassToGroup(model.GetModelClass());
+    return group == kGroupSubckt || group == kGroupParamMacro;
+}
+
+// The document's models marked in use, in its order, then the marked ones
+// parts hold that the document does not list; each takes its position as
+// its index.
+template <class Model, class Pick>
+void BuildInUseList(CCktDoc& doc, CMyObArray& documentList, CMyObArray& list, Pick pick) {
+    std::vector<CElementInList*> chosen;
+    auto take = [&](CElementInList* element) {
+        auto* model = dynamic_cast<Model*>(element);
+        if (model == nullptr || !pick(*model)) return;
+        if (std::find(chosen.begin(), chosen.end(), element) == chosen.end())
+            chosen.push_back(element);
+    };
+    for (CElementInList* element : documentList) take(element);
+    for (CPart* part : CircuitParts(doc)) {
+        CBehavior* behavior = part->GetBehavior();
+        if (behavior == nullptr) continue;
+        take(behavior);
+        take(behavior->GetProcessModel());
+    }
+    list.RemoveAll();
+    for (CElementInList* element : chosen) {
+        element->SetIndex(list.GetSize());
+        list.Add(element);
+    }
+    list.SetSizeMark(list.GetSize());
+    list.SetLiveCount(list.GetSize());
+}
+
+}  // namespace
+
+void CCktDoc::ClearModelsInUse() {
+    for (CElementInList* element : m_behaviors)
+        if (auto* model = dynamic_cast<CBehavior*>(element)) model->SetInUse(false);
+    for (CElementInList* element : m_processModels)
+        if (auto* model = dynamic_cast<CPrimitiveModel*>(element)) model->SetInUse(false);
+    for (CPart* part : CircuitParts(*this)) {
+        if (CBehavior* model = part->GetBehavior()) {
+            model->SetInUse(false);
+            if (CPrimitiveModel* process = model->GetProcessModel()) process->SetInUse(false);
+        }
+    }
+}
+
+void CCktDoc::MarkModelsInUse(bool markShared, bool) {
+    for (CPart* part : CircuitParts(*this)) {
+        CBehavior* model = part->GetBehavior();
+        if (model == nullptr) continue;
+        if (markShared && IsSharedKind(*model)) model->SetInUse(true);
+        if (CPrimitiveModel* process = model->GetProcessModel()) process->SetInUse(true);
+    }
+}
+
+void CCktDoc::BuildProcessModelList(CMyObArray& list) {
+    BuildInUseList<CPrimitiveModel>(*this, m_processModels, list,
+                                    [](const CPrimitiveModel& m) { return m.IsInUse(); });
+}
+
+void CCktDoc::BuildBehaviorList(CMyObArray& list) {
+    BuildInUseList<CBehavior>(*this, m_behaviors, list, [](const CBehavior& m) {
+        return m.IsMarkedInUse() && IsSharedKind(m);
+    });
+}
+
+void CCktDoc::BuildSubcktBehaviorList(CMyObArray& list) {
+    BuildInUseList<CBehavior>(*this, m_behaviors, list, [](const CBehavior& m) {
+        return m.IsMarkedInUse() && IsSharedKind(m) &&
+               ModelClassToGroup(m.GetModelClass()) == kGroupSubckt;
+    });
+}
+
+void CCktDoc::BuildMacroBehaviorList(CMyObArray& list) {
+    BuildInUseList<CBehavior>(*this, m_behaviors, list, [](const CBehavior& m) {
+        return m.IsMarkedInUse() && IsSharedKind(m) &&
+               ModelClassToGroup(m.GetModelClass()) == kGroupParamMacro;
+    });
 }

@@ -11,6 +11,7 @@
 
 #include "digital/PinEvent.h"
 #include "document/CircuitDefaults.h"
+#include "model/DrawRoutines.h"
 #include "model/LiveLink.h"
 #include "model/MyObArray.h"
 #include "model/PinRef.h"
@@ -359,6 +360,46 @@ public:
     // Set when the last load failed: the document is discarded unseen, so
     // its destruction tells nobody around it.
     bool m_loadFailed = false;
+
+    // ---- the circuit file (src/document/CircuitFile*.cpp) ----
+    // Writes the circuit file when the archive stores and reads it
+    // otherwise. False, after telling the user, when an older-format write
+    // is refused (nothing is written) or the read fails; an autosave write
+    // leaves the wiring as it is.
+    bool Serialize(Archive& ar, bool autosave = false);
+    void PrepareForSave();
+    bool IsPureDigital() const { return GetCircuitMode() == 0; }
+    // The mode a file gives, without the model swap of SetCircuitMode.
+    void RestoreCircuitMode(int mode);
+    // The in-use marks of the shared behaviors and process models.
+    void ClearModelsInUse();
+    void MarkModelsInUse(bool markShared, bool countExcluded);
+    // The writer's lists of the models in use; each model's index becomes
+    // its position. The lists hold no reference.
+    void BuildProcessModelList(CMyObArray& list);
+    void BuildBehaviorList(CMyObArray& list);
+    void BuildSubcktBehaviorList(CMyObArray& list);
+    void BuildMacroBehaviorList(CMyObArray& list);
+    static void SaveFontToArchive(Archive& ar, const LogFont& font);
+    static void LoadFontFromArchive(Archive& ar, LogFont& font);
+    // Coordinates into grid cells for a version-80 write; the snapshot it
+    // answers puts them back after the write.
+    struct OldFormatSnapshot;
+    std::unique_ptr<OldFormatSnapshot> DowngradeForOldFormat();
+    void RestoreAfterOldFormat(const OldFormatSnapshot& snapshot);
+    void RelinkModelsAfterLoad(CMyObArray& processModels, CMyObArray& behaviors);
+    void FixupAfterOldLoad(CMyObArray& processModels, CMyObArray& subckts, CMyObArray& macros);
+    void FixupAfterLoad();
+    void RelinkWiresAndPins();
+    void ResolveIndexLinks();
+    void LinkPackagesAfterLoad();
+    void RebuildPackagesAfterLoad();
+    // Forms the device instances from the parts' package data.
+    void BuildPackageList();
+    // Fonts of the part texts; the free text font is textFont.
+    LogFont m_refNameFont = DefaultTextFont();
+    LogFont m_valueFont = DefaultTextFont();
+    LogFont m_partStaticFont = DefaultTextFont();
 
     // Autosave and loading.
     bool m_autosaveDue = false;

@@ -103,6 +103,30 @@ public:
     std::vector<CParmDefn*>& GetParamDefs() { return m_paramDefs; }
     std::vector<CValue*>& GetParamValues() { return m_paramValues; }
 
+    // --- settings the circuit file carries for the engine session -----------
+    int16_t m_probesInDb = 0;
+    int16_t m_probesInDegrees = 0;
+    int32_t m_keepRuns = 1;
+    int32_t m_replaceResults = 1;
+    // 1: graphs refreshed after every engine text; 2: by the refresh timer.
+    int16_t m_refreshMode = 2;
+    // Display settings and three further values the circuit file carries in
+    // its later versions; the session gives them their meaning.
+    struct CarriedDisplaySettings {
+        int32_t long1 = 0;
+        int16_t word1 = 0;
+        std::string text1, text2;
+        int32_t long2 = 0;
+        int16_t word2 = 0;
+        std::string text3, text4;
+        int16_t word3 = 0;
+        std::string text5, text6;
+        int32_t values[3] = {0, 0, 0};
+        friend bool operator==(const CarriedDisplaySettings&,
+                               const CarriedDisplaySettings&) = default;
+    };
+    CarriedDisplaySettings m_carriedDisplay;
+
     // --- results (owned here: the latest result of each kind holds a count,
     // run records are owned) -------------------------------------------------
     const LifeToken& GetLifeToken() const { return m_life; }

@@ -73,6 +73,9 @@ public:
     CElementInList* Clone() const override { return new TBus(*this); }
 
     bool IsBus() const override { return true; }
+    // The part's record, then the bit counts, the tap lists, the mode and
+    // the per-bit lists; the pins are ordered again after reading.
+    void Serialize(Archive& ar) override;
     void CreatePins() override;
     bool CheckPinOrder() override { return CheckPinOrder(0); }
     bool CheckPinOrder(int value);
@@ -114,6 +117,9 @@ public:
     std::vector<std::vector<uint16_t>> m_bitConnections;
     int32_t m_tapBitCount = 0;
     int32_t m_mainBitCount = 0;
+    // The per-bit lists as written last: the archive names objects by
+    // address, so they live until the next write.
+    std::vector<std::shared_ptr<Persistent>> m_archivedBitLists;
 
 private:
     void ResetBusMembers();

@@ -1,0 +1,179 @@
+// Whole circuit files: a drawn circuit saved and opened again field for
+// field, the same nets and element lines after an update, and the same
+// bytes when saved a second time.
+#include "document/CircuitFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/circuitfile/circuit_file_support.h"
+#include "engine/SimIF.h"
+#include "platform/ScriptedUi.h"
+
+using namespace circuitfile;
+
+namespace {
+
+// Where two files part: "same", or the offset and the bytes from there.
+std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (i == a.size() && i == b.size()) return "same";
+    std::string text = "offset " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" +
+                       std::to_string(b.size()) + ":";
+    for (size_t k = i > 60 ? i - 60 : 0; k < i + 12; ++k) {
+        text += " " + (k < a.size() ? std::to_string(a[k]) : std::string("#")) + "/" +
+                (k < b.size() ? std::to_string(b[k]) : std::string("#"));
+    }
+    return text;
+}
+
+// Each segment's ends, each part's pin bindings and each vertex's pins and
+// segments, by list index.
+std::vector<std::string> Drawing(CCktDoc& doc) {
+    std::vector<std::string> out;
+    auto index = [](const CElementInList* e) {
+        return e != nullptr ? std::to_string(e->GetIndex()) : std::string("-");
+    };
+    for (CElementInList* e : doc.GetSegments()) {
+        auto* segment = static_cast<CSegment*>(e);
+        out.push_back("S" + index(segment) + " " + index(segment->GetEnd(0)) + " " +
+                      index(segment->GetEnd(1)));
+    }
+    for (CElementInList* e : doc.GetParts()) {
+        auto* part = static_cast<CPart*>(e);
+        std::string text = part->m_instanceName;
+        for (CElementInList* p : part->GetExtPins()->Group(0)) {
+            auto* pin = static_cast<CExtPin*>(p);
+            text += " v" + index(pin->GetVertex()) + "/" + std::to_string(pin->width) + "/" +
+                    std::to_string(pin->firstIntPin);
+        }
+        for (CElementInList* p : part->GetIntPins()->Group(0))
+            text += " e" + std::to_string(static_cast<CIntPin*>(p)->extPinIndex);
+        out.push_back(text);
+    }
+    for (CElementInList* e : doc.GetVertices()) {
+        auto* vertex = static_cast<CVertex*>(e);
+        std::string text = "V" + index(vertex) + " (" + std::to_string(vertex->x) + "," +
+                           std::to_string(vertex->y) + ")";
+        const PinRefArray& refs = vertex->GetPinRefs();
+        for (int i = 0; i < refs.GetSize(); ++i)
+            text +=
+                " " + std::to_string(refs[i].partIndex) + "/" + std::to_string(refs[i].pinIndex);
+        for (CSegment* segment : vertex->GetSegments()) text += " s" + index(segment);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// Each part's name with the net of every pin, and its element line.
+std::vector<std::string> NetsAndLines(CCktDoc& doc) {
+    doc.UpdateWires(false, true, false);
+    std::vector<std::string> out;
+    for (CElementInList* e : doc.GetParts()) {
+        auto* part = dynamic_cast<CPart*>(e);
+        if (part == nullptr) continue;
+        std::string line = part->m_instanceName + ":";
+        for (CElementInList* p : part->GetIntPins()->Group(0)) {
+            auto* pin = static_cast<CIntPin*>(p);
+            line += " ";
+            line += pin != nullptr && pin->GetWire() != nullptr ? pin->GetWire()->name : "-";
+        }
+        out.push_back(line);
+        out.push_back(part->WriteRezerLines(0, 0, 0));
+    }
+    return out;
+}
+
+TEST(CircuitFile, ACurrentWriteStartsWithTheFixedHeader) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    const std::vector<uint8_t> bytes = Save(doc);
+    ASSERT_GT(bytes.size(), kCircuitBodyOffset);
+    std::vector<uint8_t> header = {0, 0, 0, 0, 156, 0, 'V', '9', 'I', 'V', 'O', 'V', 'A', 0};
+    header.insert(header.end(), 127, 'z');
+    header.push_back(0);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kCircuitBodyOffset), header);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST(CircuitFile, ACircuitComesBackFieldForFieldAndSavesToTheSameBytes) {
+    ScriptedUi ui;
+    CCktDoc original;
+    BuildSample(original);
+    const std::vector<uint8_t> first = Save(original);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(FirstDifference(Save(original), first), "same") << "a second save";
+
+    CCktDoc read;
+    ASSERT_TRUE(Open(read, first)) << (::testing::PrintToString(ui.Texts()));
+    EXPECT_EQ(read.m_versionRead, 156);
+    EXPECT_EQ(FirstDifference(Save(read), first), "same") << "the opened document saved again";
+
+    EXPECT_EQ(read.GetParts().GetSize(), original.GetParts().GetSize());
+    EXPECT_EQ(read.GetVertices().GetSize(), original.GetVertices().GetSize());
+    EXPECT_EQ(read.GetSegments().GetSize(), original.GetSegments().GetSize());
+    ASSERT_EQ(read.GetLetters().GetSize(), 1);
+    EXPECT_EQ(static_cast<CLetter*>(read.GetLetters().GetAt(0))->text, "Sample circuit");
+    EXPECT_EQ(static_cast<CLetter*>(read.GetLetters().GetAt(0))->rect, CRect(96, 96, 960, 192));
+
+    // The shared model is one object again, held by the list and both parts.
+    auto* x1 = static_cast<CPart*>(read.GetParts().GetAt(3));
+    auto* x2 = static_cast<CPart*>(read.GetParts().GetAt(4));
+    ASSERT_NE(x1->GetBehavior(), nullptr);
+    EXPECT_EQ(x1->GetBehavior(), x2->GetBehavior());
+    EXPECT_EQ(x1->GetBehavior()->GetModelName(), "AMP");
+    ASSERT_EQ(read.GetBehaviors().GetSize(), 1);
+    EXPECT_EQ(read.GetBehaviors().GetAt(0), x1->GetBehavior());
+    EXPECT_EQ(x1->GetBehavior()->GetRefCount(), 3);
+    auto* r1 = static_cast<CPart*>(read.GetParts().GetAt(0));
+    ASSERT_NE(r1->GetBehavior()->GetProcessModel(), nullptr);
+    EXPECT_EQ(r1->GetBehavior()->GetProcessModel()->GetName(), "RMOD");
+    ASSERT_EQ(read.GetProcessModels().GetSize(), 1);
+    EXPECT_EQ(read.GetProcessModels().GetAt(0), r1->GetBehavior()->GetProcessModel());
+
+    EXPECT_EQ(read.m_subcktHeader, "* header");
+    EXPECT_EQ(read.m_circuitFontFace, "Courier");
+    EXPECT_EQ(read.m_circuitFontSize, 120);
+    EXPECT_EQ(read.m_zoomFactor, 0.25);
+    EXPECT_EQ(read.m_showGrid, 0);
+    EXPECT_EQ(read.m_includeFiles, original.m_includeFiles);
+    EXPECT_EQ(read.overrideDelays, 1);
+    EXPECT_EQ(read.delayMode, 3);
+    EXPECT_EQ(read.customTplh.GetText(), "12");
+    EXPECT_EQ(read.customTphl.GetText(), "15");
+    EXPECT_EQ(read.initialConditionMode, 4);
+    EXPECT_EQ(read.useHL, 1);
+    EXPECT_TRUE(read.showHighZAsHigh);
+    EXPECT_TRUE(read.colorWiresByValue);
+    EXPECT_EQ(read.m_password, "secret");
+    EXPECT_TRUE(read.m_passwordEnabled);
+    EXPECT_EQ(read.m_resTolerance.GetText(), "5");
+    EXPECT_EQ(read.m_resTolText, "5%");
+    EXPECT_EQ(read.m_capTolText, "10%");
+    EXPECT_EQ(read.m_indTolText, "20%");
+    EXPECT_EQ(read.textFont, original.textFont);
+    EXPECT_EQ(read.m_valueFont, original.m_valueFont);
+    EXPECT_STREQ(read.m_valueFont.faceName, "Arial");
+    EXPECT_EQ(read.m_refNameColor, RGB(10, 20, 30));
+    EXPECT_EQ(read.highWireColor, RGB(200, 0, 0));
+    EXPECT_EQ(read.m_netlistTitle, "Sample");
+    EXPECT_EQ(read.m_showTitles, 0);
+    EXPECT_EQ(read.m_symbolClass, 3);
+    EXPECT_EQ(read.m_gravityPixels, 7);
+    EXPECT_EQ(read.m_titleBoxScale, 1.5);
+    EXPECT_EQ(read.m_showPadNames, 1);
+    EXPECT_EQ(read.m_tiePartNamesToDevices, 0);
+    EXPECT_EQ(read.m_useLogForBranchCurrentColor, 1);
+    EXPECT_EQ(read.m_printLeftMargin, 75);
+    EXPECT_EQ(read.m_showPageBoundaries, 0);
+    EXPECT_EQ(read.GetCircuitMode(), original.GetCircuitMode());
+
+    EXPECT_EQ(Drawing(read), Drawing(original));
+    EXPECT_EQ(NetsAndLines(read), NetsAndLines(original));
+}
+
+}  // namespace
