@@ -182,7 +182,9 @@ bool LoadCircuit(Archive& ar, CCktDoc& doc) {
     return true;
 }
 
-void WriteCircuit(Archive& ar, CCktDoc& doc) {
+}  // namespace
+
+void WriteCircuitFile(Archive& ar, CCktDoc& doc) {
     CircuitModelLists lists;
     doc.ClearModelsInUse();
     doc.MarkModelsInUse(true, true);
@@ -201,6 +203,8 @@ void WriteCircuit(Archive& ar, CCktDoc& doc) {
     lists.Forget();
 }
 
+namespace {
+
 bool StoreCircuit(Archive& ar, CCktDoc& doc, bool autosave) {
     const bool olderFormat = FileVersionWritten < 91;
     if (olderFormat && doc.IsPureDigital()) {
@@ -218,7 +222,7 @@ bool StoreCircuit(Archive& ar, CCktDoc& doc, bool autosave) {
             if (snapshot != nullptr) doc.RestoreAfterOldFormat(*snapshot);
         }
     } restore{doc, snapshot.get()};
-    RunWithDeepStack([&] { WriteCircuit(ar, doc); });
+    RunWithDeepStack([&] { WriteCircuitFile(ar, doc); });
     return true;
 }
 

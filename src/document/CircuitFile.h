@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class Archive;
+class CCktDoc;
 
 inline constexpr char kCircuitSignature[8] = {'V', '9', 'I', 'V', 'O', 'V', 'A', '\0'};
 inline constexpr size_t kCircuitFillerSize = 128;
@@ -19,3 +20,8 @@ void WriteCircuitHeader(Archive& ar, uint16_t version);
 uint16_t ScanCircuitSignature(Archive& ar);
 // The filler after the signature, read and dropped.
 void SkipCircuitFiller(Archive& ar);
+
+// Header and body at FileVersionWritten, the document taken as it stands:
+// no wiring update, no older-format conversion and no refusal. Saving goes
+// through CCktDoc::Serialize; test fixtures of older versions come here.
+void WriteCircuitFile(Archive& ar, CCktDoc& doc);

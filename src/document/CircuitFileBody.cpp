@@ -160,9 +160,12 @@ void CircuitBodyWriter::WriteSettings() {
     if (v > 31) ar.WriteByte(static_cast<uint8_t>(doc.GetCircuitMode()));
     if (v > 32) WriteStrings(ar, doc.m_includeFiles);
     if (v > 39) {
-        ar << doc.overrideDelays << static_cast<int16_t>(doc.delayMode);
+        // Files before version 100 hold the two override flags the other
+        // way round, as their reader expects.
+        auto stored = [v](int32_t flag) { return v < 100 ? int32_t{flag == 0 ? 1 : 0} : flag; };
+        ar << stored(doc.overrideDelays) << static_cast<int16_t>(doc.delayMode);
         ar << doc.customTplh << doc.customTphl;
-        ar << doc.initialConditionMode << doc.overrideInitialConditions
+        ar << doc.initialConditionMode << stored(doc.overrideInitialConditions)
            << doc.conflictAfterViolation << doc.alertViolations << doc.useHL;
         doc.customInitialValue.Serialize(ar);
         ar << Flag(doc.showHighZAsHigh);

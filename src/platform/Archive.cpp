@@ -1,8 +1,12 @@
 #include "platform/Archive.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -127,31 +131,86 @@ std::vector<uint8_t> Archive::ReadFile(const std::string& path) {
     }
 }
 
+namespace {
+
+// The file a path names once its symbolic links are followed, so that
+// saving through a link replaces the file and keeps the link.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    fs::path target = path;
+    std::error_code ec;
+    // The system's own limit on links in a row.
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
 void Archive::WriteFile(const std::string& path) const {
     namespace fs = std::filesystem;
-    // Write beside the target and rename over it, so a crash or a full disk
-    // never leaves a half-written document where the good one was.
-    fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw ArchiveError("cannot open '" + temp.string() + "' for writing");
-        out.write(reinterpret_cast<const char*>(m_bytes.data()),
-                  static_cast<std::streamsize>(m_bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw ArchiveError("cannot write '" + path + "'");
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
+    // Write beside the target under a name no other save uses, make it
+    // durable, then rename it over the target: a crash, a full disk or a
+    // second save at the same time never leaves a half-written document
+    // where the good one was.
+    const fs::path target = FollowLinks(path);
+    std::string pattern = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw ArchiveError("cannot create a file beside '" + path + "': " + std::strerror(errno));
+    const fs::path temp(pattern);
+    auto fail = [&](const std::string& what) {
+        const int error = errno;
+        ::close(fd);
+        std::error_code ec;
         fs::remove(temp, ec);
-        throw ArchiveError("cannot replace '" + path + "': " + ec.message());
+        throw ArchiveError(what + ": " + std::strerror(error));
+    };
+    // The document keeps the permissions it had; a new one gets the usual
+    // ones rather than the private mode of a temporary file.
+    struct stat existing {};
+    mode_t mode = 0666;
+    if (::stat(target.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) fail("cannot set the permissions of '" + path + "'");
+    if (!WriteAll(fd, m_bytes.data(), m_bytes.size())) fail("cannot write '" + path + "'");
+    if (::fsync(fd) != 0) fail("cannot write '" + path + "' to disk");
+    if (::close(fd) != 0) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        throw ArchiveError("cannot write '" + path + "': " + std::strerror(errno));
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        fs::remove(temp, ec);
+        throw ArchiveError("cannot replace '" + path + "': " + std::strerror(error));
+    }
+    // The rename itself lasts once the folder's entry is on disk.
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
 }
 

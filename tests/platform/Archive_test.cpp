@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -657,14 +660,69 @@ TEST_F(ArchiveFileTest, FailedWriteKeepsTheOldFile) {
     good.WriteString("good");
     good.WriteFile(path);
 
-    // The temporary file cannot be made when a folder stands in its place.
-    std::filesystem::create_directory(path + ".tmp~");
-    Archive other;
-    other.WriteString("other");
-    EXPECT_THROW(other.WriteFile(path), ArchiveError);
+    // A write the system cuts short (here by a file size limit) fails, and
+    // leaves neither a changed document nor a temporary file behind.
+    {
+        struct rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 4;
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        Archive other;
+        other.WriteString("a document longer than four bytes");
+        EXPECT_THROW(other.WriteFile(path), ArchiveError);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
     EXPECT_EQ(Archive::ReadFile(path), good.Bytes());
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename(), "doc.ckt");
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
 
     EXPECT_THROW(good.WriteFile((dir / "missing" / "doc.ckt").string()), ArchiveError);
+}
+
+TEST_F(ArchiveFileTest, SavingThroughALinkReplacesItsFileAndKeepsTheLink) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "real");
+    const fs::path file = dir / "real" / "doc.ckt";
+    Archive first;
+    first.WriteString("first");
+    first.WriteFile(file.string());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A chain of two links, the first one relative.
+    fs::create_symlink("real/doc.ckt", dir / "middle.ckt");
+    fs::create_symlink(dir / "middle.ckt", dir / "link.ckt");
+
+    Archive second;
+    second.WriteString("second");
+    second.WriteFile((dir / "link.ckt").string());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ckt"));
+    EXPECT_TRUE(fs::is_symlink(dir / "middle.ckt"));
+    EXPECT_EQ(Archive::ReadFile(file.string()), second.Bytes());
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "the document keeps its permissions";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+
+    // A link whose file does not exist yet gets the file made.
+    fs::create_symlink("real/new.ckt", dir / "dangling.ckt");
+    first.WriteFile((dir / "dangling.ckt").string());
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.ckt"));
+    EXPECT_EQ(Archive::ReadFile((dir / "real" / "new.ckt").string()), first.Bytes());
+}
+
+TEST_F(ArchiveFileTest, AFolderNamedLikeTheOldTemporaryFileIsNoObstacle) {
+    const std::string path = (dir / "doc.ckt").string();
+    std::filesystem::create_directory(path + ".tmp~");
+    Archive doc;
+    doc.WriteString("doc");
+    doc.WriteFile(path);
+    EXPECT_EQ(Archive::ReadFile(path), doc.Bytes());
 }
 
 TEST_F(ArchiveFileTest, UnreadableFileIsNamed) {

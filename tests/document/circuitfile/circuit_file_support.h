@@ -13,6 +13,7 @@
 #include "behaviors/BehaviorFactory.h"
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/PrimitiveModel.h"
+#include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -33,9 +34,9 @@ namespace circuitfile {
 inline std::unique_ptr<CSymbol> TwoPinSymbol(const std::string& name, const CBehavior* model) {
     auto symbol = std::make_unique<CSymbol>();
     symbol->SetName(name);
-    symbol->AddObject(-1, std::make_unique<TRectangle>(0, 0, 192, 96), false);
+    symbol->AddObject(-1, std::make_unique<TRectangle>(0, 0, 64, 64), false);
     for (int k = 0; k < 2; ++k) {
-        auto pin = CPin::CPinAt(k * 192, 48);
+        auto pin = CPin::CPinAt(k * 64, 32);
         pin->SetName(model != nullptr ? model->GetPinName(k) : std::to_string(k + 1));
         symbol->AddObject(-1, std::move(pin), false);
     }

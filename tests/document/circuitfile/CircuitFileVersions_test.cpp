@@ -1,0 +1,231 @@
+// Circuit files of older versions, made by hand through the writer at that
+// version, read with their conversions; damaged files refused with the
+// one message and nothing left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/circuitfile/circuit_file_support.h"
+#include "document/circuitfile/circuit_fixtures.h"
+#include "model/Node.h"
+#include "platform/ScriptedUi.h"
+
+using namespace circuitfile;
+
+namespace {
+
+const std::vector<std::string> kProblem = {"Problem opening circuit."};
+
+std::vector<std::string> NetsAndLines(CCktDoc& doc) {
+    doc.UpdateWires(false, true, false);
+    std::vector<std::string> out;
+    for (CPart* part : CircuitParts(doc)) {
+        std::string line = part->m_instanceName + ":";
+        for (CElementInList* p : part->GetIntPins()->Group(0)) {
+            auto* pin = static_cast<CIntPin*>(p);
+            line += " ";
+            line += pin != nullptr && pin->GetWire() != nullptr ? pin->GetWire()->name : "-";
+        }
+        out.push_back(line);
+        out.push_back(part->WriteRezerLines(0, 0, 0));
+    }
+    return out;
+}
+
+std::vector<CPoint> Positions(CCktDoc& doc) {
+    std::vector<CPoint> out;
+    for (CPart* part : CircuitParts(doc)) out.push_back(part->GetPosition());
+    for (CElementInList* e : doc.GetVertices()) {
+        auto* vertex = static_cast<CVertex*>(e);
+        out.push_back(vertex->GetPosition());
+    }
+    for (CElementInList* e : doc.GetLetters()) {
+        auto* letter = static_cast<CLetter*>(e);
+        out.push_back(letter->rect.TopLeft());
+        out.push_back(letter->rect.BottomRight());
+    }
+    return out;
+}
+
+struct VersionCase {
+    uint16_t version;
+    void (*check)(CCktDoc& original, CCktDoc& read);
+};
+
+TEST(CircuitFileVersions, OlderFilesOpenWithTheirConversions) {
+    const VersionCase cases[] = {
+        {37,
+         [](CCktDoc&, CCktDoc& read) {
+             // Nodes are stored up to this version.
+             ASSERT_EQ(read.GetNodes().GetSize(), 1);
+             EXPECT_EQ(static_cast<CNode*>(read.GetNodes().GetAt(0))->name, "N1");
+             EXPECT_EQ(read.GetCircuitMode(), 1) << "the mode is a byte from version 32 on";
+         }},
+        {52,
+         [](CCktDoc& original, CCktDoc& read) {
+             EXPECT_EQ(read.GetNodes().GetSize(), 0);
+             EXPECT_EQ(read.GetCircuitMode(), original.GetCircuitMode());
+         }},
+        {53, [](CCktDoc&, CCktDoc&) {}},
+        {75,
+         [](CCktDoc&, CCktDoc& read) {
+             // The display switches and the inductor tolerance of 75 and 76.
+             EXPECT_EQ(read.m_showTitles, 0);
+             EXPECT_EQ(read.m_indTolText, "20%");
+         }},
+        {99,
+         [](CCktDoc& original, CCktDoc& read) {
+             EXPECT_EQ(read.m_snapToGrid, 1);
+             EXPECT_EQ(read.m_gridSpacing, 96);
+             EXPECT_EQ(read.m_zoomFactor, original.m_zoomFactor);
+             EXPECT_EQ(read.overrideDelays, original.overrideDelays);
+             EXPECT_EQ(read.overrideInitialConditions, original.overrideInitialConditions);
+         }},
+        {139,
+         [](CCktDoc&, CCktDoc& read) {
+             EXPECT_EQ(read.m_showNodeNames, 0);
+             EXPECT_EQ(read.m_showVoltageText, 0);
+             EXPECT_FALSE(read.m_nodeNamesShown);
+         }},
+        {156,
+         [](CCktDoc&, CCktDoc& read) {
+             EXPECT_EQ(read.m_showNodeNames, 1);
+             EXPECT_TRUE(read.m_nodeNamesShown);
+         }},
+    };
+    for (const VersionCase& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
+        ScriptedUi ui;
+        CCktDoc original;
+        BuildSample(original);
+        original.UpdateWires(false, true, false);
+        original.m_snapToGrid = 0;
+        original.m_showNodeNames = 1;
+        original.m_showVoltageText = 1;
+        original.overrideInitialConditions = 1;
+        if (c.version <= 37) {
+            auto* node = new CNode(&original);
+            node->name = "N1";
+            node->AddToList(original.GetNodes());
+        }
+        const std::vector<uint8_t> bytes = WriteVersion(original, c.version);
+        CCktDoc read;
+        ASSERT_TRUE(Open(read, bytes)) << ::testing::PrintToString(ui.Texts());
+        EXPECT_EQ(read.m_versionRead, c.version);
+        EXPECT_EQ(NetsAndLines(read), NetsAndLines(original));
+        EXPECT_EQ(Positions(read), Positions(original));
+        auto* x1 = static_cast<CPart*>(read.GetParts().GetAt(3));
+        auto* x2 = static_cast<CPart*>(read.GetParts().GetAt(4));
+        ASSERT_NE(x1->GetBehavior(), nullptr);
+        EXPECT_EQ(x1->GetBehavior(), x2->GetBehavior()) << "the shared model is shared again";
+        c.check(original, read);
+    }
+}
+
+TEST(CircuitFileVersions, AFileOfVersion16IsAnEmptyCircuit) {
+    ScriptedUi ui;
+    std::vector<uint8_t> bytes = HeaderOnly(16);
+    bytes.resize(bytes.size() + 40, 0xAB);  // whatever follows is not read
+    CCktDoc read;
+    ASSERT_TRUE(Open(read, bytes));
+    EXPECT_EQ(read.m_versionRead, 16);
+    EXPECT_EQ(read.GetParts().GetSize(), 0);
+    EXPECT_EQ(read.m_gridSpacing, 12) << "older files count in cells of 12";
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST(CircuitFileVersions, GarbageBeforeTheSignatureIsSkipped) {
+    ScriptedUi ui;
+    CCktDoc original;
+    BuildSample(original);
+    const std::vector<uint8_t> clean = Save(original);
+    std::vector<uint8_t> bytes = {'J', 'U', 'N', 'K', 'V', '9', 'I', 0, 'V', 7};
+    bytes.insert(bytes.end(), clean.begin(), clean.end());
+    CCktDoc read;
+    ASSERT_TRUE(Open(read, bytes));
+    EXPECT_EQ(read.m_versionRead, 156);
+    EXPECT_EQ(Save(read), clean);
+}
+
+TEST(CircuitFileVersions, AFileWithoutTheSignatureFailsTheOpen) {
+    const std::vector<std::vector<uint8_t>> inputs = {
+        {}, {0, 0, 0, 0, 156, 0}, {0, 0, 0, 0, 156, 0, 'V', '9', 'I', 'V', 'O', 'V', 'A'}};
+    for (const auto& bytes : inputs) {
+        ScriptedUi ui;
+        CCktDoc read;
+        EXPECT_FALSE(Open(read, bytes)) << bytes.size();
+        EXPECT_EQ(ui.Texts(), kProblem);
+        EXPECT_TRUE(read.m_loadFailed);
+    }
+}
+
+TEST(CircuitFileVersions, AModelIndexOutsideTheListLeavesThePartWithoutAModel) {
+    ScriptedUi ui;
+    CCktDoc original;
+    BuildSample(original);
+    // Before version 90 nothing after the parts depends on their models.
+    original.UpdateWires(false, true, false);
+    std::vector<uint8_t> bytes = WriteVersion(original, 75);
+    // X2's record: its name, its symbol, then its model index followed by
+    // the model class 35 and the group 2 of the shared subcircuit.
+    const std::vector<uint8_t> name = {2, 'X', '2'};
+    auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    const std::vector<uint8_t> kind = {35, 0, 2, 0};
+    at = std::search(at, bytes.end(), kind.begin(), kind.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(std::vector<uint8_t>(at - 4, at), (std::vector<uint8_t>{0, 0, 0, 0}));
+    *(at - 4) = 9;
+
+    CCktDoc read;
+    ASSERT_TRUE(Open(read, bytes));
+    EXPECT_EQ(static_cast<CPart*>(read.GetParts().GetAt(4))->GetBehavior(), nullptr);
+    auto* x1 = static_cast<CPart*>(read.GetParts().GetAt(3));
+    ASSERT_NE(x1->GetBehavior(), nullptr);
+    EXPECT_EQ(x1->GetBehavior()->GetRefCount(), 2) << "the list and X1";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CircuitFileVersions, EveryCutOfAFileFailsWithTheOneMessage) {
+    CCktDoc original;
+    Builder b(original);
+    CPart* r1 = b.Place(FactoryModel(kClassResistor), "R1", 960, 960);
+    CBehavior* shared = SharedSubcircuit("AMP");
+    shared->AddToList(original.GetBehaviors());
+    shared->AddRef();
+    CPart* x1 = b.Place(shared, "X1", 1920, 960);
+    b.Join(r1, 1, x1, 0);
+    auto* process = new CPrimitiveModel;
+    process->SetName("RMOD");
+    process->AddToList(original.GetProcessModels());
+    process->AddRef();
+    static_cast<CPrimitiveBehavior*>(r1->GetBehavior())->SetProcessModel(process);
+    b.Text("note", CRect(0, 0, 96, 96));
+    original.wiringOutOfDate = true;
+    std::vector<uint8_t> bytes;
+    {
+        ScriptedUi ui;
+        bytes = Save(original);
+    }
+    ASSERT_FALSE(bytes.empty());
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        ScriptedUi ui;
+        CCktDoc read;
+        const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        ASSERT_FALSE(Open(read, head)) << "a cut at " << cut << " of " << bytes.size();
+        // A record may name itself first; the open ends with the one message.
+        ASSERT_FALSE(ui.Texts().empty()) << cut;
+        ASSERT_EQ(ui.Texts().back(), kProblem[0]) << cut;
+        ASSERT_TRUE(read.m_loadFailed);
+    }
+    ScriptedUi ui;
+    CCktDoc whole;
+    EXPECT_TRUE(Open(whole, bytes));
+}
+
+}  // namespace
