@@ -127,7 +127,10 @@ void CCktDoc::FixupAfterLoad() {
     }
     if (v < 21) wiringOutOfDate = true;
     for (CPart* part : CircuitParts(*this)) {
-        if (v < 100) part->SetPosition(part->m_x * m_gridSpacing, part->m_y * m_gridSpacing);
+        if (v < 100) {
+            part->SetPosition(part->m_x * m_gridSpacing, part->m_y * m_gridSpacing);
+            if (CSymbol* symbol = part->GetSymbol()) symbol->SetTextRotationFlags(false);
+        }
         part->CheckPinOrder();
         RestoreModelPinPositions(*part);
         if (CSymbol* symbol = part->GetSymbol()) {
