@@ -28,7 +28,7 @@ void BuildChain(CCktDoc& doc, int parts) {
     shared->AddRef();
     CPart* previous = nullptr;
     for (int i = 0; i < parts; ++i) {
-        CBehavior* model = i % 10 == 9 ? shared
+        CBehavior* model = i % 10 == 9  ? shared
                            : i % 2 == 0 ? FactoryModel(kClassResistor)
                                         : FactoryModel(kClassCapacitor);
         const int32_t x = 480 * (i % 100);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -243,8 +244,50 @@ void CircuitModelLists::Forget() {
     }
 }
 
-bool CCktDoc::Serialize(Archive& ar, bool autosave) {
+bool CCktDoc::SerializeCircuit(Archive& ar, bool autosave) {
     return ar.IsStoring() ? StoreCircuit(ar, *this, autosave) : LoadCircuit(ar, *this);
+}
+
+void CCktDoc::Serialize(Archive& ar) {
+    if (!SerializeCircuit(ar))
+        throw ArchiveError(ar.IsStoring() ? "the circuit was not written"
+                                          : "the circuit was not read");
+}
+
+bool CCktDoc::OnOpenDocument(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        ShowMessage(path + " was not found.", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    DeleteContents();
+    // Dirty while loading, so a half-read document is never taken for saved.
+    SetModifiedFlag(true);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = Archive::ReadFile(path);
+    } catch (const ArchiveError&) {
+        m_loadFailed = true;
+        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    Archive ar(bytes);
+    if (!SerializeCircuit(ar)) return false;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CCktDoc::OnSaveDocument(const std::string& path) {
+    Archive ar;
+    if (!SerializeCircuit(ar)) return false;
+    try {
+        ar.WriteFile(path);
+    } catch (const ArchiveError&) {
+        ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
 }
 
 void CCktDoc::RestoreCircuitMode(int mode) {

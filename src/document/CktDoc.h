@@ -366,7 +366,13 @@ public:
     // otherwise. False, after telling the user, when an older-format write
     // is refused (nothing is written) or the read fails; an autosave write
     // leaves the wiring as it is.
-    bool Serialize(Archive& ar, bool autosave = false);
+    bool SerializeCircuit(Archive& ar, bool autosave = false);
+    // The framework's forms: a refused write or a failed read is an
+    // ArchiveError after the user was told.
+    void Serialize(Archive& ar) override;
+    // Open and save tell the user once, in the circuit file's own words.
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
     void PrepareForSave();
     bool IsPureDigital() const { return GetCircuitMode() == 0; }
     // The mode a file gives, without the model swap of SetCircuitMode.

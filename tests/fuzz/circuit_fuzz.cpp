@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedUi ui;  // takes the messages a damaged file shows
     CCktDoc doc;
     Archive in(std::span<const uint8_t>(data, size));
-    if (!doc.Serialize(in)) return 0;
+    if (!doc.SerializeCircuit(in)) return 0;
     doc.UpdateWires(false, true, false);
     Archive out;
-    doc.Serialize(out);
+    doc.SerializeCircuit(out);
     return 0;
 }

@@ -37,7 +37,7 @@ TEST(CircuitFileOlderFormat, APureDigitalCircuitIsRefusedAndNothingIsWritten) {
     doc.RestoreCircuitMode(0);
     FileVersionScope versions(156, 80);
     Archive ar;
-    EXPECT_FALSE(doc.Serialize(ar));
+    EXPECT_FALSE(doc.SerializeCircuit(ar));
     EXPECT_TRUE(ar.Bytes().empty());
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{
                               "Digital circuits can't be stored in Fernhill format.  The way that "
@@ -46,7 +46,7 @@ TEST(CircuitFileOlderFormat, APureDigitalCircuitIsRefusedAndNothingIsWritten) {
     // The later older format takes it.
     FileVersionScope later(156, 128);
     Archive kept;
-    EXPECT_TRUE(doc.Serialize(kept));
+    EXPECT_TRUE(doc.SerializeCircuit(kept));
     EXPECT_FALSE(kept.Bytes().empty());
 }
 

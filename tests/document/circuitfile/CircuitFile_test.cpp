@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,73 @@ TEST(CircuitFile, ACircuitComesBackFieldForFieldAndSavesToTheSameBytes) {
 
     EXPECT_EQ(Drawing(read), Drawing(original));
     EXPECT_EQ(NetsAndLines(read), NetsAndLines(original));
+}
+
+}  // namespace
+
+namespace {
+
+class CircuitFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("z9_circuitfile_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(CircuitFileOnDisk, SavedAndOpenedThroughTheDocumentsFileSteps) {
+    ScriptedUi ui;
+    CCktDoc original;
+    BuildSample(original);
+    const std::string path = (dir / "sample.ckt").string();
+    ASSERT_TRUE(original.OnSaveDocument(path));
+    EXPECT_FALSE(original.IsModified());
+    CCktDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(path));
+    EXPECT_FALSE(read.IsModified());
+    EXPECT_EQ(Save(read), Archive::ReadFile(path));
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(CircuitFileOnDisk, ARefusedSaveLeavesTheFileAsItWas) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    BuildSample(doc);
+    const std::string path = (dir / "digital.ckt").string();
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const std::vector<uint8_t> before = Archive::ReadFile(path);
+    doc.RestoreCircuitMode(0);
+    doc.SetModifiedFlag(true);
+    FileVersionScope older(156, 80);
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Archive::ReadFile(path), before);
+    EXPECT_EQ(ui.Texts().size(), 1u);
+}
+
+TEST_F(CircuitFileOnDisk, ADamagedFileIsReportedOnce) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    BuildSample(doc);
+    const std::string path = (dir / "cut.ckt").string();
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    std::vector<uint8_t> bytes = Archive::ReadFile(path);
+    bytes.resize(bytes.size() / 2);
+    Archive cut;
+    cut.WriteRaw(bytes.data(), bytes.size());
+    cut.WriteFile(path);
+    CCktDoc read;
+    EXPECT_FALSE(read.OnOpenDocument(path));
+    EXPECT_TRUE(read.m_loadFailed);
+    const std::vector<std::string> texts = ui.Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Problem opening circuit.");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Problem opening circuit."), 1);
 }
 
 }  // namespace

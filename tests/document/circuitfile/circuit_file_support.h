@@ -191,14 +191,14 @@ inline void BuildSample(CCktDoc& doc) {
 inline std::vector<uint8_t> Save(CCktDoc& doc, uint16_t version = kFileVersionCurrent) {
     FileVersionScope versions(FileVersionRead, version);
     Archive ar;
-    if (!doc.Serialize(ar)) return {};
+    if (!doc.SerializeCircuit(ar)) return {};
     return ar.Bytes();
 }
 
 inline bool Open(CCktDoc& doc, const std::vector<uint8_t>& bytes) {
     FileVersionScope versions(FileVersionRead, FileVersionWritten);
     Archive ar(bytes);
-    return doc.Serialize(ar);
+    return doc.SerializeCircuit(ar);
 }
 
 }  // namespace circuitfile
