@@ -141,15 +141,15 @@ void ReadCircuit(Archive& ar, CCktDoc& doc) {
     CircuitModelLists lists;
     DocumentLoadScope loading(doc);
     ar.ReadWhole([&] {
-        CircuitBodyReader reader(ar, doc, lists);
-        reader.ReadLeadingItems();
+        CircuitBody body(ar, doc, lists);
+        body.LeadingItems();
         MergeLoadedModels(doc, lists, v);
         if (v < 53)
             doc.FixupAfterOldLoad(lists.processModels, lists.behaviors, lists.macros);
         else
             doc.RelinkModelsAfterLoad(lists.processModels, lists.behaviors);
-        reader.ReadPartPackageRecords();
-        reader.ReadTrailingItems();
+        body.PartPackageRecords();
+        body.TrailingItems();
         if (v < 133)
             doc.RebuildPackagesAfterLoad();
         else
@@ -198,9 +198,10 @@ void WriteCircuitFile(Archive& ar, CCktDoc& doc) {
     }
     FileVersionRead = FileVersionWritten;
     WriteCircuitHeader(ar, FileVersionWritten);
-    CircuitBodyWriter writer(ar, doc, lists);
-    writer.WriteLeadingItems();
-    writer.WriteTrailingItems();
+    CircuitBody body(ar, doc, lists);
+    body.LeadingItems();
+    body.PartPackageRecords();
+    body.TrailingItems();
     lists.Forget();
 }
 

@@ -1,9 +1,12 @@
 // The body of the circuit file after its header: the element arrays, the
 // shared models, the settings and the per-part records, each in the file's
-// order and under its version gate, both ways.
+// order and under its version gate. One walk serves both directions, so a
+// field the writer puts somewhere is the field the reader takes there.
 #include "document/CircuitFileBody.h"
 
-#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "behaviors/Behavior.h"
@@ -43,32 +46,7 @@ int GraphSettingsRecordCount(uint16_t v) {
     return 0;
 }
 
-int32_t Flag(bool b) { return b ? 1 : 0; }
-
-void WriteStrings(Archive& ar, const std::vector<std::string>& strings) {
-    ar.WriteCount(static_cast<uint32_t>(strings.size()));
-    for (const std::string& s : strings) ar.WriteString(s);
-}
-
-void ReadStrings(Archive& ar, std::vector<std::string>& strings) {
-    const uint32_t count = ar.ReadCount();
-    // Every string takes at least its length byte.
-    if (count > ar.Bytes().size() - ar.Position()) ar.Fail("string array longer than the file");
-    strings.clear();
-    for (uint32_t i = 0; i < count; ++i) strings.push_back(ar.ReadString());
-}
-
-// A count of graph copies that names more copies than the engine interface
-// holds would send their records to nothing: the file is damaged.
-int ReadCopyCount(Archive& ar, CCktDoc& doc, bool exact) {
-    const int count = ar.ReadWord();
-    const int held = Records().graphCopies->CopyCount(doc);
-    if (count > held || (exact && count != held)) {
-        ar.Fail("graph copy count " + std::to_string(count) + " against " + std::to_string(held) +
-                " copies held");
-    }
-    return count;
-}
+int32_t Inverted(int32_t flag) { return flag == 0 ? 1 : 0; }
 
 }  // namespace
 
@@ -114,254 +92,131 @@ void CCktDoc::LoadFontFromArchive(Archive& ar, LogFont& font) {
     font = read;
 }
 
-// ---- writing ----------------------------------------------------------------------
+// ---- the walk ------------------------------------------------------------------------
 
-void CircuitBodyWriter::WriteLeadingItems() {
-    const uint16_t v = FileVersionWritten;
+CircuitBody::CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists)
+    : m_ar(ar),
+      m_doc(doc),
+      m_lists(lists),
+      m_v(ar.IsStoring() ? FileVersionWritten : FileVersionRead) {}
+
+template <class T>
+void CircuitBody::Field(T& value) {
+    if (Storing())
+        m_ar << value;
+    else
+        m_ar >> value;
+}
+
+template <class T>
+void CircuitBody::Word(T& value) {
+    if (Storing())
+        m_ar.WriteShort(static_cast<int16_t>(value));
+    else
+        value = static_cast<T>(m_ar.ReadShort());
+}
+
+void CircuitBody::Long(bool& value) {
+    int32_t stored = value ? 1 : 0;
+    Field(stored);
+    value = stored != 0;
+}
+
+void CircuitBody::Dword(COLORREF& value) {
+    if (Storing())
+        m_ar.WriteDWord(value);
+    else
+        value = m_ar.ReadDWord();
+}
+
+void CircuitBody::Placeholder16(uint16_t written) {
+    if (Storing())
+        m_ar.WriteWord(written);
+    else
+        m_ar.ReadWord();
+}
+
+void CircuitBody::Placeholder32() {
+    if (Storing())
+        m_ar.WriteDWord(0);
+    else
+        m_ar.ReadDWord();
+}
+
+void CircuitBody::Strings(std::vector<std::string>& strings) {
+    if (Storing()) {
+        m_ar.WriteCount(static_cast<uint32_t>(strings.size()));
+        for (const std::string& s : strings) m_ar.WriteString(s);
+        return;
+    }
+    const uint32_t count = m_ar.ReadCount();
+    // Every string takes at least its length byte.
+    if (count > m_ar.Bytes().size() - m_ar.Position())
+        m_ar.Fail("string array longer than the file");
+    strings.clear();
+    for (uint32_t i = 0; i < count; ++i) strings.push_back(m_ar.ReadString());
+}
+
+void CircuitBody::Font(LogFont& font) {
+    if (Storing())
+        CCktDoc::SaveFontToArchive(m_ar, font);
+    else
+        CCktDoc::LoadFontFromArchive(m_ar, font);
+}
+
+void CircuitBody::Color(COLORREF& color) {
+    if (Storing())
+        WriteColorToArchive(m_ar, color);
+    else
+        ReadColorFromArchive(m_ar, color);
+}
+
+void CircuitBody::Record(const std::function<void(Archive&, CCktDoc&)>& write,
+                         const std::function<void(Archive&, CCktDoc&)>& read) {
+    (Storing() ? write : read)(m_ar, m_doc);
+}
+
+void CircuitBody::EachPart(const std::function<void(CPart&)>& write,
+                           const std::function<void(CPart&)>& read) {
+    for (CPart* part : m_parts) (Storing() ? write : read)(*part);
+}
+
+void CircuitBody::EachModel(void (CBehavior::*write)(Archive&) const,
+                            void (CBehavior::*read)(Archive&)) {
+    for (CPart* part : m_parts) {
+        CBehavior* model = part->GetBehavior();
+        if (model == nullptr) continue;
+        if (Storing())
+            (model->*write)(m_ar);
+        else
+            (model->*read)(m_ar);
+    }
+}
+
+// ---- items 1 to 28 ---------------------------------------------------------------
+
+void CircuitBody::LeadingItems() {
     CCktDoc& doc = m_doc;
     doc.GetParts().Serialize(m_ar);
     doc.GetWires().Serialize(m_ar);
-    if (v <= 37) doc.GetNodes().Serialize(m_ar);
+    if (m_v <= 37) doc.GetNodes().Serialize(m_ar);
     doc.GetSegments().Serialize(m_ar);
     doc.GetVertices().Serialize(m_ar);
     doc.GetLetters().Serialize(m_ar);
-    Records().simIF->Write(m_ar, doc);
+    if (!Storing()) doc.AdoptLoadedElements();
+    SimIFRecord& simIF = *Records().simIF;
+    Record([&](Archive& ar, CCktDoc& d) { simIF.Write(ar, d); },
+           [&](Archive& ar, CCktDoc& d) { simIF.Read(ar, d); });
     doc.GetDevModels().Serialize(m_ar);
-    m_lists.processModels.Serialize(m_ar);
-    if (v >= 53) {
-        m_lists.behaviors.Serialize(m_ar);
-    } else {
-        m_lists.behaviors.Serialize(m_ar);
-        if (v > 5) m_lists.macros.Serialize(m_ar);
-    }
-    WriteSettings();
+    ModelList(m_lists.processModels);
+    ModelList(m_lists.behaviors);
+    if (m_v < 53 && m_v > 5) ModelList(m_lists.macros);
+    Settings();
 }
 
-void CircuitBodyWriter::WriteSettings() {
-    const uint16_t v = FileVersionWritten;
-    Archive& ar = m_ar;
-    CCktDoc& doc = m_doc;
-    CSimIF& simIF = SimIFOf(doc);
-    if (v > 6) {
-        ar << doc.m_showAllPartsInBrowser << doc.m_showSymbolInBrowser;
-        ar << simIF.m_probesInDb << simIF.m_probesInDegrees << simIF.m_keepRuns
-           << simIF.m_replaceResults << simIF.m_refreshMode;
-        ar << doc.m_subcktHeader;
-    }
-    if (v == 75 || v == 76) WriteShowSwitches();
-    if (v > 10) ar << doc.m_circuitFontFace << doc.m_circuitFontSize;
-    if (v > 19) {
-        Records().results->Write(ar, doc, LastResultKind(v));
-        ar.WriteFloat(static_cast<float>(doc.m_zoomFactor));
-        ar << doc.m_showGrid << doc.m_showVoltageText << doc.m_showNodeNames;
-    }
-    if (v > 25 && v < 70) Records().digitalTraces->WriteResultsDocument(ar, doc);
-    if (v > 69) Records().digitalTraces->WriteTemplate(ar, doc);
-    if (v > 31) ar.WriteByte(static_cast<uint8_t>(doc.GetCircuitMode()));
-    if (v > 32) WriteStrings(ar, doc.m_includeFiles);
-    if (v > 39) {
-        // Files before version 100 hold the two override flags the other
-        // way round, as their reader expects.
-        auto stored = [v](int32_t flag) { return v < 100 ? int32_t{flag == 0 ? 1 : 0} : flag; };
-        ar << stored(doc.overrideDelays) << static_cast<int16_t>(doc.delayMode);
-        ar << doc.customTplh << doc.customTphl;
-        ar << doc.initialConditionMode << stored(doc.overrideInitialConditions)
-           << doc.conflictAfterViolation << doc.alertViolations << doc.useHL;
-        doc.customInitialValue.Serialize(ar);
-        ar << Flag(doc.showHighZAsHigh);
-        ar << doc.stepInterval;
-    }
-    if (v > 40) ar.WriteWord(doc.colorWiresByValue ? 1 : 0);
-    if (v > 51) ar.WriteWord(static_cast<uint16_t>(doc.GetCircuitMode()));
-    if (v > 55) ar << doc.m_password;
-    if (v > 59) {
-        doc.m_resTolerance.Serialize(ar);
-        doc.m_capTolerance.Serialize(ar);
-        doc.m_spareTolerance.Serialize(ar);
-        ar << doc.m_resTolText << doc.m_capTolText << doc.m_spareTolText;
-    }
-    if (v == 75 || v == 76) {
-        doc.m_indTolerance.Serialize(ar);
-        ar << doc.m_indTolText;
-    }
-    if (v > 64) {
-        for (const LogFont* font :
-             {&doc.textFont, &doc.m_refNameFont, &doc.m_valueFont, &doc.m_partStaticFont})
-            CCktDoc::SaveFontToArchive(ar, *font);
-        for (COLORREF color :
-             {doc.m_freeTextColor, doc.m_refNameColor, doc.m_valueColor, doc.m_partStaticColor})
-            WriteColorToArchive(ar, color);
-    }
-    if (v > 66) {
-        ar.WriteDWord(doc.highWireColor);
-        ar.WriteDWord(doc.lowWireColor);
-        ar.WriteDWord(doc.m_segmentColor);
-        ar.WriteDWord(doc.m_vertexColor);
-    }
-    if (v > 67) ar << doc.m_netlistTitle;
-    if (v > 76) WriteV77Block();
-    if (v > 79 && v < 91)
-        for (int kind = 0; kind < KindWordCount(v); ++kind) ar.WriteDWord(0);
-}
-
-void CircuitBodyWriter::WriteShowSwitches() {
-    CCktDoc& doc = m_doc;
-    m_ar << doc.m_showTitles << doc.m_showDeviceNames << doc.m_showPinNames << doc.m_showPartValues
-         << doc.m_showPartText;
-}
-
-void CircuitBodyWriter::WriteV77Block() {
-    const uint16_t v = FileVersionWritten;
-    WriteShowSwitches();
-    m_doc.m_indTolerance.Serialize(m_ar);
-    m_ar << m_doc.m_indTolText;
-    if (v < 91) {
-        for (int kind = 0; kind < KindWordCount(v); ++kind) {
-            m_ar.WriteWord(100);
-            m_ar.WriteDWord(0);
-        }
-    }
-}
-
-void CircuitBodyWriter::WriteTrailingItems() {
-    const uint16_t v = FileVersionWritten;
-    Archive& ar = m_ar;
-    CCktDoc& doc = m_doc;
-    const std::vector<CPart*> parts = CircuitParts(doc);
-    if (v > 89) {
-        for (CPart* part : parts) {
-            part->WritePackageRecord(ar);
-            if (part->GetBehavior() != nullptr) part->GetBehavior()->WritePinExtraFlags(ar);
-        }
-    }
-    if (const int records = GraphSettingsRecordCount(v); records > 0)
-        Records().graphSettings->WriteKindRecords(ar, doc, records);
-    if (v > 96) Records().userParams->Write(ar, doc);
-    if (v > 97) ar << doc.m_symbolClass;
-    if (v > 99) {
-        Records().titleBlock->Write(ar, doc);
-        ar << doc.m_snapToGrid << doc.m_gravityPixels << doc.m_gridSpacing;
-        ar << doc.m_titleBoxScale;
-    }
-    if (v > 109) Records().graphSettings->WriteDocument(ar, doc);
-    if (v > 123) WriteV124Block(parts);
-    if (v > 127) WriteV128Block(parts);
-    if (v > 130) WriteV131Block(parts);
-    if (v > 147)
-        for (CPart* part : parts) part->WriteAliasFlags(ar);
-    if (v > 148) WriteV149Block(parts);
-    if (v > 154)
-        for (CPart* part : parts) part->WriteSecondPinLabels(ar);
-}
-
-void CircuitBodyWriter::WriteV124Block(const std::vector<CPart*>& parts) {
-    GraphCopyRecords& copies = *Records().graphCopies;
-    for (CPart* part : parts)
-        if (part->GetBehavior() != nullptr) part->GetBehavior()->WriteTrailer1(m_ar);
-    const int count = copies.CopyCount(m_doc);
-    m_ar.WriteWord(static_cast<uint16_t>(count));
-    for (int i = 0; i < count; ++i) copies.WriteCopy(m_ar, m_doc, i);
-    Records().digitalTraces->WriteTemplateExtra(m_ar, m_doc);
-}
-
-void CircuitBodyWriter::WriteV128Block(const std::vector<CPart*>& parts) {
-    for (CPart* part : parts)
-        if (part->GetBehavior() != nullptr) part->GetBehavior()->WriteTrailer2(m_ar);
-    for (bool shared : {m_doc.m_resSharedModel, m_doc.m_capSharedModel, m_doc.m_indSharedModel,
-                        m_doc.m_spareSharedModel})
-        m_ar.WriteWord(shared ? 1 : 0);
-    WriteCopySettings(1);
-}
-
-void CircuitBodyWriter::WriteCopySettings(int which) {
-    GraphCopyRecords& copies = *Records().graphCopies;
-    const int count = copies.CopyCount(m_doc);
-    m_ar.WriteWord(static_cast<uint16_t>(count));
-    for (int i = 0; i < count; ++i)
-        if (copies.HasCopy(m_doc, i)) copies.WriteSettings(m_ar, m_doc, i, which);
-}
-
-void CircuitBodyWriter::WriteV131Block(const std::vector<CPart*>& parts) {
-    const uint16_t v = FileVersionWritten;
-    Archive& ar = m_ar;
-    CCktDoc& doc = m_doc;
-    ar.WriteWord(static_cast<uint16_t>(doc.m_showPadNames));
-    for (CPart* part : parts)
-        if (part->GetSymbol() != nullptr) part->GetSymbol()->StoreObjectExtras(ar);
-    WriteAnalysisStateFields();
-    ar << doc.m_tiePartNamesToDevices;
-    doc.GetPartPackages().Serialize(ar);
-    for (CPart* part : parts) part->WriteExtendedRecord(ar);
-    for (CElementInList* element : doc.GetLetters())
-        if (element != nullptr) static_cast<CLetter*>(element)->StoreLinks(ar);
-    if (v > 137) ar.WriteWord(static_cast<uint16_t>(doc.m_use_x_for_noModelPins));
-    if (v > 139) {
-        WriteCopySettings(2);
-        ar << doc.m_showVoltages << doc.m_showCurrents;
-    }
-    if (v > 140) {
-        ar << doc.m_useLogForVoltageNodeSize << doc.m_useLogForVoltageNodeColor
-           << doc.m_useLogForBranchCurrentSize << doc.m_useLogForBranchCurrentColor
-           << doc.m_use_x_for_noModelPins;
-    }
-    if (v > 141) ar << doc.m_showPowerText << doc.m_showPower << doc.m_reservedA;
-}
-
-void CircuitBodyWriter::WriteAnalysisStateFields() {
-    const uint16_t v = FileVersionWritten;
-    AnalysisStateRecords& state = *Records().analysisState;
-    state.WriteStateFields(m_ar, m_doc, 3);
-    if (v > 141) {
-        const CSimIF::CarriedDisplaySettings& d = SimIFOf(m_doc).m_carriedDisplay;
-        m_ar << d.long1 << d.word1 << d.text1 << d.text2 << d.long2 << d.word2 << d.text3 << d.text4
-             << d.word3 << d.text5 << d.text6;
-    }
-    if (v > 142)
-        for (int32_t value : SimIFOf(m_doc).m_carriedDisplay.values) m_ar << value;
-    if (v > 144)
-        for (int kind : {0, 2, 1}) state.WriteStateFields(m_ar, m_doc, kind);
-    if (v >= 146) state.WriteSteadyState(m_ar, m_doc);
-}
-
-void CircuitBodyWriter::WriteV149Block(const std::vector<CPart*>& parts) {
-    const uint16_t v = FileVersionWritten;
-    for (int kind : {3, 0, 2, 1})
-        Records().analysisState->WriteSecondStateFields(m_ar, m_doc, kind);
-    if (v > 150) WriteCopySettings(3);
-    if (v > 151) m_ar.WriteWord(static_cast<uint16_t>(m_doc.m_showPageBoundaries));
-    if (v > 152)
-        for (CPart* part : parts) part->WriteDisplaySwitches(m_ar);
-    if (v > 153) {
-        for (int32_t value :
-             {m_doc.m_printTopMargin, m_doc.m_printLeftMargin, m_doc.m_printBottomMargin,
-              m_doc.m_printRightMargin, m_doc.m_printoutResolution})
-            m_ar.WriteShort(static_cast<int16_t>(value));
-    }
-}
-
-// ---- reading ----------------------------------------------------------------------
-
-void CircuitBodyReader::ReadLeadingItems() {
-    const uint16_t v = FileVersionRead;
-    CCktDoc& doc = m_doc;
-    doc.GetParts().Serialize(m_ar);
-    doc.GetWires().Serialize(m_ar);
-    if (v <= 37) doc.GetNodes().Serialize(m_ar);
-    doc.GetSegments().Serialize(m_ar);
-    doc.GetVertices().Serialize(m_ar);
-    doc.GetLetters().Serialize(m_ar);
-    doc.AdoptLoadedElements();
-    Records().simIF->Read(m_ar, doc);
-    doc.GetDevModels().Serialize(m_ar);
-    ReadModelList(m_lists.processModels, Z9_CLASS(CPrimitiveModel));
-    ReadModelList(m_lists.behaviors, Z9_CLASS(CBehavior));
-    if (v < 53 && v > 5) ReadModelList(m_lists.macros, Z9_CLASS(CBehavior));
-    ReadSettings();
-}
-
-void CircuitBodyReader::ReadModelList(CMyObArray& list, const ClassRecord* cls) {
-    list.SetElementClass(cls);
+void CircuitBody::ModelList(CMyObArray& list) {
     list.Serialize(m_ar);
+    if (Storing()) return;
     for (CElementInList* element : list) {
         if (element == nullptr) continue;
         // The temporary list's own hold, counted so that the document's
@@ -370,234 +225,359 @@ void CircuitBodyReader::ReadModelList(CMyObArray& list, const ClassRecord* cls) 
     }
 }
 
-void CircuitBodyReader::ReadSettings() {
-    const uint16_t v = FileVersionRead;
-    Archive& ar = m_ar;
+void CircuitBody::Settings() {
+    const uint16_t v = m_v;
     CCktDoc& doc = m_doc;
     CSimIF& simIF = SimIFOf(doc);
     if (v > 6) {
-        ar >> doc.m_showAllPartsInBrowser >> doc.m_showSymbolInBrowser;
-        ar >> simIF.m_probesInDb >> simIF.m_probesInDegrees >> simIF.m_keepRuns >>
-            simIF.m_replaceResults >> simIF.m_refreshMode;
-        ar >> doc.m_subcktHeader;
+        Field(doc.m_showAllPartsInBrowser);
+        Field(doc.m_showSymbolInBrowser);
+        Field(simIF.m_probesInDb);
+        Field(simIF.m_probesInDegrees);
+        Field(simIF.m_keepRuns);
+        Field(simIF.m_replaceResults);
+        Field(simIF.m_refreshMode);
+        Field(doc.m_subcktHeader);
     }
-    if (v == 75 || v == 76) ReadShowSwitches();
-    if (v > 10) ar >> doc.m_circuitFontFace >> doc.m_circuitFontSize;
-    if (v > 19) {
-        Records().results->Read(ar, doc, LastResultKind(v));
-        doc.m_zoomFactor = ar.ReadFloat();
-        ar >> doc.m_showGrid >> doc.m_showVoltageText >> doc.m_showNodeNames;
-        if (v < 140) doc.m_showNodeNames = doc.m_showVoltageText = 0;
-        doc.m_voltageTextShown = doc.m_showVoltageText != 0;
-        doc.m_nodeNamesShown = doc.m_showNodeNames != 0;
+    if (v == 75 || v == 76) ShowSwitches();
+    if (v > 10) {
+        Field(doc.m_circuitFontFace);
+        Field(doc.m_circuitFontSize);
     }
-    if (v > 25 && v < 70) Records().digitalTraces->ReadResultsDocument(ar, doc);
-    if (v > 69) Records().digitalTraces->ReadTemplate(ar, doc);
-    int mode = 1;
-    if (v > 31) mode = ar.ReadByte();
-    if (v > 32) ReadStrings(ar, doc.m_includeFiles);
-    if (v > 39) ReadDigitalOptions();
-    if (v > 40) doc.colorWiresByValue = ar.ReadWord() != 0;
-    if (v > 51) mode = ar.ReadShort();
-    doc.RestoreCircuitMode(mode);
+    if (v > 19) ResultsAndView();
+    DigitalTraceRecords& traces = *Records().digitalTraces;
+    if (v > 25 && v < 70) {
+        Record([&](Archive& ar, CCktDoc& d) { traces.WriteResultsDocument(ar, d); },
+               [&](Archive& ar, CCktDoc& d) { traces.ReadResultsDocument(ar, d); });
+    }
+    if (v > 69) {
+        Record([&](Archive& ar, CCktDoc& d) { traces.WriteTemplate(ar, d); },
+               [&](Archive& ar, CCktDoc& d) { traces.ReadTemplate(ar, d); });
+    }
+    // Files before version 32 knew only the mixed mode.
+    int32_t mode = Storing() ? doc.GetCircuitMode() : 1;
+    if (v > 31) {
+        uint8_t byte = static_cast<uint8_t>(mode);
+        Field(byte);
+        mode = byte;
+    }
+    if (v > 32) Strings(doc.m_includeFiles);
+    if (v > 39) DigitalOptions();
+    if (v > 40) Word(doc.colorWiresByValue);
+    if (v > 51) Word(mode);
+    if (!Storing()) doc.RestoreCircuitMode(mode);
     if (v > 55) {
-        ar >> doc.m_password;
-        doc.m_passwordEnabled = !doc.m_password.empty();
+        Field(doc.m_password);
+        if (!Storing()) doc.m_passwordEnabled = !doc.m_password.empty();
     }
     if (v > 59) {
-        doc.m_resTolerance.Serialize(ar);
-        doc.m_capTolerance.Serialize(ar);
-        doc.m_spareTolerance.Serialize(ar);
-        ar >> doc.m_resTolText >> doc.m_capTolText >> doc.m_spareTolText;
+        doc.m_resTolerance.Serialize(m_ar);
+        doc.m_capTolerance.Serialize(m_ar);
+        doc.m_spareTolerance.Serialize(m_ar);
+        Field(doc.m_resTolText);
+        Field(doc.m_capTolText);
+        Field(doc.m_spareTolText);
     }
-    if (v == 75 || v == 76) {
-        doc.m_indTolerance.Serialize(ar);
-        ar >> doc.m_indTolText;
-    }
+    if (v == 75 || v == 76) InductorTolerance();
     if (v > 64) {
         for (LogFont* font :
              {&doc.textFont, &doc.m_refNameFont, &doc.m_valueFont, &doc.m_partStaticFont})
-            CCktDoc::LoadFontFromArchive(ar, *font);
+            Font(*font);
         for (COLORREF* color :
              {&doc.m_freeTextColor, &doc.m_refNameColor, &doc.m_valueColor, &doc.m_partStaticColor})
-            ReadColorFromArchive(ar, *color);
+            Color(*color);
     }
-    if (v > 66) {
-        doc.highWireColor = ar.ReadDWord();
-        doc.lowWireColor = ar.ReadDWord();
-        doc.m_segmentColor = ar.ReadDWord();
-        doc.m_vertexColor = ar.ReadDWord();
-    }
-    if (v > 67) ar >> doc.m_netlistTitle;
-    if (v > 76) ReadV77Block();
+    if (v > 66)
+        for (COLORREF* color :
+             {&doc.highWireColor, &doc.lowWireColor, &doc.m_segmentColor, &doc.m_vertexColor})
+            Dword(*color);
+    if (v > 67) Field(doc.m_netlistTitle);
+    if (v > 76) V77Block();
     if (v > 79 && v < 91)
-        for (int kind = 0; kind < KindWordCount(v); ++kind) ar.ReadDWord();
+        for (int kind = 0; kind < KindWordCount(v); ++kind) Placeholder32();
 }
 
-void CircuitBodyReader::ReadDigitalOptions() {
-    Archive& ar = m_ar;
+void CircuitBody::ResultsAndView() {
     CCktDoc& doc = m_doc;
-    ar >> doc.overrideDelays;
-    doc.delayMode = ar.ReadShort();
-    ar >> doc.customTplh >> doc.customTphl;
-    ar >> doc.initialConditionMode >> doc.overrideInitialConditions >> doc.conflictAfterViolation >>
-        doc.alertViolations >> doc.useHL;
-    doc.customInitialValue.Serialize(ar);
-    doc.showHighZAsHigh = ar.ReadLong() != 0;
-    ar >> doc.stepInterval;
-    if (FileVersionRead < 100) {
-        // Older files stored these two the other way round.
-        doc.overrideDelays = doc.overrideDelays == 0 ? 1 : 0;
-        doc.overrideInitialConditions = doc.overrideInitialConditions == 0 ? 1 : 0;
-    }
+    ResultRecords& results = *Records().results;
+    const int lastKind = LastResultKind(m_v);
+    Record([&](Archive& ar, CCktDoc& d) { results.Write(ar, d, lastKind); },
+           [&](Archive& ar, CCktDoc& d) { results.Read(ar, d, lastKind); });
+    if (Storing())
+        m_ar.WriteFloat(static_cast<float>(doc.m_zoomFactor));
+    else
+        doc.m_zoomFactor = m_ar.ReadFloat();
+    Field(doc.m_showGrid);
+    Field(doc.m_showVoltageText);
+    Field(doc.m_showNodeNames);
+    if (Storing()) return;
+    if (m_v < 140) doc.m_showNodeNames = doc.m_showVoltageText = 0;
+    doc.m_voltageTextShown = doc.m_showVoltageText != 0;
+    doc.m_nodeNamesShown = doc.m_showNodeNames != 0;
 }
 
-void CircuitBodyReader::ReadShowSwitches() {
+// Files before version 100 hold the two override flags the other way
+// round; the writer keeps to that for them too.
+void CircuitBody::OverrideFlag(int32_t& flag) {
+    int32_t stored = m_v < 100 ? Inverted(flag) : flag;
+    Field(stored);
+    if (!Storing()) flag = m_v < 100 ? Inverted(stored) : stored;
+}
+
+void CircuitBody::DigitalOptions() {
     CCktDoc& doc = m_doc;
-    m_ar >> doc.m_showTitles >> doc.m_showDeviceNames >> doc.m_showPinNames >>
-        doc.m_showPartValues >> doc.m_showPartText;
+    OverrideFlag(doc.overrideDelays);
+    Word(doc.delayMode);
+    Field(doc.customTplh);
+    Field(doc.customTphl);
+    Field(doc.initialConditionMode);
+    OverrideFlag(doc.overrideInitialConditions);
+    Field(doc.conflictAfterViolation);
+    Field(doc.alertViolations);
+    Field(doc.useHL);
+    doc.customInitialValue.Serialize(m_ar);
+    Long(doc.showHighZAsHigh);
+    Field(doc.stepInterval);
 }
 
-void CircuitBodyReader::ReadV77Block() {
-    const uint16_t v = FileVersionRead;
-    ReadShowSwitches();
+void CircuitBody::ShowSwitches() {
+    CCktDoc& doc = m_doc;
+    for (int32_t* flag : {&doc.m_showTitles, &doc.m_showDeviceNames, &doc.m_showPinNames,
+                          &doc.m_showPartValues, &doc.m_showPartText})
+        Field(*flag);
+}
+
+void CircuitBody::InductorTolerance() {
     m_doc.m_indTolerance.Serialize(m_ar);
-    m_ar >> m_doc.m_indTolText;
-    if (v < 91) {
-        for (int kind = 0; kind < KindWordCount(v); ++kind) {
-            m_ar.ReadWord();
-            m_ar.ReadDWord();
+    Field(m_doc.m_indTolText);
+}
+
+void CircuitBody::V77Block() {
+    ShowSwitches();
+    InductorTolerance();
+    if (m_v < 91) {
+        for (int kind = 0; kind < KindWordCount(m_v); ++kind) {
+            Placeholder16(100);
+            Placeholder32();
         }
     }
 }
 
-void CircuitBodyReader::ReadPartPackageRecords() {
-    if (FileVersionRead <= 89) return;
-    for (CPart* part : CircuitParts(m_doc)) {
-        part->ReadPackageRecord(m_ar);
-        if (part->GetBehavior() != nullptr) part->GetBehavior()->ReadPinExtraFlags(m_ar);
+// ---- items 29 to 40 --------------------------------------------------------------
+
+void CircuitBody::PartPackageRecords() {
+    m_parts = CircuitParts(m_doc);
+    if (m_v <= 89) return;
+    for (CPart* part : m_parts) {
+        if (Storing())
+            part->WritePackageRecord(m_ar);
+        else
+            part->ReadPackageRecord(m_ar);
+        if (CBehavior* model = part->GetBehavior()) {
+            if (Storing())
+                model->WritePinExtraFlags(m_ar);
+            else
+                model->ReadPinExtraFlags(m_ar);
+        }
     }
 }
 
-void CircuitBodyReader::ReadTrailingItems() {
-    const uint16_t v = FileVersionRead;
-    Archive& ar = m_ar;
+void CircuitBody::TrailingItems() {
+    const uint16_t v = m_v;
     CCktDoc& doc = m_doc;
-    const std::vector<CPart*> parts = CircuitParts(doc);
-    if (const int records = GraphSettingsRecordCount(v); records > 0)
-        Records().graphSettings->ReadKindRecords(ar, doc, records);
-    if (v > 96) Records().userParams->Read(ar, doc);
+    m_parts = CircuitParts(doc);
+    GraphSettingsRecords& graphs = *Records().graphSettings;
+    if (const int count = GraphSettingsRecordCount(v); count > 0) {
+        Record([&](Archive& ar, CCktDoc& d) { graphs.WriteKindRecords(ar, d, count); },
+               [&](Archive& ar, CCktDoc& d) { graphs.ReadKindRecords(ar, d, count); });
+    }
+    if (v > 96) {
+        UserParamRecords& params = *Records().userParams;
+        Record([&](Archive& ar, CCktDoc& d) { params.Write(ar, d); },
+               [&](Archive& ar, CCktDoc& d) { params.Read(ar, d); });
+    }
     if (v > 97)
-        ar >> doc.m_symbolClass;
-    else
+        Field(doc.m_symbolClass);
+    else if (!Storing())
         doc.m_symbolClass = 0;
     if (v > 99) {
-        Records().titleBlock->Read(ar, doc);
-        ar >> doc.m_snapToGrid >> doc.m_gravityPixels >> doc.m_gridSpacing;
-        ar >> doc.m_titleBoxScale;
+        TitleBlockRecord& title = *Records().titleBlock;
+        Record([&](Archive& ar, CCktDoc& d) { title.Write(ar, d); },
+               [&](Archive& ar, CCktDoc& d) { title.Read(ar, d); });
+        Field(doc.m_snapToGrid);
+        Field(doc.m_gravityPixels);
+        Field(doc.m_gridSpacing);
+        Field(doc.m_titleBoxScale);
     }
-    if (v > 109) Records().graphSettings->ReadDocument(ar, doc);
-    if (v > 123) ReadV124Block(parts);
-    if (v > 127) ReadV128Block(parts);
-    if (v > 130) ReadV131Block(parts);
+    if (v > 109) {
+        Record([&](Archive& ar, CCktDoc& d) { graphs.WriteDocument(ar, d); },
+               [&](Archive& ar, CCktDoc& d) { graphs.ReadDocument(ar, d); });
+    }
+    if (v > 123) V124Block();
+    if (v > 127) V128Block();
+    if (v > 130) V131Block();
     if (v > 147)
-        for (CPart* part : parts) part->ReadAliasFlags(ar);
-    if (v > 148) ReadV149Block(parts);
+        EachPart([&](CPart& p) { p.WriteAliasFlags(m_ar); },
+                 [&](CPart& p) { p.ReadAliasFlags(m_ar); });
+    if (v > 148) V149Block();
     if (v > 154)
-        for (CPart* part : parts) part->ReadSecondPinLabels(ar);
+        EachPart([&](CPart& p) { p.WriteSecondPinLabels(m_ar); },
+                 [&](CPart& p) { p.ReadSecondPinLabels(m_ar); });
 }
 
-void CircuitBodyReader::ReadV124Block(const std::vector<CPart*>& parts) {
-    for (CPart* part : parts)
-        if (part->GetBehavior() != nullptr) part->GetBehavior()->ReadTrailer1(m_ar);
-    const int count = m_ar.ReadWord();
-    for (int i = 0; i < count; ++i)
-        Records().graphCopies->ReadCopy(m_ar, m_doc, FileVersionRead > 124);
-    Records().digitalTraces->ReadTemplateExtra(m_ar, m_doc);
+void CircuitBody::V124Block() {
+    GraphCopyRecords& copies = *Records().graphCopies;
+    EachModel(&CBehavior::WriteTrailer1, &CBehavior::ReadTrailer1);
+    if (Storing()) {
+        const int count = copies.CopyCount(m_doc);
+        m_ar.WriteWord(static_cast<uint16_t>(count));
+        for (int i = 0; i < count; ++i) copies.WriteCopy(m_ar, m_doc, i);
+    } else {
+        const int count = m_ar.ReadWord();
+        for (int i = 0; i < count; ++i) copies.ReadCopy(m_ar, m_doc, m_v > 124);
+    }
+    DigitalTraceRecords& traces = *Records().digitalTraces;
+    Record([&](Archive& ar, CCktDoc& d) { traces.WriteTemplateExtra(ar, d); },
+           [&](Archive& ar, CCktDoc& d) { traces.ReadTemplateExtra(ar, d); });
 }
 
-void CircuitBodyReader::ReadV128Block(const std::vector<CPart*>& parts) {
-    for (CPart* part : parts)
-        if (part->GetBehavior() != nullptr) part->GetBehavior()->ReadTrailer2(m_ar);
+void CircuitBody::V128Block() {
+    EachModel(&CBehavior::WriteTrailer2, &CBehavior::ReadTrailer2);
     for (bool* shared : {&m_doc.m_resSharedModel, &m_doc.m_capSharedModel, &m_doc.m_indSharedModel,
                          &m_doc.m_spareSharedModel})
-        *shared = m_ar.ReadWord() != 0;
-    // Every copy held reads its record, so the count must be theirs.
-    const int count = ReadCopyCount(m_ar, m_doc, true);
-    ReadCopySettings(count, 1);
+        Word(*shared);
+    // Every copy held reads this record, so the count must be theirs.
+    CopySettings(1, true);
 }
 
-void CircuitBodyReader::ReadCopySettings(int count, int which) {
+// A count of graph copies that names more copies than the engine interface
+// holds would send their records to nothing: the file is damaged.
+void CircuitBody::CopySettings(int which, bool exact) {
     GraphCopyRecords& copies = *Records().graphCopies;
-    for (int i = 0; i < count; ++i)
-        if (copies.HasCopy(m_doc, i)) copies.ReadSettings(m_ar, m_doc, i, which);
+    const int held = copies.CopyCount(m_doc);
+    int count = held;
+    if (Storing()) {
+        m_ar.WriteWord(static_cast<uint16_t>(count));
+    } else {
+        count = m_ar.ReadWord();
+        if (count > held || (exact && count != held)) {
+            m_ar.Fail("graph copy count " + std::to_string(count) + " against " +
+                      std::to_string(held) + " copies held");
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!copies.HasCopy(m_doc, i)) continue;
+        if (Storing())
+            copies.WriteSettings(m_ar, m_doc, i, which);
+        else
+            copies.ReadSettings(m_ar, m_doc, i, which);
+    }
 }
 
-void CircuitBodyReader::ReadV131Block(const std::vector<CPart*>& parts) {
-    const uint16_t v = FileVersionRead;
-    Archive& ar = m_ar;
+void CircuitBody::V131Block() {
+    const uint16_t v = m_v;
     CCktDoc& doc = m_doc;
-    doc.m_showPadNames = ar.ReadShort();
-    for (CPart* part : parts)
-        if (part->GetSymbol() != nullptr) part->GetSymbol()->LoadObjectExtras(ar);
-    ReadAnalysisStateFields();
-    ar >> doc.m_tiePartNamesToDevices;
-    doc.GetPartPackages().Serialize(ar);
-    for (CElementInList* element : doc.GetPartPackages()) {
-        if (element == nullptr) continue;
-        if (!element->TakeLoadCount()) element->AddRef();
+    Word(doc.m_showPadNames);
+    for (CPart* part : m_parts) {
+        CSymbol* symbol = part->GetSymbol();
+        if (symbol == nullptr) continue;
+        if (Storing())
+            symbol->StoreObjectExtras(m_ar);
+        else
+            symbol->LoadObjectExtras(m_ar);
     }
-    for (CPart* part : parts) part->ReadExtendedRecord(ar);
-    for (CElementInList* element : doc.GetLetters())
-        if (element != nullptr) static_cast<CLetter*>(element)->LoadLinks(ar);
-    if (v > 137) doc.m_use_x_for_noModelPins = ar.ReadShort();
+    AnalysisStateFields();
+    Field(doc.m_tiePartNamesToDevices);
+    doc.GetPartPackages().Serialize(m_ar);
+    if (!Storing()) {
+        for (CElementInList* element : doc.GetPartPackages())
+            if (element != nullptr && !element->TakeLoadCount()) element->AddRef();
+    }
+    EachPart([&](CPart& p) { p.WriteExtendedRecord(m_ar); },
+             [&](CPart& p) { p.ReadExtendedRecord(m_ar); });
+    for (CElementInList* element : doc.GetLetters()) {
+        auto* letter = static_cast<CLetter*>(element);
+        if (letter == nullptr) continue;
+        if (Storing())
+            letter->StoreLinks(m_ar);
+        else
+            letter->LoadLinks(m_ar);
+    }
+    if (v > 137) Word(doc.m_use_x_for_noModelPins);
     if (v > 139) {
-        ReadCopySettings(ReadCopyCount(ar, doc, false), 2);
-        ar >> doc.m_showVoltages >> doc.m_showCurrents;
+        CopySettings(2, false);
+        Field(doc.m_showVoltages);
+        Field(doc.m_showCurrents);
         doc.m_voltagesShown = doc.m_showVoltages != 0;
         doc.m_currentsShown = doc.m_showCurrents != 0;
     }
     if (v > 140) {
-        ar >> doc.m_useLogForVoltageNodeSize >> doc.m_useLogForVoltageNodeColor >>
-            doc.m_useLogForBranchCurrentSize >> doc.m_useLogForBranchCurrentColor >>
-            doc.m_use_x_for_noModelPins;
+        for (int32_t* value : {&doc.m_useLogForVoltageNodeSize, &doc.m_useLogForVoltageNodeColor,
+                               &doc.m_useLogForBranchCurrentSize,
+                               &doc.m_useLogForBranchCurrentColor, &doc.m_use_x_for_noModelPins})
+            Field(*value);
     }
     if (v > 141) {
-        ar >> doc.m_showPowerText >> doc.m_showPower >> doc.m_reservedA;
-        // Text displays start switched off whatever was saved.
-        doc.m_showPowerText = doc.m_showVoltageText = doc.m_showCurrentText = 0;
-        doc.m_powerTextShown = doc.m_voltageTextShown = doc.m_currentTextShown = false;
-        doc.m_powerShown = doc.m_showPower != 0;
+        Field(doc.m_showPowerText);
+        Field(doc.m_showPower);
+        Field(doc.m_reservedA);
+        if (!Storing()) {
+            // Text displays start switched off whatever was saved.
+            doc.m_showPowerText = doc.m_showVoltageText = doc.m_showCurrentText = 0;
+            doc.m_powerTextShown = doc.m_voltageTextShown = doc.m_currentTextShown = false;
+            doc.m_powerShown = doc.m_showPower != 0;
+        }
     }
 }
 
-void CircuitBodyReader::ReadAnalysisStateFields() {
-    const uint16_t v = FileVersionRead;
+void CircuitBody::StateFields(int kind, bool second) {
     AnalysisStateRecords& state = *Records().analysisState;
-    state.ReadStateFields(m_ar, m_doc, 3);
+    if (Storing() && !second) state.WriteStateFields(m_ar, m_doc, kind);
+    if (!Storing() && !second) state.ReadStateFields(m_ar, m_doc, kind);
+    if (Storing() && second) state.WriteSecondStateFields(m_ar, m_doc, kind);
+    if (!Storing() && second) state.ReadSecondStateFields(m_ar, m_doc, kind);
+}
+
+void CircuitBody::AnalysisStateFields() {
+    const uint16_t v = m_v;
+    StateFields(3, false);
+    CSimIF::CarriedDisplaySettings& d = SimIFOf(m_doc).m_carriedDisplay;
     if (v > 141) {
-        CSimIF::CarriedDisplaySettings& d = SimIFOf(m_doc).m_carriedDisplay;
-        m_ar >> d.long1 >> d.word1 >> d.text1 >> d.text2 >> d.long2 >> d.word2 >> d.text3 >>
-            d.text4 >> d.word3 >> d.text5 >> d.text6;
+        Field(d.long1);
+        Field(d.word1);
+        Field(d.text1);
+        Field(d.text2);
+        Field(d.long2);
+        Field(d.word2);
+        Field(d.text3);
+        Field(d.text4);
+        Field(d.word3);
+        Field(d.text5);
+        Field(d.text6);
     }
     if (v > 142)
-        for (int32_t& value : SimIFOf(m_doc).m_carriedDisplay.values) m_ar >> value;
+        for (int32_t& value : d.values) Field(value);
     if (v > 144)
-        for (int kind : {0, 2, 1}) state.ReadStateFields(m_ar, m_doc, kind);
-    if (v >= 146) state.ReadSteadyState(m_ar, m_doc);
+        for (int kind : {0, 2, 1}) StateFields(kind, false);
+    if (v >= 146) {
+        AnalysisStateRecords& state = *Records().analysisState;
+        Record([&](Archive& ar, CCktDoc& doc) { state.WriteSteadyState(ar, doc); },
+               [&](Archive& ar, CCktDoc& doc) { state.ReadSteadyState(ar, doc); });
+    }
 }
 
-void CircuitBodyReader::ReadV149Block(const std::vector<CPart*>& parts) {
-    const uint16_t v = FileVersionRead;
-    for (int kind : {3, 0, 2, 1}) Records().analysisState->ReadSecondStateFields(m_ar, m_doc, kind);
-    if (v > 150) ReadCopySettings(ReadCopyCount(m_ar, m_doc, false), 3);
-    if (v > 151) m_doc.m_showPageBoundaries = m_ar.ReadShort();
+void CircuitBody::V149Block() {
+    const uint16_t v = m_v;
+    for (int kind : {3, 0, 2, 1}) StateFields(kind, true);
+    if (v > 150) CopySettings(3, false);
+    if (v > 151) Word(m_doc.m_showPageBoundaries);
     if (v > 152)
-        for (CPart* part : parts) part->ReadDisplaySwitches(m_ar);
+        EachPart([&](CPart& p) { p.WriteDisplaySwitches(m_ar); },
+                 [&](CPart& p) { p.ReadDisplaySwitches(m_ar); });
     if (v > 153) {
         for (int32_t* value :
              {&m_doc.m_printTopMargin, &m_doc.m_printLeftMargin, &m_doc.m_printBottomMargin,
               &m_doc.m_printRightMargin, &m_doc.m_printoutResolution})
-            *value = m_ar.ReadShort();
+            Word(*value);
     }
 }

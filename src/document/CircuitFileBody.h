@@ -1,6 +1,8 @@
 #pragma once
 // The steps of the circuit file's body, each item under its version gate:
 // the writer and the reader keep the same order so the two stay paired.
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/Geometry.h"
 
 class Archive;
+class CBehavior;
 class CExtPin;
 class CLetter;
 class CPart;
@@ -34,57 +37,62 @@ std::vector<CPart*> CircuitParts(CCktDoc& doc);
 void WriteColorToArchive(Archive& ar, COLORREF color);
 void ReadColorFromArchive(Archive& ar, COLORREF& color);
 
-class CircuitBodyWriter {
+// One walk over the body for both directions: each step writes when the
+// archive stores and reads otherwise, under the version written or read.
+class CircuitBody {
 public:
-    CircuitBodyWriter(Archive& ar, CCktDoc& doc, CircuitModelLists& lists)
-        : m_ar(ar), m_doc(doc), m_lists(lists) {}
+    CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists);
     // Items 1 to 28: element arrays, models and settings.
-    void WriteLeadingItems();
-    // Items 29 to the end: the per-part records and the later settings.
-    void WriteTrailingItems();
-
-private:
-    void WriteSettings();
-    void WriteShowSwitches();
-    void WriteV77Block();
-    void WriteV124Block(const std::vector<CPart*>& parts);
-    void WriteV128Block(const std::vector<CPart*>& parts);
-    void WriteV131Block(const std::vector<CPart*>& parts);
-    void WriteAnalysisStateFields();
-    void WriteV149Block(const std::vector<CPart*>& parts);
-    void WriteCopySettings(int which);
-
-    Archive& m_ar;
-    CCktDoc& m_doc;
-    CircuitModelLists& m_lists;
-};
-
-class CircuitBodyReader {
-public:
-    CircuitBodyReader(Archive& ar, CCktDoc& doc, CircuitModelLists& lists)
-        : m_ar(ar), m_doc(doc), m_lists(lists) {}
-    void ReadLeadingItems();
-    // Item 29, read once the parts hold their models again.
-    void ReadPartPackageRecords();
+    void LeadingItems();
+    // Item 29; a reader takes it once the parts hold their models again.
+    void PartPackageRecords();
     // Items 30 to the end.
-    void ReadTrailingItems();
+    void TrailingItems();
 
 private:
-    void ReadModelList(CMyObArray& list, const ClassRecord* cls);
-    void ReadSettings();
-    void ReadDigitalOptions();
-    void ReadShowSwitches();
-    void ReadV77Block();
-    void ReadV124Block(const std::vector<CPart*>& parts);
-    void ReadV128Block(const std::vector<CPart*>& parts);
-    void ReadV131Block(const std::vector<CPart*>& parts);
-    void ReadAnalysisStateFields();
-    void ReadV149Block(const std::vector<CPart*>& parts);
-    void ReadCopySettings(int count, int which);
+    bool Storing() const { return m_ar.IsStoring(); }
+    // A field of the width its type gives.
+    template <class T>
+    void Field(T& value);
+    // A 16-bit field held in a wider member.
+    template <class T>
+    void Word(T& value);
+    void Long(bool& value);
+    void Dword(COLORREF& value);
+    // Words a writer fills with a fixed value and a reader drops.
+    void Placeholder16(uint16_t written);
+    void Placeholder32();
+    void Strings(std::vector<std::string>& strings);
+    void Font(LogFont& font);
+    void Color(COLORREF& color);
+    void OverrideFlag(int32_t& flag);
+    // A record of another owner, by direction.
+    void Record(const std::function<void(Archive&, CCktDoc&)>& write,
+                const std::function<void(Archive&, CCktDoc&)>& read);
+    void EachPart(const std::function<void(CPart&)>& write,
+                  const std::function<void(CPart&)>& read);
+    // A record of every part's model, for the parts that have one.
+    void EachModel(void (CBehavior::*write)(Archive&) const, void (CBehavior::*read)(Archive&));
+    void ModelList(CMyObArray& list);
+    void Settings();
+    void ResultsAndView();
+    void DigitalOptions();
+    void ShowSwitches();
+    void InductorTolerance();
+    void V77Block();
+    void V124Block();
+    void V128Block();
+    void V131Block();
+    void AnalysisStateFields();
+    void StateFields(int kind, bool second);
+    void V149Block();
+    void CopySettings(int which, bool exact);
 
     Archive& m_ar;
     CCktDoc& m_doc;
     CircuitModelLists& m_lists;
+    const uint16_t m_v;
+    std::vector<CPart*> m_parts;
 };
 
 // Exact positions and view settings from before an older-format write.

@@ -10,6 +10,8 @@
 #include "document/circuitfile/circuit_file_support.h"
 #include "document/circuitfile/circuit_fixtures.h"
 #include "model/Node.h"
+#include "parts/Package.h"
+#include "parts/PartPackage.h"
 #include "platform/ScriptedUi.h"
 
 using namespace circuitfile;
@@ -226,6 +228,72 @@ TEST(CircuitFileVersions, EveryCutOfAFileFailsWithTheOneMessage) {
     ScriptedUi ui;
     CCktDoc whole;
     EXPECT_TRUE(Open(whole, bytes));
+}
+
+}  // namespace
+
+namespace {
+
+// A part of a one-section device with a package, as placed from the parts
+// database: the device instance holds the package and the part.
+CPart* PackagedPart(CCktDoc& doc, const std::string& name, int32_t x) {
+    Builder b(doc);
+    CPart* part = b.Place(FactoryModel(kClassResistor), name, x, 960);
+    part->m_deviceName = "RES";
+    part->m_packageName = "AXIAL";
+    part->m_partsPerPackage = 1;
+    part->m_section = 0;
+    auto* device = new CPartPackage(*part, &doc);
+    device->SetName(name);
+    auto* package = new CPackage;
+    package->m_packageName = "AXIAL";
+    package->m_padCount = 2;
+    device->SetPackage(package);
+    device->AddToList(doc.GetPartPackages());
+    device->AddRef();
+    device->AddPart(part, -1, false);
+    return part;
+}
+
+TEST(CircuitFileVersions, FilesBeforeDeviceInstanceListsHaveThemBuiltFromTheParts) {
+    for (uint16_t version : {uint16_t{128}, uint16_t{156}}) {
+        SCOPED_TRACE(version);
+        ScriptedUi ui;
+        CCktDoc original;
+        PackagedPart(original, "R1", 960);
+        PackagedPart(original, "R2", 1920);
+        original.UpdateWires(false, true, false);
+        CCktDoc read;
+        ASSERT_TRUE(Open(read, WriteVersion(original, version)))
+            << ::testing::PrintToString(ui.Texts());
+        ASSERT_EQ(read.GetPartPackages().GetSize(), 2);
+        for (int i = 0; i < 2; ++i) {
+            auto* part = static_cast<CPart*>(read.GetParts().GetAt(i));
+            auto* device = static_cast<CPartPackage*>(read.GetPartPackages().GetAt(i));
+            EXPECT_EQ(part->GetPartPackage(), device);
+            EXPECT_EQ(device->GetName(), part->m_instanceName);
+            EXPECT_EQ(device->m_parts, std::vector<CPart*>{part});
+            ASSERT_NE(device->GetPackage(), nullptr);
+            EXPECT_EQ(device->GetPackage()->m_packageName, "AXIAL");
+            EXPECT_EQ(device->GetRefCount(), 2) << "the list and its part";
+        }
+    }
+}
+
+TEST(CircuitFileVersions, ADeviceInstanceKeepsOnlyThePartsThatNameIt) {
+    ScriptedUi ui;
+    CCktDoc original;
+    CPart* r1 = PackagedPart(original, "R1", 960);
+    CPart* r2 = PackagedPart(original, "R2", 1920);
+    // R2 listed by R1's device instance as well, though it names its own.
+    auto* first = static_cast<CPartPackage*>(original.GetPartPackages().GetAt(0));
+    first->m_parts.push_back(r2);
+    (void)r1;
+    CCktDoc read;
+    ASSERT_TRUE(Open(read, Save(original)));
+    auto* device = static_cast<CPartPackage*>(read.GetPartPackages().GetAt(0));
+    EXPECT_EQ(device->m_parts, std::vector<CPart*>{static_cast<CPart*>(read.GetParts().GetAt(0))});
+    first->m_parts.pop_back();
 }
 
 }  // namespace
