@@ -19,6 +19,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "model/segment_support.h"
 
 class TestPart : public CPartBase {
 public:
@@ -199,18 +200,6 @@ inline CVertex* TestCircuit::AddVertex(int32_t x, int32_t y) {
     CVertex* vertex = nullptr;
     doc.AddVertexAt(x, y, vertex, false, -1);
     return vertex;
-}
-
-// A segment from a to b in the document's list, both ends linked both ways.
-inline CSegment* AddSegmentBetween(CCktDoc& doc, CVertex* a, CVertex* b) {
-    auto* segment = new CSegment(&doc);
-    segment->AddToList(doc.GetSegments());
-    segment->AddRef();
-    segment->SetEnd(0, a, false);
-    segment->SetEnd(1, b, false);
-    a->AddSegment(segment, false);
-    b->AddSegment(segment, false);
-    return segment;
 }
 
 inline CSegment* TestCircuit::AddSegment(CVertex* a, CVertex* b) {

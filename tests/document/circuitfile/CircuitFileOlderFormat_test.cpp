@@ -14,22 +14,6 @@ using namespace circuitfile;
 
 namespace {
 
-std::vector<CPoint> Positions(CCktDoc& doc) {
-    std::vector<CPoint> out;
-    for (CPart* part : CircuitParts(doc)) {
-        out.push_back(part->GetPosition());
-        for (CElementInList* e : part->GetExtPins()->Group(0))
-            out.push_back(static_cast<CExtPin*>(e)->GetPosition());
-    }
-    for (CElementInList* e : doc.GetVertices())
-        out.push_back(static_cast<CVertex*>(e)->GetPosition());
-    for (CElementInList* e : doc.GetLetters()) {
-        out.push_back(static_cast<CLetter*>(e)->rect.TopLeft());
-        out.push_back(static_cast<CLetter*>(e)->rect.BottomRight());
-    }
-    return out;
-}
-
 TEST(CircuitFileOlderFormat, APureDigitalCircuitIsRefusedAndNothingIsWritten) {
     ScriptedUi ui;
     CCktDoc doc;

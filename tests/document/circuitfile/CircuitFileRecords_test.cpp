@@ -99,17 +99,21 @@ public:
     int laterCount = -1;
 };
 
-TEST(CircuitFileRecords, GraphCopiesComeBackWithTheirLaterRecords) {
-    ScriptedUi ui;
+// The sample saved while the engine interface holds copies with these tags;
+// the later records' counts answer `laterCount` when it is set.
+std::vector<uint8_t> SaveWithCopies(const std::vector<uint16_t>& tags, int laterCount = -1) {
     CCktDoc original;
     BuildSample(original);
-    std::vector<uint8_t> bytes;
-    {
-        auto copies = std::make_unique<TagCopies>();
-        copies->tags = {1, 2};
-        Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies, std::move(copies));
-        bytes = Save(original);
-    }
+    auto copies = std::make_unique<TagCopies>();
+    copies->tags = tags;
+    copies->laterCount = laterCount;
+    Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies, std::move(copies));
+    return Save(original);
+}
+
+TEST(CircuitFileRecords, GraphCopiesComeBackWithTheirLaterRecords) {
+    ScriptedUi ui;
+    const std::vector<uint8_t> bytes = SaveWithCopies({1, 2});
     auto copies = std::make_unique<TagCopies>();
     TagCopies& read = *copies;
     Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies, std::move(copies));
@@ -125,17 +129,7 @@ TEST(CircuitFileRecords, ACopyCountBeyondTheCopiesHeldFailsTheRead) {
     for (int later : {1, 3}) {
         SCOPED_TRACE(later);
         ScriptedUi ui;
-        CCktDoc original;
-        BuildSample(original);
-        std::vector<uint8_t> bytes;
-        {
-            auto copies = std::make_unique<TagCopies>();
-            copies->tags = {1, 2};
-            copies->laterCount = later;
-            Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies,
-                                                  std::move(copies));
-            bytes = Save(original);
-        }
+        const std::vector<uint8_t> bytes = SaveWithCopies({1, 2}, later);
         Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies,
                                               std::make_unique<TagCopies>());
         CCktDoc doc;
@@ -148,15 +142,7 @@ TEST(CircuitFileRecords, TheStandInsKeepTheLayoutOfTheFile) {
     // A null title block, trace template and graph-settings document, and no
     // copies: a file of an older program with copies is refused, not misread.
     ScriptedUi ui;
-    CCktDoc original;
-    BuildSample(original);
-    std::vector<uint8_t> bytes;
-    {
-        auto copies = std::make_unique<TagCopies>();
-        copies->tags = {1};
-        Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies, std::move(copies));
-        bytes = Save(original);
-    }
+    const std::vector<uint8_t> bytes = SaveWithCopies({1});
     CCktDoc doc;
     EXPECT_FALSE(Open(doc, bytes));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Problem opening circuit."});

@@ -20,37 +20,6 @@ namespace {
 
 const std::vector<std::string> kProblem = {"Problem opening circuit."};
 
-std::vector<std::string> NetsAndLines(CCktDoc& doc) {
-    doc.UpdateWires(false, true, false);
-    std::vector<std::string> out;
-    for (CPart* part : CircuitParts(doc)) {
-        std::string line = part->m_instanceName + ":";
-        for (CElementInList* p : part->GetIntPins()->Group(0)) {
-            auto* pin = static_cast<CIntPin*>(p);
-            line += " ";
-            line += pin != nullptr && pin->GetWire() != nullptr ? pin->GetWire()->name : "-";
-        }
-        out.push_back(line);
-        out.push_back(part->WriteRezerLines(0, 0, 0));
-    }
-    return out;
-}
-
-std::vector<CPoint> Positions(CCktDoc& doc) {
-    std::vector<CPoint> out;
-    for (CPart* part : CircuitParts(doc)) out.push_back(part->GetPosition());
-    for (CElementInList* e : doc.GetVertices()) {
-        auto* vertex = static_cast<CVertex*>(e);
-        out.push_back(vertex->GetPosition());
-    }
-    for (CElementInList* e : doc.GetLetters()) {
-        auto* letter = static_cast<CLetter*>(e);
-        out.push_back(letter->rect.TopLeft());
-        out.push_back(letter->rect.BottomRight());
-    }
-    return out;
-}
-
 struct VersionCase {
     uint16_t version;
     void (*check)(CCktDoc& original, CCktDoc& read);

@@ -71,25 +71,6 @@ std::vector<std::string> Drawing(CCktDoc& doc) {
     return out;
 }
 
-// Each part's name with the net of every pin, and its element line.
-std::vector<std::string> NetsAndLines(CCktDoc& doc) {
-    doc.UpdateWires(false, true, false);
-    std::vector<std::string> out;
-    for (CElementInList* e : doc.GetParts()) {
-        auto* part = dynamic_cast<CPart*>(e);
-        if (part == nullptr) continue;
-        std::string line = part->m_instanceName + ":";
-        for (CElementInList* p : part->GetIntPins()->Group(0)) {
-            auto* pin = static_cast<CIntPin*>(p);
-            line += " ";
-            line += pin != nullptr && pin->GetWire() != nullptr ? pin->GetWire()->name : "-";
-        }
-        out.push_back(line);
-        out.push_back(part->WriteRezerLines(0, 0, 0));
-    }
-    return out;
-}
-
 TEST(CircuitFile, ACurrentWriteStartsWithTheFixedHeader) {
     ScriptedUi ui;
     CCktDoc doc;

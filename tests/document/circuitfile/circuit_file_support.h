@@ -21,6 +21,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "model/segment_support.h"
 #include "parts/Part.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -71,18 +72,6 @@ inline CBehavior* SharedSubcircuit(const std::string& name) {
     return model;
 }
 
-// A segment from a to b in the document's list, both ends linked both ways.
-inline CSegment* AddSegment(CCktDoc& doc, CVertex* a, CVertex* b) {
-    auto* segment = new CSegment(&doc);
-    segment->AddToList(doc.GetSegments());
-    segment->AddRef();
-    segment->SetEnd(0, a, false);
-    segment->SetEnd(1, b, false);
-    a->AddSegment(segment, false);
-    b->AddSegment(segment, false);
-    return segment;
-}
-
 class Builder {
 public:
     explicit Builder(CCktDoc& doc) : m_doc(doc) {}
@@ -109,8 +98,8 @@ public:
         CVertex* to = At(b, pb);
         CVertex* bend = nullptr;
         m_doc.AddVertexAt(from->x, to->y, bend, false, -1);
-        if (bend != from) AddSegment(m_doc, from, bend);
-        if (bend != to) AddSegment(m_doc, bend, to);
+        if (bend != from) AddSegmentBetween(m_doc, from, bend);
+        if (bend != to) AddSegmentBetween(m_doc, bend, to);
     }
     CLetter* Text(const std::string& text, const CRect& rect) {
         auto* letter = new CLetter(&m_doc);
@@ -186,6 +175,41 @@ inline void BuildSample(CCktDoc& doc) {
     doc.m_showPageBoundaries = 0;
     // Drawn but not yet joined into nets, as after editing.
     doc.wiringOutOfDate = true;
+}
+
+// Each part's name with the net of every pin, and its element line, after
+// an update of the wiring.
+inline std::vector<std::string> NetsAndLines(CCktDoc& doc) {
+    doc.UpdateWires(false, true, false);
+    std::vector<std::string> out;
+    for (CPart* part : CircuitParts(doc)) {
+        std::string line = part->m_instanceName + ":";
+        for (CElementInList* p : part->GetIntPins()->Group(0)) {
+            auto* pin = static_cast<CIntPin*>(p);
+            line += " ";
+            line += pin != nullptr && pin->GetWire() != nullptr ? pin->GetWire()->name : "-";
+        }
+        out.push_back(line);
+        out.push_back(part->WriteRezerLines(0, 0, 0));
+    }
+    return out;
+}
+
+// Where parts, their pins, vertices and text items stand.
+inline std::vector<CPoint> Positions(CCktDoc& doc) {
+    std::vector<CPoint> out;
+    for (CPart* part : CircuitParts(doc)) {
+        out.push_back(part->GetPosition());
+        for (CElementInList* e : part->GetExtPins()->Group(0))
+            out.push_back(static_cast<CExtPin*>(e)->GetPosition());
+    }
+    for (CElementInList* e : doc.GetVertices())
+        out.push_back(static_cast<CVertex*>(e)->GetPosition());
+    for (CElementInList* e : doc.GetLetters()) {
+        out.push_back(static_cast<CLetter*>(e)->rect.TopLeft());
+        out.push_back(static_cast<CLetter*>(e)->rect.BottomRight());
+    }
+    return out;
 }
 
 inline std::vector<uint8_t> Save(CCktDoc& doc, uint16_t version = kFileVersionCurrent) {
