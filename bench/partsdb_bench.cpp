@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TempPartsDb.h"
 #include "partsdb/CategoryTree.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/PartsDbSchema.h"
@@ -24,15 +25,9 @@ constexpr int kBranches = 10;  // per level, three levels deep
 class GeneratedDatabase {
 public:
     GeneratedDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "z9partsdb.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_folder = pattern;
-        m_path = m_folder + "/parts.db";
-        PartsDbSchema::CreateDatabase(m_path,
-                                      std::string(Z9_SOURCE_DIR) + "/data/partsdb/schema.sql");
+        if (m_file.Path().empty()) return;
         Database db;
-        db.Open(m_path);
+        db.Open(m_file.Path());
         db.BeginTrans();
         db.Execute("INSERT INTO categories (id, name, bCategory) VALUES (1, 'root', 0)");
         std::vector<int32_t> leaves;
@@ -70,11 +65,7 @@ public:
         }
         db.CommitTrans();
     }
-    ~GeneratedDatabase() {
-        std::error_code ignored;
-        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
-    }
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_file.Path(); }
 
 private:
     static void AddCategory(Database& db, int32_t id, const std::string& name, int32_t parent) {
@@ -84,8 +75,7 @@ private:
                    {FieldValue(parent), FieldValue(id)});
     }
 
-    std::string m_folder;
-    std::string m_path;
+    TempPartsDb m_file;
 };
 
 const GeneratedDatabase& Generated() {

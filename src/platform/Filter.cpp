@@ -8,11 +8,17 @@ namespace {
 // The collation only applies when a text is compared, so numbers are safe.
 constexpr const char* kCollate = " COLLATE NOCASE";
 
+// A number is compared without it: a collation the column's index lacks
+// keeps the index from being used, and then every row is read.
+const char* CollateFor(const FieldValue& value) {
+    return value.TextIfText() != nullptr ? kCollate : "";
+}
+
 }  // namespace
 
 Filter Filter::Compare(std::string_view column, const char* op, FieldValue value) {
     Filter f;
-    f.m_sql = Database::QuoteName(column) + ' ' + op + " ?" + kCollate;
+    f.m_sql = Database::QuoteName(column) + ' ' + op + " ?" + CollateFor(value);
     f.m_params.push_back(std::move(value));
     return f;
 }

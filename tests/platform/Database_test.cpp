@@ -281,6 +281,26 @@ TEST_F(DatabaseTest, ComparisonsAndCombinations) {
     }
 }
 
+// A filter on a number column reads through the column's index: a text
+// collation on the comparison would make the engine read every row.
+TEST_F(DatabaseTest, NumberFiltersUseTheColumnIndex) {
+    MakeParts({"a", "b"});
+    db.Execute("CREATE INDEX [ix:count] ON parts ([count])");
+    db.Execute("CREATE INDEX [ix:name] ON parts ([name] COLLATE NOCASE)");
+    auto plan = [&](const Filter& f) {
+        Database::Statement s(db, "EXPLAIN QUERY PLAN SELECT rowid FROM parts WHERE " + f.Sql());
+        s.Bind(f.Params());
+        std::string text;
+        while (s.Step()) text += s.Column(3).AsText();
+        return text;
+    };
+    EXPECT_NE(plan(Filter::Equals("count", 1)).find("ix:count"), std::string::npos);
+    EXPECT_NE(plan(Filter::Less("count", 1) && Filter::Equals("count", 0)).find("ix:count"),
+              std::string::npos);
+    EXPECT_NE(plan(Filter::Equals("name", "A")).find("ix:name"), std::string::npos);
+    EXPECT_EQ(Query(Filter::Equals("count", 1)), NameList{"b"});
+}
+
 // ---- moving and sorting -----------------------------------------------------------
 
 TEST_F(DatabaseTest, MovingThroughARecordset) {
