@@ -6,10 +6,12 @@
 
 #include "model/ElementInList.h"
 #include "platform/FileVersion.h"
+#include "platform/NameCompare.h"
 #include "platform/Ui.h"
 #include "results/ElementFunctions.h"
 #include "results/PhaseFunctions.h"
 #include "results/RecordGuard.h"
+#include "results/Signal.h"
 
 Z9_IMPLEMENT_SERIAL(CVirtualExpression, Persistent, 0x80000003u)
 Z9_IMPLEMENT_SERIAL(CFunctionalExpression, CVirtualExpression, 0x80000003u)
@@ -331,6 +333,15 @@ void CFunctionalExpression::Serialize(Archive& ar) {
     });
 }
 
+std::string CFunctionalExpression::GetIndexNameIn(const std::vector<TSignal*>& signals) const {
+    for (const auto& arg : m_args) {
+        if (!arg) continue;
+        std::string name = arg->GetIndexNameIn(signals);
+        if (!name.empty()) return name;
+    }
+    return {};
+}
+
 // ---- CSimulationVector -------------------------------------------------------------
 
 CSimulationVector::CSimulationVector(int32_t complexFlag) : m_isComplex(complexFlag) {}
@@ -428,4 +439,17 @@ void CConstantArg::Serialize(Archive& ar) {
         m_im = 0.0;
         if (FileVersionRead >= 23) ar >> m_im;
     });
+}
+
+std::string CSimulationVector::GetIndexNameIn(const std::vector<TSignal*>& signals) const {
+    const TSignal* found = nullptr;
+    for (const TSignal* s : signals) {
+        if (s != nullptr && SameNameNoCase(s->GetName(), m_vectorName)) {
+            found = s;
+            break;
+        }
+    }
+    if (found == nullptr && m_vectorName.empty() && !signals.empty()) found = signals.front();
+    if (found == nullptr) return {};
+    return found->IsIndex() ? m_vectorName : found->GetIndexName();
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Archive.h"
 #include "results/Function.h"
@@ -14,6 +15,7 @@
 
 class CElementInList;
 class CGraphDoc;
+class TSignal;
 
 class CVirtualExpression : public Persistent, public CRefCounted16 {
     Z9_DECLARE_SERIAL(CVirtualExpression)
@@ -39,6 +41,9 @@ public:
     virtual std::string GetOperandText() { return {}; }
     virtual std::string GetName() const { return {}; }
     virtual std::string GetNameForRun(int16_t) const { return {}; }
+    // The name of the vector the node's values run against, found among
+    // the signals; empty when none is known.
+    virtual std::string GetIndexNameIn(const std::vector<TSignal*>&) const { return {}; }
     // The value belongs to the tree: a caller that keeps it takes a count.
     virtual CVirtualData* Evaluate() { return nullptr; }
     virtual CVirtualData* EvaluateFresh() { return nullptr; }
@@ -97,6 +102,8 @@ public:
     std::string GetOperandText() override;
     std::string GetName() const override;
     std::string GetNameForRun(int16_t run) const override;
+    // The first argument's answer that is not empty.
+    std::string GetIndexNameIn(const std::vector<TSignal*>& signals) const override;
     CVirtualData* Evaluate() override { return EvaluateArguments(false); }
     CVirtualData* EvaluateFresh() override { return EvaluateArguments(true); }
     Complex GetAt(int32_t index) override;
@@ -149,6 +156,10 @@ public:
     std::string GetOperandText() override;
     std::string GetName() const override { return m_vectorName; }
     std::string GetNameForRun(int16_t run) const override;
+    // The index vector of the signal of the leaf's name (of the first
+    // signal for a leaf without a name); the leaf's own name when that
+    // signal is an index vector itself.
+    std::string GetIndexNameIn(const std::vector<TSignal*>& signals) const override;
     CVirtualData* Evaluate() override { return m_data.Get(); }
     CVirtualData* EvaluateFresh() override { return m_data.Get(); }
     Complex GetAt(int32_t index) override;

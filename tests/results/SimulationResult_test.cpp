@@ -14,6 +14,7 @@
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
+#include "results/VirtualExpression.h"
 
 namespace {
 
@@ -190,4 +191,41 @@ TEST(CSimulationResult, TableColumnsAreNotDuplicated) {
     EXPECT_EQ(r->GetSignalCount(), 1);
     EXPECT_TRUE(s->IsIndex());
     EXPECT_TRUE(s->IsShown());
+}
+
+TEST(CSimulationResult, IndexNamesOfCalculations) {
+    ScriptedUi ui;
+    Ref<CSimulationResult> r = MakeResult(2);
+    for (int32_t i = 0; i < 3; ++i) {
+        r->SetIndexSignalValue("frequency", 10.0 * (i + 1), i);
+        r->SetComplexSignalValue("v(out)", i, 1.0, i, 0);
+        r->SetComplexSignalValue("v(in)", 1.0, i, i, 0);
+    }
+    r->AttachIndexVector();
+    struct Case {
+        const char* text;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"v(out)", "frequency"},
+        {"db(v(out)/v(in))", "frequency"},
+        {"2*v(in)", "frequency"},
+        {"frequency", "frequency"},
+        {"3+4", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        Ref<CVirtualExpression> node(r->CompileExpression(text, false));
+        ASSERT_TRUE(node) << c.text;
+        EXPECT_EQ(node->GetIndexNameIn(r->GetSignals()), c.index) << c.text;
+    }
+    // A leaf of no name answers for the first signal; a name not among the
+    // signals gives nothing.
+    Ref<CVirtualExpression> unnamed(new CSimulationVector(r.Get(), "", "", 1));
+    EXPECT_EQ(unnamed->GetIndexNameIn(r->GetSignals()), "");
+    std::vector<TSignal*> outFirst{r->FindSignal("v(out)"), r->FindSignal("frequency")};
+    EXPECT_EQ(unnamed->GetIndexNameIn(outFirst), "frequency");
+    Ref<CVirtualExpression> stranger(new CSimulationVector(r.Get(), "v(x)", "", 1));
+    EXPECT_EQ(stranger->GetIndexNameIn(r->GetSignals()), "");
+    EXPECT_TRUE(ui.Texts().empty());
 }
