@@ -30,10 +30,11 @@ void GuardRecord(const char* message, Body&& body) {
     }
 }
 
-// Records that hold counted links to records of their own family (expression
-// nodes, tokens) could be made by a damaged file to hold one of the records
-// that contain them: such a ring would never be freed. While such a record
-// is read it stands here, and a counted link to it fails the load.
+// A damaged file can make a record hold a counted link to a record that is
+// still being read and contains it: a ring that is never freed, or a count
+// on an object that a failed read then frees regardless. While such a record
+// (an expression node, a token) is read it stands here, and a counted link
+// to it fails the load.
 class RecordBeingRead {
 public:
     explicit RecordBeingRead(const Persistent* record) { Stack().push_back(record); }

@@ -32,6 +32,9 @@ void CVirtualExpression::Serialize(Archive& ar) {
         ar.WriteObject(m_data.Get());
         return;
     }
+    // What this record reads may not take a count on the node before the
+    // node is whole: a failed read frees it whatever its count.
+    const RecordBeingRead reading(this);
     m_result = ar.ReadObjectAs<CElementInList>();
     m_data.Reset(ar.ReadObjectAs<CVirtualData>());
 }
