@@ -150,12 +150,6 @@ bool CSimResParent::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-std::string CSimResParent::ProposedFileName() const {
-    std::string name = CDocument::ProposedFileName();
-    if (!name.ends_with(".zsr")) name += ".zsr";
-    return name;
-}
-
 bool CSimResParent::DoSave(const std::string& path, bool replace) {
     FileChooserRequest request;
     request.title = replace ? "Save As" : "Save a Copy As";

@@ -62,8 +62,8 @@ public:
     // makes the chosen file the document's own. False when cancelled or
     // when saving failed.
     bool DoSave(const std::string& path, bool replace = true) override;
-    // The title cut where the shell would take it apart, with ".zsr".
-    std::string ProposedFileName() const override;
+    // ".zsr", also before a template names it.
+    std::string DefaultSaveExtension() const override { return ".zsr"; }
 
     // ---- what the document holds ----
     CCktDoc* GetCircuitDoc() const { return m_circuitDoc; }
