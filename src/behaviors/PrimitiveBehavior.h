@@ -54,6 +54,9 @@ public:
     CElementInList* Clone() const override { return new CPrimitiveBehavior(*this); }
 
     bool IsPrimitive() const override { return true; }
+    // The digital value a probing model shows: its pins' wire levels as
+    // bits, pin 0 lowest, and the strongest drive; other models show none.
+    virtual void GetDigitalValue(int64_t& value, int16_t& strength) {}
     void OrderPinsByDevInfo() override;
     CPrimitiveModel* GetProcessModel() const override { return m_processModel; }
     // Sets descriptor and model flags from the code; an unknown code leaves

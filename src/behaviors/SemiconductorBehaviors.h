@@ -1,0 +1,55 @@
+#pragma once
+// Diodes and transistors. Their element lines, model references and
+// instance parameters are the primitive behavior's; each requires a process
+// model. The classes add their identity and keep the values the primitive
+// behavior gives them from the descriptor.
+#include "behaviors/PrimitiveBehavior.h"
+
+class CDiodeBehavior : public CPrimitiveBehavior {
+    Z9_DECLARE_SERIAL(CDiodeBehavior)
+
+public:
+    CDiodeBehavior() = default;
+    CDiodeBehavior(const CDiodeBehavior& other) = default;
+    CElementInList* Clone() const override { return new CDiodeBehavior(*this); }
+    bool IsDiode() const override { return true; }
+};
+
+class CBJTBehavior : public CPrimitiveBehavior {
+    Z9_DECLARE_SERIAL(CBJTBehavior)
+
+public:
+    CBJTBehavior() = default;
+    CBJTBehavior(const CBJTBehavior& other) = default;
+    CElementInList* Clone() const override { return new CBJTBehavior(*this); }
+    bool IsBJT() const override { return true; }
+};
+
+class CJFETBehavior : public CPrimitiveBehavior {
+    Z9_DECLARE_SERIAL(CJFETBehavior)
+
+public:
+    CJFETBehavior() = default;
+    CJFETBehavior(const CJFETBehavior& other) = default;
+    CElementInList* Clone() const override { return new CJFETBehavior(*this); }
+};
+
+class CMESFETBehavior : public CPrimitiveBehavior {
+    Z9_DECLARE_SERIAL(CMESFETBehavior)
+
+public:
+    CMESFETBehavior() = default;
+    CMESFETBehavior(const CMESFETBehavior& other) = default;
+    CElementInList* Clone() const override { return new CMESFETBehavior(*this); }
+};
+
+// MOS transistors of every level, BSIM4 and SOI alike; the descriptor the
+// device kind attaches tells them apart.
+class CMOSBehavior : public CPrimitiveBehavior {
+    Z9_DECLARE_SERIAL(CMOSBehavior)
+
+public:
+    CMOSBehavior() = default;
+    CMOSBehavior(const CMOSBehavior& other) = default;
+    CElementInList* Clone() const override { return new CMOSBehavior(*this); }
+};
