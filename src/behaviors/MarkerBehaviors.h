@@ -171,10 +171,18 @@ public:
     double m_displayedValue = -99999.0;
     double m_secondValue = -99999.0;
     int32_t m_resultRef = 0;
+    // The voltmeter's and the ammeter's own word, 0.
+    int32_t m_extraWord = 0;
 
 protected:
     // "v(%s)" or "i(%s)": the vector the meter reads.
     virtual const char* VectorFormat() const { return "v(%s)"; }
+    // The meter's defaults and its kind.
+    void InitMeterDefaults(ModelClass code) {
+        InitDefaults();
+        m_modelClass = code;
+        m_extraWord = 0;
+    }
 };
 
 class CVoltmeterBehavior : public CMeterBehavior {
@@ -185,13 +193,7 @@ public:
     CVoltmeterBehavior(const CVoltmeterBehavior& other) : CMeterBehavior(other) {}
     CElementInList* Clone() const override { return new CVoltmeterBehavior(*this); }
     bool IsVoltmeter() const override { return true; }
-    void InitDefaults() {
-        CMeterBehavior::InitDefaults();
-        m_modelClass = kClassVoltmeter;
-        m_extraWord = 0;
-    }
-
-    int32_t m_extraWord = 0;
+    void InitDefaults() { InitMeterDefaults(kClassVoltmeter); }
 };
 
 class CAmmeterBehavior : public CMeterBehavior {
@@ -202,13 +204,7 @@ public:
     CAmmeterBehavior(const CAmmeterBehavior& other) : CMeterBehavior(other) {}
     CElementInList* Clone() const override { return new CAmmeterBehavior(*this); }
     bool IsAmmeter() const override { return true; }
-    void InitDefaults() {
-        CMeterBehavior::InitDefaults();
-        m_modelClass = kClassAmmeter;
-        m_extraWord = 0;
-    }
-
-    int32_t m_extraWord = 0;
+    void InitDefaults() { InitMeterDefaults(kClassAmmeter); }
 
 protected:
     const char* VectorFormat() const override { return "i(%s)"; }

@@ -23,7 +23,8 @@ std::string InductorLine(const std::string& head, const CPartBase* part, int fir
     std::string line = head;
     for (int pin = firstPin; pin < firstPin + 2; ++pin) {
         const CIntPin* intPin = part != nullptr ? part->GetIntPin(pin) : nullptr;
-        if (intPin != nullptr) line += intPin->nodeName + " ";
+        // A pin the symbol does not show has no node: the line goes without.
+        if (intPin != nullptr && !intPin->nodeName.empty()) line += intPin->nodeName + " ";
     }
     line += TextOr(inductance, "1");
     if (IsSpecified(initial)) line += " ic=" + initial->GetText();

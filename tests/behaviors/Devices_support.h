@@ -1,0 +1,78 @@
+#pragma once
+// Circuits of placed parts carrying the real device behaviors, for the
+// tests of behaviors that look at other parts: controlled sources,
+// switches, the B source and the transformer. (The wiring tests' circuit
+// helpers register doubles under the real class names, so this program
+// keeps its own.)
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Behavior_support.h"
+#include "document/CktDoc.h"
+#include "model/IntPin.h"
+#include "parts/Part.h"
+#include "symbols/Pin.h"
+#include "symbols/Rectangle.h"
+#include "symbols/Symbol.h"
+
+inline std::unique_ptr<CSymbol> DeviceSymbol(const std::vector<std::string>& names) {
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->SetName("TEST");
+    symbol->AddObject(-1, std::make_unique<TRectangle>(32, 0, 96, 96), false);
+    for (size_t k = 0; k < names.size(); ++k) {
+        auto pin = CPin::CPinAt(0, static_cast<int32_t>(32 * k));
+        pin->SetName(names[k]);
+        symbol->AddObject(-1, std::move(pin), false);
+    }
+    symbol->RebuildPinList();
+    return symbol;
+}
+
+// A circuit whose parts are placed one grid column apart.
+class DeviceCircuit {
+public:
+    CCktDoc doc;
+
+    // Places a part carrying the behavior (a new one, as the factory makes
+    // it for the code), its symbol pins named like the descriptor's
+    // terminals, or the first ones of `pins` when given (the others are not
+    // in use); each pin's node is named by `nodes`.
+    template <class T = CPrimitiveBehavior>
+    CPart* Place(const std::string& name, ModelClass code,
+                 const std::vector<std::string>& nodes = {}, std::vector<std::string> pins = {}) {
+        T* behavior = MakeBehavior<T>(code);
+        if (pins.empty()) {
+            for (const CBehPin* pin : behavior->Pins()) pins.push_back(pin->m_name);
+        }
+        // Model pins the symbol does not show are not in use.
+        for (int k = static_cast<int>(pins.size()); k < behavior->GetPinCount(); ++k)
+            behavior->GetPin(k)->m_active = 0;
+        behavior->AddRef();
+        auto* part = new CPart(DeviceSymbol(pins), behavior, &doc);
+        behavior->Release();
+        part->SetDocument(&doc);
+        part->AddToList(doc.GetParts());
+        part->AddRef();
+        part->AssignInstanceName(name, false);
+        part->SetPosition(1000 * m_column++, 0);
+        part->CreatePinVertices(&doc);
+        behavior->SetOwnerPart(part);
+        behavior->SetDocument(&doc);
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            CIntPin* pin = part->GetIntPin(static_cast<int>(k));
+            if (pin == nullptr) continue;
+            pin->nodeName = nodes[k];
+            pin->userNamed = 1;
+        }
+        return part;
+    }
+
+private:
+    int m_column = 0;
+};
+
+template <class T>
+T& BehaviorOf(CPart* part) {
+    return *dynamic_cast<T*>(part->GetBehavior());
+}
