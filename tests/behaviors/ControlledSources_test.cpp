@@ -12,17 +12,6 @@
 
 namespace {
 
-struct Written {
-    bool ok = false;
-    std::string text;
-};
-
-Written Write(CBehavior& b) {
-    Written w;
-    w.ok = b.WriteElementText(w.text, nullptr, false, true);
-    return w;
-}
-
 // A source the controlled sources can name: instance "Vin", nodes a and b.
 CPart* ControllingSource(DeviceCircuit& c, const char* name = "Vin") {
     return c.Place<CVSourceBehavior>(name, kClassVSource, {"a", "b"});

@@ -3,15 +3,13 @@
 // the default process models' cards, run by the engine in batch mode.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "BuiltInTypes_support.h"
 #include "Devices_support.h"
+#include "Engine_support.h"
 #include "behaviors/ControlledSources.h"
 #include "behaviors/LineBehaviors.h"
 #include "behaviors/MarkerBehaviors.h"
@@ -20,43 +18,9 @@
 #include "behaviors/SourceBehaviors.h"
 #include "behaviors/SwitchBehaviors.h"
 #include "behaviors/TransformerBehaviors.h"
-#include "model/TextUtil.h"
-#include "platform/Process.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
-
-struct EngineRun {
-    std::string output;  // stdout and stderr, lowered
-    bool exitedCleanly = false;
-};
-
-EngineRun RunBatch(const std::string& deck) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("z9-device-deck-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path deckPath = dir / "devices.cir";
-    std::ofstream(deckPath, std::ios::binary) << deck;
-    EngineRun run;
-    Process engine;
-    Process::StartOptions options;
-    options.workingDir = dir.string();
-    EXPECT_TRUE(engine.Start("ngspice", {"-b", deckPath.string()}, options)) << engine.GetError();
-    engine.CloseStdin();
-    std::string out, err;
-    while (!engine.StdoutAtEnd() || !engine.StderrAtEnd()) {
-        engine.WaitForData(1000);
-        engine.ReadStdout(out);
-        engine.ReadStderr(err);
-    }
-    EXPECT_TRUE(engine.Wait(20000));
-    std::filesystem::remove_all(dir);
-    run.output = ToLower(out + err);
-    run.exitedCleanly = engine.GetExitStatus().exited && engine.GetExitStatus().code == 0;
-    return run;
-}
 
 class DeviceDeck : public BuiltInTypesTest {
 protected:
@@ -216,7 +180,7 @@ TEST_F(DeviceDeck, EveryDeviceRunsInTheEngine) {
           "K2 L1 L2 0.5\r\n"}) {
         EXPECT_NE(deck.find(line), std::string::npos) << line << "\n" << deck;
     }
-    const EngineRun run = RunBatch(deck);
+    const BatchRun run = RunEngineBatch(deck, "devices");
     EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
     EXPECT_NE(run.output.find("v(c)"), std::string::npos) << run.output;
     EXPECT_TRUE(run.exitedCleanly) << deck << run.output;

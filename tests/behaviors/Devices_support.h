@@ -76,3 +76,15 @@ template <class T>
 T& BehaviorOf(CPart* part) {
     return *dynamic_cast<T*>(part->GetBehavior());
 }
+
+// What a behavior's element text came to, reporting its messages.
+struct Written {
+    bool ok = false;
+    std::string text;
+};
+
+inline Written Write(CBehavior& b) {
+    Written w;
+    w.ok = b.WriteElementText(w.text, nullptr, false, true);
+    return w;
+}

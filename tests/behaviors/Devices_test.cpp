@@ -21,17 +21,6 @@
 
 namespace {
 
-struct Written {
-    bool ok = false;
-    std::string text;
-};
-
-Written Write(CBehavior& b) {
-    Written w;
-    w.ok = b.WriteElementText(w.text, nullptr, false, true);
-    return w;
-}
-
 void SetFlag(CPrimitiveBehavior& b, int32_t id, const char* text) {
     if (CValue* v = b.FindSettableParam(id)) v->Parse(text);
 }

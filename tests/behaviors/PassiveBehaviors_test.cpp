@@ -11,6 +11,7 @@
 
 #include "Behavior_support.h"
 #include "BuiltInTypes_support.h"
+#include "Engine_support.h"
 #include "behaviors/ModelCardText.h"
 #include "behaviors/ParmDefn.h"
 #include "behaviors/PrimitiveModel.h"
@@ -319,39 +320,9 @@ TEST(PassiveBehaviors, DetailedModelFlagInTheTrailers) {
 
 class PassiveDeck : public BuiltInTypesTest {
 protected:
-    struct Run {
-        std::string output;  // stdout and stderr, lowered
-        bool exitedCleanly = false;
-    };
+    using Run = BatchRun;
     // Runs the deck in the engine in batch mode.
-    static Run RunEngine(const std::string& deck) {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() /
-            ("z9-passive-deck-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(dir);
-        const std::filesystem::path deckPath = dir / "passives.cir";
-        std::ofstream(deckPath, std::ios::binary) << deck;
-
-        Run run;
-        Process engine;
-        Process::StartOptions options;
-        options.workingDir = dir.string();
-        EXPECT_TRUE(engine.Start("ngspice", {"-b", deckPath.string()}, options))
-            << engine.GetError();
-        engine.CloseStdin();
-        std::string out, err;
-        while (!engine.StdoutAtEnd() || !engine.StderrAtEnd()) {
-            engine.WaitForData(1000);
-            engine.ReadStdout(out);
-            engine.ReadStderr(err);
-        }
-        EXPECT_TRUE(engine.Wait(10000));
-        std::filesystem::remove_all(dir);
-        run.output = ToLower(out + err);
-        run.exitedCleanly = engine.GetExitStatus().exited && engine.GetExitStatus().code == 0;
-        return run;
-    }
+    static Run RunEngine(const std::string& deck) { return RunEngineBatch(deck, "passives"); }
 
     // Each passive's line: the name and nodes the part writes, then the
     // behavior's tail; no message may come up.
