@@ -11,6 +11,7 @@
 
 #include "app/CircuitWorkspace.h"
 #include "app/Settings.h"
+#include "app/WorkspaceTree.h"
 #include "document/CktDocHooks.h"
 #include "platform/Application.h"
 
@@ -29,7 +30,10 @@ struct MenuInsertion {
     friend bool operator==(const MenuInsertion&, const MenuInsertion&) = default;
 };
 
-class Z9FrontEndApp : public CApplication, public AppSettings, public CktDocHooks {
+class Z9FrontEndApp : public CApplication,
+                      public AppSettings,
+                      public CktDocHooks,
+                      public WorkspaceTreeSelection {
 public:
     Z9FrontEndApp();
     ~Z9FrontEndApp() override;
@@ -88,10 +92,8 @@ public:
     bool m_bOpening = false;
     std::string m_strPendingTitle;
     std::string m_strLastOpenedPath;
-    std::string m_strSelProject;
     bool m_bSimulationRunning = false;
     bool m_bTracePending = false;
-    int m_nTreeOpenGuard = 0;
     bool m_bModelTypesBuilt = false;
     // The active view's idle work by its class name ("CCktView",
     // "CSymedView"); the views install theirs.

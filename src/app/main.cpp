@@ -8,8 +8,9 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "app/ui/MainFrame.h"
+#include "app/ui/Workbench.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "platform/Timers.h"
 #include "platform/Ui.h"
@@ -38,10 +39,11 @@ int main(int argc, char** argv) {
     QtIdle idle;
     RegisterPartDialogs();
 
-    CMainFrame frame;
-    frame.CreateTabViewBar();
-    frame.RebuildWorkspaceTree();
-    frame.show();
+    Workbench workbench;
+    // The whole command line names one document.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    if (!workbench.Start(commandLine)) return 1;
     if (QuitAfterStart()) QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,11 +27,13 @@
 #include <filesystem>
 
 #include "QtTestArgs.h"
+#include "app/CircuitProject.h"
 #include "app/TreeFind.h"
 #include "app/ui/LogView.h"
 #include "app/ui/SimToolBar.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "app/ui/Workbench.h"
 #include "platform/Application.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
@@ -290,12 +293,79 @@ TEST(LogView, ToolbarSaveAndRouting) {
     app.SetMainWnd(nullptr);
 }
 
+std::string Outline(const TreeItem& item, int depth = 0) {
+    std::string out = std::string(depth * 2, ' ') + item.text + " [" + std::to_string(item.image) +
+                      "]" + (item.bold ? "*" : "") + "\n";
+    for (const auto& child : item.children) out += Outline(*child, depth + 1);
+    return out;
+}
+
+TEST(Workbench, AProjectOnTheCommandLineAppearsInTheTree) {
+    QApplication qapp(g_argc, g_argv);
+    QTemporaryDir config;
+    qputenv("Z9_CONFIG_DIR", config.path().toLocal8Bit());
+    ScriptedUi ui;  // no parts database and no model tables beside the tests
+    {
+        Workbench workbench;
+        ASSERT_TRUE(workbench.Start(Z9_FIXTURES_DIR "/app/closed-members.z9p"));
+        CMainFrame& frame = *workbench.Frame();
+        QApplication::processEvents();
+        EXPECT_EQ(Outline(*frame.Tree().Root()),
+                  "Workspace [4]*\n"
+                  "  closed-members.z9p [1]*\n"
+                  "    amp.ckt [8]\n"
+                  "    closed-members.z9p Graphs [14]\n"
+                  "      amp.gra [15]\n"
+                  "    closed-members.z9p Text Windows [16]\n"
+                  "      notes.txt [17]\n");
+        EXPECT_EQ(Showing(frame), "MW");
+        EXPECT_LE(frame.TabViewBar()->width(), 200);
+
+        // A second project becomes the active one; a double click on the
+        // first brings it back.
+        const QString second = config.path() + "/second.z9p";
+        ASSERT_TRUE(QFile::copy(Z9_FIXTURES_DIR "/app/closed-members.z9p", second));
+        workbench.App().OpenDocumentFile(second.toStdString());
+        CTreeViewWorkspace* tree = frame.TabViewBar()->WorkspaceTreeView();
+        frame.TabViewBar()->SetActivePage(tree);
+        QApplication::processEvents();
+        const TreeItem* first = Find(frame.Tree().Root(), "closed-members.z9p");
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(first->bold);
+        EXPECT_TRUE(Find(frame.Tree().Root(), "second.z9p")->bold);
+        tree->setCurrentItem(tree->ItemFor(first));
+        const QPoint at = tree->visualItemRect(tree->ItemFor(first)).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &click);
+        first = Find(frame.Tree().Root(), "closed-members.z9p");
+        EXPECT_TRUE(first->bold);
+        EXPECT_TRUE(tree->ItemFor(first)->font(0).bold());
+        EXPECT_FALSE(Find(frame.Tree().Root(), "second.z9p")->bold);
+        EXPECT_EQ(workbench.App().m_pWorkspace->GetActiveProject()->GetTitle(),
+                  "closed-members.z9p");
+        EXPECT_EQ(workbench.App().m_strSelProject, "closed-members.z9p");
+
+        // A text window, then a symbol-editor stand-in, switch the bars.
+        AddView(frame, new QPlainTextEdit, ViewKind::Text);
+        EXPECT_EQ(Showing(frame), "PMRW");
+        AddView(frame, new QWidget, ViewKind::SymbolEditor);
+        EXPECT_EQ(Showing(frame), "S");
+        AddView(frame, new QPlainTextEdit, ViewKind::Text);
+        frame.grab().toImage().save(QStringLiteral(Z9_BINARY_DIR "/Workbench_project.png"));
+    }
+    qunsetenv("Z9_CONFIG_DIR");
+}
+
 TEST(Workbench, StartsAndQuitsCleanlyOffscreen) {
     QCoreApplication app(g_argc, g_argv);
     QProcess workbench;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("Z9_QUIT_AFTER_START"), QStringLiteral("1"));
+    // The program writes its settings when it ends.
+    QTemporaryDir config;
+    env.insert(QStringLiteral("Z9_CONFIG_DIR"), config.path());
     workbench.setProcessEnvironment(env);
     workbench.setProcessChannelMode(QProcess::ForwardedChannels);
     workbench.start(QStringLiteral(Z9_WORKBENCH_PATH), {});

@@ -1,0 +1,293 @@
+#include "app/WorkspaceTreeBridge.h"
+
+#include <set>
+
+#include "analysis/AnalysisInfo.h"
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
+#include "app/CircuitProject.h"
+#include "app/CircuitWorkspace.h"
+#include "app/FrontEndApp.h"
+#include "document/CktDoc.h"
+#include "engine/SimIF.h"
+#include "platform/View.h"
+
+namespace {
+
+std::vector<TreeAnalysis> DescribeAnalyses(CSimIF& simIF) {
+    std::vector<TreeAnalysis> analyses;
+    std::set<const CSimulation*> seen;
+    for (int kind = 0; kind < kAnalysisUnknown; ++kind) {
+        // Asking for the dual sweep would mark the DC sweep stepped.
+        if (kind == kAnalysisDcSweepDual) continue;
+        CSimulation* analysis = simIF.GetAnalysis(int16_t(kind));
+        if (!analysis || !seen.insert(analysis).second) continue;
+        const AnalysisInfo* info = analysis->GetInfo();
+        analyses.push_back({info && info->description ? info->description : "",
+                            analysis->GetClassRecord()->name, analysis->m_enabled != 0});
+    }
+    return analyses;
+}
+
+CSimulation* FindAnalysisByTitle(CSimIF& simIF, const std::string& title) {
+    for (int kind = 0; kind < kAnalysisUnknown; ++kind) {
+        if (kind == kAnalysisDcSweepDual) continue;
+        CSimulation* analysis = simIF.GetAnalysis(int16_t(kind));
+        const AnalysisInfo* info = analysis ? analysis->GetInfo() : nullptr;
+        if (info && info->description && title == info->description) return analysis;
+    }
+    return nullptr;
+}
+
+void ActivateFirstFrame(CDocument* doc) {
+    CView* view = doc ? doc->GetFirstView() : nullptr;
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) frame->ActivateFrame();
+}
+
+std::string MemberTitle(const CCircuitProject::Members& members, size_t i) {
+    return members.docs[i] ? members.docs[i]->GetTitle() : members.titles[i];
+}
+
+}  // namespace
+
+WorkspaceTreeBridge::WorkspaceTreeBridge(std::function<CCircuitWorkspace*()> workspace)
+    : m_workspace(std::move(workspace)), m_previous(WorkspaceTreeSink::Install(this)) {}
+
+WorkspaceTreeBridge::~WorkspaceTreeBridge() { WorkspaceTreeSink::Install(m_previous); }
+
+TreeProject WorkspaceTreeBridge::DescribeProject(const CCircuitProject& project) {
+    TreeProject tree;
+    tree.title = project.GetTitle();
+    tree.circuitOpen = project.m_pCircuit != nullptr;
+    tree.circuitTitle = tree.circuitOpen ? project.m_pCircuit->GetTitle() : project.m_circuitTitle;
+    tree.circuitPath = project.m_circuitPath;
+    tree.netlistOpen = project.m_pNetlist != nullptr;
+    tree.netlistTitle = tree.netlistOpen ? project.m_pNetlist->GetTitle() : project.m_netlistTitle;
+    tree.netlistPath = project.m_netlistPath;
+    if (CSimIF* simIF = project.GetSimulations()) {
+        // The project keeps one interface: its source's.
+        if (tree.netlistOpen) tree.netlistAnalyses = DescribeAnalyses(*simIF);
+        if (tree.circuitOpen) {
+            tree.circuitAnalyses = DescribeAnalyses(*simIF);
+            tree.circuitPureDigital = project.m_pCircuit->GetCircuitMode() == 0;
+        }
+    }
+    for (size_t i = 0; i < project.m_graphs.size(); ++i) {
+        TreeGraph graph;
+        graph.open = project.m_graphs.docs[i] != nullptr;
+        graph.title = MemberTitle(project.m_graphs, i);
+        graph.recordedPath = project.m_graphs.paths[i];
+        tree.graphs.push_back(graph);
+    }
+    for (size_t i = 0; i < project.m_results.size(); ++i) {
+        TreeResults results;
+        results.title = MemberTitle(project.m_results, i);
+        tree.results.push_back(results);
+    }
+    for (size_t i = 0; i < project.m_texts.size(); ++i)
+        tree.textWindows.push_back(MemberTitle(project.m_texts, i));
+    if (project.m_pLog) tree.logTitle = project.m_pLog->GetTitle();
+    return tree;
+}
+
+TreeWorkspace WorkspaceTreeBridge::DescribeWorkspace() const {
+    TreeWorkspace tree;
+    CCircuitWorkspace* workspace = m_workspace ? m_workspace() : nullptr;
+    if (!workspace) return tree;
+    tree.title = workspace->GetTitle();
+    for (CCircuitProject* project : workspace->GetProjects()) {
+        if (project)
+            tree.projects.emplace_back(DescribeProject(*project));
+        else
+            tree.projects.emplace_back();
+    }
+    if (CCircuitProject* active = workspace->GetActiveProject())
+        tree.activeProject = active->GetTitle();
+    return tree;
+}
+
+CCircuitProject* WorkspaceTreeBridge::Project(const std::string& title) const {
+    CCircuitWorkspace* workspace = m_workspace ? m_workspace() : nullptr;
+    return workspace ? workspace->FindProjectByTitle(title) : nullptr;
+}
+
+// --- the tree's acts ---------------------------------------------------------------------
+
+void WorkspaceTreeBridge::SetActiveProject(const std::string& title) {
+    CCircuitWorkspace* workspace = m_workspace ? m_workspace() : nullptr;
+    if (CCircuitProject* project = Project(title)) workspace->SetActiveProject(project, false);
+}
+
+void WorkspaceTreeBridge::BringNetlistForward(const std::string& title) {
+    if (CCircuitProject* project = Project(title)) ActivateFirstFrame(project->m_pNetlist);
+}
+
+bool WorkspaceTreeBridge::OpenNetlist(const std::string& title, const std::string& path) {
+    CCircuitProject* project = Project(title);
+    if (!project) return false;
+    CDocument* doc = Z9FrontEndApp::OpenMember(path);
+    if (!doc) return false;
+    project->SetNetlist(doc, nullptr);
+    return true;
+}
+
+void WorkspaceTreeBridge::BringCircuitForward(const std::string& title) {
+    if (CCircuitProject* project = Project(title)) ActivateFirstFrame(project->m_pCircuit);
+}
+
+bool WorkspaceTreeBridge::OpenCircuit(const std::string& title, const std::string& path) {
+    CCircuitProject* project = Project(title);
+    if (!project) return false;
+    auto* circuit = dynamic_cast<CCktDoc*>(Z9FrontEndApp::OpenMember(path));
+    if (!circuit) return false;
+    project->SetCircuit(circuit, false);
+    return true;
+}
+
+AnalysisLookup WorkspaceTreeBridge::FindAnalysis(const std::string& title,
+                                                 const std::string& analysisTitle) {
+    CCircuitProject* project = Project(title);
+    CSimIF* simIF = project ? project->GetSimulations() : nullptr;
+    CSimulation* analysis = simIF ? FindAnalysisByTitle(*simIF, analysisTitle) : nullptr;
+    if (!analysis) return {};
+    const AnalysisInfo* info = analysis->GetInfo();
+    return {true, info && info->cardName ? info->cardName : ""};
+}
+
+void WorkspaceTreeBridge::DeselectNetworkAnalysis(const std::string& title) {
+    CCircuitProject* project = Project(title);
+    CSimIF* simIF = project ? project->GetSimulations() : nullptr;
+    if (CSimulation* analysis = simIF ? simIF->GetAnalysis(kAnalysisNetwork) : nullptr)
+        analysis->m_enabled = 0;
+}
+
+bool WorkspaceTreeBridge::EditAnalysis(const std::string& title, const std::string& analysisTitle) {
+    CCircuitProject* project = Project(title);
+    CSimIF* simIF = project ? project->GetSimulations() : nullptr;
+    CSimulation* analysis = simIF ? FindAnalysisByTitle(*simIF, analysisTitle) : nullptr;
+    if (!analysis) return false;
+    bool decibels = analysis->UseDecibels();
+    bool degrees = analysis->UseDegrees();
+    return analysis->EditSetup(decibels, degrees);
+}
+
+void WorkspaceTreeBridge::ShowLogWindow(const std::string& title) {
+    if (CCircuitProject* project = Project(title)) ActivateFirstFrame(project->m_pLog);
+}
+
+// --- what the projects tell the tree --------------------------------------------------------
+
+void WorkspaceTreeBridge::Rebuild(CCircuitWorkspace&) {
+    if (m_tree) m_tree->Rebuild();
+}
+
+void WorkspaceTreeBridge::UpdateWorkspaceItem(CCircuitWorkspace& workspace) {
+    if (m_tree) m_tree->SetWorkspaceTitle(workspace.GetTitle());
+}
+
+int WorkspaceTreeBridge::RefreshActiveProject(CCircuitWorkspace&) {
+    if (m_tree) m_tree->UpdateActiveProject();
+    return 1;
+}
+
+void WorkspaceTreeBridge::AddProject(CCircuitProject& project) {
+    if (m_tree) m_tree->AddProjectItem(DescribeProject(project));
+}
+
+void WorkspaceTreeBridge::RemoveProject(CCircuitProject& project) {
+    if (m_tree) m_tree->RemoveProjectItem(DescribeProject(project));
+}
+
+void WorkspaceTreeBridge::UpdateProjectItem(CCircuitProject&) {
+    // The project's former title is not known here; the whole tree is
+    // built again instead of the one project item.
+    if (m_tree) m_tree->Rebuild();
+}
+
+void WorkspaceTreeBridge::UpdateSourceItem(CCircuitProject& project) {
+    if (!m_tree) return;
+    const TreeProject tree = DescribeProject(project);
+    if (project.m_isCircuitProject)
+        m_tree->SetCircuitItem(tree.circuitTitle, tree);
+    else
+        m_tree->SetNetlistItem(tree.netlistTitle, tree);
+}
+
+bool WorkspaceTreeBridge::UpdateSimulationItems(CCircuitProject& project) {
+    if (!m_tree) return true;
+    const TreeProject tree = DescribeProject(project);
+    if (!m_tree->HasSimulationSpecs(tree)) return false;
+    m_tree->RefreshSimulationSpecs(tree);
+    return true;
+}
+
+void WorkspaceTreeBridge::RebuildSimulationItems(CCircuitProject& project) {
+    if (m_tree) m_tree->RefreshSimulationSpecs(DescribeProject(project));
+}
+
+void WorkspaceTreeBridge::AddMemberItem(CCircuitProject& project, MemberKind kind, CDocument* doc,
+                                        const std::string& title) {
+    if (!m_tree) return;
+    const TreeProject tree = DescribeProject(project);
+    switch (kind) {
+        case MemberKind::Graph: {
+            TreeGraph graph;
+            graph.open = doc != nullptr;
+            graph.title = title;
+            m_tree->AddGraphItem(tree, graph);
+            break;
+        }
+        case MemberKind::Results: {
+            TreeResults results;
+            results.title = title;
+            m_tree->AddResultsItem(tree, results);
+            break;
+        }
+        case MemberKind::Text:
+            m_tree->AddTextWindowItem(tree, title);
+            break;
+        case MemberKind::Log:
+            m_tree->AddLogItem(tree, title);
+            break;
+    }
+}
+
+void WorkspaceTreeBridge::RemoveMemberItem(CCircuitProject& project, MemberKind kind,
+                                           const std::string& title) {
+    if (!m_tree) return;
+    const TreeProject tree = DescribeProject(project);
+    switch (kind) {
+        case MemberKind::Graph:
+            m_tree->RemoveGraphItem(tree, title);
+            break;
+        case MemberKind::Results:
+            m_tree->RemoveResultsItem(tree, title);
+            break;
+        case MemberKind::Text:
+            m_tree->RemoveTextWindowItem(tree, title);
+            break;
+        case MemberKind::Log:
+            m_tree->RemoveLogItem(tree);
+            break;
+    }
+}
+
+void WorkspaceTreeBridge::RenameMemberItem(CCircuitProject& project, MemberKind kind,
+                                           const std::string& oldTitle,
+                                           const std::string& newTitle) {
+    if (!m_tree) return;
+    const TreeProject tree = DescribeProject(project);
+    switch (kind) {
+        case MemberKind::Graph:
+            m_tree->RenameGraphItem(oldTitle, newTitle, tree);
+            break;
+        case MemberKind::Results:
+            m_tree->RenameResultsItem(oldTitle, newTitle, tree);
+            break;
+        case MemberKind::Text:
+            m_tree->RenameTextWindowItem(oldTitle, newTitle, tree);
+            break;
+        case MemberKind::Log:
+            break;
+    }
+}

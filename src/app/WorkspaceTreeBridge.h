@@ -1,0 +1,64 @@
+#pragma once
+// Joins the workspace tree to the application's workspace: what projects
+// and the workspace tell the tree reaches its single-item operations, and
+// the tree's clicks act on the projects through the application.
+#include <functional>
+
+#include "app/WorkspaceTree.h"
+#include "app/WorkspaceTreeSink.h"
+
+class CCircuitProject;
+class CCircuitWorkspace;
+
+class WorkspaceTreeBridge : public WorkspaceTreeSink, public WorkspaceTreeHost {
+public:
+    // `workspace` answers the application's workspace (none early in
+    // start-up and late in shut-down).
+    explicit WorkspaceTreeBridge(std::function<CCircuitWorkspace*()> workspace);
+    // Installs itself as the tree the projects tell; the destructor
+    // uninstalls it.
+    ~WorkspaceTreeBridge() override;
+    WorkspaceTreeBridge(const WorkspaceTreeBridge&) = delete;
+    WorkspaceTreeBridge& operator=(const WorkspaceTreeBridge&) = delete;
+
+    // The tree that shows the workspace; none until the main frame made it.
+    void SetTree(WorkspaceTree* tree) { m_tree = tree; }
+
+    static TreeProject DescribeProject(const CCircuitProject& project);
+
+    // WorkspaceTreeHost
+    TreeWorkspace DescribeWorkspace() const override;
+    void SetActiveProject(const std::string& project) override;
+    void BringNetlistForward(const std::string& project) override;
+    bool OpenNetlist(const std::string& project, const std::string& path) override;
+    void BringCircuitForward(const std::string& project) override;
+    bool OpenCircuit(const std::string& project, const std::string& path) override;
+    AnalysisLookup FindAnalysis(const std::string& project, const std::string& title) override;
+    void DeselectNetworkAnalysis(const std::string& project) override;
+    bool EditAnalysis(const std::string& project, const std::string& title) override;
+    void ShowLogWindow(const std::string& project) override;
+
+    // WorkspaceTreeSink
+    void Rebuild(CCircuitWorkspace& workspace) override;
+    void UpdateWorkspaceItem(CCircuitWorkspace& workspace) override;
+    int RefreshActiveProject(CCircuitWorkspace& workspace) override;
+    void AddProject(CCircuitProject& project) override;
+    void RemoveProject(CCircuitProject& project) override;
+    void UpdateProjectItem(CCircuitProject& project) override;
+    void UpdateSourceItem(CCircuitProject& project) override;
+    bool UpdateSimulationItems(CCircuitProject& project) override;
+    void RebuildSimulationItems(CCircuitProject& project) override;
+    void AddMemberItem(CCircuitProject& project, MemberKind kind, CDocument* doc,
+                       const std::string& title) override;
+    void RemoveMemberItem(CCircuitProject& project, MemberKind kind,
+                          const std::string& title) override;
+    void RenameMemberItem(CCircuitProject& project, MemberKind kind, const std::string& oldTitle,
+                          const std::string& newTitle) override;
+
+private:
+    CCircuitProject* Project(const std::string& title) const;
+
+    std::function<CCircuitWorkspace*()> m_workspace;
+    WorkspaceTree* m_tree = nullptr;
+    WorkspaceTreeSink* m_previous = nullptr;
+};
