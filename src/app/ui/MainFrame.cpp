@@ -325,6 +325,11 @@ CFrameWnd* CMainFrame::GetActiveFrame() {
     return this;
 }
 
+CView* CMainFrame::GetActiveView() const {
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    return window ? dynamic_cast<CView*>(window->widget()) : nullptr;
+}
+
 void CMainFrame::PostClose() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

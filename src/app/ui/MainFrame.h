@@ -60,8 +60,9 @@ public:
 
     // CFrameWnd
     void ActivateFrame(int showCommand = kShowDefault) override;
-    // The main frame shows no view of its own.
-    CView* GetActiveView() const override { return nullptr; }
+    // The view of the active MDI window while it has no document frame of
+    // its own.
+    CView* GetActiveView() const override;
     CFrameWnd* GetActiveFrame() override;
     void PostClose() override;
     bool SendClose() override { return close(); }

@@ -270,13 +270,13 @@ TEST(LogView, ToolbarSaveAndRouting) {
     frame.show();
     auto* log = new CLogView(frame.m_logWindowFont);
     log->SetText("Circuit: amp\n");
-    AddView(frame, log, ViewKind::Log);
+    QMdiSubWindow* logWindow = AddView(frame, log, ViewKind::Log);
     EXPECT_EQ(ViewKindOf(log), ViewKind::Log);
     EXPECT_EQ(Showing(frame), "PMRW");
 
     // Toolbar: the log hides the main toolbar; the frame's wish follows
     // only when the log is deactivated.
-    ASSERT_TRUE(log->OnCommand(59392));
+    frame.RunCommand(59392);  // the log's own toggle, not the frame's
     EXPECT_FALSE(frame.ToolBar(FrameBar::Main)->isVisible());
     EXPECT_TRUE(frame.Bars().m_bShowMainToolBar);
     CCmdUI item(59392);
@@ -288,7 +288,9 @@ TEST(LogView, ToolbarSaveAndRouting) {
     QTemporaryDir dir;
     ScriptedUi ui;
     ui.AnswerFile((dir.path() + "/amp.log").toStdString());
-    ASSERT_TRUE(log->OnCommand(40150));
+    frame.MdiArea()->setActiveSubWindow(logWindow);
+    frame.RunCommand(40150);  // the active view takes it first
+    EXPECT_EQ(ui.Records().size(), 1u);
     EXPECT_EQ(log->Rules().m_strSaveText, "Circuit: amp\n");
     app.SetMainWnd(nullptr);
 }
