@@ -1,60 +1,14 @@
 #include "digital/PinEvent.h"
 
-#include <new>
-
 #include "digitalmodels/ModelPin.h"
-
-namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define Z9_EVENTS_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(Z9_EVENTS_UNDER_ASAN)
-constexpr bool kKeepFreedEvents = false;  // the sanitizer must see every use after free
-#else
-constexpr bool kKeepFreedEvents = true;
-#endif
-
-struct FreedEvents {
-    struct Node {
-        Node* next;
-    };
-    Node* head = nullptr;
-    FreedEvents() = default;
-    FreedEvents(const FreedEvents&) = delete;
-    FreedEvents& operator=(const FreedEvents&) = delete;
-    ~FreedEvents() {
-        while (Node* node = head) {
-            head = node->next;
-            ::operator delete(node, sizeof(CPinEvent));
-        }
-    }
-};
-
-thread_local FreedEvents freedEvents;
-
-}  // namespace
+#include "platform/RecycledBlocks.h"
 
 void* CPinEvent::operator new(std::size_t size) {
-    if (kKeepFreedEvents && size == sizeof(CPinEvent) && freedEvents.head != nullptr) {
-        FreedEvents::Node* node = freedEvents.head;
-        freedEvents.head = node->next;
-        return node;
-    }
-    return ::operator new(size);
+    return RecycledBlocks<CPinEvent>::Allocate(size);
 }
 
 void CPinEvent::operator delete(void* memory, std::size_t size) {
-    if (memory == nullptr) return;
-    if (kKeepFreedEvents && size == sizeof(CPinEvent)) {
-        auto* node = static_cast<FreedEvents::Node*>(memory);
-        node->next = freedEvents.head;
-        freedEvents.head = node;
-        return;
-    }
-    ::operator delete(memory, size);
+    RecycledBlocks<CPinEvent>::Free(memory, size);
 }
 
 CPinEvent* CPinEventQueue::RemoveHead() {

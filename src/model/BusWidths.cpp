@@ -89,13 +89,14 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
             continue;
         }
         const PinRef ref = v->GetPinRefs()[f.ref];
-        auto* base = dynamic_cast<CPartBase*>(m_parts.GetElement(ref.partIndex));
+        const PartKindTable::Entry kinds = KindsOfSlot(&state.kinds, m_parts, ref.partIndex);
+        CPartBase* base = kinds.base;
         CExtPin* ext = base != nullptr ? base->GetExtPin(ref.pinIndex) : nullptr;
         if (base == nullptr) {
             ++f.ref;
             continue;
         }
-        if (base->IsMarker()) {
+        if (kinds.marker) {
             auto it = markers.find(UpperName(base->GetInstanceName()));
             const int own = base->GetIndex();
             if (it == markers.end() ||
@@ -115,8 +116,8 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
             stack.push_back(child);
             continue;
         }
-        if (base->IsBus() && ext != nullptr && v->widthFixed != 0 && SlotCount(v) != ext->width) {
-            if (auto* bus = dynamic_cast<TBus*>(base)) state.AddBus(bus);
+        if (kinds.isBus && ext != nullptr && v->widthFixed != 0 && SlotCount(v) != ext->width) {
+            if (TBus* bus = kinds.bus) state.AddBus(bus);
         }
         ++f.ref;
     }
@@ -185,7 +186,7 @@ bool CCktDoc::SettleBusWidths(MarkerMap& markers, BusWidthState& state) {
         }
     }
     for (int counter = 0;;) {
-        state.busList.clear();
+        state.ClearBusList();
         for (TBus* bus : buses) {
             if (bus->m_plainMode == 0) continue;
             DistributeBusWidths(bus, state);

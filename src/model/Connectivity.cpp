@@ -28,8 +28,58 @@ SegmentBitKey MakeSegmentBitKey(const CSegment& segment, int bit) {
     return {a.x, a.y, b.x, b.y, bit};
 }
 
+namespace {
+
+PartKindTable::Entry KindsOfPart(CElementInList* element) {
+    PartKindTable::Entry entry;
+    entry.base = dynamic_cast<CPartBase*>(element);
+    if (entry.base == nullptr) return entry;
+    entry.part = dynamic_cast<CPart*>(entry.base);
+    entry.bus = dynamic_cast<TBus*>(entry.base);
+    entry.marker = entry.base->IsMarker();
+    entry.isBus = entry.base->IsBus();
+    entry.ground = entry.part != nullptr && entry.part->IsGround();
+    return entry;
+}
+
+}  // namespace
+
+void PartKindTable::Build(const CMyObArray& parts) {
+    m_entries.clear();
+    m_entries.reserve(static_cast<size_t>(parts.GetSize()));
+    for (int i = 0; i < parts.GetSize(); ++i) m_entries.push_back(KindsOfPart(parts.GetElement(i)));
+    m_built = true;
+}
+
+namespace {
+
+// The part kinds of the update running on this thread, for the floods the
+// update starts; null outside an update.
+thread_local const PartKindTable* updateKinds = nullptr;
+
+class UpdateKindsScope {
+public:
+    explicit UpdateKindsScope(const PartKindTable& kinds) : m_saved(updateKinds) {
+        updateKinds = &kinds;
+    }
+    ~UpdateKindsScope() { updateKinds = m_saved; }
+    UpdateKindsScope(const UpdateKindsScope&) = delete;
+    UpdateKindsScope& operator=(const UpdateKindsScope&) = delete;
+
+private:
+    const PartKindTable* m_saved;
+};
+
+}  // namespace
+
+PartKindTable::Entry KindsOfSlot(const PartKindTable* table, const CMyObArray& parts, int slot) {
+    if (table == nullptr || !table->IsBuilt()) return KindsOfPart(parts.GetElement(slot));
+    const PartKindTable::Entry* entry = table->Find(slot);
+    return entry != nullptr ? *entry : PartKindTable::Entry{};
+}
+
 void BusWidthState::AddBus(TBus* bus) {
-    if (std::find(busList.begin(), busList.end(), bus) == busList.end()) busList.push_back(bus);
+    if (m_listed.insert(bus).second) busList.push_back(bus);
 }
 
 namespace {
@@ -294,14 +344,16 @@ private:
     void StepPinRef(size_t top) {
         FloodFrame& f = m_stack[top];
         const PinRef ref = f.vertex->GetPinRefs()[f.ref];
-        auto* base = dynamic_cast<CPartBase*>(m_doc.GetParts().GetElement(ref.partIndex));
+        const PartKindTable::Entry kinds =
+            KindsOfSlot(m_visited.kinds, m_doc.GetParts(), ref.partIndex);
+        CPartBase* base = kinds.base;
         CExtPin* ext = base != nullptr ? base->GetExtPin(ref.pinIndex) : nullptr;
         if (ext == nullptr || base->GetIntPins() == nullptr) {
             NextRef(f);
             return;
         }
-        CPart* part = dynamic_cast<CPart*>(base);
-        if (base->IsMarker() && part != nullptr) {
+        CPart* part = kinds.part;
+        if (kinds.marker && part != nullptr) {
             StepMarker(top, *part, *ext, ref);
             return;
         }
@@ -320,8 +372,8 @@ private:
         CIntPin* v = ints.GetElementAs(u);
         if (v == nullptr || v->GetWire() != nullptr) return;
         JoinWithNameCheck(v);
-        if (!base->IsBus()) return;
-        auto* bus = dynamic_cast<TBus*>(base);
+        if (!kinds.isBus) return;
+        TBus* bus = kinds.bus;
         if (bus == nullptr) return;
         if (bus->m_plainMode != 0) {
             CrossPlainBus(*bus, ref, u, f.markers);
@@ -545,11 +597,10 @@ namespace {
 
 enum StartKind { kMarkerNets, kUserNamedNets, kRemainingNets };
 
-bool StartsNetsOfKind(CPartBase& base, StartKind kind) {
-    if (kind == kMarkerNets) return base.IsMarker();
-    if (base.IsBus() || base.IsMarker()) return false;
-    CPart* part = dynamic_cast<CPart*>(&base);
-    return part == nullptr || !part->IsGround();
+bool StartsNetsOfKind(const PartKindTable::Entry& kinds, StartKind kind) {
+    if (kind == kMarkerNets) return kinds.marker;
+    if (kinds.isBus || kinds.marker) return false;
+    return kinds.part == nullptr || !kinds.ground;
 }
 
 }  // namespace
@@ -576,6 +627,7 @@ bool CCktDoc::ConnectGroundParts(MarkerMap& markers) {
         CExtPin* ext = part->GetExtPin(0);
         if (ext != nullptr && ext->GetVertex() != nullptr) {
             NetFloodState visited;
+            visited.kinds = updateKinds;
             PropagateNet(markers, pin, nullptr, visited, 0, ext->GetVertex(), ground);
             ground->SetName("0", false);
         }
@@ -598,6 +650,7 @@ void CCktDoc::ConnectGroundMarkers(MarkerMap& markers) {
         }
         if (std::string* text = model->MarkerSecondNameText()) *text = "0";
         NetFloodState visited;
+        visited.kinds = updateKinds;
         CExtPin* ext = part->GetExtPin(0);
         CWire* ground = m_groundWire.Get();
         if (pin != nullptr && ground != nullptr && ext != nullptr && ext->GetVertex() != nullptr)
@@ -612,8 +665,9 @@ void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
         if (auto* wire = static_cast<CWire*>(e)) index.Add(wire);
     }
     for (int p = 0; p < m_parts.GetSize(); ++p) {
-        auto* base = dynamic_cast<CPartBase*>(m_parts.GetAt(p));
-        if (base == nullptr || base->GetIntPins() == nullptr || !StartsNetsOfKind(*base, kind))
+        const PartKindTable::Entry kinds = KindsOfSlot(updateKinds, m_parts, p);
+        CPartBase* base = kinds.base;
+        if (base == nullptr || base->GetIntPins() == nullptr || !StartsNetsOfKind(kinds, kind))
             continue;
         for (int g = 0; g < 2; ++g) {
             const CExtPinArray& exts = base->GetExtPins()->Group(g);
@@ -645,6 +699,7 @@ void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
                     wire->nodeNumber =
                         static_cast<int16_t>(index.NextFreeNumber(wire->GetIndex(), wire));
                     NetFloodState visited;
+                    visited.kinds = updateKinds;
                     PropagateNet(markers, pin, nullptr, visited, k - ext->firstIntPin,
                                  ext->GetVertex(), wire);
                     std::string name = CWire::ChooseNetName(wire);
@@ -706,6 +761,8 @@ bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubc
     MarkerMap markers;
     CollectMarkers(markers);
     BusWidthState widths;
+    widths.kinds.Build(m_parts);
+    const UpdateKindsScope kindsScope(widths.kinds);
     SettleNetWidths(markers, widths);
 
     if (!SchematicAbortFlag && !ConnectGroundParts(markers)) return false;

@@ -9,7 +9,9 @@
 #include <vector>
 
 class CBehavior;
+class CMyObArray;
 class CPart;
+class CPartBase;
 class CSegment;
 class TBus;
 
@@ -42,7 +44,39 @@ struct SegmentBitKeyHash {
 
 SegmentBitKey MakeSegmentBitKey(const CSegment& segment, int bit);
 
+// The part in each slot of the circuit's part list and what the floods ask
+// of it at every pin they visit, worked out once per update: a large
+// circuit's parts and models are then read once instead of at each visit.
+// A part's kind does not change during an update.
+class PartKindTable {
+public:
+    struct Entry {
+        CPartBase* base = nullptr;
+        CPart* part = nullptr;
+        TBus* bus = nullptr;
+        bool marker = false;
+        bool isBus = false;
+        bool ground = false;
+    };
+    void Build(const CMyObArray& parts);
+    bool IsBuilt() const { return m_built; }
+    // Null for a slot outside the list; an entry without a part for a hole.
+    const Entry* Find(int slot) const {
+        if (slot < 0 || static_cast<size_t>(slot) >= m_entries.size()) return nullptr;
+        return &m_entries[static_cast<size_t>(slot)];
+    }
+
+private:
+    std::vector<Entry> m_entries;
+    bool m_built = false;
+};
+
+// The kinds of the part in a slot: from the table once it is built, else
+// asked of the part.
+PartKindTable::Entry KindsOfSlot(const PartKindTable* table, const CMyObArray& parts, int slot);
+
 struct NetFloodState {
+    const PartKindTable* kinds = nullptr;
     std::unordered_set<SegmentBitKey, SegmentBitKeyHash> segments;
     // False when the key was there already.
     bool Visit(const CSegment& segment, int bit) {
@@ -52,6 +86,7 @@ struct NetFloodState {
 };
 
 struct BusWidthState {
+    PartKindTable kinds;
     NetFloodState visited;
     std::unordered_set<int> visitedMarkers;
     // Each bus at most once, in the order met.
@@ -62,4 +97,13 @@ struct BusWidthState {
         visitedMarkers.clear();
     }
     void AddBus(TBus* bus);
+    void ClearBusList() {
+        busList.clear();
+        m_listed.clear();
+    }
+
+private:
+    // The buses on the list, so a circuit of many buses lists each one
+    // without a search of the list.
+    std::unordered_set<TBus*> m_listed;
 };

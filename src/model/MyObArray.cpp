@@ -64,11 +64,6 @@ int CMyObArray::RemoveElement(CElementInList* element) {
     return GetSize();
 }
 
-CElementInList* CMyObArray::GetElement(int slot) const {
-    if (slot < 0 || slot >= GetSize()) return nullptr;
-    return m_slots[static_cast<size_t>(slot)];
-}
-
 int CMyObArray::FindElement(const CElementInList* element) const {
     for (size_t i = 0; i < m_slots.size(); ++i) {
         if (m_slots[i] == element) return static_cast<int>(i);

@@ -33,8 +33,12 @@ public:
     int RemoveElementAt(int slot) { return ClearSlot(slot); }
     // Clears the lowest slot holding the element; answers the size.
     int RemoveElement(CElementInList* element);
-    // Null for an index outside the array or a hole.
-    CElementInList* GetElement(int slot) const;
+    // Null for an index outside the array or a hole. Inline: the
+    // connectivity update asks for an element at every pin it visits.
+    CElementInList* GetElement(int slot) const {
+        if (slot < 0 || slot >= GetSize()) return nullptr;
+        return m_slots[static_cast<size_t>(slot)];
+    }
     // Lowest slot holding the element, -1 when absent.
     int FindElement(const CElementInList* element) const;
     // A new array of clones, holes kept at the same slots; the caller owns it.

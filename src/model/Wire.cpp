@@ -15,6 +15,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "platform/FileVersion.h"
+#include "platform/RecycledBlocks.h"
 #include "platform/Ui.h"
 
 Z9_IMPLEMENT_SERIAL(CWire, CElementInList, 0x80000003u)
@@ -30,6 +31,12 @@ CWire::CWire(const CWire& other) : CElementInList(other) {
 }
 
 CWire::~CWire() { DisconnectAll(); }
+
+void* CWire::operator new(std::size_t size) { return RecycledBlocks<CWire>::Allocate(size); }
+
+void CWire::operator delete(void* memory, std::size_t size) {
+    RecycledBlocks<CWire>::Free(memory, size);
+}
 
 void CWire::Reset() {
     analogValue = -99999.0;

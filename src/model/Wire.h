@@ -3,6 +3,7 @@
 // internal pins of the parts on the net and the simulation model pins the
 // net joins, and carries the net's node number, name, analog value and,
 // for digital simulation, its level and strength.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     // the copy has no pins and is not user-named.
     CWire(const CWire& other);
     ~CWire() override;
+
+    // Every connectivity update frees the circuit's wires and makes them
+    // anew: freed ones are kept for the next.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
 
     void Reset();
     CElementInList* Clone() const override { return new CWire(*this); }
