@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/Simulation.h"
+#include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "model/GeometryRoutines.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
+#include "results/RunLookup.h"
 #include "results/Signal.h"
 #include "results/VirtualExpression.h"
 
@@ -227,5 +230,51 @@ TEST(CSimulationResult, IndexNamesOfCalculations) {
     EXPECT_EQ(unnamed->GetIndexNameIn(outFirst), "frequency");
     Ref<CVirtualExpression> stranger(new CSimulationVector(r.Get(), "v(x)", "", 1));
     EXPECT_EQ(stranger->GetIndexNameIn(r->GetSignals()), "");
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST(RunLookup, ReadsTheNewestResultOfACircuitsRun) {
+    ScriptedUi ui;
+    EXPECT_EQ(RunLookup::ForDocument(nullptr), nullptr);
+    CCktDoc doc;
+    std::unique_ptr<RunLookup> lookup = RunLookup::ForDocument(&doc);
+    ASSERT_TRUE(lookup);
+    EXPECT_EQ(lookup->LastResultKind(0), -1);
+
+    auto* run = new SimRun(0, doc.GetSimIF(), 0);
+    doc.GetRunList()->push_back(run);
+    auto* tran = new CSimulationResult(3, nullptr, 0, nullptr, nullptr);
+    run->AddResult(tran);
+    auto* ac = new CSimulationResult(2, nullptr, 0, nullptr, nullptr);
+    run->AddResult(ac);
+    const double points[][2] = {{1.0, 0.0}, {2.0, 1.0}, {3.0, 4.0}};
+    for (int32_t i = 0; i < 3; ++i) {
+        ac->SetIndexSignalValue("frequency", 10.0 * (i + 1), i);
+        ac->SetComplexSignalValue("v(out)", points[i][0], points[i][1], i, 0);
+    }
+    tran->SetSignalValue("v(out)", 7.0, 0, 0);
+
+    EXPECT_EQ(lookup->LastResultKind(0), 2);
+    EXPECT_EQ(lookup->LastResultKind(1), -1);
+    EXPECT_EQ(lookup->LastResultKind(-1), -1);
+    RunVectorPoints found;
+    ASSERT_TRUE(lookup->FindVector(0, "V(OUT)", found));
+    EXPECT_EQ(found.count, 3);
+    EXPECT_EQ(found.first, 1.0);
+    EXPECT_EQ(found.lastReal, 3.0);
+    EXPECT_EQ(found.lastMagnitude, 5.0);
+    RunVectorPoints untouched;
+    untouched.count = 99;
+    EXPECT_FALSE(lookup->FindVector(0, "v(none)", untouched));
+    EXPECT_FALSE(lookup->FindVector(3, "v(out)", untouched));
+    EXPECT_EQ(untouched.count, 99);
+
+    // A result that left the run no longer answers for it.
+    run->DetachResult(ac);
+    ac->Release();
+    EXPECT_EQ(lookup->LastResultKind(0), 3);
+    ASSERT_TRUE(lookup->FindVector(0, "v(out)", found));
+    EXPECT_EQ(found.count, 1);
+    EXPECT_EQ(found.lastReal, 7.0);
     EXPECT_TRUE(ui.Texts().empty());
 }
