@@ -1,6 +1,9 @@
 // Saving and opening generated circuits as whole circuit files: chains of
 // resistors and capacitors, every tenth part on a shared subcircuit model.
 // The time should grow with the number of parts, not with its square.
+// Saving and opening run on a worker thread with a deep stack: the CPU
+// column counts the whole process, so it is the figure that a busy machine
+// disturbs least.
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +58,11 @@ void BM_SaveThenOpen(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SaveThenOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThenOpen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& state) {
     UseRealClasses();
@@ -65,7 +72,7 @@ void BM_Save(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Save(doc));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State& state) {
     UseRealClasses();
@@ -79,6 +86,6 @@ void BM_Open(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
