@@ -464,8 +464,9 @@ bool CCktDoc::AllWiresOwned() const {
 }
 
 CWire* CCktDoc::FindWireByName(const std::string& name) const {
-    for (CElementInList* element : m_wires) {
-        auto* wire = static_cast<CWire*>(element);
+    // Last slot first, as every lookup of the document scans.
+    for (int i = m_wires.GetSize() - 1; i >= 0; --i) {
+        auto* wire = static_cast<CWire*>(m_wires.GetAt(i));
         if (wire != nullptr && EqualsNoCase(wire->name, name)) return wire;
     }
     return nullptr;

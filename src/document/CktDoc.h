@@ -40,6 +40,7 @@ class CMarkerGroup;
 struct NetFloodState;
 struct BusWidthState;
 class CPartPackage;
+class CBehavior;
 class CSimIF;
 class CSimulationResult;
 class SimRun;
@@ -136,9 +137,9 @@ public:
     // (ignoring case) as its instance name, deck name or REZER name; the
     // marker test counts only parts that are not markers.
     bool IsPartNameUnique(const std::string& name, const CPartBase* part) const;
-    bool IsDeckNameUnique(const std::string& name, const CPartBase* part) const;
+    bool IsPartSecondNameUnique(const std::string& name, const CPartBase* part) const;
     bool IsRezerNameUnique(const std::string& name, const CPartBase* part) const;
-    bool IsMarkerNameUnique(const std::string& name, const CPartBase* part) const;
+    bool IsRezerNameUniqueIgnoringMarkers(const std::string& name, const CPartBase* part) const;
     // The part of that instance name: the selected one of highest index,
     // else the one of highest index; null when none.
     CPartBase* FindPartByName(const std::string& name) const;
@@ -151,6 +152,8 @@ public:
     virtual void QueuePartRedraw(CElementInList* element) {}
     virtual void InvalidateInView(const CRect& rect, bool erase) {}
     virtual void RestartStepTimer(int milliseconds) {}
+    // The schematic view's scale; a document without a view draws at 1.
+    virtual double GetViewScale() const { return 1.0; }
     // The digital run: 0 stopped, 1 Go, 2 Go Slowly.
     int digitalRunMode = 0;
     // Defaults of the parts' display switches.
@@ -346,6 +349,47 @@ public:
     // as the version read; false, after telling the user, when the file
     // ends first (src/document/CircuitFile.cpp).
     bool ReadCircuitHeader(Archive& ar);
+
+    // ---- lookups and counts (src/document/CktDocLookups.cpp) ----
+    // Lists are scanned last slot first unless said otherwise; the first
+    // match found wins.
+    CPartPackage* FindPartPackageByName(const std::string& name) const;
+    CPartPackage* FindPartPackageByPackageName(const std::string& name) const;
+    // The wire on the pin when it carries the name (exactly) or no name is
+    // asked for; a pin on no wire takes the wire of that name (ignoring
+    // case); else the outer part of a "a/b" path is tried, then the name.
+    CWire* FindWireByPath(const CExtPin* pin, const std::string& name) const;
+    // Text (ignoring case) and top-left corner equal.
+    CLetter* FindLetter(const std::string& text, int32_t left, int32_t top) const;
+    // The second label of the pin, or of a pin on the same wire.
+    CLetter* FindPinLabel(const CExtPin* pin) const;
+    CLetter* FindPartLabel(const CPartBase* part) const;
+    // The node label of the pin.
+    CLetter* FindLetterOfObject(const CExtPin* pin) const;
+    // The first text label on the net of the pin's vertex.
+    CLetter* FindNetLabelOfPin(const CExtPin* pin) const;
+    // The segment between the two points, first slot first; of duplicates
+    // the first selected one, and a duplicate whose ends are both selected
+    // is selected on the way.
+    CSegment* FindSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Marks the segment selected and lists it in the selection once.
+    void SelectSegment(CSegment* segment);
+    // A vertex exactly at the point when the gravity setting reaches it.
+    CVertex* FindNearestVertex(int32_t x, int32_t y) const;
+    // The first unselected vertex at the point, else the first one there.
+    CVertex* FindVertexAt(int32_t x, int32_t y) const;
+    // A source or meter part of that instance name, first slot first.
+    CPart* FindSourceOrMeterPart(const std::string& name) const;
+    int CountParts() const;
+    int CountWires() const;
+    // The parts that use a shared model: how many users the model has.
+    int CountPartsUsingProcessModel(const CPrimitiveModel* model) const;
+    int CountPartsUsingBehavior(const CBehavior* behavior) const;
+    int CountPartsUsingSubcircuit(const CBehavior* behavior) const;
+    int CountPartsUsingBehaviorByName(const CBehavior* behavior) const;
+    // A new text item of the document's text font, unselected, in the list.
+    CLetter* AddLetter(const std::string& text, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom);
 
     // ---- closing (src/document/CktDocClose.cpp) ----
     // False, after telling the user, while a part's symbol editor or

@@ -29,7 +29,7 @@ bool CCktDoc::IsPartNameUnique(const std::string& name, const CPartBase* part) c
     });
 }
 
-bool CCktDoc::IsDeckNameUnique(const std::string& name, const CPartBase* part) const {
+bool CCktDoc::IsPartSecondNameUnique(const std::string& name, const CPartBase* part) const {
     return NoOtherPartNamed(m_parts, name, part, [](const CPart& p) {
         return std::optional<std::string>(p.m_deckName);
     });
@@ -41,7 +41,7 @@ bool CCktDoc::IsRezerNameUnique(const std::string& name, const CPartBase* part) 
     });
 }
 
-bool CCktDoc::IsMarkerNameUnique(const std::string& name, const CPartBase* part) const {
+bool CCktDoc::IsRezerNameUniqueIgnoringMarkers(const std::string& name, const CPartBase* part) const {
     return NoOtherPartNamed(m_parts, name, part, [](const CPart& p) {
         return p.IsMarker() ? std::nullopt : std::optional<std::string>(p.GetRezerName(0));
     });

@@ -185,7 +185,7 @@ bool CPart::CheckMarkerName(CCktDoc* doc) {
                 "are having simulation errors.");
         }
     }
-    if (doc != nullptr && !doc->IsMarkerNameUnique(corrected, this)) {
+    if (doc != nullptr && !doc->IsRezerNameUniqueIgnoringMarkers(corrected, this)) {
         ShowMessage(
             "This marker has the same name as another part (non-marker) in the circuit.  If it "
             "has the same name as another source or probe, then this will cause confusion for "
@@ -200,7 +200,7 @@ bool CPart::RefreshDeckName() {
     std::string base = CorrectNamePrefix(m_instanceName);
     if (base == "X") base = "XX";
     m_deckName = base;
-    for (int n = 1; m_pDoc != nullptr && !m_pDoc->IsDeckNameUnique(m_deckName, this); ++n) {
+    for (int n = 1; m_pDoc != nullptr && !m_pDoc->IsPartSecondNameUnique(m_deckName, this); ++n) {
         m_deckName = base + std::to_string(n);
     }
     return m_deckName != m_instanceName;

@@ -235,8 +235,8 @@ TEST(PartNames, NameTestsCompareListIndexesAndSkipMarkers) {
     EXPECT_EQ(copy.GetIndex(), resistor->GetIndex());
     EXPECT_TRUE(doc.IsPartNameUnique("R1", &copy));
     EXPECT_FALSE(doc.IsRezerNameUnique("out", nullptr));
-    EXPECT_TRUE(doc.IsMarkerNameUnique("out", nullptr));
-    EXPECT_FALSE(doc.IsMarkerNameUnique("R1", nullptr));
+    EXPECT_TRUE(doc.IsRezerNameUniqueIgnoringMarkers("out", nullptr));
+    EXPECT_FALSE(doc.IsRezerNameUniqueIgnoringMarkers("R1", nullptr));
 }
 
 TEST(PartNames, FindPartByNamePrefersTheSelectedThenTheHighestIndex) {
