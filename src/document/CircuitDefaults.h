@@ -14,6 +14,9 @@ struct CircuitDefaults {
     bool ProbeDeep = false;
     bool ProbeWide = false;
     bool GenerateCurrents = false;
+    // New primitive parts get a process model of their own instead of
+    // sharing one of the same name.
+    bool UniqueModels = false;
 
     // Schematic display and editing.
     int32_t ShowGrid = 1;

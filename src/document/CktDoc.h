@@ -45,6 +45,7 @@ class CSimIF;
 class CSimulationResult;
 class SimRun;
 class CCircuitProject;
+class CFrameWnd;
 
 class CCktDoc : public CDocument {
     Z9_DECLARE_SERIAL(CCktDoc)
@@ -391,6 +392,33 @@ public:
     CLetter* AddLetter(const std::string& text, int32_t left, int32_t top, int32_t right,
                        int32_t bottom);
 
+    // ---- shared models (src/document/ModelMerge.cpp) ----
+    // Every model in the behaviour and process-model lists counts one
+    // reference for the list and one for each user. Parts whose models live
+    // in an external library are never merged.
+    // After a part's model was edited or exchanged.
+    void AddPartModels(CPart* part);
+    // After parts were placed, dropped, pasted or imported.
+    void MergePartModels(CPart* part);
+    // A behaviour joins the circuit's behaviours by name: added when the
+    // name is new, shared when the content is the same, else the user
+    // chooses (replace, rename, use the circuit's).
+    void MergeMacroModel(CPart* part, CBehavior* behavior);
+    // As MergeMacroModel, against the behaviours the other parts use.
+    void MergeSubcktModel(CPart* part, CBehavior* behavior);
+    // Parameterised models: a name another part uses gets the part a copy
+    // of its own under a new name.
+    void MergeParamModel(CPart* part, CBehavior* behavior);
+    void MergeProcessModel(CBehavior* behavior, CPrimitiveModel* model);
+    // Models read from a file, which parts name by their index in `read`:
+    // a read model mapped onto one of the circuit's is replaced in its slot
+    // of `read`. `read` holds one reference on each entry.
+    void MergeLoadedBehavior(CBehavior* behavior, std::vector<CBehavior*>& read);
+    void MergeLoadedProcessModel(CPrimitiveModel* model, std::vector<CPrimitiveModel*>& read);
+    // A device instance made from the database against those of the same
+    // package name whose package data differ: the user picks which data win.
+    void ResolvePackageConflict(CPartPackage* package);
+
     // ---- closing (src/document/CktDocClose.cpp) ----
     // False, after telling the user, while a part's symbol editor or
     // subcircuit probing window is open; otherwise the view's pending edit
@@ -597,6 +625,7 @@ private:
     bool m_settling = false;
     CSimIF* m_pSimIF = nullptr;
     void CloseWindowsOfParts();
+    void MergeBehaviorInto(CPart* part, CBehavior* behavior, CBehavior* same);
 
     // One evaluation pass over the evaluation list; false when the abort
     // flag ended it.

@@ -384,6 +384,13 @@ void CPartPackage::CopyFrom(const CPartPackage& other) {
     m_slotUsed.resize(static_cast<size_t>(std::max(0, other.FindPin(""))), 0);
 }
 
+void CPartPackage::CopyPackageData(const CPartPackage& other) {
+    if (&other == this) return;
+    m_packageName = other.m_packageName;
+    m_packageInfo = other.m_packageInfo;
+    CopyPinMap(other);
+}
+
 bool CPartPackage::IsEqual(const CPartPackage& other) const {
     if (m_packageName != other.m_packageName || m_packageInfo != other.m_packageInfo ||
         GetGroupCount() != other.GetGroupCount() || m_pinMap.size() != other.m_pinMap.size())

@@ -112,6 +112,8 @@ public:
     void CopyFrom(const CPartPackage& other);
     using CElementInList::CopyFrom;
     bool IsEqual(const CPartPackage& other) const;
+    // Takes over the other's package names and pin table.
+    void CopyPackageData(const CPartPackage& other);
 
     // The package block of the "WD" PCB export; empty without a package.
     std::string FormatPackageBlock() const;

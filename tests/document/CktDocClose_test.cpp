@@ -188,7 +188,7 @@ TEST(CktDocClose, CanCloseFrame) {
             part->m_symbolOpenInEditor = name == std::string(c.symbolOpen);
         }
         CCktDoc* doc = c.subckt ? static_cast<CCktDoc*>(&subckt) : &circuit.doc;
-        EXPECT_EQ(doc->CanCloseFrame(), c.expected);
+        EXPECT_EQ(doc->CanCloseFrame(nullptr), c.expected);
         EXPECT_EQ(ui.Texts(), c.message);
         EXPECT_EQ(hooks.calls, c.calls);
     }
