@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ui/Workbench.h"
+#include "document/ui/RegisterDocumentDialogs.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "platform/Timers.h"
 #include "platform/Ui.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     ScopedTimersInstall timersInstalled(timers);
     QtIdle idle;
     RegisterPartDialogs();
+    RegisterDocumentDialogs();
 
     Workbench workbench;
     // The whole command line names one document.

@@ -1,0 +1,3 @@
+#pragma once
+// Makes the circuit document's dialogs the ones RunDialog shows.
+void RegisterDocumentDialogs();
