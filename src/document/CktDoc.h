@@ -419,6 +419,14 @@ public:
     // package name whose package data differ: the user picks which data win.
     void ResolvePackageConflict(CPartPackage* package);
 
+    // ---- autosave (src/document/Autosave.cpp) ----
+    // Writes the modified document's image to its autosave file and lists
+    // the file with the application, or, when the document is no longer
+    // modified, deletes the file it wrote before. Nothing happens while the
+    // document loads, for a subcircuit document, or while a part of it is
+    // open for probing. No failure reaches the user.
+    void StartAutosave();
+
     // ---- closing (src/document/CktDocClose.cpp) ----
     // False, after telling the user, while a part's symbol editor or
     // subcircuit probing window is open; otherwise the view's pending edit
@@ -626,6 +634,8 @@ private:
     CSimIF* m_pSimIF = nullptr;
     void CloseWindowsOfParts();
     void MergeBehaviorInto(CPart* part, CBehavior* behavior, CBehavior* same);
+    bool IsAnyPartOpenForProbing() const;
+    void WriteAutosave(bool modified, const std::vector<uint8_t>& image);
 
     // One evaluation pass over the evaluation list; false when the abort
     // flag ended it.

@@ -91,7 +91,7 @@ bool CCktDoc::CanCloseFrame(CFrameWnd* frame) {
         ShowMessage(kSymbolEditorOpen);
         return false;
     }
-    if (AnyPart(m_parts, [&](const CPart& p) { return hooks.IsOpenForProbing(p); })) {
+    if (IsAnyPartOpenForProbing()) {
         ShowMessage(kProbingOpen);
         return false;
     }

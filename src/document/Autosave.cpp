@@ -1,0 +1,120 @@
+// Writing and deleting a circuit's autosave file.
+#include "document/Autosave.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
+#include "parts/Part.h"
+#include "platform/Archive.h"
+#include "platform/DocTemplate.h"
+
+namespace {
+
+// Used when the document has no template to name its files.
+constexpr const char* kCircuitExt = ".ckt";
+
+std::string TildeExtension(std::string ext) {
+    if (ext.size() >= 4) {
+        ext[3] = '~';
+    } else {
+        ext += '~';
+    }
+    return ext;
+}
+
+// Writes the image whole, or answers false having written what it could.
+bool WriteImage(const std::string& path, const std::vector<uint8_t>& image, bool& created) {
+    created = false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    created = true;
+    bool ok = image.empty() || std::fwrite(image.data(), 1, image.size(), file) == image.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
+std::string AutosaveFileName(const std::string& path, const std::string& title,
+                             const std::string& filterExt, const std::string& currentDir) {
+    const std::string ext = TildeExtension(filterExt);
+    if (path.empty()) {
+        std::string dir = currentDir;
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        return dir + "~" + title + ext;
+    }
+    const size_t nameStart = path.find_last_of('/') + 1;  // npos + 1 == 0
+    const size_t dot = path.find_last_of('.');
+    // A leading dot names a hidden file; it is no extension.
+    const bool hasExt = dot != std::string::npos && dot > nameStart;
+    return (hasExt ? path.substr(0, dot) : path) + ext;
+}
+
+bool CCktDoc::IsAnyPartOpenForProbing() const {
+    const CktDocHooks& hooks = CktDocHooks::Get();
+    for (CElementInList* element : m_parts) {
+        auto* part = dynamic_cast<CPart*>(element);
+        if (part != nullptr && hooks.IsOpenForProbing(*part)) return true;
+    }
+    return false;
+}
+
+void CCktDoc::StartAutosave() {
+    if (m_loading != 0 || IsSubcircuitDocument() || IsAnyPartOpenForProbing()) return;
+    m_autosaveSerializing = true;
+    m_autosaveDue = false;
+    const bool modified = IsModified();
+    std::vector<uint8_t> image;
+    if (modified) {
+        try {
+            Archive ar;
+            Serialize(ar);
+            image = ar.Bytes();
+        } catch (const std::exception&) {
+            // Nothing reaches the user: the next autosave tries again.
+            m_autosaveSerializing = false;
+            return;
+        }
+    }
+    m_autosaveSerializing = false;
+    WriteAutosave(modified, image);
+}
+
+void CCktDoc::WriteAutosave(bool modified, const std::vector<uint8_t>& image) {
+    CktDocHooks& hooks = CktDocHooks::Get();
+    if (!modified) {
+        // Nothing left to recover: the saved file is the circuit.
+        if (m_autosavePath.empty()) return;
+        std::remove(m_autosavePath.c_str());
+        hooks.RemoveAutosaveEntry(m_autosavePath);
+        m_autosavePath.clear();
+        return;
+    }
+    if (m_autosavePath.empty()) {
+        const CDocTemplate* docTemplate = GetDocTemplate();
+        std::string ext = kCircuitExt;
+        if (docTemplate != nullptr) {
+            const std::vector<std::string> extensions = docTemplate->GetExtensions();
+            if (!extensions.empty()) ext = extensions.front();
+        }
+        std::error_code error;
+        const std::string currentDir = std::filesystem::current_path(error).string();
+        m_autosavePath = AutosaveFileName(
+            GetPathName(), GetTitle().empty() ? m_defaultTitle : GetTitle(), ext, currentDir);
+    }
+    bool created = false;
+    if (WriteImage(m_autosavePath, image, created)) {
+        hooks.AddAutosaveEntry(m_autosavePath);
+        return;
+    }
+    // A part-written file would be recovered as a broken circuit.
+    if (created) std::remove(m_autosavePath.c_str());
+    hooks.RemoveAutosaveEntry(m_autosavePath);
+    m_autosavePath.clear();
+}

@@ -1,0 +1,156 @@
+// Autosave file names, and the files written and deleted as a circuit's
+// modified mark comes and goes.
+#include "document/Autosave.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
+#include "document/connectivity_support.h"
+
+namespace autosave_test {
+
+namespace fs = std::filesystem;
+
+TEST(AutosaveFileName, Cases) {
+    const struct {
+        const char* path;
+        const char* title;
+        const char* ext;
+        const char* currentDir;
+        const char* expected;
+    } cases[] = {
+        {"", "untitled_1", ".ckt", "/D", "/D/~untitled_1.ck~"},
+        {"", "untitled_1", ".ckt", "/D/", "/D/~untitled_1.ck~"},
+        {"/w/amp.ckt", "amp.ckt", ".ckt", "/D", "/w/amp.ck~"},
+        // The folder's dot is not the extension's.
+        {"/w/v1.2/amp.ckt", "amp.ckt", ".ckt", "/D", "/w/v1.2/amp.ck~"},
+        {"/w/v1.2/amp", "amp", ".ckt", "/D", "/w/v1.2/amp.ck~"},
+        {"/w/amp.old.ckt", "amp.old.ckt", ".ckt", "/D", "/w/amp.old.ck~"},
+        {"/w/.amp", ".amp", ".ckt", "/D", "/w/.amp.ck~"},
+        {"amp.ckt", "amp.ckt", ".ckt", "/D", "amp.ck~"},
+        {"/w/amp.ckt", "amp.ckt", ".ck", "/D", "/w/amp.ck~"},
+        {"/w/amp.sch", "amp.sch", ".schx", "/D", "/w/amp.sc~x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AutosaveFileName(c.path, c.title, c.ext, c.currentDir), c.expected) << c.path;
+}
+
+class AutosaveRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("z9_autosave_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+    CktDocHooks hooks;
+};
+
+TEST_F(AutosaveRoad, AModifiedCircuitIsWrittenAndAnUnmodifiedOneDeletesItsFile) {
+    ScopedCktDocHooks install(hooks);
+    CCktDoc doc;
+    doc.SetPathName((dir / "amp.ckt").string(), false);
+    doc.SetModifiedFlag(true);
+    doc.m_autosaveDue = true;
+    doc.StartAutosave();
+    const std::string written = (dir / "amp.ck~").string();
+    EXPECT_EQ(doc.m_autosavePath, written);
+    EXPECT_TRUE(fs::exists(written));
+    EXPECT_FALSE(doc.m_autosaveDue);
+    EXPECT_FALSE(doc.m_autosaveSerializing);
+    EXPECT_EQ(hooks.AutosaveEntries(), std::vector<std::string>{written});
+
+    doc.StartAutosave();
+    EXPECT_EQ(hooks.AutosaveEntries(), std::vector<std::string>{written}) << "listed once";
+
+    doc.SetModifiedFlag(false);
+    doc.StartAutosave();
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_TRUE(doc.m_autosavePath.empty());
+    EXPECT_TRUE(hooks.AutosaveEntries().empty());
+}
+
+TEST_F(AutosaveRoad, AnUntitledCircuitAutosavesInTheCurrentFolder) {
+    ScopedCktDocHooks install(hooks);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    {
+        CCktDoc doc;
+        doc.m_defaultTitle = "untitled_1";
+        doc.SetModifiedFlag(true);
+        doc.StartAutosave();
+        EXPECT_EQ(fs::path(doc.m_autosavePath), dir / "~untitled_1.ck~");
+        EXPECT_TRUE(fs::exists(dir / "~untitled_1.ck~"));
+    }
+    EXPECT_TRUE(hooks.AutosaveEntries().empty()) << "a destroyed document drops its entry";
+    EXPECT_TRUE(fs::exists(dir / "~untitled_1.ck~")) << "the file stays for recovery";
+    fs::current_path(before);
+}
+
+class ProbingHooks : public CktDocHooks {
+public:
+    bool IsOpenForProbing(const CPart& part) const override { return true; }
+};
+
+class SubcktDoc : public CCktDoc {
+public:
+    bool IsSubcircuitDocument() const override { return true; }
+};
+
+class FailingDoc : public CCktDoc {
+public:
+    void Serialize(Archive& ar) override { throw std::runtime_error("disk full"); }
+};
+
+TEST_F(AutosaveRoad, NothingIsWrittenWhileLoadingForASubcircuitOrWhileProbing) {
+    ProbingHooks probing;
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        ScopedCktDocHooks install(which == 2 ? static_cast<CktDocHooks&>(probing) : hooks);
+        SubcktDoc subckt;
+        conn::Circuit circuit;
+        circuit.Add("X1", conn::Kind::Plain, {"1"});
+        CCktDoc& doc = which == 1 ? static_cast<CCktDoc&>(subckt) : circuit.doc;
+        if (which == 0) doc.m_loading = 1;
+        doc.SetPathName((dir / "amp.ckt").string(), false);
+        doc.SetModifiedFlag(true);
+        doc.m_autosaveDue = true;
+        doc.StartAutosave();
+        EXPECT_TRUE(doc.m_autosaveDue) << "left for a later try";
+        EXPECT_TRUE(doc.m_autosavePath.empty());
+        EXPECT_FALSE(fs::exists(dir / "amp.ck~"));
+    }
+}
+
+TEST_F(AutosaveRoad, FailuresLeaveNoFileNoEntryAndTheFlagCleared) {
+    ScopedCktDocHooks install(hooks);
+    {
+        FailingDoc doc;
+        doc.SetPathName((dir / "amp.ckt").string(), false);
+        doc.SetModifiedFlag(true);
+        doc.StartAutosave();
+        EXPECT_FALSE(doc.m_autosaveSerializing);
+        EXPECT_TRUE(doc.m_autosavePath.empty());
+        EXPECT_FALSE(fs::exists(dir / "amp.ck~"));
+    }
+    CCktDoc doc;
+    doc.SetPathName((dir / "missing" / "amp.ckt").string(), false);
+    doc.SetModifiedFlag(true);
+    doc.StartAutosave();
+    EXPECT_TRUE(doc.m_autosavePath.empty()) << "a file that cannot be made is forgotten";
+    EXPECT_FALSE(doc.m_autosaveSerializing);
+    EXPECT_TRUE(hooks.AutosaveEntries().empty());
+}
+
+}  // namespace autosave_test
