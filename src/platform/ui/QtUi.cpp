@@ -16,6 +16,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/TypedFileName.h"
+
 namespace {
 
 // Logical fonts count in pixels of a 96 dots-per-inch screen.
@@ -86,21 +88,74 @@ QString ToQtPath(const std::string& path) {
 std::string FromQtPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::optional<std::string> RunFileDialog(const FileChooserRequest& request, bool save) {
-    QFileDialog dialog(DialogParent(), QString::fromLatin1(request.title));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    const QStringList filters = ToQtNameFilters(request.filter);
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!request.defaultExt.empty())
-        dialog.setDefaultSuffix(QString::fromLatin1(request.defaultExt));
-    if (!request.fileName.empty()) dialog.selectFile(ToQtPath(request.fileName));
+    CMultiExtFilterFileDialog dialog(request, save, DialogParent());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return FromQtPath(chosen.front());
+    if (request.chosenFilter != nullptr) *request.chosenFilter = dialog.ChosenFilter();
+    return dialog.ChosenPath();
 }
 
 }  // namespace
+
+CMultiExtFilterFileDialog::CMultiExtFilterFileDialog(const FileChooserRequest& request, bool save,
+                                                     QWidget* parent)
+    : QFileDialog(parent, QString::fromLatin1(request.title)),
+      m_save(save),
+      m_filters(ParseFileFilters(request.filter)) {
+    setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    m_completes = !save && request.defaultExt.empty();
+    m_mustExist = !save && (request.flags & kOfnFileMustExist) != 0;
+    // Names typed without extension pass through accept() below, which
+    // checks existence itself.
+    setFileMode(save || m_completes ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = ToQtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            selectNameFilter(filters[request.filterIndex - 1]);
+    }
+    if (!request.defaultExt.empty()) setDefaultSuffix(QString::fromLatin1(request.defaultExt));
+    if (!request.fileName.empty()) selectFile(ToQtPath(request.fileName));
+}
+
+int CMultiExtFilterFileDialog::ChosenFilter() const {
+    return static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
+}
+
+void CMultiExtFilterFileDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty()) return;
+    m_chosen = FromQtPath(files.front());
+    if (!m_completes) {
+        QFileDialog::accept();
+        return;
+    }
+    std::string patterns;
+    const int index = ChosenFilter();
+    if (index >= 1 && static_cast<size_t>(index) <= m_filters.size()) {
+        for (const std::string& p : m_filters[index - 1].patterns)
+            patterns += (patterns.empty() ? "" : ";") + p;
+    }
+    const TypedFileNameCheck check = CheckTypedFileName(m_chosen, patterns, m_mustExist);
+    using V = TypedFileNameCheck::Verdict;
+    switch (check.verdict) {
+        case V::Accept:
+            QDialog::accept();
+            break;
+        case V::AcceptCompleted:
+            m_chosen = check.name;
+            QDialog::accept();
+            break;
+        case V::Reject:
+            break;
+        case V::RejectNotFound:
+            QMessageBox::warning(
+                this, windowTitle(),
+                files.front() + QStringLiteral("\nFile not found.\nCheck the file name "
+                                               "and try again."));
+            break;
+    }
+}
 
 MsgAnswer QtUi::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
     QMessageBox box(ToQt(icon), QApplication::applicationDisplayName(), QString::fromLatin1(text),

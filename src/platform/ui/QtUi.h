@@ -1,5 +1,6 @@
 #pragma once
 // The Ui service with real Qt dialogs, installed by the program at start-up.
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,26 @@ public:
     std::optional<std::string> GetClipboardText() override;
     PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
                                    CPoint screenPoint) override;
+};
+
+// The file dialog of the choosers. An open dialog without a default
+// extension completes a name typed without extension with the selected
+// filter's extensions (see TypedFileName.h).
+class CMultiExtFilterFileDialog : public QFileDialog {
+public:
+    CMultiExtFilterFileDialog(const FileChooserRequest& request, bool save, QWidget* parent);
+    // The path the dialog ended with, completed where it was.
+    const std::string& ChosenPath() const { return m_chosen; }
+    // The number of the selected filter, from 1.
+    int ChosenFilter() const;
+    void accept() override;
+
+private:
+    bool m_save;
+    bool m_completes = false;
+    bool m_mustExist = false;
+    std::vector<FileFilter> m_filters;
+    std::string m_chosen;
 };
 
 // The name filters of a Qt file dialog for the framework's filter string:

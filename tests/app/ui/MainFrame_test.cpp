@@ -368,6 +368,8 @@ TEST(Workbench, StartsAndQuitsCleanlyOffscreen) {
     // The program writes its settings when it ends.
     QTemporaryDir config;
     env.insert(QStringLiteral("Z9_CONFIG_DIR"), config.path());
+    // The desktop registration goes into the same fresh folder.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), config.path() + QStringLiteral("/share"));
     workbench.setProcessEnvironment(env);
     workbench.setProcessChannelMode(QProcess::ForwardedChannels);
     workbench.start(QStringLiteral(Z9_WORKBENCH_PATH), {});

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "QtTestArgs.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -18,6 +16,8 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+
+#include "QtTestArgs.h"
 
 namespace {
 
@@ -245,6 +245,42 @@ TEST_F(QtUiTest, LogFontSurvivesTheTripThroughQFont) {
     QFont pixels(QStringLiteral("Courier"));
     pixels.setPixelSize(17);
     EXPECT_EQ(LogFontFromFont(pixels).height, -17);
+}
+
+}  // namespace
+
+namespace {
+
+// The open dialog of the document manager completes a bare typed name with
+// the selected filter's extensions.
+TEST(QtUi, OpenDialogCompletesATypedNameFromTheFilter) {
+    QApplication app(g_argc, g_argv);
+    QTemporaryDir dir;
+    QFile(dir.filePath("amp.net")).open(QIODevice::WriteOnly);
+    const std::string base = QFile::encodeName(dir.path()).toStdString();
+    struct Case {
+        const char* typed;
+        unsigned flags;
+        bool accepted;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {"amp", kOfnFileMustExist, true, base + "/amp.net"},
+        {"amp.ckt", 0, false, ""},
+        {"other", 0, true, base + "/other"},
+    };
+    for (const Case& c : cases) {
+        FileChooserRequest request;
+        request.filter = "Circuits (*.ckt;*.net)|*.ckt;*.net|All Files (*.*)|*.*||";
+        request.flags = c.flags;
+        CMultiExtFilterFileDialog dialog(request, false, nullptr);
+        dialog.setDirectory(dir.path());
+        dialog.selectFile(QString::fromLatin1(c.typed));
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.typed;
+        if (c.accepted) EXPECT_EQ(dialog.ChosenPath(), c.chosen) << c.typed;
+        EXPECT_EQ(dialog.ChosenFilter(), 1);
+    }
 }
 
 }  // namespace
