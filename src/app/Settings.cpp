@@ -463,7 +463,9 @@ bool AppSettings::SaveSettings() const {
     }
     Profile profile = Profile::Application();
     bool ok = profile.WriteProfileValues(out);
-    ok = WritePrivateProfileString(kSettingsSection, "SimData", SimData) && ok;
+    // The INI file is rewritten only when its one value changed.
+    if (GetPrivateProfileString(kSettingsSection, "SimData") != SimData)
+        ok = WritePrivateProfileString(kSettingsSection, "SimData", SimData) && ok;
     return ok;
 }
 
