@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "behaviors/BehPin.h"
@@ -188,6 +190,11 @@ void CCktDoc::RelinkWiresAndPins() {
         // The connectivity update links the model pins again.
         wire.DetachModelPins();
     });
+    // Each wire's pins, so a net of many pins is not searched once per pin.
+    std::set<std::pair<const CWire*, const CIntPin*>> listed;
+    ForEachIn<CWire>(m_wires, [&](CWire& wire) {
+        for (int i = 0; i < wire.GetPinCount(); ++i) listed.emplace(&wire, wire.GetPin(i));
+    });
     for (CPart* part : CircuitParts(*this)) {
         CBehavior* model = part->GetBehavior();
         const bool subcircuit = model != nullptr && part->IsDigitalSubckt();
@@ -202,7 +209,7 @@ void CCktDoc::RelinkWiresAndPins() {
                 unwired = true;
                 continue;
             }
-            if (!wire->HasPin(pin)) wire->AddPin(pin);
+            if (listed.emplace(wire, pin).second) wire->AppendNewPin(pin);
             if (subcircuit && at < model->GetPinCount()) wire->AddModelPin(model->GetPin(at));
         }
         if (unwired) {
