@@ -74,7 +74,12 @@ void CCktDoc::StartAutosave() {
     if (modified) {
         try {
             Archive ar;
-            Serialize(ar);
+            // The autosave form leaves the wiring as it is: no update runs
+            // under the user's feet.
+            if (!SerializeCircuit(ar, true)) {
+                m_autosaveSerializing = false;
+                return;
+            }
             image = ar.Bytes();
         } catch (const std::exception&) {
             // Nothing reaches the user: the next autosave tries again.

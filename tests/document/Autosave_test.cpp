@@ -14,6 +14,7 @@
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "document/connectivity_support.h"
+#include "model/Letter.h"
 
 namespace autosave_test {
 
@@ -70,6 +71,13 @@ TEST_F(AutosaveRoad, AModifiedCircuitIsWrittenAndAnUnmodifiedOneDeletesItsFile) 
     EXPECT_FALSE(doc.m_autosaveDue);
     EXPECT_FALSE(doc.m_autosaveSerializing);
     EXPECT_EQ(hooks.AutosaveEntries(), std::vector<std::string>{written});
+    {
+        // The image is the circuit file itself, so it opens as one.
+        CCktDoc reopened;
+        ScriptedUi ui;
+        EXPECT_TRUE(reopened.OnOpenDocument(written));
+        EXPECT_TRUE(ui.Texts().empty());
+    }
 
     doc.StartAutosave();
     EXPECT_EQ(hooks.AutosaveEntries(), std::vector<std::string>{written}) << "listed once";
@@ -108,8 +116,10 @@ public:
     bool IsSubcircuitDocument() const override { return true; }
 };
 
-class FailingDoc : public CCktDoc {
+// A text item that cannot be written: the circuit's image fails midway.
+class FailingLetter : public CLetter {
 public:
+    using CLetter::CLetter;
     void Serialize(Archive& ar) override { throw std::runtime_error("disk full"); }
 };
 
@@ -136,7 +146,8 @@ TEST_F(AutosaveRoad, NothingIsWrittenWhileLoadingForASubcircuitOrWhileProbing) {
 TEST_F(AutosaveRoad, FailuresLeaveNoFileNoEntryAndTheFlagCleared) {
     ScopedCktDocHooks install(hooks);
     {
-        FailingDoc doc;
+        CCktDoc doc;
+        (new FailingLetter(&doc))->AddToList(doc.GetLetters());
         doc.SetPathName((dir / "amp.ckt").string(), false);
         doc.SetModifiedFlag(true);
         doc.StartAutosave();
