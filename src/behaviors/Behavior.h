@@ -21,6 +21,7 @@ class CMyObArray;
 class CPartBase;
 class CPrimitiveModel;
 class PartsDatabase;
+class TSignal;
 struct ModelCardCircuit;
 
 class CBehavior : public CElementInList, public CModelLink {
@@ -221,6 +222,14 @@ public:
     virtual double GetDisplayedValue() const { return -99999.0; }
     virtual void SetDisplayedValue(double value) {}
     virtual bool SkipPinRestore() const { return false; }
+    // Meters, markers and voltage sources keep the expression text of the
+    // result signal that shows them and a link to it; others ignore both.
+    virtual void SetSignalExpressionText(const std::string& text) {}
+    virtual std::string GetSignalExpressionText() const { return {}; }
+    virtual void LinkSignal(TSignal* signal) {}
+    virtual TSignal* GetLinkedSignal() const { return nullptr; }
+    // A marker's active flag; false for every other kind.
+    virtual bool IsActiveMarker() const { return false; }
 
     // --- the parts database (BehaviorStore.cpp) ---------------------------------------------
     // The SimModels row and the pins as one transaction; true when stored.

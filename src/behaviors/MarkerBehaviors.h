@@ -8,6 +8,7 @@
 #include <string>
 
 #include "behaviors/PrimitiveBehavior.h"
+#include "behaviors/SignalLink.h"
 #include "digital/PinDrive.h"
 
 class TSignal;
@@ -84,6 +85,11 @@ public:
     // The vector whose first value the marker shows; one reference held.
     void SetResultVector(TSignal* vector);
     TSignal* GetResultVector() const { return m_vector; }
+    void SetSignalExpressionText(const std::string& text) override { m_signalText = text; }
+    std::string GetSignalExpressionText() const override { return m_signalText; }
+    void LinkSignal(TSignal* signal) override { SetResultVector(signal); }
+    TSignal* GetLinkedSignal() const override { return m_vector; }
+    bool IsActiveMarker() const override { return m_probeOn != 0; }
 
     std::string m_reserved;
     int32_t m_probeOn = 0;
@@ -98,6 +104,7 @@ public:
 
 private:
     TSignal* m_vector = nullptr;
+    std::string m_signalText;
 };
 
 class CDigProbeBehavior : public CPrimitiveBehavior {
@@ -166,6 +173,10 @@ public:
     void SetDisplayedSignal(int signal) override { m_resultRef = signal; }
     double GetDisplayedValue() const override { return m_displayedValue; }
     void SetDisplayedValue(double value) override;
+    void SetSignalExpressionText(const std::string& text) override { m_signalText = text; }
+    std::string GetSignalExpressionText() const override { return m_signalText; }
+    void LinkSignal(TSignal* signal) override { m_signal.Set(signal); }
+    TSignal* GetLinkedSignal() const override { return m_signal.Get(); }
 
     std::string m_reserved;
     double m_displayedValue = -99999.0;
@@ -183,6 +194,10 @@ protected:
         m_modelClass = code;
         m_extraWord = 0;
     }
+
+private:
+    std::string m_signalText;
+    SignalLink m_signal;
 };
 
 class CVoltmeterBehavior : public CMeterBehavior {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "behaviors/PrimitiveBehavior.h"
+#include "behaviors/SignalLink.h"
 #include "behaviors/Waveforms.h"
 
 class CSourceBehavior : public CPrimitiveBehavior {
@@ -80,6 +81,14 @@ public:
     CVSourceBehavior(const CVSourceBehavior& other) = default;
     CElementInList* Clone() const override { return new CVSourceBehavior(*this); }
     bool IsVoltageSource() const override { return true; }
+    void SetSignalExpressionText(const std::string& text) override { m_signalText = text; }
+    std::string GetSignalExpressionText() const override { return m_signalText; }
+    void LinkSignal(TSignal* signal) override { m_signal.Set(signal); }
+    TSignal* GetLinkedSignal() const override { return m_signal.Get(); }
+
+private:
+    std::string m_signalText;
+    SignalLink m_signal;
 };
 
 class CCSourceBehavior : public CSourceBehavior {

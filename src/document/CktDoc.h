@@ -312,6 +312,13 @@ public:
     // The standard signals of a new result: index, node voltages, sources,
     // meters and markers.
     void CreateMeterSignals(CSimulationResult& result, bool noLink);
+    // The voltmeter's signal of the base run, and its members for runs 1
+    // to runCount - 1.
+    void CreateVoltmeterSignal(CPart& voltmeter, CSimulationResult& result, bool noLink);
+    void CreateVoltmeterRunSignals(CPart& voltmeter, CSimulationResult& result, bool noLink,
+                                   int runCount);
+    // Rebuilds the nets before a run when the drawing changed since.
+    void UpdateWiresIfStale();
 
     // Display settings the text letters draw with.
     LogFont textFont;

@@ -1093,3 +1093,15 @@ void CSimulationResult::ReadOldCircuitValue(Archive& ar) {
     if (FileVersionRead >= 91) return;
     ar.ReadLong();
 }
+
+CSimulationResult::DerivedChoices CSimulationResult::GetDerivedChoices() const {
+    DerivedChoices c;
+    if (m_analysis == nullptr) return c;
+    c.complex = m_analysis->m_complexResults != 0;
+    c.pair = m_analysis->HasPresetPlots();
+    c.magnitude = m_analysis->ShowAmplitudePlots();
+    c.phase = m_analysis->ShowPhasePlots();
+    c.decibel = m_analysis->UseDecibels();
+    c.degrees = m_analysis->UseDegrees();
+    return c;
+}

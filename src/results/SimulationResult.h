@@ -104,6 +104,19 @@ public:
     TSignal* FindTableSignal(std::string& columnName) const;
     void ApplyNamesakeAttributes(TSignal& signal) const;
     void CreateRunSignals(int run);
+    // The analysis's complex-results flag and its choices for the magnitude
+    // and phase signals of a complex signal (all off without an analysis).
+    struct DerivedChoices {
+        bool complex = false;
+        bool pair = false;
+        bool magnitude = false;
+        bool decibel = false;
+        bool phase = false;
+        bool degrees = false;
+    };
+    DerivedChoices GetDerivedChoices() const;
+    // The meter and marker signals of runs 1 to runCount - 1.
+    void CreateMeterRunSignals(int runCount);
 
     // ---- expressions ----
     TokenRef ParseExpression(std::string& text);
