@@ -97,7 +97,7 @@ CMarkerBehavior::CMarkerBehavior(const CMarkerBehavior& other)
       m_icOn(other.m_icOn),
       m_subcktPort(other.m_subcktPort),
       m_displayedValue(other.m_displayedValue) {
-    SetResultVector(other.m_vector);
+    SetResultVector(other.m_vector.Get());
 }
 
 CMarkerBehavior::~CMarkerBehavior() { SetResultVector(nullptr); }
@@ -151,13 +151,7 @@ void CMarkerBehavior::GetPinDrive(CModelPin* pin, int& level, int& strength) {
     strength = kStrengthNone;
 }
 
-void CMarkerBehavior::SetResultVector(TSignal* vector) {
-    if (vector == m_vector) return;
-    if (vector != nullptr) vector->AddRef();
-    TSignal* old = m_vector;
-    m_vector = vector;
-    if (old != nullptr) old->Release();
-}
+void CMarkerBehavior::SetResultVector(TSignal* vector) { m_vector.Set(vector); }
 
 void CMarkerBehavior::SetDisplayedSignal(int signal) {
     if (signal == 0) SetResultVector(nullptr);
@@ -169,8 +163,9 @@ void CMarkerBehavior::SetDisplayedValue(double value) {
 }
 
 void CMarkerBehavior::UpdateDisplayedValue(int run) {
-    if (NamesNoRun(run) || m_vector == nullptr || m_vector->GetCount() <= 0) return;
-    SetDisplayedValue(m_vector->GetReal(0));
+    TSignal* vector = m_vector.Get();
+    if (NamesNoRun(run) || vector == nullptr || vector->GetCount() <= 0) return;
+    SetDisplayedValue(vector->GetReal(0));
 }
 
 void CMarkerBehavior::GetDigitalValue(int64_t& value, int16_t& strength) {

@@ -77,18 +77,18 @@ public:
     // --- displayed value ----------------------------------------------------------
     void UpdateDisplayedValue(int run) override;
     // 1 while a result vector is set; 0 clears it.
-    int GetDisplayedSignal() const override { return m_vector != nullptr ? 1 : 0; }
+    int GetDisplayedSignal() const override { return m_vector.Get() != nullptr ? 1 : 0; }
     void SetDisplayedSignal(int signal) override;
     double GetDisplayedValue() const override { return m_displayedValue; }
     void SetDisplayedValue(double value) override;
     void GetDigitalValue(int64_t& value, int16_t& strength) override;
     // The vector whose first value the marker shows; one reference held.
     void SetResultVector(TSignal* vector);
-    TSignal* GetResultVector() const { return m_vector; }
+    TSignal* GetResultVector() const { return m_vector.Get(); }
     void SetSignalExpressionText(const std::string& text) override { m_signalText = text; }
     std::string GetSignalExpressionText() const override { return m_signalText; }
     void LinkSignal(TSignal* signal) override { SetResultVector(signal); }
-    TSignal* GetLinkedSignal() const override { return m_vector; }
+    TSignal* GetLinkedSignal() const override { return m_vector.Get(); }
     bool IsActiveMarker() const override { return m_probeOn != 0; }
 
     std::string m_reserved;
@@ -103,7 +103,7 @@ public:
     double m_displayedValue = -99999.0;
 
 private:
-    TSignal* m_vector = nullptr;
+    SignalLink m_vector;
     std::string m_signalText;
 };
 

@@ -63,6 +63,15 @@ protected:
         ADD_FAILURE() << name;
         return nullptr;
     }
+    // An AC result of the divider with its standard signals.
+    Ref<CSimulationResult> AcDividerResult() {
+        BuildDivider();
+        MeterAnalysisChoices choices;
+        choices.ac = true;
+        Ref<CSimulationResult> r = NewResult(choices);
+        m_circuit.doc.CreateMeterSignals(*r, false);
+        return r;
+    }
     static std::vector<std::string> Names(const CSimulationResult& r) {
         std::vector<std::string> names;
         for (const TSignal* s : r.GetSignals()) names.push_back(s->GetName());
@@ -168,11 +177,7 @@ TEST_F(MeterSignals, ShortedVoltmeterIsRefusedAndGetsNoSignal) {
 
 TEST_F(MeterSignals, ComplexResultsAddMagnitudeAndPhase) {
     ScriptedUi ui;
-    BuildDivider();
-    MeterAnalysisChoices choices;
-    choices.ac = true;
-    Ref<CSimulationResult> r = NewResult(choices);
-    m_circuit.doc.CreateMeterSignals(*r, false);
+    Ref<CSimulationResult> r = AcDividerResult();
     r->CreateMeterRunSignals(2);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
     struct Derived {
@@ -220,11 +225,7 @@ TEST_F(MeterSignals, PairChoiceShowsOnlyTheChosenHalf) {
 
 TEST_F(MeterSignals, NamesAreNeverMadeTwice) {
     ScriptedUi ui;
-    BuildDivider();
-    MeterAnalysisChoices choices;
-    choices.ac = true;
-    Ref<CSimulationResult> r = NewResult(choices);
-    m_circuit.doc.CreateMeterSignals(*r, false);
+    Ref<CSimulationResult> r = AcDividerResult();
     r->CreateMeterRunSignals(3);
     const std::vector<std::string> first = Names(*r);
     m_circuit.doc.CreateMeterSignals(*r, false);
