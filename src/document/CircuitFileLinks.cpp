@@ -18,6 +18,7 @@
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
 #include "model/Letter.h"
 #include "model/PinList.h"
@@ -130,7 +131,8 @@ void CCktDoc::FixupAfterLoad() {
     if (v < 21) wiringOutOfDate = true;
     for (CPart* part : CircuitParts(*this)) {
         if (v < 100) {
-            part->SetPosition(part->m_x * m_gridSpacing, part->m_y * m_gridSpacing);
+            part->SetPosition(ScaleOldFilePosition(part->m_x, m_gridSpacing),
+                              ScaleOldFilePosition(part->m_y, m_gridSpacing));
             if (CSymbol* symbol = part->GetSymbol()) symbol->SetTextRotationFlags(false);
         }
         part->CheckPinOrder();
@@ -144,9 +146,11 @@ void CCktDoc::FixupAfterLoad() {
     RelinkWiresAndPins();
     ForEachIn<CLetter>(m_letters, [&](CLetter& letter) {
         if (v < 100) {
-            letter.rect =
-                CRect(letter.rect.left * m_gridSpacing, letter.rect.top * m_gridSpacing,
-                      letter.rect.right * m_gridSpacing, letter.rect.bottom * m_gridSpacing);
+            const CRect& r = letter.rect;
+            letter.rect = CRect(ScaleOldFilePosition(r.left, m_gridSpacing),
+                                ScaleOldFilePosition(r.top, m_gridSpacing),
+                                ScaleOldFilePosition(r.right, m_gridSpacing),
+                                ScaleOldFilePosition(r.bottom, m_gridSpacing));
         }
         letter.SetDocument(this);
         if (letter.docFontFlag != 0) letter.font = textFont;
@@ -156,8 +160,8 @@ void CCktDoc::FixupAfterLoad() {
     });
     ForEachIn<CVertex>(m_vertices, [&](CVertex& vertex) {
         if (v < 100) {
-            vertex.x *= m_gridSpacing;
-            vertex.y *= m_gridSpacing;
+            vertex.x = ScaleOldFilePosition(vertex.x, m_gridSpacing);
+            vertex.y = ScaleOldFilePosition(vertex.y, m_gridSpacing);
         }
         vertex.SetDocument(this);
     });

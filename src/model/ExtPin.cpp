@@ -172,11 +172,10 @@ void CExtPin::Serialize(Archive& ar) {
     firstIntPin = ar.ReadShort();
     x = ar.ReadLong();
     y = ar.ReadLong();
-    // Old files count in grid steps; a position the step cannot scale within
-    // 32 bits is damage, not a place on the drawing.
-    if (FileVersionRead < 101 && (__builtin_mul_overflow(x, OldFileGridFactor, &x) ||
-                                  __builtin_mul_overflow(y, OldFileGridFactor, &y)))
-        ar.Fail("external pin position beyond the drawing's range");
+    if (FileVersionRead < 101) {
+        x = ScaleOldFilePosition(x, OldFileGridFactor);
+        y = ScaleOldFilePosition(y, OldFileGridFactor);
+    }
     ownName = ar.ReadString();
     archivedWord = ar.ReadDWord();
 }

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "model/Segment.h"
 #include "model/Vertex.h"
+#include "platform/Archive.h"
 #include "platform/Ui.h"
 
 std::array<COLORREF, 16> PlotColorTable = {
@@ -141,4 +143,11 @@ std::string PromptTextFileName(bool openFlag) {
     const std::optional<std::string> path =
         openFlag ? Ui::Get().ChooseOpenFile(request) : Ui::Get().ChooseSaveFile(request);
     return path.value_or(std::string());
+}
+
+int32_t ScaleOldFilePosition(int32_t value, int32_t factor) {
+    int32_t scaled = 0;
+    if (__builtin_mul_overflow(value, factor, &scaled))
+        throw ArchiveError("position " + std::to_string(value) + " beyond the drawing's range");
+    return scaled;
 }

@@ -13,6 +13,9 @@ class CSegment;
 // Set by the older-format reader: positions in files before version 101 are
 // in grid cells of this many schematic units.
 inline int32_t OldFileGridFactor = 1;
+// A position of such a file in schematic units. One the grid cannot scale
+// within 32 bits is damage, not a place on the drawing: an ArchiveError.
+int32_t ScaleOldFilePosition(int32_t value, int32_t factor);
 
 bool PointsEqual(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 CPoint& SetPoint(CPoint& point, int32_t x, int32_t y);
