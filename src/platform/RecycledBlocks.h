@@ -36,7 +36,9 @@ public:
             list.head = node;
             return;
         }
-        ::operator delete(memory, size);
+        // Unsized: compilers that leave sized deallocation off (clang before
+        // 19, which the fuzz build uses) declare no sized global delete.
+        ::operator delete(memory);
     }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(Z9_RECYCLE_UNDER_ASAN)
@@ -59,7 +61,7 @@ private:
         ~FreeList() {
             while (Node* node = head) {
                 head = node->next;
-                ::operator delete(node, sizeof(T));
+                ::operator delete(node);
             }
         }
     };
