@@ -3,6 +3,7 @@
 // of its two pin-record kinds. Every count and index read is checked
 // against the bytes left and the lists it names before it is used.
 #include <algorithm>
+#include <set>
 
 #include "behaviors/Behavior.h"
 #include "behaviors/BehaviorFactory.h"
@@ -68,11 +69,17 @@ void ReadStringMap(Archive& ar, std::map<std::string, std::string>& map) {
 // Records only this part holds: each one read is adopted here, and one that
 // another holder already took is a damaged file. Null entries stay.
 std::vector<CElementInList*> ReadOwnedRecords(Archive& ar, const ClassRecord* cls) {
-    std::vector<CElementInList*> records;
-    for (Persistent* object : ar.ReadObjArray(cls)) {
-        if (object != nullptr && !ar.IsHeldByLoad(object))
+    const std::vector<Persistent*> objects = ar.ReadObjArray(cls);
+    // Every record is checked before any is adopted: on a failure the load
+    // still holds them all and frees each once.
+    std::set<const Persistent*> seen;
+    for (const Persistent* object : objects) {
+        if (object != nullptr && (!ar.IsHeldByLoad(object) || !seen.insert(object).second))
             ar.Fail(std::string("a record of class '") + cls->name +
                     "' stored where another part holds it");
+    }
+    std::vector<CElementInList*> records;
+    for (Persistent* object : objects) {
         ar.Adopt(object);
         records.push_back(static_cast<CElementInList*>(object));
     }
