@@ -14,6 +14,7 @@
 #include "parts/Package.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
+#include "parts/PinGroups.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "symbols/GraphicObject.h"
@@ -240,6 +241,9 @@ void CPart::LoadElementRecord(Archive& ar) {
     if (v > 14) ar >> m_category >> m_description >> m_manufacturer;
     if (v > 21) {
         ar >> m_packageName >> m_partsPerPackage >> m_section;
+        // Each section is written out as a copy of every pin record.
+        if (m_partsPerPackage < 0 || m_partsPerPackage > kMaxPinGroups)
+            ar.Fail("parts per package " + std::to_string(m_partsPerPackage) + " out of range");
         if (ar.ReadWord() == 0 && v < 90) DropOldPackageRecord(ar);
         uint16_t external = ar.ReadWord();
         m_useExternalModel = external >= 2 ? 1 : 0;

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// As many sections as those names can tell apart.
+inline constexpr int kMaxPinGroups = 26 + 26 * 26;
+
 std::string PinGroupLetters(int group);
 // The number of a section name; -1 for the empty name and for every name of
 // three or more characters (so "COM").
