@@ -281,14 +281,7 @@ bool CCktDoc::OnOpenDocument(const std::string& path) {
 bool CCktDoc::OnSaveDocument(const std::string& path) {
     Archive ar;
     if (!SerializeCircuit(ar)) return false;
-    try {
-        ar.WriteFile(path);
-    } catch (const ArchiveError&) {
-        ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);
-        return false;
-    }
-    SetModifiedFlag(false);
-    return true;
+    return WriteArchiveFile(ar, path);
 }
 
 void CCktDoc::RestoreCircuitMode(int mode) {

@@ -96,9 +96,18 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
+    Archive ar;
     try {
-        Archive ar;
         Serialize(ar);
+    } catch (const ArchiveError&) {
+        ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    return WriteArchiveFile(ar, path);
+}
+
+bool CDocument::WriteArchiveFile(Archive& ar, const std::string& path) {
+    try {
         ar.WriteFile(path);
     } catch (const ArchiveError&) {
         ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);

@@ -80,6 +80,9 @@ public:
     bool m_bEmbedded = false;
 
 protected:
+    // Writes what `ar` holds to `path`; a failed write is told to the user
+    // and leaves the modified flag as it was.
+    bool WriteArchiveFile(Archive& ar, const std::string& path);
     // Text the save dialog proposes when the document has no path: the
     // title cut before the first character the shell would take apart, and
     // the default extension.

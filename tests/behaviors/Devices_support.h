@@ -15,19 +15,7 @@
 #include "symbols/Pin.h"
 #include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
-
-inline std::unique_ptr<CSymbol> DeviceSymbol(const std::vector<std::string>& names) {
-    auto symbol = std::make_unique<CSymbol>();
-    symbol->SetName("TEST");
-    symbol->AddObject(-1, std::make_unique<TRectangle>(32, 0, 96, 96), false);
-    for (size_t k = 0; k < names.size(); ++k) {
-        auto pin = CPin::CPinAt(0, static_cast<int32_t>(32 * k));
-        pin->SetName(names[k]);
-        symbol->AddObject(-1, std::move(pin), false);
-    }
-    symbol->RebuildPinList();
-    return symbol;
-}
+#include "symbols/symbol_with_pins.h"
 
 // A circuit whose parts are placed one grid column apart.
 class DeviceCircuit {
@@ -49,7 +37,7 @@ public:
         for (int k = static_cast<int>(pins.size()); k < behavior->GetPinCount(); ++k)
             behavior->GetPin(k)->m_active = 0;
         behavior->AddRef();
-        auto* part = new CPart(DeviceSymbol(pins), behavior, &doc);
+        auto* part = new CPart(SymbolWithPins(pins), behavior, &doc);
         behavior->Release();
         part->SetDocument(&doc);
         part->AddToList(doc.GetParts());

@@ -23,8 +23,11 @@
 #include "symbols/Pin.h"
 #include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
+#include "symbols/symbol_with_pins.h"
 
 namespace conn {
+
+using ::SymbolWithPins;
 
 enum class Kind { Plain, Ground, Marker, VoltageSource, CurrentSource, Capacitor, Inductor };
 
@@ -56,19 +59,6 @@ public:
     std::string text;
     std::string name1, name2;
 };
-
-inline std::unique_ptr<CSymbol> SymbolWithPins(const std::vector<std::string>& names) {
-    auto symbol = std::make_unique<CSymbol>();
-    symbol->SetName("TEST");
-    symbol->AddObject(-1, std::make_unique<TRectangle>(32, 0, 96, 96), false);
-    for (size_t k = 0; k < names.size(); ++k) {
-        auto pin = CPin::CPinAt(0, static_cast<int32_t>(32 * k));
-        pin->SetName(names[k]);
-        symbol->AddObject(-1, std::move(pin), false);
-    }
-    symbol->RebuildPinList();
-    return symbol;
-}
 
 // A drawn circuit: parts are placed one grid column apart, each pin on a
 // vertex of its own, and wires join pins with segments.
