@@ -542,7 +542,7 @@ bool WorkspaceTree::RemoveLogItem(const TreeProject& project) {
     return true;
 }
 
-// --- simulation specifications ------------------------------------------------------------
+// --- analyses ------------------------------------------------------------------------------------
 
 bool WorkspaceTree::HasSimulationSpecs(const TreeProject& project) const {
     if (NoProjects()) return false;

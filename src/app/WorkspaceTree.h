@@ -1,6 +1,6 @@
 #pragma once
 // The workspace tree: the workspace as a root item, under it every project
-// with its circuit or netlist, simulation specifications, graphs and their
+// with its circuit or netlist, analyses, graphs and their
 // plots, results and their signals, text windows and log. The tree keeps no
 // model of its own: an item is a text and a picture, and every operation
 // finds its items again by walking the tree and comparing texts. The
@@ -262,7 +262,7 @@ public:
     int OnDblClk(const TreeItem* selected);
     void OnBeginDrag(const TreeItem* item);
 
-    // The texts of the analysis items the specifications folder lists.
+    // The texts of the analysis items the analyses folder lists.
     static std::vector<std::pair<std::string, int>> AnalysisItems(
         const std::vector<TreeAnalysis>& analyses);
 
