@@ -1,6 +1,7 @@
 #include "document/CircuitFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -126,7 +127,31 @@ void MergeLoadedModels(CCktDoc& doc, CircuitModelLists& lists, uint16_t v) {
     }
 }
 
+// The view divides by the scales and steps by the grid, so a value a
+// damaged or hostile file holds that no view could use gives way: a scale
+// that is no positive number, or a grid step below one, to what the document
+// had before the read (its settings); a view scale out of the view's range
+// to the nearest end of it.
+struct ViewScales {
+    double zoomFactor;
+    double titleBoxScale;
+    int32_t gridSpacing;
+};
+
+bool IsPositiveNumber(double value) { return std::isfinite(value) && value > 0; }
+
+void KeepUsableViewScales(CCktDoc& doc, const ViewScales& before) {
+    if (IsPositiveNumber(doc.m_zoomFactor))
+        doc.m_zoomFactor =
+            std::clamp(doc.m_zoomFactor, CCktDoc::kMinViewScale, CCktDoc::kMaxViewScale);
+    else
+        doc.m_zoomFactor = before.zoomFactor;
+    if (!IsPositiveNumber(doc.m_titleBoxScale)) doc.m_titleBoxScale = before.titleBoxScale;
+    if (doc.m_gridSpacing < 1) doc.m_gridSpacing = before.gridSpacing;
+}
+
 void ReadCircuit(Archive& ar, CCktDoc& doc) {
+    const ViewScales before{doc.m_zoomFactor, doc.m_titleBoxScale, doc.m_gridSpacing};
     const uint16_t v = ScanCircuitSignature(ar);
     doc.m_versionRead = static_cast<int16_t>(v);
     FileVersionRead = v;
@@ -156,6 +181,7 @@ void ReadCircuit(Archive& ar, CCktDoc& doc) {
             doc.LinkPackagesAfterLoad();
         if (v >= 53) doc.FixupAfterLoad();
     });
+    KeepUsableViewScales(doc, before);
 }
 
 // The steps every successful read ends with.

@@ -568,7 +568,10 @@ public:
     int32_t m_ssCurrentStale = 1;
     bool m_ssPending = false;
     int32_t m_symbolClass = 0;
-    // Grid, zoom and page.
+    // Grid, zoom and page. The zoom factor holds the view scale, which the
+    // view keeps between these two.
+    static constexpr double kMinViewScale = 1.0 / 128;
+    static constexpr double kMaxViewScale = 1.0;
     double m_zoomFactor = 0.125;
     double m_scale = 1.0;
     double m_titleBoxScale = 1.0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,63 @@ TEST(CircuitFileVersions, OlderFilesOpenWithTheirConversions) {
         ASSERT_NE(x1->GetBehavior(), nullptr);
         EXPECT_EQ(x1->GetBehavior(), x2->GetBehavior()) << "the shared model is shared again";
         c.check(original, read);
+    }
+}
+
+// What the reading document holds before the open: its settings.
+constexpr double kSettingsZoom = 0.0625;
+constexpr double kSettingsTitleBoxScale = 0.75;
+constexpr int32_t kSettingsGrid = 48;
+
+struct ViewScaleCase {
+    const char* what;
+    double zoomInFile;  // as the view keeps it; files before 100 hold it times 8
+    double titleBoxScaleInFile;
+    int32_t gridInFile;
+    double zoomRead;
+    double titleBoxScaleRead;
+    int32_t gridRead;
+};
+
+TEST(CircuitFileVersions, ScalesNoViewCouldUseGiveWayOnOpen) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const ViewScaleCase cases[] = {
+        {"usable values stay", 0.25, 2.5, 192, 0.25, 2.5, 192},
+        {"not a number", nan, nan, 96, kSettingsZoom, kSettingsTitleBoxScale, 96},
+        {"infinite", inf, inf, 96, kSettingsZoom, kSettingsTitleBoxScale, 96},
+        {"minus infinite", -inf, -inf, 96, kSettingsZoom, kSettingsTitleBoxScale, 96},
+        {"zero", 0.0, 0.0, 0, kSettingsZoom, kSettingsTitleBoxScale, kSettingsGrid},
+        {"negative", -0.5, -1.0, -96, kSettingsZoom, kSettingsTitleBoxScale, kSettingsGrid},
+        {"zoom too small", 1e-6, 1.0, 96, CCktDoc::kMinViewScale, 1.0, 96},
+        {"zoom too large", 4.0, 1.0, 96, CCktDoc::kMaxViewScale, 1.0, 96},
+        {"range ends stay", CCktDoc::kMinViewScale, 1.0, 1, CCktDoc::kMinViewScale, 1.0, 1},
+    };
+    for (const uint16_t version : {uint16_t{99}, uint16_t{156}}) {
+        for (const ViewScaleCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at version " + std::to_string(version));
+            ScriptedUi ui;
+            CCktDoc original;
+            original.m_zoomFactor = c.zoomInFile;
+            original.m_titleBoxScale = c.titleBoxScaleInFile;
+            original.m_gridSpacing = c.gridInFile;
+            CCktDoc read;
+            read.m_zoomFactor = kSettingsZoom;
+            read.m_titleBoxScale = kSettingsTitleBoxScale;
+            read.m_gridSpacing = kSettingsGrid;
+            ASSERT_TRUE(Open(read, WriteVersion(original, version)));
+            EXPECT_TRUE(ui.Texts().empty());
+            EXPECT_EQ(read.m_zoomFactor, c.zoomRead);
+            if (version < 100) {
+                // Neither is in these files: the grid is the old one, the
+                // title-box scale the document's own.
+                EXPECT_EQ(read.m_gridSpacing, 96);
+                EXPECT_EQ(read.m_titleBoxScale, kSettingsTitleBoxScale);
+            } else {
+                EXPECT_EQ(read.m_gridSpacing, c.gridRead);
+                EXPECT_EQ(read.m_titleBoxScale, c.titleBoxScaleRead);
+            }
+        }
     }
 }
 
