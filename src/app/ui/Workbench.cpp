@@ -1,5 +1,6 @@
 #include "app/ui/Workbench.h"
 
+#include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
 
 Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
@@ -7,6 +8,7 @@ Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
         m_frame = std::make_unique<CMainFrame>(&m_tree, &m_app);
         m_tree.SetTree(&m_frame->Tree());
         m_frame->CreateTabViewBar();
+        RegisterDocumentFrames(m_app, *m_frame);
         m_frame->m_openDocumentFile = [this](const std::string& path) {
             m_app.OpenDocumentFile(path);
         };

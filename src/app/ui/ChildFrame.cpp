@@ -1,0 +1,82 @@
+#include "app/ui/ChildFrame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include "app/FrontEndApp.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/TextView.h"
+#include "platform/DocTemplate.h"
+#include "platform/Document.h"
+
+CChildFrame::CChildFrame(QMdiArea& area, QWidget* viewWidget, CView& view, CDocument& doc)
+    : m_area(area), m_view(&view) {
+    setWidget(viewWidget);
+    view.SetParentFrame(this);
+    view.AttachDocument(&doc);
+    area.addSubWindow(this);
+}
+
+CChildFrame::~CChildFrame() {
+    if (m_view != nullptr) m_view->SetParentFrame(nullptr);
+}
+
+void CChildFrame::ActivateFrame(int showCommand) {
+    if (showCommand == kShowHide) {
+        hide();
+        return;
+    }
+    if (showCommand == kShowMinimized)
+        showMinimized();
+    else if (showCommand == kShowMaximized)
+        showMaximized();
+    else
+        show();
+    m_area.setActiveSubWindow(this);
+}
+
+void CChildFrame::PostClose() {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CChildFrame::DestroyFrame() {
+    if (m_destroying) return;
+    m_destroying = true;
+    if (m_view != nullptr) m_view->AttachDocument(nullptr);
+    hide();
+    deleteLater();
+}
+
+void CChildFrame::SetWindowTitle(const std::string& title) {
+    setWindowTitle(QString::fromLatin1(title));
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    CDocument* doc = m_view != nullptr ? m_view->GetDocument() : nullptr;
+    if (!m_destroying && doc != nullptr) {
+        if (!doc->CanCloseFrame(this)) {
+            event->ignore();
+            return;
+        }
+        bool lastFrame = true;
+        for (CView* view : doc->GetViews())
+            if (view->GetParentFrame() != nullptr && view->GetParentFrame() != this)
+                lastFrame = false;
+        if (lastFrame) {
+            doc->PreCloseFrame(this);
+            // Closes every frame of the document, this one too.
+            doc->OnCloseDocument();
+        }
+    }
+    DestroyFrame();
+    QMdiSubWindow::closeEvent(event);
+}
+
+void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
+    if (CDocTemplate* text = app.Template(739)) {
+        text->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* view = new CTextView;
+            return new CChildFrame(*mainFrame.MdiArea(), view, *view, doc);
+        });
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The window of one document view inside the main window's MDI area.
+#include <QMdiSubWindow>
+
+#include "platform/View.h"
+
+class QMdiArea;
+class CMainFrame;
+class Z9FrontEndApp;
+
+class CChildFrame : public QMdiSubWindow, public CFrameWnd {
+    Q_OBJECT
+public:
+    // Takes the view (a CView that is a widget) and joins it to `doc`.
+    CChildFrame(QMdiArea& area, QWidget* viewWidget, CView& view, CDocument& doc);
+    ~CChildFrame() override;
+
+    CView* View() const { return m_view; }
+
+    // CFrameWnd
+    void ActivateFrame(int showCommand = kShowDefault) override;
+    CView* GetActiveView() const override { return m_view; }
+    void PostClose() override;
+    bool SendClose() override { return close(); }
+    // Its view leaves the document at once; the window goes when Qt is
+    // back in its event loop, since this may run inside its own close.
+    void DestroyFrame() override;
+    void SetWindowTitle(const std::string& title) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMdiArea& m_area;
+    CView* m_view;
+    bool m_destroying = false;
+};
+
+// Gives the templates whose views this program has a frame maker that opens
+// their documents in the main window's MDI area.
+void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame);

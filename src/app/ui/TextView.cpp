@@ -1,0 +1,82 @@
+#include "app/ui/TextView.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include "app/CommandIds.h"
+#include "platform/Document.h"
+
+namespace {
+
+constexpr int kTwipsPerPoint = 20;
+constexpr int kTwipsPerInch = 1440;
+constexpr int kFaceHeightTwips = 200;
+constexpr int kSideMarginTwips = 1800;
+constexpr int kTopBottomMarginTwips = 1440;
+
+QFont DefaultTextFont() {
+    // The face is asked by name; where it is missing the sans-serif hint
+    // lets the system take its own sans face of the same size.
+    QFont font(QStringLiteral("ARIAL"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(double(kFaceHeightTwips) / kTwipsPerPoint);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+}  // namespace
+
+CTextView::CTextView(QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName(QStringLiteral("TextView"));
+    AddCommand(ID_FILE_PRINT, [this](int) { OnPrint(); });
+}
+
+void CTextView::OnInitialUpdate() {
+    const QFont font = DefaultTextFont();
+    setFont(font);
+    document()->setDefaultFont(font);
+    if (CDocument* doc = GetDocument()) {
+        if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowTitle(doc->GetTitle());
+    }
+    const double side = double(kSideMarginTwips) / kTwipsPerInch;
+    const double topBottom = double(kTopBottomMarginTwips) / kTwipsPerInch;
+    m_pageMargins = QMarginsF(side, topBottom, side, topBottom);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+size_t CTextView::StreamText(std::string& text, Stream direction) {
+    if (direction == Stream::Out) {
+        // The raw text: the plain form would turn no-break spaces into
+        // spaces and the file would not come back byte for byte.
+        QString raw = document()->toRawText();
+        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        const std::string out = CrLfTextOf(raw.toLatin1().toStdString());
+        text += out;
+        return out.size();
+    }
+    const size_t count = text.size();
+    setPlainText(QString::fromLatin1(ControlTextOf(text)));
+    text.clear();
+    document()->setModified(false);
+    viewport()->update();
+    return count;
+}
+
+void CTextView::EmptyUndoBuffer() { document()->clearUndoRedoStacks(); }
+
+bool CTextView::GetModify() const { return document()->isModified(); }
+
+void CTextView::SetModify(bool modified) { document()->setModified(modified); }
+
+void CTextView::OnPrint() {
+    QPrinter printer;
+    printer.setPageMargins(m_pageMargins, QPageLayout::Inch);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    print(&printer);
+}
