@@ -22,17 +22,7 @@ CChildFrame::~CChildFrame() {
 }
 
 void CChildFrame::ActivateFrame(int showCommand) {
-    if (showCommand == kShowHide) {
-        hide();
-        return;
-    }
-    if (showCommand == kShowMinimized)
-        showMinimized();
-    else if (showCommand == kShowMaximized)
-        showMaximized();
-    else
-        show();
-    m_area.setActiveSubWindow(this);
+    if (ShowAsCommanded(*this, showCommand)) m_area.setActiveSubWindow(this);
 }
 
 void CChildFrame::PostClose() {

@@ -302,17 +302,22 @@ void CMainFrame::UpdateCommand(CCmdUI& ui) {
     if (!OnUpdateCommand(ui)) ui.Enable(false);
 }
 
-void CMainFrame::ActivateFrame(int showCommand) {
+bool ShowAsCommanded(QWidget& window, int showCommand) {
     if (showCommand == kShowHide) {
-        hide();
-        return;
+        window.hide();
+        return false;
     }
     if (showCommand == kShowMinimized)
-        showMinimized();
+        window.showMinimized();
     else if (showCommand == kShowMaximized)
-        showMaximized();
+        window.showMaximized();
     else
-        show();
+        window.show();
+    return true;
+}
+
+void CMainFrame::ActivateFrame(int showCommand) {
+    if (!ShowAsCommanded(*this, showCommand)) return;
     raise();
     activateWindow();
 }

@@ -27,6 +27,10 @@ class CTabViewBar;
 void SetViewKind(QWidget* view, ViewKind kind);
 std::optional<ViewKind> ViewKindOf(const QWidget* view);
 
+// Shows, minimises, maximises or hides the window as the show command
+// asks; false when it hid it.
+bool ShowAsCommanded(QWidget& window, int showCommand);
+
 class CMainFrame : public QMainWindow, public CFrameWnd, private FrameBarSet {
     Q_OBJECT
 public:
