@@ -1,6 +1,8 @@
 #include "app/DocTemplates.h"
 
+#include "app/FrontEndApp.h"
 #include "document/CktDoc.h"
+#include "platform/DocManager.h"
 #include "platform/Document.h"
 #include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
@@ -106,6 +108,13 @@ std::string CircuitPathOfAutosave(const std::string& autosavePath, const std::st
 }
 
 CDocument* CCircuitDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible) {
+    const Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (!path.empty() && app != nullptr && app->m_bCompoundFileOpen) {
+        // A circuit kept in structured storage has no reader on this
+        // system; nothing is made for it.
+        ShowMessage(kFailedToOpenDocument, MsgButtons::Ok, MsgIcon::Error);
+        return nullptr;
+    }
     CDocument* doc = nullptr;
     CFrameWnd* frame = nullptr;
     if (!CreateDocumentAndFrame(doc, frame)) return nullptr;

@@ -1,7 +1,9 @@
 #include "app/FrontEndApp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
@@ -24,6 +26,17 @@
 namespace {
 
 Z9FrontEndApp* g_app = nullptr;
+
+// Circuit files older than this keep their body in structured storage.
+constexpr uint16_t kOldestFlatCircuitVersion = 17;
+
+bool IsCompoundFile(const std::string& path) {
+    static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::ifstream in(path, std::ios::binary);
+    char head[sizeof kSignature] = {};
+    if (!in.read(head, sizeof head)) return false;
+    return std::memcmp(head, kSignature, sizeof head) == 0;
+}
 
 constexpr const char* kAutosaveQuestion =
     "V9 Ivova was terminated abnormally last time.  The following circuit, %s, was "
@@ -281,7 +294,7 @@ CDocument* Z9FrontEndApp::OpenDocumentFile(const std::string& path) {
         m_pWorkspace->SetActiveProject(m_pWorkspace->GetActiveProject());
         result = m_pWorkspace.get();
     } else {
-        result = GetDocManager()->OpenDocumentFile(path);
+        result = OpenThroughManager(path);
         if (result != nullptr && m_bAddToProject) FileUnderProject(result);
     }
     m_bAddToProject = true;
@@ -291,7 +304,37 @@ CDocument* Z9FrontEndApp::OpenDocumentFile(const std::string& path) {
 
 CDocument* Z9FrontEndApp::OpenMemberDocument(const std::string& path) {
     m_nLoadMode = 0x8000;
-    return GetDocManager() != nullptr ? GetDocManager()->OpenDocumentFile(path) : nullptr;
+    return GetDocManager() != nullptr ? OpenThroughManager(path) : nullptr;
+}
+
+CDocument* Z9FrontEndApp::OpenThroughManager(const std::string& path) {
+    CDocManager* manager = GetDocManager();
+    const std::vector<CDocument*> before = manager->GetDocuments();
+    CDocument* doc = manager->OpenDocumentFile(path);
+    if (doc == nullptr) {
+        // Only a compound file can read differently the second time; any
+        // other file would fail again and say so twice.
+        if (FileVersionRead >= kOldestFlatCircuitVersion && IsCompoundFile(path))
+            return OpenAsCompoundFile(path);
+        return nullptr;
+    }
+    auto* circuit = dynamic_cast<CCktDoc*>(doc);
+    const bool justRead = std::ranges::find(before, doc) == before.end();
+    if (circuit != nullptr && justRead && FileVersionRead < kOldestFlatCircuitVersion &&
+        !m_bImportV11 && !m_bImportOldLogic) {
+        // The read stopped at the header of the older form: the empty
+        // circuit goes, and the file is read again in that form.
+        circuit->OnCloseDocument();
+        return OpenAsCompoundFile(path);
+    }
+    return doc;
+}
+
+CDocument* Z9FrontEndApp::OpenAsCompoundFile(const std::string& path) {
+    m_bCompoundFileOpen = true;
+    CDocument* doc = GetDocManager()->OpenDocumentFile(path);
+    m_bCompoundFileOpen = false;
+    return doc;
 }
 
 CCircuitProject* Z9FrontEndApp::NewProjectFor(CDocument* doc) {

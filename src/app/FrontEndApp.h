@@ -108,6 +108,10 @@ public:
 
 private:
     void CreateTemplates();
+    // The document manager's open with the second reads of older and
+    // compound circuit files.
+    CDocument* OpenThroughManager(const std::string& path);
+    CDocument* OpenAsCompoundFile(const std::string& path);
     void OpenPartsDatabase();
     // Files a document just opened under a project.
     void FileUnderProject(CDocument* doc);

@@ -49,7 +49,7 @@ CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
         return open;
     }
     if (best == nullptr) {
-        ShowMessage("Failed to open document.", MsgButtons::Ok, MsgIcon::Error);
+        ShowMessage(kFailedToOpenDocument, MsgButtons::Ok, MsgIcon::Error);
         return nullptr;
     }
     return best->OpenDocumentFile(full);

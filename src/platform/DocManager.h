@@ -11,6 +11,9 @@
 
 class CDocument;
 
+// The framework's answer to a file no template or reader can take.
+inline constexpr const char* kFailedToOpenDocument = "Failed to open document.";
+
 class CDocManager {
 public:
     CDocManager() = default;

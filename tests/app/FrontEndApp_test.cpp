@@ -12,6 +12,7 @@
 #include "app/CircuitProject.h"
 #include "app/DocTemplates.h"
 #include "app/TextDoc.h"
+#include "document/CircuitFile.h"
 #include "document/CktDoc.h"
 #include "platform/FileVersion.h"
 #include "platform/Profile.h"
@@ -221,6 +222,56 @@ TEST_F(FrontEndAppTest, OpeningByPath) {
     EXPECT_EQ(app->m_pWorkspace->GetActiveProject()->GetTitle(), "amp_1");
     EXPECT_NE(app->m_pWorkspace->FindProjectByTitle("Amp"), nullptr);
     app->ExitInstance();
+}
+
+TEST_F(FrontEndAppTest, OlderAndCompoundCircuitFilesGetTheirSecondRead) {
+    const auto header = [&](const std::string& name, uint16_t version) {
+        Archive ar;
+        WriteCircuitHeader(ar, version);
+        ar.WriteFile(temp.Path(name));
+        return temp.Path(name);
+    };
+    const std::string compound = temp.Write(
+        "stored.ckt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+    const std::string garbage = temp.Write("garbage.ckt", "not a circuit at all");
+    const std::string old = header("old.ckt", 12);
+    const struct {
+        const char* what;
+        std::string path;
+        bool importFlag;
+        bool member;
+        std::vector<std::string> messages;
+        bool opened;
+    } cases[] = {
+        // The first read stops at the header; the second needs structured
+        // storage.
+        {"version 12", old, false, false, {"Failed to open document."}, false},
+        {"version 12 as a member", old, false, true, {"Failed to open document."}, false},
+        // An import command reads the older form itself: no second read.
+        {"version 12 imported", old, true, false, {}, true},
+        {"compound file",
+         compound,
+         false,
+         false,
+         {"Problem opening circuit.", "Failed to open document."},
+         false},
+        // Any other unreadable file is told about once.
+        {"unreadable", garbage, false, false, {"Problem opening circuit."}, false},
+        {"unreadable member", garbage, false, true, {"Problem opening circuit."}, false},
+    };
+    for (const auto& c : cases) {
+        auto app = Start();
+        ui.Clear();
+        FileVersionRead = kFileVersionCurrent;
+        app->m_bImportV11 = c.importFlag;
+        CDocument* doc = c.member ? app->OpenMemberDocument(c.path) : app->OpenDocumentFile(c.path);
+        EXPECT_EQ(doc != nullptr, c.opened) << c.what;
+        EXPECT_EQ(ui.Texts(), c.messages) << c.what;
+        EXPECT_FALSE(app->m_bCompoundFileOpen) << c.what;
+        EXPECT_EQ(app->GetDocManager()->GetOpenDocumentCount(), c.opened ? 1 : 0) << c.what;
+        EXPECT_EQ(app->m_pWorkspace->GetProjects().size(), c.opened ? 1u : 0u) << c.what;
+        app->ExitInstance();
+    }
 }
 
 TEST_F(FrontEndAppTest, DesktopRegistration) {
