@@ -21,12 +21,6 @@ int SlotCount(const CVertex* vertex) {
     return vertex != nullptr ? static_cast<int>(vertex->wireSlots.size()) : 0;
 }
 
-bool FixesWidth(CPartBase& base) {
-    if (base.IsMarker()) return false;
-    auto* part = dynamic_cast<CPart*>(&base);
-    return part == nullptr || (part->IsOutputPort() == 0 && !part->IsDigitalProbe());
-}
-
 std::string UpperName(const std::string& text) {
     std::string out = text;
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -130,10 +124,11 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
         ++pass;
         bool stable = true;
         bool changed = false;
-        for (CElementInList* e : m_parts) {
-            auto* base = dynamic_cast<CPartBase*>(e);
-            if (base == nullptr || base->IsBus() || base->GetIntPins() == nullptr) continue;
-            const uint8_t fixing = FixesWidth(*base) ? 1 : 0;
+        for (int p = 0; p < m_parts.GetSize(); ++p) {
+            const PartKindTable::Entry kinds = KindsOfSlot(&state.kinds, m_parts, p);
+            CPartBase* base = kinds.base;
+            if (base == nullptr || kinds.isBus || base->GetIntPins() == nullptr) continue;
+            const uint8_t fixing = kinds.fixesWidth ? 1 : 0;
             for (int g = 0; g < 2; ++g) {
                 for (CElementInList* x : base->GetExtPins()->Group(g)) {
                     auto* ext = static_cast<CExtPin*>(x);
@@ -167,8 +162,8 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
 bool CCktDoc::SettleBusWidths(MarkerMap& markers, BusWidthState& state) {
     bool changed = false;
     std::vector<TBus*> buses;
-    for (CElementInList* e : m_parts) {
-        if (auto* bus = dynamic_cast<TBus*>(e)) buses.push_back(bus);
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        if (TBus* bus = KindsOfSlot(&state.kinds, m_parts, p).bus) buses.push_back(bus);
     }
     for (TBus* bus : buses) {
         if (bus->m_plainMode != 0) continue;
@@ -341,9 +336,10 @@ void CCktDoc::DistributeBusWidths(TBus* bus, BusWidthState& state) {
 
 bool CCktDoc::SettleMarkerWidths(MarkerMap& markers, BusWidthState& state) {
     bool grown = false;
-    for (CElementInList* e : m_parts) {
-        auto* part = dynamic_cast<CPart*>(e);
-        if (part == nullptr || !part->IsMarker()) continue;
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        const PartKindTable::Entry kinds = KindsOfSlot(&state.kinds, m_parts, p);
+        CPart* part = kinds.part;
+        if (part == nullptr || !kinds.marker) continue;
         CExtPin* ext = part->GetExtPin(0);
         CVertex* v = ext != nullptr ? ext->GetVertex() : nullptr;
         if (v == nullptr) continue;

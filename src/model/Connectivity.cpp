@@ -30,19 +30,113 @@ SegmentBitKey MakeSegmentBitKey(const CSegment& segment, int bit) {
 
 namespace {
 
+template <class Set>
+void EmptySet(Set& set) {
+    if (set.empty()) return;
+    // clear() empties every bucket: a set grown once for a large net would
+    // cost that much again for each small net after it.
+    if (set.bucket_count() > 64) {
+        set = Set();
+    } else {
+        set.clear();
+    }
+}
+
+}  // namespace
+
+void SegmentIds::Build(const CMyObArray& segments) {
+    m_list = &segments;
+    m_count = 0;
+    const int size = segments.GetSize();
+    m_bySlot.assign(static_cast<size_t>(size), -1);
+    size_t capacity = 16;
+    while (capacity < 2 * static_cast<size_t>(size)) capacity <<= 1;
+    m_table.assign(capacity, {SegmentBitKey{}, -1});
+    for (int i = 0; i < size; ++i) {
+        auto* segment = dynamic_cast<CSegment*>(segments.GetElement(i));
+        if (segment == nullptr) continue;
+        const SegmentBitKey ends = MakeSegmentBitKey(*segment, 0);
+        size_t h = SegmentBitKeyHash{}(ends) & (capacity - 1);
+        while (m_table[h].second >= 0 && !(m_table[h].first == ends)) h = (h + 1) & (capacity - 1);
+        if (m_table[h].second < 0) m_table[h] = {ends, m_count++};
+        m_bySlot[static_cast<size_t>(i)] = m_table[h].second;
+    }
+}
+
+int SegmentIds::Lookup(const SegmentBitKey& ends) const {
+    if (m_table.empty()) return -1;
+    const size_t mask = m_table.size() - 1;
+    for (size_t h = SegmentBitKeyHash{}(ends)&mask;; h = (h + 1) & mask) {
+        if (m_table[h].second < 0) return -1;
+        if (m_table[h].first == ends) return m_table[h].second;
+    }
+}
+
+int SegmentIds::Find(const CSegment& segment) const {
+    if (m_list == nullptr) return -1;
+    const int slot = segment.GetIndex();
+    if (slot >= 0 && static_cast<size_t>(slot) < m_bySlot.size() &&
+        m_list->GetElement(slot) == &segment)
+        return m_bySlot[static_cast<size_t>(slot)];
+    return Lookup(MakeSegmentBitKey(segment, 0));
+}
+
+bool NetFloodState::Visit(const CSegment& segment, int bit) {
+    const int id = segmentIds != nullptr ? segmentIds->Find(segment) : -1;
+    if (id < 0) return m_unnumbered.insert(MakeSegmentBitKey(segment, bit)).second;
+    if (bit != 0) {
+        const uint64_t key =
+            (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(bit);
+        return m_otherBits.insert(key).second;
+    }
+    const auto count = static_cast<size_t>(segmentIds->Count());
+    if (m_round.size() < count) m_round.resize(count, 0);
+    uint32_t& mark = m_round[static_cast<size_t>(id)];
+    if (mark == m_current) return false;
+    mark = m_current;
+    return true;
+}
+
+void NetFloodState::Clear() {
+    if (++m_current == 0) {
+        std::fill(m_round.begin(), m_round.end(), 0);
+        m_current = 1;
+    }
+    EmptySet(m_otherBits);
+    EmptySet(m_unnumbered);
+}
+
+namespace {
+
+bool IsOutputPortPart(CPart& part) { return part.IsDigital() && part.IsOutputPort() != 0; }
+
 PartKindTable::Entry KindsOfPart(CElementInList* element) {
     PartKindTable::Entry entry;
+    entry.element = element;
     entry.base = dynamic_cast<CPartBase*>(element);
     if (entry.base == nullptr) return entry;
-    entry.part = dynamic_cast<CPart*>(entry.base);
+    CPart* part = dynamic_cast<CPart*>(entry.base);
+    entry.part = part;
     entry.bus = dynamic_cast<TBus*>(entry.base);
     entry.marker = entry.base->IsMarker();
     entry.isBus = entry.base->IsBus();
-    entry.ground = entry.part != nullptr && entry.part->IsGround();
+    entry.ground = part != nullptr && part->IsGround();
+    entry.outputPort = part != nullptr && IsOutputPortPart(*part);
+    entry.followsWidth = entry.isBus || entry.marker ||
+                         (part != nullptr && (part->IsDigitalProbe() || entry.outputPort));
+    entry.fixesWidth = !entry.marker &&
+                       (part == nullptr || (part->IsOutputPort() == 0 && !part->IsDigitalProbe()));
+    entry.digitalSubckt = part != nullptr && part->IsDigitalSubckt();
     return entry;
 }
 
 }  // namespace
+
+const PartKindTable::Entry* PartKindTable::FindPart(const CPartBase* part) const {
+    if (part == nullptr) return nullptr;
+    const Entry* entry = Find(part->GetIndex());
+    return entry != nullptr && entry->base == part ? entry : nullptr;
+}
 
 void PartKindTable::Build(const CMyObArray& parts) {
     m_entries.clear();
@@ -53,29 +147,42 @@ void PartKindTable::Build(const CMyObArray& parts) {
 
 namespace {
 
-// The part kinds of the update running on this thread, for the floods the
+// The tables of the update running on this thread, for the floods the
 // update starts; null outside an update.
-thread_local const PartKindTable* updateKinds = nullptr;
+struct UpdateTables {
+    const PartKindTable* kinds = nullptr;
+    const SegmentIds* segments = nullptr;
+};
+thread_local UpdateTables updateTables;
 
-class UpdateKindsScope {
+class UpdateTablesScope {
 public:
-    explicit UpdateKindsScope(const PartKindTable& kinds) : m_saved(updateKinds) {
-        updateKinds = &kinds;
+    UpdateTablesScope(const PartKindTable& kinds, const SegmentIds& segments)
+        : m_saved(updateTables) {
+        updateTables = {&kinds, &segments};
     }
-    ~UpdateKindsScope() { updateKinds = m_saved; }
-    UpdateKindsScope(const UpdateKindsScope&) = delete;
-    UpdateKindsScope& operator=(const UpdateKindsScope&) = delete;
+    ~UpdateTablesScope() { updateTables = m_saved; }
+    UpdateTablesScope(const UpdateTablesScope&) = delete;
+    UpdateTablesScope& operator=(const UpdateTablesScope&) = delete;
 
 private:
-    const PartKindTable* m_saved;
+    UpdateTables m_saved;
 };
+
+void UseUpdateTables(NetFloodState& state) {
+    state.kinds = updateTables.kinds;
+    state.segmentIds = updateTables.segments;
+}
 
 }  // namespace
 
 PartKindTable::Entry KindsOfSlot(const PartKindTable* table, const CMyObArray& parts, int slot) {
-    if (table == nullptr || !table->IsBuilt()) return KindsOfPart(parts.GetElement(slot));
-    const PartKindTable::Entry* entry = table->Find(slot);
-    return entry != nullptr ? *entry : PartKindTable::Entry{};
+    CElementInList* element = parts.GetElement(slot);
+    if (table != nullptr && table->IsBuilt()) {
+        const PartKindTable::Entry* entry = table->Find(slot);
+        if (entry != nullptr && entry->element == element) return *entry;
+    }
+    return KindsOfPart(element);
 }
 
 void BusWidthState::AddBus(TBus* bus) {
@@ -92,14 +199,10 @@ std::string Upper(const std::string& text) {
 
 CPart* AsPart(CElementInList* element) { return dynamic_cast<CPart*>(element); }
 
-bool FollowsNetWidth(CPartBase& base) {
-    if (base.IsBus() || base.IsMarker()) return true;
-    CPart* part = dynamic_cast<CPart*>(&base);
-    return part != nullptr &&
-           (part->IsDigitalProbe() || (part->IsDigital() && part->IsOutputPort() != 0));
+bool FollowsNetWidth(CPartBase& part, const PartKindTable* table) {
+    const PartKindTable::Entry* entry = table != nullptr ? table->FindPart(&part) : nullptr;
+    return entry != nullptr ? entry->followsWidth : KindsOfPart(&part).followsWidth;
 }
-
-bool IsOutputPortPart(CPart& part) { return part.IsDigital() && part.IsOutputPort() != 0; }
 
 void LeaveWire(CIntPin* pin) {
     if (CWire* wire = pin->GetWire(); wire != nullptr && wire->HasPin(pin)) wire->RemovePin(pin);
@@ -159,36 +262,73 @@ void ResetOrdinaryPart(CPartBase& base) {
 // flooded is left out while its name may still change.
 class NetIndex {
 public:
+    explicit NetIndex(size_t wires) { m_names.reserve(wires); }
     void Add(CWire* wire) {
-        m_names[Upper(wire->name)].insert(wire->GetIndex());
-        ++m_numbers[wire->nodeNumber];
+        const int index = wire->GetIndex();
+        Holders& holders = m_names[Upper(wire->name)];
+        if (holders.lowest < 0) {
+            holders.lowest = index;
+        } else if (index < holders.lowest) {
+            holders.others.push_back(holders.lowest);
+            holders.lowest = index;
+        } else if (index != holders.lowest &&
+                   std::find(holders.others.begin(), holders.others.end(), index) ==
+                       holders.others.end()) {
+            holders.others.push_back(index);
+        }
+        const size_t slot = Slot(wire->nodeNumber);
+        if (slot >= m_numbers.size()) m_numbers.resize(slot + 1, 0);
+        ++m_numbers[slot];
     }
     void Remove(CWire* wire) {
         auto it = m_names.find(Upper(wire->name));
         if (it != m_names.end()) {
-            it->second.erase(wire->GetIndex());
-            if (it->second.empty()) m_names.erase(it);
+            Holders& holders = it->second;
+            const int index = wire->GetIndex();
+            if (index == holders.lowest) {
+                if (holders.others.empty()) {
+                    m_names.erase(it);
+                } else {
+                    auto low = std::min_element(holders.others.begin(), holders.others.end());
+                    holders.lowest = *low;
+                    holders.others.erase(low);
+                }
+            } else {
+                auto at = std::find(holders.others.begin(), holders.others.end(), index);
+                if (at != holders.others.end()) holders.others.erase(at);
+            }
         }
-        auto n = m_numbers.find(wire->nodeNumber);
-        if (n != m_numbers.end() && --n->second == 0) m_numbers.erase(n);
+        const size_t slot = Slot(wire->nodeNumber);
+        if (slot < m_numbers.size() && m_numbers[slot] > 0) --m_numbers[slot];
     }
     bool IsNameUsed(const std::string& name) const { return m_names.count(Upper(name)) != 0; }
     // The lowest-indexed wire of that name (ignoring case), or -1.
     int FindByName(const std::string& name) const {
         auto it = m_names.find(Upper(name));
-        return it == m_names.end() ? -1 : *it->second.begin();
+        return it == m_names.end() ? -1 : it->second.lowest;
     }
     int NextFreeNumber(int start, const CWire* current) const {
         int n = start;
-        while (m_numbers.count(static_cast<int16_t>(n)) != 0 ||
+        while (IsNumberUsed(static_cast<int16_t>(n)) ||
                (current != nullptr && current->nodeNumber == static_cast<int16_t>(n)))
             ++n;
         return n;
     }
 
 private:
-    std::unordered_map<std::string, std::set<int>> m_names;
-    std::unordered_map<int16_t, int> m_numbers;
+    // The wires of one name: nearly always one, so no list is made for it.
+    struct Holders {
+        int lowest = -1;
+        std::vector<int> others;
+    };
+    static size_t Slot(int16_t number) { return static_cast<uint16_t>(number); }
+    bool IsNumberUsed(int16_t number) const {
+        const size_t slot = Slot(number);
+        return slot < m_numbers.size() && m_numbers[slot] != 0;
+    }
+    std::unordered_map<std::string, Holders> m_names;
+    // How many wires hold each node number.
+    std::vector<int> m_numbers;
 };
 
 }  // namespace
@@ -204,13 +344,13 @@ void CCktDoc::ResetNets() {
         vertex->wireSlots.clear();
         vertex->widthFixed = 0;
     }
-    for (CElementInList* e : m_parts) {
-        auto* base = dynamic_cast<CPartBase*>(e);
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
+        CPartBase* base = kinds.base;
         if (base == nullptr || base->GetIntPins() == nullptr || base->GetExtPins() == nullptr)
             continue;
-        CPart* part = AsPart(e);
-        if (part != nullptr && part->IsDigitalSubckt()) ResetSubcktPart(part);
-        if (FollowsNetWidth(*base)) {
+        if (kinds.digitalSubckt) ResetSubcktPart(kinds.part);
+        if (kinds.followsWidth) {
             ResetWidthFollowingPart(*base);
         } else {
             ResetOrdinaryPart(*base);
@@ -220,9 +360,10 @@ void CCktDoc::ResetNets() {
 
 int CCktDoc::CollectMarkers(MarkerMap& markers) {
     markers.clear();
-    for (CElementInList* e : m_parts) {
-        CPart* part = AsPart(e);
-        if (part == nullptr || !part->IsMarker() || part->GetBehavior() == nullptr) continue;
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
+        CPart* part = kinds.part;
+        if (part == nullptr || !kinds.marker || part->GetBehavior() == nullptr) continue;
         CBehavior* model = part->GetBehavior();
         const std::string& name = part->m_instanceName;
         if (std::string* text = model->MarkerNameText()) *text = name;
@@ -271,10 +412,23 @@ struct FloodFrame {
     size_t tapBit = 0;
 };
 
+// The stack of the last flood on this thread, kept for the next: an update
+// floods once per net, and most nets are small. A flood started while
+// another runs finds none and makes its own.
+thread_local std::vector<FloodFrame> spareFloodStack;
+
 class NetFlood {
 public:
     NetFlood(CCktDoc& doc, NetFloodState& visited, CWire* wire)
-        : m_doc(doc), m_visited(visited), m_wire(wire) {}
+        : m_doc(doc), m_visited(visited), m_wire(wire), m_stack(std::move(spareFloodStack)) {
+        m_stack.clear();
+    }
+    ~NetFlood() {
+        m_stack.clear();
+        spareFloodStack = std::move(m_stack);
+    }
+    NetFlood(const NetFlood&) = delete;
+    NetFlood& operator=(const NetFlood&) = delete;
 
     void Run(FloodFrame first) {
         m_stack.push_back(first);
@@ -606,6 +760,8 @@ bool StartsNetsOfKind(const PartKindTable::Entry& kinds, StartKind kind) {
 }  // namespace
 
 bool CCktDoc::ConnectGroundParts(MarkerMap& markers) {
+    NetFloodState visited;
+    UseUpdateTables(visited);
     for (CElementInList* e : m_parts) {
         CPart* part = AsPart(e);
         if (part == nullptr || !part->IsGround()) continue;
@@ -626,8 +782,7 @@ bool CCktDoc::ConnectGroundParts(MarkerMap& markers) {
         if (pin->GetWire() == nullptr) ground->AppendNewPin(pin);
         CExtPin* ext = part->GetExtPin(0);
         if (ext != nullptr && ext->GetVertex() != nullptr) {
-            NetFloodState visited;
-            visited.kinds = updateKinds;
+            visited.Clear();
             PropagateNet(markers, pin, nullptr, visited, 0, ext->GetVertex(), ground);
             ground->SetName("0", false);
         }
@@ -641,6 +796,8 @@ void CCktDoc::ConnectGroundMarkers(MarkerMap& markers) {
     // The flood may add members to no group, but copy the list all the same:
     // it must not move under the loop.
     const auto members = it->second->markers;
+    NetFloodState visited;
+    UseUpdateTables(visited);
     for (auto [model, part] : members) {
         CIntPin* pin = part->GetIntPin(0);
         if (pin != nullptr) {
@@ -649,8 +806,7 @@ void CCktDoc::ConnectGroundMarkers(MarkerMap& markers) {
             pin->nodeName.clear();
         }
         if (std::string* text = model->MarkerSecondNameText()) *text = "0";
-        NetFloodState visited;
-        visited.kinds = updateKinds;
+        visited.Clear();
         CExtPin* ext = part->GetExtPin(0);
         CWire* ground = m_groundWire.Get();
         if (pin != nullptr && ground != nullptr && ext != nullptr && ext->GetVertex() != nullptr)
@@ -660,12 +816,14 @@ void CCktDoc::ConnectGroundMarkers(MarkerMap& markers) {
 
 void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
     const auto kind = static_cast<StartKind>(kindValue);
-    NetIndex index;
+    NetFloodState visited;
+    UseUpdateTables(visited);
+    NetIndex index(static_cast<size_t>(std::max(m_wires.GetSize(), m_parts.GetSize())));
     for (CElementInList* e : m_wires) {
         if (auto* wire = static_cast<CWire*>(e)) index.Add(wire);
     }
     for (int p = 0; p < m_parts.GetSize(); ++p) {
-        const PartKindTable::Entry kinds = KindsOfSlot(updateKinds, m_parts, p);
+        const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
         CPartBase* base = kinds.base;
         if (base == nullptr || base->GetIntPins() == nullptr || !StartsNetsOfKind(kinds, kind))
             continue;
@@ -698,8 +856,7 @@ void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
                     wire->AppendNewPin(pin);
                     wire->nodeNumber =
                         static_cast<int16_t>(index.NextFreeNumber(wire->GetIndex(), wire));
-                    NetFloodState visited;
-                    visited.kinds = updateKinds;
+                    visited.Clear();
                     PropagateNet(markers, pin, nullptr, visited, k - ext->firstIntPin,
                                  ext->GetVertex(), wire);
                     std::string name = CWire::ChooseNetName(wire);
@@ -739,7 +896,7 @@ bool CCktDoc::DidNetsChange(int wiresBefore) const {
         for (int i = 0; i < wire->GetPinCount(); ++i) {
             CIntPin* pin = wire->GetPin(i);
             if (pin == nullptr || pin->GetPart() == nullptr) continue;
-            if (FollowsNetWidth(*pin->GetPart())) continue;
+            if (FollowsNetWidth(*pin->GetPart(), updateTables.kinds)) continue;
             if (pin->nodeName != pin->previousNodeName) return true;
         }
     }
@@ -756,13 +913,16 @@ bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubc
     const int wiresBefore = m_wires.GetSize();
     m_wires.ReleaseAll();
     m_groundWire = nullptr;
+    BusWidthState widths;
+    widths.kinds.Build(m_parts);
+    SegmentIds segmentIds;
+    segmentIds.Build(m_segments);
+    widths.visited.segmentIds = &segmentIds;
+    const UpdateTablesScope tablesScope(widths.kinds, segmentIds);
     ResetNets();
 
     MarkerMap markers;
     CollectMarkers(markers);
-    BusWidthState widths;
-    widths.kinds.Build(m_parts);
-    const UpdateKindsScope kindsScope(widths.kinds);
     SettleNetWidths(markers, widths);
 
     if (!SchematicAbortFlag && !ConnectGroundParts(markers)) return false;
@@ -829,10 +989,10 @@ void CCktDoc::LinkPartsAfterUpdate() {
 }
 
 void CCktDoc::CheckDevicePins() {
-    for (CElementInList* e : m_parts) {
-        CPart* part = AsPart(e);
-        if (part == nullptr || part->GetBehavior() == nullptr || part->IsBus() ||
-            IsOutputPortPart(*part))
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
+        CPart* part = kinds.part;
+        if (part == nullptr || part->GetBehavior() == nullptr || kinds.isBus || kinds.outputPort)
             continue;
         CBehavior* model = part->GetBehavior();
         const CIntPinArray& ints = part->GetIntPins()->Group(0);
@@ -845,7 +1005,7 @@ void CCktDoc::CheckDevicePins() {
             }
             CBehPin* modelPin = model->GetPin(j);
             if (modelPin == nullptr) continue;
-            if (part->IsMarker()) modelPin->m_mapIndex = j;
+            if (kinds.marker) modelPin->m_mapIndex = j;
             if (modelPin->m_mapIndex == j) pin->SetIndex(j);
             if (CWire* wire = pin->GetWire()) {
                 modelPin->AddWire(wire);

@@ -44,6 +44,26 @@ struct SegmentBitKeyHash {
 
 SegmentBitKey MakeSegmentBitKey(const CSegment& segment, int bit);
 
+// A number for each segment of the circuit's list, worked out once per
+// update; segments whose ends lie at the same two points share a number, as
+// the floods take them for one. The floods then mark a number in an array
+// instead of hashing the segment's ends into a set at every step.
+class SegmentIds {
+public:
+    void Build(const CMyObArray& segments);
+    // -1 when the segment lies where no listed segment does.
+    int Find(const CSegment& segment) const;
+    int Count() const { return m_count; }
+
+private:
+    int Lookup(const SegmentBitKey& ends) const;
+    const CMyObArray* m_list = nullptr;
+    std::vector<int32_t> m_bySlot;
+    // Open addressing: the ends of each numbered segment and its number.
+    std::vector<std::pair<SegmentBitKey, int32_t>> m_table;
+    int m_count = 0;
+};
+
 // The part in each slot of the circuit's part list and what the floods ask
 // of it at every pin they visit, worked out once per update: a large
 // circuit's parts and models are then read once instead of at each visit.
@@ -51,15 +71,26 @@ SegmentBitKey MakeSegmentBitKey(const CSegment& segment, int bit);
 class PartKindTable {
 public:
     struct Entry {
+        const void* element = nullptr;  // the slot's element, for identity only
         CPartBase* base = nullptr;
         CPart* part = nullptr;
         TBus* bus = nullptr;
         bool marker = false;
         bool isBus = false;
         bool ground = false;
+        // Marker, bus, probe or output port: its pins are made by the
+        // width passes.
+        bool followsWidth = false;
+        // Its pins settle the width of the nets they are on.
+        bool fixesWidth = false;
+        bool outputPort = false;
+        bool digitalSubckt = false;
     };
     void Build(const CMyObArray& parts);
     bool IsBuilt() const { return m_built; }
+    // The entry of a part in its own slot; null for a part not in the list
+    // the table was made from.
+    const Entry* FindPart(const CPartBase* part) const;
     // Null for a slot outside the list; an entry without a part for a hole.
     const Entry* Find(int slot) const {
         if (slot < 0 || static_cast<size_t>(slot) >= m_entries.size()) return nullptr;
@@ -71,18 +102,25 @@ private:
     bool m_built = false;
 };
 
-// The kinds of the part in a slot: from the table once it is built, else
-// asked of the part.
+// The kinds of the part in a slot: from the table once it is built and
+// still holds that slot's part, else asked of the part.
 PartKindTable::Entry KindsOfSlot(const PartKindTable* table, const CMyObArray& parts, int slot);
 
+// The segments one flood has crossed, for each bit.
 struct NetFloodState {
     const PartKindTable* kinds = nullptr;
-    std::unordered_set<SegmentBitKey, SegmentBitKeyHash> segments;
-    // False when the key was there already.
-    bool Visit(const CSegment& segment, int bit) {
-        return segments.insert(MakeSegmentBitKey(segment, bit)).second;
-    }
-    void Clear() { segments.clear(); }
+    const SegmentIds* segmentIds = nullptr;
+    // False when the segment was crossed for that bit already.
+    bool Visit(const CSegment& segment, int bit);
+    void Clear();
+
+private:
+    // Bit 0, by far the most common, marks the segment's number with the
+    // current round; other bits and unnumbered segments go to the sets.
+    std::vector<uint32_t> m_round;
+    uint32_t m_current = 1;
+    std::unordered_set<uint64_t> m_otherBits;
+    std::unordered_set<SegmentBitKey, SegmentBitKeyHash> m_unnumbered;
 };
 
 struct BusWidthState {
