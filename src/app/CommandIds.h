@@ -311,6 +311,7 @@ enum CommandId : int {
     ID_KEEP_THIS_GRAPH = 40453,                           // Keep this graph
     ID_DEVICES_NETWORK_ANALYZER = 40454,                  // Devices/Network Analyzer
     ID_ADD_NEW_GRAPH_TO_PROJECT = 40458,                  // Add New Graph to Project...
+    ID_OPEN_TEXT_FILE = 40464,                            // Open Text File...
     ID_CLOSE_LOG = 40470,                                 // Close Log
     ID_TIMING_DIAGRAM_VIEW = 40474,                       // Timing Diagram View
     ID_CREATE_CIRCUIT_FROM_EAGLE_FILE = 40479,            // File/Eagle/Create Circuit from Eagle file

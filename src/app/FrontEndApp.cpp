@@ -68,6 +68,7 @@ Z9FrontEndApp::Z9FrontEndApp() {
     m_hooksPrevious = CktDocHooks::Install(this);
     AddCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
     AddCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
+    AddCommand(ID_OPEN_TEXT_FILE, [this](int) { PromptOpenTextFile(); });
     AddCommand(ID_OPEN_WORKSPACE, [this](int) { OnOpenWorkspace(); });
     AddCommand(ID_INSERT_PROJECT_INTO_WORKSPACE, [this](int) { OnInsertProject(); });
     AddCommand(ID_SAVE_WORKSPACE, [this](int) { OnSaveWorkspace(); });
@@ -382,6 +383,27 @@ void Z9FrontEndApp::PromptOpenCircuit() {
     m_strLastOpenedPath = path;
     m_bAddToProject = true;
     OpenDocumentFile(path);
+}
+
+CDocument* Z9FrontEndApp::OpenWithTemplate(CDocTemplate* tmpl, const std::string& path) {
+    m_strPendingTitle.clear();
+    return tmpl != nullptr ? tmpl->OpenDocumentFile(path, true) : nullptr;
+}
+
+void Z9FrontEndApp::PromptOpenTextFile() {
+    std::string path;
+    if (!GetDocManager()->DoPromptFileName(path, {}, kOfnHideReadOnly | kOfnFileMustExist, true,
+                                           Template(739)))
+        return;
+    OpenTextFileInProject(path);
+}
+
+CDocument* Z9FrontEndApp::OpenTextFileInProject(const std::string& path) {
+    CDocument* doc = OpenWithTemplate(Template(739), path);
+    CCircuitProject* project =
+        m_pWorkspace ? m_pWorkspace->FindProjectByTitle(m_strSelProject) : nullptr;
+    if (doc != nullptr && project != nullptr) project->AddTextWindow(doc);
+    return doc;
 }
 
 void Z9FrontEndApp::OnFileOpen() {

@@ -65,6 +65,12 @@ public:
     CDocument* OpenDocumentFile(const std::string& path) override;
     CDocument* OpenMemberDocument(const std::string& path);
     void PromptOpenCircuit();
+    // The template opens the path in a new visible window, whether or not
+    // the file is open already.
+    CDocument* OpenWithTemplate(CDocTemplate* tmpl, const std::string& path);
+    void PromptOpenTextFile();
+    // Opens a text window that joins the project of the tree's selection.
+    CDocument* OpenTextFileInProject(const std::string& path);
     void OnFileOpen();
     void OnOpenWorkspace();
     void OnInsertProject();

@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CircuitProject.h"
+#include "app/CommandIds.h"
 #include "app/DocTemplates.h"
 #include "app/TextDoc.h"
 #include "document/CircuitFile.h"
@@ -272,6 +273,39 @@ TEST_F(FrontEndAppTest, OlderAndCompoundCircuitFilesGetTheirSecondRead) {
         EXPECT_EQ(app->m_pWorkspace->GetProjects().size(), c.opened ? 1u : 0u) << c.what;
         app->ExitInstance();
     }
+}
+
+TEST_F(FrontEndAppTest, OpenTextFileJoinsTheSelectedProject) {
+    auto app = Start();
+    auto* first = dynamic_cast<CTextDoc*>(app->OpenDocumentFile(temp.Write("bench.txt", "a")));
+    ASSERT_NE(first, nullptr);
+    CCircuitProject* bench = first->m_pProject;
+    ASSERT_NE(bench, nullptr);
+    const std::string second = temp.Write("second.txt", "b");
+    const struct {
+        const char* selected;
+        bool cancel;
+        bool joins;
+    } cases[] = {{"bench", false, true}, {"elsewhere", false, false}, {"bench", true, false}};
+    for (const auto& c : cases) {
+        ui.Clear();
+        app->m_strSelProject = c.selected;
+        if (c.cancel)
+            ui.CancelFile();
+        else
+            ui.AnswerFile(second);
+        const int before = app->GetDocManager()->GetOpenDocumentCount();
+        const size_t members = bench->m_texts.size();
+        app->RouteCommand(ID_OPEN_TEXT_FILE);
+        ASSERT_EQ(ui.Records().size(), 1u) << c.selected;
+        EXPECT_EQ(ui.Records()[0].file.filter, "Text File (*.txt)|*.txt|All Files (*.*)|*.*||");
+        EXPECT_EQ(app->GetDocManager()->GetOpenDocumentCount(), before + (c.cancel ? 0 : 1));
+        EXPECT_EQ(bench->m_texts.size(), members + (c.joins ? 1 : 0)) << c.selected;
+    }
+    // A file that is open already gets a second window of its own.
+    EXPECT_EQ(app->GetDocManager()->GetOpenDocumentCount(), 3);
+    EXPECT_EQ(app->m_pWorkspace->GetProjects().size(), 1u);
+    app->ExitInstance();
 }
 
 TEST_F(FrontEndAppTest, DesktopRegistration) {
