@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 
 #include "digital/DigitalTypes.h"
@@ -86,31 +87,46 @@ uint64_t PinNameKey(std::string_view name) {
 
 }  // namespace
 
-TModelPin* CDigitalModel::FindModelPin(std::string_view name) const {
-    // Device models look their pins up at every evaluation. An answer is
-    // kept while the same pin stands at the same place with the same name,
-    // so replaced or renamed pins are looked up afresh. Each name asked has
-    // at most one entry.
+TModelPin* CDigitalModel::FindModelPin(std::string_view name, uint64_t stamp) const {
+    // Device models look their pins up at every evaluation. Answers, none
+    // found included, are kept while the pin list keeps its stamp; a pin
+    // added, removed or renamed anywhere in the list can change any of them.
+    if (stamp == 0 || stamp != m_pinListStamp) stamp = PinListStamp();
+    if (stamp != m_pinCacheStamp) {
+        m_pinCache.clear();
+        m_pinCacheKeys.clear();
+        m_pinCacheStamp = stamp;
+    }
     const uint64_t key = PinNameKey(name);
     for (size_t i = 0; i < m_pinCacheKeys.size(); ++i) {
-        if (m_pinCacheKeys[i] != key) continue;
-        const PinCacheEntry& entry = m_pinCache[i];
-        if (!SameName(entry.asked, name)) continue;
-        if (entry.index < m_pins.size() && m_pins[entry.index] == entry.pin &&
-            SameName(entry.pin->m_name, entry.nameThen)) {
-            return entry.pin;
-        }
-        m_pinCache.erase(m_pinCache.begin() + static_cast<std::ptrdiff_t>(i));
-        m_pinCacheKeys.erase(m_pinCacheKeys.begin() + static_cast<std::ptrdiff_t>(i));
-        break;
+        if (m_pinCacheKeys[i] == key && SameName(m_pinCache[i].asked, name))
+            return m_pinCache[i].pin;
     }
     TModelPin* found = AsModelPin(FindPin(std::string(name)));
-    if (found == nullptr) return nullptr;
-    const auto at = std::find(m_pins.begin(), m_pins.end(), found);
-    m_pinCache.push_back(
-        {std::string(name), static_cast<size_t>(at - m_pins.begin()), found, found->m_name});
+    m_pinCache.push_back({std::string(name), found});
     m_pinCacheKeys.push_back(key);
     return found;
+}
+
+uint64_t CDigitalModel::PinListStamp() const {
+    // Names are public fields written in many places, so a change is seen
+    // by comparing, not announced: one pass over the pins, far cheaper than
+    // finding each pin by name again.
+    const size_t count = m_pins.size();
+    bool same = m_pinListStamp != 0 && m_pinsSeen.size() == count;
+    const PinSeen* seen = m_pinsSeen.data();
+    for (size_t i = 0; same && i < count; ++i) {
+        const CBehPin* pin = m_pins[i];
+        same = pin == seen[i].pin && (pin == nullptr || SameName(pin->m_name, seen[i].name));
+    }
+    if (same) return m_pinListStamp;
+    static std::atomic<uint64_t> lastStamp{0};
+    m_pinListStamp = ++lastStamp;
+    m_pinsSeen.clear();
+    m_pinsSeen.reserve(count);
+    for (const CBehPin* pin : m_pins)
+        m_pinsSeen.push_back({pin, pin == nullptr ? std::string() : pin->m_name});
+    return m_pinListStamp;
 }
 
 void CDigitalModel::DefaultPinNames() {

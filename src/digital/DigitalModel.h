@@ -30,15 +30,22 @@ class CDigitalModel : public CBehavior, public CDigitalPinDrive {
 private:
     struct PinCacheEntry {
         std::string asked;
-        size_t index;
-        TModelPin* pin;
-        std::string nameThen;  // the pin's name when it was found
+        TModelPin* pin;  // null: the model has no such pin
     };
     // First among the fields, beside the pin list and the counts every
     // evaluation touches. The keys (a hash of each asked name, in the order
-    // of the entries) are scanned instead of the entries' names.
+    // of the entries) are scanned instead of the entries' names. The
+    // answers hold while the pin list keeps the stamp they were found under.
     mutable std::vector<PinCacheEntry> m_pinCache;
     mutable std::vector<uint64_t> m_pinCacheKeys;
+    mutable uint64_t m_pinCacheStamp = 0;
+    // The pin list as PinListStamp last saw it: each pin and its name.
+    struct PinSeen {
+        const CBehPin* pin;
+        std::string name;
+    };
+    mutable std::vector<PinSeen> m_pinsSeen;
+    mutable uint64_t m_pinListStamp = 0;
 
 public:
     CDigitalModel();
@@ -75,7 +82,16 @@ public:
     }
     // The pin of that name, without regard to case; null when none. The
     // answer is cached until the pin list changes.
-    TModelPin* FindModelPin(std::string_view name) const;
+    TModelPin* FindModelPin(std::string_view name) const { return FindModelPin(name, 0); }
+    // The same for one of a batch of look-ups, with the PinListStamp taken
+    // just before the batch (0: take it now); the pins are not to change
+    // in between.
+    TModelPin* FindModelPin(std::string_view name, uint64_t stamp) const;
+    // A number that stays the same while the pin list holds the same pins
+    // under the same names, and differs from every number any model gave
+    // before once a pin is added, removed, replaced or renamed. Pins found
+    // by name under one number are still the ones a search would find.
+    uint64_t PinListStamp() const;
     // Pin i takes the i-th pin name of the model's type; nothing for an
     // unregistered type.
     void DefaultPinNames();

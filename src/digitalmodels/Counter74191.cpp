@@ -11,13 +11,17 @@ void T74191::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 void T74191::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> in = FindPins(*this, {"_CTEN", "D/U", "Clk", "_LOAD"});
-    const std::vector<TModelPin*> d = FindPins(*this, {"D1", "D2", "D3", "D4"});
-    const std::vector<TModelPin*> out = FindPins(*this, {"Max/Min", "_RCO"});
-    const std::vector<TModelPin*> q = FindPins(*this, {"Q1", "Q2", "Q3", "Q4"});
-    if (!PinsPresentOrReport(JoinPins({in, d, out, q}),
-                             "One or more pins on 74191 are not defined."))
+    if (!m_bound.BindOrReport(*this,
+                              {{"_CTEN", "D/U", "Clk", "_LOAD"},
+                               {"D1", "D2", "D3", "D4"},
+                               {"Max/Min", "_RCO"},
+                               {"Q1", "Q2", "Q3", "Q4"}},
+                              "One or more pins on 74191 are not defined."))
         return;
+    const std::vector<TModelPin*>& in = m_bound[0];
+    const std::vector<TModelPin*>& d = m_bound[1];
+    const std::vector<TModelPin*>& out = m_bound[2];
+    const std::vector<TModelPin*>& q = m_bound[3];
     TModelPin* clk = in[2];
     const int64_t current = ReadPinsNumber(q);
     int64_t scheduled = ReadPinsNumber32(q);

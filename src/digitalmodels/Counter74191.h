@@ -10,4 +10,7 @@ public:
     CElementInList* Clone() const override { return new T74191(*this); }
     void Evaluate(CCktDoc* doc, DrawContext* dc) override;
     void ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) override;
+
+private:
+    BoundPins m_bound;
 };

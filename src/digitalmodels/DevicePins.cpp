@@ -10,7 +10,8 @@ std::vector<TModelPin*> FindPins(const CDigitalModel& model,
                                  std::initializer_list<const char*> names) {
     std::vector<TModelPin*> pins;
     pins.reserve(names.size());
-    for (const char* name : names) pins.push_back(model.FindModelPin(name));
+    const uint64_t stamp = model.PinListStamp();
+    for (const char* name : names) pins.push_back(model.FindModelPin(name, stamp));
     return pins;
 }
 
@@ -47,6 +48,24 @@ bool AnyPinMissing(const std::vector<TModelPin*>& pins) {
                        [](const TModelPin* pin) { return pin == nullptr; });
 }
 
+void BoundPins::Rebind(const CDigitalModel& model, uint64_t stamp,
+                       std::initializer_list<Names> groups) {
+    m_groups.assign(groups.size(), {});
+    m_firstIncomplete = groups.size();
+    size_t g = 0;
+    for (const Names& names : groups) {
+        for (const char* name : names) m_groups[g].push_back(model.FindModelPin(name, stamp));
+        if (m_firstIncomplete == groups.size() && AnyPinMissing(m_groups[g])) m_firstIncomplete = g;
+        ++g;
+    }
+    m_stamp = stamp;
+}
+
+bool BoundPins::Report(const char* message) {
+    ShowMessage(message);
+    return false;
+}
+
 bool PinsPresentOrReport(const std::vector<TModelPin*>& pins, const char* message) {
     if (!AnyPinMissing(pins)) return true;
     ShowMessage(message);
@@ -59,20 +78,29 @@ std::vector<TModelPin*> JoinPins(std::initializer_list<std::vector<TModelPin*>> 
     return all;
 }
 
-int LogicAnd3(const std::vector<int>& levels) {
+namespace {
+
+template <typename List, typename Level>
+int And3(const List& list, Level level) {
     bool allOnes = true;
-    for (int level : levels) {
-        if (level == 0) return 0;
-        if (level != 1) allOnes = false;
+    for (const auto& item : list) {
+        const int value = level(item);
+        if (value == 0) return 0;
+        if (value != 1) allOnes = false;
     }
     return allOnes ? 1 : -1;
 }
 
+int Itself(int level) { return level; }
+
+}  // namespace
+
+int LogicAnd3(const std::vector<int>& levels) { return And3(levels, Itself); }
+
+int LogicAnd3(std::initializer_list<int> levels) { return And3(levels, Itself); }
+
 int LogicAnd3(const std::vector<TModelPin*>& pins) {
-    std::vector<int> levels;
-    levels.reserve(pins.size());
-    for (const TModelPin* pin : pins) levels.push_back(pin->inputLevel);
-    return LogicAnd3(levels);
+    return And3(pins, [](const TModelPin* pin) { return pin->inputLevel; });
 }
 
 int LogicNor2(int a, int b) {

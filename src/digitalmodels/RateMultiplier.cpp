@@ -28,11 +28,14 @@ void T7497::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 void T7497::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> in =
-        FindPins(*this, {"A", "B", "C", "D", "Clock", "Casc", "INH IN", "ST", "CLEAR", "Set"});
-    const std::vector<TModelPin*> outs = FindPins(*this, {"Out", "Out'", "INH OUT", "15"});
-    if (!PinsPresentOrReport(JoinPins({in, outs}), "One or more pins on 7497 are not defined."))
+    if (!m_bound.BindOrReport(
+            *this,
+            {{"A", "B", "C", "D", "Clock", "Casc", "INH IN", "ST", "CLEAR", "Set"},
+             {"Out", "Out'", "INH OUT", "15"}},
+            "One or more pins on 7497 are not defined."))
         return;
+    const std::vector<TModelPin*>& in = m_bound[0];
+    const std::vector<TModelPin*>& outs = m_bound[1];
     TModelPin* clock = in[4];
     TModelPin* casc = in[5];
     TModelPin* st = in[7];
@@ -127,8 +130,9 @@ void T7456::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 
 void T7456::Evaluate(CCktDoc* doc, DrawContext*) {
     // QC is not needed: the model leaves it alone.
-    const std::vector<TModelPin*> pins = FindPins(*this, {"Clr", "ClkA", "ClkB", "QA", "QB"});
-    if (!PinsPresentOrReport(pins, kPinsNotDefined)) return;
+    if (!m_bound.BindOrReport(*this, {{"Clr", "ClkA", "ClkB", "QA", "QB"}}, kPinsNotDefined))
+        return;
+    const std::vector<TModelPin*>& pins = m_bound[0];
     TModelPin* clkA = pins[1];
     TModelPin* clkB = pins[2];
     TModelPin* qa = pins[3];

@@ -23,6 +23,9 @@ public:
     int32_t cycleCount = -1;
     int32_t outputLevel = 0;
     float accumulator = 0.5f;
+
+private:
+    BoundPins m_bound;
 };
 
 // Divides ClkA by 5 into QA (high for the fifth falling edge's period) and
@@ -39,4 +42,7 @@ public:
     // Falling edges seen since the last wrap or clear: 0..4 and 0..9.
     int32_t edgesA = 0;
     int32_t edgesB = 0;
+
+private:
+    BoundPins m_bound;
 };

@@ -39,26 +39,37 @@ void TRippleCounter::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) 
     firstClockTime = secondClockTime = -50000;
 }
 
-void TRippleCounter::Evaluate(CCktDoc* doc, DrawContext*) {
-    const RippleMember& member = Member();
-    const std::vector<TModelPin*> q = FindPins(*this, {"QA", "QB", "QC", "QD"});
-    const std::vector<TModelPin*> clocks = FindPins(*this, {member.firstClock, member.secondClock});
-    std::vector<TModelPin*> controls;
+bool TRippleCounter::BindPins(const RippleMember& member) {
     switch (member.controls) {
         case Controls::Reset09:
-            controls = FindPins(*this, {"R01", "R02", "R91", "R92"});
-            break;
+            return BindPins(member, {"R01", "R02", "R91", "R92"});
         case Controls::Reset0:
-            controls = FindPins(*this, {"R01", "R02"});
-            break;
+            return BindPins(member, {"R01", "R02"});
         case Controls::ClearLoad:
-            controls = FindPins(*this, {"Clr", "A", "B", "C", "D"});
-            break;
+            return BindPins(member, {"Clr", "A", "B", "C", "D"});
     }
-    if (!PinsPresentOrReport(JoinPins({q, clocks, controls}), kPinsNotDefined)) return;
-    TModelPin* first = clocks[0];
-    TModelPin* second = clocks[1];
-    const std::vector<TModelPin*> high(q.begin() + 1, q.end());
+    return false;
+}
+
+bool TRippleCounter::BindPins(const RippleMember& member, BoundPins::Names controls) {
+    // A missing Load is no missing pin: such a counter/latch never loads.
+    m_bound.Bind(*this, {{"QA", "QB", "QC", "QD"},
+                         {member.firstClock, member.secondClock},
+                         controls,
+                         {"QB", "QC", "QD"},
+                         {"QA"},
+                         {"Load"}});
+    return m_bound.CompleteOrReport(kHigh, kPinsNotDefined);
+}
+
+void TRippleCounter::Evaluate(CCktDoc* doc, DrawContext*) {
+    const RippleMember& member = Member();
+    if (!BindPins(member)) return;
+    const std::vector<TModelPin*>& q = m_bound[kCount];
+    const std::vector<TModelPin*>& controls = m_bound[kControls];
+    const std::vector<TModelPin*>& high = m_bound[kHigh];
+    TModelPin* first = m_bound[kClocks][0];
+    TModelPin* second = m_bound[kClocks][1];
     const int64_t now = doc->digitalTime;
     const bool option = doc->conflictAfterViolation != 0;
 
@@ -89,8 +100,7 @@ void TRippleCounter::Evaluate(CCktDoc* doc, DrawContext*) {
 
     if (member.controls == Controls::ClearLoad) {
         const int clr = GetInputLevel(controls[0]);
-        // A model without Load is a counter that never loads.
-        const TModelPin* loadPin = FindModelPin("Load");
+        const TModelPin* loadPin = m_bound[kLoad][0];
         const int load = loadPin == nullptr ? 0 : GetInputLevel(loadPin);
         if (clr == 1) {
             DrivePinsFromNumber(0, q);
@@ -118,7 +128,7 @@ void TRippleCounter::Evaluate(CCktDoc* doc, DrawContext*) {
         } else if (r0Off && r9Off) {
             countStep();
         }
-        if (unknownA) DrivePinsFromNumber(-1, {q[0]});
+        if (unknownA) DrivePinsFromNumber(-1, m_bound[kLow]);
         if (unknownB) DrivePinsFromNumber(-1, high);
     }
     if (firstCheck.activeEdge) firstEdgeTime = now;

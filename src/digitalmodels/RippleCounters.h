@@ -31,6 +31,14 @@ public:
 
 protected:
     virtual const RippleMember& Member() const = 0;
+
+private:
+    enum Group : size_t { kCount, kClocks, kControls, kHigh, kLow, kLoad };
+    // The member's controls; true when no needed pin is missing.
+    bool BindPins(const RippleMember& member);
+    bool BindPins(const RippleMember& member, BoundPins::Names controls);
+
+    BoundPins m_bound;
 };
 
 #define Z9_RIPPLE_COUNTER(T)                                            \

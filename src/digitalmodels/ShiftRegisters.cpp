@@ -10,20 +10,25 @@ Z9_IMPLEMENT_SERIAL(T164, TDynDevModel, 0x80000000u)
 
 void T7491::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
     TDynDevModel::ResetState(doc, dc, doNotQueue);
-    const TModelPin* qh = FindModelPin("QH");
+    const TModelPin* qh = BindPins()[3];
     stages.fill(qh == nullptr ? -1 : qh->driveLevel);
 }
 
+const std::vector<TModelPin*>& T7491::BindPins() {
+    m_bound.Bind(*this, {{"Clk", "B", "A", "QH", "QH'"}});
+    return m_bound[0];
+}
+
 void T7491::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> pins = FindPins(*this, {"Clk", "B", "A", "QH", "QH'"});
-    if (!PinsPresentOrReport(pins, "One or more pins on 7491 are not defined.")) return;
+    const std::vector<TModelPin*>& pins = BindPins();
+    if (!m_bound.CompleteOrReport(1, "One or more pins on 7491 are not defined.")) return;
     TModelPin* clk = pins[0];
     const int64_t now = doc->digitalTime;
     const CheckResult check = CheckTiming(clk, false, lastActiveEdgeTime, now, lastDataChangeTime,
                                           pins[1], pins[2], nullptr, lastClockChangeTime);
     const bool unknown =
         clk->inputLevel < 0 || (check.Violated() && doc->conflictAfterViolation != 0);
-    const int serial = LogicAnd3(std::vector<int>{pins[2]->inputLevel, pins[1]->inputLevel});
+    const int serial = LogicAnd3({pins[2]->inputLevel, pins[1]->inputLevel});
     if (check.activeEdge) {
         for (size_t i = stages.size() - 1; i > 0; --i) stages[i] = stages[i - 1];
         stages[0] = serial;
@@ -46,11 +51,14 @@ void T7491::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void T7495::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> pins = FindPins(*this, {"Clk1", "Clk2", "MODE", "SER"});
-    const std::vector<TModelPin*> d = FindPins(*this, {"D1", "D2", "D3", "D4"});
-    const std::vector<TModelPin*> q = FindPins(*this, {"Q1", "Q2", "Q3", "Q4"});
-    if (!PinsPresentOrReport(JoinPins({pins, d, q}), "One or more pins on 7495 are not defined."))
+    if (!m_bound.BindOrReport(
+            *this,
+            {{"Clk1", "Clk2", "MODE", "SER"}, {"D1", "D2", "D3", "D4"}, {"Q1", "Q2", "Q3", "Q4"}},
+            "One or more pins on 7495 are not defined."))
         return;
+    const std::vector<TModelPin*>& pins = m_bound[0];
+    const std::vector<TModelPin*>& d = m_bound[1];
+    const std::vector<TModelPin*>& q = m_bound[2];
     const int mode = pins[2]->inputLevel;
     TModelPin* clock = mode == 0 ? pins[0] : pins[1];
     const int64_t now = doc->digitalTime;
@@ -75,19 +83,18 @@ void T7495::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void TUnivReg::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> controls =
-        FindPins(*this, {"Clr", "S0", "S1", "Clk", "SRSer", "SlSer"});
-    std::vector<TModelPin*> data = FindPins(*this, {"A", "B", "C", "D"});
-    std::vector<TModelPin*> q = FindPins(*this, {"QA", "QB", "QC", "QD"});
-    if (!PinsPresentOrReport(JoinPins({controls, data, q}), kPinsNotDefined)) return;
+    m_bound.Bind(*this, {{"Clr", "S0", "S1", "Clk", "SRSer", "SlSer"},
+                         {"A", "B", "C", "D"},
+                         {"QA", "QB", "QC", "QD"},
+                         {"A", "B", "C", "D", "E", "F", "G", "H"},
+                         {"QA", "QB", "QC", "QD", "QE", "QF", "QG", "QH"}});
+    if (!m_bound.CompleteOrReport(3, kPinsNotDefined)) return;
+    const std::vector<TModelPin*>& controls = m_bound[0];
     // Eight stages need both groups: extra outputs without their data
     // inputs (or the reverse) leave a four-stage register.
-    const std::vector<TModelPin*> moreData = FindPins(*this, {"E", "F", "G", "H"});
-    const std::vector<TModelPin*> moreQ = FindPins(*this, {"QE", "QF", "QG", "QH"});
-    if (!AnyPinMissing(moreData) && !AnyPinMissing(moreQ)) {
-        data.insert(data.end(), moreData.begin(), moreData.end());
-        q.insert(q.end(), moreQ.begin(), moreQ.end());
-    }
+    const bool eight = m_bound.Complete(3) && m_bound.Complete(4);
+    const std::vector<TModelPin*>& data = m_bound[eight ? 3 : 1];
+    const std::vector<TModelPin*>& q = m_bound[eight ? 4 : 2];
     TModelPin* clk = controls[3];
     const int s0 = controls[1]->inputLevel;
     const int s1 = controls[2]->inputLevel;
@@ -133,10 +140,12 @@ void TUnivReg::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void T164::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> pins = FindPins(*this, {"Clr", "Clk", "A", "B"});
-    const std::vector<TModelPin*> q = NumberedPins(*this, "Q%d", 1, 8);
-    if (!PinsPresentOrReport(JoinPins({pins, q}), "One or more pins on the 74164 are not defined."))
+    if (!m_bound.BindOrReport(
+            *this, {{"Clr", "Clk", "A", "B"}, {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"}},
+            "One or more pins on the 74164 are not defined."))
         return;
+    const std::vector<TModelPin*>& pins = m_bound[0];
+    const std::vector<TModelPin*>& q = m_bound[1];
     for (TModelPin* pin : q) pin->newStrength = 3;
     const int clear = GetInputLevel(pins[0]);
     const int64_t now = doc->digitalTime;
@@ -152,7 +161,7 @@ void T164::Evaluate(CCktDoc* doc, DrawContext*) {
             q[i]->newLevel = q[i - 1]->inputLevel;
             q[i]->newStrength = q[i - 1]->driveStrength;
         }
-        q[0]->newLevel = LogicAnd3(std::vector<int>{pins[2]->inputLevel, pins[3]->inputLevel});
+        q[0]->newLevel = LogicAnd3({pins[2]->inputLevel, pins[3]->inputLevel});
     }
     if (check.activeEdge) lastActiveEdgeTime = now;
     LatchInputs();

@@ -19,10 +19,16 @@ public:
 
     // Stage 1 (the input end) first; the last is what QH shows.
     std::array<int32_t, 8> stages{-1, -1, -1, -1, -1, -1, -1, -1};
+
+private:
+    // Clk, B, A, QH, QH' (null for a missing one).
+    const std::vector<TModelPin*>& BindPins();
+
+    BoundPins m_bound;
 };
 
-Z9_CLOCKED_DEVICE(T7495)
+Z9_BOUND_CLOCKED_DEVICE(T7495)
 
-Z9_CLOCKED_DEVICE(TUnivReg)
+Z9_BOUND_CLOCKED_DEVICE(TUnivReg)
 
-Z9_CLOCKED_DEVICE(T164)
+Z9_BOUND_CLOCKED_DEVICE(T164)

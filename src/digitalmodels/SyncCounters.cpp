@@ -16,6 +16,7 @@ constexpr CounterMember kCounter162{"One or more pins on 74162 are not defined."
 constexpr CounterMember kCounter163{"One or more pins on 74163 are not defined.", 15, true};
 
 constexpr int kCarry = 0;
+enum CounterGroup : size_t { kInputs, kCarryPin, kCount };
 
 }  // namespace
 
@@ -24,24 +25,32 @@ const CounterMember& TCounter161::Member() const { return kCounter161; }
 const CounterMember& TCounter162::Member() const { return kCounter162; }
 const CounterMember& TCounter163::Member() const { return kCounter163; }
 
+void TCounter160::BindPins() {
+    m_bound.Bind(*this, {{"CLR", "LOAD", "ENT", "ENP", "CK", "A", "B", "C", "D"},
+                         {"CARRY"},
+                         {"QA", "QB", "QC", "QD"}});
+}
+
 void TCounter160::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
     TDynDevModel::ResetState(doc, dc, doNotQueue);
     // A pin the model lacks keeps its saved pair; the evaluation reports it.
-    const std::vector<TModelPin*> out = FindPins(*this, {"CARRY", "QA", "QB", "QC", "QD"});
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i] == nullptr) continue;
-        savedLevel[i] = out[i]->driveLevel;
-        savedStrength[i] = out[i]->driveStrength;
-    }
+    BindPins();
+    const auto save = [this](size_t i, const TModelPin* pin) {
+        if (pin == nullptr) return;
+        savedLevel[i] = pin->driveLevel;
+        savedStrength[i] = pin->driveStrength;
+    };
+    save(kCarry, m_bound[kCarryPin][0]);
+    for (size_t bit = 0; bit < 4; ++bit) save(1 + bit, m_bound[kCount][bit]);
 }
 
 void TCounter160::Evaluate(CCktDoc* doc, DrawContext*) {
     const CounterMember& member = Member();
-    const std::vector<TModelPin*> in =
-        FindPins(*this, {"CLR", "LOAD", "ENT", "ENP", "CK", "A", "B", "C", "D"});
-    const std::vector<TModelPin*> out = FindPins(*this, {"CARRY", "QA", "QB", "QC", "QD"});
-    if (!PinsPresentOrReport(JoinPins({in, out}), member.missingPins)) return;
-    const std::vector<TModelPin*> q(out.begin() + 1, out.end());
+    BindPins();
+    if (!m_bound.CompleteOrReport(3, member.missingPins)) return;
+    const std::vector<TModelPin*>& in = m_bound[kInputs];
+    const std::vector<TModelPin*>& q = m_bound[kCount];
+    TModelPin* carry = m_bound[kCarryPin][0];
     TModelPin* ck = in[4];
 
     const int64_t present = ReadPinsNumber(q);
@@ -114,9 +123,11 @@ void TCounter160::Evaluate(CCktDoc* doc, DrawContext*) {
             }
         }
     }
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i]->newLevel = savedLevel[i];
-        out[i]->newStrength = savedStrength[i];
+    carry->newLevel = savedLevel[kCarry];
+    carry->newStrength = savedStrength[kCarry];
+    for (size_t bit = 0; bit < 4; ++bit) {
+        q[bit]->newLevel = savedLevel[1 + bit];
+        q[bit]->newStrength = savedStrength[1 + bit];
     }
     if (edge && clr >= 0 && ent >= 0 && enp >= 0 && clock >= 0) lastActiveEdgeTime = now;
     LatchInputs();
@@ -124,12 +135,13 @@ void TCounter160::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void T393::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> pins = FindPins(*this, {"CK", "CT0", "CT1", "CT2", "CT3", "CLR"});
-    if (!PinsPresentOrReport(pins, "One or more pins on 74393 are not defined.")) return;
-    TModelPin* ck = pins[0];
-    const std::vector<TModelPin*> ct(pins.begin() + 1, pins.begin() + 5);
+    if (!m_bound.BindOrReport(*this, {{"CK", "CLR"}, {"CT0", "CT1", "CT2", "CT3"}},
+                              "One or more pins on 74393 are not defined."))
+        return;
+    TModelPin* ck = m_bound[0][0];
+    const std::vector<TModelPin*>& ct = m_bound[1];
     const int64_t present = ReadPinsNumber(ct);
-    const int clr = GetInputLevel(pins[5]);
+    const int clr = GetInputLevel(m_bound[0][1]);
     const int clock = ck->inputLevel;
     const int64_t now = doc->digitalTime;
     const CheckResult check =

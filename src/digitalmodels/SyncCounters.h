@@ -30,6 +30,10 @@ public:
 
 protected:
     virtual const CounterMember& Member() const;
+    // Inputs, CARRY, then QA to QD.
+    void BindPins();
+
+    BoundPins m_bound;
 };
 
 #define Z9_PRESETTABLE_COUNTER(T)                                       \
@@ -46,4 +50,4 @@ Z9_PRESETTABLE_COUNTER(TCounter161)
 Z9_PRESETTABLE_COUNTER(TCounter162)
 Z9_PRESETTABLE_COUNTER(TCounter163)
 
-Z9_CLOCKED_DEVICE(T393)
+Z9_BOUND_CLOCKED_DEVICE(T393)

@@ -39,14 +39,16 @@ void CountDownDecade(int64_t present, int enable1, int enable2, int clock, int p
 }
 
 void TUpDown::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> in =
-        FindPins(*this, {"LOAD", "UD", "ENT", "ENP", "CK", "A", "B", "C", "D"});
-    const std::vector<TModelPin*> out = FindPins(*this, {"CARRY", "QA", "QB", "QC", "QD"});
-    if (!PinsPresentOrReport(JoinPins({in, out}), "One or more pins on 74169 are not defined."))
+    if (!m_bound.BindOrReport(*this,
+                              {{"LOAD", "UD", "ENT", "ENP", "CK", "A", "B", "C", "D"},
+                               {"CARRY"},
+                               {"QA", "QB", "QC", "QD"}},
+                              "One or more pins on 74169 are not defined."))
         return;
-    const std::vector<TModelPin*> q(out.begin() + 1, out.end());
+    const std::vector<TModelPin*>& in = m_bound[0];
+    const std::vector<TModelPin*>& q = m_bound[2];
     TModelPin* ck = in[4];
-    TModelPin* carry = out[0];
+    TModelPin* carry = m_bound[1][0];
     const int64_t present = ReadPinsNumber(q);
     int64_t next = ReadPinsNumber32(q);
     const int load = GetInputLevel(in[0]);
@@ -109,12 +111,16 @@ void T74192::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 void T74192::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> in =
-        FindPins(*this, {"Clr", "Up", "Down", "Load", "A", "B", "C", "D"});
-    const std::vector<TModelPin*> out = FindPins(*this, {"CO", "BO", "QA", "QB", "QC", "QD"});
-    if (!PinsPresentOrReport(JoinPins({in, out}), kPinsNotDefined)) return;
+    if (!m_bound.BindOrReport(*this,
+                              {{"Clr", "Up", "Down", "Load", "A", "B", "C", "D"},
+                               {"CO", "BO"},
+                               {"QA", "QB", "QC", "QD"}},
+                              kPinsNotDefined))
+        return;
+    const std::vector<TModelPin*>& in = m_bound[0];
+    const std::vector<TModelPin*>& out = m_bound[1];
+    const std::vector<TModelPin*>& q = m_bound[2];
     const Steps& steps = CountSteps();
-    const std::vector<TModelPin*> q(out.begin() + 2, out.end());
     TModelPin* upPin = in[1];
     TModelPin* downPin = in[2];
     const int64_t present = ReadPinsNumber(q);

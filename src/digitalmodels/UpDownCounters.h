@@ -15,7 +15,7 @@ void CountUpDecade(int64_t present, int enable1, int enable2, int clock, int pre
 void CountDownDecade(int64_t present, int enable1, int enable2, int clock, int previousClock,
                      int64_t& next);
 
-Z9_CLOCKED_DEVICE(TUpDown)
+Z9_BOUND_CLOCKED_DEVICE(TUpDown)
 
 // The two clocks keep their own timing records; the base's are unused.
 class T74192 : public TDynDevModel {
@@ -38,6 +38,8 @@ protected:
         void (*down)(int64_t, int, int, int, int, int64_t&);
     };
     virtual const Steps& CountSteps() const;
+
+    BoundPins m_bound;
 };
 
 class T74193 : public T74192 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "digital/PinsValue.h"
 #include "digital/digital_support.h"
 #include "digitalmodels/BusDrivers.h"
@@ -44,6 +46,79 @@ TEST(DevicePins, ValuesReadFromWiresAndKnownNumbers) {
     EXPECT_EQ(PinsWhileFound(*placed, "D%d", 0).size(), 3u);
     EXPECT_EQ(PinsWhileFound(*placed, "D%d", 1).size(), 2u);
     EXPECT_TRUE(AnyPinMissing(NumberedPins(*placed, "D%d", 0, 4)));
+}
+
+// Takes the pin out of the model's list; the pin dies with its last holder.
+void RemovePin(CDigitalModel& model, CBehPin* gone) {
+    std::vector<CBehPin*> kept;
+    for (CBehPin* pin : model.Pins()) {
+        if (pin == gone) continue;
+        pin->AddRef();
+        kept.push_back(pin);
+    }
+    model.ReleasePins();
+    model.AdoptPins(kept);
+    for (CBehPin* pin : kept) pin->Release();
+}
+
+TEST(BoundPins, FollowThePinListAsItIsNow) {
+    TDevModel model;
+    for (const char* name : {"CK", "QA", "QB", "spare"}) model.AddModelPin(name, kDirectionInput);
+    BoundPins bound;
+    const auto bind = [&] { bound.Bind(model, {{"CK"}, {"QA", "QB"}, {"QC"}}); };
+    // The pin a search of the list as it is now finds.
+    const auto searched = [&model](const char* name) {
+        CBehPin* pin = model.FindPin(name);
+        return pin != nullptr && pin->IsDigitalModelPin() ? static_cast<TModelPin*>(pin) : nullptr;
+    };
+    const auto expectFresh = [&](const std::string& step) {
+        bind();
+        const std::vector<std::vector<const char*>> names{{"CK"}, {"QA", "QB"}, {"QC"}};
+        for (size_t g = 0; g < names.size(); ++g) {
+            for (size_t i = 0; i < names[g].size(); ++i)
+                EXPECT_EQ(bound[g][i], searched(names[g][i])) << step << ": " << names[g][i];
+            EXPECT_EQ(bound.Complete(g), !AnyPinMissing(bound[g])) << step;
+            for (const char* name : names[g])
+                EXPECT_EQ(model.FindModelPin(name), searched(name)) << step << ": " << name;
+        }
+    };
+    expectFresh("first");
+    const uint64_t stamp = model.PinListStamp();
+    EXPECT_EQ(model.PinListStamp(), stamp) << "nothing changed";
+    EXPECT_FALSE(bound.Complete(2));
+
+    const struct {
+        const char* step;
+        std::function<void()> change;
+    } changes[] = {
+        {"a bound pin renamed", [&] { model.FindModelPin("QA")->m_name = "QX"; }},
+        {"renamed back", [&] { model.FindModelPin("QX")->m_name = "QA"; }},
+        {"a missing name added", [&] { model.AddModelPin("QC", kDirectionOutput); }},
+        {"a pin earlier in the list takes a bound name",
+         [&] { model.FindModelPin("CK")->m_name = "QB"; }},
+        {"a name changes case only", [&] { model.FindModelPin("spare")->m_name = "SPARE"; }},
+        {"a bound pin removed", [&] { RemovePin(model, model.FindModelPin("QC")); }},
+        {"a pin replaced by another of the same name",
+         [&] {
+             RemovePin(model, model.FindModelPin("QA"));
+             model.AddModelPin("QA", kDirectionInput);
+         }},
+        {"a pin renamed to another name of its length", [&] { model.Pins()[0]->m_name = "CK"; }},
+    };
+    for (const auto& k : changes) {
+        const uint64_t before = model.PinListStamp();
+        k.change();
+        EXPECT_NE(model.PinListStamp(), before) << k.step;
+        expectFresh(k.step);
+    }
+
+    TDevModel other;
+    other.AddModelPin("CK", kDirectionInput);
+    EXPECT_NE(other.PinListStamp(), model.PinListStamp()) << "no two models share a stamp";
+    BoundPins copied(bound);
+    copied.Bind(other, {{"CK"}, {"QA", "QB"}, {"QC"}});
+    EXPECT_EQ(copied[0][0], other.FindModelPin("CK")) << "a copy binds its own model's pins";
+    EXPECT_TRUE(copied.CompleteOrReport(1, "unused"));
 }
 
 TEST(DevicePins, FactoryMakesEveryCombinationalDevice) {

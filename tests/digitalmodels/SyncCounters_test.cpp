@@ -160,6 +160,52 @@ TEST(PresettableCounters, SavedLevelsFromConstructionCopyAndReset) {
     EXPECT_EQ(model->savedLevel[0], 7);
 }
 
+// The counter finds its pins once and keeps them while its pin list stands:
+// every change to the list or a name reaches the next evaluation.
+TEST(PresettableCounters, PinChangesReachTheNextEvaluation) {
+    DigitalCircuit c;
+    auto* model = c.Add<TCounter161>("U1", k74161, kPresettablePins);
+    // A clear drives every count output to 0 at once.
+    const auto clearing = [model] {
+        for (int i = 0; i < model->GetPinCount(); ++i) {
+            TModelPin* pin = model->GetModelPin(i);
+            pin->inputLevel = pin->GetName() == "CLR" ? 1 : 0;
+            pin->newLevel = 7;
+        }
+    };
+    ScriptedUi ui;
+    const std::string missing = "One or more pins on 74161 are not defined.";
+    clearing();
+    model->Evaluate(&c.doc, nullptr);
+    TModelPin* qa = model->FindModelPin("QA");
+    EXPECT_EQ(qa->newLevel, 0);
+
+    qa->m_name = "QX";
+    clearing();
+    model->Evaluate(&c.doc, nullptr);
+    EXPECT_EQ(qa->newLevel, 7) << "a renamed pin is no longer QA";
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{missing});
+
+    TModelPin* added = model->AddModelPin("QA", kDirectionOutput);
+    clearing();
+    model->Evaluate(&c.doc, nullptr);
+    EXPECT_EQ(added->newLevel, 0) << "an added QA counts";
+    EXPECT_EQ(qa->newLevel, 7);
+
+    qa->m_name = "QA";
+    clearing();
+    model->Evaluate(&c.doc, nullptr);
+    EXPECT_EQ(qa->newLevel, 0) << "the first QA in the list is the one found";
+    EXPECT_EQ(added->newLevel, 7);
+
+    // Every pin replaced: the old ones are gone, the new ones count.
+    model->BuildPinsFromTypeTable();
+    clearing();
+    model->Evaluate(&c.doc, nullptr);
+    EXPECT_EQ(model->FindModelPin("QA")->newLevel, 0);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{missing});
+}
+
 TEST(PresettableCounters, CountUpThroughTheWrapWithCarry) {
     for (const int type : {k74160, k74161, k74162, k74163}) {
         const int modulus = (type == k74160 || type == k74162) ? 10 : 16;
