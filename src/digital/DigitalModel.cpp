@@ -88,22 +88,32 @@ uint64_t PinNameKey(std::string_view name) {
 }  // namespace
 
 TModelPin* CDigitalModel::FindModelPin(std::string_view name, uint64_t stamp) const {
-    // Device models look their pins up at every evaluation. Answers, none
-    // found included, are kept while the pin list keeps its stamp; a pin
-    // added, removed or renamed anywhere in the list can change any of them.
-    if (stamp == 0 || stamp != m_pinListStamp) stamp = PinListStamp();
-    if (stamp != m_pinCacheStamp) {
-        m_pinCache.clear();
-        m_pinCacheKeys.clear();
-        m_pinCacheStamp = stamp;
-    }
+    // Device models look their pins up at every evaluation. A batch holds
+    // answers to the stamp they were found under; a single look-up, too
+    // frequent for a pass over the pins, checks the one pin found. Each
+    // name asked has at most one entry.
+    const bool batch = stamp != 0 && stamp == m_pinListStamp;
     const uint64_t key = PinNameKey(name);
     for (size_t i = 0; i < m_pinCacheKeys.size(); ++i) {
-        if (m_pinCacheKeys[i] == key && SameName(m_pinCache[i].asked, name))
-            return m_pinCache[i].pin;
+        if (m_pinCacheKeys[i] != key || !SameName(m_pinCache[i].asked, name)) continue;
+        const PinCacheEntry& entry = m_pinCache[i];
+        bool holds = false;
+        if (batch || entry.pin == nullptr) {
+            holds = entry.stamp == (batch ? stamp : PinListStamp());
+        } else {
+            holds = entry.index < m_pins.size() && m_pins[entry.index] == entry.pin &&
+                    SameName(entry.pin->m_name, entry.nameThen);
+        }
+        if (holds) return entry.pin;
+        m_pinCache.erase(m_pinCache.begin() + static_cast<std::ptrdiff_t>(i));
+        m_pinCacheKeys.erase(m_pinCacheKeys.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
     }
+    if (!batch) stamp = PinListStamp();
     TModelPin* found = AsModelPin(FindPin(std::string(name)));
-    m_pinCache.push_back({std::string(name), found});
+    const auto at = std::find(m_pins.begin(), m_pins.end(), found);
+    m_pinCache.push_back({std::string(name), found, static_cast<size_t>(at - m_pins.begin()),
+                          found == nullptr ? std::string() : found->m_name, stamp});
     m_pinCacheKeys.push_back(key);
     return found;
 }

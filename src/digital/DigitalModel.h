@@ -30,15 +30,16 @@ class CDigitalModel : public CBehavior, public CDigitalPinDrive {
 private:
     struct PinCacheEntry {
         std::string asked;
-        TModelPin* pin;  // null: the model has no such pin
+        TModelPin* pin;  // null: the model had no such pin
+        size_t index;
+        std::string nameThen;  // the pin's name when it was found
+        uint64_t stamp;        // the pin list's when it was found
     };
     // First among the fields, beside the pin list and the counts every
     // evaluation touches. The keys (a hash of each asked name, in the order
-    // of the entries) are scanned instead of the entries' names. The
-    // answers hold while the pin list keeps the stamp they were found under.
+    // of the entries) are scanned instead of the entries' names.
     mutable std::vector<PinCacheEntry> m_pinCache;
     mutable std::vector<uint64_t> m_pinCacheKeys;
-    mutable uint64_t m_pinCacheStamp = 0;
     // The pin list as PinListStamp last saw it: each pin and its name.
     struct PinSeen {
         const CBehPin* pin;
@@ -84,8 +85,10 @@ public:
     // answer is cached until the pin list changes.
     TModelPin* FindModelPin(std::string_view name) const { return FindModelPin(name, 0); }
     // The same for one of a batch of look-ups, with the PinListStamp taken
-    // just before the batch (0: take it now); the pins are not to change
-    // in between.
+    // just before the batch; the pins are not to change in between. Its
+    // answer is exactly a search's. A single look-up (stamp 0) trusts a pin
+    // found before that still stands at its place under its name; a pin
+    // renamed to the same name earlier in the list is not seen there.
     TModelPin* FindModelPin(std::string_view name, uint64_t stamp) const;
     // A number that stays the same while the pin list holds the same pins
     // under the same names, and differs from every number any model gave

@@ -79,7 +79,7 @@ TEST(BoundPins, FollowThePinListAsItIsNow) {
                 EXPECT_EQ(bound[g][i], searched(names[g][i])) << step << ": " << names[g][i];
             EXPECT_EQ(bound.Complete(g), !AnyPinMissing(bound[g])) << step;
             for (const char* name : names[g])
-                EXPECT_EQ(model.FindModelPin(name), searched(name)) << step << ": " << name;
+                EXPECT_EQ(FindPins(model, {name})[0], searched(name)) << step << ": " << name;
         }
     };
     expectFresh("first");
