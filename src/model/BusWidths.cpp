@@ -85,7 +85,6 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
         const PinRef ref = v->GetPinRefs()[f.ref];
         const PartKindTable::Entry kinds = KindsOfSlot(&state.kinds, m_parts, ref.partIndex);
         CPartBase* base = kinds.base;
-        CExtPin* ext = base != nullptr ? base->GetExtPin(ref.pinIndex) : nullptr;
         if (base == nullptr) {
             ++f.ref;
             continue;
@@ -110,8 +109,13 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
             stack.push_back(child);
             continue;
         }
-        if (kinds.isBus && ext != nullptr && v->widthFixed != 0 && SlotCount(v) != ext->width) {
-            if (TBus* bus = kinds.bus) state.AddBus(bus);
+        // Only a bus needs its pin: other parts' pins are not read, which on
+        // a large circuit saves a cache miss at every pin.
+        if (kinds.isBus && v->widthFixed != 0) {
+            CExtPin* ext = base->GetExtPin(ref.pinIndex);
+            if (ext != nullptr && SlotCount(v) != ext->width) {
+                if (TBus* bus = kinds.bus) state.AddBus(bus);
+            }
         }
         ++f.ref;
     }

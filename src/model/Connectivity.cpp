@@ -46,39 +46,42 @@ void EmptySet(Set& set) {
 
 void SegmentIds::Build(const CMyObArray& segments) {
     m_list = &segments;
-    m_count = 0;
-    const int size = segments.GetSize();
-    m_bySlot.assign(static_cast<size_t>(size), -1);
-    size_t capacity = 16;
-    while (capacity < 2 * static_cast<size_t>(size)) capacity <<= 1;
-    m_table.assign(capacity, {SegmentBitKey{}, -1});
-    for (int i = 0; i < size; ++i) {
-        auto* segment = dynamic_cast<CSegment*>(segments.GetElement(i));
-        if (segment == nullptr) continue;
-        const SegmentBitKey ends = MakeSegmentBitKey(*segment, 0);
-        size_t h = SegmentBitKeyHash{}(ends) & (capacity - 1);
-        while (m_table[h].second >= 0 && !(m_table[h].first == ends)) h = (h + 1) & (capacity - 1);
-        if (m_table[h].second < 0) m_table[h] = {ends, m_count++};
-        m_bySlot[static_cast<size_t>(i)] = m_table[h].second;
-    }
+    m_bySlot.assign(static_cast<size_t>(segments.GetSize()), -1);
+    m_ends.clear();
+    m_table.assign(64, -1);
 }
 
-int SegmentIds::Lookup(const SegmentBitKey& ends) const {
-    if (m_table.empty()) return -1;
+void SegmentIds::Grow() {
+    m_table.assign(m_table.size() * 2, -1);
     const size_t mask = m_table.size() - 1;
-    for (size_t h = SegmentBitKeyHash{}(ends)&mask;; h = (h + 1) & mask) {
-        if (m_table[h].second < 0) return -1;
-        if (m_table[h].first == ends) return m_table[h].second;
+    for (size_t id = 0; id < m_ends.size(); ++id) {
+        size_t h = SegmentBitKeyHash{}(m_ends[id]) & mask;
+        while (m_table[h] >= 0) h = (h + 1) & mask;
+        m_table[h] = static_cast<int32_t>(id);
     }
 }
 
-int SegmentIds::Find(const CSegment& segment) const {
+int SegmentIds::Number(const SegmentBitKey& ends) {
+    if (2 * (m_ends.size() + 1) > m_table.size()) Grow();
+    const size_t mask = m_table.size() - 1;
+    size_t h = SegmentBitKeyHash{}(ends)&mask;
+    for (; m_table[h] >= 0; h = (h + 1) & mask) {
+        if (m_ends[static_cast<size_t>(m_table[h])] == ends) return m_table[h];
+    }
+    m_table[h] = static_cast<int32_t>(m_ends.size());
+    m_ends.push_back(ends);
+    return m_table[h];
+}
+
+int SegmentIds::Find(const CSegment& segment) {
     if (m_list == nullptr) return -1;
     const int slot = segment.GetIndex();
-    if (slot >= 0 && static_cast<size_t>(slot) < m_bySlot.size() &&
-        m_list->GetElement(slot) == &segment)
-        return m_bySlot[static_cast<size_t>(slot)];
-    return Lookup(MakeSegmentBitKey(segment, 0));
+    if (slot < 0 || static_cast<size_t>(slot) >= m_bySlot.size() ||
+        m_list->GetElement(slot) != &segment)
+        return Number(MakeSegmentBitKey(segment, 0));
+    int32_t& id = m_bySlot[static_cast<size_t>(slot)];
+    if (id < 0) id = Number(MakeSegmentBitKey(segment, 0));
+    return id;
 }
 
 bool NetFloodState::Visit(const CSegment& segment, int bit) {
@@ -139,10 +142,19 @@ const PartKindTable::Entry* PartKindTable::FindPart(const CPartBase* part) const
 }
 
 void PartKindTable::Build(const CMyObArray& parts) {
-    m_entries.clear();
-    m_entries.reserve(static_cast<size_t>(parts.GetSize()));
-    for (int i = 0; i < parts.GetSize(); ++i) m_entries.push_back(KindsOfPart(parts.GetElement(i)));
-    m_built = true;
+    m_parts = &parts;
+    m_entries.assign(static_cast<size_t>(parts.GetSize()), Entry{});
+}
+
+const PartKindTable::Entry* PartKindTable::Find(int slot) const {
+    if (m_parts == nullptr || slot < 0 || static_cast<size_t>(slot) >= m_entries.size())
+        return nullptr;
+    Entry& entry = m_entries[static_cast<size_t>(slot)];
+    if (!entry.known) {
+        entry = KindsOfPart(m_parts->GetElement(slot));
+        entry.known = true;
+    }
+    return &entry;
 }
 
 namespace {
@@ -151,14 +163,13 @@ namespace {
 // update starts; null outside an update.
 struct UpdateTables {
     const PartKindTable* kinds = nullptr;
-    const SegmentIds* segments = nullptr;
+    SegmentIds* segments = nullptr;
 };
 thread_local UpdateTables updateTables;
 
 class UpdateTablesScope {
 public:
-    UpdateTablesScope(const PartKindTable& kinds, const SegmentIds& segments)
-        : m_saved(updateTables) {
+    UpdateTablesScope(const PartKindTable& kinds, SegmentIds& segments) : m_saved(updateTables) {
         updateTables = {&kinds, &segments};
     }
     ~UpdateTablesScope() { updateTables = m_saved; }

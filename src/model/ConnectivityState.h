@@ -44,30 +44,32 @@ struct SegmentBitKeyHash {
 
 SegmentBitKey MakeSegmentBitKey(const CSegment& segment, int bit);
 
-// A number for each segment of the circuit's list, worked out once per
-// update; segments whose ends lie at the same two points share a number, as
-// the floods take them for one. The floods then mark a number in an array
-// instead of hashing the segment's ends into a set at every step.
+// A number for each segment the floods of one update cross; segments whose
+// ends lie at the same two points share a number, as the floods take them
+// for one. The floods then mark a number in an array instead of hashing the
+// segment's ends into a set at every step. A segment is numbered when first
+// crossed, while its ends are at hand.
 class SegmentIds {
 public:
     void Build(const CMyObArray& segments);
-    // -1 when the segment lies where no listed segment does.
-    int Find(const CSegment& segment) const;
-    int Count() const { return m_count; }
+    int Find(const CSegment& segment);
+    int Count() const { return static_cast<int>(m_ends.size()); }
 
 private:
-    int Lookup(const SegmentBitKey& ends) const;
+    int Number(const SegmentBitKey& ends);
+    void Grow();
     const CMyObArray* m_list = nullptr;
     std::vector<int32_t> m_bySlot;
-    // Open addressing: the ends of each numbered segment and its number.
-    std::vector<std::pair<SegmentBitKey, int32_t>> m_table;
-    int m_count = 0;
+    // The ends of each number, and an open-addressing table of numbers.
+    std::vector<SegmentBitKey> m_ends;
+    std::vector<int32_t> m_table;
 };
 
 // The part in each slot of the circuit's part list and what the floods ask
-// of it at every pin they visit, worked out once per update: a large
-// circuit's parts and models are then read once instead of at each visit.
-// A part's kind does not change during an update.
+// of it at every pin they visit, worked out once per update, when the slot
+// is first asked about: a large circuit's parts and models are then read
+// once instead of at each visit. A part's kind does not change during an
+// update.
 class PartKindTable {
 public:
     struct Entry {
@@ -75,6 +77,7 @@ public:
         CPartBase* base = nullptr;
         CPart* part = nullptr;
         TBus* bus = nullptr;
+        bool known = false;
         bool marker = false;
         bool isBus = false;
         bool ground = false;
@@ -87,19 +90,16 @@ public:
         bool digitalSubckt = false;
     };
     void Build(const CMyObArray& parts);
-    bool IsBuilt() const { return m_built; }
+    bool IsBuilt() const { return m_parts != nullptr; }
     // The entry of a part in its own slot; null for a part not in the list
     // the table was made from.
     const Entry* FindPart(const CPartBase* part) const;
     // Null for a slot outside the list; an entry without a part for a hole.
-    const Entry* Find(int slot) const {
-        if (slot < 0 || static_cast<size_t>(slot) >= m_entries.size()) return nullptr;
-        return &m_entries[static_cast<size_t>(slot)];
-    }
+    const Entry* Find(int slot) const;
 
 private:
-    std::vector<Entry> m_entries;
-    bool m_built = false;
+    const CMyObArray* m_parts = nullptr;
+    mutable std::vector<Entry> m_entries;
 };
 
 // The kinds of the part in a slot: from the table once it is built and
@@ -109,14 +109,15 @@ PartKindTable::Entry KindsOfSlot(const PartKindTable* table, const CMyObArray& p
 // The segments one flood has crossed, for each bit.
 struct NetFloodState {
     const PartKindTable* kinds = nullptr;
-    const SegmentIds* segmentIds = nullptr;
+    SegmentIds* segmentIds = nullptr;
     // False when the segment was crossed for that bit already.
     bool Visit(const CSegment& segment, int bit);
     void Clear();
 
 private:
     // Bit 0, by far the most common, marks the segment's number with the
-    // current round; other bits and unnumbered segments go to the sets.
+    // current round; other bits go to a set, and so do the segments of a
+    // flood outside an update, which has no numbers.
     std::vector<uint32_t> m_round;
     uint32_t m_current = 1;
     std::unordered_set<uint64_t> m_otherBits;

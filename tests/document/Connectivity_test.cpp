@@ -227,6 +227,40 @@ TEST(ConnectivityUpdate, HundredThousandSegmentNet) {
     EXPECT_NE(r1->GetIntPin(0)->GetWire(), nullptr);
 }
 
+// A flood takes a segment by where its ends lie: one drawn back over
+// another between the same two points is the same segment for that flood,
+// so the pin beyond it joins only through a flood of its own.
+TEST(ConnectivityUpdate, SegmentLyingOverAnotherIsCrossedOncePerFlood) {
+    ScriptedUi ui;
+    Circuit c;
+    CPart* gnd = c.Add("G", Kind::Ground, {"G"});
+    CPart* r1 = c.Add("R1", Kind::Plain, {"1", "2"});
+    CPart* r2 = c.Add("R2", Kind::Plain, {"1", "2"});
+    c.Join(r1, 1, gnd, 0);
+    c.Join(r2, 1, gnd, 0);
+    CVertex* a = c.At(r1, 0);
+    CVertex* b = nullptr;
+    c.doc.AddVertexAt(a->x, a->y - 500, b, false, -1);
+    CVertex* back = nullptr;
+    c.doc.AddVertexAt(a->x, a->y, back, false, -1);
+    ASSERT_NE(back, a);
+    c.Segment(a, b);
+    c.Segment(b, back);
+    c.Segment(back, c.At(r2, 0));
+    ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
+    CWire* first = r1->GetIntPin(0)->GetWire();
+    CWire* second = r2->GetIntPin(0)->GetWire();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetPinCount(), 1);
+    EXPECT_EQ(second->GetPinCount(), 1);
+    // The second run numbers the segments afresh and answers the same.
+    ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
+    EXPECT_NE(r1->GetIntPin(0)->GetWire(), r2->GetIntPin(0)->GetWire());
+    EXPECT_FALSE(c.doc.netsChanged);
+}
+
 }  // namespace
 
 namespace {
