@@ -233,11 +233,9 @@ TEST(ConnectivityUpdate, HundredThousandSegmentNet) {
 TEST(ConnectivityUpdate, SegmentLyingOverAnotherIsCrossedOncePerFlood) {
     ScriptedUi ui;
     Circuit c;
-    CPart* gnd = c.Add("G", Kind::Ground, {"G"});
-    CPart* r1 = c.Add("R1", Kind::Plain, {"1", "2"});
-    CPart* r2 = c.Add("R2", Kind::Plain, {"1", "2"});
-    c.Join(r1, 1, gnd, 0);
-    c.Join(r2, 1, gnd, 0);
+    const std::vector<CPart*> parts = GroundedResistors(c, 2);
+    CPart* r1 = parts[1];
+    CPart* r2 = parts[2];
     CVertex* a = c.At(r1, 0);
     CVertex* b = nullptr;
     c.doc.AddVertexAt(a->x, a->y - 500, b, false, -1);
