@@ -106,6 +106,11 @@ public:
     int32_t m_direction = kDirectionNone;
     uint8_t m_beginPair = 0;
     uint8_t m_endPair = 0;
+    // Set by the digital kernel's own pin class and never copied: the
+    // kernel asks it of every pin at every evaluation, beside the direction
+    // it reads anyway, where the virtual IsDigitalModelPin costs a trip to
+    // the far end of the pin.
+    uint8_t m_kernelPin = 0;
     std::string m_alias;
     CBehavior* m_owner = nullptr;
 

@@ -48,9 +48,8 @@ void TDevModel::SetOutputLevel(TModelPin* pin, int level) {
 void TDevModel::CountInputLevels(int& ones, int& zeros, int& others) const {
     ones = zeros = others = 0;
     for (const CBehPin* behPin : m_pins) {
-        if (behPin == nullptr || !behPin->IsDigitalModelPin()) continue;
-        const auto* pin = static_cast<const TModelPin*>(behPin);
-        if (pin->IsOutput()) continue;
+        const TModelPin* pin = KernelPinOf(behPin);
+        if (pin == nullptr || pin->IsOutput()) continue;
         if (pin->inputLevel == 1) {
             ++ones;
         } else if (pin->inputLevel == 0) {
@@ -98,7 +97,8 @@ void TDevModel::DrivePinsFromNumber(int64_t value, const std::vector<TModelPin*>
 
 void TDevModel::PropagateOutputs(CCktDoc* doc) {
     m_pDoc = doc;
-    for (int i = 0; i < GetPinCount(); ++i) {
+    const int count = GetPinCount();
+    for (int i = 0; i < count; ++i) {
         TModelPin* pin = GetModelPin(i);
         if (pin == nullptr || pin->GetKind() == kDirectionInput) continue;
         if (pin->newLevel == pin->scheduledLevel && pin->newStrength == pin->scheduledStrength) {

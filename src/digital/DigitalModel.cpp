@@ -237,8 +237,11 @@ void InitialStateOfOption(int option, const CCktDoc* doc, int& level, int& stren
 
 void CDigitalModel::QueuePinWires(TModelPin& pin, CCktDoc* doc) const {
     if (doc == nullptr) return;
-    if (CWire* wire = pin.GetFirstWire()) doc->AddToCOSList(wire);
-    if (CWire* wire = pin.GetCurrentWire()) doc->AddToCOSList(wire);
+    CWire* first = nullptr;
+    CWire* current = nullptr;
+    pin.GetEventWires(first, current);
+    if (first != nullptr) doc->AddToCOSList(first);
+    if (current != nullptr) doc->AddToCOSList(current);
 }
 
 void CDigitalModel::ResetPin(TModelPin& pin, CCktDoc* doc, bool doNotQueue, int optionLevel,

@@ -78,8 +78,15 @@ public:
     // Null for an empty slot or a pin that is not a digital model pin.
     TModelPin* GetModelPin(int i) const {
         if (i < 0 || i >= static_cast<int>(m_pins.size())) return nullptr;
-        CBehPin* pin = m_pins[static_cast<size_t>(i)];
-        return pin != nullptr && pin->IsDigitalModelPin() ? static_cast<TModelPin*>(pin) : nullptr;
+        return KernelPinOf(m_pins[static_cast<size_t>(i)]);
+    }
+    // The pin as a digital model pin; null for none or another kind of pin.
+    static TModelPin* KernelPinOf(CBehPin* pin) {
+        return pin != nullptr && pin->m_kernelPin != 0 ? static_cast<TModelPin*>(pin) : nullptr;
+    }
+    static const TModelPin* KernelPinOf(const CBehPin* pin) {
+        return pin != nullptr && pin->m_kernelPin != 0 ? static_cast<const TModelPin*>(pin)
+                                                       : nullptr;
     }
     // The pin of that name, without regard to case; null when none. The
     // answer is cached until the pin list changes.

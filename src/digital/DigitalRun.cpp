@@ -100,8 +100,7 @@ void CCktDoc::ResolveCOSWires() {
     for (size_t i = 0; i < m_cosList.size(); ++i) {
         CWire* wire = m_cosList[i];
         if (wire == nullptr) continue;
-        wire->ResolveValue(this);
-        wire->PushValueToInputs(this);
+        wire->ResolveAndPushToInputs(this);
     }
 }
 

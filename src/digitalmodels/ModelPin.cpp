@@ -43,6 +43,7 @@ TModelPin::TModelPin()
       tphlTyp(DelayValue("0")),
       tphlMax(DelayValue("0")) {
     m_domain = kDomainDigital;
+    m_kernelPin = 1;
 }
 
 TModelPin::TModelPin(const std::string& name, int32_t position) : TModelPin() {
@@ -51,7 +52,10 @@ TModelPin::TModelPin(const std::string& name, int32_t position) : TModelPin() {
     m_position = position;
 }
 
-TModelPin::TModelPin(const TModelPin& other) : CBehPin(other) { CopyPinFields(other); }
+TModelPin::TModelPin(const TModelPin& other) : CBehPin(other) {
+    m_kernelPin = 1;
+    CopyPinFields(other);
+}
 
 TModelPin::~TModelPin() { ForgetQueuedEvents(); }
 

@@ -24,7 +24,9 @@ enum DigitalDelayMode : int32_t {
     kDelayCustom = 3,
 };
 
-class TModelPin : public CBehPin {
+// Aligned to a cache line so the fields an event touches (direction, owner,
+// levels, queue links) always fall on the same few lines of the pin.
+class alignas(64) TModelPin : public CBehPin {
     Z9_DECLARE_SERIAL(TModelPin)
 public:
     TModelPin();
@@ -44,7 +46,7 @@ public:
     // the copy constructor copies.
     void AssignFrom(const CBehPin& other) override;
 
-    bool IsDigitalModelPin() const override { return true; }
+    bool IsDigitalModelPin() const final { return true; }
     // What the placed part's display queries read: the level last put on
     // the queue and the time of that change.
     int32_t ReadValueWord() const override { return scheduledLevel; }
@@ -93,6 +95,26 @@ public:
     // The pin's events on the circuit's queue.
     PinEventLink eventLink;
 
+    // The first live wire the pin lists and its current wire, which a due
+    // event puts on the change-of-state list. Kept while ModelPinEpoch
+    // stands: every change of a pin's wires or a wire's death moves it.
+    void GetEventWires(CWire*& first, CWire*& current) {
+        const uint64_t epoch = ModelPinEpoch.load(std::memory_order_relaxed);
+        if (m_eventWiresEpoch != epoch) {
+            m_eventFirstWire = GetFirstWire();
+            m_eventCurrentWire = GetCurrentWire();
+            m_eventWiresEpoch = epoch;
+        }
+        first = m_eventFirstWire;
+        current = m_eventCurrentWire;
+    }
+
+private:
+    uint64_t m_eventWiresEpoch = 0;
+    CWire* m_eventFirstWire = nullptr;
+    CWire* m_eventCurrentWire = nullptr;
+
+public:
     std::string nodeName;
     std::string portNodeName;
     int32_t nodeIndex = -1;

@@ -36,16 +36,19 @@ CWire* CModelPin::GetFirstWire() const {
 void CModelPin::AddWire(CWire* wire) {
     if (wire == nullptr || IsOnWire(wire)) return;
     m_wires.emplace_back(wire);
+    ModelPinsChanged();
 }
 
 void CModelPin::RemoveWire(CWire* wire) {
     std::erase_if(m_wires, [wire](const LiveLink<CWire>& link) { return link.Raw() == wire; });
     if (m_currentWire.Raw() == wire) m_currentWire = nullptr;
+    ModelPinsChanged();
 }
 
 void CModelPin::DetachAllWires() {
     std::vector<LiveLink<CWire>> wires;
     wires.swap(m_wires);
+    ModelPinsChanged();
     for (const auto& link : wires) {
         CWire* wire = link.Get();
         if (wire != nullptr && wire->HasModelPin(this)) wire->ForgetModelPin(this);
@@ -60,6 +63,7 @@ void CModelPin::ConnectWire(CWire* wire) {
     if (IsOnWire(wire)) return;
     if (!m_wires.empty()) DetachAllWires();
     m_wires.emplace_back(wire);
+    ModelPinsChanged();
     if (!wire->HasModelPin(this)) wire->AddModelPinOneWay(this);
 }
 
@@ -75,4 +79,7 @@ std::vector<CWire*> CModelPin::GetWires() const {
     return wires;
 }
 
-void CModelPin::SetCurrentWire(CWire* wire) { m_currentWire = wire; }
+void CModelPin::SetCurrentWire(CWire* wire) {
+    m_currentWire = wire;
+    ModelPinsChanged();
+}

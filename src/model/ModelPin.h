@@ -14,7 +14,7 @@ class CPartBase;
 class CDigitalPinDrive;
 
 // Counts the changes of the model pins the wires list: a model pin going
-// away, or a wire's list of them changing. A wire keeps what it learned
+// away, a wire's list of them changing, or a pin's own wires changing. A wire keeps what it learned
 // about its pins for its resolution until this moves on.
 inline std::atomic<uint64_t> ModelPinEpoch{1};
 inline void ModelPinsChanged() { ModelPinEpoch.fetch_add(1, std::memory_order_relaxed); }

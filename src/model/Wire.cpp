@@ -246,6 +246,44 @@ bool CWire::KernelPinsReady() {
     return m_kernelPinsUsable;
 }
 
+bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
+    // What the calls of the other road would do, read straight from the
+    // pins.
+    if (!KernelOwnersHold()) return false;
+    const PinFields& first = m_kernelPins.front().fields;
+    CheckWireValue(*first.driveLevel, *first.driveStrength);
+    auto resolvedLevel = static_cast<LogicLevel>(*first.driveLevel);
+    auto resolvedStrength = static_cast<DriveStrength>(*first.driveStrength);
+    for (size_t i = 1; i < m_kernelPins.size(); ++i) {
+        const PinFields& pin = m_kernelPins[i].fields;
+        const int workLevel = *pin.driveLevel, workStrength = *pin.driveStrength;
+        CheckWireValue(workLevel, workStrength);
+        if (workStrength > resolvedStrength) {
+            resolvedLevel = static_cast<LogicLevel>(workLevel);
+            resolvedStrength = static_cast<DriveStrength>(workStrength);
+        } else if (workStrength == resolvedStrength && workLevel != resolvedLevel) {
+            resolvedLevel = kLevelUnknown;
+        }
+    }
+    level = resolvedLevel;
+    strength = resolvedStrength;
+    CheckWireValue(level, strength);
+    if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
+    return true;
+}
+
+void CWire::PushToKernelPins(CCktDoc* doc) {
+    for (const KernelPin& pin : m_kernelPins) {
+        const PinFields& f = pin.fields;
+        CheckWireValue(level, strength);
+        const bool changed =
+            (*f.inputLevel != level || *f.inputStrength != strength) && *f.kind != kOutputPinKind;
+        *f.inputLevel = level;
+        *f.inputStrength = strength;
+        if (changed && doc != nullptr) doc->AddToEvalList(pin.model);
+    }
+}
+
 bool CWire::KernelOwnersHold() const {
     for (const KernelPin& pin : m_kernelPins) {
         if (*pin.fields.owner != pin.fields.ownerThen) return false;
@@ -253,32 +291,21 @@ bool CWire::KernelOwnersHold() const {
     return true;
 }
 
-void CWire::ResolveValue(CCktDoc* doc) {
-    if (m_modelPins.empty()) return;
-    if (KernelPinsReady() && KernelOwnersHold()) {
-        // Every pin is an active kernel pin: what the calls below would do,
-        // read straight from the pins.
-        const PinFields& first = m_kernelPins.front().fields;
-        CheckWireValue(*first.driveLevel, *first.driveStrength);
-        auto resolvedLevel = static_cast<LogicLevel>(*first.driveLevel);
-        auto resolvedStrength = static_cast<DriveStrength>(*first.driveStrength);
-        for (size_t i = 1; i < m_kernelPins.size(); ++i) {
-            const PinFields& pin = m_kernelPins[i].fields;
-            const int workLevel = *pin.driveLevel, workStrength = *pin.driveStrength;
-            CheckWireValue(workLevel, workStrength);
-            if (workStrength > resolvedStrength) {
-                resolvedLevel = static_cast<LogicLevel>(workLevel);
-                resolvedStrength = static_cast<DriveStrength>(workStrength);
-            } else if (workStrength == resolvedStrength && workLevel != resolvedLevel) {
-                resolvedLevel = kLevelUnknown;
-            }
-        }
-        level = resolvedLevel;
-        strength = resolvedStrength;
+void CWire::ResolveAndPushToInputs(CCktDoc* doc) {
+    // One check of the pins serves both halves: nothing between them
+    // changes the wiring.
+    if (!m_modelPins.empty() && KernelPinsReady() && ResolveFromKernelPins(doc)) {
         CheckWireValue(level, strength);
-        if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
+        PushToKernelPins(doc);
         return;
     }
+    ResolveValue(doc);
+    PushValueToInputs(doc);
+}
+
+void CWire::ResolveValue(CCktDoc* doc) {
+    if (m_modelPins.empty()) return;
+    if (KernelPinsReady() && ResolveFromKernelPins(doc)) return;
     CModelPin* first = m_modelPins.front().Get();
     if (first == nullptr || !first->IsActiveDigital()) return;
     strength = kStrengthNone;
@@ -346,15 +373,7 @@ void ForEachActiveDigitalPin(const Pins& pins, Visit visit) {
 void CWire::PushValueToInputs(CCktDoc* doc) {
     CheckWireValue(level, strength);
     if (KernelPinsReady() && KernelOwnersHold()) {
-        for (const KernelPin& pin : m_kernelPins) {
-            const PinFields& f = pin.fields;
-            CheckWireValue(level, strength);
-            const bool changed = (*f.inputLevel != level || *f.inputStrength != strength) &&
-                                 *f.kind != kOutputPinKind;
-            *f.inputLevel = level;
-            *f.inputStrength = strength;
-            if (changed && doc != nullptr) doc->AddToEvalList(pin.model);
-        }
+        PushToKernelPins(doc);
         return;
     }
     ForEachActiveDigitalPin(m_modelPins, [&](CModelPin* pin, CModelLink* model) {

@@ -96,6 +96,8 @@ public:
     // Digital resolution, called by the digital kernel at every change.
     void ResolveValue(CCktDoc* doc);
     void PushValueToInputs(CCktDoc* doc);
+    // The two above in one, for a wire on the change-of-state list.
+    void ResolveAndPushToInputs(CCktDoc* doc);
     void PushValueToDrivers(CCktDoc* doc);
     std::string Dump(int dumpLevel) const;
 
@@ -139,6 +141,10 @@ private:
     };
     bool KernelPinsReady();
     bool KernelOwnersHold() const;
+    // The resolution from the kernel pins; false, with the wire untouched,
+    // when a pin's owner changed since they were learned.
+    bool ResolveFromKernelPins(CCktDoc* doc);
+    void PushToKernelPins(CCktDoc* doc);
 
     std::vector<LiveLink<CIntPin>> m_pins;
     std::vector<LiveLink<CModelPin>> m_modelPins;
