@@ -95,6 +95,54 @@ TEST(DigitalRun, AWireResolvesFromItsPinsAsTheyAreNow) {
     EXPECT_EQ(in->inputLevel, 0);
 }
 
+// A due event puts on the change-of-state list the wires its pin is on
+// when it falls due: a pin moved to another wire, or left on a wire that
+// died, between two runs is seen at the next one.
+TEST(DigitalRun, ADueEventReachesTheWiresItsPinIsOnWhenItFalls) {
+    DigitalCircuit c;
+    auto* source = static_cast<TestSource*>(c.Place("S", TestSource::Make()));
+    auto* first = static_cast<TestProbe*>(c.Place("P1", TestProbe::Make()));
+    auto* second = static_cast<TestProbe*>(c.Place("P2", TestProbe::Make()));
+    TModelPin* port = source->GetModelPin(0);
+    c.Join("w1", {{source, "port"}, {first, "in"}});
+    CWire* w2 = c.Join("w2", {{second, "in"}});
+    c.doc.ResetDigitalSim(0);
+    const auto drive = [&](int level) {
+        source->Set(c.doc, level);
+        c.doc.StepDigitalSim();
+    };
+    const auto last = [](const TestProbe* probe) {
+        return probe->seen.empty() ? -9 : probe->seen.back().second;
+    };
+
+    drive(1);
+    EXPECT_EQ(last(first), 1);
+    const size_t firstSeen = first->seen.size();
+
+    port->ConnectWire(w2);
+    drive(0);
+    EXPECT_EQ(last(second), 0);
+    EXPECT_EQ(first->seen.size(), firstSeen) << "the wire the pin left hears nothing";
+
+    // A second wire is not the first: only the pin's current wire joins it.
+    auto* loose = new CWire;
+    loose->AddRef();
+    loose->AddModelPinOneWay(port);
+    port->AddWire(loose);
+    drive(1);
+    EXPECT_NE(loose->level, 1);
+    port->SetCurrentWire(loose);
+    drive(0);
+    EXPECT_EQ(loose->level, 0);
+    EXPECT_EQ(last(second), 0);
+
+    // The wire dies while the pin still lists it.
+    loose->Release();
+    drive(1);
+    EXPECT_EQ(last(second), 1);
+    EXPECT_EQ(port->GetCurrentWire(), nullptr);
+}
+
 TEST(DigitalRun, NandLatchSetsHoldsAndResets) {
     DigitalCircuit c;
     NandLatch latch(c);
