@@ -19,6 +19,11 @@ struct InputCounts {
     int Inputs() const { return ones + zeros + others; }
 };
 
+// "Y" in any case, as the search by name compares.
+bool NamedY(const std::string& name) {
+    return name.size() == 1 && (name[0] == 'Y' || name[0] == 'y');
+}
+
 // "Y" with the output's inversion and open collector applied to a level.
 void DriveY(TModelPin* y, int level) {
     if (y->isInverted != 0) level = LogicNot(level);
@@ -33,13 +38,37 @@ void DriveY(TModelPin* y, int level) {
 
 }  // namespace
 
+TCombDevice::GatePins TCombDevice::ReadGatePins() const {
+    // A gate evaluates at every change of its inputs: one pass over the
+    // pins, whose names and kinds lie side by side, finds its output and
+    // counts its inputs, where a look-up by name would walk them again.
+    GatePins read;
+    bool named = false;
+    for (const CBehPin* behPin : m_pins) {
+        if (behPin == nullptr) continue;
+        const TModelPin* pin = KernelPinOf(behPin);
+        if (!named && NamedY(behPin->m_name)) {
+            named = true;
+            read.y = const_cast<TModelPin*>(pin);
+        }
+        if (pin == nullptr || pin->IsOutput()) continue;
+        if (pin->inputLevel == 1) {
+            ++read.ones;
+        } else if (pin->inputLevel == 0) {
+            ++read.zeros;
+        } else {
+            ++read.others;
+        }
+    }
+    return read;
+}
+
 // A gate without "Y" or without any input has nothing to compute and
 // leaves its output as it was.
 
 void TAnd::Evaluate(CCktDoc* doc, DrawContext*) {
-    TModelPin* y = FindModelPin("Y");
-    InputCounts n;
-    CountInputLevels(n.ones, n.zeros, n.others);
+    const GatePins n = ReadGatePins();
+    TModelPin* y = n.y;
     if (y == nullptr || n.Inputs() == 0) return;
     int level = -1;
     if (n.zeros > 0) {
@@ -52,13 +81,12 @@ void TAnd::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void TOr::Evaluate(CCktDoc* doc, DrawContext*) {
-    TModelPin* y = FindModelPin("Y");
+    const GatePins n = ReadGatePins();
+    TModelPin* y = n.y;
     if (y == nullptr) {
         ShowMessage("Output pin of model for OR device should be named 'Y'");
         return;
     }
-    InputCounts n;
-    CountInputLevels(n.ones, n.zeros, n.others);
     if (n.Inputs() == 0) return;
     int level = -1;
     if (n.ones >= 1) {
@@ -71,13 +99,12 @@ void TOr::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void TXOr::Evaluate(CCktDoc* doc, DrawContext*) {
-    TModelPin* y = FindModelPin("Y");
+    const GatePins n = ReadGatePins();
+    TModelPin* y = n.y;
     if (y == nullptr) {
         ShowMessage("Output pin of model for XOR device should be named 'Y'");
         return;
     }
-    InputCounts n;
-    CountInputLevels(n.ones, n.zeros, n.others);
     if (n.Inputs() == 0) return;
     int level = 0;
     if (n.others > 0) {

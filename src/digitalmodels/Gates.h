@@ -9,6 +9,19 @@ class TCombDevice : public TDevModel {
     Z9_DECLARE_SERIAL(TCombDevice)
 public:
     CElementInList* Clone() const override { return new TCombDevice(*this); }
+
+protected:
+    // What a gate evaluation reads of its pins: the pin a search for "Y"
+    // finds (null when that is none or not a model pin) and the input levels
+    // as CountInputLevels counts them.
+    struct GatePins {
+        TModelPin* y = nullptr;
+        int ones = 0;
+        int zeros = 0;
+        int others = 0;
+        int Inputs() const { return ones + zeros + others; }
+    };
+    GatePins ReadGatePins() const;
 };
 
 class TAnd : public TCombDevice {

@@ -118,6 +118,34 @@ TEST(Gates, TheOutputIsFoundWhateverItsCase) {
     EXPECT_EQ(bench.Evaluate({1, 1}), (Output{0, 3}));
 }
 
+// The output is the first pin a search for "Y" finds at that evaluation,
+// after whatever renaming came before it.
+TEST(Gates, TheOutputIsThePinNamedYAtEachEvaluation) {
+    for (const int typeId : {58, 77, 18}) {
+        DigitalCircuit c;
+        ScriptedUi ui;
+        CDigitalModel* gate = c.Add("U1", typeId, kAndPins);
+        TModelPin* y = gate->FindModelPin("Y");
+        TModelPin* a = gate->FindModelPin("A");
+        for (const char* name : {"A", "B"}) gate->FindModelPin(name)->inputLevel = 1;
+        gate->Evaluate(&c.doc, nullptr);
+        ASSERT_EQ(c.doc.eventQueue.GetCount(), 1) << typeId;
+        EXPECT_EQ(c.doc.eventQueue.GetHead()->pin, y) << typeId;
+
+        // An input renamed "y" ahead of the output is found first: it takes
+        // the new level, and an input schedules nothing.
+        a->m_name = "y";
+        gate->FindModelPin("B")->inputLevel = 0;
+        gate->Evaluate(&c.doc, nullptr);
+        EXPECT_EQ(c.doc.eventQueue.GetCount(), 1) << typeId;
+        EXPECT_EQ(y->newLevel, typeId == 18 ? 0 : 1) << typeId;
+
+        a->m_name = "A";
+        gate->Evaluate(&c.doc, nullptr);
+        EXPECT_EQ(y->newLevel, typeId == 58 ? 0 : 1) << typeId;
+    }
+}
+
 TEST(Gates, AGateWithoutItsOutputDoesNotEvaluate) {
     struct Case {
         int typeId;
