@@ -12,7 +12,7 @@
 Z9_IMPLEMENT_SERIAL(CBehPin, Persistent, 0x80000000u)
 
 CBehPin::CBehPin(const std::string& name, int32_t number, int32_t parentId, int32_t position)
-    : m_name(name), m_position(position), m_parentId(parentId), m_number(number), m_alias(name) {}
+    : m_position(position), m_parentId(parentId), m_number(number), m_alias(name), m_name(name) {}
 
 CBehPin::CBehPin(const CBehPin& other) : Persistent(other), CModelPin() {
     CopyFields(other);

@@ -96,22 +96,25 @@ public:
     int16_t m_busIndex = -1;
     int32_t m_id = -1;
     int32_t m_storeMark = 0;
-    std::string m_name;
     int32_t m_position = 0;
     int32_t m_parentId = 0;
     int32_t m_number = -1;
     int16_t m_active = 1;
     int16_t m_pinGroup = 0;
     int16_t m_domain = kDomainNotSet;
-    int32_t m_direction = kDirectionNone;
     uint8_t m_beginPair = 0;
     uint8_t m_endPair = 0;
+    std::string m_alias;
+    // The digital kernel reads the name, the direction and the owner of a
+    // pin at every event, and the levels its pin class puts right after
+    // them: the four start a cache line and share it with those levels.
+    alignas(64) std::string m_name;
+    int32_t m_direction = kDirectionNone;
     // Set by the digital kernel's own pin class and never copied: the
     // kernel asks it of every pin at every evaluation, beside the direction
     // it reads anyway, where the virtual IsDigitalModelPin costs a trip to
     // the far end of the pin.
     uint8_t m_kernelPin = 0;
-    std::string m_alias;
     CBehavior* m_owner = nullptr;
 
 private:

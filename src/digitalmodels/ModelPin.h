@@ -74,21 +74,21 @@ public:
     void SetTypicalDelays(const std::string& tplh, const std::string& tphl);
 
     // What the kernel reads and writes at every event and evaluation comes
-    // first, next to the behavior pin's owner, so a pass over many pins
-    // touches few cache lines; the delays and texts follow.
+    // first, so a pass over many pins touches few cache lines: the drive
+    // and input pairs finish the line of the name, kind and owner; what a
+    // scheduled change reads fills the next line; the delays and texts
+    // follow.
     int32_t driveLevel = -1;
     int32_t driveStrength = 1;
     int32_t inputLevel = -1;
     int32_t inputStrength = 1;
+
     int32_t scheduledLevel = -1;
     int32_t scheduledStrength = 1;
     int32_t newLevel = -1;
     int32_t newStrength = 1;
-    int32_t previousInputLevel = -1;
     int32_t isInverted = 0;
-    int32_t isTriState = 0;
     int32_t isOpenCollector = 0;
-    int32_t isDynamic = 0;
     int32_t delayMode = kDelayTypical;
     // 64-bit like the event times it copies.
     int64_t scheduledTime = -1;
@@ -115,6 +115,9 @@ private:
     CWire* m_eventCurrentWire = nullptr;
 
 public:
+    int32_t previousInputLevel = -1;
+    int32_t isTriState = 0;
+    int32_t isDynamic = 0;
     std::string nodeName;
     std::string portNodeName;
     int32_t nodeIndex = -1;
