@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -195,7 +195,12 @@ void CCktDoc::RelinkWiresAndPins() {
         wire.DetachModelPins();
     });
     // Each wire's pins, so a net of many pins is not searched once per pin.
-    std::set<std::pair<const CWire*, const CIntPin*>> listed;
+    struct PairHash {
+        size_t operator()(const std::pair<const CWire*, const CIntPin*>& p) const {
+            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+        }
+    };
+    std::unordered_set<std::pair<const CWire*, const CIntPin*>, PairHash> listed;
     ForEachIn<CWire>(m_wires, [&](CWire& wire) {
         for (int i = 0; i < wire.GetPinCount(); ++i) listed.emplace(&wire, wire.GetPin(i));
     });

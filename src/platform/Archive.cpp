@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -92,6 +92,62 @@ void ClassRecord::Register(const ClassRecord* record) { Registry()[record->name]
 const ClassRecord* ClassRecord::Find(std::string_view name) {
     auto it = Registry().find(std::string(name));
     return it == Registry().end() ? nullptr : it->second;
+}
+
+// ---- address table -----------------------------------------------------------
+
+size_t AddressTable::Home(const void* key) const {
+    // Fibonacci hashing spreads addresses that differ only in their low,
+    // aligned bits over the whole table.
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+}
+
+const size_t* AddressTable::Find(const void* key) const {
+    // Null marks a free slot, so it is never a key.
+    if (m_size == 0 || key == nullptr) return nullptr;
+    for (size_t i = Home(key);; i = Next(i)) {
+        if (m_slots[i].key == key) return &m_slots[i].value;
+        if (m_slots[i].key == nullptr) return nullptr;
+    }
+}
+
+void AddressTable::Set(const void* key, size_t value) {
+    if (key == nullptr) return;
+    if ((m_size + 1) * 2 > m_slots.size()) Grow();
+    size_t i = Home(key);
+    while (m_slots[i].key != nullptr && m_slots[i].key != key) i = Next(i);
+    if (m_slots[i].key == nullptr) ++m_size;
+    m_slots[i] = {key, value};
+}
+
+void AddressTable::Erase(const void* key) {
+    if (m_size == 0 || key == nullptr) return;
+    size_t hole = Home(key);
+    while (m_slots[hole].key != key) {
+        if (m_slots[hole].key == nullptr) return;
+        hole = Next(hole);
+    }
+    // Entries after the hole that would no longer be found from their home
+    // move back into it, so no search stops early.
+    for (size_t j = Next(hole); m_slots[j].key != nullptr; j = Next(j)) {
+        const size_t home = Home(m_slots[j].key);
+        const bool homeAfterHole =
+            hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (homeAfterHole) continue;
+        m_slots[hole] = m_slots[j];
+        hole = j;
+    }
+    m_slots[hole] = {};
+    --m_size;
+}
+
+void AddressTable::Grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    m_size = 0;
+    for (const Slot& slot : old)
+        if (slot.key != nullptr) Set(slot.key, slot.value);
 }
 
 // ---- construction and files -----------------------------------------------
@@ -237,7 +293,7 @@ void Archive::WriteRaw(const void* data, size_t size) {
 }
 
 const uint8_t* Archive::Take(size_t n, const char* what) {
-    Need(n, what);
+    if (!IsLoading() || n > m_bytes.size() - m_pos) Need(n, what);
     const uint8_t* p = m_bytes.data() + m_pos;
     m_pos += n;
     return p;
@@ -324,26 +380,22 @@ void Archive::WriteObject(const Persistent* obj) {
         WriteWord(kNullTag);
         return;
     }
-    auto seen = m_storeIds.find(obj);
-    if (seen != m_storeIds.end()) {
-        WriteReference(*this, seen->second, false);
+    if (const size_t* seen = m_storeIds.Find(obj)) {
+        WriteReference(*this, static_cast<uint32_t>(*seen), false);
         return;
     }
     const ClassRecord* cls = obj->GetClassRecord();
-    auto classSeen = m_storeIds.find(cls);
-    if (classSeen != m_storeIds.end()) {
-        WriteReference(*this, classSeen->second, true);
+    if (const size_t* classSeen = m_storeClassIds.Find(cls)) {
+        WriteReference(*this, static_cast<uint32_t>(*classSeen), true);
     } else {
         const size_t len = std::strlen(cls->name);
         WriteWord(kNewClassTag);
         WriteWord(static_cast<uint16_t>(cls->schema));
         WriteWord(static_cast<uint16_t>(len));
         WriteRaw(cls->name, len);
-        const uint32_t id = static_cast<uint32_t>(m_storeIds.size()) + 1;
-        m_storeIds.emplace(cls, id);
+        m_storeClassIds.Set(cls, ++m_storeCount);
     }
-    const uint32_t id = static_cast<uint32_t>(m_storeIds.size()) + 1;
-    m_storeIds.emplace(obj, id);
+    m_storeIds.Set(obj, ++m_storeCount);
     const_cast<Persistent*>(obj)->Serialize(*this);
 }
 
@@ -359,7 +411,7 @@ const ClassRecord* Archive::ReadNewClass() {
     }
     m_loadIds.push_back(cls);
     m_loadIdIsClass.push_back(true);
-    m_classSchemas[cls] = schema;
+    m_classSchemas.Set(cls, schema);
     return cls;
 }
 
@@ -404,14 +456,15 @@ Persistent* Archive::ReadObject(const ClassRecord* expected) {
     std::unique_ptr<Persistent> unheld;
     if (obj->HoldForLoad()) {
         m_held.push_back({obj, slot});
-        m_heldIndex[obj] = held;
+        m_heldIndex.Set(obj, held);
     } else {
         unheld.reset(obj);
     }
     m_loadIds.push_back(obj);
     m_loadIdIsClass.push_back(false);
     const uint32_t saved = m_loadSchema;
-    m_loadSchema = m_classSchemas[cls];
+    const size_t* schema = m_classSchemas.Find(cls);
+    m_loadSchema = schema != nullptr ? static_cast<uint32_t>(*schema) : 0;
     ++m_readDepth;
     try {
         obj->Serialize(*this);
@@ -444,9 +497,9 @@ Persistent* Archive::ReadObject(const ClassRecord* expected) {
 
 void Archive::Adopt(Persistent* obj) {
     if (obj == nullptr) return;
-    auto it = m_heldIndex.find(obj);
-    if (it == m_heldIndex.end()) return;
-    HeldObject& held = m_held[it->second];
+    const size_t* index = m_heldIndex.Find(obj);
+    if (index == nullptr) return;
+    HeldObject& held = m_held[*index];
     if (held.adopted) {
         Fail(std::string("object of class '") + obj->GetClassRecord()->name +
              "' stored where another holder already owns it");
@@ -456,14 +509,14 @@ void Archive::Adopt(Persistent* obj) {
 }
 
 bool Archive::IsHeldByLoad(const Persistent* obj) const {
-    auto it = m_heldIndex.find(obj);
-    return it != m_heldIndex.end() && !m_held[it->second].adopted;
+    const size_t* index = m_heldIndex.Find(obj);
+    return index != nullptr && !m_held[*index].adopted;
 }
 
 void Archive::Discard(Persistent* obj) {
-    auto it = m_heldIndex.find(obj);
-    if (it == m_heldIndex.end() || m_held[it->second].adopted) return;
-    ReleaseHeld(it->second);
+    const size_t* index = m_heldIndex.Find(obj);
+    if (index == nullptr || m_held[*index].adopted) return;
+    ReleaseHeld(*index);
 }
 
 void Archive::FinishLoad() {
@@ -510,7 +563,7 @@ void Archive::ReleaseHeld(size_t i) {
     if (held.adopted || held.released || held.leftToLinks) return;
     held.released = true;
     // The address may come back for a later object.
-    m_heldIndex.erase(held.obj);
+    m_heldIndex.Erase(held.obj);
     m_loadIds[held.slot] = nullptr;
     held.obj->ReleaseLoadHold();
 }
@@ -554,10 +607,9 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
             const size_t slot = m_loadIds.size();
             Persistent* obj = ReadObject(expected);
             objs.push_back(obj);
-            // A new object took a slot from `slot` on; a back-reference took none.
-            if (obj != nullptr && !m_heldIndex.contains(obj) &&
-                std::find(m_loadIds.begin() + static_cast<ptrdiff_t>(slot), m_loadIds.end(), obj) !=
-                    m_loadIds.end())
+            // A new object took the slot after its class, if that was new
+            // too; a back-reference took none.
+            if (obj != nullptr && !m_heldIndex.Contains(obj) && IsObjectAt(slot, obj))
                 created.emplace_back(obj);
         }
     } catch (...) {
@@ -567,6 +619,12 @@ std::vector<Persistent*> Archive::ReadObjArray(const ClassRecord* expected) {
     }
     for (auto& owned : created) owned.release();
     return objs;
+}
+
+bool Archive::IsObjectAt(size_t slot, const Persistent* obj) const {
+    for (size_t i = slot; i < std::min(slot + 2, m_loadIds.size()); ++i)
+        if (m_loadIds[i] == obj && !m_loadIdIsClass[i]) return true;
+    return false;
 }
 
 void Archive::ForgetObjectsFrom(size_t slot) {

@@ -98,6 +98,32 @@ public:                                                                      \
 #define Z9_IMPLEMENT_DYNAMIC(T, Base) \
     const ClassRecord T::class##T { #T, 0xFFFFu, nullptr, &Base::class##Base };
 
+// Addresses to numbers, for the archive's object and class ids: open
+// addressing in one array, as a file of a hundred thousand records looks
+// every one of them up and a tree of nodes spent a third of a save.
+class AddressTable {
+public:
+    // The number stored for the address, or null (always for null).
+    const size_t* Find(const void* key) const;
+    bool Contains(const void* key) const { return Find(key) != nullptr; }
+    // Stores the number, replacing the one the address had; null is no key.
+    void Set(const void* key, size_t value);
+    void Erase(const void* key);
+    size_t Size() const { return m_size; }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        size_t value = 0;
+    };
+    size_t Home(const void* key) const;
+    size_t Next(size_t i) const { return (i + 1) & (m_slots.size() - 1); }
+    void Grow();
+
+    std::vector<Slot> m_slots;
+    size_t m_size = 0;
+};
+
 class Archive {
 public:
     enum class Mode { Load, Store };
@@ -224,19 +250,24 @@ private:
     // After a failed load: objects numbered from `slot` on may be freed, so
     // later references to them fail instead of reaching freed memory.
     void ForgetObjectsFrom(size_t slot);
+    // Whether the object read from `slot` on was created there.
+    bool IsObjectAt(size_t slot, const Persistent* obj) const;
 
     Mode m_mode;
     std::vector<uint8_t> m_bytes;
     size_t m_pos = 0;
     uint32_t m_loadSchema = 0;
     // Persistent ids shared by classes and objects, from 1, in first-seen order.
-    std::map<const void*, uint32_t> m_storeIds;
+    // Classes apart from objects: the few classes stay in the cache.
+    AddressTable m_storeIds;
+    AddressTable m_storeClassIds;
+    size_t m_storeCount = 0;
     std::vector<const void*> m_loadIds;  // id -> object or class record
     std::vector<bool> m_loadIdIsClass;
-    std::map<const ClassRecord*, uint32_t> m_classSchemas;  // schema as stored
+    AddressTable m_classSchemas;  // schema as stored
     // Objects created by this load, in creation order, and where each is.
     std::vector<HeldObject> m_held;
-    std::map<const Persistent*, size_t> m_heldIndex;
+    AddressTable m_heldIndex;
     int m_readDepth = 0;
     size_t m_forgottenFrom = 0;  // slots from here on were forgotten...
     size_t m_forgottenSize = 0;  // ...when there were this many

@@ -5,9 +5,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -606,6 +606,60 @@ TEST_F(ArchiveTest, WrongDirectionFails) {
     EXPECT_THROW(out.ReadWord(), ArchiveError);
     Archive in(Bytes{1, 2});
     EXPECT_THROW(in.WriteWord(1), ArchiveError);
+}
+
+// The id table against a plain map: keys crowded into few home slots and
+// taken out in every order, so entries move back over holes across the
+// table's end too.
+TEST(AddressTableTest, AgreesWithAMapThroughInsertsAndErases) {
+    static char block[1 << 16];
+    struct Pattern {
+        const char* what;
+        size_t stride;
+        size_t keys;
+    };
+    const Pattern patterns[] = {{"objects side by side", 16, 3000},
+                                {"one key per page", 4096, 15},
+                                {"odd strides", 24, 2500}};
+    for (const Pattern& pattern : patterns) {
+        SCOPED_TRACE(pattern.what);
+        AddressTable table;
+        std::map<const void*, size_t> model;
+        uint32_t random = 12345;
+        const auto next = [&] {
+            random = random * 1103515245u + 12345u;
+            return random >> 8;
+        };
+        for (int step = 0; step < 40000; ++step) {
+            const void* key = block + (next() % pattern.keys) * pattern.stride;
+            switch (next() % 3) {
+                case 0:
+                    table.Set(key, static_cast<size_t>(step));
+                    model[key] = static_cast<size_t>(step);
+                    break;
+                case 1:
+                    table.Erase(key);
+                    model.erase(key);
+                    break;
+                default: {
+                    const size_t* found = table.Find(key);
+                    auto it = model.find(key);
+                    ASSERT_EQ(found != nullptr, it != model.end()) << "step " << step;
+                    if (found != nullptr) ASSERT_EQ(*found, it->second) << "step " << step;
+                }
+            }
+            ASSERT_EQ(table.Size(), model.size()) << "step " << step;
+        }
+        for (const auto& [key, value] : model) {
+            ASSERT_TRUE(table.Contains(key));
+            EXPECT_EQ(*table.Find(key), value);
+        }
+        // Free slots hold null: it must never seem to be there.
+        table.Set(nullptr, 7);
+        table.Erase(nullptr);
+        EXPECT_FALSE(table.Contains(nullptr));
+        EXPECT_EQ(table.Size(), model.size());
+    }
 }
 
 // ---- files --------------------------------------------------------------------
