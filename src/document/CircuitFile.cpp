@@ -12,6 +12,7 @@
 #include "behaviors/PrimitiveModel.h"
 #include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
 #include "engine/SimIF.h"
 #include "model/GeometryRoutines.h"
 #include "parts/Part.h"
@@ -315,7 +316,12 @@ void CCktDoc::RestoreCircuitMode(int mode) {
 }
 
 void CCktDoc::PrepareForSave() {
+    CktDocHooks& hooks = CktDocHooks::Get();
+    // An edit still open in the view belongs in the file.
+    hooks.EndEditUpdate(*this);
     if (wiringOutOfDate) UpdateWires(false, true, false);
+    if (m_fileKind == 0) hooks.SetLoadMode(0x8000);
+    if (m_fileKind == 1) hooks.SetLoadMode(0x4000);
     int position = 0;
     for (CElementInList* model : m_behaviors)
         if (model != nullptr) model->SetIndex(position++);

@@ -7,6 +7,7 @@
 // installs its own; until then a stand-in answers as for a circuit that
 // stands alone (no project, no session, no part windows) and keeps the
 // autosave list in memory.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
     // The engine session, when there is one, forgets the circuit when it is
     // attached to it and is told to stop.
     virtual void StopEngineSession(CCktDoc& doc) {}
+
+    // ---- saving ----
+    // The application's load mode for the document readers, which each save
+    // sets from the circuit's file kind (0x8000 an ordinary open, 0x4000 a
+    // load for use in another circuit).
+    virtual void SetLoadMode(int32_t mode) {}
 
     // ---- autosave files the application recovers after a crash ----
     virtual void AddAutosaveEntry(const std::string& path);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CktDocHooks.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "engine/SimIF.h"
 #include "platform/ScriptedUi.h"
@@ -81,6 +82,37 @@ TEST(CircuitFile, ACurrentWriteStartsWithTheFixedHeader) {
     header.push_back(0);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kCircuitBodyOffset), header);
     EXPECT_TRUE(ui.Texts().empty());
+}
+
+// What a save tells the application around it, in order.
+class SaveHooks : public CktDocHooks {
+public:
+    std::vector<std::string> calls;
+    void EndEditUpdate(CCktDoc&) override { calls.push_back("end edit"); }
+    void SetLoadMode(int32_t mode) override {
+        calls.push_back("load mode " + std::to_string(mode));
+    }
+};
+
+TEST(CircuitFile, ASaveEndsTheViewsEditAndSetsTheLoadModeOfTheFileKind) {
+    const struct {
+        int16_t fileKind;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, {"end edit", "load mode 32768"}},
+        {1, {"end edit", "load mode 16384"}},
+        {2, {"end edit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileKind);
+        ScriptedUi ui;
+        SaveHooks hooks;
+        ScopedCktDocHooks install(hooks);
+        CCktDoc doc;
+        doc.m_fileKind = c.fileKind;
+        EXPECT_FALSE(Save(doc).empty());
+        EXPECT_EQ(hooks.calls, c.calls);
+    }
 }
 
 TEST(CircuitFile, ACircuitComesBackFieldForFieldAndSavesToTheSameBytes) {
