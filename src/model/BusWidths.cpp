@@ -165,7 +165,8 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
 
 bool CCktDoc::SettleBusWidths(MarkerMap& markers, BusWidthState& state) {
     bool changed = false;
-    std::vector<TBus*> buses;
+    std::vector<TBus*>& buses = state.buses;
+    buses.clear();
     for (int p = 0; p < m_parts.GetSize(); ++p) {
         if (TBus* bus = KindsOfSlot(&state.kinds, m_parts, p).bus) buses.push_back(bus);
     }

@@ -46,9 +46,13 @@ void EmptySet(Set& set) {
 
 void SegmentIds::Build(const CMyObArray& segments) {
     m_list = &segments;
-    m_bySlot.assign(static_cast<size_t>(segments.GetSize()), -1);
+    const auto size = static_cast<size_t>(segments.GetSize());
+    m_bySlot.assign(size, -1);
     m_ends.clear();
-    m_table.assign(64, -1);
+    m_ends.reserve(size);
+    size_t capacity = 64;
+    while (capacity < 2 * size) capacity <<= 1;
+    m_table.assign(capacity, -1);
 }
 
 void SegmentIds::Grow() {
@@ -159,18 +163,22 @@ const PartKindTable::Entry* PartKindTable::Find(int slot) const {
 
 namespace {
 
+class NetIndex;
+
 // The tables of the update running on this thread, for the floods the
 // update starts; null outside an update.
 struct UpdateTables {
     const PartKindTable* kinds = nullptr;
     SegmentIds* segments = nullptr;
+    NetFloodState* netFlood = nullptr;
+    NetIndex* names = nullptr;
 };
 thread_local UpdateTables updateTables;
 
 class UpdateTablesScope {
 public:
-    UpdateTablesScope(const PartKindTable& kinds, SegmentIds& segments) : m_saved(updateTables) {
-        updateTables = {&kinds, &segments};
+    explicit UpdateTablesScope(const UpdateTables& tables) : m_saved(updateTables) {
+        updateTables = tables;
     }
     ~UpdateTablesScope() { updateTables = m_saved; }
     UpdateTablesScope(const UpdateTablesScope&) = delete;
@@ -180,9 +188,16 @@ private:
     UpdateTables m_saved;
 };
 
-void UseUpdateTables(NetFloodState& state) {
-    state.kinds = updateTables.kinds;
-    state.segmentIds = updateTables.segments;
+// The update's flood record, emptied, or else the one given, which is
+// then told the update's tables.
+NetFloodState& FloodStateOfUpdate(NetFloodState& own) {
+    if (updateTables.netFlood != nullptr) {
+        updateTables.netFlood->Clear();
+        return *updateTables.netFlood;
+    }
+    own.kinds = updateTables.kinds;
+    own.segmentIds = updateTables.segments;
+    return own;
 }
 
 }  // namespace
@@ -273,7 +288,12 @@ void ResetOrdinaryPart(CPartBase& base) {
 // flooded is left out while its name may still change.
 class NetIndex {
 public:
-    explicit NetIndex(size_t wires) { m_names.reserve(wires); }
+    void Reserve(size_t wires) { m_names.reserve(wires); }
+    // Keeps the storage, for the next naming step of the update.
+    void Clear() {
+        m_names.clear();
+        std::fill(m_numbers.begin(), m_numbers.end(), 0);
+    }
     void Add(CWire* wire) {
         const int index = wire->GetIndex();
         Holders& holders = m_names[Upper(wire->name)];
@@ -771,8 +791,8 @@ bool StartsNetsOfKind(const PartKindTable::Entry& kinds, StartKind kind) {
 }  // namespace
 
 bool CCktDoc::ConnectGroundParts(MarkerMap& markers) {
-    NetFloodState visited;
-    UseUpdateTables(visited);
+    NetFloodState own;
+    NetFloodState& visited = FloodStateOfUpdate(own);
     for (CElementInList* e : m_parts) {
         CPart* part = AsPart(e);
         if (part == nullptr || !part->IsGround()) continue;
@@ -807,8 +827,8 @@ void CCktDoc::ConnectGroundMarkers(MarkerMap& markers) {
     // The flood may add members to no group, but copy the list all the same:
     // it must not move under the loop.
     const auto members = it->second->markers;
-    NetFloodState visited;
-    UseUpdateTables(visited);
+    NetFloodState own;
+    NetFloodState& visited = FloodStateOfUpdate(own);
     for (auto [model, part] : members) {
         CIntPin* pin = part->GetIntPin(0);
         if (pin != nullptr) {
@@ -827,9 +847,11 @@ void CCktDoc::ConnectGroundMarkers(MarkerMap& markers) {
 
 void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
     const auto kind = static_cast<StartKind>(kindValue);
-    NetFloodState visited;
-    UseUpdateTables(visited);
-    NetIndex index(static_cast<size_t>(std::max(m_wires.GetSize(), m_parts.GetSize())));
+    NetFloodState own;
+    NetFloodState& visited = FloodStateOfUpdate(own);
+    NetIndex ownNames;
+    NetIndex& index = updateTables.names != nullptr ? *updateTables.names : ownNames;
+    index.Clear();
     for (CElementInList* e : m_wires) {
         if (auto* wire = static_cast<CWire*>(e)) index.Add(wire);
     }
@@ -922,14 +944,25 @@ bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubc
     SchematicAbortFlag = false;
     netsChanged = false;
     const int wiresBefore = m_wires.GetSize();
-    m_wires.ReleaseAll();
-    m_groundWire = nullptr;
+    // The update's tables are made before the old wires go: their few large
+    // blocks are then not asked for among the many small ones the update
+    // frees and makes again, which the allocator would have to sort first.
     BusWidthState widths;
     widths.kinds.Build(m_parts);
     SegmentIds segmentIds;
     segmentIds.Build(m_segments);
     widths.visited.segmentIds = &segmentIds;
-    const UpdateTablesScope tablesScope(widths.kinds, segmentIds);
+    widths.visited.Reserve(static_cast<size_t>(m_segments.GetSize()));
+    widths.ReserveBuses(static_cast<size_t>(m_parts.GetSize()));
+    NetFloodState netFlood;
+    netFlood.kinds = &widths.kinds;
+    netFlood.segmentIds = &segmentIds;
+    netFlood.Reserve(static_cast<size_t>(m_segments.GetSize()));
+    NetIndex names;
+    names.Reserve(static_cast<size_t>(std::max(wiresBefore, m_parts.GetSize())));
+    const UpdateTablesScope tablesScope({&widths.kinds, &segmentIds, &netFlood, &names});
+    m_wires.ReleaseAll();
+    m_groundWire = nullptr;
     ResetNets();
 
     MarkerMap markers;

@@ -113,6 +113,8 @@ struct NetFloodState {
     // False when the segment was crossed for that bit already.
     bool Visit(const CSegment& segment, int bit);
     void Clear();
+    // Room for marks on that many segments.
+    void Reserve(size_t segments) { m_round.reserve(segments); }
 
 private:
     // Bit 0, by far the most common, marks the segment's number with the
@@ -136,6 +138,14 @@ struct BusWidthState {
         visitedMarkers.clear();
     }
     void AddBus(TBus* bus);
+    // The circuit's buses, found again by each pass of the bus widths.
+    std::vector<TBus*> buses;
+    // Room for that many buses, asked for once instead of as the lists grow.
+    void ReserveBuses(size_t count) {
+        buses.reserve(count);
+        busList.reserve(count);
+        m_listed.reserve(count);
+    }
     void ClearBusList() {
         busList.clear();
         m_listed.clear();
