@@ -3,8 +3,11 @@
 // number and position on the model, its analog or digital domain and
 // digital direction, the device-defect settings, and the wires it is on.
 // Behaviors hold counted references to their pins.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "behaviors/ModelClass.h"
 #include "model/ModelPin.h"
@@ -21,6 +24,62 @@ enum PinDirection : int32_t {
     kDirectionOutput = 1,
     kDirectionBidirectional = 2,
     kDirectionNone = 3,
+};
+
+// Moves on whenever a behaviour pin takes a name or a pin joins or leaves a
+// behaviour's list, so what was found by pin name may be kept while it
+// stands.
+inline std::atomic<uint64_t> PinListsEpoch{1};
+inline void PinListsChanged() { PinListsEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+// A pin's name, read as the string it is. Names are written in many
+// places, so every assignment moves PinListsEpoch itself, and the string's
+// in-place edits are hidden: a rename can only be an assignment.
+class PinName : public std::string {
+public:
+    PinName() = default;
+    // Explicit, so a choice between a name and a string is a string.
+    explicit PinName(const std::string& name) : std::string(name) {}
+    explicit PinName(std::string&& name) : std::string(std::move(name)) {}
+    explicit PinName(const char* name) : std::string(name) {}
+    PinName(const PinName&) = default;
+    PinName(PinName&&) = default;
+    ~PinName() = default;
+    PinName& operator=(const PinName& name) { return Take(name); }
+    PinName& operator=(PinName&& name) { return Take(std::move(name)); }
+    PinName& operator=(const std::string& name) { return Take(name); }
+    PinName& operator=(std::string&& name) { return Take(std::move(name)); }
+    PinName& operator=(const char* name) { return Take(name); }
+
+    const char& operator[](size_t i) const { return std::string::operator[](i); }
+    const char& at(size_t i) const { return std::string::at(i); }
+    const char& front() const { return std::string::front(); }
+    const char& back() const { return std::string::back(); }
+    const char* data() const { return std::string::data(); }
+    const_iterator begin() const { return std::string::begin(); }
+    const_iterator end() const { return std::string::end(); }
+    const_reverse_iterator rbegin() const { return std::string::rbegin(); }
+    const_reverse_iterator rend() const { return std::string::rend(); }
+
+    void clear() = delete;
+    void erase() = delete;
+    void append() = delete;
+    void assign() = delete;
+    void insert() = delete;
+    void replace() = delete;
+    void push_back() = delete;
+    void pop_back() = delete;
+    void resize() = delete;
+    void swap() = delete;
+    void operator+=(const PinName&) = delete;
+
+private:
+    template <class Name>
+    PinName& Take(Name&& name) {
+        std::string::operator=(std::forward<Name>(name));
+        PinListsChanged();
+        return *this;
+    }
 };
 
 class CBehPin : public Persistent, public CModelPin {
@@ -108,7 +167,7 @@ public:
     // The digital kernel reads the name, the direction and the owner of a
     // pin at every event, and the levels its pin class puts right after
     // them: the four start a cache line and share it with those levels.
-    alignas(64) std::string m_name;
+    alignas(64) PinName m_name;
     int32_t m_direction = kDirectionNone;
     // Set by the digital kernel's own pin class and never copied: the
     // kernel asks it of every pin at every evaluation, beside the direction

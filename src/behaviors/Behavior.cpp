@@ -279,6 +279,7 @@ void CBehavior::AdoptPin(CBehPin* pin) {
     pin->AddRef();
     pin->m_owner = this;
     m_pins.push_back(pin);
+    PinListsChanged();
 }
 
 void CBehavior::AdoptPins(const std::vector<CBehPin*>& pins) {
@@ -288,6 +289,7 @@ void CBehavior::AdoptPins(const std::vector<CBehPin*>& pins) {
 void CBehavior::ReleasePins() {
     std::vector<CBehPin*> pins;
     pins.swap(m_pins);
+    PinListsChanged();
     for (CBehPin* pin : pins) {
         if (pin == nullptr) continue;
         if (pin->m_owner == this) pin->m_owner = nullptr;

@@ -98,7 +98,7 @@ void CBehPin::FillFromRow(const CPins& row, bool& rebuild) {
         return;
     }
     m_alias = m_name.substr(split + 1);
-    m_name.resize(split);
+    m_name = m_name.substr(0, split);
     rebuild = false;
 }
 

@@ -111,6 +111,7 @@ void CPrimitiveBehavior::OrderPinsByDevInfo() {
             CBehPin* other = m_pins[static_cast<size_t>(j)];
             if (other != nullptr && EqualsNoCase(other->m_name, terminal)) {
                 std::swap(m_pins[static_cast<size_t>(i)], m_pins[static_cast<size_t>(j)]);
+                PinListsChanged();
                 break;
             }
         }

@@ -118,10 +118,10 @@ TModelPin* CDigitalModel::FindModelPin(std::string_view name, uint64_t stamp) co
     return found;
 }
 
-uint64_t CDigitalModel::PinListStamp() const {
-    // Names are public fields written in many places, so a change is seen
-    // by comparing, not announced: one pass over the pins, far cheaper than
-    // finding each pin by name again.
+uint64_t CDigitalModel::RenewPinListStamp() const {
+    // The epoch moves for every model's pins; one pass over this model's
+    // tells whether its own changed.
+    m_pinListsEpochSeen = PinListsEpoch.load(std::memory_order_relaxed);
     const size_t count = m_pins.size();
     bool same = m_pinListStamp != 0 && m_pinsSeen.size() == count;
     const PinSeen* seen = m_pinsSeen.data();
@@ -135,7 +135,8 @@ uint64_t CDigitalModel::PinListStamp() const {
     m_pinsSeen.clear();
     m_pinsSeen.reserve(count);
     for (const CBehPin* pin : m_pins)
-        m_pinsSeen.push_back({pin, pin == nullptr ? std::string() : pin->m_name});
+        m_pinsSeen.push_back(
+            {pin, pin == nullptr ? std::string() : static_cast<const std::string&>(pin->m_name)});
     return m_pinListStamp;
 }
 

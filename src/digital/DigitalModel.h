@@ -47,6 +47,10 @@ private:
     };
     mutable std::vector<PinSeen> m_pinsSeen;
     mutable uint64_t m_pinListStamp = 0;
+    // PinListsEpoch when m_pinsSeen was last found to hold: while it stands
+    // no pin anywhere has been renamed and no pin list has changed.
+    mutable uint64_t m_pinListsEpochSeen = 0;
+    uint64_t RenewPinListStamp() const;
 
 public:
     CDigitalModel();
@@ -101,7 +105,12 @@ public:
     // under the same names, and differs from every number any model gave
     // before once a pin is added, removed, replaced or renamed. Pins found
     // by name under one number are still the ones a search would find.
-    uint64_t PinListStamp() const;
+    uint64_t PinListStamp() const {
+        if (m_pinListStamp != 0 &&
+            m_pinListsEpochSeen == PinListsEpoch.load(std::memory_order_relaxed))
+            return m_pinListStamp;
+        return RenewPinListStamp();
+    }
     // Pin i takes the i-th pin name of the model's type; nothing for an
     // unregistered type.
     void DefaultPinNames();

@@ -352,7 +352,7 @@ bool TPLDmodel::CompileCustomTable(std::string_view upper) {
     BuildPins();
     for (int i = 0; i < GetModelPinCount(); ++i) {
         TModelPin* pin = GetModelPin(i);
-        if (pin != nullptr && IsActiveLowColumn(pin->m_name)) pin->m_name.erase(0, 2);
+        if (pin != nullptr && IsActiveLowColumn(pin->m_name)) pin->m_name = pin->m_name.substr(2);
     }
     return !ReaderCompileError;
 }

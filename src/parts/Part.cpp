@@ -680,7 +680,7 @@ int CPart::GetModelPinCount() const {
 
 std::string CPart::GetModelPinName(int index) const {
     const CBehPin* pin = ModelPinAt(m_pBehavior, index);
-    return pin != nullptr ? pin->m_name : std::string();
+    return pin != nullptr ? pin->GetName() : std::string();
 }
 
 int32_t CPart::GetModelPinLevel(int index) const {

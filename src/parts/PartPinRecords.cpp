@@ -240,7 +240,7 @@ CMiniPartPin* CPart::GetMiniPinForIntPin(const CIntPin* pin) const {
 
 CMiniPartPin* CPart::FindMiniPinForModelPin(const CBehPin* pin) const {
     if (pin == nullptr) return nullptr;
-    for (const std::string* name : {&pin->m_name, &pin->m_alias}) {
+    for (const std::string* name : {static_cast<const std::string*>(&pin->m_name), &pin->m_alias}) {
         for (int i = 0; i < m_miniPins.GetSize(); ++i) {
             CMiniPartPin* record = m_miniPins.GetElementAs(i);
             if (record != nullptr && EqualsNoCase(record->modelPinName, *name)) {

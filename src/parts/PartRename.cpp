@@ -80,7 +80,7 @@ bool KeepsAnyName(const CPart& part, const CBehavior& model) {
 
 std::vector<std::string> PinNamesOf(const CBehavior& model) {
     std::vector<std::string> names;
-    for (const CBehPin* pin : model.Pins()) names.push_back(pin != nullptr ? pin->m_name : "");
+    for (const CBehPin* pin : model.Pins()) names.push_back(pin != nullptr ? pin->GetName() : "");
     return names;
 }
 

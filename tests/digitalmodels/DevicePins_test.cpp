@@ -121,6 +121,41 @@ TEST(BoundPins, FollowThePinListAsItIsNow) {
     EXPECT_TRUE(copied.CompleteOrReport(1, "unused"));
 }
 
+TEST(BoundPins, EveryWayOfNamingAPinIsSeen) {
+    TDevModel model;
+    TModelPin* qa = model.AddModelPin("QA", kDirectionOutput);
+    TDevModel other;
+    TModelPin* elsewhere = other.AddModelPin("QA", kDirectionOutput);
+    const std::string qb = "QB";
+    const struct {
+        const char* step;
+        std::function<void()> rename;
+    } renames[] = {
+        {"a text", [&] { qa->m_name = "QB"; }},
+        {"a string", [&] { qa->m_name = qb; }},
+        {"a moved string", [&] { qa->m_name = std::string("QB"); }},
+        {"another pin's name", [&] { qa->m_name = elsewhere->m_name; }},
+        {"a copied pin's fields", [&] { qa->AssignFrom(TModelPin("QB", 0)); }},
+    };
+    for (const auto& k : renames) {
+        qa->m_name = "QA";
+        BoundPins bound;
+        bound.Bind(model, {{"QA", "QB"}});
+        ASSERT_EQ(bound[0][0], qa) << k.step;
+        k.rename();
+        bound.Bind(model, {{"QA", "QB"}});
+        EXPECT_EQ(bound[0][0], model.FindModelPin("QA")) << k.step;
+        EXPECT_EQ(bound[0][1], model.FindModelPin("QB")) << k.step;
+    }
+
+    // What happens to another model's pins leaves this one's stamp alone.
+    const uint64_t stamp = model.PinListStamp();
+    elsewhere->m_name = "CK";
+    other.AddModelPin("QB", kDirectionOutput);
+    EXPECT_EQ(model.PinListStamp(), stamp);
+    EXPECT_NE(other.PinListStamp(), stamp);
+}
+
 TEST(DevicePins, FactoryMakesEveryCombinationalDevice) {
     const struct {
         int code;

@@ -54,7 +54,7 @@ TEST(ElementLines, EdgeCases) {
         {"an inactive pin of a primitive part is left out",
          [](CCktDoc&, CPart&, KindModel& m) { Pin(m, 1).m_active = 0; }, "DEV A  C text"},
         {"an active pin without a name",
-         [](CCktDoc&, CPart&, KindModel& m) { Pin(m, 1).m_name.clear(); },
+         [](CCktDoc&, CPart&, KindModel& m) { Pin(m, 1).m_name = ""; },
          "DEV A  0  C text",
          {"Empty pin name"}},
         {"open pin with device defects on",
