@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "behaviors/BehPin.h"
@@ -756,24 +757,46 @@ std::string CWire::ChooseNetName(CWire* wire) {
         }
     }
     if (!wire->name.empty()) return wire->name;
-    // The previous name most pins shared; on a tie the one met first.
-    std::vector<std::pair<std::string, int>> counts;
+    // The previous name most pins shared; on a tie the one met first. The
+    // pins keep their previous names meanwhile, so the counts point at them;
+    // a net joined from many named ones looks its names up by hash instead
+    // of along the list.
+    thread_local std::vector<std::pair<const std::string*, int>> counts;
+    thread_local std::unordered_map<std::string_view, size_t> where;
+    constexpr size_t kListLimit = 16;
+    counts.clear();
+    EmptySet(where);
     for (int i = 0; i < wire->GetPinCount(); ++i) {
         CIntPin* pin = wire->GetPin(i);
         if (pin == nullptr || pin->previousNodeName.empty()) continue;
-        auto it = std::find_if(counts.begin(), counts.end(),
-                               [pin](const auto& c) { return c.first == pin->previousNodeName; });
-        if (it == counts.end()) {
-            counts.emplace_back(pin->previousNodeName, 1);
-        } else {
-            ++it->second;
+        const std::string& name = pin->previousNodeName;
+        size_t at = counts.size();
+        if (counts.size() <= kListLimit) {
+            for (size_t c = 0; c < counts.size(); ++c) {
+                if (*counts[c].first == name) {
+                    at = c;
+                    break;
+                }
+            }
+        } else if (auto it = where.find(name); it != where.end()) {
+            at = it->second;
+        }
+        if (at < counts.size()) {
+            ++counts[at].second;
+            continue;
+        }
+        counts.emplace_back(&name, 1);
+        if (counts.size() == kListLimit + 1) {
+            for (size_t c = 0; c < counts.size(); ++c) where.emplace(*counts[c].first, c);
+        } else if (counts.size() > kListLimit + 1) {
+            where.emplace(name, counts.size() - 1);
         }
     }
-    const std::pair<std::string, int>* best = nullptr;
+    const std::pair<const std::string*, int>* best = nullptr;
     for (const auto& c : counts) {
         if (best == nullptr || c.second > best->second) best = &c;
     }
-    return best != nullptr ? best->first : std::string();
+    return best != nullptr ? *best->first : std::string();
 }
 
 // ---- the update -------------------------------------------------------------------------

@@ -227,6 +227,24 @@ TEST(ConnectivityUpdate, HundredThousandSegmentNet) {
     EXPECT_NE(r1->GetIntPin(0)->GetWire(), nullptr);
 }
 
+// Twenty-one resistors, each first pin on a net of its own (or the last two
+// sharing one), then all first pins joined: the joined net keeps the name
+// most of its pins had, or on a tie the first pin's.
+TEST(ConnectivityUpdate, NetJoinedFromManyNamedNetsKeepsTheMostSharedName) {
+    for (const bool lastTwoShare : {true, false}) {
+        SCOPED_TRACE(lastTwoShare);
+        ScriptedUi ui;
+        Circuit c;
+        const std::vector<CPart*> parts = GroundedResistors(c, 21);
+        if (lastTwoShare) c.Join(parts[20], 0, parts[21], 0);
+        ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
+        const std::string expected = c.NodeOf(parts[lastTwoShare ? 20 : 1], 0);
+        for (int i = 2; i <= 21; ++i) c.Join(parts[1], 0, parts[i], 0);
+        ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
+        for (int i = 1; i <= 21; ++i) EXPECT_EQ(c.NodeOf(parts[i], 0), expected) << i;
+    }
+}
+
 // A flood takes a segment by where its ends lie: one drawn back over
 // another between the same two points is the same segment for that flood,
 // so the pin beyond it joins only through a flood of its own.
