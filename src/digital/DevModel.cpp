@@ -126,11 +126,16 @@ void TDevModel::ScheduleOutput(TModelPin* pin, int, CCktDoc* doc) {
         if (pin->driveLevel == 0) useFall = false;
         if (pin->driveLevel == 1) useRise = false;
     }
+    // The model's own pin: its owner is this model, whose document is at
+    // hand, and the virtual way to both is not taken for every change.
+    const TModelPin::DelayContext context =
+        pin->m_owner == this ? TModelPin::DelayContext{TModelPin::DocumentOf(this), this}
+                             : pin->OwnerContext();
     int64_t delay = 0;
     if (useRise && useFall) {
-        delay = std::max(pin->GetTplhTicks(), pin->GetTphlTicks());
+        delay = std::max(pin->GetTplhTicks(context), pin->GetTphlTicks(context));
     } else {
-        delay = useRise ? pin->GetTplhTicks() : pin->GetTphlTicks();
+        delay = useRise ? pin->GetTplhTicks(context) : pin->GetTphlTicks(context);
     }
     if (delay > kSuspiciousDelay || delay < 0) {
         ReportViolation("(Suspicious time delay.  It is over 1,000,000.)");

@@ -66,8 +66,10 @@ public:
     // --- kinds ---------------------------------------------------------------------
     bool IsDigitalModel() const override { return true; }
     bool IsAnalogModel() const override { return false; }
-    CDigitalPinDrive* GetDigitalDrive() override { return this; }
-    CDigitalModel* GetDigitalModel() override { return this; }
+    // Final: a model's own pins take it as their digital owner without
+    // asking.
+    CDigitalPinDrive* GetDigitalDrive() final { return this; }
+    CDigitalModel* GetDigitalModel() final { return this; }
     ModelGroup GetModelGroup() const override { return static_cast<ModelGroup>(4); }
     int GetTypeId() const { return m_modelClass; }
     void SetTypeId(int id) { m_modelClass = static_cast<ModelClass>(id); }

@@ -124,15 +124,20 @@ void TModelPin::SetTypicalDelays(const std::string& tplh, const std::string& tph
 
 // ---- delays ----------------------------------------------------------------------
 
-CCktDoc* TModelPin::FindDocument() const {
-    if (m_owner == nullptr) return nullptr;
-    if (CCktDoc* doc = m_owner->GetDocument()) return doc;
-    if (CPartBase* part = m_owner->GetOwnerPart()) return part->GetDocument();
+CCktDoc* TModelPin::DocumentOf(const CBehavior* owner) {
+    if (owner == nullptr) return nullptr;
+    if (CCktDoc* doc = owner->GetDocument()) return doc;
+    if (CPartBase* part = owner->GetOwnerPart()) return part->GetDocument();
     return nullptr;
 }
 
-int64_t TModelPin::DelayTicks(const DelaySet& set, const CCktDoc* doc) const {
-    const CDigitalModel* model = GetDigitalOwner();
+TModelPin::DelayContext TModelPin::OwnerContext() const {
+    return {DocumentOf(m_owner), GetDigitalOwner()};
+}
+
+int64_t TModelPin::DelayTicks(const DelaySet& set, const DelayContext& context) const {
+    const CCktDoc* doc = context.doc;
+    const CDigitalModel* model = context.model;
     const bool pinDecides =
         doc == nullptr || (doc->overrideDelays == 0 && model != nullptr && model->useDeviceDelays);
     const int32_t mode = pinDecides ? delayMode : doc->delayMode;
@@ -171,18 +176,22 @@ int64_t TModelPin::DelayTicks(const DelaySet& set, const CCktDoc* doc) const {
     }
 }
 
-int64_t TModelPin::GetTplhTicks() const {
-    const CCktDoc* doc = FindDocument();
+int64_t TModelPin::GetTplhTicks() const { return GetTplhTicks(OwnerContext()); }
+
+int64_t TModelPin::GetTphlTicks() const { return GetTphlTicks(OwnerContext()); }
+
+int64_t TModelPin::GetTplhTicks(const DelayContext& context) const {
+    const CCktDoc* doc = context.doc;
     return DelayTicks({&tplhMin, &tplhTyp, &tplhMax, &actualTplh,
                        doc != nullptr ? &doc->customTplh : &actualTplh},
-                      doc);
+                      context);
 }
 
-int64_t TModelPin::GetTphlTicks() const {
-    const CCktDoc* doc = FindDocument();
+int64_t TModelPin::GetTphlTicks(const DelayContext& context) const {
+    const CCktDoc* doc = context.doc;
     return DelayTicks({&tphlMin, &tphlTyp, &tphlMax, &actualTphl,
                        doc != nullptr ? &doc->customTphl : &actualTphl},
-                      doc);
+                      context);
 }
 
 namespace {

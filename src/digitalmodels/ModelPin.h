@@ -65,6 +65,17 @@ public:
     // delay mode, worked out in 64 bits.
     int64_t GetTplhTicks() const;
     int64_t GetTphlTicks() const;
+    // What the delays depend on besides the pin: its owner's document (else
+    // its owner part's) and its digital owner. A model scheduling its own
+    // pins knows both and works them out once for every change.
+    struct DelayContext {
+        const CCktDoc* doc;
+        const CDigitalModel* model;
+    };
+    static CCktDoc* DocumentOf(const CBehavior* owner);
+    DelayContext OwnerContext() const;
+    int64_t GetTplhTicks(const DelayContext& context) const;
+    int64_t GetTphlTicks(const DelayContext& context) const;
     // The delay text of the pin's own mode; "x" when unset.
     std::string GetTplhText() const;
     std::string GetTphlText() const;
@@ -139,8 +150,7 @@ private:
         const CValue* pinCustom;
         const CValue* circuitCustom;
     };
-    int64_t DelayTicks(const DelaySet& set, const CCktDoc* doc) const;
-    CCktDoc* FindDocument() const;
+    int64_t DelayTicks(const DelaySet& set, const DelayContext& context) const;
     void CopyPinFields(const TModelPin& other);
     void StoreFields(Archive& ar);
     void LoadFields(Archive& ar);
