@@ -97,7 +97,16 @@ void CCktDoc::PushAllWiresToDrivers() {
 }
 
 void CCktDoc::ResolveCOSWires() {
+    // The wires lie far apart in memory: each is asked for a few wires
+    // ahead of its turn, in stages, so its pins are at hand when it comes.
+    constexpr size_t kAhead = 3;
     for (size_t i = 0; i < m_cosList.size(); ++i) {
+        for (size_t stage = 0; stage < kAhead; ++stage) {
+            const size_t ahead = i + kAhead - stage;
+            if (ahead < m_cosList.size() && m_cosList[ahead] != nullptr) {
+                m_cosList[ahead]->PrefetchForResolve(static_cast<int>(stage));
+            }
+        }
         CWire* wire = m_cosList[i];
         if (wire == nullptr) continue;
         wire->ResolveAndPushToInputs(this);

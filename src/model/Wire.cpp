@@ -291,6 +291,25 @@ bool CWire::KernelOwnersHold() const {
     return true;
 }
 
+void CWire::PrefetchForResolve(int stage) const {
+    switch (stage) {
+        case 0:
+            __builtin_prefetch(&m_modelPins);
+            __builtin_prefetch(&m_kernelPins);
+            __builtin_prefetch(&level);
+            break;
+        case 1: {
+            const char* first = reinterpret_cast<const char*>(m_kernelPins.data());
+            const size_t bytes = m_kernelPins.size() * sizeof(KernelPin);
+            for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+            break;
+        }
+        default:
+            for (const KernelPin& pin : m_kernelPins) __builtin_prefetch(pin.fields.owner);
+            break;
+    }
+}
+
 void CWire::ResolveAndPushToInputs(CCktDoc* doc) {
     // One check of the pins serves both halves: nothing between them
     // changes the wiring.

@@ -98,6 +98,10 @@ public:
     void PushValueToInputs(CCktDoc* doc);
     // The two above in one, for a wire on the change-of-state list.
     void ResolveAndPushToInputs(CCktDoc* doc);
+    // Asks the memory, ahead of a resolution, for what it reads: stage 0
+    // the wire's own fields, 1 its list of kernel pins, 2 the pins. Each
+    // stage reads what the one before asked for.
+    void PrefetchForResolve(int stage) const;
     void PushValueToDrivers(CCktDoc* doc);
     std::string Dump(int dumpLevel) const;
 
