@@ -134,6 +134,20 @@ public:
     bool GetPinFields(CModelPin* pin, PinFields& fields) final;
 
     virtual void Evaluate(CCktDoc* doc, DrawContext* dc) {}
+    // Asks the memory, ahead of an evaluation, for what it reads first:
+    // stage 0 the pin list, 1 its array, 2 the pins' kinds and levels.
+    // Each stage reads what the one before asked for.
+    void PrefetchForEvaluation(int stage) const {
+        if (stage == 0) {
+            __builtin_prefetch(&m_pins);
+        } else if (stage == 1) {
+            __builtin_prefetch(m_pins.data());
+        } else {
+            for (const CBehPin* pin : m_pins) {
+                if (pin != nullptr) __builtin_prefetch(&pin->m_direction);
+            }
+        }
+    }
     void EvaluateNow(CCktDoc* doc, DrawContext* dc) { Evaluate(doc, dc); }
     // Sets every pin to the circuit's initial state (or the pin's own
     // initial or defect value) and, unless told not to, puts the driven

@@ -2,6 +2,7 @@
 // queue, the change-of-state and evaluation lists, reset, settle and step.
 #include "digital/DigitalRun.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -116,8 +117,29 @@ void CCktDoc::ResolveCOSWires() {
 // ---- settle -----------------------------------------------------------------------------------
 
 void CCktDoc::EvaluateListed() {
+    // The models lie far apart in memory: each is asked of it a few models
+    // ahead of its evaluation, in stages (its pin list, the list's array,
+    // the pins), each stage reading what the one before asked for. A slot
+    // serves only the entry it was filled for; the list may grow meanwhile.
+    constexpr size_t kAhead = 3;
+    struct Ahead {
+        size_t index = SIZE_MAX;
+        CDigitalModel* model = nullptr;
+    };
+    Ahead ahead[kAhead + 1];
+    const auto at = [&](size_t j) -> CDigitalModel* {
+        Ahead& slot = ahead[j % (kAhead + 1)];
+        if (slot.index != j) slot = {j, DigitalModelOf(m_evalList[j])};
+        return slot.model;
+    };
     for (size_t i = 0; i < m_evalList.size(); ++i) {
-        CDigitalModel* model = DigitalModelOf(m_evalList[i]);
+        for (size_t stage = 0; stage < kAhead; ++stage) {
+            const size_t j = i + kAhead - stage;
+            if (j >= m_evalList.size()) continue;
+            if (const CDigitalModel* next = at(j))
+                next->PrefetchForEvaluation(static_cast<int>(stage));
+        }
+        CDigitalModel* model = at(i);
         if (model == nullptr) continue;
         ++model->evaluationCount;
         if (DigitalAbortFlag) return;
