@@ -58,9 +58,12 @@ void BM_SaveThenOpen(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+// 20k beside 10k: both far past the caches, so their ratio shows the
+// growth itself; 1k fits in them and runs faster per part.
 BENCHMARK(BM_SaveThenOpen)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(20000)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
