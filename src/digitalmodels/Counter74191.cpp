@@ -5,18 +5,22 @@
 
 Z9_IMPLEMENT_SERIAL(T74191, TDynDevModel, 0x80000000u)
 
+namespace {
+
+const BoundPins::Layout k74191Pins{{"_CTEN", "D/U", "Clk", "_LOAD"},
+                                   {"D1", "D2", "D3", "D4"},
+                                   {"Max/Min", "_RCO"},
+                                   {"Q1", "Q2", "Q3", "Q4"}};
+
+}  // namespace
+
 void T74191::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
     TDynDevModel::ResetState(doc, dc, doNotQueue);
     lastActiveEdgeTime = -4000;
 }
 
 void T74191::Evaluate(CCktDoc* doc, DrawContext*) {
-    if (!m_bound.BindOrReport(*this,
-                              {{"_CTEN", "D/U", "Clk", "_LOAD"},
-                               {"D1", "D2", "D3", "D4"},
-                               {"Max/Min", "_RCO"},
-                               {"Q1", "Q2", "Q3", "Q4"}},
-                              "One or more pins on 74191 are not defined."))
+    if (!m_bound.BindOrReport(*this, k74191Pins, "One or more pins on 74191 are not defined."))
         return;
     const std::vector<TModelPin*>& in = m_bound[0];
     const std::vector<TModelPin*>& d = m_bound[1];

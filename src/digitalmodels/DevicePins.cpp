@@ -48,12 +48,11 @@ bool AnyPinMissing(const std::vector<TModelPin*>& pins) {
                        [](const TModelPin* pin) { return pin == nullptr; });
 }
 
-void BoundPins::Rebind(const CDigitalModel& model, uint64_t stamp,
-                       std::initializer_list<Names> groups) {
+void BoundPins::Rebind(const CDigitalModel& model, uint64_t stamp, const Layout& groups) {
     m_groups.assign(groups.size(), {});
     m_firstIncomplete = groups.size();
     size_t g = 0;
-    for (const Names& names : groups) {
+    for (const std::vector<const char*>& names : groups) {
         for (const char* name : names) m_groups[g].push_back(model.FindModelPin(name, stamp));
         if (m_firstIncomplete == groups.size() && AnyPinMissing(m_groups[g])) m_firstIncomplete = g;
         ++g;

@@ -32,7 +32,9 @@ bool AnyPinMissing(const std::vector<TModelPin*>& pins);
 // lacks. A copy is empty: it belongs to the model it is copied into.
 class BoundPins {
 public:
-    using Names = std::initializer_list<const char*>;
+    // The names of each group. A device keeps its own as data, so an
+    // evaluation whose pins stand builds no list to hand over.
+    using Layout = std::vector<std::vector<const char*>>;
     BoundPins() = default;
     BoundPins(const BoundPins&) {}
     BoundPins& operator=(const BoundPins&) {
@@ -43,13 +45,12 @@ public:
     }
 
     // The groups are the same names at every call for one model.
-    void Bind(const CDigitalModel& model, std::initializer_list<Names> groups) {
+    void Bind(const CDigitalModel& model, const Layout& groups) {
         const uint64_t stamp = model.PinListStamp();
         if (stamp != m_stamp) Rebind(model, stamp, groups);
     }
     // Bind, then CompleteOrReport over all the groups.
-    bool BindOrReport(const CDigitalModel& model, std::initializer_list<Names> groups,
-                      const char* message) {
+    bool BindOrReport(const CDigitalModel& model, const Layout& groups, const char* message) {
         Bind(model, groups);
         return CompleteOrReport(groups.size(), message);
     }
@@ -62,7 +63,7 @@ public:
     bool Complete(size_t group) const { return !AnyPinMissing(m_groups[group]); }
 
 private:
-    void Rebind(const CDigitalModel& model, uint64_t stamp, std::initializer_list<Names> groups);
+    void Rebind(const CDigitalModel& model, uint64_t stamp, const Layout& groups);
     static bool Report(const char* message);
 
     uint64_t m_stamp = 0;

@@ -7,6 +7,12 @@ Z9_IMPLEMENT_SERIAL(T7456, TDynDevModel, 0x80000000u)
 
 namespace {
 
+const BoundPins::Layout k7497Pins{
+    {"A", "B", "C", "D", "Clock", "Casc", "INH IN", "ST", "CLEAR", "Set"},
+    {"Out", "Out'", "INH OUT", "15"}};
+// QC is not needed: the model leaves it alone.
+const BoundPins::Layout k7456Pins{{"Clr", "ClkA", "ClkB", "QA", "QB"}};
+
 bool Rose(const TModelPin* pin) { return pin->previousInputLevel == 0 && pin->inputLevel == 1; }
 bool Fell(const TModelPin* pin) { return pin->previousInputLevel == 1 && pin->inputLevel == 0; }
 
@@ -28,11 +34,7 @@ void T7497::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 void T7497::Evaluate(CCktDoc* doc, DrawContext*) {
-    if (!m_bound.BindOrReport(
-            *this,
-            {{"A", "B", "C", "D", "Clock", "Casc", "INH IN", "ST", "CLEAR", "Set"},
-             {"Out", "Out'", "INH OUT", "15"}},
-            "One or more pins on 7497 are not defined."))
+    if (!m_bound.BindOrReport(*this, k7497Pins, "One or more pins on 7497 are not defined."))
         return;
     const std::vector<TModelPin*>& in = m_bound[0];
     const std::vector<TModelPin*>& outs = m_bound[1];
@@ -129,9 +131,7 @@ void T7456::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 void T7456::Evaluate(CCktDoc* doc, DrawContext*) {
-    // QC is not needed: the model leaves it alone.
-    if (!m_bound.BindOrReport(*this, {{"Clr", "ClkA", "ClkB", "QA", "QB"}}, kPinsNotDefined))
-        return;
+    if (!m_bound.BindOrReport(*this, k7456Pins, kPinsNotDefined)) return;
     const std::vector<TModelPin*>& pins = m_bound[0];
     TModelPin* clkA = pins[1];
     TModelPin* clkB = pins[2];

@@ -17,11 +17,21 @@ constexpr std::array<int, 8> kModulo8{1, 2, 3, 4, 5, 6, 7, 0};
 // 0, 1, 2, 4, 5, 6: the 7492's second section skips 3 and 7.
 constexpr std::array<int, 8> kModulo6{1, 2, 4, 4, 5, 6, 0, 0};
 
-constexpr RippleMember k7490{Controls::Reset09, "CKA", "CKB", kModulo5};
-constexpr RippleMember k7492{Controls::Reset0, "CKA", "CKB", kModulo6};
-constexpr RippleMember k7493{Controls::Reset0, "CKA", "CKB", kModulo8};
-constexpr RippleMember k176{Controls::ClearLoad, "Clk1", "Clk2", kModulo5};
-constexpr RippleMember k177{Controls::ClearLoad, "Clk1", "Clk2", kModulo8};
+// A missing Load is no missing pin: such a counter/latch never loads.
+const BoundPins::Layout kResetNinePins{
+    {"QA", "QB", "QC", "QD"}, {"CKA", "CKB"}, {"R01", "R02", "R91", "R92"},
+    {"QB", "QC", "QD"},       {"QA"},         {"Load"}};
+const BoundPins::Layout kResetZeroPins{{"QA", "QB", "QC", "QD"}, {"CKA", "CKB"}, {"R01", "R02"},
+                                       {"QB", "QC", "QD"},       {"QA"},         {"Load"}};
+const BoundPins::Layout kClearLoadPins{
+    {"QA", "QB", "QC", "QD"}, {"Clk1", "Clk2"}, {"Clr", "A", "B", "C", "D"},
+    {"QB", "QC", "QD"},       {"QA"},           {"Load"}};
+
+constexpr RippleMember k7490{Controls::Reset09, &kResetNinePins, kModulo5};
+constexpr RippleMember k7492{Controls::Reset0, &kResetZeroPins, kModulo6};
+constexpr RippleMember k7493{Controls::Reset0, &kResetZeroPins, kModulo8};
+constexpr RippleMember k176{Controls::ClearLoad, &kClearLoadPins, kModulo5};
+constexpr RippleMember k177{Controls::ClearLoad, &kClearLoadPins, kModulo8};
 
 bool Fell(const TModelPin* pin) { return pin->previousInputLevel == 1 && pin->inputLevel == 0; }
 
@@ -40,25 +50,7 @@ void TRippleCounter::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) 
 }
 
 bool TRippleCounter::BindPins(const RippleMember& member) {
-    switch (member.controls) {
-        case Controls::Reset09:
-            return BindPins(member, {"R01", "R02", "R91", "R92"});
-        case Controls::Reset0:
-            return BindPins(member, {"R01", "R02"});
-        case Controls::ClearLoad:
-            return BindPins(member, {"Clr", "A", "B", "C", "D"});
-    }
-    return false;
-}
-
-bool TRippleCounter::BindPins(const RippleMember& member, BoundPins::Names controls) {
-    // A missing Load is no missing pin: such a counter/latch never loads.
-    m_bound.Bind(*this, {{"QA", "QB", "QC", "QD"},
-                         {member.firstClock, member.secondClock},
-                         controls,
-                         {"QB", "QC", "QD"},
-                         {"QA"},
-                         {"Load"}});
+    m_bound.Bind(*this, *member.pins);
     return m_bound.CompleteOrReport(kHigh, kPinsNotDefined);
 }
 

@@ -11,8 +11,8 @@
 struct RippleMember {
     enum class Controls { Reset09, Reset0, ClearLoad };
     Controls controls;
-    const char* firstClock;
-    const char* secondClock;
+    // The count, the two clocks, the controls, then QB..QD, QA and Load.
+    const BoundPins::Layout* pins;
     // The next count of the second section after each of 0..7.
     std::array<int, 8> next;
 };
@@ -34,9 +34,8 @@ protected:
 
 private:
     enum Group : size_t { kCount, kClocks, kControls, kHigh, kLow, kLoad };
-    // The member's controls; true when no needed pin is missing.
+    // True when no needed pin is missing.
     bool BindPins(const RippleMember& member);
-    bool BindPins(const RippleMember& member, BoundPins::Names controls);
 
     BoundPins m_bound;
 };

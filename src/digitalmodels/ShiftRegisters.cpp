@@ -8,6 +8,21 @@ Z9_IMPLEMENT_SERIAL(T7495, TDynDevModel, 0x80000000u)
 Z9_IMPLEMENT_SERIAL(TUnivReg, TDynDevModel, 0x80000000u)
 Z9_IMPLEMENT_SERIAL(T164, TDynDevModel, 0x80000000u)
 
+namespace {
+
+const BoundPins::Layout k7491Pins{{"Clk", "B", "A", "QH", "QH'"}};
+const BoundPins::Layout k7495Pins{
+    {"Clk1", "Clk2", "MODE", "SER"}, {"D1", "D2", "D3", "D4"}, {"Q1", "Q2", "Q3", "Q4"}};
+const BoundPins::Layout kUniversalPins{{"Clr", "S0", "S1", "Clk", "SRSer", "SlSer"},
+                                       {"A", "B", "C", "D"},
+                                       {"QA", "QB", "QC", "QD"},
+                                       {"A", "B", "C", "D", "E", "F", "G", "H"},
+                                       {"QA", "QB", "QC", "QD", "QE", "QF", "QG", "QH"}};
+const BoundPins::Layout k164Pins{{"Clr", "Clk", "A", "B"},
+                                 {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"}};
+
+}  // namespace
+
 void T7491::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
     TDynDevModel::ResetState(doc, dc, doNotQueue);
     const TModelPin* qh = BindPins()[3];
@@ -15,7 +30,7 @@ void T7491::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 const std::vector<TModelPin*>& T7491::BindPins() {
-    m_bound.Bind(*this, {{"Clk", "B", "A", "QH", "QH'"}});
+    m_bound.Bind(*this, k7491Pins);
     return m_bound[0];
 }
 
@@ -51,10 +66,7 @@ void T7491::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void T7495::Evaluate(CCktDoc* doc, DrawContext*) {
-    if (!m_bound.BindOrReport(
-            *this,
-            {{"Clk1", "Clk2", "MODE", "SER"}, {"D1", "D2", "D3", "D4"}, {"Q1", "Q2", "Q3", "Q4"}},
-            "One or more pins on 7495 are not defined."))
+    if (!m_bound.BindOrReport(*this, k7495Pins, "One or more pins on 7495 are not defined."))
         return;
     const std::vector<TModelPin*>& pins = m_bound[0];
     const std::vector<TModelPin*>& d = m_bound[1];
@@ -83,11 +95,7 @@ void T7495::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void TUnivReg::Evaluate(CCktDoc* doc, DrawContext*) {
-    m_bound.Bind(*this, {{"Clr", "S0", "S1", "Clk", "SRSer", "SlSer"},
-                         {"A", "B", "C", "D"},
-                         {"QA", "QB", "QC", "QD"},
-                         {"A", "B", "C", "D", "E", "F", "G", "H"},
-                         {"QA", "QB", "QC", "QD", "QE", "QF", "QG", "QH"}});
+    m_bound.Bind(*this, kUniversalPins);
     if (!m_bound.CompleteOrReport(3, kPinsNotDefined)) return;
     const std::vector<TModelPin*>& controls = m_bound[0];
     // Eight stages need both groups: extra outputs without their data
@@ -140,9 +148,7 @@ void TUnivReg::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void T164::Evaluate(CCktDoc* doc, DrawContext*) {
-    if (!m_bound.BindOrReport(
-            *this, {{"Clr", "Clk", "A", "B"}, {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"}},
-            "One or more pins on the 74164 are not defined."))
+    if (!m_bound.BindOrReport(*this, k164Pins, "One or more pins on the 74164 are not defined."))
         return;
     const std::vector<TModelPin*>& pins = m_bound[0];
     const std::vector<TModelPin*>& q = m_bound[1];

@@ -17,6 +17,9 @@ constexpr CounterMember kCounter163{"One or more pins on 74163 are not defined."
 
 constexpr int kCarry = 0;
 enum CounterGroup : size_t { kInputs, kCarryPin, kCount };
+const BoundPins::Layout kPresettablePins{
+    {"CLR", "LOAD", "ENT", "ENP", "CK", "A", "B", "C", "D"}, {"CARRY"}, {"QA", "QB", "QC", "QD"}};
+const BoundPins::Layout k393Pins{{"CK", "CLR"}, {"CT0", "CT1", "CT2", "CT3"}};
 
 }  // namespace
 
@@ -25,11 +28,7 @@ const CounterMember& TCounter161::Member() const { return kCounter161; }
 const CounterMember& TCounter162::Member() const { return kCounter162; }
 const CounterMember& TCounter163::Member() const { return kCounter163; }
 
-void TCounter160::BindPins() {
-    m_bound.Bind(*this, {{"CLR", "LOAD", "ENT", "ENP", "CK", "A", "B", "C", "D"},
-                         {"CARRY"},
-                         {"QA", "QB", "QC", "QD"}});
-}
+void TCounter160::BindPins() { m_bound.Bind(*this, kPresettablePins); }
 
 void TCounter160::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
     TDynDevModel::ResetState(doc, dc, doNotQueue);
@@ -53,7 +52,6 @@ void TCounter160::Evaluate(CCktDoc* doc, DrawContext*) {
     TModelPin* carry = m_bound[kCarryPin][0];
     TModelPin* ck = in[4];
 
-    const int64_t present = ReadPinsNumber(q);
     int64_t carryCount = ReadPinsNumber32(q);
     const int clr = GetInputLevel(in[0]);
     const int load = GetInputLevel(in[1]);
@@ -99,6 +97,7 @@ void TCounter160::Evaluate(CCktDoc* doc, DrawContext*) {
             savedStrength[kCarry] = 3;
             carryDone = true;
         } else if (enp == 1) {
+            const int64_t present = ReadPinsNumber(q);
             if (present < 0) {
                 if (now > resetTime) unknown = true;
             } else {
@@ -135,8 +134,7 @@ void TCounter160::Evaluate(CCktDoc* doc, DrawContext*) {
 }
 
 void T393::Evaluate(CCktDoc* doc, DrawContext*) {
-    if (!m_bound.BindOrReport(*this, {{"CK", "CLR"}, {"CT0", "CT1", "CT2", "CT3"}},
-                              "One or more pins on 74393 are not defined."))
+    if (!m_bound.BindOrReport(*this, k393Pins, "One or more pins on 74393 are not defined."))
         return;
     TModelPin* ck = m_bound[0][0];
     const std::vector<TModelPin*>& ct = m_bound[1];

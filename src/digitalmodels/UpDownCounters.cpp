@@ -8,6 +8,11 @@ Z9_IMPLEMENT_SERIAL(T74193, T74192, 0x80000000u)
 
 namespace {
 
+const BoundPins::Layout k74169Pins{
+    {"LOAD", "UD", "ENT", "ENP", "CK", "A", "B", "C", "D"}, {"CARRY"}, {"QA", "QB", "QC", "QD"}};
+const BoundPins::Layout k74192Pins{
+    {"Clr", "Up", "Down", "Load", "A", "B", "C", "D"}, {"CO", "BO"}, {"QA", "QB", "QC", "QD"}};
+
 bool Stepping(int enable1, int enable2, int clock, int previousClock) {
     return enable1 == 1 && enable2 == 1 && clock == 1 && previousClock == 0;
 }
@@ -39,11 +44,7 @@ void CountDownDecade(int64_t present, int enable1, int enable2, int clock, int p
 }
 
 void TUpDown::Evaluate(CCktDoc* doc, DrawContext*) {
-    if (!m_bound.BindOrReport(*this,
-                              {{"LOAD", "UD", "ENT", "ENP", "CK", "A", "B", "C", "D"},
-                               {"CARRY"},
-                               {"QA", "QB", "QC", "QD"}},
-                              "One or more pins on 74169 are not defined."))
+    if (!m_bound.BindOrReport(*this, k74169Pins, "One or more pins on 74169 are not defined."))
         return;
     const std::vector<TModelPin*>& in = m_bound[0];
     const std::vector<TModelPin*>& q = m_bound[2];
@@ -111,19 +112,13 @@ void T74192::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 void T74192::Evaluate(CCktDoc* doc, DrawContext*) {
-    if (!m_bound.BindOrReport(*this,
-                              {{"Clr", "Up", "Down", "Load", "A", "B", "C", "D"},
-                               {"CO", "BO"},
-                               {"QA", "QB", "QC", "QD"}},
-                              kPinsNotDefined))
-        return;
+    if (!m_bound.BindOrReport(*this, k74192Pins, kPinsNotDefined)) return;
     const std::vector<TModelPin*>& in = m_bound[0];
     const std::vector<TModelPin*>& out = m_bound[1];
     const std::vector<TModelPin*>& q = m_bound[2];
     const Steps& steps = CountSteps();
     TModelPin* upPin = in[1];
     TModelPin* downPin = in[2];
-    const int64_t present = ReadPinsNumber(q);
     int64_t next = ReadPinsNumber32(q);
     const int clr = in[0]->inputLevel;
     const int up = upPin->inputLevel;
@@ -148,6 +143,7 @@ void T74192::Evaluate(CCktDoc* doc, DrawContext*) {
             next += static_cast<int64_t>(level) << bit;
         }
     } else if (upCheck.activeEdge || downCheck.activeEdge) {
+        const int64_t present = ReadPinsNumber(q);
         if (present < 0) {
             if (now > resetTime) unknown = true;
         } else {
