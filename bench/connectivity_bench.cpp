@@ -1,7 +1,7 @@
 // The connectivity update of generated circuits: long chains of two-pin
 // parts to ground, and plain buses whose 8-bit main ends split into two
-// 4-bit taps. The time per update should grow with the number of parts,
-// not with its square.
+// 4-bit taps; and one net that every part is on. The time per update should grow with the number of
+// parts, not with its square.
 
 #include <benchmark/benchmark.h>
 
@@ -56,5 +56,20 @@ void BM_UpdateWires(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UpdateWires)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Every part's second pin on one ground net: each pin's width spread covers
+// the whole net, which must not make the update quadratic in its pins.
+void BM_UpdateWiresOneWideNet(benchmark::State& state) {
+    ScriptedUi ui;
+    Circuit circuit;
+    CPart* ground = circuit.Add("G", Kind::Ground, {"G"});
+    for (int i = 1; i < state.range(0); ++i) {
+        CPart* r = circuit.Add("R", Kind::Plain, {"1", "2"});
+        circuit.Segment(circuit.At(r, 1), circuit.At(ground, 0));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(circuit.doc.UpdateWires(false, false, false));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdateWiresOneWideNet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,11 +49,14 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
     // allocation would cost more than the walk of a small net.
     static std::vector<WidthFrame> stack;
     stack.clear();
+    state.reached.clear();
+    state.metMarkerOrBus = false;
     if (vertex != nullptr) stack.push_back({partIndex, fromSegment, bit, vertex});
     while (!stack.empty()) {
         WidthFrame& f = stack.back();
         CVertex* v = f.vertex;
         if (f.phase == 0) {
+            state.reached.push_back(v);
             if (f.bit >= SlotCount(v)) {
                 v->wireSlots.push_back(-2);
                 changed = true;
@@ -89,6 +92,7 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
             ++f.ref;
             continue;
         }
+        if (kinds.marker || kinds.isBus) state.metMarkerOrBus = true;
         if (kinds.marker) {
             auto it = markers.find(UpperName(base->GetInstanceName()));
             const int own = base->GetIndex();
@@ -122,10 +126,49 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
     return changed;
 }
 
+namespace {
+
+int VertexSlot(const CMyObArray& vertices, CVertex* vertex) {
+    const int slot = vertex->GetIndex();
+    return vertices.GetElement(slot) == vertex ? slot : -1;
+}
+
+bool IsSettled(const CMyObArray& vertices, CVertex* vertex, const BusWidthState& state) {
+    const int slot = VertexSlot(vertices, vertex);
+    return slot >= 0 && static_cast<size_t>(slot) < state.settledRound.size() &&
+           state.settledRound[static_cast<size_t>(slot)] == state.round;
+}
+
+// After a spread of the net widths: the vertices it reached are settled for
+// bit 0 when all are fixed with a slot for it, no marker or bus pin was met
+// and no segment lies over another; a spread that met a marker may have
+// changed other nets, so then nothing counts as settled any more.
+void NoteSettled(const CMyObArray& vertices, const SegmentIds* segments, BusWidthState& state) {
+    if (state.metMarkerOrBus) {
+        state.NewRound();
+        return;
+    }
+    const bool settled =
+        segments != nullptr && !segments->SawOverlap() &&
+        std::all_of(state.reached.begin(), state.reached.end(),
+                    [](const CVertex* v) { return v->widthFixed != 0 && SlotCount(v) > 0; });
+    for (CVertex* v : state.reached) {
+        const int slot = VertexSlot(vertices, v);
+        if (slot < 0) continue;
+        if (state.settledRound.size() <= static_cast<size_t>(slot))
+            state.settledRound.resize(static_cast<size_t>(vertices.GetSize()), 0);
+        state.settledRound[static_cast<size_t>(slot)] = settled ? state.round : 0;
+    }
+}
+
+}  // namespace
+
 bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
     for (int pass = 0;;) {
         if (state.abort) return false;
         ++pass;
+        // The bus and marker widths between passes change vertices.
+        state.NewRound();
         bool stable = true;
         bool changed = false;
         for (int p = 0; p < m_parts.GetSize(); ++p) {
@@ -146,10 +189,20 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
                         CVertex* v = ext->GetVertex();
                         if (pin == nullptr || pin->GetWire() != nullptr || v == nullptr) continue;
                         v->widthFixed = ext->widthFixing;
-                        changed = PropagateBusWidth(base->GetIndex(), nullptr, k - ext->firstIntPin,
-                                                    v, markers, state);
+                        const int bit = k - ext->firstIntPin;
+                        // Every pin of a net spreads over the whole net; on a
+                        // net already settled that would change nothing, and
+                        // a net of many pins would cost their number times
+                        // its size.
+                        if (bit == 0 && ext->widthFixing != 0 && IsSettled(m_vertices, v, state)) {
+                            changed = false;
+                            continue;
+                        }
+                        changed =
+                            PropagateBusWidth(base->GetIndex(), nullptr, bit, v, markers, state);
                         state.ClearVisited();
                         if (changed) stable = false;
+                        NoteSettled(m_vertices, state.visited.segmentIds, state);
                     }
                 }
             }

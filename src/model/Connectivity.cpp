@@ -66,13 +66,15 @@ void SegmentIds::Grow() {
     }
 }
 
-int SegmentIds::Number(const SegmentBitKey& ends) {
+int SegmentIds::Number(const SegmentBitKey& ends, bool& isNew) {
     if (2 * (m_ends.size() + 1) > m_table.size()) Grow();
     const size_t mask = m_table.size() - 1;
     size_t h = SegmentBitKeyHash{}(ends)&mask;
+    isNew = false;
     for (; m_table[h] >= 0; h = (h + 1) & mask) {
         if (m_ends[static_cast<size_t>(m_table[h])] == ends) return m_table[h];
     }
+    isNew = true;
     m_table[h] = static_cast<int32_t>(m_ends.size());
     m_ends.push_back(ends);
     return m_table[h];
@@ -81,11 +83,17 @@ int SegmentIds::Number(const SegmentBitKey& ends) {
 int SegmentIds::Find(const CSegment& segment) {
     if (m_list == nullptr) return -1;
     const int slot = segment.GetIndex();
+    bool isNew = false;
     if (slot < 0 || static_cast<size_t>(slot) >= m_bySlot.size() ||
-        m_list->GetElement(slot) != &segment)
-        return Number(MakeSegmentBitKey(segment, 0));
+        m_list->GetElement(slot) != &segment) {
+        m_overlap = true;
+        return Number(MakeSegmentBitKey(segment, 0), isNew);
+    }
     int32_t& id = m_bySlot[static_cast<size_t>(slot)];
-    if (id < 0) id = Number(MakeSegmentBitKey(segment, 0));
+    if (id < 0) {
+        id = Number(MakeSegmentBitKey(segment, 0), isNew);
+        if (!isNew) m_overlap = true;
+    }
     return id;
 }
 
@@ -977,6 +985,7 @@ bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubc
     widths.visited.segmentIds = &segmentIds;
     widths.visited.Reserve(static_cast<size_t>(m_segments.GetSize()));
     widths.ReserveBuses(static_cast<size_t>(m_parts.GetSize()));
+    widths.settledRound.assign(static_cast<size_t>(m_vertices.GetSize()), 0);
     NetFloodState netFlood;
     netFlood.kinds = &widths.kinds;
     netFlood.segmentIds = &segmentIds;

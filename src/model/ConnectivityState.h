@@ -2,6 +2,7 @@
 // Working data of one connectivity update: the marker groups, the segments
 // already flooded for a bit, the markers already reached by the width
 // passes and the buses whose pin widths must be shared out again.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -54,9 +55,14 @@ public:
     void Build(const CMyObArray& segments);
     int Find(const CSegment& segment);
     int Count() const { return static_cast<int>(m_ends.size()); }
+    // Whether two segments found so far lie over each other (or a segment
+    // outside the list was met): a flood may then reach different parts
+    // of a net depending on where it starts.
+    bool SawOverlap() const { return m_overlap; }
 
 private:
-    int Number(const SegmentBitKey& ends);
+    int Number(const SegmentBitKey& ends, bool& isNew);
+    bool m_overlap = false;
     void Grow();
     const CMyObArray* m_list = nullptr;
     std::vector<int32_t> m_bySlot;
@@ -133,6 +139,20 @@ struct BusWidthState {
     // Each bus at most once, in the order met.
     std::vector<TBus*> busList;
     bool abort = false;
+    // What the last width spread reached, and whether it met a marker's or
+    // a bus's pin there.
+    std::vector<CVertex*> reached;
+    bool metMarkerOrBus = false;
+    // Vertex slots whose whole net is known settled in this pass of the net
+    // widths: every vertex fixed with a slot for bit 0, no marker or bus pin
+    // on it. Spreading bit 0 from a fixing pin there would change nothing.
+    std::vector<uint32_t> settledRound;
+    uint32_t round = 1;
+    void NewRound() {
+        if (++round != 0) return;
+        std::fill(settledRound.begin(), settledRound.end(), 0);
+        round = 1;
+    }
     void ClearVisited() {
         visited.Clear();
         visitedMarkers.clear();

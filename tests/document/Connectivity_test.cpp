@@ -227,6 +227,26 @@ TEST(ConnectivityUpdate, HundredThousandSegmentNet) {
     EXPECT_NE(r1->GetIntPin(0)->GetWire(), nullptr);
 }
 
+// A thousand pins on the ground net: every one joins it, each first pin
+// has a net of its own, and a second run changes nothing.
+TEST(ConnectivityUpdate, ThousandPinGroundNet) {
+    ScriptedUi ui;
+    Circuit c;
+    const std::vector<CPart*> parts = GroundedResistors(c, 1000);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
+        EXPECT_EQ(c.doc.netsChanged, run == 0);
+        EXPECT_EQ(c.WireCount(), 1001);
+        CWire* ground = parts[0]->GetIntPin(0)->GetWire();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->GetPinCount(), 1001);
+        for (size_t i = 1; i < parts.size(); ++i) {
+            ASSERT_EQ(parts[i]->GetIntPin(1)->GetWire(), ground);
+            ASSERT_EQ(parts[i]->GetIntPin(0)->GetWire()->GetPinCount(), 1);
+        }
+    }
+}
+
 // Twenty-one resistors, each first pin on a net of its own (or the last two
 // sharing one), then all first pins joined: the joined net keeps the name
 // most of its pins had, or on a tie the first pin's.
