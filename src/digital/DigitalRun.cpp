@@ -211,6 +211,12 @@ void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
         }
         if (eventQueue.IsEmpty() || eventQueue.GetHead()->time > digitalTime) return;
         expected = eventQueue.GetHead();
+        // The event after this one is asked of the memory while this one is
+        // applied.
+        if (const CPinEvent* after = expected->GetNext();
+            after != nullptr && after->pin != nullptr) {
+            after->pin->PrefetchForEvent();
+        }
     }
 }
 

@@ -36,6 +36,9 @@ public:
     int32_t portValue = -2;
     int32_t portEvent = 0;
 
+    // The next event in queue order; null for the last.
+    CPinEvent* GetNext() const { return m_next; }
+
 private:
     friend class CPinEventQueue;
     CPinEvent* m_prev = nullptr;  // the queue in time order

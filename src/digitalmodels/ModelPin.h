@@ -120,6 +120,13 @@ public:
         current = m_eventCurrentWire;
     }
 
+    // Asks the memory for what applying a due event to the pin reads.
+    void PrefetchForEvent() const {
+        __builtin_prefetch(&driveLevel);
+        __builtin_prefetch(&eventLink);
+        __builtin_prefetch(&m_eventWiresEpoch);
+    }
+
 private:
     uint64_t m_eventWiresEpoch = 0;
     CWire* m_eventFirstWire = nullptr;
