@@ -82,6 +82,8 @@ public:
     void AddAutosaveEntry(const std::string& path) override;
     void RemoveAutosaveEntry(const std::string& path) override;
     bool RestoreAutosavedFiles();
+    // A circuit's save leaves the load mode of its file kind for the readers.
+    void SetLoadMode(int32_t mode) override { m_nLoadMode = mode; }
 
     // ---- members ----
     std::string m_strProgramDir;

@@ -86,6 +86,24 @@ TEST_F(FrontEndAppTest, FileNewMakesACircuitOfTheModeInANewActiveProject) {
     app->ExitInstance();
 }
 
+TEST_F(FrontEndAppTest, ACircuitSaveLeavesTheLoadModeOfItsFileKind) {
+    auto app = Start();
+    const struct {
+        int16_t fileKind;
+        int32_t mode;
+    } cases[] = {{1, 0x4000}, {0, 0x8000}, {2, 0x8000}};
+    app->m_nLoadMode = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileKind);
+        CCktDoc doc;
+        doc.m_fileKind = c.fileKind;
+        ASSERT_TRUE(doc.OnSaveDocument(temp.Path("kind.ckt")));
+        // Kind 2 leaves what the kind-0 save before it set.
+        EXPECT_EQ(app->m_nLoadMode, c.mode);
+    }
+    app->ExitInstance();
+}
+
 // A text file opened, filed under a new project, both saved with the
 // workspace; a fresh application opens the workspace and finds them.
 TEST_F(FrontEndAppTest, WholeRoadThroughAProjectAndAWorkspace) {
