@@ -88,32 +88,20 @@ uint64_t PinNameKey(std::string_view name) {
 }  // namespace
 
 TModelPin* CDigitalModel::FindModelPin(std::string_view name, uint64_t stamp) const {
-    // Device models look their pins up at every evaluation. A batch holds
-    // answers to the stamp they were found under; a single look-up, too
-    // frequent for a pass over the pins, checks the one pin found. Each
-    // name asked has at most one entry.
-    const bool batch = stamp != 0 && stamp == m_pinListStamp;
+    // Device models look their pins up at every evaluation: an answer holds
+    // while the pin list's stamp stands. Each name asked has at most one
+    // entry.
+    if (stamp == 0 || stamp != m_pinListStamp) stamp = PinListStamp();
     const uint64_t key = PinNameKey(name);
     for (size_t i = 0; i < m_pinCacheKeys.size(); ++i) {
         if (m_pinCacheKeys[i] != key || !SameName(m_pinCache[i].asked, name)) continue;
-        const PinCacheEntry& entry = m_pinCache[i];
-        bool holds = false;
-        if (batch || entry.pin == nullptr) {
-            holds = entry.stamp == (batch ? stamp : PinListStamp());
-        } else {
-            holds = entry.index < m_pins.size() && m_pins[entry.index] == entry.pin &&
-                    SameName(entry.pin->m_name, entry.nameThen);
-        }
-        if (holds) return entry.pin;
+        if (m_pinCache[i].stamp == stamp) return m_pinCache[i].pin;
         m_pinCache.erase(m_pinCache.begin() + static_cast<std::ptrdiff_t>(i));
         m_pinCacheKeys.erase(m_pinCacheKeys.begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
-    if (!batch) stamp = PinListStamp();
     TModelPin* found = AsModelPin(FindPin(std::string(name)));
-    const auto at = std::find(m_pins.begin(), m_pins.end(), found);
-    m_pinCache.push_back({std::string(name), found, static_cast<size_t>(at - m_pins.begin()),
-                          found == nullptr ? std::string() : found->m_name, stamp});
+    m_pinCache.push_back({std::string(name), found, stamp});
     m_pinCacheKeys.push_back(key);
     return found;
 }

@@ -31,9 +31,7 @@ private:
     struct PinCacheEntry {
         std::string asked;
         TModelPin* pin;  // null: the model had no such pin
-        size_t index;
-        std::string nameThen;  // the pin's name when it was found
-        uint64_t stamp;        // the pin list's when it was found
+        uint64_t stamp;  // the pin list's when it was found
     };
     // First among the fields, beside the pin list and the counts every
     // evaluation touches. The keys (a hash of each asked name, in the order
@@ -98,10 +96,7 @@ public:
     // answer is cached until the pin list changes.
     TModelPin* FindModelPin(std::string_view name) const { return FindModelPin(name, 0); }
     // The same for one of a batch of look-ups, with the PinListStamp taken
-    // just before the batch; the pins are not to change in between. Its
-    // answer is exactly a search's. A single look-up (stamp 0) trusts a pin
-    // found before that still stands at its place under its name; a pin
-    // renamed to the same name earlier in the list is not seen there.
+    // just before the batch. Either answer is exactly a search's.
     TModelPin* FindModelPin(std::string_view name, uint64_t stamp) const;
     // A number that stays the same while the pin list holds the same pins
     // under the same names, and differs from every number any model gave

@@ -72,8 +72,13 @@ TEST(BoundPins, FollowThePinListAsItIsNow) {
         return pin != nullptr && pin->IsDigitalModelPin() ? static_cast<TModelPin*>(pin) : nullptr;
     };
     const auto expectFresh = [&](const std::string& step) {
-        bind();
         const std::vector<std::vector<const char*>> names{{"CK"}, {"QA", "QB"}, {"QC"}};
+        // Single look-ups first, before a batch has asked the list again.
+        for (const auto& group : names) {
+            for (const char* name : group)
+                EXPECT_EQ(model.FindModelPin(name), searched(name)) << step << ": " << name;
+        }
+        bind();
         for (size_t g = 0; g < names.size(); ++g) {
             for (size_t i = 0; i < names[g].size(); ++i)
                 EXPECT_EQ(bound[g][i], searched(names[g][i])) << step << ": " << names[g][i];
