@@ -113,7 +113,8 @@ TDynDevModel::CheckResult TDynDevModel::RunCheck(const CheckRequest& request, Is
     const int64_t now = request.now;
     const auto inside = [now](int64_t time, int64_t window) { return time > now - window; };
     bool dataChanged = false;
-    for (int i = 0; i < GetPinCount(); ++i) {
+    const int count = GetPinCount();
+    for (int i = 0; i < count; ++i) {
         const TModelPin* pin = GetModelPin(i);
         if (pin == nullptr || pin == request.clock || !isData(i, pin)) continue;
         if (!dynamicCounts && pin->isDynamic != 0) continue;
@@ -195,7 +196,8 @@ TDynDevModel::CheckResult TDynDevModel::CheckTimingAllPins(TModelPin* clock, boo
 
 void TDynDevModel::LatchInputs() {
     if (DigitalAbortFlag) return;
-    for (int i = 0; i < GetPinCount(); ++i) {
+    const int count = GetPinCount();
+    for (int i = 0; i < count; ++i) {
         if (TModelPin* pin = GetModelPin(i)) pin->previousInputLevel = pin->inputLevel;
     }
 }

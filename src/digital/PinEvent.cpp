@@ -13,7 +13,8 @@ void CPinEvent::operator delete(void* memory, std::size_t size) {
 
 CPinEvent* CPinEventQueue::RemoveHead() {
     CPinEvent* event = m_head;
-    if (event != nullptr) Unlink(event);
+    // The head's run is the earliest one: no search of the map for it.
+    if (event != nullptr) Unlink(event, m_runs.begin());
     return event;
 }
 
@@ -86,8 +87,10 @@ void CPinEventQueue::LinkBefore(CPinEvent* event, CPinEvent* before) {
     }
 }
 
-void CPinEventQueue::Unlink(CPinEvent* event) {
-    const auto run = m_runs.find(event->time);
+void CPinEventQueue::Unlink(CPinEvent* event) { Unlink(event, m_runs.find(event->time)); }
+
+void CPinEventQueue::Unlink(CPinEvent* event, std::map<int64_t, Run>::iterator run) {
+    if (run != m_runs.end() && run->first != event->time) run = m_runs.find(event->time);
     if (run != m_runs.end()) {
         Run& r = run->second;
         if (r.first == event && r.last == event) {

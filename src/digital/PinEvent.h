@@ -100,6 +100,8 @@ private:
     void LinkBefore(CPinEvent* event, CPinEvent* before);
     // Unlinks from the queue, its time's run and its pin; not deleted.
     void Unlink(CPinEvent* event);
+    // The same where `run` is likely the event's run.
+    void Unlink(CPinEvent* event, std::map<int64_t, Run>::iterator run);
     void AppendToPin(CPinEvent* event);
     void UnlinkFromPin(CPinEvent* event);
     void Retime(CPinEvent* event, int64_t time);
