@@ -98,20 +98,36 @@ void TDevModel::DrivePinsFromNumber(int64_t value, const std::vector<TModelPin*>
 void TDevModel::PropagateOutputs(CCktDoc* doc) {
     m_pDoc = doc;
     const int count = GetPinCount();
+    // The list's array held locally between changes, which alone can lead
+    // to a message and so to anything.
+    CBehPin* const* pins = m_pins.data();
+    int inList = static_cast<int>(m_pins.size());
     for (int i = 0; i < count; ++i) {
-        TModelPin* pin = GetModelPin(i);
+        TModelPin* pin = i < inList ? KernelPinOf(pins[i]) : nullptr;
         if (pin == nullptr || pin->GetKind() == kDirectionInput) continue;
-        if (pin->newLevel == pin->scheduledLevel && pin->newStrength == pin->scheduledStrength) {
-            continue;
-        }
-        pin->scheduledLevel = pin->newLevel;
-        pin->scheduledStrength = pin->newStrength;
-        if (m_defectsEnabled != 0 && pin->defectValue.valid != 0) {
-            pin->scheduledLevel = static_cast<int8_t>(pin->defectValue.level);
-            pin->scheduledStrength = pin->defectValue.strength;
-        }
-        ScheduleOutput(pin, i, doc);
+        if (!ScheduleIfChanged(pin, i, doc)) continue;
+        pins = m_pins.data();
+        inList = static_cast<int>(m_pins.size());
     }
+}
+
+void TDevModel::PropagateOutput(TModelPin* pin, int index, CCktDoc* doc) {
+    m_pDoc = doc;
+    ScheduleIfChanged(pin, index, doc);
+}
+
+bool TDevModel::ScheduleIfChanged(TModelPin* pin, int index, CCktDoc* doc) {
+    if (pin->newLevel == pin->scheduledLevel && pin->newStrength == pin->scheduledStrength) {
+        return false;
+    }
+    pin->scheduledLevel = pin->newLevel;
+    pin->scheduledStrength = pin->newStrength;
+    if (m_defectsEnabled != 0 && pin->defectValue.valid != 0) {
+        pin->scheduledLevel = static_cast<int8_t>(pin->defectValue.level);
+        pin->scheduledStrength = pin->defectValue.strength;
+    }
+    ScheduleOutput(pin, index, doc);
+    return true;
 }
 
 void TDevModel::ScheduleOutput(TModelPin* pin, int, CCktDoc* doc) {

@@ -44,6 +44,9 @@ public:
     // Queues every output whose new pair differs from the one last
     // scheduled; the last step of every evaluation.
     void PropagateOutputs(CCktDoc* doc);
+    // The same for a model that knows the pin at that index is its only
+    // one not of the input kind.
+    void PropagateOutput(TModelPin* pin, int index, CCktDoc* doc);
     void ScheduleOutput(TModelPin* pin, int index, CCktDoc* doc);
     // Stops the run, asks whether to go on when the circuit alerts on
     // violations, and selects the offending part.
@@ -52,6 +55,9 @@ public:
     virtual void CopyDevFrom(const TDevModel& other) { CopyDigitalFrom(other); }
 
 protected:
+    // Copies the new pair to the scheduled one and queues it when they
+    // differ; true when it did.
+    bool ScheduleIfChanged(TModelPin* pin, int index, CCktDoc* doc);
     // The device's name for messages: the reference name, its part's device
     // name, and each enclosing model.
     std::string DescribeDevice() const;

@@ -138,8 +138,15 @@ public:
         } else if (stage == 1) {
             __builtin_prefetch(m_pins.data());
         } else {
-            for (const CBehPin* pin : m_pins) {
-                if (pin != nullptr) __builtin_prefetch(&pin->m_direction);
+            // Outputs are scheduled from the next line; a clocked device
+            // also compares and latches the previous input levels.
+            const bool clocked = m_baseClass == kBaseDynDevModel;
+            for (const CBehPin* behPin : m_pins) {
+                const TModelPin* pin = KernelPinOf(behPin);
+                if (pin == nullptr) continue;
+                __builtin_prefetch(&pin->m_direction);
+                __builtin_prefetch(&pin->scheduledLevel);
+                if (clocked) __builtin_prefetch(&pin->previousInputLevel);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "digital/DynDevModel.h"
 
+#include <algorithm>
+
 #include "digital/DigitalRun.h"
 #include "digital/ValueRecords.h"
 #include "digitalmodels/ModelPin.h"
@@ -113,12 +115,17 @@ TDynDevModel::CheckResult TDynDevModel::RunCheck(const CheckRequest& request, Is
     const int64_t now = request.now;
     const auto inside = [now](int64_t time, int64_t window) { return time > now - window; };
     bool dataChanged = false;
-    const int count = GetPinCount();
-    for (int i = 0; i < count; ++i) {
-        const TModelPin* pin = GetModelPin(i);
-        if (pin == nullptr || pin == request.clock || !isData(i, pin)) continue;
-        if (!dynamicCounts && pin->isDynamic != 0) continue;
-        if (pin->inputLevel != pin->previousInputLevel) {
+    if (request.dataMayChange) {
+        // The level test first: it reads what the filters read, and most
+        // pins fail it.
+        const size_t count =
+            std::min(static_cast<size_t>(std::max(GetPinCount(), 0)), m_pins.size());
+        CBehPin* const* pins = m_pins.data();
+        for (size_t i = 0; i < count; ++i) {
+            const TModelPin* pin = KernelPinOf(pins[i]);
+            if (pin == nullptr || pin->inputLevel == pin->previousInputLevel) continue;
+            if (pin == request.clock || !isData(static_cast<int>(i), pin)) continue;
+            if (!dynamicCounts && pin->isDynamic != 0) continue;
             dataChanged = true;
             lastDataChange = now;
         }
@@ -152,7 +159,13 @@ TDynDevModel::CheckResult TDynDevModel::CheckTiming(TModelPin* clock, bool falli
                                                     int64_t& lastDataChange, TModelPin* data1,
                                                     TModelPin* data2, TModelPin* data3,
                                                     int64_t& lastClockChange) {
-    const CheckRequest request{clock, fallingEdge, !fallingEdge, lastActiveEdge, now, true};
+    // Unless a named data pin moved, no pin of the list can count as a
+    // data change; counters pass none at all on most of their checks.
+    const auto moved = [](const TModelPin* pin) {
+        return pin != nullptr && pin->inputLevel != pin->previousInputLevel;
+    };
+    CheckRequest request{clock, fallingEdge, !fallingEdge, lastActiveEdge, now, true};
+    request.dataMayChange = moved(data1) || moved(data2) || moved(data3);
     const auto isData = [&](int, const TModelPin* pin) {
         return pin == data1 || pin == data2 || pin == data3;
     };
@@ -196,8 +209,11 @@ TDynDevModel::CheckResult TDynDevModel::CheckTimingAllPins(TModelPin* clock, boo
 
 void TDynDevModel::LatchInputs() {
     if (DigitalAbortFlag) return;
-    const int count = GetPinCount();
-    for (int i = 0; i < count; ++i) {
-        if (TModelPin* pin = GetModelPin(i)) pin->previousInputLevel = pin->inputLevel;
+    // The list's array and length held locally: the byte-wide stores below
+    // would otherwise make every step read them again.
+    const size_t count = std::min(static_cast<size_t>(std::max(GetPinCount(), 0)), m_pins.size());
+    CBehPin* const* pins = m_pins.data();
+    for (size_t i = 0; i < count; ++i) {
+        if (TModelPin* pin = KernelPinOf(pins[i])) pin->previousInputLevel = pin->inputLevel;
     }
 }

@@ -83,6 +83,8 @@ private:
         int64_t lastActiveEdge = 0;
         int64_t now = 0;
         bool abortTest = true;
+        // False when no pin can be a changed data pin.
+        bool dataMayChange = true;
     };
     template <class IsData>
     CheckResult RunCheck(const CheckRequest& request, IsData isData, bool dynamicCounts,

@@ -39,19 +39,32 @@ void DriveY(TModelPin* y, int level) {
 }  // namespace
 
 TCombDevice::GatePins TCombDevice::ReadGatePins() const {
-    // A gate evaluates at every change of its inputs: one pass over the
-    // pins, whose names and kinds lie side by side, finds its output and
-    // counts its inputs, where a look-up by name would walk them again.
+    // A gate evaluates at every change of its inputs: its output is found
+    // by name only when the pin list's stamp moves, and one pass counts
+    // the inputs.
     GatePins read;
-    bool named = false;
-    for (const CBehPin* behPin : m_pins) {
-        if (behPin == nullptr) continue;
-        const TModelPin* pin = KernelPinOf(behPin);
-        if (!named && NamedY(behPin->m_name)) {
-            named = true;
-            read.y = const_cast<TModelPin*>(pin);
+    const uint64_t stamp = PinListStamp();
+    if (stamp != m_yStamp) {
+        m_yIndex = -1;
+        for (size_t i = 0; i < m_pins.size(); ++i) {
+            if (m_pins[i] != nullptr && NamedY(m_pins[i]->m_name)) {
+                m_yIndex = static_cast<int>(i);
+                break;
+            }
         }
-        if (pin == nullptr || pin->IsOutput()) continue;
+        m_yStamp = stamp;
+    }
+    if (m_yIndex >= 0) read.y = KernelPinOf(m_pins[static_cast<size_t>(m_yIndex)]);
+    int driving = 0;
+    bool yDrives = false;
+    for (const CBehPin* behPin : m_pins) {
+        const TModelPin* pin = KernelPinOf(behPin);
+        if (pin == nullptr) continue;
+        if (pin->GetKind() != kDirectionInput) {
+            ++driving;
+            yDrives = yDrives || pin == read.y;
+        }
+        if (pin->IsOutput()) continue;
         if (pin->inputLevel == 1) {
             ++read.ones;
         } else if (pin->inputLevel == 0) {
@@ -60,7 +73,16 @@ TCombDevice::GatePins TCombDevice::ReadGatePins() const {
             ++read.others;
         }
     }
+    if (driving == 1 && yDrives && m_yIndex < GetPinCount()) read.soleOutput = m_yIndex;
     return read;
+}
+
+void TCombDevice::PropagateGate(const GatePins& read, CCktDoc* doc) {
+    if (read.soleOutput >= 0) {
+        PropagateOutput(read.y, read.soleOutput, doc);
+    } else {
+        PropagateOutputs(doc);
+    }
 }
 
 // A gate without "Y" or without any input has nothing to compute and
@@ -77,7 +99,7 @@ void TAnd::Evaluate(CCktDoc* doc, DrawContext*) {
         level = 1;
     }
     DriveY(y, level);
-    PropagateOutputs(doc);
+    PropagateGate(n, doc);
 }
 
 void TOr::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -95,7 +117,7 @@ void TOr::Evaluate(CCktDoc* doc, DrawContext*) {
         level = 0;
     }
     DriveY(y, level);
-    PropagateOutputs(doc);
+    PropagateGate(n, doc);
 }
 
 void TXOr::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -113,7 +135,7 @@ void TXOr::Evaluate(CCktDoc* doc, DrawContext*) {
         level = 1;
     }
     DriveY(y, level);
-    PropagateOutputs(doc);
+    PropagateGate(n, doc);
 }
 
 void TNor4::Evaluate(CCktDoc* doc, DrawContext*) {

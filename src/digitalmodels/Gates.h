@@ -19,9 +19,21 @@ protected:
         int ones = 0;
         int zeros = 0;
         int others = 0;
+        // Where y stands when it is the only pin not of the input kind;
+        // -1 otherwise.
+        int soleOutput = -1;
         int Inputs() const { return ones + zeros + others; }
     };
     GatePins ReadGatePins() const;
+    // Queues what the evaluation gave; y alone is looked at when it is the
+    // only pin that can drive.
+    void PropagateGate(const GatePins& read, CCktDoc* doc);
+
+private:
+    // Where "Y" stood (-1: nowhere) under the pin list's stamp then; stamps
+    // are never given twice, so a copy's own list finds it again.
+    mutable uint64_t m_yStamp = 0;
+    mutable int m_yIndex = -1;
 };
 
 class TAnd : public TCombDevice {
