@@ -190,6 +190,37 @@ TEST(Gates, SameDecisionTwiceSchedulesOnce) {
     EXPECT_EQ(c.doc.eventQueue.GetHead()->level, 0);
 }
 
+// Every pin that can drive is queued when its pair changes, not only "Y",
+// as the kinds stand at that evaluation.
+TEST(Gates, EveryDrivingPinIsQueued) {
+    DigitalCircuit c;
+    auto made = CreateDigitalModelByClass(58);
+    for (const char* name : {"A", "B"}) made->AddModelPin(name, kDirectionInput);
+    made->AddModelPin("Y", kDirectionOutput);
+    TModelPin* z = made->AddModelPin("Z", kDirectionBidirectional);
+    CDigitalModel* gate = c.Place("U1", std::move(made));
+    for (const char* name : {"A", "B"}) gate->FindModelPin(name)->inputLevel = 1;
+    z->newLevel = 1;
+    z->newStrength = 3;
+    gate->Evaluate(&c.doc, nullptr);
+    EXPECT_EQ(c.doc.eventQueue.GetCount(), 2);
+    EXPECT_EQ(z->scheduledLevel, 1);
+
+    // Z an input: Y alone drives; Z a driver again: its change is queued.
+    z->SetKind(kDirectionInput);
+    z->newLevel = 0;
+    gate->FindModelPin("B")->inputLevel = 0;
+    c.doc.digitalTime += 1000;
+    gate->Evaluate(&c.doc, nullptr);
+    EXPECT_EQ(c.doc.eventQueue.GetCount(), 3);
+    EXPECT_EQ(z->scheduledLevel, 1);
+    z->SetKind(kDirectionBidirectional);
+    c.doc.digitalTime += 1000;
+    gate->Evaluate(&c.doc, nullptr);
+    EXPECT_EQ(c.doc.eventQueue.GetCount(), 4);
+    EXPECT_EQ(z->scheduledLevel, 0);
+}
+
 TEST(Gates, CloneCarriesPinsAndState) {
     DigitalCircuit c;
     CDigitalModel* gate = c.Add("U1", 58, kNandPins);
