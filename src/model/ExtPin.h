@@ -8,6 +8,7 @@
 #include "model/ElementInList.h"
 #include "model/LiveLink.h"
 #include "platform/Geometry.h"
+#include "platform/RecycledBlocks.h"
 
 class CVertex;
 class CPartBase;
@@ -17,6 +18,7 @@ class CPin;
 class CExtPin : public CElementInList {
     Z9_DECLARE_SERIAL(CExtPin)
 public:
+    Z9_RECYCLED_ALLOCATION(CExtPin)
     CExtPin();
     // Copies name, position, width, first internal pin, symbol pin, the
     // second and third words, width-fixing flag, old vertex index and part;

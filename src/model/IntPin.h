@@ -7,6 +7,7 @@
 
 #include "model/ElementInList.h"
 #include "model/LiveLink.h"
+#include "platform/RecycledBlocks.h"
 
 class CWire;
 class CPartBase;
@@ -17,6 +18,7 @@ inline constexpr double kUnsetLevel = -999.0;
 class CIntPin : public CElementInList {
     Z9_DECLARE_SERIAL(CIntPin)
 public:
+    Z9_RECYCLED_ALLOCATION(CIntPin)
     CIntPin();
     // Copies values, flags, node number and name, external pin index and
     // part; the copy is on no wire and not user-named.

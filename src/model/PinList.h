@@ -3,6 +3,7 @@
 // two groups. Every pin in current use is in group 0; group 1 serves older
 // files.
 #include "model/MyObArray.h"
+#include "platform/RecycledBlocks.h"
 
 class CIntPin;
 class CExtPin;
@@ -13,6 +14,7 @@ using CExtPinArray = CTypedObArray<CExtPin>;
 class CIntPins : public Persistent {
     Z9_DECLARE_SERIAL(CIntPins)
 public:
+    Z9_RECYCLED_ALLOCATION(CIntPins)
     CIntPins();
     CIntPins(const CIntPins&) = delete;
     CIntPins& operator=(const CIntPins&) = delete;
@@ -37,6 +39,7 @@ private:
 class CExtPins : public Persistent {
     Z9_DECLARE_SERIAL(CExtPins)
 public:
+    Z9_RECYCLED_ALLOCATION(CExtPins)
     CExtPins();
     CExtPins(const CExtPins&) = delete;
     CExtPins& operator=(const CExtPins&) = delete;

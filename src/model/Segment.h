@@ -6,12 +6,14 @@
 #include "model/ElementInList.h"
 #include "model/LiveLink.h"
 #include "platform/Geometry.h"
+#include "platform/RecycledBlocks.h"
 
 class CVertex;
 
 class CSegment : public CElementInList {
     Z9_DECLARE_SERIAL(CSegment)
 public:
+    Z9_RECYCLED_ALLOCATION(CSegment)
     CSegment() = default;
     explicit CSegment(CCktDoc* doc) { m_pDoc = doc; }
     // Copies the selected flag, both ends (taking a reference on each), both

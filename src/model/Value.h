@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Archive.h"
+#include "platform/RecycledBlocks.h"
 
 class CCktDoc;
 struct ScaledValue;
@@ -33,6 +34,7 @@ class CValue : public Persistent {
     Z9_DECLARE_SERIAL(CValue)
 
 public:
+    Z9_RECYCLED_ALLOCATION(CValue)
     // An unspecified real: value 0, empty texts, groups and parameter
     // number -1, ticks -1.
     CValue();

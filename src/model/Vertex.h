@@ -11,6 +11,7 @@
 #include "model/LiveLink.h"
 #include "model/PinRef.h"
 #include "platform/Geometry.h"
+#include "platform/RecycledBlocks.h"
 
 class CSegment;
 class CWire;
@@ -22,6 +23,7 @@ class CVertexArray;
 class CVertex : public CElementInList {
     Z9_DECLARE_SERIAL(CVertex)
 public:
+    Z9_RECYCLED_ALLOCATION(CVertex)
     CVertex() { Reset(); }
     CVertex(int32_t px, int32_t py) : x(px), y(py) { Reset(); }
     // Copies alternative position, flags, segment list, wire slots, pin

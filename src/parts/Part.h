@@ -13,6 +13,7 @@
 #include "model/MyObArray.h"
 #include "model/PartBase.h"
 #include "parts/PartPin.h"
+#include "platform/RecycledBlocks.h"
 #include "symbols/SymbolPart.h"
 
 class CBehavior;
@@ -32,6 +33,7 @@ class TGraphicObject;
 class CPart : public CPartBase, public SymbolPart {
     Z9_DECLARE_SERIAL(CPart)
 public:
+    Z9_RECYCLED_ALLOCATION(CPart)
     // The display switches, in the order of their value words.
     enum DisplaySwitch {
         kShowPinNames,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/ElementInList.h"
+#include "platform/RecycledBlocks.h"
 
 class CPartBase;
 class CPartPin;
@@ -14,6 +15,7 @@ class CPartPin;
 class CMiniPartPin : public CElementInList {
     Z9_DECLARE_SERIAL(CMiniPartPin)
 public:
+    Z9_RECYCLED_ALLOCATION(CMiniPartPin)
     CMiniPartPin() = default;
     // Every field but the spare text.
     CMiniPartPin(const CMiniPartPin& other);
@@ -53,6 +55,7 @@ private:
 class CPartPin : public CElementInList {
     Z9_DECLARE_SERIAL(CPartPin)
 public:
+    Z9_RECYCLED_ALLOCATION(CPartPin)
     CPartPin() = default;
     CPartPin(const CPartPin& other);
     // The fields the two kinds share; group "COM" for a common record,

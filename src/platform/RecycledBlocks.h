@@ -1,11 +1,15 @@
 #pragma once
 // Class-specific allocation for objects made and freed in great numbers
-// (the events of a logic run, the wires of a connectivity update): freed
-// blocks of the class's own size are kept on a list of the thread that
-// freed them and handed out again, instead of going back to the heap and
-// being merged with their neighbours. Under AddressSanitizer every block
-// goes back to the heap, so a use after free is still caught.
+// (the events of a logic run, the wires, vertices, segments and pins of a
+// circuit): blocks of the class's own size are cut from large shared
+// regions, so a sweep over every object of one kind stays on few pages
+// (huge ones where the kernel gives them), and freed blocks are kept on a
+// list of the thread that freed them and handed out again, instead of going
+// back to the heap and being merged with their neighbours. Under
+// AddressSanitizer every block goes back to the heap, so a use after free
+// is still caught.
 #include <cstddef>
+#include <mutex>
 #include <new>
 
 #if defined(__has_feature)
@@ -14,59 +18,138 @@
 #endif
 #endif
 
+namespace recycled_blocks {
+
+// Bytes handed to one class's list at a time.
+inline constexpr std::size_t kSlabBytes = 64 * 1024;
+
+// A piece of kSlabBytes, aligned to kSlabBytes, never given back: blocks
+// of a thread that ends may serve any other thread.
+void* TakeSlab();
+
+}  // namespace recycled_blocks
+
+// The pool itself, whatever the build: a freed block may come back in any
+// order and on any thread; only blocks of exactly sizeof(T) are pooled.
 template <class T>
-class RecycledBlocks {
+class BlockPool {
 public:
     static void* Allocate(std::size_t size) {
+        if (size != sizeof(T)) return ::operator new(size);
         FreeList& list = Freed();
-        if (kRecycle && size == sizeof(T) && list.head != nullptr) {
-            Node* node = list.head;
-            list.head = node->next;
-            return node;
-        }
-        return ::operator new(size);
+        if (list.head == nullptr) Refill(list);
+        Node* node = list.head;
+        list.head = node->next;
+        return node;
     }
 
     static void Free(void* memory, std::size_t size) {
         if (memory == nullptr) return;
-        if (kRecycle && size == sizeof(T)) {
-            auto* node = static_cast<Node*>(memory);
-            FreeList& list = Freed();
-            node->next = list.head;
-            list.head = node;
+        if (size != sizeof(T)) {
+            // Unsized: compilers that leave sized deallocation off (clang
+            // before 19, which the fuzz build uses) declare no sized global
+            // delete.
+            ::operator delete(memory);
             return;
         }
-        // Unsized: compilers that leave sized deallocation off (clang before
-        // 19, which the fuzz build uses) declare no sized global delete.
-        ::operator delete(memory);
+        auto* node = static_cast<Node*>(memory);
+        FreeList& list = Freed();
+        node->next = list.head;
+        list.head = node;
     }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(Z9_RECYCLE_UNDER_ASAN)
-    static constexpr bool kRecycle = false;
-#else
-    static constexpr bool kRecycle = true;
-#endif
 
 private:
     static_assert(sizeof(T) >= sizeof(void*));
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    static constexpr std::size_t kStride = (sizeof(T) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) /
+                                           __STDCPP_DEFAULT_NEW_ALIGNMENT__ *
+                                           __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    static_assert(kStride <= recycled_blocks::kSlabBytes);
 
     struct Node {
         Node* next;
     };
+
+    // Lists left by threads that ended, for the next thread short of blocks.
+    struct Orphans {
+        std::mutex mutex;
+        Node* head = nullptr;
+    };
+    static Orphans& Left() {
+        static Orphans* orphans = new Orphans;  // outlives every thread's list
+        return *orphans;
+    }
+
     struct FreeList {
         Node* head = nullptr;
         FreeList() = default;
         FreeList(const FreeList&) = delete;
         FreeList& operator=(const FreeList&) = delete;
         ~FreeList() {
-            while (Node* node = head) {
-                head = node->next;
-                ::operator delete(node);
-            }
+            if (head == nullptr) return;
+            Node* tail = head;
+            while (tail->next != nullptr) tail = tail->next;
+            Orphans& orphans = Left();
+            std::lock_guard<std::mutex> lock(orphans.mutex);
+            tail->next = orphans.head;
+            orphans.head = head;
+            head = nullptr;
         }
     };
     static FreeList& Freed() {
         thread_local FreeList list;
         return list;
     }
+
+    static void Refill(FreeList& list) {
+        {
+            Orphans& orphans = Left();
+            std::lock_guard<std::mutex> lock(orphans.mutex);
+            if (orphans.head != nullptr) {
+                list.head = orphans.head;
+                orphans.head = nullptr;
+                return;
+            }
+        }
+        // Linked from the top down, so blocks go out in rising addresses.
+        auto* slab = static_cast<unsigned char*>(recycled_blocks::TakeSlab());
+        constexpr std::size_t count = recycled_blocks::kSlabBytes / kStride;
+        for (std::size_t i = count; i-- > 0;) {
+            auto* node = reinterpret_cast<Node*>(slab + i * kStride);
+            node->next = list.head;
+            list.head = node;
+        }
+    }
 };
+
+template <class T>
+class RecycledBlocks {
+public:
+#if defined(__SANITIZE_ADDRESS__) || defined(Z9_RECYCLE_UNDER_ASAN)
+    static constexpr bool kRecycle = false;
+#else
+    static constexpr bool kRecycle = true;
+#endif
+
+    static void* Allocate(std::size_t size) {
+        if constexpr (kRecycle) return BlockPool<T>::Allocate(size);
+        return ::operator new(size);
+    }
+
+    static void Free(void* memory, std::size_t size) {
+        if constexpr (kRecycle) {
+            BlockPool<T>::Free(memory, size);
+        } else {
+            ::operator delete(memory);
+        }
+    }
+};
+
+// Gives a class operator new and delete over its recycled blocks; a derived
+// class of another size falls through to the heap.
+#define Z9_RECYCLED_ALLOCATION(T)                                                             \
+    static void* operator new(std::size_t size) { return RecycledBlocks<T>::Allocate(size); } \
+    static void operator delete(void* memory, std::size_t size) {                             \
+        RecycledBlocks<T>::Free(memory, size);                                                \
+    }

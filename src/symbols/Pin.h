@@ -1,11 +1,13 @@
 #pragma once
 // The connection point of a symbol, where a wire attaches to a placed part,
 // with the pin's name.
+#include "platform/RecycledBlocks.h"
 #include "symbols/GraphicObject.h"
 
 class CPin : public TGraphicObject {
     Z9_DECLARE_SERIAL(CPin)
 public:
+    Z9_RECYCLED_ALLOCATION(CPin)
     CPin() = default;
     CPin(const CPin& other);
     static std::unique_ptr<CPin> CPinAt(int32_t x, int32_t y);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,6 +53,83 @@ TEST(RecycledBlocks, ManyBlocksComeBackDistinctAndOtherSizesUseTheHeap) {
     larger->a = 3;
     delete larger;  // through the base: the size says it is not a Block
     for (Block* block : blocks) delete block;
+}
+
+// The pool behind the recycled blocks, which sanitizer builds bypass:
+// exercised here directly so every build runs it.
+struct Pooled {
+    Pooled() = default;
+    explicit Pooled(int64_t a) : a(a) {}
+    virtual ~Pooled() = default;
+    static void* operator new(std::size_t size) { return BlockPool<Pooled>::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) {
+        BlockPool<Pooled>::Free(memory, size);
+    }
+    int64_t a = 5;
+    char name[40] = {};
+};
+
+struct LargerPooled : Pooled {
+    int64_t extra[5] = {1, 2, 3, 4, 5};
+};
+
+TEST(BlockPool, BlocksFreedInAnyOrderComeBackWholeAndDistinct) {
+    constexpr int kCount = 5000;  // several slabs
+    std::vector<Pooled*> objects;
+    for (int i = 0; i < kCount; ++i) objects.push_back(new Pooled(i));
+    std::set<const Pooled*> seen(objects.begin(), objects.end());
+    EXPECT_EQ(seen.size(), objects.size());
+    for (const Pooled* object : objects) {
+        const auto address = reinterpret_cast<std::uintptr_t>(object);
+        EXPECT_EQ(address % alignof(std::max_align_t), 0u);
+    }
+    // Blocks must not overlap: each one keeps what was written into it.
+    for (int i = 0; i < kCount; ++i) objects[i]->name[39] = static_cast<char>(i % 100);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(objects[i]->a, i);
+        EXPECT_EQ(objects[i]->name[39], static_cast<char>(i % 100));
+    }
+
+    // Free every other one, then the rest backwards, then make as many again.
+    for (int i = 0; i < kCount; i += 2) delete objects[i];
+    for (int i = kCount - 1; i > 0; i -= 2) delete objects[i];
+    std::vector<Pooled*> again;
+    for (int i = 0; i < kCount; ++i) again.push_back(new Pooled(-i));
+    std::set<const Pooled*> reused(again.begin(), again.end());
+    EXPECT_EQ(reused.size(), again.size());
+    EXPECT_EQ(reused, seen);  // the freed blocks served the new objects
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(again[i]->a, -i);
+    for (Pooled* object : again) delete object;
+}
+
+TEST(BlockPool, ADerivedClassOfAnotherSizeUsesTheHeap) {
+    Pooled* larger = new LargerPooled;
+    Pooled* plain = new Pooled;
+    EXPECT_EQ(static_cast<LargerPooled*>(larger)->extra[4], 5);
+    delete larger;  // through the base: the size sends it back to the heap
+    Pooled* next = new Pooled;
+    EXPECT_NE(static_cast<void*>(next), static_cast<void*>(larger));
+    delete next;
+    delete plain;
+}
+
+TEST(BlockPool, BlocksOfAThreadThatEndedServeOthers) {
+    std::vector<Pooled*> made;
+    std::thread maker([&made] {
+        for (int i = 0; i < 100; ++i) made.push_back(new Pooled(i));
+    });
+    maker.join();
+    // Freed here, on another thread than the one that made them.
+    for (Pooled* object : made) delete object;
+
+    // A new thread starts with the blocks the maker left unused.
+    std::vector<Pooled*> madeThere;
+    std::thread next([&madeThere] {
+        for (int i = 0; i < 10; ++i) madeThere.push_back(new Pooled(i));
+    });
+    next.join();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(madeThere[i]->a, i);
+    for (Pooled* object : madeThere) delete object;
 }
 
 }  // namespace
