@@ -40,6 +40,12 @@ public:
         if (list.head == nullptr) Refill(list);
         Node* node = list.head;
         list.head = node->next;
+        if (list.head == nullptr) {
+            list.tail = nullptr;
+            list.count = 0;
+        } else if (list.count > 0) {
+            --list.count;
+        }
         return node;
     }
 
@@ -55,7 +61,11 @@ public:
         auto* node = static_cast<Node*>(memory);
         FreeList& list = Freed();
         node->next = list.head;
+        if (list.head == nullptr) list.tail = node;
         list.head = node;
+        // A thread that only frees (one that closes what a worker opened)
+        // would otherwise hoard every block while the worker cuts new slabs.
+        if (++list.count >= kHandOverBlocks) list.HandOver();
     }
 
 private:
@@ -75,26 +85,38 @@ private:
     struct Orphans {
         std::mutex mutex;
         Node* head = nullptr;
+        Node* tail = nullptr;
     };
     static Orphans& Left() {
         static Orphans* orphans = new Orphans;  // outlives every thread's list
         return *orphans;
     }
 
+    static constexpr std::size_t kBlocksPerSlab = recycled_blocks::kSlabBytes / kStride;
+    static constexpr std::size_t kHandOverBlocks = 4 * kBlocksPerSlab;
+
     struct FreeList {
         Node* head = nullptr;
+        Node* tail = nullptr;  // set while head is
+        // Frees since the list was last empty or handed over; blocks taken
+        // from a refill are not counted, so a refill never hands back at once.
+        std::size_t count = 0;
         FreeList() = default;
         FreeList(const FreeList&) = delete;
         FreeList& operator=(const FreeList&) = delete;
-        ~FreeList() {
-            if (head == nullptr) return;
-            Node* tail = head;
-            while (tail->next != nullptr) tail = tail->next;
-            Orphans& orphans = Left();
-            std::lock_guard<std::mutex> lock(orphans.mutex);
-            tail->next = orphans.head;
-            orphans.head = head;
+        ~FreeList() { HandOver(); }
+
+        void HandOver() {
+            if (head != nullptr) {
+                Orphans& orphans = Left();
+                std::lock_guard<std::mutex> lock(orphans.mutex);
+                tail->next = orphans.head;
+                if (orphans.head == nullptr) orphans.tail = tail;
+                orphans.head = head;
+            }
             head = nullptr;
+            tail = nullptr;
+            count = 0;
         }
     };
     static FreeList& Freed() {
@@ -108,18 +130,20 @@ private:
             std::lock_guard<std::mutex> lock(orphans.mutex);
             if (orphans.head != nullptr) {
                 list.head = orphans.head;
+                list.tail = orphans.tail;
                 orphans.head = nullptr;
+                orphans.tail = nullptr;
                 return;
             }
         }
         // Linked from the top down, so blocks go out in rising addresses.
         auto* slab = static_cast<unsigned char*>(recycled_blocks::TakeSlab());
-        constexpr std::size_t count = recycled_blocks::kSlabBytes / kStride;
-        for (std::size_t i = count; i-- > 0;) {
+        for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
             auto* node = reinterpret_cast<Node*>(slab + i * kStride);
             node->next = list.head;
             list.head = node;
         }
+        list.tail = reinterpret_cast<Node*>(slab + (kBlocksPerSlab - 1) * kStride);
     }
 };
 

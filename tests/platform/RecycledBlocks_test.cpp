@@ -132,4 +132,28 @@ TEST(BlockPool, BlocksOfAThreadThatEndedServeOthers) {
     for (Pooled* object : madeThere) delete object;
 }
 
+// A document opened on a worker thread and closed on another: the closing
+// thread must pass the blocks on, or every open cuts fresh slabs.
+TEST(BlockPool, BlocksFreedByAThreadThatMakesNoneServeTheThreadThatMakesThem) {
+    constexpr int kCount = 20000;  // many times what a thread keeps to itself
+    std::vector<Pooled*> made;
+    std::thread maker([&made] {
+        for (int i = 0; i < kCount; ++i) made.push_back(new Pooled(i));
+    });
+    maker.join();
+    const std::set<const Pooled*> first(made.begin(), made.end());
+    for (Pooled* object : made) delete object;
+
+    std::vector<Pooled*> madeThere;
+    std::thread next([&madeThere] {
+        for (int i = 0; i < kCount; ++i) madeThere.push_back(new Pooled(i));
+    });
+    next.join();
+    const auto reused = std::count_if(madeThere.begin(), madeThere.end(),
+                                      [&first](const Pooled* p) { return first.count(p) != 0; });
+    EXPECT_GE(reused, kCount / 2);
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(madeThere[i]->a, i);
+    for (Pooled* object : madeThere) delete object;
+}
+
 }  // namespace
