@@ -2,6 +2,7 @@
 // carries, how a plain bus shares its main end's bits among its taps, and
 // how many pins a marker needs.
 #include <algorithm>
+#include <cassert>
 
 #include "document/CktDoc.h"
 #include "model/ConnectivityState.h"
@@ -167,8 +168,10 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
     for (int pass = 0;;) {
         if (state.abort) return false;
         ++pass;
-        // The bus and marker widths between passes change vertices.
-        state.NewRound();
+        // A net stays settled into the next pass: the bus and marker widths
+        // between passes change only nets with a bus or marker pin, which
+        // never count as settled, so spreading it again would change nothing.
+        if (pass == 1) state.NewRound();
         bool stable = true;
         bool changed = false;
         for (int p = 0; p < m_parts.GetSize(); ++p) {
@@ -183,11 +186,14 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
                     ext->widthFixing = fixing;
                     if (ext->firstIntPin < 0) continue;
                     const CIntPinArray& ints = base->GetIntPins()->Group(g);
+                    CVertex* v = ext->GetVertex();
+                    if (v == nullptr) continue;
                     for (int k = ext->firstIntPin; k < ext->firstIntPin + ext->width; ++k) {
-                        CIntPin* pin =
-                            ints.GetElement(k) != nullptr ? ints.GetElementAs(k) : nullptr;
-                        CVertex* v = ext->GetVertex();
-                        if (pin == nullptr || pin->GetWire() != nullptr || v == nullptr) continue;
+                        // Every pin left its wire when the nets were reset,
+                        // so the pin itself is not read: on a large circuit
+                        // that saves a cache miss at each pin, every pass.
+                        if (ints.GetElement(k) == nullptr) continue;
+                        assert(ints.GetElementAs(k)->GetWire() == nullptr);
                         v->widthFixed = ext->widthFixing;
                         const int bit = k - ext->firstIntPin;
                         // Every pin of a net spreads over the whole net; on a
