@@ -959,9 +959,10 @@ bool CCktDoc::DidNetsChange(int wiresBefore) const {
         if (wire == nullptr) continue;
         for (int i = 0; i < wire->GetPinCount(); ++i) {
             CIntPin* pin = wire->GetPin(i);
-            if (pin == nullptr || pin->GetPart() == nullptr) continue;
-            if (FollowsNetWidth(*pin->GetPart(), updateTables.kinds)) continue;
-            if (pin->nodeName != pin->previousNodeName) return true;
+            // The names first: the pin is at hand, its part mostly not.
+            if (pin == nullptr || pin->nodeName == pin->previousNodeName) continue;
+            if (pin->GetPart() == nullptr) continue;
+            if (!FollowsNetWidth(*pin->GetPart(), updateTables.kinds)) return true;
         }
     }
     return false;
@@ -1085,7 +1086,9 @@ void CCktDoc::CheckDevicePins() {
             if (modelPin->m_mapIndex == j) pin->SetIndex(j);
             if (CWire* wire = pin->GetWire()) {
                 modelPin->AddWire(wire);
-                wire->AddModelPin(modelPin);
+                // The pin now lists the wire: asking again would read its
+                // links once more for every pin of the circuit.
+                wire->AddModelPinOneWay(modelPin);
             }
         }
     }
