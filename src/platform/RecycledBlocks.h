@@ -4,8 +4,9 @@
 // circuit): blocks of the class's own size are cut from large shared
 // regions, so a sweep over every object of one kind stays on few pages
 // (huge ones where the kernel gives them), and freed blocks are kept on a
-// list of the thread that freed them and handed out again, instead of going
-// back to the heap and being merged with their neighbours. Under
+// list of the thread that freed them (passed on in batches to threads short
+// of blocks) and handed out again, instead of going back to the heap and
+// being merged with their neighbours. Under
 // AddressSanitizer every block goes back to the heap, so a use after free
 // is still caught.
 #include <cstddef>
