@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "platform/InlineVector.h"
 
 struct PinRef {
     int16_t partIndex = -1;
@@ -44,5 +45,5 @@ public:
     friend bool operator==(const PinRefArray&, const PinRefArray&) = default;
 
 private:
-    std::vector<PinRef> m_refs;
+    InlineVector<PinRef, 2> m_refs;
 };

@@ -11,6 +11,7 @@
 #include "model/LiveLink.h"
 #include "model/PinRef.h"
 #include "platform/Geometry.h"
+#include "platform/InlineVector.h"
 #include "platform/RecycledBlocks.h"
 
 class CSegment;
@@ -71,7 +72,7 @@ public:
     // Segments ending here (no reference held).
     int GetSegmentCount() const { return static_cast<int>(m_segments.size()); }
     CSegment* GetSegment(int i) const { return m_segments.at(static_cast<size_t>(i)); }
-    const std::vector<CSegment*>& GetSegments() const { return m_segments; }
+    const InlineVector<CSegment*, 2>& GetSegments() const { return m_segments; }
     void AddSegment(CSegment* segment, bool recordUndo);
     void RemoveSegment(CSegment* segment, bool recordUndo);
 
@@ -124,7 +125,7 @@ public:
     int32_t altX = -1, altY = -1;
     uint8_t widthFixed = 0;
     std::vector<int32_t> oldSegmentIndexes;
-    std::vector<int32_t> wireSlots;
+    InlineVector<int32_t, 2> wireSlots;
     int32_t x = 0, y = 0;
     uint8_t editorFlags[2] = {0, 0};
     uint8_t highlight = 0;
@@ -141,7 +142,7 @@ private:
     template <class Visit>
     void WalkNet(CVertexArray& visited, Visit&& visit);
 
-    std::vector<CSegment*> m_segments;
+    InlineVector<CSegment*, 2> m_segments;
     PinRefArray m_pinRefs;
 };
 

@@ -323,7 +323,7 @@ void CPart::BuildPinsFromWires(CCktDoc* doc) {
     CExtPin* ext = GetExtPin(0);
     CVertex* vertex = ext != nullptr ? ext->GetVertex() : nullptr;
     if (vertex != nullptr && doc != nullptr) {
-        const std::vector<int32_t> slots = vertex->wireSlots;
+        const auto slots = vertex->wireSlots;
         for (size_t i = 0; i < slots.size(); ++i) {
             auto* wire = dynamic_cast<CWire*>(doc->GetWires().GetElement(slots[i]));
             if (slots[i] < 0 || wire == nullptr) continue;
