@@ -46,10 +46,10 @@ public:
 
 private:
     T* m_element;
-    std::weak_ptr<char> m_alive;
+    LifeWatch m_alive;
 };
 
-bool IsAlive(const std::weak_ptr<char>& token) { return !token.expired(); }
+bool IsAlive(const LifeWatch& token) { return !token.expired(); }
 
 }  // namespace
 

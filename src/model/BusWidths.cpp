@@ -51,7 +51,8 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
     static std::vector<WidthFrame> stack;
     stack.clear();
     state.reached.clear();
-    state.metMarkerOrBus = false;
+    state.metMarker = false;
+    state.metBus = false;
     if (vertex != nullptr) stack.push_back({partIndex, fromSegment, bit, vertex});
     while (!stack.empty()) {
         WidthFrame& f = stack.back();
@@ -93,7 +94,8 @@ bool CCktDoc::PropagateBusWidth(int partIndex, CSegment* fromSegment, int bit, C
             ++f.ref;
             continue;
         }
-        if (kinds.marker || kinds.isBus) state.metMarkerOrBus = true;
+        if (kinds.marker) state.metMarker = true;
+        if (kinds.isBus) state.metBus = true;
         if (kinds.marker) {
             auto it = markers.find(UpperName(base->GetInstanceName()));
             const int own = base->GetIndex();
@@ -143,23 +145,32 @@ bool IsSettled(const CMyObArray& vertices, CVertex* vertex, const BusWidthState&
 // After a spread of the net widths: the vertices it reached are settled for
 // bit 0 when all are fixed with a slot for it, no marker or bus pin was met
 // and no segment lies over another; a spread that met a marker may have
-// changed other nets, so then nothing counts as settled any more.
+// changed other nets, so then nothing counts as settled any more. A bus pin
+// only lists the bus, whose widths change between passes: its own net is
+// left unsettled, the others keep what they were.
 void NoteSettled(const CMyObArray& vertices, const SegmentIds* segments, BusWidthState& state) {
-    if (state.metMarkerOrBus) {
+    if (state.metMarker) {
         state.NewRound();
         return;
     }
     const bool settled =
-        segments != nullptr && !segments->SawOverlap() &&
+        !state.metBus && segments != nullptr && !segments->SawOverlap() &&
         std::all_of(state.reached.begin(), state.reached.end(),
                     [](const CVertex* v) { return v->widthFixed != 0 && SlotCount(v) > 0; });
+    bool unsettled = false;
     for (CVertex* v : state.reached) {
         const int slot = VertexSlot(vertices, v);
         if (slot < 0) continue;
         if (state.settledRound.size() <= static_cast<size_t>(slot))
             state.settledRound.resize(static_cast<size_t>(vertices.GetSize()), 0);
-        state.settledRound[static_cast<size_t>(slot)] = settled ? state.round : 0;
+        uint32_t& mark = state.settledRound[static_cast<size_t>(slot)];
+        if (!settled && mark == state.round) unsettled = true;
+        mark = settled ? state.round : 0;
     }
+    // A net found settled earlier in the round is not any more (a pin that
+    // does not fix widths stands on it): the parts passed as settled may
+    // stand on it too, so none counts as settled now.
+    if (unsettled) state.NewRound();
 }
 
 }  // namespace
@@ -174,11 +185,22 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
         if (pass == 1) state.NewRound();
         bool stable = true;
         bool changed = false;
+        if (state.partSettledRound.size() < static_cast<size_t>(m_parts.GetSize()))
+            state.partSettledRound.resize(static_cast<size_t>(m_parts.GetSize()), 0);
         for (int p = 0; p < m_parts.GetSize(); ++p) {
+            uint32_t& partMark = state.partSettledRound[static_cast<size_t>(p)];
+            if (partMark == state.round) {
+                // Each of its pins would find its net settled and pass.
+                changed = false;
+                continue;
+            }
             const PartKindTable::Entry kinds = KindsOfSlot(&state.kinds, m_parts, p);
             CPartBase* base = kinds.base;
             if (base == nullptr || kinds.isBus || base->GetIntPins() == nullptr) continue;
             const uint8_t fixing = kinds.fixesWidth ? 1 : 0;
+            const uint32_t roundAtStart = state.round;
+            bool anyPin = false;
+            bool allSettled = true;
             for (int g = 0; g < 2; ++g) {
                 for (CElementInList* x : base->GetExtPins()->Group(g)) {
                     auto* ext = static_cast<CExtPin*>(x);
@@ -200,6 +222,7 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
                         // net already settled that would change nothing, and
                         // a net of many pins would cost their number times
                         // its size.
+                        anyPin = true;
                         if (bit == 0 && ext->widthFixing != 0 && IsSettled(m_vertices, v, state)) {
                             changed = false;
                             continue;
@@ -209,9 +232,12 @@ bool CCktDoc::SettleNetWidths(MarkerMap& markers, BusWidthState& state) {
                         state.ClearVisited();
                         if (changed) stable = false;
                         NoteSettled(m_vertices, state.visited.segmentIds, state);
+                        if (bit != 0 || ext->widthFixing == 0 || !IsSettled(m_vertices, v, state))
+                            allSettled = false;
                     }
                 }
             }
+            if (anyPin && allSettled && state.round == roundAtStart) partMark = state.round;
         }
         if (!SchematicAbortFlag) {
             const bool buses = SettleBusWidths(markers, state);

@@ -143,6 +143,13 @@ PartKindTable::Entry KindsOfPart(CElementInList* element) {
     entry.fixesWidth = !entry.marker &&
                        (part == nullptr || (part->IsOutputPort() == 0 && !part->IsDigitalProbe()));
     entry.digitalSubckt = part != nullptr && part->IsDigitalSubckt();
+    if (part != nullptr) {
+        const CBehavior* model = part->GetBehavior();
+        entry.linkedAfterUpdate =
+            entry.marker || entry.isBus || entry.outputPort || part->IsPort() != 0 ||
+            (model != nullptr &&
+             (model->IsDigitalProbe() || (model->IsDigitalSource() && model->UsesXRezer())));
+    }
     return entry;
 }
 
@@ -181,6 +188,9 @@ struct UpdateTables {
     SegmentIds* segments = nullptr;
     NetFloodState* netFlood = nullptr;
     NetIndex* names = nullptr;
+    // Per part slot, whether a pin may be named by the user: the only pins
+    // that start nets of their own name.
+    std::vector<uint8_t>* namedParts = nullptr;
 };
 thread_local UpdateTables updateTables;
 
@@ -280,16 +290,23 @@ void ResetWidthFollowingPart(CPartBase& base) {
     part->ClearMiniPins();
 }
 
-void ResetOrdinaryPart(CPartBase& base) {
+// Whether a pin of the part is named by the user.
+bool ResetOrdinaryPart(CPartBase& base) {
+    bool named = false;
     for (int g = 0; g < 2; ++g) {
         for (CElementInList* e : base.GetIntPins()->Group(g)) {
             auto* pin = static_cast<CIntPin*>(e);
             if (pin == nullptr) continue;
             LeaveWire(pin);
             pin->previousNodeName = pin->nodeName;
-            if (pin->userNamed == 0) pin->nodeName.clear();
+            if (pin->userNamed == 0) {
+                pin->nodeName.clear();
+            } else {
+                named = true;
+            }
         }
     }
+    return named;
 }
 
 // The wire names and node numbers in use, so the naming steps find a free
@@ -384,17 +401,21 @@ void CCktDoc::ResetNets() {
         vertex->wireSlots.clear();
         vertex->widthFixed = 0;
     }
+    std::vector<uint8_t>* named = updateTables.namedParts;
+    if (named != nullptr) named->assign(static_cast<size_t>(m_parts.GetSize()), 0);
     for (int p = 0; p < m_parts.GetSize(); ++p) {
         const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
         CPartBase* base = kinds.base;
         if (base == nullptr || base->GetIntPins() == nullptr || base->GetExtPins() == nullptr)
             continue;
         if (kinds.digitalSubckt) ResetSubcktPart(kinds.part);
+        bool mayBeNamed = true;  // pins made again by the update are not known yet
         if (kinds.followsWidth) {
             ResetWidthFollowingPart(*base);
         } else {
-            ResetOrdinaryPart(*base);
+            mayBeNamed = ResetOrdinaryPart(*base) || kinds.digitalSubckt;
         }
+        if (named != nullptr && mayBeNamed) (*named)[static_cast<size_t>(p)] = 1;
     }
 }
 
@@ -824,9 +845,10 @@ bool StartsNetsOfKind(const PartKindTable::Entry& kinds, StartKind kind) {
 bool CCktDoc::ConnectGroundParts(MarkerMap& markers) {
     NetFloodState own;
     NetFloodState& visited = FloodStateOfUpdate(own);
-    for (CElementInList* e : m_parts) {
-        CPart* part = AsPart(e);
-        if (part == nullptr || !part->IsGround()) continue;
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
+        CPart* part = kinds.part;
+        if (part == nullptr || !kinds.ground) continue;
         CIntPin* pin = part->GetIntPin(0);
         if (pin == nullptr) {
             ShowMessage("Error: ground has no intPins");
@@ -887,9 +909,13 @@ void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
         if (auto* wire = static_cast<CWire*>(e)) index.Add(wire);
     }
     for (int p = 0; p < m_parts.GetSize(); ++p) {
+        if (kind == kUserNamedNets && updateTables.namedParts != nullptr &&
+            static_cast<size_t>(p) < updateTables.namedParts->size() &&
+            (*updateTables.namedParts)[static_cast<size_t>(p)] == 0)
+            continue;
         const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
         CPartBase* base = kinds.base;
-        if (base == nullptr || base->GetIntPins() == nullptr || !StartsNetsOfKind(kinds, kind))
+        if (base == nullptr || !StartsNetsOfKind(kinds, kind) || base->GetIntPins() == nullptr)
             continue;
         for (int g = 0; g < 2; ++g) {
             const CExtPinArray& exts = base->GetExtPins()->Group(g);
@@ -954,15 +980,24 @@ void CCktDoc::FillNetNameMap() {
 
 bool CCktDoc::DidNetsChange(int wiresBefore) const {
     if (m_wires.GetSize() != wiresBefore) return true;
-    for (CElementInList* e : m_wires) {
-        auto* wire = static_cast<CWire*>(e);
-        if (wire == nullptr) continue;
-        for (int i = 0; i < wire->GetPinCount(); ++i) {
-            CIntPin* pin = wire->GetPin(i);
-            // The names first: the pin is at hand, its part mostly not.
-            if (pin == nullptr || pin->nodeName == pin->previousNodeName) continue;
-            if (pin->GetPart() == nullptr) continue;
-            if (!FollowsNetWidth(*pin->GetPart(), updateTables.kinds)) return true;
+    // The pins on wires, part by part rather than wire by wire: the node
+    // numbering that follows reads the same pins in the same order, while
+    // they are still at hand. Pins of width-following parts are made anew
+    // by every update and do not count.
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
+        CPartBase* base = kinds.base;
+        if (base == nullptr || kinds.followsWidth || base->GetIntPins() == nullptr) continue;
+        for (int g = 0; g < 2; ++g) {
+            for (CElementInList* e : base->GetIntPins()->Group(g)) {
+                auto* pin = static_cast<CIntPin*>(e);
+                if (pin == nullptr || pin->GetWire() == nullptr ||
+                    pin->nodeName == pin->previousNodeName)
+                    continue;
+                CPartBase* owner = pin->GetPart();
+                if (owner == nullptr) continue;
+                if (owner == base || !FollowsNetWidth(*owner, updateTables.kinds)) return true;
+            }
         }
     }
     return false;
@@ -993,7 +1028,10 @@ bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubc
     netFlood.Reserve(static_cast<size_t>(m_segments.GetSize()));
     NetIndex names;
     names.Reserve(static_cast<size_t>(std::max(wiresBefore, m_parts.GetSize())));
-    const UpdateTablesScope tablesScope({&widths.kinds, &segmentIds, &netFlood, &names});
+    std::vector<uint8_t> namedParts;
+    namedParts.reserve(static_cast<size_t>(m_parts.GetSize()));
+    const UpdateTablesScope tablesScope(
+        {&widths.kinds, &segmentIds, &netFlood, &names, &namedParts});
     m_wires.ReleaseAll();
     m_groundWire = nullptr;
     ResetNets();
@@ -1032,9 +1070,10 @@ bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubc
 }
 
 void CCktDoc::LinkPartsAfterUpdate() {
-    for (CElementInList* e : m_parts) {
-        CPart* part = AsPart(e);
-        if (part == nullptr) continue;
+    for (int p = 0; p < m_parts.GetSize(); ++p) {
+        const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
+        CPart* part = kinds.part;
+        if (part == nullptr || !kinds.linkedAfterUpdate) continue;
         CBehavior* model = part->GetBehavior();
         const bool probe = model != nullptr && model->IsDigitalProbe();
         if (model != nullptr && (IsOutputPortPart(*part) || probe)) {
@@ -1097,9 +1136,9 @@ void CCktDoc::CheckDevicePins() {
 void CCktDoc::SettleSubcktConnections() {
     for (bool changed = true; changed;) {
         changed = false;
-        for (CElementInList* e : m_parts) {
-            CPart* part = AsPart(e);
-            if (part != nullptr && part->IsDigitalSubckt() && SettleSubcktPart(part))
+        for (int p = 0; p < m_parts.GetSize(); ++p) {
+            const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
+            if (kinds.part != nullptr && kinds.digitalSubckt && SettleSubcktPart(kinds.part))
                 changed = true;
         }
     }

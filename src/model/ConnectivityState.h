@@ -94,6 +94,9 @@ public:
         bool fixesWidth = false;
         bool outputPort = false;
         bool digitalSubckt = false;
+        // Probe, output port, marker, port, bus or labelled source: the
+        // steps after the floods have work for it.
+        bool linkedAfterUpdate = false;
     };
     void Build(const CMyObArray& parts);
     bool IsBuilt() const { return m_parts != nullptr; }
@@ -142,15 +145,20 @@ struct BusWidthState {
     // What the last width spread reached, and whether it met a marker's or
     // a bus's pin there.
     std::vector<CVertex*> reached;
-    bool metMarkerOrBus = false;
+    bool metMarker = false;
+    bool metBus = false;
     // Vertex slots whose whole net is known settled in this pass of the net
     // widths: every vertex fixed with a slot for bit 0, no marker or bus pin
     // on it. Spreading bit 0 from a fixing pin there would change nothing.
     std::vector<uint32_t> settledRound;
+    // Part slots whose every pin was found on a settled net in this round:
+    // a later pass of the net widths passes them by without reading them.
+    std::vector<uint32_t> partSettledRound;
     uint32_t round = 1;
     void NewRound() {
         if (++round != 0) return;
         std::fill(settledRound.begin(), settledRound.end(), 0);
+        std::fill(partSettledRound.begin(), partSettledRound.end(), 0);
         round = 1;
     }
     void ClearVisited() {

@@ -115,10 +115,9 @@ CVertex* CWire::FindUnvisitedPinVertex(const CVertexArray& visited) const {
 }
 
 void CWire::DisconnectAll() {
-    for (const auto& entry : m_pins) {
-        CIntPin* pin = entry.Get();
-        if (pin != nullptr && pin->GetWire() == this) pin->SetWire(nullptr);
-    }
+    // The pins are not visited: a pin's link to this wire reads as no wire
+    // once the wire's life ends, which saves a sweep over every pin of the
+    // circuit when an update drops all its wires.
     m_pins.clear();
     DetachModelPins();
 }
@@ -126,6 +125,7 @@ void CWire::DisconnectAll() {
 void CWire::DetachModelPins() {
     std::vector<LiveLink<CModelPin>> pins;
     pins.swap(m_modelPins);
+    ModelPinListShrank();
     ModelPinsChanged();
     for (const auto& entry : pins) {
         CModelPin* modelPin = entry.Get();
@@ -140,14 +140,34 @@ void CWire::DetachModelPins() {
 
 // ---- model pins ---------------------------------------------------------------
 
+namespace {
+// A list this long is asked through its index.
+constexpr size_t kIndexedModelPins = 32;
+}  // namespace
+
 bool CWire::HasModelPin(const CModelPin* modelPin) const {
+    if (m_modelPins.size() >= kIndexedModelPins) {
+        if (!m_modelPinIndexCurrent) {
+            m_modelPinIndex.clear();
+            for (const auto& entry : m_modelPins) m_modelPinIndex.insert(entry.Raw());
+            m_modelPinIndexCurrent = true;
+        }
+        // An address found only names a candidate: a pin that died may have
+        // left its address to a new one.
+        if (m_modelPinIndex.count(modelPin) == 0) return false;
+    }
     return std::any_of(m_modelPins.begin(), m_modelPins.end(),
                        [modelPin](const LiveLink<CModelPin>& e) { return e.Is(modelPin); });
 }
 
+void CWire::ListModelPin(CModelPin* modelPin) {
+    m_modelPins.emplace_back(modelPin);
+    if (m_modelPinIndexCurrent) m_modelPinIndex.insert(modelPin);
+}
+
 void CWire::AddModelPinOneWay(CModelPin* modelPin) {
     if (modelPin == nullptr || HasModelPin(modelPin)) return;
-    m_modelPins.emplace_back(modelPin);
+    ListModelPin(modelPin);
     ModelPinsChanged();
 }
 
@@ -160,6 +180,7 @@ void CWire::AddModelPin(CModelPin* modelPin) {
 void CWire::ForgetModelPin(const CModelPin* modelPin) {
     std::erase_if(m_modelPins,
                   [modelPin](const LiveLink<CModelPin>& e) { return e.Raw() == modelPin; });
+    ModelPinListShrank();
     ModelPinsChanged();
 }
 
@@ -611,7 +632,7 @@ void CWire::LoadBody(Archive& ar) {
                         " as a model pin");
             }
             // A pin read inside this record may have joined the wire itself.
-            if (!HasModelPin(modelPin)) m_modelPins.emplace_back(modelPin);
+            if (!HasModelPin(modelPin)) ListModelPin(modelPin);
             ModelPinsChanged();
         }
     }
@@ -673,7 +694,7 @@ void CWire::LinkOldModelPins(const std::vector<CModelLink*>& models, CModelLink*
         const int index = model->GetPinsPerGroup() * (group - 1) + ref.pinIndex;
         CModelPin* modelPin = index >= 0 ? model->GetPinAt(index) : nullptr;
         if (modelPin == nullptr) continue;
-        m_modelPins.emplace_back(modelPin);
+        ListModelPin(modelPin);
         ModelPinsChanged();
         if (ref.partIndex == -1) {
             modelPin->ConnectWire(this);

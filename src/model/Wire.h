@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "digital/PinDrive.h"
@@ -150,8 +151,19 @@ private:
     bool ResolveFromKernelPins(CCktDoc* doc);
     void PushToKernelPins(CCktDoc* doc);
 
+    // Lists a model pin at the end of the model pin list.
+    void ListModelPin(CModelPin* modelPin);
+    // After a model pin left the list.
+    void ModelPinListShrank() { m_modelPinIndexCurrent = false; }
+
     std::vector<LiveLink<CIntPin>> m_pins;
     std::vector<LiveLink<CModelPin>> m_modelPins;
+    // The addresses of the listed model pins, once the list is long: on a
+    // net of thousands of device pins, asking the list whether a pin is on
+    // it at each pin added made the connectivity update quadratic. Made
+    // again after a pin leaves.
+    mutable std::unordered_set<const CModelPin*> m_modelPinIndex;
+    mutable bool m_modelPinIndexCurrent = false;
     LifeToken m_life;
     std::vector<KernelPin> m_kernelPins;
     uint64_t m_kernelPinsEpoch = 0;

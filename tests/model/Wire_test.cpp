@@ -105,6 +105,42 @@ TEST(Wire, APinThatDiesLeavesItsWire) {
     EXPECT_EQ(wire.GetPinCount(), 0);
 }
 
+// A net of many device pins asks its list through an index: each pin is
+// still listed once, a pin that left is not found, and a pin that died
+// without telling the wire does not hide a new pin made in its place.
+TEST(Wire, ALongModelPinListListsEachPinOnce) {
+    TestModel model;
+    std::vector<TestBehPin*> pins;
+    for (int i = 0; i < 100; ++i) pins.push_back(model.NewPin("P" + std::to_string(i)));
+    CWire wire;
+    for (int round = 0; round < 2; ++round) {
+        for (TestBehPin* pin : pins) wire.AddModelPinOneWay(pin);
+    }
+    EXPECT_EQ(wire.GetModelPinCount(), 100);
+    wire.RemoveModelPin(pins[50]);
+    EXPECT_EQ(wire.GetModelPinCount(), 99);
+    EXPECT_FALSE(wire.HasModelPin(pins[50]));
+    EXPECT_TRUE(wire.HasModelPin(pins[51]));
+    wire.AddModelPin(pins[50]);
+    wire.AddModelPin(pins[50]);
+    EXPECT_EQ(wire.GetModelPinCount(), 100);
+    EXPECT_EQ(wire.GetModelPin(99), pins[50]);
+    for (TestBehPin* pin : pins) EXPECT_TRUE(wire.HasModelPin(pin));
+
+    // Listed one way only, so its death leaves a dead entry behind.
+    auto* mortal = new TestBehPin;
+    wire.AddModelPinOneWay(mortal);
+    EXPECT_EQ(wire.GetModelPinCount(), 101);
+    delete mortal;
+    auto* reborn = new TestBehPin;  // may well take the same address
+    EXPECT_FALSE(wire.HasModelPin(reborn));
+    wire.AddModelPinOneWay(reborn);
+    EXPECT_EQ(wire.GetModelPinCount(), 102);
+    EXPECT_TRUE(wire.HasModelPin(reborn));
+    wire.ForgetModelPin(reborn);
+    delete reborn;
+}
+
 TEST(Wire, ModelPinsAreLinkedBothWays) {
     TestModel model;
     TestBehPin* pin = model.NewPin("A");
