@@ -55,7 +55,9 @@ void BM_UpdateWires(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(circuit.doc.UpdateWires(false, false, false));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UpdateWires)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// 20k beside 10k: both far past the caches, so their ratio shows the
+// growth itself; 1k fits in them and runs faster per part.
+BENCHMARK(BM_UpdateWires)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Every part's second pin on one ground net: each pin's width spread covers
 // the whole net, which must not make the update quadratic in its pins.
