@@ -335,6 +335,7 @@ TEST(SimOptionsDialog, CancelChangesNothingAndOkCopiesEverything) {
     simIF.SetCircuit(&doc);
     const std::string before = simIF.BuildOptionsLine();
     const CValue* gminBefore = simIF.FindOptionValue("gmin");
+    const std::string gminText = gminBefore->GetRawText();
     RunWith(simIF, &CSimIF::EditConvergenceOptionsDialog,
             {[](CSimOptionsDlg& dlg) {
                  dlg.m_valueText = "1E-9";
@@ -347,8 +348,13 @@ TEST(SimOptionsDialog, CancelChangesNothingAndOkCopiesEverything) {
     EXPECT_FALSE(doc.IsModified());
 
     RunWith(simIF, &CSimIF::EditConvergenceOptionsDialog, {[](CSimOptionsDlg&) {}});
+    // Every value is a fresh copy that outlives the dialog's own copies (a
+    // value left pointing at them is read after free here, which the
+    // sanitizer build reports); its address says nothing, as the freed old
+    // value's block may serve the new one.
     EXPECT_EQ(simIF.BuildOptionsLine(), before);
-    EXPECT_NE(simIF.FindOptionValue("gmin"), gminBefore) << "every value is a fresh copy";
+    ASSERT_NE(simIF.FindOptionValue("gmin"), nullptr);
+    EXPECT_EQ(simIF.FindOptionValue("gmin")->GetRawText(), gminText);
     EXPECT_TRUE(doc.IsModified());
 }
 
