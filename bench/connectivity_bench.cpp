@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "document/connectivity_support.h"
 #include "parts/Bus.h"
 #include "platform/ScriptedUi.h"
@@ -73,5 +75,26 @@ void BM_UpdateWiresOneWideNet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UpdateWiresOneWideNet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Closing a circuit whose parts all have a pin on one net, drawn as a line
+// from pin to pin: the net's lists must not make closing quadratic.
+void BM_CloseWideNet(benchmark::State& state) {
+    ScriptedUi ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto circuit = std::make_unique<Circuit>();
+        CVertex* previous = circuit->At(circuit->Add("G", Kind::Ground, {"G"}), 0);
+        for (int i = 1; i < state.range(0); ++i) {
+            CPart* r = circuit->Add("R", Kind::Plain, {"1", "2"});
+            circuit->Segment(previous, circuit->At(r, 1));
+            previous = circuit->At(r, 1);
+        }
+        circuit->doc.UpdateWires(false, false, false);
+        state.ResumeTiming();
+        circuit.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CloseWideNet)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

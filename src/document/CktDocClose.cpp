@@ -4,6 +4,7 @@
 #include "document/CktDocHooks.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
+#include "model/Wire.h"
 #include "parts/Part.h"
 #include "platform/Ui.h"
 
@@ -60,6 +61,12 @@ void CCktDoc::ReleaseElements() {
     // Labels first (they unlink from pins and nets), then parts (their pins
     // leave the vertices), then the drawn wiring and the nets.
     m_letters.ReleaseAll();
+    // The wires let go of their pins and model pins before the parts go: a
+    // dying pin would otherwise look itself up in its wire's list, which on
+    // a net of thousands of pins made closing the circuit quadratic.
+    for (CElementInList* element : m_wires) {
+        if (auto* wire = static_cast<CWire*>(element)) wire->DisconnectAll();
+    }
     m_parts.ReleaseAll();
     m_partPackages.ReleaseAll();
     m_segments.ReleaseAll();
