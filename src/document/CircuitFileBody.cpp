@@ -541,22 +541,23 @@ void CircuitBody::StateFields(int kind, bool second) {
 void CircuitBody::AnalysisStateFields() {
     const uint16_t v = m_v;
     StateFields(3, false);
-    CSimIF::CarriedDisplaySettings& d = SimIFOf(m_doc).m_carriedDisplay;
+    CSimIF::StateDisplayScaling& d = SimIFOf(m_doc).m_displayScaling;
     if (v > 141) {
-        Field(d.long1);
-        Field(d.word1);
-        Field(d.text1);
-        Field(d.text2);
-        Field(d.long2);
-        Field(d.word2);
-        Field(d.text3);
-        Field(d.text4);
-        Field(d.word3);
-        Field(d.text5);
-        Field(d.text6);
+        Field(d.voltageZeroMidpoint);
+        Field(d.voltageRange);
+        Field(d.voltageMax);
+        Field(d.voltageMin);
+        Field(d.currentZeroMinimum);
+        Field(d.currentRange);
+        Field(d.currentMax);
+        Field(d.currentMin);
+        Field(d.powerRange);
+        Field(d.powerMax);
+        Field(d.powerMin);
     }
     if (v > 142)
-        for (int32_t& value : d.values) Field(value);
+        for (int32_t* value : {&d.voltageZeroMinimum, &d.powerZeroMinimum, &d.powerZeroMidpoint})
+            Field(*value);
     if (v > 144)
         for (int kind : {0, 2, 1}) StateFields(kind, false);
     if (v >= 146) {

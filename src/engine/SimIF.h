@@ -110,22 +110,25 @@ public:
     int32_t m_replaceResults = 1;
     // 1: graphs refreshed after every engine text; 2: by the refresh timer.
     int16_t m_refreshMode = 2;
-    // Display settings and three further values the circuit file carries in
-    // its later versions; the session gives them their meaning.
-    struct CarriedDisplaySettings {
-        int32_t long1 = 0;
-        int16_t word1 = 0;
-        std::string text1, text2;
-        int32_t long2 = 0;
-        int16_t word2 = 0;
-        std::string text3, text4;
-        int16_t word3 = 0;
-        std::string text5, text6;
-        int32_t values[3] = {0, 0, 0};
-        friend bool operator==(const CarriedDisplaySettings&,
-                               const CarriedDisplaySettings&) = default;
+    // How the state display turns values into colours and arrow sizes, per
+    // quantity: a range choice (0 the circuit's running range, 1 the
+    // element's own, 2 the two fixed texts read as values) and the zero
+    // options. The circuit file carries it in this field order.
+    struct StateDisplayScaling {
+        int32_t voltageZeroMidpoint = 0;
+        int16_t voltageRange = 0;
+        std::string voltageMax, voltageMin;
+        int32_t currentZeroMinimum = 0;
+        int16_t currentRange = 0;
+        std::string currentMax, currentMin;
+        int16_t powerRange = 0;
+        std::string powerMax, powerMin;
+        int32_t voltageZeroMinimum = 0;
+        int32_t powerZeroMinimum = 0;
+        int32_t powerZeroMidpoint = 0;
+        friend bool operator==(const StateDisplayScaling&, const StateDisplayScaling&) = default;
     };
-    CarriedDisplaySettings m_carriedDisplay;
+    StateDisplayScaling m_displayScaling;
 
     // --- results (owned here: the latest result of each kind holds a count,
     // run records are owned) -------------------------------------------------
