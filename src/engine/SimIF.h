@@ -84,6 +84,11 @@ public:
     static OutputTranslator InstallCircuitOutputTranslator(OutputTranslator translator);
     static OutputTranslator InstallNetlistOutputTranslator(OutputTranslator translator);
 
+    // --- control lines of a run (src/engine/AnalysisLines.cpp) -----------------
+    // The cards of the selected analyses of run `run` of the series, or of
+    // every selected analysis in one deck for -1.
+    std::string BuildAnalysisLines(int16_t run);
+
     // --- simulation options ---------------------------------------------------
     void InitOptionValues();
     void UpdateOptionValues();

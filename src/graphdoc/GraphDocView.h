@@ -1,0 +1,44 @@
+#pragma once
+// What a graph document asks of the views that show it. The rectangular,
+// polar, Smith, timing and table views implement it beside their view
+// class; the document reaches them through `GraphDocViewOf`. Every request
+// has a do-nothing answer, so a view implements only what it draws, and a
+// document with no view (tests, graph copies) works the same.
+#include "platform/View.h"
+
+class TSignal;
+
+class GraphDocView {
+public:
+    virtual ~GraphDocView() = default;
+
+    // ---- plots ----
+    // A plot was added or its values changed: the view checks that its
+    // scales still cover the plots' data.
+    virtual void CheckRange() {}
+    // The view's current Y range, used as a new plot's display range when
+    // all plots share one scale; false when the view has none yet.
+    virtual bool GetCurrentYRange(double& top, double& bottom) const { return false; }
+    // The Y range computed again from the shown plots.
+    virtual void ComputeYAxisRange() {}
+    // The remembered zoom ranges taken again from the current ones.
+    virtual void RenewZoomRanges() {}
+    // The plot list changed: the plot area's layout is built again.
+    virtual void Relayout() {}
+    // Drawn again as it stands.
+    virtual void Redraw() {}
+    // New data arrived: scales fitted or extended, then drawn again.
+    virtual void RefreshAfterNewData() {}
+    // The window title built again from the document.
+    virtual void UpdateTitle() {}
+
+    // ---- table views ----
+    // The grid refilled from the document's signals and traces.
+    virtual void RebuildTable() {}
+    // The column of a signal or trace that left the document.
+    virtual void RemoveSignalLine(TSignal& signal) {}
+};
+
+// The view's side that serves the document, or null for a view that does
+// not show graph documents.
+inline GraphDocView* GraphDocViewOf(CView* view) { return dynamic_cast<GraphDocView*>(view); }
