@@ -126,6 +126,7 @@ void Z9FrontEndApp::CreateTemplates() {
 void Z9FrontEndApp::OpenPartsDatabase() {
     m_pPartsDatabase = std::make_unique<PartsDatabase>();
     m_pPartsDatabase->CreateRecordsets();
+    m_pPartsDatabase->SetLibraryPaths(DataPath, ModelPath, ProcessPath);
     m_pPartsDatabase->OpenAtStartUp();
     m_strDatabasePath = m_pPartsDatabase->GetDatabasePath();
 }

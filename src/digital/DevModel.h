@@ -54,7 +54,23 @@ public:
 
     virtual void CopyDevFrom(const TDevModel& other) { CopyDigitalFrom(other); }
 
+    // The parameter rows: "CPD", "IIH", "IIL", "IOH", "IOL", "StaticI",
+    // "CapIn", read back by exact name.
+    void StoreParams(PartsDatabase& parts, const std::string& name) override;
+    void RestoreParams(PartsDatabase& parts, const std::string& name) override;
+    void LoadTypePins(PartsDatabase& parts) override;
+    void LoadTypeDefaults(PartsDatabase& parts) override;
+    void LoadClassDefaults(PartsDatabase& parts) override;
+
 protected:
+    // The parameters of the rows, by name; a row of no known name is passed
+    // over.
+    virtual void TakeParamRow(const std::string& name, const std::string& value);
+    // Appends one row per parameter.
+    virtual void WriteParamRows(PartsDatabase& parts, const std::string& name);
+    // The [Name] of the digital model row of that class, empty when none.
+    static std::string DefaultRowName(PartsDatabase& parts, int digitalClass);
+
     // Copies the new pair to the scheduled one and queues it when they
     // differ; true when it did.
     bool ScheduleIfChanged(TModelPin* pin, int index, CCktDoc* doc);

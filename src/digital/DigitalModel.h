@@ -14,7 +14,9 @@
 #include "model/Value.h"
 
 class CCktDoc;
+class CDigModelPinSet;
 class CPinEvent;
+class PartsDatabase;
 class DrawContext;
 class TModelPin;
 
@@ -186,6 +188,40 @@ public:
     // True for the CMOS families; a name no rule knows is reported and
     // counts as TTL.
     static bool IsCmosLibrary(const std::string& library);
+
+    // --- the parts database (DigitalModelStore.cpp) -------------------------------------------
+    // From the SimModels row of that id or name (or the row the recordset
+    // stands on), with its parameter and pin rows; false after the message
+    // when there is no row or reading it failed.
+    bool RestoreDB(PartsDatabase& parts, int32_t id, bool onRow);
+    bool RestoreDB(PartsDatabase& parts, const std::string& name, bool onRow);
+    bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow) override {
+        return RestoreDB(parts, id, onRow);
+    }
+    bool RestoreByName(PartsDatabase& parts, const std::string& name, bool onRow) override {
+        return RestoreDB(parts, name, onRow);
+    }
+    // The pins of the [DigitalModelPins] rows of that model name: a row
+    // whose position a pin holds updates it (keeping its name), the others
+    // become new pins at their positions; a position that is negative,
+    // taken or out of range is reported and its pin put last. Database
+    // failures are thrown.
+    void RestorePinsByName(PartsDatabase& parts, const std::string& name);
+    // 1 stored, 0 refused or failed, -1 when the table could not be opened;
+    // the row, pins and parameter rows are one transaction.
+    int16_t StoreModel(PartsDatabase& parts, int mode);
+    bool StoreDB(PartsDatabase& parts, int mode) override { return StoreModel(parts, mode) == 1; }
+    // The pin rows of the model's name; database failures are thrown.
+    void StorePins(PartsDatabase& parts);
+    // Replaces the model's [Model Properties] rows; the device bases write
+    // theirs after the rows of the name are gone.
+    virtual void StoreParams(PartsDatabase& parts, const std::string& name);
+    virtual void RestoreParams(PartsDatabase& parts, const std::string& name) {}
+    // The pins and the parameters of the type's default row, and the
+    // parameters of the base class's row; nothing here.
+    virtual void LoadTypePins(PartsDatabase& parts) {}
+    virtual void LoadTypeDefaults(PartsDatabase& parts) {}
+    virtual void LoadClassDefaults(PartsDatabase& parts) {}
 
     // --- EDIF text ------------------------------------------------------------------------------
     virtual std::string WriteEdifCell() const;

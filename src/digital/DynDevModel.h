@@ -75,6 +75,12 @@ public:
     int64_t resetTime = -1;
     CValue setupTime, holdTime, maxFreq, minPulseWidth;
 
+protected:
+    // The device parameters, then "HoldTime", "MaxFreq", "PulseWidthD2"
+    // and "SetupTime".
+    void TakeParamRow(const std::string& name, const std::string& value) override;
+    void WriteParamRows(PartsDatabase& parts, const std::string& name) override;
+
 private:
     struct CheckRequest {
         TModelPin* clock = nullptr;

@@ -15,6 +15,7 @@
 #include "model/WireValue.h"
 
 class CCktDoc;
+class CDigModelPinSet;
 class CDigitalModel;
 
 enum DigitalDelayMode : int32_t {
@@ -79,6 +80,16 @@ public:
     // The delay text of the pin's own mode; "x" when unset.
     std::string GetTplhText() const;
     std::string GetTphlText() const;
+
+    // The [DigitalModelPins] form: the recordset is in Edit or AddNew; the
+    // row is written. [number] holds the pin's number, which for a digital
+    // pin is its position in the model.
+    void StoreDB(CDigModelPinSet& rs, const std::string& modelName) const;
+    // From the row the recordset stands on; the alias takes the name, a
+    // delay of "-1" is unset.
+    void RestoreDB(const CDigModelPinSet& rs);
+    // The row's fields but the name.
+    void TakeRowKeepingName(const CDigModelPinSet& rs);
 
     // Sets all six typical, minimum and maximum delays unset but the two
     // typical ones, which take these texts (tests and model builders).

@@ -18,6 +18,8 @@
 
 class CBehavior;
 class CBehPin;
+class CParts;
+class PartsDatabase;
 class CCktDoc;
 class CPackage;
 class CPartPackage;
@@ -83,8 +85,14 @@ public:
     bool NeedsOtherModel() const override;
     virtual bool HasStateObjects() const { return false; }
     virtual void DrawPortState(DrawContext* dc) {}
-    virtual bool StoreToDatabase(int mode) { return false; }
-    virtual bool StoreDB(int mode) { return false; }
+    // Writes the part back as a part type through a Parts recordset of its
+    // own; true when stored.
+    virtual bool StoreToDatabase(PartsDatabase& parts, int mode);
+    // The Parts row, then (unless the models are stored already) the model
+    // and symbol, then the part's pin, device and analog-digital map rows,
+    // as one transaction; true when all were stored, false (nothing
+    // changed) after a refusal, a No or a failure.
+    virtual bool StoreDB(PartsDatabase& parts, CParts& rs, int mode, bool modelsStored);
     virtual void ResetPortState() {}
     virtual void PortHook() {}
 
@@ -273,6 +281,21 @@ public:
     void SetTemplate(CPartTemplate* partTemplate) { m_pTemplate = partTemplate; }
     CPartTemplate* GetTemplate() const { return m_pTemplate; }
     std::vector<std::unique_ptr<TGraphicObject>>& GetAttached() { return m_attached; }
+
+    // ---- the parts database and the interchange formats ----
+    // Asks before a store overwrites the symbol, model or part of the same
+    // name in the database; false to abort.
+    bool ConfirmStoreOverwrite(PartsDatabase& parts);
+    // Edited, or the device name differs from the one it was made with.
+    bool IsChangedFromDatabase() const;
+    // "Value <name> <value>;" for a resistor, capacitor or inductor; empty
+    // for other parts.
+    std::string GetEagleValueLine() const;
+    // The symbol is a power symbol, or every model-pin record is common.
+    bool IsPowerOrCommonOnly() const;
+    // The model-pin record an Eagle pin stands for, through the database's
+    // Eagle pin map when it names one; null when none.
+    CMiniPartPin* FindMiniPinForEaglePin(PartsDatabase& parts, const std::string& eaglePin);
 
     // ---- element lines ----
     // Repairs a MOS symbol whose bulk pin sits on its drain, when the user
@@ -518,6 +541,17 @@ private:
     std::vector<CElementInList*> m_droppedOnLoad;
     // Calls on the package section of the part; a part without one does nothing.
     void LeavePackageSection();
+    // Steps of StoreDB; a refusal or No is thrown as StoreStopped, a
+    // database failure as DatabaseError.
+    void StorePartRow(PartsDatabase& parts, CParts& rs, int mode);
+    void EditRenamedRow(CParts& rs);
+    void StoreModelAndSymbol(PartsDatabase& parts, CParts& rs);
+    void WriteModelAndSymbolIds(CParts& rs, int32_t modelId, int32_t symbolId);
+    void StoreAnalogDigitalMap(PartsDatabase& parts);
+    void StorePartPins(PartsDatabase& parts);
+    // The part pin the database's Eagle pin map gives for an Eagle pin of
+    // this part's device; false when it has none.
+    bool LookUpEaglePinMap(PartsDatabase& parts, const std::string& eaglePin, std::string& partPin);
     void RefreshPackagePinMap();
 };
 

@@ -16,8 +16,12 @@
 #include "partsdb/SymbolRecordsets.h"
 #include "platform/Database.h"
 
+class CBehavior;
 class CCategoryTree;
 class CDigitalLibrary;
+class CPackage;
+class CPrimitiveModelTemplate;
+class CSymbolTemplate;
 
 // A recordset on any one table, with no columns bound.
 class TableRecordset : public Recordset {
@@ -101,6 +105,38 @@ public:
     int32_t FindParamSubDefnID(const std::string& name);
     int32_t FindSymbolID(const std::string& name);
     int32_t FindPartID(const std::string& name);
+
+    // ---- restores (BehaviorRestore.cpp) ----------------------------------------------
+    // A new behavior (count 0) of the class the SimModels row of that id
+    // (or the row the recordset stands on) calls for; null after the message
+    // when there is no row, no class for it, or its restore failed.
+    CBehavior* RestoreBehaviorDB(int32_t modelDbId, bool queryAgain);
+    CBehavior* RestoreBehaviorByName(const std::string& name, bool queryAgain);
+    std::unique_ptr<CSymbolTemplate> RestoreSymbolDB(int32_t symbolDbId, bool queryAgain);
+    std::unique_ptr<CSymbolTemplate> RestoreSymbolByName(const std::string& name, bool queryAgain);
+    // The process model kept in the file of that name, looked for in the
+    // process library's folder of the process's first letter, then at the
+    // library path of the process name (which `fileName` then becomes).
+    std::unique_ptr<CPrimitiveModelTemplate> RestoreProcessModel(std::string& fileName,
+                                                                 const std::string& processName);
+    // Data Path / library folder / first letter (A to Z, else A) / name;
+    // empty for an empty name.
+    std::string GetModelLibraryPath(const std::string& name);
+    std::string GetProcessLibraryPath(const std::string& name);
+    // The package with an Eagle alias of that name; null when none.
+    std::unique_ptr<CPackage> FindEaglePackageByAlias(const std::string& alias);
+
+    // The folders the model and process libraries live under: the "Data
+    // Path", "Model Path" and "Process Path" settings.
+    void SetLibraryPaths(std::string dataPath, std::string modelPath, std::string processPath);
+    const std::string& GetDataPath() const { return m_dataPath; }
+
+    // ---- store conflicts --------------------------------------------------------------
+    // The program-wide list that model, process-model, symbol and part
+    // stores append to when a merge meets a row of the same name.
+    void AddStoreConflict(std::string text) { m_storeConflicts.push_back(std::move(text)); }
+    const std::vector<std::string>& GetStoreConflicts() const { return m_storeConflicts; }
+    void ClearStoreConflicts() { m_storeConflicts.clear(); }
 
     // ---- lists -----------------------------------------------------------------------
     void LoadCategories();
@@ -201,6 +237,10 @@ private:
     bool m_attached = false;
     std::function<void()> m_rebuildTrees;
     std::string m_pcbLanguage = "Default";
+    std::string m_dataPath;
+    std::string m_modelPath = "models";
+    std::string m_processPath = "processes";
+    std::vector<std::string> m_storeConflicts;
 
     std::vector<std::string> m_allCategoryNames;
     std::vector<std::string> m_digitalCategoryNames;

@@ -1,0 +1,103 @@
+#pragma once
+// A behavior given as subcircuit text: its text, where it came from, and the
+// subcircuits and process models the text calls without defining them (its
+// dependencies), which the deck must bring along. Here it is what the parts
+// database stores and restores; the deck text, renaming and editing build
+// on it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "behaviors/Behavior.h"
+#include "platform/Archive.h"
+
+class PartsDatabase;
+
+// A call from one subcircuit to a subcircuit (kind 1) or a process model
+// (kind 0) that it does not define itself.
+class CDependency : public Persistent {
+    Z9_DECLARE_SERIAL(CDependency)
+public:
+    CDependency() = default;
+    CDependency(std::string parent, std::string child, int16_t kind)
+        : m_parentName(std::move(parent)), m_childName(std::move(child)), m_kind(kind) {}
+    CDependency(const CDependency&) = default;
+    CDependency& operator=(const CDependency&) = default;
+
+    bool IsSubckt() const { return m_kind != 0; }
+
+    std::string m_parentName;
+    std::string m_childName;
+    int16_t m_kind = 0;
+    int32_t m_flag = 0;
+};
+
+using DependencyList = std::vector<std::unique_ptr<CDependency>>;
+
+// True when every character is a decimal digit; true for the empty text.
+bool IsAllDigits(const std::string& text);
+
+// Answers the bipolar-transistor question of the scan: the element name,
+// the ambiguous token and the line; true when the token is the model name.
+using SubstrateQuestion = std::function<bool(const std::string& element, const std::string& token,
+                                             const std::string& line)>;
+
+// The names the text defines inside its first subcircuit: nested
+// subcircuits and models, lower case.
+void CollectInnerDefinitions(const std::string& text, std::vector<std::string>& subckts,
+                             std::vector<std::string>& models);
+
+// What the first subcircuit of the text calls without defining: the calls
+// ("x" lines, kind 1), then the models of semiconductor and switch lines
+// (kind 0), each list appended last first. `subcktName` takes the
+// subcircuit's name. False, leaving both untouched, when the text has no
+// complete subcircuit.
+bool ScanSubcktDependencies(const std::string& text, DependencyList& dependencies,
+                            std::string& subcktName, const SubstrateQuestion& ask);
+
+// The bipolar question as the user is asked it, Yes/No.
+bool AskSubstrateQuestion(const std::string& element, const std::string& token,
+                          const std::string& line);
+
+class CMacroBehavior : public CBehavior {
+public:
+    CMacroBehavior();
+    // The base copy, each dependency copied, the text and its row.
+    CMacroBehavior(const CMacroBehavior& other);
+    CMacroBehavior& operator=(const CMacroBehavior&) = delete;
+    ~CMacroBehavior() override;
+    CElementInList* Clone() const override { return new CMacroBehavior(*this); }
+
+    bool IsMacro() const override { return true; }
+    void SetSubcktText(const std::string& text) override { m_subcktText = text; }
+    const std::string& GetText() const { return m_subcktText; }
+
+    // ---- the parts database (MacroBehaviorStore.cpp) ----
+    // The SimModels row and pins, then the SubCktText row, linked through
+    // [gutsID], as one transaction; true when stored.
+    bool StoreDB(PartsDatabase& parts, int mode) override;
+    // The text row hanging on that SimModels id, then the header.
+    bool RestoreDBWithOwner(PartsDatabase& parts, int32_t simModelId, bool onRow);
+    bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow) override {
+        return RestoreDBWithOwner(parts, id, onRow);
+    }
+    // Appends the stored dependencies of that subcircuit.
+    void RestoreDependencies(PartsDatabase& parts, const std::string& subcktName);
+
+    // ---- dependencies ----
+    // Rebuilds the list from the text.
+    void UpdateDependencies();
+    void ScanSubcktDependencies();
+    void CollectInnerDefinitions(std::vector<std::string>& subckts,
+                                 std::vector<std::string>& models) const;
+    const DependencyList& GetDependencies() const { return m_dependencies; }
+    DependencyList& Dependencies() { return m_dependencies; }
+
+    std::string m_subcktText;
+    int32_t m_textRowId = -1;
+    // 2: the text was restored from the parts database.
+    int16_t m_textSource = 0;
+    DependencyList m_dependencies;
+};
