@@ -16,6 +16,7 @@
 #include "platform/Timers.h"
 #include "platform/Ui.h"
 #include "platform/ui/QtIdle.h"
+#include "platform/ui/QtPipeWatch.h"
 #include "platform/ui/QtTimers.h"
 #include "platform/ui/QtUi.h"
 
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
     QtTimers timers;
     ScopedTimersInstall timersInstalled(timers);
     QtIdle idle;
+    QtPipeWatch pipeWatch;
+    ScopedPipeWatchInstall pipeWatchInstalled(pipeWatch);
+    QtPostedCalls postedCalls;
+    ScopedPostedCallsInstall postedCallsInstalled(postedCalls);
+    QtMessagePump messagePump;
+    ScopedMessagePumpInstall messagePumpInstalled(messagePump);
     RegisterPartDialogs();
     RegisterDocumentDialogs();
 

@@ -44,15 +44,7 @@ struct OptionRow;
 struct OptionTexts;
 struct OptionTableInfo;
 
-// The network analysis in progress, one for the whole process: only one
-// engine session runs at a time. A sub-run index of -1 means no sub-run is
-// under way, so ordinary decks terminate the analyzer's ports.
-struct NetworkAnalysisState {
-    int16_t portCount = 0;
-    int16_t subRunIndex = -1;
-    int32_t seriesActive = 0;
-};
-inline NetworkAnalysisState NetworkAnalysis;
+#include "engine/EngineRunState.h"
 
 class CSimIF : public CElementInList {
 public:
@@ -73,6 +65,75 @@ public:
     // The set-up of the kind; asking for the dual DC sweep marks the DC
     // sweep stepped. Null for the kinds without one.
     CSimulation* GetAnalysis(int16_t kind);
+    // The set-up an analysis title names, letter case aside; null for any
+    // other title.
+    CSimulation* GetAnalysisByTitle(const std::string& title);
+    static int16_t GetAnalysisKindCount() { return 29; }
+
+    // --- which analyses the next run performs -------------------------------------
+    bool IsOpSelected() const;
+    void SetOpSelected(bool on);
+    bool IsDcSweepSelected() const;
+    void SetDcSweepSelected(bool on);
+    bool IsTfSelected() const;
+    void SetTfSelected(bool on);
+    bool IsDcSensSelected() const;
+    void SetDcSensSelected(bool on);
+    bool IsAcSensSelected() const;
+    void SetAcSensSelected(bool on);
+    bool IsAcSelected() const;
+    void SetAcSelected(bool on);
+    // Noise covers the integrated noise, distortion all six of its objects;
+    // the getters read the first.
+    bool IsNoiseSelected() const;
+    void SetNoiseSelected(bool on);
+    bool IsPzSelected() const;
+    void SetPzSelected(bool on);
+    bool IsDistoSelected() const;
+    void SetDistoSelected(bool on);
+    bool IsTranSelected() const;
+    void SetTranSelected(bool on);
+    bool IsParamTranSelected() const;
+    void SetParamTranSelected(bool on);
+    bool IsParamAcSelected() const;
+    void SetParamAcSelected(bool on);
+    bool IsFourierSelected() const;
+    void SetFourierSelected(bool on);
+    bool IsShowSelected() const;
+    void SetShowSelected(bool on);
+    bool IsShowModSelected() const;
+    void SetShowModSelected(bool on);
+    bool IsMcOpSelected() const;
+    void SetMcOpSelected(bool on);
+    bool IsMcDcSelected() const;
+    void SetMcDcSelected(bool on);
+    bool IsMcAcSelected() const;
+    void SetMcAcSelected(bool on);
+    bool IsMcTranSelected() const;
+    void SetMcTranSelected(bool on);
+    bool IsNetworkAnalysisSelected() const;
+    void SetNetworkAnalysisSelected(bool on);
+    // Clears every selection and the ".ic"/".nodeset" flags.
+    void DeselectAllAnalyses();
+
+    // --- engine runs ----------------------------------------------------------------
+    // The number of engine runs the selection needs.
+    int16_t CountRuns();
+    // Whether a line of the text begins (after blanks) with the command,
+    // followed by nothing or a non-letter; the first line that begins with
+    // the command's characters decides.
+    static bool DeckHasCommand(const std::string& command, const std::string& text);
+    // Readies the interface and the documents for run n; false when the run
+    // must not start.
+    bool PrepareRun(int16_t runNumber);
+    // Builds the deck and writes the batch files of run n.
+    bool WriteDeckFiles(int16_t runNumber);
+    void RunBatch(int16_t runNumber);
+    void RunInteractive(int16_t runNumber);
+    // Turns the AC set-up into the network analysis sweep and starts the
+    // network series.
+    void PrepareNetworkAnalysis();
+    int32_t RefreshIntervalMs() const { return m_refreshIntervalMs; }
 
     // --- output names -------------------------------------------------------
     // The expression the engine reads for an output the user named: a part
@@ -160,6 +221,12 @@ public:
 
     // The ".ic" line goes into the deck.
     int32_t m_icEnabled = 0;
+    // The ".nodeset" line goes into the deck; a flag files keep beside it.
+    int32_t m_nodesetEnabled = 0;
+    int32_t m_reservedFlag = 0;
+    // The ".ic" and ".nodeset" control lines as the set-up dialogs compose them.
+    std::string m_icText;
+    std::string m_nodesetText;
     // The circuit's mode: 0 pure digital, 1 mixed, 2 schematic only.
     int32_t m_circuitMode = 2;
     // Engine switches: deep results, extra signals, all top-level currents.
@@ -168,7 +235,22 @@ public:
     uint8_t m_generateCurrents = 0;
     // A simulation of the circuit is running.
     uint8_t m_simRunning = 0;
+    // The run in progress shows operating-point values on the schematic.
+    uint8_t m_stateDisplayRun = 0;
+    // Started by the schematic's Go command for a live display.
+    uint8_t m_goRun = 0;
+    // An engine session of this interface has begun and not yet ended.
+    int32_t m_sessionActive = 0;
+    // Graph refresh period while results arrive, in milliseconds.
+    int32_t m_refreshIntervalMs = 500;
 
+private:
+    // The deck of run n built by the owning document, framed for the engine.
+    std::string BuildRunDeck(int16_t runNumber);
+    void Launch(int16_t runNumber, bool batch);
+    static bool Flag(const CSimulation* setup);
+
+public:
 private:
     void CreateAnalyses();
     void ReleaseAnalyses();

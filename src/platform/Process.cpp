@@ -83,6 +83,7 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
         return false;
     }
     m_error.clear();
+    m_startErrno = 0;
     // Pipes of an earlier child of this object that ended are let go.
     CloseFd(m_stdinFd);
     CloseFd(m_stdoutFd);
@@ -102,10 +103,12 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
             "cannot start " + program + ": working folder '" + options.workingDir + "'";
         struct stat info {};
         if (::stat(options.workingDir.c_str(), &info) != 0) {
+            m_startErrno = errno;
             m_error = ErrnoText(what.c_str(), errno);
             return false;
         }
         if (!S_ISDIR(info.st_mode)) {
+            m_startErrno = ENOTDIR;
             m_error = what + " is not a folder";
             return false;
         }
@@ -119,6 +122,7 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     };
     if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
         pipe2(errPipe, O_CLOEXEC) != 0) {
+        m_startErrno = errno;
         m_error = ErrnoText("cannot create pipes", errno);
         closeAll();
         return false;
@@ -161,6 +165,7 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
+        m_startErrno = rc;
         m_error = ErrnoText(("cannot start " + program).c_str(), rc);
         closeAll();
         return false;

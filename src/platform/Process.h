@@ -39,6 +39,9 @@ public:
         return Start(program, args, StartOptions{});
     }
     const std::string& GetError() const { return m_error; }
+    // The system's error number of a failed start (ENOENT for a missing
+    // program, ENOTDIR for a bad path...); 0 after a good one.
+    int GetStartErrno() const { return m_startErrno; }
     pid_t GetPid() const { return m_pid; }
 
     // Queues data for the child's stdin and writes what the pipe takes now;
@@ -49,6 +52,10 @@ public:
     // nothing is pending), so the child sees end of file after the data.
     void CloseStdin();
     size_t PendingStdin() const { return m_stdinPending.size() - m_stdinOffset; }
+    // The workbench's ends of the pipes, for watching them; -1 once closed.
+    int StdinFd() const { return m_stdinFd; }
+    int StdoutFd() const { return m_stdoutFd; }
+    int StderrFd() const { return m_stderrFd; }
 
     // Append whatever the child has written so far; never block.
     size_t ReadStdout(std::string& out);
@@ -89,4 +96,5 @@ private:
     std::string m_stderrKept;
     ExitStatus m_status;
     std::string m_error;
+    int m_startErrno = 0;
 };

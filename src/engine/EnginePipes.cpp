@@ -1,0 +1,113 @@
+#include "engine/EnginePipes.h"
+
+#include <csignal>
+
+#include "engine/EngineLineTag.h"
+#include "engine/IPCSrvDoc.h"
+#include "platform/PipeWatch.h"
+#include "platform/Process.h"
+#include "results/SimulationResult.h"
+
+EnginePipes::EnginePipes(CIPCSrvDoc& doc, std::unique_ptr<Process> process)
+    : m_doc(doc), m_process(std::move(process)) {
+    PipeWatch& watch = PipeWatch::Get();
+    if (m_process->StdoutFd() >= 0)
+        m_outWatch =
+            watch.Add(m_process->StdoutFd(), PipeWatch::Event::Readable, [this] { ReadOutput(); });
+    if (m_process->StderrFd() >= 0)
+        m_errWatch =
+            watch.Add(m_process->StderrFd(), PipeWatch::Event::Readable, [this] { ReadErrors(); });
+}
+
+EnginePipes::~EnginePipes() {
+    Shutdown();
+    // An engine still running when its session goes has nobody to talk to.
+    if (m_process->IsRunning()) {
+        m_process->Kill(SIGTERM);
+        if (!m_process->Wait(2000)) m_process->Kill(SIGKILL);
+        m_process->Wait(-1);
+    }
+}
+
+void EnginePipes::Shutdown() {
+    PipeWatch& watch = PipeWatch::Get();
+    for (uint64_t* id : {&m_outWatch, &m_errWatch, &m_inWatch}) {
+        if (*id != 0) watch.Remove(*id);
+        *id = 0;
+    }
+    m_process->CloseStdin();
+}
+
+void EnginePipes::FlushOutgoing() {
+    std::string piece;
+    while (!m_doc.OutgoingText().empty()) {
+        const size_t before = m_doc.OutgoingText().size();
+        piece.clear();
+        if (!m_doc.IPCReceiveLine(piece)) break;
+        if (!piece.empty()) {
+            piece += '\n';
+            if (!m_process->WriteStdin(piece)) break;
+        }
+        // Text without a line end stays until its line is complete.
+        if (m_doc.OutgoingText().size() == before) break;
+    }
+    WatchWritable();
+}
+
+void EnginePipes::WatchWritable() {
+    PipeWatch& watch = PipeWatch::Get();
+    const bool pending = m_process->PendingStdin() != 0 && m_process->StdinFd() >= 0;
+    if (pending && m_inWatch == 0) {
+        m_inWatch = watch.Add(m_process->StdinFd(), PipeWatch::Event::Writable, [this] {
+            m_process->Pump();
+            WatchWritable();
+        });
+    } else if (!pending && m_inWatch != 0) {
+        watch.Remove(m_inWatch);
+        m_inWatch = 0;
+    }
+}
+
+void EnginePipes::ReadOutput() {
+    std::string bytes;
+    m_process->ReadStdout(bytes);
+    m_framer.Feed(bytes);
+    const bool atEnd = m_process->StdoutAtEnd();
+    if (atEnd) m_framer.Finish();
+    m_chunk.clear();
+    EngineUnit unit;
+    while (m_framer.Next(unit)) {
+        if (unit.kind == EngineUnit::Kind::Record) {
+            m_chunk += unit.bytes;
+            continue;
+        }
+        const EngineLineTag tag = MatchEngineLineTag(unit.bytes);
+        if (tag == EngineLineTag::EndSession || tag == EngineLineTag::Aborted) m_endSeen = true;
+        m_chunk += unit.bytes;
+        m_chunk += '\n';
+    }
+    if (!m_chunk.empty()) m_doc.IPCSendLine(m_chunk);
+    if (atEnd) EndOfOutput();
+}
+
+void EnginePipes::ReadErrors() {
+    std::string text;
+    m_process->ReadStderr(text);
+    if (!text.empty() && m_doc.m_run != nullptr) m_doc.m_run->GetLog().Append(text);
+    if (m_process->StderrAtEnd() && m_errWatch != 0) {
+        PipeWatch::Get().Remove(m_errWatch);
+        m_errWatch = 0;
+    }
+}
+
+void EnginePipes::EndOfOutput() {
+    if (m_outWatch != 0) {
+        PipeWatch::Get().Remove(m_outWatch);
+        m_outWatch = 0;
+    }
+    if (m_outputEnded) return;
+    m_outputEnded = true;
+    // An engine that died mid-run never says goodbye; the session must
+    // still end and keep the points it got.
+    if (!m_endSeen) m_doc.IPCSendLine(">ABORTED 0.0000\n");
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The pipes between a session document and its engine process. The
+// session's outgoing text goes to the engine's stdin piece by piece, as the
+// engine would pull it; the engine's stdout is cut into protocol units, and
+// the whole units of each read become one queued text; stderr goes to the
+// run's log. Output that ends without ">ENDSESSION" or ">ABORTED" (the
+// engine died) counts as ">ABORTED 0.0000".
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/EngineStreamFramer.h"
+
+class CIPCSrvDoc;
+class Process;
+
+class EnginePipes {
+public:
+    EnginePipes(CIPCSrvDoc& doc, std::unique_ptr<Process> process);
+    ~EnginePipes();
+    EnginePipes(const EnginePipes&) = delete;
+    EnginePipes& operator=(const EnginePipes&) = delete;
+
+    // Hands the session's outgoing text to the engine.
+    void FlushOutgoing();
+    // Reads what the engine wrote so far (the pipe watch calls these).
+    void ReadOutput();
+    void ReadErrors();
+
+    Process& GetProcess() { return *m_process; }
+    bool OutputEnded() const { return m_outputEnded; }
+    // The session is over: stdin is closed (so the engine ends if it has
+    // not), and the watches go.
+    void Shutdown();
+
+private:
+    void WatchWritable();
+    void EndOfOutput();
+
+    CIPCSrvDoc& m_doc;
+    std::unique_ptr<Process> m_process;
+    EngineStreamFramer m_framer;
+    std::string m_chunk;
+    uint64_t m_outWatch = 0;
+    uint64_t m_errWatch = 0;
+    uint64_t m_inWatch = 0;
+    bool m_endSeen = false;
+    bool m_outputEnded = false;
+};

@@ -1,0 +1,295 @@
+#include "engine/IPCSrvDoc.h"
+
+#include <chrono>
+#include <fstream>
+
+#include "analysis/AnalysisKind.h"
+#include "document/CktDoc.h"
+#include "engine/EnginePipes.h"
+#include "engine/EngineRunState.h"
+#include "engine/EngineSessionHooks.h"
+#include "engine/IPCSrvView.h"
+#include "engine/SimIF.h"
+#include "model/TextUtil.h"
+#include "platform/PostedCalls.h"
+#include "platform/Process.h"
+#include "platform/Ui.h"
+#include "results/SimulationResult.h"
+
+Z9_IMPLEMENT_DYNAMIC(CIPCSrvDoc, CDocument)
+
+namespace {
+
+// Plain deck lines go out in batches of about this many characters.
+constexpr size_t kReceiveBatch = 10000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+int32_t TickCount() {
+    using namespace std::chrono;
+    return static_cast<int32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+CIPCSrvDoc::CIPCSrvDoc() : m_view(std::make_unique<CIPCSrvView>()) {
+    m_view->AttachDocument(this);
+    TakePendingRun();
+}
+
+CIPCSrvDoc::~CIPCSrvDoc() {
+    m_pipes.reset();
+    // A batch engine says "done" just before it ends.
+    if (m_batchProcess) m_batchProcess->Wait(2000);
+    if (EngineRun.currentSession == this) EngineRun.currentSession = nullptr;
+    EngineRun.sessionOpen = false;
+    if (m_circuitDoc != nullptr && m_simIF != nullptr) m_simIF->m_simRunning = 0;
+    // The view goes before the document it is attached to.
+    m_view.reset();
+}
+
+void CIPCSrvDoc::TakePendingRun() {
+    EngineRun.sessionOpen = true;
+    EngineRun.currentSession = this;
+    m_circuitDoc = EngineRun.pendingCircuit;
+    m_netlistDoc = EngineRun.pendingNetlist;
+    m_netlistPath = EngineRun.pendingNetlistPath;
+    if (m_circuitDoc != nullptr) {
+        m_simIF = m_circuitDoc->GetSimIF();
+        m_fromCircuit = EngineRun.deckInCircuit ? 1 : 0;
+        m_outgoingText = m_fromCircuit ? EngineRun.pendingDeck : LoadNetlistText();
+    } else if (EngineRun.pendingSimIF != nullptr) {
+        // A netlist's run, or a run its interface prepared by itself.
+        m_simIF = EngineRun.pendingSimIF;
+        m_outgoingText = EngineRun.pendingDeck;
+    }
+    if (m_simIF == nullptr) {
+        // A run of neither document keeps its results in an interface of
+        // its own.
+        m_ownedSimIF = std::make_unique<CSimIF>();
+        m_simIF = m_ownedSimIF.get();
+        m_simIF->GetRunList().push_back(new SimRun(0, m_simIF, 0));
+        if (!EngineRun.pendingDeck.empty())
+            m_outgoingText = EngineRun.pendingDeck;
+        else if (!m_netlistPath.empty())
+            m_outgoingText = LoadNetlistText();
+    } else {
+        std::vector<SimRun*>& runs = m_simIF->GetRunList();
+        if (runs.empty()) runs.push_back(new SimRun(TickCount(), m_simIF, 0));
+        m_timerArmed = m_simIF->m_refreshMode == 2 ? 1 : 0;
+    }
+    std::vector<SimRun*>& runs = m_simIF->GetRunList();
+    m_run = runs.back();
+    m_runIndex = static_cast<int16_t>(runs.size() - 1);
+    EngineRun.pendingCircuit = nullptr;
+    EngineRun.pendingNetlist = nullptr;
+    EngineRun.pendingSimIF = nullptr;
+    EngineRun.pendingDeck.clear();
+}
+
+// --- text to the engine ------------------------------------------------------------
+
+bool CIPCSrvDoc::IPCReceiveLine(std::string& text) {
+    std::string_view buffer = OutgoingText();
+    if (buffer.empty()) return false;
+    text.clear();
+    size_t pos = 0;
+    const auto skipBlanks = [&] {
+        while (pos < buffer.size() && IsBlank(buffer[pos])) ++pos;
+    };
+    const size_t firstEnd = buffer.find_first_of("\r\n");
+    if (buffer[0] == '>') {
+        // A tag line without its end yet is handed out whole.
+        const size_t end = firstEnd == std::string_view::npos ? buffer.size() : firstEnd;
+        text.assign(buffer.substr(0, end));
+        pos = end;
+        skipBlanks();
+    } else if (firstEnd != std::string_view::npos) {
+        for (;;) {
+            const size_t end = buffer.find_first_of("\r\n", pos);
+            if (end == std::string_view::npos) break;
+            text.append(buffer.substr(pos, end - pos));
+            text += '\n';
+            pos = end;
+            skipBlanks();
+            if (pos >= buffer.size() || buffer[pos] == '>' || text.size() >= kReceiveBatch) break;
+        }
+        while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    }
+    m_outgoingOffset += pos;
+    if (m_outgoingOffset == m_outgoingText.size()) {
+        m_outgoingText.clear();
+        m_outgoingOffset = 0;
+    } else if (m_outgoingOffset > (1u << 16) && m_outgoingOffset * 2 > m_outgoingText.size()) {
+        m_outgoingText.erase(0, m_outgoingOffset);
+        m_outgoingOffset = 0;
+    }
+    return true;
+}
+
+void CIPCSrvDoc::AppendOutgoing(std::string_view text) {
+    m_outgoingText.append(text);
+    if (m_pipes) m_pipes->FlushOutgoing();
+}
+
+void CIPCSrvDoc::Pause() {
+    if (m_state != kRunning) return;
+    m_state = kPaused;
+    AppendOutgoing("\n>PAUSE\n");
+}
+
+void CIPCSrvDoc::Continue() {
+    if (m_state != kPaused) return;
+    m_state = kRunning;
+    AppendOutgoing("\n>CONT\n");
+}
+
+void CIPCSrvDoc::Stop() {
+    if (m_state == kStopping || m_state == kFinished) return;
+    m_state = kStopping;
+    AppendOutgoing("\n>STOP\n");
+}
+
+// --- text from the engine ------------------------------------------------------------
+
+bool CIPCSrvDoc::IPCSendLine(std::string_view text) {
+    if (m_state == kStopping) {
+        const std::string_view tail = text.size() > 20 ? text.substr(text.size() - 20) : text;
+        if (tail.find(">ABORTED") != std::string_view::npos ||
+            tail.find(">ENDSESSION") != std::string_view::npos) {
+            m_incomingLines.emplace_back(">ABORTED 0.0000");
+            PostedCalls::Get().Post(m_view->DrainCall());
+        }
+        return true;
+    }
+    m_incomingLines.emplace_back(text);
+    if (m_busy == 0) PostedCalls::Get().Post(m_view->DrainCall());
+    return true;
+}
+
+void CIPCSrvDoc::AdoptBatchProcess(std::unique_ptr<Process> process) {
+    process->CloseStdin();
+    m_batchProcess = std::move(process);
+}
+
+void CIPCSrvDoc::ConnectEngine(std::unique_ptr<Process> process) {
+    m_pipes = std::make_unique<EnginePipes>(*this, std::move(process));
+    m_pipes->FlushOutgoing();
+}
+
+// --- the netlist file ----------------------------------------------------------------
+
+std::string CIPCSrvDoc::LoadNetlistText() {
+    std::string text;
+    std::ifstream in(m_netlistPath, std::ios::binary);
+    if (in) {
+        char c;
+        while (in.get(c)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == '\n' && !text.empty() && text.back() == '\r')
+                text.back() = '\n';
+            else if (byte < 0x80)
+                text += c;
+        }
+    }
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    text += "\r\n";
+    const std::string upper = ToUpper(text);
+    if (upper.find(">NETLIST") == std::string::npos) text.insert(0, ">NETLIST\n");
+    if (upper.find(">ENDNET") == std::string::npos) text += ">ENDNET\n";
+    return text;
+}
+
+// --- closing -------------------------------------------------------------------------
+
+void CIPCSrvDoc::OnCloseDocument() {
+    if (!m_incomingLines.empty()) {
+        m_sessionEnded = 1;
+        return;
+    }
+    CloseNow();
+}
+
+void CIPCSrvDoc::CloseNow() {
+    if (m_closed) return;
+    m_closed = true;
+    if (m_pipes) m_pipes->Shutdown();
+    if (EngineRun.currentSession == this) EngineRun.currentSession = nullptr;
+    EngineRun.sessionOpen = false;
+    const bool deleteNow = m_deleteWhenClosed;
+    CDocument::OnCloseDocument();
+    // Not inside the caller's stack: the view that asked may still be
+    // working on this document.
+    if (deleteNow) PostedCalls::Get().Post([this] { delete this; });
+}
+
+void CIPCSrvDoc::OnFileClose() {
+    if (m_batch) {
+        BatchFileClose();
+        return;
+    }
+    if (m_state == kFinished) {
+        CloseNow();
+        return;
+    }
+    const MsgAnswer answer = Ui::Get().MessageBox(
+        "Simulation may still be in progress.\nClosing this window will prevent the processing "
+        "of simulation data. \n\nDo you really want to close this window?",
+        MsgButtons::YesNo, MsgIcon::Question);
+    if (answer != MsgAnswer::Yes) return;
+    Stop();
+    OnCloseDocument();
+}
+
+void CIPCSrvDoc::NotifyRunFinished(int16_t runNumber) {
+    // A session of its own interface has no view to tell.
+    if (m_simIF == nullptr || m_ownedSimIF) return;
+    CSimIF* simIF = m_simIF;
+    PostedCalls::Get().Post(
+        [simIF, runNumber] { EngineSessionHooks::Get().RunFinished(*simIF, runNumber); });
+}
+
+std::string ConvertToCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+void CIPCSrvDoc::BeginAnalysis(std::string_view line) {
+    m_logToRun = 1;
+    const std::string_view name = line.size() > 11 ? line.substr(11) : std::string_view();
+    if (m_collectingCurves != 0) {
+        // A further curve of the result being collected: no new result.
+        m_echoLine = 0;
+        return;
+    }
+    m_echoLine = 1;
+    m_kind = AnalysisKindFromEngineName(name);
+    m_firstPoint = 1;
+    EngineSessionHooks::Get().BeginResult(*this, m_kind);
+    m_logToRun = 1;
+    if (m_kind == kAnalysisShow || m_kind == kAnalysisShowMod) {
+        m_logToRun = 0;
+        m_logToResult = 1;
+    }
+}
+
+std::string BuildResultTitle(const std::string& baseName, int16_t runNumber, int16_t kind) {
+    const std::string base = baseName.substr(0, baseName.find('.'));
+    return base + "-" + ResultKindName(kind) + "-" + std::to_string(runNumber);
+}
+
+std::string StripProbeFunction(const std::string& text) {
+    if (text.size() <= 3) return text;
+    const char first = text[0];
+    if ((first != 'v' && first != 'V' && first != 'i' && first != 'I') || text[1] != '(')
+        return text;
+    const size_t close = text.find(')');
+    if (close == std::string::npos) return text;
+    return text.substr(2, close - 2);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The workbench's end of one conversation with the engine process: the text
+// the engine is to read (the deck, then control lines), the queue of texts
+// it wrote, and the bookkeeping of the run being received. One exists per
+// engine run; it is never saved.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Document.h"
+
+class CCktDoc;
+class CIPCSrvView;
+class CNetlistDoc;
+class CSimIF;
+class CSimResParent;
+class CSimulationResult;
+class EnginePipes;
+class Process;
+class SimRun;
+
+class CIPCSrvDoc : public CDocument {
+    Z9_DECLARE_DYNAMIC(CIPCSrvDoc)
+
+public:
+    enum State : int32_t { kRunning = 0, kPaused = 1, kStopping = 2, kFinished = 3 };
+
+    // Takes the pending run of the process-wide run state.
+    CIPCSrvDoc();
+    ~CIPCSrvDoc() override;
+    CIPCSrvDoc(const CIPCSrvDoc&) = delete;
+    CIPCSrvDoc& operator=(const CIPCSrvDoc&) = delete;
+
+    void Serialize(Archive&) override {}
+
+    // The engine asks for its next text: false when there is none. A tag
+    // line comes alone; plain deck lines come in batches of about 10,000
+    // characters, joined by LF, indentation and blank lines gone.
+    bool IPCReceiveLine(std::string& text);
+    // The engine delivers one text; it is queued and drained later.
+    bool IPCSendLine(std::string_view text);
+    // The deck read from the netlist file, framed for the engine.
+    std::string LoadNetlistText();
+
+    // Appends control text and hands it to a connected engine.
+    void AppendOutgoing(std::string_view text);
+    const std::string_view OutgoingText() const {
+        return std::string_view(m_outgoingText).substr(m_outgoingOffset);
+    }
+    // The session window's buttons.
+    void Pause();
+    void Continue();
+    void Stop();
+
+    // Joins the started engine's pipes to this session: the outgoing text
+    // goes to its stdin, its stdout is cut into units and queued, its stderr
+    // lands in the run's log.
+    void ConnectEngine(std::unique_ptr<Process> process);
+    EnginePipes* GetPipes() const { return m_pipes.get(); }
+    // A batch engine works on files: the session only waits for it to end.
+    void AdoptBatchProcess(std::unique_ptr<Process> process);
+
+    // Closes at once when nothing is queued, else once the queue is drained.
+    void OnCloseDocument() override;
+    // File Close: asks first while the engine may still be working.
+    void OnFileClose();
+    // ">BEGINANAL_": the analysis of the engine's name begins.
+    void BeginAnalysis(std::string_view line);
+    // File Close in batch mode: asks by the status file's word.
+    void BatchFileClose();
+
+    // Posts the next run of a series to the view that started it.
+    void NotifyRunFinished(int16_t runNumber);
+
+    CIPCSrvView* GetView() const { return m_view.get(); }
+    std::deque<std::string>& Queue() { return m_incomingLines; }
+    bool IsClosed() const { return m_closed; }
+
+    // Bookkeeping of the run being received.
+    int32_t m_collectingCurves = 0;
+    int32_t m_fromCircuit = 0;
+    std::string m_netlistPath;
+    std::string m_progressText;
+    CCktDoc* m_circuitDoc = nullptr;
+    double m_indexMin = 0.0;
+    double m_indexMax = 0.0;
+    CNetlistDoc* m_netlistDoc = nullptr;
+    SimRun* m_run = nullptr;
+    CSimResParent* m_resultsDoc = nullptr;
+    CSimulationResult* m_currentResult = nullptr;
+    CSimIF* m_simIF = nullptr;
+    int16_t m_runIndex = 0;
+    int32_t m_state = kRunning;
+    int16_t m_busy = 0;
+    int32_t m_inDataBlock = 0;
+    int32_t m_kind = 29;
+    int32_t m_echoLine = 1;
+    int32_t m_firstPoint = 0;
+    int32_t m_errorSeen = 0;
+    int32_t m_sessionEnded = 0;
+    int32_t m_logToRun = 1;
+    int32_t m_logToResult = 0;
+    int32_t m_timerArmed = 0;
+    // The first pass of the run has been made.
+    bool m_runStarted = false;
+    // A batch run: the engine works on files, not on pipes.
+    bool m_batch = false;
+    // Made by the stand-in environment: deleted once closed.
+    bool m_deleteWhenClosed = false;
+
+private:
+    void TakePendingRun();
+    void CloseNow();
+
+    std::string m_outgoingText;
+    size_t m_outgoingOffset = 0;
+    std::deque<std::string> m_incomingLines;
+    std::unique_ptr<CSimIF> m_ownedSimIF;
+    std::unique_ptr<CIPCSrvView> m_view;
+    std::unique_ptr<EnginePipes> m_pipes;
+    std::unique_ptr<Process> m_batchProcess;
+    bool m_closed = false;
+};
+
+// The first line of a file of the data folder, line end and trailing
+// blanks removed; nothing when it cannot be opened. Symbolic links are not
+// followed.
+std::optional<std::string> ReadDataFileFirstLine(const std::string& path);
+
+// Line ends made CR LF: every LF not preceded by CR gets one.
+std::string ConvertToCrLf(std::string_view text);
+
+// A result's title: the base name cut before its first '.', "-", the
+// kind's display name, "-" and the run number.
+std::string BuildResultTitle(const std::string& baseName, int16_t runNumber, int16_t kind);
+// "v(out)" -> "out", "I(R1)x" -> "R1"; any other text as it is.
+std::string StripProbeFunction(const std::string& text);

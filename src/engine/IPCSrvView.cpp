@@ -1,0 +1,363 @@
+#include "engine/IPCSrvView.h"
+
+#include <algorithm>
+
+#include "analysis/AnalysisKind.h"
+#include "engine/EngineLaunch.h"
+#include "engine/EnginePipes.h"
+#include "engine/EngineRunState.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/SimIF.h"
+#include "engine/ValueRecord.h"
+#include "model/TextUtil.h"
+#include "platform/PostedCalls.h"
+#include "platform/Ui.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+bool g_listModes[kEngineListModeCount] = {};
+
+void SetMode(EngineListMode mode, bool open) { g_listModes[static_cast<int>(mode)] = open; }
+
+// Lines whose first byte makes them text whatever block is open.
+bool IsTextLead(char c) { return c == '>' || c == '#' || c == '*' || c == '\n'; }
+
+bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
+    if (line.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != prefix[i]) return false;
+    return true;
+}
+
+constexpr const char* kConvergenceText =
+    "XRezer had problems simulating your circuit.\nLook up convergence in the help file for tips "
+    "to get XREZER to converge.\nRSHUNT and ITL4 are useful parameters to modify in the "
+    "Convergence Options dialog box.";
+
+}  // namespace
+
+CIPCSrvView::CIPCSrvView() = default;
+
+CIPCSrvView::~CIPCSrvView() = default;
+
+CIPCSrvDoc* CIPCSrvView::GetSessionDoc() const { return static_cast<CIPCSrvDoc*>(GetDocument()); }
+
+bool CIPCSrvView::ListModeOpen(EngineListMode mode) { return g_listModes[static_cast<int>(mode)]; }
+
+void CIPCSrvView::ClearListModes() {
+    for (bool& mode : g_listModes) mode = false;
+}
+
+std::function<void()> CIPCSrvView::DrainCall() {
+    std::weak_ptr<int> alive = m_alive;
+    return [this, alive] {
+        if (!alive.expired()) OnQueuedText();
+    };
+}
+
+void CIPCSrvView::OnQueuedText() {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (doc == nullptr || doc->IsClosed()) return;
+    if (doc->m_busy != 0) return;
+    if (doc->m_state == CIPCSrvDoc::kStopping && doc->Queue().empty() && !doc->m_sessionEnded) {
+        // Stopped with nothing left to read: the session ends here.
+        doc->m_busy = 1;
+        EndOfSession(">ABORTED 0.0000");
+        doc->m_busy = 0;
+        doc->m_sessionEnded = 1;
+    } else {
+        ProcessEngineLines();
+    }
+    if (!doc->Queue().empty())
+        PostedCalls::Get().Post(DrainCall());
+    else if (doc->m_sessionEnded)
+        AfterSessionEnded();
+}
+
+void CIPCSrvView::ProcessEngineLines() {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (doc == nullptr || doc->m_busy != 0) return;
+    doc->m_busy = 1;
+    FirstPass();
+    std::deque<std::string>& queue = doc->Queue();
+    if (!queue.empty()) {
+        std::string& text = queue.front();
+        if (doc->m_state == CIPCSrvDoc::kStopping) {
+            if (text.find(">ENDSESSION") != std::string::npos) text = ">ABORTED 0.0000";
+            if (text.find(">ABORTED") == std::string::npos) text = ">MESSAGE: aborting";
+        }
+        // The text stays in place while user events are let through: texts
+        // queued meanwhile go behind it.
+        const std::string_view view = text;
+        size_t pos = 0;
+        while (pos < view.size()) {
+            MessagePump::Get().LetEventsThrough();
+            ProcessUnit(view, pos, false);
+        }
+        queue.pop_front();
+    }
+    doc->m_busy = 0;
+    if (m_sessionEnding) {
+        m_sessionEnding = false;
+        doc->m_sessionEnded = 1;
+    }
+}
+
+void CIPCSrvView::FirstPass() {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (doc->m_runStarted) {
+        if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 1;
+        return;
+    }
+    doc->m_runStarted = true;
+    ClearListModes();
+    EngineRun.currentSimIF = doc->m_simIF;
+    if (doc->m_simIF != nullptr) {
+        doc->m_simIF->m_simRunning = 1;
+        if (doc->m_simIF->m_refreshMode == 2 && !doc->m_batch) {
+            const unsigned period = static_cast<unsigned>(doc->m_simIF->RefreshIntervalMs());
+            Timers::Get().SetTimer(*this, kRefreshTimer, period);
+        }
+    }
+}
+
+void CIPCSrvView::ProcessUnit(std::string_view text, size_t& pos, bool batch) {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    const char lead = text[pos];
+    if (!batch && doc->m_inDataBlock != 0 && !IsTextLead(lead)) {
+        const size_t size = ValueRecordSize(static_cast<unsigned char>(lead));
+        ValueRecord record;
+        if (size != 0 && pos + size <= text.size() &&
+            DecodeValueRecord(text.substr(pos, size), record)) {
+            EngineSessionHooks::Get().StoreValue(*doc, record);
+            pos += size;
+            return;
+        }
+        // Not a value record: the block ends and the bytes are a line.
+        doc->m_inDataBlock = 0;
+    }
+    const size_t lf = text.find('\n', pos);
+    const size_t end = lf == std::string_view::npos ? text.size() : lf;
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (!line.empty() && !IsTextLead(lead)) {
+        if (batch && doc->m_inDataBlock != 0) {
+            BatchValueLine(line);
+            return;
+        }
+        if (TakeListRow(line, batch)) return;
+    }
+    ProcessLine(line, batch);
+}
+
+bool CIPCSrvView::TakeListRow(std::string_view line, bool batch) {
+    static constexpr EngineListMode kOrder[] = {
+        EngineListMode::EventDictionary,   EngineListMode::RezerDictionary,
+        EngineListMode::EventData,         EngineListMode::StringProperties,
+        EngineListMode::NumericProperties, EngineListMode::ModelProperties,
+        EngineListMode::DevicesOrModels};
+    for (EngineListMode mode : kOrder) {
+        if (!ListModeOpen(mode)) continue;
+        EngineSessionHooks::Get().ListRow(*GetSessionDoc(), mode, line, batch);
+        return true;
+    }
+    return false;
+}
+
+void CIPCSrvView::BatchValueLine(std::string_view line) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) {
+        // A line that is no value line ends the block, as a bad record does.
+        GetSessionDoc()->m_inDataBlock = 0;
+        if (!TakeListRow(line, true)) ProcessLine(line, true);
+        return;
+    }
+    ValueRecord record;
+    record.name = std::string(line.substr(0, tab));
+    std::string_view rest = line.substr(tab + 1);
+    const BatchValue re = ParseBatchValue(rest);
+    record.re = re.value;
+    if (!re.last && re.length < rest.size()) {
+        const BatchValue im = ParseBatchValue(rest.substr(re.length + 1));
+        record.im = im.value;
+        record.isComplex = true;
+    }
+    EngineSessionHooks::Get().StoreValue(*GetSessionDoc(), record);
+}
+
+void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    EngineSessionHooks& hooks = EngineSessionHooks::Get();
+    doc->m_echoLine = 1;
+    if (batch && line.size() >= 2 && line[0] == '>' && line[1] == '>') {
+        // A doubled tag character marks a line that only looks like a tag.
+        Echo(line.substr(1));
+        return;
+    }
+    EngineLineTag tag = MatchEngineLineTag(line);
+    if (batch && tag == EngineLineTag::None && StartsWithNoCase(line, "#FATAL"))
+        tag = EngineLineTag::Error;
+    const auto list = [&](EngineListMode mode, bool open) {
+        SetMode(mode, open);
+        doc->m_echoLine = 0;
+        hooks.ListTag(*doc, tag, line);
+    };
+    switch (tag) {
+        case EngineLineTag::DataB:
+        case EngineLineTag::DataMC: {
+            const size_t skip = EngineLineTagText(tag).size();
+            doc->m_progressText = std::string(line.substr(std::min(skip, line.size())));
+            doc->m_echoLine = 0;
+            doc->m_inDataBlock = 1;
+            hooks.BeginPoint(*doc, doc->m_progressText, tag == EngineLineTag::DataMC);
+            break;
+        }
+        case EngineLineTag::EndData:
+            if (ListModeOpen(EngineListMode::EventData)) {
+                list(EngineListMode::EventData, false);
+                break;
+            }
+            doc->m_echoLine = 0;
+            doc->m_inDataBlock = 0;
+            hooks.EndPoint(*doc);
+            doc->m_firstPoint = 0;
+            break;
+        case EngineLineTag::EndDevices:
+        case EngineLineTag::EndModels:
+            list(EngineListMode::DevicesOrModels, false);
+            break;
+        case EngineLineTag::EndProp:
+            SetMode(EngineListMode::StringProperties, false);
+            SetMode(EngineListMode::NumericProperties, false);
+            list(EngineListMode::ModelProperties, false);
+            break;
+        case EngineLineTag::EndModelProp:
+            list(EngineListMode::ModelProperties, false);
+            break;
+        case EngineLineTag::EvtDict:
+            list(EngineListMode::EventDictionary, true);
+            break;
+        case EngineLineTag::EndDict:
+            list(EngineListMode::EventDictionary, false);
+            break;
+        case EngineLineTag::RezerDict:
+            list(EngineListMode::RezerDictionary, true);
+            break;
+        case EngineLineTag::EndRezerDict:
+            list(EngineListMode::RezerDictionary, false);
+            break;
+        case EngineLineTag::EvtData:
+            list(EngineListMode::EventData, true);
+            break;
+        case EngineLineTag::Devices:
+        case EngineLineTag::Models:
+            list(EngineListMode::DevicesOrModels, true);
+            break;
+        case EngineLineTag::ModelProp:
+            list(EngineListMode::ModelProperties, true);
+            break;
+        case EngineLineTag::Prop:
+            list(EngineListMode::NumericProperties, true);
+            break;
+        case EngineLineTag::StringProp:
+            list(EngineListMode::StringProperties, true);
+            break;
+        case EngineLineTag::DeviceType:
+        case EngineLineTag::ModelType:
+        case EngineLineTag::EndDeviceType:
+            doc->m_echoLine = 0;
+            hooks.ListTag(*doc, tag, line);
+            break;
+        case EngineLineTag::BeginAnal:
+            doc->BeginAnalysis(line);
+            break;
+        case EngineLineTag::EndDcop:
+            doc->m_kind = kAnalysisUnknown;
+            break;
+        case EngineLineTag::EndAnal:
+            hooks.EndAnalysis(*doc);
+            doc->m_kind = kAnalysisUnknown;
+            break;
+        case EngineLineTag::EndSession:
+        case EngineLineTag::Aborted:
+            EndOfSession(line);
+            break;
+        case EngineLineTag::Error: {
+            doc->m_errorSeen = 1;
+            const std::string upper = ToUpper(line);
+            if (upper.find("MATRIX IS SINGULAR", 1) != std::string::npos)
+                Ui::Get().MessageBox(kConvergenceText, MsgButtons::Ok, MsgIcon::Warning);
+            break;
+        }
+        default:
+            break;
+    }
+    if (doc->m_echoLine != 0) Echo(line);
+    doc->m_echoLine = 1;
+    if (doc->m_errorSeen != 0 && tag == EngineLineTag::Error) {
+        doc->m_errorSeen = 0;
+        if (doc->m_run != nullptr) hooks.ShowLogWindow(*doc, doc->m_run->GetLog().View(), true);
+    }
+}
+
+void CIPCSrvView::Echo(std::string_view line) {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (doc->m_run == nullptr) return;
+    if (line.find(">TABLENAME") != std::string_view::npos ||
+        line.find("REZERDICT") != std::string_view::npos)
+        return;
+    CChangingString& log = doc->m_run->GetLog();
+    log.Append("\r\n");
+    log.Append(line);
+}
+
+void CIPCSrvView::EndOfSession(std::string_view line) {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    EngineSessionHooks& hooks = EngineSessionHooks::Get();
+    doc->m_echoLine = 1;
+    if (doc->m_kind != kAnalysisUnknown) hooks.CompleteInterrupted(*doc);
+    doc->m_kind = kAnalysisUnknown;
+    doc->m_inDataBlock = 0;
+    if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
+    EngineRun.sessionOpen = false;
+    const bool aborted = StartsWithNoCase(line, ">ABORTED");
+    if (doc->m_run != nullptr) {
+        CChangingString& log = doc->m_run->GetLog();
+        log.Append("\r\n");
+        if (aborted) log.Append(line);
+        hooks.ShowLogWindow(*doc, log.View(), aborted && doc->m_errorSeen != 0);
+    }
+    Timers::Get().KillTimer(*this, kRefreshTimer);
+    m_sessionEnding = true;
+}
+
+void CIPCSrvView::AfterSessionEnded() {
+    if (m_finished) return;
+    m_finished = true;
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (doc->m_state != CIPCSrvDoc::kFinished && doc->m_batch) doc->m_state = CIPCSrvDoc::kFinished;
+    if (doc->GetPipes() != nullptr) doc->GetPipes()->Shutdown();
+    if (!doc->m_batch) FinishSeries();
+    doc->OnCloseDocument();
+}
+
+void CIPCSrvView::FinishSeries() {
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (!EngineEnvironment::Get().IsXRezerEngine()) return;
+    ++EngineRun.runIndex;
+    if (EngineRun.runIndex < EngineRun.runTotal) {
+        doc->NotifyRunFinished(EngineRun.runIndex);
+        return;
+    }
+    NetworkAnalysisState& network = EngineRun.network;
+    if (network.pending != 0 && network.seriesActive == 0 && doc->m_simIF != nullptr) {
+        doc->m_simIF->PrepareNetworkAnalysis();
+        doc->NotifyRunFinished(EngineRun.runIndex);
+        network.pending = 0;
+    }
+}
+
+void CIPCSrvView::OnTimer(unsigned id) {
+    if (id == kBatchTimer) PollBatchStatus();
+}
