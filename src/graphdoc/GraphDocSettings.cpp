@@ -8,6 +8,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "platform/Ui.h"
 #include "results/Signal.h"
+#include "results/SimResParent.h"
 #include "results/SimulationResult.h"
 
 AppSettings& GraphDefaultSettings() {
@@ -147,7 +148,12 @@ void CGraphDoc::CopyViewSettingsTo(CGraphDoc& target) const {
     target.m_analysisKind = m_analysisKind;
     if (m_simResult != nullptr && target.m_simResult != m_simResult) {
         m_simResult->AddRef();
-        if (target.m_simResult != nullptr) target.SetSimulationResult(nullptr);
+        // The count the target held on its own result goes with it.
+        if (CSimulationResult* old = target.m_simResult) {
+            if (CSimResParent* results = old->GetDocument()) results->RemoveGraph(&target);
+            target.m_simResult = nullptr;
+            old->Release();
+        }
         target.SetSimulationResult(m_simResult);
     }
     target.ReleaseAllSignals();
