@@ -14,6 +14,7 @@
 #include "behaviors/PrimitiveModelTypeTables.h"
 #include "digital/DigitalTypes.h"
 #include "document/CktDoc.h"
+#include "model/GeometryRoutines.h"
 #include "partsdb/DigitalLibrary.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/FilePaths.h"
@@ -66,6 +67,8 @@ std::string FileExtensionEnding(const std::string& path) {
 Z9FrontEndApp::Z9FrontEndApp() {
     g_app = this;
     m_hooksPrevious = CktDocHooks::Install(this);
+    // One palette: new plots everywhere take the user's plot colours.
+    PlotPalette = &m_plotColors;
     AddCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
     AddCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
     AddCommand(ID_OPEN_TEXT_FILE, [this](int) { PromptOpenTextFile(); });
@@ -81,6 +84,7 @@ Z9FrontEndApp::~Z9FrontEndApp() {
     if (GetDocManager() != nullptr) GetDocManager()->CloseAllDocuments();
     m_pWorkspace.reset();
     CktDocHooks::Install(m_hooksPrevious);
+    if (PlotPalette == &m_plotColors) PlotPalette = &PlotColorTable;
     if (g_app == this) g_app = nullptr;
 }
 

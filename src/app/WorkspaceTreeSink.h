@@ -40,6 +40,14 @@ public:
     virtual void RenameMemberItem(CCircuitProject& project, MemberKind kind,
                                   const std::string& oldTitle, const std::string& newTitle) {}
 
+    // Plot items under a graph's item: added (bold for a shown plot),
+    // removed, and all built again from the graph's plot list.
+    virtual void AddPlotItem(CCircuitProject& project, const std::string& graphTitle,
+                             const std::string& plotName, bool bold) {}
+    virtual void RemovePlotItem(CCircuitProject& project, const std::string& graphTitle,
+                                const std::string& plotName) {}
+    virtual void RebuildPlotItems(CCircuitProject& project, CDocument& graph) {}
+
     // The installed tree (a do-nothing one when none is).
     static WorkspaceTreeSink& Get();
     // Installs `sink` (not owned) and returns the one it replaces; null

@@ -16,6 +16,8 @@ std::array<COLORREF, 16> PlotColorTable = {
     RGB(64, 0, 128),  RGB(0, 96, 64),   RGB(192, 0, 64),  RGB(64, 64, 64),
 };
 
+const std::array<COLORREF, 16>* PlotPalette = &PlotColorTable;
+
 bool PointsEqual(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return x1 == x2 && y1 == y2; }
 
 CPoint& SetPoint(CPoint& point, int32_t x, int32_t y) {
@@ -115,7 +117,7 @@ int ColorDistance(COLORREF a, COLORREF b) {
 }  // namespace
 
 COLORREF PickContrastingColor(COLORREF background, int n) {
-    const COLORREF color = PlotColorTable[static_cast<size_t>(((n % 16) + 16) % 16)];
+    const COLORREF color = (*PlotPalette)[static_cast<size_t>(((n % 16) + 16) % 16)];
     if (ColorDistance(color, background) > 336) return color;
     static std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> byte(0, 255);

@@ -44,8 +44,11 @@ std::string AddTrailingBackslash(const std::string& path);
 // Colour n mod 16 of the plot colours when it stands out from the
 // background (component distance above 336), else a random colour that does.
 COLORREF PickContrastingColor(COLORREF background, int n);
-// The application's sixteen plot colours.
+// The built-in sixteen plot colours.
 extern std::array<COLORREF, 16> PlotColorTable;
+// The palette every new plot takes its colour from: the application's own
+// plot colours once it installs them, the built-in ones until then.
+extern const std::array<COLORREF, 16>* PlotPalette;
 
 // Asks for a text file to open (openFlag set) or to save; the chosen path,
 // or empty when the user cancels.

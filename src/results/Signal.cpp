@@ -73,6 +73,14 @@ TSignal::TSignal(const TSignal& s)
       m_primitive(s.m_primitive),
       m_generated(s.m_generated),
       m_statistic(s.m_statistic),
+      m_orphaned(s.m_orphaned),
+      m_operand(s.m_operand),
+      m_hiddenIndex(s.m_hiddenIndex),
+      m_active(s.m_active),
+      m_singlePlot(s.m_singlePlot),
+      m_suppressed(s.m_suppressed),
+      m_auxIndexCopy(s.m_auxIndexCopy),
+      m_tableColumn(s.m_tableColumn),
       m_units(s.m_units),
       m_scanPosition(s.m_scanPosition),
       m_realMax(s.m_realMax),
@@ -99,6 +107,17 @@ TSignal::TSignal(const TSignal& s)
 
 TSignal::~TSignal() {
     if (m_indexSignal != nullptr && m_indexSignal != this) m_indexSignal->Release();
+}
+
+void TSignal::SetOrphaned(bool orphaned) {
+    m_orphaned = orphaned ? 1 : 0;
+    if (!orphaned) return;
+    m_shown = 0;
+    // Another holder (a results list, a text field) may still read them.
+    if (GetRefCount() <= 1) {
+        m_data.Reset();
+        m_expression.Reset();
+    }
 }
 
 TSignal* TSignal::CloneSharingData() const {

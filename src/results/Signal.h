@@ -143,6 +143,34 @@ public:
     int32_t GetPlotStyle() const { return m_plotStyle; }
     void SetPlotStyle(int32_t style) { m_plotStyle = style; }
 
+    // ---- marks a graph keeps on its plots ----
+    bool IsOrphaned() const { return m_orphaned != 0; }
+    // Marks the signal removed from its graph and hides it; when no one
+    // else holds it, its values and expression go.
+    virtual void SetOrphaned(bool orphaned);
+    // Added only because an expression plot reads it.
+    bool IsOperand() const { return m_operand != 0; }
+    void SetOperand(int16_t flag) { m_operand = flag; }
+    // An index copy that plots use but the legend leaves out.
+    bool IsHiddenIndex() const { return m_hiddenIndex != 0; }
+    void SetHiddenIndex(int16_t flag) { m_hiddenIndex = flag; }
+    bool IsActive() const { return m_active != 0; }
+    void SetActive(bool on) { m_active = on ? 1 : 0; }
+    bool IsSinglePlot() const { return m_singlePlot != 0; }
+    void SetSinglePlot(int16_t flag) { m_singlePlot = flag; }
+    bool IsSuppressed() const { return m_suppressed != 0; }
+    void SetSuppressed(bool on) { m_suppressed = on ? 1 : 0; }
+    // A copy of another result's index added by a graph.
+    bool IsAuxIndexCopy() const { return m_auxIndexCopy != 0; }
+    void SetAuxIndexCopy(int16_t flag) { m_auxIndexCopy = flag; }
+    int32_t GetTableColumn() const { return m_tableColumn; }
+    void SetTableColumn(int32_t column) { m_tableColumn = column; }
+    // The signal's own display range.
+    void SetAxisRange(double top, double bottom) {
+        m_axisUpper = top;
+        m_axisLower = bottom;
+    }
+
     // ---- range and statistics ----
     void UpdateRange();
     void UpdateIndexRange();
@@ -200,6 +228,14 @@ private:
     int16_t m_primitive = 0;
     int16_t m_generated = 0;
     int16_t m_statistic = 0;
+    uint8_t m_orphaned = 0;
+    int16_t m_operand = 0;
+    int16_t m_hiddenIndex = 0;
+    uint8_t m_active = 0;
+    int16_t m_singlePlot = 0;
+    uint8_t m_suppressed = 0;
+    int16_t m_auxIndexCopy = 0;
+    int32_t m_tableColumn = -1;
     std::string m_units;
     Ref<CVirtualExpression> m_expression;
     int32_t m_scanPosition = -1;

@@ -288,7 +288,7 @@ bool CSimulationResult::HasRunReferences() const {
 }
 
 void CSimulationResult::AssignSignalColor(TSignal& signal) {
-    for (COLORREF color : PlotColorTable) {
+    for (COLORREF color : *PlotPalette) {
         bool taken = false;
         for (TSignal* s : m_signals) {
             if (s != nullptr && s != &signal && s->IsShown() && s->GetColor() == color) {

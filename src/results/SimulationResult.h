@@ -17,6 +17,7 @@ class CSimIF;
 class CSimulation;
 class CSimResParent;
 class CCktDoc;
+class CGraphDoc;
 class CNetlistDoc;
 class CVirtualExpression;
 class SimRun;
@@ -138,6 +139,23 @@ public:
     void SetTitle(const std::string& title) { m_title = title; }
     CChangingString& GetLog() { return m_log; }
     CSimulationResult* GetPreviousResult() const { return m_previous.Get(); }
+
+    // ---- the graph template the result carries ----
+    struct GraphTemplate {
+        std::string title;
+        std::string tableTitle;
+        int32_t activePlotWidth = 3;
+        int32_t xCompress = 1;
+        int32_t logX = 0;
+        int32_t logY = 0;
+        std::string xAxisLabel;
+        std::string yAxisLabel;
+    };
+    GraphTemplate m_graphTemplate;
+    // Copies the template into the graph; with `withSignals` the graph's
+    // namesakes of the result's signals take their display attributes and
+    // the others are added.
+    void CopyTemplateToGraph(CGraphDoc& graph, bool withSignals);
 
     std::vector<std::string> m_metaMeasures;
     std::vector<std::string> m_metaVectors;

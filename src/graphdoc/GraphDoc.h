@@ -1,0 +1,311 @@
+#pragma once
+// The document behind every graph window: which result vectors it plots,
+// how they are named, linked and resampled, the plot list the user edits,
+// its display settings and colours, and the graph file (".gra", ".pol",
+// ".smi", ".tbl", ".z9t", ".zdt": one record each). One document type
+// serves the rectangular, polar, Smith, meta, table and timing views.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/MyObArray.h"
+#include "model/Value.h"
+#include "platform/Document.h"
+#include "platform/Geometry.h"
+#include "results/ChangingString.h"
+
+class CCircuitProject;
+class CCktDoc;
+class CSimIF;
+class CSimulationResult;
+class CVirtualExpression;
+class CView;
+class GraphDocView;
+class TSignal;
+
+enum GraphKind : int32_t {
+    kGraphCartesian = 0,
+    kGraphPolar = 1,
+    kGraphSmith = 2,
+    kGraphMeta = 3,
+    kGraphTable = 4,
+    kGraphTiming = 5,
+};
+
+// The text fonts of a graph, in the order of their colours.
+enum GraphTextFont { kMaxMinFont, kLegendFont, kTitleFont, kAxisFont, kAxisTitleFont };
+
+class CGraphDoc : public CDocument {
+    Z9_DECLARE_SERIAL(CGraphDoc)
+
+public:
+    // Every default set from the application's graph defaults; the new
+    // document becomes the current graph.
+    CGraphDoc();
+    ~CGraphDoc() override;
+    CGraphDoc(const CGraphDoc&) = delete;
+    CGraphDoc& operator=(const CGraphDoc&) = delete;
+
+    // ---- holders besides the framework ----
+    void AddRef() { ++m_useCount; }
+    // Deletes the document at the last holder: the caller must not touch it
+    // afterwards.
+    void Release();
+
+    // ---- document ----
+    void Serialize(Archive& ar) override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    void OnCloseDocument() override;
+    bool CanCloseFrame(CFrameWnd* frame) override;
+    std::string DefaultSaveExtension() const override;
+    // Opens a graph file into this document; false (and nothing changed that
+    // the user made) when the file cannot be used.
+    bool LoadFromBytes(const std::vector<uint8_t>& bytes);
+    std::vector<uint8_t> SaveToBytes();
+    virtual void EmptyOperation() {}
+    virtual void EditSettings() {}
+
+    // ---- links ----
+    CCktDoc* GetCircuitDoc() const;
+    CDocument* GetNetlistDoc() const;
+    CSimIF* GetOwningSimIF() const;
+    // Registers with the result's results document; takes no count itself.
+    void SetSimulationResult(CSimulationResult* result);
+    CSimulationResult* GetSimulationResult() const { return m_simResult; }
+    // A result given to a graph that had none: one count, and the graph id.
+    void AdoptResult(CSimulationResult* result);
+    void SetDigitalResults(CDocument* results, const std::string& name);
+    CDocument* GetDigitalResults() const { return m_digitalResults; }
+    void SetTraceStartTime(double t) { m_traceStartTime = t; }
+    CVirtualExpression* GetSignalExpression(const std::string& name);
+
+    // ---- views ----
+    CView* GetPlotView() const;
+    CView* GetFirstResultView() const;
+    GraphDocView* PlotViewHooks() const;
+    CView* FindCartesianView() const;
+    CView* FindPolarView() const;
+    CView* FindSmithView() const;
+    CView* FindTableView() const;
+    CView* FindTimingView() const;
+    // True when the rectangle moved the frame (its validity checked).
+    bool RestoreFramePosition();
+    static bool IsValidFrameRect(const CRect& rect);
+    void InvertColorsMatchingBackground();
+    void InvalidateViews();
+
+    // ---- lookups and counts ----
+    TSignal* FindSignal(const std::string& name, bool flag = false) const;
+    TSignal* FindDigitalSignal(const std::string& name) const;
+    TSignal* GetIndexSignal() const;
+    int FindIndexSignalPos() const;
+    TSignal* GetLastIndexSignal() const;
+    int CountVisiblePlots() const;
+    int VisiblePosition(const TSignal* signal) const;
+    int32_t GetPointCount() const;
+    int32_t GetDisplayPointCount() const;
+    int CanUseLogX() const;
+    int CanUseLogY() const;
+    bool HasPlotFamilies() const;
+    bool HasDeepSignals() const;
+
+    // ---- active plot and marks ----
+    TSignal* GetActivePlot();
+    void SetActivePlot(TSignal* signal);
+    bool IsActivePlot(const TSignal* signal) const;
+    void EnsureActivePlot();
+    TSignal* EnsureVisibleActivePlot();
+    void SetSingleMark(TSignal* signal);
+    TSignal* FindMarkedVisiblePlot() const;
+
+    // ---- positions and maps ----
+    void ResetSignalIndexes();
+    void RebuildSignalPositions();
+    void RebuildTracePositions();
+
+    // ---- changes of the plot list ----
+    // The one road by which a result vector becomes a plot.
+    TSignal* AddSignal(TSignal* source, bool silent, bool adopt, bool warnDuplicate);
+    void AddExpressionOperands(TSignal& signal, CSimulationResult* result, bool adopt);
+    void AddSharedOperandSignals(TSignal& signal, CSimulationResult* result);
+    void NewPlot();
+    void EditPlot(int position);
+    void RemoveSignalAt(int position);
+    void RemoveDigitalSignal(CElementInList* trace);
+    void RemoveDigitalSignalAt(int position);
+    void RemoveEmptySignals();
+    void RefreshSignals();
+    void AppendComputedPoint(int32_t i);
+    // The plot list dialog on working copies; OK rebuilds the plots.
+    void EditPlots();
+
+    // ---- workspace tree ----
+    void AddPlotTreeItem(const TSignal& signal);
+    void AddPlotTreeItem(const std::string& name, bool bold);
+    void RemovePlotTreeItem(const TSignal& signal);
+    void RemoveSignalTreeItem(const TSignal& signal) { RemovePlotTreeItem(signal); }
+
+    // ---- colours ----
+    void CheckColorContrast(bool ask);
+    void AssignPlotColor(TSignal& signal);
+
+    // ---- defaults and copies ----
+    void InitDefaults();
+    void CopyViewSettingsTo(CGraphDoc& target) const;
+    void CopyTemplateTo(CGraphDoc& target) const;
+
+    // The list, with its holes.
+    const std::vector<TSignal*>& GetSignals() const { return m_signals; }
+    TSignal* GetSignalAt(int position) const;
+    int GetSignalCount() const { return static_cast<int>(m_signals.size()); }
+    const std::map<std::string, int>& GetSignalPositions() const { return m_signalPositions; }
+
+    // ---- identity, ownership and links ----
+    int16_t m_useCount = 0;
+    GraphKind m_graphKind = kGraphCartesian;
+    CCircuitProject* m_project = nullptr;
+    std::string m_resultName;
+    int16_t m_analysisKind = -1;
+    int16_t m_runNumber = -1;
+    std::string m_digitalResultsName;
+
+    // ---- plots and traces ----
+    std::map<std::string, int> m_copySourcePositions;
+    CMyObArray m_digitalTraces;
+    std::map<std::string, int> m_tracePositions;
+    std::vector<TSignal*> m_metaSources;
+    int32_t m_activePlot = -1;
+    int32_t m_plotsChanged = 1;
+
+    // ---- views of each kind (only the document's own kind is set) ----
+    CView* m_timingView = nullptr;
+    CView* m_graphView = nullptr;
+    CView* m_polarView = nullptr;
+    CView* m_smithView = nullptr;
+    CView* m_tableView = nullptr;
+
+    // ---- annotations (owned; text field objects) ----
+    std::vector<Persistent*> m_textFields;
+    std::vector<Persistent*> m_smithTextFields;
+    std::vector<Persistent*> m_polarTextFields;
+
+    // ---- display settings of the graph file ----
+    std::string m_graphTitle;
+    std::string m_xAxisLabel;
+    std::string m_yAxisLabel;
+    int32_t m_overrideXLabel = 1;
+    int32_t m_overrideYLabel = 1;
+    int32_t m_autoAxisLimits = 1;
+    CValue m_xMax, m_xMin, m_yMax, m_yMin;
+    int32_t m_autoXMax = 1, m_autoXMin = 1, m_autoYMax = 1, m_autoYMin = 1;
+    int32_t m_logX = 0;
+    int32_t m_logY = 0;
+    int32_t m_overlapPlots = 1;
+    int32_t m_separateYAxes = 0;
+    int32_t m_sharedYScale = 1;
+    int32_t m_verticalYText = 0;
+    int32_t m_coverAxes = 0;
+    int16_t m_histogram = 0;
+    int16_t m_histogramBins = 0;
+    int16_t m_histogramDirty = 0;
+    int32_t m_groupFamilies = 0;
+    int32_t m_useDeepSignals = 0;
+    int32_t m_showPlotMarks = 1;
+    int32_t m_activePlotWidth = 3;
+    int32_t m_xCompress = 1;
+    int32_t m_numberFormat = 1;
+    int16_t m_digits = 3;
+    int16_t m_legendDigits = 3;
+    int32_t m_showCrosshair = 1;
+    int32_t m_scaleAgainstYAxis = 1;
+    int32_t m_tableColumnWidth = 1440;
+    COLORREF m_backColor = 0;
+    COLORREF m_axisColor = 0;
+    COLORREF m_borderColor = 0;
+    COLORREF m_defaultTraceColor = 0;
+    COLORREF m_signalNameColor = 0;
+    COLORREF m_signalValueColor = 0;
+    // Max/min, legend, title, axis, axis title, and the sixth (timing).
+    std::array<COLORREF, 6> m_textColors{};
+    COLORREF m_tableTextColor = 0;
+    std::array<LogFont, 5> m_textFonts{};
+    LogFont m_tableFont;
+    LogFont m_signalValueFont;
+    LogFont m_signalNameFont;
+    double m_traceStartTime = -1;
+    int64_t m_traceEndTime = -1;
+    double m_traceDataEnd = -1;
+    CValue m_traceInterval;
+    int32_t m_autoTraceStart = 1, m_autoTraceEnd = 1, m_autoTraceInterval = 1;
+    int32_t m_useTraceInterval = 1;
+    int16_t m_hexBusValues = 1;
+    int32_t m_levelsAsHL = 1;
+    int32_t m_pixelsPerInterval = 0;
+    CRect m_graphRect;
+    CRect m_tableRect;
+    int16_t m_legendValueFormat = 0;
+    int16_t m_rescalePending = 1;
+    int32_t m_loadedFromFile = 0;
+    int32_t m_metaRebuildPending = 0;
+    std::string m_tableTitle;
+    int32_t m_transposedTable = 0;
+    int32_t m_showListing = 0;
+    // The four view flags of the file: table, rectangular, Smith, polar.
+    std::array<int32_t, 4> m_viewFlags{};
+
+    // Values the graph file carries that no graph operation reads: kept,
+    // copied with the settings and written back unchanged.
+    struct Carried {
+        double real1 = 0, real2 = 0, real3 = 0;
+        int32_t int1 = 0, int2 = 0, int3 = 0, int4 = 0, int5 = 0;
+        std::array<uint8_t, 8> block1{}, block2{};
+        int16_t short1 = 0, short2 = 0;
+        friend bool operator==(const Carried&, const Carried&) = default;
+    };
+    Carried m_carried;
+
+    // ---- settings kept with the circuit ----
+    int16_t m_frameShowCmd = 0;
+    int32_t m_impedanceGrid = 1;
+    int32_t m_admittanceGrid = 0;
+    COLORREF m_impedanceGridColor = 0;
+    COLORREF m_admittanceGridColor = 0;
+
+    // ---- run state ----
+    bool m_closing = false;
+    bool m_forceClose = false;
+    int32_t m_graphFilled = 1;
+    CChangingString m_engineLog;
+
+private:
+    friend class GraphFile;
+    friend class PlotAdder;
+    void SetSignalAt(int position, TSignal* signal);
+    // Appends with position, one count and the name map entry.
+    int AppendSignal(TSignal* signal);
+    void DropOrphanNamed(const std::string& name);
+    void AfterPlotAdded(TSignal& plot, const TSignal& source);
+    void ApplyNewPlotRange(TSignal& plot);
+    void StoreGraphCopy();
+    void SetCurrentGraph();
+    void ReleaseAllSignals();
+
+    CSimulationResult* m_simResult = nullptr;
+    // Results a graph file carried inside its plots' expressions; one count
+    // each.
+    std::vector<CSimulationResult*> m_fileResults;
+    CDocument* m_digitalResults = nullptr;
+    std::vector<TSignal*> m_signals;
+    std::map<std::string, int> m_signalPositions;
+    bool m_declinedOpen = false;
+};
+
+// The graph document made last, while it lives.
+inline CGraphDoc* CurrentGraphDocument = nullptr;
+// The result name selected in the workspace tree, which names plots of a
+// graph without a result.
+inline std::string WorkspaceSelectedResultName;
