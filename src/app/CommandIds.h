@@ -58,6 +58,10 @@ enum CommandId : int {
     ID_LOSSLESS_TRANSMISSION_LINE = 40067,                // Lossless Transmission Line (&T)
     ID_LOSSY_TRANSMISSION_LINE = 40068,                   // Lossy Transmission Line (&O)
     ID_SMALL_SIGNAL_NPN_TRANSISTOR = 40069,               // Small Signal NPN Transistor (&Q)
+    ID_LIBRARY_40073 = 40073,
+    ID_LOAD_MODEL_LIBRARY = 40075,                        // (toolbar) load a library of models and/or subcircuits
+    ID_LIBRARY_40076 = 40076,
+    ID_LIBRARY_40077 = 40077,
     ID_UNIFORM_RC_LINE = 40079,                           // &Uniform RC line (&U)
     ID_NON_LINEAR_DEPENDENT_VOLTAGE_SOURCE = 40080,       // Non-linear dependent voltage source (&B)
     ID_VOLTAGE_CONTROLLED_SWITCH = 40081,                 // Voltage Controlled Switch (&S)
@@ -65,6 +69,7 @@ enum CommandId : int {
     ID_MESFET = 40083,                                    // MESFET (&Z)
     ID_SAVE_REZER_NETLIST = 40084,                        // Save Rezer Netlist...
     ID_SET_SIMULATION_OPTIONS = 40085,                    // Set Simulation Options...
+    ID_LIBRARY_40086 = 40086,
     ID_STRETCH_HORIZONTALLY = 40087,                      // &Stretch Horizontally
     ID_SQUEEZE_HORIZONTALLY = 40088,                      // Squee&ze Horizontally
     ID_STRETCH_VERTICALLY = 40089,                        // S&tretch Vertically
@@ -96,13 +101,17 @@ enum CommandId : int {
     ID_CHOOSE_FONT_40135 = 40135,                         // Choose Font...
     ID_OPEN_VERSION11_CIRCUIT = 40136,                    // Open V9 Ivova 1.1 circuit...
     ID_VIEW_SHOW_GRID = 40139,                            // View/Show Grid
+    ID_SET_PATHS = 40140,                                 // File/Set Paths...
     ID_EDIT_SYMBOL = 40141,                               // Edit &Symbol... F8
     ID_EDIT_PART_PROPERTIES = 40142,                      // Edit &Part Properties... F9
+    ID_SET_INITIAL_FILTER = 40143,                        // Edit/Set Initial Filter...
+    ID_OPEN_OLD_VERSION_CIRCUIT = 40145,
     ID_SAVE_AS_TEXT = 40146,                              // &Save As Text...
     ID_SAVE_40147 = 40147,                                // &Save
     ID_SAVE_AS_40148 = 40148,                             // Save &As...
     ID_SAVE_40149 = 40149,                                // Save
     ID_SAVE_AS_40150 = 40150,                             // Save As...
+    ID_OPEN_SIMULATION_OUTPUT = 40154,                    // Open Simulation Output...
     ID_EDIT_PLOTS = 40155,                                // Edit Plots...
     ID_FIT_CIRCUIT_IN_VIEW = 40158,                       // &Fit Circuit in View
     ID_SCALE_ALL_PLOTS_TOGETHER = 40159,                  // Scale All Plots Together
@@ -167,11 +176,13 @@ enum CommandId : int {
     ID_STORE_SYMBOL_TO_DATABASE = 40241,                  // Store Symbol To Database
     ID_CATEGORIES = 40243,                                // Categories
     ID_MANUFACTURERS = 40244,                             // Manufacturers
+    ID_NEW_DIGITAL_CIRCUIT = 40245,                       // New Digital Circuit
     ID_DIGITAL_LIBRARIES = 40246,                         // Digital Libraries
     ID_STOP_40247 = 40247,                                // Stop Shift+F5
     ID_ANALOG_DEVICES_BROWSE_FOR_PART = 40248,            // Analog Devices/Browse for Part...
     ID_STORE_TRACE_TEXT = 40250,                          // Store to text file...
     ID_FILE_SWITCH_TO_SCHEMATIC_ONLY_MODE = 40253,        // File/Switch To Schematic-only Mode
+    ID_NEW_SCHEMATIC_CIRCUIT = 40254,                     // New Schematic Only Circuit
     ID_FILE_SWITCH_TO_MIXED_MODE = 40256,                 // File/Switch To Mixed (XRezer) Mode
     ID_FILE_SWITCH_TO_DIGITAL_MODE = 40257,               // File/Switch To Digital Mode
     ID_NON_LINEAR_DEPENDENT_CURRENT_SOURCE = 40258,       // Non-linear dependent current source (&B)
@@ -230,11 +241,13 @@ enum CommandId : int {
     ID_BUFFER_40325 = 40325,                              // Buffer
     ID_COMPARATOR_40326 = 40326,                          // Comparator
     ID_GROUP_PLOTS_INTO_FAMILIES = 40328,                 // Group Plots Into Families
+    ID_NEW_MIXED_CIRCUIT = 40329,                         // New Mixed (XRezer) Circuit Ctrl+N
     ID_RESISTOR_R = 40330,                                // Resistor (Temperature dependent) &R
     ID_SET_DEFAULT_PLOT_COLORS = 40331,                   // Set Default Plot Colors...
     ID_BILL_OF_MATERIALS = 40333,                         // File/Create Bill of Materials...
     ID_MATCH_MODEL_PINS_WITH_SYMBOL_PINS = 40335,         // Match Model Pins With Symbol Pins...
     ID_VIEW_PARTS_LIST = 40336,                           // Parts List Alt+0
+    ID_FILE_NEW_SHEET = 40338,                            // New...
     ID_CLEAR_ALL_PROJECTS = 40341,                        // Clear All Projects
     ID_INSERT_PROJECT_INTO_WORKSPACE = 40342,             // Insert Project into Workspace...
     ID_ADD_NEW_PROJECT = 40343,
@@ -268,6 +281,7 @@ enum CommandId : int {
     ID_EDIT_PLOT_40381 = 40381,                           // Edit Plot
     ID_CLOSE_GRAPH_VIEW = 40384,                          // Close Graph View
     ID_KEEP_THIS_RESULT = 40386,                          // Keep this result
+    ID_OPEN_GRAPH = 40387,                                // Open Graph...
     ID_EDIT_EDIT_TITLE_BLOCK = 40388,                     // Edit/Edit Title Block...
     ID_SAVE_GRAPH = 40389,                                // Save Graph
     ID_REFRESH_WORKSPACE_TREE = 40392,                    // Refresh Workspace Tree
@@ -287,6 +301,7 @@ enum CommandId : int {
     ID_SELECT_ALTERNATE_SYMBOL = 40414,                   // Select Alternate Symbol...
     ID_SCALE_SYMBOL_SIZE = 40415,                         // Scale Symbol Size...
     ID_VIEW_SHOW_TITLEBOX = 40416,                        // View/Show TitleBox
+    ID_OPEN_DIGITAL_TIMING_DIAGRAM = 40418,               // Open Digital Timing Diagram...
     ID_VIEW_SHOW_TIMING_TABLE = 40420,                    // View/Show Timing Table
     ID_TRANSPOSE_TABLE = 40421,                           // Transpose Table
     ID_TOGGLE_IEEE_GRAPHIC_SYMBOL = 40422,                // Toggle IEEE-Graphic Symbol
@@ -311,9 +326,14 @@ enum CommandId : int {
     ID_KEEP_THIS_GRAPH = 40453,                           // Keep this graph
     ID_DEVICES_NETWORK_ANALYZER = 40454,                  // Devices/Network Analyzer
     ID_ADD_NEW_GRAPH_TO_PROJECT = 40458,                  // Add New Graph to Project...
+    ID_GET_PRINTER_INFO = 40462,                          // Get Printer Info...
     ID_OPEN_TEXT_FILE = 40464,                            // Open Text File...
     ID_CLOSE_LOG = 40470,                                 // Close Log
     ID_TIMING_DIAGRAM_VIEW = 40474,                       // Timing Diagram View
+    ID_OPEN_POLAR_GRAPH = 40475,                          // Open Polar Graph...
+    ID_OPEN_SMITH_GRAPH = 40476,                          // Open Smith Graph...
+    ID_OPEN_DIGITAL_TABLE = 40477,                        // Open Digital Table...
+    ID_OPEN_TABLE = 40478,                                // Open Table...
     ID_CREATE_CIRCUIT_FROM_EAGLE_FILE = 40479,            // File/Eagle/Create Circuit from Eagle file
     ID_FIXED_ORIENTATION = 40480,                         // Fixed Orientation
     ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE = 40482, // File/Eagle/Update Circuit from Eagle file
@@ -359,8 +379,16 @@ enum CommandId : int {
     ID_EDIT_SELECT_ALL = 57642,                           // &Select All Ctrl+A
     ID_EDIT_UNDO = 57643,                                 // Edit/Undo Ctrl+Z
     ID_EDIT_REDO = 57644,                                 // Edit/Redo Ctrl+Y
+    ID_WINDOW_ARRANGE = 57649,                            // Arrange Icons
+    ID_WINDOW_CASCADE = 57650,                            // Cascade
+    ID_WINDOW_TILE_HORZ = 57651,                          // Tile
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
+    ID_HELP_INDEX = 57666,                                // Help/Contents
+    ID_HELP_FINDER = 57667,                               // Help/Index
+    ID_HELP_USING = 57668,                                // Help/Using Help
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
     ID_VIEW_TOOLBAR = 59392,                              // Plot Control Toolbar
     ID_VIEW_STATUS_BAR = 59393,
 };
@@ -371,3 +399,6 @@ inline constexpr int kCategoryCommandBase = 33500;
 inline constexpr int kManufacturerCommandBase = 33700;
 inline constexpr int kDigitalLibraryCommandBase = 33900;
 inline constexpr int kMaxManufacturerItems = 35;
+
+// The numbered windows of the Window menu.
+inline constexpr int kFirstMdiChildCommand = 65280;

@@ -8,6 +8,7 @@
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
 #include "app/DocTemplates.h"
+#include "app/Menus.h"
 #include "app/TextDoc.h"
 #include "app/WorkspaceTreeSink.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
@@ -19,6 +20,7 @@
 #include "partsdb/PartsDatabase.h"
 #include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
+#include "platform/Pages.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Ui.h"
@@ -77,6 +79,32 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddCommand(ID_SAVE_WORKSPACE, [this](int) { OnSaveWorkspace(); });
     AddCommand(ID_CLEAR_ALL_PROJECTS, [this](int) { OnClearAllProjects(); });
     AddCommand(ID_REFRESH_WORKSPACE_TREE, [this](int) { OnRefreshWorkspaceTree(); });
+    AddCommand(ID_NEW_DIGITAL_CIRCUIT, [this](int) { OnNewCircuit(0); });
+    AddCommand(ID_NEW_SCHEMATIC_CIRCUIT, [this](int) { OnNewCircuit(2); });
+    AddCommand(ID_NEW_MIXED_CIRCUIT, [this](int) { OnNewCircuit(1); });
+    AddCommand(ID_FILE_PRINT_SETUP, [this](int) { OnFilePrintSetup(); });
+    AddCommand(ID_APP_ABOUT, [this](int) { OnAppAbout(); });
+    AddCommand(
+        ID_SET_PATHS, [this](int) { EditPaths(); }, [](CCmdUI& ui) { ui.Enable(true); });
+    AddCommand(ID_GET_PRINTER_INFO, [this](int) { GetPrinterInfo(true); });
+    AddCommand(ID_SELECT_DATABASE, [this](int) {
+        if (m_pPartsDatabase) m_pPartsDatabase->OnSelectDatabase();
+    });
+    // Commands of the libraries and of an older open that do nothing but
+    // must not grey out.
+    for (int id : {ID_LIBRARY_40076, ID_LIBRARY_40077, ID_LIBRARY_40073, ID_LIBRARY_40086,
+                   ID_OPEN_OLD_VERSION_CIRCUIT})
+        AddCommand(id, [](int) {});
+    AddCommand(ID_APP_EXIT, [this](int) {
+        if (CFrameWnd* frame = GetMainWnd()) frame->SendClose();
+    });
+    AddCommandRange(
+        ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](int id) { OnOpenRecentFile(id); },
+        [this](CCmdUI& ui) {
+            const CRecentFileList* list = GetRecentFileList();
+            ui.Enable(list != nullptr && static_cast<size_t>(ui.GetID() - ID_FILE_MRU_FILE1) <
+                                             list->GetFiles().size());
+        });
 }
 
 Z9FrontEndApp::~Z9FrontEndApp() {
@@ -144,7 +172,9 @@ bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {
     m_strProgramDir = ProgramFolder() + "/";
 
     LoadSettings();
-    LoadStdProfileSettings(MRUListSize);
+    // The menu has ids for 16 recent files; a longer list could not be
+    // chosen from.
+    LoadStdProfileSettings(std::clamp<int>(MRUListSize, 0, int(Menus::kMaxRecentFiles)));
     CreateTemplates();
 
     if (m_mainFrameMaker) {
@@ -248,6 +278,8 @@ void Z9FrontEndApp::OnFileNew() {
     m_bAddToProject = true;
     const int mode = circuit.SimulationMode;
     const int id = mode == 1 ? 708 : mode == 0 ? 707 : mode == 2 ? 716 : 0;
+    // The circuit's mode is its template's, whatever the defaults held.
+    if (id != 0) ProfileCircuitDefaults.SimulationMode = mode;
     CDocTemplate* tmpl = Template(id);
     if (tmpl == nullptr) return;
     auto* doc = dynamic_cast<CCktDoc*>(tmpl->OpenDocumentFile({}, true));
@@ -257,6 +289,53 @@ void Z9FrontEndApp::OnFileNew() {
     m_pWorkspace->AddProject(project);
     m_pWorkspace->SetActiveProject(project);
     project->SetCircuit(doc, mode == 1);
+}
+
+void Z9FrontEndApp::OnNewCircuit(int mode) {
+    circuit.SimulationMode = mode;
+    // New circuits take their mode from the defaults the settings gave.
+    ProfileCircuitDefaults.SimulationMode = mode;
+    const int id = mode == 1 ? 708 : mode == 0 ? 707 : 716;
+    CDocTemplate* tmpl = Template(id);
+    if (tmpl == nullptr) return;
+    auto* doc = dynamic_cast<CCktDoc*>(tmpl->OpenDocumentFile({}, true));
+    if (doc == nullptr || !m_pWorkspace) return;
+    auto* project = new CCircuitProject();
+    project->SetTitle(doc->GetTitle());
+    m_pWorkspace->AddProject(project);
+    project->SetCircuit(doc, mode == 1);
+    m_pWorkspace->SetActiveProject(project);
+}
+
+CDocument* Z9FrontEndApp::OnOpenRecentFile(int id) {
+    CRecentFileList* list = GetRecentFileList();
+    const size_t index = static_cast<size_t>(id - ID_FILE_MRU_FILE1);
+    if (list == nullptr || id < ID_FILE_MRU_FILE1 || index >= list->GetFiles().size())
+        return nullptr;
+    const std::string path = list->GetFiles()[index];
+    CDocument* doc = OpenDocumentFile(path);
+    if (doc == nullptr) {
+        // The list may have changed while the open ran: the failed entry
+        // goes by its path.
+        const std::vector<std::string>& files = list->GetFiles();
+        const auto it = std::ranges::find(files, path);
+        if (it != files.end()) list->Remove(static_cast<size_t>(it - files.begin()));
+    }
+    return doc;
+}
+
+std::string Z9FrontEndApp::HelpPagePath(unsigned command) {
+    const char* page = "contents.html";
+    if (command == kHelpFinder) page = "index.html";
+    if (command == kHelpHelpOnHelp) page = "using-help.html";
+    return ProgramDataPath(std::string("help/") + page);
+}
+
+void Z9FrontEndApp::WinHelp(unsigned /*data*/, unsigned command) {
+    if (command == kHelpContext) command = kHelpContents;
+    const std::string page = HelpPagePath(command);
+    if (!FileExists(page) || !Pages::Open(page))
+        ShowMessage("The help page " + page + " could not be shown.");
 }
 
 // ---- opening ----
@@ -393,6 +472,33 @@ void Z9FrontEndApp::PromptOpenCircuit() {
 CDocument* Z9FrontEndApp::OpenWithTemplate(CDocTemplate* tmpl, const std::string& path) {
     m_strPendingTitle.clear();
     return tmpl != nullptr ? tmpl->OpenDocumentFile(path, true) : nullptr;
+}
+
+void Z9FrontEndApp::PromptOpenWith(int templateId) {
+    CDocTemplate* tmpl = Template(templateId);
+    std::string path;
+    if (tmpl == nullptr || !GetDocManager()->DoPromptFileName(
+                               path, {}, kOfnHideReadOnly | kOfnFileMustExist, true, tmpl))
+        return;
+    OpenWithTemplate(tmpl, path);
+}
+
+void Z9FrontEndApp::OpenSimulationOutput() {
+    if (!m_loadSimulationOutput) return;
+    FileChooserRequest request;
+    request.flags = kOfnHideReadOnly | kOfnFileMustExist;
+    request.defaultExt = "zsr";
+    request.filter = "Simulation Results (*.zsr)|*.zsr|All Files (*.*)|*.*||";
+    const std::optional<std::string> path = Ui::Get().ChooseOpenFile(request);
+    if (!path) return;
+    m_strPendingTitle.clear();
+    CDocument* results = m_loadSimulationOutput(*path);
+    if (results == nullptr || !m_pWorkspace) return;
+    auto* project = new CCircuitProject();
+    project->SetTitle(results->GetTitle());
+    m_pWorkspace->AddProject(project);
+    m_pWorkspace->SetActiveProject(project);
+    project->AddSimulationResults(results);
 }
 
 void Z9FrontEndApp::PromptOpenTextFile() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CircuitWorkspace.h"
+#include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "app/WorkspaceTree.h"
 #include "document/CktDocHooks.h"
@@ -28,6 +29,34 @@ struct MenuInsertion {
     std::string text;
     int commandId;
     friend bool operator==(const MenuInsertion&, const MenuInsertion&) = default;
+};
+
+// The netlist document the netlist subsystem marks as current, as the
+// frame's simulation commands see it.
+class NetlistControl {
+public:
+    virtual ~NetlistControl() = default;
+    // Its Run command.
+    virtual void RunSimulations() = 0;
+    // The analysis set-up of its engine interface; true when accepted.
+    virtual bool EditAnalysisSetup() = 0;
+};
+
+// The engine session's view while a session exists.
+class SessionControl {
+public:
+    virtual ~SessionControl() = default;
+    // 2 while the session is stopping.
+    virtual int SessionState() const = 0;
+    virtual void Stop() = 0;
+};
+
+// The help commands' requests.
+enum HelpCommand : unsigned {
+    kHelpContext = 0x0001,
+    kHelpContents = 0x0003,
+    kHelpHelpOnHelp = 0x0004,
+    kHelpFinder = 0x000B,
 };
 
 class Z9FrontEndApp : public CApplication,
@@ -72,6 +101,38 @@ public:
     // Opens a text window that joins the project of the tree's selection.
     CDocument* OpenTextFileInProject(const std::string& path);
     void OnFileOpen();
+    // The opens of the File/Open submenu: the open dialog on that template,
+    // then the template opens the path.
+    void PromptOpenWith(int templateId);
+    void PromptOpenGraph() { PromptOpenWith(686); }
+    void PromptOpenTable() { PromptOpenWith(696); }
+    void PromptOpenPolarGraph() { PromptOpenWith(704); }
+    void PromptOpenSmithChart() { PromptOpenWith(706); }
+    void PromptOpenDigitalTable() { PromptOpenWith(741); }
+    void PromptOpenDigitalTrace() { PromptOpenWith(702); }
+    void OpenSimulationOutput();
+    // New Digital (0), Mixed (1) and Schematic Only (2) Circuit.
+    void OnNewCircuit(int mode);
+    // The recent file of that command id; one that fails to open leaves
+    // the list.
+    CDocument* OnOpenRecentFile(int id);
+    // ---- printer and the application's small dialogs ----
+    void OnFilePrintSetup();
+    // Inspects the printer in use; `show` shows what the print system says.
+    void GetPrinterInfo(bool show);
+    // The one place printing reads the printer: refreshes the page metrics
+    // of a job when they are stale.
+    void UpdatePrinterSpecs(const PrintJobInfo& job);
+    void OnAppAbout();
+    // Set Paths; true when the category lists were reloaded afterwards.
+    bool EditPaths();
+    // Repaints the active window's view; set by the UI.
+    std::function<void()> m_repaintActiveView;
+
+    // The help pages: a context request shows the contents.
+    void WinHelp(unsigned data, unsigned command);
+    // The installed help page a help command shows.
+    static std::string HelpPagePath(unsigned command);
     void OnOpenWorkspace();
     void OnInsertProject();
     void OnSaveWorkspace();
@@ -97,6 +158,20 @@ public:
     bool m_bCompoundFileOpen = false;
     bool m_bImportV11 = false;
     bool m_bImportOldLogic = false;
+    // The path chosen in either import dialog; the circuit reader opens it
+    // again for the older logic form.
+    std::string m_strImportPath;
+    NetlistControl* m_pCurrentNetlistDoc = nullptr;
+    SessionControl* m_pSessionView = nullptr;
+    // Builds a circuit from a design file's text; set by the design-file
+    // reader. Without it the command stays disabled.
+    std::function<void(CCktDoc& doc, const std::string& text)> m_loadFromDesignFile;
+    // Reads a simulation output file into a new results document; set by
+    // the results documents. Without it the command stays disabled.
+    std::function<CDocument*(const std::string& path)> m_loadSimulationOutput;
+    // A graph's save-as in its project's folder; set by the graph
+    // documents, else the framework's save-as runs.
+    std::function<void(CDocument& graph)> m_saveGraphAsInProjectFolder;
     bool m_bOpening = false;
     std::string m_strPendingTitle;
     std::string m_strLastOpenedPath;
@@ -115,6 +190,8 @@ public:
     bool m_bClosingAll = false;
 
 private:
+    // The orientation the page metrics were last read for.
+    int32_t m_nSpecsOrientation = 1;
     void CreateTemplates();
     // The document manager's open with the second reads of older and
     // compound circuit files.

@@ -8,11 +8,13 @@
 // "_G", "_B"); point sizes are in tenths of a point.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/CircuitDefaults.h"
 #include "platform/Geometry.h"
+#include "platform/Printers.h"
 
 class Profile;
 
@@ -162,6 +164,18 @@ struct AppSettings {
     int32_t m_noPrintRectInchBottom = 250;
     int32_t m_noPrintRectInchRight = 250;
     int16_t m_bPrinterDetection = 1;
+    // The printer in use and what is known of it; not kept in the profile.
+    int32_t m_printerPageWidthPx = 4800;
+    int32_t m_printerPageHeightPx = 6300;
+    bool m_bPrinterSpecsStale = true;
+    int32_t m_nPrinterOrientation = 1;
+    std::string m_strPrinterName;
+    std::string m_strPrinterDriver;
+    bool m_bPrinterWarned = false;
+    int16_t m_bPrinterQuirk = 0;
+    // The application's print set-up; none until Print Setup chose one.
+    std::optional<DeviceNames> m_printerNames;
+    std::optional<DeviceMode> m_printerMode;
 
     // ---- graphs, tables and timing diagrams ----
     int32_t GraphTop = 0, GraphLeft = 0, GraphBottom = 0, GraphRight = 0;

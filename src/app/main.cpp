@@ -10,13 +10,16 @@
 #include <cstring>
 #include <string>
 
+#include "app/ui/SmallDialogs.h"
 #include "app/ui/Workbench.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "parts/ui/RegisterPartDialogs.h"
+#include "platform/Pages.h"
 #include "platform/Timers.h"
 #include "platform/Ui.h"
 #include "platform/ui/QtIdle.h"
 #include "platform/ui/QtPipeWatch.h"
+#include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtTimers.h"
 #include "platform/ui/QtUi.h"
 
@@ -45,8 +48,12 @@ int main(int argc, char** argv) {
     ScopedPostedCallsInstall postedCallsInstalled(postedCalls);
     QtMessagePump messagePump;
     ScopedMessagePumpInstall messagePumpInstalled(messagePump);
+    Pages::Install(&QtOpenPage);
+    QtPrinters printers;
+    PrinterService::Install(&printers);
     RegisterPartDialogs();
     RegisterDocumentDialogs();
+    RegisterAppDialogs();
 
     Workbench workbench;
     // The whole command line names one document.

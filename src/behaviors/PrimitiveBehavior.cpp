@@ -45,7 +45,8 @@ bool IsKeyword(const ParamRow& row, const char* keyword) {
 }  // namespace
 
 bool PromptChangeModelName(const std::string& name, std::string& newName) {
-    CChangeModelNameData data{name};
+    CChangeModelNameData data;
+    data.oldName = name;
     if (RunDialog(data) != DialogResult::Ok) return false;
     newName = data.name;
     return true;

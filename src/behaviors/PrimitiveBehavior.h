@@ -14,9 +14,12 @@ class PartsDatabase;
 class CPrimitiveBehaviorTemplate;
 class CPrimitiveModel;
 
-// The "Change Model Name" prompt: the name shown and typed.
+// The "Change Model Name" prompt: the new name typed (at most
+// kNameLimit characters) beside the model's present name, shown read-only.
 struct CChangeModelNameData {
+    static constexpr size_t kNameLimit = 30;
     std::string name;
+    std::string oldName;
 };
 // TRUE and the new name when accepted; FALSE and `newName` untouched when
 // cancelled.

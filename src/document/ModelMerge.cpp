@@ -43,7 +43,8 @@ const ModelConflictTexts& CProcessModelConflictDlgData::Texts() {
 }
 
 bool PromptSetModelName(const std::string& name, std::string& newName) {
-    CSetModelNameDlgData data{name};
+    CSetModelNameDlgData data;
+    data.oldName = name;
     if (RunDialog(data) != DialogResult::Ok) return false;
     newName = data.name;
     return true;

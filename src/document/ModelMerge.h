@@ -39,7 +39,8 @@ struct CProcessModelConflictDlgData {
 
 // "Set Model Name": the name shown and typed.
 struct CSetModelNameDlgData {
-    std::string name;
+    std::string name;     // the new name typed; starts empty
+    std::string oldName;  // shown read-only
 };
 
 // TRUE and the typed name when accepted; FALSE and `newName` untouched when

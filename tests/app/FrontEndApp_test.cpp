@@ -82,6 +82,8 @@ TEST_F(FrontEndAppTest, FileNewMakesACircuitOfTheModeInANewActiveProject) {
         EXPECT_EQ(project->GetTitle(), c.title);
         EXPECT_EQ(project->m_pCircuit->GetTitle(), c.title);
         EXPECT_EQ(project->m_pCircuit->m_pProject, project);
+        // The circuit has its template's mode.
+        EXPECT_EQ(project->m_pCircuit->GetCircuitMode(), c.mode);
     }
     app->ExitInstance();
 }

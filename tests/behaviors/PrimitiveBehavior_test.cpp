@@ -177,7 +177,8 @@ TEST_F(ProcessModelSharing, MakeModelUnique) {
         SCOPED_TRACE(c.typed != nullptr ? c.typed : "cancel");
         ui.Clear();
         ScopedDialogHandler<CChangeModelNameData> prompt([&](CChangeModelNameData& data) {
-            EXPECT_EQ(data.name, "shared");
+            EXPECT_EQ(data.oldName, "shared");
+            EXPECT_EQ(data.name, "");
             if (c.typed == nullptr) return DialogResult::Cancel;
             data.name = c.typed;
             return DialogResult::Ok;

@@ -123,7 +123,7 @@ class NameAnswers {
 public:
     explicit NameAnswers(std::vector<const char*> typed)
         : m_typed(std::move(typed)), m_handler([this](CSetModelNameDlgData& data) {
-              shown.push_back(data.name);
+              shown.push_back(data.oldName);
               if (m_next >= m_typed.size()) {
                   ADD_FAILURE() << "the rename loop asked once too often";
                   data.name = "fallback_" + std::to_string(m_next++);

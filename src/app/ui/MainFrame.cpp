@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -25,8 +26,10 @@
 #include "app/ui/TreeViewWorkspace.h"
 #include "platform/Application.h"
 #include "platform/DocManager.h"
+#include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/Profile.h"
+#include "platform/RecentFileList.h"
 
 namespace {
 
@@ -175,12 +178,195 @@ CMainFrame::~CMainFrame() {
     m_pTabViewBar = nullptr;
 }
 
-void CMainFrame::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* exit = file->addAction(tr("E&xit"));
-    exit->setData(ID_APP_EXIT);
-    exit->setMenuRole(QAction::QuitRole);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+void CMainFrame::CreateMenus() { ShowMenu(*Menus::Find(Menus::kFrameMenu)); }
+
+namespace {
+// Marks actions the frame adds to a menu as it opens, so the next opening
+// takes them away first.
+const char* const kGeneratedProperty = "z9Generated";
+const char* const kPlaceProperty = "z9Place";
+
+// A key as the accelerator tables write it, in Qt's words.
+QKeySequence KeyOf(const std::string& key) {
+    QString text = QString::fromLatin1(key);
+    text.replace(QStringLiteral("Delete"), QStringLiteral("Del"));
+    text.replace(QStringLiteral("Insert"), QStringLiteral("Ins"));
+    return QKeySequence::fromString(text, QKeySequence::PortableText);
+}
+}  // namespace
+
+void CMainFrame::ShowMenu(const MenuResource& menu) {
+    m_menuId = menu.id;
+    menuBar()->clear();
+    for (const MenuItem& popup : menu.popups) {
+        QMenu* sub = menuBar()->addMenu(QString::fromLatin1(popup.text));
+        FillMenu(sub, popup.items);
+    }
+    for (QAction* action : m_accelerators) {
+        removeAction(action);
+        delete action;
+    }
+    m_accelerators.clear();
+    QList<QKeySequence> taken;
+    for (const Accelerator& accelerator : menu.accelerators) {
+        const QKeySequence key = KeyOf(accelerator.key);
+        // The first entry of a key wins, as one key sends one command.
+        if (key.isEmpty() || taken.contains(key)) continue;
+        taken.push_back(key);
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setData(accelerator.id);
+        const int id = accelerator.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        addAction(action);
+        m_accelerators.push_back(action);
+    }
+}
+
+void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+            case MenuItem::Kind::Separator:
+                menu->addSeparator();
+                break;
+            case MenuItem::Kind::Popup:
+                FillMenu(menu->addMenu(QString::fromLatin1(item.text)), item.items);
+                break;
+            case MenuItem::Kind::RecentFiles: {
+                QAction* placeholder = menu->addAction(QString::fromLatin1(item.text));
+                placeholder->setData(item.id);
+                placeholder->setProperty(kPlaceProperty, QStringLiteral("recent"));
+                placeholder->setEnabled(false);
+                break;
+            }
+            case MenuItem::Kind::WindowList: {
+                QAction* marker = menu->addSeparator();
+                marker->setProperty(kPlaceProperty, QStringLiteral("windows"));
+                marker->setVisible(false);
+                break;
+            }
+            case MenuItem::Kind::Command: {
+                QAction* action = menu->addAction(QString::fromLatin1(item.text));
+                action->setData(item.id);
+                const int id = item.id;
+                if (id == ID_APP_EXIT) action->setMenuRole(QAction::QuitRole);
+                connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+                break;
+            }
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { PrepareMenu(menu); });
+}
+
+void CMainFrame::PrepareMenu(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->property(kGeneratedProperty).toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    for (QAction* action : menu->actions()) {
+        const QString place = action->property(kPlaceProperty).toString();
+        if (place == QLatin1String("recent")) {
+            FillRecentFiles(menu, action);
+            continue;
+        }
+        if (place == QLatin1String("windows")) {
+            FillWindowList(menu, action);
+            continue;
+        }
+        const int id = action->data().toInt();
+        if (id == 0 || action->menu() || action->property(kGeneratedProperty).toBool()) continue;
+        CCmdUI ui(id);
+        UpdateCommand(ui);
+        action->setEnabled(ui.IsEnabled());
+        action->setCheckable(ui.GetCheck() != 0 || action->isCheckable());
+        action->setChecked(ui.GetCheck() != 0);
+        if (const std::string* text = ui.GetText()) action->setText(QString::fromLatin1(*text));
+    }
+}
+
+void CMainFrame::FillRecentFiles(QMenu* menu, QAction* placeholder) {
+    CApplication* app = CApplication::Current();
+    const CRecentFileList* list =
+        app && app->GetMainWnd() == this ? app->GetRecentFileList() : nullptr;
+    const size_t count =
+        list ? std::min(list->GetFiles().size(), Menus::kMaxRecentFiles) : size_t(0);
+    placeholder->setVisible(count == 0);
+    placeholder->setEnabled(false);
+    for (size_t i = 0; i < count; ++i) {
+        auto* action =
+            new QAction(QString::fromLatin1(Menus::RecentFileText(i, list->GetFiles()[i])), menu);
+        const int id = ID_FILE_MRU_FILE1 + static_cast<int>(i);
+        action->setData(id);
+        action->setProperty(kGeneratedProperty, true);
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        menu->insertAction(placeholder, action);
+    }
+}
+
+void CMainFrame::FillWindowList(QMenu* menu, QAction* marker) {
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    marker->setVisible(!windows.isEmpty());
+    QAction* before = nullptr;
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype at = actions.indexOf(marker);
+    if (at + 1 < actions.size()) before = actions[at + 1];
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        auto* action = new QAction(
+            QString::fromLatin1(Menus::WindowListText(
+                size_t(i),
+                window->windowTitle().remove(QStringLiteral("[*]")).toLatin1().toStdString())),
+            menu);
+        action->setData(kFirstMdiChildCommand + int(i));
+        action->setProperty(kGeneratedProperty, true);
+        action->setCheckable(true);
+        action->setChecked(window == m_mdi->currentSubWindow());
+        connect(action, &QAction::triggered, this, [this, window] {
+            if (m_mdi->subWindowList().contains(window)) m_mdi->setActiveSubWindow(window);
+        });
+        menu->insertAction(before, action);
+    }
+}
+
+void CMainFrame::ArrangeIcons() {
+    // Minimised windows line up along the bottom of the area.
+    int x = 0;
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        if (!window->isMinimized()) continue;
+        const QSize size = window->size();
+        window->move(x, m_mdi->viewport()->height() - size.height());
+        x += size.width();
+    }
+}
+
+void CMainFrame::UpdateMenuForActiveWindow() {
+    // A window being closed stays listed, hidden, until it is deleted.
+    QMdiSubWindow* window = m_mdi->currentSubWindow();
+    if (window && window->isHidden()) window = nullptr;
+    for (QMdiSubWindow* other : m_mdi->subWindowList())
+        if (window == nullptr && !other->isHidden()) window = other;
+    int templateId = 0;
+    if (window) {
+        if (const auto* view = dynamic_cast<const CView*>(window->widget())) {
+            if (CDocument* doc = view->GetDocument(); doc && doc->GetDocTemplate())
+                templateId = doc->GetDocTemplate()->GetResourceId();
+        }
+    }
+    const MenuResource& menu = Menus::ForWindow(window != nullptr, templateId);
+    if (menu.id != m_menuId) ShowMenu(menu);
+}
+
+bool CMainFrame::OnCommand(int id) {
+    if (CFrameWnd::OnCommand(id)) return true;
+    return m_frameCommands && m_frameCommands->OnCommand(id);
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
+    if (CFrameWnd::OnUpdateCommand(ui)) return true;
+    return m_frameCommands && m_frameCommands->OnUpdateCommand(ui);
 }
 
 QToolBar* CMainFrame::CreateToolBar(const QString& name, int id,
@@ -283,6 +469,13 @@ void CMainFrame::AddFrameCommands() {
     AddCommand(
         ID_VIEW_PARTS_LIST, [this](int) { m_bars.OnViewPartsList(); },
         [this, checked](CCmdUI& ui) { checked(ui, m_bars.OnUpdateViewPartsList()); });
+    AddCommand(
+        ID_VIEW_STATUS_BAR, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); },
+        [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isHidden() ? 0 : 1); });
+    AddCommand(ID_APP_EXIT, [this](int) { close(); });
+    AddCommand(ID_WINDOW_CASCADE, [this](int) { m_mdi->cascadeSubWindows(); });
+    AddCommand(ID_WINDOW_TILE_HORZ, [this](int) { m_mdi->tileSubWindows(); });
+    AddCommand(ID_WINDOW_ARRANGE, [this](int) { ArrangeIcons(); });
 }
 
 void CMainFrame::RunCommand(int id) {
@@ -344,6 +537,7 @@ void CMainFrame::SetWindowTitle(const std::string& title) {
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    UpdateMenuForActiveWindow();
     QWidget* view = window ? window->widget() : nullptr;
     if (view == m_activeView) return;
     if (m_activeView) {

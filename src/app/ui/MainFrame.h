@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app/FrameBars.h"
+#include "app/FrameCommands.h"
+#include "app/Menus.h"
 #include "app/WorkspaceTree.h"
 #include "platform/Geometry.h"
 #include "platform/Idle.h"
@@ -15,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
@@ -62,6 +65,23 @@ public:
     void RunCommand(int id);
     void UpdateCommand(CCmdUI& ui);
 
+    // The commands the frame handles after its own table; set by the
+    // program once the application exists.
+    void SetFrameCommands(std::unique_ptr<FrameCommands> commands) {
+        m_frameCommands = std::move(commands);
+    }
+    FrameCommands* Commands() const { return m_frameCommands.get(); }
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+
+    // The resource id of the menu bar shown now.
+    int MenuId() const { return m_menuId; }
+    // Shows the menu bar and accelerators of the active window's kind.
+    void UpdateMenuForActiveWindow();
+    // Runs the update handlers of a menu's items and fills its recent files
+    // and numbered windows, as when it opens.
+    void PrepareMenu(QMenu* menu);
+
     // CFrameWnd
     void ActivateFrame(int showCommand = kShowDefault) override;
     // The view of the active MDI window while it has no document frame of
@@ -88,6 +108,11 @@ protected:
 
 private:
     void CreateMenus();
+    void ShowMenu(const MenuResource& menu);
+    void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+    void FillRecentFiles(QMenu* menu, QAction* placeholder);
+    void FillWindowList(QMenu* menu, QAction* marker);
+    void ArrangeIcons();
     void AddFrameCommands();
     QToolBar* CreateToolBar(const QString& name, int id, std::initializer_list<int> entries);
     void CreateStatusBar();
@@ -127,5 +152,8 @@ private:
     QToolBar* m_symbolToolBar = nullptr;
     CTabViewBar* m_pTabViewBar = nullptr;
     QWidget* m_activeView = nullptr;
+    std::unique_ptr<FrameCommands> m_frameCommands;
+    int m_menuId = -1;
+    std::vector<QAction*> m_accelerators;
     Idle::Registration m_idle;
 };

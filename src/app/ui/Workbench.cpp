@@ -1,5 +1,8 @@
 #include "app/ui/Workbench.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
 
@@ -7,6 +10,11 @@ Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
     m_app.SetMainFrameMaker([this]() -> CFrameWnd* {
         m_frame = std::make_unique<CMainFrame>(&m_tree, &m_app);
         m_tree.SetTree(&m_frame->Tree());
+        m_frame->SetFrameCommands(std::make_unique<FrameCommands>(m_app));
+        m_app.m_repaintActiveView = [this] {
+            if (QMdiSubWindow* window = m_frame->MdiArea()->activeSubWindow())
+                window->widget()->update();
+        };
         m_frame->CreateTabViewBar();
         RegisterDocumentFrames(m_app, *m_frame);
         m_frame->m_openDocumentFile = [this](const std::string& path) {

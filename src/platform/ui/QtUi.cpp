@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QUrl>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -267,4 +269,9 @@ LogFont LogFontFromFont(const QFont& font) {
     std::memcpy(lf.faceName, face.constData(),
                 std::min<size_t>(face.size(), sizeof lf.faceName - 1));
     return lf;
+}
+
+bool QtOpenPage(const std::string& path) {
+    if (!QFile::exists(QString::fromLocal8Bit(path.c_str()))) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
 }

@@ -22,6 +22,9 @@ public:
                                    CPoint screenPoint) override;
 };
 
+// Opens a local page in the user's browser; false when it cannot.
+bool QtOpenPage(const std::string& path);
+
 // The file dialog of the choosers. An open dialog without a default
 // extension completes a name typed without extension with the selected
 // filter's extensions (see TypedFileName.h).

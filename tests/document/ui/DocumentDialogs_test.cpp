@@ -61,17 +61,22 @@ TEST(ModelConflictDialog, RunDialogReturnsTheChosenRadio) {
     DialogRegistry::Unregister<CSetModelNameDlgData>();
 }
 
-TEST(SetModelNameDialog, WritesTheNameBackOnOkOnly) {
+TEST(SetModelNameDialog, ShowsTheOldNameReadOnlyAndWritesTheNewNameBackOnOkOnly) {
     App();
-    CSetModelNameDlgData data{"q2n"};
+    CSetModelNameDlgData data;
+    data.oldName = "q2n";
     {
         SetModelNameDialog dialog(data);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set Model Name"));
-        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("q2n"));
+        EXPECT_EQ(dialog.NameEdit()->text(), QString());
+        EXPECT_EQ(dialog.OldNameEdit()->text(), QStringLiteral("q2n"));
+        EXPECT_TRUE(dialog.OldNameEdit()->isReadOnly());
+        // OK is the only button.
+        EXPECT_EQ(dialog.findChild<QDialogButtonBox*>()->buttons().size(), 1);
         dialog.NameEdit()->setText(QStringLiteral("q2n_b"));
         QTimer::singleShot(0, &dialog, &QDialog::reject);
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-        EXPECT_EQ(data.name, "q2n");
+        EXPECT_EQ(data.name, "");
     }
     SetModelNameDialog dialog(data);
     dialog.NameEdit()->setText(QStringLiteral("q2n_b"));

@@ -1,0 +1,197 @@
+#include "app/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandIds.h"
+
+namespace {
+
+// Every command of a menu as "Popup/Sub/Text=id [key]", in order, with
+// the marks taken out; places the frame fills show as "<recent>" and
+// "<windows>".
+void Flatten(const std::vector<MenuItem>& items, const std::string& path,
+             std::vector<std::string>& out) {
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+            case MenuItem::Kind::Popup:
+                Flatten(item.items, path + Menus::PlainText(item.text) + "/", out);
+                break;
+            case MenuItem::Kind::Separator:
+                break;
+            case MenuItem::Kind::RecentFiles:
+                out.push_back(path + "<recent>=" + std::to_string(item.id));
+                break;
+            case MenuItem::Kind::WindowList:
+                out.push_back(path + "<windows>");
+                break;
+            case MenuItem::Kind::Command: {
+                std::string line =
+                    path + Menus::PlainText(item.text) + "=" + std::to_string(item.id);
+                if (const std::string key = Menus::ShownKey(item.text); !key.empty())
+                    line += " [" + key + "]";
+                out.push_back(line);
+                break;
+            }
+        }
+    }
+}
+
+std::vector<std::string> Flatten(const MenuResource& menu) {
+    std::vector<std::string> out;
+    Flatten(menu.popups, "", out);
+    return out;
+}
+
+TEST(Menus, TheFrameMenuHoldsTheFrameCommandsInOrder) {
+    const MenuResource* frame = Menus::Find(680);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<std::string> expected = {
+        "File/New...=40338",
+        "File/New/New Mixed (XRezer) Circuit=40329 [Ctrl+N]",
+        "File/New/New Digital Circuit=40245",
+        "File/New/New Schematic Only Circuit=40254",
+        "File/New/New Netlist=40166",
+        "File/Open/Open Circuit...=57601 [Ctrl+O]",
+        "File/Open/Open Project...=40342",
+        "File/Open/Open Workspace...=40370",
+        "File/Open/Open Netlist...=40165",
+        "File/Open/Open Graph...=40387",
+        "File/Open/Open Table...=40478",
+        "File/Open/Open Polar Graph...=40475",
+        "File/Open/Open Smith Graph...=40476",
+        "File/Open/Open Digital Table...=40477",
+        "File/Open/Open Digital Timing Diagram...=40418",
+        "File/Open/Open Simulation Output...=40154",
+        "File/Open/Open Text File...=40464",
+        "File/Open/Open V9 Ivova 1.1 circuit...=40136",
+        "File/Open/Open Older Logic Circuit...=40379",
+        "File/Create Circuit from Eagle file=40479",
+        "File/Set Paths...=40140",
+        "File/Select Database...=40109",
+        "File/Print Setup...=57606",
+        "File/Get Printer Info...=40462",
+        "File/<recent>=57616",
+        "File/Exit=57665",
+        "Simulation/Stop=40247 [Shift+F5]",
+        "View/Status Bar=59393",
+        "View/Workspace=40010 [Alt+2]",
+        "Window/Cascade=57650",
+        "Window/Tile=57651",
+        "Window/Arrange Icons=57649",
+        "Window/<windows>",
+        "Help/Contents=57666",
+        "Help/Index=57667",
+        "Help/Using Help=57668",
+        "Help/About Benchtop...=57664",
+    };
+    EXPECT_EQ(Flatten(*frame), expected);
+
+    const std::vector<Accelerator> keys = {
+        {"Ctrl+A", 57642},   {"Ctrl+C", 57634},        {"Ctrl+N", 57600},
+        {"Ctrl+O", 57601},   {"Ctrl+P", 57607},        {"Ctrl+S", 57603},
+        {"Ctrl+V", 57637},   {"Alt+Backspace", 57643}, {"Shift+Delete", 57635},
+        {"F5", 40102},       {"Shift+F5", 40247},      {"F6", 57680},
+        {"Shift+F6", 57681}, {"Ctrl+Insert", 57634},   {"Shift+Insert", 57637},
+        {"Ctrl+X", 57635},   {"Ctrl+Z", 57643},
+    };
+    EXPECT_EQ(frame->accelerators, keys);
+}
+
+TEST(Menus, EveryWindowKindSharesTheFileWindowAndHelpBlocks) {
+    const std::vector<std::string> frame = Flatten(*Menus::Find(680));
+    const auto block = [&](const std::string& prefix) {
+        std::vector<std::string> lines;
+        for (const std::string& line : frame)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    for (int id : {590, 739}) {
+        SCOPED_TRACE(id);
+        const std::vector<std::string> menu = Flatten(*Menus::Find(id));
+        for (const std::string& prefix : {"File/New/", "File/Open/", "Window/", "Help/",
+                                          "File/<recent>", "File/Exit", "File/Print Setup"}) {
+            for (const std::string& line : block(prefix))
+                EXPECT_NE(std::ranges::find(menu, line), menu.end()) << line;
+        }
+    }
+}
+
+TEST(Menus, TheLogMenuHasItsOwnFileEditAndViewItems) {
+    const MenuResource* log = Menus::Find(590);
+    ASSERT_NE(log, nullptr);
+    const std::vector<std::string> menu = Flatten(*log);
+    for (const char* line :
+         {"File/Close=57602", "File/Save=40149 [Ctrl+S]", "File/Save As...=40150",
+          "File/Print...=57607 [Ctrl+P]", "File/Print Preview=57609", "Edit/Undo=57643 [Ctrl+Z]",
+          "Edit/Select All=57642", "Edit/Choose Font...=40135", "View/Workspace=40010 [Alt+2]",
+          "View/Toolbar=59392", "View/Status Bar=59393"})
+        EXPECT_NE(std::ranges::find(menu, line), menu.end()) << line;
+    // No Simulation menu; the log's keys send the framework's Save.
+    for (const MenuItem& popup : log->popups) EXPECT_NE(popup.text, "&Simulation");
+    EXPECT_EQ(log->accelerators.front(), (Accelerator{"Ctrl+S", ID_FILE_SAVE}));
+    const auto f5 = std::ranges::find(log->accelerators, std::string("F5"), &Accelerator::key);
+    ASSERT_NE(f5, log->accelerators.end());
+    EXPECT_EQ(f5->id, ID_RUN);
+}
+
+TEST(Menus, TextWindowsShowTheFrameMenuWithTheirFileCommands) {
+    const std::vector<std::string> frame = Flatten(*Menus::Find(680));
+    const std::vector<std::string> text = Flatten(*Menus::Find(739));
+    std::vector<std::string> added;
+    for (const std::string& line : text)
+        if (std::ranges::find(frame, line) == frame.end()) added.push_back(line);
+    EXPECT_EQ(added,
+              (std::vector<std::string>{"File/Close=57602", "File/Save=57603 [Ctrl+S]",
+                                        "File/Save As...=57604", "File/Print...=57607 [Ctrl+P]"}));
+    EXPECT_EQ(text.size(), frame.size() + 4);
+}
+
+TEST(Menus, WhichMenuAWindowGets) {
+    EXPECT_EQ(Menus::ForWindow(false, 590).id, 680);
+    EXPECT_EQ(Menus::ForWindow(true, 590).id, 590);
+    EXPECT_EQ(Menus::ForWindow(true, 739).id, 739);
+    // A kind without a menu of its own: the text windows' one.
+    EXPECT_EQ(Menus::ForWindow(true, 686).id, 739);
+    EXPECT_EQ(Menus::ForWindow(true, 0).id, 739);
+
+    // A kind that registers its menu gets it; registering again replaces.
+    MenuResource own;
+    own.id = 9990;
+    own.popups = {MenuItem::Popup("&File", {MenuItem::Command(ID_FILE_CLOSE, "&Close")})};
+    Menus::Register(own);
+    EXPECT_EQ(Menus::ForWindow(true, 9990).popups.size(), 1u);
+    own.popups.push_back(Menus::HelpMenu());
+    Menus::Register(own);
+    EXPECT_EQ(Menus::ForWindow(true, 9990).popups.size(), 2u);
+    ASSERT_NE(Menus::FindItem(*Menus::Find(9990), ID_APP_ABOUT), nullptr);
+    EXPECT_EQ(Menus::FindItem(*Menus::Find(9990), ID_APP_EXIT), nullptr);
+}
+
+TEST(Menus, TextsAndNumberedEntries) {
+    const struct {
+        const char* text;
+        const char* plain;
+        const char* key;
+    } texts[] = {
+        {"&Open Circuit...\tCtrl+O", "Open Circuit...", "Ctrl+O"},
+        {"E&xit", "Exit", ""},
+        {"Save && Run", "Save & Run", ""},
+        {"Stop\tShift+F5", "Stop", "Shift+F5"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(Menus::PlainText(t.text), t.plain);
+        EXPECT_EQ(Menus::ShownKey(t.text), t.key);
+    }
+    EXPECT_EQ(Menus::RecentFileText(0, "/c/amp.ckt"), "&1 /c/amp.ckt");
+    EXPECT_EQ(Menus::RecentFileText(8, "x"), "&9 x");
+    EXPECT_EQ(Menus::RecentFileText(9, "x"), "1&0 x");
+    EXPECT_EQ(Menus::RecentFileText(15, "x"), "16 x");
+    // A '&' in a name is shown, not taken for a mark.
+    EXPECT_EQ(Menus::RecentFileText(1, "/r&d/a.ckt"), "&2 /r&&d/a.ckt");
+    EXPECT_EQ(Menus::WindowListText(2, "Circuit1"), "&3 Circuit1");
+}
+
+}  // namespace
