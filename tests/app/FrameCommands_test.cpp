@@ -323,4 +323,90 @@ TEST_F(FrameCommandsTest, CommandsOfOtherWindowsStayGreyUntilTheyLand) {
     }
 }
 
+TEST_F(FrameCommandsTest, TheOpenSubmenuAsksOnTheTemplateOfEachKind) {
+    const struct {
+        int id;
+        const char* pattern;
+    } cases[] = {{ID_OPEN_GRAPH, "*.gra"},         {ID_OPEN_TABLE, "*.tbl"},
+                 {ID_OPEN_POLAR_GRAPH, "*.pol"},   {ID_OPEN_SMITH_GRAPH, "*.smi"},
+                 {ID_OPEN_DIGITAL_TABLE, "*.zdt"}, {ID_OPEN_DIGITAL_TIMING_DIAGRAM, "*.z9t"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ui.Clear();
+        app->m_bImportV11 = true;
+        app->m_bCompoundFileOpen = true;
+        app->m_nLoadMode = 0;
+        ui.CancelFile();
+        EXPECT_TRUE(commands->OnCommand(c.id));
+        // Every open starts from the plain load state.
+        EXPECT_FALSE(app->m_bImportV11);
+        EXPECT_FALSE(app->m_bCompoundFileOpen);
+        EXPECT_EQ(app->m_nLoadMode, 0x8000);
+        ASSERT_EQ(ui.Records().size(), 1u);
+        EXPECT_NE(ui.Records()[0].file.filter.find(c.pattern), std::string::npos)
+            << ui.Records()[0].file.filter;
+    }
+    // Simulation output stays greyed until results documents can read it.
+    EXPECT_FALSE(Update(ID_OPEN_SIMULATION_OUTPUT).IsEnabled());
+    std::vector<std::string> read;
+    CDocument* results = nullptr;
+    app->m_loadSimulationOutput = [&](const std::string& path) {
+        read.push_back(path);
+        return results;
+    };
+    EXPECT_TRUE(Update(ID_OPEN_SIMULATION_OUTPUT).IsEnabled());
+    ui.Clear();
+    ui.AnswerFile(temp.Path("run.zsr"));
+    const size_t projects = app->m_pWorkspace->GetProjects().size();
+    commands->OnCommand(ID_OPEN_SIMULATION_OUTPUT);
+    EXPECT_EQ(read, std::vector<std::string>{temp.Path("run.zsr")});
+    // Nothing read: no project.
+    EXPECT_EQ(app->m_pWorkspace->GetProjects().size(), projects);
+}
+
+// A graph that counts its saves.
+class CountingGraph : public CDocument {
+public:
+    int saves = 0;
+    bool DoFileSave() override {
+        ++saves;
+        SetModifiedFlag(false);
+        return true;
+    }
+};
+
+TEST_F(FrameCommandsTest, SaveGraphActsOnTheGraphTheTreeNamed) {
+    CountingGraph graph;
+    graph.SetTitle("amp.gra");
+    auto* project = new CCircuitProject();
+    project->SetTitle("Amp");
+    app->m_pWorkspace->AddProject(project);
+    project->AddGraph(&graph);
+
+    // A project or graph the tree names that does not exist: nothing.
+    int savedAs = 0;
+    app->m_saveGraphAsInProjectFolder = [&](CDocument& doc) {
+        EXPECT_EQ(&doc, &graph);
+        ++savedAs;
+    };
+    const struct {
+        const char* project;
+        const char* graph;
+        int id;
+        int saves;
+        int savedAs;
+    } cases[] = {{"Gone", "amp.gra", ID_GRAPH_SAVE, 0, 0},
+                 {"Amp", "gone.gra", ID_GRAPH_SAVE_AS, 0, 0},
+                 {"Amp", "amp.gra", ID_GRAPH_SAVE_AS, 0, 1},
+                 {"Amp", "amp.gra", ID_GRAPH_SAVE, 1, 1}};
+    for (const auto& c : cases) {
+        app->m_strSelProject = c.project;
+        app->m_strSelGraph = c.graph;
+        EXPECT_TRUE(commands->OnCommand(c.id));
+        EXPECT_EQ(graph.saves, c.saves);
+        EXPECT_EQ(savedAs, c.savedAs);
+    }
+    project->RemoveGraph(&graph);
+}
+
 }  // namespace

@@ -41,21 +41,20 @@ DialogResult ShowForm(Data& data, const QString& caption, const QString& note,
 class PathSettingsDialog : public TextFormDialog {
 public:
     PathSettingsDialog(CPathSettingsDlgData& data, QWidget* parent)
-        : TextFormDialog(QStringLiteral("Path Settings for Database"), {},
-                         {
-                             {"Simulation Data Dir.", "simData", &data.simData, 0, false,
-                              "Folders / Directories"},
-                             {"Default Directory", "defaultDirectory", &data.defaultDirectory, 0,
-                              false, "Folders / Directories"},
-                             {"Rezer program path name", "enginePath", &data.enginePath,
-                              CPathSettingsDlgData::kEnginePathLimit, false, "File Locations:"},
-                         },
-                         parent) {
-        Edit(0)->setToolTip(
-            QStringLiteral("The xrezer engine stores its files in the simulation data directory.  "
-                           "You will not ordinarily need to view these files."));
-        Edit(1)->setToolTip(
-            QStringLiteral("The Default directory is where your circuits are stored."));
+        : TextFormDialog(
+              QStringLiteral("Path Settings for Database"), {},
+              {
+                  {"Simulation Data Dir.", "simData", &data.simData, 0, false,
+                   "Folders / Directories",
+                   "The xrezer engine stores its files in the simulation data "
+                   "directory.  You will not ordinarily need to view these files."},
+                  {"Default Directory", "defaultDirectory", &data.defaultDirectory, 0, false,
+                   "Folders / Directories",
+                   "The Default directory is where your circuits are stored."},
+                  {"Rezer program path name", "enginePath", &data.enginePath,
+                   CPathSettingsDlgData::kEnginePathLimit, false, "File Locations:", "(xrezer)"},
+              },
+              parent) {
         AddButton(2, QStringLiteral("Locate..."), "locate", [&data] { LocateEngine(data); });
     }
 };
@@ -123,6 +122,11 @@ TextFormDialog::TextFormDialog(const QString& caption, const QString& note,
             }
         }
         form->addRow(QString::fromLatin1(text.label), edit);
+        if (*text.note) {
+            auto* note = new QLabel(QString::fromLatin1(text.note), this);
+            note->setWordWrap(true);
+            form->addRow(QString(), note);
+        }
         m_forms.push_back(form);
     }
     auto* buttons = new QDialogButtonBox(

@@ -24,6 +24,8 @@ struct FormText {
     bool readOnly = false;
     // The group box the text sits in; empty: none.
     const char* group = "";
+    // A line shown below the text; empty: none.
+    const char* note = "";
 };
 
 class TextFormDialog : public QDialog {

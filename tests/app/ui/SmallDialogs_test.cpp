@@ -107,17 +107,19 @@ TEST_F(SmallDialogsTest, LimitedTextsAreCheckedOnOk) {
 TEST_F(SmallDialogsTest, ModelNamePrompts) {
     CChangeModelNameData change;
     change.oldName = "q2n";
-    EXPECT_EQ(RunAsUser(change,
-                        [](QDialog& dialog) {
-                            auto* old = dialog.findChild<QLineEdit*>(QStringLiteral("oldName"));
-                            ASSERT_NE(old, nullptr);
-                            EXPECT_TRUE(old->isReadOnly());
-                            EXPECT_EQ(old->text(), QStringLiteral("q2n"));
-                            EXPECT_EQ(Shown(dialog, "name"), QString());
-                            Type(dialog, "name", "q2n_fast");
-                            PressOk(dialog);
-                        }),
-              DialogResult::Ok);
+    EXPECT_EQ(
+        RunAsUser(change,
+                  [](QDialog& dialog) {
+                      auto* old = dialog.findChild<QLineEdit*>(QStringLiteral("oldName"));
+                      ASSERT_NE(old, nullptr);
+                      EXPECT_TRUE(old->isReadOnly());
+                      EXPECT_EQ(old->text(), QStringLiteral("q2n"));
+                      EXPECT_EQ(Shown(dialog, "name"), QString());
+                      Type(dialog, "name", "q2n_fast");
+                      dialog.grab().save(QStringLiteral(Z9_BINARY_DIR "/ChangeModelName.png"));
+                      PressOk(dialog);
+                  }),
+        DialogResult::Ok);
     EXPECT_EQ(change.name, "q2n_fast");
     EXPECT_EQ(change.oldName, "q2n");
 
@@ -225,6 +227,7 @@ TEST_F(SmallDialogsTest, PathSettingsAndLocate) {
                             EXPECT_EQ(Shown(dialog, "enginePath"),
                                       QStringLiteral("/usr/local/bin/xrezer"));
                             Type(dialog, "simData", "/scratch/sim");
+                            dialog.grab().save(QStringLiteral(Z9_BINARY_DIR "/PathSettings.png"));
                             PressOk(dialog);
                         }),
               DialogResult::Ok);
