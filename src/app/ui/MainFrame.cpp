@@ -161,7 +161,7 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
             // A double click may open one item per idle time; the
             // application's idle work does this for its own record.
             if (m_selection == &m_ownSelection) m_ownSelection.m_nTreeOpenGuard = 0;
-            RefreshCommandUI();
+            UpdateCommandStates();
         }
         return false;
     });
@@ -438,18 +438,23 @@ void CMainFrame::SetStatusText(const QString& text) {
 void CMainFrame::RefreshStatusBar() { statusBar()->repaint(); }
 
 void CMainFrame::RefreshCommandUI() {
+    UpdateCommandStates();
+    repaint();
+}
+
+void CMainFrame::UpdateCommandStates() {
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         for (QAction* action : bar->actions()) {
             const int id = action->data().toInt();
             if (id == 0) continue;
             CCmdUI ui(id);
             UpdateCommand(ui);
-            action->setEnabled(ui.IsEnabled());
-            action->setCheckable(ui.GetCheck() != 0 || action->isCheckable());
-            action->setChecked(ui.GetCheck() != 0);
+            const bool checked = ui.GetCheck() != 0;
+            if (action->isEnabled() != ui.IsEnabled()) action->setEnabled(ui.IsEnabled());
+            if (checked && !action->isCheckable()) action->setCheckable(true);
+            if (action->isChecked() != checked) action->setChecked(checked);
         }
     }
-    repaint();
 }
 
 void CMainFrame::AddFrameCommands() {

@@ -57,8 +57,11 @@ public:
     void RebuildWorkspaceTree();
     void SetStatusText(const QString& text);
     void RefreshStatusBar();
-    // Runs the update handlers of every toolbar button now.
+    // Runs the update handlers of every toolbar button now and repaints.
     void RefreshCommandUI();
+    // The same without the repaint, as idle time does it: only a state
+    // that changed touches its button.
+    void UpdateCommandStates();
 
     // A toolbar button or menu item: through the application's route when
     // there is an application, else to the frame's own table.

@@ -24,10 +24,13 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "QtTestArgs.h"
 #include "app/CircuitProject.h"
+#include "app/CommandIds.h"
 #include "app/TreeFind.h"
 #include "app/ui/LogView.h"
 #include "app/ui/SimToolBar.h"
@@ -35,8 +38,12 @@
 #include "app/ui/TreeViewWorkspace.h"
 #include "app/ui/Workbench.h"
 #include "platform/Application.h"
+#include "platform/Idle.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+#include "platform/ui/QtIdle.h"
+#include "platform/ui/QtTimers.h"
 
 namespace {
 
@@ -355,6 +362,95 @@ TEST(Workbench, AProjectOnTheCommandLineAppearsInTheTree) {
         EXPECT_EQ(Showing(frame), "S");
         AddView(frame, new QPlainTextEdit, ViewKind::Text);
         frame.grab().toImage().save(QStringLiteral(Z9_BINARY_DIR "/Workbench_project.png"));
+    }
+    qunsetenv("Z9_CONFIG_DIR");
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs the event loop for a while. Its clock is a widget's own timer, which
+// is no activity: waiting must not wake the idle work it watches.
+class Rest : public QWidget {
+public:
+    void For(int ms) {
+        QEventLoop loop;
+        m_loop = &loop;
+        const int id = startTimer(ms, Qt::PreciseTimer);
+        loop.exec();
+        killTimer(id);
+        m_loop = nullptr;
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override {
+        if (m_loop != nullptr) m_loop->quit();
+    }
+
+private:
+    QEventLoop* m_loop = nullptr;
+};
+
+TEST(Workbench, RestsWhenLeftAloneAndUpdatesOnceAfterActivity) {
+    QApplication qapp(g_argc, g_argv);
+    QTemporaryDir config;
+    qputenv("Z9_CONFIG_DIR", config.path().toLocal8Bit());
+    ScriptedUi ui;  // no parts database beside the tests
+    QtTimers timers;
+    ScopedTimersInstall timersInstalled(timers);
+    QtIdle idle;
+    {
+        Workbench workbench;
+        ASSERT_TRUE(workbench.Start(""));
+        CMainFrame& frame = *workbench.Frame();
+        std::vector<long> counts;
+        auto probe = Idle::Add([&](long count) {
+            counts.push_back(count);
+            return false;
+        });
+        Rest rest;
+        rest.For(1000);  // start-up settles
+
+        // Two seconds alone: no idle passes to speak of and almost no
+        // processor time (a busy loop would take the whole two seconds).
+        counts.clear();
+        const long passesBefore = idle.Passes();
+        const double cpuBefore = ProcessCpuSeconds();
+        rest.For(2000);
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        EXPECT_LE(idle.Passes() - passesBefore, 2);
+        EXPECT_LT(cpu, 0.4) << "seconds of processor time at rest";
+
+        // A mouse move: one round of idle work, then rest.
+        counts.clear();
+        QWidget* target = frame.MdiArea()->viewport();
+        const QPoint at(40, 30);
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        rest.For(500);
+        EXPECT_EQ(counts, std::vector<long>{0});
+        // The same place again is no move.
+        QMouseEvent again(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &again);
+        rest.For(300);
+        EXPECT_EQ(counts, std::vector<long>{0});
+
+        // A command arriving from the event loop: one round that shows its
+        // effect on the toolbar states, then rest.
+        counts.clear();
+        QMetaObject::invokeMethod(
+            &frame, [&frame] { frame.RunCommand(ID_VIEW_TOOLBAR); }, Qt::QueuedConnection);
+        rest.For(500);
+        EXPECT_EQ(counts, std::vector<long>{0});
+        EXPECT_FALSE(frame.ToolBar(FrameBar::Main)->isVisible());
+        counts.clear();
+        rest.For(1000);
+        EXPECT_TRUE(counts.empty());
     }
     qunsetenv("Z9_CONFIG_DIR");
 }
