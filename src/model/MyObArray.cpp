@@ -26,17 +26,55 @@ void CMyObArray::ResetCounters() {
     m_shareCount = 0;
 }
 
+void CMyObArray::NoteHole(int slot) {
+    if (!m_holesKnown) return;
+    // Stale entries pile up when slots are emptied and filled by hand
+    // again and again; past twice the array the heap is made afresh.
+    if (m_holes.size() > 2 * m_slots.size() + 16) {
+        HolesUnknown();
+        return;
+    }
+    m_holes.push_back(slot);
+    std::push_heap(m_holes.begin(), m_holes.end());
+}
+
+void CMyObArray::HolesUnknown() {
+    m_holes.clear();
+    m_holesKnown = false;
+}
+
+void CMyObArray::ForgetHoles() {
+    m_holes.clear();
+    m_holesKnown = true;
+}
+
+int CMyObArray::TakeHighestHole() {
+    if (!m_holesKnown) {
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            if (m_slots[i] == nullptr) m_holes.push_back(static_cast<int32_t>(i));
+        }
+        std::make_heap(m_holes.begin(), m_holes.end());
+        m_holesKnown = true;
+    }
+    while (!m_holes.empty()) {
+        std::pop_heap(m_holes.begin(), m_holes.end());
+        const int slot = m_holes.back();
+        m_holes.pop_back();
+        if (slot < GetSize() && m_slots[static_cast<size_t>(slot)] == nullptr) return slot;
+    }
+    return -1;
+}
+
 int CMyObArray::AddElement(CElementInList* element, int& slot) {
     m_sizeMark = GetSize();
     if (m_liveCount != GetSize()) {
         // The highest hole is reused first.
-        for (int i = GetSize() - 1; i >= 0; --i) {
-            if (m_slots[static_cast<size_t>(i)] == nullptr) {
-                m_slots[static_cast<size_t>(i)] = element;
-                slot = i;
-                ++m_liveCount;
-                return 1;
-            }
+        const int hole = TakeHighestHole();
+        if (hole >= 0) {
+            m_slots[static_cast<size_t>(hole)] = element;
+            slot = hole;
+            ++m_liveCount;
+            return 1;
         }
         // The live count had drifted: there is no hole after all.
         m_liveCount = GetSize();
@@ -52,6 +90,7 @@ int CMyObArray::ClearSlot(int slot) {
     // writing past the slots.
     if (slot < 0 || slot >= GetSize()) return GetSize();
     m_slots[static_cast<size_t>(slot)] = nullptr;
+    NoteHole(slot);
     --m_liveCount;
     m_sizeMark = GetSize();
     return GetSize();
@@ -97,6 +136,7 @@ void CMyObArray::ReleaseAll() {
 
 void CMyObArray::DeleteArrayOnly() {
     m_slots.clear();
+    ForgetHoles();
     // With no slots left the destructor has nothing to release.
     m_shareCount = 0;
     delete this;
@@ -111,6 +151,7 @@ void CMyObArray::ReleaseElements() {
         if (element != nullptr) element->Release();
     }
     m_slots.clear();
+    ForgetHoles();
 }
 
 void CMyObArray::Serialize(Archive& ar) {
@@ -135,6 +176,7 @@ void CMyObArray::Serialize(Archive& ar) {
             ar.Adopt(obj);
             m_slots.push_back(static_cast<CElementInList*>(obj));
         }
+        HolesUnknown();
     }
 }
 
@@ -143,6 +185,7 @@ void CMyObArray::ReadOldSizes(Archive& ar) {
     m_liveCount = ar.ReadShort();
     ReleaseElements();
     m_slots.assign(static_cast<size_t>(std::max(0, m_sizeMark)), nullptr);
+    HolesUnknown();
 }
 
 void CMyObArray::SetAtGrow(int slot, CElementInList* element) {
@@ -151,11 +194,14 @@ void CMyObArray::SetAtGrow(int slot, CElementInList* element) {
 }
 
 void CMyObArray::SetSize(int size) {
+    const int old = GetSize();
     m_slots.resize(static_cast<size_t>(std::max(0, size)), nullptr);
+    for (int slot = old; slot < size; ++slot) NoteHole(slot);
 }
 
 int CMyObArray::Add(CElementInList* element) {
     m_slots.push_back(element);
+    if (element == nullptr) NoteHole(GetSize() - 1);
     return GetSize() - 1;
 }
 
@@ -165,8 +211,10 @@ void CMyObArray::InsertAt(int slot, CElementInList* element) {
         return;
     }
     m_slots.insert(m_slots.begin() + slot, element);
+    HolesUnknown();
 }
 
 void CMyObArray::RemoveAt(int slot, int count) {
     m_slots.erase(m_slots.begin() + slot, m_slots.begin() + slot + count);
+    HolesUnknown();
 }

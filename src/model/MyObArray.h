@@ -26,6 +26,8 @@ public:
     // Size mark, live count and share count = 0.
     void ResetCounters();
     // Fills the highest hole, or appends when there is none. Answers 1.
+    // The holes are kept in a heap, so filling one is no search of the
+    // array, however many elements it holds.
     int AddElement(CElementInList* element, int& slot);
     // Nulls the slot without releasing its element (an index outside the
     // array changes nothing). Answers the size.
@@ -80,6 +82,7 @@ public:
     CElementInList* operator[](int slot) const { return GetAt(slot); }
     void SetAt(int slot, CElementInList* element) {
         m_slots.at(static_cast<size_t>(slot)) = element;
+        if (element == nullptr) NoteHole(slot);
     }
     // Grows the array with empty slots as needed.
     void SetAtGrow(int slot, CElementInList* element);
@@ -91,15 +94,28 @@ public:
     // Removes slots, shifting the later ones down; nothing is released.
     void RemoveAt(int slot, int count = 1);
     // Drops every pointer without releasing.
-    void RemoveAll() { m_slots.clear(); }
+    void RemoveAll() {
+        m_slots.clear();
+        ForgetHoles();
+    }
 
     auto begin() const { return m_slots.begin(); }
     auto end() const { return m_slots.end(); }
 
 private:
     void ReleaseElements();
+    // The hole heap: every empty slot is in it (with stale entries of slots
+    // filled since, skipped when met), unless it is marked unknown after a
+    // change that moved or made many slots at once; then it is made again
+    // from the array when a hole is next wanted.
+    void NoteHole(int slot);
+    void HolesUnknown();
+    void ForgetHoles();
+    int TakeHighestHole();
 
     std::vector<CElementInList*> m_slots;
+    std::vector<int32_t> m_holes;
+    bool m_holesKnown = true;
     const ClassRecord* m_elementClass = &CElementInList::classCElementInList;
     int32_t m_sizeMark = 0;
     int32_t m_liveCount = 0;

@@ -67,20 +67,12 @@ void CVertex::RecordSegmentAction(int kind, CSegment* segment) {
 
 void CVertex::AddSegment(CSegment* segment, bool recordUndo) {
     if (recordUndo) RecordSegmentAction(0, segment);
-    for (CSegment* s : m_segments) {
-        if (s == segment) return;
-    }
-    m_segments.push_back(segment);
+    m_segments.Add(segment);
 }
 
 void CVertex::RemoveSegment(CSegment* segment, bool recordUndo) {
     if (recordUndo) RecordSegmentAction(1, segment);
-    for (auto it = m_segments.begin(); it != m_segments.end(); ++it) {
-        if (*it == segment) {
-            m_segments.erase(it);
-            return;
-        }
-    }
+    m_segments.Remove(segment);
 }
 
 // ---- pin references ---------------------------------------------------------

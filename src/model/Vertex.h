@@ -10,6 +10,7 @@
 #include "model/ElementInList.h"
 #include "model/LiveLink.h"
 #include "model/PinRef.h"
+#include "model/SegmentList.h"
 #include "platform/Geometry.h"
 #include "platform/InlineVector.h"
 #include "platform/RecycledBlocks.h"
@@ -72,7 +73,7 @@ public:
     // Segments ending here (no reference held).
     int GetSegmentCount() const { return static_cast<int>(m_segments.size()); }
     CSegment* GetSegment(int i) const { return m_segments.at(static_cast<size_t>(i)); }
-    const InlineVector<CSegment*, 2>& GetSegments() const { return m_segments; }
+    const InlineVector<CSegment*, 2>& GetSegments() const { return m_segments.Dense(); }
     void AddSegment(CSegment* segment, bool recordUndo);
     void RemoveSegment(CSegment* segment, bool recordUndo);
 
@@ -142,7 +143,7 @@ private:
     template <class Visit>
     void WalkNet(CVertexArray& visited, Visit&& visit);
 
-    InlineVector<CSegment*, 2> m_segments;
+    SegmentList m_segments;
     PinRefArray m_pinRefs;
 };
 

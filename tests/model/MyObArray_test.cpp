@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "model/ElementInList.h"
@@ -78,6 +80,84 @@ TEST(MyObArray, ADriftedLiveCountAppends) {
     EXPECT_EQ(array->GetSizeMark(), 2);
     array->Release();
     EXPECT_EQ(deaths.size(), 2u);
+}
+
+// However slots are emptied (taken out, set to nothing by hand, grown,
+// inserted or removed), the next element goes to the highest hole, exactly
+// where a search from the top would put it.
+TEST(MyObArray, EveryWayOfMakingHolesFillsTheHighestFirst) {
+    std::vector<std::unique_ptr<CElementInList>> elements;
+    auto fresh = [&] {
+        elements.push_back(std::make_unique<CElementInList>());
+        return elements.back().get();
+    };
+    CMyObArray array;
+    // The array does not own these test elements, even when a check stops
+    // the test half way.
+    struct LetGo {
+        CMyObArray& array;
+        ~LetGo() { array.RemoveAll(); }
+    } letGo{array};
+    std::vector<CElementInList*> plain;
+    auto highestHole = [&] {
+        for (int i = static_cast<int>(plain.size()) - 1; i >= 0; --i) {
+            if (plain[static_cast<size_t>(i)] == nullptr) return i;
+        }
+        return -1;
+    };
+    std::mt19937 random(77);
+    for (int step = 0; step < 4000; ++step) {
+        const int size = static_cast<int>(plain.size());
+        const int pick = size > 0 ? static_cast<int>(random() % static_cast<unsigned>(size)) : 0;
+        switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2: {
+                // The live count says whether there are holes, as the lists keep it.
+                array.SetLiveCount(static_cast<int>(std::count_if(
+                    plain.begin(), plain.end(), [](auto* e) { return e != nullptr; })));
+                const int expected = highestHole() >= 0 ? highestHole() : size;
+                int slot = -1;
+                array.AddElement(fresh(), slot);
+                ASSERT_EQ(slot, expected) << "step " << step;
+                if (expected == size) plain.push_back(array.GetAt(slot));
+                plain[static_cast<size_t>(slot)] = array.GetAt(slot);
+                break;
+            }
+            case 3:
+            case 4:
+                if (size == 0) break;
+                array.ClearSlot(pick);
+                plain[static_cast<size_t>(pick)] = nullptr;
+                break;
+            case 5:
+                if (size == 0) break;
+                array.SetAt(pick, random() % 2 ? nullptr : fresh());
+                plain[static_cast<size_t>(pick)] = array.GetAt(pick);
+                break;
+            case 6:
+                array.SetAtGrow(size + static_cast<int>(random() % 3), fresh());
+                plain.resize(static_cast<size_t>(array.GetSize()), nullptr);
+                plain.back() = array.GetAt(array.GetSize() - 1);
+                break;
+            case 7:
+                if (random() % 4 != 0) break;
+                array.InsertAt(pick, random() % 2 ? nullptr : fresh());
+                plain.insert(plain.begin() + pick, array.GetAt(pick));
+                break;
+            case 8:
+                if (size == 0 || random() % 4 != 0) break;
+                array.RemoveAt(pick);
+                plain.erase(plain.begin() + pick);
+                break;
+            default:
+                array.Add(random() % 3 ? nullptr : fresh());
+                plain.push_back(array.GetAt(array.GetSize() - 1));
+                break;
+        }
+        ASSERT_EQ(std::vector<CElementInList*>(array.begin(), array.end()), plain)
+            << "step " << step;
+    }
 }
 
 TEST(MyObArray, LookupsOutsideTheArray) {
