@@ -101,7 +101,8 @@ std::string CACsens::GetCardText() {
     const int given = IsSpecified(kSensSweep.numSteps) + IsSpecified(kSensSweep.stepBy) +
                       IsSpecified(kSensSweep.start) + IsSpecified(kSensSweep.stop);
     if (given > 0 && given < 4)
-        return Refuse("Error in sensitivity settings.  All AC parameters must be given, or none.");
+        return Refuse(
+            "Error in sensitivity specification.  All AC parameters must be given, or none.");
     if (given == 4) {
         m_complexResults = 1;
         card += " AC " + StepTypeText(kSensSweep.stepBy) + " " +

@@ -125,9 +125,9 @@ bool CDCsweep::EditSetup(bool&, bool&) {
     };
     const Level levels[] = {
         {data.m_source1, data.m_property1, data.m_start1, data.m_stop1, data.m_step1, kName1,
-         kStart1, kStop1, kStep1, "Warning: Partial DC Sweep settings"},
+         kStart1, kStop1, kStep1, "Warning: Partial DC Sweep specification"},
         {data.m_source2, data.m_property2, data.m_start2, data.m_stop2, data.m_step2, kName2,
-         kStart2, kStop2, kStep2, "Warning: Partial DC Sweep parameter set #2 settings"},
+         kStart2, kStop2, kStep2, "Warning: Partial DC Sweep parameter set #2 specification"},
     };
     for (const Level& level : levels) {
         NormalizeSteppedItem(level.source, level.property);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -371,7 +372,10 @@ void AppSettings::LoadSettings() {
 
     m_printerPageWidthIn = p.GetProfileInt(S, "PrinterPageWidth in Inches/100", 850) / 100.0;
     m_printerPageHeightIn = p.GetProfileInt(S, "PrinterPageHeight in Inches/100", 1100) / 100.0;
-    circuit.ZoomFactor = LeadingReal(p.GetProfileString(S, "Zoom Factor", "0.12500"));
+    // Every view divides by the zoom: a text without a usable number reads
+    // as the default rather than 0.
+    const double zoom = LeadingReal(p.GetProfileString(S, "Zoom Factor", "0.12500"));
+    circuit.ZoomFactor = std::isfinite(zoom) && zoom > 0 ? zoom : CircuitDefaults{}.ZoomFactor;
 
     for (int n = 0; n < 16; ++n) {
         const std::string i = std::to_string(n);

@@ -129,25 +129,38 @@ void MergeLoadedModels(CCktDoc& doc, CircuitModelLists& lists, uint16_t v) {
 }
 
 // The view divides by the scales and steps by the grid, so a value a
-// damaged or hostile file holds that no view could use gives way: a scale
-// that is no positive number, or a grid step below one, to what the document
-// had before the read (its settings); a view scale out of the view's range
-// to the nearest end of it.
+// damaged or hostile file holds that no view could use gives way as it is
+// read: a scale that is no positive number or absurdly large, or a grid step
+// below one, to what the document had before the read (its settings, or the
+// built-in default when those are no better); a view scale otherwise out of
+// the view's range to the nearest end of it.
 struct ViewScales {
     double zoomFactor;
     double titleBoxScale;
     int32_t gridSpacing;
 };
 
-bool IsPositiveNumber(double value) { return std::isfinite(value) && value > 0; }
+// A million times past the view's range no zoom dialog or older file gives.
+constexpr double kAbsurdZoom = CCktDoc::kMaxViewScale * 1e6;
+// A title block a thousand times its size covers far more than any page.
+constexpr double kAbsurdTitleBoxScale = 1000.0;
+
+bool IsUsableScale(double value, double absurd) {
+    return std::isfinite(value) && value > 0 && value < absurd;
+}
+
+double UsableOr(double read, double before, double builtIn, double absurd) {
+    if (IsUsableScale(read, absurd)) return read;
+    return IsUsableScale(before, absurd) ? before : builtIn;
+}
 
 void KeepUsableViewScales(CCktDoc& doc, const ViewScales& before) {
-    if (IsPositiveNumber(doc.m_zoomFactor))
-        doc.m_zoomFactor =
-            std::clamp(doc.m_zoomFactor, CCktDoc::kMinViewScale, CCktDoc::kMaxViewScale);
-    else
-        doc.m_zoomFactor = before.zoomFactor;
-    if (!IsPositiveNumber(doc.m_titleBoxScale)) doc.m_titleBoxScale = before.titleBoxScale;
+    const CircuitDefaults builtIn;
+    doc.m_zoomFactor =
+        std::clamp(UsableOr(doc.m_zoomFactor, before.zoomFactor, builtIn.ZoomFactor, kAbsurdZoom),
+                   CCktDoc::kMinViewScale, CCktDoc::kMaxViewScale);
+    doc.m_titleBoxScale = UsableOr(doc.m_titleBoxScale, before.titleBoxScale,
+                                   builtIn.TitleBoxScale / 100.0, kAbsurdTitleBoxScale);
     if (doc.m_gridSpacing < 1) doc.m_gridSpacing = before.gridSpacing;
 }
 

@@ -58,8 +58,12 @@ void CModelPin::DetachAllWires() {
 void CModelPin::ConnectWire(CWire* wire) {
     if (wire == nullptr) {
         DetachAllWires();
+        SetCurrentWire(nullptr);
         return;
     }
+    // The digital kernel and the deck read the current wire of a pin its
+    // loader or the pin rebuild connected; it is the one wire the pin is on.
+    SetCurrentWire(wire);
     if (IsOnWire(wire)) return;
     if (!m_wires.empty()) DetachAllWires();
     m_wires.emplace_back(wire);

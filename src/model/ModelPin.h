@@ -79,7 +79,8 @@ public:
     void RemoveWire(CWire* wire);
     // Leaves every listed wire that still holds it and empties the list.
     void DetachAllWires();
-    // Puts the pin on exactly this wire (null: on none).
+    // Puts the pin on exactly this wire, which becomes its current wire
+    // (null: on none, and no current wire).
     void ConnectWire(CWire* wire);
     // True when the pin lists the wire or has it as its current wire.
     bool LinksBackTo(const CWire* wire) const;

@@ -275,10 +275,13 @@ void CSimulationResult::CreateMeterRunSignals(int runCount) {
                 const std::string base = "i(" + ToLower(part->GetInstanceName()) + ")";
                 const std::string name = WithRun(base, run);
                 if (FindSignal(name) != nullptr) continue;
+                // The engine names the meter's current by its deck name, as
+                // the base run's signal reads it.
+                const std::string text = WithRun("i(" + ToLower(part->GetDeviceName()) + ")", run);
                 TSignal* s =
-                    CreateSignal(templateResult, name, name, shownLike(base), 1, 1, nullptr);
+                    CreateSignal(templateResult, name, text, shownLike(base), 1, 1, nullptr);
                 s->SetRunNumber(static_cast<int16_t>(run));
-                AddDerived(*this, templateResult, choices, name, name, s->GetExpression());
+                AddDerived(*this, templateResult, choices, name, text, s->GetExpression());
             } else if (part->IsMarker()) {
                 if (!behavior->IsActiveMarker()) continue;
                 const std::string node = ToLower(PinNodeName(*part, 0));

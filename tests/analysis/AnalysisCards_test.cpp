@@ -157,7 +157,7 @@ std::vector<CardCase> Cases() {
          kAnalysisAcSens,
          Params({{"outpos", "3"}, {"start", "1k"}, {"stop", "1meg"}}),
          "",
-         {"Error in sensitivity settings.  All AC parameters must be given, or none."}},
+         {"Error in sensitivity specification.  All AC parameters must be given, or none."}},
         {"noise",
          kAnalysisNoise,
          Params({{"output", "out"},

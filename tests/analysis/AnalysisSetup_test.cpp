@@ -66,7 +66,7 @@ TEST(AnalysisSetup, DcSweepNamesAndPartialWarnings) {
         {"V1", "DC", "0", "", "", "", "", "", "V1", "", {}},
         {" R1 ", " r ", "1", "", "", "", "", "", "R1.r", "", {}},
         {"i2", "dc", "0", "R1", "dc", "1", "2", "1", "i2", "R1.dc", {}},
-        {"V1", "", "", "", "", "", "", "", "V1", "", {"Warning: Partial DC Sweep settings"}},
+        {"V1", "", "", "", "", "", "", "", "V1", "", {"Warning: Partial DC Sweep specification"}},
         {"V1",
          "",
          "0",
@@ -77,7 +77,7 @@ TEST(AnalysisSetup, DcSweepNamesAndPartialWarnings) {
          "",
          "V1",
          "V2",
-         {"Warning: Partial DC Sweep parameter set #2 settings"}},
+         {"Warning: Partial DC Sweep parameter set #2 specification"}},
     };
     for (const auto& c : cases) {
         Fixture f;

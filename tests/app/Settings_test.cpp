@@ -225,6 +225,24 @@ TEST_F(SettingsTest, StoredFormsAndConversions) {
     EXPECT_EQ(p.GetProfileInt("Z9Irure4", "PLOT_R_0", -1), 255);
 }
 
+TEST_F(SettingsTest, AZoomFactorWithoutAUsableNumberReadsAsTheDefault) {
+    Profile p = Profile::Application();
+    const struct {
+        const char* text;
+        double zoom;
+    } cases[] = {
+        {"0.25", 0.25}, {"", 0.125},    {"none", 0.125}, {"0", 0.125},
+        {"-1", 0.125},  {"nan", 0.125}, {"inf", 0.125},  {"0.0625 x", 0.0625},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        p.WriteProfileString("Z9Irure4", "Zoom Factor", c.text);
+        AppSettings s;
+        s.LoadSettings();
+        EXPECT_EQ(s.circuit.ZoomFactor, c.zoom);
+    }
+}
+
 TEST_F(SettingsTest, AFontThatCannotBeMadeFallsBackWithoutAFace) {
     AppSettings s;
     ui.Clear();

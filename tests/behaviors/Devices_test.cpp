@@ -276,11 +276,17 @@ TEST(DeviceBehaviors, EveryClassRoundTrips) {
         EXPECT_EQ(std::string(made->GetClassRecord()->name), entry.className);
         made->SetModelClass(entry.code);
         seen.insert(entry.className);
-        // A pin made new has no parent id until it is read back (the pin's
-        // own record): compare from the first record read on.
+        // A new pin's id is -1 until a file gives it its index, so the
+        // bytes are compared from the first record read on; its parent id
+        // reads back as written.
         Held<CBehavior> first(LoadObject<CBehavior>(StoreObject(*made, 156), 156));
         ASSERT_NE(first.get(), nullptr);
         first->InitDevInfo(entry.code);
+        ASSERT_EQ(first->GetPinCount(), made->GetPinCount());
+        for (int i = 0; i < made->GetPinCount(); ++i) {
+            EXPECT_EQ(first->GetPin(i)->m_parentId, made->GetPin(i)->m_parentId) << "pin " << i;
+            EXPECT_EQ(first->GetPin(i)->m_id, i) << "pin " << i;
+        }
         const std::vector<uint8_t> bytes = StoreObject(*first, 156);
         Held<CBehavior> back(LoadObject<CBehavior>(bytes, 156));
         ASSERT_NE(back.get(), nullptr);

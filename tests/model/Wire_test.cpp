@@ -150,14 +150,17 @@ TEST(Wire, ModelPinsAreLinkedBothWays) {
     EXPECT_EQ(a.GetModelPinCount(), 1);
     EXPECT_TRUE(pin->IsOnWire(&a));
 
-    // Connecting to B leaves A; B lists it once.
+    // Connecting to B leaves A; B lists it once and is the current wire.
     pin->ConnectWire(&b);
     EXPECT_FALSE(pin->IsOnWire(&a));
     EXPECT_FALSE(a.HasModelPin(pin));
     EXPECT_EQ(pin->GetWires(), (std::vector<CWire*>{&b}));
+    EXPECT_EQ(pin->GetCurrentWire(), &b);
     EXPECT_EQ(b.GetModelPinCount(), 1);
+    pin->SetCurrentWire(&a);
     pin->ConnectWire(&b);
     EXPECT_EQ(b.GetModelPinCount(), 1);
+    EXPECT_EQ(pin->GetCurrentWire(), &b) << "connecting again to its wire makes it current";
 
     b.RemoveModelPin(pin);
     EXPECT_FALSE(pin->IsOnWire(&b));
@@ -169,8 +172,10 @@ TEST(Wire, ModelPinsAreLinkedBothWays) {
     EXPECT_EQ(pin->GetCurrentWire(), nullptr);
 
     pin->ConnectWire(&a);
+    EXPECT_EQ(pin->GetCurrentWire(), &a);
     pin->ConnectWire(nullptr);
     EXPECT_EQ(pin->GetFirstWire(), nullptr);
+    EXPECT_EQ(pin->GetCurrentWire(), nullptr);
     EXPECT_FALSE(a.HasModelPin(pin));
 }
 

@@ -191,7 +191,10 @@ TEST_F(MeterSignals, ComplexResultsAddMagnitudeAndPhase) {
         {"DB(v(VM3))", "VDB(VM3)", "DB((v(3)-v(5)))"},
         {"PH_DEG(v(VM2))", "VP_Deg(VM2)", "PH_DEG(-v(3))"},
         {"DB(v(VM3)[1])", "VDB(VM3)[1]", "DB((v(3)[1]-v(5)[1]))"},
-        {"DB(i(am1)[1])", "IDB(am1)[1]", "DB(i(am1)[1])"},
+        // A run member reads the meter's deck-name vector, as the base run does.
+        {"i(am1)[1]", "i(am1)[1]", "i(vam1)[1]"},
+        {"DB(i(am1)[1])", "IDB(am1)[1]", "DB(i(vam1)[1])"},
+        {"PH_DEG(i(am1)[1])", "IP_Deg(am1)[1]", "PH_DEG(i(vam1)[1])"},
     };
     for (const Derived& e : table) {
         const TSignal* s = r->FindSignal(e.name);

@@ -124,6 +124,9 @@ TEST(CircuitFileVersions, ScalesNoViewCouldUseGiveWayOnOpen) {
         {"zoom too small", 1e-6, 1.0, 96, CCktDoc::kMinViewScale, 1.0, 96},
         {"zoom too large", 4.0, 1.0, 96, CCktDoc::kMaxViewScale, 1.0, 96},
         {"range ends stay", CCktDoc::kMinViewScale, 1.0, 1, CCktDoc::kMinViewScale, 1.0, 1},
+        {"minus one", -1.0, -1.0, 96, kSettingsZoom, kSettingsTitleBoxScale, 96},
+        {"absurdly large", 1e300, 1e300, 96, kSettingsZoom, kSettingsTitleBoxScale, 96},
+        {"large title box", 0.25, 999.0, 96, 0.25, 999.0, 96},
     };
     for (const uint16_t version : {uint16_t{99}, uint16_t{156}}) {
         for (const ViewScaleCase& c : cases) {
@@ -150,6 +153,25 @@ TEST(CircuitFileVersions, ScalesNoViewCouldUseGiveWayOnOpen) {
                 EXPECT_EQ(read.m_titleBoxScale, c.titleBoxScaleRead);
             }
         }
+    }
+}
+
+// A document whose own scales are no better (a settings file without a
+// number) takes the built-in defaults instead.
+TEST(CircuitFileVersions, BadScalesFallBackToTheBuiltInDefaultsWhenTheSettingsAreBadToo) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double bad : {0.0, -1.0, nan, std::numeric_limits<double>::infinity(), 1e300}) {
+        SCOPED_TRACE(bad);
+        ScriptedUi ui;
+        CCktDoc original;
+        original.m_zoomFactor = bad;
+        original.m_titleBoxScale = bad;
+        CCktDoc read;
+        read.m_zoomFactor = 0;
+        read.m_titleBoxScale = nan;
+        ASSERT_TRUE(Open(read, WriteVersion(original, 156)));
+        EXPECT_EQ(read.m_zoomFactor, 0.125);
+        EXPECT_EQ(read.m_titleBoxScale, 1.0);
     }
 }
 
