@@ -126,7 +126,7 @@ TEST_F(RecordsTest, WireWithAPinAModelPinAndASuffix) {
                               .str("OUT")
                               .w(1)
                               .w(1)
-                              .cls("CBehPin")
+                              .cls("TestBehPin")
                               .str("D")
                               .w(5)
                               .str("OUT;x")
@@ -207,7 +207,7 @@ TEST_F(RecordsTest, InternalPinWithItsPart) {
     pin.active = 1;
 
     const auto expected =
-        Bytes().cls("CIntPin").dw(1).null().w(0).w(7).cls("CPart").dw(4).str("IN").w(1).get();
+        Bytes().cls("CIntPin").dw(1).null().w(0).w(7).cls("TestPart").dw(4).str("IN").w(1).get();
     EXPECT_EQ_BYTES(StoreObject(&pin), expected);
 
     auto loaded = LoadObject<CIntPin>(expected);
@@ -775,7 +775,7 @@ TEST_F(RecordsTest, OlderFormatWritesIndexesAndLeavesOutNewerFields) {
                                            .ref(2)
                                            .w(0)
                                            .w(-1)
-                                           .cls("CPart")
+                                           .cls("TestPart")
                                            .dw(0)
                                            .str("N")
                                            .w(0)

@@ -1,6 +1,6 @@
 #pragma once
 // Test doubles for the classes the wiring meets but does not own: a placed
-// part (archived as "CPart"), a model pin (archived as "TestBehPin") and a
+// part (archived as "TestPart"), a model pin (archived as "TestBehPin") and a
 // digital model that drives and reads its pins from tables. Plus a small
 // circuit builder and helpers that describe undo actions as text.
 #include <map>
@@ -24,7 +24,7 @@
 class TestPart : public CPartBase {
 public:
     static Persistent* CreateObject() { return new TestPart; }
-    inline static const ClassRecord classTestPart{"CPart", 0x80000003u, &TestPart::CreateObject,
+    inline static const ClassRecord classTestPart{"TestPart", 0x80000003u, &TestPart::CreateObject,
                                                   &CPartBase::classCPartBase};
     const ClassRecord* GetClassRecord() const override { return &classTestPart; }
 
@@ -52,7 +52,7 @@ class TestBehPin : public Persistent, public CModelPin {
 public:
     static Persistent* CreateObject() { return new TestBehPin; }
     inline static const ClassRecord classTestBehPin{
-        "CBehPin", 0x80000003u, &TestBehPin::CreateObject, &Persistent::classPersistent};
+        "TestBehPin", 0x80000003u, &TestBehPin::CreateObject, &Persistent::classPersistent};
     const ClassRecord* GetClassRecord() const override { return &classTestBehPin; }
 
     void Serialize(Archive& ar) override;
