@@ -22,6 +22,7 @@ class CParts;
 class PartsDatabase;
 class CCktDoc;
 class CPackage;
+class CPackagePin;
 class CPartPackage;
 class CDigitalModel;
 class CPartTemplate;
@@ -296,6 +297,18 @@ public:
     // The model-pin record an Eagle pin stands for, through the database's
     // Eagle pin map when it names one; null when none.
     CMiniPartPin* FindMiniPinForEaglePin(PartsDatabase& parts, const std::string& eaglePin);
+    // The package pin of the part's device an Eagle pin and pad stand for:
+    // `pin` is an entry of the device's pin map, or the pin `made` holds
+    // for a one-pin part in a one-pad package; null when none.
+    struct EaglePackagePin {
+        CPackagePin* pin = nullptr;
+        std::unique_ptr<CPackagePin> made;
+    };
+    EaglePackagePin FindPackagePinForEaglePin(PartsDatabase& parts, const std::string& eaglePin,
+                                              const std::string& eaglePad);
+    // When Eagle's package for the part differs from the device's and has
+    // as many pads, asks whether to take Eagle's.
+    void ReconcileEaglePackage(PartsDatabase& parts, const std::string& eaglePackage);
 
     // ---- element lines ----
     // Repairs a MOS symbol whose bulk pin sits on its drain, when the user

@@ -5,10 +5,12 @@
 
 #include "behaviors/Behavior.h"
 #include "model/TextUtil.h"
+#include "parts/Package.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
 #include "parts/PartPin.h"
 #include "partsdb/PartsDatabase.h"
+#include "platform/Ui.h"
 #include "symbols/Symbol.h"
 
 namespace {
@@ -81,4 +83,74 @@ CMiniPartPin* CPart::FindMiniPinForEaglePin(PartsDatabase& parts, const std::str
         if (pin == "2") return m_miniPins.GetAtAs(1);
     }
     return nullptr;
+}
+
+CPart::EaglePackagePin CPart::FindPackagePinForEaglePin(PartsDatabase& parts,
+                                                        const std::string& eaglePin,
+                                                        const std::string& eaglePad) {
+    std::string pin = eaglePin;
+    if (pin.find('\'') != std::string::npos) TrimAndUnquote(pin);
+    CPartPackage* section = m_pPartPackage;
+    std::string partPin;
+    const bool mapped = LookUpEaglePinMap(parts, pin, partPin);
+    auto pinMap = [&](auto&& matches) -> CPackagePin* {
+        if (section == nullptr) return nullptr;
+        for (int i = 0; i < section->GetPinMapSize(); ++i) {
+            CPackagePin* entry = section->GetPinMapEntry(i);
+            if (entry != nullptr && matches(*entry)) return entry;
+        }
+        return nullptr;
+    };
+    if (mapped && section != nullptr) {
+        if (CPackagePin* entry = pinMap(
+                [&](const CPackagePin& e) { return EqualsNoCase(e.m_devicePinName, partPin); })) {
+            return {entry, nullptr};
+        }
+        if (pin == "Special") return {};
+    } else if (!mapped) {
+        const CPackage* package = section != nullptr ? section->GetPackage() : nullptr;
+        if (CPackagePin* entry = pinMap([&](const CPackagePin& e) {
+                if (package == nullptr) return e.m_devicePinName == pin;
+                return EqualsNoCase(
+                    package->GetPadName("Eagle", e.m_padName, m_padLookup1, m_padLookup2),
+                    eaglePad);
+            })) {
+            return {entry, nullptr};
+        }
+    }
+    const CPackage* package = section != nullptr ? section->GetPackage() : nullptr;
+    if (m_miniPins.GetSize() == 1 && package != nullptr && package->m_padCount == 1) {
+        CMiniPartPin* record = m_miniPins.GetAtAs(0);
+        if (record != nullptr) {
+            record->owner = this;
+            auto made = std::make_unique<CPackagePin>(*record, m_instanceName);
+            CPackagePin* answer = made.get();
+            return {answer, std::move(made)};
+        }
+    }
+    return {};
+}
+
+void CPart::ReconcileEaglePackage(PartsDatabase& parts, const std::string& eaglePackage) {
+    CPartPackage* section = m_pPartPackage;
+    CPackage* current = section != nullptr ? section->GetPackage() : nullptr;
+    if (current == nullptr) return;
+    // With Eagle aliases the package's own name says nothing about Eagle's.
+    if (current->CountAliasesForLanguage("Eagle") == 0 &&
+        EqualsNoCase(current->m_packageName, eaglePackage)) {
+        return;
+    }
+    std::unique_ptr<CPackage> found = parts.FindEaglePackageByAlias(eaglePackage);
+    if (!found || found->m_padCount != current->m_padCount) return;
+    std::string question =
+        "Part: %s/%s.  Eagle's package is %s.  V9 Ivova's package is: %s.  "
+        "Use Eagle's package?";
+    const std::string* args[] = {&m_instanceName, &m_deviceName, &eaglePackage, &m_packageName};
+    for (const std::string* arg : args) {
+        question.replace(question.find("%s"), 2, *arg);
+    }
+    if (ShowMessage(question, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return;
+    // The section holds the one reference the package has.
+    section->SetPackage(found.release());
+    m_packageName = eaglePackage;
 }

@@ -291,3 +291,54 @@ TEST_F(BehaviorRestoreTest, EaglePackageByItsAlias) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BehaviorRestoreTest, StoredDependenciesAreAppendedByName) {
+    Exec(
+        "INSERT INTO [subcircuit names] (ID, IsSubckt, name) VALUES "
+        "(1, 1, 'amp''x'), (2, 1, 'opamp'), (3, 0, 'qx'), (4, 1, 'other')");
+    Exec("INSERT INTO [Dependency relationships] (parent, child) VALUES (1, 2), (1, 3), (4, 2)");
+    Held<CMacroBehavior> macro(new CMacroBehavior);
+    macro->m_dependencies.push_back(std::make_unique<CDependency>("amp'x", "kept", 1));
+    macro->RestoreDependencies(parts, "amp'x");
+    std::vector<std::string> deps;
+    for (const auto& d : macro->GetDependencies()) {
+        deps.push_back(std::to_string(d->m_kind) + ":" + d->m_parentName + ">" + d->m_childName);
+    }
+    EXPECT_THAT(deps, ElementsAre("1:amp'x>kept", "1:amp'x>opamp", "0:amp'x>qx"));
+    macro->RestoreDependencies(parts, "unknown");
+    EXPECT_EQ(macro->GetDependencies().size(), 3u);
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+TEST_F(BehaviorRestoreTest, MacroIntoAReadOnlyDatabaseStoresNothing) {
+    parts.AttachDatabase(nullptr);
+    if (!WriteProtect(dbPath)) GTEST_SKIP() << "this system cannot write-protect a file";
+    ui.Answer(MsgAnswer::Ok);
+    OpenParts(dbPath);
+    ui.Clear();
+    Held<CMacroBehavior> amp(Amp("amp"));
+    EXPECT_FALSE(amp->StoreDB(parts, kStoreModeNew));
+    EXPECT_EQ(amp->m_dbId, -1);
+    EXPECT_EQ(amp->m_textRowId, -1);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_NE(ui.Texts().back().find("Database may be read-only."), std::string::npos);
+    EXPECT_THAT(Texts("SELECT count(*) FROM SimModels"), ElementsAre("0"));
+    EXPECT_THAT(Texts("SELECT count(*) FROM SubCktText"), ElementsAre("0"));
+}
+
+TEST_F(BehaviorRestoreTest, MacroTextRowFailingLeavesNoRows) {
+    Exec(
+        "CREATE TRIGGER [fail] BEFORE INSERT ON SubCktText BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    Held<CMacroBehavior> amp(Amp("amp"));
+    EXPECT_FALSE(amp->StoreDB(parts, kStoreModeNew));
+    EXPECT_THAT(ui.Texts(), ElementsAre("Failed to store behavior in CMacroBehavior::StoreDB.  "
+                                        "Database may be read-only."));
+    EXPECT_THAT(Texts("SELECT count(*) FROM SimModels"), ElementsAre("0"));
+    EXPECT_THAT(Texts("SELECT count(*) FROM Pins"), ElementsAre("0"));
+    EXPECT_EQ(amp->m_dbId, -1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include "PartsDb_support.h"
 #include "behaviors/BuiltInTypes_support.h"
+#include "parts/Package.h"
 #include "parts/PartPackage.h"
 #include "parts/parts_support.h"
 #include "partsdb/StoreModes.h"
@@ -369,6 +370,93 @@ TEST_F(PartStoreTest, ValueLineAndPowerOnlyParts) {
     EXPECT_TRUE(part->IsPowerOrCommonOnly());
     auto other = MakePart(MakeSymbolNamed({"A"}), MakeModelNamed({"A"}));
     EXPECT_EQ(other->GetEagleValueLine(), "");
+}
+
+// A package of `pads` pads whose Eagle alias names its pads "P1", "P2" ...
+CPackage* EaglePackage(const std::string& name, int pads) {
+    auto* package = new CPackage;
+    package->m_packageName = name;
+    package->m_padCount = pads;
+    auto* alias = new CPackageAlias;
+    alias->m_language = "Eagle";
+    alias->m_alias = name;
+    for (int i = 1; i <= pads; ++i) alias->m_padMap.push_back("P" + std::to_string(i));
+    package->AppendAlias(alias, false);
+    return package;
+}
+
+CPackagePin* MapEntry(const std::string& name, const std::string& pad) {
+    auto* pin = new CPackagePin;
+    pin->m_symbolPinName = pin->m_devicePinName = name;
+    pin->m_padName = pad;
+    return pin;
+}
+
+TEST_F(PartStoreTest, EaglePinsFindTheirPackagePins) {
+    auto part = Resistor("R'1");
+    CPartPackage section;
+    section.SetPackage(EaglePackage("R0805", 2));
+    section.SetPinMapEntry(0, MapEntry("R+", "1"));
+    section.SetPinMapEntry(1, MapEntry("R-", "2"));
+    part->SetPartPackage(&section);
+    Exec(
+        "INSERT INTO [Eagle Pin Map] ([eagle part name], [eagle pin name], [qk part name], "
+        "[qk pin name]) VALUES ('R-EU', 'P''1', 'R''1', 'r-'), ('R-EU', 'Special', 'R''1', "
+        "'nowhere')");
+    EXPECT_EQ(part->FindPackagePinForEaglePin(parts, "'P'1'", "").pin, section.GetPinMapEntry(1));
+    EXPECT_EQ(part->FindPackagePinForEaglePin(parts, "Special", "").pin, nullptr);
+    EXPECT_EQ(part->FindPackagePinForEaglePin(parts, "x", "p2").pin, section.GetPinMapEntry(1));
+    EXPECT_EQ(part->FindPackagePinForEaglePin(parts, "x", "P9").pin, nullptr);
+    part->SetPartPackage(nullptr);
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+TEST_F(PartStoreTest, OnePinPartInAOnePadPackageGetsANewPackagePin) {
+    auto part = MakePart(MakeSymbolNamed({"T"}), MakeModelNamed({"T"}));
+    part->AssignInstanceName("TP1", false);
+    CPartPackage section;
+    section.SetPackage(EaglePackage("PAD", 1));
+    part->SetPartPackage(&section);
+    auto found = part->FindPackagePinForEaglePin(parts, "X", "none");
+    ASSERT_NE(found.made, nullptr);
+    EXPECT_EQ(found.pin, found.made.get());
+    EXPECT_EQ(found.made->m_ownerName, "TP1");
+    EXPECT_EQ(part->MiniPins().GetAtAs(0)->owner, part.get());
+    part->SetPartPackage(nullptr);
+}
+
+TEST_F(PartStoreTest, EaglePackageIsTakenWhenTheUserAgrees) {
+    Exec("INSERT INTO PackageNew (id, Name, nPins) VALUES (4, 'DIL''14', 14), (5, 'SO14', 8)");
+    Exec(
+        "INSERT INTO PackageAlias (packageID, Alias, PCB_Language) VALUES "
+        "(4, 'DIL''14', 'Eagle'), (5, 'SO14', 'Eagle')");
+    auto part = Resistor("7400");
+    part->AssignInstanceName("U1", false);
+    part->m_packageName = "DIP14";
+    CPartPackage section;
+    auto* dip = new CPackage;
+    dip->m_packageName = "DIP14";
+    dip->m_padCount = 14;
+    section.SetPackage(dip);
+    part->SetPartPackage(&section);
+
+    part->ReconcileEaglePackage(parts, "dip14");  // the same package: no question
+    part->ReconcileEaglePackage(parts, "SO14");   // other pad count: no question
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+    ui.Answer(MsgAnswer::No);
+    part->ReconcileEaglePackage(parts, "DIL'14");
+    EXPECT_EQ(section.GetPackage(), dip);
+    ui.Answer(MsgAnswer::Yes);
+    part->ReconcileEaglePackage(parts, "DIL'14");
+    ASSERT_NE(section.GetPackage(), nullptr);
+    EXPECT_EQ(section.GetPackage()->m_packageName, "DIL'14");
+    EXPECT_EQ(part->m_packageName, "DIL'14");
+    EXPECT_THAT(ui.Texts(),
+                ElementsAre("Part: U1/7400.  Eagle's package is DIL'14.  V9 Ivova's package is: "
+                            "DIP14.  Use Eagle's package?",
+                            "Part: U1/7400.  Eagle's package is DIL'14.  V9 Ivova's package is: "
+                            "DIP14.  Use Eagle's package?"));
+    part->SetPartPackage(nullptr);
 }
 
 }  // namespace
