@@ -108,7 +108,9 @@ TEST(WholeRoad, TwoRunsIntoOneGraphSavedAndReopened) {
         EXPECT_EQ(s->GetName(), names[i]);
         EXPECT_EQ(s->GetColor(), colors[i]);
         EXPECT_EQ(s->GetIndex(), static_cast<int>(i));
-        if (s != index) EXPECT_EQ(s->GetIndexSignal(), index) << names[i];
+        if (s != index) {
+            EXPECT_EQ(s->GetIndexSignal(), index) << names[i];
+        }
     }
     TSignal* out = back.FindSignal("v(out)");
     TSignal* resampled = back.FindSignal("v(out)_transient-2");
