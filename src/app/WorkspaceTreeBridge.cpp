@@ -10,7 +10,9 @@
 #include "app/FrontEndApp.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
 #include "platform/View.h"
+#include "results/Signal.h"
 
 namespace {
 
@@ -77,6 +79,16 @@ TreeProject WorkspaceTreeBridge::DescribeProject(const CCircuitProject& project)
         graph.open = project.m_graphs.docs[i] != nullptr;
         graph.title = MemberTitle(project.m_graphs, i);
         graph.recordedPath = project.m_graphs.paths[i];
+        if (const auto* doc = dynamic_cast<const CGraphDoc*>(project.m_graphs.docs[i])) {
+            for (const TSignal* s : doc->GetSignals())
+                if (s != nullptr)
+                    graph.resultSignals.push_back({s->GetName(), s->IsOrphaned(), s->IsShown()});
+            for (int t = 0; t < doc->m_digitalTraces.GetSize(); ++t)
+                if (const auto* trace =
+                        dynamic_cast<const TSignal*>(doc->m_digitalTraces.GetElement(t)))
+                    graph.traces.push_back(
+                        {trace->GetName(), trace->IsOrphaned(), trace->IsShown()});
+        }
         tree.graphs.push_back(graph);
     }
     for (size_t i = 0; i < project.m_results.size(); ++i) {

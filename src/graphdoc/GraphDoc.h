@@ -148,6 +148,7 @@ public:
     void AddPlotTreeItem(const std::string& name, bool bold);
     void RemovePlotTreeItem(const TSignal& signal);
     void RemoveSignalTreeItem(const TSignal& signal) { RemovePlotTreeItem(signal); }
+    void RebuildPlotTreeItems();
 
     // ---- colours ----
     void CheckColorContrast(bool ask);

@@ -371,3 +371,8 @@ void CGraphDoc::RemovePlotTreeItem(const TSignal& signal) {
     if (m_project == nullptr || !WorkspaceTreeSink::IsInstalled()) return;
     WorkspaceTreeSink::Get().RemovePlotItem(*m_project, GetTitle(), signal.GetName());
 }
+
+void CGraphDoc::RebuildPlotTreeItems() {
+    if (m_project == nullptr || !WorkspaceTreeSink::IsInstalled()) return;
+    WorkspaceTreeSink::Get().RebuildPlotItems(*m_project, *this);
+}

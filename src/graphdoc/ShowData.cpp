@@ -1,5 +1,7 @@
 #include "graphdoc/ShowData.h"
 
+#include "results/SimulationResult.h"
+
 Z9_IMPLEMENT_SERIAL(CShowProperty, Persistent, 0x80000011u)
 Z9_IMPLEMENT_SERIAL(CDeviceData, Persistent, 0x80000011u)
 Z9_IMPLEMENT_SERIAL(CDeviceTypeData, Persistent, 0x80000011u)
@@ -69,3 +71,7 @@ void CModelTypeData::Serialize(Archive& ar) {
 void CShowData::Serialize(Archive& ar) {
     m_records.Serialize(ar, CDeviceTypeData::StaticClassRecord());
 }
+
+void CSimulationResult::ShowDataDeleter::operator()(CShowData* data) const { delete data; }
+
+void CSimulationResult::SetShowData(CShowData* data) { m_showData.reset(data); }

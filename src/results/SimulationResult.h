@@ -4,6 +4,7 @@
 // settings its graphs use. A run record owns the results of one run.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class CSimulation;
 class CSimResParent;
 class CCktDoc;
 class CGraphDoc;
+class CShowData;
 class CNetlistDoc;
 class CVirtualExpression;
 class SimRun;
@@ -140,6 +142,12 @@ public:
     CChangingString& GetLog() { return m_log; }
     CSimulationResult* GetPreviousResult() const { return m_previous.Get(); }
 
+    // The device and model parameter listing of a SHOW or SHOWMOD result,
+    // owned; none for other analyses.
+    CShowData* GetShowData() const { return m_showData.get(); }
+    // Takes ownership.
+    void SetShowData(CShowData* data);
+
     // ---- the graph template the result carries ----
     struct GraphTemplate {
         std::string title;
@@ -212,6 +220,10 @@ private:
     CSimulation* m_analysis = nullptr;
     CChangingString m_log;
     LiveLink<CSimulationResult> m_previous;
+    struct ShowDataDeleter {
+        void operator()(CShowData* data) const;
+    };
+    std::unique_ptr<CShowData, ShowDataDeleter> m_showData;
 };
 
 // The record of one engine run: it owns the results of all its analyses

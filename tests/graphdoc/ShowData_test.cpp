@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "results/RefCounted.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -112,4 +114,15 @@ TEST(ShowData, TheWholeTreeRoundTripsAndIsOwned) {
     EXPECT_EQ(modelBack->m_name, "models");
     EXPECT_EQ(modelBack->m_records.size(), 1u);
     delete modelBack;
+}
+
+TEST(ShowData, AResultOwnsItsListing) {
+    Ref<CSimulationResult> r(new CSimulationResult(16, nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(r->GetShowData(), nullptr);
+    auto* data = new CShowData;
+    FillTree(*data);
+    r->SetShowData(data);
+    EXPECT_EQ(r->GetShowData(), data);
+    // Replaced and, with the result, destroyed: the sanitizer sees no leak.
+    r->SetShowData(new CShowData);
 }

@@ -12,6 +12,7 @@
 
 #include "GraphDocTesting.h"
 #include "app/CircuitProject.h"
+#include "app/WorkspaceTreeBridge.h"
 #include "app/WorkspaceTreeSink.h"
 #include "graphdoc/GraphDoc.h"
 #include "model/GeometryRoutines.h"
@@ -108,7 +109,9 @@ TEST(WholeRoad, TwoRunsIntoOneGraphSavedAndReopened) {
         EXPECT_EQ(s->GetName(), names[i]);
         EXPECT_EQ(s->GetColor(), colors[i]);
         EXPECT_EQ(s->GetIndex(), static_cast<int>(i));
-        if (s != index) EXPECT_EQ(s->GetIndexSignal(), index) << names[i];
+        if (s != index) {
+            EXPECT_EQ(s->GetIndexSignal(), index) << names[i];
+        }
     }
     TSignal* out = back.FindSignal("v(out)");
     TSignal* resampled = back.FindSignal("v(out)_transient-2");
@@ -123,4 +126,24 @@ TEST(WholeRoad, TwoRunsIntoOneGraphSavedAndReopened) {
     const std::vector<uint8_t> first = Archive::ReadFile(path);
     EXPECT_EQ(back.SaveToBytes(), first);
     fs::remove_all(folder);
+}
+
+TEST(WholeRoad, TheProjectDescribesAnOpenGraphsPlots) {
+    auto run = MakeTransientResult(1, {0, 1, 2}, {"v(out)", "v(in)"}, Wave);
+    CCircuitProject project;
+    CGraphDoc g;
+    g.SetTitle("amp-Transient-1");
+    g.AdoptResult(run.Get());
+    for (const char* name : {"v(out)", "v(in)"})
+        ASSERT_NE(g.AddSignal(run->FindSignal(name), false, false, true), nullptr);
+    g.FindSignal("v(in)")->SetShown(0);
+    g.RemoveSignalAt(g.FindSignal("v(out)")->GetIndex());
+    project.m_graphs.Append(&g, "", g.GetTitle(), 1);
+    const TreeProject tree = WorkspaceTreeBridge::DescribeProject(project);
+    ASSERT_EQ(tree.graphs.size(), 1u);
+    std::vector<std::string> described;
+    for (const TreeSignal& s : tree.graphs[0].resultSignals)
+        described.push_back(s.name + (s.removed ? " removed" : "") + (s.shown ? " shown" : ""));
+    EXPECT_EQ(described, (std::vector<std::string>{"time shown", "v(out) removed", "v(in)"}));
+    project.m_graphs = {};
 }
