@@ -8,8 +8,6 @@
 #include "analysis/SimOptions.h"
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
-#include "document/CircuitFileRecords.h"
-#include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
 #include "platform/Archive.h"
@@ -30,22 +28,6 @@ void NumberOptionValuesByPosition(std::vector<CValue*>& values) {
         ++row;
     }
 }
-
-// The circuit file's record of the engine interface.
-class SimIFFileRecord : public SimIFRecord {
-public:
-    void Write(Archive& ar, CCktDoc& doc) override {
-        if (CSimIF* simIF = doc.GetSimIF()) simIF->Serialize(ar);
-    }
-    void Read(Archive& ar, CCktDoc& doc) override {
-        if (CSimIF* simIF = doc.GetSimIF()) simIF->Serialize(ar);
-    }
-};
-
-const bool g_recordInstalled = [] {
-    CircuitFileRecords::Get().simIF = std::make_unique<SimIFFileRecord>();
-    return true;
-}();
 
 }  // namespace
 
