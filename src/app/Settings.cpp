@@ -402,7 +402,10 @@ void AppSettings::LoadSettings() {
     SimData =
         TrimBlanks(ini.GetProfileString(kSettingsSection, "SimData", "").substr(0, kMaxPathText));
     if (SimData.empty()) {
-        SimData = TempFolder();
+        // The engine's files hold the user's circuit: a folder of the
+        // user's own, not the shared temporary one (it is made, private,
+        // before the first batch run).
+        SimData = (Profile::ConfigDir() / "SimData").string() + "/";
         WritePrivateProfileString(kSettingsSection, "SimData", SimData);
     }
     if (RezerPath.empty()) {

@@ -60,7 +60,7 @@ public:
     virtual void CircuitDestroyed(CCktDoc& doc) {}
     // The engine session, when there is one, forgets the circuit when it is
     // attached to it and is told to stop.
-    virtual void StopEngineSession(CCktDoc& doc) {}
+    virtual void StopEngineSession(CCktDoc& doc);
 
     // ---- saving ----
     // The application's load mode for the document readers, which each save

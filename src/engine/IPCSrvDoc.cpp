@@ -5,6 +5,7 @@
 
 #include "analysis/AnalysisKind.h"
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
 #include "engine/EnginePipes.h"
 #include "engine/EngineRunState.h"
 #include "engine/EngineSessionHooks.h"
@@ -79,6 +80,7 @@ void CIPCSrvDoc::TakePendingRun() {
         if (runs.empty()) runs.push_back(new SimRun(TickCount(), m_simIF, 0));
         m_timerArmed = m_simIF->m_refreshMode == 2 ? 1 : 0;
     }
+    m_hadDocument = m_circuitDoc != nullptr || m_netlistDoc != nullptr;
     std::vector<SimRun*>& runs = m_simIF->GetRunList();
     m_run = runs.back();
     m_runIndex = static_cast<int16_t>(runs.size() - 1);
@@ -292,4 +294,13 @@ std::string StripProbeFunction(const std::string& text) {
     const size_t close = text.find(')');
     if (close == std::string::npos) return text;
     return text.substr(2, close - 2);
+}
+
+// The circuit is going: the session must not touch it again, and a session
+// left with neither document has nothing to report to.
+void CktDocHooks::StopEngineSession(CCktDoc& doc) {
+    CIPCSrvDoc* session = EngineRun.currentSession;
+    if (session == nullptr || session->m_circuitDoc != &doc) return;
+    session->m_circuitDoc = nullptr;
+    if (session->m_netlistDoc == nullptr) session->Stop();
 }

@@ -104,6 +104,8 @@ public:
     int32_t m_logToRun = 1;
     int32_t m_logToResult = 0;
     int32_t m_timerArmed = 0;
+    // The session began with a circuit or netlist document.
+    bool m_hadDocument = false;
     // The first pass of the run has been made.
     bool m_runStarted = false;
     // A batch run: the engine works on files, not on pipes.

@@ -93,6 +93,13 @@ void CIPCSrvView::ProcessEngineLines() {
         size_t pos = 0;
         while (pos < view.size()) {
             MessagePump::Get().LetEventsThrough();
+            if (doc->m_hadDocument && doc->m_circuitDoc == nullptr &&
+                doc->m_netlistDoc == nullptr) {
+                // The user closed the documents: nothing is left to show
+                // results in, only the end still counts.
+                if (doc->m_state != CIPCSrvDoc::kStopping) doc->Stop();
+                if (view.substr(pos, 8) != ">ABORTED") break;
+            }
             ProcessUnit(view, pos, false);
         }
         queue.pop_front();

@@ -46,6 +46,10 @@ struct OptionTableInfo;
 
 #include "engine/EngineRunState.h"
 
+// Set when the option values of a circuit file's engine interface could not
+// be read; the list was rebuilt with unspecified values.
+inline bool SimIFOptionsReadProblem = false;
+
 class CSimIF : public CElementInList {
 public:
     CSimIF();
@@ -55,6 +59,18 @@ public:
 
     // Creates the option values and one set-up per kind.
     void InitDefaults();
+    // The interface's record in the circuit file, written in place; the
+    // file version gates the later items.
+    void Serialize(Archive& ar) override;
+    // Takes over the other's set-ups, option values and run settings (not
+    // its runs, results, control texts or display scaling).
+    using CElementInList::CopyFrom;
+    CSimIF& CopyFrom(const CSimIF& other);
+    // Installs a set-up read with a result: it replaces the member of the
+    // kind and the set-up of the latest result of that kind.
+    void SetAnalysis(int16_t kind, CSimulation* setup);
+    // An analysis that needs an AC source is selected.
+    bool HasAcAnalysis() const;
     // Stores the circuit and makes it the owning document of the set-ups.
     void SetCircuit(CCktDoc* doc);
     void SetNetlist(CNetlistDoc* doc) { m_netlistDoc = doc; }
@@ -119,6 +135,9 @@ public:
     // --- engine runs ----------------------------------------------------------------
     // The number of engine runs the selection needs.
     int16_t CountRuns();
+    // The text with the control lines of run n (all for -1) appended that
+    // it does not already hold.
+    std::string AppendMissingAnalysisLines(const std::string& text, int16_t runNumber);
     // Whether a line of the text begins (after blanks) with the command,
     // followed by nothing or a non-letter; the first line that begins with
     // the command's characters decides.

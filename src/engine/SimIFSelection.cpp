@@ -129,7 +129,88 @@ bool CSimIF::DeckHasCommand(const std::string& command, const std::string& text)
             rest.remove_prefix(lf + 1);
             continue;
         }
-        if (rest.size() == command.size()) return true;
+        // A command written with its separating blank (".options ") is
+        // whole once matched, whatever word follows.
+        if (rest.size() == command.size() || command.back() == ' ') return true;
         return !std::isalpha(static_cast<unsigned char>(rest[command.size()]));
     }
+}
+
+std::string CSimIF::AppendMissingAnalysisLines(const std::string& text, int16_t runNumber) {
+    SetCircuit(m_circuitDoc);
+    std::string result = text;
+    const auto missing = [&](const char* command) { return !DeckHasCommand(command, text); };
+    const auto append = [&](CSimulation* setup, const char* command) {
+        if (missing(command)) result += setup->GetCardText();
+    };
+    if (runNumber < 0) {
+        if (IsOpSelected() && missing(".op")) result += ".OP\r\n";
+        if (IsDcSweepSelected()) append(m_dcSweep, ".dc");
+        if (IsDcSensSelected()) append(m_dcSens, ".sens");
+        if (IsTfSelected()) append(m_tf, ".tf");
+        if (IsAcSelected()) append(m_ac, ".ac");
+        if (IsPzSelected()) append(m_pz, ".pz");
+        if (IsDistoSelected()) append(m_disto[0], ".disto");
+        if (IsNoiseSelected()) append(m_noise, ".noise");
+        if (IsTranSelected() && missing(".tran")) {
+            result += m_tran->GetCardText();
+            if (IsFourierSelected()) append(m_fourier, ".fourier");
+        }
+        if (IsShowSelected()) append(m_show, ".show");
+        if (IsShowModSelected()) append(m_showMod, ".showmod");
+        if (IsParamTranSelected()) append(m_paramTran, ".steptran");
+        if (IsParamAcSelected()) append(m_paramAc, ".stepac");
+        if (IsMcOpSelected()) append(m_mcOp, ".mc ");
+        if (IsMcAcSelected()) append(m_mcAc, ".mc ");
+        if (IsMcDcSelected()) append(m_mcDc, ".mc ");
+        if (IsMcTranSelected()) append(m_mcTran, ".mc ");
+        if (m_icEnabled != 0 && missing(".ic ")) result += m_icText;
+        if (m_nodesetEnabled != 0 && missing(".nodeset ")) result += m_nodesetText;
+        if (missing(".options ")) result += BuildOptionsLine();
+        return result;
+    }
+    int c = -1;
+    if (IsOpSelected() || IsShowSelected() || IsShowModSelected()) {
+        c = 0;
+        if (runNumber == 0) {
+            if (IsShowSelected()) append(m_show, ".show");
+            if (IsShowModSelected()) append(m_showMod, ".showmod");
+            if (IsOpSelected() && missing(".op")) result += ".OP\r\n";
+        }
+    }
+    struct Group {
+        bool selected;
+        CSimulation* setup;
+        const char* command;
+    };
+    const Group groups[] = {
+        {IsDcSweepSelected(), m_dcSweep, ".dc"},
+        {IsDcSensSelected(), m_dcSens, ".sens"},
+        {IsTfSelected(), m_tf, ".tf"},
+        {IsAcSelected(), m_ac, ".ac"},
+        {IsAcSensSelected(), m_acSens, ".sens"},
+        {IsPzSelected(), m_pz, ".pz"},
+        {IsDistoSelected(), m_disto[0], ".disto"},
+        {IsNoiseSelected(), m_noise, ".noise"},
+        {IsTranSelected(), m_tran, ".tran"},
+        {IsParamTranSelected(), m_paramTran, ".steptran"},
+        {IsParamAcSelected(), m_paramAc, ".stepac"},
+        {IsMcOpSelected(), m_mcOp, ".mc "},
+        {IsMcAcSelected(), m_mcAc, ".mc "},
+        {IsMcDcSelected(), m_mcDc, ".mc "},
+        {IsMcTranSelected(), m_mcTran, ".mc "},
+    };
+    for (const Group& group : groups) {
+        if (!group.selected) continue;
+        // The AC sensitivity rides with every run and counts none.
+        if (group.setup == m_acSens) {
+            append(group.setup, group.command);
+            continue;
+        }
+        if (++c != runNumber) continue;
+        if (!missing(group.command)) continue;
+        result += group.setup->GetCardText();
+        if (group.setup == m_tran && IsFourierSelected()) append(m_fourier, ".four");
+    }
+    return result;
 }

@@ -200,13 +200,14 @@ public:
     static void ReadOldCircuitFields(Archive& ar);
     static void WriteOldCircuitValue(Archive& ar);
     static void ReadOldCircuitValue(Archive& ar);
+    // Holds a new set-up (one reference) in place of the one it held.
+    void SetAnalysis(CSimulation* analysis);
 
 private:
     void Store(Archive& ar);
     void Load(Archive& ar);
     void ReadMetaPlots(Archive& ar, uint16_t version);
     void ReleaseSignals();
-    void SetAnalysis(CSimulation* analysis);
 
     LifeToken m_life;
     std::vector<TSignal*> m_signals;

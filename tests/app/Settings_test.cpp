@@ -30,9 +30,11 @@ TEST_F(SettingsTest, AnEmptyProfileGivesTheDefaults) {
     EXPECT_EQ(s.RezerPath, DefaultEnginePath());
     EXPECT_EQ(s.m_strDatabasePath, DefaultDatabasePath());
     EXPECT_EQ(s.DataPath, "/var/tmp/z9sim");
-    EXPECT_EQ(s.SimData, "/var/tmp/z9sim");
-    // The temp folder is stored at once.
-    EXPECT_EQ(GetPrivateProfileString("Z9Irure4", "SimData"), "/var/tmp/z9sim");
+    // The engine's data folder is the user's own, not the shared temporary
+    // one, and is stored at once.
+    const std::string simData = (Profile::ConfigDir() / "SimData").string() + "/";
+    EXPECT_EQ(s.SimData, simData);
+    EXPECT_EQ(GetPrivateProfileString("Z9Irure4", "SimData"), simData);
     EXPECT_FALSE(s.m_bBatchMode);
     EXPECT_TRUE(s.m_bOpenIPCSrv);
     EXPECT_TRUE(s.IsXRezerEngine());

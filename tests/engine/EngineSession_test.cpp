@@ -11,10 +11,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EnginePipes.h"
 #include "engine/EngineRunState.h"
@@ -526,13 +528,54 @@ const char* kClipper =
     "Diode clipper\nV1 in 0 DC 1 AC 1 SIN(0 2 1k)\nR1 in out 1k\nD1 out 0 dmod\n"
     ".model dmod D(IS=1e-14)\n";
 
+// ngspice's batch program on a deck with a ".print" card: the rows of its
+// printed table as (scale, value).
+std::vector<std::pair<double, double>> NgspicePrinted(const std::string& folder,
+                                                      const std::string& deck) {
+    std::ofstream(folder + "peer.cir") << deck;
+    Process ngspice;
+    Process::StartOptions options;
+    options.workingDir = folder;
+    if (!ngspice.Start("ngspice", {"-b", "peer.cir"}, options)) return {};
+    ngspice.CloseStdin();
+    std::string out, ignored;
+    while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
+        ngspice.WaitForData(60000);
+        ngspice.ReadStdout(out);
+        ngspice.ReadStderr(ignored);
+    }
+    ngspice.Wait(60000);
+    std::vector<std::pair<double, double>> rows;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        std::istringstream fields(line);
+        double index, scale, value;
+        if (fields >> index >> scale >> value) rows.emplace_back(scale, value);
+    }
+    return rows;
+}
+
 TEST_F(EngineSessionTest, AFourRunSeriesOverPipes) {
-    const char* cards[] = {".op\n", ".dc V1 -2 2 0.5\n", ".ac dec 5 10 100k\n", ".tran 20u 2m\n"};
-    for (const char* card : cards)
-        hooks.decks.push_back(Framed(std::string(kClipper) + card + ".end\n"));
+    const std::string circuit = kClipper;
     CSimIF simIF;
+    simIF.SetOpSelected(true);
+    CSimulation* dc = simIF.GetAnalysis(kAnalysisDcSweep);
+    for (const auto& [name, text] :
+         {std::pair{"name1", "V1"}, {"start1", "-2"}, {"stop1", "2"}, {"step1", "0.25"}})
+        ASSERT_TRUE(dc->SetParamByName(name, text)) << name;
+    simIF.SetDcSweepSelected(true);
+    simIF.SetAcSelected(true);
+    CSimulation* tran = simIF.GetAnalysis(kAnalysisTran);
+    ASSERT_TRUE(tran->SetParamByName("tstop", "2m"));
+    ASSERT_TRUE(tran->SetParamByName("uic", "false"));
+    simIF.SetTranSelected(true);
+    ASSERT_EQ(simIF.CountRuns(), 4);
+    for (int16_t run = 0; run < 4; ++run)
+        hooks.decks.push_back(Framed(circuit + simIF.BuildAnalysisLines(run) + ".end\n"));
     EngineRun.runIndex = 0;
-    EngineRun.runTotal = 4;
+    EngineRun.runTotal = simIF.CountRuns();
     simIF.RunInteractive(0);
     ASSERT_TRUE(PumpUntil([&] {
         return EngineRun.currentSession == nullptr && EngineRun.runIndex >= 4 &&
@@ -545,13 +588,20 @@ TEST_F(EngineSessionTest, AFourRunSeriesOverPipes) {
         EXPECT_TRUE(hooks.analyses[i].ended);
         EXPECT_FALSE(hooks.analyses[i].points.empty());
     }
-    EXPECT_EQ(hooks.analyses[1].points.size(), 9u);
     EXPECT_TRUE(hooks.analyses[2].points[0].values.at("out").isComplex);
-    // The clipper's operating point: the diode holds the output near 0.6 V.
-    const double vout = hooks.analyses[0].points[0].values.at("out").re;
-    EXPECT_GT(vout, 0.4);
-    EXPECT_LT(vout, 0.8);
     EXPECT_EQ(simIF.GetRunList().size(), 1u) << "a series shares one run record";
+
+    // The DC sweep point for point against ngspice's own printed table.
+    const std::string dcCard = simIF.BuildAnalysisLines(1);
+    const auto peer = NgspicePrinted(folder, circuit + dcCard + ".print dc v(out)\n.end\n");
+    const Analysis& sweep = hooks.analyses[1];
+    ASSERT_EQ(peer.size(), sweep.points.size()) << dcCard;
+    for (size_t i = 0; i < peer.size(); ++i) {
+        EXPECT_NEAR(std::stod(sweep.points[i].index), peer[i].first, 1e-9) << i;
+        const double ours = sweep.points[i].values.at("out").re;
+        // The printed table has six digits, the record single precision.
+        EXPECT_NEAR(ours, peer[i].second, 1e-5 * std::max(1.0, std::fabs(ours))) << i;
+    }
 }
 
 TEST_F(EngineSessionTest, PauseContinueAndStopEndAborted) {
