@@ -304,6 +304,42 @@ TEST_F(StateDisplay, CurrentsFromMeasuringSourcesAndTheirArrows) {
     EXPECT_EQ(d.r2->GetIntPin(0)->value, 5);
 }
 
+class DiodeModel : public conn::KindModel {
+public:
+    CElementInList* Clone() const override { return new DiodeModel(*this); }
+    bool IsDiode() const override { return true; }
+};
+
+TEST_F(StateDisplay, ADiodeReadsItsOwnCurrentIntoBothPins) {
+    auto* model = new DiodeModel;
+    model->SetModelClass(1);
+    for (int k = 0; k < 2; ++k) {
+        auto* pin = new CBehPin(k == 0 ? "A" : "K", k, 0, k);
+        pin->m_domain = kDomainAnalog;
+        model->AdoptPin(pin);
+    }
+    model->AddRef();
+    CPart* diode = c.Place(new CPart(conn::SymbolWithPins({"A", "K"}), model, &c.doc), "D1");
+    model->Release();
+    c.Join(d.r2, 0, diode, 0);
+    c.Join(diode, 1, d.gnd, 0);
+    ASSERT_TRUE(c.doc.UpdateWires(false, false, false));
+    mid = c.NodeOf(d.r1, 1);
+
+    // Two runs: the second moves the first run's current aside.
+    for (double amps : {0.002, 0.003}) {
+        auto* result = AddRun(0, 10, 0.7);
+        result->SetSignalValue("d1.id", amps, 0, 0);
+        c.doc.ShowNodeVoltages(RunIndex(), 0);
+        c.doc.ShowCurrentValues(RunIndex(), 0);
+        EXPECT_DOUBLE_EQ(diode->GetIntPin(0)->value, -amps);
+        EXPECT_DOUBLE_EQ(diode->GetIntPin(1)->value, amps);
+        EXPECT_DOUBLE_EQ(diode->GetIntPin(0)->previousValue, 0.7);
+    }
+    EXPECT_DOUBLE_EQ(diode->GetIntPin(1)->runningMax, 0.003);
+    EXPECT_DOUBLE_EQ(diode->GetIntPin(1)->runningMin, 0.002);
+}
+
 TEST_F(StateDisplay, ClearingValuesReachesEveryWire) {
     AddRun(0, 10, 5);
     c.doc.ShowNodeVoltages(RunIndex(), 0);
