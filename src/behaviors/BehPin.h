@@ -111,7 +111,7 @@ public:
     void Release();
     int32_t GetRefCount() const { return m_refCount; }
 
-    bool IsAnalog() const { return m_domain == kDomainAnalog; }
+    bool IsAnalog() const override { return m_domain == kDomainAnalog; }
     bool IsDigital() const override { return m_domain == kDomainDigital; }
     CModelLink* GetModel() const override;
     std::string GetName() const override { return m_name; }

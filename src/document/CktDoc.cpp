@@ -68,6 +68,7 @@ CCktDoc::CCktDoc() {
     m_partPackages.SetElementClass(Z9_CLASS(CPartPackage));
     textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = DefaultTextFont();
     InitDefaults(ProfileCircuitDefaults);
+    RegisterStateDisplayCommands();
 }
 
 int CCktDoc::GetCircuitMode() const { return m_pSimIF != nullptr ? m_pSimIF->m_circuitMode : 2; }

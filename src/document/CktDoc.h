@@ -46,6 +46,8 @@ class CSimulationResult;
 class SimRun;
 class CCircuitProject;
 class CFrameWnd;
+class CSimulation;
+class SchematicViewLink;
 
 class CCktDoc : public CDocument {
     Z9_DECLARE_SERIAL(CCktDoc)
@@ -76,6 +78,10 @@ public:
     void SetUndoGroup(CUndoGroup* group) { m_undoGroup = group; }
     // The schematic view showing this document, or none.
     virtual CCktView* GetCktView() const { return nullptr; }
+    // What the document asks of the schematic view; null while none shows
+    // it (nothing is drawn then). The view registers itself and leaves.
+    SchematicViewLink* GetViewLink() const { return m_viewLink; }
+    void SetViewLink(SchematicViewLink* link) { m_viewLink = link; }
 
     // ---- drawn wiring edits ----
     void AddVertexAt(int32_t x, int32_t y, CVertex*& vertex, bool recordUndo, int slot);
@@ -196,6 +202,7 @@ public:
     COLORREF highWireColor = RGB(0, 0, 0);
     COLORREF wireColor = 0x00FF00;
     COLORREF undrivenWireColor = 0x7D7D7D;
+    COLORREF conflictWireColor = RGB(255, 0, 0);
 
     // ---- digital simulation kernel (src/digital/DigitalRun.cpp) ----
     // Time in ticks of 0.1 ns.
@@ -233,6 +240,10 @@ public:
     // then a settle.
     virtual bool RefreshDigitalSim(bool updateWires, bool evaluate);
     virtual bool IsSubcircuitDocument() const { return false; }
+    // A subcircuit document opened for probing: the inner wire of the probed
+    // model that a wire slot names, and a port redrawing its model's display.
+    virtual CWire* ProbedInnerWire(int index) const { return nullptr; }
+    virtual void RedrawProbedPort(CPartBase& part) {}
     void ResolveAllWires();
     void PushAllWiresToInputs();
     void PushAllWiresToDrivers();
@@ -524,6 +535,10 @@ public:
     double m_voltageMax = -kEmptyRangeMin;
     double m_currentMin = kEmptyRangeMin;
     double m_currentMax = -kEmptyRangeMin;
+    double m_powerMin = kEmptyRangeMin;
+    double m_powerMax = -kEmptyRangeMin;
+    // Logarithmic instead of linear scaling of the parts' power colour.
+    int32_t m_useLogForPartColor = 0;
     int32_t m_showAllPartsInMenu = 1;
     int16_t m_hitFlag = 1;
     int16_t m_showPinVertex = 1;
@@ -610,6 +625,41 @@ public:
     std::string m_netlistTitle;
     int32_t m_dragValue = 0;
 
+    // ---- the state display on the schematic (src/document/StateDisplay.cpp) ----
+    // Takes the six show requests of the options record and redraws the
+    // layers that changed (or all with force); without apply the view is
+    // only invalidated.
+    void SetStateDisplay(const CSimulation& record, bool apply, bool force);
+    void RedrawVoltageLayer(bool changed);
+    void RedrawCurrentLayer(bool changed);
+    void RedrawPowerLayer(bool changed);
+    // Copy the values of the run's result of that analysis kind (else its
+    // operating point) into the wires, pins, parts and behaviours.
+    void ShowNodeVoltages(int run, int kind);
+    void ShowPowerValues(int run, int kind);
+    void ShowCurrentValues(int run, int kind);
+    void ShowBehaviorValues(int run, int kind);
+    void ClearAnalogValues();
+    void ResetPartValues();
+    void PruneResultSignals(int kind, int run);
+    // Starts the operating-point run the display needs, unless one runs.
+    void RunStateDisplayOp();
+    // Node-name labels of the pins: made again (all with force, else the
+    // ones no longer current), or removed when the display is off.
+    void RefreshNodeLabels(bool force);
+    void ApplyNodeNumberDisplay();
+    bool IsNodeLabelCurrent(const CLetter& label) const;
+    // Moves a pin label next to its pin; a part label by (dx, dy); a text
+    // item with neither link stays where it is.
+    void PlaceLabelAtPin(DrawContext* dc, CLetter* label, int32_t dx, int32_t dy);
+    // "Show Node Numbers" and "Show Op Point Values".
+    void OnShowNodeNumbers();
+    void OnUpdateShowNodeNumbers(CCmdUI& ui);
+    void OnShowOpPointValues();
+    void OnUpdateShowOpPointValues(CCmdUI& ui) const;
+    // Text items the label refresh works through; it empties the list.
+    std::vector<CLetter*>& LabelWorkList() { return m_labelWorkList; }
+
 protected:
     // Lets go of the engine interface: it forgets the circuit and its user
     // parameters; the document is schematic only from then on.
@@ -661,6 +711,13 @@ private:
     CPoint m_cursorPoint;
     CPoint m_secondPoint;
     std::vector<CElementInList*> m_pendingObjects;
+    SchematicViewLink* m_viewLink = nullptr;
+    std::vector<CLetter*> m_labelWorkList;
+    // Steps of the state display.
+    void RedrawLayer(int layer, bool changed);
+    void DestroyLetters(const std::function<bool(CLetter&)>& doomed);
+    CSimulationResult* ResultOfRun(int run, int kind) const;
+    void RegisterStateDisplayCommands();
 };
 
 // The document whose file is being read, for records that name the

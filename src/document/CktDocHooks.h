@@ -62,6 +62,20 @@ public:
     // attached to it and is told to stop.
     virtual void StopEngineSession(CCktDoc& doc);
 
+    // ---- the symbol editor ----
+    // Makes a copy of the part's symbol the application's pending symbol
+    // and opens a new symbol editor document on it; false when none opened.
+    virtual bool OpenSymbolEditor(CPart& part) { return false; }
+
+    // ---- the state display ----
+    // Whether an engine run of any circuit may be in progress.
+    virtual bool IsSimulationRunning() const { return false; }
+    // Before the state display's own run: the session's run flag cleared,
+    // the replace-results setting of the circuit put aside and cleared.
+    virtual void PrepareStateDisplayRun(CCktDoc& doc) {}
+    // The application settings "Show Node Voltages" and "Show Node Numbers".
+    virtual void StoreDisplaySetting(const char* name, int value) {}
+
     // ---- saving ----
     // The application's load mode for the document readers, which each save
     // sets from the circuit's file kind (0x8000 an ordinary open, 0x4000 a

@@ -1,8 +1,12 @@
 #pragma once
+#include "platform/Geometry.h"
+
 // Program-wide settings of the schematic editor that parts and wiring read.
 struct SchematicSettings {
     // Schematic units per grid cell; symbol units are one thirty-second of it.
     int gridStep = 96;
+    // The schematic colour table; entry 1 marks the unmodelled pins.
+    COLORREF colorTable[2] = {RGB(0, 0, 0), RGB(255, 0, 0)};
 
     static SchematicSettings& Get() {
         static SchematicSettings settings;

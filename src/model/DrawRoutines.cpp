@@ -38,3 +38,32 @@ void InitSchematicGlobals() {
     SchematicAbortFlag = false;
     g.initialised = true;
 }
+
+COLORREF DarkenColor(COLORREF color) {
+    const uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+    uint8_t x = r;
+    if ((b & 0x80) == 0) {
+        x = static_cast<uint8_t>(~b);
+    } else if ((g & 0x80) == 0) {
+        x = static_cast<uint8_t>(~g);
+    } else if ((r & 0x80) == 0) {
+        x = static_cast<uint8_t>(~r);
+    }
+    return RGB(x / 2, g / 2, b / 2);
+}
+
+double ZoomDotScale(double scale) {
+    double step = 0.125;
+    if (scale < 0.03) {
+        step = 1.0 / 30;
+    } else if (scale < 0.045) {
+        step = 0.04;
+    } else if (scale < 0.06) {
+        step = 0.05;
+    } else if (scale < 0.1) {
+        step = 1.0 / 13;
+    } else if (scale < 0.15) {
+        step = 0.1;
+    }
+    return step + scale / 4;
+}

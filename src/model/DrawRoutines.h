@@ -21,6 +21,11 @@ struct SchematicGlobals {
     Pen widePen;
     LogFont defaultTextFont;
     const LogFont* defaultFontSlot = nullptr;
+    // Wire and junction colours of every schematic, and the width of a plain
+    // segment's pen in logical units.
+    COLORREF wireColor = RGB(0, 0, 255);
+    COLORREF junctionColor = RGB(0, 0, 255);
+    double gridFactor = 8.0;
 };
 
 // The text font a schematic starts with: Arial, 12 by 9, draft quality.
@@ -39,14 +44,27 @@ struct SchematicViewState {
     int outputForm = 0;
     bool solidDrawing = false;
     const CLetter* currentLetter = nullptr;
-    // 2 printing, 1 copying a picture, 0 painting.
+    // What the current output is for: 0 painting after an update, 1 and 2
+    // black on white (copying a picture, printing), 3 always inverting, 5
+    // erasing, 6 the editor's selection painting.
     int outputPurpose = 0;
+    // The document's selection marks are drawn over the parts.
+    bool selectionMarksShown = false;
+    // The editor's mouse tools: a drag is in progress; the selection moves
+    // by the keyboard.
+    bool dragInProgress = false;
+    bool keyboardMove = false;
     // Height of "0" in the schematic's text font, measured while drawing.
     int textLineHeight = 0;
 };
 
 SchematicViewState& SchematicView();
 inline double SchematicZoom() { return SchematicView().zoom > 0 ? SchematicView().zoom : 1.0; }
+
+// The darker form of a colour the selection is drawn in.
+COLORREF DarkenColor(COLORREF color);
+// How much a dot's sizes shrink at the view scale.
+double ZoomDotScale(double scale);
 
 // The grid unit of text layout, in schematic units.
 inline constexpr int kTextGridUnit = 32;

@@ -107,14 +107,10 @@ std::string AddTrailingBackslash(const std::string& path) {
     return text;
 }
 
-namespace {
-
 int ColorDistance(COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
            std::abs(GetBValue(a) - GetBValue(b));
 }
-
-}  // namespace
 
 COLORREF PickContrastingColor(COLORREF background, int n) {
     const COLORREF color = (*PlotPalette)[static_cast<size_t>(((n % 16) + 16) % 16)];

@@ -41,6 +41,9 @@ CPoint NearestRectCorner(CPoint point, const CRect& rect);
 // The path ending in exactly one backslash; an empty path stays empty.
 std::string AddTrailingBackslash(const std::string& path);
 
+// The summed differences of the red, green and blue bytes.
+int ColorDistance(COLORREF a, COLORREF b);
+
 // Colour n mod 16 of the plot colours when it stands out from the
 // background (component distance above 336), else a random colour that does.
 COLORREF PickContrastingColor(COLORREF background, int n);

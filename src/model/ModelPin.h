@@ -55,8 +55,9 @@ public:
 
     virtual CModelLink* GetModel() const { return nullptr; }
     virtual std::string GetName() const { return {}; }
-    // Domain 2: a digital pin.
+    // Domain 2: a digital pin; domain 1: an analog one.
     virtual bool IsDigital() const { return false; }
+    virtual bool IsAnalog() const { return false; }
     // A pin of the digital kernel's own models (rather than a behaviour pin).
     virtual bool IsDigitalModelPin() const { return false; }
     // The index of the part's internal pin that stands for this pin when

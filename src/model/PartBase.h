@@ -25,6 +25,7 @@ public:
     virtual std::string GetInstanceName() const { return {}; }
     virtual bool IsMarker() const { return false; }
     virtual bool IsBus() const { return false; }
+    virtual bool IsPortPart() const { return false; }
     virtual bool IsAmmeter() const { return false; }
     // Where a part label's leader line starts.
     virtual CPoint GetLabelAnchor() const { return {}; }

@@ -52,9 +52,20 @@ public:
     bool ContainsPoint(int32_t px, int32_t py) const;
     CPoint ProjectPoint(int32_t px, int32_t py) const;
     double DistanceToPoint(int32_t px, int32_t py) const;
+    // Mode 4 paints, 3 and 5 invert; the purpose is the view's output
+    // purpose (src/model/WireDrawing.cpp).
+    void Draw(DrawContext* dc, CCktDoc* doc, int mode, int purpose) override;
+    // The ends' rectangle grown by 4 units; with erase also drawn at once
+    // with the erasing purpose.
+    void Invalidate(CCktView* view, DrawContext* dc, int erase, int unused) override;
+    // Both ends have several wire slots.
+    bool IsBus() const;
     void DrawWithEnds(DrawContext* dc, CCktDoc* doc, int mode, int kind);
     void InvalidateWithEnds(CCktView* view, DrawContext* dc, int arg1, int arg2);
 
+    // The current arrow drawn on the segment: its colour (-1 none yet),
+    // stroke length in logical units (signed by direction), the two stroke
+    // angles in radians and the midpoint it is centred on.
     int32_t lastArrowColor = -1;
     double arrowSize = 0.0, arrowAngle1 = 0.0, arrowAngle2 = 0.0;
     int32_t arrowMidX = 0, arrowMidY = 0;

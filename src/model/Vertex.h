@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/ElementInList.h"
@@ -21,6 +22,8 @@ class CLetter;
 class CExtPin;
 class CPartBase;
 class CVertexArray;
+class CIntPin;
+enum class RasterOp;
 
 class CVertex : public CElementInList {
     Z9_DECLARE_SERIAL(CVertex)
@@ -65,6 +68,25 @@ public:
 
     void Serialize(Archive& ar) override;
     void ReadOld(Archive& ar) override;
+
+    // ---- drawing (src/model/WireDrawing.cpp) ----
+    void Draw(DrawContext* dc, CCktDoc* doc, int mode, int purpose) override;
+    void DrawHighlight(DrawContext* dc, CCktDoc* doc);
+    void Invalidate(CCktView* view, DrawContext* dc, int erase, int unused) override;
+    // More than two segments, more than one pin, or a pin with segments on
+    // both sides.
+    bool IsJunction() const;
+    // The state display: the drawn net in the colour of a level (-1 blue
+    // to 1 red), and arrows on the branch that starts here.
+    void DrawNodeLevel(DrawContext* dc, double linear, double logLevel, RasterOp rop, CIntPin* pin);
+    void DrawNetLevel(DrawContext* dc, double linear, double logLevel, RasterOp rop, bool chevrons,
+                      CIntPin* pin);
+    // Each segment of the drawn net once, with the pen selected.
+    void DrawNetLines(DrawContext* dc);
+    void DrawSegmentArrows(DrawContext* dc, std::unordered_set<const CVertex*>& visited,
+                           double linear, double logLevel, RasterOp rop, bool chevrons,
+                           CIntPin* pin);
+
     // The oldest form, whose stored pin groups are one higher.
     void ReadOldWithPinRefs(Archive& ar);
     void ReadOldText() override;

@@ -12,6 +12,7 @@
 #include "model/Letter.h"
 #include "model/ModelPin.h"
 #include "model/PartBase.h"
+#include "model/SchematicViewLink.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "platform/FileVersion.h"
@@ -344,6 +345,15 @@ void CWire::ResolveAndPushToInputs(CCktDoc* doc) {
 }
 
 void CWire::ResolveValue(CCktDoc* doc) {
+    const LogicLevel before = level;
+    ResolveLevel(doc);
+    if (level != before && doc != nullptr && doc->colorWiresByValue) {
+        if (SchematicViewLink* view = doc->GetViewLink())
+            if (DrawContext* dc = view->GetDrawContext()) DrawState(dc, doc);
+    }
+}
+
+void CWire::ResolveLevel(CCktDoc* doc) {
     if (m_modelPins.empty()) return;
     if (KernelPinsReady() && ResolveFromKernelPins(doc)) return;
     CModelPin* first = m_modelPins.front().Get();
@@ -389,7 +399,6 @@ void CWire::ResolveValue(CCktDoc* doc) {
     }
     CheckWireValue(level, strength);
     if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
-    // Redrawing the wire in its new colour belongs to the state display.
 }
 
 namespace {

@@ -82,6 +82,20 @@ public:
     void ForgetModelPin(const CModelPin* modelPin);
     void DropFlaggedModelPins();
 
+    // No model pin on the wire is analog and one is digital; the other way
+    // round for all analog.
+    bool IsAllDigital() const;
+    bool IsAllAnalog() const;
+
+    // Drawing: the segments of the drawn net again, in the colour of the
+    // wire's level when wires are coloured by value.
+    void Redraw(DrawContext* dc, CCktDoc* doc) override { DrawState(dc, doc); }
+    void DrawState(DrawContext* dc, CCktDoc* doc);
+    // Walks the drawn net from the vertex with a stack of its own, so a net
+    // of any size draws; `visited` is shared between the start vertices.
+    void DrawNetFrom(CVertex* vertex, std::unordered_set<const CVertex*>& visited, DrawContext* dc,
+                     CCktDoc* doc);
+
     // Names.
     void SetName(const std::string& newName, bool updateLabels);
     void SetNameAndFlag(const std::string& newName, int32_t flag);
@@ -131,6 +145,8 @@ public:
     std::string nameSuffix;
 
 private:
+    // The resolution itself; ResolveValue redraws when the level moved.
+    void ResolveLevel(CCktDoc* doc);
     void StoreBody(Archive& ar);
     void LoadBody(Archive& ar);
     CVertex* VertexOfPin(const CIntPin* pin) const;

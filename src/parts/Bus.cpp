@@ -383,7 +383,9 @@ void TBus::EditModel(DrawContext* /*dc*/, uint8_t /*keepRunMode*/) {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void TBus::DrawPortState(DrawContext* dc) { DrawConnectionTexts(dc, 4, 0); }
+void TBus::DrawPortState(DrawContext* dc, int type, int kind) {
+    DrawConnectionTexts(dc, kind, type);
+}
 
 void TBus::DrawConnectionTexts(DrawContext* dc, int mode, int kind) {
     if (dc == nullptr || m_hideConnectionLabels != 0) return;

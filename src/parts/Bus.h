@@ -81,7 +81,7 @@ public:
     bool CheckPinOrder(int value);
     void ResetState() override;
     void EditModel(DrawContext* dc, uint8_t keepRunMode) override;
-    void DrawPortState(DrawContext* dc) override;
+    void DrawPortState(DrawContext* dc, int type, int kind) override;
     // Draws the tap texts in the given drawing mode and kind.
     void DrawConnectionTexts(DrawContext* dc, int mode, int kind);
 

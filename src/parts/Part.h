@@ -30,7 +30,11 @@ class CPin;
 class CSymbol;
 class CValue;
 class CWire;
+class CSimulationResult;
 class DrawContext;
+class TTextField;
+struct DigitalValueReading;
+enum class RasterOp;
 class TGraphicObject;
 
 class CPart : public CPartBase, public SymbolPart {
@@ -77,15 +81,22 @@ public:
     // Sets the document without passing it on (while it is torn down).
     void SetDocumentPointer(CCktDoc* doc) { m_pDoc = doc; }
 
-    // ---- slot group 2: drawing (the part drawing fills these) ----
-    virtual void InvalidateInView(int erase) {}
-    virtual void DrawDefault(DrawContext* dc, int mode, int kind) {}
+    // ---- slot group 2: drawing (src/parts/PartDrawing.cpp) ----
+    // Types: 4 normal, 3 and 5 drawn inverted (drawn again to erase), 10
+    // without touching the selection marks. Kinds: 1 unselected, 3
+    // inverting, 5 erasing, 6 the view's selection painting.
+    void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
+    // The part's area in the view, with its attached texts, painted again.
+    virtual void InvalidateInView(int erase);
+    virtual void DrawDefault(DrawContext* dc, CCktDoc* doc) { Draw(dc, doc, 4, 0); }
+    // The X marks through pins the model does not know.
+    void DrawPart(DrawContext* dc, int type, int kind);
 
     // ---- slot group 4 ----
     virtual bool IsTitleBox() const { return false; }
     bool NeedsOtherModel() const override;
     virtual bool HasStateObjects() const { return false; }
-    virtual void DrawPortState(DrawContext* dc) {}
+    virtual void DrawPortState(DrawContext* dc, int type, int kind) {}
     // Writes the part back as a part type through a Parts recordset of its
     // own; true when stored.
     virtual bool StoreToDatabase(PartsDatabase& parts, int mode);
@@ -105,6 +116,7 @@ public:
     virtual bool IsClock() const;
     virtual int IsOutputPort() const { return 0; }
     virtual int IsPort() const { return 0; }
+    bool IsPortPart() const override { return IsPort() != 0; }
     virtual bool IsDigitalSubckt() const { return false; }
     virtual bool IsDigitalProbe() const;
     virtual bool IsPLD() const;
@@ -114,14 +126,38 @@ public:
     virtual void SetModelClass(int code);
 
     // ---- slot group 6 ----
-    virtual void EditSymbol(CCktDoc* doc) {}
+    // Opens a copy of the symbol in the symbol editor, once at a time.
+    virtual void EditSymbol(CCktDoc* doc);
     virtual void ConvertOldLogicPart() {}
     virtual bool CheckPinOrder() { return CheckPinOrder(0); }
     // After a load has linked the model: binds external pins to symbol pins
     // and the part, converts the pin order of older files and brings the
     // model-pin records' ids up to date. `value` goes on to RepairPins.
     virtual bool CheckPinOrder(int value);
-    virtual void UpdateTextFields(bool updateVisibility) {}
+    // Text fields (src/parts/PartTextFields.cpp): every placeholder of the
+    // symbol's text fields replaced and each field shown or hidden by the
+    // display switches (visibility only with a document and when asked).
+    virtual void UpdateTextFields(bool updateVisibility);
+    // The fields refreshed and measured for the context.
+    void PrepareDisplay(DrawContext* dc, bool updateVisibility);
+    // Copies of the attached text items with their placeholders replaced;
+    // the caller draws and drops them.
+    std::vector<std::unique_ptr<TTextField>> BuildAttachedTextCopies() const;
+    TTextField* FindRefNameField() const;
+    TTextField* FindDevNameField() const;
+    TTextField* FindTitleField() const;
+    TTextField* FindParamField() const;
+    TTextField* FindStaticTextField(int n) const;
+    void SetRefNameFont(const LogFont& font, COLORREF color);
+    void SetDevNameFont(const LogFont& font, COLORREF color);
+    void SetValueFont(const LogFont& font, COLORREF color);
+    void SetStaticTextFont(const LogFont& font, COLORREF color);
+    // The device instance name when the part occupies a package section,
+    // else the device name.
+    std::string GetDeviceText() const;
+    // What a "[value]" field shows; false when the part has no digital
+    // value. Ports answer their invert and radix settings.
+    virtual bool ReadDisplayedDigitalValue(DigitalValueReading& reading) const;
     virtual std::string WriteRezerLines(int first, int second, uint8_t flag);
     virtual std::string GetRezerName(int kind) const { return m_instanceName; }
     // Refreshes the deck name and answers it.
@@ -143,24 +179,45 @@ public:
     virtual void SwapExtentsOnRotate(int type, int kind);
     virtual void SetNameWithPrefix(const std::string& suffix);
 
-    // ---- slot group 8: rectangles and hit tests (the part drawing fills these) ----
-    virtual CRect GetBodyRect() const { return m_rect; }
-    virtual CRect GetFullRect() const { return m_rect; }
-    virtual CRect GetTextRect(DrawContext* dc, const LogFont& font) const { return m_rect; }
+    // ---- slot group 8: rectangles and hit tests (src/parts/PartDrawing.cpp);
+    // each is empty without a symbol ----
+    virtual CRect GetBodyRect() const { return GetSymbolRect(); }
+    virtual CRect GetFullRect() const;
+    virtual CRect GetTextRect(DrawContext* dc, const LogFont& font) const;
     virtual CRect GetSymbolRect() const;
-    virtual CRect GetSymbolOutline() const { return GetSymbolRect(); }
-    virtual void DrawValueFields(DrawContext* dc) {}
-    virtual void DrawSelectionFrame(DrawContext* dc) {}
-    virtual void Offset(int32_t dx, int32_t dy) {}
-    virtual bool HitTest(int32_t x, int32_t y) const { return false; }
+    // The symbol's unscaled bounds.
+    virtual CRect GetSymbolOutline() const;
+    CPoint GetBodyCenter() const { return GetBodyRect().CenterPoint(); }
+    CPoint GetPinsOrigin() const;
+    bool IsBodyInRect(DrawContext* dc, const CRect& deviceRect) const;
+    // Steps 1 to 6 of Draw, then only the "[value]" fields.
+    virtual void DrawValueFields(DrawContext* dc, CCktDoc* doc, int type, int kind);
+    virtual void DrawSelectionFrame(DrawContext* dc);
+    virtual void Offset(int32_t dx, int32_t dy) {
+        m_x += dx;
+        m_y += dy;
+    }
+    // Inside the symbol rectangle widened by three symbol units.
+    virtual bool HitTest(int32_t x, int32_t y) const;
+    TGraphicObject* FindFieldTextAt(int32_t x, int32_t y) const;
 
-    // ---- slot group 9: results (the result display fills these) ----
-    virtual void DrawPinLabels(DrawContext* dc) {}
-    virtual void DrawOperatingPointValues(DrawContext* dc) {}
-    virtual void DrawCurrents(DrawContext* dc) {}
-    virtual void DrawResultValues(DrawContext* dc) {}
-    virtual void UpdatePartLabel(DrawContext* dc) {}
-    virtual void UpdatePinLabels(DrawContext* dc) {}
+    // ---- slot group 9: results (src/parts/PartResults.cpp) ----
+    // The run readers take the chosen result of the newest run.
+    void UpdatePowerFromResult(const CSimulationResult& result);
+    void UpdatePinCurrentsFromResult(const CSimulationResult& result);
+    void UpdateBehaviorFromResult(int run);
+    // Labels: net names, node voltages, pin currents, the part's power.
+    virtual void DrawPinLabels(DrawContext* dc);
+    virtual void UpdatePinLabels(DrawContext* dc);
+    virtual void DrawCurrentArrows(DrawContext* dc);
+    virtual void UpdatePartLabel(DrawContext* dc);
+    // Levels: net colours by voltage, the part's colour by power, arrows by
+    // current (from the result when it holds the pin's measuring source).
+    virtual void DrawOperatingPointValues(DrawContext* dc, const CSimulationResult* unused,
+                                          RasterOp rop);
+    virtual void DrawResultValues(DrawContext* dc, const CSimulationResult* unused, RasterOp rop);
+    virtual void DrawCurrents(DrawContext* dc, const CSimulationResult* result, RasterOp rop);
+    void DrawMeterValue(DrawContext* dc, int kind);
 
     // ---- slot group 10 ----
     // Clears the run-time and display state; a model, symbol or import

@@ -35,22 +35,10 @@ std::string SupplyPinType(const std::string& name) {
     return {};
 }
 
-// The domain of a model pin that joins a wire: digital when no pin on the
-// wire is analog and one is digital, analog the other way round, else unset.
+// The domain of a model pin that joins a wire.
 int16_t DomainOfWire(const CWire& wire) {
-    int digital = 0, analog = 0;
-    for (int i = 0; i < wire.GetModelPinCount(); ++i) {
-        const CModelPin* pin = wire.GetModelPin(i);
-        if (pin == nullptr) continue;
-        if (pin->IsDigital()) {
-            ++digital;
-        } else if (const auto* behPin = dynamic_cast<const CBehPin*>(pin);
-                   behPin != nullptr && behPin->IsAnalog()) {
-            ++analog;
-        }
-    }
-    if (analog == 0 && digital > 0) return kDomainDigital;
-    if (digital == 0 && analog > 0) return kDomainAnalog;
+    if (wire.IsAllDigital()) return kDomainDigital;
+    if (wire.IsAllAnalog()) return kDomainAnalog;
     return kDomainNotSet;
 }
 

@@ -50,7 +50,7 @@ void CPart::SetTitleFromDialog(DrawContext* dc) {
     CPartNameDlgData data{m_instanceName};
     if (RunDialog(data) != DialogResult::Ok) return;
     AssignInstanceName(data.name, true);
-    UpdateTextFields(m_pDoc != nullptr);
+    PrepareDisplay(dc, m_pDoc != nullptr);
 }
 
 std::string TrimAndUnquote(std::string& text) {

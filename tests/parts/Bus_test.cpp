@@ -193,12 +193,12 @@ TEST(BusDrawing, ConnectionTextsOnlyWhenShownAndNotWhileRubberBanding) {
     for (int i = 0; i < 3; ++i) bus->GetExtPin(i)->width = static_cast<int16_t>(widths[i]);
     bus->RebuildIntPins();
     RecordingDrawContext hidden;
-    bus->DrawPortState(&hidden);
+    bus->DrawPortState(&hidden, 4, 0);
     EXPECT_TRUE(DrawnTexts(hidden).empty());
 
     bus->m_hideConnectionLabels = 0;
     RecordingDrawContext shown;
-    bus->DrawPortState(&shown);
+    bus->DrawPortState(&shown, 4, 0);
     EXPECT_EQ(DrawnTexts(shown), (std::vector<std::string>{"0:1", "2:3"}));
     RecordingDrawContext banding;
     bus->DrawConnectionTexts(&banding, 3, 0);

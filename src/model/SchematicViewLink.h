@@ -1,0 +1,34 @@
+#pragma once
+// What a circuit document and its elements ask of the schematic view that
+// shows it: invalidating an area given in device units, a device context
+// prepared for drawing straight onto the view, the view's three result
+// display passes and its Run command. The schematic view implements it and
+// registers with its document; a document without a view answers with
+// nothing drawn.
+#include "platform/Geometry.h"
+
+class DrawContext;
+
+class SchematicViewLink {
+public:
+    virtual ~SchematicViewLink() = default;
+
+    // The area (device units) is painted again; with erase the background
+    // first.
+    virtual void InvalidateDeviceRect(const CRect& rect, bool erase) = 0;
+    // The whole view is painted again.
+    virtual void InvalidateAll() = 0;
+    // A context mapped and clipped as the view paints, valid until the next
+    // call; null when the view cannot draw now.
+    virtual DrawContext* GetDrawContext() = 0;
+
+    // The result passes: every part that is not selected draws its levels.
+    // `kind` is the analysis kind shown and `option` the raster operation
+    // code the passes hand on.
+    virtual void DrawOperatingPointValues(DrawContext* dc, int kind, int option) = 0;
+    virtual void DrawCurrents(DrawContext* dc, int kind, int option) = 0;
+    virtual void DrawResultValues(DrawContext* dc, int kind, int option) = 0;
+
+    // The view's Run command.
+    virtual void RunSimulation() = 0;
+};
