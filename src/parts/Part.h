@@ -122,6 +122,8 @@ public:
     virtual bool CheckPinOrder(int value);
     virtual void UpdateTextFields(bool updateVisibility) {}
     virtual std::string WriteRezerLines(int first, int second, uint8_t flag);
+    // False when the behavior could not write the last lines whole.
+    bool LastLinesWhole() const { return m_lastLinesWhole; }
     virtual std::string GetRezerName(int kind) const { return m_instanceName; }
     // Refreshes the deck name and answers it.
     virtual std::string GetDeviceName();
@@ -416,6 +418,7 @@ public:
     std::string m_origDeviceName;
     std::string m_templateText;
     int32_t m_useExternalModel = 0;
+    bool m_lastLinesWhole = true;
     std::string m_valueText;
     std::string m_sectionSuffix;
     int32_t m_lastWord = 0;
