@@ -13,6 +13,7 @@
 
 #include "DeckSetup_support.h"
 #include "analysis/AnalysisKind.h"
+#include "analysis/RezerSafeName.h"
 #include "behaviors/BehaviorFactory.h"
 #include "behaviors/BuiltInTypes_support.h"
 #include "behaviors/Devices_support.h"
@@ -142,6 +143,146 @@ TEST_F(CircuitDeck, RcWithEveryAnalysisKindRunsInTheEngine) {
     EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
     EXPECT_EQ(run.output.find("warning"), std::string::npos) << deck << run.output;
     EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CircuitDeck, HeaderAndControlLinesOfAnEmptySelection) {
+    ScriptedUi ui;
+    BuildRc();
+    m_circuit.doc.m_netlistTitle.clear();
+    m_circuit.doc.m_includeFiles = {"/lib/a.lib"};
+    const std::string deck = m_circuit.doc.GenerateDeck(true, -1, 0, false);
+    const std::string head =
+        "rc filter\r\n************************\r\n* V9 Ivova\r\n************************\r\n"
+        "* V9 Ivova default format (same as Berkeley Rezer 3F format)\r\n.Include /lib/a.lib\r\n"
+        "\r\n\r\n***** main circuit\r\nV1 in  0 DC 0 PULSE( 0 1 0 1u 1u 1 2) AC 1\r\nR1 in  out  "
+        "1k "
+        "\r\nC1 out  0  1n \r\n\r\n";
+    EXPECT_EQ(deck.substr(0, head.size()), head) << deck;
+    // No analysis: the options line's line end, then ".END".
+    const std::string options = m_circuit.doc.GetSimIF()->BuildOptionsLine();
+    EXPECT_EQ(deck.substr(deck.size() - options.size() - 8), "\r\n" + options + ".END\r\n");
+    EXPECT_EQ(m_circuit.doc.m_netlistTitle, "rc filter") << "the title stays the deck's";
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(CircuitDeck, DefaultToleranceModels) {
+    struct Case {
+        const char* title;
+        const char* tolerance;
+        const char* distribution;
+        bool tied;
+        std::string cards;
+    };
+    const std::vector<Case> cases = {
+        {"untied", "5", "GAUSSIAN", false,
+         ".model m_R1 r res = 1 DEV 5% /GAUSSIAN\r\n.model m_R2 r res = 1 DEV 5% /GAUSSIAN\r\n"},
+        {"tied", "5", "GAUSSIAN", true, ".model defaultResModel r res = 1 DEV 5% /GAUSSIAN\r\n"},
+        {"a percent sign is not doubled", "5%", "", false,
+         ".model m_R1 r res = 1 DEV 5%\r\n.model m_R2 r res = 1 DEV 5%\r\n"},
+        {"not specified", nullptr, "GAUSSIAN", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ScriptedUi ui;
+        DeviceCircuit circuit;
+        auto resistor = [&](const char* name, const char* a, const char* b) {
+            CPart* r = circuit.Place<CResistorBehavior>(name, kClassResistor, {a, b});
+            BehaviorOf<CResistorBehavior>(r).SetParamText(1, "1k");
+            return r;
+        };
+        resistor("R1", "a", "0");
+        resistor("R2", "a", "b");
+        CPart* own = resistor("R3", "b", "0");
+        BehaviorOf<CResistorBehavior>(own).FindSettableParam(1)->SetDevValue("10%");
+        if (c.tolerance != nullptr) circuit.doc.m_resTolerance.Parse(c.tolerance);
+        circuit.doc.m_resTolText = c.distribution;
+        circuit.doc.m_resSharedModel = c.tied;
+        EXPECT_EQ(circuit.doc.WriteResistorTolModels(), c.cards);
+        const std::string deck = circuit.doc.GenerateDeck(true, -1, 0, false);
+        if (!c.cards.empty()) EXPECT_NE(deck.find("\r\n" + c.cards), std::string::npos) << deck;
+        // The element lines name the models the cards define.
+        const std::string r1 = c.tied ? "defaultResModel" : "m_R1";
+        if (c.tolerance != nullptr)
+            EXPECT_NE(deck.find("R1 a  0 " + r1), std::string::npos) << deck;
+    }
+}
+
+TEST_F(CircuitDeck, AnRcWithTolerancesRunsInTheEngine) {
+    ScriptedUi ui;
+    BuildRc();
+    Resistor("R2", "out", "0", "10k");
+    m_circuit.doc.m_resTolerance.Parse("5");
+    m_circuit.doc.m_capTolerance.Parse("10");
+    m_circuit.doc.m_capSharedModel = true;
+    Select(kAnalysisTran, {{"tstep", "10n"}, {"tstop", "1u"}});
+    const std::string deck = Unframed(m_circuit.doc.BuildEngineDeck(-1, 0));
+    EXPECT_NE(deck.find(".model m_R1 r res = 1 DEV 5%"), std::string::npos) << deck;
+    EXPECT_NE(deck.find(".model defaultCapModel c cap = 1 DEV 10%"), std::string::npos) << deck;
+    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+    const BatchRun run = RunSavingAll(deck, "rc-tolerance");
+    EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+    EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
+}
+
+TEST_F(CircuitDeck, DeckFiles) {
+    ScriptedUi ui;
+    BuildRc();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "z9-deck-files";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / "rc.cir";
+    std::ofstream(path) << "kept";
+    for (int format : {1, 2}) {
+        EXPECT_FALSE(m_circuit.doc.SaveDeckFile(path.string(), format));
+        EXPECT_EQ(ui.Texts().back(),
+                  "Only V9 Ivova format (Rezer3F format) is allowed with this revision.  This "
+                  "option will be supported in a later version of V9 Ivova");
+    }
+    std::stringstream kept;
+    kept << std::ifstream(path).rdbuf();
+    EXPECT_EQ(kept.str(), "kept");
+    EXPECT_TRUE(m_circuit.doc.SaveDeckFile(path.string(), 0));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), m_circuit.doc.GenerateDeck(false, -1, 0, true));
+    EXPECT_FALSE(m_circuit.doc.SaveDeckFile((dir / "missing" / "rc.cir").string(), 0));
+    EXPECT_EQ(ui.Texts().back(),
+              "File can't be opened for writing.  Check to see if it's open or read only");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FrameEngineNetlist, FramesOnceAndRefusesEngineCommands) {
+    struct Case {
+        const char* title;
+        std::string file;
+        std::optional<std::string> framed;
+    };
+    const std::vector<Case> cases = {
+        {"bare deck", "t\nR1 1 0 1k\n.end\n  \n", ">NETLIST\nt\r\nR1 1 0 1k\r\n.end\r\n>ENDNET\n"},
+        {"already framed", ">NETLIST\r\nt\r\n.end\r\n>endnet\r\n",
+         ">NETLIST\r\nt\r\n.end\r\n>endnet\r\n"},
+        {"a tag inside the body is refused", "t\n>ENDSESSION\n.end\n", std::nullopt},
+        {"a tag that is not the first line is no frame", "t\n>NETLIST\n.end\n>ENDNET\n",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ScriptedUi ui;
+        std::istringstream file(c.file);
+        EXPECT_EQ(FrameEngineNetlist(file), c.framed);
+        EXPECT_EQ(ui.Texts().size(), c.framed ? 0u : 1u);
+    }
+}
+
+TEST(ReplaceSpacesWithUnderscores, EveryBlank) {
+    std::string name = " a b  c ";
+    EXPECT_EQ(ReplaceSpacesWithUnderscores(name), "_a_b__c_");
+    std::string safe = "a+b/c";
+    EXPECT_EQ(MakeRezerSafeName(safe), "apbsc");
 }
 
 }  // namespace
