@@ -36,3 +36,9 @@ std::string& MakeRezerSafeName(std::string& name) {
     }
     return name;
 }
+
+std::string& ReplaceSpacesWithUnderscores(std::string& name) {
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
+}

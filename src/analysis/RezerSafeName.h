@@ -7,3 +7,5 @@
 // apostrophe by "a", backslash by "b", "(" by "o", ")" by "c" and double
 // quote by "q"; answers the text.
 std::string& MakeRezerSafeName(std::string& name);
+// Replaces, in place, every blank by "_"; answers the text.
+std::string& ReplaceSpacesWithUnderscores(std::string& name);

@@ -86,6 +86,17 @@ CPrimitiveModel* CreateDefaultProcessModel(ModelClass code) {
             model->m_modelClassCode = -1;
         }
         model->InitValuesFromType();
+        // The engine refuses a lossy line without its length and per-unit
+        // values; the default is a short, nearly lossless 50-ohm line.
+        if (code == kClassLossyLine) {
+            CPrimitiveModel line;
+            if (line.ParseModelText(".model model_ltra LTRA len = 1 r = 0.1 l = 250n c = 100p") ==
+                1) {
+                model->AssignFrom(line);
+                model->m_deviceClass = code;
+                model->m_modelClassCode = static_cast<int16_t>(entry.typeCode);
+            }
+        }
         return model;
     }
     return nullptr;

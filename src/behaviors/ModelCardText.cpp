@@ -180,7 +180,10 @@ std::string CPrimitiveModel::WriteModelText() const {
 std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
                                                 const ModelCardCircuit* circuit) {
     if (m_type == nullptr || !IsInUse()) return {};
-    const std::string keyword = GetTypeKeyword();
+    std::string keyword = GetTypeKeyword();
+    // A type of two polarities with neither given goes to the engine in its
+    // first, which the engine needs and takes as the usual one.
+    if (keyword.empty() && !m_type->m_identifiers.empty()) keyword = m_type->m_identifiers[0];
     std::string card = ".model " + m_name + " " + keyword + " ";
     if (IsMosCode(m_modelClassCode))
         card += LevelText(m_modelClassCode - 4);

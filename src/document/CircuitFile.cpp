@@ -228,7 +228,7 @@ bool LoadCircuit(Archive& ar, CCktDoc& doc) {
 void WriteCircuitFile(Archive& ar, CCktDoc& doc) {
     CircuitModelLists lists;
     doc.ClearModelsInUse();
-    doc.MarkModelsInUse(true, true);
+    doc.MarkModelsInUse(false, true);
     doc.BuildProcessModelList(lists.processModels);
     if (FileVersionWritten >= 53) {
         doc.BuildBehaviorList(lists.behaviors);
@@ -384,28 +384,6 @@ void BuildInUseList(CCktDoc& doc, CMyObArray& documentList, CMyObArray& list, Pi
 }
 
 }  // namespace
-
-void CCktDoc::ClearModelsInUse() {
-    for (CElementInList* element : m_behaviors)
-        if (auto* model = dynamic_cast<CBehavior*>(element)) model->SetInUse(false);
-    for (CElementInList* element : m_processModels)
-        if (auto* model = dynamic_cast<CPrimitiveModel*>(element)) model->SetInUse(false);
-    for (CPart* part : CircuitParts(*this)) {
-        if (CBehavior* model = part->GetBehavior()) {
-            model->SetInUse(false);
-            if (CPrimitiveModel* process = model->GetProcessModel()) process->SetInUse(false);
-        }
-    }
-}
-
-void CCktDoc::MarkModelsInUse(bool markShared, bool) {
-    for (CPart* part : CircuitParts(*this)) {
-        CBehavior* model = part->GetBehavior();
-        if (model == nullptr) continue;
-        if (markShared && IsSharedKind(*model)) model->SetInUse(true);
-        if (CPrimitiveModel* process = model->GetProcessModel()) process->SetInUse(true);
-    }
-}
 
 void CCktDoc::BuildProcessModelList(CMyObArray& list) {
     BuildInUseList<CPrimitiveModel>(*this, m_processModels, list,

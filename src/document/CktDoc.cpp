@@ -439,7 +439,9 @@ bool CCktDoc::IsWireNameFree(const std::string& name, const CWire* exceptWire) c
         auto* wire = static_cast<CWire*>(element);
         if (wire != nullptr && wire != exceptWire && EqualsNoCase(wire->name, name)) return false;
     }
-    return netNameMap.find(name) == netNameMap.end();
+    // Probe nodes of the last deck stay taken, so results still name them.
+    return netNameMap.find(name) == netNameMap.end() &&
+           m_nodeToProbe.find(name) == m_nodeToProbe.end();
 }
 
 std::string CCktDoc::MakeUniqueName(int start) const {

@@ -48,6 +48,7 @@ class CCircuitProject;
 class CFrameWnd;
 class CSimulation;
 class SchematicViewLink;
+struct ModelCardCircuit;
 
 class CCktDoc : public CDocument {
     Z9_DECLARE_SERIAL(CCktDoc)
@@ -286,7 +287,9 @@ public:
     virtual bool IsSimulationRunActive() const { return false; }
     bool IsPureAnalog() const;
     bool IsPureXRezerKind2() const;
-    virtual bool NeedsStateDisplay() const { return m_needsStateDisplay; }
+    // The state display of the next run needs a probe source at part pins
+    // (src/analysis/ProbeSources.cpp).
+    bool NeedsStateDisplay() const;
     // Hooks of the steps that draw, convert and label; the document that
     // owns those concerns overrides them.
     virtual void RedrawWiringAfterUpdate() {}
@@ -308,11 +311,47 @@ public:
     bool suppressNoGroundWarning = false;
     bool stateDisplayOn = false;
     bool changedSinceReset = false;
-    // Measuring points the deck writer made, lower case, and the aliases it
-    // maps measuring-point names to.
-    std::set<std::string> measuringPoints;
-    std::map<std::string, std::string> measuringPointAliases;
-    bool m_needsStateDisplay = false;
+    // The probe sources of the last deck: probe node to the wire the pin was
+    // cut from, probe node to probe name, and probe name to probe node (the
+    // part writer puts a probed pin on its probe node). Exact text keys.
+    std::map<std::string, std::string> m_nodeToNet;
+    std::map<std::string, std::string> m_nodeToProbe;
+    std::map<std::string, std::string> m_probeToNode;
+
+    // ---- the circuit deck (src/analysis/CircuitDeck.cpp, ModelsInUse.cpp,
+    // ProbeSources.cpp, ToleranceModels.cpp) ----
+    // The whole deck: title, header, include lines, body, control lines of
+    // run `run` (-1 every selected analysis) and ".END". Format 0 is the
+    // only one written.
+    std::string GenerateDeck(bool evaluate, int run, int format, bool toFile);
+    // Everything between the header and the control lines.
+    std::string GenerateDeckBody(bool evaluate, int format, bool toFile, bool asSubckt);
+    // The deck of the run framed for the engine; empty, after telling the
+    // user why, when the deck is not whole.
+    std::string BuildEngineDeck(int run, int format);
+    // Writes the deck file, replacing an existing file only once the whole
+    // deck is written; false, after telling the user, otherwise.
+    bool SaveDeckFile(const std::string& path, int format);
+    // False when a selected analysis needs AC source values and no part has
+    // an AC source.
+    bool HasAcSourceIfNeeded() const;
+    // Why the last deck is not whole; empty when it is.
+    const std::string& GetDeckProblem() const { return m_deckProblem; }
+    // The shared models the deck and the file need: marks, dependencies
+    // from the parts database, and models nobody needs let go.
+    void LoadMissingDependencies();
+    void ReleaseUnusedModels();
+    // The zero-volt sources that measure currents at part pins, each line
+    // after CR LF.
+    std::string WriteProbeSources();
+    std::string WriteResistorTolModels() const;
+    std::string WriteCapacitorTolModels() const;
+    std::string WriteInductorTolModels() const;
+    // The circuit's Monte Carlo defaults as the element and model writers
+    // read them.
+    void FillModelCardCircuit(ModelCardCircuit& circuit) const;
+    // At least one wire joins analog and digital model pins; set by the deck.
+    uint8_t m_mixedSignal = 0;
 
     // ---- engine interface ----
     // The circuit's engine interface, made by the defaults step with this
@@ -477,7 +516,10 @@ public:
     void RestoreCircuitMode(int mode);
     // The in-use marks of the shared behaviors and process models.
     void ClearModelsInUse();
-    void MarkModelsInUse(bool markShared, bool countExcluded);
+    // Marks the models the parts use; parts that keep their models to
+    // themselves count only when `includeFlagged`, and subcircuit ports not
+    // at all when the circuit is written as a subcircuit.
+    void MarkModelsInUse(bool asSubckt, bool includeFlagged);
     // The writer's lists of the models in use; each model's index becomes
     // its position. The lists hold no reference.
     void BuildProcessModelList(CMyObArray& list);
@@ -706,6 +748,7 @@ private:
 
     static constexpr double kEmptyRangeMin = 1.7976931348623157e308;
     static CPoint NonNegative(int32_t x, int32_t y) { return CPoint(x < 0 ? 0 : x, y < 0 ? 0 : y); }
+    std::string m_deckProblem;
     CPoint m_anchorPoint;
     CPoint m_lastPoint;
     CPoint m_cursorPoint;

@@ -5,6 +5,7 @@
 // circuit goes through it.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,10 @@ public:
     // The cards of the selected analyses of run `run` of the series, or of
     // every selected analysis in one deck for -1.
     std::string BuildAnalysisLines(int16_t run);
+    // The plain set-up holding the display settings of the schematic's
+    // operating-point values; made when first asked for
+    // (src/analysis/ProbeSources.cpp).
+    CSimulation* GetStateDisplay();
 
     // --- simulation options ---------------------------------------------------
     void InitOptionValues();
@@ -309,6 +314,11 @@ private:
 
     std::vector<CParmDefn*> m_paramDefs;
     std::vector<CValue*> m_paramValues;
+
+    struct ReleaseSetup {
+        void operator()(CSimulation* setup) const;
+    };
+    std::unique_ptr<CSimulation, ReleaseSetup> m_stateDisplay;
 
     LifeToken m_life;
     std::map<int32_t, CSimulationResult*> m_latestResults;

@@ -159,6 +159,8 @@ public:
     // value. Ports answer their invert and radix settings.
     virtual bool ReadDisplayedDigitalValue(DigitalValueReading& reading) const;
     virtual std::string WriteRezerLines(int first, int second, uint8_t flag);
+    // False when the behavior could not write the last lines whole.
+    bool LastLinesWhole() const { return m_lastLinesWhole; }
     virtual std::string GetRezerName(int kind) const { return m_instanceName; }
     // Refreshes the deck name and answers it.
     virtual std::string GetDeviceName();
@@ -486,6 +488,7 @@ public:
     std::string m_origDeviceName;
     std::string m_templateText;
     int32_t m_useExternalModel = 0;
+    bool m_lastLinesWhole = true;
     std::string m_valueText;
     std::string m_sectionSuffix;
     int32_t m_lastWord = 0;

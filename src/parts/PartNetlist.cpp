@@ -5,6 +5,7 @@
 #include "analysis/RezerSafeName.h"
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
+#include "behaviors/ModelCardText.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -53,6 +54,7 @@ MosBulkAnswer& MosBulkQuestion() {
 }
 
 std::string CPart::WriteRezerLines(int first, int second, uint8_t flag) {
+    m_lastLinesWhole = true;
     CBehavior* model = m_pBehavior;
     if (model == nullptr) return {};
     model->SetOwnerPart(this);
@@ -82,7 +84,10 @@ std::string CPart::WriteRezerLines(int first, int second, uint8_t flag) {
         if (pairOpen) line += ") ";
     }
     std::string text;
-    model->WriteElementText(text, nullptr, second != 0, flag != 0);
+    ModelCardCircuit circuit;
+    if (m_pDoc != nullptr) m_pDoc->FillModelCardCircuit(circuit);
+    m_lastLinesWhole = model->WriteElementText(text, m_pDoc != nullptr ? &circuit : nullptr,
+                                               second != 0, flag != 0);
     line += text;
     if (model->m_defectsEnabled != 0) line += WriteDefectLines();
     return line;
@@ -125,9 +130,8 @@ std::string CPart::NodeOfModelPin(const CBehPin& pin, bool& vectorOpen, bool& pa
     if (m_pDoc != nullptr && m_pDoc->NeedsStateDisplay() && !IsGround() && !pin.IsDigital()) {
         std::string point = node + "__" + m_instanceName + "__" + pinName;
         point = Lower(MakeRezerSafeName(point));
-        auto alias = m_pDoc->measuringPointAliases.find(point);
-        if (alias != m_pDoc->measuringPointAliases.end()) point = Lower(alias->second);
-        if (m_pDoc->measuringPoints.count(point) != 0) node = point;
+        auto probe = m_pDoc->m_probeToNode.find(point);
+        if (probe != m_pDoc->m_probeToNode.end()) node = probe->second;
     }
     switch (pin.m_busIndex) {
         case 1:

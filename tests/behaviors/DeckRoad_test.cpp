@@ -46,24 +46,8 @@ protected:
         }
         return part;
     }
-    // The kind's default process model, with what the engine cannot do
-    // without: the polarity of the transistors, the data of the lossy line.
     static CPrimitiveModel* DefaultModel(ModelClass code) {
-        if (code == kClassLossyLine) {
-            auto* line = new CPrimitiveModel;
-            EXPECT_EQ(
-                line->ParseModelText(".model model_ltra LTRA len = 1 r = 0.1 l = 250n c = 100p"),
-                1);
-            return line;
-        }
-        CPrimitiveModel* model = CreateDefaultProcessModel(code);
-        const char* polarity = code == kClassBJT      ? "npn"
-                               : code == kClassJFET   ? "njf"
-                               : code == kClassMESFET ? "nmf"
-                               : code == kClassMOS    ? "nmos"
-                                                      : nullptr;
-        if (model != nullptr && polarity != nullptr) model->SetFlagByName(polarity);
-        return model;
+        return CreateDefaultProcessModel(code);
     }
     CPart* Resistor(const std::string& name, const std::string& a, const std::string& b,
                     const char* value = "1k") {

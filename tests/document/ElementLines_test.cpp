@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "document/connectivity_support.h"
+#include "engine/SimIF.h"
 #include "parts/PartPin.h"
 
 using conn::Circuit;
@@ -92,13 +93,17 @@ TEST(ElementLines, EdgeCases) {
              m.AdoptPin(extra);
          },
          "DEV A  B  C text\r\nRopen_U1_3 0_O 0 1e12"},
-        {"measuring points the deck writer made replace the node",
+        {"a probed pin is written on its probe node",
          [](CCktDoc& doc, CPart&, KindModel&) {
-             doc.m_needsStateDisplay = true;
-             doc.measuringPoints = {"a__u1__a", "c_alias"};
-             doc.measuringPointAliases = {{"c__u1__c", "C_ALIAS"}};
+             doc.GetSimIF()->m_generateCurrents = 1;
+             doc.m_probeToNode = {{"a__u1__a", "7"}, {"c__u1__c", "8"}, {"b__u1__x", "9"}};
          },
-         "DEV a__u1__a  B  c_alias text"},
+         "DEV 7  B  8 text"},
+        {"probes are not looked up while no state display is asked for",
+         [](CCktDoc& doc, CPart&, KindModel&) {
+             doc.m_probeToNode = {{"a__u1__a", "7"}};
+         },
+         "DEV A  B  C text"},
         {"the external-model form",
          [](CCktDoc&, CPart& p, KindModel&) { p.m_useExternalModel = 1; }, "DEV A  B  C  text"},
         {"a pin without a node name takes its wire's",

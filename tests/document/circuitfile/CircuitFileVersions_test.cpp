@@ -86,6 +86,9 @@ TEST(CircuitFileVersions, OlderFilesOpenWithTheirConversions) {
         CCktDoc read;
         ASSERT_TRUE(Open(read, bytes)) << ::testing::PrintToString(ui.Texts());
         EXPECT_EQ(read.m_versionRead, c.version);
+        // Element lines name the default tolerance models; versions that
+        // carry no defaults are compared as if they had the original's.
+        if (!read.m_resTolerance.IsSpecified()) read.m_resTolerance = original.m_resTolerance;
         EXPECT_EQ(NetsAndLines(read), NetsAndLines(original));
         EXPECT_EQ(Positions(read), Positions(original));
         auto* x1 = static_cast<CPart*>(read.GetParts().GetAt(3));

@@ -1,0 +1,90 @@
+#pragma once
+// What the circuit deck writer asks of the subsystems around it that are
+// not part of the deck itself: the engine session's run flags, the
+// circuit's initial-condition lines, the mixed-signal converters, the parts
+// database's subcircuits and the digital kernel's run preparation. Each is
+// installed by the code that owns it; until then a stand-in answers as for
+// a plain analog circuit run from its analysis set-ups.
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CBehavior;
+class CCktDoc;
+class CPrimitiveModel;
+class PartsDatabase;
+
+// A subcircuit's need for another subcircuit (nonzero kind) or a process
+// model (kind 0), with the process model found for it.
+struct ModelDependency {
+    std::string name;
+    int16_t kind = 0;
+    CPrimitiveModel* link = nullptr;
+};
+
+class DeckHooks {
+public:
+    virtual ~DeckHooks() = default;
+    static DeckHooks& Get();
+    // Installs `hooks` (not owned), returning the one replaced; null puts
+    // the stand-in back.
+    static DeckHooks* Install(DeckHooks* hooks);
+
+    // ---- the engine interface's run ----
+    // The schematic's Go command runs the circuit live.
+    virtual bool IsGoRun(const CCktDoc& doc) const { return false; }
+    // The run refreshes the schematic's operating-point values.
+    virtual bool IsOpDisplayRun(const CCktDoc& doc) const { return false; }
+    virtual bool IsIcSelected(const CCktDoc& doc) const;
+    virtual bool IsNodesetSelected(const CCktDoc& doc) const { return false; }
+    // The circuit's ".IC" and ".NODESET" lines, each ending with CR LF.
+    virtual std::string WriteIcLines(CCktDoc& doc) { return {}; }
+    virtual std::string WriteNodesetLines(CCktDoc& doc) { return {}; }
+
+    // ---- the digital kernel and the mixed-signal wires ----
+    virtual void PrepareRun(CCktDoc& doc) {}
+    // The converter element lines, each after CR LF, and the bridge models.
+    virtual std::string WriteConverterLines(CCktDoc& doc) { return {}; }
+    virtual std::string WriteBridgeModels(CCktDoc& doc) { return {}; }
+
+    // ---- subcircuits and their dependencies ----
+    // The dependency records of a subcircuit behavior; null when it has none.
+    virtual std::vector<ModelDependency>* DependenciesOf(CBehavior& behavior) { return nullptr; }
+    // A new subcircuit behavior read from the parts database by model name,
+    // count 0; null when the database has none.
+    virtual CBehavior* RestoreSubcircuit(const std::string& name) { return nullptr; }
+    // The subcircuit's own dependencies resolved against the circuit's lists.
+    virtual void ResolveDependencies(CBehavior& behavior, CCktDoc& doc) {}
+    // The parts database process models are read from; null without one.
+    virtual PartsDatabase* Database() const { return nullptr; }
+};
+
+// The dependency question is asked until the user answers No once; the
+// circuit deck and the netlist document share it for the whole run of the
+// program.
+inline bool ShowDependencyMessages = true;
+
+// A deck read from a file, framed for the engine: CR LF line ends, trailing
+// blanks cut, and the ">NETLIST" and ">ENDNET" lines around it unless its
+// first and last lines are those two already. A deck holding any other
+// line that begins with ">" would be read by the engine as a command of its
+// own; it is refused with a message and none is answered.
+std::optional<std::string> FrameEngineNetlist(std::istream& file);
+
+class CSimIF;
+
+// What the deck asks of the analysis set-ups, kept apart from the behavior
+// code (src/analysis/DeckAnalysisQueries.cpp).
+namespace DeckQueries {
+// A selected analysis needs AC source values.
+bool NeedsAcSources(CSimIF& simIF);
+// The AC sweep's card when it is selected, for a network analysis run.
+std::string NetworkAcCard(CSimIF& simIF);
+// An analysis asks for branch currents or part power on the schematic
+// (rules 2 to 6 of the state display; `opDisplay` for the operating-point
+// refresh run).
+bool AnalysesShowCurrents(CSimIF& simIF, bool opDisplay);
+// The AC sweep is selected and shows branch currents or their text.
+bool AcShowsCurrents(CSimIF& simIF);
+}  // namespace DeckQueries

@@ -1,0 +1,157 @@
+// Which shared models a circuit really needs: the subcircuits and process
+// models its parts use, the dependencies of those subcircuits read from the
+// parts database, and the models nobody needs any more let go.
+#include <string>
+
+#include "analysis/CircuitDeck.h"
+#include "behaviors/Behavior.h"
+#include "behaviors/ModelClass.h"
+#include "behaviors/PrimitiveModel.h"
+#include "document/CktDoc.h"
+#include "model/TextUtil.h"
+#include "parts/Part.h"
+#include "partsdb/PrimitiveModelTemplate.h"
+#include "platform/Ui.h"
+
+namespace {
+
+// Subcircuits, parameterized macro-models and parameterized subcircuits are
+// shared through the document's list; a behavior read from a file answers
+// by its model group before its class is known.
+bool IsSharedModel(const CBehavior& behavior) {
+    if (behavior.IsMacro() || behavior.IsParamMacroModel() || behavior.IsParamSubckt()) return true;
+    if (behavior.IsDigitalModel()) return false;
+    const ModelGroup group = ModelClassToGroup(behavior.GetModelClass());
+    return group == kGroupSubckt || group == kGroupParamMacro || group == kGroupParamSubckt;
+}
+
+void AskAboutMissing(const std::string& name) {
+    if (!ShowDependencyMessages) return;
+    const MsgAnswer answer = ShowMessage(
+        "Dependency " + name +
+            " not in database.  It may be in an external library.\nDo you want to continue "
+            "seeing these messages.",
+        MsgButtons::YesNo, MsgIcon::Question);
+    if (answer == MsgAnswer::No) ShowDependencyMessages = false;
+}
+
+// The group-2 behavior of the list defining that subcircuit, letter case
+// counting; null when none.
+CBehavior* FindSubcircuit(CMyObArray& list, const std::string& name) {
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* behavior = dynamic_cast<CBehavior*>(list.GetAt(i));
+        if (behavior != nullptr && behavior->GetModelGroup() == kGroupSubckt &&
+            behavior->m_subcktName == name)
+            return behavior;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CCktDoc::ClearModelsInUse() {
+    for (CElementInList* element : m_behaviors)
+        if (auto* model = dynamic_cast<CBehavior*>(element)) model->SetInUse(false);
+    for (CElementInList* element : m_processModels)
+        if (auto* model = dynamic_cast<CPrimitiveModel*>(element)) model->SetInUse(false);
+    // Models a part holds outside the lists keep no mark of an earlier deck.
+    for (CElementInList* element : m_parts) {
+        auto* part = dynamic_cast<CPart*>(element);
+        CBehavior* model = part != nullptr ? part->GetBehavior() : nullptr;
+        if (model == nullptr) continue;
+        model->SetInUse(false);
+        if (CPrimitiveModel* process = model->GetProcessModel()) process->SetInUse(false);
+    }
+}
+
+void CCktDoc::MarkModelsInUse(bool asSubckt, bool includeFlagged) {
+    for (int i = 0; i < m_parts.GetSize(); ++i) {
+        auto* part = dynamic_cast<CPart*>(m_parts.GetAt(i));
+        if (part == nullptr || part->IsGround()) continue;
+        if (part->m_useExternalModel != 0 && !includeFlagged) continue;
+        CBehavior* behavior = part->GetBehavior();
+        if (behavior == nullptr) continue;
+        if (asSubckt && behavior->IsSubcktPort()) continue;
+        if (IsSharedModel(*behavior)) {
+            behavior->SetInUse(true);
+        } else if (CPrimitiveModel* model = behavior->GetProcessModel()) {
+            model->SetInUse(true);
+        }
+    }
+}
+
+void CCktDoc::LoadMissingDependencies() {
+    DeckHooks& hooks = DeckHooks::Get();
+    // Subcircuits appended on the way are walked too, so the whole tree of
+    // dependencies is loaded.
+    for (int i = 0; i < m_behaviors.GetSize(); ++i) {
+        auto* behavior = dynamic_cast<CBehavior*>(m_behaviors.GetAt(i));
+        if (behavior == nullptr || behavior->GetModelGroup() != kGroupSubckt ||
+            !behavior->IsMarkedInUse())
+            continue;
+        std::vector<ModelDependency>* dependencies = hooks.DependenciesOf(*behavior);
+        if (dependencies == nullptr) continue;
+        for (size_t d = 0; d < dependencies->size(); ++d) {
+            // A copy: loading may add records to the list it came from.
+            const ModelDependency need = (*dependencies)[d];
+            if (need.kind != 0) {
+                if (CBehavior* found = FindSubcircuit(m_behaviors, need.name)) {
+                    if (!found->IsMarkedInUse()) {
+                        if (CBehavior* fresh = hooks.RestoreSubcircuit(need.name)) {
+                            fresh->AddRef();
+                            const std::string text = fresh->GetSubcktText(0);
+                            if (!EqualsNoCase(text, found->GetSubcktText(0)))
+                                found->SetSubcktText(text);
+                            fresh->Release();
+                        }
+                    }
+                    found->SetInUse(true);
+                    hooks.ResolveDependencies(*found, *this);
+                } else if (CBehavior* fresh = hooks.RestoreSubcircuit(need.name)) {
+                    fresh->SetDocument(this);
+                    fresh->AddToList(m_behaviors);
+                    fresh->AddRef();
+                    fresh->SetInUse(true);
+                    hooks.ResolveDependencies(*fresh, *this);
+                } else {
+                    AskAboutMissing(need.name);
+                }
+                dependencies = hooks.DependenciesOf(*behavior);
+                if (dependencies == nullptr) break;
+                continue;
+            }
+            CPrimitiveModel* model = nullptr;
+            if (FindProcessModel(need.name, model) && model != nullptr) {
+                (*dependencies)[d].link = model;
+                model->SetInUse(true);
+                continue;
+            }
+            CPrimitiveModelTemplate source(hooks.Database());
+            if (hooks.Database() != nullptr && source.RestoreByName(need.name)) {
+                auto* loaded = new CPrimitiveModel(source);
+                loaded->SetDocument(this);
+                loaded->AddToList(m_processModels);
+                loaded->AddRef();
+                loaded->SetInUse(true);
+            } else {
+                AskAboutMissing(need.name);
+            }
+        }
+    }
+}
+
+void CCktDoc::ReleaseUnusedModels() {
+    for (int i = 0; i < m_behaviors.GetSize(); ++i) {
+        auto* behavior = dynamic_cast<CBehavior*>(m_behaviors.GetAt(i));
+        if (behavior == nullptr || behavior->IsMarkedInUse() || behavior->GetRefCount() > 1)
+            continue;
+        behavior->RemoveFromList(m_behaviors);
+        behavior->Release();
+    }
+    for (int i = 0; i < m_processModels.GetSize(); ++i) {
+        auto* model = dynamic_cast<CPrimitiveModel*>(m_processModels.GetAt(i));
+        if (model == nullptr || model->IsInUse() || model->GetRefCount() > 1) continue;
+        model->RemoveFromList(m_processModels);
+        model->Release();
+    }
+}
