@@ -460,18 +460,20 @@ Simulator::Outcome Simulator::RunInBackground() {
     // thread reports its end once; the analysis is over when every thread
     // started has ended and no pause holds it. Counting (rather than a flag)
     // keeps a late end report of a halted thread from ending a resumed run.
+    using Clock = std::chrono::steady_clock;
+    auto idleSince = Clock::now();
+    // Starting a thread restarts the safety net's clock below.
     auto launch = [&](std::unique_lock<std::mutex>& lock, const char* command) {
         ++m_threadsLaunched;
+        idleSince = Clock::now();
         lock.unlock();
         ngSpice_Command(const_cast<char*>(command));
         lock.lock();
     };
-    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(m_mailMutex);
     m_threadsLaunched = m_threadsEnded = 0;
     launch(lock, "bg_run");
     bool resumePending = false;
-    auto idleSince = Clock::now();
     for (;;) {
         m_mail.wait_for(lock, std::chrono::milliseconds(100), [&] {
             return !m_commands.empty() || (!m_paused && m_threadsEnded >= m_threadsLaunched);
@@ -509,7 +511,12 @@ Simulator::Outcome Simulator::RunInBackground() {
                 resumePending = true;
             }
         }
-        if (m_paused) continue;
+        // Nothing runs while paused, by design: however long the pause,
+        // the safety net counts only from the continue.
+        if (m_paused) {
+            idleSince = Clock::now();
+            continue;
+        }
         // Resume once the halted thread has ended, and only when ngspice
         // said it stopped mid-way.
         if (resumePending && m_threadsEnded >= m_threadsLaunched) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/EngineLineTag.h"
 #include "engine/ValueRecord.h"
@@ -15,6 +17,54 @@ namespace {
 
 // Only there to end a hung run; nothing is timed.
 constexpr auto kGenerous = std::chrono::seconds(180);
+
+// The fields of a /proc stat file after the command name (the first is the
+// state), or nothing when the process or thread is gone.
+std::vector<std::string> StatFields(const std::filesystem::path& stat) {
+    std::ifstream in(stat);
+    std::string text;
+    std::getline(in, text);
+    const size_t close = text.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream rest(text.substr(close + 1));
+    for (std::string field; rest >> field;) fields.push_back(field);
+    return fields;
+}
+
+// The program and its direct children (the engine's worker).
+std::vector<std::string> ProcessTree(pid_t pid) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> pids = {std::to_string(pid)};
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::vector<std::string> fields = StatFields(it->path() / "stat");
+        if (fields.size() > 1 && fields[1] == pids.front())
+            pids.push_back(it->path().filename().string());
+    }
+    return pids;
+}
+
+struct TreeActivity {
+    bool anyRunnable = false;
+    long long ticks = 0;  // processor time used so far, user and system
+};
+
+TreeActivity ActivityOf(const std::vector<std::string>& pids) {
+    namespace fs = std::filesystem;
+    TreeActivity activity;
+    for (const std::string& pid : pids) {
+        std::error_code ec;
+        for (fs::directory_iterator it("/proc/" + pid + "/task", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::vector<std::string> fields = StatFields(it->path() / "stat");
+            if (fields.size() < 13) continue;
+            if (fields[0] == "R") activity.anyRunnable = true;
+            activity.ticks += std::stoll(fields[11]) + std::stoll(fields[12]);
+        }
+    }
+    return activity;
+}
 
 }  // namespace
 
@@ -145,6 +195,32 @@ bool XrezerRun::ReadUntil(const std::function<bool(const EngineTranscript&)>& do
         if (m_ended || std::chrono::steady_clock::now() > deadline) return false;
         m_process.WaitForData(1000);
     }
+}
+
+bool XrezerRun::WaitUntilEngineIdle() {
+    // A working engine uses a tick every few polls even on a busy machine;
+    // a waiting one at most the odd tick of its timed waits.
+    constexpr auto kPoll = std::chrono::milliseconds(100);
+    constexpr int kQuietPolls = 3;
+    constexpr long long kIdleTicks = 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    m_process.Pump();  // commands queued for its input go out first
+    long long windowStart = -1;
+    int quiet = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kPoll);
+        m_process.Pump();
+        if (!m_process.IsRunning()) return false;
+        const TreeActivity now = ActivityOf(ProcessTree(m_process.GetPid()));
+        if (m_process.PendingStdin() != 0 || now.anyRunnable || windowStart < 0 ||
+            now.ticks - windowStart > kIdleTicks) {
+            windowStart = now.ticks;
+            quiet = 0;
+        } else if (++quiet >= kQuietPolls) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const EngineTranscript& XrezerRun::Finish() {

@@ -69,6 +69,11 @@ public:
     bool ReadUntil(const std::function<bool(const EngineTranscript&)>& done);
     // Reads to the end of the output and waits for the program to end.
     const EngineTranscript& Finish();
+    // Waits, reading nothing, until the engine stopped working: every
+    // thread of the program and of its worker asleep and no processor time
+    // used for a while, as when it waits for the reader or is paused. For
+    // effect only: false when that did not happen within a generous limit.
+    bool WaitUntilEngineIdle();
     const EngineTranscript& Transcript() const { return m_transcript; }
     const Process::ExitStatus& ExitStatus() const { return m_process.GetExitStatus(); }
     std::string Stderr() const { return m_stderr; }

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "Xrezer_support.h"
@@ -265,11 +267,12 @@ TEST(Xrezer, PauseThenContinueLosesNoPoint) {
         SCOPED_TRACE(readerStalls ? "reader stalls" : "reader keeps reading");
         XrezerRun run;
         ASSERT_TRUE(RunningPastTenPoints(run, deck));
-        // The waits are for effect only (let the engine run ahead, let the
-        // pause take hold); nothing is measured and any timing passes.
-        if (readerStalls) usleep(1500 * 1000);
+        // The waits are for effect only (let the engine run ahead until it
+        // waits for the reader, let the pause take hold); nothing is
+        // measured and the test goes on however they end.
+        if (readerStalls) run.WaitUntilEngineIdle();
         run.Send("\n>PAUSE\n");
-        usleep((readerStalls ? 1500 : 300) * 1000);
+        run.WaitUntilEngineIdle();
         run.Send("\n>CONT\n");
         ASSERT_TRUE(run.ReadUntil(SessionEnded));
         run.CloseInput();
@@ -527,15 +530,38 @@ TEST(Xrezer, StopWhilePausedEndsWithAborted) {
     EXPECT_TRUE(run.ExitStatus().exited);
 }
 
+TEST(Xrezer, APauseLongerThanTheIdleLimitStillResumes) {
+    // The engine gives up on an analysis once ngspice has run nothing for
+    // five seconds; a pause is no such silence, however long the user takes.
+    XrezerRun run;
+    ASSERT_TRUE(RunningPastTenPoints(
+        run, FrameDeck("Shorter transient\nV1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\nR1 in out 1k\n"
+                       "C1 out 0 100n\n.tran 20n 1m 0 20n\n")));
+    run.Send("\n>PAUSE\n");
+    run.WaitUntilEngineIdle();
+    std::this_thread::sleep_for(std::chrono::seconds(6));  // the subject is the length
+    run.Send("\n>CONT\n");
+    ASSERT_TRUE(run.ReadUntil(SessionEnded));
+    run.CloseInput();
+    const EngineTranscript& t = run.Finish();
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"TRAN"}));
+    const StreamAnalysis& tran = *t.Find("TRAN");
+    EXPECT_TRUE(tran.ended);
+    ExpectRising(tran);
+    EXPECT_GT(tran.points.size(), 49000u);
+    EXPECT_NEAR(tran.points.back().index, 1e-3, 1e-12);
+}
+
 TEST(Xrezer, AReaderThatFallsBehindLosesNothing) {
     // The engine fills the pipe and its own bounded buffer, then waits for
     // the reader instead of dropping output or growing without end.
     XrezerRun run;
     ASSERT_TRUE(run.StartInteractive());
     run.Send(FrameDeck(ReadFixtureDeck("long_tran.cir")));
-    // Read nothing until the engine had time to run far ahead; the wait is
-    // for effect only, nothing is measured.
-    usleep(1500 * 1000);
+    // Read nothing until the engine ran as far ahead as it goes and waits
+    // for the reader; the wait is for effect only, nothing is measured.
+    run.WaitUntilEngineIdle();
     ASSERT_TRUE(run.ReadUntil(SessionEnded));
     run.CloseInput();
     const EngineTranscript& t = run.Finish();
