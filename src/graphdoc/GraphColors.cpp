@@ -8,11 +8,6 @@
 #include "platform/Ui.h"
 #include "results/Signal.h"
 
-int ColorDistance(COLORREF a, COLORREF b) {
-    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
-           std::abs(GetBValue(a) - GetBValue(b));
-}
-
 bool ColorsAreDistinct(COLORREF a, COLORREF b) { return ColorDistance(a, b) > 49; }
 
 void EnsureColorContrast(COLORREF background, COLORREF& color) {
