@@ -54,8 +54,20 @@ DeckHooks* DeckHooks::Install(DeckHooks* hooks) {
     return previous;
 }
 
+bool DeckHooks::IsGoRun(const CCktDoc& doc) const {
+    return doc.GetSimIF() != nullptr && doc.GetSimIF()->m_goRun != 0;
+}
+
+bool DeckHooks::IsOpDisplayRun(const CCktDoc& doc) const {
+    return doc.GetSimIF() != nullptr && doc.GetSimIF()->m_stateDisplayRun != 0;
+}
+
 bool DeckHooks::IsIcSelected(const CCktDoc& doc) const {
     return doc.GetSimIF() != nullptr && doc.GetSimIF()->m_icEnabled != 0;
+}
+
+bool DeckHooks::IsNodesetSelected(const CCktDoc& doc) const {
+    return doc.GetSimIF() != nullptr && doc.GetSimIF()->m_nodesetEnabled != 0;
 }
 
 // ---- the deck ---------------------------------------------------------------------

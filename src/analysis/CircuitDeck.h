@@ -4,7 +4,7 @@
 // circuit's initial-condition lines, the mixed-signal converters, the parts
 // database's subcircuits and the digital kernel's run preparation. Each is
 // installed by the code that owns it; until then a stand-in answers as for
-// a plain analog circuit run from its analysis set-ups.
+// a plain analog circuit; the run flags come from the engine interface.
 #include <istream>
 #include <optional>
 #include <string>
@@ -33,11 +33,11 @@ public:
 
     // ---- the engine interface's run ----
     // The schematic's Go command runs the circuit live.
-    virtual bool IsGoRun(const CCktDoc& doc) const { return false; }
+    virtual bool IsGoRun(const CCktDoc& doc) const;
     // The run refreshes the schematic's operating-point values.
-    virtual bool IsOpDisplayRun(const CCktDoc& doc) const { return false; }
+    virtual bool IsOpDisplayRun(const CCktDoc& doc) const;
     virtual bool IsIcSelected(const CCktDoc& doc) const;
-    virtual bool IsNodesetSelected(const CCktDoc& doc) const { return false; }
+    virtual bool IsNodesetSelected(const CCktDoc& doc) const;
     // The circuit's ".IC" and ".NODESET" lines, each ending with CR LF.
     virtual std::string WriteIcLines(CCktDoc& doc) { return {}; }
     virtual std::string WriteNodesetLines(CCktDoc& doc) { return {}; }

@@ -8,6 +8,8 @@
 #include "analysis/MonteCarlo.h"
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
+#include "document/CktDoc.h"
+#include "engine/EngineSessionHooks.h"
 #include "engine/SimIF.h"
 
 namespace {
@@ -83,4 +85,9 @@ std::string CSimIF::BuildAnalysisLines(int16_t run) {
     one(m_mcDc);
     one(m_mcTran);
     return lines;
+}
+
+std::string EngineSessionHooks::BuildRunDeck(CSimIF& simIF, int16_t runNumber) {
+    CCktDoc* circuit = simIF.GetCircuitDoc();
+    return circuit != nullptr ? circuit->BuildEngineDeck(runNumber, 0) : std::string();
 }

@@ -71,8 +71,9 @@ public:
 
     // ---- decks the documents build for the engine ----
     // The framed deck (">NETLIST" ... ">ENDNET") of run n of the interface's
-    // circuit or netlist document; empty when it cannot be built.
-    virtual std::string BuildRunDeck(CSimIF& simIF, int16_t runNumber) { return {}; }
+    // circuit or netlist document; empty when it cannot be built. The
+    // stand-in builds a circuit's (src/engine/AnalysisLines.cpp).
+    virtual std::string BuildRunDeck(CSimIF& simIF, int16_t runNumber);
 };
 
 class ScopedEngineSessionHooks {
