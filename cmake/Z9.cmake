@@ -29,10 +29,13 @@ function(z9_subsystem_tests name)
   file(GLOB core_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
   if(core_tests)
     z9_test_executable(z9_${name}_tests z9core ${core_tests} ${core_support})
+    list(LENGTH core_tests file_count)
+    z9_register_tests(z9_${name}_tests ${file_count})
   endif()
   file(GLOB ui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*_test.cpp)
   if(ui_tests)
     z9_test_executable(z9_${name}_ui_tests z9ui ${ui_tests})
+    z9_register_tests(z9_${name}_ui_tests 0)
   endif()
 endfunction()
 
@@ -81,8 +84,31 @@ function(z9_test_executable target lib)
   if(TARGET z9workbench)
     add_dependencies(${target} z9workbench)
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# Starting a sanitizer test program costs most of a second of processor time,
+# more than most test cases take, so the core programs run as a few shards
+# (one a test file, at most Z9_TEST_SHARDS) instead of one process a case.
+# The Qt programs (each case makes its own application object) and the
+# engine program's cases (each starts the engine) stay one process a case.
+set(Z9_TEST_SHARDS 8 CACHE STRING "Most CTest shards one core test program is split into")
+function(z9_register_tests target file_count)
+  if(file_count GREATER 0 AND NOT target STREQUAL "z9_xrezer_tests")
+    set(shards ${file_count})
+    if(shards GREATER Z9_TEST_SHARDS)
+      set(shards ${Z9_TEST_SHARDS})
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${target}.shard${index} COMMAND ${target})
+      set_tests_properties(${target}.shard${index} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+        TIMEOUT 900)
+    endforeach()
+  else()
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  endif()
 endfunction()
