@@ -42,6 +42,12 @@ CSimulation* CSimulation::Clone() const { return nullptr; }
 
 bool CSimulation::EditSetup(bool&, bool&) { return false; }
 
+bool CSimulation::EditSetupPage(const SetupDocuments&) {
+    bool useDecibels = UseDecibels();
+    bool useDegrees = UseDegrees();
+    return EditSetup(useDecibels, useDegrees);
+}
+
 bool CSimulation::ParseLine(const std::string&) { return false; }
 
 CSimulation& CSimulation::CopyFrom(const CSimulation& source) {
