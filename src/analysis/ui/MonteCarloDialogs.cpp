@@ -119,6 +119,7 @@ MonteCarloACDialog::MonteCarloACDialog(CMonteCarloAcDlgData& data, QWidget* pare
                  data.m_dbOption);
     AddRadioPair(left, "Use Degrees for Plots", 2760, "Use Radians for Plots", 2739,
                  data.m_degreeOption);
+    left->addStretch();
     columns->addLayout(left);
     auto* right = new QVBoxLayout;
     auto* plots = new QVBoxLayout;

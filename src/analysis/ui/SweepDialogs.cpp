@@ -39,6 +39,7 @@ ACSweepDialog::ACSweepDialog(CACsweepDlgData& data, QWidget* parent)
                  data.m_dbOption);
     AddRadioPair(left, "Use Degrees for Plots", 2760, "Use Radians for Plots", 2739,
                  data.m_degreeOption);
+    left->addStretch();
 
     auto* plots = new QVBoxLayout;
     AddCheck(plots, "Show Amplitude Plots", 3269, data.m_showAmplitude);

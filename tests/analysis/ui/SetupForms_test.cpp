@@ -159,7 +159,7 @@ TEST_F(SetupForms, DistortionLabelFollowsTheIntervalWhenLeft) {
         QStringList labels;
         for (int k = 0; k < 3; ++k) {
             QLabel* label = form.PointsLabel(static_cast<CACdistoDlgData::PointsLabel>(k));
-            if (label->isVisible()) labels << label->text();
+            if (!label->isHidden()) labels << label->text();
         }
         return labels;
     };
