@@ -55,31 +55,49 @@ bool CACsweep::EditSetup(bool& useDecibels, bool& useDegrees) {
         return false;
     }
     CACsweepDlgData data;
-    data.m_showAmplitude = m_showAmplitude;
-    data.m_showPhase = m_showPhase;
-    LoadSweep(data, kAcSweep);
-    LoadPlotUnits(data, kAcUseDb, kAcUseDegrees);
-    data.m_showGraph = m_showGraph;
-    data.m_showTable = m_showTable;
-    data.m_showBranchCurrents = m_showBranchCurrents;
-    data.m_showCurrentText = m_showCurrentText;
-    data.m_showNodeVoltages = m_showNodeVoltages;
-    data.m_showVoltageText = m_showVoltageText;
+    LoadSweepSetup(*this, data);
     if (!RunWithScratchCopy(data)) return false;
-
-    m_showBranchCurrents = data.m_showBranchCurrents;
-    m_showCurrentText = data.m_showCurrentText;
-    m_showNodeVoltages = data.m_showNodeVoltages;
-    m_showVoltageText = data.m_showVoltageText;
-    StoreSweep(data, kAcSweep);
-    StorePlotUnits(data, kAcUseDb, kAcUseDegrees);
+    StoreSweepSetup(*this, data);
     useDecibels = data.m_dbOption == 0;
     useDegrees = data.m_degreeOption == 0;
-    m_showGraph = data.m_showGraph;
-    m_showTable = data.m_showTable;
-    m_showAmplitude = data.m_showAmplitude;
-    m_showPhase = data.m_showPhase;
     return true;
+}
+
+// The page also marks the meter and marker plots as derived from the two
+// plot choices, which the own edit leaves as they were.
+bool CACsweep::EditSetupPage(const SetupDocuments&) {
+    CACsweepDlgData data;
+    LoadSweepSetup(*this, data);
+    if (!RunWithScratchCopy(data)) return false;
+    m_plotsPreset = 1;
+    StoreSweepSetup(*this, data);
+    return true;
+}
+
+void CACsweep::LoadSweepSetup(const CACsweep& a, CACsweepDlgData& data) {
+    data.m_showAmplitude = a.m_showAmplitude;
+    data.m_showPhase = a.m_showPhase;
+    a.LoadSweep(data, kAcSweep);
+    a.LoadPlotUnits(data, kAcUseDb, kAcUseDegrees);
+    data.m_showGraph = a.m_showGraph;
+    data.m_showTable = a.m_showTable;
+    data.m_showBranchCurrents = a.m_showBranchCurrents;
+    data.m_showCurrentText = a.m_showCurrentText;
+    data.m_showNodeVoltages = a.m_showNodeVoltages;
+    data.m_showVoltageText = a.m_showVoltageText;
+}
+
+void CACsweep::StoreSweepSetup(CACsweep& a, const CACsweepDlgData& data) {
+    a.m_showBranchCurrents = data.m_showBranchCurrents;
+    a.m_showCurrentText = data.m_showCurrentText;
+    a.m_showNodeVoltages = data.m_showNodeVoltages;
+    a.m_showVoltageText = data.m_showVoltageText;
+    a.StoreSweep(data, kAcSweep);
+    a.StorePlotUnits(data, kAcUseDb, kAcUseDegrees);
+    a.m_showGraph = data.m_showGraph;
+    a.m_showTable = data.m_showTable;
+    a.m_showAmplitude = data.m_showAmplitude;
+    a.m_showPhase = data.m_showPhase;
 }
 
 // --- AC sensitivity ------------------------------------------------------------------
@@ -210,6 +228,16 @@ std::string CACdisto::GetCardText() {
 bool CACdisto::EditSetup(bool&, bool&) {
     CACdistoDlgData data;
     LoadDocuments(data);
+    return EditWith(data);
+}
+
+bool CACdisto::EditSetupPage(const SetupDocuments& documents) {
+    CACdistoDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    return EditWith(data);
+}
+
+bool CACdisto::EditWith(CACdistoDlgData& data) {
     LoadSweep(data, kDistoSweep);
     data.m_f2OverF1 = GetParamText(kDistoF2OverF1);
     data.m_useF2OverF1 = m_useF2OverF1;

@@ -5,6 +5,9 @@
 
 #include "analysis/Simulation.h"
 
+struct CACsweepDlgData;
+struct CACdistoDlgData;
+
 class CACsweep : public CSimulation {
     Z9_DECLARE_SERIAL(CACsweep)
 
@@ -12,8 +15,13 @@ public:
     CACsweep();
     CACsweep* Clone() const override { return new CACsweep(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
     int CreateDefaultValues() override { return CreateAcDefaultValues(); }
+
+private:
+    static void LoadSweepSetup(const CACsweep& a, CACsweepDlgData& data);
+    static void StoreSweepSetup(CACsweep& a, const CACsweepDlgData& data);
 };
 
 class CACsens : public CSimulation {
@@ -52,6 +60,7 @@ public:
     CACdisto();
     CACdisto* Clone() const override { return new CACdisto(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
     int CreateDefaultValues() override { return CreateAcDefaultValues(); }
     // CopyFrom, and the F2/F1 flag too.
@@ -59,6 +68,9 @@ public:
 
     // The "f2overf1" ratio is written on the card.
     int32_t m_useF2OverF1 = 0;
+
+private:
+    bool EditWith(CACdistoDlgData& data);
 };
 
 class CACpz : public CSimulation {

@@ -6,7 +6,7 @@
 
 // Flag bits of a parameter row; the low nine bits are the value type.
 enum AnalysisParamFlag : int32_t {
-    kParamTypeMask = 0x1FF,
+    kAnalysisParamTypeMask = 0x1FF,
     kParamHasValue = 0x1000,  // the row owns a value slot
     kParamOnCard = 0x2000,    // the generic card writer writes the row
     kParamExcluded = 0x10000  // no value slot even with kParamHasValue

@@ -102,6 +102,16 @@ double CDCsweep::GetStop2() const { return RealParam(kStop2); }
 bool CDCsweep::EditSetup(bool&, bool&) {
     CDCsweepDlgData data;
     LoadDocuments(data);
+    return EditWith(data);
+}
+
+bool CDCsweep::EditSetupPage(const SetupDocuments& documents) {
+    CDCsweepDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    return EditWith(data);
+}
+
+bool CDCsweep::EditWith(CDCsweepDlgData& data) {
     SplitName(GetParamText(kName1), data.m_source1, data.m_property1);
     SplitName(GetParamText(kName2), data.m_source2, data.m_property2);
     data.m_start1 = GetParamText(kStart1);

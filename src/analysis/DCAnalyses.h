@@ -13,6 +13,8 @@ public:
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
 };
 
+struct CDCsweepDlgData;
+
 class CDCsweep : public CSimulation {
     Z9_DECLARE_SERIAL(CDCsweep)
 
@@ -20,6 +22,7 @@ public:
     CDCsweep();
     CDCsweep* Clone() const override { return new CDCsweep(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
     double GetStart1() const override;
     double GetStep1() const override;
@@ -27,6 +30,9 @@ public:
     double GetStart2() const override;
     double GetStep2() const override;
     double GetStop2() const override;
+
+private:
+    bool EditWith(CDCsweepDlgData& data);
 };
 
 class CDCparamSweep : public CSimulation {

@@ -98,8 +98,18 @@ double CMonteCarlo_dc::GetStop1() const { return RealParam(kDcStop); }
 
 bool CMonteCarlo_dc::EditSetup(bool&, bool&) {
     CMonteCarloDcDlgData data;
-    LoadDisplay(*this, data, kRunsDc);
     LoadDocuments(data);
+    return EditWith(data);
+}
+
+bool CMonteCarlo_dc::EditSetupPage(const SetupDocuments& documents) {
+    CMonteCarloDcDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    return EditWith(data);
+}
+
+bool CMonteCarlo_dc::EditWith(CMonteCarloDcDlgData& data) {
+    LoadDisplay(*this, data, kRunsDc);
     data.m_name = GetParamText(kName);
     data.m_property = GetParamText(kProperty);
     data.m_dcStart = GetParamText(kDcStart);
@@ -131,7 +141,13 @@ std::string CMonteCarlo_ac::GetCardText() {
     return ".MC" + GetParamTextSpaced(kRunsAc) + " ac " + SweepText(kMcAcSweep) + "\r\n";
 }
 
-bool CMonteCarlo_ac::EditSetup(bool&, bool&) {
+bool CMonteCarlo_ac::EditSetup(bool&, bool&) { return EditWith(false); }
+
+// The page also marks the meter and marker plots as derived from the two
+// plot choices, which the own edit leaves as they were.
+bool CMonteCarlo_ac::EditSetupPage(const SetupDocuments&) { return EditWith(true); }
+
+bool CMonteCarlo_ac::EditWith(bool derivedPlots) {
     CMonteCarloAcDlgData data;
     LoadDisplay(*this, data, kRunsAc);
     data.m_showAmplitude = m_showAmplitude;
@@ -139,6 +155,7 @@ bool CMonteCarlo_ac::EditSetup(bool&, bool&) {
     LoadSweep(data, kMcAcSweep);
     LoadPlotUnits(data, kUseDb, kUseDegrees);
     if (RunDialog(data) != DialogResult::Ok) return false;
+    if (derivedPlots) m_plotsPreset = 1;
     m_showAmplitude = data.m_showAmplitude;
     m_showPhase = data.m_showPhase;
     if (CValue* runs = FindParam(kRunsAc)) runs->ParseIntegerCString(data.m_numRuns);

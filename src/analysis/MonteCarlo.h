@@ -14,6 +14,8 @@ public:
     std::string GetCardText() override;
 };
 
+struct CMonteCarloDcDlgData;
+
 class CMonteCarlo_dc : public CSimulation {
     Z9_DECLARE_SERIAL(CMonteCarlo_dc)
 
@@ -21,10 +23,14 @@ public:
     CMonteCarlo_dc();
     CMonteCarlo_dc* Clone() const override { return new CMonteCarlo_dc(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
     double GetStart1() const override;
     double GetStep1() const override;
     double GetStop1() const override;
+
+private:
+    bool EditWith(CMonteCarloDcDlgData& data);
 };
 
 class CMonteCarlo_ac : public CSimulation {
@@ -34,8 +40,12 @@ public:
     CMonteCarlo_ac();
     CMonteCarlo_ac* Clone() const override { return new CMonteCarlo_ac(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
     int CreateDefaultValues() override { return CreateAcDefaultValues(); }
+
+private:
+    bool EditWith(bool derivedPlots);
 };
 
 class CMonteCarlo_tran : public CSimulation {

@@ -3,19 +3,16 @@
 // nothing: they exchange texts, 0 or 1 for check boxes and the index of the
 // chosen radio button (-1 for none); the analysis loads them and parses the
 // texts after OK. Run through RunDialog.
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "analysis/SetupDocuments.h"
 #include "analysis/Simulation.h"
 
 class CCktDoc;
 class CNetlistDoc;
 class CSimIF;
-
-// The documents whose sources, parts and nodes a dialog offers.
-struct SetupDocuments {
-    CCktDoc* m_circuitDoc = nullptr;
-    CNetlistDoc* m_netlistDoc = nullptr;
-};
 
 // "DC Operating Point". The scratch copy is what its "State Display
 // Options..." sub-dialog edits; it is owned by the opener.
@@ -83,12 +80,21 @@ struct CACnoiseDlgData : SetupDocuments, OutputChoice, FrequencySweepFields {
     int m_includeGenerators = 0;
 };
 
-// "Distortion Analysis".
+// "Distortion Analysis". The F2/F1 box is enabled only while "Use F2/F1"
+// is ticked; one of three labels names the number of points, by the
+// stepping interval.
 struct CACdistoDlgData : SetupDocuments, FrequencySweepFields {
     std::string m_f2OverF1;
     int m_useF2OverF1 = 0;
     int m_showGraph = 0;
     int m_showTable = 0;
+
+    enum PointsLabel { kNoLabel = -1, kPointsPerOctave, kPoints, kPointsPerDecade };
+    bool IsF2OverF1Enabled() const { return m_useF2OverF1 != 0; }
+    // "Decade", "Linear" and "Octave" (any case) have a label; any other
+    // text none.
+    PointsLabel GetPointsLabel() const;
+    static const char* PointsLabelText(PointsLabel label);
 };
 
 // "Pole Zero Analysis": result 0 poles, 1 zeros, 2 both; transfer 0
@@ -135,7 +141,9 @@ struct CParamACSweepDlgData : SetupDocuments,
     int m_showTable = 0;
 };
 
-// The Monte Carlo dialogs' shared display choices.
+// The Monte Carlo dialogs' shared display choices. The intervals are a
+// 16-bit field of the analysis: a text that is no integer, or one outside 1
+// to 32767, is refused when the dialog closes, with the dialog's message.
 struct MonteCarloDisplay {
     std::string m_numRuns;
     int m_showGraph = 0;
@@ -145,24 +153,77 @@ struct MonteCarloDisplay {
     int m_metaGraph = 0;
     int m_metaTable = 0;
     CSimIF* m_simIF = nullptr;
+
+    // The typed intervals into m_histogramIntervals; false (after the
+    // message) when refused.
+    bool TakeHistogramIntervals(const std::string& text, const char* message);
 };
 
+inline constexpr char kEnterIntegerMessage[] = "Please enter an integer.";
+inline constexpr char kEnterPositiveIntegerMessage[] = "Please enter a positive integer.";
+
 // "Monte-Carlo of Operating Point".
-struct CMonteCarloOpDlgData : MonteCarloDisplay {};
+struct CMonteCarloOpDlgData : MonteCarloDisplay {
+    static constexpr const char* kIntervalsMessage = kEnterIntegerMessage;
+};
 
 // "Monte Carlo DC Sweep".
 struct CMonteCarloDcDlgData : SetupDocuments, MonteCarloDisplay {
+    static constexpr const char* kIntervalsMessage = kEnterIntegerMessage;
     std::string m_name, m_property, m_dcStart, m_dcStop, m_dcStep;
 };
 
 // "Monte Carlo AC Sweep".
-struct CMonteCarloAcDlgData : MonteCarloDisplay, FrequencySweepFields, PlotUnitChoices {};
+struct CMonteCarloAcDlgData : MonteCarloDisplay, FrequencySweepFields, PlotUnitChoices {
+    static constexpr const char* kIntervalsMessage = kEnterPositiveIntegerMessage;
+};
 
 // "Monte Carlo of Transient Sweep".
 struct CMonteCarloTranDlgData : MonteCarloDisplay {
+    static constexpr const char* kIntervalsMessage = kEnterPositiveIntegerMessage;
     std::string m_startTime, m_stopTime, m_stepTime, m_stepCeiling;
     int m_useIC = 0;
 };
+
+// "Pre-specify Meta-Plots" of the Monte Carlo DC, AC and transient
+// dialogs: the latest result of the kind (made empty when there is none
+// yet) receives the meta plots the user lists. Takes effect at once; no
+// Cancel afterwards undoes it. False when the list was not accepted.
+bool PrespecifyMetaPlots(CSimIF& simIF, int32_t kind);
+
+// "Steady State Display": the six switches of the circuit's steady-state
+// display.
+struct CSteadyStateDisplayDlgData : StateDisplayFlags {};
+
+// The circuit's steady-state display switches edited; on OK the schematic
+// shows what is ticked (nothing when none is). False on Cancel.
+bool EditSteadyStateDisplay(CCktDoc& circuit);
+
+// "Monte-Carlo Defaults": per part class a percentage (empty: no default),
+// a distribution and whether the parts share one model.
+struct CMonteCarloDefaultsDlgData {
+    std::string m_capDistribution, m_capPercent;
+    std::string m_indDistribution, m_indPercent;
+    std::string m_resDistribution, m_resPercent;
+    std::string m_bfDistribution, m_bfPercent;
+    int m_resTie = 0;
+    int m_indTie = 0;
+    int m_capTie = 0;
+    int m_bfTie = 0;
+
+    static const std::vector<std::string>& Distributions();
+};
+
+// The circuit's default tolerances edited at once (the set-up dialog's
+// Cancel keeps them). An accepted change marks the circuit modified. False
+// on Cancel.
+bool EditMonteCarloDefaults(CCktDoc& circuit);
+
+// The stepping interval choices of the sweep dialogs.
+const std::vector<std::string>& StepIntervalItems();
+// The first item beginning with the text, ignoring case; -1 for none (and
+// for an empty text).
+int FindItemByPrefix(const std::vector<std::string>& items, const std::string& text);
 
 // "Network Analysis". The output type, graph type and Z0 are edited by the
 // Analysis Set Up page; the set-up here exchanges the sweep and the choices.

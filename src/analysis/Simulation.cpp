@@ -15,7 +15,9 @@ std::string TrimRight(std::string text) {
     return text;
 }
 
-bool IsBoolRow(const AnalysisParamInfo& row) { return (row.flags & kParamTypeMask) == kValueBool; }
+bool IsBoolRow(const AnalysisParamInfo& row) {
+    return (row.flags & kAnalysisParamTypeMask) == kValueBool;
+}
 
 }  // namespace
 
@@ -41,6 +43,12 @@ void CSimulation::DeleteValues() {
 CSimulation* CSimulation::Clone() const { return nullptr; }
 
 bool CSimulation::EditSetup(bool&, bool&) { return false; }
+
+bool CSimulation::EditSetupPage(const SetupDocuments&) {
+    bool useDecibels = UseDecibels();
+    bool useDegrees = UseDegrees();
+    return EditSetup(useDecibels, useDegrees);
+}
 
 bool CSimulation::ParseLine(const std::string&) { return false; }
 
@@ -161,7 +169,7 @@ int CSimulation::CreateAcDefaultValues() {
 }
 
 void CSimulation::AppendDefaultValue(int row) {
-    auto* value = new CValue(static_cast<short>(m_info->rows[row].flags & kParamTypeMask),
+    auto* value = new CValue(static_cast<short>(m_info->rows[row].flags & kAnalysisParamTypeMask),
                              static_cast<short>(row));
     value->Parse(m_info->defaults[row].defaultText);
     m_values.push_back(value);
@@ -285,7 +293,8 @@ void CSimulation::ResetValuesToDefaults() {
         if (!RowHasValueSlot(m_info->rows[row])) continue;
         const size_t k = static_cast<size_t>(ValueIndexOfRow(row));
         if (k >= m_values.size() || m_values[k] == nullptr) continue;
-        m_values[k]->SetType(static_cast<uint16_t>(m_info->rows[row].flags & kParamTypeMask));
+        m_values[k]->SetType(
+            static_cast<uint16_t>(m_info->rows[row].flags & kAnalysisParamTypeMask));
         m_values[k]->Parse(m_info->defaults[row].defaultText);
     }
 }

@@ -50,6 +50,11 @@ public:
     virtual bool ShowPhasePlots() const { return m_acPlots && m_showPhase != 0; }
     // Runs the set-up dialog; true when the user accepted it.
     virtual bool EditSetup(bool& useDecibels, bool& useDegrees);
+    // The same dialog opened from the Analysis Set Up dialog's page on its
+    // working copy, offering the documents that dialog edits. Where the
+    // page stores differently from the analysis' own edit, the analysis
+    // overrides this; otherwise it is the own edit.
+    virtual bool EditSetupPage(const SetupDocuments& documents);
     // An analysis line of a netlist; false when the line was not taken.
     virtual bool ParseLine(const std::string& line);
     virtual bool UseDecibels() const { return m_dbParamId == 0 || IsParamTrue(m_dbParamId); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ui/SmallDialogs.h"
+#include "analysis/ui/RegisterAnalysisDialogs.h"
 #include "app/ui/Workbench.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "parts/ui/RegisterPartDialogs.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtTimers.h"
 #include "platform/ui/QtUi.h"
+#include "results/ui/EditSignalDialog.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     RegisterPartDialogs();
     RegisterDocumentDialogs();
     RegisterAppDialogs();
+    RegisterAnalysisDialogs();
+    RegisterResultDialogs();
 
     Workbench workbench;
     // The whole command line names one document.

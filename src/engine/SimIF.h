@@ -223,6 +223,12 @@ public:
     // --- results (owned here: the latest result of each kind holds a count,
     // run records are owned) -------------------------------------------------
     const LifeToken& GetLifeToken() const { return m_life; }
+    // A new result of the kind for run `run` of the series (-1: none, as
+    // for meta plots pre-specified before any run), carrying the meta-plot
+    // definitions of the latest result of the kind; a run record it goes
+    // into holds a count. `fromCircuit` tells the results document whether
+    // a circuit made it.
+    CSimulationResult* BeginResult(int32_t kind, int16_t run, bool fromCircuit);
     // The latest result of the kind, or null.
     CSimulationResult* FindResult(int32_t kind) const;
     void SetLatestResult(int32_t kind, CSimulationResult* result);

@@ -16,6 +16,7 @@
 #include "platform/Document.h"
 #include "platform/Geometry.h"
 #include "results/ChangingString.h"
+#include "results/EditSignalData.h"
 
 class CCircuitProject;
 class CCktDoc;
@@ -38,10 +39,15 @@ enum GraphKind : int32_t {
 // The text fonts of a graph, in the order of their colours.
 enum GraphTextFont { kMaxMinFont, kLegendFont, kTitleFont, kAxisFont, kAxisTitleFont };
 
-class CGraphDoc : public CDocument {
+class CGraphDoc : public CDocument, public EditSignalGraph {
     Z9_DECLARE_SERIAL(CGraphDoc)
 
 public:
+    // What the "Edit Signal" dialog reads of the graph.
+    const std::vector<TSignal*>& GetEditablePlots() const override { return m_signals; }
+    bool IsMetaGraph() const override { return m_graphKind == kGraphMeta; }
+    void MarkPlotsModified() override { SetModifiedFlag(true); }
+
     // Every default set from the application's graph defaults; the new
     // document becomes the current graph.
     CGraphDoc();

@@ -140,6 +140,7 @@ public:
     void SetLogarithmic(bool on) { m_logarithmic = on ? 1 : 0; }
     bool IsLogarithmic() const { return m_logarithmic != 0; }
     void SetRightAxis(bool on) { m_rightAxis = on ? 1 : 0; }
+    bool IsRightAxis() const { return m_rightAxis != 0; }
     int32_t GetPlotStyle() const { return m_plotStyle; }
     void SetPlotStyle(int32_t style) { m_plotStyle = style; }
 

@@ -2,6 +2,16 @@
 #include "engine/SimIF.h"
 #include "results/SimulationResult.h"
 
+CSimulationResult* CSimIF::BeginResult(int32_t kind, int16_t run, bool) {
+    auto* result =
+        new CSimulationResult(kind, nullptr, run, GetAnalysis(static_cast<int16_t>(kind)), this);
+    for (const auto& [latestKind, latest] : m_latestResults)
+        if (latest != nullptr && latestKind == kind) latest->CopyRunTexts(*result);
+    if (run >= 0 && static_cast<size_t>(run) < m_runs.size() && m_runs[run] != nullptr)
+        m_runs[run]->AddResult(result);
+    return result;
+}
+
 CSimulationResult* CSimIF::FindResult(int32_t kind) const {
     const auto it = m_latestResults.find(kind);
     return it != m_latestResults.end() ? it->second : nullptr;

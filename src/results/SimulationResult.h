@@ -69,6 +69,10 @@ public:
     bool HasRunReferences() const;
     void AssignSignalColor(TSignal& signal);
     void LinkShownFlagsByAlias();
+    // The signal at the list index edited in the "Edit Signal" dialog: its
+    // name, expression (the other expression signals then computed again),
+    // colour, visibility and units.
+    void EditSignal(int index);
 
     // ---- names and titles ----
     std::string GetTitle() const;

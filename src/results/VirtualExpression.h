@@ -103,7 +103,7 @@ public:
     std::string GetName() const override;
     std::string GetNameForRun(int16_t run) const override;
     // The first argument's answer that is not empty.
-    std::string GetIndexNameIn(const std::vector<TSignal*>& signals) const override;
+    std::string GetIndexNameIn(const std::vector<TSignal*>& candidates) const override;
     CVirtualData* Evaluate() override { return EvaluateArguments(false); }
     CVirtualData* EvaluateFresh() override { return EvaluateArguments(true); }
     Complex GetAt(int32_t index) override;
@@ -159,7 +159,7 @@ public:
     // The index vector of the signal of the leaf's name (of the first
     // signal for a leaf without a name); the leaf's own name when that
     // signal is an index vector itself.
-    std::string GetIndexNameIn(const std::vector<TSignal*>& signals) const override;
+    std::string GetIndexNameIn(const std::vector<TSignal*>& candidates) const override;
     CVirtualData* Evaluate() override { return m_data.Get(); }
     CVirtualData* EvaluateFresh() override { return m_data.Get(); }
     Complex GetAt(int32_t index) override;

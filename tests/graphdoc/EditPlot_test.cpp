@@ -134,3 +134,32 @@ TEST(EditPlot, NamesExpressionsAndMarks) {
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Can't edit expression of primitive signal",
                                                     "Expression name must not be empty"}));
 }
+
+TEST(EditPlot, TheDialogsOwnRulesOverTheGraph) {
+    Graph t;
+    ScriptedUi ui;
+    std::vector<std::string> arguments;
+    ScopedDialogHandler<CEditSignalDlgData> dialog([&](CEditSignalDlgData& d) {
+        CEditSignalDlg rules(d);
+        EXPECT_FALSE(rules.IsExpressionReadOnly());
+        rules.FillArgumentList();
+        arguments = rules.GetArguments();
+        d.name = "ratio";
+        d.expressionText = "v(out)/v(in)";
+        return rules.OnOK() ? DialogResult::Ok : DialogResult::Cancel;
+    });
+    t.g.SetModifiedFlag(false);
+    t.g.NewPlot();
+    EXPECT_EQ(arguments, (std::vector<std::string>{"time", "v(in)", "v(out)"}))
+        << "the graph's plots add no second entry";
+    TSignal* ratio = t.g.FindSignal("ratio");
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_DOUBLE_EQ(ratio->GetReal(1), 2.0);
+    EXPECT_TRUE(t.g.IsModified());
+    EXPECT_TRUE(ui.Texts().empty());
+
+    t.g.m_graphKind = kGraphMeta;
+    CEditSignalDlgData meta;
+    meta.graph = &t.g;
+    EXPECT_TRUE(CEditSignalDlg(meta).IsExpressionReadOnly());
+}

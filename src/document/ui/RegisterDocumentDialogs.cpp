@@ -2,6 +2,7 @@
 
 #include "document/ui/ModelConflictDialog.h"
 #include "document/ui/SetModelNameDialog.h"
+#include "document/ui/StateDisplayDialogs.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
 
@@ -12,4 +13,8 @@ void RegisterDocumentDialogs() {
         &ShowModal<ModelConflictDialog, CProcessModelConflictDlgData>);
     DialogRegistry::Register<CSetModelNameDlgData>(
         &ShowModal<SetModelNameDialog, CSetModelNameDlgData>);
+    DialogRegistry::Register<CStateDisplayDlgData>(
+        &ShowModal<StateDisplayDialog, CStateDisplayDlgData>);
+    DialogRegistry::Register<CACStateDisplayDlgData>(
+        &ShowModal<ACStateDisplayDialog, CACStateDisplayDlgData>);
 }

@@ -1,0 +1,38 @@
+#pragma once
+// What the stepped and swept set-up dialogs offer as a swept item: the
+// sources (every part or netlist device that can be stepped, and
+// "temperature") and, for the one chosen, the properties its model lets a
+// sweep set.
+#include <string>
+#include <vector>
+
+class CCktDoc;
+class CNetlistDoc;
+struct SetupDocuments;
+
+// The devices a netlist deck declared, in deck order, with the model each
+// names (empty: none) and that model's type word and level text.
+struct NetlistDeviceTable {
+    std::vector<std::string> m_deviceNames;
+    std::vector<std::string> m_deviceModels;
+    std::vector<std::string> m_modelTypes;
+    std::vector<std::string> m_modelLevels;
+};
+// The device table of a netlist document; installed by the netlist code.
+inline const NetlistDeviceTable* (*NetlistDeviceTableOf)(const CNetlistDoc& netlist) = nullptr;
+
+// "temperature", then the circuit's parts in list order (no grounds,
+// meters, buses or node markers) or the netlist's devices.
+std::vector<std::string> FillSourceList(const SetupDocuments& documents);
+
+// The properties of the part named exactly `source`; empty for
+// "temperature", a typed name or a part without a primitive model.
+std::vector<std::string> FillSourcePropertyListFromCircuit(CCktDoc& circuit,
+                                                           const std::string& source);
+// The properties of the netlist device named `source` (ignoring case): its
+// element letter's instance parameters, then its model type's parameters.
+std::vector<std::string> FillSourcePropertyListFromNetlist(const NetlistDeviceTable& devices,
+                                                           const std::string& source);
+// Through whichever document is set; empty with neither.
+std::vector<std::string> FillSourcePropertyList(const SetupDocuments& documents,
+                                                const std::string& source);
