@@ -268,9 +268,9 @@ bool CPartTemplate::RestoreFull(int32_t id, bool seek, bool withSections) {
             RestoreModels(modelId);
             RestorePackage();
             if (withSections) RestoreSections();
-            RestorePartPinsDB();
+            // A part with half its pin map would be placed with pins missing.
+            restored = RestorePartPinsDB();
             AdjustEagleLabels();
-            restored = true;
         }
     } catch (const DatabaseError&) {
         // What was read is not a whole part: the caller lets it go.

@@ -77,7 +77,8 @@ public:
 
     // ---- pins (PartTemplatePins.cpp) ----
     // The pin map from the [partPins] rows of the part, without repeats.
-    void RestorePartPinsDB();
+    // False, after the message, when the rows could not be read whole.
+    bool RestorePartPinsDB();
     // The template or section that covers a pin group; null when none does.
     CPartTemplate* FindSection(const std::string& groupName);
     CBehPin* FindModelPinById(int32_t pinId, const std::string& groupName);

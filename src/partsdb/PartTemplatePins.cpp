@@ -125,14 +125,18 @@ CPin* CPartTemplate::FindSymbolPinByName(const std::string& name) const {
 
 // ---- reading the pin map -----------------------------------------------------------------
 
-void CPartTemplate::RestorePartPinsDB() {
-    if (m_parts == nullptr || !m_parts->m_pPartPinSet) return;
+bool CPartTemplate::RestorePartPinsDB() {
+    if (m_parts == nullptr || !m_parts->m_pPartPinSet) return false;
     CPartPinSet& rs = *m_parts->m_pPartPinSet;
     const bool firstMode = m_modelId == -1 && m_symbolId >= 0;
     CPartPin work;
     auto append = [this](const CPartPin& pin) { AddPartPin(new CPartPin(pin)); };
+    bool whole = true;
     try {
-        if (OpenPartPins(rs, m_dbId)) {
+        if (!OpenPartPins(rs, m_dbId)) {
+            ShowMessage("Error in CPartTemplate::RestorePartPinsDB");
+            whole = false;
+        } else {
             for (; !rs.IsEOF(); rs.MoveNext()) {
                 work.modelPinName.clear();
                 work.symbolPinName.clear();
@@ -192,9 +196,11 @@ void CPartTemplate::RestorePartPinsDB() {
         }
     } catch (const DatabaseError&) {
         ShowMessage("Error in CPartTemplate::RestorePartPinsDB");
+        whole = false;
     }
     CloseWhenOpen(rs);
     RemoveRepeatedPins();
+    return whole;
 }
 
 void CPartTemplate::RemoveRepeatedPins() {

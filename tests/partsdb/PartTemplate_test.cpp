@@ -131,6 +131,16 @@ TEST_F(PartTemplateTest, NoModelNoPartnerAndNoSymbol) {
     EXPECT_EQ(noSymbol.GetSymbol(), nullptr);
     EXPECT_THAT(ui.Texts(), IsEmpty());
 
+    // A pin map that cannot be read leaves no template to place.
+    ui.Clear();
+    Exec("ALTER TABLE [partPins] RENAME TO [partPins gone]");
+    EXPECT_EQ(RestorePartTemplateByName(parts, "ALONE"), nullptr);
+    EXPECT_THAT(ui.Texts(), ElementsAre("After simulation, first database open fails.in "
+                                        "CPartTemplate::RestorePartPinsDB",
+                                        "Error in CPartTemplate::RestorePartPinsDB"));
+    Exec("ALTER TABLE [partPins gone] RENAME TO [partPins]");
+    ui.Clear();
+
     CPartTemplate missing(&parts);
     EXPECT_FALSE(missing.RestoreFull(bare + 1000, true, true));
     EXPECT_THAT(ui.Texts(), ElementsAre("Part not found- CPartTemplate::RestoreFull(..)"));
