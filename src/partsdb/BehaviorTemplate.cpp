@@ -302,7 +302,7 @@ void CBehaviorTemplate::TakeModelRow(bool withDetails) {
     m_categoryId = row.m_CategoryID;
     m_manufacturer.clear();
     m_category.clear();
-    m_parts->ManufacturerIDtoName(m_manufacturerId, m_manufacturer);
+    if (m_manufacturerId >= 0) m_parts->ManufacturerIDtoName(m_manufacturerId, m_manufacturer);
     m_parts->CategoryIDtoName(m_categoryId, m_category);
 }
 

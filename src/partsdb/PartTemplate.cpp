@@ -263,7 +263,8 @@ bool CPartTemplate::RestoreFull(int32_t id, bool seek, bool withSections) {
         m_category.clear();
         m_manufacturer.clear();
         m_parts->CategoryIDtoName(m_categoryId, m_category);
-        m_parts->ManufacturerIDtoName(m_manufacturerId, m_manufacturer);
+        // A part stored without a manufacturer has no row to name.
+        if (m_manufacturerId >= 0) m_parts->ManufacturerIDtoName(m_manufacturerId, m_manufacturer);
         if (RestoreSymbol(symbolId)) {
             RestoreModels(modelId);
             RestorePackage();
