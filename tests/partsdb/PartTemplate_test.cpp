@@ -222,6 +222,28 @@ TEST_F(PartTemplateTest, PinRowsWithoutRepeatsInBothOrdersAndModes) {
     EXPECT_THAT(groups, ElementsAre("A", "common"));
 }
 
+TEST_F(PartTemplateTest, CacheKeepsTemplatesUntilAnotherDatabaseIsSelected) {
+    StorePart("CACHED", NamedSymbol("CS", {"A"}), nullptr, nullptr);
+    CPartTemplate* first = parts.AcquirePartTemplate("cached");
+    ASSERT_NE(first, nullptr);
+    CPartTemplate* second = parts.AcquirePartTemplate("CACHED");
+    EXPECT_NE(first, second);
+    first->Release();
+    second->Release();
+    EXPECT_TRUE(parts.GetTemplateCache().empty());
+
+    parts.SetUseTemplateCache(true);
+    first = parts.AcquirePartTemplate("cached");
+    second = parts.AcquirePartTemplate("CACHED");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(parts.GetTemplateCache().size(), 1u);
+    first->Release();
+    second->Release();
+    ASSERT_TRUE(parts.OpenDatabaseFile(MakeDatabase("other.db")));
+    EXPECT_TRUE(parts.GetTemplateCache().empty());
+    EXPECT_EQ(parts.AcquirePartTemplate("CACHED"), nullptr);
+}
+
 // ---- consistency, sections and the class table -------------------------------------------
 
 TEST(PartTemplatePins, ConsistencyCheckTable) {
