@@ -435,8 +435,7 @@ void CPartTemplate::AdjustEagleLabels() {
             if (!g || g->GetShapeType() != kShapeTextField) continue;
             auto* field = static_cast<TTextField*>(g.get());
             if (!EqualsNoCase(field->GetText(), pin->GetName())) continue;
-            CRect r;
-            field->GetBoundingRect(r);
+            const CRect& r = field->GetRect();
             if (pin->GetTopLeft().x > r.left)
                 field->MoveBy(-(r.Width() / 2), r.Height() / 2, false);
             break;

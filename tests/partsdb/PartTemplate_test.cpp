@@ -9,6 +9,7 @@
 #include "partsdb/SymbolTemplate.h"
 #include "platform/FileVersion.h"
 #include "symbols/Pin.h"
+#include "symbols/TextField.h"
 
 namespace {
 
@@ -220,6 +221,54 @@ TEST_F(PartTemplateTest, PinRowsWithoutRepeatsInBothOrdersAndModes) {
         if (e != nullptr) groups.push_back(static_cast<const CPartPin*>(e)->group);
     }
     EXPECT_THAT(groups, ElementsAre("A", "common"));
+}
+
+TEST_F(PartTemplateTest, EagleNamesFindTheirParts) {
+    StoreGateDevice();
+    Exec(
+        "INSERT INTO [Eagle Pin Map] ([eagle part name], [qk part name]) VALUES "
+        "('E86', '74X86'), ('GONE', 'null'), ('74X86', 'NULL')");
+    struct Case {
+        std::string first, second;
+        bool found;
+        std::string eagleName;
+    };
+    for (const Case& c : std::vector<Case>{{"E86", "x", true, "E86"},
+                                           {"GONE", "74X86", false, ""},
+                                           {"74X86", "E86", false, ""},
+                                           {"nothing", "E86", true, "E86"},
+                                           {"nothing", "74X86", false, ""},
+                                           {"other", "74 X86", false, ""}}) {
+        Held t(FindPartTemplateForEaglePart(parts, c.first, c.second));
+        EXPECT_EQ(t.t != nullptr, c.found) << c.first << "/" << c.second;
+        if (t.t != nullptr) {
+            EXPECT_EQ(t->m_deviceName, "74X86");
+            EXPECT_EQ(t->m_eaglePartName, c.eagleName);
+        }
+    }
+    Exec("UPDATE Parts SET [Device Name] = '74_X86'");
+    Held underscored(FindPartTemplateForEaglePart(parts, "other", "74 X86"));
+    ASSERT_NE(underscored.t, nullptr);
+    EXPECT_EQ(underscored->m_eaglePartName, "74 X86");
+}
+
+TEST(PartTemplateEagle, LabelsMoveOutOfThePinsWayOnlyForEagleParts) {
+    for (auto [description, moved] :
+         {std::pair{"from an Eagle library", true}, std::pair{"from an eagle library", false}}) {
+        CSymbolTemplate* symbol = SymbolTemplate({});
+        auto pin = CPin::CPinAt(40, 0);
+        pin->SetName("A");
+        symbol->InsertPin(-1, std::move(pin));
+        symbol->InsertPin(-1, TTextField::TTextFieldAt(CRect(0, 0, 20, 10), "a"));
+        CPartTemplate t(symbol, nullptr, nullptr);
+        t.m_packageName = "DIP14";
+        t.m_description = description;
+        t.AddPartPin(Pin("A", "", "A", 0, "1"));
+        t.AdjustEagleLabels();
+        const auto* field = static_cast<const TTextField*>(symbol->GetGraphics()[1].get());
+        EXPECT_EQ(field->GetRect(), moved ? CRect(-10, 5, 10, 15) : CRect(0, 0, 20, 10))
+            << description;
+    }
 }
 
 TEST_F(PartTemplateTest, CacheKeepsTemplatesUntilAnotherDatabaseIsSelected) {
