@@ -31,6 +31,32 @@ struct TemplateArchiveScope {
     TemplateArchiveScope& operator=(const TemplateArchiveScope&) = delete;
 };
 
+// Stands the recordset on the row of that id, through the key, not through
+// a table open that lists every row of a large table; false when there is
+// no such row. The recordset stays open on it.
+bool PositionOnId(Recordset& rs, int32_t id) {
+    CloseWhenOpen(rs);
+    rs.SetFilter(Filter::Equals("id", FieldValue(id)));
+    rs.SetSort(Sort().By("id"));
+    rs.Open();
+    return !rs.IsEOF();
+}
+
+// A behavior read from the SimModels row of that id; null after the
+// restore's message when there is none.
+CBehavior* RestoreBehaviorById(PartsDatabase& parts, int32_t id) {
+    CSimModSet& rs = *parts.m_pSimModSet;
+    CBehavior* made = nullptr;
+    try {
+        PositionOnId(rs, id);
+        made = parts.RestoreBehaviorDB(id, false);
+    } catch (const DatabaseError& e) {
+        ReportDaoException(e);
+    }
+    CloseWhenOpen(rs);
+    return made;
+}
+
 // A recordset of its own on [AD Model Map]: the model restores in between
 // use the application's recordsets.
 class PartnerMapSet : public CADmodelMapSet {
@@ -249,8 +275,14 @@ void CPartTemplate::TakePartsRow() {
 bool CPartTemplate::RestoreFull(int32_t id, bool seek, bool withSections) {
     if (m_parts == nullptr || !m_parts->m_pPartsSet) return false;
     CParts& rs = *m_parts->m_pPartsSet;
-    const bool found = seek ? SeekByID(rs, id) : rs.IsOpen() && !rs.IsEOF();
+    bool found = false;
+    try {
+        found = seek ? id >= 0 && PositionOnId(rs, id) : rs.IsOpen() && !rs.IsEOF();
+    } catch (const DatabaseError&) {
+        found = false;
+    }
     if (!found) {
+        if (seek) CloseWhenOpen(rs);
         ShowMessage("Part not found- CPartTemplate::RestoreFull(..)");
         return false;
     }
@@ -288,8 +320,10 @@ bool CPartTemplate::RestoreFullByName(const std::string& deviceName) {
     bool restored = false;
     try {
         CloseWhenOpen(rs);
-        if (SeekByString(rs, "Device Name", deviceName))
-            restored = RestoreFull(rs.m_id, false, true);
+        rs.SetFilter(Filter::Equals("Device Name", deviceName));
+        rs.SetSort(Sort().By("id"));
+        rs.Open();
+        if (!rs.IsEOF()) restored = RestoreFull(rs.m_id, false, true);
     } catch (const DatabaseError&) {
         ShowMessage("Error in CPartTemplate::RestoreFull(CString");
         restored = false;
@@ -303,8 +337,10 @@ bool CPartTemplate::RestoreSymbol(int32_t symbolId) {
     if (symbolId < 0) return false;
     auto* symbol = new CSymbolTemplate(m_parts);
     SetSymbol(symbol);
-    if (!symbol->Restore(symbolId, false) && symbol->ReadFailed())
-        throw DatabaseError("the symbol could not be read whole");
+    CSymbSet& rows = *m_parts->m_pSymbSet;
+    const bool read = PositionOnId(rows, symbolId) && symbol->Restore(symbolId, true);
+    CloseWhenOpen(rows);
+    if (!read && symbol->ReadFailed()) throw DatabaseError("the symbol could not be read whole");
     if (symbol->IsRestored()) ApplySymbolStyle();
     m_symbolId = m_pSymbol->GetDatabaseId();
     m_symbolName = m_pSymbol->GetName();
@@ -364,7 +400,7 @@ void CPartTemplate::ApplySymbolStyle() {
 void CPartTemplate::RestoreModels(int32_t modelId) {
     m_modelId = -1;
     if (modelId < 0) return;
-    CBehavior* behavior = m_parts->RestoreBehaviorDB(modelId, true);
+    CBehavior* behavior = RestoreBehaviorById(*m_parts, modelId);
     if (behavior == nullptr) return;
     SetBehavior(behavior);
     m_modelName = behavior->GetModelName();
@@ -378,7 +414,7 @@ void CPartTemplate::RestoreModels(int32_t modelId) {
     map.Open();
     if (!map.IsEOF()) {
         const int32_t partnerId = analog ? map.m_DigitalID : map.m_AnalogID;
-        SetAltBehavior(m_parts->RestoreBehaviorDB(partnerId, true));
+        SetAltBehavior(RestoreBehaviorById(*m_parts, partnerId));
         for (; !map.IsEOF(); map.MoveNext()) {
             m_analogToDigitalPins[map.m_AnalogPinName] = map.m_DigitalPinName;
             m_digitalToAnalogPins[map.m_DigitalPinName] = map.m_AnalogPinName;
