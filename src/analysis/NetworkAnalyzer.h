@@ -13,6 +13,7 @@ class CNetworkAnalyzer : public CPart {
 public:
     CNetworkAnalyzer() = default;
     CNetworkAnalyzer(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc);
+    CNetworkAnalyzer(CPartTemplate& partTemplate, CCktDoc* doc) : CPart(partTemplate, doc) {}
     CNetworkAnalyzer(const CNetworkAnalyzer& other) = default;
     ~CNetworkAnalyzer() override;
 

@@ -32,6 +32,9 @@ public:
     // A new, unshared behavior with clones of the other's pins; no process
     // model; count 0.
     CBehavior(const CBehavior& other);
+    // From a parts-database template: its names, group, model flags and a
+    // copy of each pin; no document, descriptor or process model.
+    explicit CBehavior(const CBehaviorTemplate& source);
     CBehavior& operator=(const CBehavior&) = delete;
     // Releases every pin and deletes the values.
     ~CBehavior() override;
@@ -193,6 +196,7 @@ public:
     virtual void Assign(const CBehavior& other) { CopyFrom(other); }
     using CElementInList::CopyFrom;
     virtual int DiffersFrom(const CBehavior& other) const { return 0; }
+    virtual int DiffersFromTemplate(const CBehaviorTemplate& source) const { return 0; }
 
     // --- deck text -----------------------------------------------------------------------------
     // The element line after the element name and nodes. The circuit gives

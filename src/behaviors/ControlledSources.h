@@ -24,6 +24,8 @@ bool FindControllingNodes(const CBehavior& behavior, const std::string& name, st
 class CCurrentControlledSource : public CPrimitiveBehavior {
 public:
     CCurrentControlledSource() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     // The controlling name and the gain start empty.
     CCurrentControlledSource(const CCurrentControlledSource& other) : CPrimitiveBehavior(other) {}
     CCurrentControlledSource& operator=(const CCurrentControlledSource&) = delete;
@@ -50,6 +52,10 @@ class CCCCSBehavior : public CCurrentControlledSource {
 
 public:
     CCCCSBehavior() { InitDefaults(); }
+    explicit CCCCSBehavior(const CPrimitiveBehaviorTemplate& source)
+        : CCurrentControlledSource(source) {
+        InitDefaults();
+    }
     CCCCSBehavior(const CCCCSBehavior& other) = default;
     CElementInList* Clone() const override { return new CCCCSBehavior(*this); }
     // The gain in the value's stream form, then the controlling name.
@@ -67,6 +73,10 @@ class CCCVSBehavior : public CCurrentControlledSource {
 
 public:
     CCCVSBehavior() { InitDefaults(); }
+    explicit CCCVSBehavior(const CPrimitiveBehaviorTemplate& source)
+        : CCurrentControlledSource(source) {
+        InitDefaults();
+    }
     CCCVSBehavior(const CCCVSBehavior& other) = default;
     CElementInList* Clone() const override { return new CCCVSBehavior(*this); }
     // The gain's own record, then the controlling name.
@@ -83,6 +93,8 @@ protected:
 class CVoltageControlledSource : public CPrimitiveBehavior {
 public:
     CVoltageControlledSource() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     // The controlling nodes are copied; name and gain start empty.
     CVoltageControlledSource(const CVoltageControlledSource& other)
         : CPrimitiveBehavior(other),
@@ -114,6 +126,10 @@ class CVCVSBehavior : public CVoltageControlledSource {
 
 public:
     CVCVSBehavior() { InitDefaults(); }
+    explicit CVCVSBehavior(const CPrimitiveBehaviorTemplate& source)
+        : CVoltageControlledSource(source) {
+        InitDefaults();
+    }
     CVCVSBehavior(const CVCVSBehavior& other) = default;
     CElementInList* Clone() const override { return new CVCVSBehavior(*this); }
 
@@ -128,6 +144,10 @@ class CVCCSBehavior : public CVoltageControlledSource {
 
 public:
     CVCCSBehavior() { InitDefaults(); }
+    explicit CVCCSBehavior(const CPrimitiveBehaviorTemplate& source)
+        : CVoltageControlledSource(source) {
+        InitDefaults();
+    }
     CVCCSBehavior(const CVCCSBehavior& other) = default;
     CElementInList* Clone() const override { return new CVCCSBehavior(*this); }
 
@@ -145,6 +165,8 @@ class CASRCBehavior : public CPrimitiveBehavior {
 
 public:
     CASRCBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CASRCBehavior(const CASRCBehavior& other) = default;
     CElementInList* Clone() const override { return new CASRCBehavior(*this); }
     // The primitive record, then the equation above version 53.

@@ -9,6 +9,8 @@ class CLossyTlineBehavior : public CPrimitiveBehavior {
 
 public:
     CLossyTlineBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CLossyTlineBehavior(const CLossyTlineBehavior& other) = default;
     CElementInList* Clone() const override { return new CLossyTlineBehavior(*this); }
 };
@@ -18,6 +20,8 @@ class CURCBehavior : public CPrimitiveBehavior {
 
 public:
     CURCBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CURCBehavior(const CURCBehavior& other) = default;
     CElementInList* Clone() const override { return new CURCBehavior(*this); }
 };

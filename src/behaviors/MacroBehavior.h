@@ -13,6 +13,7 @@
 #include "behaviors/Behavior.h"
 #include "platform/Archive.h"
 
+class CMacroBehaviorTemplate;
 class PartsDatabase;
 
 // A call from one subcircuit to a subcircuit (kind 1) or a process model
@@ -66,11 +67,15 @@ public:
     CMacroBehavior();
     // The base copy, each dependency copied, the text and its row.
     CMacroBehavior(const CMacroBehavior& other);
+    // The base's template construction, then the template's text, names,
+    // row and dependencies, and what a scan of the text adds.
+    explicit CMacroBehavior(const CMacroBehaviorTemplate& source);
     CMacroBehavior& operator=(const CMacroBehavior&) = delete;
     ~CMacroBehavior() override;
     CElementInList* Clone() const override { return new CMacroBehavior(*this); }
 
     bool IsMacro() const override { return true; }
+    int DiffersFromTemplate(const CBehaviorTemplate& source) const override;
     void SetSubcktText(const std::string& text) override { m_subcktText = text; }
     const std::string& GetText() const { return m_subcktText; }
 

@@ -28,6 +28,10 @@ class CGroundBehavior : public CPrimitiveBehavior {
 
 public:
     CGroundBehavior() { InitDefaults(); }
+    explicit CGroundBehavior(const CPrimitiveBehaviorTemplate& source)
+        : CPrimitiveBehavior(source) {
+        InitDefaults();
+    }
     CGroundBehavior(const CGroundBehavior& other) = default;
     CElementInList* Clone() const override { return new CGroundBehavior(*this); }
     bool IsGround() const override { return true; }
@@ -45,6 +49,10 @@ class CMarkerBehavior : public CPrimitiveBehavior, public CDigitalPinDrive {
 
 public:
     CMarkerBehavior() { InitDefaults(); }
+    explicit CMarkerBehavior(const CPrimitiveBehaviorTemplate& source)
+        : CPrimitiveBehavior(source) {
+        InitDefaults();
+    }
     // Every field but the marker name and the second reserved text; the
     // result vector is shared with one more reference.
     CMarkerBehavior(const CMarkerBehavior& other);
@@ -112,6 +120,10 @@ class CDigProbeBehavior : public CPrimitiveBehavior {
 
 public:
     CDigProbeBehavior() { InitDefaults(); }
+    explicit CDigProbeBehavior(const CPrimitiveBehaviorTemplate& source)
+        : CPrimitiveBehavior(source) {
+        InitDefaults();
+    }
     CDigProbeBehavior(const CDigProbeBehavior& other);
     CDigProbeBehavior& operator=(const CDigProbeBehavior&) = delete;
 
@@ -153,6 +165,9 @@ class CMeterBehavior : public CPrimitiveBehavior {
 
 public:
     CMeterBehavior() { InitDefaults(); }
+    explicit CMeterBehavior(const CPrimitiveBehaviorTemplate& source) : CPrimitiveBehavior(source) {
+        InitDefaults();
+    }
     // A copy shows no value and holds no result reference.
     CMeterBehavior(const CMeterBehavior& other);
     CMeterBehavior& operator=(const CMeterBehavior&) = delete;
@@ -205,6 +220,9 @@ class CVoltmeterBehavior : public CMeterBehavior {
 
 public:
     CVoltmeterBehavior() { InitDefaults(); }
+    explicit CVoltmeterBehavior(const CPrimitiveBehaviorTemplate& source) : CMeterBehavior(source) {
+        InitDefaults();
+    }
     CVoltmeterBehavior(const CVoltmeterBehavior& other) : CMeterBehavior(other) {}
     CElementInList* Clone() const override { return new CVoltmeterBehavior(*this); }
     bool IsVoltmeter() const override { return true; }
@@ -216,6 +234,9 @@ class CAmmeterBehavior : public CMeterBehavior {
 
 public:
     CAmmeterBehavior() { InitDefaults(); }
+    explicit CAmmeterBehavior(const CPrimitiveBehaviorTemplate& source) : CMeterBehavior(source) {
+        InitDefaults();
+    }
     CAmmeterBehavior(const CAmmeterBehavior& other) : CMeterBehavior(other) {}
     CElementInList* Clone() const override { return new CAmmeterBehavior(*this); }
     bool IsAmmeter() const override { return true; }

@@ -27,6 +27,8 @@ class CResistorBehavior : public CPrimitiveBehavior {
 
 public:
     CResistorBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CResistorBehavior(const CResistorBehavior& other) = default;
     CElementInList* Clone() const override { return new CResistorBehavior(*this); }
     void Serialize(Archive& ar) override;
@@ -45,6 +47,8 @@ class CCapacitorBehavior : public CPrimitiveBehavior {
 
 public:
     CCapacitorBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CCapacitorBehavior(const CCapacitorBehavior& other) = default;
     CElementInList* Clone() const override { return new CCapacitorBehavior(*this); }
     std::string GetValueText() const override;
@@ -62,6 +66,8 @@ class CInductorBehavior : public CPrimitiveBehavior {
 
 public:
     CInductorBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CInductorBehavior(const CInductorBehavior& other) = default;
     CElementInList* Clone() const override { return new CInductorBehavior(*this); }
     std::string GetValueText() const override;

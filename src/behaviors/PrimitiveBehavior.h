@@ -45,6 +45,10 @@ class CPrimitiveBehavior : public CBehavior {
 
 public:
     CPrimitiveBehavior() = default;
+    // The base's template construction, then the template's values,
+    // descriptor and class, and a process model made from its process
+    // template.
+    explicit CPrimitiveBehavior(const CPrimitiveBehaviorTemplate& source);
     // Values deep-copied; the other's process model shared with one more
     // reference.
     CPrimitiveBehavior(const CPrimitiveBehavior& other);
@@ -67,6 +71,7 @@ public:
     void InitDevInfo(ModelClass code) override;
     void Assign(const CBehavior& other) override;
     int DiffersFrom(const CBehavior& other) const override;
+    int DiffersFromTemplate(const CBehaviorTemplate& source) const override;
     // One unspecified value per settable row, typed by the row, with the
     // row's default text when it has one.
     void InitParams() override;

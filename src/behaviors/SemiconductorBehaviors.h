@@ -10,6 +10,8 @@ class CDiodeBehavior : public CPrimitiveBehavior {
 
 public:
     CDiodeBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CDiodeBehavior(const CDiodeBehavior& other) = default;
     CElementInList* Clone() const override { return new CDiodeBehavior(*this); }
     bool IsDiode() const override { return true; }
@@ -20,6 +22,8 @@ class CBJTBehavior : public CPrimitiveBehavior {
 
 public:
     CBJTBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CBJTBehavior(const CBJTBehavior& other) = default;
     CElementInList* Clone() const override { return new CBJTBehavior(*this); }
     bool IsBJT() const override { return true; }
@@ -30,6 +34,8 @@ class CJFETBehavior : public CPrimitiveBehavior {
 
 public:
     CJFETBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CJFETBehavior(const CJFETBehavior& other) = default;
     CElementInList* Clone() const override { return new CJFETBehavior(*this); }
 };
@@ -39,6 +45,8 @@ class CMESFETBehavior : public CPrimitiveBehavior {
 
 public:
     CMESFETBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CMESFETBehavior(const CMESFETBehavior& other) = default;
     CElementInList* Clone() const override { return new CMESFETBehavior(*this); }
 };
@@ -50,6 +58,8 @@ class CMOSBehavior : public CPrimitiveBehavior {
 
 public:
     CMOSBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CMOSBehavior(const CMOSBehavior& other) = default;
     CElementInList* Clone() const override { return new CMOSBehavior(*this); }
 };

@@ -25,6 +25,11 @@ std::string MagnitudeAndPhase(const CValue& magnitude, const CValue& phase) {
 
 CSourceBehavior::CSourceBehavior() { InitDefaults(); }
 
+CSourceBehavior::CSourceBehavior(const CPrimitiveBehaviorTemplate& source)
+    : CPrimitiveBehavior(source) {
+    InitDefaults();
+}
+
 CSourceBehavior::CSourceBehavior(const CSourceBehavior& other)
     : CPrimitiveBehavior(other),
       m_dc(other.m_dc),

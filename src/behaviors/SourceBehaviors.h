@@ -17,6 +17,8 @@ class CSourceBehavior : public CPrimitiveBehavior {
 
 public:
     CSourceBehavior();
+    // The template's values, then the defaults over DC and AC.
+    explicit CSourceBehavior(const CPrimitiveBehaviorTemplate& source);
     // Six new waveforms copied from the other's, the current one by kind.
     CSourceBehavior(const CSourceBehavior& other);
     CSourceBehavior& operator=(const CSourceBehavior&) = delete;
@@ -78,6 +80,8 @@ class CVSourceBehavior : public CSourceBehavior {
 
 public:
     CVSourceBehavior();
+    // From a parts-database template, as the base makes it.
+    using CSourceBehavior::CSourceBehavior;
     CVSourceBehavior(const CVSourceBehavior& other) = default;
     CElementInList* Clone() const override { return new CVSourceBehavior(*this); }
     bool IsVoltageSource() const override { return true; }
@@ -96,6 +100,8 @@ class CCSourceBehavior : public CSourceBehavior {
 
 public:
     CCSourceBehavior();
+    // From a parts-database template, as the base makes it.
+    using CSourceBehavior::CSourceBehavior;
     CCSourceBehavior(const CCSourceBehavior& other) = default;
     CElementInList* Clone() const override { return new CCSourceBehavior(*this); }
     bool IsCurrentSource() const override { return true; }

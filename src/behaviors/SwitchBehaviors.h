@@ -11,6 +11,8 @@ class CSwitchBehavior : public CPrimitiveBehavior {
 
 public:
     CSwitchBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CSwitchBehavior(const CSwitchBehavior& other) = default;
     CElementInList* Clone() const override { return new CSwitchBehavior(*this); }
     // The primitive record and the controlling part name; up to version 10
@@ -32,6 +34,8 @@ class CCSwitchBehavior : public CPrimitiveBehavior {
 
 public:
     CCSwitchBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CCSwitchBehavior(const CCSwitchBehavior& other) = default;
     CElementInList* Clone() const override { return new CCSwitchBehavior(*this); }
     bool IsCurrentSwitch() const override { return true; }

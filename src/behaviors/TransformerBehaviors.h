@@ -11,6 +11,8 @@ class CTransformerBehavior : public CPrimitiveBehavior {
 
 public:
     CTransformerBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     CTransformerBehavior(const CTransformerBehavior& other) = default;
     CElementInList* Clone() const override { return new CTransformerBehavior(*this); }
     bool WritesNameAndNodes() const override { return false; }
@@ -25,6 +27,8 @@ class CIndCoupBehavior : public CPrimitiveBehavior {
 
 public:
     CIndCoupBehavior() = default;
+    // From a parts-database template, as the base makes it.
+    using CPrimitiveBehavior::CPrimitiveBehavior;
     // The two texts start empty in the copy.
     CIndCoupBehavior(const CIndCoupBehavior& other) : CPrimitiveBehavior(other) {}
     CIndCoupBehavior& operator=(const CIndCoupBehavior&) = delete;

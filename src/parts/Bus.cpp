@@ -58,6 +58,14 @@ TBus::TBus(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc)
     m_hideConnectionLabels = 1;
 }
 
+TBus::TBus(CPartTemplate& partTemplate, CCktDoc* doc) : CPart(partTemplate, doc) {
+    ResetBusMembers();
+    SetTemplate(nullptr);
+    CreatePins();
+    CheckPinOrder(0);
+    m_hideConnectionLabels = 1;
+}
+
 TBus::TBus(const TBus& other)
     : CPart(other),
       m_hideConnectionLabels(other.m_hideConnectionLabels),

@@ -69,6 +69,9 @@ public:
     TBus();
     // A bus from its symbol: the part's pins, then ordered and bound.
     TBus(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc);
+    // A bus from a parts-database template: the part, then its pins
+    // ordered and bound.
+    TBus(CPartTemplate& partTemplate, CCktDoc* doc);
     TBus(const TBus& other);
     CElementInList* Clone() const override { return new TBus(*this); }
 

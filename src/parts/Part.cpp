@@ -15,6 +15,8 @@
 #include "model/Letter.h"
 #include "model/TextUtil.h"
 #include "model/Wire.h"
+#include "partsdb/PartTemplate.h"
+#include "partsdb/SymbolTemplate.h"
 #include "platform/Ui.h"
 #include "symbols/GraphicObject.h"
 #include "symbols/Pin.h"
@@ -59,6 +61,61 @@ CPart::CPart(CCktDoc* doc) {
     m_section = 1;
     SetDocument(doc);
     if (m_pSymbol) SetRectsFromSymbol();
+}
+
+CPart::CPart(CPartTemplate& partTemplate, CCktDoc* doc) {
+    m_auxFlag = 0;
+    m_edited = 0;
+    m_origDeviceName.clear();
+    ResetState();
+    m_pTemplate = &partTemplate;
+    m_isDevice = partTemplate.m_isDevice;
+    if (const CSymbolTemplate* symbol = partTemplate.GetSymbol())
+        SetSymbol(CSymbol::CSymbolFromTemplate(symbol->View()));
+    m_useExternalModel = 0;
+    m_spareCount = 0;
+    m_section = 0;
+    m_templateText = partTemplate.m_reservedText1;
+    if (partTemplate.GetPackage() != nullptr) m_packageName = partTemplate.m_packageName;
+    m_partsPerPackage = partTemplate.m_partsPerPackage;
+    m_valueText = partTemplate.m_value;
+    SetDocument(doc);
+    auto ownCopy = [this, doc](const CBehavior* model) -> CBehavior* {
+        if (model == nullptr) return nullptr;
+        auto* copy = static_cast<CBehavior*>(model->Clone());
+        copy->SetDocument(doc);
+        copy->SetOwnerPart(this);
+        return copy;
+    };
+    SetBehavior(ownCopy(partTemplate.GetBehavior()));
+    SetAltBehavior(ownCopy(partTemplate.GetAltBehavior()));
+    m_analogToDigitalPins = partTemplate.m_analogToDigitalPins;
+    m_digitalToAnalogPins = partTemplate.m_digitalToAnalogPins;
+    m_namePrefix = partTemplate.m_schName;
+    BuildMiniPinsFromTemplate(partTemplate.GetPartPins());
+    m_deviceName = partTemplate.m_deviceName;
+    if (m_pSymbol) {
+        CreatePins();
+        SetRectsFromSymbol();
+    }
+    std::string name = m_namePrefix;
+    if (m_namePrefix.size() > 15) name = partTemplate.m_schName.substr(0, 13) + "_";
+    m_instanceName = name;
+    AssignInstanceName(name, false);
+    m_groupStart = partTemplate.m_groupStart;
+    m_origDeviceName = partTemplate.m_deviceName;
+    m_savedDeviceName = partTemplate.m_deviceName;
+    m_category = partTemplate.m_category;
+    m_categoryId = partTemplate.m_categoryId;
+    m_description = partTemplate.m_description;
+    m_manufacturer = partTemplate.m_manufacturer;
+    m_manufacturerId = partTemplate.m_manufacturerId;
+    m_familyName = partTemplate.m_familyName;
+    m_partId = partTemplate.m_dbId;
+    m_lastWord = 0;
+    AssignPinTypes();
+    FillEmptyPinNames();
+    m_pTemplate = nullptr;
 }
 
 CPart::CPart(const CPart& other) : CPartBase(other), SymbolPart() {

@@ -60,6 +60,10 @@ public:
     // pins are made and both rectangles set.
     CPart(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc);
     explicit CPart(CCktDoc* doc);
+    // From a parts-database template: a private copy of its symbol, clones
+    // of its models, the model-pin records of its first section, its pins
+    // and names.
+    CPart(CPartTemplate& partTemplate, CCktDoc* doc);
     CPart(const CPart& other);
     CPart& operator=(const CPart&) = delete;
     ~CPart() override;

@@ -14,6 +14,7 @@
 #include "parts/Part.h"
 #include "parts/PartPin.h"
 #include "parts/PinGroups.h"
+#include "partsdb/PartTemplate.h"
 #include "platform/NameCompare.h"
 
 Z9_IMPLEMENT_SERIAL(CPackagePin, CElementInList, 0x80000000u)
@@ -87,6 +88,35 @@ CPartPackage::CPartPackage(CPart& part, CCktDoc* doc) {
     const int slots = current != nullptr ? current->FindPin("") : part.m_partsPerPackage;
     m_slotUsed.assign(static_cast<size_t>(std::max(0, slots)), 0);
     AddGroup(part.m_deviceName, 0, std::max(1, part.m_partsPerPackage));
+}
+
+CPartPackage::CPartPackage(const CPartTemplate& partTemplate, CCktDoc* doc) {
+    m_pDoc = doc;
+    SetPackage(partTemplate.GetPackage());
+    int start = 0;
+    auto addSection = [this, &start](const CPartTemplate& section) {
+        AddGroup(section.m_deviceName, start, section.m_partsPerPackage);
+        start += section.m_partsPerPackage;
+    };
+    addSection(partTemplate);
+    for (const CPartTemplate* section : partTemplate.GetSections()) addSection(*section);
+    m_slotUsed.assign(static_cast<size_t>(std::max(0, start)), 0);
+    m_deviceName = partTemplate.m_deviceName;
+    m_namePrefix = partTemplate.m_schName;
+    m_description = partTemplate.m_description;
+    m_category = partTemplate.m_category;
+    m_manufacturer = partTemplate.m_manufacturer;
+    m_categoryId = partTemplate.m_categoryId;
+    m_manufacturerId = partTemplate.m_manufacturerId;
+    m_familyName = partTemplate.m_familyName;
+    const CMyObArray& pins = partTemplate.GetPartPins();
+    for (int i = 0; i < pins.GetSize(); ++i) {
+        const auto* pin = static_cast<const CPartPin*>(pins.GetAt(i));
+        if (pin == nullptr) continue;
+        auto* entry = new CPackagePin(*pin, std::string());
+        entry->AddRef();
+        SetPinMapEntry(i, entry);
+    }
 }
 
 CPartPackage::CPartPackage(const CPartPackage& other) : CElementInList(other) { CopyFrom(other); }

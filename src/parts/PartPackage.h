@@ -15,6 +15,7 @@ class CMiniPartPin;
 class CPackage;
 class CPart;
 class CPartPin;
+class CPartTemplate;
 
 // One pin-map entry: which symbol pin of which section goes to which pad.
 class CPackagePin : public CElementInList {
@@ -57,6 +58,10 @@ public:
     // A device instance for one part: its identity, a copy of the package it
     // has now (or carries from an import), one free group of its sections.
     CPartPackage(CPart& part, CCktDoc* doc);
+    // A device instance from a template's package data: one group for the
+    // template and one for each further section, all slots free, and the
+    // template's pin map; no name yet.
+    CPartPackage(const CPartTemplate& partTemplate, CCktDoc* doc);
     // Everything CopyFrom takes; no parts.
     CPartPackage(const CPartPackage& other);
     CPartPackage& operator=(const CPartPackage&) = delete;

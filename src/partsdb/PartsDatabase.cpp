@@ -30,6 +30,7 @@ void ReportDaoException(const DatabaseError& e) {
 PartsDatabase::PartsDatabase() = default;
 
 PartsDatabase::~PartsDatabase() {
+    ClearTemplateCache();
     m_categoryTree.reset();
     AttachDatabase(nullptr);
 }
@@ -164,6 +165,7 @@ std::unique_ptr<Database> PartsDatabase::OpenWithReadOnlyFallback(
 }
 
 void PartsDatabase::ReplaceDatabase(std::unique_ptr<Database> db) {
+    ClearTemplateCache();
     if (m_database) {
         CloseRecordsets();
         m_database->Close();

@@ -20,6 +20,7 @@ class CBehavior;
 class CCategoryTree;
 class CDigitalLibrary;
 class CPackage;
+class CPartTemplate;
 class CPrimitiveModelTemplate;
 class CSymbolTemplate;
 
@@ -131,6 +132,20 @@ public:
     void SetLibraryPaths(std::string dataPath, std::string modelPath, std::string processPath);
     const std::string& GetDataPath() const { return m_dataPath; }
 
+    // ---- part templates (PartTemplateCache.cpp) ---------------------------------------
+    // The "USE_CACHE" setting: placed parts' templates are kept and found
+    // again by device name instead of being restored each time.
+    void SetUseTemplateCache(bool use) { m_useTemplateCache = use; }
+    bool UsesTemplateCache() const { return m_useTemplateCache; }
+    // A template of that device name holding one reference for the caller:
+    // from the cache when it is on and has one, else restored (and, with
+    // the cache on, kept there). Null when the database has no such part.
+    CPartTemplate* AcquirePartTemplate(const std::string& deviceName);
+    const std::vector<CPartTemplate*>& GetTemplateCache() const { return m_templateCache; }
+    // Lets go of every cached template: they describe another database
+    // once one is selected.
+    void ClearTemplateCache();
+
     // ---- store conflicts --------------------------------------------------------------
     // The program-wide list that model, process-model, symbol and part
     // stores append to when a merge meets a row of the same name.
@@ -241,6 +256,8 @@ private:
     std::string m_modelPath = "models";
     std::string m_processPath = "processes";
     std::vector<std::string> m_storeConflicts;
+    bool m_useTemplateCache = false;
+    std::vector<CPartTemplate*> m_templateCache;
 
     std::vector<std::string> m_allCategoryNames;
     std::vector<std::string> m_digitalCategoryNames;

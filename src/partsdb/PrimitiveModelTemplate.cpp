@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "behaviors/ModelClass.h"
+#include "behaviors/ParmDefn.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "partsdb/ParamValueRows.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/SeekRoutines.h"
+#include "platform/FileVersion.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -71,9 +74,78 @@ void CloseWhenOpen(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
+struct TemplateArchiveScope {
+    TemplateArchiveScope() { TemplateArchiveFlag = true; }
+    ~TemplateArchiveScope() { TemplateArchiveFlag = false; }
+    TemplateArchiveScope(const TemplateArchiveScope&) = delete;
+    TemplateArchiveScope& operator=(const TemplateArchiveScope&) = delete;
+};
+
 }  // namespace
 
+Z9_IMPLEMENT_SERIAL(CPrimitiveModelTemplate, CElementInList, 0x80000000u)
+
 CPrimitiveModelTemplate::~CPrimitiveModelTemplate() { Clear(); }
+
+void CPrimitiveModelTemplate::Serialize(Archive& ar) {
+    TemplateArchiveScope flag;
+    if (ar.IsStoring()) {
+        ar << FileVersionWritten;
+        CElementInList::Serialize(ar);
+        ar.WriteString(m_modelName);
+        ar.WriteString(m_secondName);
+        ar << m_modelTypeIndex << m_deviceClass;
+        ar.WriteCount(static_cast<uint32_t>(m_values.size()));
+        for (const auto& v : m_values) ar.WriteObject(v.get());
+        ar << m_flagWord;
+        ar.WriteString(m_description);
+        ar.WriteString(m_reservedText);
+        ar << m_reservedNumber;
+        ar.WriteString(m_manufacturerName);
+        ar << m_manufacturerId;
+        return;
+    }
+    FileVersionRead = ar.ReadWord();
+    CElementInList::Serialize(ar);
+    m_modelName = ar.ReadString();
+    m_secondName = ar.ReadString();
+    ar >> m_modelTypeIndex >> m_deviceClass;
+    m_values.clear();
+    for (Persistent* obj : ar.ReadObjArray(Z9_CLASS(CValue))) {
+        ar.Adopt(obj);
+        m_values.emplace_back(static_cast<CValue*>(obj));
+    }
+    ar >> m_flagWord;
+    m_description = ar.ReadString();
+    m_reservedText = ar.ReadString();
+    ar >> m_reservedNumber;
+    m_manufacturerName = ar.ReadString();
+    ar >> m_manufacturerId;
+}
+
+std::string CPrimitiveModelTemplate::GetModelTypeName() const {
+    return m_type != nullptr ? m_type->m_name : std::string("Not Found");
+}
+
+std::string CPrimitiveModelTemplate::GetModelText() const {
+    std::string text = ".model " + m_modelName + " " + GetModelTypeName();
+    int emitted = 0;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        const CValue* value = m_values[i].get();
+        if (value == nullptr || !value->IsSpecified()) continue;
+        if (emitted > 1 && (emitted - 1) % 5 == 0) text += "\n+";
+        std::string name;
+        if (m_type != nullptr) {
+            const CParmDefn* defn = m_type->GetSettableDefn(static_cast<int>(i));
+            if (defn != nullptr) name = defn->m_name;
+        }
+        std::string written;
+        text += value->FormatModelParameter(name, written, false, GetDocument(), "");
+        text += " ";
+        ++emitted;
+    }
+    return text + kModelTextLineEnd;
+}
 
 void CPrimitiveModelTemplate::Clear() {
     if (m_type != nullptr) m_type->Release();

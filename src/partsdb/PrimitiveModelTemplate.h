@@ -6,17 +6,37 @@
 #include <string>
 #include <vector>
 
+#include "model/ElementInList.h"
 #include "model/Value.h"
 
 class CPrimitiveModelType;
 class PartsDatabase;
 
-class CPrimitiveModelTemplate {
+// The line ending of deck and model texts.
+inline constexpr const char* kModelTextLineEnd = "\r\n";
+
+class CPrimitiveModelTemplate : public CElementInList {
+    Z9_DECLARE_SERIAL(CPrimitiveModelTemplate)
 public:
     explicit CPrimitiveModelTemplate(PartsDatabase* parts = nullptr) : m_parts(parts) {}
-    ~CPrimitiveModelTemplate();
-    CPrimitiveModelTemplate(const CPrimitiveModelTemplate&) = delete;
+    ~CPrimitiveModelTemplate() override;
+    // A copy is as empty as a new template: a copied behavior template
+    // carries an empty process template and fetches its process anew.
+    CPrimitiveModelTemplate(const CPrimitiveModelTemplate& other)
+        : CElementInList(other), m_parts(other.m_parts) {}
     CPrimitiveModelTemplate& operator=(const CPrimitiveModelTemplate&) = delete;
+    CElementInList* Clone() const override { return new CPrimitiveModelTemplate(*this); }
+    int GetDatabaseID() const override { return m_dbId; }
+
+    // Version word, element base, names, type index, device class, values,
+    // flag word, description, reserved text and number, manufacturer.
+    void Serialize(Archive& ar) override;
+    // ".model name type" and every specified value, six on the first line
+    // and five on each continuation line, ending in the line end.
+    std::string GetModelText() const;
+    virtual std::string GetModelTextForPreview() const { return GetModelText(); }
+    // The model type's name; "Not Found" without a type.
+    std::string GetModelTypeName() const;
 
     // False, without a message, when no model has the name.
     bool RestoreByName(const std::string& name) { return RestoreDB(name); }
@@ -40,6 +60,10 @@ public:
     int32_t GetManufacturerId() const { return m_manufacturerId; }
     const std::string& GetManufacturerName() const { return m_manufacturerName; }
     const std::vector<std::unique_ptr<CValue>>& GetValues() const { return m_values; }
+    std::vector<std::unique_ptr<CValue>>& Values() { return m_values; }
+    const std::string& GetSecondName() const { return m_secondName; }
+    void SetSecondName(std::string name) { m_secondName = std::move(name); }
+    void SetModelName(std::string name) { m_modelName = std::move(name); }
 
 private:
     // The shared type of the model type index: the database's type of that
@@ -60,4 +84,9 @@ private:
     std::string m_description;
     int32_t m_manufacturerId = -1;
     std::string m_manufacturerName;
+    std::string m_secondName;
+    // Carried only, so the record reads back as it was written.
+    uint16_t m_flagWord = 0;
+    int32_t m_reservedNumber = 0;
+    std::string m_reservedText;
 };

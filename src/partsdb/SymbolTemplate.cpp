@@ -5,9 +5,14 @@
 
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/SeekRoutines.h"
+#include "platform/DrawContext.h"
+#include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "symbols/GroupObject.h"
 #include "symbols/Pin.h"
+#include "symbols/SymbolDisplaySettings.h"
+
+Z9_IMPLEMENT_SERIAL(CSymbolTemplate, CElementInList, 0x80000000u)
 
 namespace {
 
@@ -16,7 +21,144 @@ std::string WithoutLeadingBlanks(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+// Sets the template-archive flag for one record and clears it after, also
+// when the record fails.
+struct TemplateArchiveScope {
+    TemplateArchiveScope() { TemplateArchiveFlag = true; }
+    ~TemplateArchiveScope() { TemplateArchiveFlag = false; }
+    TemplateArchiveScope(const TemplateArchiveScope&) = delete;
+    TemplateArchiveScope& operator=(const TemplateArchiveScope&) = delete;
+};
+
 }  // namespace
+
+CSymbolTemplate::CSymbolTemplate(const CSymbolTemplate& other)
+    : CElementInList(other),
+      m_restored(other.m_restored),
+      m_pinCount(other.m_pinCount),
+      m_parts(other.m_parts),
+      m_category(other.m_category),
+      m_databaseId(other.m_databaseId),
+      m_storedName(other.m_storedName),
+      m_alternateSymbol(other.m_alternateSymbol),
+      m_ieee(other.m_ieee),
+      m_ownerTemplate(other.m_ownerTemplate) {
+    m_graphics.reserve(other.m_graphics.size());
+    for (size_t i = 0; i < other.m_graphics.size(); ++i) {
+        const TGraphicObject* source = other.m_graphics[i].get();
+        std::unique_ptr<TGraphicObject> clone = source ? source->Clone() : nullptr;
+        if (clone) {
+            clone->SetDrawOrder(static_cast<int32_t>(i));
+            clone->SetOwner(this);
+        }
+        m_graphics.push_back(std::move(clone));
+    }
+    m_pinTable.reserve(other.m_pinTable.size());
+    for (const TGraphicObject* entry : other.m_pinTable) {
+        TGraphicObject* mapped = nullptr;
+        for (size_t i = 0; entry != nullptr && i < other.m_graphics.size(); ++i) {
+            if (other.m_graphics[i].get() == entry) {
+                mapped = m_graphics[i].get();
+                break;
+            }
+        }
+        m_pinTable.push_back(mapped);
+    }
+}
+
+CSymbolTemplate::~CSymbolTemplate() { Clear(); }
+
+void CSymbolTemplate::SettleGraphics() {
+    for (size_t i = 0; i < m_graphics.size(); ++i) {
+        if (!m_graphics[i]) continue;
+        m_graphics[i]->SetDrawOrder(static_cast<int32_t>(i));
+        m_graphics[i]->SetOwner(this);
+    }
+}
+
+void CSymbolTemplate::ReadGraphics(Archive& ar) {
+    Clear();
+    auto checkedCount = [&ar](const char* what) {
+        const uint32_t count = ar.ReadCount();
+        if (static_cast<uint64_t>(count) * 2 > ar.Bytes().size() - ar.Position())
+            ar.Fail(std::string("count of ") + what + " larger than the data left");
+        return count;
+    };
+    const uint32_t drawn = checkedCount("symbol template graphics");
+    m_graphics.reserve(drawn);
+    for (uint32_t i = 0; i < drawn; ++i) {
+        Persistent* obj = ar.ReadObject(Z9_CLASS(TGraphicObject));
+        ar.Adopt(obj);
+        m_graphics.emplace_back(static_cast<TGraphicObject*>(obj));
+    }
+    // The id table only points into the graphics: anything else would be
+    // owned by no one.
+    const uint32_t ids = checkedCount("symbol template ids");
+    m_pinTable.reserve(ids);
+    for (uint32_t i = 0; i < ids; ++i) {
+        auto* graphic = static_cast<TGraphicObject*>(ar.ReadObject(Z9_CLASS(TGraphicObject)));
+        if (graphic != nullptr &&
+            std::none_of(m_graphics.begin(), m_graphics.end(),
+                         [graphic](const auto& g) { return g.get() == graphic; })) {
+            ar.Fail("symbol template id names a graphic outside its graphics");
+        }
+        m_pinTable.push_back(graphic);
+    }
+}
+
+void CSymbolTemplate::Serialize(Archive& ar) {
+    TemplateArchiveScope flag;
+    if (ar.IsStoring()) {
+        ar << FileVersionWritten;
+        CElementInList::Serialize(ar);
+        ar.WriteCount(static_cast<uint32_t>(m_graphics.size()));
+        for (const auto& g : m_graphics) ar.WriteObject(g.get());
+        ar.WriteCount(static_cast<uint32_t>(m_pinTable.size()));
+        for (const TGraphicObject* g : m_pinTable) ar.WriteObject(g);
+        ar << m_pinCount;
+        ar.WriteString(m_description);
+        ar.WriteString(m_name);
+        ar.WriteRaw(m_rects, sizeof m_rects);
+        ar << m_ieee;
+        ar.WriteString(m_alternateSymbol);
+    } else {
+        FileVersionRead = ar.ReadWord();
+        CElementInList::Serialize(ar);
+        ReadGraphics(ar);
+        ar >> m_pinCount;
+        m_description = ar.ReadString();
+        m_name = ar.ReadString();
+        if (FileVersionRead > 4) ar.ReadRaw(m_rects, sizeof m_rects);
+        if (FileVersionRead > 27) {
+            ar >> m_ieee;
+            m_alternateSymbol = ar.ReadString();
+        }
+    }
+    SettleGraphics();
+}
+
+void CSymbolTemplate::DrawPreview(DrawContext& dc, const CRect& target, int labelMode) {
+    dc.SetMapMode(MapMode::Anisotropic);
+    const CRect start = GetBoundingRect();
+    MoveBy(-start.left, -start.top);
+    const CRect r = GetBoundingRect();
+    if (r.Width() == 0 || r.Height() == 0) return;
+    dc.SetWindowOrg(r.TopLeft());
+    dc.SetWindowExt({r.Width(), r.Height()});
+    dc.SetViewportOrg(target.TopLeft());
+    dc.SetViewportExt({target.Width(), std::abs(target.Height())});
+    dc.SetROP2(RasterOp::CopyPen);
+    for (const auto& g : m_graphics) {
+        if (g && g->GetId() == -1) g->DrawInEditor(0, dc);
+    }
+    for (TGraphicObject* g : m_pinTable) {
+        if (g != nullptr) g->DrawInEditor(0, dc);
+    }
+    std::vector<CPin*> pins;
+    CollectPins(pins);
+    const LogFont font = SymbolDisplaySettings::Get().defaultPinFont;
+    for (CPin* pin : pins) pin->DrawLabel(labelMode, dc, font);
+}
 
 int CSymbolTemplate::InsertPin(int index, std::unique_ptr<TGraphicObject> graphic) {
     TGraphicObject* kept = graphic.get();
@@ -127,11 +269,13 @@ bool CSymbolTemplate::Guarded(bool useCurrentRow, const char* failure,
                               const std::function<bool(CSymbSet&)>& body) {
     CSymbSet& row = *m_parts->m_pSymbSet;
     bool done = false;
+    m_readFailed = false;
     try {
         done = body(row);
     } catch (const DatabaseError&) {
         // A symbol missing some of its graphics would be placed as if whole.
         Clear();
+        m_readFailed = true;
         ShowMessage(failure);
     }
     if (!useCurrentRow && row.IsOpen()) row.Close();

@@ -8,22 +8,45 @@
 #include <string>
 #include <vector>
 
+#include "model/ElementInList.h"
 #include "platform/Geometry.h"
 #include "symbols/GraphicObject.h"
 #include "symbols/Symbol.h"
 
+class CPartTemplate;
 class CPin;
 class CSymbSet;
+class DrawContext;
 class PartsDatabase;
 
-class CSymbolTemplate {
+class CSymbolTemplate : public CElementInList {
+    Z9_DECLARE_SERIAL(CSymbolTemplate)
 public:
     // Reads through the given database's recordsets.
     explicit CSymbolTemplate(PartsDatabase* parts = nullptr) : m_parts(parts) {}
     CSymbolTemplate(std::string name, PartsDatabase* parts)
         : m_name(std::move(name)), m_parts(parts) {}
-    CSymbolTemplate(const CSymbolTemplate&) = delete;
+    // Clones of every graphic in the same drawing positions, owned by the
+    // copy, with the id table pointing at the clones. The name, the
+    // description and the two rectangles are left behind: a copy is named
+    // by whoever made it.
+    CSymbolTemplate(const CSymbolTemplate& other);
     CSymbolTemplate& operator=(const CSymbolTemplate&) = delete;
+    ~CSymbolTemplate() override;
+    CElementInList* Clone() const override { return new CSymbolTemplate(*this); }
+
+    // The template record: version word, element base, graphics, id table,
+    // pin count, description, name, then the fields later versions added.
+    void Serialize(Archive& ar) override;
+    // The symbol fitted into the target rectangle, pin labels included.
+    // The template keeps the move to the origin.
+    void DrawPreview(DrawContext& dc, const CRect& target, int labelMode = 1);
+
+    void SetName(std::string name) { m_name = std::move(name); }
+    void SetDescription(std::string text) { m_description = std::move(text); }
+    CPartTemplate* GetOwnerTemplate() const { return m_ownerTemplate; }
+    void SetOwnerTemplate(CPartTemplate* owner) { m_ownerTemplate = owner; }
+    PartsDatabase* GetParts() const { return m_parts; }
 
     // By the row's id (or the row the Symbols recordset stands on).
     bool Restore(int32_t id, bool useCurrentRow);
@@ -49,6 +72,8 @@ public:
     int32_t GetDatabaseId() const { return m_databaseId; }
     int32_t GetIEEE() const { return m_ieee; }
     bool IsRestored() const { return m_restored != 0; }
+    // The last restore found its row but could not read it whole.
+    bool ReadFailed() const { return m_readFailed; }
     // What a symbol is built from; the template keeps its graphics.
     SymbolTemplateView View() const;
 
@@ -58,6 +83,9 @@ private:
     // Every graphics table, in the order the symbol's drawing was built.
     void RestoreGraphics(const std::string& name);
     void Clear();
+    // After an archive pass: drawing order and owner of every graphic.
+    void SettleGraphics();
+    void ReadGraphics(Archive& ar);
     // Runs a restore on the Symbols row: a failure empties the template,
     // shows `failure` and answers false; the row is closed afterwards
     // unless the caller's current row was used.
@@ -76,4 +104,8 @@ private:
     std::string m_description;
     std::string m_alternateSymbol;
     int32_t m_ieee = 0;
+    CPartTemplate* m_ownerTemplate = nullptr;
+    bool m_readFailed = false;
+    // Kept only so the record reads back as it was written.
+    uint8_t m_rects[2][16] = {};
 };

@@ -1,5 +1,6 @@
 // Value, model and behavior records: a mode byte, a version word, a flags
-// byte (bit 0: the template archive flag), then the archive.
+// byte (bit 0: the template archive flag; bit 7: the mode byte picks one of
+// the four template records instead), then the archive.
 #include <cstdint>
 #include <span>
 
@@ -7,6 +8,10 @@
 #include "behaviors/PrimitiveModel.h"
 #include "model/ElementInList.h"
 #include "model/Value.h"
+#include "partsdb/BehaviorTemplate.h"
+#include "partsdb/PartTemplate.h"
+#include "partsdb/PrimitiveModelTemplate.h"
+#include "partsdb/SymbolTemplate.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -39,6 +44,13 @@ struct TemplateFlagScope {
     ~TemplateFlagScope() { TemplateArchiveFlag = false; }
 };
 
+// A template reads its own record, not a tagged object.
+template <class T>
+void ReadTemplateRecord(Archive& in) {
+    T made;
+    in.ReadWhole([&] { made.Serialize(in); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedUi ui;  // takes the messages a damaged record shows
     try {
         Archive in(std::span<const uint8_t>(data + 4, size - 4));
+        if ((data[3] & 0x80) != 0) {
+            switch (data[0] % 4) {
+                case 0:
+                    ReadTemplateRecord<CPartTemplate>(in);
+                    break;
+                case 1:
+                    ReadTemplateRecord<CPrimitiveBehaviorTemplate>(in);
+                    break;
+                case 2:
+                    ReadTemplateRecord<CPrimitiveModelTemplate>(in);
+                    break;
+                default:
+                    ReadTemplateRecord<CSymbolTemplate>(in);
+                    break;
+            }
+            return 0;
+        }
         switch (mode) {
             case 0: {
                 CValue v;
