@@ -280,8 +280,8 @@ TEST(WiringEdits, UndoGroupReplaysLastToFirstAndRedoFirstToLast) {
     struct Logged : CUndoAction {
         Logged(std::vector<std::string>& log, std::string name)
             : CUndoAction(nullptr), m_log(log), m_name(std::move(name)) {}
-        void Undo() override { m_log.push_back("undo " + m_name); }
-        void Redo() override { m_log.push_back("redo " + m_name); }
+        void DoUndo() override { m_log.push_back("undo " + m_name); }
+        void DoRedo() override { m_log.push_back("redo " + m_name); }
         std::vector<std::string>& m_log;
         std::string m_name;
     };

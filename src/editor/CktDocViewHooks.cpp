@@ -1,0 +1,36 @@
+// What the circuit document asks of the schematic view that shows it.
+#include <cstring>
+
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "model/SchematicViewLink.h"
+#include "platform/Timers.h"
+
+CCktView* CCktDoc::GetCktView() const {
+    for (CView* view : GetViews()) {
+        if (view != nullptr && std::strcmp(view->ClassName(), "CCktView") == 0 &&
+            view->GetDocument() == this)
+            return dynamic_cast<CCktView*>(view);
+    }
+    return nullptr;
+}
+
+void CCktDoc::QueuePartRedraw(CElementInList* element) {
+    if (element != nullptr && m_viewLink != nullptr)
+        element->Invalidate(GetCktView(), nullptr, 1, 0);
+}
+
+void CCktDoc::InvalidateInView(const CRect& rect, bool erase) {
+    if (m_viewLink == nullptr) return;
+    DrawContext* dc = m_viewLink->GetDrawContext();
+    if (dc != nullptr) m_viewLink->InvalidateDeviceRect(dc->LPtoDP(rect), erase);
+}
+
+void CCktDoc::RestartStepTimer(int milliseconds) {
+    CCktView* view = GetCktView();
+    if (view == nullptr) return;
+    view->m_nStepTimer =
+        Timers::Get().SetTimer(*view, CCktView::kStepTimer, static_cast<unsigned>(milliseconds));
+}
+
+double CCktDoc::GetViewScale() const { return GetCktView() != nullptr ? m_zoomFactor : 1.0; }
