@@ -129,7 +129,8 @@ public:
     virtual CCktView* GetCktView() const;
     // What the document asks of the schematic view; null while none shows
     // it (nothing is drawn then). The view registers itself and leaves.
-    SchematicViewLink* GetViewLink() const { return m_viewLink; }
+    // Without one set, the document's schematic view.
+    SchematicViewLink* GetViewLink() const;
     void SetViewLink(SchematicViewLink* link) { m_viewLink = link; }
 
     // ---- drawn wiring edits ----

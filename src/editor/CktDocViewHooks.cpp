@@ -15,15 +15,20 @@ CCktView* CCktDoc::GetCktView() const {
     return nullptr;
 }
 
+SchematicViewLink* CCktDoc::GetViewLink() const {
+    if (m_viewLink != nullptr) return m_viewLink;
+    return GetCktView();
+}
+
 void CCktDoc::QueuePartRedraw(CElementInList* element) {
-    if (element != nullptr && m_viewLink != nullptr)
+    if (element != nullptr && GetViewLink() != nullptr)
         element->Invalidate(GetCktView(), nullptr, 1, 0);
 }
 
 void CCktDoc::InvalidateInView(const CRect& rect, bool erase) {
-    if (m_viewLink == nullptr) return;
-    DrawContext* dc = m_viewLink->GetDrawContext();
-    if (dc != nullptr) m_viewLink->InvalidateDeviceRect(dc->LPtoDP(rect), erase);
+    if (GetViewLink() == nullptr) return;
+    DrawContext* dc = GetViewLink()->GetDrawContext();
+    if (dc != nullptr) GetViewLink()->InvalidateDeviceRect(dc->LPtoDP(rect), erase);
 }
 
 void CCktDoc::RestartStepTimer(int milliseconds) {

@@ -49,28 +49,15 @@ CCktView::CCktView() {
 CCktView::~CCktView() {
     CktViewHost& host = CktViewHost::Get();
     if (host.ActiveSchematicView() == this) host.SetActiveSchematicView(nullptr);
-    if (m_registeredDoc != nullptr && m_registeredDoc->GetViewLink() == this)
-        m_registeredDoc->SetViewLink(nullptr);
-    if (Editor().currentCircuit == m_registeredDoc && m_registeredDoc != nullptr &&
-        host.ActiveSchematicView() == nullptr)
+    if (GetDocument() != nullptr && Editor().currentCircuit == GetDocument())
         Editor().currentCircuit = nullptr;
 }
 
 CCktDoc* CCktView::GetDocument() const { return dynamic_cast<CCktDoc*>(CView::GetDocument()); }
 
-void CCktView::RegisterWithDocument() {
-    CCktDoc* doc = GetDocument();
-    if (doc == m_registeredDoc) return;
-    if (m_registeredDoc != nullptr && m_registeredDoc->GetViewLink() == this)
-        m_registeredDoc->SetViewLink(nullptr);
-    m_registeredDoc = doc;
-    if (doc != nullptr) doc->SetViewLink(this);
-}
-
 // ---- life -------------------------------------------------------------------------
 
 void CCktView::OnInitialUpdate() {
-    RegisterWithDocument();
     m_pictureScaleNum = 100;
     UpdateScrollSizes();
     CView::OnInitialUpdate();
@@ -87,12 +74,10 @@ void CCktView::OnInitialUpdate() {
 }
 
 void CCktView::OnUpdate(CView*, long hint) {
-    RegisterWithDocument();
     if (hint == 0) InvalidateAll();
 }
 
 void CCktView::OnActivateView(bool activate) {
-    RegisterWithDocument();
     CCktDoc* doc = GetDocument();
     CktViewHost& host = CktViewHost::Get();
     if (activate) {

@@ -198,8 +198,6 @@ private:
     LogFont m_previousFont;
     std::unique_ptr<DrawContext> m_linkContext;
     DrawContext* m_linkSurface = nullptr;
-    CCktDoc* m_registeredDoc = nullptr;
-    void RegisterWithDocument();
     void ScrollBy(bool horizontal, int code, int thumb);
     void FinishDragForUndo();
 };

@@ -6,6 +6,7 @@
 #include "app/FrontEndApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextView.h"
+#include "editor/ui/CktViewWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 
@@ -69,4 +70,16 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
             return new CChildFrame(*mainFrame.MdiArea(), view, *view, doc);
         });
     }
+    // The circuit templates and the subcircuit template show the schematic.
+    for (int id : {708, 707, 716, 681}) {
+        CDocTemplate* circuit = app.Template(id);
+        if (circuit == nullptr) continue;
+        circuit->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new CktViewWidget;
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
+    app.m_viewIdleWork["CCktView"] = [](CView& view, long) {
+        return static_cast<CCktView&>(view).IdleAutoScroll();
+    };
 }
