@@ -10,6 +10,7 @@
 #include "engine/SimIF.h"
 #include "model/DrawRoutines.h"
 #include "parts/Part.h"
+#include "platform/RecordingDrawContext.h"
 
 EditorGlobals& Editor() {
     static EditorGlobals globals;
@@ -113,6 +114,9 @@ void CCktView::OnTimer(unsigned id) {
         return;
     }
     if (id == m_nAutosaveTimer && id != 0) {
+        // The first check's timer has done its work; left running it would
+        // only wake the program five times a second for nothing.
+        if (id == kFirstAutosaveTimer) timers.KillTimer(*this, kFirstAutosaveTimer);
         doc->m_autosaveDue = true;
         m_nAutosaveTimer =
             timers.SetTimer(*this, kAutosaveTimer, CktViewHost::Get().AutosavePeriodMs());
@@ -342,8 +346,20 @@ void CCktView::AutoScrollNearEdge(int32_t x, int32_t y, int32_t visLeft, int32_t
 
 bool CCktView::IdleAutoScroll() {
     CCktDoc* doc = GetDocument();
-    DrawContext* dc = GetDrawContext();
-    if (doc == nullptr || dc == nullptr) return false;
+    if (doc == nullptr || m_window == nullptr) return false;
+    // At rest only the mapping is needed: no surface is opened, so an idle
+    // view draws nothing and wakes nothing.
+    std::unique_ptr<RecordingDrawContext> mapping;
+    DrawContext* dc = nullptr;
+    if (doc->editorState == 4) {
+        const CSize client = m_window->GetClientSize();
+        mapping = std::make_unique<RecordingDrawContext>(CSize(client.cx, client.cy));
+        OnPrepareDC(*mapping);
+        dc = mapping.get();
+    } else {
+        dc = GetDrawContext();
+    }
+    if (dc == nullptr) return false;
     Editor().abortFlag = false;
     const CRect client = ClientLogicalRect(*dc);
     const CPoint raw = dc->DPtoLP(m_window->GetCursorPos());

@@ -115,6 +115,7 @@ TEST(CktView, TimersCheckAutosaveAndPaceTheDigitalSteps) {
     EXPECT_FALSE(doc.m_autosaveDue);
     timers.Advance(200);
     EXPECT_TRUE(doc.m_autosaveDue);
+    EXPECT_FALSE(timers.IsRunning(on.view, CCktView::kFirstAutosaveTimer));
     doc.m_autosaveDue = false;
     timers.Advance(400);
     EXPECT_FALSE(doc.m_autosaveDue);
@@ -134,6 +135,23 @@ TEST(CktView, TimersCheckAutosaveAndPaceTheDigitalSteps) {
     doc.digitalRunMode = 0;
     timers.Advance(750);
     EXPECT_FALSE(timers.IsRunning(on.view, CCktView::kStepTimer));
+}
+
+TEST(CktView, IdleTrackingKeepsTheCursorAndTheClampedPoint) {
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    doc.m_showBorder = 0;
+    ViewOn on(doc);
+    on.view.SetScale(0.125);
+    on.window.cursor = CPoint(100, 50);
+    EXPECT_FALSE(on.view.IdleAutoScroll());
+    EXPECT_EQ(doc.GetCursorPoint(), CPoint(800, 400));
+    EXPECT_EQ(doc.GetAnchorPoint(), CPoint(800, 400));
+    // Outside the window the clamped point stays at its edge.
+    on.window.cursor = CPoint(900, 50);
+    on.view.IdleAutoScroll();
+    EXPECT_EQ(doc.GetCursorPoint(), CPoint(7200, 400));
+    EXPECT_EQ(doc.GetAnchorPoint(), CPoint(6400, 400));
 }
 
 TEST(CktView, NextRunWaitsForTheSessionToEnd) {
@@ -223,6 +241,47 @@ TEST(CktViewDrawing, PageCellsReachTheCircuitsFarCorner) {
     two.on->view.ComputePageLayout(*two.dc);
     EXPECT_EQ(two.on->view.m_lastPageCol, 2);
     EXPECT_EQ(two.on->view.m_lastPageRow, 1);
+}
+
+// A title block that notes where it is drawn.
+class TitlePart : public CPart {
+public:
+    using CPart::CPart;
+    bool IsTitleBox() const override { return true; }
+    void Draw(DrawContext*, CCktDoc*, int, int) override { drawnAt.push_back(GetPosition()); }
+    std::vector<CPoint> drawnAt;
+};
+
+TEST(CktViewDrawing, TitleBlockPositionTwoDrawsOnlyTheLastCell) {
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    auto* title = new TitlePart(circuitfile::TwoPinSymbol("TITLE", nullptr), nullptr, &doc);
+    title->SetDocument(&doc);
+    title->AddToList(doc.GetParts());
+    title->AddRef();
+    ViewOn on(doc);
+    RecordingDrawContext dc;
+    on.view.OnPrepareDC(dc);
+    on.view.ComputePageLayout(dc);
+    // Reach into a 2 by 3 block of page cells.
+    const int cx = on.view.m_pageExtentX * 8, cy = on.view.m_pageExtentY * 8;
+    CVertex* far = nullptr;
+    doc.AddVertexAt(cx + 10, 2 * cy + 10, far, false, -1);
+    on.view.ComputePageLayout(dc);
+    ASSERT_EQ(on.view.m_lastPageCol, 2);
+    ASSERT_EQ(on.view.m_lastPageRow, 3);
+    for (const int position : {2, 0}) {
+        doc.m_titleBoxPosition = position;
+        title->drawnAt.clear();
+        on.view.DrawTitleBlocks(dc);
+        if (position == 2) {
+            ASSERT_EQ(title->drawnAt.size(), 1u);
+            EXPECT_GT(title->drawnAt[0].x, cx);
+            EXPECT_GT(title->drawnAt[0].y, 2 * cy);
+        } else {
+            EXPECT_EQ(title->drawnAt.size(), 6u);
+        }
+    }
 }
 
 TEST(CktViewDrawing, BorderLabelsColumnsAndRows) {

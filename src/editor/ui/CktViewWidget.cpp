@@ -78,6 +78,8 @@ void CktViewWidget::SetFrameMenu(int menuId, bool redraw) {
 
 DrawContext* CktViewWidget::GetClientContext() {
     EndClientContext();
+    // While the picture is painted the image has its painter already.
+    if (m_rendering) return nullptr;
     if (m_image.size() != viewport()->size() || m_image.isNull()) return nullptr;
     m_clientPainter = std::make_unique<QPainter>(&m_image);
     m_clientContext = std::make_unique<QtDrawContext>(*m_clientPainter);
@@ -105,12 +107,14 @@ void CktViewWidget::Render() {
     // The whole picture is drawn again: parts overlapping the dirty area
     // and the inverting outlines must be drawn whole to stay consistent.
     m_image.fill(Qt::white);
-    QPainter painter(&m_image);
+    m_rendering = true;
     {
+        QPainter painter(&m_image);
         QtDrawContext dc(painter);
         m_view.OnPrepareDC(dc);
         m_view.OnDraw(dc);
     }
+    m_rendering = false;
     m_dirty = QRegion();
 }
 

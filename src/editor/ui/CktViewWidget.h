@@ -61,4 +61,5 @@ private:
     std::unique_ptr<QPainter> m_clientPainter;
     std::unique_ptr<QtDrawContext> m_clientContext;
     bool m_settingBars = false;
+    bool m_rendering = false;
 };
