@@ -486,6 +486,9 @@ public:
     CVertex* FindNearestVertex(int32_t x, int32_t y) const;
     // The first unselected vertex at the point, else the first one there.
     CVertex* FindVertexAt(int32_t x, int32_t y) const;
+    // Selects each unselected segment of the vertex whose far end is
+    // selected and draws it (src/editor/CktDocViewHooks.cpp).
+    void RedrawSegmentsOfVertex(DrawContext* dc, CVertex* vertex);
     // A source or meter part of that instance name, first slot first.
     CPart* FindSourceOrMeterPart(const std::string& name) const;
     int CountParts() const;

@@ -3,7 +3,10 @@
 
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
+#include "model/GeometryRoutines.h"
 #include "model/SchematicViewLink.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
 #include "platform/Timers.h"
 
 CCktView* CCktDoc::GetCktView() const {
@@ -39,3 +42,16 @@ void CCktDoc::RestartStepTimer(int milliseconds) {
 }
 
 double CCktDoc::GetViewScale() const { return GetCktView() != nullptr ? m_zoomFactor : 1.0; }
+
+void CCktDoc::RedrawSegmentsOfVertex(DrawContext* dc, CVertex* vertex) {
+    if (vertex == nullptr) return;
+    CCktView* view = GetCktView();
+    const int kind = view != nullptr ? view->m_drawMode : 0;
+    // Selecting changes no segment list, so the vertex's list stays valid.
+    for (CSegment* segment : vertex->GetSegments()) {
+        CVertex* far = SegmentOtherEnd(vertex, segment);
+        if (far == nullptr || !far->IsSelected() || segment->IsSelected()) continue;
+        SelectSegment(segment);
+        segment->Draw(dc, this, editorState, kind);
+    }
+}

@@ -83,6 +83,44 @@ TEST(SelectionLists, EndOfEditReconnectsOnlyWhenPending) {
     }
 }
 
+TEST(SelectionLists, SegmentsToASelectedFarEndJoinTheSelection) {
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    CVertex* a = nullptr;
+    CVertex* b = nullptr;
+    CVertex* c = nullptr;
+    doc.AddVertexAt(0, 0, a, false, -1);
+    doc.AddVertexAt(96, 0, b, false, -1);
+    doc.AddVertexAt(192, 0, c, false, -1);
+    CSegment* ab = AddSegmentBetween(doc, a, b);
+    CSegment* bc = AddSegmentBetween(doc, b, c);
+    ViewOn on(doc);
+    doc.SelectVertex(a);
+    RecordingDrawContext dc;
+    doc.RedrawSegmentsOfVertex(&dc, b);
+    EXPECT_TRUE(ab->IsSelected());
+    EXPECT_FALSE(bc->IsSelected());
+    EXPECT_EQ(dc.Drawn().size(), 1u);
+    on.view.ClearSelection();
+}
+
+TEST(SelectionLists, DeselectedTextIsPaintedAgain) {
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    doc.m_showBorder = 0;
+    circuitfile::Builder b(doc);
+    CLetter* text = b.Text("note", CRect(800, 800, 1600, 960));
+    ViewOn on(doc);
+    on.view.SetScale(0.125);
+    doc.SelectText(text);
+    on.window.invalidated.clear();
+    on.view.DeselectWiring();
+    ASSERT_FALSE(on.window.invalidated.empty());
+    const CRect r = on.window.invalidated.back();
+    EXPECT_LE(r.left, 100);
+    EXPECT_GE(r.right, 200);
+}
+
 TEST(SelectionLists, AVertexNotSelectedCannotBeDeselected) {
     ScopedManualTimers timers;
     CCktDoc doc;
