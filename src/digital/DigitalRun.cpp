@@ -291,8 +291,7 @@ void CCktDoc::SelectOnly(CPartBase* part) {
     for (int i = 0; i < m_parts.GetSize(); ++i) {
         if (CElementInList* element = m_parts.GetElement(i)) element->SetSelected(false);
     }
-    m_selection.RemoveAll();
-    part->SetSelected(true);
-    int slot = 0;
-    m_selection.AddElement(part, slot);
+    m_selectedParts.RemoveAll();
+    m_selectedParts.ResetCounters();
+    SelectPart(part);
 }

@@ -321,7 +321,9 @@ bool CCktDoc::OnOpenDocument(const std::string& path) {
 bool CCktDoc::OnSaveDocument(const std::string& path) {
     Archive ar;
     if (!SerializeCircuit(ar)) return false;
-    return WriteArchiveFile(ar, path);
+    if (!WriteArchiveFile(ar, path)) return false;
+    NoteSavedUndoPosition();
+    return true;
 }
 
 void CCktDoc::RestoreCircuitMode(int mode) {

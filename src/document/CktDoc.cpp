@@ -204,6 +204,7 @@ void CCktDoc::AddUnique(CElementInList* object) {
 // ---- drawn wiring edits ---------------------------------------------------------
 
 void CCktDoc::AddVertexAt(int32_t x, int32_t y, CVertex*& vertex, bool recordUndo, int slot) {
+    const int sizeBefore = m_vertices.GetSize();
     vertex = new CVertex(x, y);
     vertex->SetDocument(this);
     if (slot < 0 || slot >= m_vertices.GetSize() || m_vertices.GetAt(slot) != nullptr) {
@@ -217,10 +218,10 @@ void CCktDoc::AddVertexAt(int32_t x, int32_t y, CVertex*& vertex, bool recordUnd
     vertex->SetDocument(this);
     if (recordUndo && m_undoGroup != nullptr) {
         auto action = std::make_unique<CAddVertexAction>(this);
-        action->kind = 0;
         action->x = x;
         action->y = y;
         action->vertexIndex = vertex->GetIndex();
+        action->appended = m_vertices.GetSize() > sizeBefore;
         m_undoGroup->Append(std::move(action));
     }
 }
@@ -251,7 +252,7 @@ void CCktDoc::MergeSegments(CSegment* kept, CSegment* removed, CVertex* joint) {
         RemoveSegment(removed, true);
     }
 
-    if (joint->IsSelected()) m_selection.RemoveElement(joint);
+    if (joint->IsSelected() && m_selectedVertices.FindElement(joint) >= 0) DeselectVertex(joint);
     RemoveVertex(joint, true);
 }
 
@@ -291,7 +292,8 @@ void CCktDoc::DeleteSegment(int drawArg, CSegment* segment, bool clearNames) {
 void CCktDoc::RemoveSegment(CSegment* segment, bool recordUndo) {
     if (segment == nullptr) return;
     if (recordUndo && m_undoGroup != nullptr) {
-        auto action = std::make_unique<CRemoveSegmentAction>(this);
+        auto action = std::make_unique<CAddSegmentAction>(this);
+        action->inverse = 1;
         action->segmentIndex = segment->GetIndex();
         action->end0 = segment->GetEndPosition(0);
         action->end1 = segment->GetEndPosition(1);
@@ -306,7 +308,8 @@ void CCktDoc::RemoveSegment(CSegment* segment, bool recordUndo) {
 void CCktDoc::RemoveVertex(CVertex* vertex, bool recordUndo) {
     if (vertex == nullptr) return;
     if (recordUndo && m_undoGroup != nullptr) {
-        auto action = std::make_unique<CRemoveVertexAction>(this);
+        auto action = std::make_unique<CAddVertexAction>(this);
+        action->inverse = 1;
         action->x = vertex->x;
         action->y = vertex->y;
         action->vertexIndex = vertex->GetIndex();

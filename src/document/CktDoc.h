@@ -71,17 +71,66 @@ public:
     CMyObArray& GetLetters() { return m_letters; }
     CMyObArray& GetNodes() { return m_nodes; }
     CMyObArray& GetDevModels() { return m_devModels; }
-    CMyObArray& GetSelection() { return m_selection; }
+
+    // ---- selection lists (src/editor/SelectionLists.cpp) ----
+    // What the user has selected. Segments and vertices hold a counted
+    // reference from the list, parts and text items none; a deselected
+    // element leaves an empty slot. The three scratch lists are filled by
+    // the clipboard and import code and emptied by every end of edit.
+    CMyObArray& GetSelectedSegments() { return m_selectedSegments; }
+    CMyObArray& GetSelectedVertices() { return m_selectedVertices; }
+    CMyObArray& GetSelectedTexts() { return m_selectedTexts; }
+    CMyObArray& GetSelectedParts() { return m_selectedParts; }
+    CMyObArray& GetScratchTexts() { return m_scratchTexts; }
+    CMyObArray& GetScratchObjects(int i) { return m_scratchObjects[i & 1]; }
+    void SelectVertex(CVertex* vertex);
+    void SelectPart(CElementInList* part);
+    void SelectText(CLetter* letter);
+    // Selects the wiring reached from every pin of the wire's parts, walking
+    // the net on a stack of its own so a long net cannot exhaust the thread's.
+    void SelectWireNets(CWire* wire);
+    bool IsEverythingSelected() const;
+    void ReleaseSelectionList(CMyObArray& list);
+    void DeselectVertex(CVertex* vertex);
+    void RebuildSelectionLists();
+    // The first part of the selected parts, or none.
+    CElementInList* FirstSelectedPart() const;
+    bool HasSelection() const;
+    // How the present selection came about: 2 a moved rectangle selection,
+    // 3 a click or rectangle selection, 4 none, 6 just placed, 7 rotated or
+    // flipped, 12 everything.
+    int32_t selectionKind = 4;
+    // The next end of edit reconnects the selection.
+    bool connectPending = false;
+    // The nets may have changed since the last wiring update.
+    bool wiringChanged = false;
+    // Pasted items were inserted.
+    bool pasteMark = false;
+
+    // ---- undo and redo (src/editor/UndoSteps.cpp) ----
+    // Oldest first; the last of the undo list is the next to undo, the last
+    // of the redo list the next to redo.
+    std::vector<std::unique_ptr<CUndoGroup>>& GetUndoList() { return m_undoList; }
+    std::vector<std::unique_ptr<CUndoGroup>>& GetRedoList() { return m_redoList; }
+    // Empties the redo list, appends a new group with that label to the
+    // undo list and makes it current.
+    CUndoGroup* BeginUndoGroup(const std::string& label);
+    void DeleteUndoHistory();
+    // The undo position a save leaves: the modified flag of later steps
+    // compares against it.
+    void NoteSavedUndoPosition();
+    bool IsAtSavedUndoPosition() const;
 
     // ---- editing state ----
     // The group that element operations append undo actions to, or none.
     CUndoGroup* GetUndoGroup() const { return m_undoGroup; }
     void SetUndoGroup(CUndoGroup* group) { m_undoGroup = group; }
     // The schematic view showing this document, or none.
-    virtual CCktView* GetCktView() const { return nullptr; }
+    virtual CCktView* GetCktView() const;
     // What the document asks of the schematic view; null while none shows
     // it (nothing is drawn then). The view registers itself and leaves.
-    SchematicViewLink* GetViewLink() const { return m_viewLink; }
+    // Without one set, the document's schematic view.
+    SchematicViewLink* GetViewLink() const;
     void SetViewLink(SchematicViewLink* link) { m_viewLink = link; }
 
     // ---- drawn wiring edits ----
@@ -157,11 +206,12 @@ public:
     int GetCircuitMode() const;
     void SetCircuitMode(int mode);
     // View hooks of the schematic view; a document without one does nothing.
-    virtual void QueuePartRedraw(CElementInList* element) {}
-    virtual void InvalidateInView(const CRect& rect, bool erase) {}
-    virtual void RestartStepTimer(int milliseconds) {}
+    // (src/editor/CktDocViewHooks.cpp)
+    virtual void QueuePartRedraw(CElementInList* element);
+    virtual void InvalidateInView(const CRect& rect, bool erase);
+    virtual void RestartStepTimer(int milliseconds);
     // The schematic view's scale; a document without a view draws at 1.
-    virtual double GetViewScale() const { return 1.0; }
+    virtual double GetViewScale() const;
     // The digital run: 0 stopped, 1 Go, 2 Go Slowly.
     int digitalRunMode = 0;
     // Defaults of the parts' display switches.
@@ -436,6 +486,9 @@ public:
     CVertex* FindNearestVertex(int32_t x, int32_t y) const;
     // The first unselected vertex at the point, else the first one there.
     CVertex* FindVertexAt(int32_t x, int32_t y) const;
+    // Selects each unselected segment of the vertex whose far end is
+    // selected and draws it (src/editor/CktDocViewHooks.cpp).
+    void RedrawSegmentsOfVertex(DrawContext* dc, CVertex* vertex);
     // A source or meter part of that instance name, first slot first.
     CPart* FindSourceOrMeterPart(const std::string& name) const;
     int CountParts() const;
@@ -725,7 +778,16 @@ private:
     CMyObArray m_letters;
     CMyObArray m_nodes;
     CMyObArray m_devModels;
-    CMyObArray m_selection;
+    CMyObArray m_selectedSegments;
+    CMyObArray m_selectedVertices;
+    CMyObArray m_selectedTexts;
+    CMyObArray m_selectedParts;
+    CMyObArray m_scratchTexts;
+    CMyObArray m_scratchObjects[2];
+    std::vector<std::unique_ptr<CUndoGroup>> m_undoList;
+    std::vector<std::unique_ptr<CUndoGroup>> m_redoList;
+    // Serial of the last undo group at the last save (0: none).
+    uint64_t m_savedUndoSerial = 0;
     CMyObArray m_behaviors;
     CMyObArray m_processModels;
     CMyObArray m_partPackages;

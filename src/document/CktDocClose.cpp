@@ -1,6 +1,7 @@
 // Closing and destroying the circuit document.
 #include "behaviors/ParmDefn.h"
 #include "document/CktDoc.h"
+#include "editor/UndoGroup.h"
 #include "document/CktDocHooks.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
@@ -55,9 +56,20 @@ void CCktDoc::CloseWindowsOfParts() {
 }
 
 void CCktDoc::ReleaseElements() {
-    // The selection only names elements the other lists hold.
-    m_selection.RemoveAll();
-    m_selection.ResetCounters();
+    // Undo actions may hold copies that name the document's elements.
+    DeleteUndoHistory();
+    // The selection names elements the other lists hold: the segment and
+    // vertex lists' own references go back, the others are only dropped.
+    for (CMyObArray* list : {&m_selectedSegments, &m_selectedVertices}) {
+        for (CElementInList* element : *list)
+            if (element != nullptr) element->Release();
+    }
+    for (CMyObArray* list : {&m_selectedSegments, &m_selectedVertices, &m_selectedTexts,
+                             &m_selectedParts, &m_scratchTexts, &m_scratchObjects[0],
+                             &m_scratchObjects[1]}) {
+        list->RemoveAll();
+        list->ResetCounters();
+    }
     // Labels first (they unlink from pins and nets), then parts (their pins
     // leave the vertices), then the drawn wiring and the nets.
     m_letters.ReleaseAll();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/CktDoc.h"
+#include "editor/CktView.h"
 
 namespace {
 
@@ -34,3 +35,7 @@ bool CktDocHooks::FrameworkCanCloseFrame(CCktDoc& doc, CFrameWnd* frame) {
 }
 
 void CktDocHooks::FrameworkCloseDocument(CCktDoc& doc) { doc.CDocument::OnCloseDocument(); }
+
+void CktDocHooks::EndEditUpdate(CCktDoc& doc) {
+    if (CCktView* view = doc.GetCktView()) view->EndEditUpdate(true);
+}

@@ -34,7 +34,7 @@ public:
 
     // ---- the schematic view and the framework ----
     // Finishes the edit the schematic view still has in progress.
-    virtual void EndEditUpdate(CCktDoc& doc) {}
+    virtual void EndEditUpdate(CCktDoc& doc);
     // The framework's answer to closing the document's frame (it asks about
     // saving when this is the last frame); true closes.
     virtual bool FrameworkCanCloseFrame(CCktDoc& doc, CFrameWnd* frame);

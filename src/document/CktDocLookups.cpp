@@ -114,8 +114,10 @@ CLetter* CCktDoc::FindNetLabelOfPin(const CExtPin* pin) const {
 
 void CCktDoc::SelectSegment(CSegment* segment) {
     if (segment == nullptr) return;
+    int slot = 0;
+    m_selectedSegments.AddElement(segment, slot);
     segment->SetSelected(true);
-    if (m_selection.FindElement(segment) < 0) m_selection.Add(segment);
+    segment->AddRef();
 }
 
 CSegment* CCktDoc::FindSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -146,7 +146,7 @@ void CCktDoc::PruneResultSignals(int kind, int run) {
 
 void CCktDoc::SetStateDisplay(const CSimulation& record, bool apply, bool force) {
     if (!apply) {
-        if (m_viewLink != nullptr) m_viewLink->InvalidateAll();
+        if (SchematicViewLink* link = GetViewLink()) link->InvalidateAll();
         m_ssRunNeeded = 0;
         return;
     }
@@ -188,7 +188,7 @@ void CCktDoc::DestroyLetters(const std::function<bool(CLetter&)>& doomed) {
 }
 
 void CCktDoc::RedrawLayer(int layer, bool changed) {
-    DrawContext* dc = m_viewLink != nullptr ? m_viewLink->GetDrawContext() : nullptr;
+    DrawContext* dc = GetViewLink() != nullptr ? GetViewLink()->GetDrawContext() : nullptr;
     DestroyLetters([&](CLetter& letter) {
         switch (layer) {
             case kVoltageLayer:
@@ -210,8 +210,8 @@ void CCktDoc::RedrawLayer(int layer, bool changed) {
         };
         switch (layer) {
             case kVoltageLayer:
-                if (m_showVoltageText != 0 && m_viewLink != nullptr)
-                    m_viewLink->DrawOperatingPointValues(dc, 0, 13);
+                if (m_showVoltageText != 0 && GetViewLink() != nullptr)
+                    GetViewLink()->DrawOperatingPointValues(dc, 0, 13);
                 if (m_showVoltages != 0) {
                     // Markers label their nets after the parts that drive them.
                     for (bool markers : {false, true}) {
@@ -222,16 +222,16 @@ void CCktDoc::RedrawLayer(int layer, bool changed) {
                 }
                 break;
             case kCurrentLayer:
-                if (m_showCurrentText != 0 && m_viewLink != nullptr)
-                    m_viewLink->DrawCurrents(dc, 0, 10);
+                if (m_showCurrentText != 0 && GetViewLink() != nullptr)
+                    GetViewLink()->DrawCurrents(dc, 0, 10);
                 if (m_showCurrents != 0) {
                     ForEachOf<CWire>(m_wires, [](CWire& wire) { wire.kernelFlag = 0; });
                     parts([&](CPart& part) { part.DrawCurrentArrows(dc); });
                 }
                 break;
             default:
-                if (m_showPowerText != 0 && m_viewLink != nullptr)
-                    m_viewLink->DrawResultValues(dc, 0, 13);
+                if (m_showPowerText != 0 && GetViewLink() != nullptr)
+                    GetViewLink()->DrawResultValues(dc, 0, 13);
                 if (m_showPower != 0) parts([&](CPart& part) { part.UpdatePartLabel(dc); });
                 break;
         }
@@ -251,7 +251,7 @@ void CCktDoc::RedrawLayer(int layer, bool changed) {
             m_powerShown = m_showPower != 0;
             break;
     }
-    if (m_viewLink != nullptr) m_viewLink->InvalidateAll();
+    if (SchematicViewLink* link = GetViewLink()) link->InvalidateAll();
 }
 
 void CCktDoc::RunStateDisplayOp() {
@@ -259,7 +259,7 @@ void CCktDoc::RunStateDisplayOp() {
     if (m_pSimIF == nullptr || m_pSimIF->m_simRunning != 0 || hooks.IsSimulationRunning()) return;
     hooks.PrepareStateDisplayRun(*this);
     m_pSimIF->m_simRunning = 1;
-    if (m_viewLink != nullptr) m_viewLink->RunSimulation();
+    if (SchematicViewLink* link = GetViewLink()) link->RunSimulation();
     m_ssStale = 0;
     m_ssRunNeeded = 0;
     if (m_showCurrentText != 0) m_ssCurrentStale = 0;
@@ -289,10 +289,10 @@ void CCktDoc::RefreshNodeLabels(bool force) {
         letter->Delete();
     }
     if (m_showNodeNames != 0) {
-        DrawContext* dc = m_viewLink != nullptr ? m_viewLink->GetDrawContext() : nullptr;
+        DrawContext* dc = GetViewLink() != nullptr ? GetViewLink()->GetDrawContext() : nullptr;
         ForEachOf<CPart>(m_parts, [&](CPart& part) { part.DrawPinLabels(dc); });
     }
-    if (m_viewLink != nullptr) m_viewLink->InvalidateAll();
+    if (SchematicViewLink* link = GetViewLink()) link->InvalidateAll();
 }
 
 void CCktDoc::ApplyNodeNumberDisplay() {
@@ -302,7 +302,7 @@ void CCktDoc::ApplyNodeNumberDisplay() {
         return;
     }
     DestroyLetters([](CLetter& letter) { return letter.IsPinNameLabel(); });
-    if (m_viewLink != nullptr) m_viewLink->InvalidateAll();
+    if (SchematicViewLink* link = GetViewLink()) link->InvalidateAll();
 }
 
 void CCktDoc::PlaceLabelAtPin(DrawContext* dc, CLetter* label, int32_t dx, int32_t dy) {
@@ -369,7 +369,7 @@ void CCktDoc::OnShowOpPointValues() {
         if (m_showVoltageText != 0 && othersOff) RunStateDisplayOp();
     }
     RedrawVoltageLayer(true);
-    if (m_viewLink != nullptr) m_viewLink->InvalidateAll();
+    if (SchematicViewLink* link = GetViewLink()) link->InvalidateAll();
 }
 
 void CCktDoc::OnUpdateShowOpPointValues(CCmdUI& ui) const {

@@ -102,8 +102,8 @@ CUndoGroup* UndoGroupOf(CPartBase* part) {
 void RecordPinAttach(CExtPin& pin, int kind, CVertex* vertex) {
     CUndoGroup* group = UndoGroupOf(pin.GetPart());
     if (group == nullptr) return;
-    auto action = std::make_unique<CPinAttachAction>(pin.GetPart()->GetDocument());
-    action->kind = kind;
+    auto action = std::make_unique<CPinVertexAction>(pin.GetPart()->GetDocument());
+    action->inverse = static_cast<uint8_t>(kind);
     if (vertex != nullptr) {
         action->x = vertex->x;
         action->y = vertex->y;

@@ -7,6 +7,7 @@
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
 #include "model/PartBase.h"
+#include "model/SchematicViewLink.h"
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
 #include "platform/DrawContext.h"
@@ -344,4 +345,17 @@ void CLetter::Draw(DrawContext* dc, CCktDoc* doc, int mode, int kind) {
     shown.OffsetRect(view.scrollOffset.x, view.scrollOffset.y);
     dc->DrawText(text, shown, DT_WORDBREAK | DT_NOPREFIX);
     if (IsSelected()) DrawFrame(*dc, shown, static_cast<int>(6 / zoom));
+}
+
+void CLetter::Invalidate(CCktView*, DrawContext* dc, int erase, int) {
+    if (m_pDoc == nullptr || m_pDoc->GetViewLink() == nullptr) return;
+    SchematicViewLink& view = *m_pDoc->GetViewLink();
+    if (dc == nullptr) dc = view.GetDrawContext();
+    if (dc == nullptr) return;
+    CRect r = rect;
+    r.NormalizeRect();
+    // Room for the frame's corner handles.
+    const auto grow = static_cast<int32_t>(4 / SchematicZoom()) + 1;
+    r.InflateRect(grow, grow);
+    view.InvalidateDeviceRect(dc->LPtoDP(r), erase != 0);
 }

@@ -48,6 +48,8 @@ public:
     void OffsetRect(int32_t dx, int32_t dy) { rect.OffsetRect(dx, dy); }
 
     void Draw(DrawContext* dc, CCktDoc* doc, int mode, int kind) override;
+    // The rectangle with its frame handles is painted again in the view.
+    void Invalidate(CCktView* view, DrawContext* dc, int erase, int unused) override;
 
     CExtPin* GetPin() const { return m_pin.Get(); }
     CExtPin* GetNodePin() const { return m_nodePin.Get(); }

@@ -48,7 +48,7 @@ CPoint CSegment::GetEndPosition(int i) const {
 void CSegment::RecordEndAction(int kind, int endIndex, CVertex* vertex) {
     if (m_pDoc == nullptr || m_pDoc->GetUndoGroup() == nullptr) return;
     auto action = std::make_unique<CSegmentEndAction>(m_pDoc);
-    action->kind = kind;
+    action->inverse = static_cast<uint8_t>(kind);
     action->x = vertex->x;
     action->y = vertex->y;
     action->vertexIndex = vertex->GetIndex();

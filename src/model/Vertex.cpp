@@ -1,6 +1,8 @@
 #include "model/Vertex.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 
 #include "document/CktDoc.h"
@@ -55,19 +57,39 @@ void CVertex::Reset() {
 void CVertex::RecordSegmentAction(int kind, CSegment* segment) {
     if (m_pDoc == nullptr || m_pDoc->GetUndoGroup() == nullptr) return;
     auto action = std::make_unique<CVertexSegmentAction>(m_pDoc);
-    action->kind = kind;
+    action->inverse = static_cast<uint8_t>(kind);
     action->segmentIndex = segment->GetIndex();
     action->vertexIndex = GetIndex();
     action->x = x;
     action->y = y;
     action->end0 = segment->GetEndPosition(0);
     action->end1 = segment->GetEndPosition(1);
+    if (kind == 1) action->listPosition = FindSegmentPosition(segment);
     m_pDoc->GetUndoGroup()->Append(std::move(action));
 }
 
 void CVertex::AddSegment(CSegment* segment, bool recordUndo) {
     if (recordUndo) RecordSegmentAction(0, segment);
     m_segments.Add(segment);
+}
+
+void CVertex::InsertSegmentAt(int position, CSegment* segment) {
+    if (segment == nullptr || FindSegmentPosition(segment) >= 0) return;
+    std::vector<CSegment*> order(m_segments.begin(), m_segments.end());
+    const size_t at = position < 0 ? order.size()
+                                   : std::min(order.size(), static_cast<size_t>(position));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), segment);
+    m_segments.clear();
+    for (CSegment* s : order) m_segments.push_back(s);
+}
+
+int CVertex::FindSegmentPosition(const CSegment* segment) const {
+    int i = 0;
+    for (CSegment* s : m_segments) {
+        if (s == segment) return i;
+        ++i;
+    }
+    return -1;
 }
 
 void CVertex::RemoveSegment(CSegment* segment, bool recordUndo) {
@@ -99,13 +121,14 @@ int CVertex::FindPinRef(int partIndex, int pinIndex) const {
 void CVertex::RecordPinRefAction(int kind, int partIndex, int pinIndex) {
     if (m_pDoc == nullptr || m_pDoc->GetUndoGroup() == nullptr) return;
     auto action = std::make_unique<CVertexPinRefAction>(m_pDoc);
-    action->kind = kind;
+    action->inverse = static_cast<uint8_t>(kind);
     action->x = x;
     action->y = y;
     action->vertexIndex = GetIndex();
     action->partIndex = partIndex;
     if (CPartBase* part = ResolvePart(partIndex)) action->partName = part->GetInstanceName();
     action->pinIndex = pinIndex;
+    if (kind == 1) action->listPosition = FindPinRef(partIndex, pinIndex);
     m_pDoc->GetUndoGroup()->Append(std::move(action));
 }
 

@@ -98,6 +98,11 @@ public:
     const InlineVector<CSegment*, 2>& GetSegments() const { return m_segments.Dense(); }
     void AddSegment(CSegment* segment, bool recordUndo);
     void RemoveSegment(CSegment* segment, bool recordUndo);
+    // Puts the segment back where it stood in the list (the end when the
+    // list is shorter now); nothing when it is listed.
+    void InsertSegmentAt(int position, CSegment* segment);
+    // Where the segment stands in the list, -1 when not listed.
+    int FindSegmentPosition(const CSegment* segment) const;
 
     // Pin references.
     const PinRefArray& GetPinRefs() const { return m_pinRefs; }

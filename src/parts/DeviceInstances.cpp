@@ -54,12 +54,7 @@ void CCktDoc::CollectPackagesWithFreeSection(const std::string& deviceName,
     });
 }
 
-// Undo of an assignment takes the part out again, undo of a removal puts
-// it back in its slot; a part or instance no longer there is left alone.
-void CAssignPackageAction::Undo() { Apply(kind == 0); }
-
-void CAssignPackageAction::Redo() { Apply(kind == 1); }
-
+// A part or instance no longer there is left alone.
 void CAssignPackageAction::Apply(bool remove) {
     CPartPackage* package = PackageAt(GetDocument(), packageIndex, packageName);
     CPart* part = PartAt(GetDocument(), partIndex, partName);

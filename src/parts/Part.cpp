@@ -425,10 +425,10 @@ void CPart::SetSelected(bool selected) {
 }
 
 void CPart::SelectInDocument() {
-    SetSelected(true);
-    if (m_pDoc != nullptr && m_pDoc->GetSelection().FindElement(this) < 0) {
-        m_pDoc->GetSelection().Add(this);
+    if (m_pDoc != nullptr && m_pDoc->GetSelectedParts().FindElement(this) < 0) {
+        m_pDoc->SelectPart(this);
     }
+    SetSelected(true);
 }
 
 void CPart::MarkChanged() {

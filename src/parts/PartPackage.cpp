@@ -237,7 +237,7 @@ void CPartPackage::OccupySlot(CPart* part, int slot, bool recordUndo) {
 void CPartPackage::RecordAssignment(int kind, const CPart& part, int slot) const {
     if (m_pDoc == nullptr || m_pDoc->GetUndoGroup() == nullptr) return;
     auto action = std::make_unique<CAssignPackageAction>(m_pDoc);
-    action->kind = kind;
+    action->inverse = static_cast<uint8_t>(kind);
     action->packageName = m_name;
     action->partName = part.m_instanceName;
     action->slot = slot;

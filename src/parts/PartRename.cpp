@@ -30,9 +30,9 @@ void RenameAndSelect(CCktDoc* doc, int index, const std::string& from, const std
 
 }  // namespace
 
-void CRenamePartAction::Redo() { RenameAndSelect(GetDocument(), partIndex, oldName, newName); }
+void CRenamePartAction::DoRedo() { RenameAndSelect(GetDocument(), partIndex, oldName, newName); }
 
-void CRenamePartAction::Undo() { RenameAndSelect(GetDocument(), partIndex, newName, oldName); }
+void CRenamePartAction::DoUndo() { RenameAndSelect(GetDocument(), partIndex, newName, oldName); }
 
 void CPart::AssignInstanceName(const std::string& name, bool recordUndo) {
     if (recordUndo && m_pDoc != nullptr && m_pDoc->GetUndoGroup() != nullptr) {

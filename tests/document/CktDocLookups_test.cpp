@@ -142,7 +142,7 @@ TEST(CktDocLookups, FindSegmentTakesEitherOrderAndPrefersSelected) {
     EXPECT_EQ(c.doc.FindSegment(96, 0, 0, 0), s2) << "the duplicate goes with its ends";
     EXPECT_TRUE(s2->IsSelected());
     EXPECT_FALSE(s1->IsSelected()) << "the first match is left as it is";
-    EXPECT_GE(c.doc.GetSelection().FindElement(s2), 0);
+    EXPECT_GE(c.doc.GetSelectedSegments().FindElement(s2), 0);
 }
 
 TEST(CktDocLookups, VertexLookups) {

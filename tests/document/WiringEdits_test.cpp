@@ -202,8 +202,7 @@ TEST(WiringEdits, MergingTwoSegmentsRecordsEveryStepAndRemovesTheJoint) {
     CVertex* v2 = c.AddVertex(20, 0);
     CSegment* kept = c.AddSegment(v0, v1);
     CSegment* removed = c.AddSegment(v1, v2);
-    v1->SetSelected(true);
-    c.doc.GetSelection().Add(v1);
+    c.doc.SelectVertex(v1);
     c.Record();
 
     c.doc.MergeSegments(kept, removed, v1);
@@ -222,7 +221,7 @@ TEST(WiringEdits, MergingTwoSegmentsRecordsEveryStepAndRemovesTheJoint) {
     EXPECT_EQ(kept->GetEnd(1), v2);
     EXPECT_EQ(c.doc.GetSegments().GetElement(1), nullptr);
     EXPECT_EQ(c.doc.GetVertices().GetElement(1), nullptr);
-    EXPECT_EQ(c.doc.GetSelection().GetElement(0), nullptr);
+    EXPECT_EQ(c.doc.GetSelectedVertices().GetElement(0), nullptr);
     EXPECT_EQ(v2->GetSegments(), (std::vector<CSegment*>{kept}));
 }
 
@@ -280,8 +279,8 @@ TEST(WiringEdits, UndoGroupReplaysLastToFirstAndRedoFirstToLast) {
     struct Logged : CUndoAction {
         Logged(std::vector<std::string>& log, std::string name)
             : CUndoAction(nullptr), m_log(log), m_name(std::move(name)) {}
-        void Undo() override { m_log.push_back("undo " + m_name); }
-        void Redo() override { m_log.push_back("redo " + m_name); }
+        void DoUndo() override { m_log.push_back("undo " + m_name); }
+        void DoRedo() override { m_log.push_back("redo " + m_name); }
         std::vector<std::string>& m_log;
         std::string m_name;
     };

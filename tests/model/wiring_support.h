@@ -238,36 +238,34 @@ inline const char* Kind(int kind, const char* zero, const char* one) {
 
 inline std::string Describe(const CUndoAction* a) {
     if (auto* x = dynamic_cast<const CAddVertexAction*>(a)) {
-        return "AddVertex v" + std::to_string(x->vertexIndex) + " " + Pt(x->x, x->y);
+        return std::string(x->inverse != 0 ? "RemoveVertex" : "AddVertex") + " v" +
+               std::to_string(x->vertexIndex) + " " + Pt(x->x, x->y);
     }
-    if (auto* x = dynamic_cast<const CPinAttachAction*>(a)) {
-        return std::string("Pin ") + Kind(x->kind, "attach", "detach") + " v" +
+    if (auto* x = dynamic_cast<const CPinVertexAction*>(a)) {
+        return std::string("Pin ") + Kind(x->inverse, "attach", "detach") + " v" +
                std::to_string(x->vertexIndex) + " " + Pt(x->x, x->y) + " " + x->partName + "#" +
                std::to_string(x->partIndex) + " pin" + std::to_string(x->pinIndex);
     }
     if (auto* x = dynamic_cast<const CVertexPinRefAction*>(a)) {
-        return std::string("PinRef ") + Kind(x->kind, "add", "remove") + " v" +
+        return std::string("PinRef ") + Kind(x->inverse, "add", "remove") + " v" +
                std::to_string(x->vertexIndex) + " " + Pt(x->x, x->y) + " " + x->partName + "#" +
                std::to_string(x->partIndex) + " pin" + std::to_string(x->pinIndex);
     }
     if (auto* x = dynamic_cast<const CSegmentEndAction*>(a)) {
-        return std::string("SegEnd ") + Kind(x->kind, "attach", "detach") + " v" +
+        return std::string("SegEnd ") + Kind(x->inverse, "attach", "detach") + " v" +
                std::to_string(x->vertexIndex) + " " + Pt(x->x, x->y) + " ends " + Pt(x->end0) +
                "-" + Pt(x->end1) + " seg" + std::to_string(x->segmentIndex) + " end" +
                std::to_string(x->endIndex);
     }
     if (auto* x = dynamic_cast<const CVertexSegmentAction*>(a)) {
-        return std::string("VertexSeg ") + Kind(x->kind, "add", "remove") + " seg" +
+        return std::string("VertexSeg ") + Kind(x->inverse, "add", "remove") + " seg" +
                std::to_string(x->segmentIndex) + " v" + std::to_string(x->vertexIndex) + " " +
                Pt(x->x, x->y) + " ends " + Pt(x->end0) + "-" + Pt(x->end1);
     }
-    if (auto* x = dynamic_cast<const CRemoveSegmentAction*>(a)) {
-        return "RemoveSegment seg" + std::to_string(x->segmentIndex) + " v" +
-               std::to_string(x->end0Index) + Pt(x->end0) + "-v" + std::to_string(x->end1Index) +
-               Pt(x->end1);
-    }
-    if (auto* x = dynamic_cast<const CRemoveVertexAction*>(a)) {
-        return "RemoveVertex v" + std::to_string(x->vertexIndex) + " " + Pt(x->x, x->y);
+    if (auto* x = dynamic_cast<const CAddSegmentAction*>(a)) {
+        return std::string(x->inverse != 0 ? "RemoveSegment" : "AddSegment") + " seg" +
+               std::to_string(x->segmentIndex) + " v" + std::to_string(x->end0Index) +
+               Pt(x->end0) + "-v" + std::to_string(x->end1Index) + Pt(x->end1);
     }
     return "?";
 }

@@ -274,7 +274,7 @@ TEST(PartNames, ARenameIsRecordedOnlyWhileAnUndoGroupIsOpen) {
     group.Undo();
     EXPECT_EQ(part->m_instanceName, "R1");
     EXPECT_TRUE(part->IsSelected());
-    EXPECT_EQ(doc.GetSelection().FindElement(part), 0);
+    EXPECT_EQ(doc.GetSelectedParts().FindElement(part), 0);
     group.Redo();
     EXPECT_EQ(part->m_instanceName, "Rload");
     EXPECT_EQ(part->GetBehavior()->m_partName, "Rload");

@@ -188,7 +188,7 @@ TEST(PartPackage, AddingRecordsOneUndoStepThatUndoes) {
     ASSERT_EQ(group.GetCount(), 1);
     auto* step = dynamic_cast<CAssignPackageAction*>(group.GetAt(0));
     ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->kind, 0);
+    EXPECT_EQ(step->inverse, 0);
     EXPECT_EQ(step->packageName, "U1");
     EXPECT_EQ(step->partName, "U1A");
     EXPECT_EQ(step->slot, 0);

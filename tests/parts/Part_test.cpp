@@ -308,7 +308,7 @@ TEST(Part, MarkChangedSelectsAndAsksForARedraw) {
     part->MarkChanged();
     EXPECT_TRUE(part->IsSelected());
     EXPECT_TRUE(part->GetSymbol()->GetDrawingEntry(0)->IsSelected());
-    EXPECT_EQ(doc.GetSelection().GetSize(), 1);
+    EXPECT_EQ(doc.GetSelectedParts().GetSize(), 1);
     EXPECT_TRUE(doc.redrawNeeded);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.invalidated, 2);

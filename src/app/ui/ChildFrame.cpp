@@ -2,10 +2,13 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <memory>
 
 #include "app/FrontEndApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextView.h"
+#include "editor/CktViewHost.h"
+#include "editor/ui/CktViewWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 
@@ -62,11 +65,44 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     QMdiSubWindow::closeEvent(event);
 }
 
+namespace {
+
+// The schematic view's questions answered by the application's settings.
+class AppCktViewHost : public CktViewHost {
+public:
+    explicit AppCktViewHost(Z9FrontEndApp& app) : m_app(app) {}
+    unsigned AutosavePeriodMs() const override {
+        return m_app.AutosavePeriod > 0 ? static_cast<unsigned>(m_app.AutosavePeriod) : 600000u;
+    }
+    bool UseAutosave() const override { return m_app.UseAutosave != 0; }
+
+private:
+    Z9FrontEndApp& m_app;
+};
+
+}  // namespace
+
 void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
+    static std::unique_ptr<AppCktViewHost> host;
+    host = std::make_unique<AppCktViewHost>(app);
+    CktViewHost::Install(host.get());
     if (CDocTemplate* text = app.Template(739)) {
         text->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* view = new CTextView;
             return new CChildFrame(*mainFrame.MdiArea(), view, *view, doc);
         });
     }
+    // The circuit templates and the subcircuit template show the schematic.
+    for (int id : {708, 707, 716, 681}) {
+        CDocTemplate* circuit = app.Template(id);
+        if (circuit == nullptr) continue;
+        circuit->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new CktViewWidget;
+            SetViewKind(widget, ViewKind::Schematic);
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
+    app.m_viewIdleWork["CCktView"] = [](CView& view, long) {
+        return static_cast<CCktView&>(view).IdleAutoScroll();
+    };
 }

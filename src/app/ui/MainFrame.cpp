@@ -20,6 +20,7 @@
 
 #include "app/CommandIds.h"
 #include "app/LogWindow.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/SimToolBar.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/ToolPictures.h"
@@ -350,7 +351,10 @@ void CMainFrame::UpdateMenuForActiveWindow() {
         if (window == nullptr && !other->isHidden()) window = other;
     int templateId = 0;
     if (window) {
-        if (const auto* view = dynamic_cast<const CView*>(window->widget())) {
+        const CView* view = dynamic_cast<const CView*>(window->widget());
+        if (const auto* child = dynamic_cast<const CChildFrame*>(window); child && !view)
+            view = child->View();
+        if (view != nullptr) {
             if (CDocument* doc = view->GetDocument(); doc && doc->GetDocTemplate())
                 templateId = doc->GetDocTemplate()->GetResourceId();
         }

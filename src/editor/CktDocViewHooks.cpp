@@ -1,0 +1,57 @@
+// What the circuit document asks of the schematic view that shows it.
+#include <cstring>
+
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "model/GeometryRoutines.h"
+#include "model/SchematicViewLink.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+#include "platform/Timers.h"
+
+CCktView* CCktDoc::GetCktView() const {
+    for (CView* view : GetViews()) {
+        if (view != nullptr && std::strcmp(view->ClassName(), "CCktView") == 0 &&
+            view->GetDocument() == this)
+            return dynamic_cast<CCktView*>(view);
+    }
+    return nullptr;
+}
+
+SchematicViewLink* CCktDoc::GetViewLink() const {
+    if (m_viewLink != nullptr) return m_viewLink;
+    return GetCktView();
+}
+
+void CCktDoc::QueuePartRedraw(CElementInList* element) {
+    if (element != nullptr && GetViewLink() != nullptr)
+        element->Invalidate(GetCktView(), nullptr, 1, 0);
+}
+
+void CCktDoc::InvalidateInView(const CRect& rect, bool erase) {
+    if (GetViewLink() == nullptr) return;
+    DrawContext* dc = GetViewLink()->GetDrawContext();
+    if (dc != nullptr) GetViewLink()->InvalidateDeviceRect(dc->LPtoDP(rect), erase);
+}
+
+void CCktDoc::RestartStepTimer(int milliseconds) {
+    CCktView* view = GetCktView();
+    if (view == nullptr) return;
+    view->m_nStepTimer =
+        Timers::Get().SetTimer(*view, CCktView::kStepTimer, static_cast<unsigned>(milliseconds));
+}
+
+double CCktDoc::GetViewScale() const { return GetCktView() != nullptr ? m_zoomFactor : 1.0; }
+
+void CCktDoc::RedrawSegmentsOfVertex(DrawContext* dc, CVertex* vertex) {
+    if (vertex == nullptr) return;
+    CCktView* view = GetCktView();
+    const int kind = view != nullptr ? view->m_drawMode : 0;
+    // Selecting changes no segment list, so the vertex's list stays valid.
+    for (CSegment* segment : vertex->GetSegments()) {
+        CVertex* far = SegmentOtherEnd(vertex, segment);
+        if (far == nullptr || !far->IsSelected() || segment->IsSelected()) continue;
+        SelectSegment(segment);
+        segment->Draw(dc, this, editorState, kind);
+    }
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The schematic view: it shows one circuit document at any zoom, keeps the
+// scroll position, draws the picture in a fixed order, ends every edit and
+// drives the digital step and autosave timers. It talks to its window only
+// through CktViewWindow, so it runs the same with a widget or in a test.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/SchematicViewLink.h"
+#include "model/Segment.h"
+#include "platform/DrawContext.h"
+#include "platform/Geometry.h"
+#include "platform/Timers.h"
+#include "platform/View.h"
+
+class CCktDoc;
+class CktViewWindow;
+class CSegment;
+class CLetter;
+class CPart;
+
+// Program-wide editor state the schematic views keep current.
+struct EditorGlobals {
+    CCktDoc* currentCircuit = nullptr;
+    int currentTool = 0;
+    int16_t gridStep = 96;
+    bool doubleClick = false;
+    bool abortFlag = false;
+    int screenLogPixelsX = 96;
+    int screenLogPixelsY = 96;
+};
+EditorGlobals& Editor();
+
+class CCktView : public CView, public SchematicViewLink, public TimerTarget {
+public:
+    // Coordinate model: logical units, 8 to a scroll unit, 10000 scroll
+    // units across the drawing, 96 to a grid unit.
+    static constexpr double kScrollFactor = 8.0;
+    static constexpr int kPageScrollUnits = 10000;
+    static constexpr int kPageExtent = 80000;
+    static constexpr int kGridUnit = 96;
+    static constexpr unsigned kStepTimer = 3;
+    static constexpr unsigned kAutosaveTimer = 13;
+    static constexpr unsigned kFirstAutosaveTimer = 14;
+    static constexpr int kAutoScrollPaceMs = 100;
+
+    CCktView();
+    ~CCktView() override;
+    CCktView(const CCktView&) = delete;
+    CCktView& operator=(const CCktView&) = delete;
+
+    const char* ClassName() const override { return "CCktView"; }
+    CCktDoc* GetDocument() const;
+    void SetWindow(CktViewWindow* window) { m_window = window; }
+    CktViewWindow* GetWindow() const { return m_window; }
+
+    // ---- life ----
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, long hint) override;
+    void OnActivateView(bool activate) override;
+    void OnSize();
+    void OnTimer(unsigned id) override;
+    // The next engine run of a series, once the running session has ended.
+    int OnRunNext();
+
+    // ---- coordinates ----
+    double GetScale() const;
+    void SetScale(double scale);
+    CPoint ClampToClient(const DrawContext& dc, int32_t x, int32_t y, bool snap) const;
+    CPoint SnapToPage(int32_t x, int32_t y) const;
+    CPoint SnapToGrid(int32_t x, int32_t y) const;
+    void UpdateScrollSizes();
+    CPoint GetScrollPosition() const { return m_scrollPos; }
+    CSize GetTotalSize() const { return m_totalSize; }
+    CSize GetPageSize() const { return m_pageSize; }
+    CSize GetLineSize() const { return m_lineSize; }
+    void ScrollToPosition(int32_t x, int32_t y);
+    // Scroll-bar codes as the platform numbers them.
+    enum ScrollCode {
+        kLineUp = 0,
+        kLineDown,
+        kPageUp,
+        kPageDown,
+        kThumbPosition,
+        kThumbTrack,
+        kTop,
+        kBottom
+    };
+    virtual void OnHScroll(int code, int thumb = 0);
+    virtual void OnVScroll(int code, int thumb = 0);
+    bool OnScrollBy(CSize delta);
+    void OnKeyDown(int key);
+    // Wheel delta in the platform's units (120 a notch).
+    bool OnMouseWheel(int delta);
+    // Scrolls a line toward a point beyond the visible rectangle; steps
+    // are at least 100 ms apart.
+    void AutoScrollNearEdge(int32_t x, int32_t y, int32_t visLeft, int32_t visTop, int32_t visRight,
+                            int32_t visBottom);
+    bool IdleAutoScroll();
+
+    // ---- drawing ----
+    // Maps the context as the screen picture is mapped.
+    void OnPrepareDC(DrawContext& dc) const;
+    void OnDraw(DrawContext& dc);
+    void DrawCircuit(DrawContext& dc);
+    void CreateDrawFonts(DrawContext& dc);
+    void ReleaseDrawFonts(DrawContext& dc);
+    void DrawGrid(DrawContext& dc, const CRect& rect, bool force);
+    void ComputePageLayout(DrawContext& dc);
+    void DrawPageBoundaries(DrawContext& dc);
+    void DrawTitleBlocks(DrawContext& dc);
+    void DrawBorder(DrawContext& dc, const CRect& page, int mode);
+    void DrawRubberWire(DrawContext& dc, int32_t x, int32_t y);
+    void DrawDashedRect(DrawContext& dc, int32_t width, int32_t height);
+    void DrawSelectionMarks(DrawContext& dc);
+    void DrawWireSegments(DrawContext& dc);
+    void InvalidateClientArea();
+    void ShowStatusText(const std::string& text);
+    void UpdateModeMenu(bool redraw);
+    // The client rectangle in logical units of the context.
+    CRect ClientLogicalRect(const DrawContext& dc) const;
+    // The labels of the border's column `i`: " A" .. " Z", "AA" ..
+    static std::string BorderColumnLabel(int i);
+
+    // ---- SchematicViewLink ----
+    void InvalidateDeviceRect(const CRect& rect, bool erase) override;
+    void InvalidateAll() override;
+    DrawContext* GetDrawContext() override;
+    void DrawOperatingPointValues(DrawContext* dc, int kind, int option) override;
+    void DrawCurrents(DrawContext* dc, int kind, int option) override;
+    void DrawResultValues(DrawContext* dc, int kind, int option) override;
+    void RunSimulation() override;
+
+    // ---- selection, redraw and end of edit ----
+    void CollectWireRuns(std::vector<CSegmentSnapshot>& runs) const;
+    void CollectSelectedSegments(std::vector<CSegmentSnapshot>& runs) const;
+    CRect SelectionBounds(const std::vector<CSegmentSnapshot>& runs) const;
+    CRect SelectionBoundsWithoutText(const std::vector<CSegmentSnapshot>& runs) const;
+    CRect SelectionExtent(bool wholeCircuit) const;
+    void InvalidateSelectionBounds(DrawContext& dc);
+    void DrawSelection(DrawContext& dc);
+    void DeselectWiring();
+    void DeselectParts();
+    void ClearSelection();
+    bool EndEditUpdate(bool argument);
+    bool UpdateWires(bool warn);
+    // Reconnects the selection after it moved or was made; here it only
+    // clears the selection.
+    virtual void ConnectSelection(DrawContext& dc, std::vector<CSegmentSnapshot>& runs, int kind);
+
+    // ---- undo and redo ----
+    void UndoStep();
+    void RedoStep();
+
+    // ---- the drag steps the idle tracking continues (mouse tools) ----
+    virtual int WireStep(DrawContext& dc, CPoint p) { return 0; }
+    virtual int MoveStep(DrawContext& dc, CPoint p, bool notPlacing) { return 0; }
+    virtual int PartTextDragStep(DrawContext& dc, CPoint p, bool flag) { return 0; }
+    virtual int SelectRectStep(DrawContext& dc, CPoint p) { return 0; }
+    virtual int TextBoxStep(DrawContext& dc, CPoint p) { return 0; }
+
+    // ---- members ----
+    CPoint m_dragOffset;
+    CRect m_printClip;
+    bool m_bPreviewing = false;
+    int m_curPage = -1;
+    uint8_t m_bPasting = 0;
+    uint8_t m_bRubberShown = 0;
+    uint8_t m_bFitToPage = 0;
+    std::string m_placeName;
+    unsigned m_nStepTimer = 0;
+    bool m_bDragMoved = false;
+    bool m_bButtonDown = false;
+    int m_borderLabelStep = 10 * kGridUnit;
+    int m_borderWidth = 144;
+    void* m_pSelection = nullptr;
+    int m_pagesAcross = 1, m_pagesDown = 1;
+    int m_pageHeightHundredths = 0, m_pageWidthHundredths = 0;
+    int m_tool = 0;
+    CRect m_probeRect;
+    int m_drawMode = 0;
+    int16_t m_pictureScaleNum = 0, m_pictureScaleDen = 100;
+    int m_logPixelsX = 96, m_logPixelsY = 96;
+    int m_firstPageCol = 0, m_firstPageRow = 0, m_lastPageCol = 1, m_lastPageRow = 1;
+    int m_pageExtentX = 0, m_pageExtentY = 0;
+    unsigned m_nAutosaveTimer = 0;
+    uint8_t m_bAutoScrolled = 0;
+
+private:
+    CktViewWindow* m_window = nullptr;
+    CPoint m_scrollPos{0, 0};
+    CSize m_totalSize{0, 0};
+    CSize m_pageSize{0, 0};
+    CSize m_lineSize{0, 0};
+    long long m_lastAutoScrollMs = -1000000;
+    bool m_fontsMade = false;
+    LogFont m_previousFont;
+    std::unique_ptr<DrawContext> m_linkContext;
+    DrawContext* m_linkSurface = nullptr;
+    void ScrollBy(bool horizontal, int code, int thumb);
+    void FinishDragForUndo();
+};

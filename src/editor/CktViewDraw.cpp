@@ -1,0 +1,400 @@
+// The schematic view's picture: context mapping, the fixed drawing order and
+// the drawing helpers (fonts, grid, page cells, title blocks, border, drag
+// feedback, wire segments and the state display passes).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "editor/CktViewWindow.h"
+#include "model/DrawRoutines.h"
+#include "model/Letter.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+#include "parts/Part.h"
+
+namespace {
+
+int Trunc(double v) { return static_cast<int>(v); }
+
+constexpr COLORREF kGridColor = RGB(128, 128, 128);
+
+LogFont GridFont(int height, int width) {
+    LogFont f;
+    f.height = height;
+    f.width = width;
+    f.weight = 400;
+    f.charSet = 255;
+    f.quality = 1;
+    std::snprintf(f.faceName, sizeof(f.faceName), "Arial");
+    return f;
+}
+
+bool Intersects(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Parts as placed parts; other elements of the list are skipped.
+template <class F>
+void ForEachPart(CCktDoc& doc, F&& f) {
+    CMyObArray& parts = doc.GetParts();
+    for (int i = 0; i < parts.GetSize(); ++i)
+        if (auto* part = dynamic_cast<CPart*>(parts.GetAt(i))) f(*part);
+}
+
+}  // namespace
+
+void CCktView::OnPrepareDC(DrawContext& dc) const {
+    if (dc.IsPrinting()) {
+        dc.SetMapMode(MapMode::Anisotropic);
+        return;
+    }
+    const CCktDoc* doc = GetDocument();
+    const double scale = GetScale();
+    dc.SetMapMode(MapMode::Anisotropic);
+    dc.SetWindowOrg(doc != nullptr && doc->m_showBorder != 0
+                        ? CPoint(-m_borderWidth, -m_borderWidth)
+                        : CPoint(0, 0));
+    CPoint origin(-m_scrollPos.x, -m_scrollPos.y);
+    dc.SetViewportOrg(
+        CPoint(Trunc(origin.x * kScrollFactor * scale), Trunc(origin.y * kScrollFactor * scale)));
+    if (scale >= 1) {
+        dc.SetWindowExt(CSize(1000, 1000));
+        const int v = static_cast<int>(std::lround(1000 * scale));
+        dc.SetViewportExt(CSize(v, v));
+    } else {
+        dc.SetViewportExt(CSize(1000, 1000));
+        const int w = static_cast<int>(std::lround(1000 / scale));
+        dc.SetWindowExt(CSize(w, w));
+    }
+}
+
+void CCktView::OnDraw(DrawContext& dc) {
+    Editor().screenLogPixelsX = dc.GetDeviceCaps(DeviceCap::LogPixelsX);
+    Editor().screenLogPixelsY = dc.GetDeviceCaps(DeviceCap::LogPixelsY);
+    DrawCircuit(dc);
+}
+
+void CCktView::DrawCircuit(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    SchematicViewState& state = SchematicView();
+    state.zoom = GetScale();
+    state.scrollOffset = m_scrollPos;
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetROP2(RasterOp::CopyPen);
+    const int16_t savedGrid = Editor().gridStep;
+    Editor().gridStep = static_cast<int16_t>(doc->m_gridSpacing);
+    const double scale = GetScale();
+    m_borderWidth = Trunc(kGridUnit / (5 * scale));
+    if (doc->m_showBorder != 0) dc.SetWindowOrg(CPoint(-m_borderWidth, -m_borderWidth));
+    const CRect client = ClientLogicalRect(dc);
+    dc.IntersectClipRect(client);
+    DrawGrid(dc, client, false);
+    m_drawMode = state.dragInProgress ? 6 : 0;
+
+    const CRect visible = dc.GetClipBox();
+    CRect seen = visible;
+    seen.NormalizeRect();
+    ForEachPart(*doc, [&](CPart& part) {
+        if (Intersects(part.GetFullRect(), seen)) part.Draw(&dc, doc, doc->editorState, m_drawMode);
+    });
+
+    ComputePageLayout(dc);
+    bool hasTitleBlock = false;
+    ForEachPart(*doc, [&](CPart& part) { hasTitleBlock |= part.IsTitleBox(); });
+    if (hasTitleBlock) DrawTitleBlocks(dc);
+    DrawPageBoundaries(dc);
+
+    for (CElementInList* v : doc->GetVertices())
+        if (v != nullptr) v->Draw(&dc, doc, doc->editorState, m_drawMode);
+    for (CElementInList* t : doc->GetLetters())
+        if (t != nullptr) t->Draw(&dc, doc, doc->editorState, m_drawMode);
+    DrawWireSegments(dc);
+
+    if (doc->editorState == 4 || doc->editorState == 6) {
+        if (doc->m_voltageTextShown) DrawOperatingPointValues(&dc, 0, 13);
+        if (doc->m_currentsShown) DrawCurrents(&dc, 0, 13);
+        if (doc->m_powerShown) DrawResultValues(&dc, 0, 13);
+    }
+    dc.SetROP2(RasterOp::CopyPen);
+    Editor().gridStep = savedGrid;
+
+    if (m_bRubberShown != 0) {
+        const CPoint start = doc->GetSecondPoint();
+        const CPoint last = doc->GetLastPoint();
+        if (doc->editorState == 6) DrawDashedRect(dc, last.x - start.x, last.y - start.y);
+        if (doc->editorState == 2) {
+            CPoint p = doc->GetAnchorPoint();
+            if (doc->m_snapToGrid != 0) p = SnapToGrid(p.x, p.y);
+            DrawRubberWire(dc, p.x, p.y);
+        }
+    }
+    dc.SetWindowOrg(CPoint(0, 0));
+    if (doc->m_showBorder != 0) DrawBorder(dc, client, 0);
+}
+
+void CCktView::CreateDrawFonts(DrawContext& dc) {
+    if (m_fontsMade) return;
+    const int g = Editor().gridStep;
+    m_previousFont = dc.SelectFont(GridFont(-g, 5 * g / 8));
+    m_fontsMade = true;
+}
+
+void CCktView::ReleaseDrawFonts(DrawContext& dc) {
+    if (!m_fontsMade) return;
+    dc.SelectFont(m_previousFont);
+    m_fontsMade = false;
+}
+
+void CCktView::DrawGrid(DrawContext& dc, const CRect& rect, bool force) {
+    const CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_showGrid == 0) return;
+    if (!force && GetScale() < 0.05) return;
+    const int step = Editor().gridStep > 0 ? Editor().gridStep : 96;
+    CRect r = rect;
+    r.NormalizeRect();
+    CRect clip = dc.GetClipBox();
+    clip.NormalizeRect();
+    // Only the dots inside the clip can show; the loop bounds are the
+    // rectangle's as given.
+    const int x0 = std::max(Trunc(static_cast<double>(r.left) / step), clip.left / step - 1);
+    const int x1 = std::min(Trunc(static_cast<double>(r.right) / step) + 1, clip.right / step + 1);
+    const int y0 = std::max(Trunc(static_cast<double>(r.top) / step), clip.top / step - 1);
+    const int y1 =
+        std::min(Trunc(static_cast<double>(r.bottom) / step) + 1, clip.bottom / step + 1);
+    for (int i = x0; i <= x1; ++i)
+        for (int j = y0; j <= y1; ++j) dc.SetPixel(CPoint(i * step, j * step), kGridColor);
+}
+
+void CCktView::ComputePageLayout(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const CRect extent = SelectionExtent(true);
+    if (!dc.IsPrinting()) {
+        m_logPixelsX = dc.GetDeviceCaps(DeviceCap::LogPixelsX);
+        m_logPixelsY = dc.GetDeviceCaps(DeviceCap::LogPixelsY);
+    }
+    // Paper of 8.5 by 11 inches.
+    const double paperWidth = 8.5, paperHeight = 11.0;
+    if (doc->m_printoutResolution < 1) doc->m_printoutResolution = 100;
+    const int resolution = doc->m_printoutResolution;
+    m_pageExtentX = Trunc((paperWidth * 100 - doc->m_printLeftMargin - doc->m_printRightMargin) *
+                          m_logPixelsX / resolution);
+    m_pageExtentY = Trunc((paperHeight * 100 - doc->m_printTopMargin - doc->m_printBottomMargin) *
+                          m_logPixelsY / resolution);
+    if (m_pageExtentX <= 0) m_pageExtentX = 1;
+    if (m_pageExtentY <= 0) m_pageExtentY = 1;
+    const int left = Trunc(extent.left / kScrollFactor), top = Trunc(extent.top / kScrollFactor);
+    const int right = Trunc(extent.right / kScrollFactor);
+    const int bottom = Trunc(extent.bottom / kScrollFactor);
+    m_lastPageCol = right / m_pageExtentX + 1;
+    m_lastPageRow = bottom / m_pageExtentY + 1;
+    m_firstPageCol = std::min(0, left / m_pageExtentX);
+    m_firstPageRow = std::min(0, top / m_pageExtentY);
+}
+
+void CCktView::DrawPageBoundaries(DrawContext& dc) {
+    const CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_showPageBoundaries == 0 || dc.IsPrinting()) return;
+    const Pen old = dc.SelectPen({PenStyle::Dash, 0, kGridColor});
+    const int ex = m_pageExtentX * 8, ey = m_pageExtentY * 8;
+    for (int i = m_firstPageCol; i < m_lastPageCol; ++i) {
+        for (int j = m_firstPageRow; j < m_lastPageRow; ++j) {
+            dc.MoveTo(CPoint(ex * (i + 1), ey * j));
+            dc.LineTo(CPoint(ex * (i + 1), ey * (j + 1)));
+            dc.MoveTo(CPoint(ex * i, ey * (j + 1)));
+            dc.LineTo(CPoint(ex * (i + 1), ey * (j + 1)));
+        }
+    }
+    dc.SelectPen(old);
+}
+
+void CCktView::DrawTitleBlocks(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_showTitleBox == 0) return;
+    CPart* block = nullptr;
+    ForEachPart(*doc, [&](CPart& part) {
+        if (block == nullptr && part.IsTitleBox()) block = &part;
+    });
+    if (block == nullptr) return;
+    int colFrom = m_firstPageCol, colTo = m_lastPageCol;
+    int rowFrom = m_firstPageRow, rowTo = m_lastPageRow;
+    if (doc->m_titleBoxPosition == 1) {
+        colFrom = rowFrom = 0;
+        colTo = rowTo = 1;
+    } else if (doc->m_titleBoxPosition == 2) {
+        colFrom = m_lastPageCol - 1;
+        rowFrom = m_lastPageRow - 1;
+        colTo = m_lastPageCol;
+        rowTo = m_lastPageRow;
+    }
+    const CRect full = block->GetFullRect();
+    const int w = (full.right - full.left) / 8, h = (full.bottom - full.top) / 8;
+    const int g = Editor().gridStep;
+    for (int j = rowFrom; j < rowTo; ++j) {
+        for (int i = colFrom; i < colTo; ++i) {
+            const int x = Trunc(m_pageExtentX - w + 0.5 + static_cast<double>(m_pageExtentX) * i);
+            const int y = Trunc(m_pageExtentY - h + 0.5 + static_cast<double>(m_pageExtentY) * j);
+            const CPoint corner(Trunc(x * kScrollFactor) - g / 2, Trunc(y * kScrollFactor) - g / 2);
+            const CPoint previous = block->GetPosition();
+            block->SetPosition(corner.x, corner.y);
+            block->Draw(&dc, doc, 4, 0);
+            if (i == 0 && j == 0) continue;  // cell (0, 0) keeps the block there
+            block->SetPosition(previous.x, previous.y);
+        }
+    }
+}
+
+std::string CCktView::BorderColumnLabel(int i) {
+    std::string label;
+    label += i < 26 ? ' ' : static_cast<char>('A' + i / 26 - 1);
+    label += static_cast<char>('A' + i % 26);
+    return label;
+}
+
+void CCktView::DrawBorder(DrawContext& dc, const CRect& page, int mode) {
+    const CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_showBorder == 0 || mode != 0) return;
+    dc.SelectClipRect(CRect());
+    dc.SetROP2(RasterOp::CopyPen);
+    dc.SetTextColor(RGB(0, 0, 0));
+    LogFont font;
+    font.height = -Trunc(10 * m_logPixelsY / 72.0 / GetScale());
+    std::snprintf(font.faceName, sizeof(font.faceName), "Courier New");
+    const LogFont oldFont = dc.SelectFont(font);
+    m_borderWidth = Trunc(kGridUnit / (GetScale() * 5));
+    const Brush oldBrush = dc.SelectBrush({BrushStyle::Solid, RGB(255, 255, 255)});
+    const Pen oldPen = dc.SelectPen({PenStyle::Solid, 0, RGB(0, 0, 0)});
+    const int B = m_borderWidth, S = m_borderLabelStep;
+    // The band sits at the window's top-left corner, in the drawing's
+    // logical units, whatever the scroll position.
+    CRect r = ClientLogicalRect(dc);
+    (void)page;
+    for (int i = std::max(0, r.left / S); i <= r.right / S; ++i) {
+        CRect cell(i * S + B - 1, r.top, B + S * (i + 1), B + r.top);
+        dc.Rectangle(cell);
+        CRect text = cell;
+        text.top += (cell.bottom - cell.top) * 13 / 100;
+        dc.DrawText(BorderColumnLabel(i), text, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
+    }
+    for (int j = std::max(0, r.top / S); j <= r.bottom / S; ++j) {
+        CRect cell(r.left, S * j + B - 1, B + r.left, B + S * j + S);
+        dc.Rectangle(cell);
+        CRect text(cell.left + 1, cell.top + S / 2, cell.right, cell.bottom - 1);
+        dc.DrawText(std::to_string(j + 1), text, DT_CENTER | DT_NOCLIP);
+    }
+    dc.Rectangle(CRect(r.left, r.top, r.left + B, r.top + B));
+    dc.SelectPen(oldPen);
+    dc.SelectBrush(oldBrush);
+    dc.SelectFont(oldFont);
+}
+
+void CCktView::DrawRubberWire(DrawContext& dc, int32_t x, int32_t y) {
+    const CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    COLORREF color = GetSchematicGlobals().wireColor;
+    if (GetRValue(color) > 200 && GetGValue(color) > 200 && GetBValue(color) > 200)
+        color = RGB(255, 0, 0);
+    y = std::clamp(y, 0, kPageExtent);
+    const CPoint start = doc->GetSecondPoint();
+    if (start == CPoint(x, y)) return;
+    const Pen old = dc.SelectPen({PenStyle::Solid, 1, color});
+    const RasterOp oldRop = dc.SetROP2(RasterOp::NotXorPen);
+    dc.MoveTo(start);
+    dc.LineTo(CPoint(x, y));
+    dc.SetROP2(oldRop);
+    dc.SelectPen(old);
+}
+
+void CCktView::DrawDashedRect(DrawContext& dc, int32_t width, int32_t height) {
+    const CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const Pen oldPen = dc.SelectPen({PenStyle::Dot, 0, RGB(1, 0, 0)});
+    const Brush oldBrush = dc.SelectBrush({BrushStyle::Null, 0});
+    const RasterOp oldRop = dc.SetROP2(RasterOp::NotXorPen);
+    const CPoint s = doc->GetSecondPoint();
+    dc.Rectangle(CRect(s.x, s.y, s.x + width, s.y + height));
+    dc.SetROP2(oldRop);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+}
+
+void CCktView::DrawSelectionMarks(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const Pen oldPen = dc.SelectPen({PenStyle::Solid, 1, GetSchematicGlobals().wireColor});
+    m_drawMode = 3;
+    dc.SetROP2(RasterOp::NotXorPen);
+    const CMyObArray& vertices = doc->GetSelectedVertices();
+    for (CElementInList* e : vertices) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v == nullptr) continue;
+        v->Draw(&dc, doc, 3, 3);
+        for (CSegment* segment : v->GetSegments()) {
+            CVertex* far = segment->GetEnd(0) == v ? segment->GetEnd(1) : segment->GetEnd(0);
+            if (far == nullptr) continue;
+            const bool farLater = far->GetIndex() > v->GetIndex();
+            if ((!segment->IsSelected() && (!far->IsSelected() || farLater)) ||
+                (segment->IsSelected() && !far->IsSelected())) {
+                dc.SetROP2(RasterOp::NotXorPen);
+                dc.MoveTo(v->GetPosition());
+                dc.LineTo(far->GetPosition());
+            }
+        }
+    }
+    for (CElementInList* s : doc->GetSelectedSegments())
+        if (s != nullptr) s->Draw(&dc, doc, 3, 3);
+    for (CElementInList* p : doc->GetSelectedParts())
+        if (p != nullptr) p->Draw(&dc, doc, 3, 3);
+    for (CElementInList* t : doc->GetSelectedTexts())
+        if (t != nullptr) t->Draw(&dc, doc, 3, 3);
+    dc.SelectPen(oldPen);
+}
+
+void CCktView::DrawWireSegments(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    doc->m_pureDigital = doc->IsPureDigital();
+    for (CElementInList* e : doc->GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s != nullptr && s->GetEnd(0) != nullptr && s->GetEnd(1) != nullptr)
+            s->Draw(&dc, doc, doc->editorState, m_drawMode);
+    }
+}
+
+// ---- the state display passes ---------------------------------------------------------
+
+void CCktView::DrawOperatingPointValues(DrawContext* dc, int, int option) {
+    CCktDoc* doc = GetDocument();
+    if (dc == nullptr || doc == nullptr || doc->GetCircuitMode() != 1) return;
+    const BkMode old = dc->SetBkMode(BkMode::Opaque);
+    ForEachPart(*doc, [&](CPart& part) {
+        if (!part.IsSelected())
+            part.DrawOperatingPointValues(dc, nullptr, static_cast<RasterOp>(option));
+    });
+    dc->SetBkMode(old);
+}
+
+void CCktView::DrawCurrents(DrawContext* dc, int, int option) {
+    CCktDoc* doc = GetDocument();
+    if (dc == nullptr || doc == nullptr || doc->GetCircuitMode() != 1) return;
+    const Pen oldPen = dc->SelectPen({PenStyle::Solid, Trunc(2 / GetScale()), RGB(255, 0, 0)});
+    const Brush oldBrush = dc->SelectBrush({BrushStyle::Solid, RGB(255, 0, 0)});
+    ForEachPart(*doc, [&](CPart& part) {
+        if (!part.IsSelected()) part.DrawCurrents(dc, nullptr, static_cast<RasterOp>(option));
+    });
+    dc->SelectBrush(oldBrush);
+    dc->SelectPen(oldPen);
+}
+
+void CCktView::DrawResultValues(DrawContext* dc, int, int option) {
+    CCktDoc* doc = GetDocument();
+    if (dc == nullptr || doc == nullptr || doc->GetCircuitMode() != 1) return;
+    const BkMode old = dc->SetBkMode(BkMode::Opaque);
+    ForEachPart(*doc, [&](CPart& part) {
+        if (!part.IsSelected()) part.DrawResultValues(dc, nullptr, static_cast<RasterOp>(option));
+    });
+    dc->SetBkMode(old);
+}

@@ -1,0 +1,83 @@
+// The document's undo history and the view's undo and redo steps.
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "editor/UndoGroup.h"
+#include "model/DrawRoutines.h"
+
+CUndoGroup* CCktDoc::BeginUndoGroup(const std::string& label) {
+    m_redoList.clear();
+    m_undoList.push_back(std::make_unique<CUndoGroup>(label, this));
+    m_undoGroup = m_undoList.back().get();
+    return m_undoGroup;
+}
+
+void CCktDoc::DeleteUndoHistory() {
+    m_undoGroup = nullptr;
+    // Newest first: a later action may hold what an earlier one names.
+    while (!m_redoList.empty()) m_redoList.pop_back();
+    while (!m_undoList.empty()) m_undoList.pop_back();
+}
+
+void CCktDoc::NoteSavedUndoPosition() {
+    m_savedUndoSerial = m_undoList.empty() ? 0 : m_undoList.back()->GetSerial();
+}
+
+bool CCktDoc::IsAtSavedUndoPosition() const {
+    const uint64_t now = m_undoList.empty() ? 0 : m_undoList.back()->GetSerial();
+    return now == m_savedUndoSerial;
+}
+
+void CCktView::FinishDragForUndo() {
+    // The drag completions belong to the mouse tools; an idle view has none.
+}
+
+void CCktView::UndoStep() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    FinishDragForUndo();
+    auto& undo = doc->GetUndoList();
+    if (undo.empty()) return;
+    if (DrawContext* dc = GetDrawContext()) InvalidateSelectionBounds(*dc);
+    // This completion must not run the wiring update.
+    int32_t* switches[3] = {&doc->m_showVoltageText, &doc->m_showCurrents, &doc->m_showPower};
+    int32_t saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = *switches[i];
+        *switches[i] = 0;
+    }
+    EndEditUpdate(true);
+    for (int i = 0; i < 3; ++i) *switches[i] = saved[i];
+
+    doc->SetUndoGroup(nullptr);
+    std::unique_ptr<CUndoGroup> group = std::move(undo.back());
+    undo.pop_back();
+    group->Undo();
+    doc->GetRedoList().push_back(std::move(group));
+    doc->SetUndoGroup(undo.empty() ? nullptr : undo.back().get());
+    ClearSelection();
+    doc->wiringChanged = true;
+    doc->wiringOutOfDate = true;
+    // Back at the saved state the document is unmodified again; anywhere
+    // else it differs from the file, even when it was saved after the edit.
+    doc->SetModifiedFlag(!doc->IsAtSavedUndoPosition());
+}
+
+void CCktView::RedoStep() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    auto& redo = doc->GetRedoList();
+    if (redo.empty()) return;
+    doc->SetUndoGroup(nullptr);
+    if (DrawContext* dc = GetDrawContext()) InvalidateSelectionBounds(*dc);
+    ClearSelection();
+    std::unique_ptr<CUndoGroup> group = std::move(redo.back());
+    redo.pop_back();
+    group->Redo();
+    CUndoGroup* current = group.get();
+    doc->GetUndoList().push_back(std::move(group));
+    doc->SetUndoGroup(current);
+    ClearSelection();
+    doc->wiringChanged = true;
+    doc->wiringOutOfDate = true;
+    doc->SetModifiedFlag(!doc->IsAtSavedUndoPosition());
+}

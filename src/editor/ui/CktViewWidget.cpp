@@ -1,0 +1,178 @@
+#include "editor/ui/CktViewWidget.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <chrono>
+
+#include "platform/ui/QtDrawContext.h"
+
+CktViewWidget::CktViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_view.SetWindow(this);
+}
+
+CktViewWidget::~CktViewWidget() {
+    EndClientContext();
+    m_view.SetWindow(nullptr);
+}
+
+CSize CktViewWidget::GetClientSize() const { return {viewport()->width(), viewport()->height()}; }
+
+void CktViewWidget::SetScrollBars(CSize total, CSize thumb, CPoint position) {
+    m_settingBars = true;
+    horizontalScrollBar()->setRange(0, std::max(0, total.cx - thumb.cx));
+    horizontalScrollBar()->setPageStep(thumb.cx);
+    horizontalScrollBar()->setValue(position.x);
+    verticalScrollBar()->setRange(0, std::max(0, total.cy - thumb.cy));
+    verticalScrollBar()->setPageStep(thumb.cy);
+    verticalScrollBar()->setValue(position.y);
+    m_settingBars = false;
+}
+
+void CktViewWidget::ScrollContents(int, int, const CRect&) {
+    // The backing image is painted again from the document: simpler than
+    // moving it, and fast enough for a screenful.
+    InvalidateAll(true);
+}
+
+void CktViewWidget::InvalidateDeviceRect(const CRect& rect, bool) {
+    const QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    m_dirty += r;
+    viewport()->update(r);
+}
+
+void CktViewWidget::InvalidateAll(bool) {
+    m_dirty = QRegion(viewport()->rect());
+    viewport()->update();
+}
+
+void CktViewWidget::SetCapture(bool capture) {
+    if (capture)
+        viewport()->grabMouse();
+    else
+        viewport()->releaseMouse();
+}
+
+void CktViewWidget::SetCursorShape(int shape) {
+    viewport()->setCursor(shape == 1   ? Qt::CrossCursor
+                          : shape == 2 ? Qt::WaitCursor
+                                       : Qt::ArrowCursor);
+}
+
+CPoint CktViewWidget::GetCursorPos() const {
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    return {p.x(), p.y()};
+}
+
+void CktViewWidget::ShowStatusText(const std::string& text) {
+    if (onStatusText) onStatusText(text);
+}
+
+void CktViewWidget::SetFrameMenu(int menuId, bool redraw) {
+    if (onFrameMenu) onFrameMenu(menuId, redraw);
+}
+
+DrawContext* CktViewWidget::GetClientContext() {
+    EndClientContext();
+    // While the picture is painted the image has its painter already.
+    if (m_rendering) return nullptr;
+    if (m_image.size() != viewport()->size() || m_image.isNull()) return nullptr;
+    m_clientPainter = std::make_unique<QPainter>(&m_image);
+    m_clientContext = std::make_unique<QtDrawContext>(*m_clientPainter);
+    viewport()->update();
+    return m_clientContext.get();
+}
+
+long long CktViewWidget::NowMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void CktViewWidget::EndClientContext() {
+    m_clientContext.reset();
+    m_clientPainter.reset();
+}
+
+void CktViewWidget::Render() {
+    EndClientContext();
+    if (m_image.size() != viewport()->size()) {
+        m_image = QImage(viewport()->size(), QImage::Format_RGB32);
+        m_dirty = QRegion(viewport()->rect());
+    }
+    if (m_dirty.isEmpty() || m_image.isNull()) return;
+    // The whole picture is drawn again: parts overlapping the dirty area
+    // and the inverting outlines must be drawn whole to stay consistent.
+    m_image.fill(Qt::white);
+    m_rendering = true;
+    {
+        QPainter painter(&m_image);
+        QtDrawContext dc(painter);
+        m_view.OnPrepareDC(dc);
+        m_view.OnDraw(dc);
+    }
+    m_rendering = false;
+    m_dirty = QRegion();
+}
+
+const QImage& CktViewWidget::Picture() {
+    Render();
+    return m_image;
+}
+
+void CktViewWidget::paintEvent(QPaintEvent* event) {
+    Render();
+    QPainter painter(viewport());
+    painter.drawImage(event->rect(), m_image, event->rect());
+}
+
+void CktViewWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    EndClientContext();
+    m_image = QImage(viewport()->size(), QImage::Format_RGB32);
+    m_dirty = QRegion(viewport()->rect());
+    m_view.OnSize();
+}
+
+void CktViewWidget::wheelEvent(QWheelEvent* event) {
+    if (m_view.OnMouseWheel(event->angleDelta().y())) InvalidateAll(true);
+    event->accept();
+}
+
+void CktViewWidget::keyPressEvent(QKeyEvent* event) {
+    // The platform's virtual-key codes of the arrows.
+    int key = 0;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            key = 0x25;
+            break;
+        case Qt::Key_Up:
+            key = 0x26;
+            break;
+        case Qt::Key_Right:
+            key = 0x27;
+            break;
+        case Qt::Key_Down:
+            key = 0x28;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    m_view.OnKeyDown(key);
+    event->accept();
+}
+
+void CktViewWidget::scrollContentsBy(int, int) {
+    if (m_settingBars) return;
+    m_view.OnHScroll(CCktView::kThumbPosition, horizontalScrollBar()->value());
+    m_view.OnVScroll(CCktView::kThumbPosition, verticalScrollBar()->value());
+}
+
+void CktViewWidget::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    m_view.OnActivateView(true);
+}

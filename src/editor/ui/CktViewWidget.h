@@ -1,0 +1,65 @@
+#pragma once
+// The schematic view's window: it paints the circuit into a backing image
+// and shows the image, so feedback drawn on the image outside a paint (the
+// inverting rubber bands) stays until it is drawn again or repainted.
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <functional>
+#include <memory>
+
+#include "editor/CktView.h"
+#include "editor/CktViewWindow.h"
+
+class QtDrawContext;
+
+class CktViewWidget : public QAbstractScrollArea, public CktViewWindow {
+    Q_OBJECT
+public:
+    explicit CktViewWidget(QWidget* parent = nullptr);
+    ~CktViewWidget() override;
+
+    CCktView& View() { return m_view; }
+    // Where status texts and menu changes go (the main frame).
+    std::function<void(const std::string&)> onStatusText;
+    std::function<void(int menuId, bool redraw)> onFrameMenu;
+
+    // The picture as shown now.
+    const QImage& Picture();
+
+    // CktViewWindow
+    CSize GetClientSize() const override;
+    void SetScrollBars(CSize total, CSize thumb, CPoint position) override;
+    void ScrollContents(int dx, int dy, const CRect& fixed) override;
+    void InvalidateDeviceRect(const CRect& rect, bool erase) override;
+    void InvalidateAll(bool erase) override;
+    void SetCapture(bool capture) override;
+    void SetCursorShape(int shape) override;
+    CPoint GetCursorPos() const override;
+    void ShowStatusText(const std::string& text) override;
+    void SetFrameMenu(int menuId, bool redraw) override;
+    DrawContext* GetClientContext() override;
+    long long NowMs() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void EndClientContext();
+    // Paints what was invalidated into the backing image.
+    void Render();
+
+    CCktView m_view;
+    QImage m_image;
+    QRegion m_dirty;
+    std::unique_ptr<QPainter> m_clientPainter;
+    std::unique_ptr<QtDrawContext> m_clientContext;
+    bool m_settingBars = false;
+    bool m_rendering = false;
+};
