@@ -150,6 +150,12 @@ public:
     void RemoveSignalTreeItem(const TSignal& signal) { RemovePlotTreeItem(signal); }
     void RebuildPlotTreeItems();
 
+    // ---- number texts of graphs and tables ----
+    // By the document's number format (0 scientific, 1 engineering), with
+    // `digits` after the point; the no-value marks read "Invalid".
+    std::string FormatNumberE(double value, unsigned digits, bool withSign) const;
+    std::string FormatNumberG(double value, unsigned digits, bool withSign) const;
+
     // ---- colours ----
     void CheckColorContrast(bool ask);
     void AssignPlotColor(TSignal& signal);
