@@ -142,15 +142,15 @@ private:
         }
         m_last = y;
     }
-    // The column's pixels as one vertical line, drawn downward up to but
-    // not including the row after the last.
+    // The column's pixels again: a line leaves out one end pixel, the last
+    // one or (on some back ends) the lower one, so each extreme that the
+    // walk went on from is drawn as a line's start.
     void Flush() {
         if (!m_active || m_min == m_max) return;
-        const int lo = m_minLeft ? m_min : m_min + 1;
-        const int hi = m_maxLeft ? m_max : m_max - 1;
+        if (m_minLeft) Emit(m_x, m_min, m_x, m_max);
+        if (m_maxLeft) Emit(m_x, m_max, m_x, m_min);
         m_min = m_max = m_last;
         m_minLeft = m_maxLeft = false;
-        if (lo <= hi) Emit(m_x, lo, m_x, hi + 1);
     }
 
     DrawContext& m_dc;

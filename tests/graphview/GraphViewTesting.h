@@ -12,7 +12,9 @@
 #include "graphview/GraphWindow.h"
 #include "platform/RecordingDrawContext.h"
 #include "results/RefCounted.h"
+#include "results/Signal.h"
 #include "results/SimulationResult.h"
+#include "results/VirtualData.h"
 
 class RecordingGraphWindow : public GraphWindow {
 public:
@@ -66,12 +68,18 @@ public:
     GraphCursor cursor = GraphCursor::Arrow;
 };
 
-// A transient result of the run: "time" from the times, and one vector per
+// A result of the run (transient unless `kind` says otherwise): "time" from the times, and one vector per
 // name whose value at each time the function gives.
-Ref<CSimulationResult> MakeResult(int16_t run, const std::vector<double>& times,
+inline Ref<CSimulationResult> MakeResult(int16_t run, const std::vector<double>& times,
                                   const std::vector<std::string>& names,
                                   const std::function<double(const std::string&, double)>& value,
                                   int kind = 3);
+
+// A long transient result made at once: "time" at i * dt and each named
+// vector's value at row i from the function.
+inline Ref<CSimulationResult> MakeLongResult(int32_t n, double dt,
+                                             const std::vector<std::string>& names,
+                                             const std::function<double(const std::string&, int32_t)>& value);
 
 // A graph of the result with the named plots (its index signal comes with
 // them), shown in a view on a recording window.
@@ -86,6 +94,78 @@ struct GraphFixture {
 };
 
 // The line segments of a recording, as (x1, y1, x2, y2).
-std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc);
+inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc);
 // The texts written, with where.
-std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc);
+inline std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc);
+
+inline Ref<CSimulationResult> MakeResult(int16_t run, const std::vector<double>& times,
+                                  const std::vector<std::string>& names,
+                                  const std::function<double(const std::string&, double)>& value,
+                                  int kind) {
+    Ref<CSimulationResult> r(new CSimulationResult(kind, nullptr, run, nullptr, nullptr));
+    for (size_t i = 0; i < times.size(); ++i) {
+        const auto row = static_cast<int32_t>(i);
+        r->SetIndexSignalValue("time", times[i], row);
+        for (const std::string& name : names) r->SetSignalValue(name, value(name, times[i]), row, 0);
+    }
+    r->AttachIndexVector();
+    for (TSignal* s : r->GetSignals()) {
+        if (s == nullptr) continue;
+        s->SetResult(r.Get());
+        s->SetShown(1);
+    }
+    return r;
+}
+
+inline GraphFixture::GraphFixture(CSimulationResult* result, const std::vector<std::string>& names,
+                           CRect client) {
+    window.client = client;
+    doc.SetTitle("amp-Transient-1");
+    if (result != nullptr) {
+        doc.AdoptResult(result);
+        for (const std::string& name : names) {
+            TSignal* plot = doc.AddSignal(result->FindSignal(name), true, false, false);
+            if (plot != nullptr) doc.AssignPlotColor(*plot);
+        }
+    }
+    view.AttachDocument(&doc);
+}
+
+inline GraphFixture::~GraphFixture() { view.AttachDocument(nullptr); }
+
+inline TSignal* GraphFixture::Plot(const std::string& name) const { return doc.FindSignal(name); }
+
+inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc) {
+    std::vector<std::array<int, 4>> out;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::LineTo && r.points.size() == 2)
+            out.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+    return out;
+}
+
+inline std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc) {
+    std::vector<std::pair<CPoint, std::string>> out;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::TextOut && !r.points.empty()) out.emplace_back(r.points[0], r.text);
+    return out;
+}
+
+inline Ref<CSimulationResult> MakeLongResult(int32_t n, double dt,
+                                             const std::vector<std::string>& names,
+                                             const std::function<double(const std::string&, int32_t)>& value) {
+    Ref<CSimulationResult> r = MakeResult(1, {0.0}, names, [](const std::string&, double) { return 0.0; });
+    for (TSignal* s : r->GetSignals()) {
+        if (s == nullptr) continue;
+        // Filled in place: growing one value at a time would copy the
+        // array over and over.
+        auto* data = new CRealVector(n);
+        for (int32_t i = 0; i < n; ++i)
+            data->SetRealAt(i, s->IsIndex() ? i * dt : value(s->GetName(), i));
+        // The vector's expression reads the new values, not the first row's.
+        s->SetExpression(nullptr);
+        s->SetData(data);
+        s->ResetRange();
+        s->SetMonotonicDirty();
+    }
+    return r;
+}

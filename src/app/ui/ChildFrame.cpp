@@ -6,6 +6,7 @@
 #include "app/FrontEndApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TextView.h"
+#include "graphview/ui/GraphWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 
@@ -67,6 +68,12 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
         text->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* view = new CTextView;
             return new CChildFrame(*mainFrame.MdiArea(), view, *view, doc);
+        });
+    }
+    if (CDocTemplate* graph = app.Template(686)) {
+        graph->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new GraphWidget;
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
         });
     }
 }
