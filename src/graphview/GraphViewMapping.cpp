@@ -9,6 +9,7 @@
 #include "graphview/PixelMap.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
+#include "results/VirtualData.h"
 
 namespace {
 
@@ -580,10 +581,15 @@ void CGraphView::FitYScale(int) {
 }
 
 void CGraphView::MarkPlotsChanged() {
-    if (CGraphDoc* doc = GetGraphDoc()) {
-        for (TSignal* s : doc->GetSignals())
-            if (s != nullptr) s->ResetRange();
-        doc->m_plotsChanged = 1;
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    doc->m_plotsChanged = 1;
+    // Each plot rescans only the points that arrived since its last scan:
+    // writing its last stored value back marks its range for that.
+    for (TSignal* s : doc->GetSignals()) {
+        if (s == nullptr || s->GetData() == nullptr || s->IsIndexValuesMode()) continue;
+        const int32_t n = s->GetData()->GetCount();
+        if (n > 0) s->SetValueAt(s->GetData()->GetReal(n - 1), n - 1);
     }
 }
 
