@@ -1,16 +1,42 @@
-// Rectangular graph drawing: a million-point trace into a 1000-pixel plot,
-// merged per pixel column and point by point in the same run; one paint of
-// eight plots of 100k points; and a run streamed in blocks of 1000 rows
-// with a refresh after each, for 100k and for 1,000,000 rows.
+// Rectangular graph drawing through the Qt back end into an image: a
+// million-point trace into a 1000-pixel plot, merged per pixel column and
+// point by point in the same run; one paint of eight plots of 100k points;
+// and a run streamed in blocks of 1000 rows with a refresh after each, for
+// 100k and for 1,000,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <map>
 
+// The core headers before Qt's: one of them names a parameter as Qt names
+// a keyword.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
 #include "graphview/GraphViewTesting.h"
 #include "platform/ScriptedUi.h"
+#include "platform/ui/QtDrawContext.h"
 
 namespace {
+
+// Text needs a GUI application; no window is shown.
+void EnsureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "z9bench";
+    static char* argv[] = {name, nullptr};
+    if (QGuiApplication::instance() != nullptr) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+// One paint of the view into an image of the client's size.
+void PaintInto(CGraphView& view, QImage& image) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtDrawContext dc(painter);
+    view.OnDraw(dc);
+}
 
 // A surface that keeps the state and counts the figures but draws
 // nothing: the view's own work is what is measured.
@@ -65,13 +91,12 @@ void BM_MillionPointTrace(benchmark::State& state) {
     GraphFixture g(LongResult(1000000, 1), Names(1), CRect(0, 0, 1090, 500));
     g.view.OnInitialUpdate();
     g.view.SetDecimation(state.range(0) != 0);
-    long lines = 0;
-    for (auto _ : state) {
-        CountingDrawContext dc;
-        g.view.OnDraw(dc);
-        lines = dc.lines;
-    }
-    state.counters["lines"] = static_cast<double>(lines);
+    CountingDrawContext count;
+    g.view.OnDraw(count);
+    state.counters["lines"] = static_cast<double>(count.lines);
+    EnsureGuiApplication();
+    QImage image(1090, 500, QImage::Format_RGB32);
+    for (auto _ : state) PaintInto(g.view, image);
 }
 BENCHMARK(BM_MillionPointTrace)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -79,11 +104,9 @@ void BM_PaintEightPlotsOf100k(benchmark::State& state) {
     ScriptedUi ui;
     GraphFixture g(LongResult(100000, 8), Names(8), CRect(0, 0, 1090, 700));
     g.view.OnInitialUpdate();
-    for (auto _ : state) {
-        CountingDrawContext dc;
-        g.view.OnDraw(dc);
-        benchmark::DoNotOptimize(dc.lines);
-    }
+    EnsureGuiApplication();
+    QImage image(1090, 700, QImage::Format_RGB32);
+    for (auto _ : state) PaintInto(g.view, image);
 }
 BENCHMARK(BM_PaintEightPlotsOf100k)->Unit(benchmark::kMillisecond);
 

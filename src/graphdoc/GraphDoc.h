@@ -60,6 +60,8 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
+    // A view that left the document is named by none of its view pointers.
+    void OnChangedViewList() override;
     bool CanCloseFrame(CFrameWnd* frame) override;
     std::string DefaultSaveExtension() const override;
     // Opens a graph file into this document; false (and nothing changed that

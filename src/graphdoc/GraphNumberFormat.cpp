@@ -29,6 +29,7 @@ std::string CGraphDoc::FormatNumberE(double value, unsigned digits, bool withSig
 
 std::string CGraphDoc::FormatNumberG(double value, unsigned digits, bool withSign) const {
     if (value == -999.0 || value == -99999.0) return "Invalid";
-    if (m_numberFormat == 1) return FormatWithScaleSuffix(value, static_cast<int>(digits), withSign);
+    if (m_numberFormat == 1)
+        return FormatWithScaleSuffix(value, static_cast<int>(digits), withSign);
     return Scientific(value, digits, withSign, 'g');
 }

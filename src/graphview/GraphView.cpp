@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "app/CommandIds.h"
 #include "app/FrontEndApp.h"
 #include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/GraphViewHooks.h"
 #include "platform/Ui.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
@@ -53,8 +55,26 @@ CSize CPlotControlBar::CalcDynamicLayout(int length, unsigned mode) {
 
 CGraphView::CGraphView() {
     m_showBorder = LastBorderSetting();
-    // The netlist writers' shared output file is closed by no one else once
-    // a graph takes over printing.
+    AddCommands();
+}
+
+void CGraphView::AddCommands() {
+    auto check = [](bool on) { return [on](CCmdUI& ui) { ui.SetCheck(on ? 1 : 0); }; };
+    AddCommand(
+        ID_USE_VERTICAL_FONT, [this](int) { OnToggleVerticalFont(); },
+        [this, check](CCmdUI& ui) { check(OnUpdateToggleVerticalFont())(ui); });
+    AddCommand(ID_PRINT_TO_FIT_40378, [this](int) { OnPrintToFit(); });
+    AddUpdate(ID_NEW_PLOT, [this](CCmdUI& ui) { ui.Enable(OnUpdateNewPlot()); });
+    AddUpdate(ID_SCALE_ACTIVE_PLOT_TO_FIT_VIEW,
+              [this](CCmdUI& ui) { ui.Enable(OnUpdateScaleActivePlot()); });
+    AddCommand(ID_SCALE_ALL_TO_FIT_SIZE, [this](int) { ScaleAllToFit(); });
+    AddCommand(ID_EDIT_PLOTS, [this](int) { OnEditPlots(); });
+    AddCommand(
+        ID_SCALE_AGAINST_Y_AXIS, [this](int) { OnToggleScaleAgainstYAxis(); },
+        [this, check](CCmdUI& ui) { check(OnUpdateScaleAgainstYAxis())(ui); });
+    AddCommand(
+        ID_CLOSE_CIRCUIT_WINDOWS, [this](int) { OnCloseCircuitWindows(); },
+        [this](CCmdUI& ui) { ui.Enable(OnUpdateCloseCircuitWindows()); });
 }
 
 CGraphView::~CGraphView() {
@@ -62,15 +82,19 @@ CGraphView::~CGraphView() {
     if (doc == nullptr) return;
     // Every pointer naming this view goes, whatever kind registered it: a
     // polar view registers itself as the cartesian one.
-    for (CView** slot : {&doc->m_graphView, &doc->m_polarView, &doc->m_smithView,
-                         &doc->m_tableView, &doc->m_timingView})
+    for (CView** slot : {&doc->m_graphView, &doc->m_polarView, &doc->m_smithView, &doc->m_tableView,
+                         &doc->m_timingView})
         if (*slot == this) *slot = nullptr;
+    LeavingDocument(*doc);
+}
+
+void CGraphView::LeavingDocument(CGraphDoc& doc) {
     AppSettings& defaults = GraphDefaultSettings();
     for (int i = 0; i < 5; ++i) {
         FontSetting& font = defaults.fonts[kTextFontGroups[i]];
-        font.logFont = doc->m_textFonts[static_cast<size_t>(i)];
+        font.logFont = doc.m_textFonts[static_cast<size_t>(i)];
         font.face = font.logFont.faceName;
-        font.color = doc->m_textColors[static_cast<size_t>(i)];
+        font.color = doc.m_textColors[static_cast<size_t>(i)];
     }
 }
 
@@ -319,7 +343,7 @@ void CGraphView::ReportDrawFailure(DrawFailure failure) {
                        : failure == DrawFailure::PlotLoop
                            ? "Problem in main loop of Draw Plots.  Please notify "
                            : "Problem in main loop of CGraphView::DrawTextFields.  Please notify ";
-    ShowMessage(std::string(text) + kGraphSupportAddress, MsgButtons::Ok, MsgIcon::Warning);
+    GraphViewHooks::Get().LogDrawFailure(std::string(text) + kGraphSupportAddress);
 }
 
 // ---- the document's requests ----------------------------------------------------------

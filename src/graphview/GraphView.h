@@ -75,7 +75,7 @@ struct PlotViewState {
     double indexFitLeft = 0, indexFitRight = 0;
 };
 
-// The three drawing failures, each reported once per view.
+// The three drawing failures, each logged once per view.
 enum class DrawFailure { PlotSetup, PlotLoop, TextFields };
 
 class CGraphView : public CView, public GraphDocView {
@@ -111,6 +111,7 @@ public:
     void Redraw() override;
     void RefreshAfterNewData() override;
     void UpdateTitle() override;
+    void LeavingDocument(CGraphDoc& doc) override;
 
     // ---- own virtual operations, in slot order ----
     virtual void DrawPlots(DrawContext& dc, int mode);
@@ -295,8 +296,8 @@ public:
     bool m_inMouseMove = false;
 
 protected:
-    // Reports a drawing failure the first time it happens in this view;
-    // painting repeats, the box must not.
+    // Logs a drawing failure the first time it happens in this view:
+    // painting repeats, the report must not.
     void ReportDrawFailure(DrawFailure failure);
     bool HasReported(DrawFailure failure) const;
     // The parts of DrawPlots.
@@ -318,6 +319,8 @@ protected:
     virtual void DrawDigitalRows(DrawContext&, int, const CRect&, bool) {}
     virtual void DrawIndexLegendEntry(DrawContext&, int) {}
     void ApplyZoomScrollBars();
+    // The view's command table.
+    void AddCommands();
     void RefreshOverlap(bool xOverflow, double oldTop, double oldBottom, double oldLeft,
                         double oldRight, double oldAbs);
     void RefreshSeparateAxes(bool xOverflow);

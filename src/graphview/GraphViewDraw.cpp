@@ -8,6 +8,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
 #include "model/GeometryRoutines.h"
+#include "results/DoubleArray.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 #include "results/VirtualData.h"
@@ -162,6 +163,31 @@ private:
     bool m_minLeft = false, m_maxLeft = false;
 };
 
+// The values of a signal as GetValue (an index) or GetReal (a plot) gives
+// them, read straight from its array where it has one.
+class SampleReader {
+public:
+    SampleReader(TSignal& signal, bool asIndex) : m_signal(signal), m_asIndex(asIndex) {
+        const bool indexValues = signal.IsIndexValuesMode();
+        CVirtualData* data = indexValues ? signal.GetIndexData() : signal.GetData();
+        if (!asIndex && !indexValues && data == nullptr) return;
+        auto* vector = dynamic_cast<CComplexVector*>(data);
+        if (vector == nullptr || vector->IsScalar() || vector->GetRealArray() == nullptr) return;
+        m_values = vector->GetRealArray()->Data();
+        m_count = vector->GetRealArray()->GetSize();
+    }
+    double operator()(int32_t i) const {
+        if (i >= 0 && i < m_count) return m_values[i];
+        return m_asIndex ? m_signal.GetValue(i) : m_signal.GetReal(i);
+    }
+
+private:
+    TSignal& m_signal;
+    bool m_asIndex;
+    const double* m_values = nullptr;
+    int32_t m_count = 0;
+};
+
 }  // namespace
 
 // ---- marks ---------------------------------------------------------------------------
@@ -204,8 +230,7 @@ void CGraphView::DrawPlotMark(DrawContext& dc, int y, int x, int mode, RasterOp 
     }
     dc.SetROP2(op);
     const COLORREF back = GetBackgroundColor(dc, mode);
-    const COLORREF color =
-        plot->GetColor() == back ? ContrastColor(back, mode) : plot->GetColor();
+    const COLORREF color = plot->GetColor() == back ? ContrastColor(back, mode) : plot->GetColor();
     DrawMark(dc, plot->GetIndex(), x, y, color, 3);
     dc.SetROP2(RasterOp::CopyPen);
     dc.RestoreDC(saved);
@@ -390,15 +415,16 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
         const bool scalar = plot->GetData() != nullptr && plot->GetData()->IsScalar();
         const double scalarValue = scalar ? plot->GetScalarReal() : 0;
         const int32_t plotCount = plot->GetCount();
+        const SampleReader plotAt(*plot, false);
         auto valueAt = [&](int32_t k) {
             if (scalar) return scalarValue;
             if (k >= plotCount) return kMissingValue;
-            return plot->GetReal(k);
+            return plotAt(k);
         };
-        const int yIndex = doc->m_overlapPlots != 0 && doc->m_separateYAxes == 0 &&
-                                   doc->m_sharedYScale != 0
-                               ? -1
-                               : code;
+        const int yIndex =
+            doc->m_overlapPlots != 0 && doc->m_separateYAxes == 0 && doc->m_sharedYScale != 0
+                ? -1
+                : code;
         const XPixelMap xMap = MakeXMap(mode);
         const YPixelMap yMap = MakeYMap(yIndex, mode, true, &rect);
         const int zeroRow = yMap(0.0);
@@ -407,12 +433,27 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
         const bool merge = m_decimate && lines && style == 0;
         SegmentWriter writer(dc, mode != kOutputScreen, rect, merge);
         const int32_t end = std::min(n - 1, last);
+        const SampleReader indexAt(*index, true);
+        // Each point is the end of one segment and the start of the next:
+        // its column, value and row are taken once.
+        int32_t previous = -1;
+        int previousX = 0, previousY = 0;
+        double previousValue = 0;
+        bool previousYKnown = false;
         for (int32_t i = std::max(first + 1, 1); i <= end; i += step) {
             const int32_t j = std::max(0, i - step);
-            const int xa = xMap(index->GetValue(j));
-            const int xb = xMap(index->GetValue(i));
-            const double a = valueAt(j);
-            const double b = histogram ? valueAt(i - 1) : valueAt(i);
+            const bool chained = j == previous;
+            const int xa = chained ? previousX : xMap(indexAt(j));
+            const double a = chained ? previousValue : valueAt(j);
+            const int xb = xMap(indexAt(i));
+            const double value = valueAt(i);
+            const bool yaKnown = chained && previousYKnown;
+            const int yaKnownValue = previousY;
+            previous = i;
+            previousX = xb;
+            previousValue = value;
+            previousYKnown = false;
+            const double b = histogram ? valueAt(i - 1) : value;
             if (IsMissing(a) || b == kSuppressed) {
                 writer.Break();
                 if (!IsMissing(b) && b != kSuppressed) DrawMark(dc, code, xb, yMap(b), color, 1);
@@ -422,7 +463,12 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
                 writer.Break();
                 continue;
             }
-            const int ya = yMap(a), yb = yMap(b);
+            const int ya = yaKnown ? yaKnownValue : yMap(a);
+            const int yb = yMap(b);
+            if (!histogram) {
+                previousY = yb;
+                previousYKnown = true;
+            }
             if (ya != yb || xa != xb || histogram) {
                 if (lines && style == 0) {
                     writer.Line(xa, ya, xb, yb);
@@ -479,7 +525,8 @@ int CGraphView::CheckLogScales(DrawContext& dc) {
     int error = 0;
     if (doc->m_logX != 0 && doc->CanUseLogX() == 0) {
         dc.TextOut({10, 10}, "The x-axis is out of bounds for log scaling.");
-        dc.TextOut({10, 50}, "Check the minimum and maximum settings by double-clicking on the graph.");
+        dc.TextOut({10, 50},
+                   "Check the minimum and maximum settings by double-clicking on the graph.");
         error = 1;
     }
     if (doc->m_logY != 0 && doc->CanUseLogY() == 0) {
@@ -500,7 +547,8 @@ void CGraphView::AssignRescaleColors() {
         if (s == nullptr) continue;
         if (!s->IsShown() || s->IsIndex()) continue;
         s->SetColor(GraphDefaultSettings().m_plotColors[static_cast<size_t>(k % 16)]);
-        if (ColorDistance(s->GetColor(), doc->m_backColor) < 100) s->SetColorIndex(doc->m_backColor);
+        if (ColorDistance(s->GetColor(), doc->m_backColor) < 100)
+            s->SetColorIndex(doc->m_backColor);
         ++k;
     }
 }
@@ -517,7 +565,8 @@ void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& 
             s == active)
             continue;
         if (s->IsSinglePlot()) {
-            DrawPlotScale(dc, mode, s, CRect(area.right, area.top, client.right, area.bottom), false);
+            DrawPlotScale(dc, mode, s, CRect(area.right, area.top, client.right, area.bottom),
+                          false);
             ++rightColumns;
         } else {
             const int x = leftColumns++ * column;
@@ -525,8 +574,8 @@ void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& 
         }
     }
     if (active != nullptr) {
-        const int x = active->IsSinglePlot() ? area.right + column * rightColumns
-                                             : area.left - column;
+        const int x =
+            active->IsSinglePlot() ? area.right + column * rightColumns : area.left - column;
         DrawPlotScale(dc, mode, active, CRect(x, area.top, x + column, area.bottom), true);
     }
     if (m_showBorder != 0) DrawBorder(dc, area.left, area.top, area.right, area.bottom, mode);
@@ -585,9 +634,10 @@ void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logE
         CRect band(area.left, area.top + height * kk / n + 20, area.right,
                    area.top + height * (kk + 1) / n);
         DrawXGrid(dc, mode, band);
-        DrawPlotScale(dc, mode, s, CRect(area.left - (doc->m_verticalYText ? 35 : 70), band.top,
-                                         area.left, band.bottom),
-                      true);
+        DrawPlotScale(
+            dc, mode, s,
+            CRect(area.left - (doc->m_verticalYText ? 35 : 70), band.top, area.left, band.bottom),
+            true);
         PlotState(s).bandRect = band;
         if (m_showBorder != 0) DrawBorder(dc, band.left, band.top, band.right, band.bottom, mode);
         if (!logError) {

@@ -1,5 +1,7 @@
 #include "graphview/GraphViewHooks.h"
 
+#include <cstdio>
+
 namespace {
 
 GraphViewHooks& StandIn() {
@@ -17,4 +19,8 @@ GraphViewHooks* GraphViewHooks::Install(GraphViewHooks* hooks) {
     GraphViewHooks* previous = g_installed;
     g_installed = hooks;
     return previous;
+}
+
+void GraphViewHooks::LogDrawFailure(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
 }

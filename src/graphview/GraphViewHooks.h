@@ -1,7 +1,10 @@
 #pragma once
-// What a graph view asks of the engine side that owns a circuit's results.
-// Until the engine installs its answer, closing the result windows closes
-// none, so the view works alone.
+// What a graph view asks of the rest of the program: the engine side that
+// owns a circuit's results, and the diagnostics log. Until an answer is
+// installed, closing the result windows closes none and the log is the
+// standard error stream, so the view works alone.
+#include <string>
+
 class CDocument;
 
 class GraphViewHooks {
@@ -17,4 +20,7 @@ public:
     // Closes every result window of the circuit's or netlist's engine
     // interface ("Close All Windows for this Circuit").
     virtual void CloseResults(CDocument& source) {}
+    // A drawing failure: written to the log, since a message box raised
+    // from painting would be painted over and raised again.
+    virtual void LogDrawFailure(const std::string& text);
 };

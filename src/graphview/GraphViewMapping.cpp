@@ -179,8 +179,7 @@ double CGraphView::PixelToY(int, int pixel, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     const CRect area = GetPlotAreaRect(mode);
     const double height = area.bottom - area.top;
-    const double t =
-        height != 0 ? (area.bottom - pixel) / height : (area.bottom - pixel) * 1e10;
+    const double t = height != 0 ? (area.bottom - pixel) / height : (area.bottom - pixel) * 1e10;
     const bool log = doc != nullptr && doc->m_logY != 0;
     double top = m_yTop, bottom = m_yBottom;
     if (log) {
@@ -573,7 +572,8 @@ void CGraphView::FitYScale(int) {
         state.fitBottom = bottom;
     }
     if (CZoomState::IsZoomed(m_zoom.m_yZoom)) {
-        if (m_window != nullptr) m_window->SetScrollBar(false, -16000, 16000, m_zoom.m_yScrollPos, true);
+        if (m_window != nullptr)
+            m_window->SetScrollBar(false, -16000, 16000, m_zoom.m_yScrollPos, true);
     } else {
         CZoomState::Unzoom(m_zoom.m_yZoom, m_zoom.m_yScrollPos);
         if (m_window != nullptr) m_window->SetScrollBar(false, 0, 0, 0, false);
@@ -743,7 +743,7 @@ void CGraphView::SetYRange(double top, double bottom, double limitTop, double li
     m_zoom.m_yZoom = visible != 0 ? fit / visible : fit * 1e10;
     const double free = fit - visible;
     const double fraction = free > 0 ? (m_yFitTop - top) / free : 0;
-    m_zoom.m_yScrollPos = static_cast<int>(std::trunc(fraction * 32000 + 0.499)) - 16000;
+    m_zoom.m_yScrollPos = pixelmap::ScrollPosition(std::trunc(fraction * 32000 + 0.499) - 16000);
 }
 
 void CGraphView::SetXRange(double left, double right) {
@@ -766,7 +766,7 @@ void CGraphView::SetXRange(double left, double right) {
     const double offset = l - q(m_xDataMin);
     const double free = dataSpan - visible;
     const double fraction = dataSpan > visible ? offset / free : offset * 1e10;
-    m_zoom.m_xScrollPos = static_cast<int>(std::trunc(fraction * 32000 + 0.499)) - 16000;
+    m_zoom.m_xScrollPos = pixelmap::ScrollPosition(std::trunc(fraction * 32000 + 0.499) - 16000);
 }
 
 void CGraphView::FitYRangeToPlot(TSignal* plot) {
@@ -783,7 +783,7 @@ void CGraphView::FitYRangeToPlot(TSignal* plot) {
     m_zoom.m_yZoom = visible != 0 ? fit / visible : fit * 1e10;
     const double diff = m_yFitTop - top;
     const double fraction = fit != visible ? diff / (fit - visible) : diff * 1e10;
-    m_zoom.m_yScrollPos = static_cast<int>(std::trunc(fraction * 32000)) - 16000;
+    m_zoom.m_yScrollPos = pixelmap::ScrollPosition(std::trunc(fraction * 32000) - 16000);
 }
 
 void CGraphView::FitXRangeToIndex(TSignal* plot) {

@@ -137,7 +137,8 @@ void CGraphView::RefreshBands(bool xOverflow, double oldLeft, double oldRight) {
         bool changed = false;
         for (TSignal* s : doc->GetSignals()) {
             if (s == nullptr || s == index || s->IsIndex() || !s->IsShown()) continue;
-            const bool yOverflow = s->GetMax() > s->GetAxisUpper() || s->GetMin() < s->GetAxisLower();
+            const bool yOverflow =
+                s->GetMax() > s->GetAxisUpper() || s->GetMin() < s->GetAxisLower();
             if (!xOverflow && !yOverflow) {
                 m_onlyPlot = s;
                 DrawNewPointsNow();
@@ -171,7 +172,8 @@ void CGraphView::DrawNewPoints(DrawContext& dc, int mode) {
     if (index == nullptr) return;
     const int saved = dc.SaveDC();
     CRect area = GetPlotAreaRect(mode);
-    if (mode == kOutputScreen) dc.IntersectClipRect(CRect(area.left, area.top, area.right, area.bottom + 1));
+    if (mode == kOutputScreen)
+        dc.IntersectClipRect(CRect(area.left, area.top, area.right, area.bottom + 1));
     if (doc->m_sharedYScale != 0) ApplyCommonYRange();
     const int width = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0).Width();
     const int spacing = std::max(1, width / 2);
@@ -181,9 +183,11 @@ void CGraphView::DrawNewPoints(DrawContext& dc, int mode) {
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex()) continue;
         if (m_onlyPlot != nullptr && s != m_onlyPlot) continue;
-        const COLORREF color = s->GetColor() == doc->m_backColor ? doc->m_borderColor : s->GetColor();
-        static constexpr PenStyle kPrinterStyles[5] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot,
-                                                       PenStyle::DashDot, PenStyle::DashDotDot};
+        const COLORREF color =
+            s->GetColor() == doc->m_backColor ? doc->m_borderColor : s->GetColor();
+        static constexpr PenStyle kPrinterStyles[5] = {PenStyle::Solid, PenStyle::Dash,
+                                                       PenStyle::Dot, PenStyle::DashDot,
+                                                       PenStyle::DashDotDot};
         const PenStyle style = mode == kOutputPrinter ? kPrinterStyles[drawn % 5] : PenStyle::Solid;
         const Pen oldPen =
             dc.SelectPen({style, doc->IsActivePlot(s) ? doc->m_activePlotWidth : 0, color});
@@ -191,7 +195,8 @@ void CGraphView::DrawNewPoints(DrawContext& dc, int mode) {
         const int code = s->GetIndex();
         const bool overlap = doc->m_overlapPlots != 0;
         const CRect band = PlotState(s).bandRect;
-        const int yIndex = overlap && doc->m_separateYAxes == 0 && doc->m_sharedYScale != 0 ? -1 : code;
+        const int yIndex =
+            overlap && doc->m_separateYAxes == 0 && doc->m_sharedYScale != 0 ? -1 : code;
         const YPixelMap yMap = overlap ? MakeYMap(yIndex, mode) : MakeYMap(code, mode, true, &band);
         int markPos = area.left + ((code % 5 + 5) % 5) * (width / 10);
         PlotViewState& state = PlotState(s);
@@ -246,10 +251,9 @@ void CGraphView::UpdateFrameTitle() {
     const bool source = GetCircuitDoc() != nullptr || GetNetlistDoc() != nullptr;
     CFrameWnd* frame = GetParentFrame();
     if (source && result != nullptr) {
-        const std::string title =
-            BuildResultTitle(ResultTitleBase(), result->GetRunNumber(),
-                             static_cast<int16_t>(result->GetKind())) +
-            "-Graph";
+        const std::string title = BuildResultTitle(ResultTitleBase(), result->GetRunNumber(),
+                                                   static_cast<int16_t>(result->GetKind())) +
+                                  "-Graph";
         doc->SetTitle(title);
         SetGraphTitle(title);
         if (frame != nullptr) frame->SetWindowTitle(title);
@@ -362,7 +366,8 @@ void CGraphView::OnCloseCircuitWindows() {
 
 bool CGraphView::OnUpdateCloseCircuitWindows() const {
     CCktDoc* circuit = GetCircuitDoc();
-    if (circuit != nullptr) return circuit->GetSimIF() == nullptr || circuit->GetSimIF()->m_sessionActive == 0;
+    if (circuit != nullptr)
+        return circuit->GetSimIF() == nullptr || circuit->GetSimIF()->m_sessionActive == 0;
     return GetNetlistDoc() != nullptr;
 }
 

@@ -33,6 +33,13 @@ inline int ClampRow(double p) {
     return static_cast<int>(std::clamp(p, -kRowLimit, kRowLimit));
 }
 
+// A scroll position from its formula: the bars run from -16000 to 16000,
+// and no double outside them (or NaN) is turned into an integer.
+inline int ScrollPosition(double p) {
+    if (std::isnan(p)) return 0;
+    return static_cast<int>(std::clamp(p, -16000.0, 16000.0));
+}
+
 }  // namespace pixelmap
 
 struct XPixelMap {
@@ -58,6 +65,7 @@ struct YPixelMap {
         if (zero) return 0;
         if (top == bottom) return pixelmap::ClampRow(areaBottom - (areaBottom - areaTop) / 2.0);
         if (log) y = pixelmap::LogIfPositive(y);
-        return pixelmap::ClampRow(areaBottom - (y - bottom) / (top - bottom) * (areaBottom - areaTop));
+        return pixelmap::ClampRow(areaBottom -
+                                  (y - bottom) / (top - bottom) * (areaBottom - areaTop));
     }
 };

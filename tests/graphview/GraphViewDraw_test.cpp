@@ -7,6 +7,7 @@
 #include <set>
 
 #include "GraphViewTesting.h"
+#include "graphview/GraphViewHooks.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
 
@@ -129,11 +130,18 @@ TEST(GraphViewDraw, BandsAndTheirLogRanges) {
     EXPECT_NEAR(doc.FindSignal("v(a)")->GetAxisLower(), 0.1, 1e-12);
     EXPECT_NEAR(doc.FindSignal("v(b)")->GetAxisUpper(), 50, 1e-12);
     EXPECT_NEAR(doc.FindSignal("v(b)")->GetAxisLower(), 0.5, 1e-12);
-    // Each plot is drawn in its band with its own range.
-    for (const auto& s : Segments(*window.painted)) {
-        EXPECT_GE(std::min(s[1], s[3]), 100);
-        EXPECT_LE(std::max(s[1], s[3]), 400);
+    // Each plot is drawn in its band with its own range, clipped to it.
+    const std::set<std::pair<int, int>> bands = {{100, 186}, {206, 293}, {313, 400}};
+    int lines = 0;
+    for (const DrawRecord& rec : Figures(*window.painted, DrawOp::LineTo)) {
+        ASSERT_TRUE(rec.state.clip.has_value());
+        const CRect clip = *rec.state.clip;
+        EXPECT_EQ(clip.left, 70);
+        EXPECT_EQ(clip.right, 580);
+        EXPECT_TRUE(bands.count({clip.top, clip.bottom})) << clip.top << " " << clip.bottom;
+        ++lines;
     }
+    EXPECT_EQ(lines, 3 * 4);
     view.AttachDocument(nullptr);
 }
 
@@ -177,9 +185,9 @@ TEST(GraphViewDraw, AGapBreaksTheCurveAndMarksThePointAfterIt) {
     TSignal* plot = g.Plot("v(a)");
     auto x = [&](int i) { return g.view.XToPixel(index->GetValue(i), 0); };
     auto y = [&](int i) { return g.view.YToPixel(-1, plot->GetReal(i), 0); };
-    EXPECT_EQ(Segments(dc), (std::vector<std::array<int, 4>>{{x(0), y(0), x(1), y(1)},
-                                                            {x(3), y(3), x(4), y(4)},
-                                                            {x(4), y(4), x(5), y(5)}}));
+    EXPECT_EQ(Segments(dc),
+              (std::vector<std::array<int, 4>>{
+                  {x(0), y(0), x(1), y(1)}, {x(3), y(3), x(4), y(4)}, {x(4), y(4), x(5), y(5)}}));
     std::vector<CRect> marks;
     for (const DrawRecord& rec : dc.Drawn())
         if (rec.op == DrawOp::Ellipse || rec.op == DrawOp::Polygon || rec.op == DrawOp::Rectangle)
@@ -214,8 +222,8 @@ TEST(GraphViewDraw, BarsSideBySideAndFourierLines) {
     EXPECT_EQ(bars[0].bottom, g.view.YToPixel(-1, 0, 0));
     EXPECT_EQ(bars[0].top, g.view.YToPixel(-1, 2, 0));
 
-    auto fourier = MakeResult(1, Times(4), {"v(a)"},
-                              [](const std::string&, double t) { return t + 1; }, 12);
+    auto fourier = MakeResult(
+        1, Times(4), {"v(a)"}, [](const std::string&, double t) { return t + 1; }, 12);
     GraphFixture f(fourier.Get(), {"v(a)"});
     f.view.OnInitialUpdate();
     RecordingDrawContext& fd = f.window.Paint();
@@ -256,18 +264,32 @@ TEST(GraphViewDraw, PrinterColoursAreRestored) {
     EXPECT_EQ(fills[0].color, RGB(0, 0, 0));
 }
 
-TEST(GraphViewDraw, FailureMessagesOncePerView) {
+TEST(GraphViewDraw, FailureMessagesAreLoggedOncePerView) {
+    struct Log : GraphViewHooks {
+        void LogDrawFailure(const std::string& text) override { lines.push_back(text); }
+        std::vector<std::string> lines;
+    } log;
+    GraphViewHooks* previous = GraphViewHooks::Install(&log);
     ScriptedUi ui;
     FailureView view;
     view.Fail(DrawFailure::PlotLoop);
     view.Fail(DrawFailure::PlotLoop);
     view.Fail(DrawFailure::PlotSetup);
-    ASSERT_EQ(ui.Texts().size(), 2u);
-    EXPECT_EQ(ui.Texts()[0].rfind("Problem in main loop of Draw Plots.  Please notify ", 0), 0u);
-    EXPECT_EQ(ui.Texts()[1].rfind("Problem at beginning of Draw Plots.  Please notify ", 0), 0u);
+    view.Fail(DrawFailure::TextFields);
+    view.Fail(DrawFailure::TextFields);
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0], std::string("Problem in main loop of Draw Plots.  Please notify ") +
+                                kGraphSupportAddress);
+    EXPECT_EQ(log.lines[1].rfind("Problem at beginning of Draw Plots.  Please notify ", 0), 0u);
+    EXPECT_EQ(log.lines[2].rfind(
+                  "Problem in main loop of CGraphView::DrawTextFields.  Please notify ", 0),
+              0u);
     FailureView other;
     other.Fail(DrawFailure::PlotLoop);
-    EXPECT_EQ(ui.Texts().size(), 3u);
+    EXPECT_EQ(log.lines.size(), 4u);
+    // No box is raised from painting.
+    EXPECT_TRUE(ui.Texts().empty());
+    GraphViewHooks::Install(previous);
 }
 
 TEST(GraphViewDraw, LongTracesKeepTheirColumnsExtremes) {
@@ -304,4 +326,34 @@ TEST(GraphViewDraw, LongTracesKeepTheirColumnsExtremes) {
     };
     EXPECT_EQ(rows(merged), rows(each));
     EXPECT_EQ(slanted(merged), slanted(each));
+}
+
+TEST(GraphViewDraw, HistogramBarsSideBySide) {
+    auto r = MakeResult(1, Times(40), {"v(a)", "v(b)"}, [](const std::string& n, double t) {
+        return n == "v(a)" ? std::fmod(t, 4.0) : std::fmod(t * 3, 4.0);
+    });
+    GraphFixture g(r.Get(), {"v(a)", "v(b)"});
+    TSignal* index = g.doc.GetIndexSignal();
+    // Four bins from 0 to 4: the index holds the bin edges, each plot its
+    // counts.
+    for (const char* name : {"v(a)", "v(b)"}) MakeHistogram(*g.Plot(name), index, 4, 0, 4);
+    MakeHistogramIndex(*index, 4, 0, 4);
+    index->SetIndexValuesMode(true);
+    g.doc.m_histogram = 1;
+    g.doc.m_showPlotMarks = 0;
+    g.view.OnInitialUpdate();
+    RecordingDrawContext& dc = g.window.Paint();
+    std::vector<CRect> bars;
+    for (const DrawRecord& rec : dc.Drawn())
+        if (rec.op == DrawOp::Rectangle) bars.push_back(rec.rect);
+    ASSERT_EQ(bars.size(), 8u);
+    for (int k = 0; k < 4; ++k) {
+        const int x0 = g.view.XToPixel(index->GetValue(k), 0);
+        const int x1 = g.view.XToPixel(index->GetValue(k + 1), 0);
+        EXPECT_EQ(bars[k].left, x0) << k;
+        EXPECT_EQ(bars[k].right, x0 + (x1 - x0) / 2 - 1) << k;
+        EXPECT_EQ(bars[4 + k].left, x0 + (x1 - x0) / 2) << k;
+        EXPECT_EQ(bars[4 + k].right, x1 - 1) << k;
+        EXPECT_EQ(bars[k].top, g.view.YToPixel(-1, 10, 0)) << k;  // ten values a bin
+    }
 }

@@ -92,8 +92,12 @@ TEST(GraphViewMapping, XToPixelCases) {
         int pixel;
     };
     const Case cases[] = {
-        {0, 70},        {510, 580},       {255.5, 325},
-        {24930, 9999},  {-20070, -9999},  {9929.7, 9999},
+        {0, 70},
+        {510, 580},
+        {255.5, 325},
+        {24930, 9999},
+        {-20070, -9999},
+        {9929.7, 9999},
         {-10069.5, -9999},
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), 9999},

@@ -68,18 +68,17 @@ public:
     GraphCursor cursor = GraphCursor::Arrow;
 };
 
-// A result of the run (transient unless `kind` says otherwise): "time" from the times, and one vector per
-// name whose value at each time the function gives.
-inline Ref<CSimulationResult> MakeResult(int16_t run, const std::vector<double>& times,
-                                  const std::vector<std::string>& names,
-                                  const std::function<double(const std::string&, double)>& value,
-                                  int kind = 3);
+// A result of the run (transient unless `kind` says otherwise): "time" from the times, and one
+// vector per name whose value at each time the function gives.
+inline Ref<CSimulationResult> MakeResult(
+    int16_t run, const std::vector<double>& times, const std::vector<std::string>& names,
+    const std::function<double(const std::string&, double)>& value, int kind = 3);
 
 // A long transient result made at once: "time" at i * dt and each named
 // vector's value at row i from the function.
-inline Ref<CSimulationResult> MakeLongResult(int32_t n, double dt,
-                                             const std::vector<std::string>& names,
-                                             const std::function<double(const std::string&, int32_t)>& value);
+inline Ref<CSimulationResult> MakeLongResult(
+    int32_t n, double dt, const std::vector<std::string>& names,
+    const std::function<double(const std::string&, int32_t)>& value);
 
 // A graph of the result with the named plots (its index signal comes with
 // them), shown in a view on a recording window.
@@ -98,15 +97,15 @@ inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc);
 // The texts written, with where.
 inline std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc);
 
-inline Ref<CSimulationResult> MakeResult(int16_t run, const std::vector<double>& times,
-                                  const std::vector<std::string>& names,
-                                  const std::function<double(const std::string&, double)>& value,
-                                  int kind) {
+inline Ref<CSimulationResult> MakeResult(
+    int16_t run, const std::vector<double>& times, const std::vector<std::string>& names,
+    const std::function<double(const std::string&, double)>& value, int kind) {
     Ref<CSimulationResult> r(new CSimulationResult(kind, nullptr, run, nullptr, nullptr));
     for (size_t i = 0; i < times.size(); ++i) {
         const auto row = static_cast<int32_t>(i);
         r->SetIndexSignalValue("time", times[i], row);
-        for (const std::string& name : names) r->SetSignalValue(name, value(name, times[i]), row, 0);
+        for (const std::string& name : names)
+            r->SetSignalValue(name, value(name, times[i]), row, 0);
     }
     r->AttachIndexVector();
     for (TSignal* s : r->GetSignals()) {
@@ -118,7 +117,7 @@ inline Ref<CSimulationResult> MakeResult(int16_t run, const std::vector<double>&
 }
 
 inline GraphFixture::GraphFixture(CSimulationResult* result, const std::vector<std::string>& names,
-                           CRect client) {
+                                  CRect client) {
     window.client = client;
     doc.SetTitle("amp-Transient-1");
     if (result != nullptr) {
@@ -150,10 +149,11 @@ inline std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawCont
     return out;
 }
 
-inline Ref<CSimulationResult> MakeLongResult(int32_t n, double dt,
-                                             const std::vector<std::string>& names,
-                                             const std::function<double(const std::string&, int32_t)>& value) {
-    Ref<CSimulationResult> r = MakeResult(1, {0.0}, names, [](const std::string&, double) { return 0.0; });
+inline Ref<CSimulationResult> MakeLongResult(
+    int32_t n, double dt, const std::vector<std::string>& names,
+    const std::function<double(const std::string&, int32_t)>& value) {
+    Ref<CSimulationResult> r =
+        MakeResult(1, {0.0}, names, [](const std::string&, double) { return 0.0; });
     for (TSignal* s : r->GetSignals()) {
         if (s == nullptr) continue;
         // Filled in place: growing one value at a time would copy the

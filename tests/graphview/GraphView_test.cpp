@@ -6,6 +6,7 @@
 
 #include "GraphViewTesting.h"
 #include "app/CircuitProject.h"
+#include "app/CommandIds.h"
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphview/ViewTitle.h"
@@ -103,7 +104,8 @@ TEST(GraphView, ContrastColorAndTheControlBar) {
     bar.m_dockedSize = {200, 40};
     bar.m_floatingSize = {150, 90};
     using B = CPlotControlBar;
-    EXPECT_EQ(bar.CalcDynamicLayout(0, B::LM_HORZDOCK | B::LM_STRETCH | B::LM_HORZ), CSize(32767, 40));
+    EXPECT_EQ(bar.CalcDynamicLayout(0, B::LM_HORZDOCK | B::LM_STRETCH | B::LM_HORZ),
+              CSize(32767, 40));
     EXPECT_EQ(bar.CalcDynamicLayout(0, B::LM_VERTDOCK | B::LM_STRETCH), CSize(200, 32767));
     EXPECT_EQ(bar.CalcDynamicLayout(0, B::LM_HORZDOCK), CSize(200, 40));
     EXPECT_EQ(bar.CalcDynamicLayout(0, B::LM_MRUWIDTH), CSize(150, 90));
@@ -152,6 +154,17 @@ TEST(GraphView, ADyingViewLeavesNoPointerAndKeepsItsFonts) {
     CGraphDoc next;
     EXPECT_EQ(next.m_textFonts[kTitleFont].height, -31);
     EXPECT_EQ(next.m_textColors[kTitleFont], RGB(1, 2, 3));
+    // A window that closes takes its view out of the document first.
+    {
+        CGraphView view;
+        view.AttachDocument(&doc);
+        view.OnInitialUpdate();
+        EXPECT_EQ(doc.m_graphView, &view);
+        doc.m_textFonts[kTitleFont].height = -27;
+        view.AttachDocument(nullptr);
+        EXPECT_EQ(doc.m_graphView, nullptr);
+    }
+    EXPECT_EQ(CGraphDoc().m_textFonts[kTitleFont].height, -27);
     GraphDefaultSettings().fonts[kGraphTitleFont].logFont = saved;
 }
 
@@ -203,6 +216,26 @@ TEST(GraphView, SmallCommands) {
                               "The program's printer detection is inactive.  See Edit menu, "
                               "Options dialog, Print page to change this setting."}));
     EXPECT_EQ(g.view.m_printToFit, 0);
+}
+
+TEST(GraphView, CommandsReachTheView) {
+    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    GraphFixture g(r.Get(), {"v(a)"});
+    EXPECT_TRUE(g.view.OnCommand(ID_USE_VERTICAL_FONT));
+    EXPECT_EQ(g.doc.m_verticalYText, 1);
+    CCmdUI vertical(ID_USE_VERTICAL_FONT);
+    EXPECT_TRUE(g.view.OnUpdateCommand(vertical));
+    EXPECT_EQ(vertical.GetCheck(), 1);
+    CCmdUI against(ID_SCALE_AGAINST_Y_AXIS);
+    g.view.OnUpdateCommand(against);
+    EXPECT_EQ(against.GetCheck(), 1);
+    g.doc.m_graphKind = kGraphMeta;
+    CCmdUI newPlot(ID_NEW_PLOT);
+    EXPECT_TRUE(g.view.OnUpdateCommand(newPlot));
+    EXPECT_FALSE(newPlot.IsEnabled());
+    EXPECT_FALSE(g.view.OnCommand(ID_NEW_PLOT));
+    EXPECT_TRUE(g.view.OnCommand(ID_SCALE_ALL_TO_FIT_SIZE));
+    EXPECT_EQ(g.view.m_xRight, 4);
 }
 
 TEST(GraphView, UpdateHintsByResult) {
@@ -298,8 +331,8 @@ struct StreamedRun {
 
 // A wave that repeats every 20 rows exactly.
 double Wave(int row) {
-    static const double table[20] = {0,    0.31, 0.59, 0.81, 0.95, 1,     0.95,  0.81,  0.59,  0.31,
-                                     0,    -0.31, -0.59, -0.81, -0.95, -1, -0.95, -0.81, -0.59, -0.31};
+    static const double table[20] = {0, 0.31,  0.59,  0.81,  0.95,  1,  0.95,  0.81,  0.59,  0.31,
+                                     0, -0.31, -0.59, -0.81, -0.95, -1, -0.95, -0.81, -0.59, -0.31};
     return table[row % 20];
 }
 
@@ -335,9 +368,9 @@ TEST(GraphViewLive, OnlyNewSegmentsWhileInsideTheRanges) {
     TSignal* index = g.doc.GetIndexSignal();
     TSignal* plot = g.Plot("v(a)");
     EXPECT_EQ(segments.front(), (std::array<int, 4>{g.view.XToPixel(index->GetValue(199), 0),
-                                                   g.view.YToPixel(-1, plot->GetReal(199), 0),
-                                                   g.view.XToPixel(index->GetValue(200), 0),
-                                                   g.view.YToPixel(-1, plot->GetReal(200), 0)}));
+                                                    g.view.YToPixel(-1, plot->GetReal(199), 0),
+                                                    g.view.XToPixel(index->GetValue(200), 0),
+                                                    g.view.YToPixel(-1, plot->GetReal(200), 0)}));
     EXPECT_EQ(g.view.PlotState(plot).lastDrawnIndex, 299);
     // A Y overflow repaints everything.
     run.Feed(50, [](int row) { return 3.0 * Wave(row); });

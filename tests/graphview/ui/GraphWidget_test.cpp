@@ -7,9 +7,6 @@
 // The core headers name a parameter as Qt names a keyword; this test
 // declares no Qt objects of its own.
 #undef signals
-#include "../GraphViewTesting.h"
-#include "results/EditSignalData.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -20,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "../GraphViewTesting.h"
 #include "QtTestArgs.h"
 #include "app/CommandIds.h"
 #include "app/ui/MainFrame.h"
@@ -28,6 +26,7 @@
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "platform/ui/QtDrawContext.h"
+#include "results/EditSignalData.h"
 
 namespace {
 
