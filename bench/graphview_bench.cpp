@@ -8,15 +8,18 @@
 #include <cmath>
 #include <map>
 
+// clang-format off
 // The core headers before Qt's: one of them names a parameter as Qt names
 // a keyword.
+#include "graphview/GraphViewTesting.h"
+#include "platform/ScriptedUi.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include "graphview/GraphViewTesting.h"
-#include "platform/ScriptedUi.h"
 #include "platform/ui/QtDrawContext.h"
+// clang-format on
 
 namespace {
 
@@ -100,15 +103,25 @@ void BM_MillionPointTrace(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionPointTrace)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// state.range(0) 1 paints into an image through Qt, 0 into a surface that
+// draws nothing (the view's own share of the time).
 void BM_PaintEightPlotsOf100k(benchmark::State& state) {
     ScriptedUi ui;
     GraphFixture g(LongResult(100000, 8), Names(8), CRect(0, 0, 1090, 700));
     g.view.OnInitialUpdate();
     EnsureGuiApplication();
     QImage image(1090, 700, QImage::Format_RGB32);
-    for (auto _ : state) PaintInto(g.view, image);
+    for (auto _ : state) {
+        if (state.range(0) != 0) {
+            PaintInto(g.view, image);
+        } else {
+            CountingDrawContext dc;
+            g.view.OnDraw(dc);
+            benchmark::DoNotOptimize(dc.lines);
+        }
+    }
 }
-BENCHMARK(BM_PaintEightPlotsOf100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintEightPlotsOf100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A run of state.range(0) rows fed in blocks of 1000, as the engine session
 // feeds them, with the plots marked changed and a refresh after each block.

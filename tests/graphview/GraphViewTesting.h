@@ -92,7 +92,8 @@ struct GraphFixture {
     TSignal* Plot(const std::string& name) const;
 };
 
-// The line segments of a recording, as (x1, y1, x2, y2).
+// The line segments of a recording, lines and polylines, as (x1, y1, x2,
+// y2).
 inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc);
 // The texts written, with where.
 inline std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc);
@@ -136,9 +137,13 @@ inline TSignal* GraphFixture::Plot(const std::string& name) const { return doc.F
 
 inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc) {
     std::vector<std::array<int, 4>> out;
-    for (const DrawRecord& r : dc.Records())
+    for (const DrawRecord& r : dc.Records()) {
         if (r.op == DrawOp::LineTo && r.points.size() == 2)
             out.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+        if (r.op == DrawOp::Polyline)
+            for (size_t k = 1; k < r.points.size(); ++k)
+                out.push_back({r.points[k - 1].x, r.points[k - 1].y, r.points[k].x, r.points[k].y});
+    }
     return out;
 }
 
