@@ -92,6 +92,7 @@ enum CommandId : int {
     ID_AMMETER_40121 = 40121,                             // Ammeter (Vertical) (&1)
     ID_VOLTMETER_40122 = 40122,                           // Voltmeter (Vertical) (&2)
     ID_MARKER = 40123,                                    // Marker
+    ID_SCALE_AGAINST_Y_AXIS = 40126,                      // Scale all plots against the y-axis
     ID_SET_MORE_SIMULATION_OPTIONS = 40127,               // Set More Simulation Options...
     ID_CLOSE_CIRCUIT_WINDOWS = 40128,                     // Close All Windows for this Circuit
     ID_INDUCTOR_COUPLING = 40129,                         // Inductor Coupling (&K)

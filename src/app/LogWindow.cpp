@@ -19,7 +19,8 @@ std::string LogWindow::InitialCaption(const std::string& pendingTitle, bool runS
                                       int runNumber) {
     if (!runSimIF) return {};
     const std::string& base = pendingTitle.empty() && sourceTitle ? *sourceTitle : pendingTitle;
-    return BuildViewTitle(base, runNumber, "") + "-Log";
+    // The log window of a run names no analysis kind.
+    return BuildViewTitle(base, runNumber, -1) + "-Log";
 }
 
 std::string LogWindow::ProjectTitle(const std::optional<std::string>& openCircuitTitle,

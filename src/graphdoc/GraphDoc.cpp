@@ -255,6 +255,18 @@ CView* CGraphDoc::FindTimingView() const {
     return g != nullptr ? g->m_timingView : nullptr;
 }
 
+void CGraphDoc::OnChangedViewList() {
+    const std::vector<CView*>& views = GetViews();
+    for (CView** slot : {&m_timingView, &m_graphView, &m_polarView, &m_smithView, &m_tableView}) {
+        if (*slot == nullptr || std::ranges::find(views, *slot) != views.end()) continue;
+        CView* leaving = *slot;
+        *slot = nullptr;
+        if (GraphDocView* hooks = GraphDocViewOf(leaving)) hooks->LeavingDocument(*this);
+    }
+    // Last: with no view left the document may close itself.
+    CDocument::OnChangedViewList();
+}
+
 bool CGraphDoc::IsValidFrameRect(const CRect& r) {
     return r.bottom >= 1 && r.top < r.bottom && r.right >= 1 && r.left < r.right;
 }

@@ -66,6 +66,8 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
+    // A view that left the document is named by none of its view pointers.
+    void OnChangedViewList() override;
     bool CanCloseFrame(CFrameWnd* frame) override;
     std::string DefaultSaveExtension() const override;
     // Opens a graph file into this document; false (and nothing changed that
@@ -155,6 +157,12 @@ public:
     void RemovePlotTreeItem(const TSignal& signal);
     void RemoveSignalTreeItem(const TSignal& signal) { RemovePlotTreeItem(signal); }
     void RebuildPlotTreeItems();
+
+    // ---- number texts of graphs and tables ----
+    // By the document's number format (0 scientific, 1 engineering), with
+    // `digits` after the point; the no-value marks read "Invalid".
+    std::string FormatNumberE(double value, unsigned digits, bool withSign) const;
+    std::string FormatNumberG(double value, unsigned digits, bool withSign) const;
 
     // ---- colours ----
     void CheckColorContrast(bool ask);

@@ -6,6 +6,7 @@
 // document with no view (tests, graph copies) works the same.
 #include "platform/View.h"
 
+class CGraphDoc;
 class TSignal;
 
 class GraphDocView {
@@ -31,6 +32,10 @@ public:
     virtual void RefreshAfterNewData() {}
     // The window title built again from the document.
     virtual void UpdateTitle() {}
+
+    // The view leaves the document (its window closes): it keeps what the
+    // next graph starts from.
+    virtual void LeavingDocument(CGraphDoc& doc) {}
 
     // ---- table views ----
     // The grid refilled from the document's signals and traces.

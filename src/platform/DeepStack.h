@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <functional>
 
+// The work runs on another thread, but what it asks of the user (message
+// boxes, choosers) must run on the thread that started it, where the window
+// system lives; that thread serves such calls while it waits.
+
 // Enough for 200,000 nested records (a 100,000-segment wire, or a group
 // nested 200,000 deep) in the sanitizer build, with room to spare.
 inline constexpr size_t kDeepStackBytes = size_t{2} << 30;
@@ -17,3 +21,10 @@ inline constexpr size_t kDeepStackBytes = size_t{2} << 30;
 // made, `work` runs on the calling thread (the archive then reports what
 // that stack cannot hold).
 void RunWithDeepStack(const std::function<void()>& work, size_t stackBytes = kDeepStackBytes);
+
+// True on a thread RunWithDeepStack started.
+bool OnDeepStackWorker();
+// Runs `call` on the thread that started the current deep-stack work and
+// waits for it; an exception it throws is thrown again here. Elsewhere it
+// simply runs `call`.
+void RunOnDeepStackCaller(const std::function<void()>& call);

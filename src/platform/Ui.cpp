@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
+
+#include "platform/DeepStack.h"
 
 namespace {
 
@@ -58,7 +61,56 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-Ui& Ui::Get() { return *g_current; }
+namespace {
+
+// What deep-stack work (a file being read) asks of the user is asked on the
+// thread that started the work: a window system shows boxes on its own
+// thread only, and that thread is waiting for the work meanwhile.
+template <class F>
+auto OnCaller(F&& f) {
+    std::optional<decltype(f())> answer;
+    RunOnDeepStackCaller([&] { answer.emplace(f()); });
+    return std::move(*answer);
+}
+
+class CallerThreadUi : public Ui {
+public:
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override {
+        return OnCaller([&] { return Ui::Get().MessageBox(text, buttons, icon); });
+    }
+    std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) override {
+        return OnCaller([&] { return Ui::Get().ChooseOpenFile(request); });
+    }
+    std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override {
+        return OnCaller([&] { return Ui::Get().ChooseSaveFile(request); });
+    }
+    std::optional<COLORREF> ChooseColor(COLORREF initial) override {
+        return OnCaller([&] { return Ui::Get().ChooseColor(initial); });
+    }
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override {
+        return OnCaller([&] { return Ui::Get().ChooseFont(initial); });
+    }
+    void SetClipboardText(const std::string& text) override {
+        OnCaller([&] {
+            Ui::Get().SetClipboardText(text);
+            return 0;
+        });
+    }
+    std::optional<std::string> GetClipboardText() override {
+        return OnCaller([&] { return Ui::Get().GetClipboardText(); });
+    }
+    PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
+                                   CPoint screenPoint) override {
+        return OnCaller([&] { return Ui::Get().TrackPopupMenu(items, screenPoint); });
+    }
+
+};
+
+CallerThreadUi g_callerThread;
+
+}  // namespace
+
+Ui& Ui::Get() { return OnDeepStackWorker() ? g_callerThread : *g_current; }
 
 namespace {
 std::optional<std::string>& ProcessClipboard() {

@@ -43,7 +43,7 @@ TEST(LogWindow, Captions) {
     EXPECT_EQ(LogWindow::ProjectTitle(std::string("amp"), std::string("net")), "amp-Log");
     EXPECT_EQ(LogWindow::ProjectTitle(std::nullopt, std::string("net.cir")), "net.cir-Log");
     EXPECT_EQ(LogWindow::ProjectTitle(std::nullopt, std::nullopt), "");
-    EXPECT_EQ(BuildViewTitle("amp", 12, "Transient"), "amp-Transient-12");
+    EXPECT_EQ(BuildViewTitle("amp", 12, 3), "amp-Transient-12");
 }
 
 TEST(LogWindow, UpdateHintsByRun) {

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <thread>
 
 #include "ErrorText_support.h"
+#include "platform/DeepStack.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -282,3 +285,41 @@ TEST(RunDialog, AHandlerMayUnregisterItselfWhileRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers every box with No and notes the thread that showed it.
+class ThreadNotingUi : public ScriptedUi {
+public:
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override {
+        threads.push_back(std::this_thread::get_id());
+        return text == "throw" ? throw std::runtime_error("box failed")
+                               : ScriptedUi::MessageBox(text, buttons, icon);
+    }
+    std::vector<std::thread::id> threads;
+};
+
+}  // namespace
+
+// A file is read on a worker thread with a deep stack; a box it raises must
+// still come up on the window system's thread, which waits meanwhile.
+TEST(DeepStackUi, WorkOnADeepStackAsksOnTheThreadThatStartedIt) {
+    ThreadNotingUi ui;
+    ui.Answer(MsgAnswer::No).Answer(MsgAnswer::Yes);
+    std::vector<MsgAnswer> answers;
+    std::thread::id worker;
+    RunWithDeepStack([&] {
+        worker = std::this_thread::get_id();
+        EXPECT_TRUE(OnDeepStackWorker());
+        answers.push_back(ShowMessage("first", MsgButtons::YesNo));
+        // Work nested inside the work asks on the first starting thread too.
+        RunWithDeepStack([&] { answers.push_back(ShowMessage("second", MsgButtons::YesNo)); });
+        EXPECT_THROW(ShowMessage("throw"), std::runtime_error);
+    });
+    EXPECT_FALSE(OnDeepStackWorker());
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(answers, (std::vector<MsgAnswer>{MsgAnswer::No, MsgAnswer::Yes}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(ui.threads.size(), 3u);
+    for (std::thread::id shown : ui.threads) EXPECT_EQ(shown, std::this_thread::get_id());
+}

@@ -9,6 +9,7 @@
 #include "app/ui/TextView.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewWidget.h"
+#include "graphview/ui/GraphWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 
@@ -105,4 +106,10 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     app.m_viewIdleWork["CCktView"] = [](CView& view, long) {
         return static_cast<CCktView&>(view).IdleAutoScroll();
     };
+    if (CDocTemplate* graph = app.Template(686)) {
+        graph->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new GraphWidget;
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
 }

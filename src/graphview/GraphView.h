@@ -1,0 +1,350 @@
+#pragma once
+// The rectangular view of a graph document, and the base of the polar and
+// Smith chart views: the plot area's layout, the mapping between data
+// values and pixels, the drawing of the plots for the screen, the printer
+// and the picture copy, and the upkeep while a run streams results in.
+// The view draws through a DrawContext and reaches its window through a
+// GraphWindow, so all of it runs headless.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "graphdoc/GraphDocView.h"
+#include "graphview/GraphWindow.h"
+#include "graphview/PixelMap.h"
+#include "platform/DrawContext.h"
+#include "platform/Geometry.h"
+#include "platform/View.h"
+
+class CCktDoc;
+class CDocument;
+class CGraphDoc;
+class TSignal;
+
+// Output of the drawing operations.
+enum OutputMode : int { kOutputScreen = 0, kOutputPrinter = 1, kOutputPicture = 2 };
+
+// Magnifications and scroll positions of a graph. A magnification of 1.0 or
+// below means not zoomed.
+class CZoomState {
+public:
+    CZoomState() = default;
+    // Not zoomed: factor 0.999, position 0.
+    static void Unzoom(double& zoom, int& position) {
+        zoom = 0.999;
+        position = 0;
+    }
+    static bool IsZoomed(double zoom) { return zoom > 1.0; }
+
+    double m_yZoom = 0.999;
+    double m_xZoom = 0.999;
+    int m_yScrollPos = 0;
+    int m_xScrollPos = 0;
+};
+
+// The resizable plot control bar's size arithmetic (the bar's window is the
+// main frame's).
+class CPlotControlBar {
+public:
+    // Layout-mode bits, with the platform's values.
+    enum : unsigned {
+        LM_STRETCH = 0x01,
+        LM_HORZ = 0x02,
+        LM_MRUWIDTH = 0x04,
+        LM_HORZDOCK = 0x08,
+        LM_VERTDOCK = 0x10,
+        LM_LENGTHY = 0x20,
+        LM_COMMIT = 0x40,
+    };
+    CSize CalcDynamicLayout(int length, unsigned mode);
+
+    CSize m_dockedSize{0, 0};
+    CSize m_floatingSize{0, 0};
+    // A new floating size changes the docked size too.
+    bool m_changeDockedSize = false;
+};
+
+// The per-plot view state the graph views keep beside a plot's own display
+// range (which the plot holds).
+struct PlotViewState {
+    double fitTop = -99999.0, fitBottom = -99999.0;
+    int16_t band = -1;
+    CRect bandRect;
+    int32_t lastDrawnIndex = -1;
+    double readout = 0, readoutImag = 0;
+    double indexFitLeft = 0, indexFitRight = 0;
+};
+
+// The three drawing failures, each logged once per view.
+enum class DrawFailure { PlotSetup, PlotLoop, TextFields };
+
+class CGraphView : public CView, public GraphDocView {
+public:
+    CGraphView();
+    // Leaves no document pointer naming this view and keeps the document's
+    // fonts and colours as the defaults of the next graph.
+    ~CGraphView() override;
+    CGraphView(const CGraphView&) = delete;
+    CGraphView& operator=(const CGraphView&) = delete;
+
+    const char* ClassName() const override { return "CGraphView"; }
+    void SetWindow(GraphWindow* window) { m_window = window; }
+    GraphWindow* Window() const { return m_window; }
+
+    // ---- framework operations ----
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, long hint) override;
+    // A hint naming a result: ignored when it names another kind or run.
+    void OnUpdateFor(long hint, int analysisKind, int runNumber);
+    void OnActivateView(bool activate) override;
+    void OnDraw(DrawContext& dc);
+    void OnSize(int width, int height);
+    bool OnPreparePrinting();
+    void OnEndPrinting();
+
+    // ---- document interface ----
+    void CheckRange() override;
+    bool GetCurrentYRange(double& top, double& bottom) const override;
+    void ComputeYAxisRange() override;
+    void RenewZoomRanges() override {}
+    void Relayout() override;
+    void Redraw() override;
+    void RefreshAfterNewData() override;
+    void UpdateTitle() override;
+    void LeavingDocument(CGraphDoc& doc) override;
+
+    // ---- own virtual operations, in slot order ----
+    virtual void DrawPlots(DrawContext& dc, int mode);
+    virtual void DrawPlotMark(DrawContext& dc, int y, int x, int mode, RasterOp op, TSignal* plot);
+    virtual int FindNextMinimum() { return -1; }
+    virtual int FindNextMaximum() { return -1; }
+    virtual bool ClickTextFields(CPoint) { return false; }
+    virtual void SelectPlotAt(CPoint) {}
+    virtual void UnselectTextFields(CPoint) {}
+    virtual void TrackToolMouse(CPoint) {}
+    virtual void BeginDrag(CPoint) {}
+    virtual void RedrawTextFields() {}
+    virtual void DragTo(CPoint) {}
+    virtual void BeginRectDrag(CPoint) {}
+    virtual void EndDrag(CPoint) {}
+    virtual CRect GetLegendRect(DrawContext* dc, int mode);
+    virtual int GetYMinPixel(int plotIndex, int mode);
+    virtual int GetXMaxPixel(int mode);
+    virtual int GetYMaxPixel(int plotIndex, int mode);
+    virtual int GetXMinPixel(int mode);
+    virtual void RecomputeRanges();
+    virtual bool InterpolateAtPixel(TSignal* plot, int pixel, double& x, double& y);
+    virtual bool InterpolateAtPixelLive(TSignal* plot, int pixel, double& x, double& y);
+    virtual void PrepareOutputColors(DrawContext& dc, int mode);
+    virtual void ComputeDataExtremes();
+    virtual void ToolClick(CPoint) {}
+    virtual bool GetVertScrollInfo(int& position);
+    virtual std::string GetGraphTitle() const;
+    virtual std::string GetYAxisLabel() const;
+    virtual std::string GetXAxisLabel() const;
+    virtual std::string GetActivePlotUnits() const;
+    virtual std::string GetIndexUnits() const;
+    virtual void UpdateFrameTitle();
+    virtual void SetYAxisLabel(const std::string& text);
+    virtual void SetXAxisLabel(const std::string& text);
+    virtual CDocument* GetNetlistDoc() const;
+    virtual CCktDoc* GetCircuitDoc() const;
+    virtual CGraphDoc* GetGraphDoc() const;
+    virtual void DrawCursorArrow(DrawContext&, double, double, int, RasterOp, bool, const CRect&) {}
+    virtual void DrawCursorCrosshair(DrawContext&, double, double, int, RasterOp, bool,
+                                     const CRect&) {}
+    virtual void SetYRange(double top, double bottom, double limitTop, double limitBottom);
+    virtual void SetXRange(double left, double right);
+    virtual CRect GetPlotAreaRect(int forOutput);
+    virtual void FillBackground(DrawContext& dc, int mode);
+    virtual void DrawOverlay(DrawContext&, int) {}
+    virtual void DrawNewPoints(DrawContext& dc, int mode);
+    virtual void UpdateLegendValue(DrawContext&, int) {}
+    virtual void DrawLegend(DrawContext&, int) {}
+    virtual void UpdateLegendValues(DrawContext&, int) {}
+    virtual int XToPixel(double x, int mode);
+    virtual int YToPixel(int plotIndex, double y, int mode, bool useRect = false,
+                         const CRect* rect = nullptr);
+    virtual double PixelToX(int pixel, int mode);
+    virtual int PixelToIndex(int pixel, int mode, TSignal* signal);
+    virtual double PixelToY(int plotIndex, int pixel, int mode);
+    virtual double PixelToCommonY(int plotIndex, int pixel, int mode);
+    virtual void EditSettings();
+
+    // ---- accessors ----
+    int GetPlotCount() const;
+    TSignal* GetPlot(int index) const;
+    TSignal* GetIndexSignal() const;
+    int GetActivePlotIndex() const;
+    TSignal* FindShownPlot(int n, int& position) const;
+    int32_t GetDisplayPointCount() const;
+    void SetGraphTitle(const std::string& text);
+    COLORREF GetBackgroundColor(const DrawContext& dc, int mode) const;
+    static COLORREF ContrastColor(COLORREF color, int mode);
+
+    // ---- start of a run ----
+    void PrepareForRun();
+
+    // ---- mapping (scales and axes) ----
+    // The conversions XToPixel and YToPixel apply, set up once.
+    XPixelMap MakeXMap(int mode);
+    YPixelMap MakeYMap(int plotIndex, int mode, bool useRect = false, const CRect* rect = nullptr);
+    int YToPixelWithFallback(int plotIndex, double y, int mode, bool useRect = false,
+                             const CRect* rect = nullptr);
+    void ExpandYRange();
+    void ComputeYFitRange();
+    bool GetLogYFlag() const;
+    int NumberPlotBands();
+    int CountShownPlots();
+
+    // ---- layout and visible ranges ----
+    CRect GetOutputClientRect(double scale, int forOutput);
+    CSize MeasureText(const std::string& text, DrawContext* dc, int mode);
+    void GetVisibleYRange(double& top, double& bottom);
+    void GetVisibleXRange(double& left, double& right);
+    void FitYRangeToPlot(TSignal* plot);
+    void FitXRangeToIndex(TSignal* plot);
+
+    // ---- data extremes and range upkeep ----
+    void RecomputeXRanges();
+    void RecomputeYRanges();
+    void FitXScale();
+    void FitYScale(int plotPosition);
+    void MarkPlotsChanged();
+    // "Scale all to Fit Size" and "Scale all to Fit Vertically".
+    void ScaleAllToFit();
+    void ScaleAllToFitVertically();
+    void ApplyCommonYRange();
+
+    // ---- drawing ----
+    void DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, int top, int right,
+                  int bottom);
+    static void DrawMark(DrawContext& dc, int code, int x, int y, COLORREF color, int penWidth);
+    void DrawTitle(DrawContext& dc, int mode);
+    void DrawBorder(DrawContext& dc, int left, int top, int right, int bottom, int mode);
+    void DrawTextFields(DrawContext& dc, int mode, int left, int top, int right, int bottom,
+                        TSignal* plot);
+    // Many points of a trace per pixel column: drawn as the column's first,
+    // extreme and last points (the same pixels). Tests and benchmarks turn
+    // it off to compare.
+    void SetDecimation(bool on) { m_decimate = on; }
+
+    // ---- commands ----
+    void OnDoubleClick(CPoint point);
+    void OnToggleVerticalFont();
+    bool OnUpdateToggleVerticalFont() const;
+    void OnPrintToFit();
+    bool OnUpdateNewPlot() const;
+    bool OnUpdateScaleActivePlot() const;
+    void OnEditPlots();
+    void OnToggleScaleAgainstYAxis();
+    bool OnUpdateScaleAgainstYAxis() const;
+    void OnCloseCircuitWindows();
+    bool OnUpdateCloseCircuitWindows() const;
+    void OnPlotListSelChange();
+
+    PlotViewState& PlotState(const TSignal* plot);
+    // The legend block as the last drawing laid it out.
+    CRect LegendBlock();
+
+    // ---- members, in the order the view keeps them ----
+    CPoint m_dragCurrent, m_dragPrevious, m_dragStart, m_lastDrawnPoint;
+    int m_feedbackShown = 0;
+    CRect m_fixedRect;
+    int m_digitalRowHeight = 0;
+    int m_firstDigitalRow = 1;
+    int m_arrowCursor = 0;
+    int m_printToFit = 0;
+    double m_printScale = 1.0;
+    int16_t m_topMargin = 30;
+    int16_t m_titleBand = 5;
+    int16_t m_legendHeight = 15;
+    int m_legendCellWidth = 7;
+    int m_legendRowHeight = 10;
+    int m_widestLegendLabel = 0;
+    int16_t m_charSize[2] = {0, 0};
+    int m_dragState = 0;
+    int m_showBorder = 0;
+    int m_pointsDrawn = 0;
+    int m_resultsArriving = 0;
+    int m_tool = 5;
+    COLORREF m_axisColorInUse = 0;
+    int m_extremesStale = 1;
+    double m_imagMax = 0, m_imagMin = 0;
+    double m_yDataMax = 0, m_yDataMin = 0;
+    double m_yTop = 0, m_yBottom = 0;
+    double m_yFitTop = 0, m_yFitBottom = 0;
+    double m_xLeft = 0, m_xRight = 0;
+    double m_xFitLeft = 0, m_xFitRight = 0;
+    double m_xDataMax = 0, m_xDataMin = 0;
+    int m_cursor2Shown = 0;
+    double m_cursorY[2] = {0, 0};
+    double m_cursorX[2] = {0, 0};
+    int m_hasActivePlot = 0;
+    int m_showLegend = 1;
+    double m_cursorIndexValue = 0;
+    double m_chartXMin = 0, m_chartXMax = 0, m_chartYMin = 0, m_chartYMax = 0;
+    double m_ringCount = 0, m_ringOrigin = 0, m_decadeExponent = 0, m_largestMagnitude = 0;
+    CZoomState m_zoom;
+    int16_t m_pictureResolution = 100;
+    int16_t m_picturePercent = 100;
+    CPlotControlBar m_plotControlBar;
+    int m_scaledForRun = 0;
+    // The largest absolute data value the extremes scan saw.
+    double m_largestAbsValue = 0;
+    // Inside the view's own mouse-move handling.
+    bool m_inMouseMove = false;
+
+protected:
+    // Logs a drawing failure the first time it happens in this view:
+    // painting repeats, the report must not.
+    void ReportDrawFailure(DrawFailure failure);
+    bool HasReported(DrawFailure failure) const;
+    // The parts of DrawPlots.
+    bool DrawNoPlotsText(DrawContext& dc, int visible);
+    int CheckLogScales(DrawContext& dc);
+    void AssignRescaleColors();
+    void DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& area, const CRect& client,
+                                bool logError);
+    void DrawOverlapLayout(DrawContext& dc, int mode, const CRect& area, bool logError,
+                           bool digitalOnly);
+    void DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logError);
+    void SetYRangeFromPlotData(TSignal& plot);
+    void DrawTrackingCursors(DrawContext& dc, int mode);
+    // Neighbouring parts' drawing steps: the Y scales, the X grid and
+    // labels, the digital rows and the legend cells.
+    virtual void DrawPlotScale(DrawContext&, int, TSignal*, const CRect&, bool) {}
+    virtual void DrawXGrid(DrawContext&, int, const CRect&) {}
+    virtual void DrawXLabels(DrawContext&, int, const CRect&) {}
+    virtual void DrawDigitalRows(DrawContext&, int, const CRect&, bool) {}
+    virtual void DrawIndexLegendEntry(DrawContext&, int) {}
+    void ApplyZoomScrollBars();
+    // The view's command table.
+    void AddCommands();
+    void RefreshOverlap(bool xOverflow, double oldTop, double oldBottom, double oldLeft,
+                        double oldRight, double oldAbs);
+    void RefreshSeparateAxes(bool xOverflow);
+    void RefreshBands(bool xOverflow, double oldLeft, double oldRight);
+    void DrawNewPointsNow();
+    void RepaintNow();
+    void ReadoutFirstValues(bool secondCursor, bool imaginary);
+    // The circuit's (else the netlist's) title cut before its first '.'.
+    std::string ResultTitleBase() const;
+
+    void ActivateShownPlots();
+    TSignal* SignalOf(int plotIndex) const;
+
+    GraphWindow* m_window = nullptr;
+    std::unordered_map<const TSignal*, PlotViewState> m_plotStates;
+    unsigned m_reported = 0;
+    bool m_decimate = true;
+    // The one plot whose new points are drawn, or all.
+    TSignal* m_onlyPlot = nullptr;
+};
+
+// The graph views' answer to what a graph document's view is: null for a
+// view of another kind.
+inline CGraphView* GraphViewOf(CView* view) { return dynamic_cast<CGraphView*>(view); }
+
+// "Please notify " and the address the three failure messages end with.
+extern const char* const kGraphSupportAddress;

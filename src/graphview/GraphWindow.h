@@ -1,0 +1,37 @@
+#pragma once
+// What a graph view asks of the window it draws in. The Qt widget answers
+// for the screen; tests answer with a recording window, so layout, drawing
+// and live refresh run without a display.
+#include <functional>
+
+#include "platform/DrawContext.h"
+#include "platform/Geometry.h"
+
+// The mouse pointer shapes a graph view shows.
+enum class GraphCursor { Arrow, Wait, Cross, Magnify };
+
+class GraphWindow {
+public:
+    virtual ~GraphWindow() = default;
+
+    virtual CRect GetClientRect() const = 0;
+    // The whole window (or a part) painted again later.
+    virtual void Invalidate(bool erase) = 0;
+    virtual void InvalidateRect(const CRect& rect, bool erase) = 0;
+    // Pending invalidations painted now.
+    virtual void UpdateWindow() = 0;
+    // Draws on the window at once, outside a paint, through a device
+    // context prepared for the screen (the drawing of newly arrived points).
+    virtual void DrawNow(const std::function<void(DrawContext&)>& draw) = 0;
+    // Moves the pixels of `rect` by (dx, dy); the uncovered strip is
+    // invalidated.
+    virtual void ScrollWindow(int dx, int dy, const CRect& rect) = 0;
+    // A scroll bar with the range and position; hidden when `visible` is
+    // false.
+    virtual void SetScrollBar(bool horizontal, int minimum, int maximum, int position,
+                              bool visible) = 0;
+    virtual void SetCapture(bool capture) = 0;
+    virtual void SetCursor(GraphCursor cursor) = 0;
+    // The view's context menu at a client point.
+    virtual void ShowPopupMenu(CPoint point) = 0;
+};

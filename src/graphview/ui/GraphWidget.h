@@ -1,0 +1,45 @@
+#pragma once
+// The window of a rectangular graph: paints the view through a QPainter
+// into a backing image (so the drawing of newly arrived points lands on the
+// picture the last paint made), and passes size, scroll bars and mouse on
+// to the view.
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include "graphview/GraphView.h"
+#include "graphview/GraphWindow.h"
+
+class GraphWidget : public QAbstractScrollArea, public GraphWindow {
+    Q_OBJECT
+public:
+    // The widget owns the view.
+    explicit GraphWidget(QWidget* parent = nullptr);
+    ~GraphWidget() override;
+
+    CGraphView& View() { return *m_view; }
+
+    // GraphWindow
+    CRect GetClientRect() const override;
+    void Invalidate(bool erase) override;
+    void InvalidateRect(const CRect& rect, bool erase) override;
+    void UpdateWindow() override;
+    void DrawNow(const std::function<void(DrawContext&)>& draw) override;
+    void ScrollWindow(int dx, int dy, const CRect& rect) override;
+    void SetScrollBar(bool horizontal, int minimum, int maximum, int position,
+                      bool visible) override;
+    void SetCapture(bool capture) override;
+    void SetCursor(GraphCursor cursor) override;
+    void ShowPopupMenu(CPoint point) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void Repaint();
+
+    CGraphView* m_view;
+    QImage m_picture;
+    bool m_stale = true;
+};
