@@ -249,3 +249,19 @@ struct CNetworkAnalyzerDlgData : FrequencySweepFields {
 // The network analysis' sweep and Z0 texts and the analyzer part's name.
 void LoadNetworkAnalyzerDlg(const CSimulation& networkAnalysis, const std::string& partName,
                             CNetworkAnalyzerDlgData& data);
+
+// What the probe-or-node-pair choice enables: the probe box for the probe
+// (mode 0), the two node boxes for anything else, none chosen included.
+struct OutputControls {
+    bool probe;
+    bool nodes;
+};
+OutputControls OutputControlsFor(int outputMode);
+
+// The controls of the transient dialog's Fourier group that "Enable
+// Fourier" switches together; "Output Voltage" (2769) is not one of them.
+const std::vector<int>& FourierControlIds();
+
+// The entry a combo shows for a member's text: the first item the text
+// begins with (ignoring case), else the text itself.
+std::string ComboShownText(const std::vector<std::string>& items, const std::string& text);

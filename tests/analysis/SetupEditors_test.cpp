@@ -354,3 +354,27 @@ TEST(SetupEditors, StateDisplayOptionsOfATransientSurviveOnlyBothOks) {
         EXPECT_EQ(tran.m_fixedMaxVoltage, c.scaling == 2 ? "5" : "10");
     }
 }
+
+TEST(SetupEditors, OutputModeEnablingAndTheCombosPrefixChoice) {
+    const struct {
+        int mode;
+        bool probe, nodes;
+    } modes[] = {{0, true, false}, {1, false, true}, {-1, false, true}};
+    for (const auto& m : modes) {
+        const OutputControls controls = OutputControlsFor(m.mode);
+        EXPECT_EQ(controls.probe, m.probe) << m.mode;
+        EXPECT_EQ(controls.nodes, m.nodes) << m.mode;
+    }
+    EXPECT_EQ(FourierControlIds(), (std::vector<int>{2761, 2759, 2787, 2766, 2073, 2764, 2762}));
+
+    const std::vector<std::string> items = {"R1", "resistance", "temperature", "V1"};
+    const struct {
+        const char *typed, *shown;
+    } cases[] = {{"res", "resistance"},
+                 {"T", "temperature"},
+                 {"v1", "V1"},
+                 {"x", "x"},
+                 {"", ""},
+                 {"R", "R1"}};
+    for (const auto& c : cases) EXPECT_EQ(ComboShownText(items, c.typed), c.shown) << c.typed;
+}
