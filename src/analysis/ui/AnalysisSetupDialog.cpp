@@ -61,6 +61,8 @@ AnalysisSetupDialog::AnalysisSetupDialog(CAnalysisSetupDlg& dialog, QWidget* par
     AddDeadButton(this, grids[0], ".FOUR (fourier calculations)", 2297);
     AddDeadButton(this, grids[0], ".SHOW (device param's)", 2347);
     AddDeadButton(this, grids[0], ".SHOWMOD (model param's)", 2349);
+    // Both columns start at the top, however long the other one is.
+    for (QGridLayout* grid : grids) grid->setRowStretch(grid->rowCount(), 1);
 
     // Hidden, yet holding the interface's .IC flag and the Fourier selection.
     auto* hidden = new QHBoxLayout;

@@ -14,9 +14,7 @@
 namespace {
 
 QLabel* Note(QWidget* parent, const char* text) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setWordWrap(true);
-    return label;
+    return new QLabel(QString::fromLatin1(text), parent);
 }
 
 QFrame* Separator(QWidget* parent) {

@@ -121,8 +121,8 @@ void SetupForm::SetSizeInDialogUnits(int width, int height) {
     // eighth of its height.
     const int x = (metrics.averageCharWidth() * width + 2) / 4;
     const int y = (metrics.height() * height + 4) / 8;
-    setMinimumSize(x, y);
-    resize(x, y);
+    // Never below what the layout needs: a smaller minimum would squeeze it.
+    resize(QSize(x, y).expandedTo(sizeHint()));
 }
 
 QWidget* SetupForm::Control(int id) const { return findChild<QWidget*>(Id(id)); }
@@ -193,6 +193,8 @@ QPushButton* SetupForm::AddStateDisplayButton(QBoxLayout* layout, CSimulation* s
 }
 
 void SetupForm::AddOkCancel() {
+    // Room the template leaves goes above the buttons, not between rows.
+    m_main->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_main->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SetupForm::accept);

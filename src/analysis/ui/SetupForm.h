@@ -43,7 +43,8 @@ protected:
                             const std::vector<std::string>& items);
     // The box's list replaced by the names, sorted; the shown text stays.
     static void SetNameItems(QComboBox* box, std::vector<std::string> items);
-    // The smallest size of the form, in dialog units of its font.
+    // The form's size in dialog units of its font, or what its layout
+    // needs when that is more.
     void SetSizeInDialogUnits(int width, int height);
     // The first widget of the form with the control id, or null.
     QWidget* Control(int id) const;

@@ -137,6 +137,7 @@ void SimOptionsDialog::ShowFields() {
     m_trueFalse->setVisible(trueFalse);
     m_value->setVisible(!trueFalse);
     m_list->resizeColumnToContents(0);
+    m_list->resizeColumnToContents(1);
     m_showing = false;
 }
 

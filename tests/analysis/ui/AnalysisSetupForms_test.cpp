@@ -92,7 +92,6 @@ TEST_F(SetupDialogForms, SetUpShowsTheBoxesAndFollowsTheEditors) {
         EXPECT_FALSE(Enabled(form, id)) << id;
     }
     EXPECT_TRUE(Child<QCheckBox>(form, kIcCheckId)->isChecked());
-    Screenshot(form, "3090-analysis-set-up");
 
     // A box ticked before an editor opens stays ticked after it; the editor
     // moves the hidden Fourier box.
@@ -109,6 +108,17 @@ TEST_F(SetupDialogForms, SetUpShowsTheBoxesAndFollowsTheEditors) {
     EXPECT_EQ(s.dialog.m_acChecked, 0);
     EXPECT_EQ(s.dialog.m_fourierChecked, 1);
     EXPECT_EQ(s.dialog.m_runNow, 0);
+}
+
+TEST_F(SetupDialogForms, EveryEditorHasItsFormOnceRegistered) {
+    RegisterAnalysisDialogs();
+    SetupOver s(true);
+    s.simIF.SetTranSelected(true);
+    s.dialog.OnInitDialog();
+    AnalysisSetupDialog form(s.dialog);
+    for (const CAnalysisSetupDlg::Item& item : CAnalysisSetupDlg::Items())
+        if (item.buttonId != 0) EXPECT_TRUE(Enabled(form, item.buttonId)) << item.buttonLabel;
+    Screenshot(form, "3090-analysis-set-up");
 }
 
 TEST_F(SetupDialogForms, ForANetlistOptionsShowAndTolerancesAndNodesetHide) {
