@@ -16,7 +16,9 @@ public:
     // Also edits the interface's Fourier analysis.
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
     // The Analysis Set Up page: the dialog's working Fourier copy (may be
-    // null) and its Fourier selection box take the Fourier half.
+    // null) and its Fourier selection box take the Fourier half. Without
+    // them the page is the own edit.
+    using CSimulation::EditSetupPage;
     bool EditSetupPage(const SetupDocuments& documents, CSimulation* fourier, int& fourierBox);
     std::string GetCardText() override;
 
