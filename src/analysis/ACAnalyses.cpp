@@ -16,7 +16,14 @@ constexpr SweepParamIds kNoiseSweep = {11, 6, 4, 5};
 constexpr SweepParamIds kDistoSweep = {8, 6, 4, 5};
 
 enum AcId { kAcUseDb = 8, kAcUseDegrees = 9 };
-enum SensId { kSensOutPos = 2, kSensOutNeg = 3, kSensOutName = 5, kSensMag = 29, kSensPh = 28 };
+enum SensId {
+    kSensOutPos = 2,
+    kSensOutNeg = 3,
+    kSensOutName = 5,
+    kSensDc = 16,
+    kSensMag = 29,
+    kSensPh = 28,
+};
 enum NoiseId { kNoiseOutput = 1, kNoiseOutputRef = 2, kNoiseInput = 3, kNoisePtsPerSum = 7 };
 enum DistoId { kDistoF2OverF1 = 7 };
 enum PzId {
@@ -149,6 +156,30 @@ bool CACsens::EditSetup(bool&, bool&) {
     return true;
 }
 
+bool CACsens::EditSetupPage(const SetupDocuments& documents) {
+    CACsensDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    LoadOutputChoice(data, kSensOutName, kSensOutPos, kSensOutNeg);
+    LoadSweep(data, kSensSweep);
+    LoadPlotUnits(data, kSensMag, kSensPh);
+    data.m_showAmplitude = m_showAmplitude;
+    data.m_showPhase = m_showPhase;
+    data.m_showGraph = m_showGraph;
+    data.m_showTable = m_showTable;
+    if (RunDialog(data) != DialogResult::Ok) return false;
+    StoreOutputChoice(data, kSensOutName, kSensOutPos, kSensOutNeg);
+    StoreSweep(data, kSensSweep);
+    StorePlotUnits(data, kSensMag, kSensPh);
+    m_showAmplitude = data.m_showAmplitude;
+    m_showPhase = data.m_showPhase;
+    m_showGraph = data.m_showGraph;
+    m_showTable = data.m_showTable;
+    // The DC and the AC sensitivity share one class: these two tell them apart.
+    SetBool(kSensDc, false);
+    m_tableByRows = 0;
+    return true;
+}
+
 // --- noise ----------------------------------------------------------------------------
 
 CACnoise::CACnoise() : CSimulation(&AnalysisDescriptors::NOISE) {
@@ -181,6 +212,16 @@ std::string CACnoise::GetCardText() {
 bool CACnoise::EditSetup(bool&, bool&) {
     CACnoiseDlgData data;
     LoadDocuments(data);
+    return EditWith(data);
+}
+
+bool CACnoise::EditSetupPage(const SetupDocuments& documents) {
+    CACnoiseDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    return EditWith(data);
+}
+
+bool CACnoise::EditWith(CACnoiseDlgData& data) {
     LoadSweep(data, kNoiseSweep);
     data.m_outPos = GetParamText(kNoiseOutput);
     data.m_outRef = GetParamText(kNoiseOutputRef);
@@ -280,6 +321,16 @@ std::string CACpz::GetCardText() {
 bool CACpz::EditSetup(bool&, bool&) {
     CACpzDlgData data;
     LoadDocuments(data);
+    return EditWith(data);
+}
+
+bool CACpz::EditSetupPage(const SetupDocuments& documents) {
+    CACpzDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    return EditWith(data);
+}
+
+bool CACpz::EditWith(CACpzDlgData& data) {
     data.m_inPos = GetParamText(kPzNodeG);
     data.m_inRef = GetParamText(kPzNodeI);
     data.m_outPos = GetParamText(kPzNodeJ);

@@ -7,6 +7,8 @@
 
 struct CACsweepDlgData;
 struct CACdistoDlgData;
+struct CACnoiseDlgData;
+struct CACpzDlgData;
 
 class CACsweep : public CSimulation {
     Z9_DECLARE_SERIAL(CACsweep)
@@ -32,6 +34,9 @@ public:
     CACsens();
     CACsens* Clone() const override { return new CACsens(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    // The page also edits the sweep, the plot units and the graph and
+    // table choices, and marks the set-up as an AC one (not at DC).
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
 };
 
@@ -45,11 +50,15 @@ public:
     CACnoise(const CACnoise& other);
     CACnoise* Clone() const override { return new CACnoise(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
     int CreateDefaultValues() override { return CreateAcDefaultValues(); }
 
     // Kept with the circuit; the card does not use it.
     std::string m_noiseText;
+
+private:
+    bool EditWith(CACnoiseDlgData& data);
 };
 
 class CACdisto : public CSimulation {
@@ -80,5 +89,9 @@ public:
     CACpz();
     CACpz* Clone() const override { return new CACpz(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
+
+private:
+    bool EditWith(CACpzDlgData& data);
 };

@@ -199,6 +199,16 @@ std::string CDCtf::GetCardText() {
 bool CDCtf::EditSetup(bool&, bool&) {
     CDCtfDlgData data;
     LoadDocuments(data);
+    return EditWith(data);
+}
+
+bool CDCtf::EditSetupPage(const SetupDocuments& documents) {
+    CDCtfDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    return EditWith(data);
+}
+
+bool CDCtf::EditWith(CDCtfDlgData& data) {
     data.m_inputSource = GetParamText(kTfInSrc);
     LoadOutputChoice(data, kTfOutSrc, kTfOutPos, kTfOutNeg);
     if (RunDialog(data) != DialogResult::Ok) return false;
@@ -229,4 +239,14 @@ std::string CDCsens::GetCardText() {
     m_complexResults = 0;
     m_showTable = 1;
     return card + "\r\n";
+}
+
+bool CDCsens::EditSetupPage(const SetupDocuments& documents) {
+    CDCsensDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    LoadOutputChoice(data, kSensOutName, kSensOutPos, kSensOutNeg);
+    if (RunDialog(data) != DialogResult::Ok) return false;
+    StoreOutputChoice(data, kSensOutName, kSensOutPos, kSensOutNeg);
+    m_tableByRows = 1;
+    return true;
 }

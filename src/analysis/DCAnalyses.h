@@ -14,6 +14,7 @@ public:
 };
 
 struct CDCsweepDlgData;
+struct CDCtfDlgData;
 
 class CDCsweep : public CSimulation {
     Z9_DECLARE_SERIAL(CDCsweep)
@@ -51,7 +52,11 @@ public:
     CDCtf();
     CDCtf* Clone() const override { return new CDCtf(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
+
+private:
+    bool EditWith(CDCtfDlgData& data);
 };
 
 class CDCsens : public CSimulation {
@@ -61,6 +66,8 @@ public:
     void Serialize(Archive& ar) override;
     CDCsens();
     CDCsens* Clone() const override { return new CDCsens(*this); }
+    // Only the Analysis Set Up page edits it; its own edit has no dialog.
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override;
 };
 

@@ -28,5 +28,7 @@ public:
     CNetworkAnalysis();
     CNetworkAnalysis* Clone() const override { return new CNetworkAnalysis(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    // Also the output type, graph type and Z0, which only the page edits.
+    bool EditSetupPage(const SetupDocuments& documents) override;
     std::string GetCardText() override { return {}; }
 };

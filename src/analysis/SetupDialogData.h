@@ -66,6 +66,9 @@ struct CACsweepDlgData : FrequencySweepFields, PlotUnitChoices {
     CSimulation* m_scratchAnalysis = nullptr;
 };
 
+// "DC Sensitivity".
+struct CDCsensDlgData : SetupDocuments, OutputChoice {};
+
 // "AC Sensitivity".
 struct CACsensDlgData : SetupDocuments, OutputChoice, FrequencySweepFields, PlotUnitChoices {
     int m_showGraph = 0;
@@ -225,9 +228,40 @@ const std::vector<std::string>& StepIntervalItems();
 // for an empty text).
 int FindItemByPrefix(const std::vector<std::string>& items, const std::string& text);
 
-// "Network Analysis". The output type, graph type and Z0 are edited by the
-// Analysis Set Up page; the set-up here exchanges the sweep and the choices.
+// "Network Analysis". The output type (0 S, 1 H, 2 Z, 3 Y), graph type (0
+// amplitude, 1 phase, 2 both, 3 Smith, 4 polar) and Z0 are loaded and
+// stored by the Analysis Set Up page only; the analysis' own edit leaves
+// them unchosen and untouched.
 struct CNetworkAnalysisDlgData : FrequencySweepFields, PlotUnitChoices {
     int m_showGraph = 0;
     int m_showTable = 0;
+    int m_outputType = -1;
+    int m_graphType = -1;
+    std::string m_z0;
 };
+
+// "Network Analyzer": the analyzer part's own settings, loaded from the
+// network analysis and the part's name.
+struct CNetworkAnalyzerDlgData : FrequencySweepFields {
+    std::string m_z0;
+    std::string m_titleText;
+};
+// The network analysis' sweep and Z0 texts and the analyzer part's name.
+void LoadNetworkAnalyzerDlg(const CSimulation& networkAnalysis, const std::string& partName,
+                            CNetworkAnalyzerDlgData& data);
+
+// What the probe-or-node-pair choice enables: the probe box for the probe
+// (mode 0), the two node boxes for anything else, none chosen included.
+struct OutputControls {
+    bool probe;
+    bool nodes;
+};
+OutputControls OutputControlsFor(int outputMode);
+
+// The controls of the transient dialog's Fourier group that "Enable
+// Fourier" switches together; "Output Voltage" (2769) is not one of them.
+const std::vector<int>& FourierControlIds();
+
+// The entry a combo shows for a member's text: the first item the text
+// begins with (ignoring case), else the text itself.
+std::string ComboShownText(const std::vector<std::string>& items, const std::string& text);

@@ -188,3 +188,20 @@ bool EditMonteCarloDefaults(CCktDoc& circuit) {
     if (changed) circuit.SetModifiedFlag(true);
     return true;
 }
+
+// --- the output-choice dialogs ---------------------------------------------------------
+
+OutputControls OutputControlsFor(int outputMode) {
+    const bool probe = outputMode == 0;
+    return {probe, !probe};
+}
+
+const std::vector<int>& FourierControlIds() {
+    static const std::vector<int> ids = {2761, 2759, 2787, 2766, 2073, 2764, 2762};
+    return ids;
+}
+
+std::string ComboShownText(const std::vector<std::string>& items, const std::string& text) {
+    const int item = FindItemByPrefix(items, text);
+    return item >= 0 ? items[static_cast<size_t>(item)] : text;
+}

@@ -11,6 +11,8 @@
 #include "behaviors/PrimitiveModelType.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "document/CktDoc.h"
+#include "model/Node.h"
+#include "model/PinList.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
 
@@ -182,6 +184,92 @@ std::vector<std::string> FillSourcePropertyList(const SetupDocuments& documents,
     if (documents.m_netlistDoc != nullptr && NetlistDeviceTableOf != nullptr) {
         if (const NetlistDeviceTable* devices = NetlistDeviceTableOf(*documents.m_netlistDoc))
             return FillSourcePropertyListFromNetlist(*devices, source);
+    }
+    return {};
+}
+
+// --- the output-choice dialogs' lists ----------------------------------------------
+
+namespace {
+
+std::vector<const CPart*> PartsOf(CCktDoc& circuit) {
+    std::vector<const CPart*> parts;
+    for (CElementInList* element : circuit.GetParts())
+        if (const auto* part = dynamic_cast<const CPart*>(element)) parts.push_back(part);
+    return parts;
+}
+
+std::string Wrapped(const char* prefix, const CPart& part) {
+    return prefix + part.GetInstanceName() + ")";
+}
+
+// One entry per part, by the first of its tests that holds: a meter reads
+// its own quantity, a voltage source the current through it and a current
+// source the voltage across it.
+void AddCircuitProbe(const CPart& part, std::vector<std::string>& probes) {
+    if (part.IsAmmeter())
+        probes.push_back(Wrapped("i(", part));
+    else if (part.IsVoltmeter())
+        probes.push_back(Wrapped("v(", part));
+    else if (part.IsVoltageSource())
+        probes.push_back(Wrapped("i(", part));
+    else if (part.IsCurrentSource())
+        probes.push_back(Wrapped("v(", part));
+}
+
+bool HasTwoPins(const CPart& part) {
+    return part.GetIntPins() != nullptr && part.GetIntPins()->Group(0).GetSize() == 2;
+}
+
+OutputNameLists CircuitLists(CCktDoc& circuit, OutputListsFor dialog) {
+    if (dialog == OutputListsFor::TransferFunction || dialog == OutputListsFor::PoleZero)
+        circuit.UpdateWires(false, true, false);
+    OutputNameLists lists;
+    for (CElementInList* element : circuit.GetNodes())
+        if (const auto* node = dynamic_cast<const CNode*>(element))
+            lists.nodes.push_back(node->name);
+    if (dialog == OutputListsFor::PoleZero) return lists;
+    for (const CPart* part : PartsOf(circuit)) {
+        if (part->IsVoltageSource() || part->IsCurrentSource())
+            lists.sources.push_back(part->GetInstanceName());
+        switch (dialog) {
+            case OutputListsFor::Noise:
+                if (part->IsVoltmeter() || HasTwoPins(*part))
+                    lists.probes.push_back(part->GetInstanceName());
+                break;
+            case OutputListsFor::Transient:
+                if (part->IsVoltmeter()) lists.probes.push_back(Wrapped("v(", *part));
+                break;
+            default:
+                AddCircuitProbe(*part, lists.probes);
+                break;
+        }
+    }
+    return lists;
+}
+
+OutputNameLists NetlistLists(const NetlistNameTable& names, OutputListsFor dialog) {
+    OutputNameLists lists;
+    lists.nodes.push_back("0");
+    for (const std::string& node : names.m_nodeNames)
+        if (node.find(':') == std::string::npos) lists.nodes.push_back(node);
+    if (dialog == OutputListsFor::PoleZero || dialog == OutputListsFor::Transient) return lists;
+    lists.sources = names.m_voltageSources;
+    lists.sources.insert(lists.sources.end(), names.m_currentSources.begin(),
+                         names.m_currentSources.end());
+    if (dialog != OutputListsFor::Noise)
+        for (const std::string& ammeter : names.m_ammeters)
+            lists.probes.push_back("i(" + ammeter + ")");
+    return lists;
+}
+
+}  // namespace
+
+OutputNameLists FillOutputNameLists(const SetupDocuments& documents, OutputListsFor dialog) {
+    if (documents.m_circuitDoc != nullptr) return CircuitLists(*documents.m_circuitDoc, dialog);
+    if (documents.m_netlistDoc != nullptr && NetlistNamesOf != nullptr) {
+        if (const NetlistNameTable* names = NetlistNamesOf(*documents.m_netlistDoc))
+            return NetlistLists(*names, dialog);
     }
     return {};
 }

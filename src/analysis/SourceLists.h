@@ -36,3 +36,28 @@ std::vector<std::string> FillSourcePropertyListFromNetlist(const NetlistDeviceTa
 // Through whichever document is set; empty with neither.
 std::vector<std::string> FillSourcePropertyList(const SetupDocuments& documents,
                                                 const std::string& source);
+
+// The names a netlist document offers the output-choice dialogs: its
+// voltage and current sources and ammeters, and the keys of its node-name
+// map in the map's order. Installed by the netlist code.
+struct NetlistNameTable {
+    std::vector<std::string> m_voltageSources;
+    std::vector<std::string> m_currentSources;
+    std::vector<std::string> m_ammeters;
+    std::vector<std::string> m_nodeNames;
+};
+inline const NetlistNameTable* (*NetlistNamesOf)(const CNetlistDoc& netlist) = nullptr;
+
+// Which dialog the lists are for: each offers its own kind of probe, and
+// the transfer function and pole-zero dialogs bring the wiring up to date
+// first.
+enum class OutputListsFor { Noise, TransferFunction, Sensitivity, PoleZero, Transient };
+
+struct OutputNameLists {
+    std::vector<std::string> sources;
+    std::vector<std::string> probes;
+    std::vector<std::string> nodes;
+};
+
+// Through the circuit when it is set, else the netlist; empty with neither.
+OutputNameLists FillOutputNameLists(const SetupDocuments& documents, OutputListsFor dialog);

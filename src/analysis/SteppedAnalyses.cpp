@@ -81,6 +81,16 @@ std::string CParamTranSweep::GetCardText() {
 bool CParamTranSweep::EditSetup(bool&, bool&) {
     CParamTranSweepDlgData data;
     LoadDocuments(data);
+    return EditWith(data);
+}
+
+bool CParamTranSweep::EditSetupPage(const SetupDocuments& documents) {
+    CParamTranSweepDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    return EditWith(data);
+}
+
+bool CParamTranSweep::EditWith(CParamTranSweepDlgData& data) {
     LoadItem(*this, data, kTrDevice, kTrProperty, kTrStart, kTrStop, kTrStep);
     data.m_startTime = GetParamText(kTrTStart);
     data.m_stopTime = GetParamText(kTrTStop);
@@ -128,6 +138,23 @@ std::string CParamACSweep::GetCardText() {
 bool CParamACSweep::EditSetup(bool&, bool&) {
     CParamACSweepDlgData data;
     LoadDocuments(data);
+    LoadSetup(data);
+    if (RunDialog(data) != DialogResult::Ok) return false;
+    StoreSetup(data);
+    return true;
+}
+
+bool CParamACSweep::EditSetupPage(const SetupDocuments& documents) {
+    CParamACSweepDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    LoadSetup(data);
+    if (RunDialog(data) != DialogResult::Ok) return false;
+    m_plotsPreset = 1;
+    StoreSetup(data);
+    return true;
+}
+
+void CParamACSweep::LoadSetup(CParamACSweepDlgData& data) const {
     LoadItem(*this, data, kAcDevice, kAcProperty, kAcStart, kAcStop, kAcStep);
     LoadSweep(data, kStepAcSweep);
     data.m_showAmplitude = m_showAmplitude;
@@ -135,7 +162,9 @@ bool CParamACSweep::EditSetup(bool&, bool&) {
     LoadPlotUnits(data, kAcUseDb, kAcUseDegrees);
     data.m_showGraph = m_showGraph;
     data.m_showTable = m_showTable;
-    if (RunDialog(data) != DialogResult::Ok) return false;
+}
+
+void CParamACSweep::StoreSetup(const CParamACSweepDlgData& data) {
     m_showAmplitude = data.m_showAmplitude;
     m_showPhase = data.m_showPhase;
     std::string source = data.m_source, property = data.m_property;
@@ -149,5 +178,4 @@ bool CParamACSweep::EditSetup(bool&, bool&) {
     StorePlotUnits(data, kAcUseDb, kAcUseDegrees);
     m_showGraph = data.m_showGraph;
     m_showTable = data.m_showTable;
-    return true;
 }

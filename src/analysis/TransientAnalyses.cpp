@@ -53,6 +53,29 @@ std::string CTranSweep::GetCardText() {
 bool CTranSweep::EditSetup(bool&, bool&) {
     CTranSweepDlgData data;
     LoadDocuments(data);
+    CSimulation* fourier = m_simIF != nullptr ? m_simIF->GetAnalysis(kAnalysisFourier) : nullptr;
+    LoadSetup(data, fourier);
+    if (fourier != nullptr) data.m_fourierEnabled = fourier->m_enabled;
+    if (!RunWithScratchCopy(data)) return false;
+    StoreSetup(data, fourier);
+    if (fourier != nullptr) fourier->m_enabled = data.m_fourierEnabled != 0 ? 1 : 0;
+    return true;
+}
+
+bool CTranSweep::EditSetupPage(const SetupDocuments& documents, CSimulation* fourier,
+                               int& fourierBox) {
+    CTranSweepDlgData data;
+    static_cast<SetupDocuments&>(data) = documents;
+    LoadSetup(data, fourier);
+    data.m_fourierEnabled = fourierBox != 0 ? 1 : 0;
+    if (!RunWithScratchCopy(data)) return false;
+    StoreSetup(data, fourier);
+    fourierBox = data.m_fourierEnabled != 0 ? 1 : 0;
+    if (fourier != nullptr) fourier->m_enabled = fourierBox;
+    return true;
+}
+
+void CTranSweep::LoadSetup(CTranSweepDlgData& data, const CSimulation* fourier) const {
     data.m_startTime = GetParamText(kTStart);
     data.m_stopTime = GetParamText(kTStop);
     data.m_stepTime = GetParamText(kTStep);
@@ -61,17 +84,16 @@ bool CTranSweep::EditSetup(bool&, bool&) {
     data.m_showTable = m_showTable;
     data.m_linearizeResults = IsParamTrue(kLinearize);
     data.m_useIC = IsParamTrue(kUic);
-    CSimulation* fourier = m_simIF != nullptr ? m_simIF->GetAnalysis(kAnalysisFourier) : nullptr;
     if (fourier != nullptr) {
-        data.m_fourierEnabled = fourier->m_enabled;
         fourier->LoadOutputChoice(data, kOutput, kOutPos, kOutNeg);
         data.m_fundamental = fourier->GetParamText(kFreq);
         data.m_fourierGraph = fourier->m_showGraph;
         data.m_fourierTable = fourier->m_showTable;
     }
     data.LoadFrom(*this);
-    if (!RunWithScratchCopy(data)) return false;
+}
 
+void CTranSweep::StoreSetup(const CTranSweepDlgData& data, CSimulation* fourier) {
     data.StoreInto(*this);
     SetReal(kTStart, data.m_startTime);
     SetReal(kTStop, data.m_stopTime);
@@ -81,14 +103,11 @@ bool CTranSweep::EditSetup(bool&, bool&) {
     m_showTable = data.m_showTable;
     SetBool(kLinearize, data.m_linearizeResults != 0);
     SetBool(kUic, data.m_useIC != 0);
-    if (fourier != nullptr) {
-        if (CValue* freq = fourier->FindParam(kFreq)) freq->ParseRealCString(data.m_fundamental);
-        fourier->StoreOutputChoice(data, kOutput, kOutPos, kOutNeg);
-        fourier->m_showGraph = data.m_fourierGraph;
-        fourier->m_showTable = data.m_fourierTable;
-        fourier->m_enabled = data.m_fourierEnabled != 0 ? 1 : 0;
-    }
-    return true;
+    if (fourier == nullptr) return;
+    if (CValue* freq = fourier->FindParam(kFreq)) freq->ParseRealCString(data.m_fundamental);
+    fourier->StoreOutputChoice(data, kOutput, kOutPos, kOutNeg);
+    fourier->m_showGraph = data.m_fourierGraph;
+    fourier->m_showTable = data.m_fourierTable;
 }
 
 // --- Fourier --------------------------------------------------------------------

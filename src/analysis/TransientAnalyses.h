@@ -5,6 +5,8 @@
 
 #include "analysis/Simulation.h"
 
+struct CTranSweepDlgData;
+
 class CTranSweep : public CSimulation {
     Z9_DECLARE_SERIAL(CTranSweep)
 
@@ -13,7 +15,17 @@ public:
     CTranSweep* Clone() const override { return new CTranSweep(*this); }
     // Also edits the interface's Fourier analysis.
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
+    // The Analysis Set Up page: the dialog's working Fourier copy (may be
+    // null) and its Fourier selection box take the Fourier half. Without
+    // them the page is the own edit.
+    using CSimulation::EditSetupPage;
+    bool EditSetupPage(const SetupDocuments& documents, CSimulation* fourier, int& fourierBox);
     std::string GetCardText() override;
+
+    // The dialog's fields from this analysis and the Fourier analysis, and
+    // back; Fourier's enabled flag is the caller's.
+    void LoadSetup(CTranSweepDlgData& data, const CSimulation* fourier) const;
+    void StoreSetup(const CTranSweepDlgData& data, CSimulation* fourier);
 };
 
 class CFourier : public CSimulation {

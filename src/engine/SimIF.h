@@ -132,6 +132,10 @@ public:
     void SetNetworkAnalysisSelected(bool on);
     // Clears every selection and the ".ic"/".nodeset" flags.
     void DeselectAllAnalyses();
+    // The "Analysis Set Up" dialog over copies of the set-ups; OK hands
+    // them and the selections back and may request a run. Refused while a
+    // network analysis runs. True when accepted (src/analysis/AnalysisSetupDlg.cpp).
+    bool EditAnalysisSetup();
 
     // --- engine runs ----------------------------------------------------------------
     // The number of engine runs the selection needs.
@@ -265,6 +269,9 @@ public:
     uint8_t m_generateCurrents = 0;
     // A simulation of the circuit is running.
     uint8_t m_simRunning = 0;
+    // "Run Now..." closed the last accepted set-up: the command that opened
+    // it starts a run unless it withdraws the request.
+    uint8_t m_runAfterSetup = 0;
     // The run in progress shows operating-point values on the schematic.
     uint8_t m_stateDisplayRun = 0;
     // Started by the schematic's Go command for a live display.

@@ -4,12 +4,15 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
 
 #include "analysis/SetupDialogData.h"
 #include "document/StateDisplayDlgData.h"
@@ -88,6 +91,42 @@ QComboBox* SetupForm::AddIntervalBox(QFormLayout* form, int id, std::string& mem
     return box;
 }
 
+QComboBox* SetupForm::AddNameCombo(QFormLayout* form, const char* label, int id,
+                                   std::string& member, const std::vector<std::string>& items) {
+    QComboBox* box = AddCombo(form, label, id, member, {});
+    SetNameItems(box, items);
+    m_loads.back() = [box, &member] {
+        std::vector<std::string> names;
+        for (int i = 0; i < box->count(); ++i) names.push_back(Latin1(box->itemText(i)));
+        const int item = FindItemByPrefix(names, member);
+        if (item >= 0) box->setCurrentIndex(item);
+        box->setEditText(Latin1(ComboShownText(names, member)));
+    };
+    return box;
+}
+
+void SetupForm::SetNameItems(QComboBox* box, std::vector<std::string> items) {
+    // Sorted as the list control sorts: letter case aside.
+    const auto lower = [](unsigned char c) { return std::tolower(c); };
+    std::stable_sort(items.begin(), items.end(), [&](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [&](char x, char y) { return lower(x) < lower(y); });
+    });
+    SetItems(box, items);
+}
+
+void SetupForm::SetSizeInDialogUnits(int width, int height) {
+    const QFontMetrics metrics(font());
+    // A dialog unit is a quarter of the average character's width and an
+    // eighth of its height.
+    const int x = (metrics.averageCharWidth() * width + 2) / 4;
+    const int y = (metrics.height() * height + 4) / 8;
+    // Never below what the layout needs: a smaller minimum would squeeze it.
+    resize(QSize(x, y).expandedTo(sizeHint()));
+}
+
+QWidget* SetupForm::Control(int id) const { return findChild<QWidget*>(Id(id)); }
+
 void SetupForm::AddRadioPair(QBoxLayout* layout, const char* first, int firstId, const char* second,
                              int secondId, int& member) {
     auto* group = new QWidget(this);
@@ -154,6 +193,8 @@ QPushButton* SetupForm::AddStateDisplayButton(QBoxLayout* layout, CSimulation* s
 }
 
 void SetupForm::AddOkCancel() {
+    // Room the template leaves goes above the buttons, not between rows.
+    m_main->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_main->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SetupForm::accept);

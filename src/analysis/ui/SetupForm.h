@@ -37,6 +37,17 @@ protected:
     // The interval box shows the first item its text begins with, else the
     // text as it is.
     QComboBox* AddIntervalBox(QFormLayout* form, int id, std::string& member);
+    // An editable box of names whose list stays sorted; loading shows the
+    // first name the member's text begins with, else the text as it is.
+    QComboBox* AddNameCombo(QFormLayout* form, const char* label, int id, std::string& member,
+                            const std::vector<std::string>& items);
+    // The box's list replaced by the names, sorted; the shown text stays.
+    static void SetNameItems(QComboBox* box, std::vector<std::string> items);
+    // The form's size in dialog units of its font, or what its layout
+    // needs when that is more.
+    void SetSizeInDialogUnits(int width, int height);
+    // The first widget of the form with the control id, or null.
+    QWidget* Control(int id) const;
     // Index 0 for the first button, 1 for the second, -1 for neither.
     void AddRadioPair(QBoxLayout* layout, const char* first, int firstId, const char* second,
                       int secondId, int& member);

@@ -31,33 +31,6 @@
 
 namespace {
 
-template <class T = QWidget>
-T* Child(QWidget& form, int id) {
-    T* child = form.findChild<T*>(QString::number(id));
-    EXPECT_NE(child, nullptr) << id;
-    return child;
-}
-
-QStringList Entries(const QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
-    return entries;
-}
-
-// Moves the focus into the widget and away again, as a tab would.
-void Leave(QWidget& form, QWidget* widget) {
-    form.show();
-    QApplication::setActiveWindow(&form);
-    widget->setFocus();
-    QApplication::processEvents();
-    QEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(widget, &out);
-}
-
-void PressOk(QWidget& form) {
-    form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-}
-
 class SetupForms : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -2,7 +2,12 @@
 // The one QApplication of the set-up form tests, and a screenshot of a form
 // for a person to look at: with Z9_SCREENSHOT_DIR set (and a real display,
 // as under xvfb-run) the form is shown and the screen saved there.
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
@@ -28,4 +33,32 @@ inline void Screenshot(QWidget& form, const std::string& name) {
         "import -window root '" + std::string(folder) + "/" + name + ".png'";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     form.hide();
+}
+
+// The form's control with the id.
+template <class T = QWidget>
+inline T* Child(QWidget& form, int id) {
+    T* child = form.findChild<T*>(QString::number(id));
+    EXPECT_NE(child, nullptr) << id;
+    return child;
+}
+
+inline QStringList Entries(const QComboBox* box) {
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+    return entries;
+}
+
+// Moves the focus into the widget and away again, as a tab would.
+inline void Leave(QWidget& form, QWidget* widget) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    widget->setFocus();
+    QApplication::processEvents();
+    QEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(widget, &out);
+}
+
+inline void PressOk(QWidget& form) {
+    form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
