@@ -26,22 +26,8 @@ constexpr const char* kAmpText =
     ".subckt amp in out vcc\nx1 in out opamp\nd1 in out d1n4148\n.model d1n4148 d\n"
     "q1 out in vcc 0 qx\n.ends\n";
 
-class BehaviorRestoreTest : public PartsDbTest {
+class BehaviorRestoreTest : public StoreRoadTest {
 protected:
-    void SetUp() override {
-        PartsDbTest::SetUp();
-        ui.OnProblem([](const std::string& problem) {
-            if (problem.rfind("no answer queued", 0) != 0) ADD_FAILURE() << problem;
-        });
-        CPrimitiveModelTypeRegistry::App().BuildBuiltIn(BuiltInTables());
-        dbPath = MakeDatabase();
-        OpenParts(dbPath);
-    }
-    void TearDown() override {
-        PartsDbTest::TearDown();
-        CPrimitiveModelTypeRegistry::App().Clear();
-    }
-
     // A macro-model with its text and the three pins of its ".subckt" line.
     static CMacroBehavior* Amp(const std::string& name) {
         auto* macro = new CMacroBehavior;
@@ -68,8 +54,6 @@ protected:
         for (int i = 0; i < b.GetPinCount(); ++i) names.push_back(b.GetPinName(i));
         return names;
     }
-
-    std::string dbPath;
 };
 
 // ---- behaviors by model group ----------------------------------------------------

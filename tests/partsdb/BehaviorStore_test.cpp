@@ -15,22 +15,8 @@ using ::testing::IsEmpty;
 const char* const kTables[] = {"SimModels",  "PrimSimModels",      "Pins",     "ParamValues2",
                                "RezerModel", "[Rezer model defn]", "ParamDefn"};
 
-class BehaviorStoreTest : public PartsDbTest {
+class BehaviorStoreTest : public StoreRoadTest {
 protected:
-    void SetUp() override {
-        PartsDbTest::SetUp();
-        ui.OnProblem([](const std::string& problem) {
-            if (problem.rfind("no answer queued", 0) != 0) ADD_FAILURE() << problem;
-        });
-        CPrimitiveModelTypeRegistry::App().BuildBuiltIn(BuiltInTables());
-        dbPath = MakeDatabase();
-        OpenParts(dbPath);
-    }
-    void TearDown() override {
-        PartsDbTest::TearDown();
-        CPrimitiveModelTypeRegistry::App().Clear();
-    }
-
     std::vector<std::string> Counts() {
         std::vector<std::string> counts;
         for (const char* t : kTables)
@@ -63,8 +49,6 @@ protected:
         CPrimitiveModel* model = behavior.GetProcessModel();
         return model != nullptr ? model->WriteDeckModelText(false, 0) : "(none)";
     }
-
-    std::string dbPath;
 };
 
 // ---- whole roads ---------------------------------------------------------------------

@@ -18,22 +18,8 @@ const char* const kTables[] = {"Parts",      "SimModels",   "Symbols",         "
                                "Pins",       "[partPins]",  "[DevicePartMap]", "[AD Model Map]",
                                "categories", "Manufacturer"};
 
-class PartStoreTest : public PartsDbTest {
+class PartStoreTest : public StoreRoadTest {
 protected:
-    void SetUp() override {
-        PartsDbTest::SetUp();
-        ui.OnProblem([](const std::string& problem) {
-            if (problem.rfind("no answer queued", 0) != 0) ADD_FAILURE() << problem;
-        });
-        CPrimitiveModelTypeRegistry::App().BuildBuiltIn(BuiltInTables());
-        dbPath = MakeDatabase();
-        OpenParts(dbPath);
-    }
-    void TearDown() override {
-        PartsDbTest::TearDown();
-        CPrimitiveModelTypeRegistry::App().Clear();
-    }
-
     // A resistor part named `device` with a model of the same name whose
     // pins the symbol's pins map to.
     static std::unique_ptr<CPart> Resistor(const std::string& device,
@@ -66,8 +52,6 @@ protected:
             "'|' || (modelID IN (SELECT id FROM SimModels WHERE Name = [Device Name])) || '|' || "
             "(SymbolID >= 0) FROM Parts ORDER BY id");
     }
-
-    std::string dbPath;
 };
 
 TEST_F(PartStoreTest, ResistorWithProcessModelAndNewSymbolComesBackTheSame) {

@@ -22,23 +22,15 @@
 
 inline constexpr const char* kGateText = ".subckt xor_a a b y\nr1 a y 1k\nr2 b y 1k\n.ends\n";
 
-class PartTemplateDbTest : public PartsDbTest {
+class PartTemplateDbTest : public StoreRoadTest {
 protected:
     void SetUp() override {
-        PartsDbTest::SetUp();
-        // Messages are answered and checked by each test.
-        ui.OnProblem([](const std::string& problem) {
-            if (problem.rfind("no answer queued", 0) != 0) ADD_FAILURE() << problem;
-        });
-        CPrimitiveModelTypeRegistry::App().BuildBuiltIn(BuiltInTables());
-        dbPath = MakeDatabase();
-        OpenParts(dbPath);
+        StoreRoadTest::SetUp();
         SymbolStyle = 0;
     }
     void TearDown() override {
         SymbolStyle = 0;
-        PartsDbTest::TearDown();
-        CPrimitiveModelTypeRegistry::App().Clear();
+        StoreRoadTest::TearDown();
     }
 
     static CMacroBehavior* AnalogGate() {
@@ -134,6 +126,4 @@ protected:
             "VALUES ('DIP14', 'DIP14', -1, 14, 'dual in line')");
         return id;
     }
-
-    std::string dbPath;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "behaviors/BuiltInTypes_support.h"
 #include "partsdb/PartsDbSchema.h"
 #include "platform/TableDef.h"
 
@@ -115,4 +116,19 @@ std::vector<std::string> PartsDbTest::LayoutOf(Database& db) {
     }
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+void StoreRoadTest::SetUp() {
+    PartsDbTest::SetUp();
+    ui.OnProblem([](const std::string& problem) {
+        if (problem.rfind("no answer queued", 0) != 0) ADD_FAILURE() << problem;
+    });
+    CPrimitiveModelTypeRegistry::App().BuildBuiltIn(BuiltInTables());
+    dbPath = MakeDatabase();
+    OpenParts(dbPath);
+}
+
+void StoreRoadTest::TearDown() {
+    PartsDbTest::TearDown();
+    CPrimitiveModelTypeRegistry::App().Clear();
 }

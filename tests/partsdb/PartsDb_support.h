@@ -44,3 +44,15 @@ protected:
     ScriptedUi ui;
     PartsDatabase parts;
 };
+
+// A database of the current layout, open, with the built-in model types
+// registered: what the storing and restoring roads start from. Messages are
+// answered and checked by each test.
+class StoreRoadTest : public PartsDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string dbPath;
+};
+

@@ -1,39 +1,10 @@
 #pragma once
-// The one QApplication of the set-up form tests, and a screenshot of a form
-// for a person to look at: with Z9_SCREENSHOT_DIR set (and a real display,
-// as under xvfb-run) the form is shown and the screen saved there.
-#include <gtest/gtest.h>
-
-#include <QApplication>
+// Helpers of the set-up form tests.
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QWidget>
-#include <chrono>
-#include <cstdlib>
-#include <string>
-#include <thread>
 
-#include "QtTestArgs.h"
-
-inline QApplication& App() {
-    static QApplication app(g_argc, g_argv);
-    return app;
-}
-
-inline void Screenshot(QWidget& form, const std::string& name) {
-    const char* folder = std::getenv("Z9_SCREENSHOT_DIR");
-    if (folder == nullptr) return;
-    form.show();
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    const std::string command =
-        "import -window root '" + std::string(folder) + "/" + name + ".png'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
-    form.hide();
-}
+#include "FormScreenshot.h"
 
 // The form's control with the id.
 template <class T = QWidget>

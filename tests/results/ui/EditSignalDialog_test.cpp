@@ -18,7 +18,7 @@
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
-#include "results_ui_support.h"
+#include "FormScreenshot.h"
 
 namespace {
 

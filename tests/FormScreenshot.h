@@ -1,8 +1,12 @@
 #pragma once
-// The one QApplication of the result form tests, and a screenshot of a form
+// The one QApplication of a form test program, and a screenshot of a form
 // for a person to look at: with Z9_SCREENSHOT_DIR set (and a real display,
 // as under xvfb-run) the form is shown and the screen saved there.
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QProcess>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
@@ -24,8 +28,9 @@ inline void Screenshot(QWidget& form, const std::string& name) {
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const std::string command =
-        "import -window root '" + std::string(folder) + "/" + name + ".png'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+    const QString file = QString::fromStdString(std::string(folder) + "/" + name + ".png");
+    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"),
+                                                      QStringLiteral("root"), file}) != 0)
+        ADD_FAILURE() << "no screenshot " << file.toStdString();
     form.hide();
 }
