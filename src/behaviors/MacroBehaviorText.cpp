@@ -214,9 +214,10 @@ std::unique_ptr<std::vector<CBehPin*>> CMacroBehavior::ParseSubcktPins(const std
     int32_t position = 0;
     while (reader.Next(token) && !token.newLine) {
         if (!token.text.empty() && token.text[0] == '\r') continue;
-        const int32_t number = IsRezerNumber(token.text)
-                                   ? static_cast<int32_t>(std::strtol(token.text.c_str(), nullptr, 10))
-                                   : -1;
+        const int32_t number =
+            IsRezerNumber(token.text)
+                ? static_cast<int32_t>(std::strtol(token.text.c_str(), nullptr, 10))
+                : -1;
         auto* pin = new CBehPin(token.text, number, -1, position++);
         pin->m_owner = this;
         pins->push_back(pin);
@@ -243,8 +244,7 @@ int CMacroBehavior::GetPinCount() const {
 }
 
 std::string CMacroBehavior::GetPinName(int i) const {
-    if (i >= 0 && static_cast<size_t>(i) < m_portNames.size())
-    {
+    if (i >= 0 && static_cast<size_t>(i) < m_portNames.size()) {
         std::string name = m_portNames[static_cast<size_t>(i)];
         while (!name.empty() && name.back() == ' ') name.pop_back();
         return name;

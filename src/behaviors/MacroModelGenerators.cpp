@@ -80,20 +80,21 @@ std::string GenerateOpampText(const std::string& name, const std::vector<double>
     const bool typed = npn || pnp;
 
     if (at(kFZero) > at(kFPole3))
-        return Fail(WithName("opamp named %s: The frequency of the third pole must be greater than "
-                             "the frequency of the zero.  opamp generation aborted",
-                             name));
+        return Fail(
+            WithName("opamp named %s: The frequency of the third pole must be greater than "
+                     "the frequency of the zero.  opamp generation aborted",
+                     name));
     for (int id : {kFZero, kFPole1, kFPole2, kFPole4, kCmrr, kResOut}) {
         if (at(id) == 0)
-            return Fail(WithName("opamp named %s: some zero parameters will result in divide by "
-                                 "zero.  opamp generation aborted",
-                                 name));
+            return Fail(
+                WithName("opamp named %s: some zero parameters will result in divide by "
+                         "zero.  opamp generation aborted",
+                         name));
     }
 
     const double ad = std::exp(std::log(10.0) * at(kDcDmGain) * 0.05);
     const double cm = std::exp(std::log(10.0) * at(kCmrr) * 0.05);
-    const double r8 =
-        at(kFPole3) != at(kFZero) ? 10000.0 / (at(kFPole3) / at(kFZero) - 1.0) : 1e12;
+    const double r8 = at(kFPole3) != at(kFZero) ? 10000.0 / (at(kFPole3) / at(kFZero) - 1.0) : 1e12;
     const double i1 = at(kInBiasCurr) + at(kInOffCurr) * 0.5;
     const double i2 = at(kInBiasCurr) - at(kInOffCurr) * 0.5;
     const double c1 = 1.0 / (at(kFPole1) * 6283.185308);
@@ -187,9 +188,10 @@ std::string GenerateOpampText(const std::string& name, const std::vector<double>
 std::string COpampBehavior::GetSubcktText(int) {
     std::vector<double> values(21, 0.0);
     for (int id = 1; id <= 18; ++id) values[static_cast<size_t>(id)] = ReadReal(id, true);
-    return GenerateOpampText(GeneratedName(), values, FindSettableParam(kInputType) != nullptr
-                                                          ? FindSettableParam(kInputType)->GetText()
-                                                          : std::string(),
+    return GenerateOpampText(GeneratedName(), values,
+                             FindSettableParam(kInputType) != nullptr
+                                 ? FindSettableParam(kInputType)->GetText()
+                                 : std::string(),
                              false, 0.0);
 }
 
@@ -197,9 +199,10 @@ std::string COpamp3Behavior::GetSubcktText(int) {
     std::vector<double> values(21, 0.0);
     for (int id = 1; id <= 18; ++id) values[static_cast<size_t>(id)] = ReadReal(id, false);
     const double vcc = ReadReal(kVcc, false);
-    return GenerateOpampText(GeneratedName(), values, FindSettableParam(kInputType) != nullptr
-                                                          ? FindSettableParam(kInputType)->GetText()
-                                                          : std::string(),
+    return GenerateOpampText(GeneratedName(), values,
+                             FindSettableParam(kInputType) != nullptr
+                                 ? FindSettableParam(kInputType)->GetText()
+                                 : std::string(),
                              true, vcc);
 }
 
@@ -212,8 +215,8 @@ std::string CZFFMBehavior::GetSubcktText(int) {
     // Beyond 49 the stage numbers and nodes would run into the output
     // nodes of the subcircuit.
     if (n > 49)
-        return Fail(WithName("Too many denominator coefficients in %s.  ZDEG must not exceed 49.",
-                             name));
+        return Fail(
+            WithName("Too many denominator coefficients in %s.  ZDEG must not exceed 49.", name));
     const int64_t m = 2 * n + 1;
 
     std::vector<size_t> bad;
@@ -227,11 +230,11 @@ std::string CZFFMBehavior::GetSubcktText(int) {
     const std::vector<double> den = ReadCoefficientList(ReadText(2), &bad);
     if (!bad.empty()) return Fail(WithName("Illegal denominator in %s.  Not a valid number", name));
     if (static_cast<int64_t>(den.size()) > m)
-        return Fail(WithName(
-            "Too many denominator coefficients in %s.  There should be 2*n + 1.", name));
+        return Fail(
+            WithName("Too many denominator coefficients in %s.  There should be 2*n + 1.", name));
     if (static_cast<int64_t>(den.size()) < m)
-        return Fail(WithName(
-            "Not enough denominator coefficients in %s.  There should be 2*n + 1.", name));
+        return Fail(
+            WithName("Not enough denominator coefficients in %s.  There should be 2*n + 1.", name));
     const double td = 1.0 / (2.0 * f);
     if (den[0] == 0)
         return Fail(WithName(

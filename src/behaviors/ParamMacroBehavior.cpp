@@ -207,8 +207,9 @@ CValue CParamMacroBehavior::ReadParam(int32_t id, bool evaluate) const {
     }
     const int row = m_devInfo != nullptr ? m_devInfo->FindSettableRowById(id) : -1;
     if (row < 0) return value;
-    CValue scratch(static_cast<short>(m_devInfo->instanceRows[static_cast<size_t>(row)].ValueType()),
-                   static_cast<short>(row));
+    CValue scratch(
+        static_cast<short>(m_devInfo->instanceRows[static_cast<size_t>(row)].ValueType()),
+        static_cast<short>(row));
     if (const UnitRow* units = m_devInfo->UnitsOf(row)) {
         if (units->defaultText != nullptr) scratch.Parse(units->defaultText);
     }

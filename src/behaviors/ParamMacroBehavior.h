@@ -91,18 +91,17 @@ protected:
 };
 
 // Declares a generator class: constructors, clone and its text.
-#define Z9_PARAM_MACRO_CLASS(T)                                                 \
-    class T : public CParamMacroBehavior {                                      \
-        Z9_DECLARE_SERIAL(T)                                                    \
-    public:                                                                     \
-        T() = default;                                                          \
-        explicit T(const CPrimitiveBehaviorTemplate& source)                    \
-            : CParamMacroBehavior(source) {                                     \
-            m_textSourceKind = 3;                                               \
-        }                                                                       \
-        T(const T& other) = default;                                            \
-        CElementInList* Clone() const override { return new T(*this); }        \
-        std::string GetSubcktText(int flag) override;                           \
+#define Z9_PARAM_MACRO_CLASS(T)                                                              \
+    class T : public CParamMacroBehavior {                                                   \
+        Z9_DECLARE_SERIAL(T)                                                                 \
+    public:                                                                                  \
+        T() = default;                                                                       \
+        explicit T(const CPrimitiveBehaviorTemplate& source) : CParamMacroBehavior(source) { \
+            m_textSourceKind = 3;                                                            \
+        }                                                                                    \
+        T(const T& other) = default;                                                         \
+        CElementInList* Clone() const override { return new T(*this); }                      \
+        std::string GetSubcktText(int flag) override;                                        \
     };
 
 // Five pins, supplies outside; numbers evaluated over the circuit's
