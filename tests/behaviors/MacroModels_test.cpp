@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "Behavior_support.h"
+#include "Devices_support.h"
 #include "Engine_support.h"
 #include "analysis/CircuitDeck.h"
 #include "behaviors/MacroBehavior.h"
 #include "behaviors/ModelCardText.h"
 #include "behaviors/ParamMacroBehavior.h"
+#include "behaviors/PassiveBehaviors.h"
+#include "behaviors/SourceBehaviors.h"
 #include "document/CktDoc.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -698,6 +701,69 @@ TEST(ZffmEngine, HalfPeriodDelayAndALowPassSettlingToOne) {
     EXPECT_NEAR(Measured(run.output, "before"), 0.0, 0.01) << run.output;
     EXPECT_NEAR(Measured(run.output, "after"), 1.0, 0.01) << run.output;
     EXPECT_NEAR(Measured(run.output, "settled"), 1.0, 0.01) << run.output;
+}
+
+}  // namespace
+
+// ---- the circuit deck writer places the generated text
+// --------------------------------------------
+
+namespace {
+
+class MacroDeck : public ::testing::Test {
+protected:
+    CPart* PlaceOpamp(const std::string& name, const std::vector<std::string>& nodes) {
+        CPart* part = m_circuit.Place<COpampBehavior>(name, 28, nodes);
+        CBehavior* model = part->GetBehavior();
+        model->m_modelName = "amp1";
+        model->m_subcktName = "amp1";
+        m_circuit.doc.AddPartModels(part);
+        return part;
+    }
+    CPart* Resistor(const std::string& name, const std::string& a, const std::string& b,
+                    const char* value) {
+        CPart* r = m_circuit.Place<CResistorBehavior>(name, kClassResistor, {a, b});
+        BehaviorOf<CResistorBehavior>(r).SetParamText(1, value);
+        return r;
+    }
+    DeviceCircuit m_circuit;
+};
+
+TEST_F(MacroDeck, TheOpampTextRunsInTheCircuitsDeck) {
+    ScriptedUi ui;
+    PlaceOpamp("U1", {"0", "inv", "out", "vcc", "vee"});
+    Resistor("R1", "in", "inv", "1k");
+    Resistor("R2", "inv", "out", "10k");
+    auto* vp = m_circuit.Place<CVSourceBehavior>("VP", 2, {"vcc", "0"});
+    BehaviorOf<CVSourceBehavior>(vp).m_dc.Parse("15");
+    auto* vm = m_circuit.Place<CVSourceBehavior>("VM", 2, {"vee", "0"});
+    BehaviorOf<CVSourceBehavior>(vm).m_dc.Parse("-15");
+    auto* vin = m_circuit.Place<CVSourceBehavior>("VIN", 2, {"in", "0"});
+    BehaviorOf<CVSourceBehavior>(vin).m_dc.Parse("0.1");
+    std::string deck = m_circuit.doc.GenerateDeck(true, -1, 0, false);
+    ASSERT_TRUE(m_circuit.doc.GetDeckProblem().empty()) << m_circuit.doc.GetDeckProblem();
+    EXPECT_THAT(deck, HasSubstr(".SubCkt amp1 2 4 14 9 11\r\n"));
+    EXPECT_THAT(deck, HasSubstr(" amp1\r\n"));
+    const size_t end = deck.rfind(".END");
+    ASSERT_NE(end, std::string::npos);
+    deck = deck.substr(0, end) + ".control\r\nop\r\nprint v(out)\r\n.endc\r\n.end\r\n";
+    const BatchRun run = RunEngineBatch(deck, "macrodeck");
+    // Times ten of the input, with the input offset of 1 mV times eleven.
+    EXPECT_NEAR(Measured(run.output, "v(out)"), -1.011, 0.002) << deck << run.output;
+}
+
+TEST_F(MacroDeck, AFailedGeneratorStopsTheDeck) {
+    ScriptedUi ui;
+    ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::Ok);
+    CPart* u1 = PlaceOpamp("U1", {"0", "inv", "out", "vcc", "vee"});
+    BehaviorOf<COpampBehavior>(u1).SetParamText(7, "0");
+    Resistor("R1", "inv", "out", "10k");
+    EXPECT_EQ(m_circuit.doc.BuildEngineDeck(0, 0), "");
+    ASSERT_GE(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[0],
+              "opamp named amp1: some zero parameters will result in divide by zero.  opamp "
+              "generation aborted");
+    EXPECT_EQ(ui.Texts().back(), "Cannot generate deck.  A macro-model could not be generated.");
 }
 
 }  // namespace
