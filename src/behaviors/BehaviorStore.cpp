@@ -213,8 +213,8 @@ void CBehavior::RestorePinsByModelName(PartsDatabase& parts, const std::string& 
 
 void CBehavior::RebuildPinsFromText() {
     const ModelGroup group = GetModelGroup();
-    if (group != 0 && group != 3) return;
-    auto fresh = CreateDefaultPins(*this);
+    if (group != 0 && group != 2 && group != 3) return;
+    auto fresh = group == 2 ? ParseSubcktPins() : CreateDefaultPins(*this);
     if (!fresh) return;
     for (CBehPin* pin : *fresh) {
         const CBehPin* old = FindPin(pin->m_name);

@@ -220,6 +220,8 @@ CMacroBehavior::CMacroBehavior() {
 CMacroBehavior::CMacroBehavior(const CMacroBehavior& other)
     : CBehavior(other),
       m_subcktText(other.m_subcktText),
+      m_text2(other.m_text2),
+      m_templateFlag(other.m_templateFlag),
       m_textRowId(other.m_textRowId),
       m_textSource(other.m_textSource) {
     for (const auto& d : other.m_dependencies) {

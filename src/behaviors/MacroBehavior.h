@@ -14,6 +14,7 @@
 #include "platform/Archive.h"
 
 class CMacroBehaviorTemplate;
+class CBehPin;
 class PartsDatabase;
 
 // A call from one subcircuit to a subcircuit (kind 1) or a process model
@@ -33,7 +34,27 @@ public:
     std::string m_childName;
     int16_t m_kind = 0;
     int32_t m_flag = 0;
+    // The circuit's model that satisfies it; not owned.
+    CElementInList* m_link = nullptr;
 };
+
+// The "Edit Subcircuit Text" dialog: the text edited and the title shown
+// (the part's name), both given back after OK.
+struct CSubcktTextData {
+    std::string text;
+    std::string title;
+};
+
+// Rewrites the first ".subckt" line naming `oldName` to name `newName`,
+// keeping the rest of that line; every line of `out` ends with CR LF.
+// True when a line was rewritten.
+bool RenameSubcktInText(const std::string& text, std::string& out, const std::string& oldName,
+                        const std::string& newName);
+// The text cut at each CR LF, a line feed left at a piece's start dropped,
+// and every piece, the last included, ended with CR LF.
+std::string NormalizeSubcktLineEnds(const std::string& text);
+// True when a line inside a ".subckt" block instances a code model.
+bool TextUsesXRezer(const std::string& text);
 
 using DependencyList = std::vector<std::unique_ptr<CDependency>>;
 
@@ -63,6 +84,8 @@ bool AskSubstrateQuestion(const std::string& element, const std::string& token,
                           const std::string& line);
 
 class CMacroBehavior : public CBehavior {
+    Z9_DECLARE_SERIAL(CMacroBehavior)
+
 public:
     CMacroBehavior();
     // The base copy, each dependency copied, the text and its row.
@@ -74,10 +97,50 @@ public:
     ~CMacroBehavior() override;
     CElementInList* Clone() const override { return new CMacroBehavior(*this); }
 
+    // The base, then the text and the second text; the group is 2 after.
+    void Serialize(Archive& ar) override;
+
     bool IsMacro() const override { return true; }
     int DiffersFromTemplate(const CBehaviorTemplate& source) const override;
+    int DiffersFrom(const CBehavior& other) const override;
     void SetSubcktText(const std::string& text) override { m_subcktText = text; }
     const std::string& GetText() const { return m_subcktText; }
+
+    // ---- the text and its names (MacroBehaviorText.cpp) ----
+    std::string GetSubcktText(int flag) override { return NormalizeSubcktLineEnds(m_subcktText); }
+    std::string GetModelText() const override { return NormalizeSubcktLineEnds(m_subcktText); }
+    // The model name unchanged: the text's own name is what the part calls.
+    std::string GetDeckName() const override { return m_modelName; }
+    bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
+                          bool report) override;
+    // "%s " of the subcircuit text appended to the buffer.
+    void WriteDeckNameInto(std::string& buffer) const;
+    bool RenameSubcktInText(const std::string& oldName, const std::string& newName) override;
+    void Rename(const std::string& newName) override;
+    void MakeUniqueName(const std::string& prefix, CCktDoc* doc) override;
+    bool UsesXRezer() const override { return TextUsesXRezer(m_subcktText); }
+    int FindSameNamed(const std::vector<CBehavior*>& list, CBehavior*& found) const override;
+    int FindOtherSameNamed(const std::vector<CBehavior*>& list, CBehavior*& found) const override;
+    void MakeUniquePinNames() override;
+    int GetPinCount() const override;
+    std::string GetPinName(int i) const override;
+    void Assign(const CBehavior& other) override;
+    void CopyFrom(const CBehavior& other) override;
+    using CBehavior::CopyFrom;
+    // Pins from the text's ".subckt" line (the caller owns them, count 0);
+    // sets the subcircuit name. Empty without a ".subckt" line.
+    std::unique_ptr<std::vector<CBehPin*>> ParseSubcktPins(const std::string& text);
+    std::unique_ptr<std::vector<CBehPin*>> ParseSubcktPins() override {
+        return ParseSubcktPins(m_subcktText);
+    }
+    void RebuildPins() override;
+    // A new, empty subcircuit: group 17 until it has a text.
+    void InitDefaults();
+    // Brings every dependency into the circuit: found in its lists, else
+    // read from the parts database (none: asked about while the
+    // dependency messages are on).
+    void ResolveDependencies(CCktDoc& doc, PartsDatabase* parts);
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 
     // ---- the parts database (MacroBehaviorStore.cpp) ----
     // The SimModels row and pins, then the SubCktText row, linked through
@@ -101,6 +164,10 @@ public:
     DependencyList& Dependencies() { return m_dependencies; }
 
     std::string m_subcktText;
+    std::string m_text2;
+    // The subcircuit name before MakeUniqueName first renamed it.
+    std::string m_firstSubcktName;
+    int32_t m_templateFlag = 0;
     int32_t m_textRowId = -1;
     // 2: the text was restored from the parts database.
     int16_t m_textSource = 0;
