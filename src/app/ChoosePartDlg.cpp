@@ -97,8 +97,10 @@ void CChoosePartDlg::OnBrowse() {
     m_chosen = chosen;
     WriteControls();
     // OK runs once the browser's window is gone, as if the user pressed it.
-    PostedCalls::Get().Post([this] {
-        if (OnOK() && endDialogOk) endDialogOk();
+    PostedCalls::Get().Post([alive = std::weak_ptr<CChoosePartDlg*>(m_alive)] {
+        const std::shared_ptr<CChoosePartDlg*> dlg = alive.lock();
+        if (!dlg) return;  // the window went before its message came
+        if ((*dlg)->OnOK() && (*dlg)->endDialogOk) (*dlg)->endDialogOk();
     });
 }
 

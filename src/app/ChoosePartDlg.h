@@ -9,6 +9,7 @@
 // controls read or shown.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,4 +93,6 @@ private:
     PartsDatabase& m_parts;
     AppSettings& m_settings;
     CPartTemplate* m_chosen = nullptr;
+    // A posted OK finds the dialog only while it lives.
+    std::shared_ptr<CChoosePartDlg*> m_alive = std::make_shared<CChoosePartDlg*>(this);
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Settings.h"
+#include "document/CktDoc.h"
 #include "partsdb/PartTemplate_support.h"
+#include "platform/DialogRegistry.h"
 #include "platform/PostedCalls.h"
 #include "platform/Profile.h"
 
@@ -166,6 +168,77 @@ TEST_F(ChoosePartDlgTest, ADatabaseForGoodIsKept) {
     EXPECT_EQ(Profile::Application().GetProfileString(PartsDatabase::kProfileSection,
                                                       PartsDatabase::kProfileKey, ""),
               other);
+}
+
+// The program around the document: this test's database, and placement
+// recorded until the schematic view places parts.
+class RecordingChooseHooks : public ChoosePartHooks {
+public:
+    RecordingChooseHooks(PartsDatabase& p, AppSettings& s) : parts(p), settings(s) {}
+    PartsDatabase* GetParts() override { return &parts; }
+    AppSettings* GetSettings() override { return &settings; }
+    bool IsSubcircuitDocument(const CCktDoc&) const override { return subcircuit; }
+    CPart* CreatePartFromTemplate(CCktDoc&, CPartTemplate& t) override {
+        made.push_back(t.GetDeviceName());
+        return nullptr;
+    }
+    PartsDatabase& parts;
+    AppSettings& settings;
+    bool subcircuit = false;
+    std::vector<std::string> made;
+};
+
+TEST_F(ChoosePartDlgTest, ChoosePartRunsTheDialogByNameAndKeepsTheBrowseFlag) {
+    RecordingChooseHooks hooks(parts, settings);
+    ChoosePartHooks* old = ChoosePartHooks::Install(&hooks);
+    ScopedDialogHandler<CChoosePartDlg> answer([](CChoosePartDlg& d) {
+        d.m_partName = "74X86";
+        d.m_displayAll = 0;
+        return d.OnOK() ? DialogResult::Ok : DialogResult::Cancel;
+    });
+    {
+        CCktDoc doc;
+        doc.m_browseForPart = 1;
+        doc.OnChoosePart();
+        EXPECT_EQ(doc.m_browseForPart, 1);
+        EXPECT_EQ(doc.m_showAllPartsInBrowser, 0);
+        doc.OnChoosePartByName();
+        EXPECT_EQ(doc.m_browseForPart, 0);
+        hooks.subcircuit = true;
+        ui.Answer(MsgAnswer::Ok);
+        doc.OnChoosePart();
+    }
+    EXPECT_THAT(hooks.made, ElementsAre("74X86", "74X86"));
+    EXPECT_THAT(ui.Texts(), ElementsAre("can't add parts to subcircuit"));
+    ChoosePartHooks::Install(old);
+}
+
+TEST_F(ChoosePartDlgTest, ChoosePartWithoutADatabaseSaysSo) {
+    ui.Answer(MsgAnswer::Ok);
+    CCktDoc doc;
+    doc.OnChoosePartByName();
+    EXPECT_THAT(ui.Texts(), ElementsAre(::testing::HasSubstr("The database is not open yet.")));
+}
+
+TEST_F(ChoosePartDlgTest, CancelAfterBrowseReleasesTheTemplateOnce) {
+    RecordingChooseHooks hooks(parts, settings);
+    ChoosePartHooks* old = ChoosePartHooks::Install(&hooks);
+    CPartTemplate* browsed = RestorePartTemplateByName(parts, "74X86");
+    browsed->AddRef();  // the test's own, to watch the count
+    ScopedDialogHandler<CChoosePartDlg> answer([&](CChoosePartDlg& d) {
+        d.browseForPart = [&](CChoosePartDlg&) { return browsed; };
+        d.OnBrowse();
+        return DialogResult::Cancel;
+    });
+    {
+        CCktDoc doc;
+        doc.OnChoosePartByName();
+    }
+    EXPECT_EQ(browsed->GetRefCount(), 1);
+    EXPECT_THAT(hooks.made, IsEmpty());
+    posted.RunPending();  // the posted OK of a dialog already gone must not run
+    browsed->Release();
+    ChoosePartHooks::Install(old);
 }
 
 }  // namespace
