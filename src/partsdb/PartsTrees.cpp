@@ -337,6 +337,9 @@ void CPartsTreeView::InsertLooseParts(PartsTreeItem* under, int mode, bool ofRoo
 
 // ---- by category -------------------------------------------------------------------
 
+CTreeViewCategory::CTreeViewCategory(PartsDatabase& parts, PartsTreeHost& host)
+    : CPartsTreeView(parts, host) {}
+
 CTreeViewCategory::~CTreeViewCategory() = default;
 
 void CTreeViewCategory::Refresh() {

@@ -189,7 +189,7 @@ private:
 // Parts by category.
 class CTreeViewCategory : public CPartsTreeView {
 public:
-    using CPartsTreeView::CPartsTreeView;
+    CTreeViewCategory(PartsDatabase& parts, PartsTreeHost& host);
     ~CTreeViewCategory() override;
     void Refresh() override;
     bool OnDoubleClick(PartsTreeItem* selected) override;
