@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "digital/PinEvent.h"
+#include "document/ChoosePart.h"
 #include "document/CircuitDefaults.h"
 #include "model/DrawRoutines.h"
 #include "model/LiveLink.h"
@@ -529,6 +530,20 @@ public:
     // package name whose package data differ: the user picks which data win.
     void ResolvePackageConflict(CPartPackage* package);
 
+    // ---- choosing a part to place (src/document/ChoosePart.cpp) ----
+    // Choose Part: always by name; the browse flag is put back afterwards.
+    void OnChoosePart();
+    // Choose Part by name: the browse flag stays 0.
+    void OnChoosePartByName();
+    // Runs the by-name dialog or the browser and starts placing the part
+    // made from the chosen template.
+    void ChoosePart(const std::string& unused = {});
+    // What the next placement click puts down: a copy of the part (none
+    // when null) and the package.
+    void SetPlacementPart(CPart* part, CPartPackage* package, int32_t source);
+    CPart* GetPlacementPart() const;
+    CPartPackage* GetPlacementPackage() const;
+
     // ---- autosave (src/document/Autosave.cpp) ----
     // Writes the modified document's image to its autosave file and lists
     // the file with the application, or, when the document is no longer
@@ -710,6 +725,9 @@ public:
     std::string m_circuitFontFace;
     int32_t m_circuitFontSize = 100;
     int32_t m_placementSource = -1;
+    // What the next placement click puts down.
+    HeldElement m_pPlacementPart;
+    HeldElement m_pPlacementPackage;
     int16_t m_fileKind = 0;
     int16_t m_versionRead = 0;
     int16_t m_outputKind = 0;

@@ -20,3 +20,9 @@ void PartsDatabase::ClearTemplateCache() {
     cached.swap(m_templateCache);
     for (CPartTemplate* t : cached) t->Release();
 }
+
+void PartsDatabase::AddToTemplateCache(CPartTemplate* t) {
+    if (t == nullptr) return;
+    t->AddRef();
+    m_templateCache.push_back(t);
+}

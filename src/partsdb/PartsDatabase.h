@@ -142,6 +142,8 @@ public:
     // the cache on, kept there). Null when the database has no such part.
     CPartTemplate* AcquirePartTemplate(const std::string& deviceName);
     const std::vector<CPartTemplate*>& GetTemplateCache() const { return m_templateCache; }
+    // Keeps the template in the cache, which takes a reference of its own.
+    void AddToTemplateCache(CPartTemplate* t);
     // Lets go of every cached template: they describe another database
     // once one is selected.
     void ClearTemplateCache();

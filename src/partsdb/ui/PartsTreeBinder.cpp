@@ -1,0 +1,121 @@
+#include "partsdb/ui/PartsTreeBinder.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include "partsdb/PartsTrees.h"
+
+namespace {
+
+// A 16-pixel picture per image: folders, a family, parts and their marks.
+QPixmap DrawImage(int index) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(Qt::black);
+    switch (index) {
+        case kImageFolder:
+        case kImageOpenFolder:
+            p.setBrush(QColor(230, 200, 90));
+            p.drawRect(1, 4, 13, 9);
+            p.drawRect(1, 2, 5, 2);
+            break;
+        case kImageFamily:
+            p.setBrush(QColor(120, 170, 230));
+            p.drawRect(1, 1, 9, 9);
+            p.drawRect(5, 5, 9, 9);
+            break;
+        case kImageLeafCategory:
+            p.drawLine(3, 8, 12, 8);
+            break;
+        case kImageResistor:
+            p.drawPolyline(QPolygon({QPoint(1, 8), QPoint(4, 4), QPoint(7, 12), QPoint(10, 4),
+                                     QPoint(13, 12), QPoint(15, 8)}));
+            break;
+        case kImageGate:
+            p.drawRect(3, 3, 6, 10);
+            p.drawArc(3, 3, 10, 10, -90 * 16, 180 * 16);
+            break;
+        default: {
+            const QColor fill = index == kImageNoModel         ? QColor(200, 200, 200)
+                                : index == kImageAnalogDigital ? QColor(150, 220, 150)
+                                                               : QColor(90, 160, 90);
+            p.setBrush(fill);
+            p.drawRect(3, 3, 10, 10);
+            if (index == kImageAnalogDigital) p.drawText(QRect(3, 3, 10, 10), Qt::AlignCenter, "Z");
+            if (index == kImageNoModel) p.drawLine(3, 13, 13, 3);
+        }
+    }
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon PartsTreeBinder::Image(int index) { return QIcon(DrawImage(index)); }
+
+PartsTreeBinder::PartsTreeBinder(CPartsTreeView& tree, QTreeWidget& widget, QObject* parent)
+    : QObject(parent), m_tree(tree), m_widget(widget) {
+    m_widget.setHeaderHidden(true);
+    m_widget.setRootIsDecorated(true);
+    connect(&m_widget, &QTreeWidget::itemExpanded, this, &PartsTreeBinder::Expanding);
+    connect(&m_widget, &QTreeWidget::itemCollapsed, this, &PartsTreeBinder::Expanding);
+    // A tree that handles the double-click keeps the item as it is; the
+    // others open or close it as a tree does by default.
+    m_widget.setExpandsOnDoubleClick(false);
+    connect(&m_widget, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (!m_tree.OnDoubleClick(CoreItem(item)) && item != nullptr)
+            item->setExpanded(!item->isExpanded());
+    });
+    connect(&m_widget, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { m_tree.OnSelChanged(CoreItem(current)); });
+}
+
+PartsTreeItem* PartsTreeBinder::CoreItem(QTreeWidgetItem* item) const {
+    const auto found = m_items.find(item);
+    return found == m_items.end() ? nullptr : found->second;
+}
+
+void PartsTreeBinder::Refresh() {
+    m_tree.Refresh();
+    ShowAll();
+}
+
+void PartsTreeBinder::ShowAll() {
+    const QSignalBlocker block(&m_widget);
+    m_widget.clear();
+    m_items.clear();
+    for (const auto& child : m_tree.Items().Root().GetChildren()) {
+        auto* item = new QTreeWidgetItem(&m_widget);
+        Mirror(item, child.get());
+    }
+}
+
+void PartsTreeBinder::Forget(QTreeWidgetItem* widgetItem) {
+    m_items.erase(widgetItem);
+    for (int i = 0; i < widgetItem->childCount(); ++i) Forget(widgetItem->child(i));
+}
+
+void PartsTreeBinder::Mirror(QTreeWidgetItem* widgetItem, PartsTreeItem* item) {
+    m_items[widgetItem] = item;
+    widgetItem->setText(0, QString::fromLatin1(item->GetText()));
+    widgetItem->setIcon(0, Image(item->GetImage()));
+    for (QTreeWidgetItem* old : widgetItem->takeChildren()) {
+        Forget(old);
+        delete old;
+    }
+    for (const auto& child : item->GetChildren())
+        Mirror(new QTreeWidgetItem(widgetItem), child.get());
+}
+
+void PartsTreeBinder::Expanding(QTreeWidgetItem* widgetItem) {
+    PartsTreeItem* item = CoreItem(widgetItem);
+    if (item == nullptr) return;
+    const uint64_t before = m_tree.Items().GetRevision();
+    m_tree.OnItemExpanding(item);
+    if (m_tree.Items().GetRevision() == before) return;
+    const QSignalBlocker block(&m_widget);
+    const bool expanded = widgetItem->isExpanded();
+    Mirror(widgetItem, item);
+    widgetItem->setExpanded(expanded);
+}
