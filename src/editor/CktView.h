@@ -145,22 +145,66 @@ public:
     void ClearSelection();
     bool EndEditUpdate(bool argument);
     bool UpdateWires(bool warn);
-    // Reconnects the selection after it moved or was made; here it only
-    // clears the selection.
+    // Reconnects the selection after it moved or was made: the moved wiring
+    // is laid again wire by wire and loose pins join what they touch.
     virtual void ConnectSelection(DrawContext& dc, std::vector<CSegmentSnapshot>& runs, int kind);
+
+    // ---- wire geometry (WireEdits.cpp) ----
+    // Lays one wire through the working sets; TRUE when it joins nets whose
+    // signals carry different names.
+    bool AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draw);
+    void ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y);
+    // TRUE when the net through the vertex holds pins whose nodes are named
+    // differently at one bit position.
+    static bool NetNamesDiffer(CVertex* vertex);
+
+    // ---- wire tool (WireTool.cpp) ----
+    void BeginWire(int32_t x, int32_t y);
+    void EndWire(DrawContext& dc);
+    void OnWireClick(DrawContext& dc, CPoint raw);
+    void DrawTargetMarker(DrawContext& dc, int32_t x, int32_t y);
+    // Erases the rubber line, the vertex markers and the target marker.
+    void EraseRubberFigures(DrawContext& dc);
+    // Lays one leg of the wire being drawn with working sets around it.
+    void LayWireLeg(DrawContext& dc, CPoint from, CPoint to);
+    // Mouse-key flags as the platform numbers them.
+    static constexpr unsigned kKeyShift = 4;
+    static constexpr unsigned kKeyControl = 8;
+    void OnSelectTool();
+    void OnWireTool();
+    // Points in client pixels.
+    void OnLButtonDown(unsigned flags, CPoint device);
+    void OnLButtonUp(unsigned flags, CPoint device);
+    void OnMouseMove(unsigned flags, CPoint device);
+    void OnLButtonDblClk(unsigned flags, CPoint device);
+    void OnChar(int ch);
+    void OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned flags);
+    // List index of the vertex within reach of the point, or -1.
+    int HitTestVertex(CPoint p) const;
+    // List index of the segment within reach of the point, or -1.
+    int HitTestSegment(CPoint p) const;
+    double GravityDistance() const;
+    // The pick distance of the snap searches in logical units.
+    double PickDistance() const;
 
     // ---- undo and redo ----
     void UndoStep();
     void RedoStep();
 
     // ---- the drag steps the idle tracking continues (mouse tools) ----
-    virtual int WireStep(DrawContext& dc, CPoint p) { return 0; }
+    virtual int WireStep(DrawContext& dc, CPoint p);
     virtual int MoveStep(DrawContext& dc, CPoint p, bool notPlacing) { return 0; }
     virtual int PartTextDragStep(DrawContext& dc, CPoint p, bool flag) { return 0; }
     virtual int SelectRectStep(DrawContext& dc, CPoint p) { return 0; }
     virtual int TextBoxStep(DrawContext& dc, CPoint p) { return 0; }
 
     // ---- members ----
+    // Points of the drag in progress (logical units).
+    CPoint m_pressPoint, m_currentPoint, m_lastPoint, m_endPoint;
+    bool m_bTargetShown = false;
+    CPoint m_targetPoint;
+    // Vertices whose snap marker is shown.
+    std::vector<CPoint> m_markedVertices;
     CPoint m_dragOffset;
     CRect m_printClip;
     bool m_bPreviewing = false;
