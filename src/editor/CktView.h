@@ -158,6 +158,18 @@ public:
     // differently at one bit position.
     static bool NetNamesDiffer(CVertex* vertex);
 
+    // ---- moving the selection (MoveSelection.cpp) ----
+    void BeginMove(DrawContext& dc);
+    void EndMouseDrag(DrawContext& dc);
+    void DetachSelection();
+    void MoveSelectedVertices(int32_t dx, int32_t dy, bool record);
+    void MoveSelectedParts(int32_t dx, int32_t dy, bool record);
+    void MoveSelectedText(int32_t dx, int32_t dy, bool record);
+    void MoveSelectionBy(int32_t dx, int32_t dy, bool record);
+    void HighlightConnectionPoints(DrawContext& dc);
+    void ClearHighlights(DrawContext& dc);
+    void PrepareMoveOutline(DrawContext& dc);
+
     // ---- wire tool (WireTool.cpp) ----
     void BeginWire(int32_t x, int32_t y);
     void EndWire(DrawContext& dc);
@@ -179,6 +191,12 @@ public:
     void OnLButtonDblClk(unsigned flags, CPoint device);
     void OnChar(int ch);
     void OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned flags);
+    // The selection arrow's click: a vertex, else a segment, else a part is
+    // selected and starts to move.
+    void OnSelectClick(DrawContext& dc, CPoint raw, unsigned flags);
+    // List index of the topmost part at the point, or -1.
+    int HitTestPart(CPoint p) const;
+    void SelectPartPinVertices(CPart* part);
     // List index of the vertex within reach of the point, or -1.
     int HitTestVertex(CPoint p) const;
     // List index of the segment within reach of the point, or -1.
@@ -193,7 +211,7 @@ public:
 
     // ---- the drag steps the idle tracking continues (mouse tools) ----
     virtual int WireStep(DrawContext& dc, CPoint p);
-    virtual int MoveStep(DrawContext& dc, CPoint p, bool notPlacing) { return 0; }
+    virtual int MoveStep(DrawContext& dc, CPoint p, bool record);
     virtual int PartTextDragStep(DrawContext& dc, CPoint p, bool flag) { return 0; }
     virtual int SelectRectStep(DrawContext& dc, CPoint p) { return 0; }
     virtual int TextBoxStep(DrawContext& dc, CPoint p) { return 0; }
@@ -205,6 +223,10 @@ public:
     CPoint m_targetPoint;
     // Vertices whose snap marker is shown.
     std::vector<CPoint> m_markedVertices;
+    CPoint m_magnetOffset;
+    CRect m_moveBox;
+    bool m_bMoveStarted = false;
+    bool m_bMoveGroupBegun = false;
     CPoint m_dragOffset;
     CRect m_printClip;
     bool m_bPreviewing = false;

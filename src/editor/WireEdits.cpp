@@ -382,4 +382,6 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
     dcp = &fresh();
     for (const CSegmentSnapshot& run : runs) AddWire(*dcp, run.x1, run.y1, run.x2, run.y2, false);
     doc->DeleteWorkingSets();
+    // The nets are built again from the wiring as it now lies.
+    doc->wiringOutOfDate = true;
 }

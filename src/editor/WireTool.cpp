@@ -10,6 +10,9 @@
 #include "model/GeometryRoutines.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
+#include "parts/Part.h"
 
 double CCktView::GravityDistance() const {
     const CCktDoc* doc = GetDocument();
@@ -244,6 +247,7 @@ void CCktView::LayWireLeg(DrawContext& dc, CPoint from, CPoint to) {
     AddWire(dc, from.x, from.y, to.x, to.y, true);
     doc->DeleteWorkingSets();
     doc->wiringChanged = true;
+    doc->wiringOutOfDate = true;
     doc->SetModifiedFlag(true);
 }
 
@@ -280,6 +284,10 @@ void CCktView::OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned
                          ? 0
                          : Editor().currentTool;
     doc->SetAnchorPoint(raw.x, raw.y);
+    if (tool == 0) {
+        OnSelectClick(dc, raw, flags);
+        return;
+    }
     if (tool != 1) return;
     CPoint p = doc->m_snapToGrid != 0 ? working : raw;
     const int v = HitTestVertex(p);
@@ -312,14 +320,88 @@ void CCktView::OnMouseMove(unsigned flags, CPoint device) {
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
     doc->SetAnchorPoint(working.x, working.y);
     if (doc->editorState == 2) WireStep(*dc, working);
+    if (doc->editorState == 3 || doc->editorState == 5) MoveStep(*dc, working, m_bPasting == 0);
     ShowStatusText("Current position is " + std::to_string(static_cast<int>(working.x / 8.0)) +
                    ", " + std::to_string(static_cast<int>(working.y / 8.0)) + ".");
 }
 
 void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
     (void)flags;
-    (void)device;
     m_bButtonDown = false;
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->editorState != 3) return;
+    DrawContext* dc = GetDrawContext();
+    if (dc == nullptr) return;
+    const CPoint raw = dc->DPtoLP(device);
+    doc->SetCursorPoint(raw.x, raw.y);
+    const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
+    doc->SetAnchorPoint(working.x, working.y);
+    MoveStep(*dc, working, true);
+    EndMouseDrag(*dc);
+}
+
+int CCktView::HitTestPart(CPoint p) const {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return -1;
+    for (int i = doc->GetParts().GetSize() - 1; i >= 0; --i) {
+        auto* part = dynamic_cast<CPart*>(doc->GetParts().GetAt(i));
+        if (part != nullptr && part->HitTest(p.x, p.y)) return i;
+    }
+    return -1;
+}
+
+void CCktView::SelectPartPinVertices(CPart* part) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || part == nullptr) return;
+    if (!part->IsSelected()) doc->SelectPart(part);
+    if (CExtPins* pins = part->GetExtPins())
+        for (int g = 0; g < 2; ++g)
+            for (CElementInList* e : pins->Group(g)) {
+                auto* pin = static_cast<CExtPin*>(e);
+                CVertex* v = pin != nullptr ? pin->GetVertex() : nullptr;
+                if (v != nullptr && !v->IsSelected()) doc->SelectVertex(v);
+            }
+}
+
+void CCktView::OnSelectClick(DrawContext& dc, CPoint raw, unsigned flags) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const bool extend = (flags & kKeyShift) != 0 && (flags & kKeyControl) == 0;
+    const int v = HitTestVertex(raw);
+    if (v >= 0) {
+        auto* vertex = static_cast<CVertex*>(doc->GetVertices().GetAt(v));
+        doc->SetAnchorPoint(vertex->x, vertex->y);
+        if (!vertex->IsSelected()) {
+            if (!extend) EndEditUpdate(false);
+            doc->SelectVertex(vertex);
+        }
+        doc->selectionKind = 3;
+    } else if (const int s = HitTestSegment(raw); s >= 0) {
+        auto* seg = static_cast<CSegment*>(doc->GetSegments().GetAt(s));
+        const CPoint q = seg->ProjectPoint(raw.x, raw.y);
+        doc->SetAnchorPoint(q.x, q.y);
+        if (!seg->IsSelected()) {
+            if (!extend) EndEditUpdate(false);
+            doc->SelectSegment(seg);
+            for (int e = 0; e < 2; ++e)
+                if (CVertex* end = seg->GetEnd(e); end != nullptr && !end->IsSelected())
+                    doc->SelectVertex(end);
+        }
+        doc->selectionKind = 3;
+    } else if (const int pi = HitTestPart(raw); pi >= 0) {
+        auto* part = static_cast<CPart*>(doc->GetParts().GetAt(pi));
+        if (!part->IsSelected()) {
+            if (!extend) EndEditUpdate(false);
+            SelectPartPinVertices(part);
+        }
+        doc->selectionKind = 3;
+    } else {
+        EndEditUpdate(false);
+        return;
+    }
+    // Ending the edit above may have used the surface up.
+    DrawContext* live = GetDrawContext();
+    BeginMove(live != nullptr ? *live : dc);
 }
 
 void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {

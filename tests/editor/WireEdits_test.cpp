@@ -10,7 +10,10 @@
 #include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "model/Segment.h"
+#include "parts/Part.h"
 #include "model/Vertex.h"
 #include "platform/Timers.h"
 
@@ -274,6 +277,82 @@ TEST(WireTool, HitTestsTakeTheExactVertexElseTheFirstNearest) {
     } cases[] = {{{3, 0}, 2}, {{2, 2}, 3}, {{7, 7}, 0}, {{0, 0}, 2}, {{500, 500}, -1}};
     doc.m_gravityPixels = 100;
     for (const Case& c : cases) EXPECT_EQ(on.view.HitTestVertex(c.p), c.index) << c.p.x;
+}
+
+}  // namespace wireedits_test
+
+namespace wireedits_test {
+
+CPart* PartNamed(CCktDoc& doc, const std::string& name) {
+    for (CElementInList* e : doc.GetParts())
+        if (auto* p = dynamic_cast<CPart*>(e); p != nullptr && p->GetInstanceName() == name)
+            return p;
+    return nullptr;
+}
+
+// Selects the part with its pin vertices and drags it by the steps given,
+// pressing at its position.
+void DragPart(CCktView& view, CCktDoc& doc, CPart* part, const std::vector<CPoint>& steps) {
+    view.SelectPartPinVertices(part);
+    doc.selectionKind = 3;
+    const CPoint press = part->GetPosition();
+    doc.SetAnchorPoint(press.x, press.y);
+    view.BeginMove(*view.GetDrawContext());
+    for (CPoint d : steps) {
+        doc.SetCursorPoint(press.x + d.x, press.y + d.y);
+        view.MoveStep(*view.GetDrawContext(), CPoint(press.x + d.x, press.y + d.y), true);
+    }
+    view.EndMouseDrag(*view.GetDrawContext());
+    view.EndEditUpdate(false);
+}
+
+TEST(MoveSelection, ADraggedPartStretchesItsWiresAndUndoesByteForByte) {
+    SavedDoc s;
+    ViewOn on(s.doc);
+    on.view.SetScale(1.0);
+    const auto before = circuitfile::Save(s.doc);
+    CPart* r2 = PartNamed(s.doc, "R2");
+    ASSERT_NE(r2, nullptr);
+    const CPoint at = r2->GetPosition();
+    const size_t groups = s.doc.GetUndoList().size();
+    DragPart(on.view, s.doc, r2, {{100, 10}, {200, 20}});
+    // With snap on it moves in whole grid steps from the press point.
+    EXPECT_EQ(r2->GetPosition(), CPoint(at.x + 192, at.y));
+    ASSERT_EQ(s.doc.GetUndoList().size(), groups + 1);
+    EXPECT_EQ(s.doc.GetUndoList().back()->GetLabel(), "Move");
+    // Each pin of R2 still reaches R1 and C1 through wiring.
+    for (CElementInList* e : r2->GetExtPins()->Group(0)) {
+        auto* pin = static_cast<CExtPin*>(e);
+        ASSERT_NE(pin->GetVertex(), nullptr);
+        EXPECT_EQ(pin->GetVertex()->GetPosition(),
+                  CPoint(r2->GetPosition().x + pin->x, r2->GetPosition().y + pin->y));
+        EXPECT_GE(pin->GetVertex()->GetSegmentCount(), 1);
+    }
+    const auto edited = circuitfile::Save(s.doc);
+    const auto editedSegments = Segments(s.doc);
+    const auto editedVertices = Vertices(s.doc);
+    on.view.UndoStep();
+    EXPECT_EQ(circuitfile::Save(s.doc), before);
+    on.view.RedoStep();
+    EXPECT_EQ(Segments(s.doc), editedSegments);
+    EXPECT_EQ(Vertices(s.doc), editedVertices);
+    EXPECT_EQ(circuitfile::Save(s.doc), edited);
+}
+
+TEST(MoveSelection, AClickWithoutMovementRecordsNothingAndTheLeftEdgeStopsAtZero) {
+    SavedDoc s;
+    ViewOn on(s.doc);
+    on.view.SetScale(1.0);
+    CPart* r1 = PartNamed(s.doc, "R1");
+    const size_t groups = s.doc.GetUndoList().size();
+    DragPart(on.view, s.doc, r1, {{0, 0}});
+    EXPECT_EQ(s.doc.GetUndoList().size(), groups);
+
+    s.doc.m_snapToGrid = 0;
+    DragPart(on.view, s.doc, PartNamed(s.doc, "R1"), {{-50000, 0}, {-60000, 0}});
+    CPart* moved = PartNamed(s.doc, "R1");
+    on.view.SelectPartPinVertices(moved);
+    EXPECT_EQ(on.view.SelectionExtent(false).left, 0);
 }
 
 }  // namespace wireedits_test
