@@ -145,6 +145,12 @@ public:
     void CreateSegment(CSegment*& segment, CVertex* a, CVertex* b, bool recordUndo, int index);
     void InsertSegment(CSegment* segment, int index);
 
+    // ---- deleting (src/editor/DeleteSelection.cpp) ----
+    // Removes the selected segments and parts; with a target list the parts
+    // go there instead of being destroyed.
+    void DeleteSelectionContents(DrawContext* dc, CMyObArray* partTarget, bool record);
+    void RemovePartPackage(CPartPackage* package, bool record);
+
     // ---- wire geometry working sets (src/editor/WireEdits.cpp) ----
     // The segments and vertices one wire or reconnection may touch; they
     // hold no reference and live until DeleteWorkingSets.

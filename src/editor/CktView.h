@@ -19,6 +19,7 @@ class CktViewWindow;
 class CSegment;
 class CLetter;
 class CPart;
+class CMyObArray;
 
 // Program-wide editor state the schematic views keep current.
 struct EditorGlobals {
@@ -169,6 +170,12 @@ public:
     void HighlightConnectionPoints(DrawContext& dc);
     void ClearHighlights(DrawContext& dc);
     void PrepareMoveOutline(DrawContext& dc);
+
+    // ---- deleting (DeleteSelection.cpp) ----
+    // Cut passes the lists that take the removed parts and text.
+    void DeleteSelection(CMyObArray* partTarget, CMyObArray* textTarget);
+    void DeleteSelectedText(CMyObArray* target, bool record);
+    void DetachPartPins(DrawContext& dc, CPart* part);
 
     // ---- wire tool (WireTool.cpp) ----
     void BeginWire(int32_t x, int32_t y);

@@ -356,3 +356,58 @@ TEST(MoveSelection, AClickWithoutMovementRecordsNothingAndTheLeftEdgeStopsAtZero
 }
 
 }  // namespace wireedits_test
+
+namespace wireedits_test {
+
+TEST(DeleteSelection, APartGoesWithItsLonePinVerticesAndComesBackOnUndo) {
+    SavedDoc s;
+    ViewOn on(s.doc);
+    const auto before = circuitfile::Save(s.doc);
+    const auto vertices = Vertices(s.doc);
+    CPart* r2 = PartNamed(s.doc, "R2");
+    ASSERT_NE(r2, nullptr);
+    const int packages = s.doc.GetPartPackages().GetLiveCount();
+    const bool hadPackage = r2->GetPartPackage() != nullptr;
+    on.view.SelectPartPinVertices(r2);
+    s.doc.selectionKind = 3;
+    s.doc.BeginUndoGroup("Delete");
+    on.view.DeleteSelection(nullptr, nullptr);
+    on.view.EndEditUpdate(false);
+    EXPECT_EQ(PartNamed(s.doc, "R2"), nullptr);
+    if (hadPackage) EXPECT_EQ(s.doc.GetPartPackages().GetLiveCount(), packages - 1);
+    // R2's pins sat on wires to R1 and C1: those vertices keep the wires.
+    EXPECT_EQ(Vertices(s.doc).size(), vertices.size());
+    const auto edited = circuitfile::Save(s.doc);
+    on.view.UndoStep();
+    EXPECT_EQ(circuitfile::Save(s.doc), before);
+    on.view.RedoStep();
+    EXPECT_EQ(circuitfile::Save(s.doc), edited);
+}
+
+TEST(DeleteSelection, VerticesAloneAreNotDeleted) {
+    SavedDoc s;
+    ViewOn on(s.doc);
+    const auto before = circuitfile::Save(s.doc);
+    s.doc.SelectVertex(static_cast<CVertex*>(s.doc.GetVertices().GetAt(0)));
+    on.view.DeleteSelection(nullptr, nullptr);
+    on.view.EndEditUpdate(false);
+    EXPECT_EQ(circuitfile::Save(s.doc), before);
+}
+
+TEST(DeleteSelection, ADeletedSegmentTakesItsBareEndVertexAndUndoBringsItBack) {
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    ViewOn on(doc);
+    Build(doc, {{{0, 0}, {100, 0}}, {{100, 0}, {200, 0}}}, {});
+    CVertex* mid = doc.FindVertexAt({100, 0});
+    CSegment* a = mid->GetSegment(0);
+    doc.SelectSegment(a);
+    doc.BeginUndoGroup("Delete");
+    on.view.DeleteSelection(nullptr, nullptr);
+    EXPECT_EQ(Segments(doc), std::vector<std::string>{"100,0-200,0"});
+    EXPECT_EQ(Vertices(doc), (std::vector<std::string>{"100,0:1", "200,0:1"}));
+    on.view.UndoStep();
+    EXPECT_EQ(Segments(doc), (std::vector<std::string>{"0,0-100,0", "100,0-200,0"}));
+}
+
+}  // namespace wireedits_test
