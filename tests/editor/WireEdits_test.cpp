@@ -411,3 +411,30 @@ TEST(DeleteSelection, ADeletedSegmentTakesItsBareEndVertexAndUndoBringsItBack) {
 }
 
 }  // namespace wireedits_test
+
+namespace wireedits_test {
+
+TEST(MoveSelection, TheGridAlignmentIsUndoneWithItsMove) {
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    ViewOn on(doc);
+    on.view.SetScale(1.0);
+    Build(doc, {{{100, 110}, {400, 110}}}, {});
+    for (CElementInList* e : doc.GetVertices()) doc.SelectVertex(static_cast<CVertex*>(e));
+    doc.SelectSegment(static_cast<CSegment*>(doc.GetSegments().GetAt(0)));
+    doc.selectionKind = 3;
+    doc.SetAnchorPoint(100, 110);
+    on.view.BeginMove(*on.view.GetDrawContext());
+    // Aligned to the grid before the first step.
+    EXPECT_EQ(Segments(doc), std::vector<std::string>{"96,96-396,96"});
+    doc.SetCursorPoint(300, 110);
+    on.view.MoveStep(*on.view.GetDrawContext(), CPoint(300, 110), true);
+    on.view.EndMouseDrag(*on.view.GetDrawContext());
+    on.view.EndEditUpdate(false);
+    EXPECT_EQ(Segments(doc), std::vector<std::string>{"288,96-588,96"});
+    ASSERT_EQ(doc.GetUndoList().size(), 1u);
+    on.view.UndoStep();
+    EXPECT_EQ(Segments(doc), std::vector<std::string>{"100,110-400,110"});
+}
+
+}  // namespace wireedits_test
