@@ -19,35 +19,10 @@
 #include "model/Wire.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
+#include "document/ElementHold.h"
 
 namespace {
 
-// One extra reference on a shared element for the length of an edit. The
-// edit may free the element on the way (its last link going); the hold
-// then lets go of nothing.
-template <class T>
-class ElementHold {
-public:
-    explicit ElementHold(T* element) : m_element(element) {
-        if (element == nullptr) return;
-        m_alive = element->GetLifeToken().Watch();
-        // Counts 0 and 1 both mean one holder: make that holder counted so
-        // the hold really is a second one.
-        if (element->GetRefCount() == 0) element->SetRefCount(1);
-        element->AddRef();
-    }
-    ~ElementHold() {
-        if (T* element = Get()) element->Release();
-    }
-    ElementHold(const ElementHold&) = delete;
-    ElementHold& operator=(const ElementHold&) = delete;
-
-    T* Get() const { return m_alive.expired() ? nullptr : m_element; }
-
-private:
-    T* m_element;
-    LifeWatch m_alive;
-};
 
 bool IsAlive(const LifeWatch& token) { return !token.expired(); }
 
@@ -332,6 +307,40 @@ void CCktDoc::RemoveVertex(CVertex* vertex, bool recordUndo) {
         if (pin != nullptr && pin->GetVertex() == vertex) pin->DetachFromVertex(false);
     }
     if (IsAlive(alive)) vertex->Delete();
+}
+
+void CCktDoc::InsertSegment(CSegment* segment, int index) {
+    if (segment == nullptr) return;
+    if (index < 0 || index >= m_segments.GetSize() || m_segments.GetAt(index) != nullptr) {
+        segment->AddToList(m_segments);
+    } else {
+        m_segments.SetAt(index, segment);
+        m_segments.SetLiveCount(m_segments.GetLiveCount() + 1);
+        segment->SetIndex(index);
+    }
+    segment->AddRef();
+    segment->SetDocument(this);
+}
+
+void CCktDoc::CreateSegment(CSegment*& segment, CVertex* a, CVertex* b, bool recordUndo,
+                            int index) {
+    const int sizeBefore = m_segments.GetSize();
+    segment = new CSegment(this);
+    InsertSegment(segment, index);
+    if (recordUndo && m_undoGroup != nullptr) {
+        auto action = std::make_unique<CAddSegmentAction>(this);
+        action->segmentIndex = segment->GetIndex();
+        action->end0 = a != nullptr ? a->GetPosition() : kNoPoint;
+        action->end1 = b != nullptr ? b->GetPosition() : kNoPoint;
+        action->end0Index = a != nullptr ? a->GetIndex() : -1;
+        action->end1Index = b != nullptr ? b->GetIndex() : -1;
+        action->appended = m_segments.GetSize() > sizeBefore;
+        m_undoGroup->Append(std::move(action));
+    }
+    segment->SetEnd(0, a, recordUndo);
+    segment->SetEnd(1, b, recordUndo);
+    if (a != nullptr) a->AddSegment(segment, recordUndo);
+    if (b != nullptr) b->AddSegment(segment, recordUndo);
 }
 
 void ReattachSegmentEnds(CSegment* segment, CVertex* end0, CVertex* end1) {

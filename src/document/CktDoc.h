@@ -141,6 +141,27 @@ public:
     void DeleteSegment(int drawArg, CSegment* segment, bool clearNames);
     void RemoveSegment(CSegment* segment, bool recordUndo);
     void RemoveVertex(CVertex* vertex, bool recordUndo);
+    // Makes a segment from a to b (end 0 at a) in the segment list, at
+    // `index` when that slot is free.
+    void CreateSegment(CSegment*& segment, CVertex* a, CVertex* b, bool recordUndo, int index);
+    void InsertSegment(CSegment* segment, int index);
+
+    // ---- deleting (src/editor/DeleteSelection.cpp) ----
+    // Removes the selected segments and parts; with a target list the parts
+    // go there instead of being destroyed.
+    void DeleteSelectionContents(DrawContext* dc, CMyObArray* partTarget, bool record);
+    void RemovePartPackage(CPartPackage* package, bool record);
+
+    // ---- wire geometry working sets (src/editor/WireEdits.cpp) ----
+    // The segments and vertices one wire or reconnection may touch; they
+    // hold no reference and live until DeleteWorkingSets.
+    void CollectSegmentsInRect(const CRect& rect);
+    void CollectVerticesInRect(const CRect& rect);
+    void DeleteWorkingSets();
+    std::vector<CSegment*>& GetSegmentWorkSet() { return m_segmentWorkSet; }
+    std::vector<CVertex*>& GetVertexWorkSet() { return m_vertexWorkSet; }
+    // The first vertex of the document exactly at the point, or none.
+    CVertex* FindVertexAt(CPoint p) const;
 
     // ---- after loading ----
     // Takes the list's counted reference on every element read into the
@@ -701,6 +722,8 @@ public:
     double m_scale = 1.0;
     double m_titleBoxScale = 1.0;
     int32_t m_snapToGrid = 1;
+    std::vector<CSegment*> m_segmentWorkSet;
+    std::vector<CVertex*> m_vertexWorkSet;
     int32_t m_gravityPixels = 5;
     int32_t m_gridSpacing = 96;
     int32_t m_showGrid = 1;

@@ -19,6 +19,7 @@ class CktViewWindow;
 class CSegment;
 class CLetter;
 class CPart;
+class CMyObArray;
 
 // Program-wide editor state the schematic views keep current.
 struct EditorGlobals {
@@ -145,22 +146,94 @@ public:
     void ClearSelection();
     bool EndEditUpdate(bool argument);
     bool UpdateWires(bool warn);
-    // Reconnects the selection after it moved or was made; here it only
-    // clears the selection.
+    // Reconnects the selection after it moved or was made: the moved wiring
+    // is laid again wire by wire and loose pins join what they touch.
     virtual void ConnectSelection(DrawContext& dc, std::vector<CSegmentSnapshot>& runs, int kind);
+
+    // ---- wire geometry (WireEdits.cpp) ----
+    // Lays one wire through the working sets; TRUE when it joins nets whose
+    // signals carry different names.
+    bool AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draw);
+    void ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y);
+    // TRUE when the net through the vertex holds pins whose nodes are named
+    // differently at one bit position.
+    static bool NetNamesDiffer(CVertex* vertex);
+
+    // ---- moving the selection (MoveSelection.cpp) ----
+    void BeginMove(DrawContext& dc);
+    void EndMouseDrag(DrawContext& dc);
+    void DetachSelection();
+    void MoveSelectedVertices(int32_t dx, int32_t dy, bool record);
+    void MoveSelectedParts(int32_t dx, int32_t dy, bool record);
+    void MoveSelectedText(int32_t dx, int32_t dy, bool record);
+    void MoveSelectionBy(int32_t dx, int32_t dy, bool record);
+    void HighlightConnectionPoints(DrawContext& dc);
+    void ClearHighlights(DrawContext& dc);
+    void PrepareMoveOutline(DrawContext& dc);
+
+    // ---- deleting (DeleteSelection.cpp) ----
+    // Cut passes the lists that take the removed parts and text.
+    void DeleteSelection(CMyObArray* partTarget, CMyObArray* textTarget);
+    void DeleteSelectedText(CMyObArray* target, bool record);
+    void DetachPartPins(DrawContext& dc, CPart* part);
+
+    // ---- wire tool (WireTool.cpp) ----
+    void BeginWire(int32_t x, int32_t y);
+    void EndWire(DrawContext& dc);
+    void OnWireClick(DrawContext& dc, CPoint raw);
+    void DrawTargetMarker(DrawContext& dc, int32_t x, int32_t y);
+    // Erases the rubber line, the vertex markers and the target marker.
+    void EraseRubberFigures(DrawContext& dc);
+    // Lays one leg of the wire being drawn with working sets around it.
+    void LayWireLeg(DrawContext& dc, CPoint from, CPoint to);
+    // Mouse-key flags as the platform numbers them.
+    static constexpr unsigned kKeyShift = 4;
+    static constexpr unsigned kKeyControl = 8;
+    void OnSelectTool();
+    void OnWireTool();
+    // Points in client pixels.
+    void OnLButtonDown(unsigned flags, CPoint device);
+    void OnLButtonUp(unsigned flags, CPoint device);
+    void OnMouseMove(unsigned flags, CPoint device);
+    void OnLButtonDblClk(unsigned flags, CPoint device);
+    void OnChar(int ch);
+    void OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned flags);
+    // The selection arrow's click: a vertex, else a segment, else a part is
+    // selected and starts to move.
+    void OnSelectClick(DrawContext& dc, CPoint raw, unsigned flags);
+    // List index of the topmost part at the point, or -1.
+    int HitTestPart(CPoint p) const;
+    void SelectPartPinVertices(CPart* part);
+    // List index of the vertex within reach of the point, or -1.
+    int HitTestVertex(CPoint p) const;
+    // List index of the segment within reach of the point, or -1.
+    int HitTestSegment(CPoint p) const;
+    double GravityDistance() const;
+    // The pick distance of the snap searches in logical units.
+    double PickDistance() const;
 
     // ---- undo and redo ----
     void UndoStep();
     void RedoStep();
 
     // ---- the drag steps the idle tracking continues (mouse tools) ----
-    virtual int WireStep(DrawContext& dc, CPoint p) { return 0; }
-    virtual int MoveStep(DrawContext& dc, CPoint p, bool notPlacing) { return 0; }
+    virtual int WireStep(DrawContext& dc, CPoint p);
+    virtual int MoveStep(DrawContext& dc, CPoint p, bool record);
     virtual int PartTextDragStep(DrawContext& dc, CPoint p, bool flag) { return 0; }
     virtual int SelectRectStep(DrawContext& dc, CPoint p) { return 0; }
     virtual int TextBoxStep(DrawContext& dc, CPoint p) { return 0; }
 
     // ---- members ----
+    // Points of the drag in progress (logical units).
+    CPoint m_pressPoint, m_currentPoint, m_lastPoint, m_endPoint;
+    bool m_bTargetShown = false;
+    CPoint m_targetPoint;
+    // Vertices whose snap marker is shown.
+    std::vector<CPoint> m_markedVertices;
+    CPoint m_magnetOffset;
+    CRect m_moveBox;
+    bool m_bMoveStarted = false;
+    bool m_bMoveGroupBegun = false;
     CPoint m_dragOffset;
     CRect m_printClip;
     bool m_bPreviewing = false;

@@ -340,10 +340,6 @@ void CCktView::ClearSelection() {
     DeselectParts();
 }
 
-void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>&, int) {
-    ClearSelection();
-}
-
 bool CCktView::EndEditUpdate(bool argument) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return true;

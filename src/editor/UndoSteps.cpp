@@ -28,7 +28,18 @@ bool CCktDoc::IsAtSavedUndoPosition() const {
 }
 
 void CCktView::FinishDragForUndo() {
-    // The drag completions belong to the mouse tools; an idle view has none.
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    // A drag in progress ends as a release would end it, so its steps are
+    // in the group the undo takes back.
+    DrawContext* dc = GetDrawContext();
+    if (dc == nullptr) return;
+    if (doc->editorState == 3) {
+        MoveStep(*dc, m_currentPoint, true);
+        EndMouseDrag(*dc);
+    } else if (doc->editorState == 2) {
+        EndWire(*dc);
+    }
 }
 
 void CCktView::UndoStep() {

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -12,6 +13,8 @@
 CktViewWidget::CktViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The rubber line and the position text follow the mouse unpressed.
+    viewport()->setMouseTracking(true);
     m_view.SetWindow(this);
 }
 
@@ -158,6 +161,10 @@ void CktViewWidget::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Down:
             key = 0x28;
             break;
+        case Qt::Key_Escape:
+            m_view.OnChar(27);
+            event->accept();
+            return;
         default:
             QAbstractScrollArea::keyPressEvent(event);
             return;
@@ -175,4 +182,43 @@ void CktViewWidget::scrollContentsBy(int, int) {
 void CktViewWidget::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     m_view.OnActivateView(true);
+}
+
+namespace {
+
+unsigned KeyFlags(const QMouseEvent* event) {
+    unsigned flags = 0;
+    if (event->modifiers() & Qt::ShiftModifier) flags |= CCktView::kKeyShift;
+    if (event->modifiers() & Qt::ControlModifier) flags |= CCktView::kKeyControl;
+    return flags;
+}
+
+CPoint At(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+}  // namespace
+
+void CktViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    m_view.OnLButtonDown(KeyFlags(event), At(event));
+    event->accept();
+}
+
+void CktViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+    m_view.OnLButtonUp(KeyFlags(event), At(event));
+    event->accept();
+}
+
+void CktViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    m_view.OnMouseMove(KeyFlags(event), At(event));
+    event->accept();
+}
+
+void CktViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    m_view.OnLButtonDblClk(KeyFlags(event), At(event));
+    event->accept();
 }

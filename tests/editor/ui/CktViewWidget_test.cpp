@@ -84,3 +84,67 @@ TEST_F(CktViewWidgetTest, PictureHasGridDotsWhereTheRecordingHasThem) {
 }
 
 }  // namespace
+
+namespace {
+
+class CktViewMouseTest : public CktViewWidgetTest {
+protected:
+    CktViewMouseTest() {
+        widget.View().SetScale(1.0);
+        QApplication::processEvents();
+    }
+    QPoint Dev(CPoint logical) {
+        const CPoint p = widget.View().GetDrawContext()->LPtoDP(logical);
+        return {p.x, p.y};
+    }
+    void Send(QEvent::Type type, CPoint logical, Qt::MouseButton button) {
+        const QPointF at(Dev(logical));
+        QMouseEvent event(type, at, widget.viewport()->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget.viewport(), &event);
+    }
+    void Click(CPoint p) {
+        Send(QEvent::MouseButtonPress, p, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    }
+    void Move(CPoint p) { Send(QEvent::MouseMove, p, Qt::NoButton); }
+    int SegmentCount() {
+        int n = 0;
+        for (CElementInList* e : doc.GetSegments()) n += e != nullptr ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(CktViewMouseTest, TheWireToolDrawsContinuesOnAClickAndEndsOnADoubleClick) {
+    const int before = SegmentCount();
+    const size_t groups = doc.GetUndoList().size();
+    widget.View().OnWireTool();
+    Click({96, 480});
+    EXPECT_EQ(doc.editorState, 2);
+    Move({470, 490});
+    Click({480, 480});
+    Move({480, 672});
+    Click({480, 672});
+    Send(QEvent::MouseButtonDblClick, {480, 672}, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, {480, 672}, Qt::LeftButton);
+    EXPECT_EQ(doc.editorState, 4);
+    EXPECT_EQ(SegmentCount(), before + 2);
+    EXPECT_EQ(doc.GetUndoList().size(), groups + 1);
+    widget.View().UndoStep();
+    EXPECT_EQ(SegmentCount(), before);
+    widget.View().OnSelectTool();
+}
+
+TEST_F(CktViewMouseTest, EscEndsTheWireBeingDrawn) {
+    widget.View().OnWireTool();
+    Click({96, 480});
+    Move({480, 480});
+    Click({480, 480});
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &esc);
+    EXPECT_EQ(doc.editorState, 4);
+    widget.View().OnSelectTool();
+}
+
+}  // namespace

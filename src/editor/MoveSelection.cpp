@@ -1,0 +1,416 @@
+// Moving the selection with the mouse: wires to the rest of the circuit
+// stretch, the selection keeps to the grid and loose pins are pulled onto
+// vertices within reach; the release records one "Move".
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "editor/CktViewWindow.h"
+#include "editor/UndoAction.h"
+#include "editor/UndoGroup.h"
+#include "model/ExtPin.h"
+#include "model/Letter.h"
+#include "model/PinList.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+#include "parts/Part.h"
+
+namespace {
+
+bool TextLinked(const CLetter* letter) {
+    return letter->GetPart() != nullptr || letter->GetPin() != nullptr;
+}
+
+template <class F>
+void ForEachPin(CPart* part, int groups, F&& f) {
+    CExtPins* pins = part->GetExtPins();
+    if (pins == nullptr) return;
+    for (int g = 0; g < groups; ++g)
+        for (CElementInList* e : pins->Group(g))
+            if (e != nullptr) f(static_cast<CExtPin*>(e));
+}
+
+bool IsSelectedPart(CCktDoc* doc, CPartBase* part) {
+    return part != nullptr && doc->GetSelectedParts().FindElement(part) >= 0;
+}
+
+}  // namespace
+
+void CCktView::MoveSelectedVertices(int32_t dx, int32_t dy, bool record) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || (dx == 0 && dy == 0)) return;
+    for (CElementInList* e : doc->GetSelectedVertices()) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v == nullptr) continue;
+        v->Offset(dx, dy);
+        if (record && doc->GetUndoGroup() != nullptr) {
+            auto a = std::make_unique<CMoveVertexAction>(doc);
+            a->x = v->x;
+            a->y = v->y;
+            a->dx = dx;
+            a->dy = dy;
+            a->vertexIndex = v->GetIndex();
+            doc->GetUndoGroup()->Append(std::move(a));
+        }
+    }
+}
+
+void CCktView::MoveSelectedParts(int32_t dx, int32_t dy, bool record) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || (dx == 0 && dy == 0)) return;
+    for (CElementInList* e : doc->GetSelectedParts()) {
+        auto* part = dynamic_cast<CPart*>(e);
+        if (part == nullptr) continue;
+        const CPoint at = part->GetPosition();
+        part->SetPosition(at.x + dx, at.y + dy);
+        if (record && doc->GetUndoGroup() != nullptr) {
+            auto a = std::make_unique<CMovePartAction>(doc);
+            a->name = part->GetInstanceName();
+            a->dx = dx;
+            a->dy = dy;
+            a->partIndex = part->GetIndex();
+            doc->GetUndoGroup()->Append(std::move(a));
+        }
+    }
+}
+
+void CCktView::MoveSelectedText(int32_t dx, int32_t dy, bool record) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || (dx == 0 && dy == 0)) return;
+    for (CElementInList* e : doc->GetSelectedTexts()) {
+        auto* letter = static_cast<CLetter*>(e);
+        if (letter == nullptr) continue;
+        const CPoint before(letter->rect.left, letter->rect.top);
+        letter->OffsetRect(dx, dy);
+        if (record && !TextLinked(letter) && doc->GetUndoGroup() != nullptr) {
+            auto a = std::make_unique<CMoveTextAction>(doc);
+            a->text = letter->text;
+            a->textIndex = letter->GetIndex();
+            a->left = before.x;
+            a->top = before.y;
+            a->dx = dx;
+            a->dy = dy;
+            doc->GetUndoGroup()->Append(std::move(a));
+        }
+    }
+}
+
+void CCktView::MoveSelectionBy(int32_t dx, int32_t dy, bool record) {
+    MoveSelectedVertices(dx, dy, record);
+    MoveSelectedParts(dx, dy, record);
+    MoveSelectedText(dx, dy, record);
+}
+
+void CCktView::DetachSelection() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->IsEverythingSelected()) return;
+    std::vector<CSegment*> segments;
+    for (CElementInList* e : doc->GetSelectedSegments())
+        if (e != nullptr) segments.push_back(static_cast<CSegment*>(e));
+    for (CSegment* s : segments) {
+        for (int end = 0; end < 2; ++end) {
+            CVertex* v = s->GetEnd(end);
+            if (v == nullptr || v->IsSelected()) continue;
+            CVertex* n = nullptr;
+            doc->AddVertexAt(v->x, v->y, n, true, -1);
+            v->RemoveSegment(s, true);
+            CSegment* stretch = nullptr;
+            doc->CreateSegment(stretch, n, v, true, -1);
+            s->SetEnd(end, n, true);
+            n->AddSegment(s, true);
+            doc->SelectVertex(n);
+        }
+    }
+    std::vector<CVertex*> vertices;
+    for (CElementInList* e : doc->GetSelectedVertices())
+        if (e != nullptr) vertices.push_back(static_cast<CVertex*>(e));
+    for (CVertex* v : vertices) {
+        std::vector<CExtPin*> fixed;
+        for (int i = 0; i < v->GetPinRefs().GetSize(); ++i) {
+            CExtPin* pin = v->ResolvePinRef(v->GetPinRefs()[i]);
+            if (pin != nullptr && !IsSelectedPart(doc, pin->GetPart())) fixed.push_back(pin);
+        }
+        if (fixed.empty()) continue;
+        CVertex* n = nullptr;
+        doc->AddVertexAt(v->x, v->y, n, true, -1);
+        for (CExtPin* pin : fixed) pin->AttachToVertex(n, true);
+        CSegment* stretch = nullptr;
+        doc->CreateSegment(stretch, n, v, true, -1);
+    }
+    std::vector<CPart*> parts;
+    for (CElementInList* e : doc->GetSelectedParts())
+        if (auto* p = dynamic_cast<CPart*>(e)) parts.push_back(p);
+    for (CPart* part : parts) {
+        ForEachPin(part, 2, [&](CExtPin* pin) {
+            CVertex* v = pin->GetVertex();
+            if (v == nullptr || v->IsSelected()) return;
+            CVertex* n = nullptr;
+            doc->AddVertexAt(v->x, v->y, n, true, -1);
+            CSegment* stretch = nullptr;
+            doc->CreateSegment(stretch, n, v, true, -1);
+            pin->AttachToVertex(n, true);
+            doc->SelectVertex(n);
+        });
+    }
+}
+
+void CCktView::HighlightConnectionPoints(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const RasterOp rop = dc.SetROP2(RasterOp::NotXorPen);
+    for (CElementInList* e : doc->GetSelectedVertices()) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v == nullptr) continue;
+        for (CElementInList* o : doc->GetVertices()) {
+            auto* w = static_cast<CVertex*>(o);
+            if (w == nullptr || w->IsSelected() || w->highlight != 0) continue;
+            if (w->GetPosition() != v->GetPosition()) continue;
+            w->DrawHighlight(&dc, doc);
+            w->highlight = 1;
+        }
+        if (v->highlight != 0) continue;
+        for (CElementInList* o : doc->GetSegments()) {
+            auto* s = static_cast<CSegment*>(o);
+            if (s == nullptr || s->IsSelected()) continue;
+            if (v->GetPosition() == s->GetEndPosition(0) || v->GetPosition() == s->GetEndPosition(1))
+                continue;
+            if (!s->ContainsPoint(v->x, v->y)) continue;
+            v->DrawHighlight(&dc, doc);
+            v->highlight = 1;
+            break;
+        }
+    }
+    dc.SetROP2(rop);
+}
+
+void CCktView::ClearHighlights(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const RasterOp rop = dc.SetROP2(RasterOp::NotXorPen);
+    for (CElementInList* e : doc->GetVertices()) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v == nullptr || v->highlight == 0) continue;
+        v->DrawHighlight(&dc, doc);
+        v->highlight = 0;
+    }
+    dc.SetROP2(rop);
+}
+
+void CCktView::PrepareMoveOutline(DrawContext& dc) {
+    std::vector<CSegmentSnapshot> runs;
+    CollectWireRuns(runs);
+    const int grow = static_cast<int>(3 / GetScale());
+    CRect box = SelectionBounds(runs);
+    box.InflateRect(grow, grow);
+    m_moveBox = box;
+    CRect device = dc.LPtoDP(box);
+    device.left -= 3;
+    device.top -= 3;
+    device.right += 4;
+    device.bottom += 4;
+    InvalidateDeviceRect(device, true);
+}
+
+void CCktView::BeginMove(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    dc.SetBkMode(BkMode::Transparent);
+    m_bMoveStarted = false;
+    m_bMoveGroupBegun = false;
+    m_bRubberShown = 0;
+    m_currentPoint = doc->GetAnchorPoint();
+    m_pressPoint = m_lastPoint = m_currentPoint;
+    m_dragOffset = CPoint(0, 0);
+    doc->editorState = 3;
+    if (m_window != nullptr) m_window->SetCapture(true);
+
+    // Pinned vertices keep the selection on the grid: align their corner
+    // before the first step.
+    std::vector<CVertex*> pinned, all;
+    for (CElementInList* e : doc->GetSelectedVertices()) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v == nullptr) continue;
+        all.push_back(v);
+        if (!v->GetPinRefs().IsEmpty()) pinned.push_back(v);
+    }
+    const std::vector<CVertex*>& corner = pinned.empty() ? all : pinned;
+    bool foreign = false;
+    for (CVertex* v : corner)
+        for (int i = 0; i < v->GetPinRefs().GetSize(); ++i) {
+            CExtPin* pin = v->ResolvePinRef(v->GetPinRefs()[i]);
+            if (pin != nullptr && !IsSelectedPart(doc, pin->GetPart())) foreign = true;
+        }
+    const bool onlyText = doc->GetSelectedParts().IsEmpty() && all.empty() &&
+                          !doc->GetSelectedTexts().IsEmpty();
+    if (!foreign && !corner.empty() && doc->m_snapToGrid != 0 && !onlyText) {
+        CPoint c(INT_MAX, INT_MAX);
+        for (CVertex* v : corner) {
+            c.x = std::min(c.x, v->x);
+            c.y = std::min(c.y, v->y);
+        }
+        const CPoint snapped = SnapToGrid(c.x, c.y);
+        if (snapped != c) {
+            // The alignment belongs to this move: undoing it must put an
+            // off-grid selection back where it was.
+            doc->BeginUndoGroup("Move");
+            m_bMoveGroupBegun = true;
+            MoveSelectionBy(snapped.x - c.x, snapped.y - c.y, true);
+        }
+    }
+    m_magnetOffset = CPoint(0, 0);
+}
+
+int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return 0;
+    m_currentPoint = p;
+    const CRect extent = SelectionExtent(false);
+    const bool onlyText = doc->GetSelectedParts().IsEmpty() &&
+                          doc->GetSelectedVertices().IsEmpty() &&
+                          !doc->GetSelectedTexts().IsEmpty();
+    if (!m_bMoveStarted && m_currentPoint != m_pressPoint) {
+        if (record && !m_bMoveGroupBegun) {
+            doc->BeginUndoGroup("Move");
+            m_bMoveGroupBegun = true;
+        }
+        m_bMoveStarted = true;
+        m_bRubberShown = 0;
+        CPoint d(m_currentPoint.x - m_pressPoint.x, m_currentPoint.y - m_pressPoint.y);
+        if (extent.left + d.x < 0) m_currentPoint.x -= extent.left + d.x;
+        if (extent.top + d.y < 0) m_currentPoint.y = m_pressPoint.y;
+        m_lastPoint = m_pressPoint;
+        DetachSelection();
+        PrepareMoveOutline(dc);
+        if (m_magnetOffset != CPoint(0, 0)) {
+            MoveSelectionBy(-m_magnetOffset.x, -m_magnetOffset.y, false);
+            m_magnetOffset = CPoint(0, 0);
+        }
+    }
+    if (!m_bMoveStarted) return 0;
+    if (m_bRubberShown != 0) {
+        ClearHighlights(dc);
+        m_bRubberShown = 0;
+    }
+    const CPoint raw = doc->GetCursorPoint();
+    const CRect client = ClientLogicalRect(dc);
+    const bool outside =
+        raw.x < client.left || raw.x > client.right || raw.y < client.top || raw.y > client.bottom;
+    if (outside)
+        AutoScrollNearEdge(raw.x, raw.y, client.left, client.top, client.right, client.bottom);
+
+    CPoint d(m_currentPoint.x - m_lastPoint.x, m_currentPoint.y - m_lastPoint.y);
+    if (extent.left + d.x < 0) {
+        d.x = 0;
+        m_currentPoint.x = m_lastPoint.x;
+    }
+    if (extent.top + d.y < 0) {
+        d.y = 0;
+        m_currentPoint.y = m_lastPoint.y;
+    }
+    if (doc->m_snapToGrid != 0 && !onlyText) {
+        const CPoint a = SnapToGrid(m_currentPoint.x - m_pressPoint.x, m_currentPoint.y - m_pressPoint.y);
+        const CPoint b = SnapToGrid(m_lastPoint.x - m_pressPoint.x, m_lastPoint.y - m_pressPoint.y);
+        d = CPoint(a.x - b.x, a.y - b.y);
+    }
+    if (m_magnetOffset != CPoint(0, 0)) {
+        MoveSelectionBy(-m_magnetOffset.x, -m_magnetOffset.y, false);
+        m_dragOffset = CPoint(m_dragOffset.x - m_magnetOffset.x, m_dragOffset.y - m_magnetOffset.y);
+    }
+    // The nearest vertex within the pick distance of a moving vertex or a
+    // loose pin pulls the selection onto it.
+    const double pick = PickDistance();
+    long best = -1;
+    CPoint magnet(0, 0);
+    auto consider = [&](CPoint source, const CVertex* self) {
+        for (CElementInList* o : doc->GetVertices()) {
+            auto* w = static_cast<CVertex*>(o);
+            if (w == nullptr || w == self) continue;
+            const long ax = std::labs(static_cast<long>(w->x) - (source.x + d.x));
+            const long ay = std::labs(static_cast<long>(w->y) - (source.y + d.y));
+            if (ax > pick || ay > pick) continue;
+            if (best < 0 || ax + ay < best) {
+                best = ax + ay;
+                magnet = CPoint(w->x - (source.x + d.x), w->y - (source.y + d.y));
+            }
+        }
+    };
+    for (CElementInList* e : doc->GetSelectedVertices())
+        if (auto* v = static_cast<CVertex*>(e)) consider(v->GetPosition(), v);
+    for (CElementInList* e : doc->GetSelectedParts())
+        if (auto* part = dynamic_cast<CPart*>(e))
+            ForEachPin(part, 1, [&](CExtPin* pin) {
+                if (pin->GetVertex() == nullptr)
+                    consider(CPoint(part->GetPosition().x + pin->x, part->GetPosition().y + pin->y),
+                             nullptr);
+            });
+    m_magnetOffset = best < 1 ? CPoint(0, 0) : magnet;
+    if (d != CPoint(0, 0)) {
+        MoveSelectionBy(d.x, d.y, false);
+        m_lastPoint = m_currentPoint;
+        m_dragOffset = CPoint(m_dragOffset.x + d.x, m_dragOffset.y + d.y);
+    }
+    if (m_magnetOffset != CPoint(0, 0)) {
+        MoveSelectionBy(m_magnetOffset.x, m_magnetOffset.y, false);
+        m_dragOffset = CPoint(m_dragOffset.x + m_magnetOffset.x, m_dragOffset.y + m_magnetOffset.y);
+    }
+    HighlightConnectionPoints(dc);
+    m_bRubberShown = 1;
+    return outside ? 1 : 0;
+}
+
+void CCktView::EndMouseDrag(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    m_endPoint = m_currentPoint;
+    const CPoint o = m_dragOffset;
+    if (m_window != nullptr) m_window->SetCapture(false);
+    doc->editorState = 4;
+    if (m_bRubberShown != 0) ClearHighlights(dc);
+    if (m_bMoveStarted) {
+        if (doc->selectionKind == 3) doc->selectionKind = 2;
+        if (o != CPoint(0, 0) && doc->GetUndoGroup() != nullptr) {
+            CUndoGroup* group = doc->GetUndoGroup();
+            for (CElementInList* e : doc->GetSelectedTexts()) {
+                auto* letter = static_cast<CLetter*>(e);
+                if (letter == nullptr || TextLinked(letter)) continue;
+                auto a = std::make_unique<CMoveTextAction>(doc);
+                a->text = letter->text;
+                a->textIndex = letter->GetIndex();
+                a->left = letter->rect.left;
+                a->top = letter->rect.top;
+                a->dx = o.x;
+                a->dy = o.y;
+                group->Append(std::move(a));
+            }
+            for (CElementInList* e : doc->GetSelectedParts()) {
+                auto* part = dynamic_cast<CPart*>(e);
+                if (part == nullptr) continue;
+                auto a = std::make_unique<CMovePartAction>(doc);
+                a->name = part->GetInstanceName();
+                a->dx = o.x;
+                a->dy = o.y;
+                a->partIndex = part->GetIndex();
+                group->Append(std::move(a));
+            }
+            for (CElementInList* e : doc->GetSelectedVertices()) {
+                auto* v = static_cast<CVertex*>(e);
+                if (v == nullptr) continue;
+                auto a = std::make_unique<CMoveVertexAction>(doc);
+                a->x = v->x;
+                a->y = v->y;
+                a->dx = o.x;
+                a->dy = o.y;
+                a->vertexIndex = v->GetIndex();
+                group->Append(std::move(a));
+            }
+        }
+        doc->connectPending = true;
+    }
+    m_bRubberShown = 0;
+    m_bMoveStarted = false;
+    m_bMoveGroupBegun = false;
+}

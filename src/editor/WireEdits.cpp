@@ -1,0 +1,387 @@
+// Laying wires into the wiring graph: the working sets a wire consults, the
+// split, absorb and join rules, and the reconnection at the end of an edit.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "editor/CktViewWindow.h"
+#include "platform/RecordingDrawContext.h"
+#include "document/ElementHold.h"
+#include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
+#include "model/IntPin.h"
+#include "model/PartBase.h"
+#include "model/PinList.h"
+#include "model/Segment.h"
+#include "model/TextUtil.h"
+#include "model/Vertex.h"
+#include "parts/Part.h"
+
+namespace {
+
+CRect SegmentBox(const CSegment* s, int grow) {
+    CRect r;
+    const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+    SetNormalizedRect(a.x, a.y, b.x, b.y, r);
+    r.InflateRect(grow, grow);
+    return r;
+}
+
+// Edges included on every side.
+bool Touches(const CRect& a, const CRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool BoxContains(const CRect& r, CPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+template <class T>
+void Forget(std::vector<T*>& set, const T* element) {
+    set.erase(std::remove(set.begin(), set.end(), element), set.end());
+}
+
+template <class T>
+void Remember(std::vector<T*>& set, T* element) {
+    if (std::find(set.begin(), set.end(), element) == set.end()) set.push_back(element);
+}
+
+void DrawOrInvalidate(CCktView& view, DrawContext& dc, CCktDoc* doc, CElementInList* e, bool draw) {
+    if (e == nullptr) return;
+    if (draw)
+        e->Draw(&dc, doc, 0, 0);
+    else
+        e->Invalidate(&view, &dc, 0, 0);
+}
+
+}  // namespace
+
+// ---- working sets ---------------------------------------------------------------------
+
+void CCktDoc::CollectSegmentsInRect(const CRect& rect) {
+    m_segmentWorkSet.clear();
+    for (CElementInList* e : m_segments) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s != nullptr && Touches(SegmentBox(s, 4), rect)) m_segmentWorkSet.push_back(s);
+    }
+}
+
+void CCktDoc::CollectVerticesInRect(const CRect& rect) {
+    m_vertexWorkSet.clear();
+    for (CElementInList* e : m_vertices) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v != nullptr && v->x >= rect.left && v->x < rect.right && v->y >= rect.top &&
+            v->y < rect.bottom)
+            m_vertexWorkSet.push_back(v);
+    }
+}
+
+void CCktDoc::DeleteWorkingSets() {
+    m_segmentWorkSet.clear();
+    m_vertexWorkSet.clear();
+}
+
+CVertex* CCktDoc::FindVertexAt(CPoint p) const {
+    for (CElementInList* e : m_vertices) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v != nullptr && v->x == p.x && v->y == p.y) return v;
+    }
+    return nullptr;
+}
+
+// ---- laying a wire --------------------------------------------------------------------
+
+bool CCktView::NetNamesDiffer(CVertex* start) {
+    if (start == nullptr) return false;
+    std::map<std::string, CVertex*> seen;
+    std::vector<CVertex*> stack{start};
+    seen[std::to_string(start->GetIndex())] = start;
+    std::vector<CVertex*> net;
+    while (!stack.empty()) {
+        CVertex* v = stack.back();
+        stack.pop_back();
+        net.push_back(v);
+        for (CSegment* s : v->GetSegments()) {
+            CVertex* far = SegmentOtherEnd(v, s);
+            if (far == nullptr) continue;
+            if (seen.emplace(std::to_string(far->GetIndex()), far).second) stack.push_back(far);
+        }
+    }
+    struct Run {
+        CPartBase* part;
+        int first;
+        int count;
+    };
+    std::vector<Run> runs;
+    for (CVertex* v : net) {
+        for (int i = 0; i < v->GetPinRefs().GetSize(); ++i) {
+            CExtPin* pin = v->ResolvePinRef(v->GetPinRefs()[i]);
+            if (pin == nullptr || pin->GetPart() == nullptr) continue;
+            runs.push_back({pin->GetPart(), pin->firstIntPin, pin->width});
+        }
+    }
+    if (runs.empty()) return false;
+    for (const Run& r : runs)
+        if (r.count != runs.front().count) return false;
+    for (int k = 0; k < runs.front().count; ++k) {
+        const std::string* name = nullptr;
+        for (const Run& r : runs) {
+            CIntPin* pin = r.part->GetIntPin(r.first + k);
+            if (pin == nullptr || pin->nodeName.empty()) continue;
+            if (name == nullptr)
+                name = &pin->nodeName;
+            else if (!EqualsNoCase(*name, pin->nodeName))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                       bool draw) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return false;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x1 == x2 && y1 == y2) {
+        ConnectAtPoint(dc, x1, y1);
+        return false;
+    }
+    const CPoint p1(x1, y1), p2(x2, y2);
+    CRect box;
+    SetNormalizedRect(x1, y1, x2, y2, box);
+    box.InflateRect(4, 4);
+    auto& segments = doc->GetSegmentWorkSet();
+    auto& vertices = doc->GetVertexWorkSet();
+
+    std::vector<std::pair<CSegment*, int>> ends;
+    std::vector<CSegment*> absorbed;
+    std::vector<CVertex*> points;
+    for (CSegment* s : segments) {
+        if (!Touches(SegmentBox(s, 4), box)) continue;
+        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+        if (SegmentsOnOneLine(a, b, p1, p2)) {
+            absorbed.push_back(s);
+            for (int e = 0; e < 2; ++e) {
+                CVertex* v = s->GetEnd(e);
+                if (v != nullptr && !BoxContains(box, v->GetPosition())) Remember(points, v);
+            }
+        } else if (IsInsideSegment(p1, a, b)) {
+            ends.push_back({s, 1});
+        } else if (IsInsideSegment(p2, a, b)) {
+            ends.push_back({s, 2});
+        }
+    }
+    for (CVertex* v : vertices)
+        if (BoxContains(box, v->GetPosition()) && IsOnSegment(v->GetPosition(), p1, p2))
+            Remember(points, v);
+
+    CVertex* endVertex[2] = {nullptr, nullptr};
+    for (int e = 0; e < 2; ++e) {
+        const CPoint p = e == 0 ? p1 : p2;
+        CVertex* v = doc->FindVertexAt(p);
+        if (v == nullptr) {
+            doc->AddVertexAt(p.x, p.y, v, true, -1);
+            vertices.push_back(v);
+            Remember(points, v);
+        }
+        if (v->GetDocument() == nullptr) v->SetDocument(doc);
+        endVertex[e] = v;
+    }
+
+    for (auto [s, code] : ends) {
+        CVertex* v = endVertex[code - 1];
+        CSegment* piece = nullptr;
+        doc->CreateSegment(piece, s->GetEnd(1), v, true, -1);
+        segments.push_back(piece);
+        ReattachSegmentEnds(s, s->GetEnd(0), v);
+        DrawOrInvalidate(*this, dc, doc, v, draw);
+    }
+
+    std::stable_sort(points.begin(), points.end(), [](const CVertex* a, const CVertex* b) {
+        return a->x != b->x ? a->x < b->x : a->y < b->y;
+    });
+    for (CSegment* s : absorbed) {
+        ElementHold<CSegment> hold(s);
+        s->Invalidate(this, &dc, 0, 0);
+        doc->DetachSegment(s, true);
+        doc->RemoveSegment(s, true);
+        Forget(segments, s);
+    }
+    for (size_t i = 1; i + 1 < points.size();) {
+        CVertex* v = points[i];
+        if (v->GetPinRefs().IsEmpty() && v->GetSegmentCount() == 0) {
+            Forget(vertices, v);
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+            doc->RemoveVertex(v, true);
+        } else {
+            ++i;
+        }
+    }
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        CSegment* s = nullptr;
+        doc->CreateSegment(s, points[i], points[i + 1], true, -1);
+        if (draw)
+            s->DrawWithEnds(&dc, doc, 0, 0);
+        else
+            s->InvalidateWithEnds(this, &dc, 0, 0);
+        segments.push_back(s);
+    }
+    return !points.empty() && NetNamesDiffer(points.front());
+}
+
+void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const CPoint p(x, y);
+    auto& segments = doc->GetSegmentWorkSet();
+    auto& vertices = doc->GetVertexWorkSet();
+    std::vector<CSegment*> across, zero;
+    for (CSegment* s : segments) {
+        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+        if (BoxContains(SegmentBox(s, 4), p) && IsInsideSegment(p, a, b)) across.push_back(s);
+        if (a == b) zero.push_back(s);
+    }
+    std::vector<CVertex*> here;
+    for (CVertex* v : vertices)
+        if (v->GetPosition() == p) here.push_back(v);
+
+    CVertex* m = nullptr;
+    if (!here.empty()) {
+        m = here.front();
+        if (m->GetDocument() == nullptr) m->SetDocument(doc);
+        for (CSegment* s : zero) {
+            ElementHold<CSegment> hold(s);
+            doc->DetachSegment(s, true);
+            doc->RemoveSegment(s, true);
+            Forget(segments, s);
+        }
+        for (size_t i = 1; i < here.size(); ++i) {
+            CVertex* other = here[i];
+            ElementHold<CVertex> hold(other);
+            for (int k = other->GetSegmentCount() - 1; k >= 0; --k) {
+                CSegment* s = other->GetSegment(k);
+                CVertex* e0 = s->GetEnd(0) == other ? m : s->GetEnd(0);
+                CVertex* e1 = s->GetEnd(1) == other ? m : s->GetEnd(1);
+                ReattachSegmentEnds(s, e0, e1);
+            }
+            for (int k = other->GetPinRefs().GetSize() - 1; k >= 0; --k) {
+                const PinRef ref = other->GetPinRefs()[k];
+                CExtPin* pin = other->ResolvePinRef(ref);
+                m->AddPinRef(ref.partIndex, ref.group, ref.pinIndex, true);
+                if (pin != nullptr) pin->AttachToVertex(m, true);
+            }
+        }
+        if (here.size() == 1 && !m->GetPinRefs().IsEmpty()) {
+            if (CExtPin* pin = m->ResolvePinRef(m->GetPinRefs()[0]))
+                if (pin->GetVertex() != m) pin->AttachToVertex(m, true);
+        }
+        for (size_t i = 1; i < here.size(); ++i) {
+            CVertex* other = here[i];
+            Forget(vertices, other);
+            ElementHold<CVertex> hold(other);
+            while (!other->GetPinRefs().IsEmpty()) other->RemovePinRefAt(0, true);
+            doc->RemoveVertex(other, true);
+        }
+    } else {
+        doc->AddVertexAt(x, y, m, true, -1);
+        vertices.push_back(m);
+    }
+
+    for (CSegment* s : across) {
+        CSegment* piece = nullptr;
+        doc->CreateSegment(piece, s->GetEnd(1), m, true, -1);
+        segments.push_back(piece);
+        ReattachSegmentEnds(s, s->GetEnd(0), m);
+        m->Invalidate(this, &dc, 0, 0);
+    }
+
+    const LifeWatch alive = m->GetLifeToken().Watch();
+    if (m->GetSegmentCount() == 2 && m->GetPinRefs().IsEmpty()) {
+        CSegment* first = m->GetSegment(0);
+        CSegment* second = m->GetSegment(1);
+        CVertex* f0 = SegmentOtherEnd(m, first);
+        CVertex* f1 = SegmentOtherEnd(m, second);
+        if (f0 != nullptr && f1 != nullptr && IsInsideSegment(p, f0->GetPosition(), f1->GetPosition())) {
+            Forget(segments, second);
+            Remember(vertices, f0);
+            Remember(vertices, f1);
+            // The far end stays in the set: a later join there must find it,
+            // or a second vertex would be made on top of it.
+            Forget(vertices, m);
+            first->Invalidate(this, &dc, 0, 0);
+            second->Invalidate(this, &dc, 0, 0);
+            doc->MergeSegments(first, second, m);
+        }
+    }
+    if (!alive.expired() && m->GetPinRefs().IsEmpty() && m->GetSegmentCount() == 0 &&
+        doc->GetVertices().GetElement(m->GetIndex()) == m) {
+        Forget(vertices, m);
+        doc->RemoveVertex(m, true);
+    }
+}
+
+void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& runs, int kind) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    // Deselecting and deleting invalidate through surfaces of their own,
+    // which ends the one handed in; each step takes a fresh one.
+    std::unique_ptr<RecordingDrawContext> spare;
+    auto fresh = [&]() -> DrawContext& {
+        if (DrawContext* live = GetDrawContext()) return *live;
+        const CSize client = GetWindow() != nullptr ? GetWindow()->GetClientSize() : CSize(1, 1);
+        spare = std::make_unique<RecordingDrawContext>(CSize(client.cx, client.cy));
+        OnPrepareDC(*spare);
+        return *spare;
+    };
+    const CRect r = SelectionBounds(runs);
+    DeselectWiring();
+    if (kind == 2 || kind == 6) {
+        for (CSegmentSnapshot& run : runs) {
+            if (run.segment != nullptr) doc->DeleteSegment(0, run.segment, true);
+            run.segment = nullptr;
+        }
+    }
+    DrawContext* dcp = &fresh();
+    doc->CollectVerticesInRect(r);
+    doc->CollectSegmentsInRect(r);
+    {
+        const double scale = GetScale();
+        CRect inv = r;
+        inv.right -= 1;
+        inv.bottom -= 1;
+        inv.left -= static_cast<int>(2 / scale);
+        inv.top -= static_cast<int>(2 / scale);
+        inv.right += static_cast<int>(3 / scale);
+        inv.bottom += static_cast<int>(3 / scale);
+        InvalidateDeviceRect(dcp->LPtoDP(inv), true);
+    }
+    for (CElementInList* e : doc->GetSelectedParts()) {
+        auto* part = dynamic_cast<CPartBase*>(e);
+        if (part == nullptr) continue;
+        std::vector<CPoint> loose;
+        CExtPins* pins = part->GetExtPins();
+        for (int group = 0; group < 2 && pins != nullptr; ++group) {
+            for (CElementInList* pe : pins->Group(group)) {
+                auto* pin = static_cast<CExtPin*>(pe);
+                CVertex* v = pin != nullptr ? pin->GetVertex() : nullptr;
+                if (v != nullptr && !v->GetPinRefs().IsEmpty() && v->GetSegmentCount() == 0)
+                    loose.push_back(v->GetPosition());
+            }
+        }
+        for (CPoint p : loose) ConnectAtPoint(*dcp, p.x, p.y);
+    }
+    DeselectParts();
+    dcp = &fresh();
+    for (const CSegmentSnapshot& run : runs) AddWire(*dcp, run.x1, run.y1, run.x2, run.y2, false);
+    doc->DeleteWorkingSets();
+    // The nets are built again from the wiring as it now lies.
+    doc->wiringOutOfDate = true;
+}

@@ -1,0 +1,436 @@
+// The wire tool: the rubber line that snaps to vertices and wires, the
+// clicks that lay each leg, and the hit tests the clicks use.
+#include <cmath>
+#include <cstdlib>
+
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "editor/CktViewWindow.h"
+#include "editor/SchematicSettings.h"
+#include "model/GeometryRoutines.h"
+#include "model/Segment.h"
+#include "model/Vertex.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
+#include "parts/Part.h"
+
+double CCktView::GravityDistance() const {
+    const CCktDoc* doc = GetDocument();
+    return (doc != nullptr ? doc->m_gravityPixels : 5) / GetScale();
+}
+
+double CCktView::PickDistance() const {
+    const CCktDoc* doc = GetDocument();
+    return (doc != nullptr ? doc->pickSize : 3.0) / GetScale();
+}
+
+int CCktView::HitTestVertex(CPoint p) const {
+    const CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return -1;
+    int best = -1;
+    long bestSum = 10000;
+    const CMyObArray& list = const_cast<CCktDoc*>(doc)->GetVertices();
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* v = static_cast<CVertex*>(list.GetAt(i));
+        if (v == nullptr) continue;
+        if (v->x == p.x && v->y == p.y) return i;
+        const long sum = std::labs(static_cast<long>(v->x) - p.x) + std::labs(static_cast<long>(v->y) - p.y);
+        if (sum < bestSum) {
+            bestSum = sum;
+            best = i;
+        }
+    }
+    return best >= 0 && GravityDistance() > static_cast<double>(bestSum) ? best : -1;
+}
+
+int CCktView::HitTestSegment(CPoint p) const {
+    const CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return -1;
+    int best = -1;
+    double bestDistance = 999;
+    const CMyObArray& list = const_cast<CCktDoc*>(doc)->GetSegments();
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* s = static_cast<CSegment*>(list.GetAt(i));
+        if (s == nullptr) continue;
+        const double d = s->DistanceToPoint(p.x, p.y);
+        if (d < 0.001) return i;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best >= 0 && GravityDistance() > bestDistance ? best : -1;
+}
+
+void CCktView::DrawTargetMarker(DrawContext& dc, int32_t x, int32_t y) {
+    const double z = GetScale();
+    const Pen old = dc.SelectPen({PenStyle::Solid, 1, RGB(255, 0, 0)});
+    const Brush oldBrush = dc.SelectBrush(Brush{BrushStyle::Null, 0, 0});
+    const RasterOp rop = dc.SetROP2(RasterOp::NotXorPen);
+    dc.Rectangle(CRect(static_cast<int32_t>(x - 3 / z), static_cast<int32_t>(y - 3 / z),
+                       static_cast<int32_t>(x + 4 / z), static_cast<int32_t>(y + 4 / z)));
+    dc.SetROP2(rop);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(old);
+}
+
+namespace {
+
+CPoint Perpendicular(CPoint p, CPoint press) {
+    if (std::abs(p.y - press.y) < std::abs(p.x - press.x))
+        p.y = press.y;
+    else
+        p.x = press.x;
+    return p;
+}
+
+}  // namespace
+
+void CCktView::BeginWire(int32_t x, int32_t y) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    doc->BeginUndoGroup("Draw");
+    if (m_window != nullptr) m_window->SetCapture(true);
+    if (doc->selectionKind != 4) EndEditUpdate(false);
+    doc->selectionKind = 4;
+    doc->editorState = 2;
+    m_bRubberShown = 0;
+    m_currentPoint = m_lastPoint = m_pressPoint = CPoint(x, y);
+    doc->SetSecondPoint(x, y);
+    doc->SetLastPoint(x, y);
+    m_dragOffset = CPoint(0, 0);
+    m_markedVertices.clear();
+    m_bTargetShown = false;
+}
+
+int CCktView::WireStep(DrawContext& dc, CPoint p) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->editorState != 2) return 0;
+    const CPoint raw = doc->GetCursorPoint();
+    const CRect client = ClientLogicalRect(dc);
+    const bool outside =
+        raw.x < client.left || raw.x > client.right || raw.y < client.top || raw.y > client.bottom;
+    m_currentPoint = p;
+    if (doc->m_snapToGrid != 0) m_currentPoint = SnapToPage(p.x, p.y);
+    if (m_currentPoint == m_lastPoint && !outside) return 0;
+    if (SchematicSettings::Get().usePerpLines)
+        m_currentPoint = Perpendicular(m_currentPoint, m_pressPoint);
+    EraseRubberFigures(dc);
+    if (outside) {
+        AutoScrollNearEdge(raw.x, raw.y, client.left, client.top, client.right, client.bottom);
+        return 1;
+    }
+    m_lastPoint = m_currentPoint;
+    const RasterOp rop = dc.SetROP2(RasterOp::NotXorPen);
+    const double pick = PickDistance();
+    bool taken = false;
+    for (CElementInList* e : doc->GetVertices()) {
+        auto* v = static_cast<CVertex*>(e);
+        if (v == nullptr || v->GetPosition() == m_pressPoint) continue;
+        const double sum = std::abs(v->x - raw.x) + std::abs(v->y - raw.y);
+        if (sum <= pick && !taken) {
+            taken = true;
+            v->DrawHighlight(&dc, doc);
+            v->highlight = 1;
+            m_markedVertices.push_back(v->GetPosition());
+            m_currentPoint = v->GetPosition();
+        } else if (!taken && IsInsideSegment(v->GetPosition(), m_pressPoint, m_currentPoint)) {
+            v->DrawHighlight(&dc, doc);
+            v->highlight = 1;
+            m_markedVertices.push_back(v->GetPosition());
+        }
+    }
+    for (CElementInList* e : doc->GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr || taken) continue;
+        const double d = s->DistanceToPoint(m_currentPoint.x, m_currentPoint.y);
+        if (d > pick) continue;
+        if (m_currentPoint == s->GetEndPosition(0) || m_currentPoint == s->GetEndPosition(1))
+            continue;
+        if (doc->m_snapToGrid != 0 && d != 0.0) continue;
+        const CPoint q = s->ProjectPoint(m_currentPoint.x, m_currentPoint.y);
+        if (!IsOnSegment(q, s->GetEndPosition(0), s->GetEndPosition(1))) continue;
+        taken = true;
+        m_currentPoint = q;
+        m_targetPoint = q;
+        m_bTargetShown = true;
+        DrawTargetMarker(dc, q.x, q.y);
+    }
+    dc.SetROP2(rop);
+    if (m_bRubberShown == 0) {
+        doc->SetAnchorPoint(m_currentPoint.x, m_currentPoint.y);
+        DrawRubberWire(dc, m_currentPoint.x, m_currentPoint.y);
+        m_bRubberShown = 1;
+    }
+    m_lastPoint = m_currentPoint;
+    doc->SetLastPoint(m_lastPoint.x, m_lastPoint.y);
+    return 0;
+}
+
+void CCktView::EraseRubberFigures(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    if (m_bRubberShown != 0) {
+        DrawRubberWire(dc, m_lastPoint.x, m_lastPoint.y);
+        m_bRubberShown = 0;
+    }
+    const RasterOp rop = dc.SetROP2(RasterOp::NotXorPen);
+    for (CPoint p : m_markedVertices) {
+        if (CVertex* v = doc->FindVertexAt(p)) {
+            v->DrawHighlight(&dc, doc);
+            v->highlight = 0;
+        }
+    }
+    m_markedVertices.clear();
+    dc.SetROP2(rop);
+    if (m_bTargetShown) {
+        DrawTargetMarker(dc, m_targetPoint.x, m_targetPoint.y);
+        m_bTargetShown = false;
+    }
+}
+
+void CCktView::EndWire(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    if (m_window != nullptr) m_window->SetCapture(false);
+    CPoint p = m_currentPoint;
+    if (SchematicSettings::Get().usePerpLines) p = Perpendicular(p, m_pressPoint);
+    const int hit = HitTestVertex(p);
+    if (hit >= 0) {
+        auto* v = static_cast<CVertex*>(doc->GetVertices().GetAt(hit));
+        const CPoint at = v->GetPosition();
+        if (std::abs(at.x - p.x) + std::abs(at.y - p.y) <= kGridUnit) p = at;
+    }
+    m_endPoint = p;
+    EraseRubberFigures(dc);
+    doc->editorState = 4;
+    doc->wiringChanged = true;
+    doc->connectPending = true;
+    doc->SetModifiedFlag(true);
+}
+
+void CCktView::OnWireClick(DrawContext& dc, CPoint raw) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const bool marker = m_bTargetShown;
+    EraseRubberFigures(dc);
+    CPoint end = doc->GetAnchorPoint();
+    if (SchematicSettings::Get().usePerpLines) end = Perpendicular(end, m_pressPoint);
+    const int hit = HitTestVertex(raw);
+    if (hit >= 0) {
+        end = static_cast<CVertex*>(doc->GetVertices().GetAt(hit))->GetPosition();
+    } else if (marker) {
+        const double g = GravityDistance();
+        for (CElementInList* e : doc->GetSegments()) {
+            auto* s = static_cast<CSegment*>(e);
+            if (s == nullptr || s->DistanceToPoint(end.x, end.y) > g) continue;
+            if (end == s->GetEndPosition(0) || end == s->GetEndPosition(1)) continue;
+            end = s->ProjectPoint(end.x, end.y);
+            break;
+        }
+    }
+    LayWireLeg(dc, m_pressPoint, end);
+    m_pressPoint = m_lastPoint = m_currentPoint = end;
+    doc->SetAnchorPoint(end.x, end.y);
+    doc->SetSecondPoint(end.x, end.y);
+    doc->SetLastPoint(end.x, end.y);
+}
+
+void CCktView::LayWireLeg(DrawContext& dc, CPoint from, CPoint to) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    CRect r;
+    SetNormalizedRect(from.x, from.y, to.x, to.y, r);
+    r.InflateRect(4, 4);
+    doc->CollectVerticesInRect(r);
+    doc->CollectSegmentsInRect(r);
+    AddWire(dc, from.x, from.y, to.x, to.y, true);
+    doc->DeleteWorkingSets();
+    doc->wiringChanged = true;
+    doc->wiringOutOfDate = true;
+    doc->SetModifiedFlag(true);
+}
+
+// ---- mouse and keys ---------------------------------------------------------------------
+
+void CCktView::OnWireTool() {
+    Editor().currentTool = 1;
+    m_tool = 1;
+}
+
+void CCktView::OnSelectTool() {
+    Editor().currentTool = 0;
+    m_tool = 0;
+}
+
+void CCktView::OnLButtonDown(unsigned flags, CPoint device) {
+    CCktDoc* doc = GetDocument();
+    DrawContext* dc = GetDrawContext();
+    if (doc == nullptr || dc == nullptr) return;
+    const CPoint raw = dc->DPtoLP(device);
+    doc->SetCursorPoint(raw.x, raw.y);
+    doc->SetAnchorPoint(raw.x, raw.y);
+    const CPoint working = ClampToClient(*dc, raw.x, raw.y, doc->m_snapToGrid != 0);
+    if ((doc->selectionKind != 6 && doc->editorState != 5) || doc->editorState == 4)
+        OnToolClick(*dc, raw, working, flags);
+    m_bButtonDown = true;
+}
+
+void CCktView::OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned flags) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    // With Shift and Ctrl held every tool acts as the selection arrow.
+    const int tool = (flags & (kKeyShift | kKeyControl)) == (kKeyShift | kKeyControl)
+                         ? 0
+                         : Editor().currentTool;
+    doc->SetAnchorPoint(raw.x, raw.y);
+    if (tool == 0) {
+        OnSelectClick(dc, raw, flags);
+        return;
+    }
+    if (tool != 1) return;
+    CPoint p = doc->m_snapToGrid != 0 ? working : raw;
+    const int v = HitTestVertex(p);
+    if (v >= 0) {
+        p = static_cast<CVertex*>(doc->GetVertices().GetAt(v))->GetPosition();
+    } else if (doc->m_snapToGrid == 0) {
+        const int s = HitTestSegment(p);
+        if (s >= 0) {
+            auto* seg = static_cast<CSegment*>(doc->GetSegments().GetAt(s));
+            const CPoint q = seg->ProjectPoint(p.x, p.y);
+            if (IsOnSegment(q, seg->GetEndPosition(0), seg->GetEndPosition(1))) p = q;
+        }
+    }
+    doc->SetAnchorPoint(p.x, p.y);
+    if (doc->editorState == 2) {
+        OnWireClick(dc, raw);
+    } else {
+        ClearSelection();
+        BeginWire(p.x, p.y);
+    }
+}
+
+void CCktView::OnMouseMove(unsigned flags, CPoint device) {
+    (void)flags;
+    CCktDoc* doc = GetDocument();
+    DrawContext* dc = GetDrawContext();
+    if (doc == nullptr || dc == nullptr) return;
+    const CPoint raw = dc->DPtoLP(device);
+    doc->SetCursorPoint(raw.x, raw.y);
+    const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
+    doc->SetAnchorPoint(working.x, working.y);
+    if (doc->editorState == 2) WireStep(*dc, working);
+    if (doc->editorState == 3 || doc->editorState == 5) MoveStep(*dc, working, m_bPasting == 0);
+    ShowStatusText("Current position is " + std::to_string(static_cast<int>(working.x / 8.0)) +
+                   ", " + std::to_string(static_cast<int>(working.y / 8.0)) + ".");
+}
+
+void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
+    (void)flags;
+    m_bButtonDown = false;
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || doc->editorState != 3) return;
+    DrawContext* dc = GetDrawContext();
+    if (dc == nullptr) return;
+    const CPoint raw = dc->DPtoLP(device);
+    doc->SetCursorPoint(raw.x, raw.y);
+    const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
+    doc->SetAnchorPoint(working.x, working.y);
+    MoveStep(*dc, working, true);
+    EndMouseDrag(*dc);
+}
+
+int CCktView::HitTestPart(CPoint p) const {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return -1;
+    for (int i = doc->GetParts().GetSize() - 1; i >= 0; --i) {
+        auto* part = dynamic_cast<CPart*>(doc->GetParts().GetAt(i));
+        if (part != nullptr && part->HitTest(p.x, p.y)) return i;
+    }
+    return -1;
+}
+
+void CCktView::SelectPartPinVertices(CPart* part) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || part == nullptr) return;
+    if (!part->IsSelected()) doc->SelectPart(part);
+    if (CExtPins* pins = part->GetExtPins())
+        for (int g = 0; g < 2; ++g)
+            for (CElementInList* e : pins->Group(g)) {
+                auto* pin = static_cast<CExtPin*>(e);
+                CVertex* v = pin != nullptr ? pin->GetVertex() : nullptr;
+                if (v != nullptr && !v->IsSelected()) doc->SelectVertex(v);
+            }
+}
+
+void CCktView::OnSelectClick(DrawContext& dc, CPoint raw, unsigned flags) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    const bool extend = (flags & kKeyShift) != 0 && (flags & kKeyControl) == 0;
+    const int v = HitTestVertex(raw);
+    if (v >= 0) {
+        auto* vertex = static_cast<CVertex*>(doc->GetVertices().GetAt(v));
+        doc->SetAnchorPoint(vertex->x, vertex->y);
+        if (!vertex->IsSelected()) {
+            if (!extend) EndEditUpdate(false);
+            doc->SelectVertex(vertex);
+        }
+        doc->selectionKind = 3;
+    } else if (const int s = HitTestSegment(raw); s >= 0) {
+        auto* seg = static_cast<CSegment*>(doc->GetSegments().GetAt(s));
+        const CPoint q = seg->ProjectPoint(raw.x, raw.y);
+        doc->SetAnchorPoint(q.x, q.y);
+        if (!seg->IsSelected()) {
+            if (!extend) EndEditUpdate(false);
+            doc->SelectSegment(seg);
+            for (int e = 0; e < 2; ++e)
+                if (CVertex* end = seg->GetEnd(e); end != nullptr && !end->IsSelected())
+                    doc->SelectVertex(end);
+        }
+        doc->selectionKind = 3;
+    } else if (const int pi = HitTestPart(raw); pi >= 0) {
+        auto* part = static_cast<CPart*>(doc->GetParts().GetAt(pi));
+        if (!part->IsSelected()) {
+            if (!extend) EndEditUpdate(false);
+            SelectPartPinVertices(part);
+        }
+        doc->selectionKind = 3;
+    } else {
+        EndEditUpdate(false);
+        return;
+    }
+    // Ending the edit above may have used the surface up.
+    DrawContext* live = GetDrawContext();
+    BeginMove(live != nullptr ? *live : dc);
+}
+
+void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
+    (void)flags;
+    CCktDoc* doc = GetDocument();
+    DrawContext* dc = GetDrawContext();
+    if (doc == nullptr || dc == nullptr) return;
+    const int runMode = doc->digitalRunMode;
+    doc->digitalRunMode = 0;
+    const CPoint raw = dc->DPtoLP(device);
+    doc->SetCursorPoint(raw.x, raw.y);
+    // The wire ends where the click before this one left it.
+    CPoint p = doc->GetAnchorPoint();
+    if (doc->m_snapToGrid != 0) p = SnapToGrid(p.x, p.y);
+    Editor().doubleClick = true;
+    if (doc->editorState == 2 && Editor().currentTool == 1) {
+        EraseRubberFigures(*dc);
+        LayWireLeg(*dc, m_pressPoint, p);
+        m_currentPoint = p;
+        EndWire(*dc);
+    }
+    Editor().doubleClick = false;
+    doc->digitalRunMode = runMode;
+}
+
+void CCktView::OnChar(int ch) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || ch != 27) return;
+    if (doc->editorState == 2 && Editor().currentTool == 1) {
+        if (DrawContext* dc = GetDrawContext()) EndWire(*dc);
+    }
+}
