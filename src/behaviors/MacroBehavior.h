@@ -173,3 +173,8 @@ public:
     int16_t m_textSource = 0;
     DependencyList m_dependencies;
 };
+
+// The first behavior of the list (other than `skip`) whose subcircuit has the
+// name, in any case: 1 and `found` set, else 0 and null.
+int FindBySubcktName(const std::vector<CBehavior*>& list, const std::string& name,
+                     const CBehavior* skip, CBehavior*& found);

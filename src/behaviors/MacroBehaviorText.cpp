@@ -293,10 +293,11 @@ void CMacroBehavior::MakeUniqueName(const std::string& prefix, CCktDoc* doc) {
     m_modelName = m_subcktName;
 }
 
-int CMacroBehavior::FindSameNamed(const std::vector<CBehavior*>& list, CBehavior*& found) const {
+int FindBySubcktName(const std::vector<CBehavior*>& list, const std::string& name,
+                     const CBehavior* skip, CBehavior*& found) {
     found = nullptr;
     for (CBehavior* other : list) {
-        if (other != nullptr && EqualsNoCase(other->m_subcktName, m_subcktName)) {
+        if (other != nullptr && other != skip && EqualsNoCase(other->m_subcktName, name)) {
             found = other;
             return 1;
         }
@@ -304,16 +305,13 @@ int CMacroBehavior::FindSameNamed(const std::vector<CBehavior*>& list, CBehavior
     return 0;
 }
 
+int CMacroBehavior::FindSameNamed(const std::vector<CBehavior*>& list, CBehavior*& found) const {
+    return FindBySubcktName(list, m_subcktName, nullptr, found);
+}
+
 int CMacroBehavior::FindOtherSameNamed(const std::vector<CBehavior*>& list,
                                        CBehavior*& found) const {
-    found = nullptr;
-    for (CBehavior* other : list) {
-        if (other != nullptr && other != this && EqualsNoCase(other->m_subcktName, m_subcktName)) {
-            found = other;
-            return 1;
-        }
-    }
-    return 0;
+    return FindBySubcktName(list, m_subcktName, this, found);
 }
 
 // ---- copying and comparing ---------------------------------------------------------------

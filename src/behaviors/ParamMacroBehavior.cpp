@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "behaviors/MacroBehavior.h"
 #include "document/CktDoc.h"
 #include "model/MyObArray.h"
 #include "model/RezerNumber.h"
@@ -136,26 +137,12 @@ void CParamMacroBehavior::Rename(const std::string& newName) {
 
 int CParamMacroBehavior::FindSameNamed(const std::vector<CBehavior*>& list,
                                        CBehavior*& found) const {
-    found = nullptr;
-    for (CBehavior* other : list) {
-        if (other != nullptr && EqualsNoCase(other->m_subcktName, m_subcktName)) {
-            found = other;
-            return 1;
-        }
-    }
-    return 0;
+    return FindBySubcktName(list, m_subcktName, nullptr, found);
 }
 
 int CParamMacroBehavior::FindOtherSameNamed(const std::vector<CBehavior*>& list,
                                             CBehavior*& found) const {
-    found = nullptr;
-    for (CBehavior* other : list) {
-        if (other != nullptr && other != this && EqualsNoCase(other->m_subcktName, m_subcktName)) {
-            found = other;
-            return 1;
-        }
-    }
-    return 0;
+    return FindBySubcktName(list, m_subcktName, this, found);
 }
 
 // ---- copying and comparing ------------------------------------------------------------------
