@@ -15,14 +15,6 @@ class CCktDoc;
 class CPrimitiveModel;
 class PartsDatabase;
 
-// A subcircuit's need for another subcircuit (nonzero kind) or a process
-// model (kind 0), with the process model found for it.
-struct ModelDependency {
-    std::string name;
-    int16_t kind = 0;
-    CPrimitiveModel* link = nullptr;
-};
-
 class DeckHooks {
 public:
     virtual ~DeckHooks() = default;
@@ -49,14 +41,8 @@ public:
     virtual std::string WriteBridgeModels(CCktDoc& doc) { return {}; }
 
     // ---- subcircuits and their dependencies ----
-    // The dependency records of a subcircuit behavior; null when it has none.
-    virtual std::vector<ModelDependency>* DependenciesOf(CBehavior& behavior) { return nullptr; }
-    // A new subcircuit behavior read from the parts database by model name,
-    // count 0; null when the database has none.
-    virtual CBehavior* RestoreSubcircuit(const std::string& name) { return nullptr; }
-    // The subcircuit's own dependencies resolved against the circuit's lists.
-    virtual void ResolveDependencies(CBehavior& behavior, CCktDoc& doc) {}
-    // The parts database process models are read from; null without one.
+    // The parts database missing subcircuits and process models are read
+    // from; null without one.
     virtual PartsDatabase* Database() const { return nullptr; }
 };
 

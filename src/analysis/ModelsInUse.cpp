@@ -5,11 +5,13 @@
 
 #include "analysis/CircuitDeck.h"
 #include "behaviors/Behavior.h"
+#include "behaviors/MacroBehavior.h"
 #include "behaviors/ModelClass.h"
 #include "behaviors/PrimitiveModel.h"
 #include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
+#include "partsdb/BehaviorTemplate.h"
 #include "partsdb/PrimitiveModelTemplate.h"
 #include "platform/Ui.h"
 
@@ -23,16 +25,6 @@ bool IsSharedModel(const CBehavior& behavior) {
     if (behavior.IsDigitalModel()) return false;
     const ModelGroup group = ModelClassToGroup(behavior.GetModelClass());
     return group == kGroupSubckt || group == kGroupParamMacro || group == kGroupParamSubckt;
-}
-
-void AskAboutMissing(const std::string& name) {
-    if (!ShowDependencyMessages) return;
-    const MsgAnswer answer = ShowMessage(
-        "Dependency " + name +
-            " not in database.  It may be in an external library.\nDo you want to continue "
-            "seeing these messages.",
-        MsgButtons::YesNo, MsgIcon::Question);
-    if (answer == MsgAnswer::No) ShowDependencyMessages = false;
 }
 
 // The group-2 behavior of the list defining that subcircuit, letter case
@@ -81,23 +73,30 @@ void CCktDoc::MarkModelsInUse(bool asSubckt, bool includeFlagged) {
 }
 
 void CCktDoc::LoadMissingDependencies() {
-    DeckHooks& hooks = DeckHooks::Get();
+    PartsDatabase* database = DeckHooks::Get().Database();
+    // A fresh copy of a stored subcircuit, count 0; null when the database
+    // has none.
+    auto restore = [database](const std::string& name) -> CMacroBehavior* {
+        if (database == nullptr) return nullptr;
+        CMacroBehaviorTemplate source(database);
+        if (!source.RestoreByModelName(name, false)) return nullptr;
+        return new CMacroBehavior(source);
+    };
     // Subcircuits appended on the way are walked too, so the whole tree of
     // dependencies is loaded.
     for (int i = 0; i < m_behaviors.GetSize(); ++i) {
-        auto* behavior = dynamic_cast<CBehavior*>(m_behaviors.GetAt(i));
+        auto* behavior = dynamic_cast<CMacroBehavior*>(m_behaviors.GetAt(i));
         if (behavior == nullptr || behavior->GetModelGroup() != kGroupSubckt ||
             !behavior->IsMarkedInUse())
             continue;
-        std::vector<ModelDependency>* dependencies = hooks.DependenciesOf(*behavior);
-        if (dependencies == nullptr) continue;
-        for (size_t d = 0; d < dependencies->size(); ++d) {
-            // A copy: loading may add records to the list it came from.
-            const ModelDependency need = (*dependencies)[d];
-            if (need.kind != 0) {
-                if (CBehavior* found = FindSubcircuit(m_behaviors, need.name)) {
+        DependencyList& dependencies = behavior->Dependencies();
+        for (size_t d = 0; d < dependencies.size(); ++d) {
+            // A copy: resolving may rebuild the list it came from.
+            const CDependency need = *dependencies[d];
+            if (need.IsSubckt()) {
+                if (CBehavior* found = FindSubcircuit(m_behaviors, need.m_childName)) {
                     if (!found->IsMarkedInUse()) {
-                        if (CBehavior* fresh = hooks.RestoreSubcircuit(need.name)) {
+                        if (CMacroBehavior* fresh = restore(need.m_childName)) {
                             fresh->AddRef();
                             const std::string text = fresh->GetSubcktText(0);
                             if (!EqualsNoCase(text, found->GetSubcktText(0)))
@@ -106,35 +105,34 @@ void CCktDoc::LoadMissingDependencies() {
                         }
                     }
                     found->SetInUse(true);
-                    hooks.ResolveDependencies(*found, *this);
-                } else if (CBehavior* fresh = hooks.RestoreSubcircuit(need.name)) {
+                    if (auto* macro = dynamic_cast<CMacroBehavior*>(found))
+                        macro->ResolveDependencies(*this, database);
+                } else if (CMacroBehavior* fresh = restore(need.m_childName)) {
                     fresh->SetDocument(this);
                     fresh->AddToList(m_behaviors);
                     fresh->AddRef();
                     fresh->SetInUse(true);
-                    hooks.ResolveDependencies(*fresh, *this);
+                    fresh->ResolveDependencies(*this, database);
                 } else {
-                    AskAboutMissing(need.name);
+                    AskAboutMissingDependency(need.m_childName);
                 }
-                dependencies = hooks.DependenciesOf(*behavior);
-                if (dependencies == nullptr) break;
                 continue;
             }
             CPrimitiveModel* model = nullptr;
-            if (FindProcessModel(need.name, model) && model != nullptr) {
-                (*dependencies)[d].link = model;
+            if (FindProcessModel(need.m_childName, model) && model != nullptr) {
+                dependencies[d]->m_link = model;
                 model->SetInUse(true);
                 continue;
             }
-            CPrimitiveModelTemplate source(hooks.Database());
-            if (hooks.Database() != nullptr && source.RestoreByName(need.name)) {
+            CPrimitiveModelTemplate source(database);
+            if (database != nullptr && source.RestoreByName(need.m_childName)) {
                 auto* loaded = new CPrimitiveModel(source);
                 loaded->SetDocument(this);
                 loaded->AddToList(m_processModels);
                 loaded->AddRef();
                 loaded->SetInUse(true);
             } else {
-                AskAboutMissing(need.name);
+                AskAboutMissingDependency(need.m_childName);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/CircuitDeck.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
 #include "app/DocTemplates.h"
@@ -107,11 +108,24 @@ Z9FrontEndApp::Z9FrontEndApp() {
         });
 }
 
+class Z9FrontEndApp::DeckDatabase : public DeckHooks {
+public:
+    explicit DeckDatabase(Z9FrontEndApp& app) : m_app(app) {}
+    PartsDatabase* Database() const override {
+        PartsDatabase* parts = m_app.m_pPartsDatabase.get();
+        return parts != nullptr && parts->IsDatabaseOpen() ? parts : nullptr;
+    }
+
+private:
+    Z9FrontEndApp& m_app;
+};
+
 Z9FrontEndApp::~Z9FrontEndApp() {
     // Documents close while the hooks and the workspace still answer.
     if (GetDocManager() != nullptr) GetDocManager()->CloseAllDocuments();
     m_pWorkspace.reset();
     CktDocHooks::Install(m_hooksPrevious);
+    if (m_deckHooks) DeckHooks::Install(m_deckHooksPrevious);
     if (PlotPalette == &m_plotColors) PlotPalette = &PlotColorTable;
     if (g_app == this) g_app = nullptr;
 }
@@ -161,6 +175,10 @@ void Z9FrontEndApp::OpenPartsDatabase() {
     m_pPartsDatabase->SetLibraryPaths(DataPath, ModelPath, ProcessPath);
     m_pPartsDatabase->OpenAtStartUp();
     m_strDatabasePath = m_pPartsDatabase->GetDatabasePath();
+    if (!m_deckHooks) {
+        m_deckHooks = std::make_unique<DeckDatabase>(*this);
+        m_deckHooksPrevious = DeckHooks::Install(m_deckHooks.get());
+    }
 }
 
 bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {

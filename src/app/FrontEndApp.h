@@ -21,6 +21,7 @@ class CDocManagerEx;
 class CCircuitProject;
 class CFrameWnd;
 class PartsDatabase;
+class DeckHooks;
 
 // An item the circuit menus get at start-up, inserted before the item
 // `beforeId`.
@@ -206,4 +207,9 @@ private:
     MainFrameMaker m_mainFrameMaker;
     std::unique_ptr<CFrameWnd> m_ownedFrame;
     CktDocHooks* m_hooksPrevious = nullptr;
+    // The deck writer reads missing subcircuits and process models from the
+    // application's parts database.
+    class DeckDatabase;
+    std::unique_ptr<DeckDatabase> m_deckHooks;
+    DeckHooks* m_deckHooksPrevious = nullptr;
 };

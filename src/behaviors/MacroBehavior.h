@@ -83,6 +83,10 @@ bool ScanSubcktDependencies(const std::string& text, DependencyList& dependencie
 bool AskSubstrateQuestion(const std::string& element, const std::string& token,
                           const std::string& line);
 
+// The missing-dependency message, asked while the dependency messages are
+// on; No turns them off for the rest of the run.
+void AskAboutMissingDependency(const std::string& name);
+
 class CMacroBehavior : public CBehavior {
     Z9_DECLARE_SERIAL(CMacroBehavior)
 

@@ -102,16 +102,6 @@ bool NameTakenByOther(const CBehavior& self, CCktDoc* doc, const std::string& na
     return false;
 }
 
-void AskAboutMissingDependency(const std::string& name) {
-    if (!ShowDependencyMessages) return;
-    const MsgAnswer answer = ShowMessage(
-        "Dependency " + name +
-            " not in database.  It may be in an external library.\nDo you want to continue "
-            "seeing these messages.",
-        MsgButtons::YesNo, MsgIcon::Question);
-    if (answer == MsgAnswer::No) ShowDependencyMessages = false;
-}
-
 void AddToDocumentList(CMyObArray& list, CElementInList* element, CCktDoc& doc) {
     element->SetDocument(&doc);
     int slot = 0;
@@ -121,6 +111,16 @@ void AddToDocumentList(CMyObArray& list, CElementInList* element, CCktDoc& doc) 
 }
 
 }  // namespace
+
+void AskAboutMissingDependency(const std::string& name) {
+    if (!ShowDependencyMessages) return;
+    const MsgAnswer answer = ShowMessage(
+        "Dependency " + name +
+            " not in database.  It may be in an external library.\nDo you want to continue "
+            "seeing these messages.",
+        MsgButtons::YesNo, MsgIcon::Question);
+    if (answer == MsgAnswer::No) ShowDependencyMessages = false;
+}
 
 // ---- free helpers ------------------------------------------------------------------
 

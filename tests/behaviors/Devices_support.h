@@ -36,6 +36,13 @@ public:
         // Model pins the symbol does not show are not in use.
         for (int k = static_cast<int>(pins.size()); k < behavior->GetPinCount(); ++k)
             behavior->GetPin(k)->m_active = 0;
+        return Place(name, behavior, nodes, pins);
+    }
+
+    // Places a part carrying that behavior (count 0, taken over), its
+    // symbol pins named by `pins`, each pin's node named by `nodes`.
+    CPart* Place(const std::string& name, CBehavior* behavior,
+                 const std::vector<std::string>& nodes, const std::vector<std::string>& pins) {
         behavior->AddRef();
         auto* part = new CPart(SymbolWithPins(pins), behavior, &doc);
         behavior->Release();
