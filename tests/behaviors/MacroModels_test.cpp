@@ -622,38 +622,60 @@ struct AmpRun {
     ModelClass code;
     const char* type;
 };
-class OpampEngine : public ::testing::TestWithParam<AmpRun> {};
+class OpampEngine : public ::testing::TestWithParam<AmpRun> {
+protected:
+    // The model's text with the supplies, then the circuit and its control
+    // lines, run by the engine.
+    BatchRun Run(const std::string& title, const std::string& circuit, const std::string& control) {
+        Held<CParamMacroBehavior> amp(MakeBehavior<CParamMacroBehavior>(GetParam().code));
+        amp->m_modelName = "amp1";
+        if (*GetParam().type != '\0') amp->SetParamText(19, GetParam().type);
+        GlobalErrorFlag = 0;
+        const std::string model = amp->GetSubcktText(0);
+        EXPECT_EQ(GlobalErrorFlag, 0);
+        const std::string deck = "* " + title + "\r\n" + model +
+                                 "VP vcc 0 15\r\nVM vee 0 -15\r\n" + circuit + ".control\r\n" +
+                                 control + ".endc\r\n.end\r\n";
+        return RunEngineBatch(deck, "opamp");
+    }
+    // The supply pins of the five-pin op-amp; the three-pin one has them
+    // inside.
+    std::string Supplies() const { return GetParam().code == 28 ? " vcc vee" : ""; }
+};
 
 TEST_P(OpampEngine, InvertingTimesTenAndSlewMatchTheFigures) {
-    Held<CParamMacroBehavior> amp(MakeBehavior<CParamMacroBehavior>(GetParam().code));
-    amp->m_modelName = "amp1";
-    if (*GetParam().type != '\0') amp->SetParamText(19, GetParam().type);
-    GlobalErrorFlag = 0;
-    const std::string model = amp->GetSubcktText(0);
-    ASSERT_EQ(GlobalErrorFlag, 0);
-    const bool five = GetParam().code == 28;
-    const std::string supplies = five ? " vcc vee" : "";
-    const std::string deck =
-        "* inverting x10\r\n" + model +
-        "VP vcc 0 15\r\nVM vee 0 -15\r\nVIN in 0 DC 0 AC 1\r\nR1 in inv 1k\r\nR2 inv out 10k\r\n"
-        "X1 0 inv out" +
-        supplies +
-        " amp1\r\n"
-        "XF fin fout fout" +
-        supplies +
-        " amp1\r\nVF fin 0 PULSE(-5 5 10u 1n 1n 100u 200u)\r\n"
-        ".control\r\nac dec 50 10 10meg\r\nmeas ac g10 find vdb(out) at=100\r\n"
-        "meas ac f3 when vdb(out)=16.99 fall=1\r\n"
-        "tran 0.1u 60u\r\nmeas tran tr trig v(fout) val=-3 rise=1 targ v(fout) val=3 rise=1\r\n"
-        ".endc\r\n.end\r\n";
-    const BatchRun run = RunEngineBatch(deck, "opamp");
-    const double g10 = Measured(run.output, "g10");
-    const double f3 = Measured(run.output, "f3");
-    const double tr = Measured(run.output, "tr");
-    EXPECT_NEAR(g10, 19.9995, 0.1) << run.output;
-    EXPECT_NEAR(f3, 92.7e3, 9.27e3) << run.output;
+    const BatchRun run = Run("inverting x10",
+                             "VIN in 0 DC 0 AC 1\r\nR1 in inv 1k\r\nR2 inv out 10k\r\n"
+                             "X1 0 inv out" + Supplies() + " amp1\r\n"
+                             "XF fin fout fout" + Supplies() + " amp1\r\n"
+                             "VF fin 0 PULSE(-5 5 10u 1n 1n 100u 200u)\r\n",
+                             "ac dec 50 10 10meg\r\nmeas ac g10 find vdb(out) at=100\r\n"
+                             "meas ac f3 when vdb(out)=16.99 fall=1\r\n"
+                             "tran 0.1u 60u\r\n"
+                             "meas tran tr trig v(fout) val=-3 rise=1 targ v(fout) val=3 rise=1\r\n");
+    EXPECT_NEAR(Measured(run.output, "g10"), 19.9995, 0.1) << run.output;
+    EXPECT_NEAR(Measured(run.output, "f3"), 92.7e3, 9.27e3) << run.output;
     // 6 V at 0.5 V/us, away from the ends of the swing.
-    EXPECT_NEAR(tr, 12e-6, 0.24e-6) << run.output;
+    EXPECT_NEAR(Measured(run.output, "tr"), 12e-6, 0.24e-6) << run.output;
+}
+
+TEST_P(OpampEngine, OpenLoopGainAndUnityGainMatchTheFigures) {
+    // A follower at DC keeps the output in its range (the input bias
+    // current through the megohm stays well inside it); the huge capacitor
+    // shorts the feedback at every frequency swept.
+    const BatchRun run = Run("open loop",
+                             "XO oin ofb oout" + Supplies() + " amp1\r\n"
+                             "VO oin 0 DC 0 AC 1\r\nRO oout ofb 1MEG\r\nCO ofb 0 1MEG\r\n",
+                             "ac dec 50 0.01 10meg\r\nmeas ac gol find vdb(oout) at=0.01\r\n"
+                             "meas ac fp when vdb(oout)=102.987 fall=1\r\n"
+                             "meas ac fu when vdb(oout)=0 fall=1\r\n");
+    const double gol = Measured(run.output, "gol");
+    const double fp = Measured(run.output, "fp");
+    const double fu = Measured(run.output, "fu");
+    EXPECT_NEAR(gol, 105.997, 0.1) << run.output;
+    // One dominant pole: unity gain at the gain times the first pole.
+    EXPECT_NEAR(fu, std::pow(10.0, gol / 20) * fp, 0.1 * fu) << run.output;
+    EXPECT_NEAR(fu, 0.93e6, 0.093e6) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpampEngine,
