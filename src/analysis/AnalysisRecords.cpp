@@ -1,13 +1,18 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/ACAnalyses.h"
+#include "analysis/AnalysisKind.h"
 #include "analysis/DCAnalyses.h"
 #include "analysis/ListingAnalyses.h"
 #include "analysis/MonteCarlo.h"
 #include "analysis/Simulation.h"
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
+#include "document/CircuitFileRecords.h"
+#include "document/CktDoc.h"
+#include "engine/SimIF.h"
 #include "model/Value.h"
 #include "platform/FileVersion.h"
 #include "results/RecordGuard.h"
@@ -73,6 +78,61 @@ void CSimulation::Serialize(Archive& ar) {
         // load stops here instead of reading on.
         throw ReportedArchiveError(message + ": " + e.what());
     }
+}
+
+void CSimulation::WriteStateFields(Archive& ar) { SerializeStateFields(ar, FileVersionWritten); }
+
+void CSimulation::ReadStateFields(Archive& ar) { SerializeStateFields(ar, FileVersionRead); }
+
+void CSimulation::SerializeStateFields(Archive& ar, uint16_t version) {
+    const bool storing = ar.IsStoring();
+    auto word = [&](int32_t& value) {
+        if (storing)
+            ar << value;
+        else
+            ar >> value;
+    };
+    auto half = [&](int16_t& value) {
+        if (storing)
+            ar.WriteShort(value);
+        else
+            value = ar.ReadShort();
+    };
+    auto text = [&](std::string& value) {
+        if (storing)
+            ar.WriteString(value);
+        else
+            value = ar.ReadString();
+    };
+    word(m_showBranchCurrents);
+    word(m_showNodeVoltages);
+    if (version <= 140) return;
+    text(m_fixedMaxCurrent);
+    half(m_currentScaling);
+    text(m_fixedMinCurrent);
+    word(m_showCurrentText);
+    word(m_showVoltageText);
+    int32_t reserved = 0;
+    word(reserved);
+    word(m_logBulgeSize);
+    word(m_logWireColor);
+    word(m_logArrowSize);
+    word(m_logArrowColor);
+    text(m_fixedMaxVoltage);
+    text(m_fixedMinVoltage);
+    word(m_voltageGroundMid);
+    if (version <= 141) return;
+    text(m_fixedMaxPower);
+    text(m_fixedMinPower);
+    word(m_powerZeroMid);
+    word(m_logPartColor);
+    half(m_powerScaling);
+    if (version <= 142) return;
+    word(m_currentZeroMin);
+    word(m_powerZeroMin);
+    word(m_voltageZeroMin);
+    if (version <= 145) return;
+    word(m_overrideScaling);
 }
 
 void CSimulation::StoreRecord(Archive& ar) {
@@ -158,3 +218,82 @@ void CMonteCarlo_op::Serialize(Archive& ar) {
     const uint16_t version = ar.IsStoring() ? FileVersionWritten : FileVersionRead;
     if (version > 57) SerializeShowFlags(ar, m_showGraph, m_showTable);
 }
+
+namespace {
+
+// The circuit file's state display records of the analyses (kind 3
+// transient, 0 operating point, 2 AC sweep, 1 DC sweep), their power and
+// plot flags and the steady-state display set-up.
+class AnalysisStateFile : public AnalysisStateRecords {
+public:
+    void WriteStateFields(Archive& ar, CCktDoc& doc, int kind) override {
+        Analysis(doc, kind).WriteStateFields(ar);
+    }
+    void ReadStateFields(Archive& ar, CCktDoc& doc, int kind) override {
+        Analysis(doc, kind).ReadStateFields(ar);
+    }
+    void WriteSecondStateFields(Archive& ar, CCktDoc& doc, int kind) override {
+        Analysis(doc, kind).SerializePowerFlags(ar);
+    }
+    void ReadSecondStateFields(Archive& ar, CCktDoc& doc, int kind) override {
+        Analysis(doc, kind).SerializePowerFlags(ar);
+    }
+    void WriteSteadyState(Archive& ar, CCktDoc& doc) override {
+        CSimulation& setup = SteadyState(doc);
+        setup.Serialize(ar);
+        setup.WriteStateFields(ar);
+    }
+    void ReadSteadyState(Archive& ar, CCktDoc& doc) override {
+        CSimulation& setup = SteadyState(doc);
+        setup.Serialize(ar);
+        setup.ReadStateFields(ar);
+        // The steady-state display starts without its schematic overlays.
+        setup.m_showBranchCurrents = 0;
+        setup.m_showNodeVoltages = 0;
+        setup.m_showPartPower = 0;
+    }
+
+private:
+    // A circuit without its interface or that analysis still reads and
+    // writes the record's bytes, through a set-up of the kind's defaults.
+    CSimulation& Analysis(CCktDoc& doc, int kind) {
+        CSimIF* simIF = doc.GetSimIF();
+        CSimulation* analysis = simIF != nullptr ? simIF->GetAnalysis(static_cast<int16_t>(kind)) : nullptr;
+        return analysis != nullptr ? *analysis : Scratch(kind);
+    }
+    CSimulation& SteadyState(CCktDoc& doc) {
+        CSimIF* simIF = doc.GetSimIF();
+        if (simIF != nullptr) return *simIF->GetStateDisplay();
+        m_scratch = std::make_unique<CSimulation>();
+        return *m_scratch;
+    }
+    CSimulation& Scratch(int kind) {
+        switch (kind) {
+            case kAnalysisTran:
+                m_scratch = std::make_unique<CTranSweep>();
+                break;
+            case kAnalysisAc:
+                m_scratch = std::make_unique<CACsweep>();
+                break;
+            case kAnalysisDcSweep:
+                m_scratch = std::make_unique<CDCsweep>();
+                break;
+            case kAnalysisDcOp:
+                m_scratch = std::make_unique<COpAnal>();
+                break;
+            default:
+                m_scratch = std::make_unique<CSimulation>();
+                break;
+        }
+        return *m_scratch;
+    }
+
+    std::unique_ptr<CSimulation> m_scratch;
+};
+
+const bool kStateRecordsInstalled = [] {
+    CircuitFileRecords::Get().analysisState = std::make_unique<AnalysisStateFile>();
+    return true;
+}();
+
+}  // namespace

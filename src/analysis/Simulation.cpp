@@ -119,14 +119,14 @@ CSimulation& CSimulation::CopyFrom(const CSimulation& source) {
     return *this;
 }
 
-void CSimulation::WriteDisplayFlags(Archive& ar) {
-    ar << m_showPartPower << m_showPowerText;
-    if (m_plotFlagsInArchive) ar << m_showAmplitude << m_showPhase;
-}
-
-void CSimulation::ReadDisplayFlags(Archive& ar) {
-    ar >> m_showPartPower >> m_showPowerText;
-    if (m_plotFlagsInArchive) ar >> m_showAmplitude >> m_showPhase;
+void CSimulation::SerializePowerFlags(Archive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_showPartPower << m_showPowerText;
+        if (m_plotFlagsInArchive) ar << m_showAmplitude << m_showPhase;
+    } else {
+        ar >> m_showPartPower >> m_showPowerText;
+        if (m_plotFlagsInArchive) ar >> m_showAmplitude >> m_showPhase;
+    }
 }
 
 std::string CSimulation::GetCardText() {

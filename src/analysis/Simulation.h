@@ -65,8 +65,11 @@ public:
     // interface and the element base.
     using CElementInList::CopyFrom;
     virtual CSimulation& CopyFrom(const CSimulation& source);
-    virtual void WriteDisplayFlags(Archive& ar);
-    virtual void ReadDisplayFlags(Archive& ar);
+    // The power and plot flags record, in the archive's direction.
+    virtual void SerializePowerFlags(Archive& ar);
+    // The state display record, gated on the file version written or read.
+    void WriteStateFields(Archive& ar);
+    void ReadStateFields(Archive& ar);
     // The analysis card; empty when disabled or when a check failed (the
     // check has shown its message then).
     virtual std::string GetCardText();
@@ -249,6 +252,8 @@ private:
     int m_dbParamId = 0;
     int m_degreesParamId = 0;
     bool m_plotFlagsInArchive = false;
+    // Both directions of the state display record walk one field list.
+    void SerializeStateFields(Archive& ar, uint16_t version);
 
     // The descriptor's row for value slot counting; -1 when none.
     int FindRowById(int id) const;

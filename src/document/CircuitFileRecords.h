@@ -101,8 +101,8 @@ public:
     virtual void ReadStateFields(Archive& ar, CCktDoc& doc, int kind) {}
     virtual void WriteSecondStateFields(Archive& ar, CCktDoc& doc, int kind) {}
     virtual void ReadSecondStateFields(Archive& ar, CCktDoc& doc, int kind) {}
-    // Their serializer, then their state fields; a reader clears the three
-    // text-display requests.
+    // The steady-state display set-up's record, then its state fields; a
+    // reader clears its branch-current, node-voltage and part-power requests.
     virtual void WriteSteadyState(Archive& ar, CCktDoc& doc) {}
     virtual void ReadSteadyState(Archive& ar, CCktDoc& doc) {}
 };

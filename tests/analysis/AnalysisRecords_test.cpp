@@ -3,11 +3,13 @@
 // Fourier output text, and a broken record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/ACAnalyses.h"
+#include "analysis/AnalysisKind.h"
 #include "analysis/DCAnalyses.h"
 #include "analysis/ListingAnalyses.h"
 #include "analysis/MonteCarlo.h"
@@ -15,6 +17,7 @@
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
 #include "document/CktDoc.h"
+#include "engine/SimIF.h"
 #include "model/Value.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -353,4 +356,149 @@ TEST(AnalysisRecords, ABrokenRecordIsReportedAndStopsTheLoad) {
     ASSERT_EQ(ui.Texts().size(), 2u);
     EXPECT_EQ(ui.Texts()[1], "Error while restoring simulation, " + std::to_string(before + 2));
     AnalysisLoadFailed = false;
+}
+
+// ---- the state display records ------------------------------------------------
+
+namespace {
+
+// The state display record as a file of that version holds it, fields
+// numbered as the record lists them, each holding its number (texts its
+// number written out).
+std::vector<uint8_t> HandMadeStateFields(uint16_t version) {
+    Archive out;
+    auto word = [&](int32_t n) { out << n; };
+    auto half = [&](int16_t n) { out.WriteShort(n); };
+    auto text = [&](int n) { out.WriteString("t" + std::to_string(n)); };
+    word(1);
+    word(2);
+    if (version > 140) {
+        text(3);
+        half(4);
+        text(5);
+        for (int32_t n = 6; n <= 12; ++n) word(n);
+        text(13);
+        text(14);
+        word(15);
+    }
+    if (version > 141) {
+        text(16);
+        text(17);
+        word(18);
+        word(19);
+        half(20);
+    }
+    if (version > 142) {
+        for (int32_t n = 21; n <= 23; ++n) word(n);
+    }
+    if (version > 145) word(24);
+    return out.Bytes();
+}
+
+// The fields of the record, in its order; -1 (or "-") where the file held
+// none and the analysis kept its own value.
+std::vector<std::string> StateFieldsOf(const CSimulation& a) {
+    auto n = [](int32_t v) { return std::to_string(v); };
+    return {n(a.m_showBranchCurrents), n(a.m_showNodeVoltages), a.m_fixedMaxCurrent,
+            n(a.m_currentScaling),     a.m_fixedMinCurrent,      n(a.m_showCurrentText),
+            n(a.m_showVoltageText),    n(a.m_logBulgeSize),      n(a.m_logWireColor),
+            n(a.m_logArrowSize),       n(a.m_logArrowColor),     a.m_fixedMaxVoltage,
+            a.m_fixedMinVoltage,       n(a.m_voltageGroundMid),  a.m_fixedMaxPower,
+            a.m_fixedMinPower,         n(a.m_powerZeroMid),      n(a.m_logPartColor),
+            n(a.m_powerScaling),       n(a.m_currentZeroMin),    n(a.m_powerZeroMin),
+            n(a.m_voltageZeroMin),     n(a.m_overrideScaling)};
+}
+
+}  // namespace
+
+TEST(AnalysisStateFields, HandMadeRecordsOfEveryVersionReadFieldForField) {
+    // Field 8 is reserved: read and dropped.
+    const std::vector<std::string> all = {"1",  "2",   "t3",  "4",  "t5",  "6",  "7",  "9",
+                                          "10", "11",  "12",  "t13", "t14", "15", "t16", "t17",
+                                          "18", "19",  "20",  "21", "22",  "23", "24"};
+    const CTranSweep fresh;
+    const std::vector<std::string> defaults = StateFieldsOf(fresh);
+    // How many fields of the list above each version holds.
+    const struct {
+        uint16_t version;
+        size_t fields;
+    } cases[] = {{131, 2}, {140, 2}, {141, 14}, {142, 19}, {145, 22}, {146, 23}, {149, 23},
+                 {156, 23}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::vector<uint8_t> bytes = HandMadeStateFields(c.version);
+        CTranSweep read;
+        {
+            FileVersionScope scope(c.version, c.version);
+            Archive in(bytes);
+            read.ReadStateFields(in);
+            EXPECT_TRUE(in.AtEnd());
+        }
+        std::vector<std::string> expected(all.begin(), all.begin() + c.fields);
+        expected.insert(expected.end(), defaults.begin() + c.fields, defaults.end());
+        EXPECT_EQ(StateFieldsOf(read), expected);
+
+        // Written back at the same version, the bytes are the file's but
+        // for the reserved word.
+        FileVersionScope scope(c.version, c.version);
+        Archive out;
+        read.WriteStateFields(out);
+        std::vector<uint8_t> again = out.Bytes();
+        std::vector<uint8_t> original = bytes;
+        if (c.version > 140) {
+            // The reserved word follows fields 1-7: 4+4, two texts of 2
+            // characters (a 1-byte length each), a 16-bit word, two words.
+            const size_t at = 8 + 3 + 2 + 3 + 8;
+            ASSERT_GE(original.size(), at + 4);
+            EXPECT_EQ(original[at], 8);
+            for (size_t k = 0; k < 4; ++k) original[at + k] = 0;
+        }
+        EXPECT_EQ(again, original);
+    }
+}
+
+TEST(AnalysisStateFields, ACircuitKeepsEachAnalysisRecordAndClearsTheSteadyStateOverlays) {
+    const std::string path = testing::TempDir() + "/state-records.ckt";
+    {
+        CCktDoc doc;
+        CSimIF& simIF = *doc.GetSimIF();
+        int32_t n = 1;
+        for (int16_t kind : {kAnalysisTran, kAnalysisDcOp, kAnalysisAc, kAnalysisDcSweep}) {
+            CSimulation& a = *simIF.GetAnalysis(kind);
+            a.m_showBranchCurrents = 1;
+            a.m_showVoltageText = 1;
+            a.m_fixedMaxPower = std::to_string(n++) + "W";
+            a.m_powerScaling = static_cast<int16_t>(n);
+            a.m_overrideScaling = 1;
+            a.m_showPartPower = 1;
+        }
+        CSimulation& steady = *simIF.GetStateDisplay();
+        steady.m_showBranchCurrents = steady.m_showNodeVoltages = steady.m_showPartPower = 1;
+        steady.m_showCurrentText = 1;
+        steady.m_fixedMinVoltage = "-5";
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    ScriptedUi ui;
+    CCktDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(ui.Texts().empty());
+    CSimIF& simIF = *doc.GetSimIF();
+    int32_t n = 1;
+    for (int16_t kind : {kAnalysisTran, kAnalysisDcOp, kAnalysisAc, kAnalysisDcSweep}) {
+        SCOPED_TRACE(kind);
+        const CSimulation& a = *simIF.GetAnalysis(kind);
+        EXPECT_EQ(a.m_showBranchCurrents, 1);
+        EXPECT_EQ(a.m_showVoltageText, 1);
+        EXPECT_EQ(a.m_fixedMaxPower, std::to_string(n++) + "W");
+        EXPECT_EQ(a.m_powerScaling, n);
+        EXPECT_EQ(a.m_overrideScaling, 1);
+        EXPECT_EQ(a.m_showPartPower, 1);
+    }
+    const CSimulation& steady = *simIF.GetStateDisplay();
+    EXPECT_EQ(steady.m_showBranchCurrents, 0);
+    EXPECT_EQ(steady.m_showNodeVoltages, 0);
+    EXPECT_EQ(steady.m_showPartPower, 0);
+    EXPECT_EQ(steady.m_showCurrentText, 1);
+    EXPECT_EQ(steady.m_fixedMinVoltage, "-5");
+    std::remove(path.c_str());
 }

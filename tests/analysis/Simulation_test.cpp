@@ -299,16 +299,16 @@ TEST(Simulation, DisplayFlagsArchive) {
     ac.m_showPhase = 1;
     tran.m_showPowerText = 1;
     Archive store;
-    ac.WriteDisplayFlags(store);
-    tran.WriteDisplayFlags(store);
+    ac.SerializePowerFlags(store);
+    tran.SerializePowerFlags(store);
     const std::vector<uint8_t> bytes = store.Bytes();
     EXPECT_EQ(bytes.size(), 4u * 4 + 4u * 2) << "the AC sweep adds its two plot flags";
 
     CACsweep acBack;
     CTranSweep tranBack;
     Archive load(bytes);
-    acBack.ReadDisplayFlags(load);
-    tranBack.ReadDisplayFlags(load);
+    acBack.SerializePowerFlags(load);
+    tranBack.SerializePowerFlags(load);
     EXPECT_EQ(acBack.m_showPartPower, 1);
     EXPECT_EQ(acBack.m_showPhase, 1);
     EXPECT_EQ(acBack.m_showAmplitude, 1);
