@@ -14,6 +14,7 @@ class CACsweep : public CSimulation {
     Z9_DECLARE_SERIAL(CACsweep)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CACsweep();
     CACsweep* Clone() const override { return new CACsweep(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -44,6 +45,7 @@ class CACnoise : public CSimulation {
     Z9_DECLARE_SERIAL(CACnoise)
 
 public:
+    bool ReadLine(const std::string& text) override;
     void Serialize(Archive& ar) override;
     CACnoise();
     // A copy's results are complex, whatever the source's.
@@ -65,6 +67,7 @@ class CACdisto : public CSimulation {
     Z9_DECLARE_SERIAL(CACdisto)
 
 public:
+    bool ReadLine(const std::string& text) override;
     void Serialize(Archive& ar) override;
     CACdisto();
     CACdisto* Clone() const override { return new CACdisto(*this); }
@@ -86,6 +89,7 @@ class CACpz : public CSimulation {
     Z9_DECLARE_SERIAL(CACpz)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CACpz();
     CACpz* Clone() const override { return new CACpz(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;

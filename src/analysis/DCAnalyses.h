@@ -20,6 +20,7 @@ class CDCsweep : public CSimulation {
     Z9_DECLARE_SERIAL(CDCsweep)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CDCsweep();
     CDCsweep* Clone() const override { return new CDCsweep(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -49,6 +50,7 @@ class CDCtf : public CSimulation {
     Z9_DECLARE_SERIAL(CDCtf)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CDCtf();
     CDCtf* Clone() const override { return new CDCtf(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -63,6 +65,7 @@ class CDCsens : public CSimulation {
     Z9_DECLARE_SERIAL(CDCsens)
 
 public:
+    bool ReadLine(const std::string& text) override;
     void Serialize(Archive& ar) override;
     CDCsens();
     CDCsens* Clone() const override { return new CDCsens(*this); }

@@ -7,6 +7,7 @@ class CMonteCarlo_op : public CSimulation {
     Z9_DECLARE_SERIAL(CMonteCarlo_op)
 
 public:
+    bool ReadLine(const std::string& text) override;
     void Serialize(Archive& ar) override;
     CMonteCarlo_op();
     CMonteCarlo_op* Clone() const override { return new CMonteCarlo_op(*this); }
@@ -20,6 +21,7 @@ class CMonteCarlo_dc : public CSimulation {
     Z9_DECLARE_SERIAL(CMonteCarlo_dc)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CMonteCarlo_dc();
     CMonteCarlo_dc* Clone() const override { return new CMonteCarlo_dc(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -37,6 +39,7 @@ class CMonteCarlo_ac : public CSimulation {
     Z9_DECLARE_SERIAL(CMonteCarlo_ac)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CMonteCarlo_ac();
     CMonteCarlo_ac* Clone() const override { return new CMonteCarlo_ac(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -52,6 +55,7 @@ class CMonteCarlo_tran : public CSimulation {
     Z9_DECLARE_SERIAL(CMonteCarlo_tran)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CMonteCarlo_tran();
     CMonteCarlo_tran* Clone() const override { return new CMonteCarlo_tran(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;

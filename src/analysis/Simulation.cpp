@@ -50,7 +50,6 @@ bool CSimulation::EditSetupPage(const SetupDocuments&) {
     return EditSetup(useDecibels, useDegrees);
 }
 
-bool CSimulation::ParseLine(const std::string&) { return false; }
 
 CSimulation& CSimulation::CopyFrom(const CSimulation& source) {
     if (&source == this) return *this;

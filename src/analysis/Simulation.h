@@ -13,6 +13,7 @@
 #include "model/LiveLink.h"
 #include "platform/DialogRegistry.h"
 
+class CNetlistDoc;
 class CSimIF;
 class CSimulationResult;
 class CValue;
@@ -55,8 +56,19 @@ public:
     // page stores differently from the analysis' own edit, the analysis
     // overrides this; otherwise it is the own edit.
     virtual bool EditSetupPage(const SetupDocuments& documents);
-    // An analysis line of a netlist; false when the line was not taken.
-    virtual bool ParseLine(const std::string& line);
+    // The text of an analysis line after its card word, taken apart into
+    // the parameters (src/analysis/AnalysisLineReaders.cpp); false when the
+    // line is refused. The base takes every line and reads nothing.
+    virtual bool ReadLine(const std::string& text) { return true; }
+    // How a netlist document reads an output specification (true: not
+    // valid) and turns a meter name into an engine expression; installed
+    // by the netlist code, each answering the previous one.
+    using NetlistOutputParser = bool (*)(CNetlistDoc& doc, const std::string& text, size_t& pos,
+                                         std::string& firstNode, std::string& secondNode,
+                                         std::string& sourceName);
+    using NetlistMeterResolver = std::string (*)(CNetlistDoc& doc, const std::string& name);
+    static NetlistOutputParser InstallNetlistOutputParser(NetlistOutputParser parser);
+    static NetlistMeterResolver InstallNetlistMeterResolver(NetlistMeterResolver resolver);
     virtual bool UseDecibels() const { return m_dbParamId == 0 || IsParamTrue(m_dbParamId); }
     virtual bool UseDegrees() const {
         return m_degreesParamId == 0 || IsParamTrue(m_degreesParamId);
@@ -241,6 +253,16 @@ protected:
     void SetString(int id, const std::string& text);
     void SetLetterCode(int id, const std::string& text);
     void SetBool(int id, bool flag);
+    // The output specification from `pos` through the parser of the
+    // document owning the interface; false when it refuses it. The three
+    // texts stay empty without a document.
+    bool ReadOutputSpec(const std::string& text, size_t& pos, std::string& firstNode,
+                        std::string& secondNode, std::string& sourceName) const;
+    // Which meter conversion the meter check of a reader uses.
+    enum class MeterCheck { Netlist, Circuit };
+    // A source name the conversion gives back unchanged names no meter or
+    // source: it becomes the first node. Skipped without that document.
+    void CheckMeterName(MeterCheck check, std::string& firstNode, std::string& sourceName) const;
 
     CSimIF* m_simIF = nullptr;
     const AnalysisInfo* m_info = nullptr;

@@ -11,6 +11,7 @@ class CParamTranSweep : public CSimulation {
     Z9_DECLARE_SERIAL(CParamTranSweep)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CParamTranSweep();
     CParamTranSweep* Clone() const override { return new CParamTranSweep(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;
@@ -25,6 +26,7 @@ class CParamACSweep : public CSimulation {
     Z9_DECLARE_SERIAL(CParamACSweep)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CParamACSweep();
     CParamACSweep* Clone() const override { return new CParamACSweep(*this); }
     bool EditSetup(bool& useDecibels, bool& useDegrees) override;

@@ -11,6 +11,7 @@ class CTranSweep : public CSimulation {
     Z9_DECLARE_SERIAL(CTranSweep)
 
 public:
+    bool ReadLine(const std::string& text) override;
     CTranSweep();
     CTranSweep* Clone() const override { return new CTranSweep(*this); }
     // Also edits the interface's Fourier analysis.
@@ -32,6 +33,7 @@ class CFourier : public CSimulation {
     Z9_DECLARE_SERIAL(CFourier)
 
 public:
+    bool ReadLine(const std::string& text) override;
     void Serialize(Archive& ar) override;
     CFourier();
     CFourier(const CFourier& other);

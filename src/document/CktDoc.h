@@ -513,6 +513,17 @@ public:
     void RedrawSegmentsOfVertex(DrawContext* dc, CVertex* vertex);
     // A source or meter part of that instance name, first slot first.
     CPart* FindSourceOrMeterPart(const std::string& name) const;
+    // An output specification of an analysis line from `pos` (advanced):
+    // a voltage with one or two nodes, a current naming a source or a node
+    // pair, into the first node, second node and source name. True when it
+    // is not valid; a text that is no output variable leaves all three
+    // empty and is valid (src/document/OutputSpec.cpp).
+    bool ParseOutputSpec(const std::string& text, size_t& pos, std::string& firstNode,
+                         std::string& secondNode, std::string& sourceName) const;
+    // The expression the engine reads for a meter or source of that name:
+    // its current for an ammeter or voltage source, its node voltage for a
+    // voltmeter or current source; any other name comes back trimmed.
+    std::string MeterToProbeExpression(const std::string& name) const;
     int CountParts() const;
     int CountWires() const;
     // The parts that use a shared model: how many users the model has.
