@@ -286,3 +286,77 @@ TEST(ReplaceSpacesWithUnderscores, EveryBlank) {
 }
 
 }  // namespace
+
+// ---- golden decks ---------------------------------------------------------------
+
+namespace {
+
+// The deck compared byte for byte with tests/fixtures/decks/<name>.cir;
+// with Z9_UPDATE_GOLDEN set the file is written instead (look at it before
+// checking it in).
+void ExpectGoldenDeck(const std::string& deck, const std::string& name) {
+    const std::filesystem::path path =
+        std::filesystem::path(Z9_FIXTURES_DIR) / "decks" / (name + ".cir");
+    if (std::getenv("Z9_UPDATE_GOLDEN") != nullptr) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << deck;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no golden deck " << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(deck, golden.str()) << name;
+}
+
+}  // namespace
+
+TEST_F(CircuitDeck, GoldenGoRunWritesItsOwnTransientAndNoAnalysisLines) {
+    ScriptedUi ui;
+    BuildRc();
+    Select(kAnalysisAc, {{"step_by", "dec"}, {"numsteps", "5"}, {"start", "1k"}, {"stop", "1meg"}});
+    m_circuit.doc.GetSimIF()->m_goRun = 1;
+    const std::string deck = Unframed(m_circuit.doc.BuildEngineDeck(-1, 0));
+    EXPECT_NE(deck.find(".Tran .001 10000 0 .001"), std::string::npos) << deck;
+    ExpectGoldenDeck(deck, "go-run");
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(CircuitDeck, GoldenEmptyTitleTakesTheDocumentsAndKeepsIt) {
+    ScriptedUi ui;
+    BuildRc();
+    m_circuit.doc.m_netlistTitle.clear();
+    Select(kAnalysisTran, {{"tstep", "10n"}, {"tstop", "2u"}});
+    ExpectGoldenDeck(Unframed(m_circuit.doc.BuildEngineDeck(-1, 0)), "empty-title");
+    EXPECT_EQ(m_circuit.doc.m_netlistTitle, "rc filter");
+}
+
+TEST_F(CircuitDeck, GoldenRcWithOwnAndDefaultTolerances) {
+    for (bool tied : {false, true}) {
+        SCOPED_TRACE(tied);
+        ScriptedUi ui;
+        DeviceCircuit circuit;
+        circuit.doc.SetTitle("tolerances");
+        circuit.Place("GND", kClassGround, {"0"});
+        CPart* v1 = circuit.Place<CVSourceBehavior>("V1", kClassVSource, {"in", "0"});
+        BehaviorOf<CVSourceBehavior>(v1).m_dc.Parse("1");
+        for (const char* name : {"R1", "R2"}) {
+            CPart* r = circuit.Place<CResistorBehavior>(name, kClassResistor, {"in", "0"});
+            BehaviorOf<CResistorBehavior>(r).SetParamText(1, "1k");
+        }
+        CPart* own = circuit.Place<CResistorBehavior>("R3", kClassResistor, {"in", "0"});
+        BehaviorOf<CResistorBehavior>(own).SetParamText(1, "2k");
+        BehaviorOf<CResistorBehavior>(own).FindSettableParam(1)->SetDevValue("10%");
+        circuit.doc.m_resTolerance.Parse("5");
+        circuit.doc.m_resTolText = "GAUSSIAN";
+        circuit.doc.m_resSharedModel = tied;
+        SelectAnalysis(*circuit.doc.GetSimIF(), kAnalysisDcOp, {});
+        const std::string deck = Unframed(circuit.doc.BuildEngineDeck(-1, 0));
+        ExpectGoldenDeck(deck, tied ? "tolerances-tied" : "tolerances-untied");
+        EXPECT_TRUE(ui.Texts().empty());
+        if (!HaveNgspice()) continue;
+        const BatchRun run = RunSavingAll(deck, "tolerances");
+        EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+        EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
+    }
+}
