@@ -109,15 +109,11 @@ std::string CircuitPathOfAutosave(const std::string& autosavePath, const std::st
 
 CDocument* CCircuitDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible) {
     const Z9FrontEndApp* app = Z9FrontEndApp::Get();
-    if (!path.empty() && app != nullptr && app->m_bCompoundFileOpen) {
-        // A circuit kept in structured storage has no reader on this
-        // system; nothing is made for it.
-        ShowMessage(kFailedToOpenDocument, MsgButtons::Ok, MsgIcon::Error);
-        return nullptr;
-    }
     CDocument* doc = nullptr;
     CFrameWnd* frame = nullptr;
     if (!CreateDocumentAndFrame(doc, frame)) return nullptr;
+    // The second open of an older circuit reads it from its compound file.
+    if (!path.empty() && app != nullptr && app->m_bCompoundFileOpen) doc->SetCompoundFileMode(true);
     auto* circuit = dynamic_cast<CCktDoc*>(doc);
     if (path.empty()) {
         if (!InitNewDocument(doc, makeVisible)) {

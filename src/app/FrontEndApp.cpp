@@ -19,6 +19,7 @@
 #include "model/GeometryRoutines.h"
 #include "partsdb/DigitalLibrary.h"
 #include "partsdb/PartsDatabase.h"
+#include "platform/CompoundFile.h"
 #include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
 #include "platform/Pages.h"
@@ -33,14 +34,6 @@ Z9FrontEndApp* g_app = nullptr;
 
 // Circuit files older than this keep their body in structured storage.
 constexpr uint16_t kOldestFlatCircuitVersion = 17;
-
-bool IsCompoundFile(const std::string& path) {
-    static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    std::ifstream in(path, std::ios::binary);
-    char head[sizeof kSignature] = {};
-    if (!in.read(head, sizeof head)) return false;
-    return std::memcmp(head, kSignature, sizeof head) == 0;
-}
 
 constexpr const char* kAutosaveQuestion =
     "V9 Ivova was terminated abnormally last time.  The following circuit, %s, was "
@@ -416,9 +409,10 @@ CDocument* Z9FrontEndApp::OpenThroughManager(const std::string& path) {
     CDocument* doc = manager->OpenDocumentFile(path);
     if (doc == nullptr) {
         // Only a compound file can read differently the second time; any
-        // other file would fail again and say so twice.
-        if (FileVersionRead >= kOldestFlatCircuitVersion && IsCompoundFile(path))
-            return OpenAsCompoundFile(path);
+        // other file would fail again and say so twice. Its plain read may
+        // fail at any version: the document stream need not lie in one
+        // piece in the file.
+        if (CompoundFile::HasSignature(path)) return OpenAsCompoundFile(path);
         return nullptr;
     }
     auto* circuit = dynamic_cast<CCktDoc*>(doc);

@@ -173,8 +173,10 @@ void ReadCircuit(Archive& ar, CCktDoc& doc) {
         doc.m_snapToGrid = 1;
         doc.m_gridSpacing = 12;
     }
-    // The oldest files hold nothing this reader can take: an empty circuit.
-    if (v < 17) return;
+    // Circuits older than this keep their archive in a compound file: read
+    // as a plain file they give an empty circuit, and the opener reads them
+    // again from the compound file's document stream.
+    if (v < 17 && !doc.m_readingCompoundFile) return;
     SkipCircuitFiller(ar);
     OldGridFactorScope grid(v < 100 ? kOldGridUnits : 1);
     CircuitModelLists lists;
@@ -305,20 +307,23 @@ bool CCktDoc::OnOpenDocument(const std::string& path) {
     // Dirty while loading, so a half-read document is never taken for saved.
     SetModifiedFlag(true);
     std::vector<uint8_t> bytes;
-    try {
-        bytes = Archive::ReadFile(path);
-    } catch (const ArchiveError&) {
+    const bool compound = IsCompoundFileMode();
+    if (!ReadDocumentBytes(path, bytes)) {
         m_loadFailed = true;
-        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        if (!compound) ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
     Archive ar(bytes);
-    if (!SerializeCircuit(ar)) return false;
+    m_readingCompoundFile = compound;
+    const bool read = SerializeCircuit(ar);
+    m_readingCompoundFile = false;
+    if (!read) return false;
     SetModifiedFlag(false);
     return true;
 }
 
 bool CCktDoc::OnSaveDocument(const std::string& path) {
+    TellDroppedItems();
     Archive ar;
     if (!SerializeCircuit(ar)) return false;
     if (!WriteArchiveFile(ar, path)) return false;

@@ -597,6 +597,9 @@ public:
     // Set when the last load failed: the document is discarded unseen, so
     // its destruction tells nobody around it.
     bool m_loadFailed = false;
+    // The archive being read came from a compound file's document stream,
+    // where circuits older than the plain form keep their body.
+    bool m_readingCompoundFile = false;
 
     // ---- the circuit file (src/document/CircuitFile*.cpp) ----
     // Writes the circuit file when the archive stores and reads it

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Application.h"
+#include "platform/CompoundFile.h"
 #include "platform/DocManager.h"
 #include "platform/DocTemplate.h"
 #include "platform/FilePaths.h"
@@ -83,8 +84,15 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     DeleteContents();
     // Dirty while loading, so a half-read document is never taken for saved.
     SetModifiedFlag(true);
+    std::vector<uint8_t> bytes;
+    const bool compound = m_compoundFile;
+    if (!ReadDocumentBytes(path, bytes)) {
+        DeleteContents();
+        if (!compound) ShowMessage("Unexpected file format.", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
     try {
-        Archive ar(Archive::ReadFile(path));
+        Archive ar(bytes);
         ar.ReadWhole([&] { Serialize(ar); });
     } catch (const ArchiveError&) {
         DeleteContents();
@@ -95,7 +103,39 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     return true;
 }
 
+bool CDocument::ReadDocumentBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    const bool compound = m_compoundFile;
+    m_compoundFile = false;
+    if (!compound) {
+        try {
+            bytes = Archive::ReadFile(path);
+        } catch (const ArchiveError&) {
+            return false;
+        }
+        return true;
+    }
+    std::string error;
+    std::unique_ptr<CompoundFile> file = CompoundFile::Open(path, error);
+    if (file == nullptr || !file->ReadStream(kDocumentStreamName, bytes, error)) {
+        ShowMessage("Failed to open document.", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    m_droppedItems = file->Storages();
+    return true;
+}
+
+void CDocument::TellDroppedItems() {
+    if (m_droppedItems.empty()) return;
+    std::string names;
+    for (const std::string& name : m_droppedItems) names += (names.empty() ? "" : ", ") + name;
+    m_droppedItems.clear();
+    ShowMessage("The embedded items of the older file (" + names +
+                    ") cannot be kept in the saved file and are left out.",
+                MsgButtons::Ok, MsgIcon::Warning);
+}
+
 bool CDocument::OnSaveDocument(const std::string& path) {
+    TellDroppedItems();
     Archive ar;
     try {
         Serialize(ar);

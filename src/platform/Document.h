@@ -74,12 +74,26 @@ public:
     // Save: to the document's path, else through Save As.
     virtual bool DoFileSave();
 
+    // Compound-file mode: the next open reads the document's archive from
+    // the document stream of a compound file (older documents are kept so).
+    // Every open turns it off again.
+    void SetCompoundFileMode(bool on) { m_compoundFile = on; }
+    bool IsCompoundFileMode() const { return m_compoundFile; }
+
     // Documents a template made are destroyed when closed.
     bool m_bAutoDelete = true;
     // Made for another document's use, never shown in a window.
     bool m_bEmbedded = false;
 
 protected:
+    // The bytes of the file, or in compound-file mode those of its document
+    // stream (the file's other storages, embedded items, are noted as items
+    // a save drops). False when they cannot be read; a compound file that
+    // cannot has been reported then.
+    bool ReadDocumentBytes(const std::string& path, std::vector<uint8_t>& bytes);
+    // Before a save: the embedded items an older file held cannot go into
+    // the saved file; the user is told once which ones.
+    void TellDroppedItems();
     // Writes what `ar` holds to `path`; a failed write is told to the user
     // and leaves the modified flag as it was.
     bool WriteArchiveFile(Archive& ar, const std::string& path);
@@ -97,6 +111,8 @@ private:
     std::string m_strPathName;
     bool m_bModified = false;
     bool m_closing = false;
+    bool m_compoundFile = false;
+    std::vector<std::string> m_droppedItems;
     CDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_views;
 };

@@ -18,6 +18,7 @@
 #include "platform/FileVersion.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
+#include "platform/compound_writer_support.h"
 
 namespace {
 
@@ -256,6 +257,15 @@ TEST_F(FrontEndAppTest, OlderAndCompoundCircuitFilesGetTheirSecondRead) {
         "stored.ckt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
     const std::string garbage = temp.Write("garbage.ckt", "not a circuit at all");
     const std::string old = header("old.ckt", 12);
+    // A version-16 circuit in the document stream of a compound file.
+    const std::string stored = temp.Path("stored16.ckt");
+    {
+        CCktDoc circuit;
+        FileVersionScope versions(16, 16);
+        Archive ar;
+        ASSERT_TRUE(circuit.SerializeCircuit(ar));
+        ASSERT_TRUE(WriteCompoundFile(stored, {{"Contents", ar.Bytes()}}));
+    }
     const struct {
         const char* what;
         std::string path;
@@ -276,6 +286,7 @@ TEST_F(FrontEndAppTest, OlderAndCompoundCircuitFilesGetTheirSecondRead) {
          false,
          {"Problem opening circuit.", "Failed to open document."},
          false},
+        {"version 16 in a compound file", stored, false, false, {}, true},
         // Any other unreadable file is told about once.
         {"unreadable", garbage, false, false, {"Problem opening circuit."}, false},
         {"unreadable member", garbage, false, true, {"Problem opening circuit."}, false},
