@@ -230,3 +230,29 @@ TEST_F(WidgetFixture, ACornerClickSelectsAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetFixture, ADraggedBlockIsFramedWithAHandle) {
+    QWidget* area = widget->CellArea();
+    area->setFocus();
+    grid.CellArea().OnSetFocus();
+    Press(area, {80, 30});
+    Drag(area, {200, 90});
+    Release(area, {200, 90});
+    int l, t, r, b;
+    ASSERT_EQ(S().selection->GetTotalRange(l, t, r, b), 0);
+    EXPECT_EQ(l, 1);
+    EXPECT_EQ(t, 1);
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(b, 4);
+    QApplication::processEvents();
+    // The frame's black edge runs along the block's left side.
+    CRect block;
+    grid.GetRangeRect(1, 1, 2, 4, block);
+    const QImage& picture = widget->CellArea()->Picture();
+    EXPECT_EQ(picture.pixelColor(block.left, block.top + 10), QColor(0, 0, 0));
+    Screenshot(*widget, "grid-block");
+}
+
+}  // namespace
