@@ -156,11 +156,11 @@ int CColumnMenuGrid::NextHiddenColumn() {
 // ---------------------------------------------------------------------------
 // Fonts
 
-const LogFont* CColumnMenuGrid::CreateFont(int height, int width, int escapement,
-                                           int orientation, int weight, int italic,
-                                           int underline, int strikeOut, int charSet,
-                                           int outPrecision, int clipPrecision, int quality,
-                                           int pitchAndFamily, std::string_view faceName) {
+const LogFont* CColumnMenuGrid::CreateFont(int height, int width, int escapement, int orientation,
+                                           int weight, int italic, int underline, int strikeOut,
+                                           int charSet, int outPrecision, int clipPrecision,
+                                           int quality, int pitchAndFamily,
+                                           std::string_view faceName) {
     LogFont f;
     f.height = height;
     f.width = width;
@@ -185,10 +185,9 @@ const LogFont* CColumnMenuGrid::FindFont(const LogFont& d) const {
     for (const auto& f : m_fonts) {
         if (f->height == d.height && f->width == d.width && f->escapement == d.escapement &&
             f->orientation == d.orientation && f->weight == d.weight && f->italic == d.italic &&
-            f->underline == d.underline && f->strikeOut == d.strikeOut &&
-            f->charSet == d.charSet && f->outPrecision == d.outPrecision &&
-            f->clipPrecision == d.clipPrecision && f->quality == d.quality &&
-            f->pitchAndFamily == d.pitchAndFamily &&
+            f->underline == d.underline && f->strikeOut == d.strikeOut && f->charSet == d.charSet &&
+            f->outPrecision == d.outPrecision && f->clipPrecision == d.clipPrecision &&
+            f->quality == d.quality && f->pitchAndFamily == d.pitchAndFamily &&
             std::strncmp(f->faceName, d.faceName, sizeof d.faceName) == 0) {
             return f.get();
         }

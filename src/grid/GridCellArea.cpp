@@ -118,8 +118,7 @@ void CGridCellArea::PaintCells(DrawContext& dc) {
         const bool current =
             (oc == s.currentCol && orow == s.currentRow) || (s.rowSelectMode && r == s.currentRow);
         int index = 0;
-        const int selected =
-            !current && s.selection->IsSelected(oc, orow, &index) ? index + 1 : 0;
+        const int selected = !current && s.selection->IsSelected(oc, orow, &index) ? index + 1 : 0;
         const int saved = dc.SaveDC();
         g.GetCellType(m_cell.GetCellType())->Draw(dc, rect, oc, orow, m_cell, selected, current);
         dc.RestoreDC(saved);
@@ -128,11 +127,13 @@ void CGridCellArea::PaintCells(DrawContext& dc) {
             if (s.frozenCols > 0 && c == s.frozenCols - 1) {
                 line(rect.right - 1, rect.top, rect.right - 1, rect.bottom);
             }
-            if (s.frozenCols > 0 && c == firstScrollCol) line(rect.left, rect.top, rect.left, rect.bottom);
+            if (s.frozenCols > 0 && c == firstScrollCol)
+                line(rect.left, rect.top, rect.left, rect.bottom);
             if (s.frozenRows > 0 && r == s.frozenRows - 1) {
                 line(rect.left, rect.bottom - 1, rect.right, rect.bottom - 1);
             }
-            if (s.frozenRows > 0 && r == firstScrollRow) line(rect.left, rect.top, rect.right, rect.top);
+            if (s.frozenRows > 0 && r == firstScrollRow)
+                line(rect.left, rect.top, rect.right, rect.top);
             dc.SelectPen(old);
         }
         if (r == rows - 1) lastRowPainted = true;
@@ -212,12 +213,14 @@ void CGridCellArea::PaintPending() {
     }
     CGridCtrl& g = *m_grid;
     const int W = s.cellAreaWidth, H = s.cellAreaHeight;
-    const long long dx = Distance(m_paintedLeft, s.leftCol, [&g](int c) { return g.GetColWidth(c); }, W);
+    const long long dx = Distance(
+        m_paintedLeft, s.leftCol, [&g](int c) { return g.GetColWidth(c); }, W);
     long long dy;
     if (s.uniformRowHeight) {
         dy = static_cast<long long>(s.topRow - m_paintedTop) * s.defaultRowHeight;
     } else {
-        dy = Distance(m_paintedTop, s.topRow, [&g](int r) { return g.GetRowHeight(r); }, H);
+        dy = Distance(
+            m_paintedTop, s.topRow, [&g](int r) { return g.GetRowHeight(r); }, H);
     }
     const int cols = s.numberCols, rows = s.numberRows;
     const bool tooFar = std::llabs(dx) >= W - s.frozenWidth || std::llabs(dy) >= H - s.frozenHeight;
@@ -640,6 +643,7 @@ int CGridCellArea::HelpHitTest(CPoint point) {
 
 void CGridCellArea::OnHelp(bool f1Down, CPoint point) {
     const CGridSettings& s = Sheet();
-    const int id = f1Down ? m_grid->HelpContextId(s.currentCol, s.currentRow, 1) : HelpHitTest(point);
+    const int id =
+        f1Down ? m_grid->HelpContextId(s.currentCol, s.currentRow, 1) : HelpHitTest(point);
     Window().OpenHelp(id);
 }

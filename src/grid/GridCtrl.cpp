@@ -1,5 +1,9 @@
 #include "grid/GridCtrl.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "grid/GridCellArea.h"
 #include "grid/GridCornerButton.h"
 #include "grid/GridHeadings.h"
@@ -7,10 +11,6 @@
 #include "grid/GridPrint.h"
 #include "grid/GridScrollBars.h"
 #include "grid/GridSheetTabs.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 constexpr int kCellTypeTable = 2;
@@ -30,14 +30,13 @@ CGridCtrl::CGridCtrl()
       m_hint(std::make_unique<CGridHint>()),
       m_tabs(std::make_unique<CGridSheetTabs>()),
       m_print(std::make_unique<CGridPrint>(*this)) {
-    for (CGridSection* s : {static_cast<CGridSection*>(m_cellArea.get()),
-                            static_cast<CGridSection*>(m_topHeading.get()),
-                            static_cast<CGridSection*>(m_sideHeading.get()),
-                            static_cast<CGridSection*>(m_corner.get()),
-                            static_cast<CGridSection*>(m_hScroll.get()),
-                            static_cast<CGridSection*>(m_vScroll.get()),
-                            static_cast<CGridSection*>(m_hint.get()),
-                            static_cast<CGridSection*>(m_tabs.get())}) {
+    for (CGridSection* s :
+         {static_cast<CGridSection*>(m_cellArea.get()),
+          static_cast<CGridSection*>(m_topHeading.get()),
+          static_cast<CGridSection*>(m_sideHeading.get()),
+          static_cast<CGridSection*>(m_corner.get()), static_cast<CGridSection*>(m_hScroll.get()),
+          static_cast<CGridSection*>(m_vScroll.get()), static_cast<CGridSection*>(m_hint.get()),
+          static_cast<CGridSection*>(m_tabs.get())}) {
         s->SetGrid(this);
     }
     for (int i = 0; i < kSlotTables; ++i)

@@ -41,9 +41,7 @@ int CGridHeading::Frozen() const { return m_top ? Sheet().frozenCols : Sheet().f
 
 int CGridHeading::FirstShown() const { return m_top ? Sheet().leftCol : Sheet().topRow; }
 
-int CGridHeading::Extent() const {
-    return m_top ? Sheet().cellAreaWidth : Sheet().cellAreaHeight;
-}
+int CGridHeading::Extent() const { return m_top ? Sheet().cellAreaWidth : Sheet().cellAreaHeight; }
 
 int CGridHeading::HeadCount() const {
     return m_top ? Sheet().NumberHeadingRows() : Sheet().NumberHeadingCols();
@@ -111,8 +109,8 @@ void CGridHeading::PaintLines(DrawContext& dc, Want want) {
     const int along = m_top ? client.cx : client.cy;
     const int extent = std::max(along, Extent());
     if (end < extent) {
-        const CRect rest = m_top ? CRect{end, 0, extent, HeadExtent()}
-                                 : CRect{0, end, HeadExtent(), extent};
+        const CRect rest =
+            m_top ? CRect{end, 0, extent, HeadExtent()} : CRect{0, end, HeadExtent(), extent};
         dc.FillSolidRect(rest, g.SectionBackColor(Code()));
     }
 }
@@ -459,8 +457,8 @@ void CGridHeading::LeftButtonHook(int col, int row, int pressed, const CRect& re
     }
 }
 
-void CGridHeading::RightButtonHook(int col, int row, int pressed, const CRect& rect,
-                                   CPoint point, int& handled) {
+void CGridHeading::RightButtonHook(int col, int row, int pressed, const CRect& rect, CPoint point,
+                                   int& handled) {
     if (m_top) {
         m_grid->TopHeadingRightButton(col, row, pressed, rect, point, handled);
     } else {

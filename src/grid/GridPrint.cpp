@@ -138,8 +138,8 @@ int CGridPrint::Paginate(DrawContext& dc, int firstCol, int firstRow, int lastCo
         for (int i = 1; i <= m_colBands; ++i) {
             const auto& cb = colBands[static_cast<size_t>(i - 1)];
             const auto& rband = rowBands[static_cast<size_t>(rb - 1)];
-            m_pages.push_back({i + (rb - 1) * m_colBands, cb.first, cb.second, rband.first,
-                               rband.second});
+            m_pages.push_back(
+                {i + (rb - 1) * m_colBands, cb.first, cb.second, rband.first, rband.second});
         }
     }
     return m_colBands * m_rowBands;
@@ -161,7 +161,8 @@ int CGridPrint::PrintPage(DrawContext& dc, int page) {
         double pos = start;
         auto add = [&](int line, int screen) {
             const double next = pos + screen * scale;
-            out.push_back({line, static_cast<int>(std::lround(pos)), static_cast<int>(std::lround(next))});
+            out.push_back(
+                {line, static_cast<int>(std::lround(pos)), static_cast<int>(std::lround(next))});
             pos = next;
         };
         if (withHeads) {
@@ -196,8 +197,10 @@ int CGridPrint::PrintPage(DrawContext& dc, int page) {
                 if (cornerDone) continue;
                 cornerDone = true;
                 rect = {cols.front().from, rows.front().from,
-                        cols.front().from + static_cast<int>(std::lround(s.sideHeadingWidth * m_hScale)),
-                        rows.front().from + static_cast<int>(std::lround(s.topHeadingHeight * m_vScale))};
+                        cols.front().from +
+                            static_cast<int>(std::lround(s.sideHeadingWidth * m_hScale)),
+                        rows.front().from +
+                            static_cast<int>(std::lround(s.topHeadingHeight * m_vScale))};
             }
             m_grid.GetCell(col, row, cell);
             int originFlag, dcol, drow;

@@ -58,8 +58,8 @@ void CGridScrollBar::OnScroll(int code, int pos, CPoint pointer) {
             m_trackLine = TrackedLine(pos);
             if (!hints) break;
             std::string text = std::to_string(m_trackLine);
-            const int shown =
-                m_vertical ? g.VScrollHintText(m_trackLine, text) : g.HScrollHintText(m_trackLine, text);
+            const int shown = m_vertical ? g.VScrollHintText(m_trackLine, text)
+                                         : g.HScrollHintText(m_trackLine, text);
             if (!shown) break;
             CGridHint& hint = g.Hint();
             hint.SetText(text, false);
@@ -101,7 +101,8 @@ void CGridHScrollBar::UpdateBar() {
     m_lastMax = s.maxLeftCol;
     m_lastFrozen = s.frozenCols;
     // A zero default width counts as one pixel.
-    const int page = std::max(0, (s.cellAreaWidth - s.frozenWidth) / std::max(1, s.defaultColWidth));
+    const int page =
+        std::max(0, (s.cellAreaWidth - s.frozenWidth) / std::max(1, s.defaultColWidth));
     Apply(0, std::max(0, s.maxLeftCol + page - s.frozenCols - 1), page, pos);
 }
 
@@ -114,11 +115,10 @@ int CGridHScrollBar::TrackedLine(int pos) const { return pos + Sheet().frozenCol
 void CGridVScrollBar::UpdateBar() {
     const CGridSettings& s = Sheet();
     const int mode = s.vThumbTracking;
-    const bool changed = s.maxTopRow != m_lastMax || mode != m_lastMode || s.frozenRows != m_lastFrozen;
+    const bool changed =
+        s.maxTopRow != m_lastMax || mode != m_lastMode || s.frozenRows != m_lastFrozen;
     const bool scaled = s.maxTopRow > kScaleThreshold && mode != 2;
-    const int pos = mode == 2 ? 1
-                    : scaled ? static_cast<int>(s.topRow * m_posPerRow)
-                             : s.topRow;
+    const int pos = mode == 2 ? 1 : scaled ? static_cast<int>(s.topRow * m_posPerRow) : s.topRow;
     if (!changed) {
         if (pos != m_pos) Apply(m_min, m_max, m_page, pos);
         return;

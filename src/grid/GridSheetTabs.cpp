@@ -73,7 +73,8 @@ int CGridSheetTabs::TabAt(CPoint point) const {
     if (point.x < m_arrowWidth) return -1;
     for (int i = 0; i < GetTabCount(); ++i) {
         const int start = TabStart(i);
-        if (point.x >= start && point.x <= start + m_tabs[static_cast<size_t>(i)].width + 2) return i;
+        if (point.x >= start && point.x <= start + m_tabs[static_cast<size_t>(i)].width + 2)
+            return i;
     }
     return -1;
 }
@@ -101,7 +102,8 @@ void CGridSheetTabs::PaintTab(DrawContext& dc, int index, bool current) {
     const int x = TabStart(index);
     const CSize client = Window().ClientSize();
     const int h = client.cy > 0 ? client.cy : m_grid->Sheet().tabRect.Height();
-    const std::vector<CPoint> shape{{x, 0}, {x + 6, h - 1}, {x + tab.width - 6, h - 1}, {x + tab.width, 0}};
+    const std::vector<CPoint> shape{
+        {x, 0}, {x + 6, h - 1}, {x + tab.width - 6, h - 1}, {x + tab.width, 0}};
     const COLORREF back = current ? RGB(255, 255, 255) : tab.back;
     dc.SelectBrush({BrushStyle::Solid, back});
     dc.SelectPen({PenStyle::Solid, 1, RGB(0, 0, 0)});
@@ -150,7 +152,8 @@ void CGridSheetTabs::OnPaint(DrawContext& dc) {
     dc.SelectPen({PenStyle::Solid, 1, colors.windowText});
     const int cy = h / 2;
     dc.Polygon({{half / 2 - 2, cy}, {half / 2 + 2, cy - 4}, {half / 2 + 2, cy + 4}});
-    dc.Polygon({{half + half / 2 + 2, cy}, {half + half / 2 - 2, cy - 4}, {half + half / 2 - 2, cy + 4}});
+    dc.Polygon(
+        {{half + half / 2 + 2, cy}, {half + half / 2 - 2, cy - 4}, {half + half / 2 - 2, cy + 4}});
 }
 
 void CGridSheetTabs::OnMouseMove(CPoint point, int flags) {

@@ -149,9 +149,9 @@ TEST_F(MenuFixture, SortingPutsEmptyCellsLastAndNumbersByValue) {
         int type, flags, result;
     };
     const Case cases[] = {
-        {"10", "9", GridData::Number, 0, 1},  {"10", "9", GridData::Text, 0, -1},
-        {"", "a", GridData::Text, 0, 1},      {"a", "", GridData::Text, 0, -1},
-        {"", "", GridData::Text, 0, 0},       {"10", "9", GridData::Number, 2, -1},
+        {"10", "9", GridData::Number, 0, 1}, {"10", "9", GridData::Text, 0, -1},
+        {"", "a", GridData::Text, 0, 1},     {"a", "", GridData::Text, 0, -1},
+        {"", "", GridData::Text, 0, 0},      {"10", "9", GridData::Number, 2, -1},
         {"b", "a", GridData::Text, 2, -1},
     };
     for (const Case& c : cases) {

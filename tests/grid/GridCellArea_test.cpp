@@ -91,7 +91,8 @@ TEST_F(AreaFixture, WheelNotchesScrollThreeRows) {
         int delta, top;
     };
     grid.SetTopRow(10);
-    for (const Case& c : {Case{-120, 13}, Case{60, 13}, Case{-60, 13}, Case{120, 10}, Case{240, 4}}) {
+    for (const Case& c :
+         {Case{-120, 13}, Case{60, 13}, Case{-60, 13}, Case{120, 10}, Case{240, 4}}) {
         grid.CellArea().OnMouseWheel(c.delta);
         EXPECT_EQ(grid.GetTopRow(), c.top) << c.delta;
     }
@@ -107,8 +108,7 @@ TEST_F(AreaFixture, HeldArrowAcceleratesWithTheCube) {
         grid.CellArea().OnKeyDown(GridKey::Down, 0, i > 0);
         steps.push_back(grid.GetCurrentRow() - before);
     }
-    const std::vector<int> expected{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2,
-                                    2, 2, 2, 2, 2, 2, 9, 9};
+    const std::vector<int> expected{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 9, 9};
     EXPECT_EQ(steps, expected);
     grid.CellArea().OnKeyUp(GridKey::Down);
     EXPECT_EQ(grid.CellArea().RepeatCount(), 0);
@@ -129,10 +129,14 @@ TEST_F(AreaFixture, KeysMoveTheCurrentCell) {
     };
     grid.SetCurrentCell(2, 10);
     const Case cases[] = {
-        {GridKey::Right, 0, 3, 10},        {GridKey::Down, 0, 3, 11},
-        {GridKey::Left, 0, 2, 11},         {GridKey::Up, 0, 2, 10},
-        {GridKey::End, 0, 4, 10},          {GridKey::Home, 0, 0, 10},
-        {GridKey::End, GridKeys::Control, 0, 99}, {GridKey::Home, GridKeys::Control, 0, 0},
+        {GridKey::Right, 0, 3, 10},
+        {GridKey::Down, 0, 3, 11},
+        {GridKey::Left, 0, 2, 11},
+        {GridKey::Up, 0, 2, 10},
+        {GridKey::End, 0, 4, 10},
+        {GridKey::Home, 0, 0, 10},
+        {GridKey::End, GridKeys::Control, 0, 99},
+        {GridKey::Home, GridKeys::Control, 0, 0},
         {GridKey::PageDown, 0, 0, 5},
     };
     for (const Case& c : cases) {
@@ -232,7 +236,11 @@ TEST(GridHint, StaysInsideTheGrid) {
     const int h = window.dc.GetTextExtent("X").cy;
     const Case cases[] = {
         {CGridHint::kStartAtX, 10, 10, 40, {10, 10, 50, 10 + h}},
-        {CGridHint::kEndAtX | CGridHint::kCentreOnY, 100, 50, 40, {60, 50 - h / 2, 100, 50 - h / 2 + h}},
+        {CGridHint::kEndAtX | CGridHint::kCentreOnY,
+         100,
+         50,
+         40,
+         {60, 50 - h / 2, 100, 50 - h / 2 + h}},
         {CGridHint::kCentreOnX | CGridHint::kEndAtY, 100, 50, 20, {90, 50 - h, 110, 50}},
         {CGridHint::kEndAtX, 5, 95, 40, {0, 100 - h, 40, 100}},
         {CGridHint::kStartAtX, 190, -5, 40, {160, 0, 200, h}},

@@ -79,7 +79,7 @@ TEST_F(HeadingFixture, HitTestsFindHeadingCells) {
         int result, col, row;
     };
     const Case cases[] = {
-        {true, {80, 5}, 0, 1, -1}, {true, {5, 5}, 0, 0, -1}, {true, {80, 25}, 1, 0, 0},
+        {true, {80, 5}, 0, 1, -1},   {true, {5, 5}, 0, 0, -1},  {true, {80, 25}, 1, 0, 0},
         {false, {10, 45}, 0, -1, 2}, {false, {45, 5}, 1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -218,8 +218,7 @@ TEST_F(HeadingFixture, ScrollBarRangesFollowTheLimits) {
     EXPECT_EQ(S().cellAreaHeight, 264);
     EXPECT_EQ(windows.vscroll.scrollInfo, (std::vector<int>{0, S().maxTopRow + 13 - 1, 13, 0}));
     // Six columns of 75 in 344 wide: 4 a page.
-    EXPECT_EQ(windows.hscroll.scrollInfo,
-              (std::vector<int>{0, S().maxLeftCol + 4 - 0 - 1, 4, 0}));
+    EXPECT_EQ(windows.hscroll.scrollInfo, (std::vector<int>{0, S().maxLeftCol + 4 - 0 - 1, 4, 0}));
     grid.SetTopRow(7);
     EXPECT_EQ(windows.vscroll.scrollInfo[3], 7);
 }
@@ -336,7 +335,9 @@ TEST_F(HeadingFixture, SixtyFourTabsScrollInFiveSteps) {
 
 class TabGrid : public HookGrid {
 public:
-    void SheetTabSelected(int id) override { log.push_back("SheetTabSelected " + std::to_string(id)); }
+    void SheetTabSelected(int id) override {
+        log.push_back("SheetTabSelected " + std::to_string(id));
+    }
 };
 
 TEST(GridSheetTabs, AClickSelectsATabAndTheEdgeSizesTheBar) {

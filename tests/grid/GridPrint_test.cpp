@@ -1,11 +1,12 @@
 // Printing a grid over pages: bands, the unit divisor, the page drawing and
 // a preview's own scaling.
+#include "grid/GridPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "GridWindowTest_support.h"
-#include "grid/GridPrint.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(PrintFixture, ThreeByTwoPagesWithTheirBands) {
     EXPECT_EQ(grid.Printer().ColumnBands(), 3);
     EXPECT_EQ(grid.Printer().RowBands(), 2);
     const std::vector<CGridPrint::Page> expected{
-        {1, 0, 2, 0, 40}, {2, 3, 5, 0, 40}, {3, 6, 8, 0, 40},
+        {1, 0, 2, 0, 40},  {2, 3, 5, 0, 40},  {3, 6, 8, 0, 40},
         {4, 0, 2, 41, 59}, {5, 3, 5, 41, 59}, {6, 6, 8, 41, 59},
     };
     EXPECT_EQ(grid.Printer().Pages(), expected);
@@ -100,9 +101,9 @@ TEST(GridPrint, SmallPagesAndImpossibleMargins) {
         int margin, pages, divisor;
     };
     const Case cases[] = {
-        {{400, 600}, 5, 1, 1},     // under 450 pixels: a divisor of 1, not 0
-        {{400, 600}, 60, 0, 7},    // 106 mm less 120 mm of margins: nothing
-        {{4960, 6400}, 105, 0, 7}, // exactly no room left
+        {{400, 600}, 5, 1, 1},      // under 450 pixels: a divisor of 1, not 0
+        {{400, 600}, 60, 0, 7},     // 106 mm less 120 mm of margins: nothing
+        {{4960, 6400}, 105, 0, 7},  // exactly no room left
     };
     for (const Case& c : cases) {
         CGridCtrl grid;

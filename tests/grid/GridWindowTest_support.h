@@ -108,6 +108,7 @@ inline void FillCoordinates(CGridCtrl& grid, int cols, int rows) {
     grid.SetNumberCols(cols);
     grid.SetNumberRows(rows);
     for (int c = 0; c < cols; ++c) {
-        for (int r = 0; r < rows; ++r) grid.QuickSetText(c, r, std::to_string(c) + "," + std::to_string(r));
+        for (int r = 0; r < rows; ++r)
+            grid.QuickSetText(c, r, std::to_string(c) + "," + std::to_string(r));
     }
 }

@@ -103,7 +103,9 @@ void QtGridSectionWindow::Invalidate() {
     update();
 }
 
-bool QtGridSectionWindow::ImageFits() const { return !m_image.isNull() && m_image.size() == size(); }
+bool QtGridSectionWindow::ImageFits() const {
+    return !m_image.isNull() && m_image.size() == size();
+}
 
 bool QtGridSectionWindow::IsFullyVisible() const { return ImageFits() && !m_stale; }
 
@@ -277,7 +279,8 @@ QtGridScrollBar::QtGridScrollBar(CGridCtrl& grid, int section, Qt::Orientation o
     : QScrollBar(orientation, parent), m_grid(grid), m_section(section) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { OnAction(action); });
+    connect(this, &QAbstractSlider::actionTriggered, this,
+            [this](int action) { OnAction(action); });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] { OnReleased(); });
 }
 
@@ -379,7 +382,8 @@ QtGridWidget::QtGridWidget(CGridCtrl& grid, QWidget* parent) : QWidget(parent), 
     m_tabs = new QtGridSectionWindow(section(GridSection::Tabs), this);
     m_vbar = new QtGridScrollBar(grid, GridSection::VScroll, Qt::Vertical, this);
     m_hbar = new QtGridScrollBar(grid, GridSection::HScroll, Qt::Horizontal, this);
-    m_hint = new QtGridSectionWindow([&grid] { return static_cast<CGridSection*>(&grid.Hint()); }, this);
+    m_hint =
+        new QtGridSectionWindow([&grid] { return static_cast<CGridSection*>(&grid.Hint()); }, this);
     m_hint->hide();
     m_area->setFocusPolicy(Qt::StrongFocus);
     setFocusPolicy(Qt::StrongFocus);

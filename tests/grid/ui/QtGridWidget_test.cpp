@@ -22,8 +22,8 @@
 namespace {
 
 // A mouse event as the user's hand makes it, with the buttons held.
-void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
-           Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, mods);
     QApplication::sendEvent(w, &e);
 }
@@ -142,7 +142,8 @@ TEST_F(WidgetFixture, AnArrowHeldWithDivisorTen) {
         Key(area, Qt::Key_Down, i > 0);
         steps.push_back(grid.GetCurrentRow() - before);
     }
-    EXPECT_EQ(steps, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 9, 9}));
+    EXPECT_EQ(steps,
+              (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 9, 9}));
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(area, &up);
     EXPECT_EQ(grid.CellArea().RepeatCount(), 0);
@@ -213,7 +214,8 @@ TEST_F(WidgetFixture, RightClicksHideAndUnhideAColumn) {
     Press(top, {20, 10}, Qt::RightButton);
     Release(top, {20, 10}, Qt::RightButton);
     const auto& menu = ui.Records().back().menu;
-    EXPECT_NE(std::find(menu.begin(), menu.end(), PopupMenuItem{16002, "Un-Hide col 2"}), menu.end());
+    EXPECT_NE(std::find(menu.begin(), menu.end(), PopupMenuItem{16002, "Un-Hide col 2"}),
+              menu.end());
     EXPECT_EQ(grid.GetNumberCols(), 8);
     EXPECT_EQ(grid.QuickGetText(2, -1), "Col 2");
     EXPECT_TRUE(ui.Problems().empty());
