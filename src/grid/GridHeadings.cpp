@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "grid/GridCellArea.h"
 #include "grid/GridCtrl.h"
@@ -84,6 +85,7 @@ void CGridHeading::PaintLines(DrawContext& dc, Want want) {
     g.PrepareSectionDC(dc, nullptr, Code());
     const int heads = HeadCount();
     int end = 0;
+    std::set<std::pair<int, int>> joined;
     WalkShown(
         LineCount(), Frozen(), FirstShown(), Extent(), [this](int i) { return LineSize(i); },
         [&](int line, int from, int to) {
@@ -95,13 +97,21 @@ void CGridHeading::PaintLines(DrawContext& dc, Want want) {
                 if (size == 0) continue;
                 int col, row;
                 Address(line, head, col, row);
-                const CRect rect = m_top ? CRect{from, across, to, across + size}
-                                         : CRect{across, from, across + size, to};
+                CRect rect = m_top ? CRect{from, across, to, across + size}
+                                   : CRect{across, from, across + size, to};
+                across += size;
                 g.GetCell(col, row, m_cell);
+                int flag, dcol, drow;
+                if (s.joinedCells && m_cell.GetJoinInfo(flag, dcol, drow) == 0) {
+                    // A joined block is painted once, over its whole extent.
+                    if (GetJoinedRect(col, row, rect) == 0) {
+                        if (!joined.insert({col, row}).second) continue;
+                        g.GetCell(col, row, m_cell);
+                    }
+                }
                 const int saved = dc.SaveDC();
                 g.GetCellType(m_cell.GetCellType())->Draw(dc, rect, col, row, m_cell, 0, 0);
                 dc.RestoreDC(saved);
-                across += size;
             }
             return true;
         });
@@ -160,6 +170,34 @@ void CGridHeading::Update() {
     });
     m_paintedFirst = first;
     m_paintedCurrent = current;
+}
+
+int CGridHeading::GetJoinedRect(int& col, int& row, CRect& rect) {
+    int oc = col, orow = row, lc = col, lr = row;
+    if (m_grid->GetJoinRange(oc, orow, lc, lr) != 0) return 1;
+    const int firstLine = m_top ? oc : orow, lastLine = m_top ? lc : lr;
+    const int firstHead = m_top ? orow : oc, lastHead = m_top ? lr : lc;
+    int from = -1, to = -1;
+    WalkShown(
+        LineCount(), Frozen(), FirstShown(), Extent(), [this](int i) { return LineSize(i); },
+        [&](int line, int a, int b) {
+            if (line >= firstLine && line <= lastLine) {
+                if (from < 0) from = a;
+                to = b;
+            }
+            return true;
+        });
+    if (from < 0) return 1;
+    int pos = 0, acrossFrom = 0, acrossTo = 0;
+    for (int head = -HeadCount(); head <= -1; ++head) {
+        if (head == firstHead) acrossFrom = pos;
+        pos += HeadingLineSize(head);
+        if (head == lastHead) acrossTo = pos;
+    }
+    rect = m_top ? CRect{from, acrossFrom, to, acrossTo} : CRect{acrossFrom, from, acrossTo, to};
+    col = oc;
+    row = orow;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------

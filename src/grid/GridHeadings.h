@@ -30,6 +30,9 @@ public:
     int HitTest(CPoint point, int& col, int& row, CRect& rect);
     // The size of a heading line by its negative index; 0 outside.
     int HeadingLineSize(int line) const;
+    // The shown part of the joined block holding a heading cell, and the
+    // block's origin; 1 when the cell is not joined or the block is hidden.
+    int GetJoinedRect(int& col, int& row, CRect& rect);
 
     void Update() override;
     void OnPaint(DrawContext& dc) override;

@@ -252,6 +252,14 @@ TEST(GridHint, StaysInsideTheGrid) {
         EXPECT_EQ(window.rect, c.expected);
         EXPECT_TRUE(window.shown);
     }
+    grid.Hint().SetText("Row 12", false);
+    RecordingDrawContext dc;
+    grid.Hint().OnPaint(dc);
+    const std::vector<DrawRecord> drawn = dc.Drawn();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].color, RGB(255, 255, 224));
+    EXPECT_EQ(drawn[1].text, "Row 12");
+    EXPECT_EQ(drawn[1].value & (DT_CENTER | DT_VCENTER), DT_CENTER | DT_VCENTER);
     grid.Hint().Hide();
     EXPECT_FALSE(window.shown);
 }

@@ -60,6 +60,27 @@ TEST_F(HeadingFixture, TopHeadingPaintsHeadingCellsAndFillsTheRest) {
     EXPECT_TRUE(filled);
 }
 
+TEST_F(HeadingFixture, AJoinedHeadingCellIsPaintedOnceOverItsBlock) {
+    S().headingRowHeights = {10, 10};
+    grid.SetTopHeadingHeight(20);
+    CGridCell origin;
+    origin.SetText("Both");
+    origin.SetJoinInfo(1, 1, 0);  // two columns wide
+    grid.SetCell(1, -2, origin);
+    CGridCell part;
+    part.SetJoinInfo(0, -1, 0);
+    grid.SetCell(2, -2, part);
+    RecordingDrawContext dc;
+    Top().OnPaint(dc);
+    const std::vector<std::string> texts = TextsOf(dc);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Both"), 1);
+    int col = 2, row = -2;
+    CRect rect;
+    ASSERT_EQ(Top().GetJoinedRect(col, row, rect), 0);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(rect, (CRect{75, 0, 225, 10}));
+}
+
 TEST_F(HeadingFixture, HeadingCellsHaveTheirThreeDFrame) {
     RecordingDrawContext dc;
     Side().OnPaint(dc);
@@ -360,6 +381,16 @@ TEST(GridSheetTabs, AClickSelectsATabAndTheEdgeSizesTheBar) {
     RecordingDrawContext dc;
     tabs.OnPaint(dc);
     EXPECT_EQ(TextsOf(dc), (std::vector<std::string>{"One", "Two"}));
+    // Tabs are slanted four-point shapes; the current one comes last, white.
+    std::vector<DrawRecord> shapes;
+    for (const DrawRecord& r : dc.Records()) {
+        if (r.op == DrawOp::Polygon && r.points.size() == 4) shapes.push_back(r);
+    }
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[1].state.brush.color, RGB(255, 255, 255));
+    EXPECT_EQ(shapes[1].points[0].x, tabs.ArrowWidth() + tabs.GetTab(0).width);
+    EXPECT_EQ(shapes[0].points[0].x, tabs.ArrowWidth());
+    EXPECT_EQ(shapes[0].points[1].x - shapes[0].points[0].x, 6);
 
     const int edge = windows.tabs.rect.Width() - 3;
     tabs.OnMouseMove({edge, 5}, 0);

@@ -59,7 +59,9 @@ TEST_F(PrintFixture, APageDrawsItsCellsScaledAndFramed) {
     int clips = 0;
     for (const DrawRecord& r : dc.Records()) {
         if (r.op == DrawOp::IntersectClipRect) ++clips;
-        if (r.op == DrawOp::TextOut) EXPECT_EQ(r.state.font.height, height);
+        if (r.op == DrawOp::TextOut) {
+            EXPECT_EQ(r.state.font.height, height);
+        }
     }
     EXPECT_GE(clips, 57);
     EXPECT_FALSE(LinesOf(dc, RGB(0, 0, 0)).empty());
