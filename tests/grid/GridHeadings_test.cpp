@@ -93,6 +93,32 @@ TEST_F(HeadingFixture, HeadingCellsHaveTheirThreeDFrame) {
     EXPECT_EQ(light[0].first, (CPoint{0, 19}));
 }
 
+TEST_F(HeadingFixture, TheSideHeadingScrollsWithTheCells) {
+    for (int r = 0; r < 50; ++r) grid.QuickSetText(-1, r, "R" + std::to_string(r));
+    grid.SetCurrentCell(0, 40);
+    grid.SetTopRow(0);
+    RecordingDrawContext full;
+    Side().OnPaint(full);
+    windows.side.dc.Clear();
+    grid.SetTopRow(1);
+    ASSERT_EQ(windows.side.scrolls.size(), 1u);
+    EXPECT_EQ(windows.side.scrolls[0].dy, -20);
+    // Only the rows uncovered at the bottom: the last one shown, cut by the
+    // edge, and the one before it whose lower part was hidden.
+    const std::vector<std::string> texts = TextsOf(windows.side.dc);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_LE(texts.size(), 2u);
+    EXPECT_EQ(texts.back(), "R" + std::to_string(grid.GetBottomRow()));
+}
+
+TEST_F(HeadingFixture, AnInstalledHeadingTakesOverTheWindow) {
+    grid.SetTopHeadingWindow(std::make_unique<CGridTopHeading>());
+    EXPECT_EQ(Top().GetWindow(), &windows.top);
+    EXPECT_EQ(Top().Grid(), &grid);
+    grid.SetTopHeadingWindow(nullptr);
+    EXPECT_EQ(Top().GetWindow(), &windows.top);
+}
+
 TEST_F(HeadingFixture, HitTestsFindHeadingCells) {
     struct Case {
         bool top;
