@@ -1,6 +1,7 @@
 #include "grid/GridCellType.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "grid/GridCtrl.h"
 
@@ -35,12 +36,16 @@ std::array<uint8_t, 16> CGridCellType::GetTypeId() const { return MakeId(0); }
 std::array<uint8_t, 16> CGridDropListType::GetTypeId() const { return MakeId(1); }
 std::array<uint8_t, 16> CGridCheckBoxType::GetTypeId() const { return MakeId(2); }
 std::array<uint8_t, 16> CGridArrowType::GetTypeId() const { return MakeId(3); }
+std::array<uint8_t, 16> CGridHeadingCellType::GetTypeId() const { return MakeId(4); }
 
 int CGridCellType::NotifyGrid(int typeIndex, int col, int row, int message, long param) {
     return m_grid ? m_grid->CellTypeNotify(typeIndex, col, row, message, param) : 0;
 }
 
-int CGridCellType::TextMargin() const { return m_grid ? m_grid->Sheet().textMargin : 4; }
+int CGridCellType::TextMargin() const {
+    const int margin = m_grid ? m_grid->Sheet().textMargin : 4;
+    return static_cast<int>(std::lround(margin * m_marginScale));
+}
 
 int CGridCellType::CanOverflow(const CGridCell& cell) const {
     bool may;
@@ -236,14 +241,31 @@ void CGridCellType::DrawText(DrawContext& dc, const CRect& rect, int offset, int
 
 void CGridCellType::DrawForPrint(DrawContext& dc, const CRect& rect, int col, int row,
                                  CGridCell& cell, int selected, int current) {
+    // On paper a screen pixel is drawScale units: the font and the text
+    // margin grow with it, the lines stay one device pixel.
+    LogFont font;
+    if (const LogFont* own = cell.GetFont()) {
+        font = *own;
+    } else if (m_grid && m_grid->Sheet().defaultFont) {
+        font = *m_grid->Sheet().defaultFont;
+    } else {
+        font.height = -13;
+    }
+    font.height = static_cast<int32_t>(std::lround(font.height * drawScale));
+    font.width = static_cast<int32_t>(std::lround(font.width * drawScale));
+    CGridCell scaled(cell);
+    scaled.SetFont(&font);
+    const double oldMargin = m_marginScale;
+    m_marginScale = drawScale;
     CRect inner;
-    DrawBorder(dc, rect, inner, cell);
-    DrawText(dc, inner, 0, col, row, cell, selected, current);
+    DrawBorder(dc, rect, inner, scaled);
+    DrawText(dc, inner, 0, col, row, scaled, selected, current);
+    m_marginScale = oldMargin;
 }
 
 void CGridCellType::DrawScaled(DrawContext& dc, const CRect& rect, int col, int row,
                                CGridCell& cell) {
-    Draw(dc, rect, col, row, cell, 0, 0);
+    DrawForPrint(dc, rect, col, row, cell, 0, 0);
 }
 
 void CGridCellType::GetBestSize(DrawContext& dc, CSize& size, CGridCell& cell) {

@@ -76,6 +76,7 @@ public:
 
 private:
     int TextMargin() const;
+    double m_marginScale = 1.0;  // while printing: the text margin's scale
 
     CGridCtrl* m_grid = nullptr;
     int m_index = -1;
@@ -104,5 +105,14 @@ class CGridArrowType : public CGridCellType {
 public:
     CGridArrowType() { usesTextEditor = false; }
     std::string GetName() const override { return "Side Arrows"; }
+    std::array<uint8_t, 16> GetTypeId() const override;
+};
+
+// Named stand-in for the heading cell type that column-menu grids register;
+// until its own drawing exists it draws as a normal cell.
+class CGridHeadingCellType : public CGridCellType {
+public:
+    CGridHeadingCellType() { usesTextEditor = false; }
+    std::string GetName() const override { return "Heading"; }
     std::array<uint8_t, 16> GetTypeId() const override;
 };

@@ -4,6 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "grid/GridCellArea.h"
+#include "grid/GridCornerButton.h"
+#include "grid/GridHeadings.h"
+#include "grid/GridHint.h"
+#include "grid/GridPrint.h"
+#include "grid/GridScrollBars.h"
+#include "grid/GridSheetTabs.h"
+
 namespace {
 constexpr int kCellTypeTable = 2;
 constexpr int kSlotTables = 6;
@@ -12,7 +20,25 @@ constexpr int kDataSourceGrowth = 16;
 
 CGridCtrl::CGridCtrl()
     : m_highlightPen{PenStyle::Solid, 1, GridEnvironment::Current().colors.buttonHighlight},
-      m_shadowPen{PenStyle::Solid, 1, GridEnvironment::Current().colors.buttonShadow} {
+      m_shadowPen{PenStyle::Solid, 1, GridEnvironment::Current().colors.buttonShadow},
+      m_cellArea(std::make_unique<CGridCellArea>()),
+      m_topHeading(std::make_unique<CGridTopHeading>()),
+      m_sideHeading(std::make_unique<CGridSideHeading>()),
+      m_corner(std::make_unique<CGridCornerButton>()),
+      m_hScroll(std::make_unique<CGridHScrollBar>()),
+      m_vScroll(std::make_unique<CGridVScrollBar>()),
+      m_hint(std::make_unique<CGridHint>()),
+      m_tabs(std::make_unique<CGridSheetTabs>()),
+      m_print(std::make_unique<CGridPrint>(*this)) {
+    for (CGridSection* s :
+         {static_cast<CGridSection*>(m_cellArea.get()),
+          static_cast<CGridSection*>(m_topHeading.get()),
+          static_cast<CGridSection*>(m_sideHeading.get()),
+          static_cast<CGridSection*>(m_corner.get()), static_cast<CGridSection*>(m_hScroll.get()),
+          static_cast<CGridSection*>(m_vScroll.get()), static_cast<CGridSection*>(m_hint.get()),
+          static_cast<CGridSection*>(m_tabs.get())}) {
+        s->SetGrid(this);
+    }
     for (int i = 0; i < kSlotTables; ++i)
         m_slotTables.push_back(std::make_unique<CGridSlotTable>());
     SetNumberSheets(1);
@@ -24,6 +50,54 @@ CGridCtrl::CGridCtrl()
 }
 
 CGridCtrl::~CGridCtrl() = default;
+
+CGridSection* CGridCtrl::Section(int code) const {
+    switch (code) {
+        case GridSection::CellArea:
+            return m_cellArea.get();
+        case GridSection::TopHeading:
+            return m_topHeading.get();
+        case GridSection::SideHeading:
+            return m_sideHeading.get();
+        case GridSection::Corner:
+            return m_corner.get();
+        case GridSection::HScroll:
+            return m_hScroll.get();
+        case GridSection::VScroll:
+            return m_vScroll.get();
+        case GridSection::Tabs:
+            return m_tabs.get();
+        default:
+            return nullptr;
+    }
+}
+
+CGridHeading& CGridCtrl::TopHeading() const { return *m_topHeading; }
+CGridHeading& CGridCtrl::SideHeading() const { return *m_sideHeading; }
+
+void CGridCtrl::SetTopHeadingWindow(std::unique_ptr<CGridHeading> heading) {
+    if (!heading) return;
+    heading->SetGrid(this);
+    heading->SetWindow(m_topHeading->GetWindow());
+    m_topHeading = std::move(heading);
+    m_topHeading->Redraw();
+}
+
+void CGridCtrl::SetSideHeadingWindow(std::unique_ptr<CGridHeading> heading) {
+    if (!heading) return;
+    heading->SetGrid(this);
+    heading->SetWindow(m_sideHeading->GetWindow());
+    m_sideHeading = std::move(heading);
+    m_sideHeading->Redraw();
+}
+
+int CGridCtrl::PrintInit(DrawContext& dc, int firstCol, int firstRow, int lastCol, int lastRow) {
+    return m_print->Paginate(dc, firstCol, firstRow, lastCol, lastRow);
+}
+
+int CGridCtrl::PrintPage(DrawContext& dc, int page) { return m_print->PrintPage(dc, page); }
+
+int CGridCtrl::PrintSetOption(int option, int value) { return m_print->SetOption(option, value); }
 
 int CGridCtrl::CreateGrid() {
     InitGrid();

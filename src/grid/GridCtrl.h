@@ -17,9 +17,21 @@
 #include "grid/GridCellType.h"
 #include "grid/GridDataSource.h"
 #include "grid/GridMemData.h"
+#include "grid/GridSection.h"
 #include "grid/GridSections.h"
 #include "grid/GridSettings.h"
 #include "platform/Ui.h"
+
+class CGridCellArea;
+class CGridHeading;
+class CGridTopHeading;
+class CGridSideHeading;
+class CGridCornerButton;
+class CGridHScrollBar;
+class CGridVScrollBar;
+class CGridHint;
+class CGridSheetTabs;
+class CGridPrint;
 
 // The default order of two cells for sorting: missing cells last, flag 1
 // swaps the two, number cells by value, others by text, no text last.
@@ -55,6 +67,25 @@ public:
     // Not owned; null drops the sections (nothing is drawn then).
     void SetSections(IGridSections* sections);
     IGridSections* Sections() const { return m_sections; }
+    // Makes the grid's own section objects its sections; their windows are
+    // given to each with CGridSection::SetWindow.
+    void UseSectionWindows() { SetSections(&m_sectionWindows); }
+    // The section objects the grid owns, by section code (null for none).
+    CGridSection* Section(int code) const;
+    CGridCellArea& CellArea() const { return *m_cellArea; }
+    CGridHeading& TopHeading() const;
+    CGridHeading& SideHeading() const;
+    CGridCornerButton& Corner() const { return *m_corner; }
+    CGridHScrollBar& HScrollBar() const { return *m_hScroll; }
+    CGridVScrollBar& VScrollBar() const { return *m_vScroll; }
+    CGridHint& Hint() const { return *m_hint; }
+    CGridSheetTabs& SheetTabs() const { return *m_tabs; }
+    // Replace a heading by a derived one; it takes over the old one's
+    // window. Null is refused.
+    void SetTopHeadingWindow(std::unique_ptr<CGridHeading> heading);
+    void SetSideHeadingWindow(std::unique_ptr<CGridHeading> heading);
+    int ClientWidth() const { return m_clientWidth; }
+    int ClientHeight() const { return m_clientHeight; }
     int SetNumberSheets(int count);
     int GetNumberSheets() const { return static_cast<int>(m_sheets.size()); }
     int SetSheet(int index, int redraw = 1);
@@ -196,6 +227,13 @@ public:
     int CellTypeMessage(int typeIndex, long param);
     bool IsEditing() const { return m_editing; }
 
+    // ---- printing --------------------------------------------------------
+    // Paginates the range for the printer context: the number of pages.
+    int PrintInit(DrawContext& dc, int firstCol, int firstRow, int lastCol, int lastRow);
+    int PrintPage(DrawContext& dc, int page);
+    int PrintSetOption(int option, int value);
+    CGridPrint& Printer() const { return *m_print; }
+
     // ---- hooks -----------------------------------------------------------
     virtual void SectionGotFocus(int section) {}
     virtual void InitGrid() {}
@@ -323,6 +361,16 @@ private:
     std::vector<CGridDataSource*> m_dataSources;  // index 0 never used
 
     IGridSections* m_sections = nullptr;
+    std::unique_ptr<CGridCellArea> m_cellArea;
+    std::unique_ptr<CGridHeading> m_topHeading;
+    std::unique_ptr<CGridHeading> m_sideHeading;
+    std::unique_ptr<CGridCornerButton> m_corner;
+    std::unique_ptr<CGridHScrollBar> m_hScroll;
+    std::unique_ptr<CGridVScrollBar> m_vScroll;
+    std::unique_ptr<CGridHint> m_hint;
+    std::unique_ptr<CGridSheetTabs> m_tabs;
+    std::unique_ptr<CGridPrint> m_print;
+    CGridSectionWindows m_sectionWindows{*this};
     int m_clientWidth = 0, m_clientHeight = 0;
     bool m_tabDragging = false;
     bool m_editing = false;

@@ -27,6 +27,7 @@ struct GridSystemColors {
     COLORREF buttonFace = RGB(240, 240, 240);
     COLORREF buttonShadow = RGB(160, 160, 160);
     COLORREF buttonHighlight = RGB(255, 255, 255);
+    COLORREF appWorkspace = RGB(171, 171, 171);  // behind a window's documents
 };
 
 struct GridEnvironment {

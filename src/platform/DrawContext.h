@@ -70,8 +70,9 @@ enum class MapMode {
     Isotropic,
     Anisotropic,
 };
-// Device facts a drawing may ask for.
-enum class DeviceCap { LogPixelsX, LogPixelsY, HorzRes, VertRes };
+// Device facts a drawing may ask for; HorzSize and VertSize are the
+// drawable area in millimetres.
+enum class DeviceCap { LogPixelsX, LogPixelsY, HorzRes, VertRes, HorzSize, VertSize };
 
 struct Pen {
     PenStyle style = PenStyle::Solid;

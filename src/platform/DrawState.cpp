@@ -216,6 +216,12 @@ int DrawStateContext::GetDeviceCaps(DeviceCap cap) const {
             return m_deviceSize.cx;
         case DeviceCap::VertRes:
             return m_deviceSize.cy;
+        case DeviceCap::HorzSize:
+            return static_cast<int>(
+                std::lround(m_deviceSize.cx * 25.4 / m_state.mapping.logPixels.cx));
+        case DeviceCap::VertSize:
+            return static_cast<int>(
+                std::lround(m_deviceSize.cy * 25.4 / m_state.mapping.logPixels.cy));
     }
     return 0;
 }

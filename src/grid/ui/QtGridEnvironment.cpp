@@ -43,6 +43,7 @@ GridEnvironment GridEnvironmentFromSystem() {
     env.colors.buttonFace = ToColorRef(palette.color(QPalette::Button));
     env.colors.buttonShadow = ToColorRef(palette.color(QPalette::Dark));
     env.colors.buttonHighlight = ToColorRef(palette.color(QPalette::Light));
+    env.colors.appWorkspace = ToColorRef(palette.color(QPalette::Dark));
     if (const QStyle* style = QApplication::style()) {
         const int extent = style->pixelMetric(QStyle::PM_ScrollBarExtent);
         env.verticalScrollBarWidth = extent;

@@ -77,6 +77,13 @@ QtDrawContext::QtDrawContext(QPainter& painter)
 
 QtDrawContext::~QtDrawContext() { m_painter.restore(); }
 
+int QtDrawContext::GetDeviceCaps(DeviceCap cap) const {
+    const QPaintDevice* d = m_painter.device();
+    if (d && cap == DeviceCap::HorzSize) return d->widthMM();
+    if (d && cap == DeviceCap::VertSize) return d->heightMM();
+    return DrawStateContext::GetDeviceCaps(cap);
+}
+
 // ---- painter state ----------------------------------------------------------
 
 void QtDrawContext::PrepareClip(const std::optional<CRect>& extra) {

@@ -20,6 +20,9 @@ public:
     QtDrawContext(const QtDrawContext&) = delete;
     QtDrawContext& operator=(const QtDrawContext&) = delete;
 
+    // The device's own size in millimetres; the rest as the base answers.
+    int GetDeviceCaps(DeviceCap cap) const override;
+
     void LineTo(CPoint p) override;
     void Rectangle(const CRect& r) override;
     void FillSolidRect(const CRect& r, COLORREF color) override;
