@@ -232,15 +232,14 @@ std::string CSCHMITTBehavior::GetSubcktText(int) {
     const double rin = ReadReal(5);
     const double rout = ReadReal(6);
     const bool inverting = ReadFlag(7);
-    // The feedback gain divides the input window by the output swing.
+    // A trigger whose two levels are one level switches nothing.
     if (vo1 == vo2)
         return RefuseModel(NamedMessage(
             "Device %s: The output levels VO1 and VO2 must differ.  Aborting function", name));
-    const double kc = (vi2 + vi1) * 0.5 * 1e7;
+    const double centre = (vi2 + vi1) * 0.5;
     const double vm = (vo2 + vo1) * 0.5;
     const double di = vi1 > vi2 ? vi1 - vi2 : vi2 - vi1;
     const double dout = vo2 > vo1 ? vo2 - vo1 : vo1 - vo2;
-    const double g = di / dout * 1e7;
     const double h = dout * 0.5;
     const double s = inverting ? 1.0 : -1.0;
     GeneratedLines out;
@@ -248,17 +247,19 @@ std::string CSCHMITTBehavior::GetSubcktText(int) {
     out(".SUBCKT " + name + " 100 200");
     out("* 100= Input node,  200= Output node");
     out("RIN 100 0 " + out.E(rin));
-    out("BE1 3 0 V=" + out.E(kc) + " + -1e7 * V(100) + " + out.E(g) + " * V(4)");
-    out("R1 3 4 1T");
-    out("C1 4 0 10F");
-    out("D1 4 5 SWITCH");
-    out("V1 5 0 " + out.E(h));
-    out("D2 6 4 SWITCH");
-    out("V2 6 0 " + out.E(-h));
-    // With a large saturation current the clamps' leakage matches the drive
-    // through the terohm resistor, and the operating point may start the
-    // trigger in either state; the default current keeps them shut.
-    out(".MODEL SWITCH D (N=0.001)");
+    // The state is held by a switch with hysteresis: closed above the upper
+    // switching voltage, open below the lower one, and open at the start
+    // when the input lies between them. A comparator with regenerative
+    // feedback switches faster than the engine's time steps: it chatters
+    // when it switches, and with longer steps it misses a switching point
+    // altogether.
+    out("V1 5 0 DC=1");
+    out("S1 5 3 100 0 SWITCH");
+    out("R1 3 0 1");
+    // Node 4 is +H with the input low and -H with it high.
+    out("BE1 4 0 V=" + out.E(h) + " * (1 - 2 * V(3))");
+    out(".MODEL SWITCH SW (VT=" + out.E(centre) + " VH=" + out.E(di * 0.5) +
+        " RON=1e-6 ROFF=1e12)");
     out("BEOUT 7 0 V=" + out.E(vm) + " + " + out.E(s) + " * V(4)");
     out("R2 200 0 1G");
     out("ROUT 7 200 " + out.E(rout));

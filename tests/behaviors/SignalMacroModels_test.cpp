@@ -118,102 +118,99 @@ TEST_P(DefaultText, ByteForByte) {
     EXPECT_EQ(GlobalErrorFlag, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DefaultText,
-                         ::testing::Values(
-                             // Slopes 5, -5, -1, 0.5: the first breakpoint falls, the others
-                             // rise.
-                             DefaultCase{52, "my pw",
-                                         "**-- PIECEWISE LINEAR MODEL -- **\r\n"
-                                         ".SUBCKT my_pw 100 101 500\r\n"
-                                         "* Node 100=Input, Node 101=Output, Node 500=Gnd\r\n"
-                                         ".MODEL DIODE D(N=1e-6)\r\n"
-                                         "RIN 100 500 1.000000e+03\r\n"
-                                         "ROUT 103 101 1.000000e+03\r\n"
-                                         "RDUM 101 0 1T\r\n"
-                                         "BE1 102 0 V=0 + 1 * V(100,500)\r\n"
-                                         "VTEST 102 105 DC=0 AC=0\r\n"
-                                         "BH1 103 0 V=0 + 1 * I(VTEST)\r\n"
-                                         "RC 105 106 -2.000000e-01\r\n"
-                                         "VC 106 0 2.000000e-01\r\n"
-                                         "R1 105 301 1.000000e-01\r\n"
-                                         "D1 401 301 DIODE\r\n"
-                                         "V1 401 0 1.000000e-01\r\n"
-                                         "R2 105 2 2.500000e-01\r\n"
-                                         "D2 2 202 DIODE\r\n"
-                                         "V2 202 0 2.000000e-01\r\n"
-                                         "R3 105 3 6.666667e-01\r\n"
-                                         "D3 3 203 DIODE\r\n"
-                                         "V3 203 0 3.000000e-01\r\n"
-                                         ".ENDS my_pw\r\n"},
-                             DefaultCase{45, "pk",
-                                         "* Peak Dectector Model *\r\n"
-                                         "  \r\n"
-                                         ".SUBCKT pk 100 200\r\n"
-                                         "* 100= Input node, 200= Output node\r\n"
-                                         "RIN 100 0 1.000000e+00\r\n"
-                                         "E1 3 0 100 0 1\r\n"
-                                         "D1 3 4 DIODE\r\n"
-                                         "R1 4 0 1.000000e+08\r\n"
-                                         "C1 4 0 1.000000e-06\r\n"
-                                         ".MODEL DIODE D (N=0.001)\r\n"
-                                         "EOUT 5 0 4 0 1\r\n"
-                                         "R2 200 0 1G\r\n"
-                                         "ROUT 5 200 1.000000e+00\r\n"
-                                         ".ENDS pk\r\n"},
-                             DefaultCase{48, "sh",
-                                         "* Sample-and-Hold Circuit Model *\r\n"
-                                         ".SUBCKT sh 100 200\r\n"
-                                         "* 100= Input node for input signal\r\n"
-                                         "* 200= Output node for sampled signal\r\n"
-                                         "RIN 100 0 1.000000e+00\r\n"
-                                         "RS 3 0 1\r\n"
-                                         "E1 5 0 100 0 1\r\n"
-                                         "BG1 5 6 I=0 + 1 * V(5,6) * V(3,0)\r\n"
-                                         "R1 6 0 2.000000e+08\r\n"
-                                         "C1 6 0 1.000000e-06\r\n"
-                                         "VS 3 0 PULSE(0 1E3 0 0 0 1.000000e-02 1.000000e+00)\r\n"
-                                         "EOUT 7 0 6 0 1\r\n"
-                                         "R2 200 0 1e9\r\n"
-                                         "ROUT 7 200 1.000000e+00\r\n"
-                                         ".ENDS sh\r\n"},
-                             DefaultCase{
-                                 49, "st",
-                                 "* Schmitt Trigger Model *\r\n"
-                                 ".SUBCKT st 100 200\r\n"
-                                 "* 100= Input node,  200= Output node\r\n"
-                                 "RIN 100 0 1.000000e+00\r\n"
-                                 "BE1 3 0 V=1.500000e+07 + -1e7 * V(100) + 1.000000e+07 * V(4)\r\n"
-                                 "R1 3 4 1T\r\n"
-                                 "C1 4 0 10F\r\n"
-                                 "D1 4 5 SWITCH\r\n"
-                                 "V1 5 0 5.000000e-01\r\n"
-                                 "D2 6 4 SWITCH\r\n"
-                                 "V2 6 0 -5.000000e-01\r\n"
-                                 ".MODEL SWITCH D (N=0.001)\r\n"
-                                 "BEOUT 7 0 V=1.500000e+00 + -1.000000e+00 * V(4)\r\n"
-                                 "R2 200 0 1G\r\n"
-                                 "ROUT 7 200 1.000000e+00\r\n"
-                                 ".ENDS st\r\n"},
-                             DefaultCase{50, "vn",
-                                         ".SUBCKT vn 100 200\r\n"
-                                         "*               +   -\r\n"
-                                         "IDC 0 1 3.125000e-06\r\n"
-                                         "CNE 1 2 1GF\r\n"
-                                         "VTEST 2 0 DC=0 AC=0\r\n"
-                                         "DIODE 1 0 DIODE\r\n"
-                                         ".MODEL DIODE D (AF=1 KF=6.400000e-19)\r\n"
-                                         "HOUT 100 200 VTEST 5.000000e+12\r\n"
-                                         ".ENDS vn\r\n"},
-                             DefaultCase{51, "an",
-                                         ".SUBCKT an 300 400\r\n"
-                                         "*               +   -\r\n"
-                                         "IDC 0 1 7.812500e-07\r\n"
-                                         "CNE 1 2 1GF\r\n"
-                                         "VTEST 2 0 DC=0 AC=0\r\n"
-                                         "DIODE 1 0 DIODE\r\n"
-                                         ".MODEL DIODE D (AF=1 KF=6.400000e-19)\r\n"
-                                         "FOUT 300 400 VTEST 1.000000e+13\r\n"
-                                         ".ENDS an\r\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefaultText,
+    ::testing::Values(
+        // Slopes 5, -5, -1, 0.5: the first breakpoint falls, the others
+        // rise.
+        DefaultCase{52, "my pw",
+                    "**-- PIECEWISE LINEAR MODEL -- **\r\n"
+                    ".SUBCKT my_pw 100 101 500\r\n"
+                    "* Node 100=Input, Node 101=Output, Node 500=Gnd\r\n"
+                    ".MODEL DIODE D(N=1e-6)\r\n"
+                    "RIN 100 500 1.000000e+03\r\n"
+                    "ROUT 103 101 1.000000e+03\r\n"
+                    "RDUM 101 0 1T\r\n"
+                    "BE1 102 0 V=0 + 1 * V(100,500)\r\n"
+                    "VTEST 102 105 DC=0 AC=0\r\n"
+                    "BH1 103 0 V=0 + 1 * I(VTEST)\r\n"
+                    "RC 105 106 -2.000000e-01\r\n"
+                    "VC 106 0 2.000000e-01\r\n"
+                    "R1 105 301 1.000000e-01\r\n"
+                    "D1 401 301 DIODE\r\n"
+                    "V1 401 0 1.000000e-01\r\n"
+                    "R2 105 2 2.500000e-01\r\n"
+                    "D2 2 202 DIODE\r\n"
+                    "V2 202 0 2.000000e-01\r\n"
+                    "R3 105 3 6.666667e-01\r\n"
+                    "D3 3 203 DIODE\r\n"
+                    "V3 203 0 3.000000e-01\r\n"
+                    ".ENDS my_pw\r\n"},
+        DefaultCase{45, "pk",
+                    "* Peak Dectector Model *\r\n"
+                    "  \r\n"
+                    ".SUBCKT pk 100 200\r\n"
+                    "* 100= Input node, 200= Output node\r\n"
+                    "RIN 100 0 1.000000e+00\r\n"
+                    "E1 3 0 100 0 1\r\n"
+                    "D1 3 4 DIODE\r\n"
+                    "R1 4 0 1.000000e+08\r\n"
+                    "C1 4 0 1.000000e-06\r\n"
+                    ".MODEL DIODE D (N=0.001)\r\n"
+                    "EOUT 5 0 4 0 1\r\n"
+                    "R2 200 0 1G\r\n"
+                    "ROUT 5 200 1.000000e+00\r\n"
+                    ".ENDS pk\r\n"},
+        DefaultCase{48, "sh",
+                    "* Sample-and-Hold Circuit Model *\r\n"
+                    ".SUBCKT sh 100 200\r\n"
+                    "* 100= Input node for input signal\r\n"
+                    "* 200= Output node for sampled signal\r\n"
+                    "RIN 100 0 1.000000e+00\r\n"
+                    "RS 3 0 1\r\n"
+                    "E1 5 0 100 0 1\r\n"
+                    "BG1 5 6 I=0 + 1 * V(5,6) * V(3,0)\r\n"
+                    "R1 6 0 2.000000e+08\r\n"
+                    "C1 6 0 1.000000e-06\r\n"
+                    "VS 3 0 PULSE(0 1E3 0 0 0 1.000000e-02 1.000000e+00)\r\n"
+                    "EOUT 7 0 6 0 1\r\n"
+                    "R2 200 0 1e9\r\n"
+                    "ROUT 7 200 1.000000e+00\r\n"
+                    ".ENDS sh\r\n"},
+        DefaultCase{49, "st",
+                    "* Schmitt Trigger Model *\r\n"
+                    ".SUBCKT st 100 200\r\n"
+                    "* 100= Input node,  200= Output node\r\n"
+                    "RIN 100 0 1.000000e+00\r\n"
+                    "V1 5 0 DC=1\r\n"
+                    "S1 5 3 100 0 SWITCH\r\n"
+                    "R1 3 0 1\r\n"
+                    "BE1 4 0 V=5.000000e-01 * (1 - 2 * V(3))\r\n"
+                    ".MODEL SWITCH SW (VT=1.500000e+00 VH=5.000000e-01 RON=1e-6 ROFF=1e12)\r\n"
+                    "BEOUT 7 0 V=1.500000e+00 + -1.000000e+00 * V(4)\r\n"
+                    "R2 200 0 1G\r\n"
+                    "ROUT 7 200 1.000000e+00\r\n"
+                    ".ENDS st\r\n"},
+        DefaultCase{50, "vn",
+                    ".SUBCKT vn 100 200\r\n"
+                    "*               +   -\r\n"
+                    "IDC 0 1 3.125000e-06\r\n"
+                    "CNE 1 2 1GF\r\n"
+                    "VTEST 2 0 DC=0 AC=0\r\n"
+                    "DIODE 1 0 DIODE\r\n"
+                    ".MODEL DIODE D (AF=1 KF=6.400000e-19)\r\n"
+                    "HOUT 100 200 VTEST 5.000000e+12\r\n"
+                    ".ENDS vn\r\n"},
+        DefaultCase{51, "an",
+                    ".SUBCKT an 300 400\r\n"
+                    "*               +   -\r\n"
+                    "IDC 0 1 7.812500e-07\r\n"
+                    "CNE 1 2 1GF\r\n"
+                    "VTEST 2 0 DC=0 AC=0\r\n"
+                    "DIODE 1 0 DIODE\r\n"
+                    ".MODEL DIODE D (AF=1 KF=6.400000e-19)\r\n"
+                    "FOUT 300 400 VTEST 1.000000e+13\r\n"
+                    ".ENDS an\r\n"}));
 
 // ---- the piecewise-linear curve's branches --------------------------------------------------
 
@@ -401,19 +398,18 @@ TEST_P(SchmittLines, WindowsAreSizesAndCentresAreSignedSums) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SchmittLines,
-    ::testing::Values(SchmittCase{"swapped inputs",
-                                  {{1, "2"}, {2, "1"}},
-                                  {"BE1 3 0 V=1.500000e+07 + -1e7 * V(100) + 1.000000e+07 * V(4)",
-                                   "V1 5 0 5.000000e-01"}},
-                      SchmittCase{"swapped outputs, inverting",
-                                  {{3, "5"}, {4, "0"}, {7, "TRUE"}},
-                                  {"BE1 3 0 V=1.500000e+07 + -1e7 * V(100) + 2.000000e+06 * V(4)",
-                                   "V1 5 0 2.500000e+00", "V2 6 0 -2.500000e+00",
-                                   "BEOUT 7 0 V=2.500000e+00 + 1.000000e+00 * V(4)"}},
-                      SchmittCase{
-                          "no window",
-                          {{2, "1"}},
-                          {"BE1 3 0 V=1.000000e+07 + -1e7 * V(100) + 0.000000e+00 * V(4)"}}));
+    ::testing::Values(
+        SchmittCase{"swapped inputs",
+                    {{1, "2"}, {2, "1"}},
+                    {".MODEL SWITCH SW (VT=1.500000e+00 VH=5.000000e-01 RON=1e-6 ROFF=1e12)",
+                     "BE1 4 0 V=5.000000e-01 * (1 - 2 * V(3))"}},
+        SchmittCase{"swapped outputs, inverting",
+                    {{3, "5"}, {4, "0"}, {7, "TRUE"}},
+                    {"BE1 4 0 V=2.500000e+00 * (1 - 2 * V(3))",
+                     "BEOUT 7 0 V=2.500000e+00 + 1.000000e+00 * V(4)"}},
+        SchmittCase{"no window",
+                    {{2, "1"}},
+                    {".MODEL SWITCH SW (VT=1.000000e+00 VH=0.000000e+00 RON=1e-6 ROFF=1e12)"}}));
 
 TEST(NoiseText, AZeroCornerLeavesWhiteNoiseOnly) {
     for (ModelClass code : {50, 51}) {
@@ -484,34 +480,50 @@ struct TriggerRun {
     const char* label;
     Settings settings;
     bool inverting;
+    const char* step;
+    double tolerance;  // the input's travel in a step, at least 5 mV
 };
 class SchmittEngine : public ::testing::TestWithParam<TriggerRun> {};
 
 TEST_P(SchmittEngine, SwitchesAtTheWindowsEdgesBetweenTheLevels) {
-    // The input climbs to 3 V and falls back to 0 V.
+    // The input climbs to 3 V and falls back to 0 V, at 1 V/ms.
     const BatchRun run = RunModel(
         49, GetParam().settings, "VIN in 0 PWL(0 0 3m 3 6m 0)\r\nX1 in out dut\r\nRL out 0 10k\r\n",
-        "tran 1u 6m\r\nmeas tran start find v(out) at=0.1m\r\n"
-        "meas tran high max v(out)\r\nmeas tran low min v(out)\r\n"
-        // The first crossing is on the way up, the last on the way down.
-        "meas tran vup find v(in) when v(out)=2.5 cross=1\r\n"
-        "meas tran vdown find v(in) when v(out)=2.5 cross=last\r\n");
-    EXPECT_NEAR(MeasuredValue(run.output, "vup"), 2.0, 5e-3) << run.output;
-    EXPECT_NEAR(MeasuredValue(run.output, "vdown"), 1.0, 5e-3) << run.output;
+        std::string("tran ") + GetParam().step +
+            " 6m\r\nmeas tran start find v(out) at=0\r\n"
+            "meas tran high max v(out)\r\nmeas tran low min v(out)\r\n"
+            "meas tran mid find v(out) at=3m\r\n"
+            // The first crossing is on the way up, the last on the way down.
+            "meas tran vup find v(in) when v(out)=2.5 cross=1\r\n"
+            "meas tran vdown find v(in) when v(out)=2.5 cross=last\r\n");
+    const double tolerance = GetParam().tolerance;
+    EXPECT_NEAR(MeasuredValue(run.output, "vup"), 2.0, tolerance) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "vdown"), 1.0, tolerance) << run.output;
     EXPECT_NEAR(MeasuredValue(run.output, "high"), 5.0, 5e-3) << run.output;
     EXPECT_NEAR(MeasuredValue(run.output, "low"), 0.0, 5e-3) << run.output;
     EXPECT_NEAR(MeasuredValue(run.output, "start"), GetParam().inverting ? 5.0 : 0.0, 5e-3)
+        << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "mid"), GetParam().inverting ? 0.0 : 5.0, 5e-3)
         << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SchmittEngine,
-    ::testing::Values(TriggerRun{"rising", {{3, "0"}, {4, "5"}}, false},
-                      TriggerRun{"inverting", {{3, "0"}, {4, "5"}, {7, "TRUE"}}, true},
-                      TriggerRun{"pairs swapped", {{1, "2"}, {2, "1"}, {3, "5"}, {4, "0"}}, false},
-                      TriggerRun{"inverting swapped",
-                                 {{1, "2"}, {2, "1"}, {3, "5"}, {4, "0"}, {7, "TRUE"}},
-                                 true}));
+    ::testing::Values(
+        TriggerRun{"rising", {{3, "0"}, {4, "5"}}, false, "1u", 5e-3},
+        TriggerRun{"inverting", {{3, "0"}, {4, "5"}, {7, "TRUE"}}, true, "1u", 5e-3},
+        TriggerRun{"pairs swapped", {{1, "2"}, {2, "1"}, {3, "5"}, {4, "0"}}, false, "1u", 5e-3},
+        TriggerRun{"inverting swapped",
+                   {{1, "2"}, {2, "1"}, {3, "5"}, {4, "0"}, {7, "TRUE"}},
+                   true,
+                   "1u",
+                   5e-3},
+        TriggerRun{"rising, 10 us steps", {{3, "0"}, {4, "5"}}, false, "10u", 5e-3},
+        TriggerRun{"inverting, 10 us steps", {{3, "0"}, {4, "5"}, {7, "TRUE"}}, true, "10u", 5e-3},
+        // Long steps cost precision, never the switching itself.
+        TriggerRun{"rising, 60 us steps", {{3, "0"}, {4, "5"}}, false, "60u", 60e-3},
+        TriggerRun{
+            "inverting, 60 us steps", {{3, "0"}, {4, "5"}, {7, "TRUE"}}, true, "60u", 60e-3}));
 
 struct NoiseRun {
     ModelClass code;
