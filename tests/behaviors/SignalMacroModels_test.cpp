@@ -1,7 +1,7 @@
 // Models generated from figures for a piecewise-linear curve, a peak
 // detector, a sample-and-hold, a Schmitt trigger and noise sources: their
 // registration, their texts, the inputs they refuse, and the texts run by
-// the engine.
+// the engine, alone and in a circuit's deck.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "Behavior_support.h"
+#include "Devices_support.h"
 #include "EngineMeasure_support.h"
 #include "Engine_support.h"
+#include "analysis/CircuitDeck.h"
 #include "behaviors/ModelCardText.h"
 #include "behaviors/ParamMacroBehavior.h"
+#include "behaviors/SourceBehaviors.h"
+#include "document/CktDoc.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -553,5 +557,58 @@ INSTANTIATE_TEST_SUITE_P(Table, NoiseEngine,
                          ::testing::Values(NoiseRun{50, "X1 out 0 dut\r\nRL out 0 1k\r\n", 1.0},
                                            // The current flows through one ohm.
                                            NoiseRun{51, "X1 out 0 dut\r\nRL out 0 1\r\n", 1.0}));
+
+}  // namespace
+
+// ---- the circuit deck writer places the generated texts ---------------------------------------
+
+namespace {
+
+class SignalMacroDeck : public ::testing::Test {
+protected:
+    template <class T>
+    CPart* PlaceModel(const std::string& part, ModelClass code, const std::string& model,
+                      const std::vector<std::string>& nodes) {
+        CPart* placed = m_circuit.Place<T>(part, code, nodes);
+        CBehavior* behavior = placed->GetBehavior();
+        behavior->m_modelName = model;
+        behavior->m_subcktName = model;
+        m_circuit.doc.AddPartModels(placed);
+        return placed;
+    }
+    DeviceCircuit m_circuit;
+};
+
+TEST_F(SignalMacroDeck, TheCurveAndTheTriggerRunInTheCircuitsDeck) {
+    ScriptedUi ui;
+    PlaceModel<CPWLMBehavior>("U1", 52, "curve", {"in", "out", "0"});
+    PlaceModel<CSCHMITTBehavior>("U2", 49, "trigger", {"in", "sout"});
+    auto* vin = m_circuit.Place<CVSourceBehavior>("VIN", 2, {"in", "0"});
+    BehaviorOf<CVSourceBehavior>(vin).m_dc.Parse("0.1");
+    std::string deck = m_circuit.doc.GenerateDeck(true, -1, 0, false);
+    ASSERT_TRUE(m_circuit.doc.GetDeckProblem().empty()) << m_circuit.doc.GetDeckProblem();
+    EXPECT_THAT(deck, HasSubstr(".SUBCKT curve 100 101 500\r\n"));
+    EXPECT_THAT(deck, HasSubstr(".SUBCKT trigger 100 200\r\n"));
+    const size_t end = deck.rfind(".END");
+    ASSERT_NE(end, std::string::npos);
+    deck = deck.substr(0, end) + ".control\r\nop\r\nprint v(out) v(sout)\r\n.endc\r\n.end\r\n";
+    const BatchRun run = RunEngineBatch(deck, "signaldeck");
+    // The curve's first point; the trigger's input below its window.
+    EXPECT_NEAR(MeasuredValue(run.output, "v(out)"), 0.5, 1e-3) << deck << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "v(sout)"), 1.0, 1e-3) << deck << run.output;
+}
+
+TEST_F(SignalMacroDeck, ARefusedModelStopsTheDeck) {
+    ScriptedUi ui;
+    ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::Ok);
+    CPart* u1 = PlaceModel<CPWLMBehavior>("U1", 52, "curve", {"in", "out", "0"});
+    BehaviorOf<CPWLMBehavior>(u1).SetParamText(3, "98");
+    auto* vin = m_circuit.Place<CVSourceBehavior>("VIN", 2, {"in", "0"});
+    BehaviorOf<CVSourceBehavior>(vin).m_dc.Parse("0.1");
+    EXPECT_EQ(m_circuit.doc.BuildEngineDeck(0, 0), "");
+    ASSERT_GE(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[0], "Maximum of 98 breakpoints.  Aborting function");
+    EXPECT_EQ(ui.Texts().back(), "Cannot generate deck.  A macro-model could not be generated.");
+}
 
 }  // namespace
