@@ -166,10 +166,13 @@ TEST(PllText, ZeroSquareAmplitudeIsRefused) {
 const Settings kLoop{{2, "1k"}, {4, "1u"}, {5, "1"},   {6, "1256.637"}, {7, "2"},
                      {8, "1"},  {9, "1k"}, {10, "1k"}, {11, "100n"},    {12, "1"}};
 
-BatchRun RunLoop(const std::string& input, const std::string& control) {
+BatchRun RunLoop(const std::string& input, const std::string& control,
+                 const Settings& filter = {}) {
     ScriptedUi ui;
     GlobalErrorFlag = 0;
-    const std::string model = PllText(kLoop);
+    Settings settings = kLoop;
+    settings.insert(settings.end(), filter.begin(), filter.end());
+    const std::string model = PllText(settings);
     EXPECT_EQ(GlobalErrorFlag, 0);
     return RunEngineBatch("* phase-locked loop\r\n" + model + input +
                               "\r\nX1 in pd lf tri sq pll\r\n.control\r\n" + control +
@@ -193,7 +196,9 @@ TEST(PllEngine, RunsFreeAtItsFrequencyWithItsAmplitudes) {
 }
 
 struct LockCase {
+    const char* label;
     double input;
+    Settings filter;
 };
 class PllLock : public ::testing::TestWithParam<LockCase> {};
 
@@ -201,15 +206,34 @@ TEST_P(PllLock, FollowsAnInputInsideTheCaptureRange) {
     const double f = GetParam().input;
     const std::string input = "VIN in 0 SIN(0 1 " + std::to_string(f) + ")";
     // Forty-four periods of the input; rises 22 to 42 are the last twenty.
-    const BatchRun run = RunLoop(input, "tran 1u " + std::to_string(44 / f) +
-                                            " 0 1u\r\n"
-                                            "meas tran t1 when v(tri)=0 rise=22\r\n"
-                                            "meas tran t2 when v(tri)=0 rise=42\r\n"
-                                            "let mean = 20 / (t2 - t1)\r\nprint mean\r\n");
+    const BatchRun run = RunLoop(input,
+                                 "tran 1u " + std::to_string(44 / f) +
+                                     " 0 1u\r\n"
+                                     "meas tran t1 when v(tri)=0 rise=22\r\n"
+                                     "meas tran t2 when v(tri)=0 rise=42\r\n"
+                                     "let mean = 20 / (t2 - t1)\r\nprint mean\r\n",
+                                 GetParam().filter);
     EXPECT_NEAR(MeasuredValue(run.output, "mean"), f, 0.005 * f) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PllLock,
-                         ::testing::Values(LockCase{1100.0}, LockCase{900.0}, LockCase{1200.0}));
+TEST(PllEngine, DoesNotFollowAnInputOutsideTheCaptureRange) {
+    const BatchRun run = RunLoop("VIN in 0 SIN(0 1 1400)",
+                                 "tran 1u 40m 0 1u\r\n"
+                                 "meas tran t1 when v(tri)=0 rise=10\r\n"
+                                 "meas tran t2 when v(tri)=0 rise=30\r\n"
+                                 "let mean = 20 / (t2 - t1)\r\nprint mean\r\n");
+    const double mean = MeasuredValue(run.output, "mean");
+    EXPECT_LT(mean, 1300.0) << run.output;
+    EXPECT_GT(mean, 700.0) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PllLock,
+    ::testing::Values(LockCase{"above", 1100.0, {}}, LockCase{"below", 900.0, {}},
+                      LockCase{"near the edge", 1200.0, {}},
+                      LockCase{"lag-lead", 1100.0, {{13, "FALSE"}, {14, "TRUE"}, {3, "300"}}},
+                      // The active filter inverts: the loop locks on the
+                      // detector's other slope.
+                      LockCase{"active", 900.0, {{13, "FALSE"}, {15, "TRUE"}, {3, "1k"}}}));
 
 }  // namespace
