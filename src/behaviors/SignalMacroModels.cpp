@@ -22,8 +22,9 @@ enum PwlmParam {
     kPwlmRout,
 };
 
-// Node numbers of a branch run from 1 to 400 + the count; beyond 97 the
-// falling branches' nodes would meet the rising ones' of the next hundred.
+// The most breakpoints the model has always taken; a branch's nodes are
+// numbered from its breakpoint (k, 200 + k, 300 + k, 400 + k), and not far
+// beyond it they would meet the subcircuit's own nodes 100, 101 and 500.
 constexpr int64_t kMostBreakpoints = 97;
 
 // The numbers of a breakpoint text; a piece that is no number is told once

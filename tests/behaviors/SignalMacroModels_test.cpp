@@ -19,6 +19,7 @@
 #include "behaviors/ParamMacroBehavior.h"
 #include "behaviors/SourceBehaviors.h"
 #include "document/CktDoc.h"
+#include "partsdb/BehaviorTemplate.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -78,6 +79,15 @@ TEST_P(Registered, TheFactoryMakesTheClassWithItsDescriptorAndItRoundTrips) {
     std::vector<std::string> pins;
     for (int i = 0; i < model->GetPinCount(); ++i) pins.push_back(model->GetPin(i)->m_name);
     EXPECT_EQ(pins, c.pins);
+
+    // The parts database's templates make the same class.
+    const BehaviorConstructor make = FindBehaviorClass(c.code);
+    ASSERT_NE(make, nullptr);
+    const CPrimitiveBehaviorTemplate source;
+    Held<CParamMacroBehavior> fromTemplate(dynamic_cast<CParamMacroBehavior*>(make(source)));
+    ASSERT_NE(fromTemplate.get(), nullptr);
+    EXPECT_EQ(std::string(fromTemplate->GetClassRecord()->name), c.className);
+    EXPECT_EQ(fromTemplate->m_textSourceKind, 3);
 
     model->m_modelName = "m1";
     model->m_subcktName = "m1";
