@@ -18,6 +18,13 @@ Z9_IMPLEMENT_SERIAL(COpampBehavior, CParamMacroBehavior, 0x80000003u)
 Z9_IMPLEMENT_SERIAL(COpamp3Behavior, CParamMacroBehavior, 0x80000003u)
 Z9_IMPLEMENT_SERIAL(CZFFMBehavior, CParamMacroBehavior, 0x80000003u)
 Z9_IMPLEMENT_SERIAL(CCFFMBehavior, CParamMacroBehavior, 0x80000003u)
+Z9_IMPLEMENT_SERIAL(CPWLMBehavior, CParamMacroBehavior, 0x80000003u)
+Z9_IMPLEMENT_SERIAL(CAPPLBehavior, CParamMacroBehavior, 0x80000003u)
+Z9_IMPLEMENT_SERIAL(CPEAKBehavior, CParamMacroBehavior, 0x80000003u)
+Z9_IMPLEMENT_SERIAL(CSAMPLEBehavior, CParamMacroBehavior, 0x80000003u)
+Z9_IMPLEMENT_SERIAL(CSCHMITTBehavior, CParamMacroBehavior, 0x80000003u)
+Z9_IMPLEMENT_SERIAL(CVNOISEBehavior, CParamMacroBehavior, 0x80000003u)
+Z9_IMPLEMENT_SERIAL(CANOISEBehavior, CParamMacroBehavior, 0x80000003u)
 
 namespace {
 
@@ -32,6 +39,13 @@ const bool kRegistered = [] {
     RegisterBehaviorClass(53, &ConstructFromTemplate<COpamp3Behavior>);
     RegisterBehaviorClass(44, &ConstructFromTemplate<CZFFMBehavior>);
     RegisterBehaviorClass(47, &ConstructFromTemplate<CCFFMBehavior>);
+    RegisterBehaviorClass(52, &ConstructFromTemplate<CPWLMBehavior>);
+    RegisterBehaviorClass(46, &ConstructFromTemplate<CAPPLBehavior>);
+    RegisterBehaviorClass(45, &ConstructFromTemplate<CPEAKBehavior>);
+    RegisterBehaviorClass(48, &ConstructFromTemplate<CSAMPLEBehavior>);
+    RegisterBehaviorClass(49, &ConstructFromTemplate<CSCHMITTBehavior>);
+    RegisterBehaviorClass(50, &ConstructFromTemplate<CVNOISEBehavior>);
+    RegisterBehaviorClass(51, &ConstructFromTemplate<CANOISEBehavior>);
     return true;
 }();
 

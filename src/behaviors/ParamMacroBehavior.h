@@ -1,9 +1,10 @@
 #pragma once
 // Models whose subcircuit is generated from figures when a deck is built:
 // the shared base (names, sharing, making a model unique, its file record
-// and property editing) and the classes that write op-amps and transfer
-// functions. Their text is never stored; a part calls the generated
-// subcircuit by the model's name.
+// and property editing) and the classes that write op-amps, transfer
+// functions, signal conditioners, a phase-locked loop and noise sources.
+// Their text is never stored; a part calls the generated subcircuit by the
+// model's name.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -113,6 +114,21 @@ Z9_PARAM_MACRO_CLASS(COpamp3Behavior)
 Z9_PARAM_MACRO_CLASS(CZFFMBehavior)
 // A transfer function in s: a chain of integrators.
 Z9_PARAM_MACRO_CLASS(CCFFMBehavior)
+// An output voltage piecewise linear in the input voltage.
+Z9_PARAM_MACRO_CLASS(CPWLMBehavior)
+// A phase-locked loop: limiter, multiplying detector, loop filter and a
+// triangle and square oscillator.
+Z9_PARAM_MACRO_CLASS(CAPPLBehavior)
+// Holds the peak of its input.
+Z9_PARAM_MACRO_CLASS(CPEAKBehavior)
+// Samples its input at a fixed rate and holds the sample.
+Z9_PARAM_MACRO_CLASS(CSAMPLEBehavior)
+// A comparator with hysteresis and two output levels.
+Z9_PARAM_MACRO_CLASS(CSCHMITTBehavior)
+// Noise voltage, and noise current, flat above a corner and rising as 1/f
+// below it.
+Z9_PARAM_MACRO_CLASS(CVNOISEBehavior)
+Z9_PARAM_MACRO_CLASS(CANOISEBehavior)
 
 // The op-amp text of either class: `threePin` for the one with its supplies
 // inside.
