@@ -216,6 +216,23 @@ public:
     void ScaleAllToFitVertically();
     void ApplyCommonYRange();
 
+    // ---- scales and grid ----
+    // One vertical value scale in the column from `left` to `right` and
+    // `top` to `bottom`: title, tick marks (or grid lines across
+    // `plotArea` with `grid`) and labels.
+    void DrawPlotScale(DrawContext& dc, int mode, int left, int top, int bottom, int right,
+                       TSignal* plot, bool grid, bool rightSide, const CRect& plotArea,
+                       bool vertical);
+    void DrawLogPlotScale(DrawContext& dc, int mode, int left, int top, int bottom, int right,
+                          TSignal* plot, bool grid, bool rightSide, const CRect& plotArea,
+                          bool vertical);
+    // The X grid lines over the rectangle and, with `labels`, the tick
+    // labels and the X-axis title above it.
+    void DrawXGrid(DrawContext& dc, int mode, int top, int left, int right, bool lines, int bottom,
+                   bool labels);
+    void DrawLogXGrid(DrawContext& dc, int mode, int top, int left, int right, bool lines,
+                      int bottom, bool labels);
+
     // ---- drawing ----
     void DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, int top, int right,
                   int bottom);
@@ -311,12 +328,6 @@ protected:
     void DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logError);
     void SetYRangeFromPlotData(TSignal& plot);
     void DrawTrackingCursors(DrawContext& dc, int mode);
-    // Neighbouring parts' drawing steps: the Y scales, the X grid and
-    // labels, the digital rows and the legend cells.
-    virtual void DrawPlotScale(DrawContext&, int, TSignal*, const CRect&, bool) {}
-    virtual void DrawXGrid(DrawContext&, int, const CRect&) {}
-    virtual void DrawXLabels(DrawContext&, int, const CRect&) {}
-    virtual void DrawDigitalRows(DrawContext&, int, const CRect&, bool) {}
     virtual void DrawIndexLegendEntry(DrawContext&, int) {}
     void ApplyZoomScrollBars();
     // The view's command table.

@@ -556,7 +556,8 @@ void CGraphView::AssignRescaleColors() {
 void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& area,
                                         const CRect& client, bool logError) {
     CGraphDoc* doc = GetGraphDoc();
-    const int column = doc->m_verticalYText != 0 ? 35 : 70;
+    const bool vertical = doc->m_verticalYText != 0;
+    const int column = vertical ? 35 : 70;
     TSignal* index = doc->GetIndexSignal();
     TSignal* active = doc->GetActivePlot();
     int leftColumns = 0, rightColumns = 0;
@@ -565,22 +566,23 @@ void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& 
             s == active)
             continue;
         if (s->IsSinglePlot()) {
-            DrawPlotScale(dc, mode, s, CRect(area.right, area.top, client.right, area.bottom),
-                          false);
+            DrawPlotScale(dc, mode, area.right, area.top, area.bottom, client.right, s, false, true,
+                          area, vertical);
             ++rightColumns;
         } else {
             const int x = leftColumns++ * column;
-            DrawPlotScale(dc, mode, s, CRect(x, area.top, x + column, area.bottom), false);
+            DrawPlotScale(dc, mode, x, area.top, area.bottom, x + column, s, false, false, area,
+                          vertical);
         }
     }
     if (active != nullptr) {
-        const int x =
-            active->IsSinglePlot() ? area.right + column * rightColumns : area.left - column;
-        DrawPlotScale(dc, mode, active, CRect(x, area.top, x + column, area.bottom), true);
+        const bool right = active->IsSinglePlot();
+        const int x = right ? area.right + column * rightColumns : area.left - column;
+        DrawPlotScale(dc, mode, x, area.top, area.bottom, x + column, active, true, right, area,
+                      vertical);
     }
     if (m_showBorder != 0) DrawBorder(dc, area.left, area.top, area.right, area.bottom, mode);
-    DrawXGrid(dc, mode, area);
-    DrawXLabels(dc, mode, area);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, true, area.bottom, true);
     if (!logError) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(area);
@@ -598,9 +600,12 @@ void CGraphView::DrawOverlapLayout(DrawContext& dc, int mode, const CRect& area,
                                    bool digitalOnly) {
     CGraphDoc* doc = GetGraphDoc();
     if (m_showBorder != 0) DrawBorder(dc, area.left, area.top, area.right, area.bottom, mode);
-    DrawXLabels(dc, mode, area);
-    DrawXGrid(dc, mode, area);
-    if (!digitalOnly) DrawPlotScale(dc, mode, doc->GetActivePlot(), area, true);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, false, area.bottom, true);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, true, area.bottom, false);
+    const CRect client = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0);
+    if (!digitalOnly)
+        DrawPlotScale(dc, mode, client.left, area.top, area.bottom, area.left, doc->GetActivePlot(),
+                      true, false, area, doc->m_verticalYText != 0);
     TSignal* index = doc->GetIndexSignal();
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex() || s->IsAuxIndexCopy())
@@ -617,7 +622,7 @@ void CGraphView::DrawOverlapLayout(DrawContext& dc, int mode, const CRect& area,
 
 void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logError) {
     CGraphDoc* doc = GetGraphDoc();
-    DrawXLabels(dc, mode, area);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, false, area.bottom, true);
     TSignal* index = doc->GetIndexSignal();
     std::vector<TSignal*> banded;
     for (TSignal* s : doc->GetSignals())
@@ -633,11 +638,10 @@ void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logE
         const int kk = static_cast<int>(k);
         CRect band(area.left, area.top + height * kk / n + 20, area.right,
                    area.top + height * (kk + 1) / n);
-        DrawXGrid(dc, mode, band);
-        DrawPlotScale(
-            dc, mode, s,
-            CRect(area.left - (doc->m_verticalYText ? 35 : 70), band.top, area.left, band.bottom),
-            true);
+        DrawXGrid(dc, mode, band.top, band.left, band.right, true, band.bottom, false);
+        const bool vertical = doc->m_verticalYText != 0;
+        DrawPlotScale(dc, mode, area.left - (vertical ? 35 : 70), band.top, band.bottom, area.left,
+                      s, true, false, band, vertical);
         PlotState(s).bandRect = band;
         if (m_showBorder != 0) DrawBorder(dc, band.left, band.top, band.right, band.bottom, mode);
         if (!logError) {
