@@ -138,7 +138,9 @@ public:
     virtual void PrepareOutputColors(DrawContext& dc, int mode);
     virtual void ComputeDataExtremes();
     virtual void ToolClick(CPoint) {}
-    virtual bool GetVertScrollInfo(int& position);
+    // The vertical zoom state from the ranges, while "Scale all plots
+    // against the y-axis" is on; false (nothing reported) otherwise.
+    virtual bool GetVertScrollInfo(double& zoom, int& position, int plotIndex);
     virtual std::string GetGraphTitle() const;
     virtual std::string GetYAxisLabel() const;
     virtual std::string GetXAxisLabel() const;
@@ -246,6 +248,28 @@ public:
     // it off to compare.
     void SetDecimation(bool on) { m_decimate = on; }
 
+    int DigitalAreaHeight() const { return m_digitalAreaHeight; }
+
+    // ---- zoom, fit and scrolling ----
+    // Scroll-bar request codes, with the platform's values.
+    enum ScrollCode : int { kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumb = 4 };
+    void OnStretchX();
+    void OnSqueezeX();
+    void OnStretchY();
+    void OnSqueezeY();
+    bool OnUpdateStretchX() const;
+    bool OnUpdateSqueezeX() const;
+    // Stretch and squeeze vertically and the fit commands.
+    bool OnUpdateFitCommands() const;
+    void OnFitHorizontally();
+    void OnTogglePlotControlBar();
+    void OnToggleSimulationBar();
+    void OnHScroll(int code, int thumb = 0);
+    void OnVScroll(int code, int thumb = 0);
+    void ScrollXBy(int amount, bool relative);
+    void ScrollYBy(int plotIndex, int amount, bool relative);
+    void SetVertScrollInfo(double zoom, int position, int plotIndex);
+
     // ---- commands ----
     void OnDoubleClick(CPoint point);
     void OnToggleVerticalFont();
@@ -269,6 +293,10 @@ public:
     int m_feedbackShown = 0;
     CRect m_fixedRect;
     int m_digitalRowHeight = 0;
+    // The band of digital rows under the legend as the last layout left it
+    // (height 0: none).
+    int m_digitalAreaHeight = 0;
+    CRect m_digitalBand;
     int m_firstDigitalRow = 1;
     int m_arrowCursor = 0;
     int m_printToFit = 0;
@@ -330,8 +358,13 @@ protected:
     void DrawTrackingCursors(DrawContext& dc, int mode);
     virtual void DrawIndexLegendEntry(DrawContext&, int) {}
     void ApplyZoomScrollBars();
+    // The steps of a scroll request for a magnification: a page and a line.
+    static int ScrollStep(int code, int thumb, double zoom, bool& absolute);
+    // After a vertical stretch or squeeze: the bar shows while zoomed.
+    void ShowVerticalBarForZoom();
     // The view's command table.
     void AddCommands();
+    void AddZoomCommands();
     void RefreshOverlap(bool xOverflow, double oldTop, double oldBottom, double oldLeft,
                         double oldRight, double oldAbs);
     void RefreshSeparateAxes(bool xOverflow);

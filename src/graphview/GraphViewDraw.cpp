@@ -323,16 +323,14 @@ void CGraphView::ApplyZoomScrollBars() {
         m_window->SetScrollBar(true, 0, 0, 0, false);
     }
     if (doc->m_overlapPlots == 0) return;
-    int position = 0;
-    if ((m_yTop < m_yFitTop || m_yBottom > m_yFitBottom) && GetVertScrollInfo(position))
+    double zoom = m_zoom.m_yZoom;
+    int position = m_zoom.m_yScrollPos;
+    if (m_yTop < m_yFitTop || m_yBottom > m_yFitBottom) {
+        GetVertScrollInfo(zoom, position, doc->m_activePlot);
         m_window->SetScrollBar(false, -16000, 16000, position, true);
-    else
+    } else {
         m_window->SetScrollBar(false, 0, 0, 0, false);
-}
-
-bool CGraphView::GetVertScrollInfo(int& position) {
-    position = m_zoom.m_yScrollPos;
-    return true;
+    }
 }
 
 void CGraphView::SetYRangeFromPlotData(TSignal& plot) {

@@ -29,7 +29,10 @@ public:
         ++invalidations;
         pending = true;
     }
-    void InvalidateRect(const CRect&, bool) override { Invalidate(true); }
+    void InvalidateRect(const CRect& rect, bool) override {
+        invalidatedRects.push_back(rect);
+        Invalidate(true);
+    }
     void UpdateWindow() override {
         if (pending) Paint();
     }
@@ -38,7 +41,9 @@ public:
         draw(*now);
         ++drawNowCount;
     }
-    void ScrollWindow(int, int, const CRect&) override {}
+    void ScrollWindow(int dx, int dy, const CRect& rect) override {
+        scrolls.push_back({dx, dy, rect});
+    }
     void SetScrollBar(bool horizontal, int minimum, int maximum, int position,
                       bool visible) override {
         (horizontal ? hBar : vBar) = {minimum, maximum, position, visible ? 1 : 0};
@@ -65,6 +70,12 @@ public:
     std::unique_ptr<RecordingDrawContext> painted;
     std::unique_ptr<RecordingDrawContext> now;
     std::array<int, 4> hBar{}, vBar{};
+    struct Scroll {
+        int dx, dy;
+        CRect rect;
+    };
+    std::vector<Scroll> scrolls;
+    std::vector<CRect> invalidatedRects;
     GraphCursor cursor = GraphCursor::Arrow;
 };
 
