@@ -563,6 +563,8 @@ void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& 
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex() || s->IsAuxIndexCopy() ||
             s == active)
             continue;
+        // The scale shows the range the curve is drawn against below.
+        SetYRangeFromPlotData(*s);
         if (s->IsSinglePlot()) {
             DrawPlotScale(dc, mode, area.right, area.top, area.bottom, client.right, s, false, true,
                           area, vertical);
@@ -574,6 +576,7 @@ void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& 
         }
     }
     if (active != nullptr) {
+        SetYRangeFromPlotData(*active);
         const bool right = active->IsSinglePlot();
         const int x = right ? area.right + column * rightColumns : area.left - column;
         DrawPlotScale(dc, mode, x, area.top, area.bottom, x + column, active, true, right, area,
@@ -638,6 +641,8 @@ void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logE
                    area.top + height * (kk + 1) / n);
         DrawXGrid(dc, mode, band.top, band.left, band.right, true, band.bottom, false);
         const bool vertical = doc->m_verticalYText != 0;
+        // The scale shows the range the curve is drawn against below.
+        SetYRangeFromPlotData(*s);
         DrawPlotScale(dc, mode, area.left - (vertical ? 35 : 70), band.top, band.bottom, area.left,
                       s, true, false, band, vertical);
         PlotState(s).bandRect = band;
