@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "graphdoc/GraphDocView.h"
 #include "graphview/GraphWindow.h"
@@ -18,6 +19,8 @@
 
 class CCktDoc;
 class CDocument;
+class CPortChange;
+class GraphDigitalTrace;
 class CGraphDoc;
 class TSignal;
 
@@ -235,6 +238,21 @@ public:
     void DrawLogXGrid(DrawContext& dc, int mode, int top, int left, int right, bool lines,
                       int bottom, bool labels);
 
+    // ---- digital rows ----
+    // The digital traces of the document that offer what the rows read.
+    std::vector<GraphDigitalTrace*> DigitalTraces() const;
+    // The shown traces that have events.
+    int CountDigitalRows() const;
+    // Names and level marks; the rows are numbered here.
+    void DrawDigitalNames(DrawContext& dc, int limit);
+    void DrawDigitalTraces(DrawContext& dc, int mode);
+    void DrawDigitalInitialValue(DrawContext& dc, int margin, int areaTop, double scale,
+                                 GraphDigitalTrace& trace, int mode);
+    void DrawDigitalTails(DrawContext& dc, int margin, int areaTop, double start, double end,
+                          double scale, int mode);
+    // 1 high, -1 low, 0 unknown.
+    int DigitalLevelOffset(int64_t value, int strength, bool inverted, int radix) const;
+
     // ---- drawing ----
     void DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, int top, int right,
                   int bottom);
@@ -356,8 +374,22 @@ protected:
     void DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logError);
     void SetYRangeFromPlotData(TSignal& plot);
     void DrawTrackingCursors(DrawContext& dc, int mode);
+    // The names, time grid and rows of the digital traces under the legend.
+    void DrawDigitalArea(DrawContext& dc, int mode, const CRect& area, const CRect& client,
+                         bool digitalOnly);
     virtual void DrawIndexLegendEntry(DrawContext&, int) {}
     void ApplyZoomScrollBars();
+    // The X and Y extremes widened by every shown plot.
+    void WidenByPlots();
+    int DigitalRowHeight(DrawContext& dc) const;
+    // Whether the trace's row is shown and fits above the client's bottom;
+    // its top when it does.
+    bool DigitalRowFits(const GraphDigitalTrace& trace, int areaTop, int clientBottom,
+                        int& rowTop) const;
+    void DrawBitStep(DrawContext& dc, GraphDigitalTrace& trace, const CPortChange& change, int x0,
+                     int x1, int centre, int h);
+    void DrawBusStep(DrawContext& dc, GraphDigitalTrace& trace, const CPortChange& change, int x0,
+                     int x1, int centre, int h, COLORREF back, bool letters, bool picture);
     // The steps of a scroll request for a magnification: a page and a line.
     static int ScrollStep(int code, int thumb, double zoom, bool& absolute);
     // After a vertical stretch or squeeze: the bar shows while zoomed.
@@ -385,6 +417,12 @@ protected:
     // The one plot whose new points are drawn, or all.
     TSignal* m_onlyPlot = nullptr;
 };
+
+// A font's height in pixels: its own, or the cell height a font that names
+// none is drawn with.
+inline int DigitalFontHeight(const LogFont& font) {
+    return font.height != 0 ? (font.height < 0 ? -font.height : font.height) : 16;
+}
 
 // The graph views' answer to what a graph document's view is: null for a
 // view of another kind.

@@ -504,6 +504,7 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
 bool CGraphView::DrawNoPlotsText(DrawContext& dc, int visible) {
     CGraphDoc* doc = GetGraphDoc();
     if (visible >= 2) return false;
+    if (visible == 0 && CountDigitalRows() > 0) return false;
     if (visible == 1) {
         int position = -1;
         TSignal* only = FindShownPlot(0, position);
@@ -663,6 +664,18 @@ void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logE
     }
 }
 
+void CGraphView::DrawDigitalArea(DrawContext& dc, int mode, const CRect& area, const CRect& client,
+                                 bool digitalOnly) {
+    if (CountDigitalRows() == 0 || m_digitalAreaHeight <= 0) {
+        m_digitalAreaHeight = 0;
+        return;
+    }
+    DrawDigitalNames(dc, client.bottom - m_legendHeight - m_digitalAreaHeight);
+    DrawXGrid(dc, mode, client.bottom - m_digitalAreaHeight + 10, area.left, area.right, true,
+              client.bottom - 10, digitalOnly);
+    DrawDigitalTraces(dc, mode);
+}
+
 void CGraphView::DrawTrackingCursors(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || m_hasActivePlot == 0 || doc->m_showCrosshair == 0) return;
@@ -712,7 +725,7 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
             s->UpdateRange();
         }
     }
-    if (doc->GetDisplayPointCount() < 2) return;
+    if (doc->GetDisplayPointCount() < 2 && CountDigitalRows() == 0) return;
     if (m_resultsArriving == 0) ComputeDataExtremes();
 
     const int savedDC = dc.SaveDC();
@@ -739,11 +752,13 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
             m_titleBand = titled ? 25 : 5;
             m_topMargin = titled ? 50 : 30;
             DrawTitle(dc, mode);
+            const bool digitalOnly = visible == 0;
+            DrawDigitalArea(dc, mode, area, client, digitalOnly);
             if (doc->m_rescalePending != 0) AssignRescaleColors();
             if (doc->m_separateYAxes != 0)
                 DrawSeparateAxesLayout(dc, mode, area, client, logError);
             else if (doc->m_overlapPlots != 0)
-                DrawOverlapLayout(dc, mode, area, logError, false);
+                DrawOverlapLayout(dc, mode, area, logError, digitalOnly);
             else
                 DrawBandLayout(dc, mode, area, logError);
             if (m_showLegend != 0) {
