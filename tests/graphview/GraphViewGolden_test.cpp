@@ -15,6 +15,9 @@
 
 #include "GraphViewTesting.h"
 #include "app/CommandIds.h"
+#include "digital/PortChange.h"
+#include "graphview/GraphDigitalTrace.h"
+#include "model/ElementInList.h"
 #include "platform/SvgDrawContext.h"
 #include "results/Signal.h"
 
@@ -183,6 +186,60 @@ INSTANTIATE_TEST_SUITE_P(Files, GraphGolden, ::testing::ValuesIn(kCases),
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+namespace {
+
+// A digital trace of the run, as the digital results hand it to the graph.
+class RunTrace : public CElementInList, public GraphDigitalTrace {
+public:
+    RunTrace(std::string name, int bits, COLORREF color) : m_name(std::move(name)), m_bits(bits) {
+        m_color = color;
+    }
+    std::string GetTraceName() const override { return m_name; }
+    bool IsTraceShown() const override { return true; }
+    COLORREF GetTraceColor() const override { return m_color; }
+    void SetTraceColor(COLORREF color) override { m_color = color; }
+    int GetDisplayKind() const override { return m_bits > 1 ? 1 : 0; }
+    int GetBitCount() const override { return m_bits; }
+    bool IsInverted() const override { return false; }
+    const CPortChangeList* GetHistory() const override { return &m_history; }
+    RunTrace& At(double seconds, int64_t value, int strength) {
+        auto* change = new CPortChange;
+        change->time = static_cast<int64_t>(seconds * 1e10 + 0.5);
+        change->value = value;
+        change->strength = strength;
+        m_history.AddTail(change);
+        return *this;
+    }
+
+private:
+    std::string m_name;
+    int m_bits;
+    COLORREF m_color;
+    CPortChangeList m_history;
+};
+
+}  // namespace
+
+TEST(GraphGoldenRoad, AMixedGraphShowsItsDigitalRows) {
+    // The RC graph file with the comparator's output and a counter of the
+    // same run under it.
+    OpenedGraph g("rc-transient", [](CGraphDoc& doc) {
+        doc.m_levelsAsHL = 0;
+        doc.m_signalValueFont.height = 12;
+        doc.m_signalNameFont.height = 12;
+        auto* out = new RunTrace("cmp", 1, RGB(0, 255, 0));
+        out->At(0, 0, 3).At(1.2e-3, 1, 3).At(3.5e-3, -1, 1).At(4.0e-3, 1, 2);
+        auto* count = new RunTrace("count", 4, RGB(0, 255, 255));
+        count->At(0, 0, 3);
+        for (int k = 1; k <= 9; ++k) count->At(k * 0.5e-3, k, 3);
+        int slot = 0;
+        doc.m_digitalTraces.AddElement(out, slot);
+        doc.m_digitalTraces.AddElement(count, slot);
+    });
+    ASSERT_TRUE(g.ok);
+    CheckGolden("rc-transient-mixed", g.Svg());
+}
 
 TEST(GraphGoldenRoad, StretchThenFitComesBackToThePicture) {
     OpenedGraph g("rc-transient");
