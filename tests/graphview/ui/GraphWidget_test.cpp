@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "../GraphViewTesting.h"
+#include "FormScreenshot.h"
 #include "QtTestArgs.h"
 #include "app/CommandIds.h"
 #include "app/ui/MainFrame.h"
@@ -253,6 +254,13 @@ TEST_F(GraphWindowTest, ThePlotControlBarZoomsFitsAndScrollsTheGraph) {
     view.OnCommand(ID_PLOT_CONTROL_TOOLBAR_40100);
     QApplication::processEvents();
     EXPECT_TRUE(bar->isVisible());
+
+    // A zoomed graph with its scales, for a person to look at.
+    view.GetGraphDoc()->m_showPlotMarks = 1;
+    button(ID_STRETCH_HORIZONTALLY)->trigger();
+    button(ID_STRETCH_VERTICALLY)->trigger();
+    widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Screenshot(frame, "graph-zoomed");
     frame.MdiArea()->closeAllSubWindows();
     QApplication::processEvents();
 }
