@@ -216,11 +216,11 @@ void CGraphView::DrawDigitalTraces(DrawContext& dc, int mode) {
             // What happened before the display start only sets the state
             // the row starts from.
             if (fits && visible) {
-                const int x0 = std::max(
-                    f.margin,
-                    EventColumn(static_cast<double>(trace->m_lastTime), f.start, f.scale, f.margin));
-                const int x1 = EventColumn(static_cast<double>(change.time), f.start, f.scale,
-                                           f.margin);
+                const int x0 =
+                    std::max(f.margin, EventColumn(static_cast<double>(trace->m_lastTime), f.start,
+                                                   f.scale, f.margin));
+                const int x1 =
+                    EventColumn(static_cast<double>(change.time), f.start, f.scale, f.margin);
                 if (trace->IsBus())
                     DrawBusStep(dc, *trace, change, x0, x1, centre, f.h, f.back, f.letters,
                                 f.picture);
@@ -244,8 +244,8 @@ void CGraphView::DrawDigitalTraces(DrawContext& dc, int mode) {
 void CGraphView::DrawBitStep(DrawContext& dc, GraphDigitalTrace& trace, const CPortChange& change,
                              int x0, int x1, int centre, int h) {
     const int step = h + 2;
-    const int last = DigitalLevelOffset(trace.m_lastValue, trace.m_lastStrength,
-                                        trace.IsInverted(), 0);
+    const int last =
+        DigitalLevelOffset(trace.m_lastValue, trace.m_lastStrength, trace.IsInverted(), 0);
     const int next = DigitalLevelOffset(change.value, change.strength, trace.IsInverted(), 0);
     const int y = centre - step * last;
     if (last == 0) {
@@ -325,8 +325,8 @@ void CGraphView::DrawDigitalTails(DrawContext& dc, int margin, int areaTop, doub
             }
             continue;
         }
-        const int level = DigitalLevelOffset(trace->m_lastValue, trace->m_lastStrength,
-                                             trace->IsInverted(), 0);
+        const int level =
+            DigitalLevelOffset(trace->m_lastValue, trace->m_lastStrength, trace->IsInverted(), 0);
         if (level == 0) {
             for (int y : {centre - step, centre + step}) {
                 dc.MoveTo({x0, y});

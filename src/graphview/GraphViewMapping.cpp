@@ -692,8 +692,8 @@ CRect CGraphView::GetPlotAreaRect(int forOutput) {
         m_digitalRowHeight = rowHeight;
         m_digitalAreaHeight = digitalRows * rowHeight + 20;
         area.bottom -= m_digitalAreaHeight;
-        m_digitalBand = CRect(area.left, area.bottom + m_legendHeight + 10, area.right,
-                              client.bottom - 10);
+        m_digitalBand =
+            CRect(area.left, area.bottom + m_legendHeight + 10, area.right, client.bottom - 10);
     }
     if (area.top > area.bottom) area.top = area.bottom;
     if (forOutput == 1)

@@ -264,16 +264,16 @@ void CGraphView::DrawPlotScale(DrawContext& dc, int mode, int left, int top, int
     const int labelGap = vertical ? 70 : 35;
     const CRect columnArea(plotArea.left, top, plotArea.right, bottom);
     if (std::isfinite(start) && std::isfinite(span) && std::isfinite(step)) {
-        const YPixelMap rowOf = ownRange ? MakeYMap(plot->GetIndex(), mode, true, &columnArea)
-                                         : MakeYMap(-1, mode);
+        const YPixelMap rowOf =
+            ownRange ? MakeYMap(plot->GetIndex(), mode, true, &columnArea) : MakeYMap(-1, mode);
         double v = step != 0 ? std::ceil(start / step) * step : start;
         double previousShown = 0;
         bool havePrevious = false;
         while (v <= start + span) {
             ScaleTick tick;
             // A flat plot's value sits in the middle of the column.
-            tick.y = flat ? static_cast<int>(bottom - (v - start) / span * (bottom - top))
-                          : rowOf(v);
+            tick.y =
+                flat ? static_cast<int>(bottom - (v - start) / span * (bottom - top)) : rowOf(v);
             const double shown = ShownValue(v, previousShown, havePrevious);
             previousShown = shown;
             havePrevious = true;
@@ -342,8 +342,7 @@ void CGraphView::DrawLogPlotScale(DrawContext& dc, int mode, int left, int top, 
     };
 
     std::vector<ScaleTick> ticks;
-    const double firstDecade =
-        mode == kOutputScreen ? std::floor(logBottom) : std::ceil(logBottom);
+    const double firstDecade = mode == kOutputScreen ? std::floor(logBottom) : std::ceil(logBottom);
     const double lastDecade = logBottom + decades;
     if (std::isfinite(firstDecade) && std::isfinite(lastDecade)) {
         const bool intermediates = rows > decades;

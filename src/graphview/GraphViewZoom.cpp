@@ -271,8 +271,7 @@ void CGraphView::ScrollXBy(int amount, bool relative) {
     const CRect client = GetOutputClientRect(1.0, 0);
     const int strip = 2 * m_charSize[1];
     m_window->InvalidateRect(CRect(client.left, client.top, area.left, client.top + strip), true);
-    m_window->InvalidateRect(CRect(area.right, client.top, client.right, client.top + strip),
-                             true);
+    m_window->InvalidateRect(CRect(area.right, client.top, client.right, client.top + strip), true);
     // The X labels above the plot area name other values now.
     m_window->InvalidateRect(CRect(client.left, area.top - 50, client.right, area.top), true);
     const int digitalHeight = DigitalAreaHeight();

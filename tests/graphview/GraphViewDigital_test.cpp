@@ -67,7 +67,7 @@ struct DigitalFixture {
         doc.m_backColor = RGB(0, 0, 0);
         view.AttachDocument(&doc);
         view.m_xLeft = 0;
-        view.m_xRight = 5e-7;  // 5000 ticks over 500 pixels
+        view.m_xRight = 5e-7;            // 5000 ticks over 500 pixels
         view.m_digitalAreaHeight = 100;  // rows from 310 in a 400-pixel client
     }
     ~DigitalFixture() { view.AttachDocument(nullptr); }
@@ -122,13 +122,22 @@ TEST(GraphViewDigital, ABitTraceDrawsLevelsEdgesAndStrengths) {
         // low from the start: the unknown state before it is both lines, of
         // no length; the edge; a full-row mark since the strength was not
         // strong before
-        {70, 313, 70, 313}, {70, 327, 70, 327}, {70, 320, 70, 327}, {70, 327, 70, 313},
+        {70, 313, 70, 313},
+        {70, 327, 70, 327},
+        {70, 320, 70, 327},
+        {70, 327, 70, 313},
         // low to 100 ns, up
-        {70, 327, 170, 327}, {170, 327, 170, 313},
+        {70, 327, 170, 327},
+        {170, 327, 170, 313},
         // high to 200 ns, to unknown, with the full-row mark
-        {170, 313, 270, 313}, {270, 313, 270, 320}, {270, 327, 270, 313},
+        {170, 313, 270, 313},
+        {270, 313, 270, 320},
+        {270, 327, 270, 313},
         // unknown (both lines) to 300 ns, up, resistive: the full-row mark
-        {270, 313, 370, 313}, {270, 327, 370, 327}, {370, 320, 370, 313}, {370, 327, 370, 313},
+        {270, 313, 370, 313},
+        {270, 327, 370, 327},
+        {370, 320, 370, 313},
+        {370, 327, 370, 313},
         // the tail at the last level to the display end
         {370, 313, 570, 313},
     };
@@ -137,7 +146,8 @@ TEST(GraphViewDigital, ABitTraceDrawsLevelsEdgesAndStrengths) {
     EXPECT_TRUE(HasText(*f.dc, {72, 315}, "S"));
     EXPECT_TRUE(HasText(*f.dc, {372, 315}, "R"));
     for (const DrawRecord& r : f.dc->Records())
-        if (r.op == DrawOp::LineTo) EXPECT_EQ(r.state.pen, (Pen{PenStyle::Solid, 1, RGB(0, 255, 0)}));
+        if (r.op == DrawOp::LineTo)
+            EXPECT_EQ(r.state.pen, (Pen{PenStyle::Solid, 1, RGB(0, 255, 0)}));
     // Name and level marks.
     EXPECT_TRUE(HasText(*f.dc, {10, 315}, "clk"));
     EXPECT_TRUE(HasText(*f.dc, {60, 320}, "0"));
@@ -190,7 +200,7 @@ TEST(GraphViewDigital, TheStateBeforeTheDisplayStartIsWrittenAtTheMargin) {
     DigitalFixture f;
     f.view.m_xLeft = 1e-7;  // from 1000 ticks
     f.view.m_xRight = 6e-7;
-    f.Add("late", 1).At(2000, 1, 3);           // first event after the start
+    f.Add("late", 1).At(2000, 1, 3);                // first event after the start
     f.Add("bus", 8).At(0, 0x2A, 3).At(3000, 7, 3);  // a value from before it
     f.Add("weak", 1).At(500, 1, 2).At(4000, 0, 2);
     f.Draw();

@@ -43,10 +43,10 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 // A result of `kind` indexed by `index` with one vector per name.
-Ref<CSimulationResult> MakeIndexedResult(int kind, const std::string& index,
-                                         const std::vector<double>& points,
-                                         const std::vector<std::string>& names,
-                                         const std::function<double(const std::string&, double)>& f) {
+Ref<CSimulationResult> MakeIndexedResult(
+    int kind, const std::string& index, const std::vector<double>& points,
+    const std::vector<std::string>& names,
+    const std::function<double(const std::string&, double)>& f) {
     Ref<CSimulationResult> r(new CSimulationResult(kind, nullptr, 1, nullptr, nullptr));
     for (size_t i = 0; i < points.size(); ++i) {
         const auto row = static_cast<int32_t>(i);
@@ -180,12 +180,11 @@ TEST_P(GraphGolden, AGraphFileDrawsAsItsPicture) {
     CheckGolden(c.name, g.Svg());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GraphGolden, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, GraphGolden, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 namespace {
 

@@ -18,8 +18,9 @@ public:
 
 // A graph of one plot over five points in a view whose plot area is fixed.
 struct ScaleFixture {
-    explicit ScaleFixture(std::function<double(double)> f = [](double t) { return t; },
-                          CRect client = {0, 0, 900, 700}) {
+    explicit ScaleFixture(
+        std::function<double(double)> f = [](double t) { return t; },
+        CRect client = {0, 0, 900, 700}) {
         result = MakeResult(1, {0, 1, 2, 3, 4}, {"v(a)"},
                             [f](const std::string&, double t) { return f(t); });
         doc.AdoptResult(result.Get());
@@ -165,9 +166,8 @@ TEST(GraphViewScales, ThreeDigitsAndFourBeyondAThousandSteps) {
         for (const Written& w : Writes(dc)) {
             if (w.at.x != 10) continue;
             ++labels;
-            const double v = std::round(f.view.PixelToY(-1, w.at.y + f.LabelSize(w.text).cy / 2, 0) /
-                                        0.1) *
-                             0.1;
+            const double v =
+                std::round(f.view.PixelToY(-1, w.at.y + f.LabelSize(w.text).cy / 2, 0) / 0.1) * 0.1;
             EXPECT_EQ(w.text, f.Label(v, c.digits)) << c.top;
         }
         EXPECT_GT(labels, 2);
@@ -244,8 +244,8 @@ TEST(GraphViewScales, TheVerticalFontTakesTallerRowsAndTurnsItsTexts) {
     // 3 rows of 100 pixels: raw step 0.4, step 0.5; labels only 70 pixels
     // below the top.
     f.view.DrawPlotScale(dc, 0, 0, 100, 400, 35, f.plot, false, false, f.view.area, true);
-    EXPECT_EQ(SolidLines(dc), (std::vector<std::array<int, 4>>{{15, 250, 20, 250},
-                                                               {15, 100, 20, 100}}));
+    EXPECT_EQ(SolidLines(dc),
+              (std::vector<std::array<int, 4>>{{15, 250, 20, 250}, {15, 100, 20, 100}}));
     const auto writes = Writes(dc);
     EXPECT_TRUE(Has(writes, {{5, 125}, "v(a)", 900}));
     EXPECT_TRUE(Has(writes, {{20, 125}, "V", 900}));
@@ -298,8 +298,8 @@ TEST(GraphViewScales, XGridAndLabelsOverAMillisecond) {
     EXPECT_TRUE(Has(writes, {{810 - unitsWidth - 20, 55}, "Time", 0}));
     for (const DrawRecord& r : dc.Records()) {
         if (r.op != DrawOp::TextOut) continue;
-        EXPECT_EQ(r.state.textAlign, r.text == "s" || r.text == "Time" ? TA_RIGHT | TA_TOP
-                                                                       : TA_CENTER | TA_TOP);
+        EXPECT_EQ(r.state.textAlign,
+                  r.text == "s" || r.text == "Time" ? TA_RIGHT | TA_TOP : TA_CENTER | TA_TOP);
     }
     EXPECT_EQ(writes.size(), 11u + 2u);
 }
@@ -316,9 +316,8 @@ TEST(GraphViewScales, AnEmptyXLabelStillWritesTheUnits) {
 }
 
 TEST(GraphViewScales, AHistogramTicksAtItsIntervals) {
-    auto r = MakeResult(1, {0, 5, 10, 15, 20}, {"v(a)"}, [](const std::string&, double t) {
-        return t;
-    });
+    auto r =
+        MakeResult(1, {0, 5, 10, 15, 20}, {"v(a)"}, [](const std::string&, double t) { return t; });
     CGraphDoc doc;
     doc.AdoptResult(r.Get());
     doc.AddSignal(r->FindSignal("v(a)"), true, false, false);

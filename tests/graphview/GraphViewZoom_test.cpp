@@ -62,8 +62,12 @@ TEST(GraphViewExtremes, TheXRangeGrowsWhenDataRunPastIt) {
     };
     const Case cases[] = {
         {"linear: data to 1.2 ms into 0 .. 1 ms", false, Range(0, 1.2e-3, 13), 0, 1e-3, 2.4e-3},
-        {"log: data to 2 MHz into 10 Hz .. 1 MHz", true, {10, 100, 1e3, 1e4, 1e5, 1e6, 2e6}, 10,
-         1e6, 2e6 * 2e5},
+        {"log: data to 2 MHz into 10 Hz .. 1 MHz",
+         true,
+         {10, 100, 1e3, 1e4, 1e5, 1e6, 2e6},
+         10,
+         1e6,
+         2e6 * 2e5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,8 +163,8 @@ TEST(GraphViewZoom, StretchAndSqueezeTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool horizontal = c.command == ID_STRETCH_HORIZONTALLY ||
-                                c.command == ID_SQUEEZE_HORIZONTALLY;
+        const bool horizontal =
+            c.command == ID_STRETCH_HORIZONTALLY || c.command == ID_SQUEEZE_HORIZONTALLY;
         ZoomFixture f(c.log ? std::vector<double>{10, 100, 1000} : Range(0, 3, 4),
                       [](double t) { return t; });
         if (horizontal) {

@@ -127,8 +127,7 @@ void GraphWidget::ScrollWindow(int dx, int dy, const CRect& rect) {
         Invalidate(true);
         return;
     }
-    const QRect area =
-        QRect(rect.left, rect.top, rect.Width(), rect.Height()) & m_picture.rect();
+    const QRect area = QRect(rect.left, rect.top, rect.Width(), rect.Height()) & m_picture.rect();
     if (area.isEmpty()) return;
     // The pixels that stay in the area move; the strip they leave is drawn
     // anew, and so is whatever was waiting to be drawn where they land.

@@ -15,8 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <cmath>
 
 #include "../GraphViewTesting.h"
@@ -202,7 +202,8 @@ TEST_F(GraphWindowTest, ThePlotControlBarZoomsFitsAndScrollsTheGraph) {
     const double before = view.m_xLeft;
     const int position = view.m_zoom.m_xScrollPos;
     widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(view.m_zoom.m_xScrollPos, position + static_cast<int>(32000 / (2 * view.m_zoom.m_xZoom) + 0.5));
+    EXPECT_EQ(view.m_zoom.m_xScrollPos,
+              position + static_cast<int>(32000 / (2 * view.m_zoom.m_xZoom) + 0.5));
     EXPECT_GT(view.m_xLeft, before);
     EXPECT_EQ(widget->horizontalScrollBar()->value(), view.m_zoom.m_xScrollPos);
     const QImage scrolled = picture();
