@@ -167,3 +167,39 @@ void BM_StreamInBlocks(benchmark::State& state) {
 BENCHMARK(BM_StreamInBlocks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// 1000 new points arrive on each of 8 plots of state.range(0) points, and
+// the extremes are brought up to date: only the new points are read, so a
+// million-point graph takes about as long as a 10k one.
+void BM_ExtremesAfter1000NewPoints(benchmark::State& state) {
+    ScriptedUi ui;
+    const auto n = static_cast<int32_t>(state.range(0));
+    GraphFixture g(LongResult(n, 8), Names(8), CRect(0, 0, 1090, 700));
+    g.view.OnInitialUpdate();
+    std::vector<TSignal*> vectors{g.doc.GetIndexSignal()};
+    for (const std::string& name : Names(8)) vectors.push_back(g.Plot(name));
+    int32_t next = g.doc.GetIndexSignal()->GetCount();
+    // Room for the new rows up front, as a run's table has: the growth of
+    // the arrays is not what is measured.
+    for (TSignal* s : vectors)
+        if (auto* data = dynamic_cast<CComplexVector*>(s->GetData()))
+            data->GetRealArray()->SetSize(next, 1 << 22);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int32_t i = next; i < next + 1000; ++i) {
+            vectors[0]->SetValueAt(i * 1e-6, i);
+            for (size_t k = 1; k < vectors.size(); ++k)
+                vectors[k]->SetValueAt(Noisy(vectors[k]->GetName(), i), i);
+        }
+        next += 1000;
+        state.ResumeTiming();
+        g.view.MarkPlotsChanged();
+        g.view.ComputeDataExtremes();
+        benchmark::DoNotOptimize(g.view.m_yDataMax);
+    }
+}
+BENCHMARK(BM_ExtremesAfter1000NewPoints)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -203,6 +203,7 @@ void FrameBars::OnViewMainToolBar() { ToggleToolBar(FrameBar::Main); }
 CommandState FrameBars::OnUpdateViewMainToolBar() { return ToolBarState(FrameBar::Main); }
 void FrameBars::OnViewPlotControlBar() { ToggleToolBar(FrameBar::PlotControl); }
 CommandState FrameBars::OnUpdateViewPlotControlBar() { return ToolBarState(FrameBar::PlotControl); }
+void FrameBars::OnViewSimulationBar() { ToggleToolBar(FrameBar::Simulation); }
 
 void FrameBars::OnViewWorkspace() {
     if (!m_bars.TabBarExists()) return;

@@ -144,6 +144,7 @@ public:
     CommandState OnUpdateViewMainToolBar();
     void OnViewPlotControlBar();
     CommandState OnUpdateViewPlotControlBar();
+    void OnViewSimulationBar();
     void OnViewWorkspace();
     CommandState OnUpdateViewWorkspace();
     void OnViewPartsList();

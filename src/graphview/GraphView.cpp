@@ -67,7 +67,6 @@ void CGraphView::AddCommands() {
     AddUpdate(ID_NEW_PLOT, [this](CCmdUI& ui) { ui.Enable(OnUpdateNewPlot()); });
     AddUpdate(ID_SCALE_ACTIVE_PLOT_TO_FIT_VIEW,
               [this](CCmdUI& ui) { ui.Enable(OnUpdateScaleActivePlot()); });
-    AddCommand(ID_SCALE_ALL_TO_FIT_SIZE, [this](int) { ScaleAllToFit(); });
     AddCommand(ID_EDIT_PLOTS, [this](int) { OnEditPlots(); });
     AddCommand(
         ID_SCALE_AGAINST_Y_AXIS, [this](int) { OnToggleScaleAgainstYAxis(); },
@@ -75,6 +74,7 @@ void CGraphView::AddCommands() {
     AddCommand(
         ID_CLOSE_CIRCUIT_WINDOWS, [this](int) { OnCloseCircuitWindows(); },
         [this](CCmdUI& ui) { ui.Enable(OnUpdateCloseCircuitWindows()); });
+    AddZoomCommands();
 }
 
 CGraphView::~CGraphView() {

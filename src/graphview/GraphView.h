@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "graphdoc/GraphDocView.h"
 #include "graphview/GraphWindow.h"
@@ -18,6 +19,8 @@
 
 class CCktDoc;
 class CDocument;
+class CPortChange;
+class GraphDigitalTrace;
 class CGraphDoc;
 class TSignal;
 
@@ -138,7 +141,9 @@ public:
     virtual void PrepareOutputColors(DrawContext& dc, int mode);
     virtual void ComputeDataExtremes();
     virtual void ToolClick(CPoint) {}
-    virtual bool GetVertScrollInfo(int& position);
+    // The vertical zoom state from the ranges, while "Scale all plots
+    // against the y-axis" is on; false (nothing reported) otherwise.
+    virtual bool GetVertScrollInfo(double& zoom, int& position, int plotIndex);
     virtual std::string GetGraphTitle() const;
     virtual std::string GetYAxisLabel() const;
     virtual std::string GetXAxisLabel() const;
@@ -216,6 +221,38 @@ public:
     void ScaleAllToFitVertically();
     void ApplyCommonYRange();
 
+    // ---- scales and grid ----
+    // One vertical value scale in the column from `left` to `right` and
+    // `top` to `bottom`: title, tick marks (or grid lines across
+    // `plotArea` with `grid`) and labels.
+    void DrawPlotScale(DrawContext& dc, int mode, int left, int top, int bottom, int right,
+                       TSignal* plot, bool grid, bool rightSide, const CRect& plotArea,
+                       bool vertical);
+    void DrawLogPlotScale(DrawContext& dc, int mode, int left, int top, int bottom, int right,
+                          TSignal* plot, bool grid, bool rightSide, const CRect& plotArea,
+                          bool vertical);
+    // The X grid lines over the rectangle and, with `labels`, the tick
+    // labels and the X-axis title above it.
+    void DrawXGrid(DrawContext& dc, int mode, int top, int left, int right, bool lines, int bottom,
+                   bool labels);
+    void DrawLogXGrid(DrawContext& dc, int mode, int top, int left, int right, bool lines,
+                      int bottom, bool labels);
+
+    // ---- digital rows ----
+    // The digital traces of the document that offer what the rows read.
+    std::vector<GraphDigitalTrace*> DigitalTraces() const;
+    // The shown traces that have events.
+    int CountDigitalRows() const;
+    // Names and level marks; the rows are numbered here.
+    void DrawDigitalNames(DrawContext& dc, int limit);
+    void DrawDigitalTraces(DrawContext& dc, int mode);
+    void DrawDigitalInitialValue(DrawContext& dc, int margin, int areaTop, double scale,
+                                 GraphDigitalTrace& trace, int mode);
+    void DrawDigitalTails(DrawContext& dc, int margin, int areaTop, double start, double end,
+                          double scale, int mode);
+    // 1 high, -1 low, 0 unknown.
+    int DigitalLevelOffset(int64_t value, int strength, bool inverted, int radix) const;
+
     // ---- drawing ----
     void DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, int top, int right,
                   int bottom);
@@ -228,6 +265,28 @@ public:
     // extreme and last points (the same pixels). Tests and benchmarks turn
     // it off to compare.
     void SetDecimation(bool on) { m_decimate = on; }
+
+    int DigitalAreaHeight() const { return m_digitalAreaHeight; }
+
+    // ---- zoom, fit and scrolling ----
+    // Scroll-bar request codes, with the platform's values.
+    enum ScrollCode : int { kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumb = 4 };
+    void OnStretchX();
+    void OnSqueezeX();
+    void OnStretchY();
+    void OnSqueezeY();
+    bool OnUpdateStretchX() const;
+    bool OnUpdateSqueezeX() const;
+    // Stretch and squeeze vertically and the fit commands.
+    bool OnUpdateFitCommands() const;
+    void OnFitHorizontally();
+    void OnTogglePlotControlBar();
+    void OnToggleSimulationBar();
+    void OnHScroll(int code, int thumb = 0);
+    void OnVScroll(int code, int thumb = 0);
+    void ScrollXBy(int amount, bool relative);
+    void ScrollYBy(int plotIndex, int amount, bool relative);
+    void SetVertScrollInfo(double zoom, int position, int plotIndex);
 
     // ---- commands ----
     void OnDoubleClick(CPoint point);
@@ -252,6 +311,10 @@ public:
     int m_feedbackShown = 0;
     CRect m_fixedRect;
     int m_digitalRowHeight = 0;
+    // The band of digital rows under the legend as the last layout left it
+    // (height 0: none).
+    int m_digitalAreaHeight = 0;
+    CRect m_digitalBand;
     int m_firstDigitalRow = 1;
     int m_arrowCursor = 0;
     int m_printToFit = 0;
@@ -311,16 +374,29 @@ protected:
     void DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logError);
     void SetYRangeFromPlotData(TSignal& plot);
     void DrawTrackingCursors(DrawContext& dc, int mode);
-    // Neighbouring parts' drawing steps: the Y scales, the X grid and
-    // labels, the digital rows and the legend cells.
-    virtual void DrawPlotScale(DrawContext&, int, TSignal*, const CRect&, bool) {}
-    virtual void DrawXGrid(DrawContext&, int, const CRect&) {}
-    virtual void DrawXLabels(DrawContext&, int, const CRect&) {}
-    virtual void DrawDigitalRows(DrawContext&, int, const CRect&, bool) {}
+    // The names, time grid and rows of the digital traces under the legend.
+    void DrawDigitalArea(DrawContext& dc, int mode, const CRect& area, const CRect& client,
+                         bool digitalOnly);
     virtual void DrawIndexLegendEntry(DrawContext&, int) {}
     void ApplyZoomScrollBars();
+    // The X and Y extremes widened by every shown plot.
+    void WidenByPlots();
+    int DigitalRowHeight(DrawContext& dc) const;
+    // Whether the trace's row is shown and fits above the client's bottom;
+    // its top when it does.
+    bool DigitalRowFits(const GraphDigitalTrace& trace, int areaTop, int clientBottom,
+                        int& rowTop) const;
+    void DrawBitStep(DrawContext& dc, GraphDigitalTrace& trace, const CPortChange& change, int x0,
+                     int x1, int centre, int h);
+    void DrawBusStep(DrawContext& dc, GraphDigitalTrace& trace, const CPortChange& change, int x0,
+                     int x1, int centre, int h, COLORREF back, bool letters, bool picture);
+    // The steps of a scroll request for a magnification: a page and a line.
+    static int ScrollStep(int code, int thumb, double zoom, bool& absolute);
+    // After a vertical stretch or squeeze: the bar shows while zoomed.
+    void ShowVerticalBarForZoom();
     // The view's command table.
     void AddCommands();
+    void AddZoomCommands();
     void RefreshOverlap(bool xOverflow, double oldTop, double oldBottom, double oldLeft,
                         double oldRight, double oldAbs);
     void RefreshSeparateAxes(bool xOverflow);
@@ -341,6 +417,12 @@ protected:
     // The one plot whose new points are drawn, or all.
     TSignal* m_onlyPlot = nullptr;
 };
+
+// A font's height in pixels: its own, or the cell height a font that names
+// none is drawn with.
+inline int DigitalFontHeight(const LogFont& font) {
+    return font.height != 0 ? (font.height < 0 ? -font.height : font.height) : 16;
+}
 
 // The graph views' answer to what a graph document's view is: null for a
 // view of another kind.

@@ -323,16 +323,14 @@ void CGraphView::ApplyZoomScrollBars() {
         m_window->SetScrollBar(true, 0, 0, 0, false);
     }
     if (doc->m_overlapPlots == 0) return;
-    int position = 0;
-    if ((m_yTop < m_yFitTop || m_yBottom > m_yFitBottom) && GetVertScrollInfo(position))
+    double zoom = m_zoom.m_yZoom;
+    int position = m_zoom.m_yScrollPos;
+    if (m_yTop < m_yFitTop || m_yBottom > m_yFitBottom) {
+        GetVertScrollInfo(zoom, position, doc->m_activePlot);
         m_window->SetScrollBar(false, -16000, 16000, position, true);
-    else
+    } else {
         m_window->SetScrollBar(false, 0, 0, 0, false);
-}
-
-bool CGraphView::GetVertScrollInfo(int& position) {
-    position = m_zoom.m_yScrollPos;
-    return true;
+    }
 }
 
 void CGraphView::SetYRangeFromPlotData(TSignal& plot) {
@@ -506,6 +504,7 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
 bool CGraphView::DrawNoPlotsText(DrawContext& dc, int visible) {
     CGraphDoc* doc = GetGraphDoc();
     if (visible >= 2) return false;
+    if (visible == 0 && CountDigitalRows() > 0) return false;
     if (visible == 1) {
         int position = -1;
         TSignal* only = FindShownPlot(0, position);
@@ -556,7 +555,8 @@ void CGraphView::AssignRescaleColors() {
 void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& area,
                                         const CRect& client, bool logError) {
     CGraphDoc* doc = GetGraphDoc();
-    const int column = doc->m_verticalYText != 0 ? 35 : 70;
+    const bool vertical = doc->m_verticalYText != 0;
+    const int column = vertical ? 35 : 70;
     TSignal* index = doc->GetIndexSignal();
     TSignal* active = doc->GetActivePlot();
     int leftColumns = 0, rightColumns = 0;
@@ -564,23 +564,27 @@ void CGraphView::DrawSeparateAxesLayout(DrawContext& dc, int mode, const CRect& 
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex() || s->IsAuxIndexCopy() ||
             s == active)
             continue;
+        // The scale shows the range the curve is drawn against below.
+        SetYRangeFromPlotData(*s);
         if (s->IsSinglePlot()) {
-            DrawPlotScale(dc, mode, s, CRect(area.right, area.top, client.right, area.bottom),
-                          false);
+            DrawPlotScale(dc, mode, area.right, area.top, area.bottom, client.right, s, false, true,
+                          area, vertical);
             ++rightColumns;
         } else {
             const int x = leftColumns++ * column;
-            DrawPlotScale(dc, mode, s, CRect(x, area.top, x + column, area.bottom), false);
+            DrawPlotScale(dc, mode, x, area.top, area.bottom, x + column, s, false, false, area,
+                          vertical);
         }
     }
     if (active != nullptr) {
-        const int x =
-            active->IsSinglePlot() ? area.right + column * rightColumns : area.left - column;
-        DrawPlotScale(dc, mode, active, CRect(x, area.top, x + column, area.bottom), true);
+        SetYRangeFromPlotData(*active);
+        const bool right = active->IsSinglePlot();
+        const int x = right ? area.right + column * rightColumns : area.left - column;
+        DrawPlotScale(dc, mode, x, area.top, area.bottom, x + column, active, true, right, area,
+                      vertical);
     }
     if (m_showBorder != 0) DrawBorder(dc, area.left, area.top, area.right, area.bottom, mode);
-    DrawXGrid(dc, mode, area);
-    DrawXLabels(dc, mode, area);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, true, area.bottom, true);
     if (!logError) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(area);
@@ -598,9 +602,12 @@ void CGraphView::DrawOverlapLayout(DrawContext& dc, int mode, const CRect& area,
                                    bool digitalOnly) {
     CGraphDoc* doc = GetGraphDoc();
     if (m_showBorder != 0) DrawBorder(dc, area.left, area.top, area.right, area.bottom, mode);
-    DrawXLabels(dc, mode, area);
-    DrawXGrid(dc, mode, area);
-    if (!digitalOnly) DrawPlotScale(dc, mode, doc->GetActivePlot(), area, true);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, false, area.bottom, true);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, true, area.bottom, false);
+    const CRect client = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0);
+    if (!digitalOnly)
+        DrawPlotScale(dc, mode, client.left, area.top, area.bottom, area.left, doc->GetActivePlot(),
+                      true, false, area, doc->m_verticalYText != 0);
     TSignal* index = doc->GetIndexSignal();
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex() || s->IsAuxIndexCopy())
@@ -617,7 +624,7 @@ void CGraphView::DrawOverlapLayout(DrawContext& dc, int mode, const CRect& area,
 
 void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logError) {
     CGraphDoc* doc = GetGraphDoc();
-    DrawXLabels(dc, mode, area);
+    DrawXGrid(dc, mode, area.top, area.left, area.right, false, area.bottom, true);
     TSignal* index = doc->GetIndexSignal();
     std::vector<TSignal*> banded;
     for (TSignal* s : doc->GetSignals())
@@ -633,11 +640,12 @@ void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logE
         const int kk = static_cast<int>(k);
         CRect band(area.left, area.top + height * kk / n + 20, area.right,
                    area.top + height * (kk + 1) / n);
-        DrawXGrid(dc, mode, band);
-        DrawPlotScale(
-            dc, mode, s,
-            CRect(area.left - (doc->m_verticalYText ? 35 : 70), band.top, area.left, band.bottom),
-            true);
+        DrawXGrid(dc, mode, band.top, band.left, band.right, true, band.bottom, false);
+        const bool vertical = doc->m_verticalYText != 0;
+        // The scale shows the range the curve is drawn against below.
+        SetYRangeFromPlotData(*s);
+        DrawPlotScale(dc, mode, area.left - (vertical ? 35 : 70), band.top, band.bottom, area.left,
+                      s, true, false, band, vertical);
         PlotState(s).bandRect = band;
         if (m_showBorder != 0) DrawBorder(dc, band.left, band.top, band.right, band.bottom, mode);
         if (!logError) {
@@ -654,6 +662,18 @@ void CGraphView::DrawBandLayout(DrawContext& dc, int mode, CRect area, bool logE
         }
         DrawTextFields(dc, mode, band.left, band.top, band.right, band.bottom, s);
     }
+}
+
+void CGraphView::DrawDigitalArea(DrawContext& dc, int mode, const CRect& area, const CRect& client,
+                                 bool digitalOnly) {
+    if (CountDigitalRows() == 0 || m_digitalAreaHeight <= 0) {
+        m_digitalAreaHeight = 0;
+        return;
+    }
+    DrawDigitalNames(dc, client.bottom - m_legendHeight - m_digitalAreaHeight);
+    DrawXGrid(dc, mode, client.bottom - m_digitalAreaHeight + 10, area.left, area.right, true,
+              client.bottom - 10, digitalOnly);
+    DrawDigitalTraces(dc, mode);
 }
 
 void CGraphView::DrawTrackingCursors(DrawContext& dc, int mode) {
@@ -705,7 +725,7 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
             s->UpdateRange();
         }
     }
-    if (doc->GetDisplayPointCount() < 2) return;
+    if (doc->GetDisplayPointCount() < 2 && CountDigitalRows() == 0) return;
     if (m_resultsArriving == 0) ComputeDataExtremes();
 
     const int savedDC = dc.SaveDC();
@@ -732,11 +752,13 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
             m_titleBand = titled ? 25 : 5;
             m_topMargin = titled ? 50 : 30;
             DrawTitle(dc, mode);
+            const bool digitalOnly = visible == 0;
+            DrawDigitalArea(dc, mode, area, client, digitalOnly);
             if (doc->m_rescalePending != 0) AssignRescaleColors();
             if (doc->m_separateYAxes != 0)
                 DrawSeparateAxesLayout(dc, mode, area, client, logError);
             else if (doc->m_overlapPlots != 0)
-                DrawOverlapLayout(dc, mode, area, logError, false);
+                DrawOverlapLayout(dc, mode, area, logError, digitalOnly);
             else
                 DrawBandLayout(dc, mode, area, logError);
             if (m_showLegend != 0) {

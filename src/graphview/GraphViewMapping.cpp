@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "digital/PortChange.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/GraphDigitalTrace.h"
 #include "graphview/GraphView.h"
 #include "graphview/PixelMap.h"
 #include "results/Signal.h"
@@ -450,8 +452,22 @@ void CGraphView::ComputeDataExtremes() {
         index->UpdateRange();
         m_xDataMin = index->GetMin();
         m_xDataMax = index->GetMax();
-        return;
+    } else {
+        WidenByPlots();
     }
+    // Digital rows start at time 0 and run to their last event.
+    for (GraphDigitalTrace* trace : DigitalTraces()) {
+        if (!trace->IsTraceShown()) continue;
+        m_xDataMin = std::min(m_xDataMin, 0.0);
+        const CPortChangeList* history = trace->GetHistory();
+        if (history != nullptr && !history->IsEmpty())
+            m_xDataMax = std::max(m_xDataMax, history->GetTail()->time * 1e-10);
+    }
+}
+
+void CGraphView::WidenByPlots() {
+    CGraphDoc* doc = GetGraphDoc();
+    TSignal* index = doc->GetIndexSignal();
     double largest = 0;
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex() || s->IsAuxIndexCopy())
@@ -663,9 +679,22 @@ CRect CGraphView::GetPlotAreaRect(int forOutput) {
     } else {
         m_legendHeight = 0;
     }
-    // The digital rows under the plot area are laid out with the timing
-    // traces; until a graph shows them the band is empty.
+    // The digital rows go under the legend, 10 pixels above the bottom.
+    m_digitalAreaHeight = 0;
+    m_digitalBand = CRect();
     m_digitalRowHeight = 0;
+    const int digitalRows = doc != nullptr ? CountDigitalRows() : 0;
+    if (digitalRows > 0) {
+        const int a = DigitalFontHeight(doc->m_signalValueFont);
+        const int b = DigitalFontHeight(doc->m_signalNameFont);
+        int rowHeight = std::max(2 * a, static_cast<int>(1.25 * b));
+        if (doc->m_verticalYText != 0) rowHeight = rowHeight * 3 / 2;
+        m_digitalRowHeight = rowHeight;
+        m_digitalAreaHeight = digitalRows * rowHeight + 20;
+        area.bottom -= m_digitalAreaHeight;
+        m_digitalBand =
+            CRect(area.left, area.bottom + m_legendHeight + 10, area.right, client.bottom - 10);
+    }
     if (area.top > area.bottom) area.top = area.bottom;
     if (forOutput == 1)
         area = CRect(static_cast<int>(area.left * m_printScale),

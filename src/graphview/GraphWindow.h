@@ -7,6 +7,8 @@
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 
+class FrameBars;
+
 // The mouse pointer shapes a graph view shows.
 enum class GraphCursor { Arrow, Wait, Cross, Magnify };
 
@@ -34,4 +36,8 @@ public:
     virtual void SetCursor(GraphCursor cursor) = 0;
     // The view's context menu at a client point.
     virtual void ShowPopupMenu(CPoint point) = 0;
+    // The bars of the main window the view is shown in, and the key the
+    // bars know this view by; none outside a main window.
+    virtual FrameBars* GetFrameBars() { return nullptr; }
+    virtual const void* BarOwnerKey() const { return nullptr; }
 };

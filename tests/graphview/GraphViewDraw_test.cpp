@@ -19,11 +19,12 @@ std::vector<double> Times(int n, double dt = 1.0) {
     return times;
 }
 
-// The records of the figures drawn with the pen colour.
+// The records of the figures drawn, without the grid's dotted lines.
 std::vector<DrawRecord> Figures(const RecordingDrawContext& dc, DrawOp op) {
     std::vector<DrawRecord> out;
     for (const DrawRecord& r : dc.Records())
-        if (r.op == op) out.push_back(r);
+        if (r.op == op && !(op == DrawOp::LineTo && r.state.pen.style == PenStyle::Dot))
+            out.push_back(r);
     return out;
 }
 

@@ -29,7 +29,10 @@ public:
         ++invalidations;
         pending = true;
     }
-    void InvalidateRect(const CRect&, bool) override { Invalidate(true); }
+    void InvalidateRect(const CRect& rect, bool) override {
+        invalidatedRects.push_back(rect);
+        Invalidate(true);
+    }
     void UpdateWindow() override {
         if (pending) Paint();
     }
@@ -38,7 +41,9 @@ public:
         draw(*now);
         ++drawNowCount;
     }
-    void ScrollWindow(int, int, const CRect&) override {}
+    void ScrollWindow(int dx, int dy, const CRect& rect) override {
+        scrolls.push_back({dx, dy, rect});
+    }
     void SetScrollBar(bool horizontal, int minimum, int maximum, int position,
                       bool visible) override {
         (horizontal ? hBar : vBar) = {minimum, maximum, position, visible ? 1 : 0};
@@ -65,6 +70,12 @@ public:
     std::unique_ptr<RecordingDrawContext> painted;
     std::unique_ptr<RecordingDrawContext> now;
     std::array<int, 4> hBar{}, vBar{};
+    struct Scroll {
+        int dx, dy;
+        CRect rect;
+    };
+    std::vector<Scroll> scrolls;
+    std::vector<CRect> invalidatedRects;
     GraphCursor cursor = GraphCursor::Arrow;
 };
 
@@ -93,9 +104,19 @@ struct GraphFixture {
 };
 
 // The line segments of a recording, lines and polylines, as (x1, y1, x2,
-// y2).
+// y2); lines of a dotted pen (the grid) are left out.
 inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc);
+// The lines of the dotted pen: the grid.
+inline std::vector<std::array<int, 4>> GridLines(const RecordingDrawContext& dc);
 // The texts written, with where.
+inline std::vector<std::array<int, 4>> GridLines(const RecordingDrawContext& dc) {
+    std::vector<std::array<int, 4>> out;
+    for (const DrawRecord& r : dc.Records())
+        if (r.state.pen.style == PenStyle::Dot && r.op == DrawOp::LineTo && r.points.size() == 2)
+            out.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+    return out;
+}
+
 inline std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc);
 
 inline Ref<CSimulationResult> MakeResult(
@@ -138,6 +159,7 @@ inline TSignal* GraphFixture::Plot(const std::string& name) const { return doc.F
 inline std::vector<std::array<int, 4>> Segments(const RecordingDrawContext& dc) {
     std::vector<std::array<int, 4>> out;
     for (const DrawRecord& r : dc.Records()) {
+        if (r.state.pen.style == PenStyle::Dot) continue;
         if (r.op == DrawOp::LineTo && r.points.size() == 2)
             out.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
         if (r.op == DrawOp::Polyline)

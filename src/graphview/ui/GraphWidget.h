@@ -5,6 +5,7 @@
 // to the view.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QRegion>
 
 #include "graphview/GraphView.h"
 #include "graphview/GraphWindow.h"
@@ -30,6 +31,8 @@ public:
     void SetCapture(bool capture) override;
     void SetCursor(GraphCursor cursor) override;
     void ShowPopupMenu(CPoint point) override;
+    FrameBars* GetFrameBars() override;
+    const void* BarOwnerKey() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,8 +41,16 @@ protected:
 
 private:
     void Repaint();
+    // Paints only the invalidated parts of the picture, each clipped to
+    // its rectangle.
+    void RepaintDirty();
+    // A scroll-bar action passed on to the view as the platform's request.
+    void OnBarAction(bool horizontal, int action);
 
     CGraphView* m_view;
     QImage m_picture;
     bool m_stale = true;
+    QRegion m_dirty;
+    // Set while the view positions a bar, whose signals are then its own.
+    bool m_settingBar = false;
 };

@@ -14,10 +14,13 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <cmath>
 
 #include "../GraphViewTesting.h"
+#include "FormScreenshot.h"
 #include "QtTestArgs.h"
 #include "app/CommandIds.h"
 #include "app/ui/MainFrame.h"
@@ -147,4 +150,118 @@ TEST_F(GraphWindowTest, AMillionPointTraceMergedGivesTheSamePixels) {
     EXPECT_EQ(differing, 0);
     const COLORREF c = g.Plot("v(a)")->GetColor();
     EXPECT_GT(CountColor(merged, qRgb(GetRValue(c), GetGValue(c), GetBValue(c))), 1000);
+}
+
+TEST_F(GraphWindowTest, ThePlotControlBarZoomsFitsAndScrollsTheGraph) {
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.resize(900, 700);
+    frame.show();
+    QApplication::processEvents();
+    ui.AnswerFile(Z9_FIXTURES_DIR "/graphview/amp.gra");
+    CommandAction(frame, ID_FILE_OPEN)->trigger();
+    QApplication::processEvents();
+    GraphWidget* widget = OpenGraphWidget(frame);
+    ASSERT_NE(widget, nullptr);
+    CGraphView& view = widget->View();
+    dynamic_cast<QMdiSubWindow*>(widget->parentWidget())->resize(700, 450);
+    QToolBar* bar = frame.findChild<QToolBar*>(QStringLiteral("PlotControlBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    frame.RefreshCommandUI();
+    auto button = [&](int id) {
+        for (QAction* action : bar->actions())
+            if (action->data().toInt() == id) return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    auto picture = [&] {
+        QApplication::processEvents();
+        return widget->viewport()->grab().toImage();
+    };
+    // Marks keep their columns while the curves scroll under them: without
+    // them a scrolled picture is the one a whole painting gives.
+    view.GetGraphDoc()->m_showPlotMarks = 0;
+    widget->Invalidate(true);
+    const double left = view.m_xLeft, right = view.m_xRight;
+    const QImage fitted = picture();
+
+    // Stretch: two thirds of the span around its centre, and a scroll bar.
+    ASSERT_NE(button(ID_STRETCH_HORIZONTALLY), nullptr);
+    EXPECT_TRUE(button(ID_STRETCH_HORIZONTALLY)->isEnabled());
+    button(ID_STRETCH_HORIZONTALLY)->trigger();
+    const double centre = (left + right) / 2, half = (right - left) / 3;
+    EXPECT_NEAR(view.m_xLeft, centre - half, 1e-12 * (right - left));
+    EXPECT_NEAR(view.m_xRight, centre + half, 1e-12 * (right - left));
+    const QImage stretched = picture();
+    EXPECT_TRUE(widget->horizontalScrollBar()->isVisible());
+    EXPECT_NE(stretched, fitted);
+
+    // A page to the right moves the range by whole pixels and paints the
+    // strip it uncovers.
+    const double before = view.m_xLeft;
+    const int position = view.m_zoom.m_xScrollPos;
+    widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view.m_zoom.m_xScrollPos,
+              position + static_cast<int>(32000 / (2 * view.m_zoom.m_xZoom) + 0.5));
+    EXPECT_GT(view.m_xLeft, before);
+    EXPECT_EQ(widget->horizontalScrollBar()->value(), view.m_zoom.m_xScrollPos);
+    const QImage scrolled = picture();
+    EXPECT_NE(scrolled, stretched);
+    // The scrolled picture is the one a whole painting gives, but for the
+    // phase of the dotted grid lines that moved with it.
+    widget->Invalidate(true);
+    const QImage whole = picture();
+    const COLORREF back = view.GetGraphDoc()->m_backColor, axis = view.GetGraphDoc()->m_axisColor;
+    auto gridOrBack = [&](QRgb c) {
+        const QRgb rgb = c & 0xFFFFFF;
+        return rgb == (qRgb(GetRValue(back), GetGValue(back), GetBValue(back)) & 0xFFFFFF) ||
+               rgb == (qRgb(GetRValue(axis), GetGValue(axis), GetBValue(axis)) & 0xFFFFFF);
+    };
+    int differing = 0, curves = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            if (whole.pixel(x, y) == scrolled.pixel(x, y)) continue;
+            ++differing;
+            if (!gridOrBack(whole.pixel(x, y)) || !gridOrBack(scrolled.pixel(x, y))) ++curves;
+        }
+    EXPECT_EQ(curves, 0);
+    EXPECT_LT(differing, 10 * whole.width());
+
+    // Squeeze and Fit bring the whole data back, without a bar.
+    button(ID_SQUEEZE_HORIZONTALLY)->trigger();
+    button(ID_SCALE_ALL_TO_FIT_SIZE)->trigger();
+    EXPECT_DOUBLE_EQ(view.m_xLeft, left);
+    EXPECT_DOUBLE_EQ(view.m_xRight, right);
+    EXPECT_EQ(view.m_zoom.m_xZoom, 0.999);
+    EXPECT_EQ(picture(), fitted);
+    EXPECT_FALSE(widget->horizontalScrollBar()->isVisible());
+
+    // Stretch and squeeze vertically.
+    const double top = view.m_yTop, bottom = view.m_yBottom;
+    button(ID_STRETCH_VERTICALLY)->trigger();
+    EXPECT_NEAR(view.m_yTop - view.m_yBottom, 0.75 * (top - bottom), 1e-9 * (top - bottom));
+    EXPECT_NE(picture(), fitted);
+    button(ID_SCALE_ALL_TO_FIT_VERTICALLY)->trigger();
+    EXPECT_EQ(picture(), fitted);
+
+    // The view's "Plot Control Toolbar" hides and shows the bar.
+    ASSERT_TRUE(view.OnCommand(ID_PLOT_CONTROL_TOOLBAR_40100));
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    CCmdUI ui(ID_PLOT_CONTROL_TOOLBAR_40100);
+    ASSERT_TRUE(view.OnUpdateCommand(ui));
+    EXPECT_EQ(ui.GetCheck(), 0);
+    view.OnCommand(ID_PLOT_CONTROL_TOOLBAR_40100);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+
+    // A zoomed graph with its scales, for a person to look at.
+    view.GetGraphDoc()->m_showPlotMarks = 1;
+    button(ID_STRETCH_HORIZONTALLY)->trigger();
+    button(ID_STRETCH_VERTICALLY)->trigger();
+    widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Screenshot(frame, "graph-zoomed");
+    frame.MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
 }
