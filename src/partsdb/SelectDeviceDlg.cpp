@@ -197,7 +197,8 @@ bool CSelectDeviceDlg::MatchesLibraryFilter(const std::string& library, const st
 
 void CSelectDeviceDlg::AddLine(const std::string& device, bool sorted) {
     DeviceListLine line{ShownName(device), device};
-    if (!sorted) {
+    // Rows come in name order: most lines go at the end either way.
+    if (!sorted || m_lines.empty() || CompareNoCase(line.text, m_lines.back().text) >= 0) {
         m_lines.push_back(std::move(line));
         return;
     }

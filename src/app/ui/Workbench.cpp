@@ -72,5 +72,10 @@ void Workbench::LinkPartsTrees() {
     m_partsHost.endWait = [] { QApplication::restoreOverrideCursor(); };
     bar->OptionsBar()->activeDocument = m_partsHost.activeDocument;
     bar->AttachParts(*m_app.m_pPartsDatabase, m_partsHost);
-    m_app.m_pPartsDatabase->SetRebuildTreesHook([bar] { bar->RefreshPartsTrees(); });
+    PartsDatabase* parts = m_app.m_pPartsDatabase.get();
+    m_app.m_pPartsDatabase->SetRebuildTreesHook([bar, parts] {
+        // The part the preview holds was read from the other database.
+        bar->Preview()->SetParts(parts);
+        bar->RefreshPartsTrees();
+    });
 }

@@ -29,9 +29,14 @@ std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
 void FillCombo(QComboBox* combo, const std::vector<std::string>& items, const std::string& text) {
     const QSignalBlocker block(combo);
-    combo->clear();
-    for (const std::string& item : items) combo->addItem(Latin1(item));
-    combo->setEditText(Latin1(text));
+    bool same = combo->count() == static_cast<int>(items.size());
+    for (int i = 0; same && i < combo->count(); ++i)
+        same = combo->itemText(i) == Latin1(items[static_cast<size_t>(i)]);
+    if (!same) {
+        combo->clear();
+        for (const std::string& item : items) combo->addItem(Latin1(item));
+    }
+    if (combo->currentText() != Latin1(text)) combo->setEditText(Latin1(text));
 }
 
 class WaitCursor {
@@ -134,8 +139,11 @@ SelectDeviceDialog::SelectDeviceDialog(CSelectDeviceDlg& dlg, QWidget* parent)
     connect(apply, &QPushButton::clicked, this, [this] { m_dlg.OnApplyFilter(); });
     for (QCheckBox* box : {m_analog, m_digital})
         connect(box, &QCheckBox::clicked, this, [this] { m_dlg.OnModelBoxChanged(); });
-    connect(m_list, &QListWidget::currentRowChanged, this,
-            [this](int row) { m_dlg.OnSelChange(row); });
+    // What the user typed so far stays in the fields the selection shows.
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        ReadControls();
+        m_dlg.OnSelChange(row);
+    });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { Select(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { Select(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
