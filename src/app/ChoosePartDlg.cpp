@@ -4,9 +4,12 @@
 
 #include "app/Settings.h"
 #include "behaviors/Behavior.h"
+#include "document/CktDoc.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/PartsDatabase.h"
+#include "partsdb/SelectDeviceDlg.h"
 #include "platform/Database.h"
+#include "platform/DialogRegistry.h"
 #include "platform/PostedCalls.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
@@ -90,8 +93,7 @@ void CChoosePartDlg::OnBrowse() {
         return;
     }
     ReadControls();
-    if (!browseForPart) return;
-    CPartTemplate* chosen = browseForPart(*this);
+    CPartTemplate* chosen = browseForPart ? browseForPart(*this) : RunDeviceBrowser();
     if (chosen == nullptr) return;
     ReleaseChosen();
     m_chosen = chosen;
@@ -102,6 +104,24 @@ void CChoosePartDlg::OnBrowse() {
         if (!dlg) return;  // the window went before its message came
         if ((*dlg)->OnOK() && (*dlg)->endDialogOk) (*dlg)->endDialogOk();
     });
+}
+
+CPartTemplate* CChoosePartDlg::RunDeviceBrowser() {
+    CSelectDeviceDlg browser(m_owner, m_parts);
+    browser.m_libraryFilter = m_parts.GetLibraryFilter();
+    browser.m_libraryFilterOn = !browser.m_libraryFilter.empty();
+    browser.m_namePattern = m_nameFilter;
+    browser.m_category = m_categoryFilter;
+    browser.m_keyword = m_keywordFilter;
+    browser.m_manufacturer = m_manufacturerFilter;
+    browser.m_showSymbol = m_owner != nullptr ? m_owner->m_showSymbolInBrowser : 1;
+    if (RunDialog(browser) != DialogResult::Ok) return nullptr;
+    if (m_owner != nullptr) m_owner->m_showSymbolInBrowser = browser.m_showSymbol;
+    m_nameFilter = browser.m_namePattern;
+    m_categoryFilter = browser.m_category;
+    m_keywordFilter = browser.m_keyword;
+    m_manufacturerFilter = browser.m_manufacturer;
+    return browser.TakeTemplate();
 }
 
 void CChoosePartDlg::OnSelectNewDatabase() {

@@ -76,11 +76,15 @@ public:
     std::function<void()> writeControls;
     // The device browser: fills the four filters and answers the template
     // chosen (holding one reference for the caller), null when cancelled.
+    // Without one the Select Device dialog runs.
     std::function<CPartTemplate*(CChoosePartDlg&)> browseForPart;
     // Closes the window with OK after a posted OK succeeded.
     std::function<void()> endDialogOk;
 
 private:
+    // Select Device seeded with this dialog's filters, which take back what
+    // the user typed there.
+    CPartTemplate* RunDeviceBrowser();
     void ReadControls();
     void WriteControls();
     // The template of the typed name: from the cache, else the database.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "analysis/CircuitDeck.h"
+#include "app/ChoosePartLinks.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
 #include "app/DocTemplates.h"
@@ -20,6 +21,8 @@
 #include "partsdb/DigitalLibrary.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/CompoundFile.h"
+#include "partsdb/SelectDeviceDlg.h"
+#include "platform/DialogRegistry.h"
 #include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
 #include "platform/Pages.h"
@@ -63,10 +66,13 @@ std::string FileExtensionEnding(const std::string& path) {
 Z9FrontEndApp::Z9FrontEndApp() {
     g_app = this;
     m_hooksPrevious = CktDocHooks::Install(this);
+    m_chooseHooks = std::make_unique<AppChoosePartHooks>(*this);
+    m_chooseHooksPrevious = ChoosePartHooks::Install(m_chooseHooks.get());
     // One palette: new plots everywhere take the user's plot colours.
     PlotPalette = &m_plotColors;
     AddCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
     AddCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
+    AddCommand(ID_SET_INITIAL_FILTER, [this](int) { OnSetInitialFilter(); });
     AddCommand(ID_OPEN_TEXT_FILE, [this](int) { PromptOpenTextFile(); });
     AddCommand(ID_OPEN_WORKSPACE, [this](int) { OnOpenWorkspace(); });
     AddCommand(ID_INSERT_PROJECT_INTO_WORKSPACE, [this](int) { OnInsertProject(); });
@@ -119,6 +125,7 @@ Z9FrontEndApp::~Z9FrontEndApp() {
     m_pWorkspace.reset();
     CktDocHooks::Install(m_hooksPrevious);
     if (m_deckHooks) DeckHooks::Install(m_deckHooksPrevious);
+    ChoosePartHooks::Install(m_chooseHooksPrevious);
     if (PlotPalette == &m_plotColors) PlotPalette = &PlotColorTable;
     if (g_app == this) g_app = nullptr;
 }
@@ -300,6 +307,20 @@ void Z9FrontEndApp::OnFileNew() {
     m_pWorkspace->AddProject(project);
     m_pWorkspace->SetActiveProject(project);
     project->SetCircuit(doc, mode == 1);
+}
+
+void Z9FrontEndApp::OnSetInitialFilter() {
+    CFiltersDlg filters;
+    filters.partName = FILTER_TITLE;
+    filters.category = FILTER_CAT;
+    filters.manufacturer = FILTER_MFR;
+    filters.keyword = FILTER_KEYWORD;
+    if (m_pPartsDatabase) filters.OnInitDialog(*m_pPartsDatabase);
+    if (RunDialog(filters) != DialogResult::Ok) return;
+    FILTER_TITLE = filters.partName;
+    FILTER_CAT = filters.category;
+    FILTER_MFR = filters.manufacturer;
+    FILTER_KEYWORD = filters.keyword;
 }
 
 void Z9FrontEndApp::OnNewCircuit(int mode) {

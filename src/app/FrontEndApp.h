@@ -22,6 +22,8 @@ class CCircuitProject;
 class CFrameWnd;
 class PartsDatabase;
 class DeckHooks;
+class AppChoosePartHooks;
+class ChoosePartHooks;
 
 // An item the circuit menus get at start-up, inserted before the item
 // `beforeId`.
@@ -88,6 +90,8 @@ public:
     // in progress.
     int ExitInstance();
     void OnFileNew();
+    // Edits the device browser's initial filters.
+    void OnSetInitialFilter();
     // The circuit menus' inserted items by menu id (708, 707, 716).
     void SetupMenus();
     void BuildModelTypes();
@@ -205,6 +209,8 @@ private:
     CDocManagerEx* ManagerEx() const;
 
     MainFrameMaker m_mainFrameMaker;
+    std::unique_ptr<AppChoosePartHooks> m_chooseHooks;
+    ChoosePartHooks* m_chooseHooksPrevious = nullptr;
     std::unique_ptr<CFrameWnd> m_ownedFrame;
     CktDocHooks* m_hooksPrevious = nullptr;
     // The deck writer reads missing subcircuits and process models from the

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/ui/SmallDialogs.h"
 #include "analysis/ui/RegisterAnalysisDialogs.h"
+#include "app/ui/ChoosePartDialog.h"
+#include "app/ui/SmallDialogs.h"
 #include "app/ui/Workbench.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "parts/ui/RegisterPartDialogs.h"
+#include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/Pages.h"
 #include "platform/Timers.h"
 #include "platform/Ui.h"
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
     RegisterAppDialogs();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();
+    RegisterPartsDbDialogs();
+    RegisterChoosePartDialog();
 
     Workbench workbench;
     // The whole command line names one document.

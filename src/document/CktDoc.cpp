@@ -145,6 +145,11 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
         m_pSimIF->SetCircuit(this);
     }
     m_pSimIF->m_circuitMode = settings.SimulationMode;
+    // A schematic-only circuit has no models to list by.
+    m_onlyWithModels = settings.SimulationMode == 2 ? 0 : 1;
+    m_digitalOnly = settings.SimulationMode == 0 ? 1 : 0;
+    m_analogOnly = settings.SimulationMode == 1 ? 1 : 0;
+    m_onlyWithPackages = 0;
     m_pSimIF->m_probeDeep = settings.ProbeDeep;
     m_pSimIF->m_probeWide = settings.ProbeWide;
     m_pSimIF->m_generateCurrents = settings.GenerateCurrents;

@@ -758,6 +758,13 @@ public:
     int32_t m_showAllPartsInBrowser = 1;
     int32_t m_showSymbolInBrowser = 1;
     int32_t m_browseForPart = 0;
+    // What the Devices tab's parts trees list for this circuit: parts with
+    // models only (digital-only and analog-only are that switch in a pure
+    // digital and a mixed-mode circuit), and parts with packages only.
+    uint8_t m_onlyWithModels = 1;
+    uint8_t m_digitalOnly = 0;
+    uint8_t m_analogOnly = 0;
+    uint8_t m_onlyWithPackages = 0;
     // Face of the circuit font (empty: none) and its size in tenths of a point.
     std::string m_circuitFontFace;
     int32_t m_circuitFontSize = 100;

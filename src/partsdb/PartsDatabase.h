@@ -148,6 +148,14 @@ public:
     // once one is selected.
     void ClearTemplateCache();
 
+    // ---- device browser ---------------------------------------------------------------
+    // The digital library the device browser narrows to; empty for none.
+    void SetLibraryFilter(std::string library) { m_libraryFilter = std::move(library); }
+    const std::string& GetLibraryFilter() const { return m_libraryFilter; }
+    // Whether the stored analog/digital pair queries are read with their
+    // [library Name] column; the browsers set it for their own fills.
+    bool m_adQueriesWithLibraryName = true;
+
     // ---- store conflicts --------------------------------------------------------------
     // The program-wide list that model, process-model, symbol and part
     // stores append to when a merge meets a row of the same name.
@@ -259,6 +267,7 @@ private:
     std::string m_processPath = "processes";
     std::vector<std::string> m_storeConflicts;
     bool m_useTemplateCache = false;
+    std::string m_libraryFilter;
     std::vector<CPartTemplate*> m_templateCache;
 
     std::vector<std::string> m_allCategoryNames;

@@ -68,7 +68,8 @@ PartsTreeItem* PartsTreeItems::Insert(PartsTreeItem* parent, std::string text, i
                                       bool sorted) {
     auto& children = parent->m_children;
     auto at = children.end();
-    if (sorted) {
+    // Rows mostly come in name order: after the last child is then the place.
+    if (sorted && !children.empty() && CompareNoCase(text, children.back()->m_text) < 0) {
         at = std::upper_bound(children.begin(), children.end(), text,
                               [](const std::string& t, const std::unique_ptr<PartsTreeItem>& c) {
                                   return CompareNoCase(t, c->m_text) < 0;
@@ -189,33 +190,55 @@ struct CPartsTreeView::FillState {
     std::set<std::string, NoCaseLess> listed;
 };
 
+namespace {
+
+// What a fill needs of a row, read in one pass so the family sizes are
+// known before the first item goes in.
+struct ListedRow {
+    std::string device;
+    std::string family;
+    int32_t modelID = 0;
+    int32_t isNotDevice = 0;
+};
+
+std::vector<ListedRow> ReadRows(Recordset& rs, const PartsRowFields& row,
+                                const int32_t* isNotDevice) {
+    std::vector<ListedRow> rows;
+    for (rs.Open(); !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({row.m_DeviceName, row.m_FamilyName, row.m_modelID,
+                        isNotDevice != nullptr ? *isNotDevice : 0});
+    rs.Close();
+    return rows;
+}
+
+}  // namespace
+
 void CPartsTreeView::ListRows(Recordset& rs, PartsRowFields& row, const int32_t* isNotDevice,
                               Recordset* analog, PartsRowFields* /*analogRow*/, bool modelList,
                               FillState& state, PartsTreeItem* item) {
     const bool families = m_host.UseFamilyNames();
     const int parentImage = item->GetImage();
-    for (rs.Open(); !rs.IsEOF(); rs.MoveNext())
-        if (!row.m_FamilyName.empty()) ++state.familyCount[row.m_FamilyName];
-    rs.Close();
-    for (rs.Open(); !rs.IsEOF(); rs.MoveNext()) {
-        int image = row.m_modelID < 0 ? kImageNoModel : kImagePart;
-        const std::string& device = row.m_DeviceName;
+    const std::vector<ListedRow> rows = ReadRows(rs, row, isNotDevice);
+    for (const ListedRow& r : rows)
+        if (!r.family.empty()) ++state.familyCount[r.family];
+    for (const ListedRow& r : rows) {
+        int image = r.modelID < 0 ? kImageNoModel : kImagePart;
+        const std::string& device = r.device;
         if (!families) {
             m_items.Insert(item, device, image, false);
             state.listed.insert(device);
             continue;
         }
         if (parentImage == kImageFolder) {
-            const auto count = row.m_FamilyName.empty() ? 0 : state.familyCount[row.m_FamilyName];
+            const auto count = r.family.empty() ? 0 : state.familyCount[r.family];
             if (count > 1) {
-                if (state.familyItems.insert(row.m_FamilyName).second) {
-                    PartsTreeItem* family =
-                        m_items.Insert(item, row.m_FamilyName, kImageFamily, true);
+                if (state.familyItems.insert(r.family).second) {
+                    PartsTreeItem* family = m_items.Insert(item, r.family, kImageFamily, true);
                     m_items.Insert(family, "", kImagePart, false);
                 }
                 continue;
             }
-            if (!modelList && isNotDevice != nullptr && *isNotDevice != 0) continue;
+            if (!modelList && r.isNotDevice != 0) continue;
             m_items.Insert(item, device, image, true);
             state.listed.insert(device);
         } else if (parentImage == kImageFamily) {
@@ -225,28 +248,24 @@ void CPartsTreeView::ListRows(Recordset& rs, PartsRowFields& row, const int32_t*
             state.listed.insert(device);
         }
     }
-    rs.Close();
 }
 
 void CPartsTreeView::ListExtraRows(Recordset& rs, PartsRowFields& row, FillState& state,
                                    PartsTreeItem* item) {
     const bool families = m_host.UseFamilyNames();
+    const std::vector<ListedRow> rows = ReadRows(rs, row, nullptr);
     if (!families) {
-        for (rs.Open(); !rs.IsEOF(); rs.MoveNext())
-            m_items.Insert(item, row.m_DeviceName, kImagePart, false);
-        rs.Close();
+        for (const ListedRow& r : rows) m_items.Insert(item, r.device, kImagePart, false);
         return;
     }
-    for (rs.Open(); !rs.IsEOF(); rs.MoveNext())
-        if (!row.m_FamilyName.empty()) ++state.familyCount[row.m_FamilyName];
-    rs.Close();
+    for (const ListedRow& r : rows)
+        if (!r.family.empty()) ++state.familyCount[r.family];
     const int parentImage = item->GetImage();
-    for (rs.Open(); !rs.IsEOF(); rs.MoveNext()) {
-        const std::string& device = row.m_DeviceName;
-        if (parentImage == kImageFolder && !row.m_FamilyName.empty() &&
-            state.familyCount[row.m_FamilyName] > 1) {
-            if (state.familyItems.insert(row.m_FamilyName).second) {
-                PartsTreeItem* family = m_items.Insert(item, row.m_FamilyName, kImageFamily, true);
+    for (const ListedRow& r : rows) {
+        const std::string& device = r.device;
+        if (parentImage == kImageFolder && !r.family.empty() && state.familyCount[r.family] > 1) {
+            if (state.familyItems.insert(r.family).second) {
+                PartsTreeItem* family = m_items.Insert(item, r.family, kImageFamily, true);
                 m_items.Insert(family, "", kImagePart, false);
             }
             continue;
@@ -255,7 +274,6 @@ void CPartsTreeView::ListExtraRows(Recordset& rs, PartsRowFields& row, FillState
         if (!state.listed.insert(device).second) continue;
         m_items.Insert(item, device, kImagePart, true);
     }
-    rs.Close();
 }
 
 void CPartsTreeView::InsertPartItems(const BrowserSwitches& sw, const Filter& filter,
@@ -269,6 +287,9 @@ void CPartsTreeView::InsertPartItems(const BrowserSwitches& sw, const Filter& fi
     working = WithPackages(working, sw);
     CParts rs(db);
     rs.SetFilter(working);
+    // Items go in by name when families are listed; rows in that order
+    // go in at the end.
+    if (m_host.UseFamilyNames()) rs.SetSort(Sort().By("Device Name"));
     FillState state;
     ListRows(rs, rs, &rs.m_IsNotDevice, analog.get(), analog.get(), false, state, item);
 }
@@ -289,6 +310,7 @@ void CPartsTreeView::InsertModelPartItems(const BrowserSwitches& sw, const Filte
 
     CPartsWithModelClass rs(db);
     rs.SetFilter(working);
+    if (m_host.UseFamilyNames()) rs.SetSort(Sort().By("Device Name"));
     FillState state;
     ListRows(rs, rs, &rs.m_IsNotDevice, analog.get(), analog.get(), true, state, item);
 

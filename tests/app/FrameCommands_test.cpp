@@ -309,8 +309,7 @@ TEST_F(FrameCommandsTest, ALongRecentListSizeStopsAtSixteen) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfOtherWindowsStayGreyUntilTheyLand) {
-    for (int id : {ID_FILE_NEW_SHEET, ID_SET_INITIAL_FILTER, ID_LOAD_MODEL_LIBRARY,
-                   ID_SET_DEFAULT_PLOT_COLORS}) {
+    for (int id : {ID_FILE_NEW_SHEET, ID_LOAD_MODEL_LIBRARY, ID_SET_DEFAULT_PLOT_COLORS}) {
         CCmdUI state(id);
         app->RouteUpdate(state);
         EXPECT_FALSE(state.IsEnabled()) << id;

@@ -6,7 +6,9 @@
 
 #include "app/FrontEndApp.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/TabViewBar.h"
 #include "app/ui/TextView.h"
+#include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewWidget.h"
 #include "graphview/ui/GraphWidget.h"
@@ -71,21 +73,31 @@ namespace {
 // The schematic view's questions answered by the application's settings.
 class AppCktViewHost : public CktViewHost {
 public:
-    explicit AppCktViewHost(Z9FrontEndApp& app) : m_app(app) {}
+    AppCktViewHost(Z9FrontEndApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
     unsigned AutosavePeriodMs() const override {
         return m_app.AutosavePeriod > 0 ? static_cast<unsigned>(m_app.AutosavePeriod) : 600000u;
     }
     bool UseAutosave() const override { return m_app.UseAutosave != 0; }
+    // The circuit that becomes active lists what the options bar's boxes
+    // say, whatever it listed when it was last active.
+    void RebuildPartsTrees() override {
+        CTabViewBar* bar = m_frame.TabViewBar();
+        if (bar == nullptr) return;
+        if (CCktView* view = ActiveSchematicView())
+            if (CCktDoc* doc = view->GetDocument()) bar->Options().ApplyTo(*doc);
+        bar->RefreshPartsTrees();
+    }
 
 private:
     Z9FrontEndApp& m_app;
+    CMainFrame& m_frame;
 };
 
 }  // namespace
 
 void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     static std::unique_ptr<AppCktViewHost> host;
-    host = std::make_unique<AppCktViewHost>(app);
+    host = std::make_unique<AppCktViewHost>(app, mainFrame);
     CktViewHost::Install(host.get());
     if (CDocTemplate* text = app.Template(739)) {
         text->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {

@@ -669,13 +669,12 @@ void CMainFrame::ActivateCategoryTree() {
 }
 
 void CMainFrame::ShowPartsTree(const std::string& ordering) {
-    if (m_pTabViewBar) m_pTabViewBar->ShowPartsTree(QString::fromLatin1(ordering));
+    if (m_pTabViewBar) m_pTabViewBar->SelectPartsTree(QString::fromLatin1(ordering));
 }
 
 std::optional<std::string> CMainFrame::ChosenOrdering() const {
-    // The parts options bar comes with the parts trees; until then the
-    // Devices page takes the category ordering.
-    return std::string();
+    if (m_pTabViewBar == nullptr) return std::nullopt;
+    return m_pTabViewBar->Options().ChosenOrdering();
 }
 
 void CMainFrame::RecalcTabBarLayout() {

@@ -1,10 +1,16 @@
 #include "app/ui/Workbench.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/TabViewBar.h"
+#include "editor/CktView.h"
+#include "editor/CktViewHost.h"
+#include "partsdb/PartsDatabase.h"
+#include "partsdb/ui/PartsBars.h"
 
 Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
     m_app.SetMainFrameMaker([this]() -> CFrameWnd* {
@@ -30,6 +36,7 @@ Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
 
 Workbench::~Workbench() {
     m_idle.Reset();
+    if (m_frame && m_frame->TabViewBar()) m_frame->TabViewBar()->DetachParts();
     m_app.ExitInstance();
     m_tree.SetTree(nullptr);
     m_app.SetMainWnd(nullptr);
@@ -40,5 +47,35 @@ bool Workbench::Start(const std::string& commandLine) {
     if (!m_app.InitInstance(commandLine)) return false;
     // The workspace is made after the window: the tree shows it from here.
     if (m_frame) m_frame->RebuildWorkspaceTree();
+    LinkPartsTrees();
     return true;
+}
+
+void Workbench::LinkPartsTrees() {
+    CTabViewBar* bar = m_frame ? m_frame->TabViewBar() : nullptr;
+    if (bar == nullptr || !m_app.m_pPartsDatabase) return;
+    const auto activeSchematic = [this]() -> CCktView* {
+        if (auto* view = dynamic_cast<CCktView*>(m_frame->GetActiveView())) return view;
+        return CktViewHost::Get().ActiveSchematicView();
+    };
+    m_partsHost.activeSchematicView = [activeSchematic]() -> void* { return activeSchematic(); };
+    m_partsHost.activeDocument = [activeSchematic]() -> CCktDoc* {
+        CCktView* view = activeSchematic();
+        return view != nullptr ? view->GetDocument() : nullptr;
+    };
+    m_partsHost.activeViewIsSchematic = [this] {
+        return dynamic_cast<CCktView*>(m_frame->GetActiveView()) != nullptr;
+    };
+    m_partsHost.useFamilyNames = [this] { return m_app.UseFamilyNames; };
+    m_partsHost.preview = [bar](const std::string& name) { bar->SetPreviewPart(name); };
+    m_partsHost.beginWait = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
+    m_partsHost.endWait = [] { QApplication::restoreOverrideCursor(); };
+    bar->OptionsBar()->activeDocument = m_partsHost.activeDocument;
+    bar->AttachParts(*m_app.m_pPartsDatabase, m_partsHost);
+    PartsDatabase* parts = m_app.m_pPartsDatabase.get();
+    m_app.m_pPartsDatabase->SetRebuildTreesHook([bar, parts] {
+        // The part the preview holds was read from the other database.
+        bar->Preview()->SetParts(parts);
+        bar->RefreshPartsTrees();
+    });
 }

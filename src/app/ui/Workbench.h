@@ -6,6 +6,7 @@
 
 #include "app/FrontEndApp.h"
 #include "app/WorkspaceTreeBridge.h"
+#include "partsdb/DevicesBar.h"
 #include "platform/Idle.h"
 
 class CMainFrame;
@@ -24,8 +25,14 @@ public:
     Z9FrontEndApp& App() { return m_app; }
     CMainFrame* Frame() const { return m_frame.get(); }
 
+    DevicesBarHost& PartsTreeLinks() { return m_partsHost; }
+
 private:
+    // The parts trees' links to the active schematic and the preview.
+    void LinkPartsTrees();
+
     Z9FrontEndApp m_app;
+    DevicesBarHost m_partsHost;
     WorkspaceTreeBridge m_tree;
     std::unique_ptr<CMainFrame> m_frame;
     Idle::Registration m_idle;

@@ -1,5 +1,7 @@
 #include "partsdb/ui/PartsTreeBinder.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -69,6 +71,30 @@ PartsTreeBinder::PartsTreeBinder(CPartsTreeView& tree, QTreeWidget& widget, QObj
     });
     connect(&m_widget, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { m_tree.OnSelChanged(CoreItem(current)); });
+    m_viewport = m_widget.viewport();
+    m_viewport->installEventFilter(this);
+}
+
+bool PartsTreeBinder::eventFilter(QObject* watched, QEvent* event) {
+    // Compared with the viewport kept at the start: while the tree is being
+    // destroyed its viewport is no longer reachable through it.
+    if (watched != m_viewport) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        m_pressed = mouse->button() == Qt::LeftButton ? m_widget.itemAt(mouse->pos()) : nullptr;
+        m_pressedAt = mouse->pos();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressed = nullptr;
+    } else if (event->type() == QEvent::MouseMove && m_pressed != nullptr) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((mouse->pos() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+            QTreeWidgetItem* item = m_pressed;
+            m_pressed = nullptr;
+            m_tree.OnBeginDrag(CoreItem(item));
+            return true;
+        }
+    }
+    return false;
 }
 
 PartsTreeItem* PartsTreeBinder::CoreItem(QTreeWidgetItem* item) const {
@@ -85,6 +111,7 @@ void PartsTreeBinder::ShowAll() {
     const QSignalBlocker block(&m_widget);
     m_widget.clear();
     m_items.clear();
+    m_pressed = nullptr;
     for (const auto& child : m_tree.Items().Root().GetChildren()) {
         auto* item = new QTreeWidgetItem(&m_widget);
         Mirror(item, child.get());
@@ -92,6 +119,7 @@ void PartsTreeBinder::ShowAll() {
 }
 
 void PartsTreeBinder::Forget(QTreeWidgetItem* widgetItem) {
+    if (widgetItem == m_pressed) m_pressed = nullptr;
     m_items.erase(widgetItem);
     for (int i = 0; i < widgetItem->childCount(); ++i) Forget(widgetItem->child(i));
 }

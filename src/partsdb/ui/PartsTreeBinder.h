@@ -4,6 +4,7 @@
 // expansions, selections and double-clicks are passed back to it.
 #include <QIcon>
 #include <QObject>
+#include <QPoint>
 #include <map>
 
 class CPartsTreeView;
@@ -20,6 +21,10 @@ public:
     // The nine pictures of the trees, drawn by us.
     static QIcon Image(int index);
 
+protected:
+    // A press and a move past the drag distance begins a drag of the item.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Expanding(QTreeWidgetItem* item);
     void Mirror(QTreeWidgetItem* widgetItem, PartsTreeItem* item);
@@ -30,4 +35,7 @@ private:
     CPartsTreeView& m_tree;
     QTreeWidget& m_widget;
     std::map<QTreeWidgetItem*, PartsTreeItem*> m_items;
+    QObject* m_viewport = nullptr;
+    QTreeWidgetItem* m_pressed = nullptr;
+    QPoint m_pressedAt;
 };
