@@ -41,6 +41,7 @@ class CMarkerGroup;
 struct NetFloodState;
 struct BusWidthState;
 class CPartPackage;
+class CPartTemplate;
 class CBehavior;
 class CSimIF;
 class CSimulationResult;
@@ -553,6 +554,19 @@ public:
 
     // ---- choosing a part to place (src/document/ChoosePart.cpp) ----
     // Choose Part: always by name; the browse flag is put back afterwards.
+    // ---- placing parts (src/editor/PartPlacement.cpp) ----
+    // Opens the "Place" undo group.
+    void BeginPlaceAction();
+    // A copy of the prototype for placing, in a free section of a matching
+    // device instance or (with a template) a new one; the caller owns it.
+    CPart* CreatePartFromPart(CPart* prototype, CPartTemplate* packageTemplate);
+    // The part of a template without sections; the caller owns it.
+    CPart* CreatePartForTemplate(CPartTemplate& partTemplate);
+    // Any template: asks for the device and section when it has several.
+    // The part to place (the caller owns it), or null when the user
+    // cancelled or every section was made (those are then selected).
+    CPart* CreatePartFromTemplate(CPartTemplate& partTemplate);
+
     void OnChoosePart();
     // Choose Part by name: the browse flag stays 0.
     void OnChoosePartByName();

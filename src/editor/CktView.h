@@ -212,6 +212,34 @@ public:
     // The pick distance of the snap searches in logical units.
     double PickDistance() const;
 
+    // ---- placing parts (PartPlacement.cpp, PlaceCommands.cpp) ----
+    // Takes the part (it is released when refused), puts it into the
+    // circuit at the clamped mouse point and lets it follow the mouse.
+    void BeginPlacement(DrawContext& dc, CPart* part, bool record);
+    // A part just made: measured, MOS bulk checked, then placed.
+    void AttachMadePart(DrawContext& dc, CPart* part);
+    // The selected section parts of a device enter the part list and move
+    // with the mouse from the origin.
+    void PlaceSelectedSections(DrawContext& dc);
+    void DropPlacedParts(DrawContext& dc, bool record);
+    // The parts trees hand a dragged device name over (drag state 9); the
+    // first mouse move over the view places it.
+    void BeginPartDragFromTrees(const std::string& deviceName);
+    CPart* PlacePartByName(const std::string& name, int& loadedFromDatabase, bool showMessages);
+    // The digital classes that a maker is registered for by class name.
+    CPart* PlaceDigitalPartByName(const std::string& className, const std::string& name,
+                                  int& loadedFromDatabase, bool showMessages);
+    void SetAnchorPoint(int32_t x, int32_t y);
+    // Every placement command goes through this one handler and the table.
+    void OnPlaceCommand(int id);
+    void RegisterPlacementCommands();
+    void OnRepeatPlace();
+    void OnUpdateRepeatPlace(CCmdUI& ui);
+    void ChooseDigitalPartInCategory(const std::string& category);
+    // The list size before the part being placed went in: later slots were
+    // appended for it.
+    int m_placedFrom = 0;
+
     // ---- undo and redo ----
     void UndoStep();
     void RedoStep();
