@@ -7,11 +7,11 @@
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
 #include "editor/SchematicSettings.h"
+#include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
+#include "model/PinList.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
-#include "model/ExtPin.h"
-#include "model/PinList.h"
 #include "parts/Part.h"
 
 double CCktView::GravityDistance() const {
@@ -34,7 +34,8 @@ int CCktView::HitTestVertex(CPoint p) const {
         auto* v = static_cast<CVertex*>(list.GetAt(i));
         if (v == nullptr) continue;
         if (v->x == p.x && v->y == p.y) return i;
-        const long sum = std::labs(static_cast<long>(v->x) - p.x) + std::labs(static_cast<long>(v->y) - p.y);
+        const long sum =
+            std::labs(static_cast<long>(v->x) - p.x) + std::labs(static_cast<long>(v->y) - p.y);
         if (sum < bestSum) {
             bestSum = sum;
             best = i;
@@ -280,9 +281,8 @@ void CCktView::OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     // With Shift and Ctrl held every tool acts as the selection arrow.
-    const int tool = (flags & (kKeyShift | kKeyControl)) == (kKeyShift | kKeyControl)
-                         ? 0
-                         : Editor().currentTool;
+    const int tool =
+        (flags & (kKeyShift | kKeyControl)) == (kKeyShift | kKeyControl) ? 0 : Editor().currentTool;
     doc->SetAnchorPoint(raw.x, raw.y);
     if (tool == 0) {
         OnSelectClick(dc, raw, flags);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/placement_support.h"
+#include "parts/DeviceSectionDlg.h"
 #include "parts/PartPackage.h"
+#include "platform/DialogRegistry.h"
 
 namespace {
 
@@ -153,6 +155,179 @@ TEST_F(PlacementTest, TheCacheKeepsTemplatesOnlyWhenAsked) {
         EXPECT_EQ(parts.GetTemplateCache().size(), cache ? 1u : 0u);
         parts.ClearTemplateCache();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlacementTest, FallbackNamesAreTriedQuietlyOrWithTheirMessage) {
+    StoreModelPart("mos_bsim3_n", kClassResistor, "MOSB", "M");
+    StoreModelPart("diode", kClassDiode, "DIO", "D");
+    PlacementView v;
+    ui.Clear();
+    v.on.view.OnCommand(40173);
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+    ASSERT_EQ(v.Parts().size(), 1u);
+    EXPECT_EQ(v.Parts()[0]->m_deviceName, "mos_bsim3_n");
+    v.Click({200, 200});
+    v.on.view.OnCommand(40060);
+    EXPECT_THAT(ui.Texts(), ElementsAre("Part 1N4007 not found in database."));
+    ASSERT_EQ(v.Parts().size(), 2u);
+    EXPECT_EQ(v.Parts()[1]->m_deviceName, "diode");
+    v.Click({300, 200});
+    // A command whose names all fail tells the last one only.
+    ui.Clear();
+    v.on.view.OnCommand(40067);
+    EXPECT_THAT(ui.Texts(), ElementsAre("Part lossless_transmission_line not found in database."));
+}
+
+TEST_F(PlacementTest, TheMarkerProbesAndRepeatPlaceKeepsTheDefault) {
+    StoreModelPart("Marker", kClassMarker, "MARK", "");
+    PlacementView v;
+    CCmdUI before(40120);
+    v.on.view.OnUpdateRepeatPlace(before);
+    EXPECT_FALSE(before.IsEnabled());
+    v.on.view.OnCommand(40123);
+    ASSERT_EQ(v.Parts().size(), 1u);
+    auto* probe = dynamic_cast<CMarkerBehavior*>(v.Parts()[0]->GetBehavior());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->m_probeOn, 1);
+    // Nothing repeats while a part floats.
+    v.on.view.OnRepeatPlace();
+    EXPECT_EQ(v.Parts().size(), 1u);
+    v.Click({200, 200});
+    CCmdUI after(40120);
+    v.on.view.OnUpdateRepeatPlace(after);
+    EXPECT_TRUE(after.IsEnabled());
+
+    const UndoTrip trip = RunUndoTrip(v.doc, v.on.view, [&] {
+        v.Move({300, 100});
+        v.on.view.OnCommand(40120);
+        v.Click({320, 260});
+    });
+    EXPECT_UNDO_TRIP(trip);
+    ASSERT_EQ(v.Parts().size(), 2u);
+    auto* repeated = dynamic_cast<CMarkerBehavior*>(v.Parts()[1]->GetBehavior());
+    ASSERT_NE(repeated, nullptr);
+    EXPECT_EQ(repeated->m_probeOn, 0);
+    EXPECT_NE(v.Parts()[1]->GetInstanceName(), v.Parts()[0]->GetInstanceName());
+}
+
+TEST_F(PlacementTest, CategoryCommandsBrowseOneCategoryAndRestoreIt) {
+    PlacementView v;
+    settings.FILTER_CAT = "Before";
+    settings.FILTER_TITLE = "t";
+    settings.FILTER_MFR = "m";
+    settings.FILTER_KEYWORD = "k";
+    struct Browse : TestChooseHooks {
+        using TestChooseHooks::TestChooseHooks;
+        CPartTemplate* SelectDevice(CCktDoc& doc) override {
+            seen = GetSettings()->FILTER_CAT + "/" + std::to_string(doc.m_browseForPart);
+            return nullptr;
+        }
+        std::string seen;
+    } browse(parts, settings);
+    ChoosePartHooks* old = ChoosePartHooks::Install(&browse);
+    v.on.view.OnCommand(40307);
+    ChoosePartHooks::Install(old);
+    EXPECT_EQ(browse.seen, "Gates/1");
+    EXPECT_EQ(settings.FILTER_CAT, "Before");
+    EXPECT_EQ(settings.FILTER_TITLE + settings.FILTER_MFR + settings.FILTER_KEYWORD, "");
+    EXPECT_EQ(v.doc.m_browseForPart, 0);
+}
+
+TEST_F(PlacementTest, APartDraggedInFromTheDevicesTabFollowsTheMouse) {
+    StoreResistor();
+    PlacementView v;
+    v.on.view.BeginPartDragFromTrees("Resistor_generic");
+    EXPECT_EQ(v.doc.editorState, 9);
+    v.Move({200, 150});
+    ASSERT_EQ(v.Parts().size(), 1u);
+    EXPECT_EQ(v.doc.editorState, 5);
+    CPart* part = v.Parts()[0];
+    const CPoint first = part->GetPosition();
+    v.Move({296, 246});
+    EXPECT_NE(part->GetPosition(), first);
+    v.Click({296, 246});
+    EXPECT_EQ(v.doc.editorState, 4);
+    EXPECT_EQ(part->GetInstanceName(), "R1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlacementTest, DeviceAndSectionCancelPlacesNothing) {
+    StoreGateDevice();
+    PlacementView v;
+    int asked = 0;
+    ScopedDialogHandler<CDeviceSectionDlg> cancel([&](CDeviceSectionDlg& d) {
+        ++asked;
+        d.Open();
+        EXPECT_THAT(d.sectionRows, ElementsAre("A", "B"));
+        EXPECT_TRUE(d.IsInstanceEditable());
+        d.Cancel();
+        return DialogResult::Cancel;
+    });
+    int loaded = 0;
+    EXPECT_EQ(v.on.view.PlacePartByName("74X86", loaded, true), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(v.Parts().empty());
+    EXPECT_EQ(v.doc.GetPartPackages().GetSize(), 0);
+    EXPECT_EQ(v.doc.editorState, 4);
+}
+
+TEST_F(PlacementTest, SectionsOfOneDeviceFillItBeforeANewOneIsMade) {
+    StoreGateDevice();
+    PlacementView v;
+    std::vector<std::string> rows;
+    ScopedDialogHandler<CDeviceSectionDlg> ok([&](CDeviceSectionDlg& d) {
+        d.Open();
+        rows.push_back(d.sectionText);
+        d.Ok();
+        return DialogResult::Ok;
+    });
+    int x = 100;
+    for (int n = 0; n < 3; ++n) {
+        int loaded = 0;
+        ASSERT_NE(v.on.view.PlacePartByName("74X86", loaded, true), nullptr);
+        v.Click({x += 120, 200});
+    }
+    EXPECT_THAT(rows, ElementsAre("A", "B", "A"));
+    ASSERT_EQ(v.Parts().size(), 3u);
+    EXPECT_EQ(v.doc.GetPartPackages().GetSize(), 2);
+    EXPECT_EQ(v.Parts()[0]->GetPartPackage(), v.Parts()[1]->GetPartPackage());
+    EXPECT_NE(v.Parts()[0]->GetPartPackage(), v.Parts()[2]->GetPartPackage());
+    EXPECT_EQ(v.Parts()[1]->m_section, 1);
+}
+
+TEST_F(PlacementTest, AddAllSectionsLaysTheDeviceOutInColumnsAllSelected) {
+    StoreGateDevice();
+    PlacementView v;
+    ScopedDialogHandler<CDeviceSectionDlg> all([&](CDeviceSectionDlg& d) {
+        d.Open();
+        d.AddAllSections();
+        return DialogResult::Ok;
+    });
+    const UndoTrip trip = RunUndoTrip(v.doc, v.on.view, [&] {
+        v.Move({50, 50});
+        int loaded = 0;
+        CPart* last = v.on.view.PlacePartByName("74X86", loaded, true);
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(v.Parts().size(), 2u);
+        EXPECT_EQ(v.doc.editorState, 5);
+        for (CPart* p : v.Parts()) EXPECT_TRUE(p->IsSelected());
+        EXPECT_EQ(v.Parts()[0]->GetPosition(), CPoint(0, 0));
+        // Eight pins and a body taller than wide make columns one part high.
+        EXPECT_GT(v.Parts()[1]->GetPosition().x, 0);
+        EXPECT_EQ(v.Parts()[1]->GetPosition().y, 0);
+        v.Click({300, 300});
+        EXPECT_EQ(v.doc.editorState, 4);
+        EXPECT_EQ(v.Parts()[0]->GetPartPackage(), v.Parts()[1]->GetPartPackage());
+        EXPECT_NE(v.Parts()[0]->GetInstanceName(), v.Parts()[1]->GetInstanceName());
+    });
+    EXPECT_UNDO_TRIP(trip);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "model/PinList.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
-#include "partsdb/PartsDb_support.h"
+#include "partsdb/PartTemplate_support.h"
 #include "partsdb/StoreModes.h"
 #include "platform/Timers.h"
 #include "symbols/Pin.h"
@@ -63,26 +63,26 @@ inline std::unique_ptr<CSymbol> PlacedSymbol(const std::string& name,
 inline std::vector<std::string> PinNames(const CBehavior* model, size_t fallback) {
     std::vector<std::string> names;
     if (model != nullptr)
-        for (int k = 0; k < model->GetPinCount(); ++k) names.push_back(model->GetPinName(k));
+        for (int k = 0; k < model->GetPinCount(); ++k) names.push_back(model->GetPin(k)->m_name);
     for (size_t k = names.size(); k < fallback; ++k) names.push_back(std::to_string(k + 1));
     return names;
 }
 
-class PlacementTest : public StoreRoadTest {
+class PlacementTest : public PartTemplateDbTest {
 protected:
     void SetUp() override {
-        StoreRoadTest::SetUp();
+        PartTemplateDbTest::SetUp();
         m_oldHooks = ChoosePartHooks::Install(&hooks);
         MosBulkQuestion() = MosBulkAnswer{};
     }
     void TearDown() override {
         ChoosePartHooks::Install(m_oldHooks);
-        StoreRoadTest::TearDown();
+        PartTemplateDbTest::TearDown();
     }
 
     // Stores a part of that device name, symbol and model; its Parts id.
-    int32_t Store(const std::string& device, std::unique_ptr<CSymbol> symbol, CBehavior* model,
-                  const std::string& prefix) {
+    int32_t StoreNamed(const std::string& device, std::unique_ptr<CSymbol> symbol, CBehavior* model,
+                       const std::string& prefix) {
         if (model != nullptr) model->AddRef();
         auto part = std::make_unique<CPart>(std::move(symbol), model, nullptr);
         if (model != nullptr) model->Release();
@@ -101,8 +101,9 @@ protected:
                            const std::string& symbolName, const std::string& prefix,
                            const std::string& modelName = "") {
         CBehavior* model = circuitfile::FactoryModel(code);
-        if (!modelName.empty()) model->SetModelName(modelName);
-        return Store(device, PlacedSymbol(symbolName, PinNames(model, 1)), model, prefix);
+        // Each part its own model row: models are stored by name.
+        model->SetModelName(modelName.empty() ? device : modelName);
+        return StoreNamed(device, PlacedSymbol(symbolName, PinNames(model, 1)), model, prefix);
     }
 
     void StoreGround() { StoreModelPart("Ground", kClassGround, "GND", ""); }
