@@ -13,8 +13,8 @@
 #include "model/ExtPin.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
-#include "model/Vertex.h"
 #include "parts/Part.h"
+#include "model/Vertex.h"
 #include "platform/Timers.h"
 
 namespace wireedits_test {
@@ -29,8 +29,8 @@ std::vector<std::string> Segments(CCktDoc& doc) {
         auto* s = static_cast<CSegment*>(e);
         CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
         if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
-        out.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" + std::to_string(b.x) +
-                      "," + std::to_string(b.y));
+        out.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" +
+                      std::to_string(b.x) + "," + std::to_string(b.y));
     }
     std::sort(out.begin(), out.end());
     return out;
