@@ -46,6 +46,7 @@ CCktView::CCktView() {
     m_borderLabelStep = 10 * kGridUnit;
     m_borderWidth = static_cast<int>(std::lround(1.5 * kGridUnit));
     RegisterPlacementCommands();
+    RegisterTurnCommands();
 }
 
 CCktView::~CCktView() {

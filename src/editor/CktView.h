@@ -4,7 +4,9 @@
 // drives the digital step and autosave timers. It talks to its window only
 // through CktViewWindow, so it runs the same with a widget or in a test.
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/SchematicViewLink.h"
@@ -20,6 +22,7 @@ class CSegment;
 class CLetter;
 class CPart;
 class CMyObArray;
+class CVertex;
 
 // Program-wide editor state the schematic views keep current.
 struct EditorGlobals {
@@ -240,6 +243,23 @@ public:
     // appended for it.
     int m_placedFrom = 0;
 
+    // ---- turning parts and nets (RotateFlip.cpp, NetSelection.cpp) ----
+    // The part when the selected-part list holds exactly one slot and it is
+    // a part.
+    CPart* SoleSelectedPart() const;
+    // +1 clockwise, -1 counter-clockwise, 2 a half turn.
+    void RotateSelectedPart(int turn);
+    // 0 mirrors left to right, 2 upside down.
+    void FlipSelectedPart(int axis);
+    void MarkPartWiresForRedraw(CPart* part);
+    void AddPinVertices(CPart* part);
+    void SelectNetFromVertex(CVertex* vertex);
+    void SelectWireOrNode(bool node);
+    void RegisterTurnCommands();
+    void RenameNet(CVertex* vertex, std::string name);
+    void RenameNetFrom(std::set<std::pair<int32_t, int32_t>>& visited, CVertex* vertex,
+                       const std::string& name);
+
     // ---- undo and redo ----
     void UndoStep();
     void RedoStep();
@@ -289,6 +309,9 @@ public:
     uint8_t m_bAutoScrolled = 0;
 
 private:
+    void ReslotForTurn(CPart* part);
+    void ReattachTurnedPins(CPart* part);
+    void FinishTurn(CPart* part);
     CktViewWindow* m_window = nullptr;
     CPoint m_scrollPos{0, 0};
     CSize m_totalSize{0, 0};

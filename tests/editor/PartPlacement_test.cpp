@@ -331,3 +331,63 @@ TEST_F(PlacementTest, AddAllSectionsLaysTheDeviceOutInColumnsAllSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlacementTest, AFloatingPartTurnsAtOnceWithoutAStep) {
+    StoreResistor();
+    PlacementView v;
+    v.on.view.OnCommand(kResistor);
+    ASSERT_EQ(v.Parts().size(), 1u);
+    CPart* r = v.Parts()[0];
+    const size_t groups = v.doc.GetUndoList().size();
+    const int vertices = v.doc.GetVertices().GetSize();
+    v.on.view.OnCommand(40029);
+    EXPECT_EQ(r->m_rotation, 1);
+    EXPECT_EQ(v.doc.editorState, 5);
+    EXPECT_EQ(v.doc.GetUndoList().size(), groups);
+    EXPECT_EQ(v.doc.GetUndoList().back()->GetCount(), 0);
+    EXPECT_EQ(v.doc.GetVertices().GetSize(), vertices);
+    v.Click({400, 300});
+    EXPECT_EQ(v.doc.GetUndoList().back()->GetLabel(), "Place");
+    // The pins' vertices stand where the turned pins are.
+    for (int k = 0; k < 2; ++k) {
+        CExtPin* pin = r->GetExtPin(k);
+        ASSERT_NE(pin->GetVertex(), nullptr);
+        EXPECT_EQ(pin->GetVertex()->GetPosition(),
+                  CPoint(r->GetPosition().x + pin->x, r->GetPosition().y + pin->y));
+    }
+}
+
+TEST_F(PlacementTest, SelectNodeReachesWiringOfTheSameNetThatNoSegmentJoins) {
+    StoreGround();
+    PlacementView v;
+    std::vector<CVertex*> ends;
+    for (int x : {150, 450}) {
+        v.on.view.OnCommand(kGround);
+        v.Click({x, 200});
+        v.on.view.EndEditUpdate(true);
+        CVertex* pinVertex = v.Parts().back()->GetExtPin(0)->GetVertex();
+        CVertex* end = nullptr;
+        v.doc.AddVertexAt(pinVertex->x, pinVertex->y - 480, end, false, -1);
+        CSegment* s = nullptr;
+        v.doc.CreateSegment(s, pinVertex, end, false, -1);
+        ends.push_back(end);
+    }
+    v.doc.UpdateWires(false, true, false);
+    v.doc.wiringChanged = false;
+    auto selectedSegments = [&] {
+        int n = 0;
+        for (CElementInList* e : v.doc.GetSelectedSegments()) n += e != nullptr;
+        return n;
+    };
+    v.doc.SelectVertex(ends[0]);
+    v.on.view.OnCommand(522);
+    EXPECT_EQ(selectedSegments(), 1);
+    v.on.view.EndEditUpdate(false);
+    v.doc.SelectVertex(ends[0]);
+    v.on.view.OnCommand(40494);
+    EXPECT_EQ(selectedSegments(), 2);
+}
+
+}  // namespace

@@ -76,6 +76,7 @@ public:
         return m_app.AutosavePeriod > 0 ? static_cast<unsigned>(m_app.AutosavePeriod) : 600000u;
     }
     bool UseAutosave() const override { return m_app.UseAutosave != 0; }
+    bool KeepVerticesWithPins() const override { return m_app.KeepVerticesWithPins != 0; }
 
 private:
     Z9FrontEndApp& m_app;
