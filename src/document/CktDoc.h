@@ -554,6 +554,10 @@ public:
 
     // ---- choosing a part to place (src/document/ChoosePart.cpp) ----
     // Choose Part: always by name; the browse flag is put back afterwards.
+    // Watched by what outlives the document (the clipboard's parts), so a
+    // closed circuit is never read again.
+    const LifeToken& GetLifeToken() const { return m_life; }
+
     // ---- placing parts (src/editor/PartPlacement.cpp) ----
     // Opens the "Place" undo group.
     void BeginPlaceAction();
@@ -872,6 +876,7 @@ private:
     CPoint m_secondPoint;
     std::vector<CElementInList*> m_pendingObjects;
     SchematicViewLink* m_viewLink = nullptr;
+    LifeToken m_life;
     std::vector<CLetter*> m_labelWorkList;
     // Steps of the state display.
     void RedrawLayer(int layer, bool changed);

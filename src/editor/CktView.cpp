@@ -47,6 +47,7 @@ CCktView::CCktView() {
     m_borderWidth = static_cast<int>(std::lround(1.5 * kGridUnit));
     RegisterPlacementCommands();
     RegisterTurnCommands();
+    RegisterClipboardCommands();
 }
 
 CCktView::~CCktView() {

@@ -260,6 +260,21 @@ public:
     void RenameNetFrom(std::set<std::pair<int32_t, int32_t>>& visited, CVertex* vertex,
                        const std::string& name);
 
+    // ---- the clipboard (Clipboard.cpp) ----
+    // The selection (or the whole circuit) as a picture for other programs.
+    void CopyPicture(bool wholeCircuit);
+    void CopyToClipboard();
+    void CutToClipboard();
+    void EraseSelection();
+    void PasteFromClipboard();
+    void PasteElements();
+    void HealWireEnds(const std::vector<CSegmentSnapshot>& runs);
+    void SelectAll();
+    void RegisterClipboardCommands();
+    // The last picture's header extents and its size in logical units.
+    CSize m_pictureExtent{0, 0};
+    CSize m_lastPictureSize{0, 0};
+
     // ---- undo and redo ----
     void UndoStep();
     void RedoStep();
@@ -310,6 +325,9 @@ public:
 
 private:
     void ReslotForTurn(CPart* part);
+    bool RefuseProbedDelete();
+    void TakeOutTraces();
+    void JoinPastedPackage(CPart* part);
     void ReattachTurnedPins(CPart* part);
     void FinishTurn(CPart* part);
     CktViewWindow* m_window = nullptr;

@@ -357,7 +357,8 @@ void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
             if (DrawContext* live = GetDrawContext()) DropPlacedParts(*live, true);
         return;
     }
-    MoveStep(*dc, working, true);
+    // A pasted group's move belongs to its "Paste" step.
+    MoveStep(*dc, working, m_bPasting == 0);
     EndMouseDrag(*dc);
 }
 
