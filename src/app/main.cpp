@@ -14,6 +14,7 @@
 #include "analysis/ui/RegisterAnalysisDialogs.h"
 #include "app/ui/Workbench.h"
 #include "document/ui/RegisterDocumentDialogs.h"
+#include "editor/ui/EditTextFieldDialog.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "platform/Pages.h"
 #include "platform/Timers.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     QtPrinters printers;
     PrinterService::Install(&printers);
     RegisterPartDialogs();
+    RegisterEditorDialogs();
     RegisterDocumentDialogs();
     RegisterAppDialogs();
     RegisterAnalysisDialogs();

@@ -571,6 +571,11 @@ public:
     // cancelled or every section was made (those are then selected).
     CPart* CreatePartFromTemplate(CPartTemplate& partTemplate);
 
+    // ---- free text (src/editor/TextFields.cpp) ----
+    // Asks for the text and places it at (x, y); false when nothing was
+    // placed (the "Create Text Field" step is begun either way).
+    bool CreateTextField(CLetter*& letter, DrawContext* dc, int32_t x, int32_t y, bool record);
+
     void OnChoosePart();
     // Choose Part by name: the browse flag stays 0.
     void OnChoosePartByName();

@@ -193,6 +193,7 @@ public:
     static constexpr unsigned kKeyShift = 4;
     static constexpr unsigned kKeyControl = 8;
     void OnSelectTool();
+    void OnTextTool();
     void OnWireTool();
     // Points in client pixels.
     void OnLButtonDown(unsigned flags, CPoint device);
@@ -271,6 +272,8 @@ public:
     void HealWireEnds(const std::vector<CSegmentSnapshot>& runs);
     void SelectAll();
     void RegisterClipboardCommands();
+    // "Find Part in Circuit".
+    void OnFindPart();
     // The last picture's header extents and its size in logical units.
     CSize m_pictureExtent{0, 0};
     CSize m_lastPictureSize{0, 0};

@@ -456,4 +456,5 @@ void CCktView::RegisterClipboardCommands() {
     AddCommand(
         40047, [this](int) { SelectAll(); }, [=](CCmdUI& ui) { ui.Enable(notSubckt()); });
     AddCommand(40035, [this](int) { CopyPicture(true); });
+    AddCommand(40396, [this](int) { OnFindPart(); });
 }

@@ -5,6 +5,7 @@
 
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
+#include "model/Letter.h"
 #include "editor/CktViewWindow.h"
 #include "editor/SchematicSettings.h"
 #include "model/ExtPin.h"
@@ -259,6 +260,11 @@ void CCktView::OnWireTool() {
     m_tool = 1;
 }
 
+void CCktView::OnTextTool() {
+    Editor().currentTool = 2;
+    m_tool = 2;
+}
+
 void CCktView::OnSelectTool() {
     Editor().currentTool = 0;
     m_tool = 0;
@@ -286,6 +292,13 @@ void CCktView::OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned
     doc->SetAnchorPoint(raw.x, raw.y);
     if (tool == 0) {
         OnSelectClick(dc, raw, flags);
+        return;
+    }
+    if (tool == 2) {
+        EndEditUpdate(false);
+        CLetter* letter = nullptr;
+        DrawContext* live = GetDrawContext();
+        doc->CreateTextField(letter, live, working.x, working.y, true);
         return;
     }
     if (tool != 1) return;
