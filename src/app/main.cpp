@@ -15,6 +15,7 @@
 #include "app/ui/SmallDialogs.h"
 #include "app/ui/Workbench.h"
 #include "document/ui/RegisterDocumentDialogs.h"
+#include "editor/ui/EditTextFieldDialog.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/Pages.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     QtPrinters printers;
     PrinterService::Install(&printers);
     RegisterPartDialogs();
+    RegisterEditorDialogs();
     RegisterDocumentDialogs();
     RegisterAppDialogs();
     RegisterAnalysisDialogs();

@@ -100,7 +100,10 @@ void CCktDoc::ChoosePart(const std::string& /*unused*/) {
     if (check && !chosen.t->CheckPinConsistency()) return;
 
     std::unique_ptr<CPart> part(hooks.CreatePartFromTemplate(*this, *chosen.t));
-    if (part) hooks.BeginPlacement(*this, *part.release());
+    if (part)
+        hooks.BeginPlacement(*this, *part.release());
+    else
+        hooks.BeginMove(*this);
 }
 
 void CCktDoc::SetPlacementPart(CPart* part, CPartPackage* package, int32_t source) {

@@ -27,10 +27,15 @@ public:
     // for the caller; null when cancelled.
     virtual CPartTemplate* SelectDevice(CCktDoc&) { return nullptr; }
     // The part made from the template (the caller owns it); null when the
-    // user cancelled or all sections of the device were made.
-    virtual CPart* CreatePartFromTemplate(CCktDoc&, CPartTemplate&) { return nullptr; }
-    // Takes the part, puts it under the cursor and starts the placement drag.
-    virtual void BeginPlacement(CCktDoc&, CPart&) {}
+    // user cancelled or all sections of the device were made. The stand-in
+    // asks the document.
+    virtual CPart* CreatePartFromTemplate(CCktDoc&, CPartTemplate&);
+    // Takes the part, puts it under the cursor and starts the placement drag
+    // (the stand-in through the document's schematic view).
+    virtual void BeginPlacement(CCktDoc&, CPart&);
+    // The sections of a device just made (the document's selected parts)
+    // enter the circuit and follow the mouse from the origin.
+    virtual void BeginMove(CCktDoc&);
 };
 
 // One reference on an element for as long as it is held.

@@ -41,6 +41,7 @@ class CMarkerGroup;
 struct NetFloodState;
 struct BusWidthState;
 class CPartPackage;
+class CPartTemplate;
 class CBehavior;
 class CSimIF;
 class CSimulationResult;
@@ -564,6 +565,28 @@ public:
 
     // ---- choosing a part to place (src/document/ChoosePart.cpp) ----
     // Choose Part: always by name; the browse flag is put back afterwards.
+    // Watched by what outlives the document (the clipboard's parts), so a
+    // closed circuit is never read again.
+    const LifeToken& GetLifeToken() const { return m_life; }
+
+    // ---- placing parts (src/editor/PartPlacement.cpp) ----
+    // Opens the "Place" undo group.
+    void BeginPlaceAction();
+    // A copy of the prototype for placing, in a free section of a matching
+    // device instance or (with a template) a new one; the caller owns it.
+    CPart* CreatePartFromPart(CPart* prototype, CPartTemplate* packageTemplate);
+    // The part of a template without sections; the caller owns it.
+    CPart* CreatePartForTemplate(CPartTemplate& partTemplate);
+    // Any template: asks for the device and section when it has several.
+    // The part to place (the caller owns it), or null when the user
+    // cancelled or every section was made (those are then selected).
+    CPart* CreatePartFromTemplate(CPartTemplate& partTemplate);
+
+    // ---- free text (src/editor/TextFields.cpp) ----
+    // Asks for the text and places it at (x, y); false when nothing was
+    // placed (the "Create Text Field" step is begun either way).
+    bool CreateTextField(CLetter*& letter, DrawContext* dc, int32_t x, int32_t y, bool record);
+
     void OnChoosePart();
     // Choose Part by name: the browse flag stays 0.
     void OnChoosePartByName();
@@ -879,6 +902,7 @@ private:
     CPoint m_secondPoint;
     std::vector<CElementInList*> m_pendingObjects;
     SchematicViewLink* m_viewLink = nullptr;
+    LifeToken m_life;
     std::vector<CLetter*> m_labelWorkList;
     // Steps of the state display.
     void RedrawLayer(int layer, bool changed);

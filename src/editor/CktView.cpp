@@ -45,6 +45,9 @@ CktViewHost* CktViewHost::Install(CktViewHost* host) {
 CCktView::CCktView() {
     m_borderLabelStep = 10 * kGridUnit;
     m_borderWidth = static_cast<int>(std::lround(1.5 * kGridUnit));
+    RegisterPlacementCommands();
+    RegisterTurnCommands();
+    RegisterClipboardCommands();
 }
 
 CCktView::~CCktView() {

@@ -4,7 +4,9 @@
 // drives the digital step and autosave timers. It talks to its window only
 // through CktViewWindow, so it runs the same with a widget or in a test.
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/SchematicViewLink.h"
@@ -20,6 +22,7 @@ class CSegment;
 class CLetter;
 class CPart;
 class CMyObArray;
+class CVertex;
 
 // Program-wide editor state the schematic views keep current.
 struct EditorGlobals {
@@ -190,6 +193,7 @@ public:
     static constexpr unsigned kKeyShift = 4;
     static constexpr unsigned kKeyControl = 8;
     void OnSelectTool();
+    void OnTextTool();
     void OnWireTool();
     // Points in client pixels.
     void OnLButtonDown(unsigned flags, CPoint device);
@@ -211,6 +215,68 @@ public:
     double GravityDistance() const;
     // The pick distance of the snap searches in logical units.
     double PickDistance() const;
+
+    // ---- placing parts (PartPlacement.cpp, PlaceCommands.cpp) ----
+    // Takes the part (it is released when refused), puts it into the
+    // circuit at the clamped mouse point and lets it follow the mouse.
+    void BeginPlacement(DrawContext& dc, CPart* part, bool record);
+    // A part just made: measured, MOS bulk checked, then placed.
+    void AttachMadePart(DrawContext& dc, CPart* part);
+    // The selected section parts of a device enter the part list and move
+    // with the mouse from the origin.
+    void PlaceSelectedSections(DrawContext& dc);
+    void DropPlacedParts(DrawContext& dc, bool record);
+    // The parts trees hand a dragged device name over (drag state 9); the
+    // first mouse move over the view places it.
+    void BeginPartDragFromTrees(const std::string& deviceName);
+    CPart* PlacePartByName(const std::string& name, int& loadedFromDatabase, bool showMessages);
+    // The digital classes that a maker is registered for by class name.
+    CPart* PlaceDigitalPartByName(const std::string& className, const std::string& name,
+                                  int& loadedFromDatabase, bool showMessages);
+    void SetAnchorPoint(int32_t x, int32_t y);
+    // Every placement command goes through this one handler and the table.
+    void OnPlaceCommand(int id);
+    void RegisterPlacementCommands();
+    void OnRepeatPlace();
+    void OnUpdateRepeatPlace(CCmdUI& ui);
+    void ChooseDigitalPartInCategory(const std::string& category);
+    // The list size before the part being placed went in: later slots were
+    // appended for it.
+    int m_placedFrom = 0;
+
+    // ---- turning parts and nets (RotateFlip.cpp, NetSelection.cpp) ----
+    // The part when the selected-part list holds exactly one slot and it is
+    // a part.
+    CPart* SoleSelectedPart() const;
+    // +1 clockwise, -1 counter-clockwise, 2 a half turn.
+    void RotateSelectedPart(int turn);
+    // 0 mirrors left to right, 2 upside down.
+    void FlipSelectedPart(int axis);
+    void MarkPartWiresForRedraw(CPart* part);
+    void AddPinVertices(CPart* part);
+    void SelectNetFromVertex(CVertex* vertex);
+    void SelectWireOrNode(bool node);
+    void RegisterTurnCommands();
+    void RenameNet(CVertex* vertex, std::string name);
+    void RenameNetFrom(std::set<std::pair<int32_t, int32_t>>& visited, CVertex* vertex,
+                       const std::string& name);
+
+    // ---- the clipboard (Clipboard.cpp) ----
+    // The selection (or the whole circuit) as a picture for other programs.
+    void CopyPicture(bool wholeCircuit);
+    void CopyToClipboard();
+    void CutToClipboard();
+    void EraseSelection();
+    void PasteFromClipboard();
+    void PasteElements();
+    void HealWireEnds(const std::vector<CSegmentSnapshot>& runs);
+    void SelectAll();
+    void RegisterClipboardCommands();
+    // "Find Part in Circuit".
+    void OnFindPart();
+    // The last picture's header extents and its size in logical units.
+    CSize m_pictureExtent{0, 0};
+    CSize m_lastPictureSize{0, 0};
 
     // ---- undo and redo ----
     void UndoStep();
@@ -261,6 +327,12 @@ public:
     uint8_t m_bAutoScrolled = 0;
 
 private:
+    void ReslotForTurn(CPart* part);
+    bool RefuseProbedDelete();
+    void TakeOutTraces();
+    void JoinPastedPackage(CPart* part);
+    void ReattachTurnedPins(CPart* part);
+    void FinishTurn(CPart* part);
     CktViewWindow* m_window = nullptr;
     CPoint m_scrollPos{0, 0};
     CSize m_totalSize{0, 0};

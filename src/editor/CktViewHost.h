@@ -23,6 +23,9 @@ public:
     virtual bool UseAutosave() const { return true; }
     // "Keep Vertices WithPins".
     virtual void ClearKeepVerticesWithPins() {}
+    // "Keep Vertices WithPins": a turned part moves the vertices at its pins
+    // instead of taking new ones.
+    virtual bool KeepVerticesWithPins() const { return false; }
 
     // The main frame's active schematic view.
     virtual CCktView* ActiveSchematicView() const { return m_active; }

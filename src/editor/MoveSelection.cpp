@@ -256,7 +256,8 @@ void CCktView::BeginMove(DrawContext& dc) {
         if (snapped != c) {
             // The alignment belongs to this move: undoing it must put an
             // off-grid selection back where it was.
-            doc->BeginUndoGroup("Move");
+            // A pasted group aligns inside its "Paste" step.
+            if (m_bPasting == 0) doc->BeginUndoGroup("Move");
             m_bMoveGroupBegun = true;
             MoveSelectionBy(snapped.x - c.x, snapped.y - c.y, true);
         }
@@ -413,4 +414,5 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
     m_bRubberShown = 0;
     m_bMoveStarted = false;
     m_bMoveGroupBegun = false;
+    m_bPasting = 0;
 }

@@ -360,6 +360,8 @@ void CFlipPartHAction::Flip(int kind) {
     if (part == nullptr) return;
     part->InvalidateInView(1);
     SelectPartOnce(doc, part);
+    // A mirror turns the rotation the other way round, as the flip did.
+    if (part->m_rotation != 0) part->m_rotation = static_cast<int16_t>(4 - part->m_rotation);
     if (kind == 1) part->m_flipHorizontal = static_cast<int16_t>(part->m_flipHorizontal == 0);
     if (kind == 2) part->m_flipVertical = static_cast<int16_t>(part->m_flipVertical == 0);
     if (CSymbol* symbol = part->GetSymbol()) symbol->Orient(0, kind == 1, kind == 2);

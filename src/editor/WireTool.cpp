@@ -5,13 +5,14 @@
 
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
+#include "model/Letter.h"
 #include "editor/CktViewWindow.h"
 #include "editor/SchematicSettings.h"
+#include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
+#include "model/PinList.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
-#include "model/ExtPin.h"
-#include "model/PinList.h"
 #include "parts/Part.h"
 
 double CCktView::GravityDistance() const {
@@ -34,7 +35,8 @@ int CCktView::HitTestVertex(CPoint p) const {
         auto* v = static_cast<CVertex*>(list.GetAt(i));
         if (v == nullptr) continue;
         if (v->x == p.x && v->y == p.y) return i;
-        const long sum = std::labs(static_cast<long>(v->x) - p.x) + std::labs(static_cast<long>(v->y) - p.y);
+        const long sum =
+            std::labs(static_cast<long>(v->x) - p.x) + std::labs(static_cast<long>(v->y) - p.y);
         if (sum < bestSum) {
             bestSum = sum;
             best = i;
@@ -258,6 +260,11 @@ void CCktView::OnWireTool() {
     m_tool = 1;
 }
 
+void CCktView::OnTextTool() {
+    Editor().currentTool = 2;
+    m_tool = 2;
+}
+
 void CCktView::OnSelectTool() {
     Editor().currentTool = 0;
     m_tool = 0;
@@ -280,12 +287,18 @@ void CCktView::OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     // With Shift and Ctrl held every tool acts as the selection arrow.
-    const int tool = (flags & (kKeyShift | kKeyControl)) == (kKeyShift | kKeyControl)
-                         ? 0
-                         : Editor().currentTool;
+    const int tool =
+        (flags & (kKeyShift | kKeyControl)) == (kKeyShift | kKeyControl) ? 0 : Editor().currentTool;
     doc->SetAnchorPoint(raw.x, raw.y);
     if (tool == 0) {
         OnSelectClick(dc, raw, flags);
+        return;
+    }
+    if (tool == 2) {
+        EndEditUpdate(false);
+        CLetter* letter = nullptr;
+        DrawContext* live = GetDrawContext();
+        doc->CreateTextField(letter, live, working.x, working.y, true);
         return;
     }
     if (tool != 1) return;
@@ -320,24 +333,53 @@ void CCktView::OnMouseMove(unsigned flags, CPoint device) {
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
     doc->SetAnchorPoint(working.x, working.y);
     if (doc->editorState == 2) WireStep(*dc, working);
-    if (doc->editorState == 3 || doc->editorState == 5) MoveStep(*dc, working, m_bPasting == 0);
+    if (doc->editorState == 9) {
+        // A device dragged in from the parts trees is placed on its first
+        // move over the view and follows the mouse from there.
+        int loaded = 0;
+        const std::string name = m_placeName;
+        m_placeName.clear();
+        doc->editorState = 4;
+        PlacePartByName(name, loaded, true);
+        dc = GetDrawContext();
+        if (dc == nullptr) return;
+    }
+    // A part being placed records nothing while it follows the mouse: its
+    // "Place" group takes the drop.
+    if (doc->editorState == 3 || doc->editorState == 5)
+        MoveStep(*dc, working, m_bPasting == 0 && doc->editorState == 3);
     ShowStatusText("Current position is " + std::to_string(static_cast<int>(working.x / 8.0)) +
                    ", " + std::to_string(static_cast<int>(working.y / 8.0)) + ".");
 }
 
 void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
     (void)flags;
+    const bool pressed = m_bButtonDown;
     m_bButtonDown = false;
     CCktDoc* doc = GetDocument();
-    if (doc == nullptr || doc->editorState != 3) return;
+    if (doc == nullptr || (doc->editorState != 3 && doc->editorState != 5)) return;
     DrawContext* dc = GetDrawContext();
     if (dc == nullptr) return;
     const CPoint raw = dc->DPtoLP(device);
     doc->SetCursorPoint(raw.x, raw.y);
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
     doc->SetAnchorPoint(working.x, working.y);
-    MoveStep(*dc, working, true);
+    if (doc->editorState == 5) {
+        MoveStep(*dc, working, false);
+        if (pressed && m_bDragMoved)
+            if (DrawContext* live = GetDrawContext()) DropPlacedParts(*live, true);
+        return;
+    }
+    // A pasted group's move belongs to its "Paste" step.
+    MoveStep(*dc, working, m_bPasting == 0);
     EndMouseDrag(*dc);
+}
+
+void CCktView::BeginPartDragFromTrees(const std::string& deviceName) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || deviceName.empty()) return;
+    m_placeName = deviceName;
+    doc->editorState = 9;
 }
 
 int CCktView::HitTestPart(CPoint p) const {
@@ -416,6 +458,13 @@ void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
     // The wire ends where the click before this one left it.
     CPoint p = doc->GetAnchorPoint();
     if (doc->m_snapToGrid != 0) p = SnapToGrid(p.x, p.y);
+    if (doc->editorState == 5) {
+        MoveStep(*dc, CPoint(p.x, p.y), false);
+        if (DrawContext* live = GetDrawContext()) DropPlacedParts(*live, true);
+        Editor().doubleClick = false;
+        doc->digitalRunMode = runMode;
+        return;
+    }
     Editor().doubleClick = true;
     if (doc->editorState == 2 && Editor().currentTool == 1) {
         EraseRubberFigures(*dc);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "document/CktDoc.h"
+#include "editor/EditTextFieldDlg.h"
 #include "model/DrawRoutines.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
@@ -10,6 +11,7 @@
 #include "model/SchematicViewLink.h"
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
+#include "platform/DialogRegistry.h"
 #include "platform/DrawContext.h"
 #include "platform/FileVersion.h"
 
@@ -359,3 +361,33 @@ void CLetter::Invalidate(CCktView*, DrawContext* dc, int erase, int) {
     r.InflateRect(grow, grow);
     view.InvalidateDeviceRect(dc->LPtoDP(r), erase != 0);
 }
+
+// ---- editing ----------------------------------------------------------------------
+
+bool CLetter::EditTextAt(CCktView* view, DrawContext* dc, int32_t, int32_t) {
+    CEditTextFieldDlg dlg;
+    dlg.caption = "Edit Text";
+    dlg.text = text;
+    if (RunDialog(dlg) != DialogResult::Ok) return false;
+    CCktDoc* doc = GetDocument();
+    Invalidate(view, dc, 1, 0);
+    text = dlg.text;
+    if (doc != nullptr) {
+        doc->redrawNeeded = true;
+        doc->SetModifiedFlag(true);
+    }
+    if (dc != nullptr) {
+        LogFont chosen;
+        COLORREF color = 0;
+        ChooseFont(doc, chosen, color);
+        const LogFont previous = dc->SelectFont(chosen);
+        CRect fit(rect.left, rect.top, rect.right, rect.bottom + 1000);
+        dc->DrawText(text, fit, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        dc->SelectFont(previous);
+        rect = CRect(fit.left, fit.top, fit.right + 1, fit.bottom + 1);
+    }
+    Invalidate(view, dc, 1, 0);
+    return true;
+}
+
+bool CLetter::EditText(CCktView* view, DrawContext* dc) { return EditTextAt(view, dc, 0, 0); }

@@ -43,6 +43,12 @@ public:
     void LinkToPinAsNode(int32_t flag, CExtPin* pin);
     void LinkToPart(int32_t flag, const std::string& text, CPartBase* part);
 
+    // The text edited in the text-field dialog ("Edit Text"); Cancel
+    // changes nothing. The point is not used. False when nothing changed.
+    bool EditTextAt(CCktView* view, DrawContext* dc, int32_t x, int32_t y);
+    // As EditTextAt at the view's scroll offset.
+    bool EditText(CCktView* view, DrawContext* dc);
+
     // Inside the rectangle, right and bottom edges included.
     bool HitTest(int32_t x, int32_t y) const;
     void OffsetRect(int32_t dx, int32_t dy) { rect.OffsetRect(dx, dy); }

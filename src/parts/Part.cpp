@@ -217,6 +217,10 @@ void CPart::CopyFrom(const CPart& other) {
     m_partId = other.m_partId;
     m_externalModelName = other.m_externalModelName;
     m_spareCount = other.m_spareCount;
+    // The other domain's model keeps its pin names: an undone, redone or
+    // pasted copy switches domains as the original would.
+    m_analogToDigitalPins = other.m_analogToDigitalPins;
+    m_digitalToAnalogPins = other.m_digitalToAnalogPins;
     // A copy shows the part as the original does.
     std::copy(std::begin(other.m_displayValues), std::end(other.m_displayValues), m_displayValues);
     std::copy(std::begin(other.m_reservedDisplay), std::end(other.m_reservedDisplay),

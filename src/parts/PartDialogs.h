@@ -7,6 +7,13 @@
 // "Part Name" (dialog 600): one name, shown and typed.
 struct CPartNameDlgData {
     std::string name;
+    // The window's title; "Find Part" shares the layout.
+    std::string caption = "Part Name";
+};
+
+// "Find Part" (dialog 3177): the same layout, control and member.
+struct CFindPartDlgData : CPartNameDlgData {
+    CFindPartDlgData() { caption = "Find Part"; }
 };
 
 // "Add Pin" (dialog 638): a pin that neither the symbol nor the model has,

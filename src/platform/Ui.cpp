@@ -99,6 +99,15 @@ public:
     std::optional<std::string> GetClipboardText() override {
         return OnCaller([&] { return Ui::Get().GetClipboardText(); });
     }
+    void Beep() override {
+        OnCaller([&] {
+            Ui::Get().Beep();
+            return 0;
+        });
+    }
+    bool SetClipboardPicture(const std::string& svg, CSize pixels) override {
+        return OnCaller([&] { return Ui::Get().SetClipboardPicture(svg, pixels); });
+    }
     PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
                                    CPoint screenPoint) override {
         return OnCaller([&] { return Ui::Get().TrackPopupMenu(items, screenPoint); });
@@ -122,6 +131,20 @@ std::optional<std::string>& ProcessClipboard() {
 void Ui::SetClipboardText(const std::string& text) { ProcessClipboard() = text; }
 
 std::optional<std::string> Ui::GetClipboardText() { return ProcessClipboard(); }
+
+namespace {
+std::string& ProcessPicture() {
+    static std::string svg;
+    return svg;
+}
+}  // namespace
+
+bool Ui::SetClipboardPicture(const std::string& svg, CSize) {
+    ProcessPicture() = svg;
+    return true;
+}
+
+const std::string& Ui::LastClipboardPicture() { return ProcessPicture(); }
 
 PopupMenuAnswer Ui::TrackPopupMenu(const std::vector<PopupMenuItem>&, CPoint) { return {false, 0}; }
 

@@ -95,6 +95,14 @@ public:
     // a headless run still copies and pastes.
     virtual void SetClipboardText(const std::string& text);
     virtual std::optional<std::string> GetClipboardText();
+    // A picture for other programs: the SVG drawing, offered as SVG and as
+    // a PNG of `pixels` made from it. False when the clipboard cannot be
+    // opened. The base keeps the last one inside the process.
+    virtual bool SetClipboardPicture(const std::string& svg, CSize pixels);
+    // The default beep; the base has no speaker.
+    virtual void Beep() {}
+    // The picture the base keeps (empty before the first).
+    static const std::string& LastClipboardPicture();
     // Shows a popup menu at a screen point until the user chooses or
     // dismisses it. The base cannot show one and answers untracked.
     virtual PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,

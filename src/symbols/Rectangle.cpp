@@ -133,10 +133,13 @@ void TRectangle::Invalidate(SymbolEditView& view, DrawContext& dc, bool erase) {
 }
 
 void TRectangle::SetCorners(CPoint a, CPoint b) {
-    m_point1 = a;
-    m_point2 = b;
     m_rect = CRect(a, b);
     m_rect.NormalizeRect();
+    // The corners stay top-left and bottom-right whatever the turn: a turn
+    // and its inverse give the box back as it was, and the first handle
+    // stays the top-left one.
+    m_point1 = CPoint(m_rect.left, m_rect.top);
+    m_point2 = CPoint(m_rect.right, m_rect.bottom);
 }
 
 void TRectangle::Transpose(int32_t a, int32_t b, bool undo) {

@@ -87,6 +87,7 @@ public:
             if (CCktDoc* doc = view->GetDocument()) bar->Options().ApplyTo(*doc);
         bar->RefreshPartsTrees();
     }
+    bool KeepVerticesWithPins() const override { return m_app.KeepVerticesWithPins != 0; }
 
 private:
     Z9FrontEndApp& m_app;

@@ -8,7 +8,7 @@
 
 PartNameDialog::PartNameDialog(CPartNameDlgData& data, QWidget* parent)
     : QDialog(parent), m_data(data), m_name(new QLineEdit(this)) {
-    setWindowTitle(QStringLiteral("Part Name"));
+    setWindowTitle(QString::fromLatin1(data.caption.c_str()));
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setText(QString::fromLatin1(data.name.c_str()));
 

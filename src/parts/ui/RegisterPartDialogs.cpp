@@ -8,6 +8,7 @@
 
 void RegisterPartDialogs() {
     DialogRegistry::Register<CPartNameDlgData>(&ShowModal<PartNameDialog, CPartNameDlgData>);
+    DialogRegistry::Register<CFindPartDlgData>(&ShowModal<PartNameDialog, CFindPartDlgData>);
     DialogRegistry::Register<CAddPinDlgData>(&ShowModal<AddPinDialog, CAddPinDlgData>);
     DialogRegistry::Register<BusConnectionsData>(
         &ShowModal<BusConnectionsDialog, BusConnectionsData>);

@@ -1,6 +1,10 @@
 #include "platform/ui/QtUi.h"
 
 #include <QAction>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -203,6 +207,26 @@ void QtUi::SetClipboardText(const std::string& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setText(QString::fromLatin1(text));
     }
+}
+
+void QtUi::Beep() { QApplication::beep(); }
+
+bool QtUi::SetClipboardPicture(const std::string& svg, CSize pixels) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    const QByteArray bytes = QByteArray::fromStdString(svg);
+    QImage image(std::max(1, pixels.cx), std::max(1, pixels.cy), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QSvgRenderer renderer(bytes);
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/svg+xml"), bytes);
+    data->setImageData(image);
+    clipboard->setMimeData(data);
+    return true;
 }
 
 std::optional<std::string> QtUi::GetClipboardText() {

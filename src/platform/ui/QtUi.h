@@ -18,6 +18,8 @@ public:
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     void SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
+    bool SetClipboardPicture(const std::string& svg, CSize pixels) override;
+    void Beep() override;
     PopupMenuAnswer TrackPopupMenu(const std::vector<PopupMenuItem>& items,
                                    CPoint screenPoint) override;
 };
