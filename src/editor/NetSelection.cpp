@@ -17,6 +17,21 @@
 
 namespace {
 
+// Each inner pin of every part pin that sits on the vertex.
+template <class Fn>
+void ForEachInnerPin(CCktDoc& doc, CVertex& v, Fn fn) {
+    for (int r = 0; r < v.GetPinRefs().GetSize(); ++r) {
+        const PinRef ref = v.GetPinRefs()[r];
+        auto* part = dynamic_cast<CPartBase*>(doc.GetParts().GetElement(ref.partIndex));
+        CExtPins* pins = part != nullptr ? part->GetExtPins() : nullptr;
+        if (pins == nullptr) continue;
+        auto* pin = static_cast<CExtPin*>(pins->Group(0).GetElement(ref.pinIndex));
+        if (pin == nullptr) continue;
+        for (int i = 0; i < std::max<int>(pin->width, 1); ++i)
+            if (CIntPin* inner = part->GetIntPin(pin->firstIntPin + i)) fn(*inner);
+    }
+}
+
 CVertex* FarEnd(CSegment* s, CVertex* v) { return s->GetEnd(0) == v ? s->GetEnd(1) : s->GetEnd(0); }
 
 }  // namespace
@@ -69,19 +84,9 @@ void CCktView::SelectWireOrNode(bool node) {
         for (int32_t w : v->wireSlots)
             if (auto* wire = dynamic_cast<CWire*>(doc->GetWires().GetElement(w)))
                 doc->SelectWireNets(wire);
-        for (int r = 0; r < v->GetPinRefs().GetSize(); ++r) {
-            const PinRef ref = v->GetPinRefs()[r];
-            auto* part = dynamic_cast<CPartBase*>(doc->GetParts().GetElement(ref.partIndex));
-            CExtPins* pins = part != nullptr ? part->GetExtPins() : nullptr;
-            if (pins == nullptr) continue;
-            auto* pin = static_cast<CExtPin*>(pins->Group(0).GetElement(ref.pinIndex));
-            if (pin == nullptr) continue;
-            for (int i = 0; i < std::max<int>(pin->width, 1); ++i) {
-                CIntPin* inner = part->GetIntPin(pin->firstIntPin + i);
-                if (inner != nullptr && inner->GetWire() != nullptr)
-                    doc->SelectWireNets(inner->GetWire());
-            }
-        }
+        ForEachInnerPin(*doc, *v, [doc](CIntPin& inner) {
+            if (inner.GetWire() != nullptr) doc->SelectWireNets(inner.GetWire());
+        });
     }
     doc->selectionKind = 3;
     if (DrawContext* dc = GetDrawContext()) InvalidateSelectionBounds(*dc);
@@ -104,20 +109,10 @@ void CCktView::RenameNetFrom(std::set<std::pair<int32_t, int32_t>>& visited, CVe
     std::vector<Frame> stack;
     auto enter = [&](CVertex* v) {
         visited.insert({v->x, v->y});
-        for (int r = 0; r < v->GetPinRefs().GetSize(); ++r) {
-            const PinRef ref = v->GetPinRefs()[r];
-            auto* part = dynamic_cast<CPartBase*>(doc->GetParts().GetElement(ref.partIndex));
-            CExtPins* pins = part != nullptr ? part->GetExtPins() : nullptr;
-            if (pins == nullptr) continue;
-            auto* pin = static_cast<CExtPin*>(pins->Group(0).GetElement(ref.pinIndex));
-            if (pin == nullptr) continue;
-            for (int i = 0; i < std::max<int>(pin->width, 1); ++i) {
-                CIntPin* inner = part->GetIntPin(pin->firstIntPin + i);
-                if (inner == nullptr) continue;
-                inner->nodeName = name;
-                inner->userNamed = 1;
-            }
-        }
+        ForEachInnerPin(*doc, *v, [&name](CIntPin& inner) {
+            inner.nodeName = name;
+            inner.userNamed = 1;
+        });
         stack.push_back({v, 0});
     };
     enter(start);

@@ -6,24 +6,7 @@
 
 #include "grid/GridCellArea.h"
 #include "grid/GridCtrl.h"
-
-namespace {
-
-template <class Size, class Visit>
-void WalkShown(int count, int frozen, int first, int extent, Size size, Visit visit) {
-    long long pos = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i == frozen && first > i) i = first;
-        if (i >= count) break;
-        const int s = size(i);
-        if (s == 0) continue;
-        if (!visit(i, static_cast<int>(pos), static_cast<int>(pos + s))) return;
-        pos += s;
-        if (pos >= extent) return;
-    }
-}
-
-}  // namespace
+#include "grid/GridWalk.h"
 
 CGridHeading::~CGridHeading() = default;
 

@@ -12,6 +12,7 @@
 #include "Behavior_support.h"
 #include "Devices_support.h"
 #include "Engine_support.h"
+#include "EngineMeasure_support.h"
 #include "analysis/CircuitDeck.h"
 #include "behaviors/MacroBehavior.h"
 #include "behaviors/ModelCardText.h"
@@ -25,27 +26,6 @@
 namespace {
 
 using ::testing::HasSubstr;
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(at));
-            break;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-    for (const std::string& l : LinesOf(text))
-        if (l == line) return true;
-    return false;
-}
 
 std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -604,20 +584,6 @@ TEST(CffmText, MessagesAndRepairs) {
 // ---- the engine runs the generated texts
 // ----------------------------------------------------------
 
-// "name = value" of a measurement in the engine's output; NaN when absent.
-double Measured(const std::string& output, const std::string& name) {
-    size_t at = 0;
-    while ((at = output.find(name, at)) != std::string::npos) {
-        const bool lineStart = at == 0 || output[at - 1] == '\n';
-        size_t eq = at + name.size();
-        while (eq < output.size() && output[eq] == ' ') ++eq;
-        if (lineStart && eq < output.size() && output[eq] == '=')
-            return std::strtod(output.c_str() + eq + 1, nullptr);
-        at += name.size();
-    }
-    return std::nan("");
-}
-
 struct AmpRun {
     ModelClass code;
     const char* type;
@@ -653,10 +619,10 @@ TEST_P(OpampEngine, InvertingTimesTenAndSlewMatchTheFigures) {
                              "meas ac f3 when vdb(out)=16.99 fall=1\r\n"
                              "tran 0.1u 60u\r\n"
                              "meas tran tr trig v(fout) val=-3 rise=1 targ v(fout) val=3 rise=1\r\n");
-    EXPECT_NEAR(Measured(run.output, "g10"), 19.9995, 0.1) << run.output;
-    EXPECT_NEAR(Measured(run.output, "f3"), 92.7e3, 9.27e3) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "g10"), 19.9995, 0.1) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "f3"), 92.7e3, 9.27e3) << run.output;
     // 6 V at 0.5 V/us, away from the ends of the swing.
-    EXPECT_NEAR(Measured(run.output, "tr"), 12e-6, 0.24e-6) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "tr"), 12e-6, 0.24e-6) << run.output;
 }
 
 TEST_P(OpampEngine, OpenLoopGainAndUnityGainMatchTheFigures) {
@@ -669,9 +635,9 @@ TEST_P(OpampEngine, OpenLoopGainAndUnityGainMatchTheFigures) {
                              "ac dec 50 0.01 10meg\r\nmeas ac gol find vdb(oout) at=0.01\r\n"
                              "meas ac fp when vdb(oout)=102.987 fall=1\r\n"
                              "meas ac fu when vdb(oout)=0 fall=1\r\n");
-    const double gol = Measured(run.output, "gol");
-    const double fp = Measured(run.output, "fp");
-    const double fu = Measured(run.output, "fu");
+    const double gol = MeasuredValue(run.output, "gol");
+    const double fp = MeasuredValue(run.output, "fp");
+    const double fu = MeasuredValue(run.output, "fu");
     EXPECT_NEAR(gol, 105.997, 0.1) << run.output;
     // One dominant pole: unity gain at the gain times the first pole.
     EXPECT_NEAR(fu, std::pow(10.0, gol / 20) * fp, 0.1 * fu) << run.output;
@@ -698,8 +664,8 @@ TEST(CffmEngine, FirstOrderCornerAndSecondOrderButterworth) {
                              ".control\r\nac dec 100 10 100k\r\nmeas ac c1 find vdb(o1) at=1k\r\n"
                              "meas ac c2 find vdb(o2) at=10k\r\n.endc\r\n.end\r\n";
     const BatchRun run = RunEngineBatch(deck, "cffm");
-    EXPECT_NEAR(Measured(run.output, "c1"), -3.01, 0.02) << run.output;
-    EXPECT_NEAR(Measured(run.output, "c2"), -40.0, 0.1) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "c1"), -3.01, 0.02) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "c2"), -40.0, 0.1) << run.output;
 }
 
 TEST(ZffmEngine, HalfPeriodDelayAndALowPassSettlingToOne) {
@@ -720,9 +686,9 @@ TEST(ZffmEngine, HalfPeriodDelayAndALowPassSettlingToOne) {
         "meas tran after find v(o1) at=0.8m\r\nmeas tran settled find v(o2) at=19m\r\n"
         ".endc\r\n.end\r\n";
     const BatchRun run = RunEngineBatch(deck, "zffm");
-    EXPECT_NEAR(Measured(run.output, "before"), 0.0, 0.01) << run.output;
-    EXPECT_NEAR(Measured(run.output, "after"), 1.0, 0.01) << run.output;
-    EXPECT_NEAR(Measured(run.output, "settled"), 1.0, 0.01) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "before"), 0.0, 0.01) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "after"), 1.0, 0.01) << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "settled"), 1.0, 0.01) << run.output;
 }
 
 }  // namespace
@@ -771,7 +737,7 @@ TEST_F(MacroDeck, TheOpampTextRunsInTheCircuitsDeck) {
     deck = deck.substr(0, end) + ".control\r\nop\r\nprint v(out)\r\n.endc\r\n.end\r\n";
     const BatchRun run = RunEngineBatch(deck, "macrodeck");
     // Times ten of the input, with the input offset of 1 mV times eleven.
-    EXPECT_NEAR(Measured(run.output, "v(out)"), -1.011, 0.002) << deck << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "v(out)"), -1.011, 0.002) << deck << run.output;
 }
 
 TEST_F(MacroDeck, AFailedGeneratorStopsTheDeck) {

@@ -27,27 +27,6 @@ namespace {
 using ::testing::HasSubstr;
 using Settings = std::vector<std::pair<int, const char*>>;
 
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(at));
-            break;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-    for (const std::string& l : LinesOf(text))
-        if (l == line) return true;
-    return false;
-}
-
 // The model's text for the settings, as a deck build asks for it.
 std::string TextOf(ModelClass code, const std::string& name, const Settings& settings) {
     Held<CParamMacroBehavior> model(MakeBehavior<CParamMacroBehavior>(code));

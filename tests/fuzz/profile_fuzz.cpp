@@ -1,35 +1,17 @@
 // The profile's INI reader: the bytes as a profile file, every section and
 // key listed and read back, and one key written through the file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch.h"
 #include "platform/Profile.h"
 
-namespace {
-
-std::filesystem::path ScratchFile() {
-    static const std::filesystem::path file = [] {
-        std::string dir =
-            (std::filesystem::temp_directory_path() / "z9-profile-fuzz-XXXXXX").string();
-        if (::mkdtemp(dir.data()) == nullptr) std::abort();
-        return std::filesystem::path(dir) / "profile.ini";
-    }();
-    return file;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path file = ScratchFile();
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static const std::filesystem::path file = FuzzScratchFile("z9-profile-fuzz", "profile.ini");
+    WriteFuzzInput(file, data, size);
     Profile profile(file);
     for (const std::string& section : profile.GetProfileSections()) {
         for (const std::string& key : profile.GetProfileEntries(section)) {

@@ -70,6 +70,10 @@ void Workbench::LinkPartsTrees() {
     m_partsHost.preview = [bar](const std::string& name) { bar->SetPreviewPart(name); };
     m_partsHost.beginWait = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
     m_partsHost.endWait = [] { QApplication::restoreOverrideCursor(); };
+    // The chosen part follows the mouse into the schematic and drops there.
+    m_partsHost.placePart = [](void* view, const std::string& name) {
+        static_cast<CCktView*>(view)->BeginPartDragFromTrees(name);
+    };
     bar->OptionsBar()->activeDocument = m_partsHost.activeDocument;
     bar->AttachParts(*m_app.m_pPartsDatabase, m_partsHost);
     PartsDatabase* parts = m_app.m_pPartsDatabase.get();
