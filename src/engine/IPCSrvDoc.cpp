@@ -262,25 +262,6 @@ std::string ConvertToCrLf(std::string_view text) {
     return out;
 }
 
-void CIPCSrvDoc::BeginAnalysis(std::string_view line) {
-    m_logToRun = 1;
-    const std::string_view name = line.size() > 11 ? line.substr(11) : std::string_view();
-    if (m_collectingCurves != 0) {
-        // A further curve of the result being collected: no new result.
-        m_echoLine = 0;
-        return;
-    }
-    m_echoLine = 1;
-    m_kind = AnalysisKindFromEngineName(name);
-    m_firstPoint = 1;
-    EngineSessionHooks::Get().BeginResult(*this, m_kind);
-    m_logToRun = 1;
-    if (m_kind == kAnalysisShow || m_kind == kAnalysisShowMod) {
-        m_logToRun = 0;
-        m_logToResult = 1;
-    }
-}
-
 std::string BuildResultTitle(const std::string& baseName, int16_t runNumber, int16_t kind) {
     const std::string base = baseName.substr(0, baseName.find('.'));
     return base + "-" + ResultKindName(kind) + "-" + std::to_string(runNumber);

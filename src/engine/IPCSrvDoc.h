@@ -21,6 +21,8 @@ class CSimulationResult;
 class EnginePipes;
 class Process;
 class SimRun;
+class CChangingString;
+struct ValueRecord;
 
 class CIPCSrvDoc : public CDocument {
     Z9_DECLARE_DYNAMIC(CIPCSrvDoc)
@@ -69,6 +71,32 @@ public:
     void OnFileClose();
     // ">BEGINANAL_": the analysis of the engine's name begins.
     void BeginAnalysis(std::string_view line);
+    // The result of a new analysis through the interface of the session's
+    // circuit or netlist, with its windows.
+    void CreateAnalysisResult(int32_t kind);
+    // ">DATAB": a point begins; `text` follows the tag.
+    void ReadDataTable(std::string_view text);
+    // ">DATA_MC": a row of a Monte Carlo analysis begins.
+    void ReadMonteCarloTable(std::string_view text);
+    // ">ENDDATA": the point is complete.
+    void OnDataPoint();
+    // One decoded value record of the open point.
+    void OnValueRecord(const ValueRecord& record);
+    // ">ENDANAL": the current result is complete (or continues in a
+    // further part).
+    void OnEndAnalysis();
+    // The session ended with the analysis of the current kind open.
+    void CompleteInterruptedAnalysis();
+    // Redraws the windows showing the result; `resetX` fits their X range.
+    void RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX);
+    // The log engine lines of the kind are echoed into: the kind's result's
+    // own when it shows as a table, else the run's.
+    CChangingString* GetLogText(int32_t kind) const;
+
+    // The display switches of the analysis being received put on the
+    // schematic.
+    void ApplyAnalysisStateDisplay();
+
     // File Close in batch mode: asks by the status file's word.
     void BatchFileClose();
 
@@ -104,6 +132,11 @@ public:
     int32_t m_logToRun = 1;
     int32_t m_logToResult = 0;
     int32_t m_timerArmed = 0;
+    // Seconds of the last full live update.
+    double m_lastLiveUpdate = 0.0;
+    // The analysis end left the analysis open for its further parts: the
+    // dispatcher keeps the current kind.
+    bool m_kindKept = false;
     // The session began with a circuit or netlist document.
     bool m_hadDocument = false;
     // The first pass of the run has been made.
@@ -115,6 +148,12 @@ public:
 
 private:
     void TakePendingRun();
+    // A DC sweep's point placed by its value; gaps get the no-value mark.
+    void PlaceSweepPoint(CSimulationResult& result, double x);
+    // The first point's record makes (or finds) the result's signal.
+    void FirstPointSignal(const ValueRecord& record, const std::string& name);
+    // The schematic's answer to a finished analysis.
+    void CircuitFollowUp();
     void CloseNow();
 
     std::string m_outgoingText;

@@ -226,6 +226,8 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
                 break;
             }
             doc->m_echoLine = 0;
+            // A Monte Carlo row leaves its block open for the next row.
+            if (EngineRun.reception.mcRowMode != 0) break;
             doc->m_inDataBlock = 0;
             hooks.EndPoint(*doc);
             doc->m_firstPoint = 0;
@@ -284,7 +286,9 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
             break;
         case EngineLineTag::EndAnal:
             hooks.EndAnalysis(*doc);
-            doc->m_kind = kAnalysisUnknown;
+            // A continuing analysis keeps its kind for its next part.
+            if (!doc->m_kindKept) doc->m_kind = kAnalysisUnknown;
+            doc->m_kindKept = false;
             break;
         case EngineLineTag::EndSession:
         case EngineLineTag::Aborted:

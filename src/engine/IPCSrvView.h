@@ -48,6 +48,16 @@ public:
 
     void OnTimer(unsigned id) override;
 
+    // --- progress on the schematic and in the toolbar (src/engine/LiveDisplay.cpp)
+    // After each point, throttled by the display update settings.
+    void UpdateLiveDisplay();
+    // The circuit's state display for the analysis being received.
+    void ShowStateDisplay();
+    // The progress text the window shows.
+    std::string m_progressText;
+    // State displays run in this session.
+    int m_stateDisplays = 0;
+
     // The list modes, one set for the process.
     static bool ListModeOpen(EngineListMode mode);
     static void ClearListModes();

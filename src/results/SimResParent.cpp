@@ -144,6 +144,7 @@ void CSimResParent::Load(Archive& ar) {
 
 bool CSimResParent::OnOpenDocument(const std::string& path) {
     if (!CDocument::OnOpenDocument(path)) return false;
+    m_readFromFile = true;
     if (m_declined) return false;
     SetPathName(path);
     if (m_result != nullptr) m_result->SetResultsDocument(this);
@@ -168,3 +169,5 @@ bool CSimResParent::DoSave(const std::string& path, bool replace) {
     if (replace) SetPathName(*chosen);
     return true;
 }
+
+void CSimResParent::ComputeMonteCarloMeasures() {}

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "analysis/Simulation.h"
+#include "app/CircuitProject.h"
+#include "graphdoc/GraphDoc.h"
 #include "document/CktDoc.h"
 #include "engine/AnalysisAxisName.h"
 #include "engine/SimIF.h"
@@ -1104,4 +1106,31 @@ CSimulationResult::DerivedChoices CSimulationResult::GetDerivedChoices() const {
     c.decibel = m_analysis->UseDecibels();
     c.degrees = m_analysis->UseDegrees();
     return c;
+}
+
+// ---- the graphs that show the result -----------------------------------------------------
+
+void CSimulationResult::RelinkGraphs() {
+    if (m_document == nullptr) return;
+    const std::vector<CGraphDoc*> graphs = m_document->GetGraphs();
+    for (CGraphDoc* graph : graphs) {
+        if (graph == nullptr || graph->GetSimulationResult() != this) continue;
+        graph->RemoveEmptySignals();
+        TSignal* graphIndex = graph->GetIndexSignal();
+        for (TSignal* s : graph->GetSignals()) {
+            if (s == nullptr || s == graphIndex || s->IsIndex()) continue;
+            TSignal* index = graph->FindSignal(s->GetIndexName());
+            s->SetIndexSignal(index != nullptr ? index : graphIndex);
+        }
+    }
+}
+
+void CSimulationResult::AnnounceToProjects() {
+    if (m_document == nullptr) return;
+    std::vector<CCircuitProject*> projects;
+    for (CGraphDoc* graph : m_document->GetGraphs())
+        if (graph != nullptr && graph->m_project != nullptr &&
+            std::find(projects.begin(), projects.end(), graph->m_project) == projects.end())
+            projects.push_back(graph->m_project);
+    for (CCircuitProject* project : projects) project->RelinkGraphPlots(this);
 }

@@ -1,0 +1,314 @@
+// What the session makes of an engine's analysis: transcripts of engine
+// texts fed through the dispatcher of a session of a circuit, and the
+// result, log and displays they leave.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
+#include "document/CktDoc.h"
+#include "engine/EngineRunState.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/IPCSrvView.h"
+#include "engine/SimIF.h"
+#include "engine/ValueRecord.h"
+#include "platform/PostedCalls.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+#include "results/Signal.h"
+#include "results/SimResParent.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+double g_now = 100.0;
+double ManualClock() { return g_now; }
+int g_toolbarChanges = 0;
+void CountToolbar() { ++g_toolbarChanges; }
+
+std::string Rec(const std::string& name, double value) {
+    std::string out;
+    AppendValueRecord(out, name, value);
+    return out;
+}
+
+std::string Rec(const std::string& name, double re, double im) {
+    std::string out;
+    AppendValueRecord(out, name, re, im);
+    return out;
+}
+
+// ">DATAB x" with the records, then ">ENDDATA".
+std::string Point(const std::string& index, const std::string& records) {
+    return ">DATAB" + index + "\n" + records + ">ENDDATA\n";
+}
+
+class ReceptionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineRun = EngineRunState{};
+        EngineRun.liveClock = &ManualClock;
+        EngineRun.toolbarChanged = &CountToolbar;
+        g_now = 100.0;
+        g_toolbarChanges = 0;
+        circuit = std::make_unique<CCktDoc>();
+        simIF = circuit->GetSimIF();
+    }
+    void TearDown() override {
+        session.reset();
+        calls.RunPending();
+        EngineRun = EngineRunState{};
+    }
+
+    CIPCSrvDoc& Start() {
+        EngineRun.pendingCircuit = circuit.get();
+        EngineRun.deckInCircuit = true;
+        EngineRun.pendingDeck = ">NETLIST\n>ENDNET\n";
+        session = std::make_unique<CIPCSrvDoc>();
+        return *session;
+    }
+    void Feed(const std::string& text) {
+        session->IPCSendLine(text);
+        while (calls.RunPending() != 0) {
+        }
+    }
+    CSimulationResult* Result(int32_t kind) const {
+        return session->m_run != nullptr ? session->m_run->FindResult(kind) : nullptr;
+    }
+    static std::vector<double> Values(TSignal* s) {
+        std::vector<double> out;
+        if (s == nullptr) return out;
+        for (int32_t i = 0; i < s->GetCount(); ++i) out.push_back(s->GetReal(i));
+        return out;
+    }
+    void SetDcSweep(const char* start, const char* stop, const char* step) {
+        CSimulation* dc = simIF->GetAnalysis(kAnalysisDcSweep);
+        ASSERT_TRUE(dc->SetParamByName("name1", "V1"));
+        ASSERT_TRUE(dc->SetParamByName("start1", start));
+        ASSERT_TRUE(dc->SetParamByName("stop1", stop));
+        ASSERT_TRUE(dc->SetParamByName("step1", step));
+    }
+
+    ScopedManualPostedCalls calls;
+    ScopedManualTimers timers;
+    ScriptedUi ui;
+    std::unique_ptr<CCktDoc> circuit;
+    CSimIF* simIF = nullptr;
+    std::unique_ptr<CIPCSrvDoc> session;
+};
+
+// --- data points -----------------------------------------------------------------------------
+
+TEST_F(ReceptionTest, DcSweepGapGetsTheNoValueMark) {
+    SetDcSweep("0", "1", "0.1");
+    Start();
+    std::string text = ">BEGINANAL_DCTRCURVE\n";
+    for (int i : {0, 1, 2, 4, 5}) text += Point(" " + std::to_string(i / 10.0), Rec("2", i * 1.5));
+    Feed(text);
+    CSimulationResult* r = Result(kAnalysisDcSweep);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Values(r->FindSignal("v(2)")),
+              (std::vector<double>{0.0, 1.5, 3.0, -99999.0, 6.0, 7.5}));
+    TSignal* index = r->FindSignal("v1");
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(index->IsIndex());
+    EXPECT_NEAR(index->GetReal(4), 0.4, 1e-12);
+}
+
+TEST_F(ReceptionTest, DcSweepPointsOutsideTheSweepOrWithoutAStep) {
+    struct Case {
+        const char* step;
+        std::vector<const char*> indexes;
+        std::vector<double> expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        // A value beyond the sweep is logged and left out.
+        {"0.5", {" 0", " 0.5", " 7"}, {0.0, 1.0}, true},
+        // A zero step places points in turn.
+        {"0", {" 0", " 0.5", " 1"}, {0.0, 1.0, 2.0}, false},
+        // So does a value that is no number of the sweep.
+        {"0.5", {" 0", " nan", " 1"}, {0.0, 1.0, 2.0}, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SetDcSweep("0", "1", c.step);
+        Start();
+        std::string text = ">BEGINANAL_DCTRCURVE\n";
+        for (size_t i = 0; i < c.indexes.size(); ++i)
+            text += Point(c.indexes[i], Rec("2", static_cast<double>(i)));
+        Feed(text);
+        CSimulationResult* r = Result(kAnalysisDcSweep);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Values(r->FindSignal("v(2)")), c.expected) << c.step;
+        const std::string log = session->m_run->GetLog().ToString();
+        EXPECT_EQ(log.find("outside the sweep") != std::string::npos, c.logged) << log;
+        TearDown();
+    }
+}
+
+TEST_F(ReceptionTest, SteppedTransientStartsRunOneWhenTheIndexFallsBack) {
+    Start();
+    std::string text = ">BEGINANAL_PARAM_TRAN\n";
+    for (double t : {0.0, 1.0, 2.0}) text += Point(" " + std::to_string(t), Rec("2", t));
+    for (double t : {0.0, 1.0, 2.0}) text += Point(" " + std::to_string(t), Rec("2", 10 + t));
+    Feed(text);
+    CSimulationResult* r = Result(kAnalysisParamTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(EngineRun.reception.steppedRun, 1);
+    EXPECT_EQ(r->m_runCount, 1);
+    EXPECT_EQ(Values(r->FindSignal("v(2)")), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Values(r->FindSignal("v(2)[1]")), (std::vector<double>{10, 11, 12}));
+    EXPECT_EQ(Values(r->GetIndexVector()), (std::vector<double>{0, 1, 2}))
+        << "run 1 shares the first run's times";
+}
+
+TEST_F(ReceptionTest, SingleRunIndexValues) {
+    struct Case {
+        const char* engineName;
+        int32_t kind;
+        std::vector<const char*> indexes;
+        std::vector<double> stored;  // the index vector, absent for none
+        int32_t lastPoint;
+    };
+    const Case cases[] = {
+        // A repeated time inside the range advances without storing.
+        {"TRAN", kAnalysisTran, {" 0", " 1", " 2", " 1.5", " 3"}, {0, 1, 2, 0, 3}, 4},
+        // An operating point has no index vector and stays at point 0.
+        {"DCOP", kAnalysisDcOp, {""}, {}, 0},
+        // No number reads as 0.
+        {"TRAN", kAnalysisTran, {" x"}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Start();
+        std::string text = ">BEGINANAL_" + std::string(c.engineName) + "\n";
+        for (const char* index : c.indexes) text += Point(index, Rec("2", 1.0));
+        Feed(text);
+        CSimulationResult* r = Result(c.kind);
+        ASSERT_NE(r, nullptr) << c.engineName;
+        EXPECT_EQ(Values(r->GetIndexVector()), c.stored) << c.engineName;
+        EXPECT_EQ(EngineRun.reception.pointIndex, c.lastPoint) << c.engineName;
+        EXPECT_EQ(r->FindSignal("v(2)")->GetCount(), c.lastPoint + 1) << c.engineName;
+        TearDown();
+    }
+}
+
+TEST_F(ReceptionTest, TableNamesChangeNothing) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n>DBNAME results.db\n>TABLENAME t1\n" + Point(" 0", Rec("2", 1.0)));
+    CSimulationResult* r = Result(kAnalysisTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->FindSignal("results.db"), nullptr);
+    EXPECT_EQ(r->FindSignal("t1"), nullptr);
+    EXPECT_EQ(Values(r->FindSignal("v(2)")), std::vector<double>{1.0});
+}
+
+TEST_F(ReceptionTest, MonteCarloRowWithoutAResultIsEchoedAndIgnored) {
+    Start();
+    Feed(">DATA_MC 3\n" + Rec("2", 1.0) + ">ENDDATA\nafter\n");
+    EXPECT_EQ(session->m_inDataBlock, 0);
+    EXPECT_EQ(EngineRun.reception.mcRowMode, 0);
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_NE(log.find(">DATA_MC 3"), std::string::npos);
+    EXPECT_NE(log.find("after"), std::string::npos);
+    EXPECT_TRUE(session->m_run->GetResults().empty());
+}
+
+// --- value records ---------------------------------------------------------------------------
+
+TEST_F(ReceptionTest, GroundIsNeverStoredNorAColumn) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n" + Point(" 0", Rec("0", 5.0) + Rec("2", 1.0)) +
+         Point(" 1", Rec("0", 5.0) + Rec("2", 2.0)));
+    CSimulationResult* r = Result(kAnalysisTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->FindSignal("v(0)"), nullptr);
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_EQ(log.find("v(0)"), std::string::npos);
+    EXPECT_NE(log.find("              TIME\t              v(2)"), std::string::npos) << log;
+    EXPECT_NE(log.find("+1.000000e+00\t 2.00"), std::string::npos) << log;
+}
+
+TEST_F(ReceptionTest, NoiseValuesAndComplexValues) {
+    Start();
+    Feed(">BEGINANAL_NOISEAN\n" +
+         Point(" 10", Rec("onoise_spectrum", 4.0) + Rec("inoise_spectrum", -4.0, 1.0) +
+                          Rec("gain", 9.0, -2.0)));
+    CSimulationResult* r = Result(kAnalysisNoise);
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->FindSignal("onoise_spectrum")->GetReal(0), 2.0);
+    TSignal* negative = r->FindSignal("inoise_spectrum");
+    EXPECT_DOUBLE_EQ(negative->GetReal(0), -4.0) << "a negative real part is kept";
+    EXPECT_DOUBLE_EQ(negative->GetImag(0), 1.0);
+    TSignal* gain = r->FindSignal("gain");
+    EXPECT_DOUBLE_EQ(gain->GetReal(0), 3.0);
+    EXPECT_DOUBLE_EQ(gain->GetImag(0), -2.0);
+    EXPECT_TRUE(gain->IsComplex());
+}
+
+TEST_F(ReceptionTest, AFirstPointOfALaterCurveHasNoIndexColumn) {
+    Start();
+    // A stepped analysis whose counter an earlier curve left above 0.
+    EngineRun.reception.steppedRun = 2;
+    Feed(">BEGINANAL_PARAM_TRAN\n" + Point(" 0", Rec("2", 1.0)));
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_EQ(log.find("time"), std::string::npos) << log;
+    EXPECT_NE(log.find("\t           v(2)[2]"), std::string::npos) << log;
+}
+
+TEST_F(ReceptionTest, UpdateModeOneShowsStateEveryPointAndTextsOncePerSecond) {
+    EngineRun.liveUpdateMode = 1;
+    simIF->GetAnalysis(kAnalysisTran)->m_showNodeVoltages = 1;
+    Start();
+    Feed(">BEGINANAL_TRAN\n");
+    const int before = session->GetView()->m_stateDisplays;
+    g_now = 100.2;
+    Feed(Point(" 0", Rec("2", 1.0)) + Point(" 1", Rec("2", 1.0)));
+    g_now = 100.7;
+    Feed(Point(" 2", Rec("2", 1.0)));
+    EXPECT_EQ(g_toolbarChanges, 0) << "the same second";
+    EXPECT_GE(session->GetView()->m_stateDisplays - before, 6) << "two per point";
+    g_now = 101.1;
+    Feed(Point(" 3", Rec("2", 1.0)));
+    EXPECT_EQ(g_toolbarChanges, 1);
+    EXPECT_EQ(EngineRun.toolbarText[0], " 3");
+    g_now = 101.9;
+    Feed(Point(" 4", Rec("2", 1.0)));
+    EXPECT_EQ(g_toolbarChanges, 1);
+}
+
+TEST_F(ReceptionTest, ContinuedAnalysisLeavesTheResultOpenAndTheKind) {
+    SetDcSweep("0", "1", "0.5");
+    Start();
+    Feed(">BEGINANAL_DCTRCURVE\n" + Point(" 0", Rec("2", 1.0)) + ">ENDANAL\n");
+    CSimulationResult* r = Result(kAnalysisDcSweep);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_hasData, 0);
+    EXPECT_EQ(session->m_kind, kAnalysisDcSweep);
+    EXPECT_EQ(session->m_currentResult, nullptr);
+    Feed(">ENDSESSION\n");
+    EXPECT_EQ(r->m_hasData, 1) << "the session's end completes it";
+}
+
+TEST_F(ReceptionTest, AnalysisEndCompletesTheResult) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n" + Point(" 0", Rec("2", 1.0)) + Point(" 1e-3", Rec("2", 2.0)) +
+         ">ENDANAL\n");
+    CSimulationResult* r = Result(kAnalysisTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_hasData, 1);
+    EXPECT_EQ(r->m_pointCount, 2);
+    EXPECT_EQ(r->m_runCount, 1);
+    EXPECT_EQ(session->m_kind, kAnalysisUnknown);
+    EXPECT_EQ(r->FindSignal("v(2)")->GetIndexSignal(), r->GetIndexVector());
+    ASSERT_NE(r->GetDocument(), nullptr);
+    EXPECT_EQ(r->GetDocument()->GetResult(), r);
+    EXPECT_EQ(r->GetDocument()->GetTitle(), circuit->GetTitle() + "-Transient-0");
+}
+
+}  // namespace
