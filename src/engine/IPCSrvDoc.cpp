@@ -77,7 +77,8 @@ void CIPCSrvDoc::TakePendingRun() {
             m_outgoingText = LoadNetlistText();
     } else {
         std::vector<SimRun*>& runs = m_simIF->GetRunList();
-        if (runs.empty()) runs.push_back(new SimRun(TickCount(), m_simIF, 0));
+        if (runs.empty() || runs.back() == nullptr)
+            runs.push_back(new SimRun(TickCount(), m_simIF, 0));
         m_timerArmed = m_simIF->m_refreshMode == 2 ? 1 : 0;
     }
     m_hadDocument = m_circuitDoc != nullptr || m_netlistDoc != nullptr;

@@ -7,10 +7,10 @@
 
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
-#include "graphdoc/GraphDoc.h"
 #include "document/CktDoc.h"
 #include "engine/AnalysisAxisName.h"
 #include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
 #include "model/GeometryRoutines.h"
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
@@ -1133,4 +1133,8 @@ void CSimulationResult::AnnounceToProjects() {
             std::find(projects.begin(), projects.end(), graph->m_project) == projects.end())
             projects.push_back(graph->m_project);
     for (CCircuitProject* project : projects) project->RelinkGraphPlots(this);
+}
+
+void CSimulationResult::SetSimIF(CSimIF* simIF) {
+    m_simIF = LiveLink<CSimIF>(simIF, simIF != nullptr ? simIF->GetLifeToken() : LifeToken());
 }

@@ -81,6 +81,7 @@ public:
     std::string GetIndexAxisTitle() const;
     std::string MakeSignalName(const std::string& engineName, int run) const;
     CSimIF* GetSimIF() const { return m_simIF.Get(); }
+    void SetSimIF(CSimIF* simIF);
     CSimulation* GetAnalysis() const { return m_analysis; }
     CCktDoc* GetCircuitDoc() const;
     CNetlistDoc* GetNetlistDoc() const;
