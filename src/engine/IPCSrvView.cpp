@@ -104,6 +104,12 @@ void CIPCSrvView::ProcessEngineLines() {
         }
         queue.pop_front();
     }
+    if (doc->m_simIF != nullptr && doc->m_simIF->m_refreshMode == 1 &&
+        doc->m_currentResult != nullptr) {
+        // Refreshed after every text.
+        doc->m_currentResult->m_pointCount = EngineRun.reception.pointIndex;
+        doc->RefreshGraphs(doc->m_run, doc->m_currentResult, doc->m_currentResult->m_hasData != 0);
+    }
     doc->m_busy = 0;
     if (m_sessionEnding) {
         m_sessionEnding = false;
@@ -370,5 +376,19 @@ void CIPCSrvView::FinishSeries() {
 }
 
 void CIPCSrvView::OnTimer(unsigned id) {
-    if (id == kBatchTimer) PollBatchStatus();
+    if (id == kBatchTimer) {
+        PollBatchStatus();
+        return;
+    }
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (id != kRefreshTimer || doc == nullptr || doc->m_state != CIPCSrvDoc::kRunning ||
+        doc->m_simIF == nullptr || doc->m_simIF->GetRunList().empty())
+        return;
+    SimRun* run = doc->m_simIF->GetRunList().back();
+    CSimulationResult* result = run != nullptr ? run->FindResult(doc->m_kind) : nullptr;
+    if (result == nullptr) return;
+    result->m_pointCount = EngineRun.reception.steppedRun > 0 || EngineRun.reception.mcRowMode != 0
+                               ? EngineRun.reception.pointIndex
+                               : result->GetPointCount() - 1;
+    doc->RefreshGraphs(run, result, false);
 }
