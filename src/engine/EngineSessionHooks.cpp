@@ -63,3 +63,12 @@ void EngineSessionHooks::EndAnalysis(CIPCSrvDoc& doc) {
 }
 
 void EngineSessionHooks::CompleteInterrupted(CIPCSrvDoc& doc) { doc.CompleteInterruptedAnalysis(); }
+
+void EngineSessionHooks::ListTag(CIPCSrvDoc& doc, EngineLineTag tag, std::string_view line) {
+    doc.OnListTag(tag, line);
+}
+
+void EngineSessionHooks::ListRow(CIPCSrvDoc& doc, EngineListMode mode, std::string_view row,
+                                 bool batch) {
+    doc.OnListRow(mode, row, batch);
+}

@@ -56,10 +56,10 @@ public:
     virtual void CompleteInterrupted(CIPCSrvDoc& doc);
     // A listing tag (SHOW blocks, event and dictionary lists) that opens or
     // closes a list; the line as received.
-    virtual void ListTag(CIPCSrvDoc& doc, EngineLineTag tag, std::string_view line) {}
+    virtual void ListTag(CIPCSrvDoc& doc, EngineLineTag tag, std::string_view line);
     // A row of an open list, without its line end; `batch` for the text
     // forms of the batch output file.
-    virtual void ListRow(CIPCSrvDoc& doc, EngineListMode mode, std::string_view row, bool batch) {}
+    virtual void ListRow(CIPCSrvDoc& doc, EngineListMode mode, std::string_view row, bool batch);
 
     // ---- the session's surroundings ----
     // The log window shows the run's engine log; `toFront` after an error

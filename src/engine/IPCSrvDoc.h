@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/EngineLineTag.h"
+#include "engine/EngineSessionHooks.h"
 #include "platform/Document.h"
 
 class CCktDoc;
@@ -22,6 +24,8 @@ class EnginePipes;
 class Process;
 class SimRun;
 class CChangingString;
+class CDeviceData;
+class CDeviceTypeData;
 struct ValueRecord;
 
 class CIPCSrvDoc : public CDocument {
@@ -93,6 +97,13 @@ public:
     // own when it shows as a table, else the run's.
     CChangingString* GetLogText(int32_t kind) const;
 
+    // A listing tag (SHOW blocks, property lists, event and dictionary
+    // lists) and a row of the list open.
+    void OnListTag(EngineLineTag tag, std::string_view line);
+    void OnListRow(EngineListMode mode, std::string_view row, bool batch);
+    // The current type block and device of a SHOW listing.
+    CDeviceTypeData* GetShowBlock() const { return m_showBlock; }
+
     // The display switches of the analysis being received put on the
     // schematic.
     void ApplyAnalysisStateDisplay();
@@ -154,6 +165,13 @@ private:
     void FirstPointSignal(const ValueRecord& record, const std::string& name);
     // The schematic's answer to a finished analysis.
     void CircuitFollowUp();
+    void ForgetShowBlock();
+    CDeviceData* NextShowDevice();
+    void AddShowProperty(const std::string& name, double value, const std::string& text);
+    // Rows of the event dictionary and the event data.
+    void OnEventListRow(EngineListMode mode, std::string_view row, bool batch);
+    CDeviceTypeData* m_showBlock = nullptr;
+    CDeviceData* m_showDevice = nullptr;
     void CloseNow();
 
     std::string m_outgoingText;

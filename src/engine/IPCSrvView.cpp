@@ -150,6 +150,22 @@ void CIPCSrvView::ProcessUnit(std::string_view text, size_t& pos, bool batch) {
         // Not a value record: the block ends and the bytes are a line.
         doc->m_inDataBlock = 0;
     }
+    if (!batch && ListModeOpen(EngineListMode::NumericProperties) && !IsTextLead(lead)) {
+        // A property's value record may hold any byte, LF included: it is
+        // read by its length, unless it is a row in the text form.
+        const size_t size = ValueRecordSize(static_cast<unsigned char>(lead));
+        ValueRecord record;
+        if (size != 0 && pos + size <= text.size()) {
+            const std::string_view bytes = text.substr(pos, size);
+            if (bytes.find("string_", 1) == std::string_view::npos &&
+                DecodeValueRecord(bytes, record)) {
+                pos += size;
+                EngineSessionHooks::Get().ListRow(*doc, EngineListMode::NumericProperties, bytes,
+                                                  false);
+                return;
+            }
+        }
+    }
     const size_t lf = text.find('\n', pos);
     const size_t end = lf == std::string_view::npos ? text.size() : lf;
     const std::string_view line = text.substr(pos, end - pos);

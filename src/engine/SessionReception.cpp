@@ -119,6 +119,7 @@ void CIPCSrvDoc::BeginAnalysis(std::string_view line) {
         rx.headerLine.clear();
         rx.valuesLine.clear();
         m_firstPoint = 1;
+        ForgetShowBlock();
         EngineSessionHooks::Get().BeginResult(*this, m_kind);
         if (m_currentResult != nullptr) m_resultsDoc = m_currentResult->GetDocument();
         m_echoLine = 1;
@@ -549,6 +550,7 @@ void CIPCSrvDoc::OnEndAnalysis() {
         finished->LinkShownFlagsByAlias();
         RefreshGraphs(m_run, finished, true);
     }
+    ForgetShowBlock();
     rx.steppedRun = 0;
     rx.mcRowMode = 0;
     MonteCarloMeasureTableActive = false;

@@ -16,6 +16,7 @@
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
 #include "engine/ValueRecord.h"
+#include "graphdoc/ShowData.h"
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
@@ -309,6 +310,75 @@ TEST_F(ReceptionTest, AnalysisEndCompletesTheResult) {
     ASSERT_NE(r->GetDocument(), nullptr);
     EXPECT_EQ(r->GetDocument()->GetResult(), r);
     EXPECT_EQ(r->GetDocument()->GetTitle(), circuit->GetTitle() + "-Transient-0");
+}
+
+}  // namespace
+
+namespace {
+
+// --- SHOW listings ----------------------------------------------------------------------------
+
+std::string PropRecord(const std::string& name, double value) { return Rec(name, value); }
+
+TEST_F(ReceptionTest, ShowListingFillsTheDevicesInListOrder) {
+    Start();
+    std::string text = ">BEGINANAL_SHOW\n>DEVICETYPE Resistor\n>DEVICES\nr1\n  r2\n>ENDDEVICES\n";
+    // Two numeric lists, each restarting at the first device; the second has
+    // a surplus row that goes to the last device.
+    text += ">PROP\n" + PropRecord("resistance", 1000.0) + PropRecord("resistance", 2000.0) +
+            ">ENDPROP\n";
+    text += ">PROP\n" + PropRecord("temp", 27.0) + PropRecord("temp", 28.0) +
+            PropRecord("temp", 29.0) + ">ENDPROP\n";
+    text += ">PROP\nXstring_model rmod extra\n>ENDPROP\n";
+    text += ">STRINGPROP\nbv_max 1e99 rest\n>ENDPROP\n>MODELPROP\nrmodel\n>ENDMODELPROP\n";
+    text += ">ENDDEVICETYPE\n>ENDANAL\n";
+    Feed(text);
+    CSimulationResult* r = Result(kAnalysisShow);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->GetShowData(), nullptr);
+    const CShowData& show = *r->GetShowData();
+    ASSERT_EQ(show.m_records.size(), 1u);
+    const CDeviceTypeData& block = *show.m_records[0];
+    EXPECT_EQ(block.m_name, "Resistor");
+    EXPECT_EQ(block.m_flag, 1);
+    ASSERT_EQ(block.m_devices.size(), 2u);
+    EXPECT_EQ(block.m_devices[1]->m_name, "r2");
+    struct Want {
+        size_t device;
+        const char* name;
+        double value;
+        const char* text;
+    };
+    const std::vector<Want> r1 = {{0, "resistance", 1000, ""},
+                                  {0, "temp", 27, ""},
+                                  {0, "model", 0, "rmod"},
+                                  {0, "bv_max", 0, "1e99"},
+                                  {0, "Model", 0, "rmodel"}};
+    const std::vector<Want> r2 = {
+        {1, "resistance", 2000, ""}, {1, "temp", 28, ""}, {1, "temp", 29, ""}};
+    for (const auto* list : {&r1, &r2}) {
+        const CDeviceData& device = *block.m_devices[(*list)[0].device];
+        ASSERT_EQ(device.m_properties.size(), list->size()) << device.m_name;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const CShowProperty& p = *device.m_properties[i];
+            EXPECT_EQ(p.m_name, (*list)[i].name) << device.m_name << i;
+            EXPECT_DOUBLE_EQ(p.m_value, (*list)[i].value) << device.m_name << i;
+            EXPECT_EQ(p.m_text, (*list)[i].text) << device.m_name << i;
+        }
+    }
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_EQ(log.find(">DEVICETYPE"), std::string::npos) << "listing tags are not echoed";
+}
+
+TEST_F(ReceptionTest, ShowTagsAndRowsWithoutAResultAreEchoedAndIgnored) {
+    Start();
+    Feed(">DEVICETYPE Resistor\n>DEVICES\nr1\n>ENDDEVICES\n>PROP\n" +
+         PropRecord("resistance", 1.0) + ">ENDPROP\n");
+    EXPECT_EQ(session->GetShowBlock(), nullptr);
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_NE(log.find(">DEVICETYPE Resistor"), std::string::npos);
+    EXPECT_NE(log.find("r1"), std::string::npos);
+    EXPECT_TRUE(session->m_run->GetResults().empty());
 }
 
 }  // namespace
