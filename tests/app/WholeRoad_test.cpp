@@ -27,6 +27,7 @@
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
+#include "graphdoc/ShowData.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
 #include "platform/Process.h"
@@ -306,6 +307,25 @@ TEST_F(WholeRoadTest, OperatingPointSweepsAcAndTransientEqualTheBatchProgram) {
     RunSeries();
     CompareWithPeer(kAnalysisDcSweepDual, hooks.decks[0]);
     EXPECT_EQ(simIF->GetRunList().back()->FindResult(kAnalysisDcSweepDual)->m_runCount, 3);
+
+    // The resistors' parameters as a SHOW table.
+    simIF->SetDcSweepSelected(false);
+    simIF->SetShowSelected(true);
+    ASSERT_TRUE(simIF->GetAnalysis(kAnalysisShow)->SetParamByName("list", "all"));
+    RunSeries();
+    CSimulationResult* show = simIF->GetRunList().back()->FindResult(kAnalysisShow);
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(show->GetShowData(), nullptr);
+    const CDeviceTypeData* resistors = nullptr;
+    for (const CDeviceTypeData* block : show->GetShowData()->m_records.Items())
+        if (block->m_name.find("esistor") != std::string::npos) resistors = block;
+    ASSERT_NE(resistors, nullptr);
+    std::map<std::string, double> resistance;
+    for (const CDeviceData* device : resistors->m_devices.Items())
+        for (const CShowProperty* p : device->m_properties.Items())
+            if (p->m_name == "resistance") resistance[device->m_name] = p->m_value;
+    EXPECT_EQ(resistance,
+              (std::map<std::string, double>{{"r1", 1000}, {"r2", 2000}, {"r3", 1000}}));
 }
 
 }  // namespace
