@@ -548,6 +548,8 @@ void CIPCSrvDoc::OnEndAnalysis() {
         finished->AnnounceToProjects();
         finished->m_hasData = 1;
         finished->LinkShownFlagsByAlias();
+        // The latest result of its kind: the circuit file keeps it.
+        if (m_simIF != nullptr) m_simIF->StoreResult(finished);
         RefreshGraphs(m_run, finished, true);
     }
     ForgetShowBlock();
@@ -598,6 +600,7 @@ void CIPCSrvDoc::CompleteInterruptedAnalysis() {
     if (result == nullptr || result->m_hasData != 0) return;
     result->m_pointCount = result->GetPointCount();
     result->m_hasData = 1;
+    if (m_simIF != nullptr) m_simIF->StoreResult(result);
     result->RelinkGraphs();
     result->AttachIndexVector();
     result->AnnounceToProjects();

@@ -959,6 +959,9 @@ void CSimulationResult::Store(Archive& ar) {
         for (int32_t v : {0, 1, 2, 3, 3, 2, 1, 0}) ar.WriteLong(v);
     }
     if (version > 71) ar.WriteShort(m_aliasShownLink != 0 ? 1 : 0);
+    // Two values only versions 75 and 76 carried.
+    if (version > 74 && version <= 76) ar.WriteShort(0);
+    if (version == 76) ar.WriteLong(0);
     if (version > 114) {
         const size_t n = m_metaMeasures.size();
         ar.WriteLong(static_cast<int32_t>(n));

@@ -20,6 +20,7 @@
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "app/FrontEndApp.h"
+#include "document/CircuitFile.h"
 #include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EngineRunState.h"
@@ -28,6 +29,9 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
 #include "graphdoc/ShowData.h"
+#include "platform/Archive.h"
+#include "platform/DocTemplate.h"
+#include "platform/FileVersion.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
 #include "platform/Process.h"
@@ -145,6 +149,19 @@ public:
     int atEnd = 0;
 };
 
+// The window a new graph document gets: one counting view.
+class CountingFrame : public CFrameWnd {
+public:
+    void ActivateFrame(int) override {}
+    CView* GetActiveView() const override { return const_cast<CountingView*>(&view); }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {
+        if (view.GetDocument() != nullptr) view.GetDocument()->RemoveView(&view);
+    }
+    CountingView view;
+};
+
 class WholeRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,10 +176,17 @@ protected:
         environment.SetDataFolder(folder);
         circuit = std::make_unique<CCktDoc>();
         simIF = circuit->GetSimIF();
+        for (int graphTemplate : {686, 696})
+            app->Template(graphTemplate)
+                ->SetFrameMaker([this](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+                    frames.push_back(std::make_unique<CountingFrame>());
+                    doc.AddView(&frames.back()->view);
+                    return frames.back().get();
+                });
     }
     void TearDown() override {
         calls.RunPending();
-        for (auto& [graph, view] : views) graph->RemoveView(view.get());
+        for (auto& frame : frames) frame->DestroyFrame();
         circuit.reset();
         EngineRun = EngineRunState{};
         app->ExitInstance();
@@ -172,22 +196,12 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
                 return false;
-            // Every result gets a view as soon as its graph is there.
-            WatchNewGraphs();
             if (calls.RunPending() == 0) {
                 watch.Step(20);
                 timers.Advance(20);
             }
         }
         return true;
-    }
-    void WatchNewGraphs() {
-        for (CSimResParent* document : simIF->GetResultsDocuments())
-            for (CGraphDoc* graph : document->GetGraphs())
-                if (graph != nullptr && !views.count(graph)) {
-                    views[graph] = std::make_unique<CountingView>();
-                    graph->AddView(views[graph].get());
-                }
     }
     void RunSeries() {
         EngineRun.runIndex = 0;
@@ -257,7 +271,7 @@ protected:
     std::string folder;
     std::unique_ptr<CCktDoc> circuit;
     CSimIF* simIF = nullptr;
-    std::map<CGraphDoc*, std::unique_ptr<CountingView>> views;
+    std::vector<std::unique_ptr<CountingFrame>> frames;
 };
 
 TEST_F(WholeRoadTest, OperatingPointSweepsAcAndTransientEqualTheBatchProgram) {
@@ -286,15 +300,49 @@ TEST_F(WholeRoadTest, OperatingPointSweepsAcAndTransientEqualTheBatchProgram) {
         CSimulationResult* result = simIF->GetRunList().back()->FindResult(kind);
         ASSERT_NE(result->GetDocument(), nullptr);
         ASSERT_FALSE(result->GetDocument()->GetGraphs().empty()) << kind;
-        CGraphDoc* graph = result->GetDocument()->GetGraphs()[0];
-        ASSERT_TRUE(views.count(graph));
-        EXPECT_GE(views[graph]->atEnd, 1) << kind;
+        for (CGraphDoc* graph : result->GetDocument()->GetGraphs()) {
+            auto* view = dynamic_cast<CountingView*>(graph->GetFirstView());
+            ASSERT_NE(view, nullptr) << kind;
+            EXPECT_GE(view->atEnd, 1) << kind;
+        }
         EXPECT_EQ(result->m_hasData, 1) << kind;
     }
-    EXPECT_GT(
-        views[simIF->GetRunList().back()->FindResult(kAnalysisTran)->GetDocument()->GetGraphs()[0]]
-            ->whileArriving,
-        0);
+    CGraphDoc* tranGraph =
+        simIF->GetRunList().back()->FindResult(kAnalysisTran)->GetDocument()->GetGraphs()[0];
+    auto* tranView = dynamic_cast<CountingView*>(tranGraph->GetFirstView());
+    ASSERT_NE(tranView, nullptr);
+    EXPECT_GT(tranView->whileArriving, 0);
+
+    // Saved with the circuit and read back, every result is as it was.
+    {
+        std::vector<uint8_t> bytes;
+        {
+            FileVersionScope versions(FileVersionWritten, FileVersionWritten);
+            Archive ar;
+            WriteCircuitFile(ar, *circuit);
+            bytes = ar.Bytes();
+        }
+        CCktDoc reopened;
+        FileVersionScope versions(FileVersionRead, FileVersionWritten);
+        Archive ar(bytes);
+        ASSERT_TRUE(reopened.SerializeCircuit(ar)) << ::testing::PrintToString(ui.Texts());
+        for (int32_t kind : kinds) {
+            CSimulationResult* saved = simIF->FindResult(kind);
+            CSimulationResult* read = reopened.GetSimIF()->FindResult(kind);
+            ASSERT_NE(saved, nullptr) << kind;
+            ASSERT_NE(read, nullptr) << kind;
+            ASSERT_EQ(read->GetSignalCount(), saved->GetSignalCount()) << kind;
+            for (TSignal* s : saved->GetSignals()) {
+                TSignal* r = read->FindSignal(s->GetName());
+                ASSERT_NE(r, nullptr) << s->GetName();
+                ASSERT_EQ(r->GetCount(), s->GetCount()) << s->GetName();
+                for (int32_t p = 0; p < s->GetCount(); ++p) {
+                    EXPECT_EQ(r->GetReal(p), s->GetReal(p)) << s->GetName();
+                    if (s->IsComplex()) EXPECT_EQ(r->GetImag(p), s->GetImag(p)) << s->GetName();
+                }
+            }
+        }
+    }
 
     // The dual sweep: the second source steps the first one's curves.
     for (const auto& [name, text] :
