@@ -95,6 +95,11 @@ struct EngineRunState {
 
 inline EngineRunState EngineRun;
 
+class CIPCSrvView;
+// The user interface shows a new session's window; installed by the main
+// window (none: the session runs without one).
+inline void (*SessionViewOpened)(CIPCSrvView& view) = nullptr;
+
 // The live display's clock reading: the installed clock, else the steady one.
 double LiveClockNow();
 inline NetworkAnalysisState& NetworkAnalysis = EngineRun.network;

@@ -37,6 +37,7 @@ int32_t TickCount() {
 CIPCSrvDoc::CIPCSrvDoc() : m_view(std::make_unique<CIPCSrvView>()) {
     m_view->AttachDocument(this);
     TakePendingRun();
+    if (SessionViewOpened != nullptr) SessionViewOpened(*m_view);
 }
 
 CIPCSrvDoc::~CIPCSrvDoc() {

@@ -39,7 +39,9 @@ constexpr const char* kConvergenceText =
 
 CIPCSrvView::CIPCSrvView() = default;
 
-CIPCSrvView::~CIPCSrvView() = default;
+CIPCSrvView::~CIPCSrvView() {
+    if (m_window != nullptr) m_window->ViewGone();
+}
 
 CIPCSrvDoc* CIPCSrvView::GetSessionDoc() const { return static_cast<CIPCSrvDoc*>(GetDocument()); }
 
@@ -60,6 +62,10 @@ void CIPCSrvView::OnQueuedText() {
     CIPCSrvDoc* doc = GetSessionDoc();
     if (doc == nullptr || doc->IsClosed()) return;
     if (doc->m_busy != 0) return;
+    if (doc->m_state == CIPCSrvDoc::kStopping) {
+        m_showAborted = true;
+        RefreshWindow();
+    }
     if (doc->m_state == CIPCSrvDoc::kStopping && doc->Queue().empty() && !doc->m_sessionEnded) {
         // Stopped with nothing left to read: the session ends here.
         doc->m_busy = 1;
@@ -302,6 +308,7 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
             break;
         case EngineLineTag::BeginAnal:
             doc->BeginAnalysis(line);
+            UpdateStatusTitle();
             break;
         case EngineLineTag::EndDcop:
             doc->m_kind = kAnalysisUnknown;

@@ -20,6 +20,7 @@
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
+#include "platform/Ui.h"
 #include "results/Signal.h"
 #include "results/SimResParent.h"
 #include "results/SimulationResult.h"
@@ -267,6 +268,7 @@ TEST_F(ReceptionTest, UpdateModeOneShowsStateEveryPointAndTextsOncePerSecond) {
     simIF->GetAnalysis(kAnalysisTran)->m_showNodeVoltages = 1;
     Start();
     Feed(">BEGINANAL_TRAN\n");
+    g_toolbarChanges = 0;
     const int before = session->GetView()->m_stateDisplays;
     g_now = 100.2;
     Feed(Point(" 0", Rec("2", 1.0)) + Point(" 1", Rec("2", 1.0)));
@@ -379,6 +381,66 @@ TEST_F(ReceptionTest, ShowTagsAndRowsWithoutAResultAreEchoedAndIgnored) {
     EXPECT_NE(log.find(">DEVICETYPE Resistor"), std::string::npos);
     EXPECT_NE(log.find("r1"), std::string::npos);
     EXPECT_TRUE(session->m_run->GetResults().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// --- the session window ------------------------------------------------------------------------
+
+TEST_F(ReceptionTest, SessionWindowButtonsFollowTheState) {
+    using States = CIPCSrvView::ButtonStates;
+    const auto same = [](const States& a, const States& b) {
+        return a.pause == b.pause && a.resume == b.resume && a.stop == b.stop;
+    };
+    CIPCSrvDoc& doc = Start();
+    CIPCSrvView& view = *doc.GetView();
+    EXPECT_TRUE(same(view.GetButtonStates(), {true, false, true})) << "running";
+    view.OnPause();
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kPaused);
+    EXPECT_TRUE(same(view.GetButtonStates(), {false, true, true})) << "paused";
+    view.OnContinue();
+    EXPECT_TRUE(same(view.GetButtonStates(), {true, false, true}));
+    view.OnStop();
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kStopping);
+    EXPECT_TRUE(same(view.GetButtonStates(), {false, false, false})) << "stopping";
+    const std::string sent(doc.OutgoingText());
+    EXPECT_EQ(sent.find(">NETLIST"), std::string::npos) << "one piece ahead is dropped: " << sent;
+    EXPECT_NE(sent.find(">STOP"), std::string::npos);
+
+    TearDown();
+    SetUp();
+    CIPCSrvDoc& batch = Start();
+    batch.m_batch = true;
+    EXPECT_TRUE(same(batch.GetView()->GetButtonStates(), {false, false, false})) << "batch";
+}
+
+TEST_F(ReceptionTest, ClosingWhileRunningAsksAndNoKeepsTheSession) {
+    CIPCSrvDoc& doc = Start();
+    CIPCSrvView& view = *doc.GetView();
+    ui.Answer(MsgAnswer::No);
+    EXPECT_FALSE(view.OnClose());
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kRunning);
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Do you really want to end the simulation session?"});
+    ui.Answer(MsgAnswer::Yes);
+    EXPECT_TRUE(view.OnClose());
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kStopping);
+    Feed(">ABORTED\n");
+    EXPECT_TRUE(view.m_showAborted);
+    // Once the session has ended the window closes without a question.
+    ui.Clear();
+    EXPECT_EQ(doc.m_sessionEnded, 1);
+    EXPECT_TRUE(view.OnClose());
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(ReceptionTest, StatusTitleNamesTheResultBeingMade) {
+    CIPCSrvDoc& doc = Start();
+    Feed(">BEGINANAL_TRAN\n");
+    EXPECT_EQ(doc.GetView()->m_statusTitle, circuit->GetTitle() + "-Transient-0");
+    EXPECT_EQ(EngineRun.toolbarText[1], "Transient-0");
 }
 
 }  // namespace
