@@ -106,12 +106,30 @@ void SessionForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void InstallSessionWindows(QWidget* parent) {
-    static QPointer<QWidget> owner;
-    owner = parent;
+namespace {
+
+QPointer<QWidget> g_owner;
+QPointer<QLineEdit> g_progressField;
+QPointer<QLineEdit> g_titleField;
+
+}  // namespace
+
+void InstallSessionWindows(QWidget* parent, QLineEdit* progressField, QLineEdit* titleField) {
+    g_owner = parent;
+    g_progressField = progressField;
+    g_titleField = titleField;
+    if (parent == nullptr) {
+        SessionViewOpened = nullptr;
+        EngineRun.toolbarChanged = nullptr;
+        return;
+    }
     SessionViewOpened = [](CIPCSrvView& view) {
-        auto* form = new SessionForm(view, owner.data());
+        auto* form = new SessionForm(view, g_owner.data());
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
+    };
+    EngineRun.toolbarChanged = [] {
+        if (g_progressField) g_progressField->setText(Latin1(EngineRun.toolbarText[0]));
+        if (g_titleField) g_titleField->setText(Latin1(EngineRun.toolbarText[1]));
     };
 }

@@ -42,5 +42,7 @@ private:
     QLabel* m_aborted;
 };
 
-// Installs the session window for every new engine session.
-void InstallSessionWindows(QWidget* parent);
+// Every new engine session gets its window over `parent`, and the two
+// fields show the session's progress text and result title; all null
+// uninstalls.
+void InstallSessionWindows(QWidget* parent, QLineEdit* progressField, QLineEdit* titleField);
