@@ -18,6 +18,7 @@ class CCktDoc;
 class CIPCSrvView;
 class CNetlistDoc;
 class CSimIF;
+class CSimulation;
 class CSimResParent;
 class CSimulationResult;
 class EnginePipes;
@@ -104,6 +105,10 @@ public:
     // The current type block and device of a SHOW listing.
     CDeviceTypeData* GetShowBlock() const { return m_showBlock; }
 
+    // The network analysis's sub-runs become the parameters of its one- or
+    // two-port, in a result and window of their own.
+    void FinishNetworkAnalysis();
+
     // The display switches of the analysis being received put on the
     // schematic.
     void ApplyAnalysisStateDisplay();
@@ -166,6 +171,8 @@ private:
     // The schematic's answer to a finished analysis.
     void CircuitFollowUp();
     void ForgetShowBlock();
+    void OpenNetworkWindow(CSimulationResult& result, CSimulation& setup, int16_t graphType,
+                           int16_t mode);
     CDeviceData* NextShowDevice();
     void AddShowProperty(const std::string& name, double value, const std::string& text);
     // Rows of the event dictionary and the event data.

@@ -20,6 +20,7 @@ class CValue;
 class CSimulation;
 class CSimulationResult;
 class CSimResParent;
+class CDocument;
 class CGraphDoc;
 class TSignal;
 class SimRun;
@@ -277,6 +278,11 @@ public:
     void DeleteRunsWithFlag();
     void UpdateCircuitWiring();
     void PresetPlots(int32_t kind);
+    // A results document made elsewhere for this interface's results; owned
+    // from here on.
+    void AdoptResultsDocument(CSimResParent* document) { m_resultsDocuments.push_back(document); }
+    // A new document of the application's template; none headless.
+    static CDocument* OpenTemplateDocument(int templateId);
     // The results documents this interface made and still owns.
     const std::vector<CSimResParent*>& GetResultsDocuments() const { return m_resultsDocuments; }
     int32_t m_currentKind = 29;

@@ -41,16 +41,16 @@ int TemplateOfGraphKind(int32_t graphKind) {
     }
 }
 
+}  // namespace
+
 // A new document of the application's template; none without an
 // application (a headless engine interface opens no windows).
-CDocument* OpenFromTemplate(int id) {
+CDocument* CSimIF::OpenTemplateDocument(int id) {
     Z9FrontEndApp* app = Z9FrontEndApp::Get();
     if (app == nullptr) return nullptr;
     CDocTemplate* tmpl = app->Template(id);
     return tmpl != nullptr ? tmpl->OpenDocumentFile(std::string()) : nullptr;
 }
-
-}  // namespace
 
 std::string CSimIF::CurrentCircuitName() const {
     if (m_circuitDoc != nullptr) return m_circuitDoc->GetTitle();
@@ -147,7 +147,7 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
     CGraphDoc* graph = nullptr;
     if (a != nullptr) ApplyWindowRules(*a, kind);
     if (a == nullptr || m_stateDisplayRun == 0) {
-        graph = dynamic_cast<CGraphDoc*>(OpenFromTemplate(TemplateOfGraphKind(graphKind)));
+        graph = dynamic_cast<CGraphDoc*>(OpenTemplateDocument(TemplateOfGraphKind(graphKind)));
         if (graph != nullptr) {
             graph->m_graphKind = static_cast<GraphKind>(graphKind);
             graph->m_project = GetProject();
