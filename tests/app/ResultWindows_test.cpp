@@ -194,6 +194,58 @@ TEST_F(ResultWindowsTest, QuietRunsAreDroppedAndClosingDropsEveryRun) {
     EXPECT_TRUE(simIF->GetResultsDocuments().empty());
 }
 
+TEST_F(ResultWindowsTest, MonteCarloMeasuresOverTheRuns) {
+    CSimulationResult* r = Begin(kAnalysisMcTran);
+    r->GetAnalysis()->m_metaGraph = 1;
+    for (int i = 0; i < 4; ++i) r->SetIndexSignalValue("time", i, i);
+    TSignal* time = r->GetIndexVector();
+    for (int run = 1; run <= 3; ++run) {
+        TSignal* v = r->FindOrAddSignalForRun("v(out)", "v(out)", 1, 0, run);
+        const double values[] = {0.0, 1.0 * run, 2.0 * run, 1.0 * run};
+        for (int i = 0; i < 4; ++i) v->SetValueAt(values[i], i);
+        v->SetIndexSignal(time);
+    }
+    r->m_metaMeasures = {"max", "rise", "mean"};
+    r->m_metaVectors = {"v(out)", "v(out)", "v(none)"};
+    r->m_metaParameters = {"", "2.5", ""};
+    r->m_metaShown = {1, 1, 1};
+    r->GetDocument()->ComputeMonteCarloMeasures();
+    CGraphDoc* meta = nullptr;
+    for (CGraphDoc* graph : r->GetDocument()->GetGraphs())
+        if (graph->m_graphKind == kGraphMeta) meta = graph;
+    ASSERT_NE(meta, nullptr);
+    TSignal* max = meta->FindSignal("max(v(out))");
+    ASSERT_NE(max, nullptr);
+    ASSERT_EQ(max->GetCount(), 4);
+    for (int run = 1; run <= 3; ++run) EXPECT_DOUBLE_EQ(max->GetReal(run), 2.0 * run);
+    TSignal* index = meta->FindSignal("meta_index");
+    ASSERT_NE(index, nullptr);
+    for (int run = 1; run <= 3; ++run) EXPECT_DOUBLE_EQ(index->GetReal(run), run);
+    TSignal* rise = meta->FindSignal("rise(v(out), 2.5)");
+    ASSERT_NE(rise, nullptr);
+    EXPECT_DOUBLE_EQ(rise->GetReal(1), -1.0) << "run 1 never reaches 2.5";
+    EXPECT_GT(rise->GetReal(2), 1.0);
+    EXPECT_LE(rise->GetReal(2), 2.0);
+    TSignal* none = meta->FindSignal("mean(v(none))");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetCount(), 0);
+    EXPECT_EQ(index->GetCount(), 4) << "the index grew with the runs only";
+
+    // Each call opens a further meta graph; "Max" is no measure.
+    r->m_metaMeasures = {"Max"};
+    r->m_metaVectors = {"v(out)"};
+    r->m_metaParameters = {""};
+    r->GetDocument()->ComputeMonteCarloMeasures();
+    CGraphDoc* second = nullptr;
+    for (CGraphDoc* graph : r->GetDocument()->GetGraphs())
+        if (graph->m_graphKind == kGraphMeta && graph != meta) second = graph;
+    ASSERT_NE(second, nullptr);
+    TSignal* capital = second->FindSignal("Max(v(out))");
+    ASSERT_NE(capital, nullptr);
+    EXPECT_EQ(capital->GetName(), "Max(v(out))");
+    EXPECT_EQ(capital->GetCount(), 0);
+}
+
 TEST_F(ResultWindowsTest, PresetPlotsIsNotThereYet) {
     simIF->PresetPlots(kAnalysisAc);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Not implemented."});
