@@ -5,6 +5,7 @@
 // engine run; it is never saved.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "engine/EngineLineTag.h"
 #include "engine/EngineSessionHooks.h"
+#include "engine/EventData.h"
 #include "platform/Document.h"
 
 class CCktDoc;
@@ -26,6 +28,7 @@ class Process;
 class SimRun;
 class CChangingString;
 class CDeviceData;
+class CNode;
 class CDeviceTypeData;
 struct ValueRecord;
 
@@ -102,6 +105,13 @@ public:
     // lists) and a row of the list open.
     void OnListTag(EngineLineTag tag, std::string_view line);
     void OnListRow(EngineListMode mode, std::string_view row, bool batch);
+    // ">EVTDICT" and ">ENDDATA" of the event data list.
+    void OnEventDictionary();
+    void OnEndEventData();
+    // The traces the events of transient-like analyses made; the digital
+    // results document takes them over once it exists.
+    EventTraces& GetEventTraces() { return m_eventTraces; }
+
     // The current type block and device of a SHOW listing.
     CDeviceTypeData* GetShowBlock() const { return m_showBlock; }
 
@@ -177,7 +187,12 @@ private:
     void AddShowProperty(const std::string& name, double value, const std::string& text);
     // Rows of the event dictionary and the event data.
     void OnEventListRow(EngineListMode mode, std::string_view row, bool batch);
+    void ReadEventDictionaryRow(std::string_view row);
+    void ReadEventDataRow(std::string_view row);
+    std::map<std::string, std::string> m_eventNames;
+    std::map<std::string, CNode*> m_eventNodes;
     CDeviceTypeData* m_showBlock = nullptr;
+    EventTraces m_eventTraces;
     CDeviceData* m_showDevice = nullptr;
     void CloseNow();
 

@@ -47,6 +47,8 @@ CIPCSrvDoc* CIPCSrvView::GetSessionDoc() const { return static_cast<CIPCSrvDoc*>
 
 bool CIPCSrvView::ListModeOpen(EngineListMode mode) { return g_listModes[static_cast<int>(mode)]; }
 
+void CIPCSrvView::CloseEventData() { SetMode(EngineListMode::EventData, false); }
+
 void CIPCSrvView::ClearListModes() {
     for (bool& mode : g_listModes) mode = false;
 }

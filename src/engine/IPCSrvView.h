@@ -93,6 +93,8 @@ public:
 
     // The list modes, one set for the process.
     static bool ListModeOpen(EngineListMode mode);
+    // An event row of an unknown index closes the event data list.
+    static void CloseEventData();
     static void ClearListModes();
 
 private:

@@ -60,6 +60,12 @@ void CIPCSrvDoc::OnListTag(EngineLineTag tag, std::string_view line) {
             m_showDevice = nullptr;
             return;
         }
+        case EngineLineTag::EvtDict:
+            OnEventDictionary();
+            return;
+        case EngineLineTag::EndData:
+            OnEndEventData();
+            return;
         case EngineLineTag::Prop:
         case EngineLineTag::StringProp:
         case EngineLineTag::ModelProp:

@@ -10,8 +10,10 @@
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
+#include "digital/PortChange.h"
 #include "document/CktDoc.h"
 #include "engine/EngineRunState.h"
+#include "engine/EventData.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
@@ -441,6 +443,75 @@ TEST_F(ReceptionTest, StatusTitleNamesTheResultBeingMade) {
     Feed(">BEGINANAL_TRAN\n");
     EXPECT_EQ(doc.GetView()->m_statusTitle, circuit->GetTitle() + "-Transient-0");
     EXPECT_EQ(EngineRun.toolbarText[1], "Transient-0");
+}
+
+}  // namespace
+
+namespace {
+
+// --- event data --------------------------------------------------------------------------------
+
+TEST(EventData, StatesAndTicks) {
+    struct Case {
+        const char* token;
+        LogicLevel level;
+        DriveStrength strength;
+    };
+    const Case cases[] = {{"1", 1, kStrengthStrong},     {"Uz", kLevelUnknown, kStrengthHighZ},
+                          {"0r", 0, kStrengthResistive}, {"1S", 1, kStrengthStrong},
+                          {"0q", 0, kStrengthNone},      {"u", kLevelUnknown, kStrengthStrong}};
+    for (const Case& c : cases) {
+        const EventState state = DecodeEventState(c.token);
+        EXPECT_EQ(state.level, c.level) << c.token;
+        EXPECT_EQ(state.strength, c.strength) << c.token;
+    }
+    EXPECT_EQ(EventTicks(1e-6), 10000);
+    EXPECT_EQ(EventTicks(0.0), 0);
+}
+
+TEST_F(ReceptionTest, EventsOfATransientBecomeTraces) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n>EVTDICT\n1 out d\n2 u1_3 d\n>ENDDICT\n" + Point(" 0", Rec("2", 1.0)) +
+         ">EVTDATA\n1 1e-6 1\n2 1e-6 Uz\n>ENDDATA\n");
+    EventTraces& traces = session->GetEventTraces();
+    ASSERT_EQ(traces.traces.size(), 2u);
+    const EventTraces::Trace& part = traces.traces.at("u1_3");
+    EXPECT_FALSE(part.shown) << "a part's own trace is hidden";
+    EXPECT_EQ(part.sourcePart, "u1");
+    const EventTraces::Trace& out = traces.traces.at("out");
+    ASSERT_EQ(out.events->GetCount(), 1);
+    EXPECT_EQ(out.events->GetHead()->time, 10000);
+    EXPECT_EQ(out.events->GetHead()->value, 1);
+    EXPECT_EQ(out.events->GetHead()->strength, kStrengthStrong);
+    EXPECT_EQ(part.events->GetHead()->value, kLevelUnknown);
+    EXPECT_EQ(part.events->GetHead()->strength, kStrengthHighZ);
+    EXPECT_EQ(traces.endTime, 11111);
+    EXPECT_DOUBLE_EQ(traces.endTimeExact, 10000 * 1.1111111111111112);
+    EXPECT_FALSE(CIPCSrvView::ListModeOpen(EngineListMode::EventData));
+}
+
+TEST_F(ReceptionTest, EventsOfALaterRunGetTracesOfTheirOwn) {
+    Start();
+    Feed(">BEGINANAL_MC_TRAN\n>EVTDICT\n1 out d\n>ENDDICT\n");
+    // The third Monte Carlo run.
+    EngineRun.reception.steppedRun = 2;
+    Feed(">EVTDATA\n1 2e-6 0\n>ENDDATA\n");
+    EventTraces& traces = session->GetEventTraces();
+    ASSERT_TRUE(traces.traces.count("out_2"));
+    EXPECT_EQ(traces.indexToName.at("1_2"), "out_2");
+    EXPECT_EQ(traces.traces.at("out_2").events->GetHead()->time, 20000);
+}
+
+TEST_F(ReceptionTest, EventsOfAnAnalogAnalysisAreValues) {
+    SetDcSweep("0", "1", "0.5");
+    Start();
+    Feed(">BEGINANAL_AC\n>EVTDICT\n7 dout d\n>ENDDICT\n>DATAB 10\n" + Rec("2", 1.0, 0.0) +
+         ">EVTDATA\n7 0 Uz\n>ENDDATA\n");
+    CSimulationResult* r = Result(kAnalysisAc);
+    ASSERT_NE(r, nullptr);
+    TSignal* s = r->FindSignal("dout");
+    ASSERT_NE(s, nullptr);
+    EXPECT_DOUBLE_EQ(s->GetReal(0), 0.5) << "an unknown level is 0.5";
 }
 
 }  // namespace
