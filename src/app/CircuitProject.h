@@ -12,6 +12,8 @@
 class CCktDoc;
 class CSimIF;
 class CCircuitWorkspace;
+class CSimulationResult;
+class TSignal;
 
 class CCircuitProject : public CDocument {
     Z9_DECLARE_SERIAL(CCircuitProject)
@@ -49,6 +51,19 @@ public:
     void RemoveSimulationResults(CDocument* doc);
     void UpdateGraphEntry(CDocument* graph, const std::string& oldTitle,
                           const std::string& newTitle);
+
+    // ---- result signals in the project's graphs (src/app/ProjectGraphSignals.cpp) ----
+    // In every graph showing the result: with `replace`, the graph's
+    // namesake (another object) takes the signal's data and expression; with
+    // `add`, a graph without one gets the signal.
+    void UpdateSignalInGraphs(CSimulationResult* result, TSignal* signal, bool replace, bool add);
+    void ReplaceSignalInGraphs(CSimulationResult* result, TSignal* signal) {
+        UpdateSignalInGraphs(result, signal, true, false);
+    }
+    // The result's signals in those graphs linked again to an index signal.
+    void RelinkGraphPlots(CSimulationResult* result);
+    // Those graphs compute their expression plots at the point.
+    void AppendComputedPointToGraphs(CSimulationResult* result, int32_t point);
 
     // ---- lookups ----
     CDocument* FindGraphByTitle(const std::string& title) const;

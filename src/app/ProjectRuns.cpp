@@ -1,16 +1,36 @@
 // The runs of a circuit outlive the circuit's closing inside its project:
 // the reopened circuit's interface takes them over.
 #include "engine/SimIF.h"
+#include "results/SimResParent.h"
 #include "results/SimulationResult.h"
 
 void CSimIF::DetachRuns() {
-    std::vector<SimRun*> runs;
-    runs.swap(m_runs);
-    for (SimRun* run : runs) delete run;
+    // The list keeps its length: run numbers already given out stay valid.
+    for (size_t i = m_runs.size(); i-- > 0;) {
+        SimRun* run = m_runs[i];
+        if (run == nullptr) continue;
+        for (CSimulationResult* result : run->GetResults()) {
+            if (result == nullptr) continue;
+            if (CSimResParent* document = result->GetDocument()) {
+                document->SetCircuitDoc(nullptr);
+                document->SetNetlistDoc(nullptr);
+                document->m_simIF = nullptr;
+            }
+            result->SetSimIF(nullptr);
+        }
+        m_runs[i] = nullptr;
+        delete run;
+    }
 }
 
 void CSimIF::SetRunsOwner(CSimIF* owner) {
-    for (SimRun* run : m_runs) run->SetOwner(owner);
+    for (size_t i = m_runs.size(); i-- > 0;) {
+        SimRun* run = m_runs[i];
+        if (run == nullptr) continue;
+        run->SetOwner(owner);
+        for (CSimulationResult* result : run->GetResults())
+            if (result != nullptr) result->SetSimIF(owner);
+    }
 }
 
 void CSimIF::TakeRunsFrom(CSimIF& other) {

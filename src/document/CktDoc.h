@@ -806,6 +806,10 @@ public:
     int32_t m_dragValue = 0;
 
     // ---- the state display on the schematic (src/document/StateDisplay.cpp) ----
+    // An analysis ended: the displayed values and the current arrows are
+    // to be taken again from the results.
+    int32_t m_stateValuesStale = 0;
+    int32_t m_stateArrowsStale = 0;
     // Takes the six show requests of the options record and redraws the
     // layers that changed (or all with force); without apply the view is
     // only invalidated.

@@ -129,7 +129,8 @@ void CCktDoc::ResetPartValues() {
 void CCktDoc::PruneResultSignals(int kind, int run) {
     const std::vector<SimRun*>* runs = GetRunList();
     if (runs == nullptr || run < 0 || run >= static_cast<int>(runs->size())) return;
-    CSimulationResult* result = (*runs)[static_cast<size_t>(run)]->FindResult(kind);
+    const SimRun* record = (*runs)[static_cast<size_t>(run)];
+    CSimulationResult* result = record != nullptr ? record->FindResult(kind) : nullptr;
     if (result == nullptr || result->GetIndexVector() == nullptr ||
         result->GetIndexVector()->GetCount() == 0) {
         return;

@@ -247,9 +247,13 @@ bool CSimIF::PrepareRun(int16_t runNumber) {
         m_circuitDoc->AllWiresOwned();
         CktDocHooks::Get().EndEditUpdate(*m_circuitDoc);
     }
+    DeleteRunsWithFlag();
     if (runNumber == 0) {
+        // The previous run's graph windows leave their looks to this run.
+        if (!m_runs.empty() && m_runs.back() != nullptr) RestoreResults(m_runs.back());
         if (m_keepRuns == 0 && !m_stateDisplayRun) DetachRuns();
         m_runs.push_back(new SimRun(TickCount(), this, 0));
+        m_runs.back()->m_quiet = m_stateDisplayRun != 0 ? 1 : 0;
         if (m_circuitDoc != nullptr) m_circuitDoc->UpdateWiresIfStale();
     }
     EngineRun.pendingIndex = 0;

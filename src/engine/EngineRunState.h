@@ -26,6 +26,33 @@ struct NetworkAnalysisState {
     int32_t savedReplaceResults = 1;
 };
 
+// Where the points of the analysis being received go; reset at each
+// analysis start.
+struct ReceptionState {
+    // Point being filled in the current run of the result.
+    int32_t pointIndex = 0;
+    // Curve of a stepped, swept or Monte Carlo analysis; 0 for the first.
+    int32_t steppedRun = 0;
+    double previousIndex = 0.0;
+    // The next point is the first of a run.
+    int32_t newRun = 0;
+    int32_t mcIndex = 0;
+    int32_t mcNewRun = 0;
+    // Set by a Monte Carlo point: values go to the Monte Carlo index.
+    int32_t mcRowMode = 0;
+    // The point lies outside its sweep: its values are not kept.
+    int32_t skipPoint = 0;
+    // The first echoed line after an analysis start goes to the run's log.
+    int32_t startEcho = 0;
+    // The first point's tabular echo: column names and values.
+    std::string headerLine;
+    std::string valuesLine;
+};
+
+// Seconds (with milliseconds) of the clock the live display is throttled
+// by; tests put a manual one in place.
+using LiveClockFn = double (*)();
+
 struct EngineRunState {
     // A run's files are written or its engine may be running.
     int32_t running = 0;
@@ -49,10 +76,30 @@ struct EngineRunState {
     // The framed deck the run's document built for it.
     std::string pendingDeck;
 
+    ReceptionState reception;
+    // The main frame's simulation toolbar: its two text fields, and the
+    // listener the toolbar installs to show them.
+    std::string toolbarText[2];
+    void (*toolbarChanged)() = nullptr;
+    // Null: the steady clock.
+    LiveClockFn liveClock = nullptr;
+    // The live display's update mode (0, 1 or 2) and interval text in
+    // milliseconds, set with the simulation options.
+    int16_t liveUpdateMode = 0;
+    std::string liveUpdateInterval = "500";
+
     // The session document of the run, while it exists.
     CIPCSrvDoc* currentSession = nullptr;
     bool sessionOpen = false;
 };
 
 inline EngineRunState EngineRun;
+
+class CIPCSrvView;
+// The user interface shows a new session's window; installed by the main
+// window (none: the session runs without one).
+inline void (*SessionViewOpened)(CIPCSrvView& view) = nullptr;
+
+// The live display's clock reading: the installed clock, else the steady one.
+double LiveClockNow();
 inline NetworkAnalysisState& NetworkAnalysis = EngineRun.network;

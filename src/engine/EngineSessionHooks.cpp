@@ -1,6 +1,8 @@
 #include "engine/EngineSessionHooks.h"
 
 #include "engine/EngineRunState.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
 #include "platform/PostedCalls.h"
 
@@ -34,4 +36,39 @@ void EngineSessionHooks::RunFinished(CSimIF& simIF, int16_t runNumber) {
     }
     if (runNumber < EngineRun.runTotal || EngineRun.network.seriesActive != 0)
         simIF.RunInteractive(runNumber);
+}
+
+// ---- the results of the run: the session document's reception ----
+
+void EngineSessionHooks::BeginResult(CIPCSrvDoc& doc, int32_t kind) {
+    doc.CreateAnalysisResult(kind);
+}
+
+void EngineSessionHooks::BeginPoint(CIPCSrvDoc& doc, std::string_view indexText, bool monteCarlo) {
+    if (monteCarlo)
+        doc.ReadMonteCarloTable(indexText);
+    else
+        doc.ReadDataTable(indexText);
+}
+
+void EngineSessionHooks::StoreValue(CIPCSrvDoc& doc, const ValueRecord& value) {
+    doc.OnValueRecord(value);
+}
+
+void EngineSessionHooks::EndPoint(CIPCSrvDoc& doc) { doc.OnDataPoint(); }
+
+void EngineSessionHooks::EndAnalysis(CIPCSrvDoc& doc) {
+    if (CIPCSrvView* view = doc.GetView()) view->ShowStateDisplay();
+    doc.OnEndAnalysis();
+}
+
+void EngineSessionHooks::CompleteInterrupted(CIPCSrvDoc& doc) { doc.CompleteInterruptedAnalysis(); }
+
+void EngineSessionHooks::ListTag(CIPCSrvDoc& doc, EngineLineTag tag, std::string_view line) {
+    doc.OnListTag(tag, line);
+}
+
+void EngineSessionHooks::ListRow(CIPCSrvDoc& doc, EngineListMode mode, std::string_view row,
+                                 bool batch) {
+    doc.OnListRow(mode, row, batch);
 }

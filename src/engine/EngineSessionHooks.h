@@ -4,8 +4,9 @@
 // storage, analysis completion, listing records), the log window, the
 // schematic's answer to a finished run, and the documents' engine decks.
 // The session's line dispatcher calls these at the moments the line
-// protocol fixes; the stand-in records nothing and starts the next run of a
-// series at once.
+// protocol fixes; the stand-in hands the results side to the session
+// document's reception and starts the next run of a series at once. Tests
+// that only look at the dispatcher install their own.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,24 +42,24 @@ public:
     // ---- results of the run ----
     // A new analysis of the kind begins: create its result and open its
     // graphs (the session's current result is set by the callee).
-    virtual void BeginResult(CIPCSrvDoc& doc, int32_t kind) {}
+    virtual void BeginResult(CIPCSrvDoc& doc, int32_t kind);
     // ">DATAB"/">DATA_MC": a point with this index text begins.
-    virtual void BeginPoint(CIPCSrvDoc& doc, std::string_view indexText, bool monteCarlo) {}
+    virtual void BeginPoint(CIPCSrvDoc& doc, std::string_view indexText, bool monteCarlo);
     // One value of the open point.
-    virtual void StoreValue(CIPCSrvDoc& doc, const ValueRecord& value) {}
+    virtual void StoreValue(CIPCSrvDoc& doc, const ValueRecord& value);
     // ">ENDDATA" closing a point.
-    virtual void EndPoint(CIPCSrvDoc& doc) {}
+    virtual void EndPoint(CIPCSrvDoc& doc);
     // ">ENDANAL": state display, then the analysis end.
-    virtual void EndAnalysis(CIPCSrvDoc& doc) {}
+    virtual void EndAnalysis(CIPCSrvDoc& doc);
     // The session ended with an analysis still open: complete it as
     // interrupted with the points received.
-    virtual void CompleteInterrupted(CIPCSrvDoc& doc) {}
+    virtual void CompleteInterrupted(CIPCSrvDoc& doc);
     // A listing tag (SHOW blocks, event and dictionary lists) that opens or
     // closes a list; the line as received.
-    virtual void ListTag(CIPCSrvDoc& doc, EngineLineTag tag, std::string_view line) {}
+    virtual void ListTag(CIPCSrvDoc& doc, EngineLineTag tag, std::string_view line);
     // A row of an open list, without its line end; `batch` for the text
     // forms of the batch output file.
-    virtual void ListRow(CIPCSrvDoc& doc, EngineListMode mode, std::string_view row, bool batch) {}
+    virtual void ListRow(CIPCSrvDoc& doc, EngineListMode mode, std::string_view row, bool batch);
 
     // ---- the session's surroundings ----
     // The log window shows the run's engine log; `toFront` after an error

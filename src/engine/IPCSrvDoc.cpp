@@ -37,6 +37,7 @@ int32_t TickCount() {
 CIPCSrvDoc::CIPCSrvDoc() : m_view(std::make_unique<CIPCSrvView>()) {
     m_view->AttachDocument(this);
     TakePendingRun();
+    if (SessionViewOpened != nullptr) SessionViewOpened(*m_view);
 }
 
 CIPCSrvDoc::~CIPCSrvDoc() {
@@ -77,7 +78,8 @@ void CIPCSrvDoc::TakePendingRun() {
             m_outgoingText = LoadNetlistText();
     } else {
         std::vector<SimRun*>& runs = m_simIF->GetRunList();
-        if (runs.empty()) runs.push_back(new SimRun(TickCount(), m_simIF, 0));
+        if (runs.empty() || runs.back() == nullptr)
+            runs.push_back(new SimRun(TickCount(), m_simIF, 0));
         m_timerArmed = m_simIF->m_refreshMode == 2 ? 1 : 0;
     }
     m_hadDocument = m_circuitDoc != nullptr || m_netlistDoc != nullptr;
@@ -260,25 +262,6 @@ std::string ConvertToCrLf(std::string_view text) {
         out += text[i];
     }
     return out;
-}
-
-void CIPCSrvDoc::BeginAnalysis(std::string_view line) {
-    m_logToRun = 1;
-    const std::string_view name = line.size() > 11 ? line.substr(11) : std::string_view();
-    if (m_collectingCurves != 0) {
-        // A further curve of the result being collected: no new result.
-        m_echoLine = 0;
-        return;
-    }
-    m_echoLine = 1;
-    m_kind = AnalysisKindFromEngineName(name);
-    m_firstPoint = 1;
-    EngineSessionHooks::Get().BeginResult(*this, m_kind);
-    m_logToRun = 1;
-    if (m_kind == kAnalysisShow || m_kind == kAnalysisShowMod) {
-        m_logToRun = 0;
-        m_logToResult = 1;
-    }
 }
 
 std::string BuildResultTitle(const std::string& baseName, int16_t runNumber, int16_t kind) {

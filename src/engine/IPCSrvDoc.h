@@ -5,22 +5,32 @@
 // engine run; it is never saved.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/EngineLineTag.h"
+#include "engine/EngineSessionHooks.h"
+#include "engine/EventData.h"
 #include "platform/Document.h"
 
 class CCktDoc;
 class CIPCSrvView;
 class CNetlistDoc;
 class CSimIF;
+class CSimulation;
 class CSimResParent;
 class CSimulationResult;
 class EnginePipes;
 class Process;
 class SimRun;
+class CChangingString;
+class CDeviceData;
+class CNode;
+class CDeviceTypeData;
+struct ValueRecord;
 
 class CIPCSrvDoc : public CDocument {
     Z9_DECLARE_DYNAMIC(CIPCSrvDoc)
@@ -69,6 +79,50 @@ public:
     void OnFileClose();
     // ">BEGINANAL_": the analysis of the engine's name begins.
     void BeginAnalysis(std::string_view line);
+    // The result of a new analysis through the interface of the session's
+    // circuit or netlist, with its windows.
+    void CreateAnalysisResult(int32_t kind);
+    // ">DATAB": a point begins; `text` follows the tag.
+    void ReadDataTable(std::string_view text);
+    // ">DATA_MC": a row of a Monte Carlo analysis begins.
+    void ReadMonteCarloTable(std::string_view text);
+    // ">ENDDATA": the point is complete.
+    void OnDataPoint();
+    // One decoded value record of the open point.
+    void OnValueRecord(const ValueRecord& record);
+    // ">ENDANAL": the current result is complete (or continues in a
+    // further part).
+    void OnEndAnalysis();
+    // The session ended with the analysis of the current kind open.
+    void CompleteInterruptedAnalysis();
+    // Redraws the windows showing the result; `resetX` fits their X range.
+    void RefreshGraphs(SimRun* run, CSimulationResult* result, bool resetX);
+    // The log engine lines of the kind are echoed into: the kind's result's
+    // own when it shows as a table, else the run's.
+    CChangingString* GetLogText(int32_t kind) const;
+
+    // A listing tag (SHOW blocks, property lists, event and dictionary
+    // lists) and a row of the list open.
+    void OnListTag(EngineLineTag tag, std::string_view line);
+    void OnListRow(EngineListMode mode, std::string_view row, bool batch);
+    // ">EVTDICT" and ">ENDDATA" of the event data list.
+    void OnEventDictionary();
+    void OnEndEventData();
+    // The traces the events of transient-like analyses made; the digital
+    // results document takes them over once it exists.
+    EventTraces& GetEventTraces() { return m_eventTraces; }
+
+    // The current type block and device of a SHOW listing.
+    CDeviceTypeData* GetShowBlock() const { return m_showBlock; }
+
+    // The network analysis's sub-runs become the parameters of its one- or
+    // two-port, in a result and window of their own.
+    void FinishNetworkAnalysis();
+
+    // The display switches of the analysis being received put on the
+    // schematic.
+    void ApplyAnalysisStateDisplay();
+
     // File Close in batch mode: asks by the status file's word.
     void BatchFileClose();
 
@@ -104,6 +158,11 @@ public:
     int32_t m_logToRun = 1;
     int32_t m_logToResult = 0;
     int32_t m_timerArmed = 0;
+    // Seconds of the last full live update.
+    double m_lastLiveUpdate = 0.0;
+    // The analysis end left the analysis open for its further parts: the
+    // dispatcher keeps the current kind.
+    bool m_kindKept = false;
     // The session began with a circuit or netlist document.
     bool m_hadDocument = false;
     // The first pass of the run has been made.
@@ -115,6 +174,26 @@ public:
 
 private:
     void TakePendingRun();
+    // A DC sweep's point placed by its value; gaps get the no-value mark.
+    void PlaceSweepPoint(CSimulationResult& result, double x);
+    // The first point's record makes (or finds) the result's signal.
+    void FirstPointSignal(const ValueRecord& record, const std::string& name);
+    // The schematic's answer to a finished analysis.
+    void CircuitFollowUp();
+    void ForgetShowBlock();
+    void OpenNetworkWindow(CSimulationResult& result, CSimulation& setup, int16_t graphType,
+                           int16_t mode);
+    CDeviceData* NextShowDevice();
+    void AddShowProperty(const std::string& name, double value, const std::string& text);
+    // Rows of the event dictionary and the event data.
+    void OnEventListRow(EngineListMode mode, std::string_view row, bool batch);
+    void ReadEventDictionaryRow(std::string_view row);
+    void ReadEventDataRow(std::string_view row);
+    std::map<std::string, std::string> m_eventNames;
+    std::map<std::string, CNode*> m_eventNodes;
+    CDeviceTypeData* m_showBlock = nullptr;
+    EventTraces m_eventTraces;
+    CDeviceData* m_showDevice = nullptr;
     void CloseNow();
 
     std::string m_outgoingText;

@@ -39,11 +39,15 @@ constexpr const char* kConvergenceText =
 
 CIPCSrvView::CIPCSrvView() = default;
 
-CIPCSrvView::~CIPCSrvView() = default;
+CIPCSrvView::~CIPCSrvView() {
+    if (m_window != nullptr) m_window->ViewGone();
+}
 
 CIPCSrvDoc* CIPCSrvView::GetSessionDoc() const { return static_cast<CIPCSrvDoc*>(GetDocument()); }
 
 bool CIPCSrvView::ListModeOpen(EngineListMode mode) { return g_listModes[static_cast<int>(mode)]; }
+
+void CIPCSrvView::CloseEventData() { SetMode(EngineListMode::EventData, false); }
 
 void CIPCSrvView::ClearListModes() {
     for (bool& mode : g_listModes) mode = false;
@@ -60,6 +64,10 @@ void CIPCSrvView::OnQueuedText() {
     CIPCSrvDoc* doc = GetSessionDoc();
     if (doc == nullptr || doc->IsClosed()) return;
     if (doc->m_busy != 0) return;
+    if (doc->m_state == CIPCSrvDoc::kStopping) {
+        m_showAborted = true;
+        RefreshWindow();
+    }
     if (doc->m_state == CIPCSrvDoc::kStopping && doc->Queue().empty() && !doc->m_sessionEnded) {
         // Stopped with nothing left to read: the session ends here.
         doc->m_busy = 1;
@@ -104,6 +112,12 @@ void CIPCSrvView::ProcessEngineLines() {
         }
         queue.pop_front();
     }
+    if (doc->m_simIF != nullptr && doc->m_simIF->m_refreshMode == 1 &&
+        doc->m_currentResult != nullptr) {
+        // Refreshed after every text.
+        doc->m_currentResult->m_pointCount = EngineRun.reception.pointIndex;
+        doc->RefreshGraphs(doc->m_run, doc->m_currentResult, doc->m_currentResult->m_hasData != 0);
+    }
     doc->m_busy = 0;
     if (m_sessionEnding) {
         m_sessionEnding = false;
@@ -143,6 +157,22 @@ void CIPCSrvView::ProcessUnit(std::string_view text, size_t& pos, bool batch) {
         }
         // Not a value record: the block ends and the bytes are a line.
         doc->m_inDataBlock = 0;
+    }
+    if (!batch && ListModeOpen(EngineListMode::NumericProperties) && !IsTextLead(lead)) {
+        // A property's value record may hold any byte, LF included: it is
+        // read by its length, unless it is a row in the text form.
+        const size_t size = ValueRecordSize(static_cast<unsigned char>(lead));
+        ValueRecord record;
+        if (size != 0 && pos + size <= text.size()) {
+            const std::string_view bytes = text.substr(pos, size);
+            if (bytes.find("string_", 1) == std::string_view::npos &&
+                DecodeValueRecord(bytes, record)) {
+                pos += size;
+                EngineSessionHooks::Get().ListRow(*doc, EngineListMode::NumericProperties, bytes,
+                                                  false);
+                return;
+            }
+        }
     }
     const size_t lf = text.find('\n', pos);
     const size_t end = lf == std::string_view::npos ? text.size() : lf;
@@ -226,6 +256,8 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
                 break;
             }
             doc->m_echoLine = 0;
+            // A Monte Carlo row leaves its block open for the next row.
+            if (EngineRun.reception.mcRowMode != 0) break;
             doc->m_inDataBlock = 0;
             hooks.EndPoint(*doc);
             doc->m_firstPoint = 0;
@@ -278,13 +310,16 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
             break;
         case EngineLineTag::BeginAnal:
             doc->BeginAnalysis(line);
+            UpdateStatusTitle();
             break;
         case EngineLineTag::EndDcop:
             doc->m_kind = kAnalysisUnknown;
             break;
         case EngineLineTag::EndAnal:
             hooks.EndAnalysis(*doc);
-            doc->m_kind = kAnalysisUnknown;
+            // A continuing analysis keeps its kind for its next part.
+            if (!doc->m_kindKept) doc->m_kind = kAnalysisUnknown;
+            doc->m_kindKept = false;
             break;
         case EngineLineTag::EndSession:
         case EngineLineTag::Aborted:
@@ -324,6 +359,9 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     EngineSessionHooks& hooks = EngineSessionHooks::Get();
     doc->m_echoLine = 1;
     if (doc->m_kind != kAnalysisUnknown) hooks.CompleteInterrupted(*doc);
+    const NetworkAnalysisState& network = EngineRun.network;
+    if (network.seriesActive != 0 && (network.subRunIndex >= 1 || network.portCount == 1))
+        doc->FinishNetworkAnalysis();
     doc->m_kind = kAnalysisUnknown;
     doc->m_inDataBlock = 0;
     if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
@@ -366,5 +404,19 @@ void CIPCSrvView::FinishSeries() {
 }
 
 void CIPCSrvView::OnTimer(unsigned id) {
-    if (id == kBatchTimer) PollBatchStatus();
+    if (id == kBatchTimer) {
+        PollBatchStatus();
+        return;
+    }
+    CIPCSrvDoc* doc = GetSessionDoc();
+    if (id != kRefreshTimer || doc == nullptr || doc->m_state != CIPCSrvDoc::kRunning ||
+        doc->m_simIF == nullptr || doc->m_simIF->GetRunList().empty())
+        return;
+    SimRun* run = doc->m_simIF->GetRunList().back();
+    CSimulationResult* result = run != nullptr ? run->FindResult(doc->m_kind) : nullptr;
+    if (result == nullptr) return;
+    result->m_pointCount = EngineRun.reception.steppedRun > 0 || EngineRun.reception.mcRowMode != 0
+                               ? EngineRun.reception.pointIndex
+                               : result->GetPointCount() - 1;
+    doc->RefreshGraphs(run, result, false);
 }

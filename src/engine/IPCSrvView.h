@@ -48,8 +48,53 @@ public:
 
     void OnTimer(unsigned id) override;
 
+    // --- progress on the schematic and in the toolbar (src/engine/LiveDisplay.cpp)
+    // After each point, throttled by the display update settings.
+    void UpdateLiveDisplay();
+    // The circuit's state display for the analysis being received.
+    void ShowStateDisplay();
+    // --- the session window (dialog 566; src/engine/SessionWindow.cpp) ---------
+    struct ButtonStates {
+        bool pause = false;
+        bool resume = false;
+        bool stop = false;
+    };
+    ButtonStates GetButtonStates() const;
+    void OnPause();
+    void OnContinue();
+    // Also the public Stop other windows call.
+    void OnStop();
+    void Stop() { OnStop(); }
+    // The window is asked to close: false when the user keeps it open.
+    bool OnClose();
+    void OnTopmost(bool on);
+    // Progress text, status title and the simulation toolbar's texts.
+    void UpdateStatusTitle();
+    // The Qt window that shows this view; told when its texts or buttons
+    // changed (not owned).
+    struct Window {
+        virtual ~Window() = default;
+        virtual void Refresh() = 0;
+        virtual void SetTopmost(bool on) = 0;
+        // The view is going: the window must not call it again.
+        virtual void ViewGone() = 0;
+    };
+    void SetWindow(Window* window) { m_window = window; }
+    Window* GetWindow() const { return m_window; }
+    // The last state the Qt window shows.
+    std::string m_statusTitle = "Static";
+    bool m_showAborted = false;
+    int32_t m_topmost = 0;
+
+    // The progress text the window shows.
+    std::string m_progressText;
+    // State displays run in this session.
+    int m_stateDisplays = 0;
+
     // The list modes, one set for the process.
     static bool ListModeOpen(EngineListMode mode);
+    // An event row of an unknown index closes the event data list.
+    static void CloseEventData();
     static void ClearListModes();
 
 private:
@@ -64,6 +109,8 @@ private:
     void Echo(std::string_view line);
     void FinishSeries();
 
+    void RefreshWindow();
+    Window* m_window = nullptr;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_sessionEnding = false;
     bool m_finished = false;

@@ -19,6 +19,10 @@ class CParmDefn;
 class CValue;
 class CSimulation;
 class CSimulationResult;
+class CSimResParent;
+class CDocument;
+class CGraphDoc;
+class TSignal;
 class SimRun;
 class COpAnal;
 class CDCsweep;
@@ -243,6 +247,47 @@ public:
     // The run records, newest last; the list owns them.
     std::vector<SimRun*>& GetRunList() { return m_runs; }
 
+    // --- results and result windows (src/results/SimIFResults.cpp) -----------
+    CCircuitProject* GetProject() const;
+    void OpenResultGraphs(CSimulationResult* result, int32_t kind, int16_t run, int32_t value);
+    // The window of the graph kind for the result; null when none opened.
+    CGraphDoc* OpenResultGraph(CSimulationResult* result, int32_t kind, int16_t run,
+                               int32_t value, int32_t graphKind);
+    // The result becomes the latest of its kind.
+    void StoreResult(CSimulationResult* result);
+    // A copy of the graph's settings and plots kept for the next graph of
+    // its kinds; null for no graph.
+    CGraphDoc* StoreGraphCopy(CGraphDoc* graph);
+    CGraphDoc* FindGraph(int32_t kind, int32_t graphKind) const;
+    CGraphDoc* FindGraphByKind(int32_t kind) const;
+    const std::vector<CGraphDoc*>& GetGraphCopies() const { return m_graphCopies; }
+    // The result's graphs take the plots their stored copies show.
+    void RefreshGraphSignals(CSimulationResult* result);
+    void RestoreGraphsOfRun(SimRun* run);
+    // The run's results leave their meta-plot definitions and graph
+    // copies for the next run.
+    void RestoreResults(SimRun* run);
+    // The signal of that name in the kind's result of run `run`, made when
+    // missing; null when the run has no such result.
+    TSignal* FindOrCreateSignal(int32_t kind, const std::string& name, int16_t run);
+    // Expression signals of the kind's result of the run at the point.
+    void EvaluateSignalsAtPoint(int32_t kind, int16_t run, int32_t point);
+    // Closes the runs' result windows and drops the runs.
+    void CloseResults(int32_t closeWithoutAsking);
+    // Drops the runs of state displays.
+    void DeleteRunsWithFlag();
+    void UpdateCircuitWiring();
+    void PresetPlots(int32_t kind);
+    // A results document made elsewhere for this interface's results; owned
+    // from here on.
+    void AdoptResultsDocument(CSimResParent* document) { m_resultsDocuments.push_back(document); }
+    // A new document of the application's template; none headless.
+    static CDocument* OpenTemplateDocument(int templateId);
+    // The results documents this interface made and still owns.
+    const std::vector<CSimResParent*>& GetResultsDocuments() const { return m_resultsDocuments; }
+    int32_t m_currentKind = 29;
+    int16_t m_currentRunIndex = 0;
+
     // --- the project that keeps runs across reopening (src/app/ProjectRuns.cpp)
     // The project holding this interface, or none.
     CCircuitProject* m_pOwnerProject = nullptr;
@@ -293,6 +338,14 @@ private:
     void ReleaseAnalyses();
     void RunOptionsDialog(const OptionTableInfo& table);
     void ReleaseResults();
+    void ReleaseGraphCopies();
+    std::string CurrentCircuitName() const;
+    void ApplyWindowRules(CSimulation& analysis, int32_t kind);
+    void CopyStoredPlots(const CGraphDoc& stored, CGraphDoc& graph, CSimulationResult& result);
+    void DeleteResultsDocument(CSimResParent* document);
+    static void PostCloseFrame(CGraphDoc& graph);
+    std::vector<CSimResParent*> m_resultsDocuments;
+    std::vector<CGraphDoc*> m_graphCopies;
 
     CCktDoc* m_circuitDoc = nullptr;
     CNetlistDoc* m_netlistDoc = nullptr;

@@ -265,6 +265,9 @@ public:
     int16_t m_legendValueFormat = 0;
     int16_t m_rescalePending = 1;
     int32_t m_loadedFromFile = 0;
+    // A copy the engine interface keeps as the template of the next run's
+    // graph, or a graph such a copy was taken of.
+    int32_t m_storedCopy = 0;
     int32_t m_metaRebuildPending = 0;
     std::string m_tableTitle;
     int32_t m_transposedTable = 0;

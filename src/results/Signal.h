@@ -142,6 +142,15 @@ public:
     void SetRightAxis(bool on) { m_rightAxis = on ? 1 : 0; }
     bool IsRightAxis() const { return m_rightAxis != 0; }
     int32_t GetPlotStyle() const { return m_plotStyle; }
+    // What a meta plot measures: the measure, the vector and its parameter.
+    void SetMetaPlot(const std::string& measure, const std::string& vector, double value) {
+        m_metaPlotFirst = measure;
+        m_metaPlotSecond = vector;
+        m_metaPlotValue = value;
+    }
+    const std::string& GetMetaPlotMeasure() const { return m_metaPlotFirst; }
+    const std::string& GetMetaPlotVector() const { return m_metaPlotSecond; }
+    double GetMetaPlotValue() const { return m_metaPlotValue; }
     void SetPlotStyle(int32_t style) { m_plotStyle = style; }
 
     // ---- marks a graph keeps on its plots ----

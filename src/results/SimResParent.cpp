@@ -1,13 +1,21 @@
 #include "results/SimResParent.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 
+#include "analysis/Simulation.h"
+#include "app/CircuitProject.h"
+#include "document/CktDoc.h"
+#include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
 #include "model/GeometryRoutines.h"
+#include "model/TextUtil.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
+#include "results/Signal.h"
 #include "results/SimulationResult.h"
 
 namespace {
@@ -144,6 +152,7 @@ void CSimResParent::Load(Archive& ar) {
 
 bool CSimResParent::OnOpenDocument(const std::string& path) {
     if (!CDocument::OnOpenDocument(path)) return false;
+    m_readFromFile = true;
     if (m_declined) return false;
     SetPathName(path);
     if (m_result != nullptr) m_result->SetResultsDocument(this);
@@ -167,4 +176,112 @@ bool CSimResParent::DoSave(const std::string& path, bool replace) {
     if (!chosen || !OnSaveDocument(*chosen)) return false;
     if (replace) SetPathName(*chosen);
     return true;
+}
+
+// ---- Monte Carlo measures -----------------------------------------------------------------
+
+namespace {
+
+bool IsCrossingMeasure(const std::string& measure) {
+    const std::string low = ToLower(measure);
+    return low == "rise" || low == "fall";
+}
+
+// The measure's value over one run's signal; false for a measure of no
+// known name.
+bool MeasureValue(const std::string& measure, double parameter, TSignal& run, double& value) {
+    const std::string low = ToLower(measure);
+    if (measure == "mean") {
+        value = run.GetMean();
+    } else if (measure == "max") {
+        value = run.GetMax();
+    } else if (measure == "min") {
+        value = run.GetMin();
+    } else if (measure == "maxdiff") {
+        value = run.GetMax() - run.GetMin();
+    } else if (low == "rise") {
+        value = run.FindRisingCrossing(parameter);
+    } else if (low == "fall") {
+        value = run.FindFallingCrossing(parameter);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CSimResParent::ComputeMonteCarloMeasures() {
+    CSimulationResult* result = m_result;
+    CSimulation* analysis = result != nullptr ? result->GetAnalysis() : nullptr;
+    if (analysis == nullptr || analysis->m_metaGraph == 0) return;
+    auto* graph = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(686));
+    if (graph == nullptr) return;
+    graph->m_graphKind = kGraphMeta;
+    if (m_circuitDoc != nullptr && m_circuitDoc->GetSimIF() != nullptr)
+        if (CGraphDoc* stored = m_circuitDoc->GetSimIF()->FindGraph(result->GetKind(), kGraphMeta))
+            stored->CopyTemplateTo(*graph);
+    graph->m_graphKind = kGraphMeta;
+    graph->SetSimulationResult(result);
+    graph->m_analysisKind = static_cast<int16_t>(result->GetKind());
+    graph->m_runNumber = result->GetRunNumber();
+    graph->m_resultName = result->GetTitleText();
+    result->AddRef();
+
+    TSignal* metaIndex = nullptr;
+    if (TSignal* runs = result->FindSignal("index_mc"))
+        metaIndex = static_cast<TSignal*>(runs->Clone());
+    else
+        metaIndex = new TSignal("meta_index", "meta_index");
+    metaIndex->SetName("meta_index");
+    metaIndex->SetIndexFlag(1);
+    metaIndex->SetIndexSignal(metaIndex);
+    graph->AddSignal(metaIndex, true, true, false);
+
+    const size_t count = result->m_metaVectors.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string measure =
+            i < result->m_metaMeasures.size() ? result->m_metaMeasures[i] : "";
+        const std::string& vector = result->m_metaVectors[i];
+        const std::string parameterText =
+            i < result->m_metaParameters.size() ? result->m_metaParameters[i] : "";
+        const double parameter = std::atof(parameterText.c_str());
+        const std::string name = IsCrossingMeasure(measure)
+                                     ? measure + "(" + vector + ", " + parameterText + ")"
+                                     : measure + "(" + vector + ")";
+        if (graph->FindSignal(name) != nullptr) continue;
+        auto* signal = new TSignal(name, name);
+        signal->SetShown(i < result->m_metaShown.size() ? result->m_metaShown[i] : 1);
+        graph->m_histogram = static_cast<int16_t>(analysis->m_histogram);
+        if (analysis->m_histogram != 0) signal->SetPlotStyle(2);
+        signal->SetMetaPlot(measure, vector, parameter);
+        signal->SetExpressionText(name);
+        signal->SetIndexSignal(metaIndex);
+        signal->SetIndexName(metaIndex->GetName());
+        if (graph->AddSignal(signal, true, true, false) == nullptr) {
+            delete signal;
+            continue;
+        }
+        for (TSignal* run : result->GetSignals()) {
+            if (run == nullptr || !run->NameMatches(vector)) continue;
+            double value = 0.0;
+            if (!MeasureValue(measure, parameter, *run, value)) continue;
+            if (run->GetRunNumber() > 0) {
+                signal->SetValueAt(value, run->GetRunNumber());
+            } else {
+                signal->SetValueAt(value, 0);
+                signal->SetRunNumber(-2);
+            }
+            if (signal->GetCount() >= 1) {
+                const int32_t k = signal->GetCount() - 1;
+                metaIndex->SetValueAt(static_cast<double>(k), k);
+            }
+        }
+    }
+    result->m_pointCount = metaIndex->GetCount() - 1;
+    graph->m_histogram = static_cast<int16_t>(analysis->m_histogram);
+    if (analysis->m_histogram != 0) graph->m_histogramBins = analysis->m_histogramIntervals;
+    if (!HasGraph(graph)) AddGraph(graph);
+    if (m_circuitDoc != nullptr && m_circuitDoc->m_pProject != nullptr)
+        m_circuitDoc->m_pProject->AddGraph(graph);
 }

@@ -13,6 +13,7 @@
 class CCktDoc;
 class CGraphDoc;
 class CNetlistDoc;
+class CSimIF;
 class CSimulationResult;
 class TSignal;
 
@@ -87,6 +88,14 @@ public:
     // Set when the analysis interface closes the results: the frame then
     // closes without asking.
     int32_t m_closing = 0;
+    // The interface, run and source the result came from (none for a
+    // document read from a file).
+    CSimIF* m_simIF = nullptr;
+    int16_t m_runIndex = 0;
+    int32_t m_fromCircuit = 0;
+    bool m_readFromFile = false;
+    // Monte Carlo measures of the result's runs into its meta plots.
+    void ComputeMonteCarloMeasures();
     ResultsFileSettings m_settings;
 
 private:

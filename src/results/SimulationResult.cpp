@@ -6,9 +6,11 @@
 #include <cstdio>
 
 #include "analysis/Simulation.h"
+#include "app/CircuitProject.h"
 #include "document/CktDoc.h"
 #include "engine/AnalysisAxisName.h"
 #include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
 #include "model/GeometryRoutines.h"
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
@@ -957,6 +959,9 @@ void CSimulationResult::Store(Archive& ar) {
         for (int32_t v : {0, 1, 2, 3, 3, 2, 1, 0}) ar.WriteLong(v);
     }
     if (version > 71) ar.WriteShort(m_aliasShownLink != 0 ? 1 : 0);
+    // Two values only versions 75 and 76 carried.
+    if (version > 74 && version <= 76) ar.WriteShort(0);
+    if (version == 76) ar.WriteLong(0);
     if (version > 114) {
         const size_t n = m_metaMeasures.size();
         ar.WriteLong(static_cast<int32_t>(n));
@@ -1104,4 +1109,35 @@ CSimulationResult::DerivedChoices CSimulationResult::GetDerivedChoices() const {
     c.decibel = m_analysis->UseDecibels();
     c.degrees = m_analysis->UseDegrees();
     return c;
+}
+
+// ---- the graphs that show the result -----------------------------------------------------
+
+void CSimulationResult::RelinkGraphs() {
+    if (m_document == nullptr) return;
+    const std::vector<CGraphDoc*> graphs = m_document->GetGraphs();
+    for (CGraphDoc* graph : graphs) {
+        if (graph == nullptr || graph->GetSimulationResult() != this) continue;
+        graph->RemoveEmptySignals();
+        TSignal* graphIndex = graph->GetIndexSignal();
+        for (TSignal* s : graph->GetSignals()) {
+            if (s == nullptr || s == graphIndex || s->IsIndex()) continue;
+            TSignal* index = graph->FindSignal(s->GetIndexName());
+            s->SetIndexSignal(index != nullptr ? index : graphIndex);
+        }
+    }
+}
+
+void CSimulationResult::AnnounceToProjects() {
+    if (m_document == nullptr) return;
+    std::vector<CCircuitProject*> projects;
+    for (CGraphDoc* graph : m_document->GetGraphs())
+        if (graph != nullptr && graph->m_project != nullptr &&
+            std::find(projects.begin(), projects.end(), graph->m_project) == projects.end())
+            projects.push_back(graph->m_project);
+    for (CCircuitProject* project : projects) project->RelinkGraphPlots(this);
+}
+
+void CSimulationResult::SetSimIF(CSimIF* simIF) {
+    m_simIF = LiveLink<CSimIF>(simIF, simIF != nullptr ? simIF->GetLifeToken() : LifeToken());
 }

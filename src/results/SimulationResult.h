@@ -81,6 +81,7 @@ public:
     std::string GetIndexAxisTitle() const;
     std::string MakeSignalName(const std::string& engineName, int run) const;
     CSimIF* GetSimIF() const { return m_simIF.Get(); }
+    void SetSimIF(CSimIF* simIF);
     CSimulation* GetAnalysis() const { return m_analysis; }
     CCktDoc* GetCircuitDoc() const;
     CNetlistDoc* GetNetlistDoc() const;
@@ -97,6 +98,11 @@ public:
     void CopyRunTexts(CSimulationResult& target) const;
     void ReevaluateSignals();
     void AttachIndexVector();
+    // The graphs showing this result link their signals to their index
+    // signals again and drop signals without data.
+    void RelinkGraphs();
+    // Every project re-links the plots of its graphs that show this result.
+    void AnnounceToProjects();
 
     // ---- signal creation ----
     TSignal* CreateSignal(const CSimulationResult* templateResult, const std::string& name,
@@ -196,6 +202,14 @@ public:
     int32_t m_table2 = 1;
     int32_t m_hasData = 0;
     int32_t m_further = 0;
+    // Reception bookkeeping of the session (not archived): the direction
+    // of the last index step, the curves received, the signal count of the
+    // first curve and the signals of each curve.
+    int32_t m_lastStepRose = 0;
+    int32_t m_lastStepFell = 0;
+    int32_t m_runCount = 1;
+    int32_t m_firstRunSignals = 0;
+    int32_t m_signalsPerRun = 0;
     std::string m_furtherText;
 
     // Legacy per-kind fields of circuit files older than version 91: fixed
@@ -251,6 +265,10 @@ public:
     CSimIF* GetOwner() const { return m_owner; }
     void SetOwner(CSimIF* owner) { m_owner = owner; }
     CChangingString& GetLog() { return m_log; }
+
+    // A state-display run: nobody looks at its results.
+    int32_t m_quiet = 0;
+    int32_t m_started = 0;
 
 private:
     int32_t m_value0 = 0;

@@ -25,6 +25,7 @@
 #include "app/ui/TabViewBar.h"
 #include "app/ui/ToolPictures.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "engine/ui/SessionForm.h"
 #include "platform/Application.h"
 #include "platform/DocManager.h"
 #include "platform/DocTemplate.h"
@@ -135,6 +136,7 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
                                    40000, 40003, 40025, 40108, 40209, 40027, 0, 40104});
     m_simToolBar = new CSimToolBar(this);
     m_simToolBar->setProperty("controlId", 40299);
+    InstallSessionWindows(this, m_simToolBar->m_timeField, m_simToolBar->m_stateField);
     m_symbolToolBar =
         CreateToolBar(QStringLiteral("Symbol Editor"), kSymbolToolBarId,
                       {40152, 57635, 57637, 0,     57607, 57670, 0, 500,   40030, 0, 40001,
@@ -170,6 +172,7 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
 }
 
 CMainFrame::~CMainFrame() {
+    InstallSessionWindows(nullptr, nullptr, nullptr);
     // The views go with the MDI area after this object is no frame any
     // more: nothing of theirs may reach it.
     disconnect(m_mdi, nullptr, this, nullptr);

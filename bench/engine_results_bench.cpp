@@ -1,0 +1,128 @@
+// An RC transient of 100k points from the workbench's run call to the last
+// point in the circuit's result (engine launch, deck over the pipe, every
+// value record stored in the result's vectors, the analysis completed),
+// beside ngspice's batch program on the same deck writing its raw file. The
+// workbench's road should stay within 1.3 times of it.
+//   z9bench --benchmark_filter='EngineResults|ResultsReference'
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "analysis/AnalysisKind.h"
+#include "document/CktDoc.h"
+#include "engine/EngineLaunch.h"
+#include "engine/EngineRunState.h"
+#include "engine/EngineSessionHooks.h"
+#include "engine/SimIF.h"
+#include "platform/PipeWatch.h"
+#include "platform/PostedCalls.h"
+#include "platform/Process.h"
+#include "platform/Timers.h"
+#include "results/Signal.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+const char* kRcTransient =
+    "RC low-pass, 100k points\n"
+    "V1 1 0 PULSE(0 1 0 1u 1u 0.5m 1m)\n"
+    "R1 1 2 1k\n"
+    "C1 2 0 100n\n"
+    ".tran 20n 2m 0 20n\n";
+
+struct Folder {
+    std::filesystem::path path;
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "z9bench.XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Only the deck comes from here: the results go the workbench's own way.
+class DeckOnly : public EngineSessionHooks {
+public:
+    std::string BuildRunDeck(CSimIF&, int16_t) override {
+        return std::string(">NETLIST\n") + kRcTransient + ".end\n>ENDNET\n";
+    }
+};
+
+void EngineResults(benchmark::State& state) {
+    Folder folder;
+    ScopedManualPipeWatch watch;
+    ScopedManualPostedCalls calls;
+    ScopedManualTimers timers;
+    DeckOnly hooks;
+    ScopedEngineSessionHooks hooksInstalled(hooks);
+    EngineEnvironment environment;
+    environment.SetEnginePath(Z9_XREZER_PATH, false);
+    environment.SetDataFolder(folder.path.string());
+    ScopedEngineEnvironment environmentInstalled(environment);
+    int32_t points = 0;
+    for (auto _ : state) {
+        EngineRun = EngineRunState{};
+        auto circuit = std::make_unique<CCktDoc>();
+        CSimIF* simIF = circuit->GetSimIF();
+        simIF->RunInteractive(0);
+        if (EngineRun.currentSession == nullptr) {
+            state.SkipWithError("the engine did not start");
+            return;
+        }
+        while (EngineRun.currentSession != nullptr)
+            if (calls.RunPending() == 0) watch.Step(50);
+        calls.RunPending();
+        CSimulationResult* result = simIF->GetRunList().back()->FindResult(kAnalysisTran);
+        points = result != nullptr ? result->GetPointCount() : 0;
+        state.PauseTiming();
+        circuit.reset();
+        state.ResumeTiming();
+    }
+    state.counters["points"] = static_cast<double>(points);
+    if (points < 100000) state.SkipWithError("the result lacks points");
+}
+
+void ResultsReference(benchmark::State& state) {
+    Folder folder;
+    { std::ofstream(folder.path / "deck.cir") << kRcTransient << ".end\n"; }
+    for (auto _ : state) {
+        Process ngspice;
+        Process::StartOptions options;
+        options.workingDir = folder.path.string();
+        if (!ngspice.Start("ngspice", {"-b", "-r", "out.raw", "deck.cir"}, options)) {
+            state.SkipWithError("cannot start ngspice");
+            return;
+        }
+        ngspice.CloseStdin();
+        std::string ignored;
+        while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
+            ngspice.WaitForData(60000);
+            ngspice.ReadStdout(ignored);
+            ngspice.ReadStderr(ignored);
+            ignored.clear();
+        }
+        ngspice.Wait(60000);
+    }
+}
+
+BENCHMARK(EngineResults)
+    ->Name("EngineResults/rc_tran_100k")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(ResultsReference)
+    ->Name("ResultsReference/ngspice_raw/rc_tran_100k")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+}  // namespace

@@ -1,0 +1,379 @@
+// The whole road of an analog run: a circuit's analyses run through the
+// engine program, and every vector of each result compared with ngspice's
+// batch program on the same deck.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
+#include "app/FrontEndApp.h"
+#include "document/CircuitFile.h"
+#include "document/CktDoc.h"
+#include "engine/EngineLaunch.h"
+#include "engine/EngineRunState.h"
+#include "engine/EngineSessionHooks.h"
+#include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocView.h"
+#include "graphdoc/ShowData.h"
+#include "platform/Archive.h"
+#include "platform/DocTemplate.h"
+#include "platform/FileVersion.h"
+#include "platform/PipeWatch.h"
+#include "platform/PostedCalls.h"
+#include "platform/Process.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+#include "results/Signal.h"
+#include "results/SimResParent.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+// RC, diode and BJT; numbered nodes, as the schematic names its nets.
+constexpr const char* kCircuit =
+    "Whole road\n"
+    "V1 1 0 DC 1 AC 1 SIN(0 1 1k)\n"
+    "R1 1 2 1k\n"
+    "C1 2 0 100n\n"
+    "D1 2 3 dx\n"
+    "R2 3 0 2k\n"
+    "Q1 4 3 0 qx\n"
+    "R3 5 4 1k\n"
+    "V2 5 0 5\n"
+    ".model dx D(IS=1e-14)\n"
+    ".model qx NPN(BF=100)\n";
+
+// One plot of ngspice's ASCII raw file.
+struct PeerPlot {
+    std::string name;
+    std::vector<std::string> variables;
+    std::vector<std::vector<std::complex<double>>> values;  // [variable][point]
+};
+
+std::vector<PeerPlot> ReadRawFile(const std::string& path) {
+    std::vector<PeerPlot> plots;
+    std::ifstream in(path);
+    std::string line;
+    int variableCount = 0;
+    int pointCount = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("Plotname:", 0) == 0) {
+            plots.push_back({line.substr(10)});
+        } else if (line.rfind("No. Variables:", 0) == 0) {
+            variableCount = std::stoi(line.substr(14));
+        } else if (line.rfind("No. Points:", 0) == 0) {
+            pointCount = std::stoi(line.substr(11));
+        } else if (line.rfind("Variables:", 0) == 0) {
+            for (int i = 0; i < variableCount && std::getline(in, line); ++i) {
+                std::istringstream fields(line);
+                std::string index, name;
+                fields >> index >> name;
+                plots.back().variables.push_back(name);
+            }
+        } else if (line.rfind("Values:", 0) == 0) {
+            PeerPlot& plot = plots.back();
+            plot.values.assign(static_cast<size_t>(variableCount), {});
+            for (int p = 0; p < pointCount; ++p) {
+                for (int v = 0; v < variableCount; ++v) {
+                    std::string token;
+                    if (v == 0) in >> token;  // the point number
+                    in >> token;
+                    const size_t comma = token.find(',');
+                    const double re = std::stod(token.substr(0, comma));
+                    const double im =
+                        comma == std::string::npos ? 0.0 : std::stod(token.substr(comma + 1));
+                    plot.values[static_cast<size_t>(v)].emplace_back(re, im);
+                }
+            }
+        }
+    }
+    return plots;
+}
+
+// ngspice's batch program on the deck, its vectors written as ASCII.
+std::vector<PeerPlot> RunPeer(const std::string& folder, const std::string& deck) {
+    std::ofstream(folder + "peer.cir") << deck
+                                       << ".control\nset filetype=ascii\nrun\nwrite peer.raw\n"
+                                          ".endc\n.end\n";
+    std::filesystem::remove(folder + "peer.raw");
+    Process ngspice;
+    Process::StartOptions options;
+    options.workingDir = folder;
+    if (!ngspice.Start("ngspice", {"-b", "peer.cir"}, options)) return {};
+    ngspice.CloseStdin();
+    std::string out, err;
+    while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
+        ngspice.WaitForData(60000);
+        ngspice.ReadStdout(out);
+        ngspice.ReadStderr(err);
+    }
+    ngspice.Wait(60000);
+    return ReadRawFile(folder + "peer.raw");
+}
+
+// The name our result gives an ngspice vector.
+std::string OurName(const std::string& peer) {
+    return peer;  // "v(3)" and "i(v1)" read the same on both sides
+}
+
+class DecksByRun : public EngineSessionHooks {
+public:
+    std::string BuildRunDeck(CSimIF& simIF, int16_t run) override {
+        decks[run] = std::string(kCircuit) + simIF.BuildAnalysisLines(run);
+        return ">NETLIST\n" + decks[run] + ".end\n>ENDNET\n";
+    }
+    std::map<int, std::string> decks;
+};
+
+// A graph view that counts what the session asks of it.
+class CountingView : public CView, public GraphDocView {
+public:
+    const char* ClassName() const override { return "CGraphView"; }
+    void RefreshAfterNewData() override { ++whileArriving; }
+    void Redraw() override { ++atEnd; }
+    int whileArriving = 0;
+    int atEnd = 0;
+};
+
+// The window a new graph document gets: one counting view.
+class CountingFrame : public CFrameWnd {
+public:
+    void ActivateFrame(int) override {}
+    CView* GetActiveView() const override { return const_cast<CountingView*>(&view); }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {
+        if (view.GetDocument() != nullptr) view.GetDocument()->RemoveView(&view);
+    }
+    CountingView view;
+};
+
+class WholeRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<Z9FrontEndApp>();
+        ui.CancelFile();
+        ASSERT_TRUE(app->InitInstance({}));
+        ui.Clear();
+        EngineRun = EngineRunState{};
+        folder = (temp.Dir() / "data").string() + "/";
+        std::filesystem::create_directories(folder);
+        environment.SetEnginePath(Z9_XREZER_PATH, false);
+        environment.SetDataFolder(folder);
+        circuit = std::make_unique<CCktDoc>();
+        simIF = circuit->GetSimIF();
+        for (int graphTemplate : {686, 696})
+            app->Template(graphTemplate)
+                ->SetFrameMaker([this](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+                    frames.push_back(std::make_unique<CountingFrame>());
+                    doc.AddView(&frames.back()->view);
+                    return frames.back().get();
+                });
+    }
+    void TearDown() override {
+        calls.RunPending();
+        for (auto& frame : frames) frame->DestroyFrame();
+        circuit.reset();
+        EngineRun = EngineRunState{};
+        app->ExitInstance();
+    }
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = 120000) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
+                return false;
+            if (calls.RunPending() == 0) {
+                watch.Step(20);
+                timers.Advance(20);
+            }
+        }
+        return true;
+    }
+    void RunSeries() {
+        EngineRun.runIndex = 0;
+        EngineRun.runTotal = simIF->CountRuns();
+        simIF->RunInteractive(0);
+        ASSERT_TRUE(PumpUntil([&] {
+            return EngineRun.currentSession == nullptr &&
+                   EngineRun.runIndex >= EngineRun.runTotal && calls.Pending() == 0;
+        }));
+    }
+    // Every peer vector of every plot against our result of the kind.
+    void CompareWithPeer(int32_t kind, const std::string& deck) {
+        SCOPED_TRACE(deck);
+        const std::vector<PeerPlot> plots = RunPeer(folder, deck);
+        ASSERT_EQ(plots.size(), 1u);
+        const PeerPlot& plot = plots[0];
+        CSimulationResult* result = simIF->GetRunList().back()->FindResult(kind);
+        ASSERT_NE(result, nullptr);
+        const int runs = std::max(1, result->m_runCount);
+        const size_t peerPoints = plot.values[0].size();
+        const bool hasScale = kind != kAnalysisDcOp;
+        if (hasScale) {
+            TSignal* index = result->GetIndexVector();
+            ASSERT_NE(index, nullptr);
+            ASSERT_EQ(static_cast<size_t>(index->GetCount() * runs), peerPoints);
+            for (int32_t p = 0; p < index->GetCount(); ++p)
+                EXPECT_NEAR(index->GetReal(p), plot.values[0][p].real(),
+                            1e-12 * std::fabs(plot.values[0][p].real()) + 1e-30);
+        }
+        int compared = 0;
+        for (size_t v = hasScale ? 1 : 0; v < plot.variables.size(); ++v) {
+            const std::string name = OurName(plot.variables[v]);
+            const size_t perRun = peerPoints / static_cast<size_t>(runs);
+            for (int run = 0; run < runs; ++run) {
+                const std::string runName =
+                    run == 0 ? name : name + "[" + std::to_string(run) + "]";
+                TSignal* ours = result->FindSignal(runName);
+                ASSERT_NE(ours, nullptr) << runName;
+                ASSERT_EQ(static_cast<size_t>(ours->GetCount()), perRun) << runName;
+                for (size_t p = 0; p < perRun; ++p) {
+                    const std::complex<double> peer = plot.values[v][run * perRun + p];
+                    const double tolerance = 1.2e-7 * std::abs(peer) + 1e-36;
+                    EXPECT_NEAR(ours->GetReal(static_cast<int32_t>(p)), peer.real(), tolerance)
+                        << runName << " @" << p;
+                    if (ours->IsComplex())
+                        EXPECT_NEAR(ours->GetImag(static_cast<int32_t>(p)), peer.imag(), tolerance)
+                            << runName << " @" << p;
+                }
+                ++compared;
+            }
+        }
+        EXPECT_GE(compared, 7) << "every node and source current";
+    }
+
+    TempFolderForTest temp;
+    ScopedEnv dataHome{"XDG_DATA_HOME", (temp.Dir() / "share").string()};
+    ScopedEnv dataDir{"Z9_DATA_DIR", std::string(Z9_SOURCE_DIR) + "/data"};
+    ScriptedUi ui;
+    std::unique_ptr<Z9FrontEndApp> app;
+    ScopedManualPipeWatch watch;
+    ScopedManualPostedCalls calls;
+    ScopedManualTimers timers;
+    DecksByRun hooks;
+    ScopedEngineSessionHooks hooksInstalled{hooks};
+    EngineEnvironment environment;
+    ScopedEngineEnvironment environmentInstalled{environment};
+    std::string folder;
+    std::unique_ptr<CCktDoc> circuit;
+    CSimIF* simIF = nullptr;
+    std::vector<std::unique_ptr<CountingFrame>> frames;
+};
+
+TEST_F(WholeRoadTest, OperatingPointSweepsAcAndTransientEqualTheBatchProgram) {
+    simIF->SetOpSelected(true);
+    CSimulation* dc = simIF->GetAnalysis(kAnalysisDcSweep);
+    for (const auto& [name, text] :
+         {std::pair{"name1", "V1"}, {"start1", "0"}, {"stop1", "2"}, {"step1", "0.1"}})
+        ASSERT_TRUE(dc->SetParamByName(name, text)) << name;
+    simIF->SetDcSweepSelected(true);
+    simIF->SetAcSelected(true);
+    CSimulation* tran = simIF->GetAnalysis(kAnalysisTran);
+    ASSERT_TRUE(tran->SetParamByName("tstop", "2m"));
+    ASSERT_TRUE(tran->SetParamByName("uic", "false"));
+    simIF->SetTranSelected(true);
+    ASSERT_EQ(simIF->CountRuns(), 4);
+    // Graphs follow every text the engine sends.
+    simIF->m_refreshMode = 1;
+    RunSeries();
+
+    const int32_t kinds[] = {kAnalysisDcOp, kAnalysisDcSweep, kAnalysisAc, kAnalysisTran};
+    for (int run = 0; run < 4; ++run) CompareWithPeer(kinds[run], hooks.decks[run]);
+
+    // Each result had its graph window, which followed the points and was
+    // drawn at the end.
+    for (int32_t kind : kinds) {
+        CSimulationResult* result = simIF->GetRunList().back()->FindResult(kind);
+        ASSERT_NE(result->GetDocument(), nullptr);
+        ASSERT_FALSE(result->GetDocument()->GetGraphs().empty()) << kind;
+        for (CGraphDoc* graph : result->GetDocument()->GetGraphs()) {
+            auto* view = dynamic_cast<CountingView*>(graph->GetFirstView());
+            ASSERT_NE(view, nullptr) << kind;
+            EXPECT_GE(view->atEnd, 1) << kind;
+        }
+        EXPECT_EQ(result->m_hasData, 1) << kind;
+    }
+    CGraphDoc* tranGraph =
+        simIF->GetRunList().back()->FindResult(kAnalysisTran)->GetDocument()->GetGraphs()[0];
+    auto* tranView = dynamic_cast<CountingView*>(tranGraph->GetFirstView());
+    ASSERT_NE(tranView, nullptr);
+    EXPECT_GT(tranView->whileArriving, 0);
+
+    // Saved with the circuit and read back, every result is as it was.
+    {
+        std::vector<uint8_t> bytes;
+        {
+            FileVersionScope versions(FileVersionWritten, FileVersionWritten);
+            Archive ar;
+            WriteCircuitFile(ar, *circuit);
+            bytes = ar.Bytes();
+        }
+        CCktDoc reopened;
+        FileVersionScope versions(FileVersionRead, FileVersionWritten);
+        Archive ar(bytes);
+        ASSERT_TRUE(reopened.SerializeCircuit(ar)) << ::testing::PrintToString(ui.Texts());
+        for (int32_t kind : kinds) {
+            CSimulationResult* saved = simIF->FindResult(kind);
+            CSimulationResult* read = reopened.GetSimIF()->FindResult(kind);
+            ASSERT_NE(saved, nullptr) << kind;
+            ASSERT_NE(read, nullptr) << kind;
+            ASSERT_EQ(read->GetSignalCount(), saved->GetSignalCount()) << kind;
+            for (TSignal* s : saved->GetSignals()) {
+                TSignal* r = read->FindSignal(s->GetName());
+                ASSERT_NE(r, nullptr) << s->GetName();
+                ASSERT_EQ(r->GetCount(), s->GetCount()) << s->GetName();
+                for (int32_t p = 0; p < s->GetCount(); ++p) {
+                    EXPECT_EQ(r->GetReal(p), s->GetReal(p)) << s->GetName();
+                    if (s->IsComplex()) EXPECT_EQ(r->GetImag(p), s->GetImag(p)) << s->GetName();
+                }
+            }
+        }
+    }
+
+    // The dual sweep: the second source steps the first one's curves.
+    for (const auto& [name, text] :
+         {std::pair{"name2", "V2"}, {"start2", "0"}, {"stop2", "5"}, {"step2", "2.5"}})
+        ASSERT_TRUE(dc->SetParamByName(name, text)) << name;
+    simIF->SetOpSelected(false);
+    simIF->SetAcSelected(false);
+    simIF->SetTranSelected(false);
+    ASSERT_EQ(simIF->CountRuns(), 1);
+    RunSeries();
+    CompareWithPeer(kAnalysisDcSweepDual, hooks.decks[0]);
+    EXPECT_EQ(simIF->GetRunList().back()->FindResult(kAnalysisDcSweepDual)->m_runCount, 3);
+
+    // The resistors' parameters as a SHOW table.
+    simIF->SetDcSweepSelected(false);
+    simIF->SetShowSelected(true);
+    ASSERT_TRUE(simIF->GetAnalysis(kAnalysisShow)->SetParamByName("list", "all"));
+    RunSeries();
+    CSimulationResult* show = simIF->GetRunList().back()->FindResult(kAnalysisShow);
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(show->GetShowData(), nullptr);
+    const CDeviceTypeData* resistors = nullptr;
+    for (const CDeviceTypeData* block : show->GetShowData()->m_records.Items())
+        if (block->m_name.find("esistor") != std::string::npos) resistors = block;
+    ASSERT_NE(resistors, nullptr);
+    std::map<std::string, double> resistance;
+    for (const CDeviceData* device : resistors->m_devices.Items())
+        for (const CShowProperty* p : device->m_properties.Items())
+            if (p->m_name == "resistance") resistance[device->m_name] = p->m_value;
+    EXPECT_EQ(resistance,
+              (std::map<std::string, double>{{"r1", 1000}, {"r2", 2000}, {"r3", 1000}}));
+}
+
+}  // namespace

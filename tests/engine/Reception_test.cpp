@@ -1,0 +1,517 @@
+// What the session makes of an engine's analysis: transcripts of engine
+// texts fed through the dispatcher of a session of a circuit, and the
+// result, log and displays they leave.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
+#include "digital/PortChange.h"
+#include "document/CktDoc.h"
+#include "engine/EngineRunState.h"
+#include "engine/EventData.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/IPCSrvView.h"
+#include "engine/SimIF.h"
+#include "engine/ValueRecord.h"
+#include "graphdoc/ShowData.h"
+#include "platform/PostedCalls.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+#include "platform/Ui.h"
+#include "results/Signal.h"
+#include "results/SimResParent.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+double g_now = 100.0;
+double ManualClock() { return g_now; }
+int g_toolbarChanges = 0;
+void CountToolbar() { ++g_toolbarChanges; }
+
+std::string Rec(const std::string& name, double value) {
+    std::string out;
+    AppendValueRecord(out, name, value);
+    return out;
+}
+
+std::string Rec(const std::string& name, double re, double im) {
+    std::string out;
+    AppendValueRecord(out, name, re, im);
+    return out;
+}
+
+// ">DATAB x" with the records, then ">ENDDATA".
+std::string Point(const std::string& index, const std::string& records) {
+    return ">DATAB" + index + "\n" + records + ">ENDDATA\n";
+}
+
+class ReceptionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineRun = EngineRunState{};
+        EngineRun.liveClock = &ManualClock;
+        EngineRun.toolbarChanged = &CountToolbar;
+        g_now = 100.0;
+        g_toolbarChanges = 0;
+        circuit = std::make_unique<CCktDoc>();
+        simIF = circuit->GetSimIF();
+    }
+    void TearDown() override {
+        session.reset();
+        calls.RunPending();
+        EngineRun = EngineRunState{};
+    }
+
+    CIPCSrvDoc& Start() {
+        EngineRun.pendingCircuit = circuit.get();
+        EngineRun.deckInCircuit = true;
+        EngineRun.pendingDeck = ">NETLIST\n>ENDNET\n";
+        session = std::make_unique<CIPCSrvDoc>();
+        return *session;
+    }
+    void Feed(const std::string& text) {
+        session->IPCSendLine(text);
+        while (calls.RunPending() != 0) {
+        }
+    }
+    CSimulationResult* Result(int32_t kind) const {
+        return session->m_run != nullptr ? session->m_run->FindResult(kind) : nullptr;
+    }
+    static std::vector<double> Values(TSignal* s) {
+        std::vector<double> out;
+        if (s == nullptr) return out;
+        for (int32_t i = 0; i < s->GetCount(); ++i) out.push_back(s->GetReal(i));
+        return out;
+    }
+    void SetDcSweep(const char* start, const char* stop, const char* step) {
+        CSimulation* dc = simIF->GetAnalysis(kAnalysisDcSweep);
+        ASSERT_TRUE(dc->SetParamByName("name1", "V1"));
+        ASSERT_TRUE(dc->SetParamByName("start1", start));
+        ASSERT_TRUE(dc->SetParamByName("stop1", stop));
+        ASSERT_TRUE(dc->SetParamByName("step1", step));
+    }
+
+    ScopedManualPostedCalls calls;
+    ScopedManualTimers timers;
+    ScriptedUi ui;
+    std::unique_ptr<CCktDoc> circuit;
+    CSimIF* simIF = nullptr;
+    std::unique_ptr<CIPCSrvDoc> session;
+};
+
+// --- data points -----------------------------------------------------------------------------
+
+TEST_F(ReceptionTest, DcSweepGapGetsTheNoValueMark) {
+    SetDcSweep("0", "1", "0.1");
+    Start();
+    std::string text = ">BEGINANAL_DCTRCURVE\n";
+    for (int i : {0, 1, 2, 4, 5}) text += Point(" " + std::to_string(i / 10.0), Rec("2", i * 1.5));
+    Feed(text);
+    CSimulationResult* r = Result(kAnalysisDcSweep);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Values(r->FindSignal("v(2)")),
+              (std::vector<double>{0.0, 1.5, 3.0, -99999.0, 6.0, 7.5}));
+    TSignal* index = r->FindSignal("v1");
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(index->IsIndex());
+    EXPECT_NEAR(index->GetReal(4), 0.4, 1e-12);
+}
+
+TEST_F(ReceptionTest, DcSweepPointsOutsideTheSweepOrWithoutAStep) {
+    struct Case {
+        const char* step;
+        std::vector<const char*> indexes;
+        std::vector<double> expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        // A value beyond the sweep is logged and left out.
+        {"0.5", {" 0", " 0.5", " 7"}, {0.0, 1.0}, true},
+        // A zero step places points in turn.
+        {"0", {" 0", " 0.5", " 1"}, {0.0, 1.0, 2.0}, false},
+        // So does a value that is no number of the sweep.
+        {"0.5", {" 0", " nan", " 1"}, {0.0, 1.0, 2.0}, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SetDcSweep("0", "1", c.step);
+        Start();
+        std::string text = ">BEGINANAL_DCTRCURVE\n";
+        for (size_t i = 0; i < c.indexes.size(); ++i)
+            text += Point(c.indexes[i], Rec("2", static_cast<double>(i)));
+        Feed(text);
+        CSimulationResult* r = Result(kAnalysisDcSweep);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Values(r->FindSignal("v(2)")), c.expected) << c.step;
+        const std::string log = session->m_run->GetLog().ToString();
+        EXPECT_EQ(log.find("outside the sweep") != std::string::npos, c.logged) << log;
+        TearDown();
+    }
+}
+
+TEST_F(ReceptionTest, SteppedTransientStartsRunOneWhenTheIndexFallsBack) {
+    Start();
+    std::string text = ">BEGINANAL_PARAM_TRAN\n";
+    for (double t : {0.0, 1.0, 2.0}) text += Point(" " + std::to_string(t), Rec("2", t));
+    for (double t : {0.0, 1.0, 2.0}) text += Point(" " + std::to_string(t), Rec("2", 10 + t));
+    Feed(text);
+    CSimulationResult* r = Result(kAnalysisParamTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(EngineRun.reception.steppedRun, 1);
+    EXPECT_EQ(r->m_runCount, 1);
+    EXPECT_EQ(Values(r->FindSignal("v(2)")), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Values(r->FindSignal("v(2)[1]")), (std::vector<double>{10, 11, 12}));
+    EXPECT_EQ(Values(r->GetIndexVector()), (std::vector<double>{0, 1, 2}))
+        << "run 1 shares the first run's times";
+}
+
+TEST_F(ReceptionTest, SingleRunIndexValues) {
+    struct Case {
+        const char* engineName;
+        int32_t kind;
+        std::vector<const char*> indexes;
+        std::vector<double> stored;  // the index vector, absent for none
+        int32_t lastPoint;
+    };
+    const Case cases[] = {
+        // A repeated time inside the range advances without storing.
+        {"TRAN", kAnalysisTran, {" 0", " 1", " 2", " 1.5", " 3"}, {0, 1, 2, 0, 3}, 4},
+        // An operating point has no index vector and stays at point 0.
+        {"DCOP", kAnalysisDcOp, {""}, {}, 0},
+        // No number reads as 0.
+        {"TRAN", kAnalysisTran, {" x"}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Start();
+        std::string text = ">BEGINANAL_" + std::string(c.engineName) + "\n";
+        for (const char* index : c.indexes) text += Point(index, Rec("2", 1.0));
+        Feed(text);
+        CSimulationResult* r = Result(c.kind);
+        ASSERT_NE(r, nullptr) << c.engineName;
+        EXPECT_EQ(Values(r->GetIndexVector()), c.stored) << c.engineName;
+        EXPECT_EQ(EngineRun.reception.pointIndex, c.lastPoint) << c.engineName;
+        EXPECT_EQ(r->FindSignal("v(2)")->GetCount(), c.lastPoint + 1) << c.engineName;
+        TearDown();
+    }
+}
+
+TEST_F(ReceptionTest, TableNamesChangeNothing) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n>DBNAME results.db\n>TABLENAME t1\n" + Point(" 0", Rec("2", 1.0)));
+    CSimulationResult* r = Result(kAnalysisTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->FindSignal("results.db"), nullptr);
+    EXPECT_EQ(r->FindSignal("t1"), nullptr);
+    EXPECT_EQ(Values(r->FindSignal("v(2)")), std::vector<double>{1.0});
+}
+
+TEST_F(ReceptionTest, MonteCarloRowWithoutAResultIsEchoedAndIgnored) {
+    Start();
+    Feed(">DATA_MC 3\n" + Rec("2", 1.0) + ">ENDDATA\nafter\n");
+    EXPECT_EQ(session->m_inDataBlock, 0);
+    EXPECT_EQ(EngineRun.reception.mcRowMode, 0);
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_NE(log.find(">DATA_MC 3"), std::string::npos);
+    EXPECT_NE(log.find("after"), std::string::npos);
+    EXPECT_TRUE(session->m_run->GetResults().empty());
+}
+
+// --- value records ---------------------------------------------------------------------------
+
+TEST_F(ReceptionTest, GroundIsNeverStoredNorAColumn) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n" + Point(" 0", Rec("0", 5.0) + Rec("2", 1.0)) +
+         Point(" 1", Rec("0", 5.0) + Rec("2", 2.0)));
+    CSimulationResult* r = Result(kAnalysisTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->FindSignal("v(0)"), nullptr);
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_EQ(log.find("v(0)"), std::string::npos);
+    EXPECT_NE(log.find("              TIME\t              v(2)"), std::string::npos) << log;
+    EXPECT_NE(log.find("+1.000000e+00\t 2.00"), std::string::npos) << log;
+}
+
+TEST_F(ReceptionTest, NoiseValuesAndComplexValues) {
+    Start();
+    Feed(">BEGINANAL_NOISEAN\n" +
+         Point(" 10", Rec("onoise_spectrum", 4.0) + Rec("inoise_spectrum", -4.0, 1.0) +
+                          Rec("gain", 9.0, -2.0)));
+    CSimulationResult* r = Result(kAnalysisNoise);
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->FindSignal("onoise_spectrum")->GetReal(0), 2.0);
+    TSignal* negative = r->FindSignal("inoise_spectrum");
+    EXPECT_DOUBLE_EQ(negative->GetReal(0), -4.0) << "a negative real part is kept";
+    EXPECT_DOUBLE_EQ(negative->GetImag(0), 1.0);
+    TSignal* gain = r->FindSignal("gain");
+    EXPECT_DOUBLE_EQ(gain->GetReal(0), 3.0);
+    EXPECT_DOUBLE_EQ(gain->GetImag(0), -2.0);
+    EXPECT_TRUE(gain->IsComplex());
+}
+
+TEST_F(ReceptionTest, AFirstPointOfALaterCurveHasNoIndexColumn) {
+    Start();
+    // A stepped analysis whose counter an earlier curve left above 0.
+    EngineRun.reception.steppedRun = 2;
+    Feed(">BEGINANAL_PARAM_TRAN\n" + Point(" 0", Rec("2", 1.0)));
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_EQ(log.find("time"), std::string::npos) << log;
+    EXPECT_NE(log.find("\t           v(2)[2]"), std::string::npos) << log;
+}
+
+TEST_F(ReceptionTest, UpdateModeOneShowsStateEveryPointAndTextsOncePerSecond) {
+    EngineRun.liveUpdateMode = 1;
+    simIF->GetAnalysis(kAnalysisTran)->m_showNodeVoltages = 1;
+    Start();
+    Feed(">BEGINANAL_TRAN\n");
+    g_toolbarChanges = 0;
+    const int before = session->GetView()->m_stateDisplays;
+    g_now = 100.2;
+    Feed(Point(" 0", Rec("2", 1.0)) + Point(" 1", Rec("2", 1.0)));
+    g_now = 100.7;
+    Feed(Point(" 2", Rec("2", 1.0)));
+    EXPECT_EQ(g_toolbarChanges, 0) << "the same second";
+    EXPECT_GE(session->GetView()->m_stateDisplays - before, 6) << "two per point";
+    g_now = 101.1;
+    Feed(Point(" 3", Rec("2", 1.0)));
+    EXPECT_EQ(g_toolbarChanges, 1);
+    EXPECT_EQ(EngineRun.toolbarText[0], " 3");
+    g_now = 101.9;
+    Feed(Point(" 4", Rec("2", 1.0)));
+    EXPECT_EQ(g_toolbarChanges, 1);
+}
+
+TEST_F(ReceptionTest, ContinuedAnalysisLeavesTheResultOpenAndTheKind) {
+    SetDcSweep("0", "1", "0.5");
+    Start();
+    Feed(">BEGINANAL_DCTRCURVE\n" + Point(" 0", Rec("2", 1.0)) + ">ENDANAL\n");
+    CSimulationResult* r = Result(kAnalysisDcSweep);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_hasData, 0);
+    EXPECT_EQ(session->m_kind, kAnalysisDcSweep);
+    EXPECT_EQ(session->m_currentResult, nullptr);
+    Feed(">ENDSESSION\n");
+    EXPECT_EQ(r->m_hasData, 1) << "the session's end completes it";
+}
+
+TEST_F(ReceptionTest, AnalysisEndCompletesTheResult) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n" + Point(" 0", Rec("2", 1.0)) + Point(" 1e-3", Rec("2", 2.0)) +
+         ">ENDANAL\n");
+    CSimulationResult* r = Result(kAnalysisTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_hasData, 1);
+    EXPECT_EQ(r->m_pointCount, 2);
+    EXPECT_EQ(r->m_runCount, 1);
+    EXPECT_EQ(session->m_kind, kAnalysisUnknown);
+    EXPECT_EQ(r->FindSignal("v(2)")->GetIndexSignal(), r->GetIndexVector());
+    ASSERT_NE(r->GetDocument(), nullptr);
+    EXPECT_EQ(r->GetDocument()->GetResult(), r);
+    EXPECT_EQ(r->GetDocument()->GetTitle(), circuit->GetTitle() + "-Transient-0");
+}
+
+}  // namespace
+
+namespace {
+
+// --- SHOW listings ----------------------------------------------------------------------------
+
+std::string PropRecord(const std::string& name, double value) { return Rec(name, value); }
+
+TEST_F(ReceptionTest, ShowListingFillsTheDevicesInListOrder) {
+    Start();
+    std::string text = ">BEGINANAL_SHOW\n>DEVICETYPE Resistor\n>DEVICES\nr1\n  r2\n>ENDDEVICES\n";
+    // Two numeric lists, each restarting at the first device; the second has
+    // a surplus row that goes to the last device.
+    text += ">PROP\n" + PropRecord("resistance", 1000.0) + PropRecord("resistance", 2000.0) +
+            ">ENDPROP\n";
+    text += ">PROP\n" + PropRecord("temp", 27.0) + PropRecord("temp", 28.0) +
+            PropRecord("temp", 29.0) + ">ENDPROP\n";
+    text += ">PROP\nXstring_model rmod extra\n>ENDPROP\n";
+    text += ">STRINGPROP\nbv_max 1e99 rest\n>ENDPROP\n>MODELPROP\nrmodel\n>ENDMODELPROP\n";
+    text += ">ENDDEVICETYPE\n>ENDANAL\n";
+    Feed(text);
+    CSimulationResult* r = Result(kAnalysisShow);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->GetShowData(), nullptr);
+    const CShowData& show = *r->GetShowData();
+    ASSERT_EQ(show.m_records.size(), 1u);
+    const CDeviceTypeData& block = *show.m_records[0];
+    EXPECT_EQ(block.m_name, "Resistor");
+    EXPECT_EQ(block.m_flag, 1);
+    ASSERT_EQ(block.m_devices.size(), 2u);
+    EXPECT_EQ(block.m_devices[1]->m_name, "r2");
+    struct Want {
+        size_t device;
+        const char* name;
+        double value;
+        const char* text;
+    };
+    const std::vector<Want> r1 = {{0, "resistance", 1000, ""},
+                                  {0, "temp", 27, ""},
+                                  {0, "model", 0, "rmod"},
+                                  {0, "bv_max", 0, "1e99"},
+                                  {0, "Model", 0, "rmodel"}};
+    const std::vector<Want> r2 = {
+        {1, "resistance", 2000, ""}, {1, "temp", 28, ""}, {1, "temp", 29, ""}};
+    for (const auto* list : {&r1, &r2}) {
+        const CDeviceData& device = *block.m_devices[(*list)[0].device];
+        ASSERT_EQ(device.m_properties.size(), list->size()) << device.m_name;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const CShowProperty& p = *device.m_properties[i];
+            EXPECT_EQ(p.m_name, (*list)[i].name) << device.m_name << i;
+            EXPECT_DOUBLE_EQ(p.m_value, (*list)[i].value) << device.m_name << i;
+            EXPECT_EQ(p.m_text, (*list)[i].text) << device.m_name << i;
+        }
+    }
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_EQ(log.find(">DEVICETYPE"), std::string::npos) << "listing tags are not echoed";
+}
+
+TEST_F(ReceptionTest, ShowTagsAndRowsWithoutAResultAreEchoedAndIgnored) {
+    Start();
+    Feed(">DEVICETYPE Resistor\n>DEVICES\nr1\n>ENDDEVICES\n>PROP\n" +
+         PropRecord("resistance", 1.0) + ">ENDPROP\n");
+    EXPECT_EQ(session->GetShowBlock(), nullptr);
+    const std::string log = session->m_run->GetLog().ToString();
+    EXPECT_NE(log.find(">DEVICETYPE Resistor"), std::string::npos);
+    EXPECT_NE(log.find("r1"), std::string::npos);
+    EXPECT_TRUE(session->m_run->GetResults().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// --- the session window ------------------------------------------------------------------------
+
+TEST_F(ReceptionTest, SessionWindowButtonsFollowTheState) {
+    using States = CIPCSrvView::ButtonStates;
+    const auto same = [](const States& a, const States& b) {
+        return a.pause == b.pause && a.resume == b.resume && a.stop == b.stop;
+    };
+    CIPCSrvDoc& doc = Start();
+    CIPCSrvView& view = *doc.GetView();
+    EXPECT_TRUE(same(view.GetButtonStates(), {true, false, true})) << "running";
+    view.OnPause();
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kPaused);
+    EXPECT_TRUE(same(view.GetButtonStates(), {false, true, true})) << "paused";
+    view.OnContinue();
+    EXPECT_TRUE(same(view.GetButtonStates(), {true, false, true}));
+    view.OnStop();
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kStopping);
+    EXPECT_TRUE(same(view.GetButtonStates(), {false, false, false})) << "stopping";
+    const std::string sent(doc.OutgoingText());
+    EXPECT_EQ(sent.find(">NETLIST"), std::string::npos) << "one piece ahead is dropped: " << sent;
+    EXPECT_NE(sent.find(">STOP"), std::string::npos);
+
+    TearDown();
+    SetUp();
+    CIPCSrvDoc& batch = Start();
+    batch.m_batch = true;
+    EXPECT_TRUE(same(batch.GetView()->GetButtonStates(), {false, false, false})) << "batch";
+}
+
+TEST_F(ReceptionTest, ClosingWhileRunningAsksAndNoKeepsTheSession) {
+    CIPCSrvDoc& doc = Start();
+    CIPCSrvView& view = *doc.GetView();
+    ui.Answer(MsgAnswer::No);
+    EXPECT_FALSE(view.OnClose());
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kRunning);
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Do you really want to end the simulation session?"});
+    ui.Answer(MsgAnswer::Yes);
+    EXPECT_TRUE(view.OnClose());
+    EXPECT_EQ(doc.m_state, CIPCSrvDoc::kStopping);
+    Feed(">ABORTED\n");
+    EXPECT_TRUE(view.m_showAborted);
+    // Once the session has ended the window closes without a question.
+    ui.Clear();
+    EXPECT_EQ(doc.m_sessionEnded, 1);
+    EXPECT_TRUE(view.OnClose());
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(ReceptionTest, StatusTitleNamesTheResultBeingMade) {
+    CIPCSrvDoc& doc = Start();
+    Feed(">BEGINANAL_TRAN\n");
+    EXPECT_EQ(doc.GetView()->m_statusTitle, circuit->GetTitle() + "-Transient-0");
+    EXPECT_EQ(EngineRun.toolbarText[1], "Transient-0");
+}
+
+}  // namespace
+
+namespace {
+
+// --- event data --------------------------------------------------------------------------------
+
+TEST(EventData, StatesAndTicks) {
+    struct Case {
+        const char* token;
+        LogicLevel level;
+        DriveStrength strength;
+    };
+    const Case cases[] = {{"1", 1, kStrengthStrong},     {"Uz", kLevelUnknown, kStrengthHighZ},
+                          {"0r", 0, kStrengthResistive}, {"1S", 1, kStrengthStrong},
+                          {"0q", 0, kStrengthNone},      {"u", kLevelUnknown, kStrengthStrong}};
+    for (const Case& c : cases) {
+        const EventState state = DecodeEventState(c.token);
+        EXPECT_EQ(state.level, c.level) << c.token;
+        EXPECT_EQ(state.strength, c.strength) << c.token;
+    }
+    EXPECT_EQ(EventTicks(1e-6), 10000);
+    EXPECT_EQ(EventTicks(0.0), 0);
+}
+
+TEST_F(ReceptionTest, EventsOfATransientBecomeTraces) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n>EVTDICT\n1 out d\n2 u1_3 d\n>ENDDICT\n" + Point(" 0", Rec("2", 1.0)) +
+         ">EVTDATA\n1 1e-6 1\n2 1e-6 Uz\n>ENDDATA\n");
+    EventTraces& traces = session->GetEventTraces();
+    ASSERT_EQ(traces.traces.size(), 2u);
+    const EventTraces::Trace& part = traces.traces.at("u1_3");
+    EXPECT_FALSE(part.shown) << "a part's own trace is hidden";
+    EXPECT_EQ(part.sourcePart, "u1");
+    const EventTraces::Trace& out = traces.traces.at("out");
+    ASSERT_EQ(out.events->GetCount(), 1);
+    EXPECT_EQ(out.events->GetHead()->time, 10000);
+    EXPECT_EQ(out.events->GetHead()->value, 1);
+    EXPECT_EQ(out.events->GetHead()->strength, kStrengthStrong);
+    EXPECT_EQ(part.events->GetHead()->value, kLevelUnknown);
+    EXPECT_EQ(part.events->GetHead()->strength, kStrengthHighZ);
+    EXPECT_EQ(traces.endTime, 11111);
+    EXPECT_DOUBLE_EQ(traces.endTimeExact, 10000 * 1.1111111111111112);
+    EXPECT_FALSE(CIPCSrvView::ListModeOpen(EngineListMode::EventData));
+}
+
+TEST_F(ReceptionTest, EventsOfALaterRunGetTracesOfTheirOwn) {
+    Start();
+    Feed(">BEGINANAL_MC_TRAN\n>EVTDICT\n1 out d\n>ENDDICT\n");
+    // The third Monte Carlo run.
+    EngineRun.reception.steppedRun = 2;
+    Feed(">EVTDATA\n1 2e-6 0\n>ENDDATA\n");
+    EventTraces& traces = session->GetEventTraces();
+    ASSERT_TRUE(traces.traces.count("out_2"));
+    EXPECT_EQ(traces.indexToName.at("1_2"), "out_2");
+    EXPECT_EQ(traces.traces.at("out_2").events->GetHead()->time, 20000);
+}
+
+TEST_F(ReceptionTest, EventsOfAnAnalogAnalysisAreValues) {
+    SetDcSweep("0", "1", "0.5");
+    Start();
+    Feed(">BEGINANAL_AC\n>EVTDICT\n7 dout d\n>ENDDICT\n>DATAB 10\n" + Rec("2", 1.0, 0.0) +
+         ">EVTDATA\n7 0 Uz\n>ENDDATA\n");
+    CSimulationResult* r = Result(kAnalysisAc);
+    ASSERT_NE(r, nullptr);
+    TSignal* s = r->FindSignal("dout");
+    ASSERT_NE(s, nullptr);
+    EXPECT_DOUBLE_EQ(s->GetReal(0), 0.5) << "an unknown level is 0.5";
+}
+
+}  // namespace
