@@ -60,7 +60,7 @@ public:
     // the parameters (src/analysis/AnalysisLineReaders.cpp); false when the
     // line is refused. The base takes every line and reads nothing.
     virtual bool ReadLine(const std::string& text) { return true; }
-    // How a netlist document reads an output specification (true: not
+    // How a netlist document reads an analysis line's output (true: not
     // valid) and turns a meter name into an engine expression; installed
     // by the netlist code, each answering the previous one.
     using NetlistOutputParser = bool (*)(CNetlistDoc& doc, const std::string& text, size_t& pos,
@@ -253,7 +253,7 @@ protected:
     void SetString(int id, const std::string& text);
     void SetLetterCode(int id, const std::string& text);
     void SetBool(int id, bool flag);
-    // The output specification from `pos` through the parser of the
+    // The output named at `pos` through the parser of the
     // document owning the interface; false when it refuses it. The three
     // texts stay empty without a document.
     bool ReadOutputSpec(const std::string& text, size_t& pos, std::string& firstNode,

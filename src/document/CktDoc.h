@@ -514,7 +514,7 @@ public:
     void RedrawSegmentsOfVertex(DrawContext* dc, CVertex* vertex);
     // A source or meter part of that instance name, first slot first.
     CPart* FindSourceOrMeterPart(const std::string& name) const;
-    // An output specification of an analysis line from `pos` (advanced):
+    // The output an analysis line names at `pos` (advanced):
     // a voltage with one or two nodes, a current naming a source or a node
     // pair, into the first node, second node and source name. True when it
     // is not valid; a text that is no output variable leaves all three
