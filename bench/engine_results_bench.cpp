@@ -21,6 +21,7 @@
 #include "engine/SimIF.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
+#include "NgspiceBatch.h"
 #include "platform/Process.h"
 #include "platform/Timers.h"
 #include "results/Signal.h"
@@ -34,18 +35,6 @@ const char* kRcTransient =
     "R1 1 2 1k\n"
     "C1 2 0 100n\n"
     ".tran 20n 2m 0 20n\n";
-
-struct Folder {
-    std::filesystem::path path;
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "z9bench.XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
 
 // Only the deck comes from here: the results go the workbench's own way.
 class DeckOnly : public EngineSessionHooks {
@@ -93,22 +82,10 @@ void ResultsReference(benchmark::State& state) {
     Folder folder;
     { std::ofstream(folder.path / "deck.cir") << kRcTransient << ".end\n"; }
     for (auto _ : state) {
-        Process ngspice;
-        Process::StartOptions options;
-        options.workingDir = folder.path.string();
-        if (!ngspice.Start("ngspice", {"-b", "-r", "out.raw", "deck.cir"}, options)) {
+        if (!RunNgspiceBatch(folder.path)) {
             state.SkipWithError("cannot start ngspice");
             return;
         }
-        ngspice.CloseStdin();
-        std::string ignored;
-        while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
-            ngspice.WaitForData(60000);
-            ngspice.ReadStdout(ignored);
-            ngspice.ReadStderr(ignored);
-            ignored.clear();
-        }
-        ngspice.Wait(60000);
     }
 }
 

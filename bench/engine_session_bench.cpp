@@ -19,6 +19,7 @@
 #include "engine/SimIF.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
+#include "NgspiceBatch.h"
 #include "platform/Process.h"
 #include "platform/Timers.h"
 
@@ -30,18 +31,6 @@ const char* kRcTransient =
     "R1 in out 1k\n"
     "C1 out 0 100n\n"
     ".tran 20n 2m 0 20n\n";
-
-struct Folder {
-    std::filesystem::path path;
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "z9bench.XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
 
 class CountingHooks : public EngineSessionHooks {
 public:
@@ -86,22 +75,10 @@ void SessionReference(benchmark::State& state) {
     Folder folder;
     { std::ofstream(folder.path / "deck.cir") << kRcTransient << ".end\n"; }
     for (auto _ : state) {
-        Process ngspice;
-        Process::StartOptions options;
-        options.workingDir = folder.path.string();
-        if (!ngspice.Start("ngspice", {"-b", "-r", "out.raw", "deck.cir"}, options)) {
+        if (!RunNgspiceBatch(folder.path)) {
             state.SkipWithError("cannot start ngspice");
             return;
         }
-        ngspice.CloseStdin();
-        std::string ignored;
-        while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
-            ngspice.WaitForData(60000);
-            ngspice.ReadStdout(ignored);
-            ngspice.ReadStderr(ignored);
-            ignored.clear();
-        }
-        ngspice.Wait(60000);
     }
 }
 

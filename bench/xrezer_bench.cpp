@@ -16,6 +16,7 @@
 
 #include "engine/EngineLineTag.h"
 #include "engine/EngineStreamFramer.h"
+#include "NgspiceBatch.h"
 #include "platform/Process.h"
 
 namespace {
@@ -62,18 +63,6 @@ std::string LongLine() {
     return "long line\nV1 1 0 1\nR1 1 0 1k " + std::string(50'000'000, 'x') + "\n.op\n";
 }
 const char* kLongLinePrint = ".print op v(1)\n";
-
-struct Folder {
-    std::filesystem::path path;
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "z9bench.XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
 
 void PeakMemory(benchmark::State& state) {
     rusage usage{};
@@ -131,25 +120,10 @@ void Ngspice(benchmark::State& state, DeckMaker makeDeck, const char* print, boo
     Folder folder;
     { std::ofstream(folder.path / "deck.cir") << makeDeck() << (rawFile ? "" : print) << ".end\n"; }
     for (auto _ : state) {
-        Process ngspice;
-        Process::StartOptions options;
-        options.workingDir = folder.path.string();
-        std::vector<std::string> args = {"-b"};
-        if (rawFile) args.insert(args.end(), {"-r", "out.raw"});
-        args.push_back("deck.cir");
-        if (!ngspice.Start("ngspice", args, options)) {
+        if (!RunNgspiceBatch(folder.path, rawFile)) {
             state.SkipWithError("cannot start ngspice");
             return;
         }
-        ngspice.CloseStdin();
-        std::string ignored;
-        while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
-            ngspice.WaitForData(60000);
-            ngspice.ReadStdout(ignored);
-            ngspice.ReadStderr(ignored);
-            ignored.clear();
-        }
-        ngspice.Wait(60000);
     }
     PeakMemory(state);
 }
