@@ -29,37 +29,6 @@ namespace {
 
 bool HaveNgspice() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
 
-// Runs the deck in ngspice's batch mode with every vector saved to a raw
-// file, as the engine keeps them all; answers the lowered output.
-BatchRun RunSavingAll(const std::string& deck, const std::string& name) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("z9-" + name + "-deck-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path deckPath = dir / (name + ".cir");
-    std::ofstream(deckPath, std::ios::binary) << deck;
-    BatchRun run;
-    Process engine;
-    Process::StartOptions options;
-    options.workingDir = dir.string();
-    EXPECT_TRUE(engine.Start("ngspice", {"-b", "-r", (dir / "out.raw").string(), deckPath.string()},
-                             options))
-        << engine.GetError();
-    engine.CloseStdin();
-    std::string out, err;
-    while (!engine.StdoutAtEnd() || !engine.StderrAtEnd()) {
-        engine.WaitForData(1000);
-        engine.ReadStdout(out);
-        engine.ReadStderr(err);
-    }
-    EXPECT_TRUE(engine.Wait(20000));
-    std::filesystem::remove_all(dir);
-    run.output = ToLower(out + err);
-    run.exitedCleanly = engine.GetExitStatus().exited && engine.GetExitStatus().code == 0;
-    return run;
-}
-
 // The deck between the engine's framing lines.
 std::string Unframed(const std::string& framed) {
     const std::string head = ">NETLIST\r\n";
@@ -139,7 +108,7 @@ TEST_F(CircuitDeck, RcWithEveryAnalysisKindRunsInTheEngine) {
     EXPECT_NE(deck.find("\r\n.OP\r\n"), std::string::npos) << deck;
     EXPECT_EQ(deck.substr(deck.size() - 6), ".END\r\n");
     if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
-    const BatchRun run = RunSavingAll(deck, "rc");
+    const BatchRun run = RunEngineBatch(deck, "rc", true);
     EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
     EXPECT_EQ(run.output.find("warning"), std::string::npos) << deck << run.output;
     EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
@@ -223,7 +192,7 @@ TEST_F(CircuitDeck, AnRcWithTolerancesRunsInTheEngine) {
     EXPECT_NE(deck.find(".model m_R1 r res = 1 DEV 5%"), std::string::npos) << deck;
     EXPECT_NE(deck.find(".model defaultCapModel c cap = 1 DEV 10%"), std::string::npos) << deck;
     if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
-    const BatchRun run = RunSavingAll(deck, "rc-tolerance");
+    const BatchRun run = RunEngineBatch(deck, "rc-tolerance", true);
     EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
     EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
 }
@@ -355,7 +324,7 @@ TEST_F(CircuitDeck, GoldenRcWithOwnAndDefaultTolerances) {
         ExpectGoldenDeck(deck, tied ? "tolerances-tied" : "tolerances-untied");
         EXPECT_TRUE(ui.Texts().empty());
         if (!HaveNgspice()) continue;
-        const BatchRun run = RunSavingAll(deck, "tolerances");
+        const BatchRun run = RunEngineBatch(deck, "tolerances", true);
         EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
         EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
     }

@@ -8,15 +8,14 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "NgspiceRaw_support.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "app/FrontEndApp.h"
@@ -34,7 +33,6 @@
 #include "platform/FileVersion.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
-#include "platform/Process.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "results/Signal.h"
@@ -56,74 +54,6 @@ constexpr const char* kCircuit =
     "V2 5 0 5\n"
     ".model dx D(IS=1e-14)\n"
     ".model qx NPN(BF=100)\n";
-
-// One plot of ngspice's ASCII raw file.
-struct PeerPlot {
-    std::string name;
-    std::vector<std::string> variables;
-    std::vector<std::vector<std::complex<double>>> values;  // [variable][point]
-};
-
-std::vector<PeerPlot> ReadRawFile(const std::string& path) {
-    std::vector<PeerPlot> plots;
-    std::ifstream in(path);
-    std::string line;
-    int variableCount = 0;
-    int pointCount = 0;
-    while (std::getline(in, line)) {
-        if (line.rfind("Plotname:", 0) == 0) {
-            plots.push_back({line.substr(10)});
-        } else if (line.rfind("No. Variables:", 0) == 0) {
-            variableCount = std::stoi(line.substr(14));
-        } else if (line.rfind("No. Points:", 0) == 0) {
-            pointCount = std::stoi(line.substr(11));
-        } else if (line.rfind("Variables:", 0) == 0) {
-            for (int i = 0; i < variableCount && std::getline(in, line); ++i) {
-                std::istringstream fields(line);
-                std::string index, name;
-                fields >> index >> name;
-                plots.back().variables.push_back(name);
-            }
-        } else if (line.rfind("Values:", 0) == 0) {
-            PeerPlot& plot = plots.back();
-            plot.values.assign(static_cast<size_t>(variableCount), {});
-            for (int p = 0; p < pointCount; ++p) {
-                for (int v = 0; v < variableCount; ++v) {
-                    std::string token;
-                    if (v == 0) in >> token;  // the point number
-                    in >> token;
-                    const size_t comma = token.find(',');
-                    const double re = std::stod(token.substr(0, comma));
-                    const double im =
-                        comma == std::string::npos ? 0.0 : std::stod(token.substr(comma + 1));
-                    plot.values[static_cast<size_t>(v)].emplace_back(re, im);
-                }
-            }
-        }
-    }
-    return plots;
-}
-
-// ngspice's batch program on the deck, its vectors written as ASCII.
-std::vector<PeerPlot> RunPeer(const std::string& folder, const std::string& deck) {
-    std::ofstream(folder + "peer.cir") << deck
-                                       << ".control\nset filetype=ascii\nrun\nwrite peer.raw\n"
-                                          ".endc\n.end\n";
-    std::filesystem::remove(folder + "peer.raw");
-    Process ngspice;
-    Process::StartOptions options;
-    options.workingDir = folder;
-    if (!ngspice.Start("ngspice", {"-b", "peer.cir"}, options)) return {};
-    ngspice.CloseStdin();
-    std::string out, err;
-    while (!ngspice.StdoutAtEnd() || !ngspice.StderrAtEnd()) {
-        ngspice.WaitForData(60000);
-        ngspice.ReadStdout(out);
-        ngspice.ReadStderr(err);
-    }
-    ngspice.Wait(60000);
-    return ReadRawFile(folder + "peer.raw");
-}
 
 // The name our result gives an ngspice vector.
 std::string OurName(const std::string& peer) {

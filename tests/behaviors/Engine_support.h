@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "model/TextUtil.h"
 #include "platform/Process.h"
@@ -15,7 +16,10 @@ struct BatchRun {
     bool exitedCleanly = false;
 };
 
-inline BatchRun RunEngineBatch(const std::string& deck, const std::string& name) {
+// With `saveAll` every vector goes to a raw file, as the engine program
+// keeps them all, and a deck without print lines still runs its analyses.
+inline BatchRun RunEngineBatch(const std::string& deck, const std::string& name,
+                               bool saveAll = false) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
         ("z9-" + name + "-deck-" +
@@ -28,7 +32,10 @@ inline BatchRun RunEngineBatch(const std::string& deck, const std::string& name)
     Process engine;
     Process::StartOptions options;
     options.workingDir = dir.string();
-    EXPECT_TRUE(engine.Start("ngspice", {"-b", deckPath.string()}, options)) << engine.GetError();
+    std::vector<std::string> args = {"-b"};
+    if (saveAll) args.insert(args.end(), {"-r", (dir / "out.raw").string()});
+    args.push_back(deckPath.string());
+    EXPECT_TRUE(engine.Start("ngspice", args, options)) << engine.GetError();
     engine.CloseStdin();
     std::string out, err;
     while (!engine.StdoutAtEnd() || !engine.StderrAtEnd()) {
