@@ -329,3 +329,86 @@ TEST_F(CircuitDeck, GoldenRcWithOwnAndDefaultTolerances) {
         EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
     }
 }
+
+namespace {
+
+// The circuit's ".IC" and ".NODESET" lines as the circuit commands write them.
+class InitialValueLines : public DeckHooks {
+public:
+    std::string WriteIcLines(CCktDoc&) override { return ".IC V(out)=0.2\r\n"; }
+    std::string WriteNodesetLines(CCktDoc&) override { return ".NODESET V(out)=0.5\r\n"; }
+};
+
+// A part whose behavior writes no name, no nodes and no text.
+class SilentBehavior : public CBehavior {
+public:
+    SilentBehavior() = default;
+    SilentBehavior(const SilentBehavior&) = default;
+    CElementInList* Clone() const override { return new SilentBehavior(*this); }
+    bool UsesXRezer() const override { return xrezer; }
+    bool WritesNameAndNodes() const override { return false; }
+    bool WriteElementText(std::string& out, const ModelCardCircuit*, bool, bool) override {
+        out.clear();
+        return true;
+    }
+    bool xrezer = false;
+};
+
+}  // namespace
+
+TEST_F(CircuitDeck, GoldenNodesetLinesFollowTheOpOrTheAnalysesAndTheIcLines) {
+    ScriptedUi ui;
+    InitialValueLines lines;
+    DeckHooks* previous = DeckHooks::Install(&lines);
+    BuildRc();
+    Select(kAnalysisTran, {{"tstep", "10n"}, {"tstop", "2u"}});
+    CSimIF& simIF = *m_circuit.doc.GetSimIF();
+    simIF.m_icEnabled = 1;
+    simIF.m_nodesetEnabled = 1;
+    const std::string analyses = Unframed(m_circuit.doc.BuildEngineDeck(-1, 0));
+    ExpectGoldenDeck(analyses, "ic-nodeset");
+    // A run refreshing the schematic's values: its ".op" and node sets, no
+    // analysis lines and no ".IC".
+    simIF.m_stateDisplayRun = 1;
+    ExpectGoldenDeck(Unframed(m_circuit.doc.BuildEngineDeck(-1, 0)), "op-display-nodeset");
+    simIF.m_stateDisplayRun = 0;
+    DeckHooks::Install(previous);
+    EXPECT_TRUE(ui.Texts().empty());
+    if (!HaveNgspice()) return;
+    const BatchRun run = RunEngineBatch(analyses, "ic-nodeset", true);
+    EXPECT_EQ(run.output.find("error"), std::string::npos) << analyses << run.output;
+    EXPECT_TRUE(run.exitedCleanly) << analyses << run.output;
+}
+
+TEST_F(CircuitDeck, GoldenAnXRezerPartWithEmptyLinesHoldsALine) {
+    ScriptedUi ui;
+    BuildRc();
+    for (bool xrezer : {false, true}) {
+        auto* silent = new SilentBehavior;
+        silent->xrezer = xrezer;
+        m_circuit.Place(xrezer ? "A1" : "S1", silent, {}, {});
+    }
+    Select(kAnalysisDcOp, {});
+    const std::string deck = Unframed(m_circuit.doc.BuildEngineDeck(-1, 0));
+    ExpectGoldenDeck(deck, "empty-xrezer-lines");
+    EXPECT_NE(deck.find("C1 out  0  1n \r\n\r\n\r\n"), std::string::npos) << deck;
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(CircuitDeck, GoldenReleasedMacroSlotsKeepTheSubcircuitHeading) {
+    ScriptedUi ui;
+    BuildRc();
+    auto* released = dynamic_cast<CBehavior*>(CreateBehavior(kClassOpamp, ""));
+    ASSERT_NE(released, nullptr);
+    int slot = -1;
+    m_circuit.doc.GetBehaviors().AddElement(released, slot);
+    m_circuit.doc.GetBehaviors().ClearSlot(slot);
+    delete released;
+    Select(kAnalysisDcOp, {});
+    const std::string deck = Unframed(m_circuit.doc.BuildEngineDeck(-1, 0));
+    ExpectGoldenDeck(deck, "null-macro-slots");
+    EXPECT_NE(deck.find("***** subcircuit definitions\r\n\r\n\r\n***** main circuit"),
+              std::string::npos)
+        << deck;
+    EXPECT_TRUE(ui.Texts().empty());
+}
