@@ -144,7 +144,7 @@ void CSimulation::StoreRecord(Archive& ar) {
     ar.WriteWord(static_cast<uint16_t>(m_values.size()));
     ar.WriteWord(static_cast<uint16_t>(live));
     ar.WriteObjArray(values);
-    ar << m_listing;
+    if (version > 7) ar << m_listing;
     if (version > 58) SerializeShowFlags(ar, m_showGraph, m_showTable);
     if (version > 113) {
         ar << m_histogram;
@@ -160,9 +160,16 @@ void CSimulation::LoadRecord(Archive& ar) {
     ar.ReadWord();  // size mark and live count: the list itself says how many
     ar.ReadWord();
     for (Persistent* value : ar.ReadObjArray(Z9_CLASS(CValue))) {
-        // A value listed twice would be freed twice.
-        ar.Adopt(value);
-        m_values.push_back(static_cast<CValue*>(value));
+        // A result's set-up is the circuit's own, so its values come back
+        // as references to the ones the circuit's record already took; this
+        // set-up gets copies of them, as a value held twice would be freed
+        // twice.
+        if (value == nullptr || ar.IsHeldByLoad(value)) {
+            ar.Adopt(value);
+            m_values.push_back(static_cast<CValue*>(value));
+        } else {
+            m_values.push_back(new CValue(*static_cast<CValue*>(value)));
+        }
     }
     CompleteValues();
     if (version > 7) ar >> m_listing;
@@ -177,7 +184,7 @@ void CSimulation::LoadRecord(Archive& ar) {
 void CACdisto::Serialize(Archive& ar) {
     CSimulation::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_useF2OverF1;
+        if (FileVersionWritten > 35) ar << m_useF2OverF1;
     } else if (FileVersionRead > 35) {
         m_useF2OverF1 = ar.ReadLong() != 0 ? 1 : 0;
     } else {
@@ -196,21 +203,31 @@ void CACnoise::Serialize(Archive& ar) {
     }
 }
 
+// Sensitivities are a table of numbers, whatever the file says. Set before
+// a save as well, so that what is written is what the set-up holds and a
+// second save writes the same bytes.
 void CACsens::Serialize(Archive& ar) {
+    auto fix = [this] {
+        m_showGraph = 0;
+        m_showTable = 1;
+        m_graphable = 1;
+    };
+    if (ar.IsStoring()) fix();
     CSimulation::Serialize(ar);
     const uint16_t version = ar.IsStoring() ? FileVersionWritten : FileVersionRead;
     if (version > 57) SerializeShowFlags(ar, m_showGraph, m_showTable);
-    // Sensitivities are a table of numbers, whatever the file says.
-    m_showGraph = 0;
-    m_showTable = 1;
-    m_graphable = 1;
+    fix();
 }
 
 void CDCsens::Serialize(Archive& ar) {
+    auto fix = [this] {
+        m_showGraph = 0;
+        m_showTable = 1;
+        m_graphable = 0;
+    };
+    if (ar.IsStoring()) fix();
     CSimulation::Serialize(ar);
-    m_showGraph = 0;
-    m_showTable = 1;
-    m_graphable = 0;
+    fix();
 }
 
 void CMonteCarlo_op::Serialize(Archive& ar) {

@@ -148,11 +148,13 @@ std::string CFourier::GetCardText() {
 void CFourier::Serialize(Archive& ar) {
     CSimulation::Serialize(ar);
     if (ar.IsStoring()) {
-        // The two texts of older files are written empty: the output nodes
-        // travel in the parameter values.
+        // Files from 57 on carry the output nodes in the parameter values and
+        // the two texts empty; older ones read the nodes from the texts.
+        const uint16_t version = FileVersionWritten;
+        if (version < 38) return;
         ar.WriteWord(0xFFFF);
-        ar.WriteString("");
-        ar.WriteString("");
+        ar.WriteString(version < 57 ? GetParamText(kOutPos) : "");
+        ar.WriteString(version < 57 ? GetParamText(kOutNeg) : "");
         ar.WriteShort(static_cast<int16_t>(m_showGraph));
         ar.WriteShort(static_cast<int16_t>(m_showTable));
         return;

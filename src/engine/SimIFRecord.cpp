@@ -1,5 +1,7 @@
 // The engine interface in the circuit file, its copy, and the set-ups that
 // results bring with them.
+#include <memory>
+
 #include "analysis/ACAnalyses.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/DCAnalyses.h"
@@ -8,6 +10,8 @@
 #include "analysis/SimOptions.h"
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
+#include "document/CircuitFileRecords.h"
+#include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
 #include "platform/Archive.h"
@@ -224,3 +228,28 @@ bool CSimIF::HasAcAnalysis() const {
            (IsDcSensSelected() && m_dcSens->FindParam(12) != nullptr &&
             m_dcSens->FindParam(12)->IsSpecified());
 }
+
+namespace {
+
+// The circuit file's engine-interface record. A circuit always has its
+// interface; should one be missing, a default one keeps the file's layout.
+class SimIFFileRecord : public SimIFRecord {
+public:
+    void Write(Archive& ar, CCktDoc& doc) override { Of(doc).Serialize(ar); }
+    void Read(Archive& ar, CCktDoc& doc) override { Of(doc).Serialize(ar); }
+
+private:
+    CSimIF& Of(CCktDoc& doc) {
+        if (doc.GetSimIF() != nullptr) return *doc.GetSimIF();
+        m_scratch = std::make_unique<CSimIF>();
+        return *m_scratch;
+    }
+    std::unique_ptr<CSimIF> m_scratch;
+};
+
+const bool kSimIFRecordInstalled = [] {
+    CircuitFileRecords::Get().simIF = std::make_unique<SimIFFileRecord>();
+    return true;
+}();
+
+}  // namespace

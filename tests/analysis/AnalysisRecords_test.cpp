@@ -52,9 +52,8 @@ AnalysisPtr Read(const std::vector<uint8_t>& bytes, uint16_t version) {
     auto* analysis = in.ReadObjectAs<CSimulation>();
     in.Adopt(analysis);
     analysis->AddRef();
-    // The second option word is written at every version but read only
-    // above 7.
-    EXPECT_EQ(in.Bytes().size() - in.Position(), version > 7 ? 0u : 4u) << version;
+    // Records of older versions are written as those versions read them.
+    EXPECT_EQ(in.Bytes().size(), in.Position()) << version;
     return AnalysisPtr(analysis);
 }
 
@@ -220,9 +219,7 @@ TEST(AnalysisRecords, SensitivitiesAndDistortionTakeTheirFixedSettings) {
     disto.AddRef();
     disto.m_useF2OverF1 = 0;
     // A version-35 file has no flag: the ratio is used.
-    std::vector<uint8_t> bytes = Write(disto, 35);
-    bytes.resize(bytes.size() - 4);
-    AnalysisPtr old = Read(bytes, 35);
+    AnalysisPtr old = Read(Write(disto, 35), 35);
     EXPECT_EQ(static_cast<CACdisto&>(*old).m_useF2OverF1, 1);
     AnalysisPtr current = Read(Write(disto, 36), 36);
     EXPECT_EQ(static_cast<CACdisto&>(*current).m_useF2OverF1, 0);
@@ -293,7 +290,6 @@ TEST(AnalysisRecords, FourierOutputOfOlderFiles) {
         four.Serialize(out);
         bytes = out.Bytes();
     }
-    bytes.resize(bytes.size() - (2 + 1 + 1 + 2 + 2));  // no Fourier addition before 38
     for (bool inCircuit : {false, true}) {
         CFourier target;
         target.AddRef();

@@ -9,10 +9,13 @@
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
+#include "document/CircuitFile.h"
+#include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -158,9 +161,6 @@ TEST(SimIFRecord, RoundTripsAtTheCurrentVersion) {
     CSimIF source;
     MarkSource(source);
     source.SetOptionByName("gmin", "1e-11");
-    // A sensitivity set-up settles its display flags when it is written,
-    // so the second writing is the stable one.
-    Write(source);
     const std::vector<uint8_t> bytes = Write(source);
     CSimIF copy;
     Read(copy, bytes);
@@ -236,3 +236,54 @@ TEST(SimIFCopy, KeepsNoRunsAndSharesNoOptionValue) {
 }
 
 }  // namespace
+
+// What the user set up for the runs is part of the circuit: saved and
+// opened again, the selections, the set-ups' values and the options are
+// there, and the opened circuit saves to the same bytes.
+TEST(SimIFRecord, ACircuitFileKeepsTheAnalysisSetUps) {
+    ScriptedUi ui;
+    CCktDoc original;
+    CSimIF& simIF = *original.GetSimIF();
+    simIF.SetTranSelected(true);
+    simIF.SetAcSelected(true);
+    ASSERT_TRUE(simIF.GetAnalysis(kAnalysisTran)->SetParamByName("tstop", "5m"));
+    ASSERT_TRUE(simIF.GetAnalysis(kAnalysisAc)->SetParamByName("stop", "2meg"));
+    simIF.SetOptionByName("reltol", "1e-5");
+    simIF.m_icText = ".ic v(out)=0";
+    std::vector<uint8_t> bytes;
+    {
+        FileVersionScope versions(FileVersionWritten, FileVersionWritten);
+        Archive ar;
+        WriteCircuitFile(ar, original);
+        bytes = ar.Bytes();
+    }
+    CCktDoc reopened;
+    {
+        FileVersionScope versions(FileVersionRead, FileVersionWritten);
+        Archive ar(bytes);
+        ASSERT_TRUE(reopened.SerializeCircuit(ar)) << ::testing::PrintToString(ui.Texts());
+    }
+    // Saved again before anything asks for a card (a transient card with
+    // "uic" selects the initial conditions).
+    {
+        FileVersionScope versions(FileVersionWritten, FileVersionWritten);
+        Archive again;
+        WriteCircuitFile(again, reopened);
+        const std::vector<uint8_t>& second = again.Bytes();
+        ASSERT_EQ(second.size(), bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(second[i], bytes[i]) << "first difference at byte " << i;
+    }
+    CSimIF& read = *reopened.GetSimIF();
+    EXPECT_TRUE(read.IsTranSelected());
+    EXPECT_TRUE(read.IsAcSelected());
+    EXPECT_FALSE(read.IsDcSweepSelected());
+    const std::string tran = read.GetAnalysis(kAnalysisTran)->GetCardText();
+    EXPECT_NE(tran.find(" 5m "), std::string::npos) << tran;
+    EXPECT_EQ(tran, simIF.GetAnalysis(kAnalysisTran)->GetCardText());
+    EXPECT_EQ(read.GetAnalysis(kAnalysisAc)->GetCardText(),
+              simIF.GetAnalysis(kAnalysisAc)->GetCardText());
+    EXPECT_EQ(read.BuildOptionsLine(), simIF.BuildOptionsLine());
+    EXPECT_EQ(read.m_icText, ".ic v(out)=0");
+}
+
