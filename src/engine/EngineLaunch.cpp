@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "analysis/ACAnalyses.h"
+#include "analysis/ListingAnalyses.h"
+#include "behaviors/ModelClass.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "engine/EngineRunState.h"
@@ -20,7 +22,12 @@
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
+#include "model/IntPin.h"
+#include "model/MyObArray.h"
 #include "model/TextUtil.h"
+#include "model/Value.h"
+#include "model/Wire.h"
+#include "parts/Part.h"
 #include "platform/PostedCalls.h"
 #include "platform/Process.h"
 #include "platform/Ui.h"
@@ -381,4 +388,56 @@ void CSimIF::Launch(int16_t runNumber, bool batch) {
 void CSimIF::PrepareNetworkAnalysis() {
     // The analyzer's ports are found on the circuit's schematic.
     if (m_circuitDoc == nullptr) return;
+    CPart* analyzer = nullptr;
+    CMyObArray& parts = m_circuitDoc->GetParts();
+    for (int i = 0; i < parts.GetSize(); ++i) {
+        auto* part = dynamic_cast<CPart*>(parts.GetAt(i));
+        if (part != nullptr && part->GetModelClass() == kClassNetworkAnalyzer) analyzer = part;
+    }
+    if (analyzer == nullptr) return;
+
+    NetworkAnalysisState& network = EngineRun.network;
+    network.analyzerName = analyzer->GetInstanceName();
+    auto wireAt = [&](int pin) -> const CWire* {
+        const CIntPin* intPin = analyzer->GetIntPin(pin);
+        return intPin != nullptr ? intPin->GetWire() : nullptr;
+    };
+    // A port counts when both its pins lead somewhere and it is not
+    // grounded at both ends.
+    auto connected = [](const CWire* wire) { return wire != nullptr && wire->GetPinCount() > 1; };
+    auto ground = [](const CWire* wire) { return wire != nullptr && wire->name == "0"; };
+    network.portCount = 0;
+    const CWire* p1 = wireAt(0);
+    const CWire* p2 = wireAt(1);
+    if (connected(p1) && connected(p2) && !(ground(p1) && ground(p2))) {
+        network.portCount = 1;
+        const CWire* p3 = wireAt(2);
+        const CWire* p4 = wireAt(3);
+        if (connected(p3) && connected(p4) && (!ground(p3) || !ground(p4))) network.portCount = 2;
+    }
+
+    if (network.savedAc == nullptr) {
+        auto* saved = new CACsweep;
+        saved->AddRef();
+        network.savedAc = std::shared_ptr<CACsweep>(saved, [](CACsweep* a) { a->Release(); });
+    }
+    network.savedAc->CopyFrom(static_cast<const CSimulation&>(*m_ac));
+    network.savedReplaceResults = m_replaceResults;
+    m_replaceResults = 0;
+
+    // The series sweeps the network analysis's frequencies without graphs
+    // or tables of its own: the two-port result shows them.
+    for (int id : {4, 5, 6}) {
+        const CValue* from = m_networkAnalysis->FindParam(id);
+        CValue* to = m_ac->FindParam(id);
+        if (from != nullptr && to != nullptr) to->CopyFrom(*from);
+    }
+    for (int id : {101, 102})
+        if (CValue* flag = m_ac->FindParam(id)) flag->Parse("false");
+    m_ac->m_showGraph = 0;
+    SetAcSelected(true);
+
+    network.acCard = m_ac->GetCardText();
+    network.subRunIndex = 0;
+    network.seriesActive = 1;
 }

@@ -2,6 +2,7 @@
 // The state of the engine run in progress, one for the whole process: only
 // one engine session runs at a time.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CACsweep;
@@ -21,8 +22,8 @@ struct NetworkAnalysisState {
     int32_t pending = 0;
     std::string acCard;
     // The user's AC set-up, kept while the series borrows the AC analysis;
-    // made once, kept for the whole process.
-    CACsweep* savedAc = nullptr;
+    // made once and kept, released with the state that holds it last.
+    std::shared_ptr<CACsweep> savedAc;
     int32_t savedReplaceResults = 1;
 };
 

@@ -359,9 +359,17 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     EngineSessionHooks& hooks = EngineSessionHooks::Get();
     doc->m_echoLine = 1;
     if (doc->m_kind != kAnalysisUnknown) hooks.CompleteInterrupted(*doc);
-    const NetworkAnalysisState& network = EngineRun.network;
-    if (network.seriesActive != 0 && (network.subRunIndex >= 1 || network.portCount == 1))
-        doc->FinishNetworkAnalysis();
+    NetworkAnalysisState& network = EngineRun.network;
+    if (network.seriesActive != 0) {
+        if (network.subRunIndex >= 1 || network.portCount == 1) {
+            doc->FinishNetworkAnalysis();
+        } else {
+            // The other port is driven next; the run starts once this
+            // session's window is gone.
+            ++network.subRunIndex;
+            doc->NotifyRunFinished(EngineRun.runIndex);
+        }
+    }
     doc->m_kind = kAnalysisUnknown;
     doc->m_inDataBlock = 0;
     if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;

@@ -580,11 +580,12 @@ void CIPCSrvDoc::OnEndAnalysis() {
 
 void CIPCSrvDoc::CircuitFollowUp() {
     CSimIF* simIF = m_circuitDoc->GetSimIF();
-    NetworkAnalysisState& network = EngineRun.network;
-    if (simIF != nullptr && network.seriesActive != 0) {
+    // A run that shows operating-point values on the schematic is a single
+    // run; a network analysis's series goes on to its next sub-run, so the
+    // network series flag must not end it here.
+    if (simIF != nullptr && simIF->m_stateDisplayRun != 0) {
         if (CSimulation* display = simIF->GetStateDisplay())
             m_circuitDoc->SetStateDisplay(*display, true, false);
-        network.seriesActive = 0;
         EngineRun.runIndex = EngineRun.runTotal;
         if (simIF != nullptr) simIF->m_simRunning = 0;
     } else {

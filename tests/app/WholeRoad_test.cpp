@@ -12,12 +12,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "behaviors/Devices_support.h"
+#include "behaviors/PassiveBehaviors.h"
 #include "NgspiceRaw_support.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
+#include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
 #include "document/CircuitFile.h"
 #include "document/CktDoc.h"
@@ -63,10 +67,13 @@ std::string OurName(const std::string& peer) {
 class DecksByRun : public EngineSessionHooks {
 public:
     std::string BuildRunDeck(CSimIF& simIF, int16_t run) override {
+        // A circuit of placed parts writes its own deck.
+        if (fromCircuit) return EngineSessionHooks::BuildRunDeck(simIF, run);
         decks[run] = std::string(kCircuit) + simIF.BuildAnalysisLines(run);
         return ">NETLIST\n" + decks[run] + ".end\n>ENDNET\n";
     }
     std::map<int, std::string> decks;
+    bool fromCircuit = false;
 };
 
 // A graph view that counts what the session asks of it.
@@ -190,6 +197,9 @@ protected:
     ScopedEnv dataHome{"XDG_DATA_HOME", (temp.Dir() / "share").string()};
     ScopedEnv dataDir{"Z9_DATA_DIR", std::string(Z9_SOURCE_DIR) + "/data"};
     ScriptedUi ui;
+    // Graph windows a test leaves open close with the application, reading
+    // their project: it outlives the application.
+    std::unique_ptr<CCircuitProject> project;
     std::unique_ptr<Z9FrontEndApp> app;
     ScopedManualPipeWatch watch;
     ScopedManualPostedCalls calls;
@@ -304,6 +314,74 @@ TEST_F(WholeRoadTest, OperatingPointSweepsAcAndTransientEqualTheBatchProgram) {
             if (p->m_name == "resistance") resistance[device->m_name] = p->m_value;
     EXPECT_EQ(resistance,
               (std::map<std::string, double>{{"r1", 1000}, {"r2", 2000}, {"r3", 1000}}));
+}
+
+// A network analysis after the series: the analyzer's two ports around an
+// L-pad (50 ohms in series, 100 to ground), one AC sweep per driven port on
+// the engine program, and the two-port parameters of the result.
+TEST_F(WholeRoadTest, ANetworkAnalysisRunsOneSweepPerPortAndMeasuresTheTwoPort) {
+    hooks.fromCircuit = true;
+    project = std::make_unique<CCircuitProject>();
+    auto owned = std::make_unique<DeviceCircuit>();
+    DeviceCircuit& net = *owned;
+    net.doc.m_pProject = project.get();
+    net.doc.SetTitle("l-pad");
+    net.Place("GND", kClassGround, {"0"});
+    for (const auto& [name, a, b, value] :
+         {std::tuple{"R1", "in", "out", "50"}, {"R2", "out", "0", "100"}}) {
+        CPart* r = net.Place<CResistorBehavior>(name, kClassResistor, {a, b});
+        BehaviorOf<CResistorBehavior>(r).SetParamText(1, value);
+    }
+    PlaceNetworkAnalyzer(net, "NA1", {"in", "0", "out", "0"});
+    ASSERT_TRUE(net.doc.UpdateWires(false, false, false));
+    simIF = net.doc.GetSimIF();
+    simIF->SetOpSelected(true);
+    simIF->SetNetworkAnalysisSelected(true);
+    for (const auto& [id, text] : {std::pair{4, "1k"}, {5, "100k"}, {6, "2"}})
+        simIF->GetAnalysis(kAnalysisNetwork)->FindParam(id)->Parse(text);
+    CSimulation* ac = simIF->GetAnalysis(kAnalysisAc);
+    const std::string usersStop = ac->FindParam(5)->GetText();
+    // The Run command marks the analysis pending when the circuit has an
+    // analyzer; the end of the series prepares it.
+    EngineRun.network.pending = 1;
+    RunSeries();
+    ASSERT_TRUE(PumpUntil([&] {
+        return EngineRun.currentSession == nullptr && EngineRun.network.pending == 0 &&
+               EngineRun.network.seriesActive == 0 && calls.Pending() == 0;
+    }));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(EngineRun.network.portCount, 2);
+    EXPECT_EQ(EngineRun.network.subRunIndex, -1);
+    // What the series borrowed is back.
+    EXPECT_FALSE(simIF->IsAcSelected());
+    EXPECT_EQ(ac->FindParam(5)->GetText(), usersStop);
+
+    CSimulationResult* result = nullptr;
+    for (CDocument* doc : project->m_results.docs)
+        if (auto* r = dynamic_cast<CSimResParent*>(doc);
+            r != nullptr && r->GetTitle() == "Network-Analysis results")
+            result = r->GetResult();
+    ASSERT_NE(result, nullptr);
+    const std::map<std::string, double> expected = {
+        {"Z11", 150}, {"Z12", 100}, {"Z21", 100}, {"Z22", 100}};
+    for (const auto& [name, ohms] : expected) {
+        TSignal* z = result->FindSignal(name);
+        ASSERT_NE(z, nullptr) << name;
+        ASSERT_GE(z->GetCount(), 2) << name;
+        for (int32_t p = 0; p < z->GetCount(); ++p) {
+            EXPECT_NEAR(z->GetReal(p), ohms, 1e-3 * ohms) << name << " @" << p;
+            EXPECT_NEAR(z->GetImag(p), 0.0, 1e-3 * ohms) << name << " @" << p;
+        }
+    }
+    // The circuit takes its results documents with it, after the windows
+    // on them are gone.
+    simIF = circuit->GetSimIF();
+    calls.RunPending();
+    for (auto& frame : frames) frame->DestroyFrame();
+    frames.clear();
+    net.doc.m_pProject = nullptr;
+    owned.reset();
+    while (project->m_results.size() > 0) project->m_results.Erase(0);
 }
 
 }  // namespace

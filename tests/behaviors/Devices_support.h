@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Behavior_support.h"
+#include "analysis/NetworkAnalyzer.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
 #include "parts/Part.h"
@@ -43,8 +44,16 @@ public:
     // symbol pins named by `pins`, each pin's node named by `nodes`.
     CPart* Place(const std::string& name, CBehavior* behavior,
                  const std::vector<std::string>& nodes, const std::vector<std::string>& pins) {
+        return PlaceAs<CPart>(name, behavior, nodes, pins);
+    }
+
+    // The same with a part of class P (an instrument that writes its own
+    // lines).
+    template <class P>
+    CPart* PlaceAs(const std::string& name, CBehavior* behavior,
+                   const std::vector<std::string>& nodes, const std::vector<std::string>& pins) {
         behavior->AddRef();
-        auto* part = new CPart(SymbolWithPins(pins), behavior, &doc);
+        CPart* part = new P(SymbolWithPins(pins), behavior, &doc);
         behavior->Release();
         part->SetDocument(&doc);
         part->AddToList(doc.GetParts());
@@ -66,6 +75,22 @@ public:
 private:
     int m_column = 0;
 };
+
+// A network analyzer, its four pins (port 1, then port 2) on the nodes given.
+inline CPart* PlaceNetworkAnalyzer(DeviceCircuit& circuit, const std::string& name,
+                                   const std::vector<std::string>& nodes) {
+    CBehavior* analyzer = CreateBehavior(kClassNetworkAnalyzer, "");
+    std::vector<std::string> pins;
+    for (const char* pinName : {"N1+", "N1-", "N2+", "N2-"}) {
+        const int k = static_cast<int>(pins.size());
+        auto* pin = new CBehPin(pinName, k, 0, k);
+        pin->m_domain = kDomainAnalog;
+        pin->m_id = k;
+        analyzer->AdoptPin(pin);
+        pins.push_back(pinName);
+    }
+    return circuit.PlaceAs<CNetworkAnalyzer>(name, analyzer, nodes, pins);
+}
 
 template <class T>
 T& BehaviorOf(CPart* part) {
