@@ -120,16 +120,15 @@ void CEditDeviceDlg::OnPartsPerPkgChanged(int value) {
     if (m_activePart != nullptr) m_activePart->m_partsPerPackage = value;
     if (m_working == nullptr) return;
     const int g = selectedRow >= 0 ? selectedRow : 0;
-    if (g < m_working->GetGroupCount())
-        m_working->m_sectionCount[g] = static_cast<uint16_t>(value);
+    if (g < m_working->GetGroupCount()) m_working->m_sectionCount[g] = static_cast<uint16_t>(value);
 }
 
 void CEditDeviceDlg::OnChangeSubPartNames() {
     if (m_working == nullptr) return;
     const bool single = m_working->FindPin(std::string()) < 2;
     for (size_t k = 0; k < m_working->m_parts.size() && k < subPartNames.size(); ++k)
-        subPartNames[k] =
-            single ? instanceName : instanceName + PinGroupLetters(m_working->m_parts[k]->m_section);
+        subPartNames[k] = single ? instanceName
+                                 : instanceName + PinGroupLetters(m_working->m_parts[k]->m_section);
     FillSubParts();
 }
 

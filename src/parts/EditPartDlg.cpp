@@ -132,9 +132,10 @@ bool CEditPartDlg::OnEditSymbol() {
     }
     if (!any) smallest = CPoint(0, 0);
     m_symbolOrigin = CPoint(smallest.x + m_copy->m_x, smallest.y + m_copy->m_y);
-    m_editSymbol = ShowMessage("This operation will first close this dialog.\nDo you still wish to "
-                               "proceed?",
-                               MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes;
+    m_editSymbol = ShowMessage(
+                       "This operation will first close this dialog.\nDo you still wish to "
+                       "proceed?",
+                       MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes;
     return m_editSymbol;
 }
 

@@ -45,10 +45,18 @@ CMatchModelPinsDlg::CMatchModelPinsDlg(const CPart& part) : m_model(part.GetBeha
 CMatchModelPinsDlg::~CMatchModelPinsDlg() = default;
 
 const std::vector<std::string>& CMatchModelPinsDlg::PinTypes() {
-    static const std::vector<std::string> types = {
-        "Passive", "Power (+)",  "Power (-)",        "Input",
-        "Output",  "Input/Output", "Tri-State Output", "High Impedance Output",
-        "Open Collector Output", "Vcc", "Vdd", "Ground"};
+    static const std::vector<std::string> types = {"Passive",
+                                                   "Power (+)",
+                                                   "Power (-)",
+                                                   "Input",
+                                                   "Output",
+                                                   "Input/Output",
+                                                   "Tri-State Output",
+                                                   "High Impedance Output",
+                                                   "Open Collector Output",
+                                                   "Vcc",
+                                                   "Vdd",
+                                                   "Ground"};
     return types;
 }
 

@@ -144,8 +144,9 @@ void CPart::SetDeviceName(DrawContext* dc, CCktDoc* doc) {
                 InvalidateInView(0);
             }
         } else if (section->m_parts.size() >= 2 && m_instanceName != newDevice + m_sectionSuffix) {
-            if (ShowMessage("Device name changed to " + newDevice + ".  Change its child part names to " +
-                                newDevice + m_sectionSuffix + ", etc?",
+            if (ShowMessage("Device name changed to " + newDevice +
+                                ".  Change its child part names to " + newDevice + m_sectionSuffix +
+                                ", etc?",
                             MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
                 for (CPart* p : section->m_parts) {
                     p->AssignInstanceName(newDevice + p->m_sectionSuffix, true);

@@ -15,7 +15,6 @@ void CSelectPackageDlg::OnInitDialog() {
 }
 
 void CSelectPackageDlg::OnOk() {
-    chosenName = selectedRow >= 0 && selectedRow < static_cast<int>(rows.size())
-                     ? rows[selectedRow]
-                     : std::string();
+    chosenName = selectedRow >= 0 && selectedRow < static_cast<int>(rows.size()) ? rows[selectedRow]
+                                                                                 : std::string();
 }

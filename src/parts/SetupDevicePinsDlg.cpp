@@ -297,8 +297,8 @@ void CSetupDevicePinsDlg::RefillPartPins() {
 // ---- opening and the simple handlers ------------------------------------------------------
 
 void CSetupDevicePinsDlg::OnInitDialog() {
-    m_activePart = m_device != nullptr && !m_device->m_parts.empty() ? m_device->m_parts.front()
-                                                                      : nullptr;
+    m_activePart =
+        m_device != nullptr && !m_device->m_parts.empty() ? m_device->m_parts.front() : nullptr;
     showMatched = 0;
     showAll = 0;
     symbolFirst = false;
@@ -371,8 +371,7 @@ CPackagePin* CSetupDevicePinsDlg::EntryOfRow(int row) const {
 }
 
 int CSetupDevicePinsDlg::PositionOfRow(int row) const {
-    if (m_device == nullptr || row < 0 || row >= static_cast<int>(m_rowPositions.size()))
-        return -1;
+    if (m_device == nullptr || row < 0 || row >= static_cast<int>(m_rowPositions.size())) return -1;
     return m_rowPositions[row];
 }
 
@@ -433,8 +432,7 @@ void CSetupDevicePinsDlg::OnSelectPartPin(const std::string& rowText) {
         const std::string after = symbolPinName.substr(dot + 1);
         if (!after.empty()) symbolPinName = after;
         if (m_device != nullptr)
-            if (CPart* p = m_device->FindPartBySection(GroupForSlot(group)))
-                part = p->m_deviceName;
+            if (CPart* p = m_device->FindPartBySection(GroupForSlot(group))) part = p->m_deviceName;
     }
     if (EqualsNoCase(symbolPinName, kNoConnection)) symbolPinName.clear();
     devicePinName = group + "." + symbolPinName;
@@ -486,7 +484,8 @@ bool CSetupDevicePinsDlg::CheckConnection(const CPackagePin* skip) const {
             ShowMessage(
                 "Two part pins with the same symbol pin and group.  This is allowed, but "
                 "uncommon.  Please check your specifications.");
-        if (!entry->m_devicePinName.empty() && EqualsNoCase(entry->m_devicePinName, devicePinName)) {
+        if (!entry->m_devicePinName.empty() &&
+            EqualsNoCase(entry->m_devicePinName, devicePinName)) {
             ShowMessage("Two part pins with the same device pin name.  This is not allowed.");
             return false;
         }
@@ -603,7 +602,8 @@ void CSetupDevicePinsDlg::DrawPackage(DrawContext& dc, const CRect& frame) {
     if (!m_packageSymbolRead) {
         m_packageSymbolRead = true;
         const std::string& name = m_device->GetPackage()->m_symbolName;
-        if (!name.empty() && Parts() != nullptr) m_packageSymbol = Parts()->RestoreSymbolByName(name, true);
+        if (!name.empty() && Parts() != nullptr)
+            m_packageSymbol = Parts()->RestoreSymbolByName(name, true);
     }
     if (!m_packageSymbol) return;
     const CRect inner = PreviewTarget(frame, 5);

@@ -39,7 +39,8 @@ void CSelectProcessModelDlg::OnInitDialog() {
 
 Filter CSelectProcessModelDlg::BuildFilter() const {
     Filter filter;
-    if (!IsUnset(modelNameFilter)) filter = filter && Filter::Like("modelName", modelNameFilter + "*");
+    if (!IsUnset(modelNameFilter))
+        filter = filter && Filter::Like("modelName", modelNameFilter + "*");
     if (!IsUnset(keywordFilter))
         filter = filter && Filter::Like("Description", "*" + keywordFilter + "*");
     if (m_deviceClass >= 0) filter = filter && Filter::Equals("deviceClassID", m_deviceClass);

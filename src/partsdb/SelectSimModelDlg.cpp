@@ -135,7 +135,8 @@ void CSelectSimModelDlg::OnSelectModel(int row) {
     selectedRow = row >= 0 && row < static_cast<int>(rows.size()) ? row : -1;
     m_selectedFullName = selectedRow >= 0 ? m_fullNames[selectedRow] : std::string();
     DeletePreview();
-    if (!m_selectedFullName.empty()) m_preview = m_parts.RestoreBehaviorByName(m_selectedFullName, true);
+    if (!m_selectedFullName.empty())
+        m_preview = m_parts.RestoreBehaviorByName(m_selectedFullName, true);
     if (m_preview != nullptr) {
         m_preselectId = m_preview->m_dbId;
         description = m_preview->m_description;

@@ -48,9 +48,9 @@ TEST(SetupDevicePinsDlg, PadRowsHideMatchedPadsUntilAsked) {
     EXPECT_EQ(dlg.deviceName, "7400");
     EXPECT_EQ(dlg.activeGroup, 0);
     EXPECT_EQ(dlg.partsPerPkg, 4);
-    EXPECT_THAT(dlg.partPinRows, ElementsAre("A.A", "A.B", "A.Y", "B.A\t7400", "B.B\t7400",
-                                             "B.Y\t7400", "C.A\t7400", "C.B\t7400", "C.Y\t7400",
-                                             "D.A\t7400", "D.B\t7400", "D.Y\t7400"));
+    EXPECT_THAT(dlg.partPinRows,
+                ElementsAre("A.A", "A.B", "A.Y", "B.A\t7400", "B.B\t7400", "B.Y\t7400", "C.A\t7400",
+                            "C.B\t7400", "C.Y\t7400", "D.A\t7400", "D.B\t7400", "D.Y\t7400"));
     dlg.OnSelectPartPin("A.Y");
     EXPECT_EQ(dlg.group, "A");
     EXPECT_EQ(dlg.symbolPinName, "Y");
@@ -118,9 +118,15 @@ TEST(SetupDevicePinsDlg, ARefusedChangeKeepsTheOldConnection) {
     for (const Case& c : std::vector<Case>{
              {"IN2", "05", true, {"A.B=2", "A.A=5"}, {}},
              {"IN2", "", false, {"A.A=1", "A.B=2"}, {"Package pin must have a value."}},
-             {"IN2", "15", false, {"A.A=1", "A.B=2"},
+             {"IN2",
+              "15",
+              false,
+              {"A.A=1", "A.B=2"},
               {"Package pin not found.  Can't create this connection."}},
-             {"IN2B", "05", false, {"A.A=1", "A.B=2"},
+             {"IN2B",
+              "05",
+              false,
+              {"A.A=1", "A.B=2"},
               {"Two part pins with the same device pin name.  This is not allowed."}},
          }) {
         ScriptedUi ui;
@@ -149,12 +155,16 @@ TEST(SetupDevicePinsDlg, AddSpecialPinChecksItsPad) {
     };
     for (const Case& c : std::vector<Case>{
              {"VCC", "14", {"A.A=1", "COM.VCC=14"}, {}},
-             {"GND", "1",
+             {"GND",
+              "1",
               {"A.A=1"},
               {"Two device pins with the same package pin name but different symbol pins.  This "
                "is not allowed."}},
-             {"A", "1", {"A.A=1"}, {"Can't have two device pins with the same name and package "
-                                    "pin name."}},
+             {"A",
+              "1",
+              {"A.A=1"},
+              {"Can't have two device pins with the same name and package "
+               "pin name."}},
              {"GND", "16", {"A.A=1"}, {"Package pin not found.  Can't create this connection."}},
          }) {
         ScriptedUi ui;
@@ -231,7 +241,8 @@ TEST(EditDeviceDlg, ConnectPinsNeedsAPackageAndASymbol) {
     CEditDeviceDlg dlg(0, device->m_parts.front());
     dlg.OnInitDialog();
     dlg.OnConnectPins();
-    EXPECT_THAT(ui.Texts(), ElementsAre("Select a package and a symbol before setting package pins."));
+    EXPECT_THAT(ui.Texts(),
+                ElementsAre("Select a package and a symbol before setting package pins."));
 }
 
 TEST(EditDeviceDlg, ActivePartPreviewDrawsInsideItsFrame) {

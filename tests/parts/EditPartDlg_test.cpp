@@ -1,11 +1,12 @@
 // "Edit Part" on its own data and through CPart::EditProperties: the copy the
 // dialog works on, the package fields, the pin questions of OK and the
 // model buttons.
+#include "parts/EditPartDlg.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "document/ModelMerge.h"
-#include "parts/EditPartDlg.h"
 #include "parts/MatchModelPinsDlg.h"
 #include "parts/ModelPinFlagsDlg.h"
 #include "parts/PartPackage.h"
@@ -112,7 +113,8 @@ TEST(EditPartDlg, OkAsksThePinQuestionsAndNoKeepsTheDialogOpen) {
         "Simulation Pin named 'B' does not match any symbol pin.  Simulation model pin names "
         "must match symbol pin names for the part to be functional.  Are you sure that you want "
         "to replace the existing symbol for the part?";
-    const std::string conflict = "Part is still in conflict.  Do you want to exit the dialog anyway?";
+    const std::string conflict =
+        "Part is still in conflict.  Do you want to exit the dialog anyway?";
     struct Case {
         std::vector<std::string> symbolPins;
         std::vector<MsgAnswer> answers;
@@ -148,7 +150,8 @@ TEST(EditPartDlg, OkRefusesAnIllegalName) {
     dlg.OnInitDialog();
     dlg.instanceName = "U-1";
     EXPECT_FALSE(dlg.OnOk());
-    EXPECT_THAT(ui.Texts(), ElementsAre("Illegal name.  Numbers, Letters, Spaces, $ and _ are OK."));
+    EXPECT_THAT(ui.Texts(),
+                ElementsAre("Illegal name.  Numbers, Letters, Spaces, $ and _ are OK."));
 }
 
 TEST(EditPartDlg, MakeModelUniqueAndTheOtherModelButtons) {
@@ -178,9 +181,8 @@ TEST(EditPartDlg, MakeModelUniqueAndTheOtherModelButtons) {
         std::string typed;
         std::string message;
     };
-    for (const Case& c : std::vector<Case>{{"amp", "Model is still the same."},
-                                           {"", "Invalid Model Name"},
-                                           {"AMP2", ""}}) {
+    for (const Case& c : std::vector<Case>{
+             {"amp", "Model is still the same."}, {"", "Invalid Model Name"}, {"AMP2", ""}}) {
         ui.Clear();
         ScopedDialogHandler<CSetModelNameDlgData> prompt([&](CSetModelNameDlgData& d) {
             d.name = c.typed;

@@ -7,9 +7,9 @@
 #include "parts/ModelPinFlagsDlg.h"
 #include "parts/PartPin.h"
 #include "parts_support.h"
-#include "preview_support.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
+#include "preview_support.h"
 
 namespace {
 
@@ -165,7 +165,9 @@ TEST(MatchModelPinsDlg, AddNewChecksAndAppends) {
              {"_empty_", "3", 0, {}, {"P>1", "N>2", ">3"}},
              {"", "9", 0, {"Symbol Pin not found.  Can't create this part pin."}, {"P>1", "N>2"}},
              {"Q", "3", 0, {"Model Pin not found.  Can't create this part pin."}, {"P>1", "N>2"}},
-             {"P", "1", 0,
+             {"P",
+              "1",
+              0,
               {"Can't have two part pins with the same model name and symbol name."},
               {"P>1", "N>2"}},
              {"_empty_", "2", 2, {bitText}, {"P>1", "N>2", ">2"}},
@@ -174,8 +176,8 @@ TEST(MatchModelPinsDlg, AddNewChecksAndAppends) {
          }) {
         ScriptedUi ui;
         ScopedUiInstall install(ui);
-        auto part = PartWithRecords({"1", "2", "3"}, {{"P", "P"}, {"N", "N"}},
-                                    {{"P", "1"}, {"N", "2"}});
+        auto part =
+            PartWithRecords({"1", "2", "3"}, {{"P", "P"}, {"N", "N"}}, {{"P", "1"}, {"N", "2"}});
         ui.Clear();
         CMatchModelPinsDlg dlg(*part);
         dlg.OnInitDialog();

@@ -115,9 +115,8 @@ TEST_F(SimModelChoiceTest, ChooserHandsBackACloneOrNothing) {
         bool answered;
         std::string name;
     };
-    for (const Case& c : std::vector<Case>{{"Beta", true, "Beta"},
-                                           {"Nothing", false, "Old"},
-                                           {"-", false, "Old"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"Beta", true, "Beta"}, {"Nothing", false, "Old"}, {"-", false, "Old"}}) {
         ScopedDialogHandler<CSelectSimModelDlg> handler([&](CSelectSimModelDlg& d) {
             d.OnInitDialog();
             if (c.pick == "-") return DialogResult::Cancel;

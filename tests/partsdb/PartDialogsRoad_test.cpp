@@ -178,8 +178,9 @@ std::vector<std::string> PadsOfParts(const CPartPackage& device) {
 }
 
 TEST_F(PartDialogsRoad, QuadGateRegroupedThenSetUpThroughEditDevice) {
-    Exec("INSERT INTO PackageNew (Name, SymbolName, nPins, Description) VALUES "
-         "('DIP14', 'DIP14SYM', 14, 'dual in-line, 14 pads')");
+    Exec(
+        "INSERT INTO PackageNew (Name, SymbolName, nPins, Description) VALUES "
+        "('DIP14', 'DIP14SYM', 14, 'dual in-line, 14 pads')");
     StoreSymbol("DIP14SYM", {"1", "2", "3", "4"});
     CCktDoc doc;
     CPartPackage* u1 = PlaceQuadGate(doc, 4);
@@ -254,9 +255,9 @@ TEST_F(PartDialogsRoad, QuadGateRegroupedThenSetUpThroughEditDevice) {
     EXPECT_EQ(u1->m_packageName, "DIP14");
     ASSERT_NE(u1->GetPackage(), nullptr);
     EXPECT_EQ(u1->GetPackage()->m_padCount, 14);
-    const std::vector<std::string> expected = {
-        "U1A.A=1", "U1A.B=2",  "U1A.Y=3",  "U1B.A=4",  "U1B.B=5",  "U1B.Y=6",
-        "U1C.A=7", "U1C.B=8",  "U1C.Y=9",  "U1D.A=10", "U1D.B=11", "U1D.Y=12"};
+    const std::vector<std::string> expected = {"U1A.A=1", "U1A.B=2",  "U1A.Y=3",  "U1B.A=4",
+                                               "U1B.B=5", "U1B.Y=6",  "U1C.A=7",  "U1C.B=8",
+                                               "U1C.Y=9", "U1D.A=10", "U1D.B=11", "U1D.Y=12"};
     EXPECT_EQ(PadsOfParts(*u1), expected);
 
     const std::string path = Path("device.ckt");
@@ -269,12 +270,15 @@ TEST_F(PartDialogsRoad, QuadGateRegroupedThenSetUpThroughEditDevice) {
 }
 
 TEST_F(PartDialogsRoad, PackageLookupsTakeNamesAsTheyAre) {
-    Exec("INSERT INTO PackageNew (Name, SymbolName, nPins, Description) VALUES "
-         "('SO''8', '', 8, 'small outline')");
-    Exec("INSERT INTO PackageNew (Name, SymbolName, nPins, Description) VALUES "
-         "('DIP8', '', 8, 'dual in-line')");
-    Exec("INSERT INTO PackageAlias (packageID, Alias, PCB_Language) VALUES "
-         "((SELECT id FROM PackageNew WHERE Name = 'DIP8'), 'DIL''8', 'Eagle//dil.lbr')");
+    Exec(
+        "INSERT INTO PackageNew (Name, SymbolName, nPins, Description) VALUES "
+        "('SO''8', '', 8, 'small outline')");
+    Exec(
+        "INSERT INTO PackageNew (Name, SymbolName, nPins, Description) VALUES "
+        "('DIP8', '', 8, 'dual in-line')");
+    Exec(
+        "INSERT INTO PackageAlias (packageID, Alias, PCB_Language) VALUES "
+        "((SELECT id FROM PackageNew WHERE Name = 'DIP8'), 'DIL''8', 'Eagle//dil.lbr')");
     struct Case {
         std::string language, chosen;
         std::string text, description;

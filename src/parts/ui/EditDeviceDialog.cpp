@@ -29,8 +29,7 @@ EditDeviceDialog::EditDeviceDialog(CEditDeviceDlg& data, QWidget* parent)
       m_subParts(new QListWidget(this)),
       m_active(new QLabel(this)),
       m_partPreview(new PreviewFrame(
-          [this](DrawContext& dc, const CRect& frame) { m_data.DrawActivePart(dc, frame); },
-          this)),
+          [this](DrawContext& dc, const CRect& frame) { m_data.DrawActivePart(dc, frame); }, this)),
       m_package(new QLabel(this)),
       m_packageDescription(new QLabel(this)),
       m_packagePreview(new PreviewFrame(
@@ -67,9 +66,8 @@ EditDeviceDialog::EditDeviceDialog(CEditDeviceDlg& data, QWidget* parent)
     subLeft->addWidget(m_subParts);
     subLeft->addLayout(subForm);
     subLeft->addWidget(rename);
-    subLeft->addWidget(
-        new QLabel(QStringLiteral("Sub-part names will be changed to [device name] + [group]"),
-                   subBox));
+    subLeft->addWidget(new QLabel(
+        QStringLiteral("Sub-part names will be changed to [device name] + [group]"), subBox));
     subLayout->addLayout(subLeft);
     subLayout->addWidget(m_partPreview);
 

@@ -131,8 +131,9 @@ EditPartDialog::EditPartDialog(CEditPartDlg& data, QWidget* parent)
 
     m_data.OnInitDialog();
     const bool device = m_data.packageControls != CEditPartDlg::kNoPackage;
-    for (QWidget* w : {static_cast<QWidget*>(m_deviceTitle), static_cast<QWidget*>(m_deviceInstance),
-                       static_cast<QWidget*>(m_section), static_cast<QWidget*>(m_note)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_deviceTitle), static_cast<QWidget*>(m_deviceInstance),
+          static_cast<QWidget*>(m_section), static_cast<QWidget*>(m_note)}) {
         w->setVisible(device);
         if (auto* label = names->labelForField(w)) label->setVisible(device);
     }

@@ -3,7 +3,6 @@
 // list rows carry a tab between columns.
 #include <QListWidget>
 #include <QString>
-
 #include <string>
 #include <vector>
 

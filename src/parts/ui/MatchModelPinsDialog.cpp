@@ -78,8 +78,8 @@ MatchModelPinsDialog::MatchModelPinsDialog(CMatchModelPinsDlg& data, QWidget* pa
     lists->addWidget(m_connections, 1, 3);
     lists->addWidget(
         new QLabel(QStringLiteral("Model pin name or alias, Symbol pin, Bit Number"), this), 2, 3);
-    lists->addWidget(new QLabel(QStringLiteral("* - inactive    (...) - in use already"), this),
-                     2, 0, 1, 2);
+    lists->addWidget(new QLabel(QStringLiteral("* - inactive    (...) - in use already"), this), 2,
+                     0, 1, 2);
 
     auto* edit = new QFormLayout;
     edit->addRow(QStringLiteral("Model Pin Name"), m_modelPinName);

@@ -20,17 +20,14 @@ void RegisterPartDialogs() {
     DialogRegistry::Register<BusConnectionsData>(
         &ShowModal<BusConnectionsDialog, BusConnectionsData>);
     DialogRegistry::Register<CEditPartDlg>(&ShowModal<EditPartDialog, CEditPartDlg>);
-    DialogRegistry::Register<CModelPinFlagsDlg>(
-        &ShowModal<ModelPinFlagsDialog, CModelPinFlagsDlg>);
+    DialogRegistry::Register<CModelPinFlagsDlg>(&ShowModal<ModelPinFlagsDialog, CModelPinFlagsDlg>);
     DialogRegistry::Register<CMatchModelPinsDlg>(
         &ShowModal<MatchModelPinsDialog, CMatchModelPinsDlg>);
-    DialogRegistry::Register<CSelectPackageDlg>(
-        &ShowModal<SelectPackageDialog, CSelectPackageDlg>);
+    DialogRegistry::Register<CSelectPackageDlg>(&ShowModal<SelectPackageDialog, CSelectPackageDlg>);
     DialogRegistry::Register<CSetupDevicePinsDlg>(
         &ShowModal<SetupDevicePinsDialog, CSetupDevicePinsDlg>);
     DialogRegistry::Register<CEditDeviceDlg>(&ShowModal<EditDeviceDialog, CEditDeviceDlg>);
-    DialogRegistry::Register<CDeviceSectionDlg>(
-        &ShowModal<DeviceSectionDialog, CDeviceSectionDlg>);
+    DialogRegistry::Register<CDeviceSectionDlg>(&ShowModal<DeviceSectionDialog, CDeviceSectionDlg>);
     // The model choices the part dialogs run.
     RegisterModelChoiceDialogs();
 }

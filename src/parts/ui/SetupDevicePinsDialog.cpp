@@ -24,8 +24,7 @@ SetupDevicePinsDialog::SetupDevicePinsDialog(CSetupDevicePinsDlg& data, QWidget*
       m_package(new QLineEdit(this)),
       m_deviceName(new QLineEdit(this)),
       m_partPreview(new PreviewFrame(
-          [this](DrawContext& dc, const CRect& frame) { m_data.DrawActivePart(dc, frame); },
-          this)),
+          [this](DrawContext& dc, const CRect& frame) { m_data.DrawActivePart(dc, frame); }, this)),
       m_packagePreview(new PreviewFrame(
           [this](DrawContext& dc, const CRect& frame) { m_data.DrawPackage(dc, frame); }, this)),
       m_partPins(new QListWidget(this)),
@@ -42,8 +41,8 @@ SetupDevicePinsDialog::SetupDevicePinsDialog(CSetupDevicePinsDlg& data, QWidget*
       m_packagePinNumber(new QLineEdit(this)),
       m_devicePinName(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("Set up Device Pins"));
-    for (QLineEdit* e : {m_package, m_deviceName, m_group, m_part, m_symbolPinName,
-                         m_packagePinNumber})
+    for (QLineEdit* e :
+         {m_package, m_deviceName, m_group, m_part, m_symbolPinName, m_packagePinNumber})
         e->setReadOnly(true);
     m_partPins->setObjectName(QStringLiteral("partPins"));
     m_packagePins->setObjectName(QStringLiteral("packagePins"));

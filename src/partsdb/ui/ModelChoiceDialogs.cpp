@@ -13,10 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "partsdb/DevicesBar.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/SymbolRecordsets.h"
 #include "partsdb/SymbolTemplate.h"
-#include "partsdb/DevicesBar.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/DrawContext.h"
@@ -228,8 +228,8 @@ void SelectProcessModelDialog::Read() {
     m_data.modelNameFilter = Text(m_nameFilter->text());
     m_data.keywordFilter = Text(m_keyword->text());
     m_data.manufacturer = Text(m_manufacturer->currentText());
-    m_data.mode = m_local->isChecked() ? CSelectProcessModelDlg::kLocal
-                                       : CSelectProcessModelDlg::kDatabase;
+    m_data.mode =
+        m_local->isChecked() ? CSelectProcessModelDlg::kLocal : CSelectProcessModelDlg::kDatabase;
 }
 
 void SelectProcessModelDialog::Show() {
@@ -255,7 +255,12 @@ SymbolChoiceDialog::SymbolChoiceDialog(CSymbolSelectDlgData& data, QWidget* pare
       m_list(new QListWidget(this)),
       m_preview(new PreviewFrame(
           [this](DrawContext& dc, const CRect& frame) {
-              if (m_shown) m_shown->DrawPreview(dc, PreviewTarget(frame, 5));
+              if (!m_shown) return;
+              const CRect inner = PreviewTarget(frame, 5);
+              const int saved = dc.SaveDC();
+              dc.IntersectClipRect(inner);
+              m_shown->DrawPreview(dc, inner);
+              dc.RestoreDC(saved);
           },
           this)) {
     setWindowTitle(QStringLiteral("Select Symbol"));

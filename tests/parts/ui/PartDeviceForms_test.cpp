@@ -76,6 +76,8 @@ TEST(PartDeviceForms, MatchModelPinsAddsAConnection) {
     part->m_deviceName = "DEV3";
     // The third model pin is not yet on the symbol.
     part->MiniPins().GetElementAs(2)->symbolPinName.clear();
+    // Making a part whose pins do not match reports it; that is not the form's.
+    ui.Clear();
     CMatchModelPinsDlg data(*part);
     MatchModelPinsDialog form(data);
     EXPECT_EQ(form.ConnectionList()->count(), 0);
