@@ -324,6 +324,54 @@ TEST(PartDeviceCommands, SetUpPackagePinsNeedsAPackageAndAModel) {
                             "Select a package and simulation model before setting package pins."));
 }
 
+TEST(PartDeviceCommands, EditDeviceRenamesTheInstanceOrRollsBack) {
+    struct Case {
+        std::string typed;
+        std::vector<MsgAnswer> answers;
+        std::string device, part;
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"IC3",
+              {MsgAnswer::Yes},
+              "IC3",
+              "IC3",
+              {"Device name changed to IC3.  Change part "
+               "name to IC3?"}},
+             {"IC3",
+              {MsgAnswer::No},
+              "IC3",
+              "G1",
+              {"Device name changed to IC3.  Change part "
+               "name to IC3?"}},
+             {"U9",
+              {},
+              "U1",
+              "G1",
+              {"Device instance name is already in use.  It will be reset "
+               "to its previous value."}},
+         }) {
+        ScriptedUi ui;
+        ScopedUiInstall install(ui);
+        CCktDoc doc;
+        CPartPackage* device = PlaceQuadGate(doc, 1);
+        PlaceQuadGate(doc, 1, "U9");
+        CPart* gate = device->m_parts.front();
+        gate->m_instanceName = "G1";
+        ScopedDialogHandler<CEditDeviceDlg> edit([&](CEditDeviceDlg& d) {
+            d.OnInitDialog();
+            d.instanceName = c.typed;
+            d.OnOk();
+            return DialogResult::Ok;
+        });
+        for (MsgAnswer a : c.answers) ui.Answer(a);
+        gate->SetDeviceName(nullptr, &doc);
+        EXPECT_EQ(device->GetName(), c.device) << c.typed;
+        EXPECT_EQ(gate->m_instanceName, c.part) << c.typed;
+        EXPECT_EQ(ui.Texts(), c.texts) << c.typed;
+    }
+}
+
 TEST(DeviceSectionDlg, NextDeviceWithoutCandidatesChangesNothing) {
     ScriptedUi ui;
     ScopedUiInstall install(ui);

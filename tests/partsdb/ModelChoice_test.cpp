@@ -14,6 +14,7 @@
 #include "partsdb/SelectSimModelDlg.h"
 #include "partsdb/StoreModes.h"
 #include "platform/DialogRegistry.h"
+#include "symbols/symbol_with_pins.h"
 
 namespace {
 
@@ -217,6 +218,60 @@ TEST_F(ProcessModelChoiceTest, LocalModeListsTheCircuitsModelsOfTheClass) {
     EXPECT_EQ(dlg.name, "DLOCAL");
     ASSERT_TRUE(dlg.OnOk());
     EXPECT_EQ(dlg.GetResult(), mine);
+}
+
+TEST_F(ProcessModelChoiceTest, TypedFiltersAreMatchedAsText) {
+    const int16_t diode = StoreDiodeModel("D'1N");
+    StoreDiodeModel("DX");
+    struct Case {
+        std::string typed;
+        std::vector<std::string> rows;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"D'", {"D'1N"}}, {"' OR 1=1 --", {}}, {"D%", {}}, {"", {"D'1N", "DX"}}}) {
+        CSelectProcessModelDlg dlg(parts, diode, "", nullptr);
+        dlg.OnInitDialog();
+        dlg.modelNameFilter = c.typed;
+        dlg.ApplyFilter();
+        EXPECT_EQ(dlg.rows, c.rows) << c.typed;
+    }
+}
+
+// ---- the symbol chooser -----------------------------------------------------------------
+
+void* g_hiddenOwner = nullptr;
+
+TEST_F(SimModelChoiceTest, SymbolChooserNamesTheCopyAndHidesTheOwnerWhenAsked) {
+    auto symbol = SymbolWithPins({"A", "Y"});
+    symbol->SetName("INV");
+    ASSERT_TRUE(symbol->StoreInDatabase(parts, CSymbol::kStoreNew));
+    SetHideOwnerHook([](void* owner) { g_hiddenOwner = owner; });
+    for (const bool hide : {false, true}) {
+        g_hiddenOwner = nullptr;
+        ScopedDialogHandler<CSymbolSelectDlgData> handler([&](CSymbolSelectDlgData& d) {
+            EXPECT_EQ(d.name, "old");
+            EXPECT_EQ(d.flag, 3);
+            d.chosen = parts.RestoreSymbolByName("INV", true);
+            d.hideOwner = hide;
+            return DialogResult::Ok;
+        });
+        std::string name = "old";
+        std::unique_ptr<CSymbolTemplate> chosen;
+        int owner = 0;
+        EXPECT_TRUE(ChooseSymbolTemplate(name, chosen, 3, &owner));
+        EXPECT_EQ(name, "INV");
+        ASSERT_TRUE(chosen != nullptr);
+        EXPECT_EQ(chosen->GetName(), "INV");
+        EXPECT_EQ(g_hiddenOwner, hide ? &owner : nullptr);
+    }
+    SetHideOwnerHook(nullptr);
+    ScopedDialogHandler<CSymbolSelectDlgData> cancel(
+        [](CSymbolSelectDlgData&) { return DialogResult::Cancel; });
+    std::string name = "old";
+    std::unique_ptr<CSymbolTemplate> chosen;
+    EXPECT_FALSE(ChooseSymbolTemplate(name, chosen, 0, nullptr));
+    EXPECT_EQ(name, "old");
+    EXPECT_EQ(chosen, nullptr);
 }
 
 }  // namespace
