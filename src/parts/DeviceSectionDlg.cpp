@@ -71,13 +71,11 @@ void CDeviceSectionDlg::FillSectionList() {
 }
 
 void CDeviceSectionDlg::NextDevice() {
-    if (candidates.empty()) {
-        index = -1;
-        current = nullptr;
-    } else {
-        index = (index + 1) % static_cast<int>(candidates.size());
-        current = candidates[index];
-    }
+    // Without candidates there is nothing to move to, and the instance shown
+    // (one made before opening, say) stays.
+    if (candidates.empty()) return;
+    index = (index + 1) % static_cast<int>(candidates.size());
+    current = candidates[index];
     Open();
 }
 

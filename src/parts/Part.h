@@ -234,8 +234,19 @@ public:
     virtual void CreatePinLists();
     virtual void CreatePins();
     virtual void FormatNodeList(std::string& out, int value);
-    virtual void EditProperties(DrawContext* dc, CCktDoc* doc) {}
-    virtual void SetDeviceName(DrawContext* dc, CCktDoc* doc) {}
+    // "Edit Part" on a copy of the part; on OK the copy's content, the new
+    // name and the device instance name reach the part.
+    virtual void EditProperties(DrawContext* dc, CCktDoc* doc);
+    // "Edit Device": the device instance the part belongs to.
+    virtual void SetDeviceName(DrawContext* dc, CCktDoc* doc);
+    // "Set Part's Group": the part moves to a free section of a device
+    // instance of its device, in one undo step.
+    void SetPartGroup();
+    // "Match Simulation Model Pins with Symbol Pins"; true on OK.
+    bool MatchModelPins();
+    // "Set up Device Pins" on a copy of the part's device instance; true
+    // when the instance took the edited pin map.
+    bool SetUpPackagePins();
     // Edits the model through its own dialog and keeps the part consistent.
     virtual void EditModel(DrawContext* dc, uint8_t keepRunMode);
     virtual void LastHook() {}

@@ -382,6 +382,11 @@ void CPartPackage::SetPinMapEntry(int position, CPackagePin* pin) {
     m_pinMap[static_cast<size_t>(position)].reset(pin);
 }
 
+void CPartPackage::RemovePinMapEntry(int position) {
+    if (position < 0 || static_cast<size_t>(position) >= m_pinMap.size()) return;
+    m_pinMap.erase(m_pinMap.begin() + position);
+}
+
 CPackagePin* CPartPackage::GetPinMapEntry(int position) const {
     if (position < 0 || static_cast<size_t>(position) >= m_pinMap.size()) return nullptr;
     return m_pinMap[static_cast<size_t>(position)].get();

@@ -107,6 +107,9 @@ public:
     void SetPinMapEntry(int position, CPackagePin* pin);
     CPackagePin* GetPinMapEntry(int position) const;
     int GetPinMapSize() const { return static_cast<int>(m_pinMap.size()); }
+    // Takes the entry out of the map (the later ones move up) and releases it.
+    void RemovePinMapEntry(int position);
+    void AppendPinMapEntry(CPackagePin* pin) { SetPinMapEntry(GetPinMapSize(), pin); }
 
     // ---- package ----
     CPackage* GetPackage() const { return m_pPackage; }
