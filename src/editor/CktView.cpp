@@ -48,6 +48,7 @@ CCktView::CCktView() {
     RegisterPlacementCommands();
     RegisterTurnCommands();
     RegisterClipboardCommands();
+    RegisterViewCommands();
 }
 
 CCktView::~CCktView() {

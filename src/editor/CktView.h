@@ -3,6 +3,7 @@
 // scroll position, draws the picture in a fixed order, ends every edit and
 // drives the digital step and autosave timers. It talks to its window only
 // through CktViewWindow, so it runs the same with a widget or in a test.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,12 +16,14 @@
 #include "platform/Geometry.h"
 #include "platform/Timers.h"
 #include "platform/View.h"
+#include "symbols/Symbol.h"
 
 class CCktDoc;
 class CktViewWindow;
 class CSegment;
 class CLetter;
 class CPart;
+class CSymbol;
 class CMyObArray;
 class CVertex;
 
@@ -208,6 +211,8 @@ public:
     // List index of the topmost part at the point, or -1.
     int HitTestPart(CPoint p) const;
     void SelectPartPinVertices(CPart* part);
+    // List index of the topmost free text item at the point, or -1.
+    int HitTestLetter(CPoint p) const;
     // List index of the vertex within reach of the point, or -1.
     int HitTestVertex(CPoint p) const;
     // List index of the segment within reach of the point, or -1.
@@ -281,6 +286,57 @@ public:
     // ---- undo and redo ----
     void UndoStep();
     void RedoStep();
+
+    // ---- view commands (ViewCommands.cpp) ----
+    void RegisterViewCommands();
+    // The part in the first slot of the selected-part list that holds one.
+    CPart* FirstSelectedPartObject() const;
+    // 2270 up, 2273 down, 40490 left, 40506 right by one grid step.
+    void OnMoveSelection(int id);
+    void RenameSelectedNet(bool node);
+    void OnRenameWire();
+    void OnRenameNode();
+    void OnZoom();
+    void OnShowGrid();
+    void OnSignalProbe();
+    // The part's property dialog with its pins taken off the wiring; the
+    // next end of edit connects them again. Null does nothing.
+    void EditPartProperties(CPart* part);
+    void OnEditDeviceProperties();
+    void EditWithDetachedPins(CPart* part, const std::function<void(DrawContext*)>& edit,
+                              DrawContext* dc);
+    void OnEditSymbol();
+    void OnEditDeviceDefects();
+    void OnMatchModelPins();
+    void OnChooseFont();
+    void PreparePartsDisplay(DrawContext* dc);
+
+    // ---- right button (ContextMenu.cpp) ----
+    // Points in client pixels; the menu is asked for at `screen`.
+    void OnRButtonUp(unsigned flags, CPoint device);
+    void OnContextMenu(CPoint device, CPoint screen);
+    // Whether a digital port part may be turned: its lock is set. Port
+    // parts answer through this hook; without one none is locked.
+    static std::function<bool(const CPart&)>& PortLockHook();
+
+    // ---- part symbol and model commands (SymbolCommands.cpp) ----
+    void RegisterSymbolCommands();
+    // The part takes the symbol in an undo step of its own and is wired
+    // again.
+    void ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol);
+    void OnToggleIeeeSymbol();
+    void OnNextDeMorganSymbol();
+    void OnSelectAlternateSymbol();
+    void OnEditSimulationModel();
+    void OnEditPartDisplay();
+    void OnEditTitleBlockSymbol();
+    void OnSelectAlternateModel();
+    // How the symbol commands load a symbol by name; tests put their own.
+    static std::function<std::unique_ptr<CSymbol>(const std::string&)>& SymbolLoaderHook();
+    // ---- simulation commands (RunCommands.cpp) ----
+    void RegisterRunCommands();
+    // ---- printing (PrintCommands.cpp) ----
+    void RegisterPrintCommands();
 
     // ---- the drag steps the idle tracking continues (mouse tools) ----
     virtual int WireStep(DrawContext& dc, CPoint p);

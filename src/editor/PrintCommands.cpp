@@ -1,0 +1,3 @@
+#include "editor/CktView.h"
+
+void CCktView::RegisterPrintCommands() {}
