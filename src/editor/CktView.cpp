@@ -421,8 +421,6 @@ void CCktView::UpdateModeMenu(bool redraw) {
     }
 }
 
-void CCktView::RunSimulation() {}
-
 // ---- the view link ------------------------------------------------------------------
 
 void CCktView::InvalidateDeviceRect(const CRect& rect, bool erase) {

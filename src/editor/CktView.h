@@ -24,6 +24,7 @@ class CSegment;
 class CLetter;
 class CPart;
 class CSymbol;
+class CSimIF;
 class CMyObArray;
 class CVertex;
 
@@ -335,6 +336,25 @@ public:
     static std::function<std::unique_ptr<CSymbol>(const std::string&)>& SymbolLoaderHook();
     // ---- simulation commands (RunCommands.cpp) ----
     void RegisterRunCommands();
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+    void OnRun();
+    void OnGo();
+    void OnResetEngine();
+    void OnResetSimulation();
+    void OnUpdateGo(CCmdUI& ui);
+    // 40247 of the document, or (frameStop) 40220 of the main frame.
+    void OnUpdateStop(CCmdUI& ui, bool frameStop);
+    void OnSetUpSimulations();
+    void OnSetMoreSimulationOptions();
+    void ApplySimulationOptions(const struct CCustomSimOptionsDlg& data, CSimIF& simIF,
+                                struct AppSettings& settings);
+    void OnRunNetworkAnalysis();
+    // The category, manufacturer and digital-library items; false for any
+    // other id.
+    bool OnDynamicPartMenu(int id);
+    // The run was started by Run Network Analysis.
+    uint8_t m_networkRun = 0;
     // ---- printing (PrintCommands.cpp) ----
     void RegisterPrintCommands();
 

@@ -12,6 +12,7 @@ class CBehavior;
 class CCktDoc;
 class CCktView;
 class CPart;
+class CSimIF;
 class CSymbol;
 class DrawContext;
 
@@ -92,6 +93,30 @@ public:
     virtual void TakeAlternateModel(CPart& part, CBehavior& model) {}
     // The part's instance-name dialog.
     virtual void EditInstanceName(CPart& part) {}
+
+    // ---- the engine ----
+    // The runs the selection needs, and starting run n (-1 all at once).
+    virtual int16_t CountRuns(CSimIF& simIF);
+    virtual void RunInteractive(CSimIF& simIF, int16_t run);
+    virtual void RunBatch(CSimIF& simIF, int16_t run);
+    // The run state of the session window's document (0 running, 1
+    // paused, 2 stopped, 3 finished), or one of these.
+    static constexpr int kNoSessionView = -1;
+    static constexpr int kSessionWithoutDocument = -2;
+    virtual int SessionRunState() const;
+    // Asks the engine to stop and marks the session stopped.
+    virtual void StopSession();
+    // The operating-point and current values shown on the schematic go.
+    virtual void ResetStateValues(CCktDoc& doc) {}
+    // The state display of the circuit is drawn afresh.
+    virtual void RefreshCircuitDisplay(CCktDoc& doc) {}
+    virtual void SaveDeck(CCktDoc& doc) {}
+    virtual bool FileExists(const std::string& path) const;
+    // A file can be read or made in the folder.
+    virtual bool DirectoryUsable(const std::string& directory) const;
+    // The AC set-up borrowed for a network series, and given back.
+    virtual void StartNetworkSeries(CSimIF& simIF);
+    virtual void EndNetworkSeries(CSimIF& simIF);
 
 private:
     CCktView* m_active = nullptr;
