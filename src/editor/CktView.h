@@ -357,6 +357,26 @@ public:
     uint8_t m_networkRun = 0;
     // ---- printing (PrintCommands.cpp) ----
     void RegisterPrintCommands();
+    // The page count of a job on that printer.
+    int BeginPrinting(const struct PrinterMeasures& printer, bool selectionOnly);
+    // Maps the printer context for page `page` (from 1).
+    struct PrintPageSetup PreparePrintDC(DrawContext& dc, int page,
+                                         const struct PrinterMeasures& printer);
+    void PrintPage(DrawContext& dc, int page, const struct PrinterMeasures& printer, bool preview);
+    // Print to Fit: the circuit moved to the corner and the scale that
+    // fits it on the page.
+    double FitCircuitToPage(const struct PrintPageSetup& setup);
+    // After a fitted job: the circuit goes back where it was.
+    void FinishPrintToFit();
+    void OnFilePrint(bool preview);
+    void OnPrintToFit();
+    void SelectEverything();
+    struct PrintMargins ApplicationMargins() const;
+    void StoreApplicationMargins(const struct PrintMargins& margins);
+    CPoint m_fitOffset;
+    bool m_bFitMoved = false;
+    // The last page set-up's page cell in logical units.
+    int32_t m_printableWidth = 0, m_printableHeight = 0;
 
     // ---- the drag steps the idle tracking continues (mouse tools) ----
     virtual int WireStep(DrawContext& dc, CPoint p);

@@ -94,6 +94,10 @@ public:
     // The part's instance-name dialog.
     virtual void EditInstanceName(CPart& part) {}
 
+    // The framework's print loop: the print dialog, then BeginPrinting and
+    // PrintPage per page (or the preview). Headless there is no printer.
+    virtual void RunPrintJob(CCktView& view, bool preview) {}
+
     // ---- the engine ----
     // The runs the selection needs, and starting run n (-1 all at once).
     virtual int16_t CountRuns(CSimIF& simIF);
