@@ -6,14 +6,20 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QFile>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include "FormScreenshot.h"
 #include "QtTestArgs.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/UndoGroup.h"
 #include "editor/ViewCommands.h"
+#include "app/Settings.h"
+#include "editor/ui/CktViewPrint.h"
 #include "editor/ui/CktViewWidget.h"
+#include "model/Vertex.h"
 #include "editor/ui/ViewDialogs.h"
 #include "engine/SimIF.h"
 #include "parts/Part.h"
@@ -106,6 +112,36 @@ TEST_F(ViewWindowTest, RightClicksOpenTheMenuOfWhatIsUnderTheMouse) {
     RightClick(Device({3000, 2300}));
     ASSERT_EQ(ui.Records().size(), 2u);
     EXPECT_EQ(ui.Records()[1].menu.size(), CktViewMenus::Find(632).items.size());
+}
+
+// Pages of a PDF file: its page objects.
+int PdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0;
+         at = bytes.indexOf("/Type /Page", at + 1))
+        if (bytes.mid(at + 11, 1) != "s") ++pages;
+    return pages;
+}
+
+TEST_F(ViewWindowTest, APrintedPdfHasThePagesThePageMathCounts) {
+    CVertex* far = nullptr;
+    doc.AddVertexAt(6000, 96, far, false, -1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("circuit.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    AppSettings settings;
+    const int printed = PrintSchematic(widget.View(), printer, &settings);
+    EXPECT_EQ(printed, widget.View().m_pagesAcross * widget.View().m_pagesDown);
+    EXPECT_GE(widget.View().m_pagesAcross, 2);
+    EXPECT_EQ(PdfPages(path), printed);
+    EXPECT_EQ(settings.m_printerPixPerInchX, printer.resolution());
+    EXPECT_NEAR(settings.m_printerPageWidthIn, 8.5, 0.01);
 }
 
 TEST(ViewDialogs, NetNamesCustomOptionsAndTheTextFont) {
