@@ -104,8 +104,7 @@ PrintPageSetup CCktView::PreparePrintDC(DrawContext& dc, int page, const Printer
     if (m.right * 0.01 * p.pixPerInchX < right) m.right = Trunc(right * 100 / p.pixPerInchX);
     if (m.bottom * 0.01 * p.pixPerInchY < bottom) m.bottom = Trunc(bottom * 100 / p.pixPerInchY);
     StoreApplicationMargins(m);
-    setup.printableWidth =
-        Trunc((m_pageWidthHundredths - m.right - m.left) * 0.01 * m_logPixelsX);
+    setup.printableWidth = Trunc((m_pageWidthHundredths - m.right - m.left) * 0.01 * m_logPixelsX);
     setup.printableHeight =
         Trunc((m_pageHeightHundredths - m.top - m.bottom) * 0.01 * m_logPixelsY);
     double s = std::max(1, doc->m_printoutResolution) * 0.00125;
@@ -120,7 +119,8 @@ PrintPageSetup CCktView::PreparePrintDC(DrawContext& dc, int page, const Printer
         settings->PrintablePageHeight = ClampToProfileShort(setup.printableHeight);
     }
     dc.SetMapMode(MapMode::Anisotropic);
-    dc.SetWindowExt(CSize(Trunc(Editor().screenLogPixelsX / s), Trunc(Editor().screenLogPixelsY / s)));
+    dc.SetWindowExt(
+        CSize(Trunc(Editor().screenLogPixelsX / s), Trunc(Editor().screenLogPixelsY / s)));
     dc.SetViewportExt(CSize(p.pixPerInchX, p.pixPerInchY));
     const int across = std::max(1, m_pagesAcross);
     dc.SetWindowOrg(CPoint(((page - 1) % across) * setup.printableWidth,

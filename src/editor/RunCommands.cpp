@@ -386,8 +386,7 @@ void CktViewHost::StartNetworkSeries(CSimIF& simIF) {
 
 void CktViewHost::EndNetworkSeries(CSimIF& simIF) {
     CSimulation* ac = simIF.GetAnalysis(2);
-    if (ac != nullptr && NetworkAnalysis.savedAc != nullptr)
-        ac->CopyFrom(*NetworkAnalysis.savedAc);
+    if (ac != nullptr && NetworkAnalysis.savedAc != nullptr) ac->CopyFrom(*NetworkAnalysis.savedAc);
     simIF.m_replaceResults = NetworkAnalysis.savedReplaceResults;
 }
 
@@ -400,19 +399,20 @@ bool CCktView::OnDynamicPartMenu(int id) {
     if (doc == nullptr) return false;
     const int mode = doc->GetCircuitMode();
     const std::vector<std::string> none;
-    const std::vector<std::string>& categories =
-        parts == nullptr ? none
-        : mode == 0      ? parts->GetDigitalCategoryNames()
-        : mode == 1      ? parts->GetAnalogCategoryNames()
-                         : parts->GetAllCategoryNames();
+    const std::vector<std::string>& categories = parts == nullptr ? none
+                                                 : mode == 0      ? parts->GetDigitalCategoryNames()
+                                                 : mode == 1      ? parts->GetAnalogCategoryNames()
+                                                                  : parts->GetAllCategoryNames();
     const int manufacturers =
         parts != nullptr ? std::min<int>(kMaxManufacturerItems,
                                          static_cast<int>(parts->GetManufacturerNames().size()))
                          : 0;
-    const int libraries = parts != nullptr ? static_cast<int>(parts->GetDigitalLibraries().size()) : 0;
+    const int libraries =
+        parts != nullptr ? static_cast<int>(parts->GetDigitalLibraries().size()) : 0;
     const bool isCategory = id >= kCategoryCommandBase &&
                             id < kCategoryCommandBase + static_cast<int>(categories.size());
-    const bool isMaker = id >= kManufacturerCommandBase && id < kManufacturerCommandBase + manufacturers;
+    const bool isMaker =
+        id >= kManufacturerCommandBase && id < kManufacturerCommandBase + manufacturers;
     const bool isLibrary = id >= kDigitalLibraryCommandBase &&
                            id < kDigitalLibraryCommandBase + std::max(libraries, 1) &&
                            id < kDigitalLibraryCommandBase + 100;
@@ -436,9 +436,11 @@ bool CCktView::OnDynamicPartMenu(int id) {
     for (std::string* f : filters)
         if (f != nullptr) f->clear();
     if (isCategory) settings->FILTER_CAT = categories[id - kCategoryCommandBase];
-    if (isMaker) settings->FILTER_MFR = parts->GetManufacturerNames()[id - kManufacturerCommandBase];
+    if (isMaker)
+        settings->FILTER_MFR = parts->GetManufacturerNames()[id - kManufacturerCommandBase];
     if (isLibrary)
-        settings->FILTER_TITLE = parts->GetDigitalLibraries()[id - kDigitalLibraryCommandBase]->m_name;
+        settings->FILTER_TITLE =
+            parts->GetDigitalLibraries()[id - kDigitalLibraryCommandBase]->m_name;
     const int32_t browse = doc->m_browseForPart;
     doc->m_browseForPart = 1;
     doc->ChoosePart(std::string());
@@ -494,7 +496,8 @@ void CCktView::RegisterRunCommands() {
     });
     AddCommand(ID_VIEW_SIMULATION_TOOLBAR,
                [](int) { CktViewHost::Get().ToggleSimulationToolbar(); });
-    AddCommand(ID_GO, [this](int) { OnGo(); }, [this](CCmdUI& ui) { OnUpdateGo(ui); });
+    AddCommand(
+        ID_GO, [this](int) { OnGo(); }, [this](CCmdUI& ui) { OnUpdateGo(ui); });
     AddCommand(ID_RESET_ENGINE, [this](int) { OnResetEngine(); });
     AddUpdate(ID_STOP_40247, [this](CCmdUI& ui) { OnUpdateStop(ui, false); });
     AddUpdate(40220, [this](CCmdUI& ui) { OnUpdateStop(ui, true); });

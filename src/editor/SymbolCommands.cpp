@@ -90,9 +90,8 @@ void CCktView::ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol) {
     auto action = std::make_unique<CChangeSymbolAction>(doc);
     action->name = part->GetInstanceName();
     action->partIndex = part->GetIndex();
-    action->oldSymbol = part->GetSymbol() != nullptr
-                            ? static_cast<CSymbol*>(part->GetSymbol()->Clone())
-                            : nullptr;
+    action->oldSymbol =
+        part->GetSymbol() != nullptr ? static_cast<CSymbol*>(part->GetSymbol()->Clone()) : nullptr;
     action->newSymbol = static_cast<CSymbol*>(symbol->Clone());
     group->Append(std::move(action));
     const std::string name = symbol->GetName();
@@ -144,9 +143,7 @@ void CCktView::OnToggleIeeeSymbol() {
             if ((found = SymbolLoaderHook()(name)) != nullptr) break;
         if (found == nullptr) {
             const int kind = SymbolKind(Upper(part->GetSymbol()->GetName()));
-            ShowMessage(kind == 1 ? kOnlyIeeeSymbol
-                        : kind == 2 ? kOnlyDinSymbol
-                                    : kOnlyUsSymbol);
+            ShowMessage(kind == 1 ? kOnlyIeeeSymbol : kind == 2 ? kOnlyDinSymbol : kOnlyUsSymbol);
             return;
         }
         ReplacePartSymbol(part, std::move(found));
@@ -245,9 +242,8 @@ void CCktView::OnEditPartDisplay() {
     data.part = part;
     for (int i = 0; i < CPartDisplayOptionsDlg::kSwitches; ++i) {
         const auto which = CPartDisplayOptionsDlg::kSwitchOrder[i];
-        data.switches[i] = part->IsDisplayOverridden(which)
-                               ? (part->GetDisplaySwitch(which) ? 1 : 0)
-                               : 2;
+        data.switches[i] =
+            part->IsDisplayOverridden(which) ? (part->GetDisplaySwitch(which) ? 1 : 0) : 2;
     }
     if (RunDialog(data) != DialogResult::Ok) return;
     for (int i = 0; i < CPartDisplayOptionsDlg::kSwitches; ++i) {
@@ -303,13 +299,17 @@ void CCktView::RegisterSymbolCommands() {
         ui.Enable(doc != nullptr && doc->FirstSelectedPart() != nullptr &&
                   !doc->IsSubcircuitDocument());
     };
-    AddCommand(527, [this](int) { OnEditSimulationModel(); }, partAndNotSubckt);
+    AddCommand(
+        527, [this](int) { OnEditSimulationModel(); }, partAndNotSubckt);
     AddCommand(40107, [this](int) {
         if (CPart* part = FirstSelectedPartObject()) CktViewHost::Get().EditInstanceName(*part);
     });
-    AddCommand(40414, [this](int) { OnSelectAlternateSymbol(); }, partAndNotSubckt);
-    AddCommand(40422, [this](int) { OnToggleIeeeSymbol(); }, partAndNotSubckt);
-    AddCommand(40423, [this](int) { OnNextDeMorganSymbol(); }, partAndNotSubckt);
+    AddCommand(
+        40414, [this](int) { OnSelectAlternateSymbol(); }, partAndNotSubckt);
+    AddCommand(
+        40422, [this](int) { OnToggleIeeeSymbol(); }, partAndNotSubckt);
+    AddCommand(
+        40423, [this](int) { OnNextDeMorganSymbol(); }, partAndNotSubckt);
     AddCommand(
         40509, [this](int) { OnEditPartDisplay(); },
         [this](CCmdUI& ui) {

@@ -32,9 +32,8 @@ struct CPartDisplayOptionsDlg {
     // Part Ref. Names", "Show Part Text", "Show Device Names", "Show X
     // through unmodelled part pins".
     static constexpr CPart::DisplaySwitch kSwitchOrder[kSwitches] = {
-        CPart::kShowPinNames,  CPart::kShowPadNames,     CPart::kShowValues,
-        CPart::kShowRefNames,  CPart::kShowPartText,     CPart::kShowDeviceNames,
-        CPart::kShowXUnmodelled};
+        CPart::kShowPinNames, CPart::kShowPadNames,    CPart::kShowValues,     CPart::kShowRefNames,
+        CPart::kShowPartText, CPart::kShowDeviceNames, CPart::kShowXUnmodelled};
     CPart* part = nullptr;
     int32_t switches[kSwitches] = {2, 2, 2, 2, 2, 2, 2};
 };

@@ -20,11 +20,11 @@
 #include "model/ExtPin.h"
 #include "model/Letter.h"
 #include "model/PinList.h"
+#include "model/TextUtil.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
 #include "parts/Part.h"
 #include "platform/DialogRegistry.h"
-#include "model/TextUtil.h"
 #include "platform/Ui.h"
 
 std::string UndoMenuText(const std::string& label) { return "Undo " + label + "\tCtrl+Z"; }
@@ -130,14 +130,30 @@ std::vector<ContextMenu> MakeMenus() {
 
 std::vector<Accelerator> MakeKeys(int mode) {
     std::vector<Accelerator> keys = {
-        {"Ctrl+C", 57634},       {"Ctrl+Insert", 57634},   {"Ctrl+X", 57635},
-        {"Shift+Delete", 57635}, {"Ctrl+V", 57637},        {"Shift+Insert", 57637},
-        {"Delete", 40045},       {"Backspace", 40045},     {"Ctrl+Z", 57643},
-        {"Alt+Backspace", 57643}, {"Ctrl+Y", 57644},       {"Ctrl+R", 40029},
-        {"Ctrl+Shift+R", 40051}, {"Ctrl+F", 40396},        {"F7", 527},
-        {"Alt+M", 527},          {"Alt+P", 40107},         {"F6", 40509},
-        {"F9", 40142},           {"Shift+F9", 40487},      {"F8", 40141},
-        {"F5", 40102},           {"Ctrl+A", 40047},        {"Space", 40120},
+        {"Ctrl+C", 57634},
+        {"Ctrl+Insert", 57634},
+        {"Ctrl+X", 57635},
+        {"Shift+Delete", 57635},
+        {"Ctrl+V", 57637},
+        {"Shift+Insert", 57637},
+        {"Delete", 40045},
+        {"Backspace", 40045},
+        {"Ctrl+Z", 57643},
+        {"Alt+Backspace", 57643},
+        {"Ctrl+Y", 57644},
+        {"Ctrl+R", 40029},
+        {"Ctrl+Shift+R", 40051},
+        {"Ctrl+F", 40396},
+        {"F7", 527},
+        {"Alt+M", 527},
+        {"Alt+P", 40107},
+        {"F6", 40509},
+        {"F9", 40142},
+        {"Shift+F9", 40487},
+        {"F8", 40141},
+        {"F5", 40102},
+        {"Ctrl+A", 40047},
+        {"Space", 40120},
         {"Ctrl+Shift+C", 40104},
     };
     if (mode == 1) {
@@ -213,7 +229,8 @@ void CCktView::RegisterViewCommands() {
             ui.Enable(any);
             if (any) ui.SetText(RedoMenuText(doc->GetRedoList().back()->GetLabel()));
         });
-    for (int id : {2270, 2273, 40490, 40506}) AddCommand(id, [this](int which) { OnMoveSelection(which); });
+    for (int id : {2270, 2273, 40490, 40506})
+        AddCommand(id, [this](int which) { OnMoveSelection(which); });
     AddCommand(ID_RENAME_WIRE, [this](int) { OnRenameWire(); });
     AddCommand(ID_RENAME_NODE, [this](int) { OnRenameNode(); });
     AddCommand(ID_ZOOM, [this](int) { OnZoom(); });
@@ -241,8 +258,10 @@ void CCktView::RegisterViewCommands() {
         partAndNotSubckt);
     AddCommand(
         ID_EDIT_DEVICE_PROPERTIES, [this](int) { OnEditDeviceProperties(); }, partAndNotSubckt);
-    AddCommand(ID_EDIT_SYMBOL, [this](int) { OnEditSymbol(); }, partAndNotSubckt);
-    AddCommand(ID_EDIT_DEVICE_DEFECTS, [this](int) { OnEditDeviceDefects(); }, partAndNotSubckt);
+    AddCommand(
+        ID_EDIT_SYMBOL, [this](int) { OnEditSymbol(); }, partAndNotSubckt);
+    AddCommand(
+        ID_EDIT_DEVICE_DEFECTS, [this](int) { OnEditDeviceDefects(); }, partAndNotSubckt);
     AddCommand(
         ID_MATCH_MODEL_PINS_WITH_SYMBOL_PINS, [this](int) { OnMatchModelPins(); }, partSelected);
     AddCommand(ID_CREATE_PART_FROM_CIRCUIT, [this](int) {
@@ -325,8 +344,7 @@ void CCktView::RenameSelectedNet(bool node) {
         InvalidateAll();
     };
     if (CWire* other = doc->FindWireByName(name)) {
-        if (ShowMessage(kNameTaken, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
-            return;
+        if (ShowMessage(kNameTaken, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return;
         if (node) wire->SetName(name, true);
         wire->SetNameAndFlag(name, 1);
         other->SetNameAndFlag(name, 1);
@@ -391,8 +409,8 @@ void CCktView::EditPartProperties(CPart* part) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || part == nullptr) return;
     DrawContext* dc = GetDrawContext();
-    EditWithDetachedPins(part, [&](DrawContext* context) { part->EditProperties(context, doc); },
-                         dc);
+    EditWithDetachedPins(
+        part, [&](DrawContext* context) { part->EditProperties(context, doc); }, dc);
 }
 
 void CCktView::OnEditDeviceProperties() {
@@ -400,8 +418,8 @@ void CCktView::OnEditDeviceProperties() {
     CPart* part = FirstSelectedPartObject();
     if (doc == nullptr || part == nullptr) return;
     DrawContext* dc = GetDrawContext();
-    EditWithDetachedPins(part, [&](DrawContext* context) { part->SetDeviceName(context, doc); },
-                         dc);
+    EditWithDetachedPins(
+        part, [&](DrawContext* context) { part->SetDeviceName(context, doc); }, dc);
 }
 
 void CCktView::EditWithDetachedPins(CPart* part, const std::function<void(DrawContext*)>& edit,

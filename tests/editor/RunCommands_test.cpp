@@ -22,7 +22,9 @@ namespace {
 struct EngineHost : CktViewHost {
     AppSettings* Settings() override { return &settings; }
     int16_t CountRuns(CSimIF&) override { return 3; }
-    void RunInteractive(CSimIF&, int16_t run) override { runs.push_back("interactive " + std::to_string(run)); }
+    void RunInteractive(CSimIF&, int16_t run) override {
+        runs.push_back("interactive " + std::to_string(run));
+    }
     void RunBatch(CSimIF&, int16_t run) override { runs.push_back("batch " + std::to_string(run)); }
     int SessionRunState() const override { return sessionState; }
     void UpdateSimStatus(bool clear) override { statusCleared += clear ? 1 : 0; }
@@ -225,10 +227,9 @@ TEST(RunCommands, MoreOptionsDuringARunKeepPathAndModeButStoreTheRest) {
     });
     ScriptedUi ui;
     c.on.view.OnCommand(40127);
-    EXPECT_EQ(ui.Texts(),
-              (std::vector<std::string>{
-                  "Can't switch simulation data path while simulation is in progress.",
-                  "Can't switch simulation mode while simulation is in progress."}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "Can't switch simulation data path while simulation is in progress.",
+                              "Can't switch simulation mode while simulation is in progress."}));
     EXPECT_EQ(c.host.settings.SimData, "/tmp/old/");
     EXPECT_FALSE(c.host.settings.m_bBatchMode);
     EXPECT_EQ(c.host.settings.SimSpeed, 2);
@@ -260,8 +261,8 @@ TEST(RunCommands, TheDataFolderIsTestedAndEndsInOneSeparator) {
         });
         ScriptedUi ui;
         c.on.view.OnCommand(40127);
-        EXPECT_EQ(ui.Texts(),
-                  std::vector<std::string>{"The simulation path doesn't exist.  Please try again."});
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                                  "The simulation path doesn't exist.  Please try again."});
         EXPECT_EQ(c.host.settings.SimData, (dir / "missing" / "deeper").string() + "/");
     }
     std::filesystem::remove_all(dir);
@@ -290,7 +291,8 @@ TEST(RunCommands, ACategoryItemInASubcircuitOpensNoChooser) {
 
 TEST(SymbolCommands, IeeeAndDinCandidatesInOrder) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(IeeeToggleCandidates("nand2"), (V{"NAND2 IEEE", "NAND2 IEEE", "NAND2 DIN", "NAND2 DIN"}));
+    EXPECT_EQ(IeeeToggleCandidates("nand2"),
+              (V{"NAND2 IEEE", "NAND2 IEEE", "NAND2 DIN", "NAND2 DIN"}));
     EXPECT_EQ(IeeeToggleCandidates("NAND2 IEEE-A"), (V{"NAND2-A", "NAND2"}));
     EXPECT_EQ(IeeeToggleCandidates("NAND2 DIN"), (V{"NAND2"}));
 }

@@ -7,8 +7,8 @@
 #include "app/Settings.h"
 #include "app/SmallDialogs.h"
 #include "editor/CktViewHost.h"
-#include "engine/SimIF.h"
 #include "editor/placement_support.h"
+#include "engine/SimIF.h"
 #include "model/Letter.h"
 #include "model/Segment.h"
 #include "model/Wire.h"
@@ -141,14 +141,18 @@ TEST(ViewCommands, KeysOfEachCircuitMode) {
         int id;
     };
     const Case cases[] = {
-        {1, "Ctrl+Z", 57643},     {0, "Alt+Backspace", 57643}, {2, "Ctrl+Y", 57644},
-        {1, "Delete", 40045},     {1, "Backspace", 40045},     {1, "Ctrl+R", 40029},
-        {1, "Ctrl+Shift+R", 40051}, {1, "Alt+Up", 2270},       {1, "Alt+Down", 2273},
-        {1, "Alt+Left", 40490},   {1, "Alt+Right", 40506},     {0, "Alt+Up", 0},
-        {2, "Alt+Left", 0},       {1, "F9", 40142},            {1, "Shift+F9", 40487},
-        {1, "F7", 527},           {1, "Alt+M", 527},           {1, "F6", 40509},
-        {1, "F8", 40141},         {1, "Alt+P", 40107},         {1, "Ctrl+F", 40396},
-        {1, "Shift+Insert", 57637}, {1, "Ctrl+Insert", 57634}, {1, "Shift+Delete", 57635},
+        {1, "Ctrl+Z", 57643},       {0, "Alt+Backspace", 57643},
+        {2, "Ctrl+Y", 57644},       {1, "Delete", 40045},
+        {1, "Backspace", 40045},    {1, "Ctrl+R", 40029},
+        {1, "Ctrl+Shift+R", 40051}, {1, "Alt+Up", 2270},
+        {1, "Alt+Down", 2273},      {1, "Alt+Left", 40490},
+        {1, "Alt+Right", 40506},    {0, "Alt+Up", 0},
+        {2, "Alt+Left", 0},         {1, "F9", 40142},
+        {1, "Shift+F9", 40487},     {1, "F7", 527},
+        {1, "Alt+M", 527},          {1, "F6", 40509},
+        {1, "F8", 40141},           {1, "Alt+P", 40107},
+        {1, "Ctrl+F", 40396},       {1, "Shift+Insert", 57637},
+        {1, "Ctrl+Insert", 57634},  {1, "Shift+Delete", 57635},
     };
     for (const Case& k : cases) EXPECT_EQ(CommandForKey(k.mode, k.key), k.id) << k.key;
 }
@@ -357,7 +361,8 @@ TEST(ContextMenus, WhatIsUnderTheMouseChoosesTheMenuAndTheSelection) {
         // A part: its menu, only it selected, the package entries grayed.
         c.doc.SelectPart(PartNamed(c.doc, "C1"));
         const CRect body = r2->GetBodyRect();
-        const CPoint inPart = c.Device({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
+        const CPoint inPart =
+            c.Device({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
         c.on.view.OnRButtonUp(0, inPart);
         ASSERT_EQ(ui.Records().size(), 1u);
         const auto& partMenu = ui.Records()[0].menu;

@@ -60,7 +60,8 @@ NetNameDialog::NetNameDialog(std::string& name, const char* caption, const char*
 CustomSimOptionsDialog::CustomSimOptionsDialog(CCustomSimOptionsDlg& data, QWidget* parent)
     : QDialog(parent), m_data(data), m_mode(new QButtonGroup(this)) {
     setWindowTitle(QStringLiteral("Custom Simulation Options"));
-    auto* updates = new QGroupBox(QStringLiteral("Graph and Schematic Updates During Simulation"), this);
+    auto* updates =
+        new QGroupBox(QStringLiteral("Graph and Schematic Updates During Simulation"), this);
     auto* updatesLayout = new QVBoxLayout(updates);
     const char* modes[3] = {"Update views upon completion (graph only)",
                             "Update views as often as possible",
@@ -84,9 +85,9 @@ CustomSimOptionsDialog::CustomSimOptionsDialog(CCustomSimOptionsDlg& data, QWidg
         box->setChecked(on);
         return box;
     };
-    m_replace = check(
-        "Replace old graphs and simulation results with new graphs and simulation results ",
-        data.replaceResults);
+    m_replace =
+        check("Replace old graphs and simulation results with new graphs and simulation results ",
+              data.replaceResults);
     m_interactive = check("Run Simulation with interactive communications", data.interactive);
     m_extra = check("Generate extra signals (e.g. currents through diodes and transistor nodes)",
                     data.extraSignals);

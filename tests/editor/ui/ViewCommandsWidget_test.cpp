@@ -4,24 +4,24 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QFile>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 #include "FormScreenshot.h"
 #include "QtTestArgs.h"
+#include "app/Settings.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/UndoGroup.h"
 #include "editor/ViewCommands.h"
-#include "app/Settings.h"
 #include "editor/ui/CktViewPrint.h"
 #include "editor/ui/CktViewWidget.h"
-#include "model/Vertex.h"
 #include "editor/ui/ViewDialogs.h"
 #include "engine/SimIF.h"
+#include "model/Vertex.h"
 #include "parts/Part.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
