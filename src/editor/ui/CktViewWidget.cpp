@@ -1,5 +1,6 @@
 #include "editor/ui/CktViewWidget.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -208,7 +209,13 @@ bool CktViewWidget::event(QEvent* event) {
         CCktDoc* doc = m_view.GetDocument();
         const int mode = doc != nullptr && doc->GetSimIF() != nullptr ? doc->GetCircuitMode() : 2;
         const int id = CktViewMenus::CommandForKey(mode, KeyText(key));
-        if (id != 0 && m_view.HandlesCommand(id)) {
+        // A key the frame's own table holds goes the frame's way, which
+        // offers it to the active view first.
+        const QKeySequence sequence(key->keyCombination());
+        bool frameKey = false;
+        for (const QAction* action : window()->actions())
+            frameKey |= action->shortcut() == sequence;
+        if (id != 0 && !frameKey && m_view.HandlesCommand(id)) {
             event->accept();
             return true;
         }
