@@ -48,6 +48,7 @@ CCktView::CCktView() {
     RegisterPlacementCommands();
     RegisterTurnCommands();
     RegisterClipboardCommands();
+    RegisterViewCommands();
 }
 
 CCktView::~CCktView() {
@@ -419,8 +420,6 @@ void CCktView::UpdateModeMenu(bool redraw) {
         m_window->SetFrameMenu(menu, true);
     }
 }
-
-void CCktView::RunSimulation() {}
 
 // ---- the view link ------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // scroll position, draws the picture in a fixed order, ends every edit and
 // drives the digital step and autosave timers. It talks to its window only
 // through CktViewWindow, so it runs the same with a widget or in a test.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,12 +16,15 @@
 #include "platform/Geometry.h"
 #include "platform/Timers.h"
 #include "platform/View.h"
+#include "symbols/Symbol.h"
 
 class CCktDoc;
 class CktViewWindow;
 class CSegment;
 class CLetter;
 class CPart;
+class CSymbol;
+class CSimIF;
 class CMyObArray;
 class CVertex;
 
@@ -208,6 +212,8 @@ public:
     // List index of the topmost part at the point, or -1.
     int HitTestPart(CPoint p) const;
     void SelectPartPinVertices(CPart* part);
+    // List index of the topmost free text item at the point, or -1.
+    int HitTestLetter(CPoint p) const;
     // List index of the vertex within reach of the point, or -1.
     int HitTestVertex(CPoint p) const;
     // List index of the segment within reach of the point, or -1.
@@ -281,6 +287,96 @@ public:
     // ---- undo and redo ----
     void UndoStep();
     void RedoStep();
+
+    // ---- view commands (ViewCommands.cpp) ----
+    void RegisterViewCommands();
+    // The part in the first slot of the selected-part list that holds one.
+    CPart* FirstSelectedPartObject() const;
+    // 2270 up, 2273 down, 40490 left, 40506 right by one grid step.
+    void OnMoveSelection(int id);
+    void RenameSelectedNet(bool node);
+    void OnRenameWire();
+    void OnRenameNode();
+    void OnZoom();
+    void OnShowGrid();
+    void OnSignalProbe();
+    // The part's property dialog with its pins taken off the wiring; the
+    // next end of edit connects them again. Null does nothing.
+    void EditPartProperties(CPart* part);
+    void OnEditDeviceProperties();
+    void EditWithDetachedPins(CPart* part, const std::function<void(DrawContext*)>& edit,
+                              DrawContext* dc);
+    void OnEditSymbol();
+    void OnEditDeviceDefects();
+    void OnMatchModelPins();
+    void OnChooseFont();
+    void PreparePartsDisplay(DrawContext* dc);
+
+    // ---- right button (ContextMenu.cpp) ----
+    // Points in client pixels; the menu is asked for at `screen`.
+    void OnRButtonUp(unsigned flags, CPoint device);
+    void OnContextMenu(CPoint device, CPoint screen);
+    // Whether a digital port part may be turned: its lock is set. Port
+    // parts answer through this hook; without one none is locked.
+    static std::function<bool(const CPart&)>& PortLockHook();
+
+    // ---- part symbol and model commands (SymbolCommands.cpp) ----
+    void RegisterSymbolCommands();
+    // The part takes the symbol in an undo step of its own and is wired
+    // again.
+    void ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol);
+    void OnToggleIeeeSymbol();
+    void OnNextDeMorganSymbol();
+    void OnSelectAlternateSymbol();
+    void OnEditSimulationModel();
+    void OnEditPartDisplay();
+    void OnEditTitleBlockSymbol();
+    void OnSelectAlternateModel();
+    // How the symbol commands load a symbol by name; tests put their own.
+    static std::function<std::unique_ptr<CSymbol>(const std::string&)>& SymbolLoaderHook();
+    // ---- simulation commands (RunCommands.cpp) ----
+    void RegisterRunCommands();
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+    void OnRun();
+    void OnGo();
+    void OnResetEngine();
+    void OnResetSimulation();
+    void OnUpdateGo(CCmdUI& ui);
+    // 40247 of the document, or (frameStop) 40220 of the main frame.
+    void OnUpdateStop(CCmdUI& ui, bool frameStop);
+    void OnSetUpSimulations();
+    void OnSetMoreSimulationOptions();
+    void ApplySimulationOptions(const struct CCustomSimOptionsDlg& data, CSimIF& simIF,
+                                struct AppSettings& settings);
+    void OnRunNetworkAnalysis();
+    // The category, manufacturer and digital-library items; false for any
+    // other id.
+    bool OnDynamicPartMenu(int id);
+    // The run was started by Run Network Analysis.
+    uint8_t m_networkRun = 0;
+    // ---- printing (PrintCommands.cpp) ----
+    void RegisterPrintCommands();
+    // The page count of a job on that printer.
+    int BeginPrinting(const struct PrinterMeasures& printer, bool selectionOnly);
+    // Maps the printer context for page `page` (from 1).
+    struct PrintPageSetup PreparePrintDC(DrawContext& dc, int page,
+                                         const struct PrinterMeasures& printer);
+    void PrintPage(DrawContext& dc, int page, const struct PrinterMeasures& printer, bool preview);
+    // Print to Fit: the circuit moved to the corner and the scale that
+    // fits it on the page.
+    double FitCircuitToPage(const struct PrintPageSetup& setup);
+    // After a fitted job: the circuit goes back where it was.
+    void FinishPrintToFit();
+    void OnFilePrint(bool preview);
+    void OnPrintToFit();
+    void SelectEverything();
+    struct PrintMargins ApplicationMargins() const;
+    void StoreApplicationMargins(const struct PrintMargins& margins);
+    CPoint m_fitOffset;
+    bool m_bFitMoved = false;
+    // The last page set-up's page cell in logical units.
+    int32_t m_printableWidth = 0, m_printableHeight = 0;
 
     // ---- the drag steps the idle tracking continues (mouse tools) ----
     virtual int WireStep(DrawContext& dc, CPoint p);

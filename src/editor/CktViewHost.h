@@ -4,10 +4,17 @@
 // current circuit menu and the engine session. The application installs
 // its own; the stand-in answers as for a view with no frame around it.
 #include <functional>
+#include <memory>
 #include <string>
 
+struct AppSettings;
+class CBehavior;
 class CCktDoc;
 class CCktView;
+class CPart;
+class CSimIF;
+class CSymbol;
+class DrawContext;
 
 class CktViewHost {
 public:
@@ -48,6 +55,72 @@ public:
         if (call) call();
     }
     virtual int NextRunOfSeries(const CCktDoc& doc) const { return -1; }
+
+    // The application's settings; none without an application around.
+    virtual AppSettings* Settings() { return nullptr; }
+    virtual void SaveSettings() {}
+    // The application reads the printer's name and measures again.
+    virtual void GetPrinterInfo() {}
+    // A command of the empty-space menu goes to the main frame.
+    virtual void SendToMainFrame(int id) {}
+    // The simulation toolbar's shown flag, flipped and applied at once.
+    virtual void ToggleSimulationToolbar() {}
+    // The main frame's simulation status fields are shown afresh; `clear`
+    // empties the text field first.
+    virtual void UpdateSimStatus(bool clear) {}
+    // After a print preview: the main toolbar shown, the plot-control and
+    // symbol-editor bars hidden.
+    virtual void RestoreBarsAfterPreview() {}
+
+    // Dialogs and deck commands of other parts of the program, reached
+    // from the view's commands.
+    virtual void EditDefects(CBehavior& behavior) {}
+    // The pin-matching dialog; true when the user confirmed.
+    virtual bool MatchModelPins(CPart& part, DrawContext* dc, CCktDoc& doc) { return false; }
+    virtual void CreatePartFromCircuit(CCktDoc& doc) {}
+    virtual void SaveSubcktDeckFile(CCktDoc& doc, int mode) {}
+    // The symbol editor opens on the symbol of the title block.
+    virtual void EditTitleBlockSymbol(CCktDoc& doc) {}
+    // "Select Symbol" on a copy of the part's symbol; the chosen symbol or
+    // null.
+    virtual std::unique_ptr<CSymbol> SelectAlternateSymbol(const CSymbol& current) {
+        return nullptr;
+    }
+    // The model chooser for the part's model name and type: a new model
+    // (one reference for the caller) or null; then the part takes it with
+    // its names and package kept consistent.
+    virtual CBehavior* ChooseAlternateModel(CPart& part) { return nullptr; }
+    virtual void TakeAlternateModel(CPart& part, CBehavior& model) {}
+    // The part's instance-name dialog.
+    virtual void EditInstanceName(CPart& part) {}
+
+    // The framework's print loop: the print dialog, then BeginPrinting and
+    // PrintPage per page (or the preview). Headless there is no printer.
+    virtual void RunPrintJob(CCktView& view, bool preview) {}
+
+    // ---- the engine ----
+    // The runs the selection needs, and starting run n (-1 all at once).
+    virtual int16_t CountRuns(CSimIF& simIF);
+    virtual void RunInteractive(CSimIF& simIF, int16_t run);
+    virtual void RunBatch(CSimIF& simIF, int16_t run);
+    // The run state of the session window's document (0 running, 1
+    // paused, 2 stopped, 3 finished), or one of these.
+    static constexpr int kNoSessionView = -1;
+    static constexpr int kSessionWithoutDocument = -2;
+    virtual int SessionRunState() const;
+    // Asks the engine to stop and marks the session stopped.
+    virtual void StopSession();
+    // The operating-point and current values shown on the schematic go.
+    virtual void ResetStateValues(CCktDoc& doc) {}
+    // The state display of the circuit is drawn afresh.
+    virtual void RefreshCircuitDisplay(CCktDoc& doc) {}
+    virtual void SaveDeck(CCktDoc& doc) {}
+    virtual bool FileExists(const std::string& path) const;
+    // A file can be read or made in the folder.
+    virtual bool DirectoryUsable(const std::string& directory) const;
+    // The AC set-up borrowed for a network series, and given back.
+    virtual void StartNetworkSeries(CSimIF& simIF);
+    virtual void EndNetworkSeries(CSimIF& simIF);
 
 private:
     CCktView* m_active = nullptr;

@@ -26,7 +26,7 @@ public:
     virtual void InvalidateDeviceRect(const CRect& rect, bool erase) = 0;
     virtual void InvalidateAll(bool erase) = 0;
     virtual void SetCapture(bool capture) = 0;
-    // 0 arrow, 1 cross-hair, 2 wait.
+    // 0 arrow, 1 cross-hair, 2 wait, 3 the signal probe.
     virtual void SetCursorShape(int shape) = 0;
     // The mouse cursor in client pixels (outside the client area too).
     virtual CPoint GetCursorPos() const = 0;
@@ -36,6 +36,8 @@ public:
     // A surface onto the window's picture (pixels, unmapped), valid until
     // the next call; null when it cannot be drawn on now.
     virtual DrawContext* GetClientContext() = 0;
+    // A client point on the screen, where menus open.
+    virtual CPoint ClientToScreen(CPoint p) const { return p; }
     // Milliseconds of a steady clock; pacing uses it instead of sleeping.
     virtual long long NowMs() const = 0;
 };

@@ -232,9 +232,17 @@ void CCktView::RegisterTurnCommands() {
                     RotateSelectedPart(t.turn);
             },
             [this](CCmdUI& ui) {
-                const CCktDoc* doc = GetDocument();
+                CCktDoc* doc = GetDocument();
+                const CElementInList* first =
+                    doc != nullptr && doc->GetSelectedParts().GetSize() > 0
+                        ? doc->GetSelectedParts().GetAt(0)
+                        : nullptr;
+                // A digital port turns only while its lock is set.
+                const auto* port = dynamic_cast<const CPart*>(first);
+                const bool portUnlocked = port != nullptr && port->IsPort() != 0 &&
+                                          !(PortLockHook() && PortLockHook()(*port));
                 ui.Enable(doc != nullptr && doc->FirstSelectedPart() != nullptr &&
-                          !doc->IsSubcircuitDocument());
+                          !doc->IsSubcircuitDocument() && !portUnlocked);
             });
     }
     auto wiring = [this](CCmdUI& ui) {

@@ -271,10 +271,12 @@ void CCktView::InvalidateSelectionBounds(DrawContext& dc) {
     const int grow = 1 + static_cast<int>(3 / GetScale());
     r.InflateRect(grow, grow);
     InvalidateDeviceRect(dc.LPtoDP(r), true);
-    for (CElementInList* p : doc->GetSelectedParts())
-        if (auto* part = dynamic_cast<CPart*>(p)) part->InvalidateInView(0);
+    // Text first: a part asks the window for a surface of its own, which
+    // may end the one `dc` stands for.
     for (CElementInList* t : doc->GetSelectedTexts())
         if (t != nullptr) t->Invalidate(this, &dc, 0, 0);
+    for (CElementInList* p : doc->GetSelectedParts())
+        if (auto* part = dynamic_cast<CPart*>(p)) part->InvalidateInView(0);
 }
 
 void CCktView::DrawSelection(DrawContext& dc) {

@@ -60,6 +60,8 @@ struct FontChoice {
 struct PopupMenuItem {
     int id = 0;
     std::string text;
+    // Shown but not choosable.
+    bool grayed = false;
     friend bool operator==(const PopupMenuItem&, const PopupMenuItem&) = default;
 };
 

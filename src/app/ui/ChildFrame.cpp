@@ -10,6 +10,7 @@
 #include "app/ui/TextView.h"
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
+#include "editor/ui/CktViewPrint.h"
 #include "editor/ui/CktViewWidget.h"
 #include "graphview/ui/GraphWidget.h"
 #include "platform/DocTemplate.h"
@@ -88,6 +89,13 @@ public:
         bar->RefreshPartsTrees();
     }
     bool KeepVerticesWithPins() const override { return m_app.KeepVerticesWithPins != 0; }
+    AppSettings* Settings() override { return &m_app; }
+    void SaveSettings() override { m_app.SaveSettings(); }
+    void GetPrinterInfo() override { m_app.GetPrinterInfo(false); }
+    void SendToMainFrame(int id) override { m_frame.RunCommand(id); }
+    void RunPrintJob(CCktView& view, bool preview) override {
+        RunSchematicPrintJob(view, &m_app, preview);
+    }
 
 private:
     Z9FrontEndApp& m_app;

@@ -1,12 +1,17 @@
 #include "editor/ui/CktViewWidget.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QKeySequence>
 #include <chrono>
+
+#include "document/CktDoc.h"
+#include "editor/ViewCommands.h"
 
 #include "platform/ui/QtDrawContext.h"
 
@@ -63,7 +68,13 @@ void CktViewWidget::SetCapture(bool capture) {
 void CktViewWidget::SetCursorShape(int shape) {
     viewport()->setCursor(shape == 1   ? Qt::CrossCursor
                           : shape == 2 ? Qt::WaitCursor
+                          : shape == 3 ? Qt::PointingHandCursor
                                        : Qt::ArrowCursor);
+}
+
+CPoint CktViewWidget::ClientToScreen(CPoint p) const {
+    const QPoint g = viewport()->mapToGlobal(QPoint(p.x, p.y));
+    return {g.x(), g.y()};
 }
 
 CPoint CktViewWidget::GetCursorPos() const {
@@ -145,7 +156,78 @@ void CktViewWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+namespace {
+
+// A key press in the accelerator tables' words ("Ctrl+Shift+R", "Alt+Up").
+std::string KeyText(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    QString name;
+    switch (event->key()) {
+        case Qt::Key_Delete:
+            name = QStringLiteral("Delete");
+            break;
+        case Qt::Key_Insert:
+            name = QStringLiteral("Insert");
+            break;
+        case Qt::Key_Backspace:
+            name = QStringLiteral("Backspace");
+            break;
+        case Qt::Key_Space:
+            name = QStringLiteral("Space");
+            break;
+        default:
+            name = QKeySequence(event->key()).toString(QKeySequence::PortableText);
+            break;
+    }
+    if (name.isEmpty()) return {};
+    QString text;
+    if (mods & Qt::ControlModifier) text += QStringLiteral("Ctrl+");
+    if (mods & Qt::ShiftModifier) text += QStringLiteral("Shift+");
+    if (mods & Qt::AltModifier) text += QStringLiteral("Alt+");
+    return (text + name).toStdString();
+}
+
+}  // namespace
+
+bool CktViewWidget::RunKeyCommand(QKeyEvent* event) {
+    CCktDoc* doc = m_view.GetDocument();
+    if (doc == nullptr) return false;
+    const int mode = doc->GetSimIF() != nullptr ? doc->GetCircuitMode() : 2;
+    const int id = CktViewMenus::CommandForKey(mode, KeyText(event));
+    // Keys of commands the view does not handle belong to the frame.
+    if (id == 0 || !m_view.HandlesCommand(id)) return false;
+    CCmdUI ui(id);
+    m_view.OnUpdateCommand(ui);
+    if (ui.IsEnabled()) m_view.OnCommand(id);
+    return true;
+}
+
+bool CktViewWidget::event(QEvent* event) {
+    // Keys the view claims go to it before the frame's shortcuts see them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        CCktDoc* doc = m_view.GetDocument();
+        const int mode = doc != nullptr && doc->GetSimIF() != nullptr ? doc->GetCircuitMode() : 2;
+        const int id = CktViewMenus::CommandForKey(mode, KeyText(key));
+        // A key the frame's own table holds goes the frame's way, which
+        // offers it to the active view first.
+        const QKeySequence sequence(key->keyCombination());
+        bool frameKey = false;
+        for (const QAction* action : window()->actions())
+            frameKey |= action->shortcut() == sequence;
+        if (id != 0 && !frameKey && m_view.HandlesCommand(id)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void CktViewWidget::keyPressEvent(QKeyEvent* event) {
+    if (RunKeyCommand(event)) {
+        event->accept();
+        return;
+    }
     // The platform's virtual-key codes of the arrows.
     int key = 0;
     switch (event->key()) {
@@ -201,12 +283,21 @@ CPoint At(const QMouseEvent* event) {
 }  // namespace
 
 void CktViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
     m_view.OnLButtonDown(KeyFlags(event), At(event));
     event->accept();
 }
 
 void CktViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        m_view.OnRButtonUp(KeyFlags(event), At(event));
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
     m_view.OnLButtonUp(KeyFlags(event), At(event));
     event->accept();

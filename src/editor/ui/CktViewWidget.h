@@ -37,12 +37,14 @@ public:
     void SetCapture(bool capture) override;
     void SetCursorShape(int shape) override;
     CPoint GetCursorPos() const override;
+    CPoint ClientToScreen(CPoint p) const override;
     void ShowStatusText(const std::string& text) override;
     void SetFrameMenu(int menuId, bool redraw) override;
     DrawContext* GetClientContext() override;
     long long NowMs() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -55,6 +57,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // A key of the view's table runs its command when enabled; false for a
+    // key the view leaves to the frame.
+    bool RunKeyCommand(QKeyEvent* event);
     void EndClientContext();
     // Paints what was invalidated into the backing image.
     void Render();

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "editor/ui/ViewDialogs.h"
 #include "parts/ui/DeviceSectionDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
@@ -49,4 +50,5 @@ void EditTextFieldDialog::WriteBack() {
 void RegisterEditorDialogs() {
     DialogRegistry::Register<CEditTextFieldDlg>(&ShowModal<EditTextFieldDialog, CEditTextFieldDlg>);
     DialogRegistry::Register<CDeviceSectionDlg>(&ShowModal<DeviceSectionDialog, CDeviceSectionDlg>);
+    RegisterViewDialogs();
 }

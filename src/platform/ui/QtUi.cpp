@@ -243,7 +243,9 @@ PopupMenuAnswer QtUi::TrackPopupMenu(const std::vector<PopupMenuItem>& items, CP
         if (item.text.empty() || item.id == -1) {
             menu.addSeparator();
         } else {
-            menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
+            QAction* action = menu.addAction(QString::fromLatin1(item.text));
+            action->setData(item.id);
+            action->setEnabled(!item.grayed);
         }
     }
     const QAction* chosen = menu.exec(QPoint(screenPoint.x, screenPoint.y));

@@ -1,0 +1,329 @@
+// The selected part's symbol, model and display: which symbol each command
+// picks, what it records for undo and how the part is rewired afterwards.
+#include "editor/SymbolCommands.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/ChoosePartLinks.h"
+#include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
+#include "document/ChoosePart.h"
+#include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "editor/CktViewHost.h"
+#include "editor/CktViewWindow.h"
+#include "editor/UndoGroup.h"
+#include "parts/Part.h"
+#include "parts/PartPin.h"
+#include "partsdb/SymbolTemplate.h"
+#include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
+#include "symbols/Pin.h"
+#include "symbols/Symbol.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Found at 1 or later: a tag at the very start does not count.
+bool FoundAfterFirst(const std::string& text, const std::string& tag, size_t* at = nullptr) {
+    const size_t i = text.find(tag);
+    if (i == std::string::npos || i < 1) return false;
+    if (at != nullptr) *at = i;
+    return true;
+}
+
+// 1 IEEE, 2 DIN, 0 plain.
+int SymbolKind(const std::string& upperName) {
+    if (FoundAfterFirst(upperName, "IEEE")) return 1;
+    if (FoundAfterFirst(upperName, "DIN")) return 2;
+    return 0;
+}
+
+std::unique_ptr<CSymbol> LoadFromDatabase(const std::string& name) {
+    PartsDatabase* parts = ChoosePartHooks::Get().GetParts();
+    if (parts == nullptr || name.empty()) return nullptr;
+    CSymbolTemplate symbolTemplate(parts);
+    if (!symbolTemplate.RestoreByName(name, false)) return nullptr;
+    return CSymbol::CSymbolFromTemplate(symbolTemplate.View());
+}
+
+}  // namespace
+
+std::function<std::unique_ptr<CSymbol>(const std::string&)>& CCktView::SymbolLoaderHook() {
+    static SymbolLoader loader = LoadFromDatabase;
+    return loader;
+}
+
+std::vector<std::string> IeeeToggleCandidates(const std::string& name) {
+    const std::string n = Upper(name);
+    std::string base = n, suffix;
+    size_t i = 0;
+    if (FoundAfterFirst(n, " IEEE", &i)) {
+        base = n.substr(0, i);
+        suffix = n.substr(i + 5);
+    } else if (FoundAfterFirst(n, " DIN", &i)) {
+        base = n.substr(0, i);
+        suffix = n.substr(i + 4);
+    }
+    if (SymbolKind(n) != 0) {
+        std::vector<std::string> out{base + suffix};
+        if (!suffix.empty()) out.push_back(base);
+        return out;
+    }
+    return {base + " IEEE" + suffix, base + " IEEE", base + " DIN" + suffix, base + " DIN"};
+}
+
+// ---- the common tail ----------------------------------------------------------------
+
+void CCktView::ReplacePartSymbol(CPart* part, std::unique_ptr<CSymbol> symbol) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr || part == nullptr || symbol == nullptr) return;
+    CUndoGroup* group = doc->BeginUndoGroup("Select Alternate Symbol");
+    MarkPartWiresForRedraw(part);
+    if (DrawContext* dc = GetDrawContext()) DetachPartPins(*dc, part);
+
+    auto action = std::make_unique<CChangeSymbolAction>(doc);
+    action->name = part->GetInstanceName();
+    action->partIndex = part->GetIndex();
+    action->oldSymbol =
+        part->GetSymbol() != nullptr ? static_cast<CSymbol*>(part->GetSymbol()->Clone()) : nullptr;
+    action->newSymbol = static_cast<CSymbol*>(symbol->Clone());
+    group->Append(std::move(action));
+    const std::string name = symbol->GetName();
+    part->SetSymbol(std::move(symbol));
+
+    if (DrawContext* dc = GetDrawContext()) InvalidateSelectionBounds(*dc);
+    doc->ReleaseSelectionList(doc->GetSelectedVertices());
+    part->ClearPinNets();
+    doc->SetModifiedFlag(true);
+    part->m_symbolName = name;
+
+    // Map entries naming a pin the new symbol lacks take the symbol pin of
+    // their model pin instead.
+    for (CElementInList* e : part->MiniPins()) {
+        auto* entry = static_cast<CMiniPartPin*>(e);
+        if (entry == nullptr || part->FindSymbolPin(entry->symbolPinName) != nullptr) continue;
+        entry->symbolPinName.clear();
+        for (const std::string& modelName : {entry->modelPinName, entry->pinName}) {
+            CBehPin* modelPin = part->FindModelPin(modelName);
+            CPin* symbolPin = modelPin != nullptr ? part->FindSymbolPin(modelPin->m_name) : nullptr;
+            if (symbolPin != nullptr) {
+                entry->symbolPinName = symbolPin->GetName();
+                break;
+            }
+        }
+    }
+    part->RebuildPins();
+    part->CreatePinVertices(doc);
+    doc->wiringChanged = true;
+    doc->wiringOutOfDate = true;
+    InvalidateAll();
+}
+
+// ---- the commands -----------------------------------------------------------------------
+
+void CCktView::OnToggleIeeeSymbol() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    std::vector<CPart*> parts;
+    for (CElementInList* e : doc->GetSelectedParts())
+        if (auto* p = dynamic_cast<CPart*>(e)) parts.push_back(p);
+    for (CPart* part : parts) {
+        if (part->GetSymbol() == nullptr) {
+            ShowMessage("No symbol for this part.  Can't select alternate.");
+            return;
+        }
+        std::unique_ptr<CSymbol> found;
+        for (const std::string& name : IeeeToggleCandidates(part->GetSymbol()->GetName()))
+            if ((found = SymbolLoaderHook()(name)) != nullptr) break;
+        if (found == nullptr) {
+            const int kind = SymbolKind(Upper(part->GetSymbol()->GetName()));
+            ShowMessage(kind == 1 ? kOnlyIeeeSymbol : kind == 2 ? kOnlyDinSymbol : kOnlyUsSymbol);
+            return;
+        }
+        ReplacePartSymbol(part, std::move(found));
+    }
+}
+
+void CCktView::OnNextDeMorganSymbol() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    std::vector<CPart*> parts;
+    for (CElementInList* e : doc->GetSelectedParts())
+        if (auto* p = dynamic_cast<CPart*>(e)) parts.push_back(p);
+    for (CPart* part : parts) {
+        if (part->GetSymbol() == nullptr) {
+            ShowMessage("Select a symbol before editing it.");
+            return;
+        }
+        const std::string stored = part->GetSymbol()->GetName();
+        const std::string d = Upper(stored);
+        std::string base = stored, suffix;
+        bool tagged = false;
+        size_t at = 0;
+        if (FoundAfterFirst(d, " DM", &at) || FoundAfterFirst(stored, "_DM", &at)) {
+            tagged = true;
+            base = stored.substr(0, at);
+            suffix = stored.substr(at + 3);
+        }
+        const int kind = SymbolKind(d);
+        std::unique_ptr<CSymbol> answer;
+        // The equivalents' chain, of the same IEEE or DIN kind; a chain that
+        // comes back to this symbol or runs on ends.
+        std::string e = Upper(part->GetSymbol()->GetAlternateSymbol());
+        for (int steps = 0; !e.empty() && e != d && steps < 100 && answer == nullptr; ++steps) {
+            std::unique_ptr<CSymbol> loaded = SymbolLoaderHook()(e);
+            if (SymbolKind(e) == kind) {
+                if (loaded != nullptr)
+                    answer = std::move(loaded);
+                else
+                    e.clear();
+            } else {
+                e = loaded != nullptr ? Upper(loaded->GetAlternateSymbol()) : std::string();
+            }
+        }
+        if (answer == nullptr) {
+            const std::vector<std::string> tries =
+                tagged ? std::vector<std::string>{base}
+                       : std::vector<std::string>{base + " DM", base + "_DM"};
+            for (const std::string& name : tries)
+                if ((answer = SymbolLoaderHook()(name)) != nullptr) break;
+        }
+        if (answer == nullptr) {
+            ShowMessage("Can't find Demorgan equivalent");
+            return;
+        }
+        ReplacePartSymbol(part, std::move(answer));
+    }
+}
+
+void CCktView::OnSelectAlternateSymbol() {
+    CCktDoc* doc = GetDocument();
+    CPart* part = FirstSelectedPartObject();
+    if (doc == nullptr || part == nullptr) return;
+    if (part->GetSymbol() == nullptr) {
+        ShowMessage("No symbol for this part.  Can't select alternate.");
+        return;
+    }
+    MarkPartWiresForRedraw(part);
+    if (DrawContext* dc = GetDrawContext()) DetachPartPins(*dc, part);
+    if (DrawContext* dc = GetDrawContext()) InvalidateSelectionBounds(*dc);
+    doc->ReleaseSelectionList(doc->GetSelectedVertices());
+    std::unique_ptr<CSymbol> chosen = CktViewHost::Get().SelectAlternateSymbol(*part->GetSymbol());
+    if (chosen != nullptr) {
+        part->ClearPinNets();
+        ReplacePartSymbol(part, std::move(chosen));
+    }
+    part->CreatePinVertices(doc);
+    doc->wiringChanged = true;
+    doc->wiringOutOfDate = true;
+}
+
+void CCktView::OnEditSimulationModel() {
+    CPart* part = FirstSelectedPartObject();
+    if (part == nullptr) return;
+    DrawContext* dc = GetDrawContext();
+    part->EditModel(dc, 0);
+    part->PrepareDisplay(dc, true);
+    part->InvalidateInView(1);
+    InvalidateAll();
+}
+
+void CCktView::OnEditPartDisplay() {
+    CCktDoc* doc = GetDocument();
+    CPart* part = FirstSelectedPartObject();
+    if (doc == nullptr || part == nullptr) return;
+    CPartDisplayOptionsDlg data;
+    data.part = part;
+    for (int i = 0; i < CPartDisplayOptionsDlg::kSwitches; ++i) {
+        const auto which = CPartDisplayOptionsDlg::kSwitchOrder[i];
+        data.switches[i] =
+            part->IsDisplayOverridden(which) ? (part->GetDisplaySwitch(which) ? 1 : 0) : 2;
+    }
+    if (RunDialog(data) != DialogResult::Ok) return;
+    for (int i = 0; i < CPartDisplayOptionsDlg::kSwitches; ++i) {
+        const auto which = CPartDisplayOptionsDlg::kSwitchOrder[i];
+        if (data.switches[i] == 2)
+            part->ClearDisplayOverride(which);
+        else
+            part->SetDisplaySwitch(which, data.switches[i] != 0);
+    }
+    doc->SetModifiedFlag(true);
+    part->PrepareDisplay(GetDrawContext(), true);
+    InvalidateAll();
+}
+
+void CCktView::OnEditTitleBlockSymbol() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    CUndoGroup* group = doc->BeginUndoGroup("Modify Title Box Symbol");
+    auto action = std::make_unique<CChangeSymbolAction>(doc);
+    action->name = "Title Box";
+    action->partIndex = -1;
+    group->Append(std::move(action));
+    CktViewHost::Get().EditTitleBlockSymbol(*doc);
+}
+
+void CCktView::OnSelectAlternateModel() {
+    CCktDoc* doc = GetDocument();
+    CPart* part = FirstSelectedPartObject();
+    if (doc == nullptr || part == nullptr) return;
+    if (part->IsGround() || part->IsMarker() || part->IsDigitalSource() || part->IsDigitalProbe()) {
+        ShowMessage("Markers or Ground cannot be changed");
+        return;
+    }
+    if (m_window != nullptr) m_window->SetCursorShape(2);
+    CBehavior* chosen = CktViewHost::Get().ChooseAlternateModel(*part);
+    if (m_window != nullptr) m_window->SetCursorShape(0);
+    if (chosen != nullptr) {
+        part->ClearPinNets();
+        doc->SetModifiedFlag(true);
+        doc->wiringOutOfDate = true;
+        CktViewHost::Get().TakeAlternateModel(*part, *chosen);
+        part->SetSelected(false);
+    }
+    part->CreatePinVertices(doc);
+    doc->wiringChanged = true;
+    doc->wiringOutOfDate = true;
+    part->SetSelected(true);
+}
+
+void CCktView::RegisterSymbolCommands() {
+    auto partAndNotSubckt = [this](CCmdUI& ui) {
+        const CCktDoc* doc = GetDocument();
+        ui.Enable(doc != nullptr && doc->FirstSelectedPart() != nullptr &&
+                  !doc->IsSubcircuitDocument());
+    };
+    AddCommand(
+        527, [this](int) { OnEditSimulationModel(); }, partAndNotSubckt);
+    AddCommand(40107, [this](int) {
+        if (CPart* part = FirstSelectedPartObject()) CktViewHost::Get().EditInstanceName(*part);
+    });
+    AddCommand(
+        40414, [this](int) { OnSelectAlternateSymbol(); }, partAndNotSubckt);
+    AddCommand(
+        40422, [this](int) { OnToggleIeeeSymbol(); }, partAndNotSubckt);
+    AddCommand(
+        40423, [this](int) { OnNextDeMorganSymbol(); }, partAndNotSubckt);
+    AddCommand(
+        40509, [this](int) { OnEditPartDisplay(); },
+        [this](CCmdUI& ui) {
+            const CCktDoc* doc = GetDocument();
+            ui.Enable(doc != nullptr && doc->FirstSelectedPart() != nullptr);
+        });
+    AddCommand(40511, [this](int) { OnEditTitleBlockSymbol(); });
+    AddCommand(
+        40542, [this](int) { OnSelectAlternateModel(); },
+        [this](CCmdUI& ui) {
+            CCktDoc* doc = GetDocument();
+            const CElementInList* first = doc != nullptr && doc->GetSelectedParts().GetSize() > 0
+                                              ? doc->GetSelectedParts().GetAt(0)
+                                              : nullptr;
+            ui.Enable(dynamic_cast<const CPart*>(first) != nullptr);
+        });
+}

@@ -1,0 +1,81 @@
+#include "editor/ui/CktViewPrint.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "app/Settings.h"
+#include "editor/CktView.h"
+#include "editor/PrintLayout.h"
+#include "platform/ui/QtDrawContext.h"
+
+PrinterMeasures ReadPrinterMeasures(QPrinter& printer, AppSettings* settings) {
+    PrinterMeasures m;
+    const int dpi = printer.resolution();
+    m.pixPerInchX = dpi;
+    m.pixPerInchY = dpi;
+    const QRect page = printer.pageLayout().paintRectPixels(dpi);
+    const QRect paper = printer.pageLayout().fullRectPixels(dpi);
+    m.horzRes = page.width();
+    m.vertRes = page.height();
+    m.pageWidthIn = paper.width() / static_cast<double>(dpi);
+    m.pageHeightIn = paper.height() / static_cast<double>(dpi);
+    // The unprintable border as the page layout reports it.
+    m.noPrintLeft = page.left() * 1000 / dpi;
+    m.noPrintTop = page.top() * 1000 / dpi;
+    m.noPrintRight = (paper.width() - page.right() - 1) * 1000 / dpi;
+    m.noPrintBottom = (paper.height() - page.bottom() - 1) * 1000 / dpi;
+    if (settings != nullptr) {
+        settings->m_strPrinterName = printer.printerName().toLatin1().toStdString();
+        settings->m_printerPixPerInchX = m.pixPerInchX;
+        settings->m_printerPixPerInchY = m.pixPerInchY;
+        settings->m_printerPageWidthPx = m.horzRes;
+        settings->m_printerPageHeightPx = m.vertRes;
+        settings->m_printerPageWidthIn = m.pageWidthIn;
+        settings->m_printerPageHeightIn = m.pageHeightIn;
+        settings->m_noPrintRectInchLeft = m.noPrintLeft;
+        settings->m_noPrintRectInchTop = m.noPrintTop;
+        settings->m_noPrintRectInchRight = m.noPrintRight;
+        settings->m_noPrintRectInchBottom = m.noPrintBottom;
+        settings->m_bPrinterSpecsStale = false;
+    }
+    return m;
+}
+
+int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, bool preview) {
+    const PrinterMeasures measures = ReadPrinterMeasures(printer, settings);
+    const int pages = view.BeginPrinting(measures, printer.printRange() == QPrinter::Selection);
+    QPainter painter;
+    if (!painter.begin(&printer)) return 0;
+    int printed = 0;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) printer.newPage();
+        painter.save();
+        // The page layout's origin is the printable corner; the page math
+        // counts from the paper's corner.
+        painter.translate(-printer.pageLayout().paintRectPixels(measures.pixPerInchX).topLeft());
+        QtDrawContext dc(painter);
+        view.PrintPage(dc, page, measures, preview);
+        painter.restore();
+        ++printed;
+    }
+    painter.end();
+    return printed;
+}
+
+void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                         [&](QPrinter* p) { PrintSchematic(view, *p, settings, true); });
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintSchematic(view, printer, settings, false);
+}

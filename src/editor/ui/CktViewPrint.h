@@ -1,0 +1,16 @@
+#pragma once
+// Printing a schematic view on a QPrinter (a printer or a PDF file): the
+// printer's measures are read into the application's printer settings and
+// each page is drawn through its own context.
+class CCktView;
+class QPrinter;
+struct AppSettings;
+struct PrinterMeasures;
+
+// The measures of the printer as the page math wants them; stored into
+// `settings` too when given.
+PrinterMeasures ReadPrinterMeasures(QPrinter& printer, AppSettings* settings);
+// Prints every page of the job; the number of pages printed.
+int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, bool preview = false);
+// The print dialog, then the job, or the preview window.
+void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview);

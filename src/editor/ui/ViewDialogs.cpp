@@ -1,0 +1,196 @@
+#include "editor/ui/ViewDialogs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
+#include "platform/ui/QtUi.h"
+#include "platform/ui/ShowModal.h"
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromLatin1(s.c_str()); }
+std::string Latin(const QString& s) { return s.toLatin1().toStdString(); }
+
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+    return new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+}
+
+}  // namespace
+
+NetNameDialog::NetNameDialog(CEditWireNameDlg& data, QWidget* parent)
+    : NetNameDialog(data.name, "Edit Wire Name", "Wire Name", kEditWireNameNote, parent) {}
+
+NetNameDialog::NetNameDialog(CEditNodeNameDlg& data, QWidget* parent)
+    : NetNameDialog(data.name, "Edit Node Name", "Node Name", kEditNodeNameNote, parent) {}
+
+NetNameDialog::NetNameDialog(std::string& name, const char* caption, const char* label,
+                             const char* note, QWidget* parent)
+    : QDialog(parent), m_value(name), m_name(new QLineEdit(Text(name), this)) {
+    setWindowTitle(QString::fromLatin1(caption));
+    m_name->setObjectName(QStringLiteral("name"));
+    auto* explain = new QLabel(QString::fromLatin1(note), this);
+    explain->setWordWrap(true);
+    auto* form = new QFormLayout;
+    form->addRow(QString::fromLatin1(label), m_name);
+    auto* buttons = OkCancel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(explain);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_value = Latin(m_name->text());
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(380, 160);
+}
+
+CustomSimOptionsDialog::CustomSimOptionsDialog(CCustomSimOptionsDlg& data, QWidget* parent)
+    : QDialog(parent), m_data(data), m_mode(new QButtonGroup(this)) {
+    setWindowTitle(QStringLiteral("Custom Simulation Options"));
+    auto* updates =
+        new QGroupBox(QStringLiteral("Graph and Schematic Updates During Simulation"), this);
+    auto* updatesLayout = new QVBoxLayout(updates);
+    const char* modes[3] = {"Update views upon completion (graph only)",
+                            "Update views as often as possible",
+                            "Update views every update period:"};
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = new QRadioButton(QString::fromLatin1(modes[i]), updates);
+        m_mode->addButton(radio, i);
+        updatesLayout->addWidget(radio);
+    }
+    if (QAbstractButton* b = m_mode->button(data.updateMode)) b->setChecked(true);
+    auto* periodRow = new QHBoxLayout;
+    m_period = new QLineEdit(Text(data.updatePeriod), updates);
+    m_period->setMaxLength(30);
+    periodRow->addWidget(new QLabel(QStringLiteral("Update Period "), updates));
+    periodRow->addWidget(m_period);
+    periodRow->addWidget(new QLabel(QStringLiteral("(milliseconds)"), updates));
+    updatesLayout->addLayout(periodRow);
+
+    auto check = [this](const char* text, bool on) {
+        auto* box = new QCheckBox(QString::fromLatin1(text), this);
+        box->setChecked(on);
+        return box;
+    };
+    m_replace =
+        check("Replace old graphs and simulation results with new graphs and simulation results ",
+              data.replaceResults);
+    m_interactive = check("Run Simulation with interactive communications", data.interactive);
+    m_extra = check("Generate extra signals (e.g. currents through diodes and transistor nodes)",
+                    data.extraSignals);
+    m_deep = check("Generate deep results (e.g. subcircuit node voltages)", data.deepResults);
+    m_currents = check("Generate All Top-level Currents", data.allCurrents);
+
+    auto* files = new QGroupBox(QStringLiteral("File Locations:"), this);
+    auto* filesForm = new QFormLayout(files);
+    m_dataDir = new QLineEdit(Text(data.dataDirectory), files);
+    m_engine = new QLineEdit(Text(data.enginePath), files);
+    m_dataDir->setObjectName(QStringLiteral("dataDirectory"));
+    filesForm->addRow(QStringLiteral("Simulation data directory name"), m_dataDir);
+    filesForm->addRow(QStringLiteral("Rezer program path name"), m_engine);
+
+    auto* buttons = OkCancel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(updates);
+    for (QCheckBox* box : {m_replace, m_interactive, m_extra, m_deep, m_currents})
+        layout->addWidget(box);
+    layout->addWidget(files);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CustomSimOptionsDialog::WriteBack);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CustomSimOptionsDialog::WriteBack() {
+    // A path over the limit keeps the dialog open, as the edit would have
+    // refused more characters.
+    for (QLineEdit* edit : {m_dataDir, m_engine}) {
+        if (static_cast<size_t>(edit->text().size()) > CCustomSimOptionsDlg::kPathLimit) {
+            ShowMessage("Please enter no more than 255 characters.");
+            edit->setFocus();
+            return;
+        }
+    }
+    m_data.updateMode = std::max(0, m_mode->checkedId());
+    m_data.updatePeriod = Latin(m_period->text());
+    m_data.replaceResults = m_replace->isChecked();
+    m_data.interactive = m_interactive->isChecked();
+    m_data.extraSignals = m_extra->isChecked();
+    m_data.deepResults = m_deep->isChecked();
+    m_data.allCurrents = m_currents->isChecked();
+    m_data.dataDirectory = Latin(m_dataDir->text());
+    m_data.enginePath = Latin(m_engine->text());
+    accept();
+}
+
+FreeTextFontDialog::FreeTextFontDialog(CFreeTextFontDlg& data, QWidget* parent)
+    : QDialog(parent), m_data(data) {
+    setWindowTitle(QStringLiteral("Set Free Text Field Font"));
+    auto* button = new QPushButton(QStringLiteral("Free Text Field Font"), this);
+    m_useDefault = new QCheckBox(QStringLiteral("Use Default Free Text Font"), this);
+    m_useDefault->setChecked(data.useDefault[CFreeTextFontDlg::kFreeText] != 0);
+    m_sample = new QLabel(this);
+    m_sample->setMinimumSize(120, 40);
+    // Only what is selected can be given a font.
+    button->setEnabled(data.doc == nullptr || data.textSelected);
+    m_useDefault->setEnabled(data.doc == nullptr || data.textSelected);
+    auto* row = new QHBoxLayout;
+    row->addWidget(button);
+    row->addWidget(m_sample);
+    row->addWidget(m_useDefault);
+    auto* buttons = OkCancel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    connect(button, &QPushButton::clicked, this, &FreeTextFontDialog::ChooseFont);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_data.useDefault[CFreeTextFontDlg::kFreeText] = m_useDefault->isChecked() ? 1 : 0;
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ShowSample();
+}
+
+void FreeTextFontDialog::ChooseFont() {
+    const int row = CFreeTextFontDlg::kFreeText;
+    const auto chosen = Ui::Get().ChooseFont({m_data.fonts[row], m_data.colors[row]});
+    if (!chosen) return;
+    m_data.fonts[row] = chosen->font;
+    m_data.colors[row] = chosen->color;
+    ShowSample();
+}
+
+void FreeTextFontDialog::ShowSample() {
+    const int row = CFreeTextFontDlg::kFreeText;
+    if (m_data.doc != nullptr && !m_data.textSelected) {
+        m_sample->clear();
+        return;
+    }
+    m_sample->setText(QStringLiteral("abc"));
+    m_sample->setFont(FontFromLogFont(m_data.fonts[row]));
+    const COLORREF c = m_data.colors[row];
+    m_sample->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3); background: transparent;")
+                                .arg(c & 0xFF)
+                                .arg((c >> 8) & 0xFF)
+                                .arg((c >> 16) & 0xFF));
+}
+
+void RegisterViewDialogs() {
+    DialogRegistry::Register<CEditWireNameDlg>(&ShowModal<NetNameDialog, CEditWireNameDlg>);
+    DialogRegistry::Register<CEditNodeNameDlg>(&ShowModal<NetNameDialog, CEditNodeNameDlg>);
+    DialogRegistry::Register<CCustomSimOptionsDlg>(
+        &ShowModal<CustomSimOptionsDialog, CCustomSimOptionsDlg>);
+    DialogRegistry::Register<CFreeTextFontDlg>(&ShowModal<FreeTextFontDialog, CFreeTextFontDlg>);
+}

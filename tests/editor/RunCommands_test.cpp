@@ -1,0 +1,408 @@
+// Run, Go, Reset and the simulation option commands against a scripted
+// engine interface; the symbol toggles against a scripted symbol store.
+#include "editor/RunCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "app/Settings.h"
+#include "editor/CktViewHost.h"
+#include "editor/SymbolCommands.h"
+#include "editor/UndoGroup.h"
+#include "editor/placement_support.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/SimIF.h"
+#include "platform/DialogRegistry.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+struct EngineHost : CktViewHost {
+    AppSettings* Settings() override { return &settings; }
+    int16_t CountRuns(CSimIF&) override { return 3; }
+    void RunInteractive(CSimIF&, int16_t run) override {
+        runs.push_back("interactive " + std::to_string(run));
+    }
+    void RunBatch(CSimIF&, int16_t run) override { runs.push_back("batch " + std::to_string(run)); }
+    int SessionRunState() const override { return sessionState; }
+    void UpdateSimStatus(bool clear) override { statusCleared += clear ? 1 : 0; }
+    void SaveSettings() override { ++saves; }
+    bool FileExists(const std::string&) const override { return true; }
+    AppSettings settings;
+    std::vector<std::string> runs;
+    int sessionState = kNoSessionView;
+    int statusCleared = 0;
+    int saves = 0;
+};
+
+struct ModeCircuit {
+    explicit ModeCircuit(int mode, bool sample = true) : on(doc) {
+        CircuitDefaults defaults;
+        defaults.SimulationMode = mode;
+        doc.InitDefaults(defaults);
+        if (sample) circuitfile::BuildSample(doc);
+        doc.GetSimIF()->m_circuitMode = mode;
+        host.settings.RezerPath = "/opt/bench/xrezer";
+        previous = CktViewHost::Install(&host);
+        EngineRun.running = 0;
+    }
+    ~ModeCircuit() {
+        CktViewHost::Install(previous);
+        EngineRun.running = 0;
+        NetworkAnalysis.pending = 0;
+        NetworkAnalysis.analyzerName.clear();
+    }
+    bool Enabled(int id) {
+        CCmdUI ui(id);
+        on.view.OnUpdateCommand(ui);
+        return ui.IsEnabled();
+    }
+    ScopedManualTimers timers;
+    EngineHost host;
+    CktViewHost* previous = nullptr;
+    CCktDoc doc;
+    ViewOn on;
+};
+
+TEST(RunCommands, ADigitalRunWithoutPartsStartsTheStepTimerAndStepsOnce) {
+    ModeCircuit c(0, false);
+    const int64_t before = c.doc.digitalTime;
+    c.on.view.OnCommand(40102);
+    EXPECT_EQ(c.doc.digitalRunMode, 1);
+    EXPECT_EQ(c.timers.Period(c.on.view, CCktView::kStepTimer), 1u);
+    EXPECT_GT(c.doc.digitalTime, before);
+    EXPECT_TRUE(c.host.runs.empty());
+}
+
+TEST(RunCommands, AnAcAnalysisWithoutAnAcSourceStartsNothing) {
+    ModeCircuit c(2, false);
+    c.doc.GetSimIF()->SetAcSelected(true);
+    ScriptedUi ui;
+    c.on.view.OnCommand(40102);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "You are attempting to run a simulation that requires an AC source, "
+                              "but there is no voltage or current source with AC properties "
+                              "enabled in your circuit."});
+    EXPECT_TRUE(c.host.runs.empty());
+}
+
+TEST(RunCommands, TheEngineKindDecidesBetweenASeriesAndOneRun) {
+    {
+        ModeCircuit c(1);
+        c.doc.GetSimIF()->SetTranSelected(true);
+        EngineRun.runIndex = 7;
+        c.host.settings.RezerPath = "/usr/local/bin/otherengine";
+        c.on.view.OnCommand(40102);
+        EXPECT_EQ(c.host.runs, std::vector<std::string>{"interactive -1"});
+        EXPECT_EQ(EngineRun.runIndex, 7);
+    }
+    {
+        ModeCircuit c(1);
+        c.doc.GetSimIF()->SetTranSelected(true);
+        c.host.settings.m_bBatchMode = true;
+        c.on.view.OnCommand(40102);
+        EXPECT_EQ(c.host.runs, std::vector<std::string>{"batch 0"});
+        EXPECT_EQ(EngineRun.runTotal, 3);
+        EXPECT_EQ(EngineRun.runIndex, 0);
+    }
+}
+
+TEST(RunCommands, RunAndGoRefuseWhileARunIsActive) {
+    ModeCircuit c(1);
+    EngineRun.running = 1;
+    ScriptedUi ui;
+    c.on.view.OnCommand(40102);
+    c.on.view.OnCommand(40222);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kAlreadyRunning, kAlreadyRunning}));
+    EXPECT_TRUE(c.host.runs.empty());
+}
+
+TEST(RunCommands, GoSwitchesToInteractiveForGood) {
+    ModeCircuit c(1);
+    c.host.settings.m_bBatchMode = true;
+    c.on.view.OnCommand(40222);
+    EXPECT_EQ(c.host.runs, std::vector<std::string>{"interactive -1"});
+    EXPECT_FALSE(c.host.settings.m_bBatchMode);
+    EXPECT_EQ(c.doc.GetSimIF()->m_goRun, 1);
+    EXPECT_EQ(c.host.saves, 1);
+}
+
+// A network analyzer part.
+class AnalyzerPart : public CPart {
+public:
+    int GetModelClass() const override { return kNetworkAnalyzerClass; }
+};
+
+// A source whose AC properties are on.
+class AcSource : public CPrimitiveBehavior {
+public:
+    bool HasAcSource() const override { return true; }
+};
+
+TEST(RunCommands, TheLaterOfTwoAnalyzersIsTheOneRun) {
+    ModeCircuit c(1);
+    circuitfile::Builder(c.doc).Place(new AcSource, "V1", 4800, 960);
+    for (const char* name : {"NA1", "NA2"}) {
+        auto* part = new AnalyzerPart;
+        part->SetDocument(&c.doc);
+        part->SetInstanceNameQuiet(name);
+        part->AddToList(c.doc.GetParts());
+        part->AddRef();
+    }
+    c.doc.GetSimIF()->SetNetworkAnalysisSelected(true);
+    c.on.view.OnCommand(40102);
+    EXPECT_EQ(NetworkAnalysis.analyzerName, "NA2");
+    EXPECT_EQ(NetworkAnalysis.pending, 1);
+    EXPECT_TRUE(c.Enabled(40446));
+}
+
+TEST(RunCommands, AnAnalyzerWithoutCircuitryAtItsPortsIsReported) {
+    ModeCircuit c(1);
+    ScriptedUi ui;
+    c.on.view.OnCommand(40446);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "You need to place a network analyzer in the circuit first."});
+    auto* part = new AnalyzerPart;
+    part->SetDocument(&c.doc);
+    part->AddToList(c.doc.GetParts());
+    part->AddRef();
+    ui.Clear();
+    c.on.view.OnCommand(40446);
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(ui.Texts()[0].rfind("You need to attach circuitry", 0), 0u);
+    EXPECT_EQ(NetworkAnalysis.portCount, 0);
+    EXPECT_TRUE(c.host.runs.empty());
+}
+
+TEST(RunCommands, ResetWithoutASessionOnlyClearsTheStatus) {
+    ModeCircuit c(1);
+    c.on.view.OnCommand(40221);
+    EXPECT_EQ(c.host.statusCleared, 1);
+}
+
+TEST(RunCommands, GoStopAndResetEnablingPerModeAndSession) {
+    struct Case {
+        int mode;
+        int session;
+        int runMode;
+        bool go, stop, frameStop, reset;
+    };
+    const int none = CktViewHost::kNoSessionView;
+    const Case cases[] = {
+        {0, none, 0, true, false, false, true},
+        {0, none, 1, false, true, false, true},
+        {0, none, 2, true, true, false, true},
+        {1, none, 0, true, false, false, false},
+        {1, CIPCSrvDoc::kRunning, 0, false, true, true, false},
+        {1, CIPCSrvDoc::kPaused, 0, false, true, true, false},
+        {1, CIPCSrvDoc::kStopping, 0, true, false, false, false},
+        {1, CIPCSrvDoc::kFinished, 0, true, false, false, false},
+        {2, CIPCSrvDoc::kRunning, 0, false, false, false, false},
+    };
+    for (const Case& k : cases) {
+        ModeCircuit c(k.mode, false);
+        c.host.sessionState = k.session;
+        c.doc.digitalRunMode = k.runMode;
+        EXPECT_EQ(c.Enabled(40222), k.go) << k.mode << " " << k.session;
+        EXPECT_EQ(c.Enabled(40247), k.stop) << k.mode << " " << k.session;
+        EXPECT_EQ(c.Enabled(40220), k.frameStop) << k.mode << " " << k.session;
+        EXPECT_EQ(c.Enabled(40191), k.reset) << k.mode << " " << k.session;
+    }
+}
+
+TEST(RunCommands, MoreOptionsDuringARunKeepPathAndModeButStoreTheRest) {
+    ModeCircuit c(1);
+    c.host.settings.SimData = "/tmp/old/";
+    c.host.settings.m_bBatchMode = false;
+    EngineRun.running = 1;
+    ScopedDialogHandler<CCustomSimOptionsDlg> answer([](CCustomSimOptionsDlg& d) {
+        d.dataDirectory = "/tmp/new";
+        d.interactive = false;
+        d.updateMode = 2;
+        d.updatePeriod = "250";
+        d.deepResults = true;
+        return DialogResult::Ok;
+    });
+    ScriptedUi ui;
+    c.on.view.OnCommand(40127);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "Can't switch simulation data path while simulation is in progress.",
+                              "Can't switch simulation mode while simulation is in progress."}));
+    EXPECT_EQ(c.host.settings.SimData, "/tmp/old/");
+    EXPECT_FALSE(c.host.settings.m_bBatchMode);
+    EXPECT_EQ(c.host.settings.SimSpeed, 2);
+    EXPECT_EQ(c.host.settings.UpdatePeriod, "250");
+    EXPECT_EQ(c.doc.GetSimIF()->m_probeDeep, 1);
+    EXPECT_EQ(c.host.saves, 1);
+}
+
+TEST(RunCommands, TheDataFolderIsTestedAndEndsInOneSeparator) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("z9-options-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const std::string& typed : {dir.string(), dir.string() + "/", dir.string() + "//"}) {
+        ModeCircuit c(1);
+        ScopedDialogHandler<CCustomSimOptionsDlg> answer([&](CCustomSimOptionsDlg& d) {
+            d.dataDirectory = typed;
+            return DialogResult::Ok;
+        });
+        ScriptedUi ui;
+        c.on.view.OnCommand(40127);
+        EXPECT_TRUE(ui.Texts().empty());
+        EXPECT_EQ(c.host.settings.SimData, dir.string() + "/");
+    }
+    {
+        ModeCircuit c(1);
+        ScopedDialogHandler<CCustomSimOptionsDlg> answer([&](CCustomSimOptionsDlg& d) {
+            d.dataDirectory = (dir / "missing" / "deeper").string();
+            return DialogResult::Ok;
+        });
+        ScriptedUi ui;
+        c.on.view.OnCommand(40127);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                                  "The simulation path doesn't exist.  Please try again."});
+        EXPECT_EQ(c.host.settings.SimData, (dir / "missing" / "deeper").string() + "/");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A subcircuit window.
+class SubcircuitDoc : public CCktDoc {
+public:
+    bool IsSubcircuitDocument() const override { return true; }
+};
+
+TEST(RunCommands, ACategoryItemInASubcircuitOpensNoChooser) {
+    ScopedManualTimers timers;
+    SubcircuitDoc doc;
+    ViewOn on(doc);
+    ScriptedUi ui;
+    AppSettings settings;
+    // Without a parts list no id is a category item; the refusal needs one.
+    EXPECT_FALSE(on.view.OnDynamicPartMenu(33500 + 150));
+    CCmdUI update(33500);
+    EXPECT_TRUE(on.view.OnUpdateCommand(update));
+    EXPECT_TRUE(update.IsEnabled());
+}
+
+// ---- symbols ----------------------------------------------------------------------------------
+
+TEST(SymbolCommands, IeeeAndDinCandidatesInOrder) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(IeeeToggleCandidates("nand2"),
+              (V{"NAND2 IEEE", "NAND2 IEEE", "NAND2 DIN", "NAND2 DIN"}));
+    EXPECT_EQ(IeeeToggleCandidates("NAND2 IEEE-A"), (V{"NAND2-A", "NAND2"}));
+    EXPECT_EQ(IeeeToggleCandidates("NAND2 DIN"), (V{"NAND2"}));
+}
+
+struct SymbolStore {
+    SymbolStore() {
+        CCktView::SymbolLoaderHook() = [this](const std::string& name) -> std::unique_ptr<CSymbol> {
+            asked.push_back(name);
+            auto it = symbols.find(name);
+            if (it == symbols.end()) return nullptr;
+            auto symbol = PlacedSymbol(name, {"1", "2"});
+            symbol->SetAlternateSymbol(it->second);
+            return symbol;
+        };
+    }
+    ~SymbolStore() { CCktView::SymbolLoaderHook() = nullptr; }
+    // Name to its DeMorgan equivalent.
+    std::map<std::string, std::string> symbols;
+    std::vector<std::string> asked;
+};
+
+TEST(SymbolCommands, TogglingThreePartsUndoesTheLastFirst) {
+    ModeCircuit c(1);
+    SymbolStore store;
+    store.symbols["RES IEEE"] = "";
+    std::vector<CPart*> parts;
+    for (const char* name : {"R1", "R2", "C1"}) {
+        auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName(name));
+        part->SetSymbol(PlacedSymbol("RES", {"1", "2"}));
+        parts.push_back(part);
+    }
+    c.on.view.EndEditUpdate(false);
+    for (CPart* p : parts) c.doc.SelectPart(p);
+    const size_t before = c.doc.GetUndoList().size();
+    c.on.view.OnCommand(40422);
+    for (CPart* p : parts) EXPECT_EQ(p->GetSymbol()->GetName(), "RES IEEE");
+    ASSERT_EQ(c.doc.GetUndoList().size(), before + 3);
+    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Select Alternate Symbol");
+    c.on.view.UndoStep();
+    EXPECT_EQ(parts[2]->GetSymbol()->GetName(), "RES");
+    EXPECT_EQ(parts[1]->GetSymbol()->GetName(), "RES IEEE");
+}
+
+TEST(SymbolCommands, NoOtherKindGivesTheKindsMessage) {
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    for (const Case& k : {Case{"AND2", kOnlyUsSymbol}, Case{"AND2 DIN", kOnlyDinSymbol},
+                          Case{"AND2 IEEE", kOnlyIeeeSymbol}}) {
+        ModeCircuit c(1);
+        SymbolStore store;
+        auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+        part->SetSymbol(PlacedSymbol(k.name, {"1", "2"}));
+        c.on.view.EndEditUpdate(false);
+        c.doc.SelectPart(part);
+        ScriptedUi ui;
+        c.on.view.OnCommand(40422);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{k.message});
+        EXPECT_EQ(part->GetSymbol()->GetName(), k.name);
+    }
+}
+
+TEST(SymbolCommands, ADeMorganChainBackToTheSymbolFallsBackToTheTag) {
+    ModeCircuit c(1);
+    SymbolStore store;
+    // NAND2 -> NAND2 IEEE (other kind) -> NAND2: the chain comes back.
+    store.symbols["NAND2 IEEE"] = "NAND2";
+    store.symbols["NAND2 DM"] = "";
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    auto symbol = PlacedSymbol("NAND2", {"1", "2"});
+    symbol->SetAlternateSymbol("NAND2 IEEE");
+    part->SetSymbol(std::move(symbol));
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    c.on.view.OnCommand(40423);
+    EXPECT_EQ(part->GetSymbol()->GetName(), "NAND2 DM");
+
+    ScriptedUi ui;
+    store.symbols.clear();
+    c.on.view.OnCommand(40423);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Can't find Demorgan equivalent"});
+}
+
+TEST(SymbolCommands, AGreySwitchFollowsTheCircuitAgain) {
+    ModeCircuit c(1);
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    part->SetDisplaySwitch(CPart::kShowXUnmodelled, true);
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    int shown = -1;
+    ScopedDialogHandler<CPartDisplayOptionsDlg> answer([&](CPartDisplayOptionsDlg& d) {
+        shown = d.switches[6];
+        d.switches[6] = 2;
+        d.switches[2] = 0;
+        return DialogResult::Ok;
+    });
+    c.on.view.OnCommand(40509);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(part->IsDisplayOverridden(CPart::kShowXUnmodelled));
+    EXPECT_TRUE(part->IsDisplayOverridden(CPart::kShowValues));
+    EXPECT_FALSE(part->GetDisplaySwitch(CPart::kShowValues));
+}
+
+TEST(SymbolCommands, GroundAndMarkersKeepTheirModel) {
+    ModeCircuit c(1);
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    EXPECT_TRUE(c.Enabled(40542));
+}
+
+}  // namespace

@@ -1,0 +1,453 @@
+// The schematic view's command table: enabling rules, menu texts, keys,
+// the right-button menus and the commands on the first selected part.
+#include "editor/ViewCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "app/SmallDialogs.h"
+#include "editor/CktViewHost.h"
+#include "editor/placement_support.h"
+#include "engine/SimIF.h"
+#include "model/Letter.h"
+#include "model/Segment.h"
+#include "model/Wire.h"
+#include "platform/DialogRegistry.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+CPart* PartNamed(CCktDoc& doc, const std::string& name) {
+    return dynamic_cast<CPart*>(doc.FindPartByName(name));
+}
+
+struct SettingsHost : CktViewHost {
+    AppSettings* Settings() override { return &settings; }
+    void SendToMainFrame(int id) override { toFrame.push_back(id); }
+    AppSettings settings;
+    std::vector<int> toFrame;
+};
+
+// A sample circuit in a view of the given mode, wiring up to date.
+struct Circuit {
+    explicit Circuit(int mode = 1) : on(doc) {
+        CircuitDefaults defaults;
+        defaults.SimulationMode = mode;
+        doc.InitDefaults(defaults);
+        circuitfile::BuildSample(doc);
+        doc.GetSimIF()->m_circuitMode = mode;
+        doc.UpdateWires(false, true, false);
+        previous = CktViewHost::Install(&host);
+    }
+    ~Circuit() { CktViewHost::Install(previous); }
+    CCmdUI Update(int id) {
+        CCmdUI ui(id);
+        on.view.OnUpdateCommand(ui);
+        return ui;
+    }
+    void SelectOnly(CPart* part) {
+        on.view.EndEditUpdate(false);
+        if (part != nullptr) doc.SelectPart(part);
+    }
+    // The client pixel where a logical point is shown.
+    CPoint Device(CPoint logical) {
+        RecordingDrawContext dc(CSize(800, 600));
+        on.view.OnPrepareDC(dc);
+        return dc.LPtoDP(logical);
+    }
+    ScopedManualTimers timers;
+    SettingsHost host;
+    CktViewHost* previous = nullptr;
+    CCktDoc doc;
+    ViewOn on;
+};
+
+TEST(ViewCommands, UndoAndRedoNameTheirStepAndANewEditClearsRedo) {
+    Circuit c;
+    EXPECT_FALSE(c.Update(57643).IsEnabled());
+    EXPECT_FALSE(c.Update(57644).IsEnabled());
+    c.SelectOnly(PartNamed(c.doc, "R1"));
+    c.on.view.OnCommand(40029);
+    CCmdUI undo = c.Update(57643);
+    EXPECT_TRUE(undo.IsEnabled());
+    ASSERT_NE(undo.GetText(), nullptr);
+    EXPECT_EQ(*undo.GetText(), "Undo Rotate CW\tCtrl+Z");
+    c.on.view.OnCommand(57643);
+    CCmdUI redo = c.Update(57644);
+    EXPECT_TRUE(redo.IsEnabled());
+    EXPECT_EQ(*redo.GetText(), "Redo Rotate CW\tCtrl+Y");
+    c.SelectOnly(PartNamed(c.doc, "R2"));
+    c.on.view.OnCommand(536);
+    EXPECT_FALSE(c.Update(57644).IsEnabled());
+    EXPECT_EQ(*c.Update(57643).GetText(), "Undo Flip Vertical\tCtrl+Z");
+}
+
+// A digital port part; its lock comes from the hook.
+class PortPart : public CPart {
+public:
+    int IsPort() const override { return 1; }
+    bool locked = false;
+};
+
+TEST(ViewCommands, RotatingAPortNeedsItsLock) {
+    Circuit c(0);
+    auto* port = new PortPart;
+    port->SetDocument(&c.doc);
+    port->AddToList(c.doc.GetParts());
+    port->AddRef();
+    CCktView::PortLockHook() = [](const CPart& p) {
+        return static_cast<const PortPart&>(p).locked;
+    };
+    c.SelectOnly(port);
+    for (int id : {40029, 40051, 40049, 534, 536}) {
+        port->locked = false;
+        EXPECT_FALSE(c.Update(id).IsEnabled()) << id;
+        port->locked = true;
+        EXPECT_TRUE(c.Update(id).IsEnabled()) << id;
+    }
+    CCktView::PortLockHook() = nullptr;
+    c.SelectOnly(PartNamed(c.doc, "R1"));
+    EXPECT_TRUE(c.Update(40029).IsEnabled());
+}
+
+// A subcircuit opened for viewing refuses edits.
+class SubcircuitDoc : public CCktDoc {
+public:
+    bool IsSubcircuitDocument() const override { return true; }
+};
+
+TEST(ViewCommands, ASubcircuitWindowRefusesEditsButNotRedoOrViewing) {
+    ScopedManualTimers timers;
+    SubcircuitDoc doc;
+    circuitfile::BuildSample(doc);
+    ViewOn on(doc);
+    doc.SelectPart(PartNamed(doc, "R1"));
+    doc.BeginUndoGroup("Move");
+    auto update = [&](int id) {
+        CCmdUI ui(id);
+        on.view.OnUpdateCommand(ui);
+        return ui.IsEnabled();
+    };
+    for (int id : {57634, 57635, 57637, 40045, 57643, 40029, 527, 40142, 40141, 40414})
+        EXPECT_FALSE(update(id)) << id;
+    for (int id : {40509, 40023, 40396, 40139}) EXPECT_TRUE(update(id)) << id;
+}
+
+TEST(ViewCommands, KeysOfEachCircuitMode) {
+    using CktViewMenus::CommandForKey;
+    struct Case {
+        int mode;
+        const char* key;
+        int id;
+    };
+    const Case cases[] = {
+        {1, "Ctrl+Z", 57643},       {0, "Alt+Backspace", 57643},
+        {2, "Ctrl+Y", 57644},       {1, "Delete", 40045},
+        {1, "Backspace", 40045},    {1, "Ctrl+R", 40029},
+        {1, "Ctrl+Shift+R", 40051}, {1, "Alt+Up", 2270},
+        {1, "Alt+Down", 2273},      {1, "Alt+Left", 40490},
+        {1, "Alt+Right", 40506},    {0, "Alt+Up", 0},
+        {2, "Alt+Left", 0},         {1, "F9", 40142},
+        {1, "Shift+F9", 40487},     {1, "F7", 527},
+        {1, "Alt+M", 527},          {1, "F6", 40509},
+        {1, "F8", 40141},           {1, "Alt+P", 40107},
+        {1, "Ctrl+F", 40396},       {1, "Shift+Insert", 57637},
+        {1, "Ctrl+Insert", 57634},  {1, "Shift+Delete", 57635},
+    };
+    for (const Case& k : cases) EXPECT_EQ(CommandForKey(k.mode, k.key), k.id) << k.key;
+}
+
+TEST(ViewCommands, AltArrowsMoveTheSelectionAGridStepWithoutAnUndoStep) {
+    Circuit c;
+    CPart* r1 = PartNamed(c.doc, "R1");
+    c.SelectOnly(r1);
+    const CPoint start = r1->GetPosition();
+    const size_t steps = c.doc.GetUndoList().size();
+    const int step = c.doc.m_gridSpacing;
+    c.on.view.OnCommand(40506);
+    c.on.view.OnCommand(2273);
+    c.on.view.OnCommand(2273);
+    EXPECT_EQ(r1->GetPosition(), CPoint(start.x + step, start.y + 2 * step));
+    EXPECT_EQ(c.doc.GetUndoList().size(), steps);
+    c.doc.editorState = 3;
+    c.on.view.OnCommand(40490);
+    EXPECT_EQ(r1->GetPosition(), CPoint(start.x + step, start.y + 2 * step));
+}
+
+TEST(ViewCommands, ShowGridTwiceRestoresSwitchAndSetting) {
+    Circuit c;
+    c.doc.m_showGrid = 0;
+    c.host.settings.circuit.ShowGrid = 0;
+    c.on.view.OnCommand(40139);
+    EXPECT_EQ(c.doc.m_showGrid, 1);
+    EXPECT_EQ(c.host.settings.circuit.ShowGrid, 1);
+    EXPECT_EQ(c.Update(40139).GetCheck(), 1);
+    c.on.view.OnCommand(40139);
+    EXPECT_EQ(c.doc.m_showGrid, 0);
+    EXPECT_EQ(c.host.settings.circuit.ShowGrid, 0);
+    EXPECT_EQ(c.Update(40139).GetCheck(), 0);
+}
+
+TEST(ViewCommands, ZoomDialogTextSetsTheScaleAndTheSetting) {
+    struct Case {
+        const char* typed;
+        double scale;
+    };
+    for (const Case& k : {Case{"3", 0.375}, Case{"20", 1.0}}) {
+        Circuit c;
+        std::string shown;
+        ScopedDialogHandler<CZoomFactorDlgData> answer([&](CZoomFactorDlgData& d) {
+            shown = d.text;
+            d.text = k.typed;
+            return DialogResult::Ok;
+        });
+        c.on.view.OnCommand(40023);
+        EXPECT_EQ(shown, "2.0000");
+        EXPECT_DOUBLE_EQ(c.on.view.GetScale(), k.scale);
+        EXPECT_DOUBLE_EQ(c.host.settings.circuit.ZoomFactor, k.scale);
+    }
+}
+
+TEST(ViewCommands, RenameWireNeedsASelectedVertexAndAsksBeforeSharingAName) {
+    Circuit c;
+    int asked = 0;
+    std::string typed = "OUT";
+    ScopedDialogHandler<CEditWireNameDlg> answer([&](CEditWireNameDlg& d) {
+        ++asked;
+        d.name = typed;
+        return DialogResult::Ok;
+    });
+    c.on.view.OnCommand(40495);
+    EXPECT_EQ(asked, 0);
+
+    CPart* r2 = PartNamed(c.doc, "R2");
+    c.SelectOnly(r2);
+    c.on.view.SelectPartPinVertices(r2);
+    c.on.view.OnCommand(40495);
+    EXPECT_EQ(asked, 1);
+    CVertex* v = nullptr;
+    for (CElementInList* e : c.doc.GetSelectedVertices())
+        if (e != nullptr && v == nullptr) v = static_cast<CVertex*>(e);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(c.doc.wiringChanged);
+    c.on.view.UpdateWires(false);
+    ASSERT_NE(v->FindNetWire(), nullptr);
+    EXPECT_EQ(v->FindNetWire()->name, "OUT");
+
+    // Another wire's name: the user is asked, and No changes nothing.
+    std::string other;
+    for (CElementInList* e : c.doc.GetWires())
+        if (auto* w = static_cast<CWire*>(e); w != nullptr && w->name != "OUT") other = w->name;
+    ASSERT_FALSE(other.empty());
+    typed = other;
+    ScriptedUi ui;
+    ui.Answer(MsgAnswer::No);
+    c.on.view.OnCommand(40495);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "A wire by this name already exists.  Proceed with this name?"});
+    EXPECT_EQ(v->FindNetWire()->name, "OUT");
+}
+
+// A part whose property dialog records that it ran.
+class EditedPart : public CPart {
+public:
+    void EditProperties(DrawContext*, CCktDoc*) override { ++edits; }
+    int edits = 0;
+};
+
+TEST(ViewCommands, F9EditsTheFirstSelectedPartAndGivesItsPinsNewVertices) {
+    Circuit c;
+    auto* a = new EditedPart;
+    auto* b = new EditedPart;
+    for (EditedPart* p : {a, b}) {
+        p->SetDocument(&c.doc);
+        p->AddToList(c.doc.GetParts());
+        p->AddRef();
+    }
+    c.SelectOnly(nullptr);
+    c.on.view.OnCommand(40142);
+    EXPECT_EQ(a->edits + b->edits, 0);
+    EXPECT_FALSE(c.doc.connectPending);
+
+    c.doc.SelectPart(PartNamed(c.doc, "R1"));
+    c.doc.SelectPart(b);
+    c.doc.SelectPart(a);
+    c.doc.GetSelectedParts().SetAt(0, nullptr);  // the first slot emptied
+    c.on.view.OnCommand(40142);
+    EXPECT_EQ(b->edits, 1);
+    EXPECT_EQ(a->edits, 0);
+    EXPECT_TRUE(c.doc.connectPending);
+    EXPECT_TRUE(c.doc.wiringChanged);
+    EXPECT_TRUE(b->IsSelected());
+}
+
+TEST(ViewCommands, DefectsAndPinMatchingWithoutAModelSayNoModel) {
+    Circuit c;
+    auto* port = new PortPart;
+    port->SetDocument(&c.doc);
+    port->AddToList(c.doc.GetParts());
+    port->AddRef();
+    c.SelectOnly(port);
+    ScriptedUi ui;
+    c.on.view.OnCommand(40263);
+    c.on.view.OnCommand(40335);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"No simulation model for this part.",
+                                                    "No simulation model for this part."}));
+}
+
+TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {
+    Circuit c;
+    CPart* r1 = PartNamed(c.doc, "R1");
+    c.SelectOnly(r1);
+    c.on.view.OnCommand(40141);
+    ASSERT_FALSE(c.doc.GetUndoList().empty());
+    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Change Symbol");
+    const CPoint anchor = SymbolAnchor();
+    EXPECT_LE(anchor.x, r1->GetPosition().x + 200);
+    EXPECT_GE(anchor.x, r1->GetPosition().x - 200);
+
+    auto* bare = new PortPart;
+    bare->SetDocument(&c.doc);
+    bare->AddToList(c.doc.GetParts());
+    bare->AddRef();
+    c.SelectOnly(bare);
+    c.on.view.OnCommand(40141);
+    EXPECT_EQ(SymbolAnchor(), CPoint(0, 0));
+    c.on.view.OnCommand(57643);
+    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Change Symbol");
+}
+
+TEST(ViewCommands, ChooseFontFromADefaultFontItemCopiesOnlyTheFlag) {
+    Circuit c;
+    auto* first = c.doc.GetLetters().GetSize() > 0
+                      ? dynamic_cast<CLetter*>(c.doc.GetLetters().GetAt(0))
+                      : nullptr;
+    ASSERT_NE(first, nullptr);
+    CLetter* second = circuitfile::Builder(c.doc).Text("note", CRect(96, 960, 480, 1056));
+    first->docFontFlag = 1;
+    second->docFontFlag = 0;
+    second->font.height = -30;
+    second->textColor = RGB(1, 2, 3);
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectText(first);
+    c.doc.SelectText(second);
+    bool sawText = false;
+    ScopedDialogHandler<CFreeTextFontDlg> answer([&](CFreeTextFontDlg& d) {
+        sawText = d.textSelected;
+        EXPECT_EQ(d.useDefault[CFreeTextFontDlg::kFreeText], 1);
+        d.fonts[CFreeTextFontDlg::kFreeText].height = -99;
+        return DialogResult::Ok;
+    });
+    c.on.view.OnCommand(2414);
+    EXPECT_TRUE(sawText);
+    EXPECT_EQ(second->docFontFlag, 1);
+    EXPECT_EQ(second->font.height, -30);
+    EXPECT_EQ(second->textColor, RGB(1, 2, 3));
+}
+
+// ---- right-button menus ----------------------------------------------------------------
+
+std::vector<int> Ids(const std::vector<PopupMenuItem>& items) {
+    std::vector<int> ids;
+    for (const PopupMenuItem& i : items) ids.push_back(i.id);
+    return ids;
+}
+
+TEST(ContextMenus, WhatIsUnderTheMouseChoosesTheMenuAndTheSelection) {
+    for (int mode : {0, 1}) {
+        Circuit c(mode);
+        ScriptedUi ui;
+        CPart* r2 = PartNamed(c.doc, "R2");
+        // A part: its menu, only it selected, the package entries grayed.
+        c.doc.SelectPart(PartNamed(c.doc, "C1"));
+        const CRect body = r2->GetBodyRect();
+        const CPoint inPart =
+            c.Device({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
+        c.on.view.OnRButtonUp(0, inPart);
+        ASSERT_EQ(ui.Records().size(), 1u);
+        const auto& partMenu = ui.Records()[0].menu;
+        EXPECT_EQ(Ids(partMenu), Ids(CktViewMenus::Find(568).items));
+        for (const PopupMenuItem& item : partMenu)
+            EXPECT_EQ(item.grayed, item.id == 40489 || item.id == 40486) << item.id;
+        EXPECT_EQ(c.doc.FirstSelectedPart(), r2);
+        EXPECT_TRUE(r2->IsSelected());
+        EXPECT_FALSE(PartNamed(c.doc, "C1")->IsSelected());
+
+        // The text item.
+        auto* text = dynamic_cast<CLetter*>(c.doc.GetLetters().GetAt(0));
+        ASSERT_NE(text, nullptr);
+        c.on.view.OnRButtonUp(0, c.Device({text->rect.left + 10, text->rect.top + 10}));
+        ASSERT_EQ(ui.Records().size(), 2u);
+        EXPECT_EQ(Ids(ui.Records()[1].menu), Ids(CktViewMenus::Find(720).items));
+        EXPECT_TRUE(text->IsSelected());
+
+        // A vertex: the wire menu.
+        CVertex* vertex = nullptr;
+        c.doc.AddVertexAt(2880, 480, vertex, false, -1);
+        ASSERT_NE(vertex, nullptr);
+        c.on.view.OnRButtonUp(0, c.Device({vertex->x, vertex->y}));
+        ASSERT_EQ(ui.Records().size(), 3u);
+        EXPECT_EQ(Ids(ui.Records()[2].menu), Ids(CktViewMenus::Find(722).items));
+        EXPECT_TRUE(vertex->IsSelected());
+
+        // Empty space: the circuit menu of the mode, the selection kept, and
+        // the choice goes to the frame.
+        ui.AnswerMenu(40102);
+        const size_t selected = c.doc.GetSelectedVertices().GetSize();
+        c.on.view.OnRButtonUp(0, c.Device({40000, 40000}));
+        ASSERT_EQ(ui.Records().size(), 4u);
+        EXPECT_EQ(Ids(ui.Records()[3].menu), Ids(CktViewMenus::Find(mode == 0 ? 718 : 632).items));
+        EXPECT_EQ(c.doc.GetSelectedVertices().GetSize(), selected);
+        EXPECT_EQ(c.host.toFrame, std::vector<int>{40102});
+    }
+}
+
+TEST(ContextMenus, ASegmentSelectsItsFirstVertexAndTheSegment) {
+    Circuit c;
+    ScriptedUi ui;
+    CSegment* segment = nullptr;
+    for (CElementInList* e : c.doc.GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr || segment != nullptr) continue;
+        const CPoint a = s->GetEnd(0)->GetPosition(), b = s->GetEnd(1)->GetPosition();
+        if (std::abs(a.x - b.x) + std::abs(a.y - b.y) >= 4 * 96) segment = s;
+    }
+    ASSERT_NE(segment, nullptr);
+    const CPoint a = segment->GetEnd(0)->GetPosition(), b = segment->GetEnd(1)->GetPosition();
+    c.on.view.OnRButtonUp(0, c.Device({(a.x + b.x) / 2, (a.y + b.y) / 2}));
+    ASSERT_EQ(ui.Records().size(), 1u);
+    EXPECT_EQ(Ids(ui.Records()[0].menu), Ids(CktViewMenus::Find(722).items));
+    EXPECT_TRUE(segment->GetEnd(0)->IsSelected());
+    EXPECT_TRUE(segment->IsSelected());
+}
+
+TEST(ContextMenus, ARightClickWhileAWireIsDrawnEndsItWithoutAMenu) {
+    Circuit c;
+    ScriptedUi ui;
+    Editor().currentTool = 1;
+    c.on.view.OnWireTool();
+    const CPoint start = c.Device({4800, 4800});
+    c.on.view.OnLButtonDown(0, start);
+    c.on.view.OnLButtonUp(0, start);
+    c.on.view.OnMouseMove(0, c.Device({5760, 4800}));
+    ASSERT_EQ(c.doc.editorState, 2);
+    c.on.view.OnRButtonUp(0, c.Device({5760, 4800}));
+    EXPECT_NE(c.doc.editorState, 2);
+    EXPECT_TRUE(ui.Records().empty());
+}
+
+TEST(ContextMenus, APartInASubcircuitWindowShowsNoMenu) {
+    ScopedManualTimers timers;
+    SubcircuitDoc doc;
+    circuitfile::BuildSample(doc);
+    ViewOn on(doc);
+    ScriptedUi ui;
+    CPart* r1 = PartNamed(doc, "R1");
+    RecordingDrawContext dc(CSize(800, 600));
+    on.view.OnPrepareDC(dc);
+    const CRect body = r1->GetBodyRect();
+    on.view.OnRButtonUp(0, dc.LPtoDP({(body.left + body.right) / 2, (body.top + body.bottom) / 2}));
+    EXPECT_TRUE(ui.Records().empty());
+}
+
+}  // namespace

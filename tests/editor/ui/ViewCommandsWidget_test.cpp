@@ -1,0 +1,176 @@
+// The schematic window's keys and right button driving the view's
+// commands, and the view's small forms.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "FormScreenshot.h"
+#include "QtTestArgs.h"
+#include "app/Settings.h"
+#include "document/circuitfile/circuit_file_support.h"
+#include "editor/UndoGroup.h"
+#include "editor/ViewCommands.h"
+#include "editor/ui/CktViewPrint.h"
+#include "editor/ui/CktViewWidget.h"
+#include "editor/ui/ViewDialogs.h"
+#include "engine/SimIF.h"
+#include "model/Vertex.h"
+#include "parts/Part.h"
+#include "platform/RecordingDrawContext.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+
+namespace {
+
+class ViewWindowTest : public ::testing::Test {
+protected:
+    ViewWindowTest() : qapp(g_argc, g_argv) {
+        CircuitDefaults defaults;
+        defaults.SimulationMode = 1;
+        doc.InitDefaults(defaults);
+        circuitfile::BuildSample(doc);
+        doc.GetSimIF()->m_circuitMode = 1;
+        doc.UpdateWires(false, true, false);
+        widget.resize(800, 600);
+        widget.View().AttachDocument(&doc);
+        widget.show();
+        widget.View().OnInitialUpdate();
+        QApplication::processEvents();
+    }
+    ~ViewWindowTest() override { widget.View().AttachDocument(nullptr); }
+
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(&widget, &press);
+    }
+    CPart* Part(const char* name) { return dynamic_cast<CPart*>(doc.FindPartByName(name)); }
+    QPoint Device(CPoint logical) {
+        RecordingDrawContext dc(CSize(widget.GetClientSize().cx, widget.GetClientSize().cy));
+        widget.View().OnPrepareDC(dc);
+        const CPoint p = dc.LPtoDP(logical);
+        return {p.x, p.y};
+    }
+    void RightClick(QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget.viewport()->mapToGlobal(at),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(widget.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.viewport()->mapToGlobal(at),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget.viewport(), &release);
+    }
+
+    QApplication qapp;
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    CktViewWidget widget;
+};
+
+TEST_F(ViewWindowTest, KeysRotateUndoRedoDeleteAndNudge) {
+    CPart* r1 = Part("R1");
+    widget.View().EndEditUpdate(false);
+    doc.SelectPart(r1);
+    const int rotation = r1->GetSymbol() != nullptr ? r1->GetSymbol()->GetRotation() : 0;
+    Key(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_FALSE(doc.GetUndoList().empty());
+    EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Rotate CW");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(doc.GetUndoList().empty() || doc.GetUndoList().back()->GetLabel() != "Rotate CW");
+    ASSERT_FALSE(doc.GetRedoList().empty());
+    EXPECT_EQ(r1->GetSymbol() != nullptr ? r1->GetSymbol()->GetRotation() : 0, rotation);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Rotate CW");
+
+    CPart* r2 = Part("R2");
+    widget.View().EndEditUpdate(false);
+    doc.SelectPart(r2);
+    const CPoint at = r2->GetPosition();
+    const size_t steps = doc.GetUndoList().size();
+    Key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(r2->GetPosition(), CPoint(at.x + doc.m_gridSpacing, at.y));
+    EXPECT_EQ(doc.GetUndoList().size(), steps);
+
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Delete");
+    EXPECT_EQ(doc.FindPartByName("R2"), nullptr);
+}
+
+TEST_F(ViewWindowTest, RightClicksOpenTheMenuOfWhatIsUnderTheMouse) {
+    ScriptedUi ui;
+    CPart* c1 = Part("C1");
+    const CRect body = c1->GetBodyRect();
+    RightClick(Device({(body.left + body.right) / 2, (body.top + body.bottom) / 2}));
+    ASSERT_EQ(ui.Records().size(), 1u);
+    EXPECT_EQ(ui.Records()[0].menu.size(), CktViewMenus::Find(568).items.size());
+    EXPECT_EQ(doc.FirstSelectedPart(), c1);
+    RightClick(Device({3000, 2300}));
+    ASSERT_EQ(ui.Records().size(), 2u);
+    EXPECT_EQ(ui.Records()[1].menu.size(), CktViewMenus::Find(632).items.size());
+}
+
+// Pages of a PDF file: its page objects.
+int PdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0;
+         at = bytes.indexOf("/Type /Page", at + 1))
+        if (bytes.mid(at + 11, 1) != "s") ++pages;
+    return pages;
+}
+
+TEST_F(ViewWindowTest, APrintedPdfHasThePagesThePageMathCounts) {
+    CVertex* far = nullptr;
+    doc.AddVertexAt(6000, 96, far, false, -1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("circuit.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    AppSettings settings;
+    const int printed = PrintSchematic(widget.View(), printer, &settings);
+    EXPECT_EQ(printed, widget.View().m_pagesAcross * widget.View().m_pagesDown);
+    EXPECT_GE(widget.View().m_pagesAcross, 2);
+    EXPECT_EQ(PdfPages(path), printed);
+    EXPECT_EQ(settings.m_printerPixPerInchX, printer.resolution());
+    EXPECT_NEAR(settings.m_printerPageWidthIn, 8.5, 0.01);
+}
+
+TEST(ViewDialogs, NetNamesCustomOptionsAndTheTextFont) {
+    QApplication qapp(g_argc, g_argv);
+    CEditWireNameDlg wire{"N001"};
+    NetNameDialog wireForm(wire);
+    EXPECT_EQ(wireForm.windowTitle(), QStringLiteral("Edit Wire Name"));
+    EXPECT_EQ(wireForm.NameEdit()->text(), QStringLiteral("N001"));
+    Screenshot(wireForm, "edit-wire-name");
+    CEditNodeNameDlg node{"VOUT"};
+    NetNameDialog nodeForm(node);
+    EXPECT_EQ(nodeForm.windowTitle(), QStringLiteral("Edit Node Name"));
+    Screenshot(nodeForm, "edit-node-name");
+
+    CCustomSimOptionsDlg options;
+    options.updateMode = 2;
+    options.dataDirectory = "/tmp/sim/";
+    options.deepResults = true;
+    CustomSimOptionsDialog optionsForm(options);
+    EXPECT_EQ(optionsForm.windowTitle(), QStringLiteral("Custom Simulation Options"));
+    auto* dir = optionsForm.findChild<QLineEdit*>(QStringLiteral("dataDirectory"));
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(dir->text(), QStringLiteral("/tmp/sim/"));
+    Screenshot(optionsForm, "custom-simulation-options");
+
+    CFreeTextFontDlg font;
+    FreeTextFontDialog fontForm(font);
+    EXPECT_EQ(fontForm.windowTitle(), QStringLiteral("Set Free Text Field Font"));
+    Screenshot(fontForm, "free-text-font");
+}
+
+}  // namespace
