@@ -11,7 +11,10 @@
 #include "digital/DigitalRun.h"
 #include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
+#include "engine/SimIF.h"
 #include "model/IntPin.h"
+#include "model/SchematicViewLink.h"
 #include "model/Wire.h"
 #include "parts/Part.h"
 #include "platform/Ui.h"
@@ -63,26 +66,31 @@ bool CCktDoc::IsPureDigital() const {
 bool CCktDoc::HasOnlyKind2XRezerParts() const { return IsPureXRezerKind2(); }
 
 bool CCktDoc::HasXRezerPart() const {
-    return EachPart(m_parts, [](CPart& p) -> std::optional<bool> {
-               if (p.UsesXRezer()) return true;
-               return std::nullopt;
-           }).value_or(false);
+    return EachPart(m_parts,
+                    [](CPart& p) -> std::optional<bool> {
+                        if (p.UsesXRezer()) return true;
+                        return std::nullopt;
+                    })
+        .value_or(false);
 }
 
 bool CCktDoc::HasTwoPortPart() const {
-    return EachPart(m_parts, [](CPart& p) -> std::optional<bool> {
-               if (p.IsTwoPort()) return true;
-               return std::nullopt;
-           }).value_or(false);
+    return EachPart(m_parts,
+                    [](CPart& p) -> std::optional<bool> {
+                        if (p.IsTwoPort()) return true;
+                        return std::nullopt;
+                    })
+        .value_or(false);
 }
 
 bool CCktDoc::HasProbedSubcircuit() const {
-    return EachPart(m_parts, [](CPart& p) -> std::optional<bool> {
-               if (p.IsDigitalSubckt() && p.GetDigitalModel() != nullptr &&
-                   p.GetDigitalModel()->IsOpenForProbing())
-                   return true;
-               return std::nullopt;
-           }).value_or(false);
+    return EachPart(m_parts,
+                    [](CPart& p) -> std::optional<bool> {
+                        if (p.IsDigitalSubckt() && CktDocHooks::Get().IsOpenForProbing(p))
+                            return true;
+                        return std::nullopt;
+                    })
+        .value_or(false);
 }
 
 // ---- preparing a digital action ------------------------------------------------------------
@@ -170,10 +178,28 @@ bool CCktDoc::CheckShortCircuits() {
     return true;
 }
 
+void CCktDoc::RunSimulation() {
+    if (SchematicViewLink* link = GetViewLink()) link->RunSimulation();
+}
+
+bool CCktDoc::SetUpSimulations() {
+    if (wiringOutOfDate) {
+        modelsStale = true;
+        UpdateWires(false, true, false);
+    }
+    if (m_pSimIF == nullptr || !m_pSimIF->EditAnalysisSetup()) return false;
+    if (m_pSimIF->m_runAfterSetup != 0 && CktDocHooks::Get().IsSimulationRunning()) {
+        m_pSimIF->m_runAfterSetup = 0;
+        ShowMessage("Another simulation is in progress. Can't run now.");
+    }
+    return m_pSimIF->m_runAfterSetup != 0;
+}
+
 // ---- fan-out and power ---------------------------------------------------------------------
 
 void CCktDoc::FanOutTest() {
     DigitalAbortFlag = false;
+    CktDocHooks::Get().EndEditUpdate(*this);
     if (wiringOutOfDate || queueStale) PrepareDigitalSimulation(true, true);
     bool any = false;
     for (CElementInList* e : m_parts) {
@@ -189,6 +215,7 @@ void CCktDoc::FanOutTest() {
 }
 
 void CCktDoc::ShowPowerConsumption() {
+    CktDocHooks::Get().EndEditUpdate(*this);
     if (wiringOutOfDate || queueStale) PrepareDigitalSimulation(true, true);
     double quiescent = 0.0, ac = 0.0, total = 0.0;
     const auto add = [&](CElementInList* e) {
@@ -223,7 +250,8 @@ void EachDigitalPinOnNet(const TModelPin& pin, const std::function<void(const TM
     CWire* wire = pin.GetFirstWire();
     if (wire == nullptr) return;
     for (int i = 0; i < wire->GetModelPinCount(); ++i) {
-        const TModelPin* other = CDigitalModel::KernelPinOf(dynamic_cast<CBehPin*>(wire->GetModelPin(i)));
+        const TModelPin* other =
+            CDigitalModel::KernelPinOf(dynamic_cast<CBehPin*>(wire->GetModelPin(i)));
         if (other == nullptr || other == &pin) continue;
         visit(*other);
     }

@@ -245,8 +245,6 @@ public:
     virtual bool RestartClock(CCktDoc* doc) { return false; }
     virtual bool RequeueInnerOutputs(CCktDoc* doc) { return false; }
     virtual bool EvaluatesOnRequeue() const { return false; }
-    // A digital subcircuit shown in a probing window of its own.
-    virtual bool IsOpenForProbing() const { return false; }
 
     // The trace the model records its values into, or none.
     TDigitalSignal* trace = nullptr;

@@ -132,8 +132,8 @@ std::string TDigitalSignal::FormatValue(int64_t value, int strength, bool comple
     }
 }
 
-void TDigitalSignal::AppendChange(int64_t time, int64_t value, int32_t inverted,
-                                  int32_t strength, int32_t drives) {
+void TDigitalSignal::AppendChange(int64_t time, int64_t value, int32_t inverted, int32_t strength,
+                                  int32_t drives) {
     auto change = std::make_unique<CPortChange>();
     change->Set(time, this, value, inverted, strength);
     change->drives = drives;

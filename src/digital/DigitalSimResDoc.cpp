@@ -186,7 +186,8 @@ TDigitalSignal* CDigitalSimResDoc::GetPartSignal(CPartBase* part) {
     auto* trace = new TDigitalSignal;
     trace->SetResultsDoc(this);
     trace->SetName(name);
-    trace->negativeLogic = linked != nullptr && part->IsPortPart() ? linked->GetInvertedSetting() : 0;
+    trace->negativeLogic =
+        linked != nullptr && part->IsPortPart() ? linked->GetInvertedSetting() : 0;
     trace->currentValue = -1;
     trace->SetSourceName(part);
     const int pins = PinCountOf(*part);
@@ -377,6 +378,31 @@ CGraphDoc* CDigitalSimResDoc::FirstGraphDoc() const {
 void CDigitalSimResDoc::AdvanceViews(double ticks) {
     for (CGraphDoc* graph : m_graphDocs)
         if (graph != nullptr) lastDrawn[graph] = ticks;
+}
+
+CView* CDigitalSimResDoc::GetTimingView() const {
+    for (CGraphDoc* graph : m_graphDocs)
+        if (CView* view = graph != nullptr ? graph->FindTimingView() : nullptr) return view;
+    return nullptr;
+}
+
+CView* CDigitalSimResDoc::GetTableView() const {
+    for (CGraphDoc* graph : m_graphDocs)
+        if (CView* view = graph != nullptr ? graph->FindTableView() : nullptr) return view;
+    return nullptr;
+}
+
+void CDigitalSimResDoc::RefreshGraphDocs() {
+    for (CGraphDoc* graph : m_graphDocs) {
+        if (graph == nullptr) continue;
+        graph->UpdateAllViews(nullptr);
+        lastDrawn[graph] = static_cast<double>(currentTime);
+    }
+}
+
+void CDigitalSimResDoc::InvalidateTimingViews() {
+    for (CGraphDoc* graph : m_graphDocs)
+        if (graph != nullptr && graph->FindTimingView() != nullptr) graph->UpdateAllViews(nullptr);
 }
 
 // ---- the settings copy -------------------------------------------------------------------

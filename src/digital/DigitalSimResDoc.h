@@ -19,6 +19,7 @@ class CCktDoc;
 class CGraphDoc;
 class CPartBase;
 class CSimResParent;
+class CView;
 
 // What new results documents start from; "Edit Graph Settings..." updates
 // it.
@@ -105,6 +106,12 @@ public:
     CGraphDoc* FirstGraphDoc() const;
     const std::vector<CGraphDoc*>& GetGraphDocs() const { return m_graphDocs; }
     void AdvanceViews(double ticks);
+    // The timing-diagram and table views of the first graph that has one.
+    CView* GetTimingView() const;
+    CView* GetTableView() const;
+    // Every attached graph's views painted again.
+    void RefreshGraphDocs();
+    void InvalidateTimingViews();
 
     CCktDoc* GetCircuitDoc() const { return m_circuit; }
     void SetCircuitDoc(CCktDoc* circuit) { m_circuit = circuit; }

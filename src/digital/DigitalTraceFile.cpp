@@ -26,8 +26,7 @@ public:
     }
     void WriteTemplate(Archive& ar, CCktDoc& doc) override {
         doc.SaveDigitalTraceSettings();
-        if (CDigSimResTemplate* settings = doc.GetTraceTemplate())
-            settings->SetTraceDocument(&doc);
+        if (CDigSimResTemplate* settings = doc.GetTraceTemplate()) settings->SetTraceDocument(&doc);
         ar.WriteObject(doc.GetTraceTemplate());
     }
     void ReadTemplate(Archive& ar, CCktDoc& doc) override {

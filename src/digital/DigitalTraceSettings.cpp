@@ -242,7 +242,8 @@ void CCktDoc::MarkBusSignals() {
         for (int k = 0; k < results->GetTraceCount(); ++k) {
             TDigitalSignal* t = results->TraceAt(k);
             if (t == nullptr || !EqualsNoCase(t->GetName(), part->GetInstanceName())) continue;
-            const int pins = part->GetIntPins() != nullptr ? part->GetIntPins()->Group(0).GetSize() : 0;
+            const int pins =
+                part->GetIntPins() != nullptr ? part->GetIntPins()->Group(0).GetSize() : 0;
             t->busMode = pins > 1 ? kTraceDecimal : kTraceSingleBit;
             break;
         }

@@ -343,6 +343,12 @@ public:
     void RebuildEventQueue();
     void FanOutTest();
     void ShowPowerConsumption();
+    // The Run command of the schematic view; nothing without one.
+    void RunSimulation();
+    // Nets and models made current, then the "Analysis Set Up" dialog; a
+    // run asked for while another engine run is going on is withdrawn.
+    // True when a run stands.
+    bool SetUpSimulations();
     // Set with each net rebuild: the models and the event queue are made
     // again before the next digital action (the nets' own mark is
     // wiringOutOfDate).

@@ -16,6 +16,11 @@ public:
     bool IsAmmeter() const override { return true; }
 };
 
+class TwoPortModel : public conn::KindModel {
+public:
+    bool IsTwoPort() const override { return true; }
+};
+
 CPart* AddDigital(TraceCircuit& c, const std::string& name, int pins = 1) {
     auto* model = new traces::RecordingProbe;
     for (int i = 0; i < pins; ++i) model->AddModelPin("in" + std::to_string(i), kDirectionInput);
@@ -36,11 +41,27 @@ TEST(CircuitChecks, TheKindOfACircuitFromItsParts) {
                      " analog");
         TraceCircuit c;
         for (int i = 0; i < k.digital; ++i) AddDigital(c, "U" + std::to_string(i));
-        for (int i = 0; i < k.analog; ++i) c.Add("R" + std::to_string(i), conn::Kind::Plain, {"1", "2"});
+        for (int i = 0; i < k.analog; ++i)
+            c.Add("R" + std::to_string(i), conn::Kind::Plain, {"1", "2"});
         EXPECT_EQ(c.doc.IsSchematicOnly(), k.schematicOnly);
         EXPECT_EQ(c.doc.IsPureDigital(), k.pureDigital);
         EXPECT_EQ(c.doc.IsPureAnalog(), k.pureAnalog);
     }
+}
+
+TEST(CircuitChecks, EngineRunWarningsFindXRezerAndTwoPortParts) {
+    TraceCircuit c;
+    EXPECT_FALSE(c.doc.HasXRezerPart());
+    EXPECT_FALSE(c.doc.HasTwoPortPart());
+    EXPECT_FALSE(c.doc.HasProbedSubcircuit());
+    c.Model(c.Add("X1", conn::Kind::Plain, {"1"})).xrezer = true;
+    EXPECT_TRUE(c.doc.HasXRezerPart());
+    CPart* part = c.Add("S1", conn::Kind::Plain, {"1", "2"});
+    auto* twoPort = new TwoPortModel;
+    twoPort->AddRef();
+    part->SetBehavior(twoPort);
+    twoPort->Release();
+    EXPECT_TRUE(c.doc.HasTwoPortPart());
 }
 
 TEST(CircuitChecks, AShortedAmmeterStopsTheDigitalRunAShortedCurrentSourceDoesNot) {
@@ -66,8 +87,8 @@ TEST(CircuitChecks, AShortedAmmeterStopsTheDigitalRunAShortedCurrentSourceDoesNo
         if (k.prepared) {
             EXPECT_TRUE(ui.Texts().empty());
         } else {
-            EXPECT_EQ(ui.Texts(),
-                      std::vector<std::string>{"Short Circuit- Check ammeters and voltage sources"});
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                                      "Short Circuit- Check ammeters and voltage sources"});
         }
     }
 }
@@ -125,7 +146,8 @@ TEST(CircuitChecks, PowerIsStaticAloneAtTimeZeroAndAddsTheDynamicPartLater) {
         {1, 0, "Quiescent Power: 5.000000e-03\nAC Power: 2.500000e-11\nTotal Power: 5.000000e-03"},
         {1, 10000,
          "Quiescent Power: 5.000000e-03\nAC Power: 2.500000e-11\nTotal Power: 5.250000e-03"},
-        {2, 10000, "Quiescent Power: 0.000000e+00\nAC Power: 0.000000e+00\nTotal Power: 0.000000e+00"}};
+        {2, 10000,
+         "Quiescent Power: 0.000000e+00\nAC Power: 0.000000e+00\nTotal Power: 0.000000e+00"}};
     for (const Case& k : cases) {
         ScriptedUi ui;
         DigitalCircuit c;

@@ -163,7 +163,8 @@ TEST_F(ResultsDocTest, TheTraceIntervalOfZeroBecomesOneNs) {
         int64_t start;
     };
     // 500 pixels of 50 per interval: ten intervals.
-    for (const Case& k : {Case{0.0, 10, 99000}, Case{100.0, 1000, 90000}, Case{20000.0, 200000, 0}}) {
+    for (const Case& k :
+         {Case{0.0, 10, 99000}, Case{100.0, 1000, 90000}, Case{20000.0, 200000, 0}}) {
         ScopedDialogHandler<TraceIntervalDlgData> answer([&](TraceIntervalDlgData& d) {
             d.intervalNs = k.entered;
             return DialogResult::Ok;
@@ -285,8 +286,11 @@ TEST_F(TraceTableTest, StoreToTextFileWritesTheTableAndAddsTxt) {
     };
     for (const Case& k : {Case{"out", "out.txt"}, Case{"out.dat", "out.dat"}}) {
         const std::string written = (dir / k.written).string();
-        { std::ofstream old(written); old << "previous text that is longer than the table itself "
-                                              "so truncation shows"; }
+        {
+            std::ofstream old(written);
+            old << "previous text that is longer than the table itself "
+                   "so truncation shows";
+        }
         ui.AnswerFile((dir / k.chosen).string());
         EXPECT_TRUE(results().OnCommand(ID_STORE_TRACE_TEXT));
         EXPECT_EQ(ReadFile(written), kTable) << k.chosen;

@@ -80,7 +80,8 @@ TEST(DigitalTraceRoad, ACounterRunRecordsItsCountIntoTracesAndTheTable) {
         if (counts.empty() || counts.back() != counter.Value()) counts.push_back(counter.Value());
     }
     ASSERT_GE(counts.size(), 6u) << testing::PrintToString(counts)
-                                 << testing::PrintToString(ui.Texts()) << trace->History().GetCount();
+                                 << testing::PrintToString(ui.Texts())
+                                 << trace->History().GetCount();
     for (size_t i = 1; i < counts.size(); ++i) EXPECT_EQ(counts[i], (counts[i - 1] + 1) % 4);
 
     const std::vector<std::string> lines = Lines(results.BuildTraceTable());
