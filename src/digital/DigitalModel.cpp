@@ -37,6 +37,8 @@ CDigitalModel::CDigitalModel() { SetDefaults(); }
 CDigitalModel::CDigitalModel(const CDigitalModel& other)
     : CBehavior(other),
       CDigitalPinDrive(),
+      powerMode(other.powerMode),
+      technologyName(other.technologyName),
       useDeviceDelays(other.useDeviceDelays),
       useDeviceInitialConditions(other.useDeviceInitialConditions),
       capIn(other.capIn),
@@ -318,6 +320,8 @@ void CDigitalModel::CancelEvents() {
 void CDigitalModel::CopyDigitalFrom(const CDigitalModel& other) {
     if (&other == this) return;
     CBehavior::CopyFrom(other);
+    powerMode = other.powerMode;
+    technologyName = other.technologyName;
     useDeviceDelays = other.useDeviceDelays;
     useDeviceInitialConditions = other.useDeviceInitialConditions;
     capIn = other.capIn;

@@ -19,6 +19,7 @@ class CPinEvent;
 class PartsDatabase;
 class DrawContext;
 class TModelPin;
+class TDigitalSignal;
 
 // Base class codes: the [digital Class] looked up for class defaults.
 enum DigitalBaseClass : uint8_t {
@@ -228,6 +229,28 @@ public:
     virtual std::string WriteEdifInstanceLine();
     virtual std::string WriteEdifInstance(const std::string& prefix);
     virtual std::string WriteEdifProperties() const;
+
+    // --- circuit checks (src/digital/CircuitChecks.cpp) -----------------------------------
+    // The mean input capacitance on the nets the model drives.
+    virtual double AvgLoadCap() const;
+    // Quiescent, AC and total power at 5 V over `ticks` of simulated time.
+    virtual void Power(double& quiescent, double& ac, double& total, int64_t ticks) const;
+    // Adds the input currents of the other digital pins on the pin's net.
+    virtual void LoadCurrents(const TModelPin& pin, double& sink, double& source) const;
+    virtual void PinCurrents(const TModelPin& pin, double& low, double& high) const;
+    // True when an output cannot drive its loads; asks whether to go on.
+    virtual bool FanOutCheck();
+    // Queue re-priming: a clock restarts, a subcircuit re-queues its inner
+    // circuit, ports and clocks evaluate at once.
+    virtual bool RestartClock(CCktDoc* doc) { return false; }
+    virtual bool RequeueInnerOutputs(CCktDoc* doc) { return false; }
+    virtual bool EvaluatesOnRequeue() const { return false; }
+
+    // The trace the model records its values into, or none.
+    TDigitalSignal* trace = nullptr;
+    // 0 static power only, 1 static and dynamic, other values none.
+    int32_t powerMode = 0;
+    std::string technologyName;
 
     // Fields, in their declaration order.
     bool useDeviceDelays = true;

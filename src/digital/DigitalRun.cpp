@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "digital/DigitalModel.h"
+#include "digital/DigitalSimResDoc.h"
 #include "digital/PinEvent.h"
 #include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
@@ -252,6 +253,7 @@ void CCktDoc::StepDigitalSim() {
 
 void CCktDoc::ResetDigitalSim(int queueFlag) {
     digitalTime = 0;
+    if (GetDigitalResults() != nullptr) GetDigitalResults()->ClearHistories();
     digitalResetting = true;
     const bool savedError = ProgramErrorFlag;
     digitalRunMode = kRunStopped;
@@ -274,17 +276,8 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
     ProgramErrorFlag = savedError;
 }
 
-bool CCktDoc::RefreshDigitalSim(bool, bool) {
-    circuitChangedSinceRun = false;
-    modelsChangedSinceRun = false;
-    ResolveAllWires();
-    PushAllWiresToInputs();
-    ForEachDigitalPart([&](CPartBase&, CDigitalModel& model) {
-        model.SetDocument(this);
-        model.Evaluate(this, nullptr);
-    });
-    SettleDigitalState();
-    return true;
+bool CCktDoc::RefreshDigitalSim(bool updateWires, bool evaluate) {
+    return PrepareDigitalSimulation(updateWires, evaluate);
 }
 
 void CCktDoc::SelectOnly(CPartBase* part) {

@@ -11,6 +11,7 @@
 #include "behaviors/ModelClass.h"
 #include "behaviors/PrimitiveModel.h"
 #include "document/CircuitFileBody.h"
+#include "document/CircuitFileRecords.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "engine/SimIF.h"
@@ -203,6 +204,7 @@ void ReadCircuit(Archive& ar, CCktDoc& doc) {
 // The steps every successful read ends with.
 void AfterLoad(CCktDoc& doc) {
     doc.wiringOutOfDate = true;
+    CircuitFileRecords::Get().digitalTraces->AfterRead(doc);
     if (doc.GetCircuitMode() == 0) doc.ResetDigitalSim(1);
 }
 
@@ -251,7 +253,7 @@ namespace {
 
 bool StoreCircuit(Archive& ar, CCktDoc& doc, bool autosave) {
     const bool olderFormat = FileVersionWritten < 91;
-    if (olderFormat && doc.IsPureDigital()) {
+    if (olderFormat && doc.IsPureDigitalMode()) {
         ShowMessage(kDigitalRefused, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }

@@ -43,6 +43,8 @@ public:
     virtual void ReadTemplate(Archive& ar, CCktDoc& doc);
     virtual void WriteTemplateExtra(Archive& ar, CCktDoc& doc) {}
     virtual void ReadTemplateExtra(Archive& ar, CCktDoc& doc) {}
+    // After a whole read, before the digital reset.
+    virtual void AfterRead(CCktDoc& doc) {}
 };
 
 // The graph-settings records of each analysis kind and the graph-settings

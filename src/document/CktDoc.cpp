@@ -169,6 +169,8 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
     wireColor = 0x00FF00;
     undrivenWireColor = 0x7D7D7D;
     colorWiresByValue = settings.UseWireColoring;
+    // A second run of the defaults keeps the results and their settings.
+    if (GetDigitalResults() == nullptr) CreateDigitalResults();
 }
 
 std::vector<SimRun*>* CCktDoc::GetRunList() const {

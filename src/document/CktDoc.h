@@ -51,6 +51,10 @@ class CFrameWnd;
 class CSimulation;
 class SchematicViewLink;
 struct ModelCardCircuit;
+class CDigitalSimResDoc;
+class CDigSimResTemplate;
+class TDigitalSignal;
+class CGraphDoc;
 
 class CCktDoc : public CDocument {
     Z9_DECLARE_SERIAL(CCktDoc)
@@ -297,6 +301,68 @@ public:
     std::function<int()> randomBitSource;
     int NextRandomBit();
 
+    // ---- digital results and their settings copy (src/digital/DigitalTraceSettings.cpp) ----
+    struct DigitalResultsDeleter {
+        void operator()(CDigitalSimResDoc* doc) const;
+        void operator()(CDigSimResTemplate* settings) const;
+    };
+    CDigitalSimResDoc* GetDigitalResults() const { return m_digitalResults.get(); }
+    CDigitalSimResDoc* GetMixedResults() const { return m_mixedResults.get(); }
+    CDigSimResTemplate* GetTraceTemplate() const { return m_traceTemplate.get(); }
+    // Each takes the document it is given; the one it replaces goes.
+    void SetDigitalResults(CDigitalSimResDoc* results);
+    void SetMixedResults(CDigitalSimResDoc* results);
+    void SetTraceTemplate(CDigSimResTemplate* settings);
+    // The pure-digital results document and the settings copy of a new circuit.
+    void CreateDigitalResults();
+    void SaveDigitalTraceSettings();
+    void RestoreDigitalTraceSettings();
+    void SaveTraceSettingsFromResults(CDigitalSimResDoc& results);
+    void SaveTraceSettingsFromGraph(CGraphDoc& graph);
+    // After a read: every port part gets its trace, which takes the
+    // settings copy's settings of its name.
+    void LinkPartTraces();
+    // Appends a value at the current time to the trace's history.
+    void RecordPortValue(TDigitalSignal* trace, int64_t value, int32_t inverted, int32_t strength,
+                         int32_t drives);
+    void MarkBusSignals();
+
+    // ---- circuit-level checks (src/digital/CircuitChecks.cpp) ----
+    bool IsSchematicOnly() const;
+    // Walks the parts: no analog-only part and at least one digital part.
+    bool IsPureDigital() const;
+    bool HasOnlyKind2XRezerParts() const;
+    bool HasXRezerPart() const;
+    bool HasTwoPortPart() const;
+    bool HasProbedSubcircuit() const;
+    // Nets rebuilt when stale, short circuits refused, wires resolved and
+    // models evaluated; false on a short circuit.
+    virtual bool PrepareDigitalSimulation(bool warnNoGround, bool buildConverters);
+    bool CheckShortCircuits();
+    void RequeuePendingOutputs();
+    void RebuildEventQueue();
+    void FanOutTest();
+    void ShowPowerConsumption();
+    // The Run command of the schematic view; nothing without one.
+    void RunSimulation();
+    // Nets and models made current, then the "Analysis Set Up" dialog; a
+    // run asked for while another engine run is going on is withdrawn.
+    // True when a run stands.
+    bool SetUpSimulations();
+    // Set with each net rebuild: the models and the event queue are made
+    // again before the next digital action (the nets' own mark is
+    // wiringOutOfDate).
+    bool modelsStale = false;
+    bool queueStale = false;
+
+    // ---- test vectors of engine digital sources (src/digital/EngineTestVectors.cpp) ----
+    void OnLoadTestVectorFile();
+    bool LoadTestVectors(const std::string& path);
+    static void ReadVectorHeader(const std::string& text, size_t& position,
+                                 std::vector<std::string>& names);
+    static void ParseVectorLines(const std::string& text, size_t position,
+                                 const std::vector<CPart*>& sources);
+
     // Wires whose drivers may have changed, each once.
     void AddToCOSList(CWire* wire);
     const std::vector<CWire*>& GetCOSList() const { return m_cosList; }
@@ -366,7 +432,9 @@ public:
     // Hooks of the steps that draw, convert and label; the document that
     // owns those concerns overrides them.
     virtual void RedrawWiringAfterUpdate() {}
-    virtual void RefreshPortTraces(CPart* part) {}
+    // Gives a port part its trace in the pure-digital results
+    // (src/digital/DigitalTraceSettings.cpp).
+    virtual void RefreshPortTraces(CPart* part);
     virtual void InvalidatePartAfterUpdate(CPart* part) {}
     virtual void BuildMixedSignalConverters() {}
     virtual void CollectMixedSignalWires(std::vector<CWire*>& wires) {}
@@ -637,7 +705,8 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
     void PrepareForSave();
-    bool IsPureDigital() const { return GetCircuitMode() == 0; }
+    // The circuit's mode is pure digital (the older-format writer refuses it).
+    bool IsPureDigitalMode() const { return GetCircuitMode() == 0; }
     // The mode a file gives, without the model swap of SetCircuitMode.
     void RestoreCircuitMode(int mode);
     // The in-use marks of the shared behaviors and process models.
@@ -906,6 +975,9 @@ private:
     CPoint m_secondPoint;
     std::vector<CElementInList*> m_pendingObjects;
     SchematicViewLink* m_viewLink = nullptr;
+    std::unique_ptr<CDigitalSimResDoc, DigitalResultsDeleter> m_digitalResults;
+    std::unique_ptr<CDigitalSimResDoc, DigitalResultsDeleter> m_mixedResults;
+    std::unique_ptr<CDigSimResTemplate, DigitalResultsDeleter> m_traceTemplate;
     LifeToken m_life;
     std::vector<CLetter*> m_labelWorkList;
     // Steps of the state display.

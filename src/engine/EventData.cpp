@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "analysis/AnalysisKind.h"
+#include "digital/DigitalSimResDoc.h"
 #include "digital/PortChange.h"
 #include "document/CktDoc.h"
 #include "engine/EngineRunState.h"
@@ -50,23 +51,38 @@ EventState DecodeEventState(const std::string& token) {
 
 int64_t EventTicks(double seconds) { return static_cast<int64_t>(seconds * 1e10 + 0.5); }
 
-EventTraces::~EventTraces() { Clear(); }
+EventTraces::EventTraces() = default;
+EventTraces::~EventTraces() = default;
 
-void EventTraces::Clear() {
-    for (auto& [name, trace] : traces)
-        if (trace.events != nullptr) trace.events->Release();
-    traces.clear();
-    indexToName.clear();
+CDigitalSimResDoc& EventTraces::Results(CCktDoc* circuit) {
+    if (circuit == nullptr) {
+        if (m_own == nullptr) m_own = std::make_unique<CDigitalSimResDoc>();
+        return *m_own;
+    }
+    if (circuit->GetMixedResults() == nullptr) circuit->SetMixedResults(new CDigitalSimResDoc);
+    return *circuit->GetMixedResults();
 }
 
-EventTraces::Trace& EventTraces::FindOrAdd(const std::string& name, bool shown) {
-    auto [it, added] = traces.try_emplace(name);
-    if (added) {
-        it->second.shown = shown;
-        it->second.events = new CPortChangeList;
-        it->second.events->AddRef();
-    }
-    return it->second;
+TDigitalSignal* EventTraces::Find(CCktDoc* circuit, const std::string& name) {
+    CDigitalSimResDoc& results = Results(circuit);
+    for (int i = 0; i < results.GetTraceCount(); ++i)
+        if (TDigitalSignal* t = results.TraceAt(i); t != nullptr && t->GetName() == name) return t;
+    return nullptr;
+}
+
+TDigitalSignal& EventTraces::FindOrAdd(CCktDoc* circuit, const std::string& name, bool shown) {
+    if (TDigitalSignal* found = Find(circuit, name)) return *found;
+    auto* trace = new TDigitalSignal;
+    trace->SetName(name);
+    trace->shown = shown ? 1 : 0;
+    trace->bitCount = 1;
+    trace->busMode = kTraceSingleBit;
+    Results(circuit).AppendSignal(trace);
+    return *trace;
+}
+
+std::map<std::string, std::string>& EventTraces::IndexToName(CCktDoc* circuit) {
+    return Results(circuit).nameMap;
 }
 
 namespace {
@@ -136,9 +152,10 @@ void CIPCSrvDoc::ReadEventDictionaryRow(std::string_view row) {
         index += RunSuffix(runs);
         std::string part;
         const bool partTrace = NamesPartTrace(t[1], part);
-        EventTraces::Trace& trace = m_eventTraces.FindOrAdd(name, !partTrace && node != nullptr);
-        if (partTrace) trace.sourcePart = part;
-        m_eventTraces.indexToName[index] = name;
+        TDigitalSignal& trace =
+            m_eventTraces.FindOrAdd(m_circuitDoc, name, !partTrace && node != nullptr);
+        if (partTrace) trace.sourcePartName = part;
+        m_eventTraces.IndexToName(m_circuitDoc)[index] = name;
         return;
     }
     m_eventNames[index] = name;
@@ -159,20 +176,21 @@ void CIPCSrvDoc::ReadEventDataRow(std::string_view row) {
         m_eventTraces.runNumber = rx.steppedRun;
         const std::string suffix = RunSuffix(m_eventTraces.runNumber);
         std::string index = t[0] + suffix;
-        auto found = m_eventTraces.indexToName.find(index);
-        if (found == m_eventTraces.indexToName.end() && m_eventTraces.runNumber >= 1) {
-            const auto plain = m_eventTraces.indexToName.find(t[0]);
-            if (plain != m_eventTraces.indexToName.end()) {
+        std::map<std::string, std::string>& names = m_eventTraces.IndexToName(m_circuitDoc);
+        auto found = names.find(index);
+        if (found == names.end() && m_eventTraces.runNumber >= 1) {
+            const auto plain = names.find(t[0]);
+            if (plain != names.end()) {
                 const std::string name = plain->second + suffix;
-                m_eventTraces.FindOrAdd(name, true);
-                found = m_eventTraces.indexToName.emplace(index, name).first;
+                m_eventTraces.FindOrAdd(m_circuitDoc, name, true);
+                found = names.emplace(index, name).first;
             }
         }
-        if (found != m_eventTraces.indexToName.end()) {
-            EventTraces::Trace& trace = m_eventTraces.FindOrAdd(found->second, true);
+        if (found != names.end()) {
+            TDigitalSignal& trace = m_eventTraces.FindOrAdd(m_circuitDoc, found->second, true);
             auto* change = new CPortChange;
-            change->Set(ticks, nullptr, state.level, 0, state.strength);
-            trace.events->AddTail(change);
+            change->Set(ticks, &trace, state.level, 0, state.strength);
+            trace.History().AddTail(change);
         }
         if (const auto node = m_eventNodes.find(t[0]); node != m_eventNodes.end()) {
             // The schematic shows the node's new state on its wires.

@@ -3,11 +3,14 @@
 // session keeps of them until the digital results document takes them.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "model/WireValue.h"
 
-class CPortChangeList;
+class CCktDoc;
+class CDigitalSimResDoc;
+class TDigitalSignal;
 
 struct EventState {
     LogicLevel level = kLevelUnknown;
@@ -19,25 +22,26 @@ EventState DecodeEventState(const std::string& token);
 // Seconds as ticks of 0.1 ns, rounded.
 int64_t EventTicks(double seconds);
 
-// The traces of one results document: events per trace name, the engine's
-// index of each trace, the run number and the end time the views follow.
+// The event traces of a run: the digital traces of the circuit's mixed-mode
+// results document, which the first trace makes; a session without a
+// circuit keeps a results document of its own. The engine's index of each
+// trace lives in that document's name map.
 struct EventTraces {
-    struct Trace {
-        bool shown = false;
-        std::string sourcePart;
-        // Shared by count with the graphs that show the trace.
-        CPortChangeList* events = nullptr;
-    };
-    EventTraces() = default;
+    EventTraces();
     EventTraces(const EventTraces&) = delete;
     EventTraces& operator=(const EventTraces&) = delete;
     ~EventTraces();
-    void Clear();
-    Trace& FindOrAdd(const std::string& name, bool shown);
+    CDigitalSimResDoc& Results(CCktDoc* circuit);
+    // The trace of exactly that name, made (single bit) when missing.
+    TDigitalSignal& FindOrAdd(CCktDoc* circuit, const std::string& name, bool shown);
+    // The trace of exactly that name, or none.
+    TDigitalSignal* Find(CCktDoc* circuit, const std::string& name);
+    std::map<std::string, std::string>& IndexToName(CCktDoc* circuit);
 
-    std::map<std::string, Trace> traces;
-    std::map<std::string, std::string> indexToName;
     int runNumber = 0;
     int64_t endTime = 0;
     double endTimeExact = 0.0;
+
+private:
+    std::unique_ptr<CDigitalSimResDoc> m_own;
 };

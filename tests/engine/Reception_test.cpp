@@ -10,6 +10,7 @@
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
+#include "digital/DigitalSimResDoc.h"
 #include "digital/PortChange.h"
 #include "document/CktDoc.h"
 #include "engine/EngineRunState.h"
@@ -474,17 +475,21 @@ TEST_F(ReceptionTest, EventsOfATransientBecomeTraces) {
     Feed(">BEGINANAL_TRAN\n>EVTDICT\n1 out d\n2 u1_3 d\n>ENDDICT\n" + Point(" 0", Rec("2", 1.0)) +
          ">EVTDATA\n1 1e-6 1\n2 1e-6 Uz\n>ENDDATA\n");
     EventTraces& traces = session->GetEventTraces();
-    ASSERT_EQ(traces.traces.size(), 2u);
-    const EventTraces::Trace& part = traces.traces.at("u1_3");
+    CCktDoc* circuitDoc = circuit.get();
+    ASSERT_EQ(traces.Results(circuitDoc).GetTraceCount(), 2);
+    const TDigitalSignal& part = traces.FindOrAdd(circuitDoc, "u1_3", true);
     EXPECT_FALSE(part.shown) << "a part's own trace is hidden";
-    EXPECT_EQ(part.sourcePart, "u1");
-    const EventTraces::Trace& out = traces.traces.at("out");
-    ASSERT_EQ(out.events->GetCount(), 1);
-    EXPECT_EQ(out.events->GetHead()->time, 10000);
-    EXPECT_EQ(out.events->GetHead()->value, 1);
-    EXPECT_EQ(out.events->GetHead()->strength, kStrengthStrong);
-    EXPECT_EQ(part.events->GetHead()->value, kLevelUnknown);
-    EXPECT_EQ(part.events->GetHead()->strength, kStrengthHighZ);
+    EXPECT_EQ(part.sourcePartName, "u1");
+    const TDigitalSignal& out = traces.FindOrAdd(circuitDoc, "out", false);
+    ASSERT_EQ(out.History().GetCount(), 1);
+    EXPECT_EQ(out.History().GetHead()->time, 10000);
+    EXPECT_EQ(out.History().GetHead()->value, 1);
+    EXPECT_EQ(out.History().GetHead()->strength, kStrengthStrong);
+    EXPECT_EQ(part.History().GetHead()->value, kLevelUnknown);
+    EXPECT_EQ(part.History().GetHead()->strength, kStrengthHighZ);
+    EXPECT_EQ(traces.Results(circuitDoc).GetTraceCount(), 2);
+    EXPECT_EQ(circuitDoc->GetMixedResults(), &traces.Results(circuitDoc))
+        << "the traces are the circuit's mixed-mode results";
     EXPECT_EQ(traces.endTime, 11111);
     EXPECT_DOUBLE_EQ(traces.endTimeExact, 10000 * 1.1111111111111112);
     EXPECT_FALSE(CIPCSrvView::ListModeOpen(EngineListMode::EventData));
@@ -497,9 +502,11 @@ TEST_F(ReceptionTest, EventsOfALaterRunGetTracesOfTheirOwn) {
     EngineRun.reception.steppedRun = 2;
     Feed(">EVTDATA\n1 2e-6 0\n>ENDDATA\n");
     EventTraces& traces = session->GetEventTraces();
-    ASSERT_TRUE(traces.traces.count("out_2"));
-    EXPECT_EQ(traces.indexToName.at("1_2"), "out_2");
-    EXPECT_EQ(traces.traces.at("out_2").events->GetHead()->time, 20000);
+    CCktDoc* circuitDoc = circuit.get();
+    TDigitalSignal* later = traces.Find(circuitDoc, "out_2");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(traces.IndexToName(circuitDoc).at("1_2"), "out_2");
+    EXPECT_EQ(later->History().GetHead()->time, 20000);
 }
 
 TEST_F(ReceptionTest, EventsOfAnAnalogAnalysisAreValues) {

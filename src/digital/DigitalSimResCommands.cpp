@@ -1,0 +1,252 @@
+// The results document's commands and the trace table that "Store to text
+// file..." writes.
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app/CommandIds.h"
+#include "digital/DigitalSimResDoc.h"
+#include "digital/DigitalValueText.h"
+#include "model/GeometryRoutines.h"
+#include "model/PartBase.h"
+#include "platform/CmdTarget.h"
+#include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
+
+namespace {
+
+constexpr int kPixelsPerInterval = 50;
+
+std::string Pad8(const std::string& text) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%8s", text.c_str());
+    return text.size() >= 8 ? text : std::string(buffer);
+}
+
+int SourceWidth(const TDigitalSignal& trace) {
+    const CPartBase* part = trace.FindSourcePart();
+    if (part == nullptr) return 1;
+    if (part->GetIntPins() != nullptr && part->GetIntPins()->Group(0).GetSize() > 0)
+        return part->GetIntPins()->Group(0).GetSize();
+    return 1;
+}
+
+bool SourceComplement(const TDigitalSignal& trace) {
+    CPartBase* part = trace.FindSourcePart();
+    if (part == nullptr || !part->IsPortPart()) return false;
+    const auto* linked = dynamic_cast<const TraceLinkedPart*>(part);
+    return linked != nullptr && linked->GetInvertedSetting() != 0;
+}
+
+}  // namespace
+
+// ---- the text table ----------------------------------------------------------------------
+
+std::string CDigitalSimResDoc::BuildTraceTable() {
+    NumberShownTraces();
+    struct Column {
+        TDigitalSignal* trace;
+        int width;
+        bool complement;
+    };
+    std::vector<Column> columns;
+    std::string text = title + "\r\nTime";
+    for (int i = 0; i < m_traces.GetSize(); ++i) {
+        TDigitalSignal* t = TraceAt(i);
+        if (t == nullptr || t->shown == 0 || t->displayPosition < 0) continue;
+        text += Pad8(t->GetName());
+        columns.push_back({t, SourceWidth(*t), SourceComplement(*t)});
+        t->StartSweep();
+    }
+    text += "\r\n";
+    int64_t t = 0;
+    for (;;) {
+        int64_t next = INT64_MAX;
+        for (Column& c : columns) {
+            TDigitalSignal& trace = *c.trace;
+            const auto end = trace.History().GetEntries().end();
+            while (trace.cursor != end && (*trace.cursor)->time <= t) {
+                trace.currentValue = (*trace.cursor)->value;
+                trace.currentStrength = (*trace.cursor)->strength;
+                trace.currentTime = (*trace.cursor)->time;
+                ++trace.cursor;
+            }
+            if (trace.cursor != end) next = std::min(next, (*trace.cursor)->time);
+        }
+        char time[32];
+        std::snprintf(time, sizeof time, "%8" PRId64, t / 10);
+        text += "\r\n";
+        text += time;
+        for (const Column& c : columns) {
+            const TDigitalSignal& trace = *c.trace;
+            std::string value;
+            if (levelLetters != 0 && trace.busMode == kTraceSingleBit) {
+                const bool low = (trace.currentValue == 0 && trace.negativeLogic == 0) ||
+                                 (trace.currentValue == 1 && trace.negativeLogic != 0);
+                value = low ? "L" : "H";
+            } else {
+                value = FormatDigitalValueRadix(trace.currentValue, trace.currentStrength, c.width,
+                                                c.complement, levelLetters != 0);
+            }
+            text += Pad8(value);
+        }
+        if (next == INT64_MAX) break;
+        t = next;
+    }
+    return text;
+}
+
+bool CDigitalSimResDoc::StoreTraceTable(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        ShowMessage("File can't be opened for writing.  Check to see if it's open or read only",
+                    MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    const std::string text = BuildTraceTable();
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(out);
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void CDigitalSimResDoc::RegisterCommands() {
+    AddCommand(ID_SET_TRACE_INTERVAL, [this](int) { OnSetTraceInterval(); });
+    AddCommand(ID_EDIT_GRAPH_SETTINGS, [this](int) { OnEditGraphSettings(); });
+    AddCommand(ID_EDIT_PLOTS, [this](int) { OnEditTraces(); });
+    AddCommand(ID_STORE_TRACE_TEXT, [this](int) { OnStoreTraceText(); });
+    const auto notYet = [](int) { ShowMessage("Not implemented yet."); };
+    const auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
+    AddCommand(ID_FILE_SAVE, notYet, disabled);
+    AddCommand(ID_FILE_SAVE_AS, notYet, disabled);
+}
+
+void CDigitalSimResDoc::ClampWindow() {
+    const double pixelsPerTick = static_cast<double>(kPixelsPerInterval) / IntervalTicks();
+    const auto span = static_cast<int64_t>(timingWidth / pixelsPerTick);
+    if (windowStart + span > currentTime) windowStart = currentTime - span;
+    if (windowStart < 0) windowStart = 0;
+}
+
+void CDigitalSimResDoc::OnSetTraceInterval() {
+    TraceIntervalDlgData data;
+    data.intervalNs = TicksToNs(traceInterval.GetTimeTicks());
+    if (RunDialog(data) != DialogResult::Ok) return;
+    SetIntervalSeconds(data.intervalNs * 1e-9);
+    if (traceInterval.GetTimeTicks() == 0) SetIntervalSeconds(1e-9);
+    ClampWindow();
+    UpdateAllViews(nullptr);
+}
+
+void CDigitalSimResDoc::OnEditGraphSettings() {
+    DigitalTraceSettingsDlgData data;
+    data.title = title;
+    data.intervalNs = TicksToNs(traceInterval.GetTimeTicks());
+    data.startNs = TicksToNs(windowStart);
+    data.lastNs = TicksToNs(currentTime);
+    data.background = background;
+    data.titleFont = titleFont;
+    data.signalValueFont = signalValueFont;
+    data.signalNameFont = signalNameFont;
+    data.titleColor = titleColor;
+    data.signalValueColor = signalValueColor;
+    data.signalNameColor = signalNameColor;
+    if (RunDialog(data) != DialogResult::Ok) return;
+    title = data.title;
+    SetIntervalSeconds(data.intervalNs * 1e-9);
+    if (traceInterval.GetTimeTicks() == 0) SetIntervalSeconds(2e-8);
+    windowStart = std::llround(data.startNs * 10.0);
+    currentTime = std::llround(data.lastNs * 10.0);
+    background = data.background;
+    titleFont = data.titleFont;
+    signalValueFont = data.signalValueFont;
+    signalNameFont = data.signalNameFont;
+    titleColor = data.titleColor;
+    signalValueColor = data.signalValueColor;
+    signalNameColor = data.signalNameColor;
+
+    DigitalTraceDefaults& defaults = DigitalTraceDefaults::Get();
+    defaults.titleColor = titleColor;
+    defaults.signalValueColor = signalValueColor;
+    defaults.signalNameColor = signalNameColor;
+    const auto take = [](LogFont& to, const LogFont& from, int points) {
+        const int32_t height = to.height;
+        to = from;
+        if (points == -1) to.height = height;
+    };
+    take(defaults.titleFont, titleFont, data.titlePoints);
+    take(defaults.signalValueFont, signalValueFont, data.signalValuePoints);
+    take(defaults.signalNameFont, signalNameFont, data.signalNamePoints);
+    ClampWindow();
+    UpdateAllViews(nullptr);
+}
+
+void CDigitalSimResDoc::OnEditTraces() {
+    EditDigitalTracesDlgData data;
+    data.title = title;
+    for (int i = 0; i < m_traces.GetSize(); ++i) {
+        if (TDigitalSignal* t = TraceAt(i)) {
+            auto* copy = static_cast<TDigitalSignal*>(t->Clone());
+            copy->SetIndex(t->GetIndex());
+            data.traces.push_back(copy);
+        }
+    }
+    struct Copies {
+        std::vector<TDigitalSignal*>& list;
+        ~Copies() {
+            for (TDigitalSignal* c : list)
+                if (c != nullptr) c->Delete();
+        }
+    } copies{data.traces};
+    if (RunDialog(data) != DialogResult::Ok) return;
+
+    for (size_t k = 0; k < data.traces.size(); ++k)
+        if (data.traces[k] != nullptr) data.traces[k]->SetIndex(static_cast<int>(k));
+    for (int k = 0; k < m_traces.GetSize(); ++k) {
+        TDigitalSignal* d = k < static_cast<int>(data.traces.size()) ? data.traces[k] : nullptr;
+        if (d == nullptr) continue;
+        TDigitalSignal* s = TraceAt(k);
+        if (s == nullptr || s->GetName() != d->GetName()) {
+            s = nullptr;
+            for (int j = 0; j < m_traces.GetSize() && s == nullptr; ++j) {
+                TDigitalSignal* candidate = TraceAt(j);
+                if (candidate != nullptr && candidate->GetName() == d->GetName()) s = candidate;
+            }
+        }
+        if (s == nullptr) continue;
+        const int e = m_traces.FindElement(s);
+        s->CopyAttributes(*d);
+        const int at = s->GetIndex();
+        if (at != e && at >= 0 && at < m_traces.GetSize()) {
+            CElementInList* there = m_traces.GetElement(at);
+            m_traces.SetAt(at, s);
+            m_traces.SetAt(e, there);
+            if (there != nullptr) there->SetIndex(e);
+        }
+    }
+    std::vector<CElementInList*> scratch;
+    for (CElementInList* e : m_traces) {
+        if (e == nullptr) continue;
+        const int at = std::max(0, e->GetIndex());
+        if (at >= static_cast<int>(scratch.size())) scratch.resize(at + 1, nullptr);
+        // Two traces claiming one place: the later goes to the end.
+        if (scratch[at] != nullptr)
+            scratch.push_back(e);
+        else
+            scratch[at] = e;
+    }
+    m_traces.RemoveAll();
+    for (CElementInList* e : scratch) {
+        if (e == nullptr) continue;
+        e->SetIndex(m_traces.Add(e));
+    }
+    UpdateAllViews(nullptr);
+}
+
+void CDigitalSimResDoc::OnStoreTraceText() {
+    std::string path = PromptTextFileName(false);
+    if (path.empty()) return;
+    if (path.find('.') == std::string::npos) path += ".txt";
+    StoreTraceTable(path);
+}
