@@ -3,75 +3,14 @@
 #include <cmath>
 #include <complex>
 
-#include "GraphViewTesting.h"
+#include "ChartTesting.h"
 #include "graphview/GraphViewHooks.h"
 #include "graphview/SmithGraphView.h"
 #include "graphview/SmithValues.h"
 
 namespace {
 
-using Points = std::vector<std::complex<double>>;
-
-// A result whose named vectors hold the given complex points, the index
-// counting 1, 2, 3, ...
-Ref<CSimulationResult> MakeComplexResult(const std::vector<std::pair<std::string, Points>>& plots) {
-    std::vector<std::string> names;
-    for (const auto& p : plots) names.push_back(p.first);
-    const auto n = static_cast<int32_t>(plots.front().second.size());
-    Ref<CSimulationResult> r =
-        MakeResult(1, {0.0}, names, [](const std::string&, double) { return 0.0; });
-    for (TSignal* s : r->GetSignals()) {
-        if (s == nullptr) continue;
-        CVirtualData* data;
-        if (s->IsIndex()) {
-            auto* v = new CRealVector(n);
-            for (int32_t i = 0; i < n; ++i) v->SetRealAt(i, i + 1.0);
-            data = v;
-        } else {
-            const Points* points = nullptr;
-            for (const auto& p : plots)
-                if (p.first == s->GetName()) points = &p.second;
-            auto* v = new CComplexVector(static_cast<int32_t>(points->size()));
-            for (size_t i = 0; i < points->size(); ++i) {
-                v->GetRealArray()->Data()[i] = (*points)[i].real();
-                v->GetImagArray()->Data()[i] = (*points)[i].imag();
-            }
-            data = v;
-            s->SetComplex(1);
-        }
-        s->SetExpression(nullptr);
-        s->SetData(data);
-        s->ResetRange();
-        s->SetMonotonicDirty();
-    }
-    return r;
-}
-
-struct SmithFixture {
-    SmithFixture(const std::vector<std::pair<std::string, Points>>& plots,
-                 CRect client = {0, 0, 600, 500}) {
-        window.client = client;
-        doc.SetTitle("net-Network-1");
-        doc.m_impedanceGridColor = RGB(200, 0, 0);
-        doc.m_admittanceGridColor = RGB(0, 0, 200);
-        Ref<CSimulationResult> r = MakeComplexResult(plots);
-        doc.AdoptResult(r.Get());
-        for (const auto& p : plots) {
-            TSignal* plot = doc.AddSignal(r->FindSignal(p.first), true, false, false);
-            if (plot != nullptr) doc.AssignPlotColor(*plot);
-        }
-        view.AttachDocument(&doc);
-    }
-    ~SmithFixture() { view.AttachDocument(nullptr); }
-    RecordingDrawContext& Paint() { return window.Paint(); }
-    TSignal* Plot(const std::string& name) const { return doc.FindSignal(name); }
-    // The chart's geometry after a drawing.
-    void Geometry(int& cx, int& cy, int& r) { view.ComputeChartGeometry(0, cx, cy, r); }
-
-    CGraphDoc doc;
-    CSmithGraphView view;
-    RecordingGraphWindow window{view};
-};
+using SmithFixture = ChartFixture<CSmithGraphView>;
 
 const Points kArc = {{0.5, 0.0}, {0.2, 0.4}, {0.0, 1.0}, {-0.5, 0.0}};
 
