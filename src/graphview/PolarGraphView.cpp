@@ -474,7 +474,6 @@ void CPolarGraphView::DrawOverlay(DrawContext& dc, int mode) {
 
 CRect CPolarGraphView::GetLegendRect(DrawContext* dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
-    const CRect area = GetPlotAreaRect(mode);
     int widest = 0;
     CSize last = MeasureText("0", dc, mode);
     if (doc != nullptr)
@@ -491,6 +490,8 @@ CRect CPolarGraphView::GetLegendRect(DrawContext* dc, int mode) {
                         MeasureText(" + j", dc, mode).cx + 38;
     m_legendRowHeight = static_cast<int>(1.5 * last.cy);
     const CRect client = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0);
+    // The plot area leaves room for the legend by the metrics just taken.
+    const CRect area = GetPlotAreaRect(mode);
     m_legendRect = CRect(client.left, area.bottom + last.cy + 10, client.right, client.bottom);
     return m_legendRect;
 }
@@ -721,4 +722,13 @@ void CPolarGraphView::UpdateFrameTitle() {
     }
     if (frame != nullptr)
         frame->SetWindowTitle(!doc->m_resultName.empty() ? doc->m_resultName : doc->GetTitle());
+}
+
+void CPolarGraphView::ToolClick(CPoint point) {
+    if (m_legendRect.PtInRect(point)) {
+        SelectPlotAt(point);
+        return;
+    }
+    // A press in the chart places the cursor as a drag would.
+    OnChartMouseMove(kMouseLeftButton, point);
 }

@@ -61,6 +61,9 @@ public:
                              const CRect&) override;
     virtual void OnChartMouseMove(unsigned flags, CPoint point);
     void SelectPlotAt(CPoint point) override;
+    // A press: a legend cell selects its plot, a point in the chart
+    // places the tracking cursor.
+    void ToolClick(CPoint point) override;
     void UpdateFrameTitle() override;
 
     // Settings the document has no field for yet: the view keeps them.

@@ -95,7 +95,6 @@ CRect CSmithGraphView::GetPlotAreaRect(int mode) {
 }
 
 CRect CSmithGraphView::GetLegendRect(DrawContext* dc, int mode) {
-    const CRect area = GetPlotAreaRect(mode);
     if (mode == kOutputScreen) m_widestLegendLabel = 0;
     CSize last = MeasureText("0", dc, mode);
     CGraphDoc* doc = GetGraphDoc();
@@ -132,6 +131,8 @@ CRect CSmithGraphView::GetLegendRect(DrawContext* dc, int mode) {
         m_legendRect = m_printLegendRect;
         return m_legendRect;
     }
+    // The plot area leaves room for the legend by the metrics just taken.
+    const CRect area = GetPlotAreaRect(mode);
     m_legendRect = CRect(client.left, area.bottom + last.cy + 10, client.right, client.bottom);
     return m_legendRect;
 }

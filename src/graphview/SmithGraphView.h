@@ -81,6 +81,9 @@ public:
                              const CRect&) override;
     virtual void OnChartMouseMove(unsigned flags, CPoint point);
     void SelectPlotAt(CPoint point) override;
+    // A press: a legend cell selects its plot, a point in the chart
+    // places the tracking cursor.
+    void ToolClick(CPoint point) override;
 
     // ---- commands ----
     // The label text of the next maximum (or minimum) at a point: the

@@ -413,3 +413,12 @@ std::string CSmithGraphView::ExtremeLabelText(double re, double im) const {
     return doc->FormatNumberG(z.real(), digits, false) + " + " +
            doc->FormatNumberG(z.imag(), digits, false) + "j";
 }
+
+void CSmithGraphView::ToolClick(CPoint point) {
+    if (m_legendRect.PtInRect(point)) {
+        SelectPlotAt(point);
+        return;
+    }
+    // A press in the chart places the cursor as a drag would.
+    OnChartMouseMove(kMouseLeftButton, point);
+}

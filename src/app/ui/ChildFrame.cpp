@@ -11,6 +11,8 @@
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewWidget.h"
+#include "graphview/PolarGraphView.h"
+#include "graphview/SmithGraphView.h"
 #include "graphview/ui/GraphWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
@@ -122,6 +124,19 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     if (CDocTemplate* graph = app.Template(686)) {
         graph->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* widget = new GraphWidget;
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
+    // The polar and Smith charts share the graph window.
+    if (CDocTemplate* polar = app.Template(704)) {
+        polar->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new GraphWidget(new CPolarGraphView);
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
+    if (CDocTemplate* smith = app.Template(706)) {
+        smith->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new GraphWidget(new CSmithGraphView);
             return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
         });
     }
