@@ -17,12 +17,6 @@ namespace {
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
-int ClampPixel(double p) {
-    if (p < -10000) return -9999;
-    if (p > 10000) return 9999;
-    return static_cast<int>(p);
-}
-
 }  // namespace
 
 bool IsChartGap(double re, double im) {
@@ -137,38 +131,41 @@ CRect CSmithGraphView::GetLegendRect(DrawContext* dc, int mode) {
     return m_legendRect;
 }
 
-int CSmithGraphView::XToPixel(double x, int mode) {
-    double range = m_chartXMax - m_chartXMin;
-    if (range < 1e-29) range = m_chartXMin >= 1e-29 ? m_chartXMin * 1e-20 : 1e-20;
+ChartPixelMap CSmithGraphView::MakeChartMap(int mode) {
+    ChartPixelMap map;
     const CRect p = GetPlotAreaRect(mode);
+    map.xMin = m_chartXMin;
+    map.xRange = m_chartXMax - m_chartXMin;
+    if (map.xRange < 1e-29) map.xRange = m_chartXMin >= 1e-29 ? m_chartXMin * 1e-20 : 1e-20;
     const int w = p.right - p.left;
-    int base = p.left, wz = w;
+    map.xBase = p.left;
+    map.xWidth = w;
     if (m_zoom.m_xZoom >= 1.0) {
-        wz = static_cast<int>(m_zoom.m_xZoom * w);
-        base = p.left - static_cast<int>((m_zoom.m_xScrollPos + 16000) * 0.0001 *
-                                         (p.left - p.right + wz));
+        map.xWidth = static_cast<int>(m_zoom.m_xZoom * w);
+        map.xBase = p.left - static_cast<int>((m_zoom.m_xScrollPos + 16000) * 0.0001 *
+                                              (p.left - p.right + map.xWidth));
     }
-    return ClampPixel((x - m_chartXMin) / range * wz + base);
-}
-
-int CSmithGraphView::ImagToPixel(double value, int mode) {
     // Unzoomed unless the query reports otherwise.
     double v = 1.0;
     int s = 0;
     GetVertScrollInfo(v, s, GetActivePlotIndex());
-    double range = m_chartYMax - m_chartYMin;
-    if (range == 0) range = m_chartYMin < 1e-29 ? 1e-20 : m_chartYMin * 0.1;
-    const CRect p = GetPlotAreaRect(mode);
+    map.yMin = m_chartYMin;
+    map.yRange = m_chartYMax - m_chartYMin;
+    if (map.yRange == 0) map.yRange = m_chartYMin < 1e-29 ? 1e-20 : m_chartYMin * 0.1;
     const int h = p.bottom - p.top;
-    const int hz = static_cast<int>(h * v);
-    int base;
+    map.yHeight = static_cast<int>(h * v);
     if (m_zoom.m_yZoom >= 1.0)
-        base = p.bottom + static_cast<int>((16000 - s) * 0.0001 * (p.top - p.bottom + hz));
+        map.yBase =
+            p.bottom + static_cast<int>((16000 - s) * 0.0001 * (p.top - p.bottom + map.yHeight));
     else
-        base = p.bottom - (h - hz) / 2;
-    const int q = ClampPixel(base - (value - m_chartYMin) / range * hz - p.top);
-    return p.top + q;
+        map.yBase = p.bottom - (h - map.yHeight) / 2;
+    map.yTop = p.top;
+    return map;
 }
+
+int CSmithGraphView::XToPixel(double x, int mode) { return MakeChartMap(mode).Column(x); }
+
+int CSmithGraphView::ImagToPixel(double value, int mode) { return MakeChartMap(mode).Row(value); }
 
 bool CSmithGraphView::GetVertScrollInfo(double& zoom, int& position, int) {
     CGraphDoc* doc = GetGraphDoc();

@@ -22,6 +22,27 @@ struct SmithGridValue {
     double limitR = 0.001, limitX = 0.001;
 };
 
+// A pixel position far off the chart stays within what the drawing calls
+// take; a value that is not a number lands off the chart too.
+inline int ClampChartPixel(double p) {
+    if (!(p == p) || p < -10000) return -9999;
+    if (p > 10000) return 9999;
+    return static_cast<int>(p);
+}
+
+// The chart's value-to-pixel mapping worked out once for a drawing or a
+// search: the same arithmetic as XToPixel and ImagToPixel.
+struct ChartPixelMap {
+    double xMin = 0, xRange = 1;
+    int xWidth = 0, xBase = 0;
+    double yMin = 0, yRange = 1;
+    int yHeight = 0, yBase = 0, yTop = 0;
+    int Column(double x) const { return ClampChartPixel((x - xMin) / xRange * xWidth + xBase); }
+    int Row(double y) const {
+        return yTop + ClampChartPixel(yBase - (y - yMin) / yRange * yHeight - yTop);
+    }
+};
+
 // One legend cell: the index entry (plot null) or a shown plot.
 struct LegendCell {
     TSignal* plot = nullptr;
@@ -43,6 +64,7 @@ public:
     void ComputeChartGeometry(int mode, int& cx, int& cy, int& radius);
     CRect GetPlotAreaRect(int mode) override;
     CRect GetLegendRect(DrawContext* dc, int mode) override;
+    ChartPixelMap MakeChartMap(int mode);
     int XToPixel(double x, int mode) override;
     int ImagToPixel(double value, int mode);
     int GetXMaxPixel(int mode) override { return XToPixel(1.0, mode); }

@@ -86,6 +86,7 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
     const int step = std::max(1, static_cast<int>(doc->m_xCompress));
     const bool marks = doc->m_showPlotMarks != 0;
     const bool lines = m_connectingLines != 0;
+    const ChartPixelMap map = MakeChartMap(mode);
 
     for (int i = 0; i < doc->GetSignalCount(); ++i) {
         TSignal* plot = doc->GetSignalAt(i);
@@ -101,15 +102,26 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
         auto pixel = [&](int k, CPoint& out) {
             const double re = plot->GetReal(k), im = ImagAt(*plot, k);
             if (IsChartGap(re, im)) return false;
-            out = {XToPixel(re, mode), ImagToPixel(im, mode)};
+            out = {map.Column(re), map.Row(im)};
             return true;
         };
         CPoint single;
         if (count == 1 && pixel(0, single)) DrawMark(dc, i, single.x, single.y, color, 1);
         CPoint lastDrawn(INT32_MIN, INT32_MIN);
+        // Each point is the end of one segment and the start of the next:
+        // it is mapped once.
+        CPoint previous;
+        int previousIndex = -1;
+        bool previousValid = false;
         for (int u = 1; u < limit; u += step) {
+            const int w = std::max(0, u - step);
             CPoint p1, p2;
-            if (!pixel(std::max(0, u - step), p1) || !pixel(u, p2)) continue;
+            const bool startValid = w == previousIndex ? previousValid : pixel(w, p1);
+            if (w == previousIndex) p1 = previous;
+            previousValid = pixel(u, p2);
+            previous = p2;
+            previousIndex = u;
+            if (!startValid || !previousValid) continue;
             if (printing && !ClipSegment(p1, p2, p)) continue;
             if (lines) {
                 if (u == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
@@ -300,12 +312,14 @@ void CSmithGraphView::UpdateLegendValues(DrawContext& dc, int mode) {
 int CSmithGraphView::FindNearestPoint(TSignal* index, TSignal* plot, int x, int y) {
     if (index == nullptr || plot == nullptr) return -1;
     const int count = std::min(index->GetCount(), plot->GetCount());
+    const int imagCount = plot->GetImagCount();
+    const ChartPixelMap map = MakeChartMap(0);
     int best = -1;
     int64_t bestDistance = INT64_MAX;
     for (int i = 0; i < count; ++i) {
-        const double re = plot->GetReal(i), im = ImagAt(*plot, i);
+        const double re = plot->GetReal(i), im = i < imagCount ? plot->GetImag(i) : 0.0;
         if (IsChartGap(re, im)) continue;
-        const int64_t dx = XToPixel(re, 0) - x, dy = ImagToPixel(im, 0) - y;
+        const int64_t dx = map.Column(re) - x, dy = map.Row(im) - y;
         const int64_t d = dx * dx + dy * dy;
         if (d < bestDistance) {
             bestDistance = d;
