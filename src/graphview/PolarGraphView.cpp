@@ -10,6 +10,8 @@
 
 #include "engine/IPCSrvDoc.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/ChartSettings.h"
+#include "platform/DialogRegistry.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 #include "results/VirtualData.h"
@@ -731,4 +733,23 @@ void CPolarGraphView::ToolClick(CPoint point) {
     }
     // A press in the chart places the cursor as a drag would.
     OnChartMouseMove(kMouseLeftButton, point);
+}
+
+void CPolarGraphView::EditSettings() {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    CPolarSettingsDlg dlg;
+    FillChartSettings(dlg, *doc, m_showLegend);
+    dlg.m_connectingLines = m_connectingLines;
+    if (RunDialog(dlg) != DialogResult::Ok) return;
+    const bool linesChanged = m_connectingLines != dlg.m_connectingLines;
+    m_connectingLines = dlg.m_connectingLines;
+    m_showLegend = dlg.m_showLegend;
+    StoreChartSettings(dlg, *doc);
+    if (linesChanged) ComputeDataExtremes();
+    m_extremesStale = 1;
+    doc->CheckColorContrast(true);
+    if (m_window != nullptr) m_window->Invalidate(true);
+    doc->SetModifiedFlag(true);
+    doc->m_plotsChanged = 1;
 }

@@ -65,6 +65,8 @@ public:
     // places the tracking cursor.
     void ToolClick(CPoint point) override;
     void UpdateFrameTitle() override;
+    // The chart's settings dialog; OK stores it and checks the colours.
+    void EditSettings() override;
 
     // Settings the document has no field for yet: the view keeps them.
     // Data format 0 real/imaginary, 1 magnitude/phase (index in degrees).

@@ -8,6 +8,10 @@
 
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
+#include "graphdoc/GraphColors.h"
+#include "graphview/ChartSettings.h"
+#include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
 #include "graphdoc/GraphDoc.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
@@ -290,4 +294,53 @@ void CSmithGraphView::UpdateFrameTitle() {
     if (frame != nullptr)
         frame->SetWindowTitle(!doc->m_graphTitle.empty() ? doc->m_graphTitle
                                                          : doc->GetPathName());
+}
+
+// ---- settings -------------------------------------------------------------------------
+
+void CSmithGraphView::EditSettings() {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    CSmithSettingsDlg dlg;
+    FillChartSettings(dlg, *doc, m_showLegend);
+    dlg.m_connectingLines = m_connectingLines;
+    dlg.m_impedanceGrid = doc->m_impedanceGrid;
+    dlg.m_admittanceGrid = doc->m_admittanceGrid;
+    dlg.m_impedanceGridColor = doc->m_impedanceGridColor;
+    dlg.m_admittanceGridColor = doc->m_admittanceGridColor;
+    if (RunDialog(dlg) != DialogResult::Ok) return;
+
+    ComputeDataExtremes();
+    m_connectingLines = dlg.m_connectingLines;
+    m_showLegend = dlg.m_showLegend;
+    doc->m_impedanceGrid = dlg.m_impedanceGrid;
+    doc->m_admittanceGrid = dlg.m_admittanceGrid;
+    doc->m_impedanceGridColor = dlg.m_impedanceGridColor;
+    doc->m_admittanceGridColor = dlg.m_admittanceGridColor;
+    StoreChartSettings(dlg, *doc);
+    m_extremesStale = 1;
+
+    // The grid colours stand in for the border colour, which the chart
+    // does not draw. Each colour is turned once: a second pass would turn
+    // one inverted near a mid-grey background back again.
+    std::vector<COLORREF*> colors{&doc->m_axisColor};
+    for (COLORREF& c : doc->m_textColors) colors.push_back(&c);
+    colors.push_back(&doc->m_signalNameColor);
+    colors.push_back(&doc->m_defaultTraceColor);
+    colors.push_back(&doc->m_impedanceGridColor);
+    colors.push_back(&doc->m_admittanceGridColor);
+    bool distinct = true;
+    for (COLORREF* c : colors) distinct = distinct && ColorsAreDistinct(*c, doc->m_backColor);
+    if (!distinct &&
+        ShowMessage("One or more graph colors are very similar to the background color.  Would "
+                    "you like the program to automatically invert these colors?",
+                    MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
+        for (COLORREF* c : colors) EnsureColorContrast(doc->m_backColor, *c);
+
+    if (m_window != nullptr) m_window->Invalidate(true);
+    doc->SetModifiedFlag(true);
+    doc->m_plotsChanged = 1;
+    // After the question the silent pass would turn back what Yes turned
+    // (near a mid-grey background) or turn what No kept.
+    if (distinct) doc->CheckColorContrast(false);
 }

@@ -112,6 +112,8 @@ public:
     // normalised impedance there.
     std::string ExtremeLabelText(double re, double im) const;
     void UpdateFrameTitle() override;
+    // The chart's settings dialog; OK stores it and checks the colours.
+    void EditSettings() override;
 
     // The document has no connecting-lines switch of its own yet: the view
     // keeps it.

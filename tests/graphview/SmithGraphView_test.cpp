@@ -420,3 +420,100 @@ TEST(SmithGraphView, AdmittanceAndImpedanceAreInverses) {
 }
 
 }  // namespace
+
+#include "graphview/ChartSettings.h"
+#include "platform/DialogRegistry.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+TEST(SmithGraphViewSettings, OkStoresTheChartSettings) {
+    SmithFixture f({{"s11", kArc}, {"s22", kArc}});
+    f.doc.SetActivePlot(f.Plot("s11"));
+    ScriptedUi ui;
+    std::vector<std::string> offered;
+    ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg& d) {
+        offered = d.m_signalNames;
+        d.m_admittanceGrid = 1;
+        d.m_impedanceGrid = 0;
+        d.m_valueFormat = 3;
+        d.m_digits = 5;
+        d.m_connectingLines = 0;
+        d.m_selectedSignal = "s22";
+        return DialogResult::Ok;
+    });
+    f.view.EditSettings();
+    EXPECT_EQ(offered, (std::vector<std::string>{"time", "s11", "s22"}));
+    EXPECT_EQ(f.doc.m_admittanceGrid, 1);
+    EXPECT_EQ(f.doc.m_impedanceGrid, 0);
+    EXPECT_EQ(f.doc.m_legendValueFormat, 3);
+    EXPECT_EQ(f.doc.m_digits, 5);
+    EXPECT_EQ(f.view.m_connectingLines, 0);
+    EXPECT_EQ(f.doc.GetActivePlot(), f.Plot("s22"));
+    EXPECT_TRUE(f.doc.IsModified());
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST(SmithGraphViewSettings, SelectedSignalNamingNoPlotKeepsTheActivePlot) {
+    SmithFixture f({{"s11", kArc}, {"s22", kArc}});
+    f.doc.SetActivePlot(f.Plot("s22"));
+    ScriptedUi ui;
+    ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg& d) {
+        d.m_selectedSignal = "nothing";
+        return DialogResult::Ok;
+    });
+    f.view.EditSettings();
+    EXPECT_EQ(f.doc.GetActivePlot(), f.Plot("s22"));
+}
+
+TEST(SmithGraphViewSettings, CancelChangesNothing) {
+    SmithFixture f({{"s11", kArc}});
+    ScriptedUi ui;
+    ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg& d) {
+        d.m_admittanceGrid = 1;
+        d.m_title = "changed";
+        return DialogResult::Cancel;
+    });
+    f.doc.SetModifiedFlag(false);
+    f.view.EditSettings();
+    EXPECT_EQ(f.doc.m_admittanceGrid, 0);
+    EXPECT_EQ(f.doc.m_graphTitle, "");
+    EXPECT_FALSE(f.doc.IsModified());
+}
+
+TEST(SmithGraphViewSettings, YesInvertsEachCloseColourOnce) {
+    SmithFixture f({{"s11", kArc}});
+    ScriptedUi ui;
+    ui.Answer(MsgAnswer::Yes);
+    // A mid-grey background: a colour inverted twice would be back where
+    // it was.
+    ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg& d) {
+        d.m_backColor = RGB(120, 120, 120);
+        d.m_fontColors[kChartLegendFont] = RGB(125, 125, 125);
+        d.m_fontColors[kChartMaxMinFont] = RGB(118, 118, 118);
+        d.m_impedanceGridColor = RGB(121, 121, 121);
+        return DialogResult::Ok;
+    });
+    f.view.EditSettings();
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(ui.Texts()[0],
+              "One or more graph colors are very similar to the background color.  Would you "
+              "like the program to automatically invert these colors?");
+    EXPECT_EQ(f.doc.m_textColors[kLegendFont], RGB(130, 130, 130));
+    EXPECT_EQ(f.doc.m_textColors[kMaxMinFont], RGB(137, 137, 137));
+    EXPECT_EQ(f.doc.m_impedanceGridColor, RGB(134, 134, 134));
+}
+
+TEST(SmithGraphViewSettings, DigitsOutsideZeroToTenAreRefused) {
+    CSmithSettingsDlg d;
+    for (int digits : {0, 10}) {
+        d.m_digits = digits;
+        EXPECT_TRUE(d.DigitsValid());
+    }
+    for (int digits : {-1, 11}) {
+        d.m_digits = digits;
+        EXPECT_FALSE(d.DigitsValid());
+    }
+}
+
+}  // namespace
