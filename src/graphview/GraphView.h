@@ -418,6 +418,9 @@ protected:
     void ShowVerticalBarForZoom();
     // The view's command table.
     void AddCommands();
+    // The chart views' own commands: settings, new plots, the tracking
+    // cursor and plot-mark switches, and (Smith) Print To Fit.
+    void AddChartCommands(bool smith);
     void AddZoomCommands();
     void RefreshOverlap(bool xOverflow, double oldTop, double oldBottom, double oldLeft,
                         double oldRight, double oldAbs);

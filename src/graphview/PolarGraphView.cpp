@@ -10,6 +10,7 @@
 
 #include "engine/IPCSrvDoc.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/ChartMenus.h"
 #include "graphview/ChartSettings.h"
 #include "platform/DialogRegistry.h"
 #include "results/Signal.h"
@@ -62,6 +63,7 @@ bool ClipToRect(CPoint& a, CPoint& b, const CRect& r) {
 CPolarGraphView::CPolarGraphView() {
     m_tool = 5;
     m_showLegend = 1;
+    AddChartCommands(false);
 }
 
 CPolarGraphView::~CPolarGraphView() {

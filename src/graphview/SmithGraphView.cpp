@@ -13,6 +13,7 @@
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/ChartMenus.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 #include "results/VirtualData.h"
@@ -31,6 +32,7 @@ bool IsChartGap(double re, double im) {
 CSmithGraphView::CSmithGraphView() {
     m_tool = 5;
     m_showLegend = 1;
+    AddChartCommands(true);
 }
 
 CSmithGraphView::~CSmithGraphView() {

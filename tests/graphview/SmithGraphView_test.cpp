@@ -517,3 +517,48 @@ TEST(SmithGraphViewSettings, DigitsOutsideZeroToTenAreRefused) {
 }
 
 }  // namespace
+
+#include "app/CommandIds.h"
+#include "app/Menus.h"
+#include "graphview/ChartMenus.h"
+#include "graphview/PolarGraphView.h"
+
+namespace {
+
+TEST(ChartMenus, SmithAndPolarMenusListTheirCommands) {
+    RegisterChartMenus();
+    const MenuResource* smith = Menus::Find(706);
+    const MenuResource* polar = Menus::Find(704);
+    ASSERT_NE(smith, nullptr);
+    ASSERT_NE(polar, nullptr);
+    for (int id : {ID_EDIT_GRAPH_SETTINGS, ID_NEW_PLOT, ID_EDIT_PLOTS, ID_SHOW_HIDE_PLOT_CROSSHAIR,
+                   ID_SHOW_HIDE_PLOT_MARKS, ID_EDIT_COPY, ID_EDIT_CLEAR, ID_PRINT_TO_FIT_40024,
+                   ID_SMITH_GRAPH_VIEW, ID_POLAR_GRAPH_VIEW, ID_TABLE_VIEW, ID_CARTESIAN_GRAPH_VIEW})
+        EXPECT_NE(Menus::FindItem(*smith, id), nullptr) << id;
+    for (int id : {ID_EDIT_GRAPH_SETTINGS, ID_NEW_CALCULATED_PLOT, ID_SHOW_HIDE_PLOT_CROSSHAIR,
+                   ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_CLEAR, ID_EDIT_COPY})
+        EXPECT_NE(Menus::FindItem(*polar, id), nullptr) << id;
+    EXPECT_EQ(Menus::FindItem(*polar, ID_PRINT_TO_FIT_40024), nullptr);
+}
+
+TEST(ChartMenus, ChartViewsAnswerTheirCommands) {
+    SmithFixture f({{"s11", kArc}});
+    ScriptedUi ui;
+    int runs = 0;
+    ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg&) {
+        ++runs;
+        return DialogResult::Cancel;
+    });
+    EXPECT_TRUE(f.view.OnCommand(ID_EDIT_GRAPH_SETTINGS));
+    EXPECT_EQ(runs, 1);
+    f.doc.m_showCrosshair = 1;
+    EXPECT_TRUE(f.view.OnCommand(ID_SHOW_HIDE_PLOT_CROSSHAIR));
+    EXPECT_EQ(f.doc.m_showCrosshair, 0);
+    CCmdUI item(ID_SHOW_HIDE_PLOT_MARKS);
+    EXPECT_TRUE(f.view.OnUpdateCommand(item));
+    CPolarGraphView polar;
+    EXPECT_TRUE(polar.HandlesCommand(ID_EDIT_GRAPH_SETTINGS));
+    EXPECT_FALSE(polar.HandlesCommand(ID_PRINT_TO_FIT_40024));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewWidget.h"
+#include "graphview/ChartMenus.h"
 #include "graphview/PolarGraphView.h"
 #include "graphview/SmithGraphView.h"
 #include "graphview/ui/GraphWidget.h"
@@ -128,6 +129,7 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
         });
     }
     // The polar and Smith charts share the graph window.
+    RegisterChartMenus();
     if (CDocTemplate* polar = app.Template(704)) {
         polar->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* widget = new GraphWidget(new CPolarGraphView);
