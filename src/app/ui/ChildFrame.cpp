@@ -14,6 +14,7 @@
 #include "graphview/ChartMenus.h"
 #include "graphview/PolarGraphView.h"
 #include "graphview/SmithGraphView.h"
+#include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
@@ -130,6 +131,7 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     }
     // The polar and Smith charts share the graph window.
     RegisterChartMenus();
+    RegisterChartDialogs();
     if (CDocTemplate* polar = app.Template(704)) {
         polar->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* widget = new GraphWidget(new CPolarGraphView);

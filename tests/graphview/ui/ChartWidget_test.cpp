@@ -15,7 +15,13 @@
 #include "QtTestArgs.h"
 #include "graphview/PolarGraphView.h"
 #include "graphview/SmithGraphView.h"
+#include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -164,6 +170,34 @@ TEST_P(ChartWidgetTest, PictureWithGridsAndCursor) {
         EXPECT_TRUE(blue);
     }
     Screenshot(w->widget, GetParam() ? "smith-chart" : "polar-chart");
+}
+
+TEST(ChartSettingsDialogTest, OkWritesTheEntriesBack) {
+    QApplication qapp{g_argc, g_argv};
+    CSmithSettingsDlg data;
+    data.m_title = "Match";
+    data.m_digits = 3;
+    data.m_impedanceGrid = 1;
+    data.m_signalNames = {"freq", "s11", "s22"};
+    data.m_selectedSignal = "s11";
+    ChartSettingsDialog dialog(data);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Smith Graph Settings"));
+    auto* digits = dialog.findChild<QSpinBox*>(QStringLiteral("digits"));
+    ASSERT_NE(digits, nullptr);
+    // 11 is refused: the box holds 0 to 10.
+    digits->setValue(11);
+    EXPECT_EQ(digits->value(), 10);
+    dialog.findChild<QLineEdit*>(QStringLiteral("title"))->setText(QStringLiteral("Output"));
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("Admittance Grid")) box->setChecked(true);
+    Screenshot(dialog, "smith-settings");
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data.m_title, "Output");
+    EXPECT_EQ(data.m_digits, 10);
+    EXPECT_EQ(data.m_admittanceGrid, 1);
+    EXPECT_EQ(data.m_impedanceGrid, 1);
+    EXPECT_EQ(data.m_selectedSignal, "s11");
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, ChartWidgetTest, ::testing::Bool(),
