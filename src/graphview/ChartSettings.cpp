@@ -25,7 +25,8 @@ void FillChartSettings(CPolarSettingsDlg& dlg, CGraphDoc& doc, int showLegend) {
     }
     dlg.m_signalNames.clear();
     for (TSignal* s : doc.GetSignals())
-        if (s != nullptr && (s->IsShown() || s->IsIndex())) dlg.m_signalNames.push_back(s->GetName());
+        if (s != nullptr && (s->IsShown() || s->IsIndex()))
+            dlg.m_signalNames.push_back(s->GetName());
     dlg.m_selectedSignal = active != nullptr ? active->GetName() : std::string();
 }
 

@@ -48,8 +48,10 @@ bool ClipToRect(CPoint& a, CPoint& b, const CRect& r) {
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     const CPoint a0 = a;
@@ -128,10 +130,10 @@ void CPolarGraphView::ComputeDataExtremes() {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex()) continue;
         // In the magnitude/phase format the values are real magnitudes:
         // they need no imaginary part to be placed.
-        const int have = m_polarDataFormat == 1 ? s->GetCount()
-                                                : std::min(s->GetCount(), s->GetImagCount());
-        const int count = index != nullptr ? std::min(have, index->GetCount())
-                                           : std::min(s->GetCount(), 1);
+        const int have =
+            m_polarDataFormat == 1 ? s->GetCount() : std::min(s->GetCount(), s->GetImagCount());
+        const int count =
+            index != nullptr ? std::min(have, index->GetCount()) : std::min(s->GetCount(), 1);
         for (int j = 0; j < count; ++j) {
             double x = 0, y = 0;
             if (index == nullptr) {
@@ -490,8 +492,8 @@ CRect CPolarGraphView::GetLegendRect(DrawContext* dc, int mode) {
     const std::string number =
         doc != nullptr ? doc->FormatNumberE(-1000000.0, static_cast<unsigned>(doc->m_digits), true)
                        : std::string("-1.000e+06");
-    m_legendCellWidth = widest + 2 * MeasureText(number, dc, mode).cx +
-                        MeasureText(" + j", dc, mode).cx + 38;
+    m_legendCellWidth =
+        widest + 2 * MeasureText(number, dc, mode).cx + MeasureText(" + j", dc, mode).cx + 38;
     m_legendRowHeight = static_cast<int>(1.5 * last.cy);
     const CRect client = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0);
     // The plot area leaves room for the legend by the metrics just taken.
@@ -536,16 +538,17 @@ void CPolarGraphView::DrawLegend(DrawContext& dc, int mode) {
         if (active && mode == kOutputScreen) {
             const Pen oldPen = dc.SelectPen({PenStyle::Solid, 2, contrast});
             const Brush oldBrush = dc.SelectBrush({BrushStyle::Solid, back});
-            dc.Rectangle(CRect(x + 19, y - 1, x + m_widestLegendLabel + 24, y + m_legendRowHeight - 2));
+            dc.Rectangle(
+                CRect(x + 19, y - 1, x + m_widestLegendLabel + 24, y + m_legendRowHeight - 2));
             dc.SelectBrush(oldBrush);
             dc.SelectPen(oldPen);
         }
         dc.SetTextColor(color);
         dc.TextOut({x + 20, y}, cell.plot->GetName());
         if (doc->m_showPlotMarks != 0) {
-            const Pen oldPen = dc.SelectPen(
-                {PenStyle::Solid, active && mode == kOutputScreen ? doc->m_activePlotWidth : 1,
-                 color});
+            const Pen oldPen =
+                dc.SelectPen({PenStyle::Solid,
+                              active && mode == kOutputScreen ? doc->m_activePlotWidth : 1, color});
             dc.MoveTo({x + 3, y + 7});
             dc.LineTo({x + 18, y + 7});
             dc.SelectPen(oldPen);

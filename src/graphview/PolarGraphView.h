@@ -35,8 +35,7 @@ public:
     void SetYRange(double, double, double, double) override;
     bool GetVertScrollInfo(double& zoom, int& position, int plotIndex) override;
     // Cuts the segment to the circle; true when nothing of it lies inside.
-    static bool ClipSegmentToCircle(int& x1, int& y1, int& x2, int& y2, int cx, int cy,
-                                    int radius);
+    static bool ClipSegmentToCircle(int& x1, int& y1, int& x2, int& y2, int cx, int cy, int radius);
     // The chart position of point k of a plot; false for a gap or a point
     // the format cannot place.
     bool ChartPoint(TSignal& plot, int k, double& x, double& y);

@@ -9,11 +9,11 @@
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
 #include "graphdoc/GraphColors.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphview/ChartMenus.h"
 #include "graphview/ChartSettings.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
-#include "graphdoc/GraphDoc.h"
-#include "graphview/ChartMenus.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 #include "results/VirtualData.h"
@@ -294,8 +294,7 @@ void CSmithGraphView::UpdateFrameTitle() {
         return;
     }
     if (frame != nullptr)
-        frame->SetWindowTitle(!doc->m_graphTitle.empty() ? doc->m_graphTitle
-                                                         : doc->GetPathName());
+        frame->SetWindowTitle(!doc->m_graphTitle.empty() ? doc->m_graphTitle : doc->GetPathName());
 }
 
 // ---- settings -------------------------------------------------------------------------

@@ -79,8 +79,8 @@ public:
     // The values the grid shows for a chart of this radius, with their
     // limits, in the font selected in dc.
     std::vector<SmithGridValue> SelectGridValues(DrawContext& dc, int radius);
-    void DrawFirstArcSet(DrawContext& dc, const SmithGridValue& v, double limR, double limX,
-                         int cx, int cy, int radius, int mode);
+    void DrawFirstArcSet(DrawContext& dc, const SmithGridValue& v, double limR, double limX, int cx,
+                         int cy, int radius, int mode);
     void DrawArcSet(DrawContext& dc, const SmithGridValue& v, double limR, double limX, int cx,
                     int cy, int radius, int mode);
     void DrawOverlay(DrawContext& dc, int mode) override;

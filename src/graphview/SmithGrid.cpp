@@ -39,9 +39,12 @@ std::vector<SmithGridValue> CSmithGraphView::SelectGridValues(DrawContext& dc, i
     int k = -20, n = 0, step = 0;
     for (; k <= 20; ++k) {
         n = Trunc(std::pow(10.0, k) * R / maxR);
-        if (n > 10) step = 1;
-        else if (n > 5) step = 2;
-        else if (n > 2) step = 5;
+        if (n > 10)
+            step = 1;
+        else if (n > 5)
+            step = 2;
+        else if (n > 2)
+            step = 5;
         if (step != 0) break;
     }
     if (step == 0) return values;
@@ -103,8 +106,8 @@ void CSmithGraphView::DrawFirstArcSet(DrawContext& dc, const SmithGridValue& v, 
     DrawArcSet(dc, v, limR, limX, cx, cy, radius, mode);
 }
 
-void CSmithGraphView::DrawArcSet(DrawContext& dc, const SmithGridValue& v, double limR,
-                                 double limX, int cx, int cy, int radius, int mode) {
+void CSmithGraphView::DrawArcSet(DrawContext& dc, const SmithGridValue& v, double limR, double limX,
+                                 int cx, int cy, int radius, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     const bool impedance = doc->m_impedanceGrid != 0, admittance = doc->m_admittanceGrid != 0;
     const double RR = v.resistanceRadius, RX = v.reactanceRadius, R = radius;
@@ -116,8 +119,8 @@ void CSmithGraphView::DrawArcSet(DrawContext& dc, const SmithGridValue& v, doubl
 
     ClipArc(dc, cx + R - RR, cy, RR, thetaR, 2 * kPi - thetaR, cx, cy, radius, 0, mode);
 
-    const double a1 = ClipArc(dc, cx + R, cy + RX, RX, 3 * kPi / 2 + thetaX,
-                              3 * kPi / 2 - thetaX, cx, cy, radius, 1, mode);
+    const double a1 = ClipArc(dc, cx + R, cy + RX, RX, 3 * kPi / 2 + thetaX, 3 * kPi / 2 - thetaX,
+                              cx, cy, radius, 1, mode);
     if (a1 > kOneDegree && D > 1) {
         const int qx = Trunc(cx + R + RX * std::cos(a1)), qy = Trunc(cy + RX + RX * std::sin(a1));
         if (qy - cy > H) {

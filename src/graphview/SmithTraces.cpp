@@ -32,8 +32,10 @@ bool ClipSegment(CPoint& a, CPoint& b, const CRect& r) {
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     a = {static_cast<int>(x0 + t0 * dx), static_cast<int>(y0 + t0 * dy)};
@@ -78,8 +80,8 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
 
     TSignal* index = GetIndexSignal();
     if (index != nullptr)
-        m_pointsDrawn = std::max(PixelToIndex(clip.left, mode, index),
-                                 PixelToIndex(clip.right, mode, index));
+        m_pointsDrawn =
+            std::max(PixelToIndex(clip.left, mode, index), PixelToIndex(clip.right, mode, index));
     int besidesIndex = 0;
     for (TSignal* s : doc->GetSignals())
         if (s != nullptr && s != index) ++besidesIndex;
@@ -93,8 +95,8 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
         if (plot == nullptr || !plot->IsShown() || plot == index || plot->IsIndex()) continue;
         const COLORREF color = PlotColor(*plot, back, mode);
         const bool active = i == doc->m_activePlot;
-        const Pen oldPen =
-            dc.SelectPen({PenStyle::Solid, printing || !active ? 0 : doc->m_activePlotWidth, color});
+        const Pen oldPen = dc.SelectPen(
+            {PenStyle::Solid, printing || !active ? 0 : doc->m_activePlotWidth, color});
         int d = (i % 5) * stagger;
         while (p.left + d < clip.left) d += spacing;
         const int count = plot->GetCount();
@@ -219,8 +221,8 @@ void CSmithGraphView::DrawLegend(DrawContext& dc, int mode) {
         if (active && screen) {
             const Pen oldPen = dc.SelectPen({PenStyle::Solid, 2, contrast});
             const Brush oldBrush = dc.SelectBrush({BrushStyle::Solid, back});
-            dc.Rectangle(CRect(nameBox.left - 1, nameBox.top - 1, nameBox.right + 4,
-                               nameBox.bottom + 1));
+            dc.Rectangle(
+                CRect(nameBox.left - 1, nameBox.top - 1, nameBox.right + 4, nameBox.bottom + 1));
             dc.SelectBrush(oldBrush);
             dc.SelectPen(oldPen);
         }
@@ -267,8 +269,7 @@ void CSmithGraphView::DrawReadout(DrawContext& dc, int mode, const LegendCell& c
                                   COLORREF back) {
     CGraphDoc* doc = GetGraphDoc();
     const CRect box(cell.origin.x + m_legendCellWidth / 3 + 3, cell.origin.y,
-                    cell.origin.x + m_legendCellWidth - 10,
-                    cell.origin.y + m_legendRowHeight - 3);
+                    cell.origin.x + m_legendCellWidth - 10, cell.origin.y + m_legendRowHeight - 3);
     if (mode == kOutputScreen) dc.FillSolidRect(box, back);
     if (m_hasActivePlot == 0) return;
     std::string text;

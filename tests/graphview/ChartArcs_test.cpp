@@ -97,9 +97,8 @@ TEST_F(ArcFixture, SmithReactanceArcStartsAtTheRimAndEndsAtItsLimit) {
     // above the chart's right point; the inside part runs from the rim top
     // (angle pi) to the limit just short of the touching point.
     const double limit = 2 * std::atan2(50.0, 100.0);
-    const double start =
-        g.view.ClipArc(dc, 400, 250, 100, 3 * kPi / 2 + limit, 3 * kPi / 2 - limit, 300, 150, 100,
-                       1, 0);
+    const double start = g.view.ClipArc(dc, 400, 250, 100, 3 * kPi / 2 + limit, 3 * kPi / 2 - limit,
+                                        300, 150, 100, 1, 0);
     EXPECT_NEAR(start, kPi, 1e-9);
     const auto arcs = Arcs();
     ASSERT_EQ(arcs.size(), 1u);
@@ -191,9 +190,10 @@ TEST_F(ArcFixture, AngleAndNumberLabels) {
     const int left = 300 + static_cast<int>(-deg.cx / 2.0);
     const int height = 250 + static_cast<int>(d + deg.cy / 2.0);
     EXPECT_EQ(texts[0], std::make_pair(CPoint(left, bottom - height), std::string("90")));
-    EXPECT_EQ(texts[1],
-              std::make_pair(CPoint(left + deg.cx, bottom - height - deg.cy / 2), std::string("o")));
-    EXPECT_EQ(texts[2], std::make_pair(CPoint(330 - num.cx - 3, bottom - 150 + 2), std::string("3")));
+    EXPECT_EQ(texts[1], std::make_pair(CPoint(left + deg.cx, bottom - height - deg.cy / 2),
+                                       std::string("o")));
+    EXPECT_EQ(texts[2],
+              std::make_pair(CPoint(330 - num.cx - 3, bottom - 150 + 2), std::string("3")));
 }
 
 }  // namespace

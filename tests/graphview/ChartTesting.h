@@ -12,7 +12,8 @@ using Points = std::vector<std::complex<double>>;
 
 // A result whose named vectors hold the given complex points, the index
 // counting 1, 2, 3, ...
-inline Ref<CSimulationResult> MakeComplexResult(const std::vector<std::pair<std::string, Points>>& plots) {
+inline Ref<CSimulationResult> MakeComplexResult(
+    const std::vector<std::pair<std::string, Points>>& plots) {
     std::vector<std::string> names;
     for (const auto& p : plots) names.push_back(p.first);
     const auto n = static_cast<int32_t>(plots.front().second.size());
@@ -71,4 +72,3 @@ struct ChartFixture {
     View view;
     RecordingGraphWindow window{view};
 };
-

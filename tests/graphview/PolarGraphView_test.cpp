@@ -1,10 +1,11 @@
+#include "graphview/PolarGraphView.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ChartTesting.h"
-#include "graphview/PolarGraphView.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ TEST(PolarGraphView, ShortImaginaryDataCountsOnlyWholePoints) {
     // Real parts past the imaginary ones: not placed by the range check.
     TSignal* v = f.Plot("v");
     auto* data = new CRealVector(4);
-    for (int i = 0; i < 4; ++i) data->SetRealAt(i, std::vector<double>{1, 2, 50, 60}[static_cast<size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        data->SetRealAt(i, std::vector<double>{1, 2, 50, 60}[static_cast<size_t>(i)]);
     v->SetData(data);
     v->SetImagAt(0.5, 0);
     v->SetImagAt(-0.5, 1);
@@ -114,8 +116,10 @@ TEST(PolarGraphView, CompressJoinsPointsStepsApart) {
             traced.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
     const int row = f.view.ImagToPixel(-1, 0);
     ASSERT_EQ(traced.size(), 2u);
-    EXPECT_EQ(traced[0], (std::array<int, 4>{f.view.XToPixel(1, 0), row, f.view.XToPixel(2, 0), row}));
-    EXPECT_EQ(traced[1], (std::array<int, 4>{f.view.XToPixel(2, 0), row, f.view.XToPixel(5, 0), row}));
+    EXPECT_EQ(traced[0],
+              (std::array<int, 4>{f.view.XToPixel(1, 0), row, f.view.XToPixel(2, 0), row}));
+    EXPECT_EQ(traced[1],
+              (std::array<int, 4>{f.view.XToPixel(2, 0), row, f.view.XToPixel(5, 0), row}));
 }
 
 TEST(PolarGraphView, MagnitudeAndPhaseReadout) {
@@ -132,7 +136,8 @@ TEST(PolarGraphView, DragMovesTheCursorToTheNearestPoint) {
     f.doc.m_showCrosshair = 1;
     f.Paint();
     f.doc.SetActivePlot(f.Plot("v"));
-    f.view.OnChartMouseMove(kMouseLeftButton, {f.view.XToPixel(-0.9, 0), f.view.ImagToPixel(0.1, 0)});
+    f.view.OnChartMouseMove(kMouseLeftButton,
+                            {f.view.XToPixel(-0.9, 0), f.view.ImagToPixel(0.1, 0)});
     EXPECT_EQ(f.view.m_cursorX[0], -1.0);
     EXPECT_EQ(f.view.m_cursorY[0], 0.0);
     EXPECT_EQ(f.view.m_cursorIndexValue, 3.0);

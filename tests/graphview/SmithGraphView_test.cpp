@@ -1,3 +1,5 @@
+#include "graphview/SmithGraphView.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 
 #include "ChartTesting.h"
 #include "graphview/GraphViewHooks.h"
-#include "graphview/SmithGraphView.h"
 #include "graphview/SmithValues.h"
 
 namespace {
@@ -151,7 +152,8 @@ TEST(SmithGraphView, GridsDrawnByTheirSwitches) {
     struct Case {
         int impedance, admittance;
         bool red, blue;
-    } cases[] = {{1, 0, true, false}, {0, 1, false, true}, {1, 1, true, true}, {0, 0, false, false}};
+    } cases[] = {
+        {1, 0, true, false}, {0, 1, false, true}, {1, 1, true, true}, {0, 0, false, false}};
     for (const Case& c : cases) {
         SmithFixture f({{"s11", kArc}});
         f.doc.m_impedanceGrid = c.impedance;
@@ -226,7 +228,8 @@ TEST(SmithGraphView, ImpedanceOneplusJSitsOnTheDrawnCrossing) {
     const CRect xArc(cx, bottom - cy - 2 * R, cx + 2 * R, bottom - cy);
     bool circle = false, arc = false;
     for (const DrawRecord& a : Ops(dc, DrawOp::Arc)) {
-        circle |= std::abs(a.rect.left - rCircle.left) <= 1 && std::abs(a.rect.right - rCircle.right) <= 1 &&
+        circle |= std::abs(a.rect.left - rCircle.left) <= 1 &&
+                  std::abs(a.rect.right - rCircle.right) <= 1 &&
                   std::abs(a.rect.top - rCircle.top) <= 1;
         arc |= std::abs(a.rect.left - xArc.left) <= 1 && std::abs(a.rect.top - xArc.top) <= 1 &&
                std::abs(a.rect.bottom - xArc.bottom) <= 1;
@@ -238,7 +241,8 @@ TEST(SmithGraphView, ImpedanceOneplusJSitsOnTheDrawnCrossing) {
     EXPECT_NEAR(z.real(), 1, 1e-12);
     EXPECT_NEAR(z.imag(), 1, 1e-12);
     const double x = f.view.XToPixel(0.2, 0), y = f.view.ImagToPixel(0.4, 0);
-    const double rc = (rCircle.left + rCircle.right) / 2.0, rr = (rCircle.top + rCircle.bottom) / 2.0;
+    const double rc = (rCircle.left + rCircle.right) / 2.0,
+                 rr = (rCircle.top + rCircle.bottom) / 2.0;
     EXPECT_NEAR(std::hypot(x - rc, y - rr), R / 2.0, 1.5);
     EXPECT_NEAR(std::hypot(x - (cx + R), y - (bottom - cy - R)), R, 1.5);
     // s = j lies on the rim.
@@ -254,9 +258,9 @@ TEST(SmithGraphView, TraceJoinsEveryPointAtItsPixel) {
     const RecordingDrawContext& dc = f.Paint();
     std::vector<std::array<int, 4>> expected;
     for (size_t k = 1; k < kArc.size(); ++k)
-        expected.push_back({f.view.XToPixel(kArc[k - 1].real(), 0),
-                            f.view.ImagToPixel(kArc[k - 1].imag(), 0),
-                            f.view.XToPixel(kArc[k].real(), 0), f.view.ImagToPixel(kArc[k].imag(), 0)});
+        expected.push_back(
+            {f.view.XToPixel(kArc[k - 1].real(), 0), f.view.ImagToPixel(kArc[k - 1].imag(), 0),
+             f.view.XToPixel(kArc[k].real(), 0), f.view.ImagToPixel(kArc[k].imag(), 0)});
     std::vector<std::array<int, 4>> traced;
     for (const DrawRecord& r : dc.Records())
         if (r.op == DrawOp::LineTo && r.state.pen.color == f.Plot("s11")->GetColor())
@@ -278,8 +282,8 @@ TEST(SmithGraphView, CompressAndGapsAndSinglePoints) {
     // Points 0-1 and 1-4 (a gap: not drawn) under step 3: only the first.
     const int row = f.view.ImagToPixel(0, 0);
     ASSERT_EQ(traced.size(), 1u);
-    EXPECT_EQ(traced[0], (std::array<int, 4>{f.view.XToPixel(0.1, 0), row,
-                                             f.view.XToPixel(0.2, 0), row}));
+    EXPECT_EQ(traced[0],
+              (std::array<int, 4>{f.view.XToPixel(0.1, 0), row, f.view.XToPixel(0.2, 0), row}));
     // The one-point plot: one mark and no line.
     int marks = 0;
     for (const DrawRecord& r : Ops(dc, DrawOp::Ellipse))
@@ -329,8 +333,8 @@ TEST(SmithGraphView, LegendNamesAndReadoutCells) {
     EXPECT_TRUE(has("s21smith"));
     EXPECT_TRUE(has("s22_smith"));
     // Readouts for s11 and s22 (z = 3 at s = 0.5), none for the "smith" plot.
-    const std::string z = "(" + f.doc.FormatNumberG(3, 3, false) + ", " +
-                          f.doc.FormatNumberG(0, 3, false) + ")";
+    const std::string z =
+        "(" + f.doc.FormatNumberG(3, 3, false) + ", " + f.doc.FormatNumberG(0, 3, false) + ")";
     EXPECT_EQ(std::count(all.begin(), all.end(), z), 2);
 }
 
@@ -531,9 +535,10 @@ TEST(ChartMenus, SmithAndPolarMenusListTheirCommands) {
     const MenuResource* polar = Menus::Find(704);
     ASSERT_NE(smith, nullptr);
     ASSERT_NE(polar, nullptr);
-    for (int id : {ID_EDIT_GRAPH_SETTINGS, ID_NEW_PLOT, ID_EDIT_PLOTS, ID_SHOW_HIDE_PLOT_CROSSHAIR,
-                   ID_SHOW_HIDE_PLOT_MARKS, ID_EDIT_COPY, ID_EDIT_CLEAR, ID_PRINT_TO_FIT_40024,
-                   ID_SMITH_GRAPH_VIEW, ID_POLAR_GRAPH_VIEW, ID_TABLE_VIEW, ID_CARTESIAN_GRAPH_VIEW})
+    for (int id :
+         {ID_EDIT_GRAPH_SETTINGS, ID_NEW_PLOT, ID_EDIT_PLOTS, ID_SHOW_HIDE_PLOT_CROSSHAIR,
+          ID_SHOW_HIDE_PLOT_MARKS, ID_EDIT_COPY, ID_EDIT_CLEAR, ID_PRINT_TO_FIT_40024,
+          ID_SMITH_GRAPH_VIEW, ID_POLAR_GRAPH_VIEW, ID_TABLE_VIEW, ID_CARTESIAN_GRAPH_VIEW})
         EXPECT_NE(Menus::FindItem(*smith, id), nullptr) << id;
     for (int id : {ID_EDIT_GRAPH_SETTINGS, ID_NEW_CALCULATED_PLOT, ID_SHOW_HIDE_PLOT_CROSSHAIR,
                    ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_CLEAR, ID_EDIT_COPY})

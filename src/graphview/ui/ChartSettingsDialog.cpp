@@ -23,13 +23,14 @@ QString Latin1(const std::string& s) { return QString::fromLatin1(s.c_str()); }
 // The button shows its colour as its face, its text in the inverse so it
 // stays legible.
 void Paint(QPushButton* button, COLORREF c) {
-    button->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3); color: rgb(%4, %5, %6)")
-                              .arg(GetRValue(c))
-                              .arg(GetGValue(c))
-                              .arg(GetBValue(c))
-                              .arg(255 - GetRValue(c))
-                              .arg(255 - GetGValue(c))
-                              .arg(255 - GetBValue(c)));
+    button->setStyleSheet(
+        QStringLiteral("background-color: rgb(%1, %2, %3); color: rgb(%4, %5, %6)")
+            .arg(GetRValue(c))
+            .arg(GetGValue(c))
+            .arg(GetBValue(c))
+            .arg(255 - GetRValue(c))
+            .arg(255 - GetGValue(c))
+            .arg(255 - GetBValue(c)));
 }
 
 }  // namespace

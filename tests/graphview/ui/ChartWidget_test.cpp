@@ -6,8 +6,13 @@
 
 #undef signals
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
 #include <memory>
 
 #include "../ChartTesting.h"
@@ -17,16 +22,11 @@
 #include "graphview/SmithGraphView.h"
 #include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
-#include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
 
 namespace {
 
-const Points kSweep = {{0.8, 0.1}, {0.5, 0.5}, {0.5, 0.5}, {0.0, 0.7}, {-0.4, 0.3}, {-0.6, -0.2},
-                       {-0.1, -0.6}, {0.4, -0.5}};
+const Points kSweep = {{0.8, 0.1},  {0.5, 0.5},   {0.5, 0.5},   {0.0, 0.7},
+                       {-0.4, 0.3}, {-0.6, -0.2}, {-0.1, -0.6}, {0.4, -0.5}};
 
 // A chart window over a graph of two plots.
 struct ChartWindow {
