@@ -295,6 +295,43 @@ TEST(SmithGraphView, CompressAndGapsAndSinglePoints) {
     EXPECT_GE(marks, 1);
 }
 
+// ---- printing ----
+
+TEST(SmithGraphView, PrintLayoutPutsTheLegendUnderTheChart) {
+    SmithFixture f({{"s11", kArc}, {"s22", kArc}});
+    f.Paint();
+    RecordingDrawContext dc({600, 500});
+    f.view.m_printScale = 1.0;
+    f.view.DrawPlots(dc, kOutputPrinter);
+    const CRect p = f.view.CGraphView::GetPlotAreaRect(1);
+    const int bottom = f.window.client.bottom;
+    int side = std::min(bottom - p.top, p.Width());
+    if (side % 2 != 0) ++side;
+    const int perRow = std::max(1, (side + 40) / f.view.m_legendCellWidth);
+    const int legend = ((3 - 1) / perRow + 1) * f.view.m_legendRowHeight + 5;
+    EXPECT_EQ(f.view.m_legendHeight, legend);
+    EXPECT_EQ(f.view.m_printLegendRect, CRect(p.left, bottom - legend, p.left + side, bottom));
+    EXPECT_EQ(f.view.m_printPlotRect, CRect(p.left, p.top, p.left + side, bottom - legend));
+    EXPECT_EQ(f.view.m_printExtent, CRect(0, 0, p.left + side, bottom));
+    // The traces stay inside the printed plot rectangle; the names sit in
+    // the printed legend.
+    const COLORREF trace = f.Plot("s11")->GetColor();
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::LineTo && r.state.pen.color == trace)
+            for (const CPoint& pt : r.points) {
+                // The legend's sample lines are drawn in the plot's pen too.
+                if (f.view.m_printLegendRect.PtInRect(pt)) continue;
+                EXPECT_GE(pt.x, f.view.m_printPlotRect.left);
+                EXPECT_LE(pt.x, f.view.m_printPlotRect.right);
+                EXPECT_GE(pt.y, f.view.m_printPlotRect.top);
+                EXPECT_LE(pt.y, f.view.m_printPlotRect.bottom);
+            }
+    bool named = false;
+    for (const auto& t : Texts(dc))
+        if (t.second == "s22") named = f.view.m_printLegendRect.PtInRect(t.first);
+    EXPECT_TRUE(named);
+}
+
 // ---- legend and readouts ----
 
 TEST(SmithGraphView, ReadoutFormats) {
