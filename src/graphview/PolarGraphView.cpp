@@ -353,7 +353,11 @@ void CPolarGraphView::DrawPlots(DrawContext& dc, int mode) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     doc->m_graphKind = kGraphPolar;
-    if (m_resultsArriving == 0) ComputeDataExtremes();
+    if (m_resultsArriving == 0) {
+        ComputeDataExtremes();
+        // The legend's metrics below lay out the chart of these data.
+        m_halfChart = m_largestMagnitude > 0 && m_dataYMin / m_largestMagnitude >= -1e-10;
+    }
     const CSize zero = MeasureText("0", &dc, mode);
     m_charSize[0] = Short(zero.cx);
     m_charSize[1] = Short(zero.cy);
