@@ -480,6 +480,43 @@ void CPolarGraphView::DrawOverlay(DrawContext& dc, int mode) {
     }
 }
 
+void CPolarGraphView::DrawNewPoints(DrawContext& dc, int mode) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    const COLORREF back = GetBackgroundColor(dc, mode);
+    const CRect p = GetPlotAreaRect(mode);
+    TSignal* index = GetIndexSignal();
+    if (m_polarDataFormat == 1 && index == nullptr) return;
+    const int saved = dc.SaveDC();
+    if (mode == kOutputScreen) dc.IntersectClipRect(p);
+    static constexpr PenStyle kStyles[5] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot,
+                                            PenStyle::DashDot, PenStyle::DashDotDot};
+    const int step = std::max(1, static_cast<int>(doc->m_xCompress));
+    int newest = m_pointsDrawn;
+    int drawn = 0;
+    for (int i = 0; i < doc->GetSignalCount(); ++i) {
+        TSignal* plot = doc->GetSignalAt(i);
+        if (plot == nullptr || !plot->IsShown() || plot == index || plot->IsIndex()) continue;
+        const bool active = i == doc->m_activePlot;
+        const PenStyle style = mode == kOutputPrinter ? kStyles[drawn % 5] : PenStyle::Solid;
+        ++drawn;
+        const Pen oldPen = dc.SelectPen(
+            {style, active ? doc->m_activePlotWidth : 0, PlotColor(*plot, back, mode)});
+        const int count = plot->GetCount();
+        for (int k = std::max(1, m_pointsDrawn + 1); k < count; k += step) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            if (!ChartPoint(*plot, std::max(0, k - step), x0, y0) || !ChartPoint(*plot, k, x1, y1))
+                continue;
+            dc.MoveTo({XToPixel(x0, mode), ImagToPixel(y0, mode)});
+            dc.LineTo({XToPixel(x1, mode), ImagToPixel(y1, mode)});
+        }
+        newest = std::max(newest, count - 1);
+        dc.SelectPen(oldPen);
+    }
+    dc.RestoreDC(saved);
+    m_pointsDrawn = newest;
+}
+
 // ---- legend ---------------------------------------------------------------------------
 
 CRect CPolarGraphView::GetLegendRect(DrawContext* dc, int mode) {

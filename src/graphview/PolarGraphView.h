@@ -44,6 +44,8 @@ public:
     void DrawPlots(DrawContext& dc, int mode) override;
     void DrawPolarGrid(DrawContext& dc, int mode);
     void DrawOverlay(DrawContext& dc, int mode) override;
+    // While results arrive: the segments past the points already drawn.
+    void DrawNewPoints(DrawContext& dc, int mode) override;
     CRect GetLegendRect(DrawContext* dc, int mode) override;
     void DrawLegend(DrawContext& dc, int mode) override;
     void UpdateLegendValues(DrawContext& dc, int mode) override;

@@ -154,4 +154,25 @@ TEST(PolarGraphView, MagnitudePhaseFormatPlacesByIndexAngle) {
     EXPECT_NEAR(y, 2 * std::sin(2 * M_PI / 180), 1e-12);
 }
 
+TEST(PolarGraphView, OnlyNewPointsAreDrawnLive) {
+    PolarFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.5, 0.5}}}});
+    f.doc.m_showPlotMarks = 0;
+    f.Paint();
+    f.view.m_pointsDrawn = 2;
+    RecordingDrawContext dc({600, 500});
+    f.view.DrawNewPoints(dc, 0);
+    std::vector<std::array<int, 4>> lines;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::LineTo)
+            lines.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+    auto px = [&](double x, double y) {
+        return CPoint(f.view.XToPixel(x, 0), f.view.ImagToPixel(y, 0));
+    };
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(CPoint(lines[0][0], lines[0][1]), px(-1, 0));
+    EXPECT_EQ(CPoint(lines[0][2], lines[0][3]), px(0, -1));
+    EXPECT_EQ(CPoint(lines[1][2], lines[1][3]), px(0.5, 0.5));
+    EXPECT_EQ(f.view.m_pointsDrawn, 4);
+}
+
 }  // namespace
