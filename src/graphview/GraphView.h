@@ -268,6 +268,28 @@ public:
 
     int DigitalAreaHeight() const { return m_digitalAreaHeight; }
 
+    // ---- chart arcs and rim labels (polar and Smith grids) ----
+    // x values are device columns, y values heights above the plot area's
+    // bottom; angles in radians, counter-clockwise, 0 pointing right.
+    // Draws the pieces of the arc (centre (ax, ay), radius c, from s to e)
+    // inside the chart circle (fx, fy, rc) in the grid pens the document
+    // switches on; answers an end angle of the last piece (q selects
+    // which), or -1 when nothing lies inside.
+    double ClipArc(DrawContext& dc, double ax, double ay, double c, double s, double e, int fx,
+                   int fy, int rc, int q, int mode);
+    void DrawGridArc(DrawContext& dc, int x, int y, int r, double alpha, double beta, int mode,
+                     int axis, bool mirrored);
+    // An arc as one-degree lines from the end point back to the start point
+    // (device rows), for circles too large for the platform's arc call.
+    void DrawPolylineArc(DrawContext& dc, int r, int x, int row, int xs, int rows, int xe,
+                         int rowe);
+    static bool IsBeyondGdiRange(int v) { return v < -5000 || v > 5000; }
+    void DrawArcLabel(DrawContext& dc, const std::string& text, int x, int y, int cx, int cy,
+                      int mode, bool mirrored);
+    void DrawAngleLabel(DrawContext& dc, int degrees, int x, int y, int rx, int ry, int cx, int cy,
+                        int mode);
+    void DrawNumberLabel(DrawContext& dc, int value, int x, int y, int mode);
+
     // ---- zoom, fit and scrolling ----
     // Scroll-bar request codes, with the platform's values.
     enum ScrollCode : int { kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumb = 4 };
@@ -396,6 +418,9 @@ protected:
     void ShowVerticalBarForZoom();
     // The view's command table.
     void AddCommands();
+    // The chart views' own commands: settings, new plots, the tracking
+    // cursor and plot-mark switches, and (Smith) Print To Fit.
+    void AddChartCommands(bool smith);
     void AddZoomCommands();
     void RefreshOverlap(bool xOverflow, double oldTop, double oldBottom, double oldLeft,
                         double oldRight, double oldAbs);

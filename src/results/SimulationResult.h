@@ -211,6 +211,9 @@ public:
     int32_t m_firstRunSignals = 0;
     int32_t m_signalsPerRun = 0;
     std::string m_furtherText;
+    // Index of the last point of a network analysis's "freq" vector, -1
+    // when that result has none (not archived); 0 for every other result.
+    int32_t m_lastFreqIndex = 0;
 
     // Legacy per-kind fields of circuit files older than version 91: fixed
     // values written, whatever is read dropped.

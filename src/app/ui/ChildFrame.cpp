@@ -12,6 +12,10 @@
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewPrint.h"
 #include "editor/ui/CktViewWidget.h"
+#include "graphview/ChartMenus.h"
+#include "graphview/PolarGraphView.h"
+#include "graphview/SmithGraphView.h"
+#include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
@@ -130,6 +134,21 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     if (CDocTemplate* graph = app.Template(686)) {
         graph->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* widget = new GraphWidget;
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
+    // The polar and Smith charts share the graph window.
+    RegisterChartMenus();
+    RegisterChartDialogs();
+    if (CDocTemplate* polar = app.Template(704)) {
+        polar->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new GraphWidget(new CPolarGraphView);
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
+    if (CDocTemplate* smith = app.Template(706)) {
+        smith->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new GraphWidget(new CSmithGraphView);
             return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
         });
     }

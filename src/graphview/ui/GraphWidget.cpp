@@ -6,9 +6,14 @@
 
 #include "app/FrameBars.h"
 #include "app/ui/MainFrame.h"
+#include "graphview/PolarGraphView.h"
+#include "graphview/SmithGraphView.h"
 #include "platform/ui/QtDrawContext.h"
 
-GraphWidget::GraphWidget(QWidget* parent) : QAbstractScrollArea(parent), m_view(new CGraphView) {
+GraphWidget::GraphWidget(QWidget* parent) : GraphWidget(new CGraphView, parent) {}
+
+GraphWidget::GraphWidget(CGraphView* view, QWidget* parent)
+    : QAbstractScrollArea(parent), m_view(view) {
     m_view->SetWindow(this);
     SetViewKind(this, ViewKind::Graph);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -211,4 +216,22 @@ void GraphWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // The scroll area hands on the viewport's events in its coordinates.
     const QPoint p = event->position().toPoint();
     m_view->OnDoubleClick({p.x(), p.y()});
+}
+
+void GraphWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        m_view->ToolClick({p.x(), p.y()});
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const unsigned flags = (event->buttons() & Qt::LeftButton) != 0 ? kMouseLeftButton : 0u;
+    if (auto* smith = dynamic_cast<CSmithGraphView*>(m_view))
+        smith->OnChartMouseMove(flags, {p.x(), p.y()});
+    else if (auto* polar = dynamic_cast<CPolarGraphView*>(m_view))
+        polar->OnChartMouseMove(flags, {p.x(), p.y()});
+    QAbstractScrollArea::mouseMoveEvent(event);
 }

@@ -15,6 +15,8 @@ class GraphWidget : public QAbstractScrollArea, public GraphWindow {
 public:
     // The widget owns the view.
     explicit GraphWidget(QWidget* parent = nullptr);
+    // A window of another graph view (the polar and Smith charts); owned.
+    explicit GraphWidget(CGraphView* view, QWidget* parent = nullptr);
     ~GraphWidget() override;
 
     CGraphView& View() { return *m_view; }
@@ -38,6 +40,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // The chart views follow the mouse with their tracking cursor.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void Repaint();

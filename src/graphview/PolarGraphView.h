@@ -1,0 +1,84 @@
+#pragma once
+// A graph document's plots on a polar chart: a circle (or, when no point
+// lies below the real axis, an upper half circle) with rings at multiples
+// of a power of ten and spokes every 30 degrees. A point is placed from its
+// complex value, or, in the magnitude/phase data format, from its value as
+// a magnitude at the index value as an angle in degrees.
+#include <string>
+#include <vector>
+
+#include "graphview/GraphView.h"
+#include "graphview/SmithGraphView.h"
+
+class CPolarGraphView : public CGraphView {
+public:
+    CPolarGraphView();
+    ~CPolarGraphView() override;
+
+    const char* ClassName() const override { return "CPolarGraphView"; }
+    // Registers as the document's polar view.
+    void OnInitialUpdate() override;
+
+    // ---- geometry and mapping ----
+    void ComputeDataExtremes() override;
+    void PrepareOutputColors(DrawContext& dc, int mode) override;
+    CRect GetPlotAreaRect(int mode) override;
+    // Centre column, centre height above the chart square's bottom, radius.
+    void GetPolarGeometry(int mode, double& cx, double& cHeight, double& radius);
+    int XToPixel(double x, int mode) override;
+    int ImagToPixel(double y, int mode);
+    int GetXMaxPixel(int mode) override { return XToPixel(m_largestMagnitude, mode); }
+    int GetYMinPixel(int, int mode) override { return ImagToPixel(-m_largestMagnitude, mode); }
+    double PixelToX(int, int) override { return 0; }
+    // The chart does not zoom: both reset the magnification.
+    void SetXRange(double, double) override;
+    void SetYRange(double, double, double, double) override;
+    bool GetVertScrollInfo(double& zoom, int& position, int plotIndex) override;
+    // Cuts the segment to the circle; true when nothing of it lies inside.
+    static bool ClipSegmentToCircle(int& x1, int& y1, int& x2, int& y2, int cx, int cy, int radius);
+    // The chart position of point k of a plot; false for a gap or a point
+    // the format cannot place.
+    bool ChartPoint(TSignal& plot, int k, double& x, double& y);
+
+    // ---- drawing ----
+    void DrawPlots(DrawContext& dc, int mode) override;
+    void DrawPolarGrid(DrawContext& dc, int mode);
+    void DrawOverlay(DrawContext& dc, int mode) override;
+    // While results arrive: the segments past the points already drawn.
+    void DrawNewPoints(DrawContext& dc, int mode) override;
+    CRect GetLegendRect(DrawContext* dc, int mode) override;
+    void DrawLegend(DrawContext& dc, int mode) override;
+    void UpdateLegendValues(DrawContext& dc, int mode) override;
+    std::string ReadoutText(TSignal& plot, double first, double second) const;
+    std::vector<LegendCell> LegendCells(int mode);
+
+    // ---- tracking cursor ----
+    int FindNearestPoint(TSignal* index, TSignal* plot, int x, int y);
+    void SetCursorValues(int k);
+    void DrawCursorMark(DrawContext& dc, double y, double x, int mode, RasterOp op, TSignal* plot);
+    void DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
+                         const CRect&) override;
+    void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
+                             const CRect&) override;
+    virtual void OnChartMouseMove(unsigned flags, CPoint point);
+    void SelectPlotAt(CPoint point) override;
+    // A press: a legend cell selects its plot, a point in the chart
+    // places the tracking cursor.
+    void ToolClick(CPoint point) override;
+    void UpdateFrameTitle() override;
+    // The chart's settings dialog; OK stores it and checks the colours.
+    void EditSettings() override;
+
+    // Settings the document has no field for yet: the view keeps them.
+    // Data format 0 real/imaginary, 1 magnitude/phase (index in degrees).
+    int m_polarDataFormat = 0;
+    int m_connectingLines = 1;
+    // No point noticeably below the real axis: the upper half circle.
+    bool m_halfChart = false;
+    // The data extents of the last range check.
+    double m_dataXMax = 0, m_dataXMin = 0, m_dataYMax = 0, m_dataYMin = 0;
+    CRect m_legendRect;
+
+private:
+    COLORREF PlotColor(const TSignal& plot, COLORREF back, int mode) const;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// A graph document's plots as reflection coefficients on a Smith chart:
+// the grid of constant-resistance circles and constant-reactance arcs
+// (impedance, mirrored admittance, or both), the traces, a legend with
+// readouts in four forms, and a tracking cursor that jumps to the nearest
+// point of the active plot. The chart window is always -1 .. 1 on both
+// axes; a larger chart shows a denser grid.
+#include <string>
+#include <vector>
+
+#include "graphview/GraphView.h"
+
+// The left button's bit in the mouse-message flags, as the platform has it.
+inline constexpr unsigned kMouseLeftButton = 0x0001;
+
+// One accepted value of the Smith grid, with its pixel radii.
+struct SmithGridValue {
+    double value = 0;
+    std::string label;
+    double resistanceRadius = 0;  // RR = R / (1 + v)
+    double reactanceRadius = 0;   // RX = R / v
+    double limitR = 0.001, limitX = 0.001;
+};
+
+// A pixel position far off the chart stays within what the drawing calls
+// take; a value that is not a number lands off the chart too.
+inline int ClampChartPixel(double p) {
+    if (!(p == p) || p < -10000) return -9999;
+    if (p > 10000) return 9999;
+    return static_cast<int>(p);
+}
+
+// The chart's value-to-pixel mapping worked out once for a drawing or a
+// search: the same arithmetic as XToPixel and ImagToPixel.
+struct ChartPixelMap {
+    double xMin = 0, xRange = 1;
+    int xWidth = 0, xBase = 0;
+    double yMin = 0, yRange = 1;
+    int yHeight = 0, yBase = 0, yTop = 0;
+    int Column(double x) const { return ClampChartPixel((x - xMin) / xRange * xWidth + xBase); }
+    int Row(double y) const {
+        return yTop + ClampChartPixel(yBase - (y - yMin) / yRange * yHeight - yTop);
+    }
+};
+
+// One legend cell: the index entry (plot null) or a shown plot.
+struct LegendCell {
+    TSignal* plot = nullptr;
+    int position = -1;
+    CPoint origin;
+};
+
+class CSmithGraphView : public CGraphView {
+public:
+    CSmithGraphView();
+    ~CSmithGraphView() override;
+
+    const char* ClassName() const override { return "CSmithGraphView"; }
+    // Registers as the document's Smith view.
+    void OnInitialUpdate() override;
+
+    // ---- geometry and mapping ----
+    // Centre column, centre height above the plot area's bottom and radius.
+    void ComputeChartGeometry(int mode, int& cx, int& cy, int& radius);
+    CRect GetPlotAreaRect(int mode) override;
+    CRect GetLegendRect(DrawContext* dc, int mode) override;
+    ChartPixelMap MakeChartMap(int mode);
+    int XToPixel(double x, int mode) override;
+    int ImagToPixel(double value, int mode);
+    int GetXMaxPixel(int mode) override { return XToPixel(1.0, mode); }
+    int GetYMinPixel(int, int mode) override { return ImagToPixel(-1.0, mode); }
+    // Reports only while "Scale all plots against the y-axis" is on.
+    bool GetVertScrollInfo(double& zoom, int& position, int plotIndex) override;
+    void PrepareOutputColors(DrawContext& dc, int mode) override;
+
+    // ---- drawing ----
+    void DrawPlots(DrawContext& dc, int mode) override;
+    void DrawSmithGrid(DrawContext& dc, int mode);
+    // The values the grid shows for a chart of this radius, with their
+    // limits, in the font selected in dc.
+    std::vector<SmithGridValue> SelectGridValues(DrawContext& dc, int radius);
+    void DrawFirstArcSet(DrawContext& dc, const SmithGridValue& v, double limR, double limX, int cx,
+                         int cy, int radius, int mode);
+    void DrawArcSet(DrawContext& dc, const SmithGridValue& v, double limR, double limX, int cx,
+                    int cy, int radius, int mode);
+    void DrawOverlay(DrawContext& dc, int mode) override;
+    void DrawLegend(DrawContext& dc, int mode) override;
+    void UpdateLegendValues(DrawContext& dc, int mode) override;
+    void UpdateLegendValue(DrawContext&, int) override {}
+    // The readout of a plot's cursor values in the legend value format.
+    std::string ReadoutText(double re, double im) const;
+    // The cells as the legend lays them out, index entry first.
+    std::vector<LegendCell> LegendCells(int mode);
+
+    // ---- tracking cursor ----
+    int FindNearestPoint(TSignal* index, TSignal* plot, int x, int y);
+    void SetCursorValues(int index);
+    void DrawCursorMark(DrawContext& dc, double imag, double real, int mode, RasterOp op,
+                        TSignal* plot);
+    void DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
+                         const CRect&) override;
+    void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
+                             const CRect&) override;
+    virtual void OnChartMouseMove(unsigned flags, CPoint point);
+    void SelectPlotAt(CPoint point) override;
+    // A press: a legend cell selects its plot, a point in the chart
+    // places the tracking cursor.
+    void ToolClick(CPoint point) override;
+
+    // ---- commands ----
+    // The label text of the next maximum (or minimum) at a point: the
+    // normalised impedance there.
+    std::string ExtremeLabelText(double re, double im) const;
+    void UpdateFrameTitle() override;
+    // The chart's settings dialog; OK stores it and checks the colours.
+    void EditSettings() override;
+
+    // The document has no connecting-lines switch of its own yet: the view
+    // keeps it.
+    int m_connectingLines = 1;
+    // The rectangles of the print layout, set by GetLegendRect in mode 1.
+    CRect m_printPlotRect, m_printLegendRect, m_printExtent;
+    // The legend rectangle the last metrics gave.
+    CRect m_legendRect;
+
+private:
+    static double ImagAt(TSignal& plot, int i);
+    COLORREF PlotColor(const TSignal& plot, COLORREF back, int mode) const;
+    void DrawReadout(DrawContext& dc, int mode, const LegendCell& cell, COLORREF back);
+
+    int m_chartMode = 0;
+    bool m_gridTooComplexReported = false;
+};
+
+// A point the engine did not deliver, a calculator's undefined point or a
+// value that is not a number: nothing is drawn to or from it.
+bool IsChartGap(double re, double im);

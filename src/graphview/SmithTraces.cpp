@@ -1,0 +1,439 @@
+// What the Smith chart draws from the data: the traces and their marks,
+// the legend with its readouts, and the tracking cursor that follows the
+// active plot's nearest point.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "graphdoc/GraphDoc.h"
+#include "graphview/SmithGraphView.h"
+#include "graphview/SmithValues.h"
+#include "results/Signal.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+bool Contains(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
+
+// Cuts the segment to the rectangle (edges included); false when nothing of
+// it lies inside.
+bool ClipSegment(CPoint& a, CPoint& b, const CRect& r) {
+    double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - r.left, r.right - x0, y0 - r.top, r.bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    a = {static_cast<int>(x0 + t0 * dx), static_cast<int>(y0 + t0 * dy)};
+    b = {static_cast<int>(x0 + t1 * dx), static_cast<int>(y0 + t1 * dy)};
+    return true;
+}
+
+bool Inside(const CRect& r, CPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+}  // namespace
+
+double CSmithGraphView::ImagAt(TSignal& plot, int i) {
+    return i < plot.GetImagCount() ? plot.GetImag(i) : 0.0;
+}
+
+COLORREF CSmithGraphView::PlotColor(const TSignal& plot, COLORREF back, int mode) const {
+    return plot.GetColor() == back ? ContrastColor(back, mode) : plot.GetColor();
+}
+
+// ---- traces ---------------------------------------------------------------------------
+
+void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    const COLORREF back = GetBackgroundColor(dc, mode);
+    m_chartMode = mode;
+    const bool printing = mode == kOutputPrinter;
+    CRect p = printing ? m_printPlotRect : GetPlotAreaRect(mode);
+    const CRect client = printing ? m_printExtent : GetOutputClientRect(1.0, 0);
+    int cx = 0, cy = 0, radius = 0;
+    ComputeChartGeometry(mode, cx, cy, radius);
+    int saved = 0;
+    if (mode == kOutputScreen) {
+        saved = dc.SaveDC();
+        dc.IntersectClipRect(CRect(p.left - 2, p.top - 2, p.right + 4, p.bottom + 4));
+    }
+    const CRect clip = dc.GetClipBox();
+    const int spacing = std::max(1, client.Width() / 8);
+    const int stagger = std::max(1, client.Width() / 40);
+
+    TSignal* index = GetIndexSignal();
+    if (index != nullptr)
+        m_pointsDrawn =
+            std::max(PixelToIndex(clip.left, mode, index), PixelToIndex(clip.right, mode, index));
+    int besidesIndex = 0;
+    for (TSignal* s : doc->GetSignals())
+        if (s != nullptr && s != index) ++besidesIndex;
+    const int step = std::max(1, static_cast<int>(doc->m_xCompress));
+    const bool marks = doc->m_showPlotMarks != 0;
+    const bool lines = m_connectingLines != 0;
+    const ChartPixelMap map = MakeChartMap(mode);
+
+    for (int i = 0; i < doc->GetSignalCount(); ++i) {
+        TSignal* plot = doc->GetSignalAt(i);
+        if (plot == nullptr || !plot->IsShown() || plot == index || plot->IsIndex()) continue;
+        const COLORREF color = PlotColor(*plot, back, mode);
+        const bool active = i == doc->m_activePlot;
+        const Pen oldPen = dc.SelectPen(
+            {PenStyle::Solid, printing || !active ? 0 : doc->m_activePlotWidth, color});
+        int d = (i % 5) * stagger;
+        while (p.left + d < clip.left) d += spacing;
+        const int count = plot->GetCount();
+        const int limit = index != nullptr ? std::min(count, index->GetCount()) : count;
+        auto pixel = [&](int k, CPoint& out) {
+            const double re = plot->GetReal(k), im = ImagAt(*plot, k);
+            if (IsChartGap(re, im)) return false;
+            out = {map.Column(re), map.Row(im)};
+            return true;
+        };
+        CPoint single;
+        if (count == 1 && pixel(0, single)) DrawMark(dc, i, single.x, single.y, color, 1);
+        CPoint lastDrawn(INT32_MIN, INT32_MIN);
+        // Each point is the end of one segment and the start of the next:
+        // it is mapped once.
+        CPoint previous;
+        int previousIndex = -1;
+        bool previousValid = false;
+        for (int u = 1; u < limit; u += step) {
+            const int w = std::max(0, u - step);
+            CPoint p1, p2;
+            const bool startValid = w == previousIndex ? previousValid : pixel(w, p1);
+            if (w == previousIndex) p1 = previous;
+            previousValid = pixel(u, p2);
+            previous = p2;
+            previousIndex = u;
+            if (!startValid || !previousValid) continue;
+            if (printing && !ClipSegment(p1, p2, p)) continue;
+            if (lines) {
+                if (u == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
+                // A run of points on one pixel adds nothing to the picture.
+                if (!(p1 == p2 && p2 == lastDrawn)) {
+                    dc.MoveTo(p1);
+                    dc.LineTo(p2);
+                    lastDrawn = p2;
+                }
+            } else {
+                if (u == 1) DrawMark(dc, i, p1.x, p1.y, color, 1);
+                DrawMark(dc, i, p2.x, p2.y, color, 1);
+            }
+            if (marks && lines) {
+                if (Inside(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
+            } else if (marks && p.left + d <= p2.x && p.left + d >= clip.left && Inside(p, p2)) {
+                if (besidesIndex >= 2) DrawMark(dc, i, p2.x, p2.y, color, 1);
+                d += spacing;
+            }
+        }
+        dc.SelectPen(oldPen);
+    }
+    if (mode == kOutputScreen) dc.RestoreDC(saved);
+}
+
+// ---- legend ---------------------------------------------------------------------------
+
+std::vector<LegendCell> CSmithGraphView::LegendCells(int mode) {
+    std::vector<LegendCell> cells;
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return cells;
+    const CRect client = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0);
+    int x = 0, y = m_legendRect.top + 5;
+    auto advance = [&] {
+        const int old = x;
+        x += m_legendCellWidth;
+        if (client.right < old + 2 * m_legendCellWidth) {
+            x = 0;
+            y += m_legendRowHeight;
+        }
+    };
+    TSignal* index = GetIndexSignal();
+    if (index != nullptr) {
+        cells.push_back({nullptr, doc->FindIndexSignalPos(), {x, y}});
+        advance();
+    }
+    for (int i = 0; i < doc->GetSignalCount(); ++i) {
+        TSignal* s = doc->GetSignalAt(i);
+        if (s == nullptr || !s->IsShown() || s == index || s->IsIndex()) continue;
+        cells.push_back({s, i, {x, y}});
+        advance();
+    }
+    return cells;
+}
+
+void CSmithGraphView::DrawLegend(DrawContext& dc, int mode) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    const COLORREF back = GetBackgroundColor(dc, mode);
+    const COLORREF contrast = ContrastColor(back, mode);
+    const bool screen = mode == kOutputScreen;
+    const CRect client = GetOutputClientRect(m_printScale, mode == kOutputPrinter ? 1 : 0);
+    const int saved = dc.SaveDC();
+    if (screen) {
+        dc.SetBkMode(BkMode::Transparent);
+        dc.IntersectClipRect(client);
+    }
+    dc.SelectFont(doc->m_textFonts[kLegendFont]);
+    dc.SetTextColor(doc->m_textColors[kLegendFont]);
+
+    auto writeClipped = [&](const std::string& text, const CRect& box) {
+        if (!screen) {
+            dc.TextOut(box.TopLeft(), text);
+            return;
+        }
+        const int inner = dc.SaveDC();
+        dc.IntersectClipRect(box);
+        dc.TextOut(box.TopLeft(), text);
+        dc.RestoreDC(inner);
+    };
+    const bool impedanceNames = doc->m_legendValueFormat == 2 || doc->m_legendValueFormat == 3;
+    for (const LegendCell& cell : LegendCells(mode)) {
+        const int x = cell.origin.x, y = cell.origin.y;
+        if (cell.plot == nullptr) {
+            TSignal* index = GetIndexSignal();
+            dc.SetTextColor(contrast);
+            writeClipped(index->GetName(),
+                         CRect(20, y, 20 + m_widestLegendLabel, y + m_legendRowHeight));
+            continue;
+        }
+        TSignal& plot = *cell.plot;
+        const COLORREF color = PlotColor(plot, back, mode);
+        const bool active = cell.position == doc->m_activePlot;
+        const CRect nameBox(x + 20, y, x + m_widestLegendLabel + 20, y + m_legendRowHeight - 3);
+        if (active && screen) {
+            const Pen oldPen = dc.SelectPen({PenStyle::Solid, 2, contrast});
+            const Brush oldBrush = dc.SelectBrush({BrushStyle::Solid, back});
+            dc.Rectangle(
+                CRect(nameBox.left - 1, nameBox.top - 1, nameBox.right + 4, nameBox.bottom + 1));
+            dc.SelectBrush(oldBrush);
+            dc.SelectPen(oldPen);
+        }
+        std::string name = plot.GetName();
+        if (impedanceNames && !Contains(name, "smith")) name += "_smith";
+        dc.SetTextColor(color);
+        writeClipped(name, nameBox);
+        if (doc->m_showPlotMarks != 0) {
+            const int width = mode == kOutputPrinter ? 0 : active ? doc->m_activePlotWidth : 1;
+            const Pen oldPen = dc.SelectPen({PenStyle::Solid, width, color});
+            dc.MoveTo({x + 3, y + 7});
+            dc.LineTo({x + 18, y + 7});
+            dc.SelectPen(oldPen);
+            DrawMark(dc, cell.position, x + 5, y + 7, color, 1);
+        }
+    }
+    UpdateLegendValues(dc, mode);
+    dc.RestoreDC(saved);
+}
+
+std::string CSmithGraphView::ReadoutText(double re, double im) const {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return {};
+    const auto digits = static_cast<unsigned>(doc->m_digits);
+    auto g = [&](double v) { return doc->FormatNumberG(v, digits, false); };
+    switch (doc->m_legendValueFormat) {
+        case 1:
+            return "(" + g(std::sqrt(re * re + im * im)) + ", " +
+                   g(std::atan2(im, re) * kDegreesPerRadian) + ")";
+        case 2: {
+            const auto z = SmithToImpedance(re, im);
+            return "(" + g(z.real()) + ", " + g(z.imag()) + ")";
+        }
+        case 3: {
+            const auto y = SmithToAdmittance(re, im);
+            return "(" + g(y.real()) + ", " + g(y.imag()) + ")";
+        }
+        default:
+            return g(re) + " " + g(im) + "j";
+    }
+}
+
+void CSmithGraphView::DrawReadout(DrawContext& dc, int mode, const LegendCell& cell,
+                                  COLORREF back) {
+    CGraphDoc* doc = GetGraphDoc();
+    const CRect box(cell.origin.x + m_legendCellWidth / 3 + 3, cell.origin.y,
+                    cell.origin.x + m_legendCellWidth - 10, cell.origin.y + m_legendRowHeight - 3);
+    if (mode == kOutputScreen) dc.FillSolidRect(box, back);
+    if (m_hasActivePlot == 0) return;
+    std::string text;
+    COLORREF color;
+    if (cell.plot == nullptr) {
+        TSignal* index = GetIndexSignal();
+        text = doc->FormatNumberG(PlotState(index).readout, static_cast<unsigned>(doc->m_digits),
+                                  false);
+        color = ContrastColor(back, mode);
+    } else {
+        const PlotViewState& state = PlotState(cell.plot);
+        text = ReadoutText(state.readout, state.readoutImag);
+        color = PlotColor(*cell.plot, back, mode);
+    }
+    if (mode != kOutputPrinter) dc.SetTextColor(color);
+    dc.TextOut(box.TopLeft(), text);
+}
+
+void CSmithGraphView::UpdateLegendValues(DrawContext& dc, int mode) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr || doc->m_graphFilled == 0) return;
+    TSignal* index = GetIndexSignal();
+    if (index != nullptr && Contains(index->GetName(), "smith")) return;
+    const COLORREF back = GetBackgroundColor(dc, mode);
+    const int saved = dc.SaveDC();
+    dc.SelectFont(doc->m_textFonts[kLegendFont]);
+    dc.SetTextColor(doc->m_textColors[kLegendFont]);
+    if (mode == kOutputScreen) {
+        dc.SetBkMode(BkMode::Transparent);
+        dc.IntersectClipRect(GetOutputClientRect(1.0, 0));
+    }
+    for (const LegendCell& cell : LegendCells(mode)) {
+        if (cell.plot != nullptr && Contains(cell.plot->GetName(), "smith")) continue;
+        DrawReadout(dc, mode, cell, back);
+    }
+    dc.RestoreDC(saved);
+}
+
+// ---- tracking cursor ------------------------------------------------------------------
+
+int CSmithGraphView::FindNearestPoint(TSignal* index, TSignal* plot, int x, int y) {
+    if (index == nullptr || plot == nullptr) return -1;
+    const int count = std::min(index->GetCount(), plot->GetCount());
+    const int imagCount = plot->GetImagCount();
+    const ChartPixelMap map = MakeChartMap(0);
+    int best = -1;
+    int64_t bestDistance = INT64_MAX;
+    for (int i = 0; i < count; ++i) {
+        const double re = plot->GetReal(i), im = i < imagCount ? plot->GetImag(i) : 0.0;
+        if (IsChartGap(re, im)) continue;
+        const int64_t dx = map.Column(re) - x, dy = map.Row(im) - y;
+        const int64_t d = dx * dx + dy * dy;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void CSmithGraphView::SetCursorValues(int index) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr || index < 0) return;
+    TSignal* indexSignal = GetIndexSignal();
+    for (int i = 0; i < doc->GetSignalCount(); ++i) {
+        TSignal* s = doc->GetSignalAt(i);
+        if (s == nullptr || !s->IsShown() || s == indexSignal || index >= s->GetCount()) continue;
+        const double re = s->GetReal(index), im = ImagAt(*s, index);
+        PlotViewState& state = PlotState(s);
+        state.readout = re;
+        state.readoutImag = im;
+        if (i == doc->m_activePlot) {
+            m_cursorX[0] = re;
+            m_cursorY[0] = im;
+        }
+    }
+}
+
+void CSmithGraphView::DrawCursorMark(DrawContext& dc, double imag, double real, int mode,
+                                     RasterOp op, TSignal* plot) {
+    if (m_hasActivePlot == 0 || plot == nullptr || IsChartGap(real, imag)) return;
+    DrawPlotMark(dc, ImagToPixel(imag, mode), XToPixel(real, mode), mode, op, plot);
+}
+
+void CSmithGraphView::DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op,
+                                      bool, const CRect&) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
+}
+
+void CSmithGraphView::DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode,
+                                          RasterOp op, bool, const CRect&) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
+}
+
+void CSmithGraphView::OnChartMouseMove(unsigned flags, CPoint point) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr || m_window == nullptr) return;
+    const CRect area = GetPlotAreaRect(0);
+    if (!Inside(area, point) || (flags & kMouseLeftButton) == 0 || m_inMouseMove) return;
+    const double oldReal = m_cursorX[0];
+    const double oldImag = std::clamp(m_cursorY[0], -100000.0, 100000.0);
+    m_inMouseMove = true;
+    m_hasActivePlot = 1;
+    if (doc->m_activePlot >= doc->GetSignalCount()) doc->m_activePlot = doc->GetSignalCount() - 1;
+    TSignal* index = GetIndexSignal();
+    TSignal* active = doc->GetSignalAt(doc->m_activePlot);
+    if (index != nullptr && active != nullptr) {
+        m_window->DrawNow([&](DrawContext& dc) {
+            const int n = FindNearestPoint(index, active, point.x, point.y);
+            if (n >= 0) {
+                m_cursorIndexValue = index->GetReal(n);
+                PlotState(index).readout = m_cursorIndexValue;
+                SetCursorValues(n);
+                UpdateLegendValues(dc, 0);
+            }
+            if (m_feedbackShown != 0) {
+                DrawCursorMark(dc, oldImag, oldReal, 0, RasterOp::Not, active);
+                m_feedbackShown = 0;
+            }
+            if (doc->m_showCrosshair != 0) {
+                m_feedbackShown = 1;
+                DrawCursorMark(dc, m_cursorY[0], m_cursorX[0], 0, RasterOp::Not, active);
+            }
+            if (m_dragState == 2) {
+                TrackToolMouse(point);
+                m_cursorX[0] = oldReal;
+                m_cursorY[0] = oldImag;
+            }
+        });
+    }
+    m_inMouseMove = false;
+}
+
+void CSmithGraphView::SelectPlotAt(CPoint point) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    for (const LegendCell& cell : LegendCells(0)) {
+        if (cell.plot == nullptr) continue;
+        const CRect box(cell.origin.x, cell.origin.y, cell.origin.x + m_legendCellWidth,
+                        cell.origin.y + m_legendRowHeight);
+        if (box.PtInRect(point)) {
+            doc->SetActivePlot(cell.plot);
+            if (m_window != nullptr) m_window->Invalidate(true);
+            return;
+        }
+    }
+}
+
+std::string CSmithGraphView::ExtremeLabelText(double re, double im) const {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return {};
+    const auto z = SmithToImpedance(re, im);
+    const auto digits = static_cast<unsigned>(doc->m_digits);
+    return doc->FormatNumberG(z.real(), digits, false) + " + " +
+           doc->FormatNumberG(z.imag(), digits, false) + "j";
+}
+
+void CSmithGraphView::ToolClick(CPoint point) {
+    if (m_legendRect.PtInRect(point)) {
+        SelectPlotAt(point);
+        return;
+    }
+    // A press in the chart places the cursor as a drag would.
+    OnChartMouseMove(kMouseLeftButton, point);
+}

@@ -1,0 +1,178 @@
+#include "graphview/PolarGraphView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ChartTesting.h"
+
+namespace {
+
+using PolarFixture = ChartFixture<CPolarGraphView>;
+
+std::vector<std::string> TextsOnly(const RecordingDrawContext& dc) {
+    std::vector<std::string> out;
+    for (const auto& t : Texts(dc)) out.push_back(t.second);
+    return out;
+}
+
+int DottedEllipses(const RecordingDrawContext& dc) {
+    int n = 0;
+    for (const DrawRecord& r : dc.Records())
+        n += r.op == DrawOp::Ellipse && r.state.pen.style == PenStyle::Dot;
+    return n;
+}
+
+bool Has(const std::vector<std::string>& all, const std::string& s) {
+    return std::find(all.begin(), all.end(), s) != all.end();
+}
+
+TEST(PolarGraphView, PointsAboveTheAxisGiveAHalfChartWithSevenSpokes) {
+    PolarFixture f({{"v", {{1, 0}, {0, 2}, {-1, 0.5}}}}, {0, 0, 700, 500});
+    const RecordingDrawContext& dc = f.Paint();
+    EXPECT_TRUE(f.view.m_halfChart);
+    const CRect p = f.view.GetPlotAreaRect(0);
+    EXPECT_EQ(p.Width(), 2 * p.Height());
+    EXPECT_EQ(GridLines(dc).size(), 7u);
+    const auto texts = TextsOnly(dc);
+    for (const char* angle : {"0", "30", "60", "90", "120", "150", "180"})
+        EXPECT_TRUE(Has(texts, angle)) << angle;
+    EXPECT_FALSE(Has(texts, "210"));
+}
+
+TEST(PolarGraphView, RingsFollowTheLargestMagnitude) {
+    struct Case {
+        Points points;
+        int rings;
+        std::vector<std::string> labels;
+        std::string exponent;
+    } cases[] = {
+        {{{37, 0}, {0, -10}, {-5, 5}}, 4, {"1", "2", "3"}, "e1"},
+        {{{0.6, 0}, {0, -0.3}}, 4, {"2", "4", "6"}, "e-1"},
+    };
+    for (const Case& c : cases) {
+        PolarFixture f({{"v", c.points}});
+        const RecordingDrawContext& dc = f.Paint();
+        EXPECT_FALSE(f.view.m_halfChart);
+        EXPECT_EQ(DottedEllipses(dc), c.rings);
+        const auto texts = TextsOnly(dc);
+        for (const std::string& label : c.labels) EXPECT_TRUE(Has(texts, label)) << label;
+        EXPECT_TRUE(Has(texts, c.exponent));
+        // Twelve spokes on the full chart.
+        EXPECT_EQ(GridLines(dc).size(), 12u);
+    }
+}
+
+TEST(PolarGraphView, SegmentsAreCutToTheCircle) {
+    int x1 = -200, y1 = 10, x2 = 200, y2 = 10;
+    EXPECT_FALSE(CPolarGraphView::ClipSegmentToCircle(x1, y1, x2, y2, 0, 0, 100));
+    EXPECT_EQ(x1, -99);
+    EXPECT_EQ(x2, 99);
+    EXPECT_EQ(y1, 10);
+    int a = -200, b = 150, c = 200, d = 150;
+    EXPECT_TRUE(CPolarGraphView::ClipSegmentToCircle(a, b, c, d, 0, 0, 100));
+    // From the centre outward: only the far end moves.
+    int s1 = 50, t1 = 50, s2 = 250, t2 = 50;
+    EXPECT_FALSE(CPolarGraphView::ClipSegmentToCircle(s1, t1, s2, t2, 50, 50, 100));
+    EXPECT_EQ(s1, 50);
+    EXPECT_EQ(s2, 150);
+}
+
+TEST(PolarGraphView, ShortImaginaryDataCountsOnlyWholePoints) {
+    PolarFixture f({{"v", {{1, 0.5}, {2, -0.5}, {0, 0}, {0, 0}}}});
+    // Real parts past the imaginary ones: not placed by the range check.
+    TSignal* v = f.Plot("v");
+    auto* data = new CRealVector(4);
+    for (int i = 0; i < 4; ++i)
+        data->SetRealAt(i, std::vector<double>{1, 2, 50, 60}[static_cast<size_t>(i)]);
+    v->SetData(data);
+    v->SetImagAt(0.5, 0);
+    v->SetImagAt(-0.5, 1);
+    ASSERT_EQ(v->GetImagCount(), 2);
+    f.view.ComputeDataExtremes();
+    EXPECT_NEAR(f.view.m_largestMagnitude, std::hypot(2, 0.5), 1e-12);
+}
+
+TEST(PolarGraphView, IndexOnlyPlotShowsTheTwoTexts) {
+    PolarFixture f({{"v", {{1, 0}, {0, 1}}}});
+    f.Plot("v")->SetShown(0);
+    const auto texts = TextsOnly(f.Paint());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "There are no active plots.");
+}
+
+TEST(PolarGraphView, CompressJoinsPointsStepsApart) {
+    Points points;
+    for (int i = 0; i < 7; ++i) points.push_back({1.0 + i, -1.0});
+    PolarFixture f({{"v", points}});
+    f.doc.m_showPlotMarks = 0;
+    f.doc.m_xCompress = 3;
+    const RecordingDrawContext& dc = f.Paint();
+    std::vector<std::array<int, 4>> traced;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::LineTo && r.state.pen.style == PenStyle::Solid &&
+            r.state.pen.color == f.Plot("v")->GetColor())
+            traced.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+    const int row = f.view.ImagToPixel(-1, 0);
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0],
+              (std::array<int, 4>{f.view.XToPixel(1, 0), row, f.view.XToPixel(2, 0), row}));
+    EXPECT_EQ(traced[1],
+              (std::array<int, 4>{f.view.XToPixel(2, 0), row, f.view.XToPixel(5, 0), row}));
+}
+
+TEST(PolarGraphView, MagnitudeAndPhaseReadout) {
+    PolarFixture f({{"v", {{0, 1}, {1, 0}}}});
+    f.doc.m_legendValueFormat = 1;
+    const auto g = [&](double v) { return f.doc.FormatNumberG(v, 3, false); };
+    EXPECT_EQ(f.view.ReadoutText(*f.Plot("v"), 0, 1), "(" + g(1) + ", " + g(90) + ")");
+    f.doc.m_legendValueFormat = 0;
+    EXPECT_EQ(f.view.ReadoutText(*f.Plot("v"), 0.5, -2), g(0.5) + " " + g(-2) + "j");
+}
+
+TEST(PolarGraphView, DragMovesTheCursorToTheNearestPoint) {
+    PolarFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}}});
+    f.doc.m_showCrosshair = 1;
+    f.Paint();
+    f.doc.SetActivePlot(f.Plot("v"));
+    f.view.OnChartMouseMove(kMouseLeftButton,
+                            {f.view.XToPixel(-0.9, 0), f.view.ImagToPixel(0.1, 0)});
+    EXPECT_EQ(f.view.m_cursorX[0], -1.0);
+    EXPECT_EQ(f.view.m_cursorY[0], 0.0);
+    EXPECT_EQ(f.view.m_cursorIndexValue, 3.0);
+    EXPECT_EQ(f.view.m_feedbackShown, 1);
+}
+
+TEST(PolarGraphView, MagnitudePhaseFormatPlacesByIndexAngle) {
+    // Index 1, 2, 3, 4 degrees... use magnitude 2 at the index angle.
+    PolarFixture f({{"v", {{2, 0}, {2, 0}, {2, 0}}}});
+    f.view.m_polarDataFormat = 1;
+    double x = 0, y = 0;
+    ASSERT_TRUE(f.view.ChartPoint(*f.Plot("v"), 1, x, y));
+    EXPECT_NEAR(x, 2 * std::cos(2 * M_PI / 180), 1e-12);
+    EXPECT_NEAR(y, 2 * std::sin(2 * M_PI / 180), 1e-12);
+}
+
+TEST(PolarGraphView, OnlyNewPointsAreDrawnLive) {
+    PolarFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.5, 0.5}}}});
+    f.doc.m_showPlotMarks = 0;
+    f.Paint();
+    f.view.m_pointsDrawn = 2;
+    RecordingDrawContext dc({600, 500});
+    f.view.DrawNewPoints(dc, 0);
+    std::vector<std::array<int, 4>> lines;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::LineTo)
+            lines.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+    auto px = [&](double x, double y) {
+        return CPoint(f.view.XToPixel(x, 0), f.view.ImagToPixel(y, 0));
+    };
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(CPoint(lines[0][0], lines[0][1]), px(-1, 0));
+    EXPECT_EQ(CPoint(lines[0][2], lines[0][3]), px(0, -1));
+    EXPECT_EQ(CPoint(lines[1][2], lines[1][3]), px(0.5, 0.5));
+    EXPECT_EQ(f.view.m_pointsDrawn, 4);
+}
+
+}  // namespace
