@@ -28,6 +28,9 @@ public:
     // The heading cell under a point: 0 and its column, row and rectangle,
     // or 1 when the point is on no cell.
     int HitTest(CPoint point, int& col, int& row, CRect& rect);
+    // The rectangle of a heading cell in this heading; 1 when it is not
+    // shown.
+    int CellRect(int col, int row, CRect& rect);
     // The size of a heading line by its negative index; 0 outside.
     int HeadingLineSize(int line) const;
     // The shown part of the joined block holding a heading cell, and the
