@@ -152,6 +152,12 @@ void CGridEdit::OnSetFocus() {
     Grow();
 }
 
+void CGridEdit::OnKillFocus(GridFocusTarget target) {
+    // Text set while no edit has the focus must not grow the control.
+    m_autoSize = false;
+    CGridFocusEdit::OnKillFocus(target);
+}
+
 void CGridEdit::OnTextChanged() {
     if (m_autoSize && m_grid && m_grid->Sheet().textOverflow) Grow();
 }

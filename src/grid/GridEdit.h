@@ -111,6 +111,7 @@ public:
     bool OnKeyDown(int key, int flags) override;
     void OnSetFocus() override;
     void OnTextChanged() override;
+    void OnKillFocus(GridFocusTarget target) override;
     bool Grew() const override { return m_currentHeight > m_startHeight || m_grewWide; }
 
     bool autoSizeAllowed = true;
@@ -119,7 +120,7 @@ public:
 private:
     void Grow();
 
-    bool m_autoSize = false;
+    bool m_autoSize = false;  // for the edit that has the focus
     bool m_grewWide = false;
     int m_startHeight = 0, m_currentHeight = 0;
     int m_startWidth = 0;
