@@ -63,6 +63,8 @@ protected:
     void RightButtonHook(int col, int row, int pressed, const CRect& rect, CPoint point,
                          int& handled);
     void DoubleClickHook(int col, int row, const CRect& rect, CPoint point, int& handled);
+    // The cell area takes the focus if it does not have it.
+    void FocusCells();
 
 private:
     // Body lines along the heading (rows beside the side heading, columns
@@ -89,7 +91,6 @@ private:
     void MoveSizingMarker(int pos);
     void DragColumnTo(CPoint point);
     void DropColumn();
-    void FocusCells();
 
     bool m_top;
     CGridCell m_cell;
