@@ -332,6 +332,12 @@ void CTableView::RemoveSignalLine(int line) {
     }
 }
 
+void CTableView::OnInitialUpdate() {
+    SetGraphDoc(dynamic_cast<CGraphDoc*>(GetDocument()));
+    if (m_doc) m_doc->m_tableTitle = m_doc->GetTitle();
+    RebuildTable();
+}
+
 void CTableView::OnUpdate(CView*, long hint) {
     if (hint == 1) AppendPoint(false);
 }
@@ -352,4 +358,17 @@ std::string CTableView::OnCopy() {
     m_grid.CopyToClipboard(text);
     m_grid.RedrawAll();
     return text;
+}
+
+int CTableView::OnBeginPrinting(DrawContext& dc) {
+    const int pages = m_grid.PrintInit(dc, 0, 0, std::max(m_grid.GetNumberCols() - 1, 0),
+                                       std::max(m_grid.GetNumberRows() - 1, 0));
+    m_printing = true;
+    return pages;
+}
+
+void CTableView::OnPrint(DrawContext& dc, int page) {
+    m_printPage = page;
+    if (m_rebuildPending) RebuildTable();
+    m_grid.PrintPage(dc, page);
 }

@@ -46,6 +46,8 @@ public:
     void RemoveSignalLine(TSignal& signal) override;
     void RemoveSignalLine(int line);
     void OnSignalAdded(TSignal*) { RebuildTable(); }
+    // The document the view joined becomes the one shown, as a table.
+    void OnInitialUpdate() override;
     // Hint 1 (new data) appends; hint 0 only asks for a repaint.
     void OnUpdate(CView* sender, long hint) override;
     // A repaint: rebuilds when a rebuild is pending.
@@ -56,6 +58,13 @@ public:
     // The selected cells as text (tab between cells, line feed between
     // rows), also put on the clipboard.
     std::string OnCopy();
+
+    // Printing: the whole grid paginated for the printer's context (the
+    // page count), each page drawn, and the end.
+    int OnBeginPrinting(DrawContext& dc);
+    void OnPrint(DrawContext& dc, int page);
+    void OnEndPrinting() { m_printing = false; }
+    bool Printing() const { return m_printing; }
 
     int LastLine() const { return m_lastLine; }
     double LastX() const { return m_lastX; }
@@ -97,5 +106,7 @@ private:
     int m_lastLine = -1;
     double m_lastX = -1.7976931348623157e308;
     bool m_rebuildPending = true;
+    bool m_printing = false;
+    int m_printPage = 0;
     int m_estimate = 0;
 };
