@@ -5,6 +5,7 @@
 
 #include "graphdoc/GraphDoc.h"
 #include "grid/GridPrint.h"
+#include "platform/Ui.h"
 #include "results/Signal.h"
 
 namespace {
@@ -40,6 +41,9 @@ void CResultGrid::InitGrid() {
 CTableView::CTableView() {
     m_grid.CreateGrid();
     m_grid.SetMultiSelectMode(1);
+    AddCommand(kTransposeTable, [this](int) { OnTranspose(); });
+    AddCommand(kCopy, [this](int) { OnCopy(); });
+    AddCommand(kChooseFont, [this](int) { OnChooseFont(); });
 }
 
 CTableView::~CTableView() { SetGraphDoc(nullptr); }
@@ -350,6 +354,19 @@ void CTableView::OnTranspose() {
     if (!m_doc) return;
     m_doc->m_transposedTable = m_doc->m_transposedTable ? 0 : 1;
     RebuildTable();
+}
+
+void CTableView::OnChooseFont() {
+    if (!m_doc) return;
+    const std::optional<FontChoice> chosen =
+        Ui::Get().ChooseFont({m_doc->m_tableFont, m_doc->m_tableTextColor});
+    if (!chosen) return;
+    m_doc->m_tableFont = chosen->font;
+    m_doc->m_tableTextColor = chosen->color;
+    m_doc->SetModifiedFlag(true);
+    m_docFont = chosen->font;
+    m_grid.SetDefaultFont(&m_docFont);
+    m_grid.RedrawAll();
 }
 
 std::string CTableView::OnCopy() {

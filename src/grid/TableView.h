@@ -28,6 +28,10 @@ private:
 class CTableView : public CView, public GraphDocView {
 public:
     static constexpr int kGridId = 1234;
+    // Commands of the table windows.
+    static constexpr int kChooseFont = 40135;
+    static constexpr int kTransposeTable = 40421;
+    static constexpr int kCopy = 57634;
 
     CTableView();
     ~CTableView() override;
@@ -58,6 +62,9 @@ public:
     // The selected cells as text (tab between cells, line feed between
     // rows), also put on the clipboard.
     std::string OnCopy();
+    // A font dialog over the document's table font; OK gives the table
+    // that font.
+    void OnChooseFont();
 
     // Printing: the whole grid paginated for the printer's context (the
     // page count), each page drawn, and the end.
@@ -101,6 +108,7 @@ private:
 
     CResultGrid m_grid;
     CGraphDoc* m_doc = nullptr;
+    LogFont m_docFont;  // the document's table font as the grid shows it
     std::map<const TSignal*, Working> m_work;
     CGridCell m_cell;
     int m_lastLine = -1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "GridWindowTest_support.h"
@@ -264,6 +265,37 @@ TEST_F(TableFixture, StreamingEndsAsARebuild) {
         EXPECT_EQ(Cells(live.Grid()), Cells(rebuilt.Grid()));
         EXPECT_GT(live.Grid().GetNumberRows(), points);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableFixture, CommandsReachTheView) {
+    TSignal* time = Index("time", {0, 1});
+    Add(time);
+    Add(Signal("v", {5, 6}, time));
+    view.RebuildTable();
+    ASSERT_TRUE(view.OnCommand(CTableView::kTransposeTable));
+    EXPECT_EQ(doc.m_transposedTable, 1);
+    EXPECT_EQ(view.Grid().GetNumberRows(), 2);
+    EXPECT_EQ(view.Grid().QuickGetText(-1, 1), "v");
+
+    FontChoice font;
+    font.font.height = -20;
+    std::strncpy(font.font.faceName, "Courier", sizeof font.font.faceName - 1);
+    font.color = RGB(0, 0, 255);
+    ui.AnswerFont(font);
+    ASSERT_TRUE(view.OnCommand(CTableView::kChooseFont));
+    EXPECT_EQ(doc.m_tableFont, font.font);
+    EXPECT_EQ(doc.m_tableTextColor, font.color);
+    ASSERT_NE(view.Grid().Sheet().defaultFont, nullptr);
+    EXPECT_EQ(view.Grid().Sheet().defaultFont->height, -20);
+
+    view.Grid().CGridCtrl::SetCurrentCell(1, 1);
+    view.Grid().ClearSelection();
+    ASSERT_TRUE(view.OnCommand(CTableView::kCopy));
+    EXPECT_EQ(ui.Clipboard().value_or(""), F(6));
 }
 
 }  // namespace
