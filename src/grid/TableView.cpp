@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/ShowData.h"
 #include "grid/GridPrint.h"
 #include "platform/Ui.h"
 #include "results/Signal.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -139,6 +141,17 @@ void CTableView::RebuildTable() {
         m_rebuildPending = false;
         return;
     }
+    if (IsShowResult()) {
+        BuildShowTable();
+        return;
+    }
+    // Analyses of single values have no x to show.
+    const int kind = m_doc->m_analysisKind;
+    if (kind == 13 || kind == 14 || kind == 15 || kind == 11 || kind == 27) {
+        for (TSignal* s : m_doc->GetSignals()) {
+            if (s && s->IsIndex() && IsUnused(s->GetName())) s->SetShown(0);
+        }
+    }
     TSignal* index = m_doc->GetIndexSignal();
 
     int estimate = m_doc->GetSignalCount() > 0 ? m_doc->GetPointCount() : 0;
@@ -226,6 +239,57 @@ void CTableView::RebuildTable() {
     m_grid.RedrawAll();
     m_lastLine = row - 1;
     m_lastX = pass.x;
+    m_rebuildPending = false;
+}
+
+bool CTableView::IsShowResult() const {
+    return m_doc && (m_doc->m_analysisKind == 17 || m_doc->m_analysisKind == 18);
+}
+
+void CTableView::BuildShowTable() {
+    m_grid.SetNumberRows(0, 0);
+    m_grid.SetNumberCols(0, 0);
+    CSimulationResult* result = m_doc ? m_doc->GetSimulationResult() : nullptr;
+    const CShowData* data = result ? result->GetShowData() : nullptr;
+    int line = -1;
+    auto addLine = [&]() {
+        ++line;
+        SetPointLines(line + 1);
+    };
+    auto ensurePositions = [&](int count) {
+        while (SignalLines() < count) AddSignalLine();
+    };
+    ensurePositions(1);
+    if (data) {
+        bool first = true;
+        for (const CDeviceTypeData* type : data->m_records.Items()) {
+            if (!first) addLine();
+            first = false;
+            addLine();
+            Put(0, line, type->m_name);
+            if (type->m_devices.size() == 0) continue;
+            const CDeviceData* firstDevice = type->m_devices[0];
+            const int n = static_cast<int>(firstDevice->m_properties.size());
+            ensurePositions(n + 2);
+            addLine();
+            Put(0, line, "Name");
+            for (int p = 0; p < n; ++p) Put(p + 1, line, firstDevice->m_properties[p]->m_name);
+            for (const CDeviceData* device : type->m_devices.Items()) {
+                addLine();
+                Put(0, line, device->m_name);
+                const auto& properties = device->m_properties.Items();
+                ensurePositions(static_cast<int>(properties.size()) + 1);
+                for (size_t p = 0; p < properties.size(); ++p) {
+                    const CShowProperty& property = *properties[p];
+                    Put(static_cast<int>(p) + 1, line,
+                        property.m_text.empty() ? Format(property.m_value) : property.m_text);
+                }
+            }
+        }
+    }
+    NumberPointLines(0, PointLines());
+    for (int i = 0; i < SignalLines(); ++i) PutHeading(i, std::to_string(i + 1));
+    m_grid.RedrawAll();
     m_rebuildPending = false;
 }
 
@@ -353,7 +417,7 @@ void CTableView::OnDraw() {
 void CTableView::OnTranspose() {
     if (!m_doc) return;
     m_doc->m_transposedTable = m_doc->m_transposedTable ? 0 : 1;
-    RebuildTable();
+    RebuildTable();  // the parameter table for those analyses
 }
 
 void CTableView::OnChooseFont() {

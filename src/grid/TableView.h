@@ -44,6 +44,8 @@ public:
     CGraphDoc* GraphDoc() const { return m_doc; }
 
     void RebuildTable() override;
+    // The three-level table of the device and model parameter analyses.
+    void BuildShowTable();
     // Appends the point lines that became available since the last fill;
     // true when at least one value was placed.
     bool AppendPoint(bool redrawAtOnce);
@@ -102,6 +104,7 @@ private:
     void NumberPointLines(int from, int to);
     std::string Format(double value) const;
     bool ShowsIndex() const;
+    bool IsShowResult() const;
     // One point line at pass.x: the values that sit there, and the next x.
     void FillLine(int row, Pass& pass, bool appending, bool firstAppendPass, bool redraw);
     Working& Work(const TSignal* signal) { return m_work[signal]; }

@@ -14,6 +14,7 @@
 #include "results/RefCounted.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
+#include "graphdoc/ShowData.h"
 
 namespace {
 
@@ -296,6 +297,56 @@ TEST_F(TableFixture, CommandsReachTheView) {
     view.Grid().ClearSelection();
     ASSERT_TRUE(view.OnCommand(CTableView::kCopy));
     EXPECT_EQ(ui.Clipboard().value_or(""), F(6));
+}
+
+}  // namespace
+
+namespace {
+
+CDeviceData* Device(const std::string& name,
+                    const std::vector<std::tuple<std::string, double, std::string>>& props) {
+    auto* d = new CDeviceData;
+    d->m_name = name;
+    for (const auto& [n, v, t] : props) {
+        auto* p = d->m_properties.Add(new CShowProperty);
+        p->m_name = n;
+        p->m_value = v;
+        p->m_text = t;
+    }
+    return d;
+}
+
+TEST_F(TableFixture, ShowResultsMakeAThreeLevelTable) {
+    Ref<CSimulationResult> r(new CSimulationResult(17, nullptr, 0, nullptr, nullptr));
+    auto* show = new CShowData;
+    auto* resistors = show->m_records.Add(new CDeviceTypeData);
+    resistors->m_name = "Resistor";
+    resistors->m_devices.Add(Device("r1", {{"resistance", 1000, ""}, {"temp", 27, "27 C"}}));
+    resistors->m_devices.Add(Device("r2", {{"resistance", 2200, ""}, {"temp", 27, ""}}));
+    auto* caps = show->m_records.Add(new CDeviceTypeData);
+    caps->m_name = "Capacitor";
+    caps->m_devices.Add(Device("c1", {{"capacitance", 1e-6, ""}}));
+    r->SetShowData(show);
+    doc.AdoptResult(r.Get());
+    ASSERT_EQ(doc.m_analysisKind, 17);
+    view.RebuildTable();
+    const auto cells = Cells(view.Grid());
+    ASSERT_EQ(cells.size(), 1u + 8u);
+    EXPECT_EQ(cells[0], (std::vector<std::string>{"", "1", "2", "3", "4"}));
+    EXPECT_EQ(cells[1], (std::vector<std::string>{"1", "Resistor", "", "", ""}));
+    EXPECT_EQ(cells[2], (std::vector<std::string>{"2", "Name", "resistance", "temp", ""}));
+    EXPECT_EQ(cells[3], (std::vector<std::string>{"3", "r1", F(1000), "27 C", ""}));
+    EXPECT_EQ(cells[4], (std::vector<std::string>{"4", "r2", F(2200), F(27), ""}));
+    EXPECT_EQ(cells[5], (std::vector<std::string>{"5", "", "", "", ""}));
+    EXPECT_EQ(cells[6], (std::vector<std::string>{"6", "Capacitor", "", "", ""}));
+    EXPECT_EQ(cells[7], (std::vector<std::string>{"7", "Name", "capacitance", "", ""}));
+    EXPECT_EQ(cells[8], (std::vector<std::string>{"8", "c1", F(1e-6), "", ""}));
+    EXPECT_FALSE(view.RebuildPending());
+
+    view.OnTranspose();
+    EXPECT_EQ(view.Grid().GetNumberCols(), 8);
+    EXPECT_EQ(view.Grid().QuickGetText(2, 0), "r1");
+    EXPECT_EQ(view.Grid().QuickGetText(2, 1), F(1000));
 }
 
 }  // namespace
