@@ -50,6 +50,8 @@ public:
     // true when at least one value was placed.
     bool AppendPoint(bool redrawAtOnce);
     void RemoveSignalLine(TSignal& signal) override;
+    // Points arrived while a run goes on: they are appended.
+    void RefreshAfterNewData() override { AppendPoint(false); }
     void RemoveSignalLine(int line);
     void OnSignalAdded(TSignal*) { RebuildTable(); }
     // The document the view joined becomes the one shown, as a table.

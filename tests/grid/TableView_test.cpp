@@ -350,3 +350,22 @@ TEST_F(TableFixture, ShowResultsMakeAThreeLevelTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableFixture, ArrivingDataIsAppendedThroughTheDocumentsViewLink) {
+    TSignal* time = Index("time", {0, 1, 2});
+    Add(time);
+    TSignal* v = Signal("v", {5, 6, 7}, time);
+    Add(v);
+    view.RebuildTable();
+    ASSERT_EQ(doc.FindTableView(), &view);
+    time->AppendValue(3);
+    v->AppendValue(8);
+    GraphDocViewOf(doc.FindTableView())->RefreshAfterNewData();
+    ASSERT_EQ(view.Grid().GetNumberRows(), 4);
+    EXPECT_EQ(view.Grid().QuickGetText(1, 3), F(8));
+    EXPECT_EQ(view.Grid().QuickGetText(-1, 3), "4");
+}
+
+}  // namespace
