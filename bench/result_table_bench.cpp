@@ -42,7 +42,8 @@ struct Table {
     }
     void Point(int i) {
         time->AppendValue(i * 1e-6);
-        for (size_t s = 0; s < signals.size(); ++s) signals[s]->AppendValue(std::sin(i * 1e-3 * (s + 1)));
+        for (size_t s = 0; s < signals.size(); ++s)
+            signals[s]->AppendValue(std::sin(i * 1e-3 * (s + 1)));
     }
 };
 
@@ -67,7 +68,8 @@ void BM_FormatSameNumbers(benchmark::State& state) {
         size_t length = 0;
         for (int i = 0; i < points; ++i) {
             length += t.doc.FormatNumberE(t.time->GetReal(i), 3, false).size();
-            for (TSignal* s : t.signals) length += t.doc.FormatNumberE(s->GetReal(i), 3, false).size();
+            for (TSignal* s : t.signals)
+                length += t.doc.FormatNumberE(s->GetReal(i), 3, false).size();
         }
         benchmark::DoNotOptimize(length);
     }

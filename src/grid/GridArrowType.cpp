@@ -34,10 +34,10 @@ void CGridArrowType::Draw(DrawContext& dc, const CRect& rect, int col, int row, 
 
     const int style = cell.GetExtendedStyle();
     const bool two = (style & (GridArrowStyle::TwoRight | GridArrowStyle::TwoLeft)) != 0;
-    const int step =
-        (style & (GridArrowStyle::Left | GridArrowStyle::TwoLeft)) && !(style & GridArrowStyle::Right)
-            ? -1
-            : 1;
+    const int step = (style & (GridArrowStyle::Left | GridArrowStyle::TwoLeft)) &&
+                             !(style & GridArrowStyle::Right)
+                         ? -1
+                         : 1;
     const int cx = inner.left + inner.Width() / 2;
     const int cy = inner.top + inner.Height() / 2;
     SavedDC saved(dc);

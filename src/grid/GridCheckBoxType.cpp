@@ -71,8 +71,8 @@ int CGridCheckBoxType::OnChar(int col, int row, unsigned& ch) {
     return ch == ' ' ? Toggle(col, row) : 0;
 }
 
-void CGridCheckBoxType::Draw(DrawContext& dc, const CRect& rect, int col, int row,
-                             CGridCell& cell, int selected, int current) {
+void CGridCheckBoxType::Draw(DrawContext& dc, const CRect& rect, int col, int row, CGridCell& cell,
+                             int selected, int current) {
     CRect inner;
     DrawBorder(dc, rect, inner, cell);
     const bool highlight =

@@ -102,8 +102,8 @@ int CGridDropListType::OnMouseMove(int col, int row, CPoint point, int keys) {
 }
 
 int CGridDropListType::OnKeyDown(int col, int row, int& key) {
-    const bool ctrlDown = key == GridKey::Down && m_grid && (m_grid->Sheet().lastInputKeys &
-                                                             GridKeys::Control) != 0;
+    const bool ctrlDown =
+        key == GridKey::Down && m_grid && (m_grid->Sheet().lastInputKeys & GridKeys::Control) != 0;
     if (key != GridKey::Return && !ctrlDown) return 0;
     OpenList();
     key = 0;
@@ -128,8 +128,8 @@ void CGridDropListType::OpenList() {
     m_openRow = row;
     const std::string* label = cell.GetLabel();
     std::vector<std::string> items = SplitItems(label ? std::string_view(*label) : "");
-    if (NotifyGrid(GetIndex(), col, row, GridNotify::ListOpening,
-                   reinterpret_cast<long>(&items)) == 0) {
+    if (NotifyGrid(GetIndex(), col, row, GridNotify::ListOpening, reinterpret_cast<long>(&items)) ==
+        0) {
         return;
     }
 
@@ -146,15 +146,14 @@ void CGridDropListType::OpenList() {
     CRect cellRect;
     int c = col, r = row;
     g.GetCellRect(c, r, cellRect);
-    const CSize area = g.CellArea().GetWindow() ? g.CellArea().Window().ClientSize()
-                                                : CSize{g.Sheet().cellAreaWidth,
-                                                        g.Sheet().cellAreaHeight};
-    const CRect listRect =
-        ListRect(cellRect, static_cast<int>(items.size()), itemHeight, area);
+    const CSize area = g.CellArea().GetWindow()
+                           ? g.CellArea().Window().ClientSize()
+                           : CSize{g.Sheet().cellAreaWidth, g.Sheet().cellAreaHeight};
+    const CRect listRect = ListRect(cellRect, static_cast<int>(items.size()), itemHeight, area);
     IGridListWindow* window =
         g.CellArea().GetWindow() ? g.CellArea().Window().ListWindow() : nullptr;
-    m_list->Create(g, *this, GetIndex(), m_openCol, m_openRow, std::move(items), font,
-                   itemHeight, listRect, window);
+    m_list->Create(g, *this, GetIndex(), m_openCol, m_openRow, std::move(items), font, itemHeight,
+                   listRect, window);
     m_pressed = false;
     g.RedrawCell(col, row);
 }
@@ -198,7 +197,8 @@ void CGridDropListType::DrawButton(DrawContext& dc, const CRect& button, bool re
     const int shift = sunk ? 1 : 0;
     const int x = l + (w - 5) / 2 + shift, y = t + (h - 3) / 2 + shift;
     auto arrow = [&](int dx, int dy) {
-        for (int i = 0; i < 3; ++i) GridLine(dc, x + dx + i, y + dy + i, x + dx + 5 - i, y + dy + i);
+        for (int i = 0; i < 3; ++i)
+            GridLine(dc, x + dx + i, y + dy + i, x + dx + 5 - i, y + dy + i);
     };
     if (readOnly) {
         dc.SelectPen(light);
@@ -210,8 +210,8 @@ void CGridDropListType::DrawButton(DrawContext& dc, const CRect& button, bool re
     arrow(0, 0);
 }
 
-void CGridDropListType::Draw(DrawContext& dc, const CRect& rect, int col, int row,
-                             CGridCell& cell, int selected, int current) {
+void CGridDropListType::Draw(DrawContext& dc, const CRect& rect, int col, int row, CGridCell& cell,
+                             int selected, int current) {
     if ((cell.GetExtendedStyle() & GridDropStyle::ButtonOnCurrentOnly) && !current) {
         CGridCellType::Draw(dc, rect, col, row, cell, selected, current);
         return;

@@ -115,8 +115,8 @@ void CGridFocusEdit::OnKillFocus(GridFocusTarget target) {
     }
     if (target == GridFocusTarget::Grid) FocusGrid();
     m_ending = true;
-    const int ended = m_grid->EndEdit(GetText(), m_cancelled ? 1 : 0, m_continue ? 1 : 0,
-                                      m_nextCol, m_nextRow);
+    const int ended =
+        m_grid->EndEdit(GetText(), m_cancelled ? 1 : 0, m_continue ? 1 : 0, m_nextCol, m_nextRow);
     m_ending = false;
     if (ended == 0) {
         // Refused: the edit goes on where it was.
@@ -145,8 +145,7 @@ void CGridEdit::OnSetFocus() {
     m_grewWide = false;
     if (!m_grid || !m_window) return;
     CGridCell& cell = m_grid->EditCell();
-    m_autoSize = autoSizeAllowed &&
-                 m_grid->GetCellType(cell.GetCellType())->CanOverflow(cell) != 0;
+    m_autoSize = autoSizeAllowed && m_grid->GetCellType(cell.GetCellType())->CanOverflow(cell) != 0;
     m_startHeight = m_currentHeight = m_window->ClientSize().cy + 4;
     m_startWidth = m_rect.Width();
     Grow();
@@ -167,16 +166,14 @@ void CGridEdit::Grow() {
     DrawContext* dc = m_window->MeasureContext();
     if (!dc) return;
     CGridCtrl& g = *m_grid;
-    IGridWindow* parentWindow = m_section == GridSection::TopHeading
-                                    ? g.TopHeading().GetWindow()
+    IGridWindow* parentWindow = m_section == GridSection::TopHeading ? g.TopHeading().GetWindow()
                                 : m_section == GridSection::SideHeading
                                     ? g.SideHeading().GetWindow()
                                     : g.CellArea().GetWindow();
     const CSize parent = parentWindow ? parentWindow->ClientSize()
                                       : CSize{g.Sheet().cellAreaWidth, g.Sheet().cellAreaHeight};
     CRect measured{m_rect.left + 2, m_rect.top, parent.cx, m_rect.top};
-    dc->DrawText(m_window->GetText() + " X X", measured,
-                 DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    dc->DrawText(m_window->GetText() + " X X", measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
 
     CRect grown = m_rect;
     const bool inCells = m_section == GridSection::CellArea;

@@ -72,7 +72,8 @@ int CGridCtrl::StartEdit(int col, int row, unsigned firstChar) {
     editor->TakeFocus();
     if (firstChar > 0) {
         unsigned ch = firstChar;
-        if (editor->OnChar(ch) && editor->Window()) editor->Window()->ReplaceSel(std::string(1, static_cast<char>(ch)));
+        if (editor->OnChar(ch) && editor->Window())
+            editor->Window()->ReplaceSel(std::string(1, static_cast<char>(ch)));
     }
     return 0;
 }

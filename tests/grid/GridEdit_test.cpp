@@ -215,10 +215,9 @@ TEST(GridEdit, CancelOnFocusLoss) {
         GridFocusTarget target;
         bool kept;
     };
-    for (const Case& c : {Case{0, GridFocusTarget::Other, true},
-                          Case{1, GridFocusTarget::Other, false},
-                          Case{1, GridFocusTarget::None, false},
-                          Case{1, GridFocusTarget::GridChild, true}}) {
+    for (const Case& c :
+         {Case{0, GridFocusTarget::Other, true}, Case{1, GridFocusTarget::Other, false},
+          Case{1, GridFocusTarget::None, false}, Case{1, GridFocusTarget::GridChild, true}}) {
         EditSheet<EditHookGrid> s;
         s.grid.Sheet().cancelOnFocusLoss = c.flag;
         ASSERT_EQ(s.grid.StartEdit(0, 0), 0);

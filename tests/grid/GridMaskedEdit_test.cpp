@@ -45,14 +45,16 @@ TEST(GridMaskedEdit, WhatEachMaskCharacterAccepts) {
         const char* refused;
     };
     const Case cases[] = {
-        {'0', "09", " a+-"},  {'9', "0 9", "a+"},      {'#', "5 +-", "a."},
-        {'L', "aZ", "1 "},    {'?', "a ", "1-"},       {'A', "a1", " -"},
-        {'a', "a1 ", "-."},   {'&', "a1 -.~", "\x01"}, {'C', "x ", "\x7f"},
+        {'0', "09", " a+-"}, {'9', "0 9", "a+"},      {'#', "5 +-", "a."},
+        {'L', "aZ", "1 "},   {'?', "a ", "1-"},       {'A', "a1", " -"},
+        {'a', "a1 ", "-."},  {'&', "a1 -.~", "\x01"}, {'C', "x ", "\x7f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        for (const char* p = c.accepted; *p; ++p) EXPECT_TRUE(CGridMaskedEdit::Accepts(c.kind, *p)) << *p;
-        for (const char* p = c.refused; *p; ++p) EXPECT_FALSE(CGridMaskedEdit::Accepts(c.kind, *p)) << *p;
+        for (const char* p = c.accepted; *p; ++p)
+            EXPECT_TRUE(CGridMaskedEdit::Accepts(c.kind, *p)) << *p;
+        for (const char* p = c.refused; *p; ++p)
+            EXPECT_FALSE(CGridMaskedEdit::Accepts(c.kind, *p)) << *p;
     }
 }
 
@@ -63,12 +65,9 @@ TEST(GridMaskedEdit, ReformatsTextToTheMask) {
         const char* result;
     };
     const Case cases[] = {
-        {"00-00", "12ab", "12-"},
-        {"00-00", "1234", "12-34"},
-        {"00-00", "12", "12"},
-        {"(999) 999-9999", "5551234567", "(555) 123-4567"},
-        {"(999) 999-9999", "x", "("},
-        {"LL\\9", "ab", "ab"},
+        {"00-00", "12ab", "12-"},     {"00-00", "1234", "12-34"},
+        {"00-00", "12", "12"},        {"(999) 999-9999", "5551234567", "(555) 123-4567"},
+        {"(999) 999-9999", "x", "("}, {"LL\\9", "ab", "ab"},
         {"LL\\900", "ab12", "ab912"},
     };
     for (const Case& c : cases) {

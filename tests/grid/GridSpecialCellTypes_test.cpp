@@ -136,8 +136,7 @@ TEST(GridCheckBoxType, TogglesBySpaceAndByAPressInTheBox) {
             unsigned ch = ' ';
             handled = type->OnChar(1, 2, ch);
         } else {
-            handled = type->OnLeftButton(1, 2, 1, rect,
-                                         {rect.left + c.at.x, rect.top + c.at.y});
+            handled = type->OnLeftButton(1, 2, 1, rect, {rect.left + c.at.x, rect.top + c.at.y});
         }
         EXPECT_EQ(s.Value(1, 2), c.expected);
         const bool changed = c.expected != c.start;
@@ -163,13 +162,21 @@ TEST(GridCheckBoxType, BoxPlacementFollowsSizeStyleAndAlignment) {
         {"12 pixels at most, left + 3, centred", {0, 0, 80, 30}, 0, 0, {3, 9, 15, 21}},
         {"10 high gives 4", {0, 0, 80, 10}, 0, 0, {3, 3, 7, 7}},
         {"round is one wider", {0, 0, 80, 20}, GridCheckStyle::Round, 0, {3, 4, 16, 16}},
-        {"box only, centred", {0, 0, 80, 20}, GridCheckStyle::BoxOnly, GridAlign::Center,
+        {"box only, centred",
+         {0, 0, 80, 20},
+         GridCheckStyle::BoxOnly,
+         GridAlign::Center,
          {34, 4, 46, 16}},
-        {"box only, right", {0, 0, 80, 20}, GridCheckStyle::BoxOnly, GridAlign::Right,
+        {"box only, right",
+         {0, 0, 80, 20},
+         GridCheckStyle::BoxOnly,
+         GridAlign::Right,
          {62, 4, 74, 16}},
-        {"box only, top", {0, 0, 80, 30}, GridCheckStyle::BoxOnly, GridAlign::Top,
-         {3, 3, 15, 15}},
-        {"box only, bottom", {0, 0, 80, 30}, GridCheckStyle::BoxOnly, GridAlign::Bottom,
+        {"box only, top", {0, 0, 80, 30}, GridCheckStyle::BoxOnly, GridAlign::Top, {3, 3, 15, 15}},
+        {"box only, bottom",
+         {0, 0, 80, 30},
+         GridCheckStyle::BoxOnly,
+         GridAlign::Bottom,
          {3, 12, 15, 24}},
         {"alignment ignored with a label", {0, 0, 80, 20}, 0, GridAlign::Right, {3, 4, 15, 16}},
     };
@@ -295,14 +302,18 @@ TEST(GridArrowType, ArrowsByStyle) {
     // Cell (0,0,75,21): inside 74 x 20, centre (37, 10).
     const Case cases[] = {
         {"none: one right", 0, {"35,7-35,14", "36,8-36,13", "37,9-37,12", "38,10-38,11"}},
-        {"one right", GridArrowStyle::Right,
+        {"one right",
+         GridArrowStyle::Right,
          {"35,7-35,14", "36,8-36,13", "37,9-37,12", "38,10-38,11"}},
-        {"one left", GridArrowStyle::Left,
+        {"one left",
+         GridArrowStyle::Left,
          {"38,7-38,14", "37,8-37,13", "36,9-36,12", "35,10-35,11"}},
-        {"two right", GridArrowStyle::TwoRight,
+        {"two right",
+         GridArrowStyle::TwoRight,
          {"33,7-33,14", "34,8-34,13", "35,9-35,12", "36,10-36,11", "37,7-37,14", "38,8-38,13",
           "39,9-39,12", "40,10-40,11"}},
-        {"two left", GridArrowStyle::TwoLeft,
+        {"two left",
+         GridArrowStyle::TwoLeft,
          {"40,7-40,14", "39,8-39,13", "38,9-38,12", "37,10-37,11", "36,7-36,14", "35,8-35,13",
           "34,9-34,12", "33,10-33,11"}},
     };
@@ -339,10 +350,7 @@ TEST(GridDropListType, ItemsEndAtTheLastLineFeed) {
         std::vector<std::string> items;
     };
     const Case cases[] = {
-        {"a\nb\nc", {"a", "b"}},
-        {"a\nb\nc\n", {"a", "b", "c"}},
-        {"", {}},
-        {"only", {}},
+        {"a\nb\nc", {"a", "b"}}, {"a\nb\nc\n", {"a", "b", "c"}}, {"", {}}, {"only", {}},
         {"\n\n", {"", ""}},
     };
     for (const Case& c : cases) {
@@ -383,9 +391,7 @@ struct DropSheet : TypeSheet {
         grid.SetCurrentCell(1, 1);
         rect = Rect(1, 1);
     }
-    int PressButton() {
-        return type.OnLeftButton(1, 1, 1, rect, {rect.right - 4, rect.top + 5});
-    }
+    int PressButton() { return type.OnLeftButton(1, 1, 1, rect, {rect.right - 4, rect.top + 5}); }
 };
 
 TEST(GridDropListType, PressOnTheButtonOpensASecondPressCloses) {
@@ -567,8 +573,8 @@ TEST(GridListBox, ChoosingWritesTheItemAfterAskingTheOwner) {
 TEST(GridListBox, CommitCases) {
     struct Case {
         const char* what;
-        int answer;        // the owner's answer to 101
-        int key;           // 0: a click releases on the selection
+        int answer;  // the owner's answer to 101
+        int key;     // 0: a click releases on the selection
         int selected;
         std::string text;  // in the cell afterwards
         int openCol;       // the type's open column afterwards

@@ -11,13 +11,11 @@ namespace {
 class HeadingHookGrid : public CColumnMenuGrid {
 public:
     std::vector<std::string> log;
-    void SideHeadingLeftButton(int col, int row, int pressed, const CRect&, CPoint,
-                               int&) override {
+    void SideHeadingLeftButton(int col, int row, int pressed, const CRect&, CPoint, int&) override {
         log.push_back("side " + std::to_string(col) + "," + std::to_string(row) + " " +
                       std::to_string(pressed));
     }
-    void TopHeadingLeftButton(int col, int row, int pressed, const CRect&, CPoint,
-                              int&) override {
+    void TopHeadingLeftButton(int col, int row, int pressed, const CRect&, CPoint, int&) override {
         log.push_back("top " + std::to_string(col) + "," + std::to_string(row) + " " +
                       std::to_string(pressed));
     }
@@ -85,11 +83,16 @@ TEST(TableHeadings, RowHeadingsSelectRows) {
     };
     const Case cases[] = {
         {"one click", {{3, 0}}, {3}, 1},
-        {"shift-click extends 2..4 to 2..7", {{2, 0}, {4, GridMouse::Shift}, {7, GridMouse::Shift}},
-         {2, 3, 4, 5, 6, 7}, 1},
+        {"shift-click extends 2..4 to 2..7",
+         {{2, 0}, {4, GridMouse::Shift}, {7, GridMouse::Shift}},
+         {2, 3, 4, 5, 6, 7},
+         1},
         {"ctrl-click adds a block", {{2, 0}, {6, GridMouse::Control}}, {2, 6}, 2},
         {"a plain click starts over", {{2, 0}, {6, GridMouse::Control}, {4, 0}}, {4}, 1},
-        {"shift after a cell block restarts at column 0", {{5, GridMouse::Shift}}, {0, 1, 2, 3, 4, 5}, 1},
+        {"shift after a cell block restarts at column 0",
+         {{5, GridMouse::Shift}},
+         {0, 1, 2, 3, 4, 5},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,12 +9,12 @@
 
 #include "GridWindowTest_support.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/ShowData.h"
 #include "grid/GridPrint.h"
 #include "platform/ScriptedUi.h"
 #include "results/RefCounted.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
-#include "graphdoc/ShowData.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ std::vector<std::vector<std::string>> Cells(CGridCtrl& grid) {
 }
 
 // A signal of its own values; `index` null makes it a scalar or an index.
-TSignal* Signal(const std::string& name, const std::vector<double>& values, TSignal* index = nullptr,
-                const std::vector<double>& imag = {}) {
+TSignal* Signal(const std::string& name, const std::vector<double>& values,
+                TSignal* index = nullptr, const std::vector<double>& imag = {}) {
     auto* s = new TSignal(name, name);
     for (size_t i = 0; i < values.size(); ++i) {
         if (imag.empty()) {
@@ -64,7 +64,9 @@ struct TableFixture : ::testing::Test {
 
     void SetUp() override { view.SetGraphDoc(&doc); }
     void Add(TSignal* s) { ASSERT_NE(doc.AddSignal(s, true, true, false), nullptr); }
-    std::string F(double v) { return doc.FormatNumberE(v, static_cast<unsigned>(doc.m_digits), false); }
+    std::string F(double v) {
+        return doc.FormatNumberE(v, static_cast<unsigned>(doc.m_digits), false);
+    }
 };
 
 TEST_F(TableFixture, IndexAndSignalsMakeAPointLineEach) {
@@ -224,7 +226,8 @@ TEST_F(TableFixture, StreamingEndsAsARebuild) {
             doc.AddSignal(slow, true, true, false);
             doc.AddSignal(Signal("v", v, time), true, true, false);
             doc.AddSignal(Signal("z", re, time, im), true, true, false);
-            doc.AddSignal(Signal("w", std::vector<double>(t2.size(), 3.0), slow), true, true, false);
+            doc.AddSignal(Signal("w", std::vector<double>(t2.size(), 3.0), slow), true, true,
+                          false);
             doc.AddSignal(Signal("k", {9}), true, true, false);
             return slow;
         };

@@ -250,8 +250,9 @@ TEST_F(EditingFixture, DropListByClickAndKeys) {
     Click(widget->CellArea(), button);
     ASSERT_TRUE(list->isVisible());
     Screenshot(*widget, "grid-drop-list");
-    Mouse(list, QEvent::MouseButtonPress, list->mapFromGlobal(widget->CellArea()->mapToGlobal(button)),
-          Qt::LeftButton, Qt::LeftButton);
+    Mouse(list, QEvent::MouseButtonPress,
+          list->mapFromGlobal(widget->CellArea()->mapToGlobal(button)), Qt::LeftButton,
+          Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(list->isVisible());
 }
