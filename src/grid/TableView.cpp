@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/CktDoc.h"
+#include "engine/IPCSrvDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/ShowData.h"
 #include "grid/GridPrint.h"
@@ -403,6 +405,7 @@ void CTableView::RemoveSignalLine(int line) {
 void CTableView::OnInitialUpdate() {
     SetGraphDoc(dynamic_cast<CGraphDoc*>(GetDocument()));
     if (m_doc) m_doc->m_tableTitle = m_doc->GetTitle();
+    UpdateTitle();
     RebuildTable();
 }
 
@@ -412,6 +415,25 @@ void CTableView::OnUpdate(CView*, long hint) {
 
 void CTableView::OnDraw() {
     if (m_rebuildPending) RebuildTable();
+}
+
+void CTableView::UpdateTitle() {
+    if (!m_doc) return;
+    CSimulationResult* result = m_doc->GetSimulationResult();
+    CCktDoc* circuit = result ? result->GetCircuitDoc() : nullptr;
+    std::string title;
+    if (circuit) {
+        std::string base = circuit->GetTitle();
+        base = base.substr(0, base.find('.'));
+        title = BuildResultTitle(base, result->GetRunNumber(),
+                                 static_cast<int16_t>(result->GetKind())) +
+                "-Table";
+        m_doc->SetTitle(title);
+        m_doc->m_tableTitle = title;
+    } else {
+        title = m_doc->GetTitle();
+    }
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowTitle(title);
 }
 
 void CTableView::OnTranspose() {

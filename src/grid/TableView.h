@@ -52,6 +52,10 @@ public:
     void RemoveSignalLine(TSignal& signal) override;
     // Points arrived while a run goes on: they are appended.
     void RefreshAfterNewData() override { AppendPoint(false); }
+    // A circuit's result: "<circuit>-<kind>-<run>-Table" as the document's
+    // title, its table title and the frame's text; otherwise the frame
+    // shows the document's title.
+    void UpdateTitle() override;
     void RemoveSignalLine(int line);
     void OnSignalAdded(TSignal*) { RebuildTable(); }
     // The document the view joined becomes the one shown, as a table.

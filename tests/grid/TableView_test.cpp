@@ -372,3 +372,27 @@ TEST_F(TableFixture, ArrivingDataIsAppendedThroughTheDocumentsViewLink) {
 }
 
 }  // namespace
+
+namespace {
+
+class TitleFrame : public CFrameWnd {
+public:
+    void ActivateFrame(int) override {}
+    CView* GetActiveView() const override { return nullptr; }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {}
+    void SetWindowTitle(const std::string& t) override { title = t; }
+    std::string title;
+};
+
+TEST_F(TableFixture, WithoutACircuitTheFrameShowsTheDocumentsTitle) {
+    TitleFrame frame;
+    view.SetParentFrame(&frame);
+    doc.SetTitle("sweep.tbl");
+    view.UpdateTitle();
+    EXPECT_EQ(frame.title, "sweep.tbl");
+    view.SetParentFrame(nullptr);
+}
+
+}  // namespace
