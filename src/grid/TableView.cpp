@@ -402,6 +402,13 @@ void CTableView::RemoveSignalLine(int line) {
     }
 }
 
+void CTableView::LeavingDocument(CGraphDoc& doc) {
+    if (&doc != m_doc) return;
+    if (m_doc->m_tableView == this) m_doc->m_tableView = nullptr;
+    m_doc = nullptr;
+    m_work.clear();
+}
+
 void CTableView::OnInitialUpdate() {
     SetGraphDoc(dynamic_cast<CGraphDoc*>(GetDocument()));
     if (m_doc) m_doc->m_tableTitle = m_doc->GetTitle();

@@ -52,6 +52,8 @@ public:
     void RemoveSignalLine(TSignal& signal) override;
     // Points arrived while a run goes on: they are appended.
     void RefreshAfterNewData() override { AppendPoint(false); }
+    // The document goes: the view shows nothing from then on.
+    void LeavingDocument(CGraphDoc& doc) override;
     // A circuit's result: "<circuit>-<kind>-<run>-Table" as the document's
     // title, its table title and the frame's text; otherwise the frame
     // shows the document's title.
