@@ -635,8 +635,13 @@ void CIPCSrvDoc::RefreshGraphs(SimRun*, CSimulationResult* result, bool resetX) 
                 view->RefreshAfterNewData();
             }
         }
-        if (complete) {
-            if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->RebuildTable();
+        if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) {
+            // A table grows with each delivery and is filled anew at the end.
+            if (complete) {
+                table->RebuildTable();
+            } else {
+                table->RefreshAfterNewData();
+            }
         }
     }
 }

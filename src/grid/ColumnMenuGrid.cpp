@@ -8,6 +8,7 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridHeadings.h"
 #include "grid/GridScrollBars.h"
+#include "grid/TableHeadings.h"
 
 CColumnMenuGrid::CColumnMenuGrid() = default;
 
@@ -199,8 +200,8 @@ const LogFont* CColumnMenuGrid::FindFont(const LogFont& d) const {
 // Hooks
 
 void CColumnMenuGrid::InitGrid() {
-    SetTopHeadingWindow(std::make_unique<CGridTopHeading>());
-    SetSideHeadingWindow(std::make_unique<CGridSideHeading>());
+    SetTopHeadingWindow(std::make_unique<CTableTopHeading>());
+    SetSideHeadingWindow(std::make_unique<CTableSideHeading>());
     m_headingTypeIndex = AddCellType(&m_headingType);
     CGridCell cell;
     GetHeadingDefault(cell);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grid/GridCtrl.h"
+#include "grid/GridDrawSteps.h"
 
 namespace {
 
@@ -12,23 +13,7 @@ std::array<uint8_t, 16> MakeId(uint8_t kind) {
     return {0x5a, 0x39, 0x47, 0x52, 0x49, 0x44, 0x2d, 0x54, 0x59, 0x50, 0x45, 0x2d, 0, 0, 0, kind};
 }
 
-// Restores what a drawing step selected when it leaves.
-class SavedDC {
-public:
-    explicit SavedDC(DrawContext& dc) : m_dc(dc), m_level(dc.SaveDC()) {}
-    ~SavedDC() { m_dc.RestoreDC(m_level); }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
-
-private:
-    DrawContext& m_dc;
-    int m_level;
-};
-
-void Line(DrawContext& dc, int x1, int y1, int x2, int y2) {
-    dc.MoveTo({x1, y1});
-    dc.LineTo({x2, y2});
-}
+void Line(DrawContext& dc, int x1, int y1, int x2, int y2) { GridLine(dc, x1, y1, x2, y2); }
 
 }  // namespace
 
@@ -36,7 +21,6 @@ std::array<uint8_t, 16> CGridCellType::GetTypeId() const { return MakeId(0); }
 std::array<uint8_t, 16> CGridDropListType::GetTypeId() const { return MakeId(1); }
 std::array<uint8_t, 16> CGridCheckBoxType::GetTypeId() const { return MakeId(2); }
 std::array<uint8_t, 16> CGridArrowType::GetTypeId() const { return MakeId(3); }
-std::array<uint8_t, 16> CGridHeadingCellType::GetTypeId() const { return MakeId(4); }
 
 int CGridCellType::NotifyGrid(int typeIndex, int col, int row, int message, long param) {
     return m_grid ? m_grid->CellTypeNotify(typeIndex, col, row, message, param) : 0;

@@ -5,7 +5,10 @@
 // type.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "grid/GridCell.h"
 #include "platform/DrawContext.h"
@@ -74,21 +77,88 @@ public:
     bool allowsOverflow = true;
     double drawScale = 1.0;
 
+protected:
+    CGridCtrl* m_grid = nullptr;
+
 private:
     int TextMargin() const;
     double m_marginScale = 1.0;  // while printing: the text margin's scale
 
-    CGridCtrl* m_grid = nullptr;
     int m_index = -1;
 };
 
-// Named stand-ins for the built-in types at indices 1 to 3; until their own
-// drawing exists they draw and measure as normal cells.
+// Extended-style bits of the built-in types.
+namespace GridCheckStyle {
+inline constexpr int Recessed = 0x100;
+inline constexpr int Raised = 0x200;
+inline constexpr int Round = 0x400;
+inline constexpr int BoxOnly = 0x800;
+inline constexpr int Tick = 0x1000;
+inline constexpr int ThreeState = 0x2000;
+}  // namespace GridCheckStyle
+namespace GridArrowStyle {
+inline constexpr int Right = 0x10;
+inline constexpr int Left = 0x20;
+inline constexpr int TwoRight = 0x40;
+inline constexpr int TwoLeft = 0x80;
+}  // namespace GridArrowStyle
+namespace GridDropStyle {
+inline constexpr int ButtonOnCurrentOnly = 0x200;
+}  // namespace GridDropStyle
+
+// What a cell type tells its grid through NotifyGrid.
+namespace GridNotify {
+inline constexpr int CheckChanged = 53;
+inline constexpr int ListOpening = 100;
+inline constexpr int ListChosen = 101;
+inline constexpr int ListIndex = 102;
+inline constexpr int ListStored = 103;
+}  // namespace GridNotify
+
+// Fills a rectangle with the 50 % grey of two colours (alternate pixels,
+// as an 0x55/0xAA pattern tiled from the device origin).
+void FillHalftone(DrawContext& dc, const CRect& rect, COLORREF set, COLORREF clear);
+
+class CGridListBox;
+
 class CGridDropListType : public CGridCellType {
 public:
-    CGridDropListType() { allowsOverflow = true; }
+    CGridDropListType();
+    ~CGridDropListType() override;
     std::string GetName() const override { return "DropList"; }
     std::array<uint8_t, 16> GetTypeId() const override;
+    int AdjustEditRect(CRect& rect) override;
+    int OnLeftButton(int col, int row, int pressed, const CRect& rect, CPoint point) override;
+    int OnDoubleClick(int col, int row, const CRect& rect, CPoint point) override;
+    int OnKeyDown(int col, int row, int& key) override;
+    int OnChar(int col, int row, unsigned& ch) override;
+    int OnMouseMove(int col, int row, CPoint point, int keys) override;
+    void Draw(DrawContext& dc, const CRect& rect, int col, int row, CGridCell& cell, int selected,
+              int current) override;
+    void OnLostFocus(int col, int row, CGridCell& cell) override;
+    void GetBestSize(DrawContext& dc, CSize& size, CGridCell& cell) override;
+
+    // The items a label gives: each text before a line feed.
+    static std::vector<std::string> SplitItems(std::string_view label);
+    // Where the list opens for a cell rectangle, inside an area of this size.
+    static CRect ListRect(const CRect& cell, int items, int itemHeight, CSize area);
+
+    int ButtonWidth() const { return m_buttonWidth; }
+    bool ButtonPressed() const { return m_pressed; }
+    int OpenColumn() const { return m_openCol; }
+    int OpenRow() const { return m_openRow; }
+    CGridListBox& List() { return *m_list; }
+
+private:
+    void OpenList();
+    void DrawButton(DrawContext& dc, const CRect& button, bool readOnly, bool printing);
+    void RedrawRemembered();
+
+    int m_buttonWidth;
+    bool m_pressed = false;
+    CRect m_buttonRect;
+    int m_openCol = -1, m_openRow = -1;
+    std::unique_ptr<CGridListBox> m_list;
 };
 
 class CGridCheckBoxType : public CGridCellType {
@@ -96,9 +166,24 @@ public:
     CGridCheckBoxType() {
         usesTextEditor = false;
         allowsOverflow = false;
+        drawsLabel = true;
     }
     std::string GetName() const override { return "CheckBox"; }
     std::array<uint8_t, 16> GetTypeId() const override;
+    int OnLeftButton(int col, int row, int pressed, const CRect& rect, CPoint point) override;
+    int OnDoubleClick(int col, int row, const CRect& rect, CPoint point) override;
+    int OnChar(int col, int row, unsigned& ch) override;
+    void Draw(DrawContext& dc, const CRect& rect, int col, int row, CGridCell& cell, int selected,
+              int current) override;
+    void GetBestSize(DrawContext& dc, CSize& size, CGridCell& cell) override;
+
+    // The box of a cell of this rectangle and style.
+    static CRect BoxRect(const CRect& rect, int style, int alignment);
+
+private:
+    int Toggle(int col, int row);
+
+    CGridCell m_scratch;
 };
 
 class CGridArrowType : public CGridCellType {
@@ -106,13 +191,21 @@ public:
     CGridArrowType() { usesTextEditor = false; }
     std::string GetName() const override { return "Side Arrows"; }
     std::array<uint8_t, 16> GetTypeId() const override;
+    void Draw(DrawContext& dc, const CRect& rect, int col, int row, CGridCell& cell, int selected,
+              int current) override;
 };
 
-// Named stand-in for the heading cell type that column-menu grids register;
-// until its own drawing exists it draws as a normal cell.
+// Heading cells in bold with a raised frame when their line holds a
+// selected cell.
 class CGridHeadingCellType : public CGridCellType {
 public:
-    CGridHeadingCellType() { usesTextEditor = false; }
-    std::string GetName() const override { return "Heading"; }
-    std::array<uint8_t, 16> GetTypeId() const override;
+    CGridHeadingCellType() = default;
+    void Draw(DrawContext& dc, const CRect& rect, int col, int row, CGridCell& cell, int selected,
+              int current) override;
+    // The heading cell's line holds a selected cell (the current cell when
+    // nothing is selected).
+    bool LineSelected(int col, int row) const;
+
+private:
+    Pen m_blackPen{PenStyle::Solid, 1, RGB(0, 0, 0)};
 };

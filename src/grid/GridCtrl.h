@@ -16,6 +16,8 @@
 #include "grid/GridCell.h"
 #include "grid/GridCellType.h"
 #include "grid/GridDataSource.h"
+#include "grid/GridEdit.h"
+#include "grid/GridMaskedEdit.h"
 #include "grid/GridMemData.h"
 #include "grid/GridSection.h"
 #include "grid/GridSections.h"
@@ -227,6 +229,21 @@ public:
     int CellTypeMessage(int typeIndex, long param);
     bool IsEditing() const { return m_editing; }
 
+    // ---- in-place editing ------------------------------------------------
+    // 0 when the editor is shown, 1 when the cell cannot be edited, 2 when
+    // the current cell cannot be moved there. A first character above 0
+    // reaches the editor as typed.
+    int StartEdit(int col, int row, unsigned firstChar = 0);
+    // 1 when the edit is over, 0 when it was refused and stays open.
+    int EndEdit(std::string_view text, int cancelled, int continuing, int nextCol, int nextRow);
+    int EditColumn() const { return m_editCol; }
+    int EditRow() const { return m_editRow; }
+    // The edited cell as it was read when the edit started.
+    CGridCell& EditCell() { return m_editCell; }
+    CGridEdit& TextEditor() { return m_textEdit; }
+    CGridMaskedEdit& MaskedEditor() { return m_maskedEdit; }
+    CGridFocusEdit* ActiveEditor() const { return m_activeEditor; }
+
     // ---- printing --------------------------------------------------------
     // Paginates the range for the printer context: the number of pages.
     int PrintInit(DrawContext& dc, int firstCol, int firstRow, int lastCol, int lastRow);
@@ -342,6 +359,10 @@ private:
     int TopRowFor(int row) const;
     int LeftColFor(int col) const;
     int MeasureRowLimit(int maxTop) const;
+    // The cell an edit ended towards goes on to, stepped over joined
+    // blocks and wrapped at the sheet's edges.
+    void StepEditTarget(int& nextCol, int& nextRow);
+    void RedrawIfOverflowing(std::string_view text);
 
     std::vector<std::unique_ptr<CGridSettings>> m_sheets;
     CGridSettings* m_sheet = nullptr;
@@ -375,4 +396,8 @@ private:
     bool m_tabDragging = false;
     bool m_editing = false;
     int m_editCol = -1, m_editRow = -1;
+    int m_editSection = GridSection::CellArea;
+    CGridEdit m_textEdit{this};
+    CGridMaskedEdit m_maskedEdit{this};
+    CGridFocusEdit* m_activeEditor = nullptr;
 };

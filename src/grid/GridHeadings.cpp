@@ -216,6 +216,28 @@ int CGridHeading::HitTest(CPoint point, int& col, int& row, CRect& rect) {
     return 1;
 }
 
+int CGridHeading::CellRect(int col, int row, CRect& rect) {
+    const int line = m_top ? col : row;
+    const int head = m_top ? row : col;
+    if (head >= 0 || line < 0) return 1;
+    int from = -1, to = 0;
+    WalkShown(
+        LineCount(), Frozen(), FirstShown(), Extent(), [this](int i) { return LineSize(i); },
+        [&](int i, int a, int b) {
+            if (i != line) return true;
+            from = a;
+            to = b;
+            return false;
+        });
+    if (from < 0) return 1;
+    int pos = 0;
+    for (int h = -HeadCount(); h < head; ++h) pos += HeadingLineSize(h);
+    const int size = HeadingLineSize(head);
+    if (size == 0) return 1;
+    rect = m_top ? CRect{from, pos, to, pos + size} : CRect{pos, from, pos + size, to};
+    return 0;
+}
+
 int CGridHeading::HelpHitTest(CPoint point) {
     int col, row;
     CRect rect;

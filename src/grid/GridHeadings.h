@@ -28,6 +28,9 @@ public:
     // The heading cell under a point: 0 and its column, row and rectangle,
     // or 1 when the point is on no cell.
     int HitTest(CPoint point, int& col, int& row, CRect& rect);
+    // The rectangle of a heading cell in this heading; 1 when it is not
+    // shown.
+    int CellRect(int col, int row, CRect& rect);
     // The size of a heading line by its negative index; 0 outside.
     int HeadingLineSize(int line) const;
     // The shown part of the joined block holding a heading cell, and the
@@ -60,6 +63,8 @@ protected:
     void RightButtonHook(int col, int row, int pressed, const CRect& rect, CPoint point,
                          int& handled);
     void DoubleClickHook(int col, int row, const CRect& rect, CPoint point, int& handled);
+    // The cell area takes the focus if it does not have it.
+    void FocusCells();
 
 private:
     // Body lines along the heading (rows beside the side heading, columns
@@ -86,7 +91,6 @@ private:
     void MoveSizingMarker(int pos);
     void DragColumnTo(CPoint point);
     void DropColumn();
-    void FocusCells();
 
     bool m_top;
     CGridCell m_cell;

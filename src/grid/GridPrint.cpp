@@ -42,6 +42,27 @@ struct Extent {
 
 }  // namespace
 
+int CGridPrint::GetOption(int option) const {
+    switch (option) {
+        case kTopHeading:
+            return m_printTop;
+        case kSideHeading:
+            return m_printSide;
+        case kLeftMargin:
+            return m_leftMargin;
+        case kTopMargin:
+            return m_topMargin;
+        case kRightMargin:
+            return m_rightMargin;
+        case kBottomMargin:
+            return m_bottomMargin;
+        case kGridLines:
+            return m_gridLines;
+        default:
+            return 0;
+    }
+}
+
 int CGridPrint::SetOption(int option, int value) {
     switch (option) {
         case kTopHeading:

@@ -28,6 +28,8 @@ public:
     explicit CGridPrint(CGridCtrl& grid) : m_grid(grid) {}
 
     int SetOption(int option, int value);
+    // An option's value; 0 for an unknown option.
+    int GetOption(int option) const;
     // The number of pages; 0 when the range is empty or the margins leave
     // no room.
     int Paginate(DrawContext& dc, int firstCol, int firstRow, int lastCol, int lastRow);

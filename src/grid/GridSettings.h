@@ -10,6 +10,7 @@
 #include "grid/GridMemData.h"
 
 class CGridCtrl;
+class CGridFocusEdit;
 class CGridDataSource;
 
 // Growable numbered slots; a slot, once taken, is never freed alone.
@@ -209,7 +210,7 @@ public:
     Pen gridLinePen{PenStyle::Solid, 1, RGB(220, 220, 220)};
     int trackingWindowMode = 0, cancelOnFocusLoss = 0;
     int redrawEnabled = 1;
-    // The UI's editor windows; the core only passes them on.
-    void* textEditor = nullptr;
-    void* maskedEditor = nullptr;
+    // The sheet's own editors in place of the grid's; null uses the grid's.
+    CGridFocusEdit* textEditor = nullptr;
+    CGridFocusEdit* maskedEditor = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include "platform/DrawContext.h"
 
+class IGridListWindow;
+
 // Cursors the sections show.
 enum class GridCursor { Arrow, SizeWE, SizeNS, SizeNWSE };
 
@@ -86,4 +88,6 @@ public:
     virtual void SetScrollInfo(int min, int max, int page, int pos) {}
     // Opens the application's help at a context id.
     virtual void OpenHelp(int contextId) {}
+    // The cell area's drop-down list window; null where there is none.
+    virtual IGridListWindow* ListWindow() { return nullptr; }
 };

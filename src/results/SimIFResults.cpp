@@ -172,6 +172,7 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
         }
         if (graph != nullptr) {
             if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) view->UpdateTitle();
+            if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->UpdateTitle();
             if (graph->m_graphKind != kGraphTable) {
                 graph->m_xAxisLabel =
                     (kind == kAnalysisDcSweep || kind == kAnalysisDcSweepDual) && a != nullptr

@@ -40,7 +40,8 @@ TEST_F(MenuFixture, SetUpInstallsHeadingsFontsMenuAndSelection) {
     EXPECT_EQ(grid.CellArea().GetDoubleBuffer(), 1);
     CGridCell heading;
     grid.GetHeadingDefault(heading);
-    EXPECT_EQ(grid.GetCellType(heading.GetCellType())->GetName(), "Heading");
+    EXPECT_NE(dynamic_cast<CGridHeadingCellType*>(grid.GetCellType(heading.GetCellType())),
+              nullptr);
     ASSERT_NE(heading.GetFont(), nullptr);
     EXPECT_EQ(heading.GetFont()->height, -13);
     EXPECT_EQ(grid.CachedFonts(), 2u);

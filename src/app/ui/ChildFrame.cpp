@@ -17,6 +17,7 @@
 #include "graphview/SmithGraphView.h"
 #include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
+#include "grid/ui/TableWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 
@@ -131,6 +132,15 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     app.m_viewIdleWork["CCktView"] = [](CView& view, long) {
         return static_cast<CCktView&>(view).IdleAutoScroll();
     };
+    // The analog and the digital result tables.
+    for (int id : {696, 741}) {
+        CDocTemplate* table = app.Template(id);
+        if (table == nullptr) continue;
+        table->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new TableWidget;
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
     if (CDocTemplate* graph = app.Template(686)) {
         graph->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* widget = new GraphWidget;

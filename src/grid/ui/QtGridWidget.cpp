@@ -15,8 +15,10 @@
 #include "grid/GridCtrl.h"
 #include "grid/GridHeadings.h"
 #include "grid/GridHint.h"
+#include "grid/GridListBox.h"
 #include "grid/GridScrollBars.h"
 #include "grid/GridSheetTabs.h"
+#include "grid/ui/QtGridEditors.h"
 #include "platform/ui/QtDrawContext.h"
 
 namespace {
@@ -398,6 +400,11 @@ QtGridWidget::QtGridWidget(CGridCtrl& grid, QWidget* parent) : QWidget(parent), 
     grid.VScrollBar().SetWindow(m_vbar);
     grid.HScrollBar().SetWindow(m_hbar);
     grid.Hint().SetWindow(m_hint);
+
+    m_edit = new QtGridEdit(grid.TextEditor(), *this, CGridEdit::kWindowId);
+    m_maskedEdit = new QtGridEdit(grid.MaskedEditor(), *this, CGridMaskedEdit::kWindowId);
+    m_list = new QtGridListBox(m_area);
+    m_area->SetListWindow(m_list);
 }
 
 QtGridWidget::~QtGridWidget() {
@@ -406,6 +413,13 @@ QtGridWidget::~QtGridWidget() {
         if (CGridSection* s = m_grid.Section(code)) s->SetWindow(nullptr);
     }
     m_grid.Hint().SetWindow(nullptr);
+    m_grid.TextEditor().SetWindow(nullptr);
+    m_grid.MaskedEditor().SetWindow(nullptr);
+    m_area->SetListWindow(nullptr);
+    // An open drop list must not outlive its window.
+    if (auto* drop = dynamic_cast<CGridDropListType*>(m_grid.GetCellType(1))) {
+        drop->List().Destroy();
+    }
 }
 
 void QtGridWidget::resizeEvent(QResizeEvent*) { m_grid.LayoutWindows(width(), height()); }

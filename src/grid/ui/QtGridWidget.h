@@ -15,6 +15,8 @@
 class CGridCtrl;
 class CGridSection;
 class QtDrawContext;
+class QtGridEdit;
+class QtGridListBox;
 
 // Key and button flags of an event, as the sections take them.
 int GridMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
@@ -40,6 +42,8 @@ public:
     void SetFocus() override { setFocus(Qt::OtherFocusReason); }
     bool HasFocus() const override { return hasFocus(); }
     void Show(bool show) override;
+    IGridListWindow* ListWindow() override { return m_list; }
+    void SetListWindow(IGridListWindow* list) { m_list = list; }
 
     // The picture last painted (for tests and screenshots).
     const QImage& Picture() const { return m_image; }
@@ -62,6 +66,7 @@ private:
     bool ImageFits() const;
 
     std::function<CGridSection*()> m_section;
+    IGridListWindow* m_list = nullptr;
     QImage m_image;
     bool m_stale = true;
     QImage m_measureImage{1, 1, QImage::Format_RGB32};
@@ -111,6 +116,9 @@ public:
     QtGridSectionWindow* Hint() const { return m_hint; }
     QtGridScrollBar* VScrollBar() const { return m_vbar; }
     QtGridScrollBar* HScrollBar() const { return m_hbar; }
+    QtGridEdit* TextEdit() const { return m_edit; }
+    QtGridEdit* MaskedEdit() const { return m_maskedEdit; }
+    QtGridListBox* ListBox() const { return m_list; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -127,4 +135,7 @@ private:
     QtGridSectionWindow* m_hint;
     QtGridScrollBar* m_vbar;
     QtGridScrollBar* m_hbar;
+    QtGridEdit* m_edit;
+    QtGridEdit* m_maskedEdit;
+    QtGridListBox* m_list;
 };

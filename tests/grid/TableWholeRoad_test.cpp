@@ -1,0 +1,207 @@
+// The whole road of a result table: an RC transient run through the engine
+// program opens its table window, which grows while the points arrive and
+// ends equal to the result's vectors in the document's number format.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
+#include "app/FrontEndApp.h"
+#include "document/CktDoc.h"
+#include "engine/EngineLaunch.h"
+#include "engine/EngineRunState.h"
+#include "engine/EngineSessionHooks.h"
+#include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
+#include "grid/TableView.h"
+#include "platform/DocTemplate.h"
+#include "platform/PipeWatch.h"
+#include "platform/PostedCalls.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+#include "results/Signal.h"
+#include "results/SimResParent.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+constexpr const char* kCircuit =
+    "RC table\n"
+    "V1 1 0 DC 1 SIN(0 1 1k)\n"
+    "R1 1 2 1k\n"
+    "C1 2 0 100n\n";
+
+class RcDeck : public EngineSessionHooks {
+public:
+    std::string BuildRunDeck(CSimIF& simIF, int16_t run) override {
+        return ">NETLIST\n" + std::string(kCircuit) + simIF.BuildAnalysisLines(run) +
+               ".end\n>ENDNET\n";
+    }
+};
+
+// A table view that remembers how tall its table grew while points
+// arrived. With the first points it shows every vector of the result, as a
+// user choosing them in the plot list would.
+class WatchedTable : public CTableView {
+public:
+    void RefreshAfterNewData() override {
+        CGraphDoc* doc = GraphDoc();
+        CSimulationResult* result = doc ? doc->GetSimulationResult() : nullptr;
+        if (doc && result && doc->GetSignalCount() == 0 && result->GetIndexVector() &&
+            result->GetIndexVector()->GetCount() > 0) {
+            for (TSignal* s : result->GetSignals()) {
+                if (!s) continue;
+                if (TSignal* shown = doc->AddSignal(s, true, false, false)) shown->SetShown(1);
+            }
+            RebuildTable();
+        }
+        CTableView::RefreshAfterNewData();
+        rowsWhileArriving.push_back(Grid().GetNumberRows());
+    }
+    std::vector<int> rowsWhileArriving;
+};
+
+class TableFrame : public CFrameWnd {
+public:
+    void ActivateFrame(int) override {}
+    CView* GetActiveView() const override { return const_cast<WatchedTable*>(&view); }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {
+        if (view.GetDocument() != nullptr) view.GetDocument()->RemoveView(&view);
+    }
+    void SetWindowTitle(const std::string& t) override { title = t; }
+    WatchedTable view;
+    std::string title;
+};
+
+class TableWholeRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<Z9FrontEndApp>();
+        ui.CancelFile();
+        ASSERT_TRUE(app->InitInstance({}));
+        ui.Clear();
+        EngineRun = EngineRunState{};
+        folder = (temp.Dir() / "data").string() + "/";
+        std::filesystem::create_directories(folder);
+        environment.SetEnginePath(Z9_XREZER_PATH, false);
+        environment.SetDataFolder(folder);
+        circuit = std::make_unique<CCktDoc>();
+        simIF = circuit->GetSimIF();
+        app->Template(696)->SetFrameMaker([this](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            frames.push_back(std::make_unique<TableFrame>());
+            frames.back()->view.SetParentFrame(frames.back().get());
+            doc.AddView(&frames.back()->view);
+            return frames.back().get();
+        });
+    }
+    void TearDown() override {
+        calls.RunPending();
+        for (auto& frame : frames) frame->DestroyFrame();
+        circuit.reset();
+        EngineRun = EngineRunState{};
+        app->ExitInstance();
+    }
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = 120000) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
+                return false;
+            if (calls.RunPending() == 0) {
+                watch.Step(20);
+                timers.Advance(20);
+            }
+        }
+        return true;
+    }
+
+    TempFolderForTest temp;
+    ScopedEnv dataHome{"XDG_DATA_HOME", (temp.Dir() / "share").string()};
+    ScopedEnv dataDir{"Z9_DATA_DIR", std::string(Z9_SOURCE_DIR) + "/data"};
+    ScriptedUi ui;
+    std::unique_ptr<Z9FrontEndApp> app;
+    ScopedManualPipeWatch watch;
+    ScopedManualPostedCalls calls;
+    ScopedManualTimers timers;
+    RcDeck hooks;
+    ScopedEngineSessionHooks hooksInstalled{hooks};
+    EngineEnvironment environment;
+    ScopedEngineEnvironment environmentInstalled{environment};
+    std::string folder;
+    std::unique_ptr<CCktDoc> circuit;
+    CSimIF* simIF = nullptr;
+    std::vector<std::unique_ptr<TableFrame>> frames;
+};
+
+TEST_F(TableWholeRoad, TransientTableGrowsAndEndsEqualToTheResult) {
+    CSimulation* tran = simIF->GetAnalysis(kAnalysisTran);
+    ASSERT_TRUE(tran->SetParamByName("tstop", "2m"));
+    ASSERT_TRUE(tran->SetParamByName("uic", "false"));
+    tran->m_showTable = 1;
+    tran->m_showGraph = 0;
+    simIF->SetTranSelected(true);
+    simIF->m_refreshMode = 1;
+    EngineRun.runIndex = 0;
+    EngineRun.runTotal = simIF->CountRuns();
+    simIF->RunInteractive(0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return EngineRun.currentSession == nullptr && EngineRun.runIndex >= EngineRun.runTotal &&
+               calls.Pending() == 0;
+    }));
+
+    ASSERT_EQ(frames.size(), 1u) << ::testing::PrintToString(ui.Texts());
+    WatchedTable& view = frames[0]->view;
+    CGraphDoc* doc = view.GraphDoc();
+    ASSERT_NE(doc, nullptr);
+    CSimulationResult* result = simIF->GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    TSignal* time = result->GetIndexVector();
+    ASSERT_NE(time, nullptr);
+    ASSERT_GT(time->GetCount(), 10);
+
+    // It grew while the points arrived.
+    ASSERT_FALSE(view.rowsWhileArriving.empty());
+    int grown = 0;
+    for (size_t i = 1; i < view.rowsWhileArriving.size(); ++i)
+        grown += view.rowsWhileArriving[i] > view.rowsWhileArriving[i - 1] ? 1 : 0;
+    EXPECT_GT(grown, 0) << ::testing::PrintToString(view.rowsWhileArriving);
+    EXPECT_LT(view.rowsWhileArriving.front(), time->GetCount());
+
+    // At the end: one line per time point, every vector in the document's
+    // format.
+    CResultGrid& grid = view.Grid();
+    ASSERT_EQ(grid.GetNumberRows(), time->GetCount())
+        << "columns " << grid.GetNumberCols() << " signals " << doc->GetSignalCount() << " points "
+        << doc->GetPointCount() << " pending " << view.RebuildPending() << " arriving "
+        << ::testing::PrintToString(view.rowsWhileArriving);
+    const unsigned digits = static_cast<unsigned>(doc->m_digits);
+    int compared = 0;
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+        TSignal* s = doc->FindSignal(grid.QuickGetText(c, -1));
+        ASSERT_NE(s, nullptr) << grid.QuickGetText(c, -1);
+        for (int r = 0; r < grid.GetNumberRows(); ++r) {
+            ASSERT_EQ(grid.QuickGetText(c, r), doc->FormatNumberE(s->GetReal(r), digits, false))
+                << s->GetName() << " @" << r;
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 3);
+    EXPECT_NE(frames[0]->title.find("-Table"), std::string::npos) << frames[0]->title;
+
+    // Transposed twice it is back.
+    const std::string corner = grid.QuickGetText(1, 5);
+    view.OnTranspose();
+    EXPECT_EQ(grid.QuickGetText(5, 1), corner);
+    view.OnTranspose();
+    EXPECT_EQ(grid.QuickGetText(1, 5), corner);
+}
+
+}  // namespace

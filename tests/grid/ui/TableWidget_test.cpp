@@ -1,0 +1,115 @@
+// A result table window over a graph document: filled, grown as points
+// arrive, copied, printed to PDF and looked at.
+#include "grid/ui/TableWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "FormScreenshot.h"
+#include "QtTestArgs.h"
+#include "graphdoc/GraphDoc.h"
+#include "grid/ui/QtGridWidget.h"
+#include "platform/ScriptedUi.h"
+#include "platform/ui/QtDrawContext.h"
+#include "results/Signal.h"
+
+namespace {
+
+TSignal* Vector(const std::string& name, TSignal* index) {
+    auto* s = new TSignal(name, name);
+    if (index) {
+        s->SetIndexSignal(index);
+        s->SetIndexName(index->GetName());
+    } else {
+        s->SetIndexFlag(1);
+    }
+    s->SetShown(1);
+    return s;
+}
+
+TEST(TableWidget, GrowsWhilePointsArriveCopiesAndPrints) {
+    QApplication app(g_argc, g_argv);
+    ScriptedUi ui;
+    CGraphDoc doc;
+    doc.SetTitle("rc-Table");
+    TSignal* time = Vector("time", nullptr);
+    TSignal* in = Vector("v(in)", time);
+    TSignal* out = Vector("v(out)", time);
+    doc.AddSignal(time, true, true, false);
+    doc.AddSignal(in, true, true, false);
+    doc.AddSignal(out, true, true, false);
+    auto point = [&](int i) {
+        const double t = i * 1e-4;
+        time->AppendValue(t);
+        in->AppendValue(1.0);
+        out->AppendValue(1.0 - std::exp(-t / 1e-3));
+    };
+    point(0);
+    point(1);
+
+    TableWidget widget;
+    widget.View().AttachDocument(&doc);
+    widget.View().OnInitialUpdate();
+    widget.resize(520, 360);
+    widget.show();
+    QApplication::processEvents();
+    CResultGrid& grid = widget.View().Grid();
+    EXPECT_EQ(grid.GetNumberRows(), 2);
+    EXPECT_EQ(grid.QuickGetText(2, -1), "v(out)");
+
+    for (int i = 2; i < 40; ++i) {
+        point(i);
+        if (i % 5 == 0) widget.View().OnUpdate(nullptr, 1);
+    }
+    widget.View().OnUpdate(nullptr, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.GetNumberRows(), 40);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(grid.QuickGetText(2, i),
+                  doc.FormatNumberE(out->GetReal(i), static_cast<unsigned>(doc.m_digits), false));
+        ASSERT_EQ(grid.QuickGetText(-1, i), std::to_string(i + 1));
+    }
+
+    // Copy puts exactly the selection on the clipboard.
+    grid.CGridCtrl::SetCurrentCell(1, 2);
+    grid.ClearSelection();
+    grid.CGridCtrl::SelectRange(1, 2, 2, 3);
+    const std::string copied = widget.View().OnCopy();
+    EXPECT_EQ(copied, grid.QuickGetText(1, 2) + "\t" + grid.QuickGetText(2, 2) + "\n" +
+                          grid.QuickGetText(1, 3) + "\t" + grid.QuickGetText(2, 3));
+    EXPECT_EQ(ui.Clipboard().value_or(""), copied);
+
+    Screenshot(widget, "result-table");
+
+    // To PDF: every page the pagination makes.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("table.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setFullPage(true);
+    {
+        QPainter painter(&printer);
+        QtDrawContext dc(painter);
+        const int pages = widget.View().OnBeginPrinting(dc);
+        EXPECT_TRUE(widget.View().Printing());
+        ASSERT_GE(pages, 1);
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1) printer.newPage();
+            widget.View().OnPrint(dc, page);
+        }
+        widget.View().OnEndPrinting();
+    }
+    EXPECT_GT(QFile(file).size(), 1000);
+    widget.View().AttachDocument(nullptr);
+}
+
+}  // namespace
