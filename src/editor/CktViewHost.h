@@ -118,9 +118,6 @@ public:
     virtual bool FileExists(const std::string& path) const;
     // A file can be read or made in the folder.
     virtual bool DirectoryUsable(const std::string& directory) const;
-    // The AC set-up borrowed for a network series, and given back.
-    virtual void StartNetworkSeries(CSimIF& simIF);
-    virtual void EndNetworkSeries(CSimIF& simIF);
 
 private:
     CCktView* m_active = nullptr;

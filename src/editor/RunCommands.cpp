@@ -19,8 +19,6 @@
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
-#include "model/IntPin.h"
-#include "model/Wire.h"
 #include "parts/Part.h"
 #include "partsdb/DigitalLibrary.h"
 #include "partsdb/PartsDatabase.h"
@@ -327,67 +325,21 @@ void CCktView::OnRunNetworkAnalysis() {
         ShowMessage("You need to place a network analyzer in the circuit first.");
         return;
     }
-    NetworkAnalysis.analyzerName = analyzer->GetInstanceName();
-    auto wireAt = [&](int pin) {
-        CIntPin* inner = analyzer->GetIntPin(pin);
-        return inner != nullptr ? inner->GetWire() : nullptr;
-    };
-    auto portCounts = [&](int a, int b) {
-        CWire* x = wireAt(a);
-        CWire* y = wireAt(b);
-        return x != nullptr && y != nullptr && x->GetPinCount() > 1 && y->GetPinCount() > 1 &&
-               (x->name != "0" || y->name != "0");
-    };
-    NetworkAnalysis.portCount = 0;
-    if (portCounts(0, 1)) {
-        NetworkAnalysis.portCount = 1;
-        if (portCounts(2, 3)) NetworkAnalysis.portCount = 2;
-    }
+    // The series finds the analyzer's ports and borrows the AC set-up.
+    simIF->PrepareNetworkAnalysis();
     if (NetworkAnalysis.portCount == 0) {
+        simIF->EndNetworkSeries();
         ShowMessage(
             "You need to attach circuitry to at least the two left-most pins of the network "
             "analyzer for a one-port analysis.  Hook up circuitry to all 4 pins of the network "
             "analyzer for two-port analysis.");
         return;
     }
-    CktViewHost::Get().StartNetworkSeries(*simIF);
     m_networkRun = 1;
-    NetworkAnalysis.subRunIndex = 0;
-    NetworkAnalysis.seriesActive = 1;
     RunSimulation();
     // No run started: the user's AC set-up comes back at once instead of
     // staying changed until some later series ends.
-    if (EngineRun.running == 0 && EngineRun.currentSession == nullptr) {
-        CktViewHost::Get().EndNetworkSeries(*simIF);
-        NetworkAnalysis.seriesActive = 0;
-        NetworkAnalysis.subRunIndex = -1;
-    }
-}
-
-void CktViewHost::StartNetworkSeries(CSimIF& simIF) {
-    CSimulation* ac = simIF.GetAnalysis(2);
-    CSimulation* network = simIF.GetAnalysis(28);
-    if (ac == nullptr) return;
-    // Made once and kept for the process, as the session reads it.
-    if (NetworkAnalysis.savedAc == nullptr) NetworkAnalysis.savedAc = new CACsweep;
-    NetworkAnalysis.savedAc->CopyFrom(*ac);
-    NetworkAnalysis.savedReplaceResults = simIF.m_replaceResults;
-    simIF.m_replaceResults = 0;
-    for (int id : {4, 5, 6}) {
-        CValue* to = ac->FindParam(id);
-        CValue* from = network != nullptr ? network->FindParam(id) : nullptr;
-        if (to != nullptr && from != nullptr) to->CopyFrom(*from);
-    }
-    for (int id : {101, 102})
-        if (CValue* v = ac->FindParam(id)) v->Parse("false");
-    simIF.SetAcSelected(true);
-    NetworkAnalysis.acCard = ac->GetCardText();
-}
-
-void CktViewHost::EndNetworkSeries(CSimIF& simIF) {
-    CSimulation* ac = simIF.GetAnalysis(2);
-    if (ac != nullptr && NetworkAnalysis.savedAc != nullptr) ac->CopyFrom(*NetworkAnalysis.savedAc);
-    simIF.m_replaceResults = NetworkAnalysis.savedReplaceResults;
+    if (EngineRun.running == 0 && EngineRun.currentSession == nullptr) simIF->EndNetworkSeries();
 }
 
 // ---- the dynamic part menus ----------------------------------------------------------------

@@ -441,3 +441,12 @@ void CSimIF::PrepareNetworkAnalysis() {
     network.subRunIndex = 0;
     network.seriesActive = 1;
 }
+
+void CSimIF::EndNetworkSeries() {
+    NetworkAnalysisState& network = EngineRun.network;
+    network.subRunIndex = -1;
+    network.seriesActive = 0;
+    m_replaceResults = network.savedReplaceResults;
+    if (m_ac != nullptr && network.savedAc != nullptr)
+        m_ac->CopyFrom(static_cast<const CSimulation&>(*network.savedAc));
+}

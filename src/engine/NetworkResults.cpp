@@ -129,15 +129,10 @@ void CIPCSrvDoc::FinishNetworkAnalysis() {
     // replace setting the series borrowed.
     struct GiveBack {
         CSimIF* simIF;
-        NetworkAnalysisState& network;
         ~GiveBack() {
-            if (simIF == nullptr) return;
-            simIF->m_replaceResults = network.savedReplaceResults;
-            CSimulation* ac = simIF->GetAnalysis(kAnalysisAc);
-            if (ac != nullptr && network.savedAc != nullptr)
-                ac->CopyFrom(static_cast<const CSimulation&>(*network.savedAc));
+            if (simIF != nullptr) simIF->EndNetworkSeries();
         }
-    } giveBack{simIF, network};
+    } giveBack{simIF};
     if (m_circuitDoc == nullptr) {
         Ui::Get().MessageBox("This is strange!  Network analysis with no circuit document.",
                              MsgButtons::Ok);

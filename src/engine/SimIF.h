@@ -161,6 +161,9 @@ public:
     // Turns the AC set-up into the network analysis sweep and starts the
     // network series.
     void PrepareNetworkAnalysis();
+    // Ends a network series: the AC set-up and the replace setting it
+    // borrowed come back, and no sub-run is under way.
+    void EndNetworkSeries();
     int32_t RefreshIntervalMs() const { return m_refreshIntervalMs; }
 
     // --- output names -------------------------------------------------------
