@@ -19,6 +19,7 @@
 #include "behaviors/PrimitiveModelTypeTables.h"
 #include "behaviors/SourceBehaviors.h"
 #include "digital/DigitalModel.h"
+#include "digital/DigitalTypes.h"
 #include "digitalmodels/ModelFactory.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
@@ -319,6 +320,8 @@ std::map<std::string, MacroSource> ReadMacros(const fs::path& path) {
     for (const SourceLine& line : ReadLines(path, 0)) {
         if (line.text[0] == '*' && current == nullptr) continue;
         const std::vector<std::string> w = Words(line.text);
+        if (current != nullptr && EqualsNoCase(w[0], ".subckt"))
+            Fail(current->at, "subcircuit without \".ends\"");
         if (current == nullptr) {
             if (!EqualsNoCase(w[0], ".subckt") || w.size() < 3)
                 Fail(line, "expected \".subckt NAME PINS...\"");
@@ -402,7 +405,14 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
             }
         }
         if (d.type < 0) Fail(line, "digital model without its type");
-        if (!CreateDigitalModelByClass(d.type)) Fail(line, "no digital model class has this type");
+        const DigitalTypeEntry* type = LookupDigitalType(d.type);
+        if (type == nullptr || std::string(DigitalModelClassOfCode(d.type)) == "CDigitalModel" ||
+            !CreateDigitalModelByClass(d.type))
+            Fail(line, "no digital model class has this type");
+        std::string listed, wanted;
+        for (const auto& pin : d.pins) listed += " " + ToUpper(pin.first);
+        for (const std::string& pin : type->pinNames) wanted += " " + ToUpper(pin);
+        if (listed != wanted) Fail(line, "the type's pins are, in order:" + wanted);
         if (!models.emplace(ToUpper(w[0]), d).second)
             Fail(line, "digital model \"" + w[0] + "\" is defined twice");
     }

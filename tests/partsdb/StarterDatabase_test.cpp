@@ -1,0 +1,323 @@
+// The starter parts database: compiled again from data/partsdb it gives the
+// rows the build made; a bad source line stops the compiler naming the file
+// and line; and every part in it is restored, placed, wired and run.
+#include "partsdb/tools/StarterDatabase.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "PartsDb_support.h"
+#include "behaviors/Behavior.h"
+#include "behaviors/EngineMeasure_support.h"
+#include "behaviors/Engine_support.h"
+#include "behaviors/PrimitiveModel.h"
+#include "behaviors/SourceBehaviors.h"
+#include "behaviors/SwitchBehaviors.h"
+#include "document/CktDoc.h"
+#include "model/IntPin.h"
+#include "parts/Part.h"
+#include "partsdb/CategoryTree.h"
+#include "partsdb/PartTemplate.h"
+#include "platform/TableDef.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+std::string SourceDir() { return std::string(Z9_SOURCE_DIR) + "/data/partsdb"; }
+std::string BuiltDatabase() { return std::string(Z9_BINARY_DIR) + "/bin/parts.db"; }
+
+StarterDatabaseInputs Inputs(const std::string& sourceDir = SourceDir()) {
+    return {std::string(Z9_SOURCE_DIR) + "/data/partsdb/schema.sql", sourceDir,
+            std::string(Z9_SOURCE_DIR) + "/data/paramdefs/builtin-types.tsv"};
+}
+
+// Every row of every table, as text, table by table in name order.
+std::vector<std::string> AllRows(const std::string& path) {
+    Database db;
+    db.Open(path, false, true);
+    std::vector<std::string> rows;
+    for (const std::string& table : db.GetTableNames()) {
+        // Every column of every row: the table's own text dump.
+        std::string columns;
+        for (const FieldInfo& f : TableDef::ListFields(db, table))
+            columns += std::string(columns.empty() ? "" : " || '|' || ") + "quote([" + f.name + "])";
+        if (columns.empty()) continue;
+        std::vector<std::string> texts =
+            db.QueryTexts("SELECT " + columns + " FROM [" + table + "] ORDER BY 1");
+        for (std::string& t : texts) rows.push_back(table + ": " + t);
+    }
+    return rows;
+}
+
+class StarterDatabaseTest : public StoreRoadTest {
+protected:
+    // A copy of the database the build made, open as the program's.
+    void OpenStarterCopy() {
+        ASSERT_TRUE(fs::exists(BuiltDatabase()));
+        copy = (dir / "starter.db").string();
+        fs::copy_file(BuiltDatabase(), copy);
+        OpenParts(copy);
+    }
+
+    std::string copy;
+};
+
+TEST_F(StarterDatabaseTest, CompiledAgainTheSourcesGiveTheRowsTheBuildMade) {
+    const std::string again = (dir / "again.db").string();
+    CompileStarterDatabase(again, Inputs());
+    const std::vector<std::string> built = AllRows(BuiltDatabase());
+    EXPECT_GT(built.size(), 500u);
+    EXPECT_EQ(AllRows(again), built);
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+TEST_F(StarterDatabaseTest, UpgradingTheStarterDatabaseChangesNothing) {
+    OpenStarterCopy();
+    parts.UpgradeDatabase();
+    parts.CloseRecordsets();
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+    EXPECT_EQ(AllRows(copy), AllRows(BuiltDatabase()));
+}
+
+TEST_F(StarterDatabaseTest, CategoriesAreATreeABrowserShows) {
+    OpenStarterCopy();
+    parts.LoadCategories();
+    const CCategoryTree* tree = parts.GetCategoryTree();
+    ASSERT_NE(tree, nullptr);
+    for (const char* name : {"Analog", "Digital", "Resistors", "Op-Amps", "Gates", "Counters"})
+        EXPECT_NE(tree->FindByName(name), nullptr) << name;
+    // Every part sits in a category that holds parts.
+    EXPECT_THAT(Texts("SELECT [Device Name] FROM Parts WHERE CategoryID NOT IN "
+                      "(SELECT id FROM categories WHERE bCategory)"),
+                IsEmpty());
+    EXPECT_THAT(Texts("SELECT [Device Name] FROM Parts WHERE [Sch Name] = '' OR SymbolID < 0 "
+                      "OR modelID < 0"),
+                IsEmpty());
+}
+
+// ---- a bad source line --------------------------------------------------------------
+
+struct BadLine {
+    const char* file;
+    const char* find;     // the text replaced ("" appends)
+    const char* replace;
+    const char* message;  // "file:line: reason"
+};
+
+class StarterSourceErrors : public StarterDatabaseTest,
+                            public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(StarterSourceErrors, StopTheBuildNamingFileLineAndReason) {
+    const BadLine& c = GetParam();
+    const fs::path sources = dir / "sources";
+    fs::create_directories(sources);
+    for (const auto& entry : fs::directory_iterator(SourceDir()))
+        fs::copy_file(entry.path(), sources / entry.path().filename());
+    std::ifstream in(sources / c.file);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string content = text.str();
+    if (*c.find == 0) {
+        content += c.replace;
+    } else {
+        const size_t at = content.find(c.find);
+        ASSERT_NE(at, std::string::npos) << c.find;
+        content.replace(at, std::strlen(c.find), c.replace);
+    }
+    std::ofstream(sources / c.file, std::ios::trunc) << content;
+
+    const std::string output = (dir / "bad.db").string();
+    try {
+        CompileStarterDatabase(output, Inputs(sources.string()));
+        ADD_FAILURE() << "compiled";
+    } catch (const StarterSourceError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+    EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StarterSourceErrors,
+    ::testing::Values(
+        BadLine{"parts.txt", "  symbol RES\n  model R1K", "  symbol RESX\n  model R1K",
+                "parts.txt:16: no symbol is named \"RESX\""},
+        BadLine{"parts.txt", "", "part 2K\n  symbol RES\n  model R2K\n  prefix R\n"
+                                  "  category Resistors\nend\n",
+                "no behavior, subcircuit or digital model is named \"R2K\""},
+        BadLine{"parts.txt", "  category Capacitors\n", "  category Caps\n",
+                "no category is named \"Caps\""},
+        BadLine{"parts.txt", "  prefix R\n", "  colour red\n", "unknown part setting \"colour\""},
+        BadLine{"symbols.txt", "  pin R+ 0 32\n", "  pin R+ 0 30\n",
+                "symbols.txt:22: pin off the 32-unit grid"},
+        BadLine{"symbols.txt", "  pin C+ 0 32\n", "  pin X+ 0 32\n",
+                "symbol pin \"X+\" is not a pin of model \"C100N\""},
+        BadLine{"models.lib", "IBV=100u)", "IBV=100u FOO=1)", "models.lib:8: the card is not "
+                                                              "understood"},
+        BadLine{"models.lib", "", ".model DX D (IS=1f)\n",
+                "card without a \"* source:\" comment"},
+        BadLine{"behaviors.txt", "R10K       resistor   resistance=10k",
+                "R10K       resistor   ohms=10k", "class has no parameter \"ohms\""},
+        BadLine{"behaviors.txt", "D1N4148    diode      model=D1N4148", "D1N4148    diode",
+                "this class needs a process model"},
+        BadLine{"digital.txt", "type=58  library=LS   in=A,B", "type=9999  library=LS   in=A,B",
+                "no digital model class has this type"},
+        BadLine{"macros.lib", "ro o y 50\nra a 0 100k\nrb b 0 100k\n.ends",
+                "ro o y 50\nra a 0 100k\nrb b 0 100k\n",
+                "macros.lib:35: subcircuit without \".ends\""},
+        BadLine{"digital.txt", "in=A,B   out=Y", "in=B,A   out=Y",
+                "digital.txt:4: the type's pins are, in order: A B Y"},
+        BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
+                "indent by two blanks a level"},
+        BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"}));
+
+// ---- every part placed, wired and run ---------------------------------------------------
+
+struct HeldTemplate {
+    explicit HeldTemplate(CPartTemplate* t) : t(t) {}
+    ~HeldTemplate() {
+        if (t != nullptr) t->Release();
+    }
+    CPartTemplate* t;
+};
+
+class StarterPartsRoad : public StarterDatabaseTest {
+protected:
+    void SetUp() override {
+        StarterDatabaseTest::SetUp();
+        OpenStarterCopy();
+    }
+
+    // The part of that device made in the document as a user places it,
+    // named, its pins on the given nodes.
+    CPart* Place(CCktDoc& doc, const std::string& device, const std::string& name,
+                 const std::vector<std::string>& nodes) {
+        HeldTemplate t(RestorePartTemplateByName(parts, device));
+        if (t.t == nullptr) {
+            ADD_FAILURE() << device << " not restored";
+            return nullptr;
+        }
+        EXPECT_TRUE(t.t->CheckPinConsistency()) << device;
+        CPart* part = t.t->CreatePart(&doc);
+        if (part == nullptr) {
+            ADD_FAILURE() << device << " not made";
+            return nullptr;
+        }
+        part->SetDocument(&doc);
+        part->AddToList(doc.GetParts());
+        part->AddRef();
+        part->SetPosition(960 * ++m_column, 480);
+        part->CreatePinVertices(&doc);
+        doc.AddPartModels(part);
+        part->CheckPinOrder(0);
+        part->AssignInstanceName(name, false);
+        const int pins = part->GetIntPins()->Group(0).GetSize();
+        EXPECT_EQ(static_cast<size_t>(pins), nodes.size()) << device;
+        for (int k = 0; k < pins && k < static_cast<int>(nodes.size()); ++k) {
+            CIntPin* pin = part->GetIntPin(k);
+            pin->nodeName = nodes[static_cast<size_t>(k)];
+            pin->userNamed = 1;
+        }
+        return part;
+    }
+
+    // The deck of the document's parts: each part's line, each process
+    // model's card and each subcircuit's text once, then the extra lines.
+    static std::string Deck(CCktDoc& doc, const std::string& extra) {
+        std::string deck = "starter part\r\n";
+        std::set<std::string> models;
+        std::string cards;
+        CMyObArray& list = doc.GetParts();
+        for (int i = 0; i < list.GetSize(); ++i) {
+            auto* part = dynamic_cast<CPart*>(list.GetAt(i));
+            if (part == nullptr) continue;
+            const std::string line = part->WriteRezerLines(0, 1, 1);
+            if (!line.empty()) deck += line + "\r\n";
+            CBehavior* b = part->GetBehavior();
+            if (b == nullptr || !models.insert(ToLower(b->GetModelName())).second) continue;
+            if (CPrimitiveModel* card = b->GetProcessModel()) {
+                card->SetInUse(true);
+                cards += card->WriteDeckModelText(false, 0);
+            }
+            const std::string text = b->GetSubcktText(0);
+            if (!text.empty()) cards += text + "\r\n";
+        }
+        return deck + cards + extra + ".end\r\n";
+    }
+
+    int m_column = 0;
+};
+
+TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
+    const bool haveEngine = std::system("ngspice --version >/dev/null 2>&1") == 0;
+    const std::vector<std::string> devices = Texts("SELECT [Device Name] FROM Parts ORDER BY id");
+    ASSERT_GE(devices.size(), 40u);
+    for (const std::string& device : devices) {
+        SCOPED_TRACE(device);
+        HeldTemplate t(RestorePartTemplateByName(parts, device));
+        ASSERT_NE(t.t, nullptr);
+        const bool digitalOnly = t.t->GetBehavior()->IsDigitalModel() && t.t->GetAltBehavior() == nullptr;
+        CCktDoc doc;
+        doc.SetCircuitMode(digitalOnly ? 0 : 1);
+        m_column = 0;
+        const int pinCount = [&] {
+            CCktDoc probe;
+            probe.SetCircuitMode(digitalOnly ? 0 : 1);
+            HeldTemplate again(RestorePartTemplateByName(parts, device));
+            CPart* p = again.t->CreatePart(&probe);
+            p->AddRef();
+            p->CreatePinVertices(&probe);
+            const int n = p->GetIntPins()->Group(0).GetSize();
+            p->Release();
+            return n;
+        }();
+        std::vector<std::string> nodes;
+        // The supply is a starter part too: the current-controlled parts
+        // name it as their controlling source.
+        std::string harness;
+        if (!digitalOnly) {
+            CPart* supply = Place(doc, "VDC", "V1", {"vs", "0"});
+            ASSERT_NE(supply, nullptr);
+            dynamic_cast<CSourceBehavior*>(supply->GetBehavior())->m_dc.Parse("1");
+        }
+        for (int k = 0; k < pinCount; ++k) {
+            nodes.push_back("n" + std::to_string(k));
+            harness += "RS" + std::to_string(k) + " vs n" + std::to_string(k) + " 10k\r\n";
+            harness += "RL" + std::to_string(k) + " n" + std::to_string(k) + " 0 1k\r\n";
+        }
+        const std::string prefix = Texts("SELECT [Sch Name] FROM Parts WHERE [Device Name] = ?",
+                                         {FieldValue(device)})[0];
+        CPart* part = Place(doc, device, prefix + "9", nodes);
+        ASSERT_NE(part, nullptr);
+        // A switch is told which meter controls it once placed.
+        if (auto* sw = dynamic_cast<CSwitchBehavior*>(part->GetBehavior())) {
+            Place(doc, "VOLTMETER", "VM1", {"vs", "0"});
+            sw->m_controllingPart = "VM1";
+        } else if (auto* cs = dynamic_cast<CCSwitchBehavior*>(part->GetBehavior())) {
+            Place(doc, "AMMETER", "AM1", {"vs", "va"});
+            harness += "RA va 0 1k\r\n";
+            cs->SetParamText(1, "AM1");
+        }
+        ASSERT_TRUE(doc.UpdateWires(false, false, false));
+        EXPECT_THAT(ui.Texts(), IsEmpty());
+        ui.Clear();
+        if (digitalOnly || !haveEngine) continue;
+        ASSERT_FALSE(part->GetBehavior()->IsDigitalModel());
+        const std::string deck = Deck(doc, harness + ".tran 1u 10u\r\n.print tran v(vs) v(n0)\r\n");
+        const BatchRun run = RunEngineBatch(deck, "starter");
+        EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+        EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
+    }
+}
+
+}  // namespace
