@@ -387,6 +387,7 @@ struct DigitalSource {
 };
 
 std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
+    RegisterDigitalTypes();
     std::map<std::string, DigitalSource> models;
     for (const SourceLine& line : ReadLines(path, '#')) {
         const std::vector<std::string> w = Words(line.text);
