@@ -320,4 +320,108 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
     }
 }
 
+// ---- known answers ---------------------------------------------------------------
+
+class StarterKnownAnswers : public StarterPartsRoad {
+protected:
+    void SetUp() override {
+        StarterPartsRoad::SetUp();
+        if (std::system("ngspice --version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "ngspice is not installed";
+        doc.SetCircuitMode(1);
+        Place(doc, "GROUND", "GND1", {"0"});
+    }
+
+    CPart* Supply(const std::string& node, const char* volts) {
+        CPart* v = Place(doc, "VDC", "V1", {node, "0"});
+        dynamic_cast<CSourceBehavior*>(v->GetBehavior())->m_dc.Parse(volts);
+        return v;
+    }
+    CPart* Resistor(const std::string& name, const std::string& a, const std::string& b,
+                    const char* ohms) {
+        CPart* r = Place(doc, "1K", name, {a, b});
+        r->GetBehavior()->SetParamByName("resistance", ohms);
+        return r;
+    }
+
+    // The operating point's value of each expression, by the engine.
+    std::map<std::string, double> OperatingPoint(const std::vector<std::string>& lets) {
+        EXPECT_TRUE(doc.UpdateWires(false, false, false));
+        std::string control = ".control\r\nop\r\n";
+        for (size_t i = 0; i < lets.size(); ++i)
+            control += "let r" + std::to_string(i) + " = " + lets[i] + "\r\nprint r" +
+                       std::to_string(i) + "\r\n";
+        const std::string deck = Deck(doc, control + ".endc\r\n");
+        const BatchRun run = RunEngineBatch(deck, "starter-answer");
+        EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+        EXPECT_THAT(ui.Texts(), IsEmpty());
+        std::map<std::string, double> values;
+        for (size_t i = 0; i < lets.size(); ++i) {
+            values[lets[i]] = MeasuredValue(run.output, "r" + std::to_string(i));
+            EXPECT_FALSE(std::isnan(values[lets[i]])) << lets[i] << "\n" << deck << run.output;
+        }
+        return values;
+    }
+
+    CCktDoc doc;
+};
+
+TEST_F(StarterKnownAnswers, DividerMiddleNodeIsHalfTheSupply) {
+    Supply("in", "5");
+    Resistor("R1", "in", "mid", "1k");
+    Resistor("R2", "mid", "0", "1k");
+    EXPECT_NEAR(OperatingPoint({"v(mid)"})["v(mid)"], 2.5, 1e-6);
+}
+
+TEST_F(StarterKnownAnswers, SmallSignalDiodeDropsAboutSevenTenthsOfAVoltAtTenMilliamps) {
+    Supply("in", "5");
+    Resistor("R1", "in", "a", "430");
+    Place(doc, "1N4148", "D1", {"a", "0"});
+    auto op = OperatingPoint({"v(a)", "(v(in) - v(a)) / 430"});
+    EXPECT_NEAR(op["(v(in) - v(a)) / 430"], 10e-3, 0.3e-3);
+    // The datasheet: 0.62 V at 1 mA, at most 1 V at 10 mA.
+    EXPECT_GT(op["v(a)"], 0.65);
+    EXPECT_LT(op["v(a)"], 0.85);
+}
+
+TEST_F(StarterKnownAnswers, NpnCurrentGainIsWithinItsDatasheetRangeAtTenMilliamps) {
+    Supply("vcc", "5");
+    Resistor("RB", "vcc", "b", "86k");
+    Resistor("RC", "vcc", "c", "100");
+    Place(doc, "2N3904", "Q1", {"c", "b", "0"});
+    const std::string ic = "(v(vcc) - v(c)) / 100", ib = "(v(vcc) - v(b)) / 86k";
+    auto op = OperatingPoint({ic, ib});
+    EXPECT_NEAR(op[ic], 10e-3, 3e-3);
+    const double beta = op[ic] / op[ib];
+    EXPECT_GT(beta, 150);  // datasheet: 100 to 300, fitted at 200
+    EXPECT_LT(beta, 260);
+}
+
+TEST_F(StarterKnownAnswers, ZenerHoldsItsVoltageAtItsTestCurrent) {
+    Supply("in", "12");
+    Resistor("R1", "in", "k", "141");
+    Place(doc, "1N4733", "D1", {"0", "k"});
+    auto op = OperatingPoint({"v(k)", "(v(in) - v(k)) / 141"});
+    EXPECT_NEAR(op["(v(in) - v(k)) / 141"], 49e-3, 2e-3);
+    EXPECT_NEAR(op["v(k)"], 5.1, 0.15);
+}
+
+TEST_F(StarterKnownAnswers, RedLedForwardVoltageAtTwentyMilliamps) {
+    Supply("in", "5");
+    Resistor("R1", "in", "a", "155");
+    Place(doc, "LED RED", "D1", {"a", "0"});
+    auto op = OperatingPoint({"v(a)", "(v(in) - v(a)) / 155"});
+    EXPECT_NEAR(op["(v(in) - v(a)) / 155"], 20e-3, 1e-3);
+    EXPECT_NEAR(op["v(a)"], 1.9, 0.1);
+}
+
+TEST_F(StarterKnownAnswers, InvertingOpAmpHasAGainOfMinusTen) {
+    Supply("in", "0.1");
+    Resistor("R1", "in", "inv", "1k");
+    Resistor("RF", "inv", "out", "10k");
+    Place(doc, "OPAMP", "U1", {"0", "inv", "out"});
+    // The op-amp's input offset adds about a percent.
+    EXPECT_NEAR(OperatingPoint({"v(out)"})["v(out)"], -1.0, 0.02);
+}
+
 }  // namespace
