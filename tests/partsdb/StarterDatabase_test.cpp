@@ -25,6 +25,10 @@
 #include "parts/Part.h"
 #include "partsdb/CategoryTree.h"
 #include "partsdb/PartTemplate.h"
+#include "partsdb/SymbolTemplate.h"
+#include "platform/SvgDrawContext.h"
+#include "symbols/Pin.h"
+#include "symbols/Symbol.h"
 #include "platform/TableDef.h"
 
 namespace fs = std::filesystem;
@@ -422,6 +426,43 @@ TEST_F(StarterKnownAnswers, InvertingOpAmpHasAGainOfMinusTen) {
     Place(doc, "OPAMP", "U1", {"0", "inv", "out"});
     // The op-amp's input offset adds about a percent.
     EXPECT_NEAR(OperatingPoint({"v(out)"})["v(out)"], -1.0, 0.02);
+}
+
+// ---- the symbols on one contact sheet -------------------------------------------------
+
+// Every stored symbol drawn as it comes back from the database, its pin
+// names beside the pins and its name under it, into one SVG picture a
+// developer looks at (starter-symbols.svg in the build folder).
+TEST_F(StarterDatabaseTest, EverySymbolIsDrawnOnOneContactSheet) {
+    OpenStarterCopy();
+    const std::vector<std::string> ids = Texts("SELECT ID FROM Symbols ORDER BY [Symbol Name]");
+    ASSERT_GE(ids.size(), 36u);
+    constexpr int kColumns = 6, kCell = 320;
+    const int rows = static_cast<int>((ids.size() + kColumns - 1) / kColumns);
+    SvgDrawContext dc(CSize(kColumns * kCell, rows * kCell));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::unique_ptr<CSymbolTemplate> stored = parts.RestoreSymbolDB(std::stoi(ids[i]), true);
+        ASSERT_NE(stored, nullptr) << ids[i];
+        auto symbol = CSymbol::CSymbolFromTemplate(stored->View());
+        ASSERT_NE(symbol, nullptr);
+        SCOPED_TRACE(symbol->GetName());
+        EXPECT_GT(symbol->GetPinCount(), 0);
+        for (int k = 0; k < symbol->GetPinCount(); ++k) {
+            const CPoint p = symbol->GetPin(k)->GetConnectionPoint();
+            EXPECT_EQ(p.x % 32, 0);
+            EXPECT_EQ(p.y % 32, 0);
+        }
+        const int32_t x = static_cast<int32_t>(i % kColumns) * kCell + 64;
+        const int32_t y = static_cast<int32_t>(i / kColumns) * kCell + 64;
+        const size_t before = dc.Document().size();
+        symbol->DrawWithPinStates(dc, x, y, 0, false, false, 32, 0, 0, true, false);
+        EXPECT_GT(dc.Document().size(), before + 100);
+        dc.TextOut(CPoint(x, y + kCell - 112), symbol->GetName());
+    }
+    const std::string sheet = std::string(Z9_BINARY_DIR) + "/starter-symbols.svg";
+    std::ofstream(sheet, std::ios::binary) << dc.Document();
+    EXPECT_TRUE(fs::exists(sheet));
+    EXPECT_THAT(ui.Texts(), IsEmpty());
 }
 
 }  // namespace
