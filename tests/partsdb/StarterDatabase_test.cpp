@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "PartsDb_support.h"
 #include "behaviors/Behavior.h"
@@ -463,6 +464,26 @@ TEST_F(StarterDatabaseTest, EverySymbolIsDrawnOnOneContactSheet) {
     std::ofstream(sheet, std::ios::binary) << dc.Document();
     EXPECT_TRUE(fs::exists(sheet));
     EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+// The quad NAND's analog side, each section in a circuit of mixed mode.
+TEST_F(StarterKnownAnswers, QuadNandTruthTableThroughItsAnalogSide) {
+    CPart* a = Supply("a", "0");
+    CPart* b = Place(doc, "VDC", "V2", {"b", "0"});
+    Place(doc, "74X00", "U1", {"a", "b", "y"});
+    Resistor("RL", "y", "0", "10k");
+    for (const auto& [la, lb, ly] : std::vector<std::tuple<int, int, int>>{
+             {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}) {
+        SCOPED_TRACE(std::to_string(la) + std::to_string(lb));
+        dynamic_cast<CSourceBehavior*>(a->GetBehavior())->m_dc.Parse(la ? "5" : "0");
+        dynamic_cast<CSourceBehavior*>(b->GetBehavior())->m_dc.Parse(lb ? "5" : "0");
+        const double y = OperatingPoint({"v(y)"})["v(y)"];
+        if (ly) {
+            EXPECT_GT(y, 4.5);
+        } else {
+            EXPECT_LT(y, 0.5);
+        }
+    }
 }
 
 }  // namespace
