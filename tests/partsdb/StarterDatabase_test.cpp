@@ -21,6 +21,7 @@
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/SourceBehaviors.h"
 #include "behaviors/SwitchBehaviors.h"
+#include "digital/digital_support.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
 #include "parts/Part.h"
@@ -175,13 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "R10K       resistor   ohms=10k", "class has no parameter \"ohms\""},
         BadLine{"behaviors.txt", "D1N4148    diode      model=D1N4148", "D1N4148    diode",
                 "this class needs a process model"},
-        BadLine{"digital.txt", "type=58  library=LS   in=A,B", "type=9999  library=LS   in=A,B",
+        BadLine{"digital.txt", "type=58  library=LS", "type=9999  library=LS",
                 "no digital model class has this type"},
         BadLine{"macros.lib", "ro o y 50\nra a 0 100k\nrb b 0 100k\n.ends",
                 "ro o y 50\nra a 0 100k\nrb b 0 100k\n",
                 "macros.lib:35: subcircuit without \".ends\""},
         BadLine{"digital.txt", "in=A,B   out=Y", "in=B,A   out=Y",
-                "digital.txt:4: the type's pins are, in order: A B Y"},
+                "digital.txt:8: the type's pins are, in order: A B Y"},
         BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
                 "indent by two blanks a level"},
         BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"}));
@@ -484,6 +485,112 @@ TEST_F(StarterKnownAnswers, QuadNandTruthTableThroughItsAnalogSide) {
             EXPECT_LT(y, 0.5);
         }
     }
+}
+
+// ---- digital parts run by the digital kernel ---------------------------------------------
+
+// A digital circuit whose devices come from the starter database; the
+// stimulus comes from hand-driven sources on the devices' wires.
+class StarterDigitalRun : public StarterPartsRoad {
+protected:
+    void SetUp() override {
+        StarterPartsRoad::SetUp();
+        c.doc.SetCircuitMode(0);
+    }
+
+    CDigitalModel* Device(const std::string& device, const std::string& name) {
+        HeldTemplate t(RestorePartTemplateByName(parts, device));
+        EXPECT_NE(t.t, nullptr) << device;
+        if (t.t == nullptr) return nullptr;
+        CPart* part = t.t->CreatePart(&c.doc);
+        part->SetDocument(&c.doc);
+        part->AddToList(c.doc.GetParts());
+        part->AddRef();
+        part->SetPosition(960 * ++m_column, 480);
+        part->CreatePinVertices(&c.doc);
+        c.doc.AddPartModels(part);
+        part->AssignInstanceName(name, false);
+        auto* model = dynamic_cast<CDigitalModel*>(part->GetBehavior());
+        EXPECT_NE(model, nullptr) << device;
+        if (model != nullptr) model->SetDocument(&c.doc);
+        return model;
+    }
+    TestSource* Source(const std::string& name, CDigitalModel* model,
+                       const std::vector<const char*>& pins) {
+        auto* source = static_cast<TestSource*>(c.Place(name, TestSource::Make()));
+        std::vector<std::pair<CDigitalModel*, std::string>> joined{{source, "port"}};
+        for (const char* pin : pins) joined.emplace_back(model, pin);
+        c.Join(name, joined);
+        return source;
+    }
+
+    DigitalCircuit c;
+};
+
+TEST_F(StarterDigitalRun, QuadNandTruthTable) {
+    for (const char* device : {"74X00", "4011"}) {
+        SCOPED_TRACE(device);
+        CDigitalModel* nand = Device(device, "U1");
+        ASSERT_NE(nand, nullptr);
+        TestSource* a = Source(std::string("A_") + device, nand, {"A"});
+        TestSource* b = Source(std::string("B_") + device, nand, {"B"});
+        CWire* y = c.Join(std::string("Y_") + device, {{nand, "Y"}});
+        c.doc.ResetDigitalSim(0);
+        c.doc.stepInterval.SetInteger(1000);
+        for (const auto& [la, lb, ly] : std::vector<std::tuple<int, int, int>>{
+                 {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}) {
+            a->Set(c.doc, la);
+            b->Set(c.doc, lb);
+            c.doc.StepDigitalSim();
+            EXPECT_EQ(y->level, ly) << la << lb;
+        }
+    }
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+TEST_F(StarterDigitalRun, FourBitCounterCountsZeroToFifteenAndWraps) {
+    CDigitalModel* counter = Device("74X161", "U1");
+    ASSERT_NE(counter, nullptr);
+    TestSource* clock = Source("CLK", counter, {"CK"});
+    TestSource* clear = Source("RST", counter, {"CLR"});
+    TestSource* zero = Source("ZERO", counter, {"LOAD", "A", "B", "C", "D"});
+    TestSource* one = Source("ONE", counter, {"ENT", "ENP"});
+    std::vector<CWire*> q;
+    for (const char* pin : {"QA", "QB", "QC", "QD"}) q.push_back(c.Join(pin, {{counter, pin}}));
+    CWire* carry = c.Join("CARRY", {{counter, "CARRY"}});
+    const auto value = [&q] {
+        int v = 0;
+        for (size_t k = 0; k < q.size(); ++k) {
+            if (q[k]->level != 0 && q[k]->level != 1) return -1;
+            v |= q[k]->level << k;
+        }
+        return v;
+    };
+    c.doc.initialConditionMode = 0;
+    c.doc.alertViolations = 0;
+    c.doc.ResetDigitalSim(0);
+    c.doc.stepInterval.SetInteger(1000);
+    one->Set(c.doc, 1);
+    zero->Set(c.doc, 0);
+    clock->Set(c.doc, 0);
+    clear->Set(c.doc, 1);
+    c.doc.StepDigitalSim();
+    clear->Set(c.doc, 0);
+    c.doc.StepDigitalSim();
+    EXPECT_EQ(value(), 0);
+    std::vector<int> counts;
+    for (int pulse = 0; pulse < 17; ++pulse) {
+        clock->Set(c.doc, 1);
+        c.doc.StepDigitalSim();
+        clock->Set(c.doc, 0);
+        c.doc.StepDigitalSim();
+        counts.push_back(value());
+        if (value() == 15) {
+            EXPECT_EQ(carry->level, 1);
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1}));
+    EXPECT_THAT(ui.Texts(), IsEmpty());
 }
 
 }  // namespace

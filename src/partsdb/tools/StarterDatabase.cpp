@@ -21,6 +21,7 @@
 #include "digital/DigitalModel.h"
 #include "digital/DigitalTypes.h"
 #include "digitalmodels/ModelFactory.h"
+#include "digitalmodels/ModelPin.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
 #include "partsdb/PartsDatabase.h"
@@ -383,6 +384,8 @@ struct DigitalSource {
     std::string name;
     int type = 0;
     std::string library;
+    std::string delay;                                  // every output's, both edges
+    std::set<std::string> inverted;                     // pins of negative logic
     std::vector<std::pair<std::string, int32_t>> pins;  // name, 0 in / 1 out
 };
 
@@ -392,12 +395,16 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
     for (const SourceLine& line : ReadLines(path, '#')) {
         const std::vector<std::string> w = Words(line.text);
         if (w.size() < 2) Fail(line, "expected \"NAME type=N library=L in=A,B out=Y\"");
-        DigitalSource d{line, w[0], -1, {}, {}};
+        DigitalSource d{line, w[0], -1, {}, {}, {}, {}};
         for (const auto& [key, value] : KeyValues(line, w, 1)) {
             if (key == "type") {
                 d.type = ToInt(line, value);
             } else if (key == "library") {
                 d.library = value;
+            } else if (key == "delay") {
+                d.delay = value;
+            } else if (key == "inverted") {
+                for (const std::string& pin : SplitOn(value, ',')) d.inverted.insert(ToUpper(pin));
             } else if (key == "in" || key == "out") {
                 for (const std::string& pin : SplitOn(value, ','))
                     d.pins.emplace_back(pin, key == "in" ? 0 : 1);
@@ -414,6 +421,10 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
         for (const auto& pin : d.pins) listed += " " + ToUpper(pin.first);
         for (const std::string& pin : type->pinNames) wanted += " " + ToUpper(pin);
         if (listed != wanted) Fail(line, "the type's pins are, in order:" + wanted);
+        for (const std::string& pin : d.inverted) {
+            if (listed.find(" " + pin + " ") == std::string::npos && !listed.ends_with(" " + pin))
+                Fail(line, "inverted pin \"" + pin + "\" is not a pin of the type");
+        }
         if (!models.emplace(ToUpper(w[0]), d).second)
             Fail(line, "digital model \"" + w[0] + "\" is defined twice");
     }
@@ -554,7 +565,12 @@ private:
             made->SetModelName(d.name);
             made->m_savedModelName = d.name;
             made->libraryName = d.library;
-            for (const auto& [pin, kind] : d.pins) made->AddModelPin(pin, kind);
+            for (const auto& [pin, kind] : d.pins) {
+                TModelPin* added = made->AddModelPin(pin, kind);
+                added->isInverted = d.inverted.count(ToUpper(pin)) != 0 ? 1 : 0;
+                if (kind == kDirectionOutput && !d.delay.empty())
+                    added->SetTypicalDelays(d.delay, d.delay);
+            }
             return Hold<CBehavior>(made.release());
         }
         Fail(at, "no behavior, subcircuit or digital model is named \"" + name + "\"");
