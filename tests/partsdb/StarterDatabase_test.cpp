@@ -499,6 +499,9 @@ protected:
     }
 
     CDigitalModel* Device(const std::string& device, const std::string& name) {
+        return Device(c, device, name);
+    }
+    CDigitalModel* Device(DigitalCircuit& c, const std::string& device, const std::string& name) {
         HeldTemplate t(RestorePartTemplateByName(parts, device));
         EXPECT_NE(t.t, nullptr) << device;
         if (t.t == nullptr) return nullptr;
@@ -517,6 +520,10 @@ protected:
     }
     TestSource* Source(const std::string& name, CDigitalModel* model,
                        const std::vector<const char*>& pins) {
+        return Source(c, name, model, pins);
+    }
+    static TestSource* Source(DigitalCircuit& c, const std::string& name, CDigitalModel* model,
+                              const std::vector<const char*>& pins) {
         auto* source = static_cast<TestSource*>(c.Place(name, TestSource::Make()));
         std::vector<std::pair<CDigitalModel*, std::string>> joined{{source, "port"}};
         for (const char* pin : pins) joined.emplace_back(model, pin);
@@ -526,6 +533,50 @@ protected:
 
     DigitalCircuit c;
 };
+
+// Every part with a digital model, its inputs driven low, then high, then
+// low again: each output settles at a level after every change.
+TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
+    int run = 0;
+    for (const std::string& device : Texts("SELECT [Device Name] FROM Parts ORDER BY id")) {
+        HeldTemplate t(RestorePartTemplateByName(parts, device));
+        ASSERT_NE(t.t, nullptr);
+        if (!t.t->GetBehavior()->IsDigitalModel()) continue;
+        SCOPED_TRACE(device);
+        ++run;
+        DigitalCircuit circuit;
+        circuit.doc.SetCircuitMode(0);
+        m_column = 0;
+        CDigitalModel* model = Device(circuit, device, "U1");
+        ASSERT_NE(model, nullptr);
+        std::vector<TestSource*> inputs;
+        std::vector<CWire*> outputs;
+        for (int k = 0; k < model->GetPinCount(); ++k) {
+            TModelPin* pin = model->GetModelPin(k);
+            const std::string name = pin->GetName();
+            if (pin->IsOutput()) {
+                outputs.push_back(circuit.Join("w_" + name, {{model, name}}));
+            } else {
+                inputs.push_back(Source(circuit, "S_" + name, model, {name.c_str()}));
+            }
+        }
+        ASSERT_FALSE(inputs.empty());
+        ASSERT_FALSE(outputs.empty());
+        circuit.doc.initialConditionMode = 0;
+        circuit.doc.alertViolations = 0;
+        circuit.doc.ResetDigitalSim(0);
+        circuit.doc.stepInterval.SetInteger(1000);
+        for (int level : {0, 1, 0}) {
+            for (TestSource* in : inputs) in->Set(circuit.doc, level);
+            circuit.doc.StepDigitalSim();
+            for (CWire* out : outputs) {
+                EXPECT_TRUE(out->level == 0 || out->level == 1) << out->name << " " << level;
+            }
+        }
+    }
+    EXPECT_GE(run, 4);
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
 
 TEST_F(StarterDigitalRun, QuadNandTruthTable) {
     for (const char* device : {"74X00", "4011"}) {
