@@ -29,9 +29,9 @@
 #include "partsdb/PartTemplate.h"
 #include "partsdb/SymbolTemplate.h"
 #include "platform/SvgDrawContext.h"
+#include "platform/TableDef.h"
 #include "symbols/Pin.h"
 #include "symbols/Symbol.h"
-#include "platform/TableDef.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -56,7 +56,8 @@ std::vector<std::string> AllRows(const std::string& path) {
         // Every column of every row: the table's own text dump.
         std::string columns;
         for (const FieldInfo& f : TableDef::ListFields(db, table))
-            columns += std::string(columns.empty() ? "" : " || '|' || ") + "quote([" + f.name + "])";
+            columns +=
+                std::string(columns.empty() ? "" : " || '|' || ") + "quote([" + f.name + "])";
         if (columns.empty()) continue;
         std::vector<std::string> texts =
             db.QueryTexts("SELECT " + columns + " FROM [" + table + "] ORDER BY 1");
@@ -115,7 +116,7 @@ TEST_F(StarterDatabaseTest, CategoriesAreATreeABrowserShows) {
 
 struct BadLine {
     const char* file;
-    const char* find;     // the text replaced ("" appends)
+    const char* find;  // the text replaced ("" appends)
     const char* replace;
     const char* message;  // "file:line: reason"
 };
@@ -158,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLine{"parts.txt", "  symbol RES\n  model R1K", "  symbol RESX\n  model R1K",
                 "parts.txt:16: no symbol is named \"RESX\""},
-        BadLine{"parts.txt", "", "part 2K\n  symbol RES\n  model R2K\n  prefix R\n"
-                                  "  category Resistors\nend\n",
+        BadLine{"parts.txt", "",
+                "part 2K\n  symbol RES\n  model R2K\n  prefix R\n"
+                "  category Resistors\nend\n",
                 "no behavior, subcircuit or digital model is named \"R2K\""},
         BadLine{"parts.txt", "  category Capacitors\n", "  category Caps\n",
                 "no category is named \"Caps\""},
@@ -168,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "symbols.txt:22: pin off the 32-unit grid"},
         BadLine{"symbols.txt", "  pin C+ 0 32\n", "  pin X+ 0 32\n",
                 "symbol pin \"X+\" is not a pin of model \"C100N\""},
-        BadLine{"models.lib", "IBV=100u)", "IBV=100u FOO=1)", "models.lib:8: the card is not "
-                                                              "understood"},
-        BadLine{"models.lib", "", ".model DX D (IS=1f)\n",
-                "card without a \"* source:\" comment"},
+        BadLine{"models.lib", "IBV=100u)", "IBV=100u FOO=1)",
+                "models.lib:8: the card is not "
+                "understood"},
+        BadLine{"models.lib", "", ".model DX D (IS=1f)\n", "card without a \"* source:\" comment"},
         BadLine{"behaviors.txt", "R10K       resistor   resistance=10k",
                 "R10K       resistor   ohms=10k", "class has no parameter \"ohms\""},
         BadLine{"behaviors.txt", "D1N4148    diode      model=D1N4148", "D1N4148    diode",
@@ -272,7 +274,8 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
         SCOPED_TRACE(device);
         HeldTemplate t(RestorePartTemplateByName(parts, device));
         ASSERT_NE(t.t, nullptr);
-        const bool digitalOnly = t.t->GetBehavior()->IsDigitalModel() && t.t->GetAltBehavior() == nullptr;
+        const bool digitalOnly =
+            t.t->GetBehavior()->IsDigitalModel() && t.t->GetAltBehavior() == nullptr;
         CCktDoc doc;
         doc.SetCircuitMode(digitalOnly ? 0 : 1);
         m_column = 0;
@@ -301,8 +304,8 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
             harness += "RS" + std::to_string(k) + " vs n" + std::to_string(k) + " 10k\r\n";
             harness += "RL" + std::to_string(k) + " n" + std::to_string(k) + " 0 1k\r\n";
         }
-        const std::string prefix = Texts("SELECT [Sch Name] FROM Parts WHERE [Device Name] = ?",
-                                         {FieldValue(device)})[0];
+        const std::string prefix =
+            Texts("SELECT [Sch Name] FROM Parts WHERE [Device Name] = ?", {FieldValue(device)})[0];
         CPart* part = Place(doc, device, prefix + "9", nodes);
         ASSERT_NE(part, nullptr);
         // A switch is told which meter controls it once placed.
@@ -473,8 +476,8 @@ TEST_F(StarterKnownAnswers, QuadNandTruthTableThroughItsAnalogSide) {
     CPart* b = Place(doc, "VDC", "V2", {"b", "0"});
     Place(doc, "74X00", "U1", {"a", "b", "y"});
     Resistor("RL", "y", "0", "10k");
-    for (const auto& [la, lb, ly] : std::vector<std::tuple<int, int, int>>{
-             {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}) {
+    for (const auto& [la, lb, ly] :
+         std::vector<std::tuple<int, int, int>>{{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}) {
         SCOPED_TRACE(std::to_string(la) + std::to_string(lb));
         dynamic_cast<CSourceBehavior*>(a->GetBehavior())->m_dc.Parse(la ? "5" : "0");
         dynamic_cast<CSourceBehavior*>(b->GetBehavior())->m_dc.Parse(lb ? "5" : "0");
@@ -588,8 +591,8 @@ TEST_F(StarterDigitalRun, QuadNandTruthTable) {
         CWire* y = c.Join(std::string("Y_") + device, {{nand, "Y"}});
         c.doc.ResetDigitalSim(0);
         c.doc.stepInterval.SetInteger(1000);
-        for (const auto& [la, lb, ly] : std::vector<std::tuple<int, int, int>>{
-                 {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}) {
+        for (const auto& [la, lb, ly] :
+             std::vector<std::tuple<int, int, int>>{{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}) {
             a->Set(c.doc, la);
             b->Set(c.doc, lb);
             c.doc.StepDigitalSim();

@@ -247,11 +247,11 @@ std::unique_ptr<CSymbol> MakeSymbol(const std::string& name, const SymbolSource&
                 at = line.text.find_first_not_of(' ', at);
                 at = line.text.find(' ', at);
             }
-            symbol->AddObject(-1,
-                              TTextField::TTextFieldAt(
-                                  CRect(number(1), number(2), number(3), number(4)),
-                                  Trim(line.text.substr(at))),
-                              false);
+            symbol->AddObject(
+                -1,
+                TTextField::TTextFieldAt(CRect(number(1), number(2), number(3), number(4)),
+                                         Trim(line.text.substr(at))),
+                false);
         } else {
             Fail(line, "unknown drawing \"" + kind + "\"");
         }
@@ -348,16 +348,16 @@ struct BehaviorSource {
 
 const std::map<std::string, ModelClass>& ClassWords() {
     static const std::map<std::string, ModelClass> words = {
-        {"vsource", kClassVSource},     {"ground", kClassGround},
-        {"resistor", kClassResistor},   {"capacitor", kClassCapacitor},
-        {"diode", kClassDiode},         {"voltmeter", kClassVoltmeter},
-        {"ammeter", kClassAmmeter},     {"isource", kClassCSource},
-        {"inductor", kClassInductor},   {"transformer", kClassTransformer},
-        {"vccs", kClassVCCS},           {"vcvs", kClassVCVS},
-        {"cccs", kClassCCCS},           {"ccvs", kClassCCVS},
-        {"bjt", kClassBJT},             {"mos", kClassMOS},
-        {"jfet", kClassJFET},           {"switch", kClassSwitch},
-        {"cswitch", kClassCSwitch},     {"marker", kClassMarker},
+        {"vsource", kClassVSource},   {"ground", kClassGround},
+        {"resistor", kClassResistor}, {"capacitor", kClassCapacitor},
+        {"diode", kClassDiode},       {"voltmeter", kClassVoltmeter},
+        {"ammeter", kClassAmmeter},   {"isource", kClassCSource},
+        {"inductor", kClassInductor}, {"transformer", kClassTransformer},
+        {"vccs", kClassVCCS},         {"vcvs", kClassVCVS},
+        {"cccs", kClassCCCS},         {"ccvs", kClassCCVS},
+        {"bjt", kClassBJT},           {"mos", kClassMOS},
+        {"jfet", kClassJFET},         {"switch", kClassSwitch},
+        {"cswitch", kClassCSwitch},   {"marker", kClassMarker},
         {"opamp", kClassOpamp3},
     };
     return words;
@@ -468,8 +468,9 @@ struct PartSource {
 
 const std::set<std::string>& PartKeys() {
     static const std::set<std::string> keys = {
-        "symbol",   "model",   "partner", "map",      "prefix",   "category", "manufacturer",
-        "description", "keywords", "value", "family", "package", "sections", "pads", "notdevice"};
+        "symbol",   "model",        "partner",     "map",      "prefix",
+        "category", "manufacturer", "description", "keywords", "value",
+        "family",   "package",      "sections",    "pads",     "notdevice"};
     return keys;
 }
 
@@ -637,7 +638,8 @@ private:
 
     void CheckPins(const PartSource& p, const SymbolSource& symbol, const CBehavior& model) {
         std::set<std::string> modelPins;
-        for (int i = 0; i < model.GetPinCount(); ++i) modelPins.insert(ToUpper(model.GetPinName(i)));
+        for (int i = 0; i < model.GetPinCount(); ++i)
+            modelPins.insert(ToUpper(model.GetPinName(i)));
         for (const std::string& pin : symbol.pins) {
             if (modelPins.erase(ToUpper(pin)) == 0) {
                 std::string have;
@@ -666,8 +668,8 @@ private:
 
         ScriptedUi ui;
         m_usedSymbols.insert(symbolSource->first);
-        auto part = std::make_unique<CPart>(MakeSymbol(symbolSource->second.name, symbolSource->second),
-                                            model.get(), nullptr);
+        auto part = std::make_unique<CPart>(
+            MakeSymbol(symbolSource->second.name, symbolSource->second), model.get(), nullptr);
         if (p.Has("partner")) StorePartner(p, *part);
         part->m_deviceName = part->m_origDeviceName = p.device;
         part->m_namePrefix = p.Get("prefix");
@@ -721,7 +723,8 @@ private:
         const std::vector<std::string> sections = Words(p.Get("sections"));
         std::map<std::string, std::string> pinType;
         if (auto d = m_digital.find(ToUpper(p.Get("model"))); d != m_digital.end()) {
-            for (const auto& [pin, kind] : d->second.pins) pinType[ToUpper(pin)] = kind ? "OUT" : "IN";
+            for (const auto& [pin, kind] : d->second.pins)
+                pinType[ToUpper(pin)] = kind ? "OUT" : "IN";
         }
         for (size_t s = 0; s < sections.size(); ++s) {
             const size_t colon = sections[s].find(':');
@@ -735,7 +738,7 @@ private:
                 const std::string& pin = symbol.pins[k];
                 const std::vector<FieldValue> args = {
                     FieldValue(group), FieldValue(pads[k]), FieldValue(pinType[ToUpper(pin)]),
-                    FieldValue(pin), FieldValue(id), FieldValue(pin)};
+                    FieldValue(pin),   FieldValue(id),      FieldValue(pin)};
                 if (s == 0) {
                     db.Execute(
                         "UPDATE [partPins] SET [group] = ?, [packagePins] = ?, [type] = ?, "
@@ -788,7 +791,8 @@ public:
         CPrimitiveModelTypeRegistry& registry = CPrimitiveModelTypeRegistry::App();
         if (registry.FindByName("R") != nullptr) return;
         std::string error;
-        if (!m_tables.LoadFile(tablesPath, error)) throw StarterSourceError(tablesPath + ": " + error);
+        if (!m_tables.LoadFile(tablesPath, error))
+            throw StarterSourceError(tablesPath + ": " + error);
         registry.BuildBuiltIn(m_tables);
         m_built = true;
     }
@@ -810,7 +814,8 @@ void CompileStarterDatabase(const std::string& output, const StarterDatabaseInpu
         ScriptedUi ui;
         PartsDatabase parts;
         parts.CreateRecordsets();
-        if (!parts.OpenDatabaseFile(output)) throw StarterSourceError(output + ": cannot be opened");
+        if (!parts.OpenDatabaseFile(output))
+            throw StarterSourceError(output + ": cannot be opened");
         Database& db = *parts.GetDatabase();
         db.BeginTrans();
         Compiler(parts, inputs.sourceDir).Run();
