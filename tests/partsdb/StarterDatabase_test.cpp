@@ -442,9 +442,9 @@ TEST_F(StarterDatabaseTest, EverySymbolIsDrawnOnOneContactSheet) {
     OpenStarterCopy();
     const std::vector<std::string> ids = Texts("SELECT ID FROM Symbols ORDER BY [Symbol Name]");
     ASSERT_GE(ids.size(), 36u);
-    constexpr int kColumns = 6, kCell = 320;
+    constexpr int kColumns = 6, kCell = 320, kRow = 480;
     const int rows = static_cast<int>((ids.size() + kColumns - 1) / kColumns);
-    SvgDrawContext dc(CSize(kColumns * kCell, rows * kCell));
+    SvgDrawContext dc(CSize(kColumns * kCell, rows * kRow));
     for (size_t i = 0; i < ids.size(); ++i) {
         std::unique_ptr<CSymbolTemplate> stored = parts.RestoreSymbolDB(std::stoi(ids[i]), true);
         ASSERT_NE(stored, nullptr) << ids[i];
@@ -458,11 +458,11 @@ TEST_F(StarterDatabaseTest, EverySymbolIsDrawnOnOneContactSheet) {
             EXPECT_EQ(p.y % 32, 0);
         }
         const int32_t x = static_cast<int32_t>(i % kColumns) * kCell + 64;
-        const int32_t y = static_cast<int32_t>(i / kColumns) * kCell + 64;
+        const int32_t y = static_cast<int32_t>(i / kColumns) * kRow + 64;
         const size_t before = dc.Document().size();
         symbol->DrawWithPinStates(dc, x, y, 0, false, false, 32, 0, 0, true, false);
         EXPECT_GT(dc.Document().size(), before + 100);
-        dc.TextOut(CPoint(x, y + kCell - 112), symbol->GetName());
+        dc.TextOut(CPoint(x, y + kRow - 112), symbol->GetName());
     }
     const std::string sheet = std::string(Z9_BINARY_DIR) + "/starter-symbols.svg";
     std::ofstream(sheet, std::ios::binary) << dc.Document();
