@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "macros.lib:35: subcircuit without \".ends\""},
         BadLine{"digital.txt", "in=A,B   out=Y", "in=B,A   out=Y",
                 "digital.txt:8: the type's pins are, in order: A B Y"},
+        BadLine{"macros.lib", ".subckt POT10K a w b", ".subckt R1K a w b",
+                "macros.lib:5: \"R1K\" also names another model"},
         BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
                 "indent by two blanks a level"},
         BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"}));

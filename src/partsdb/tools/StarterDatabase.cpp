@@ -537,6 +537,15 @@ public:
         m_macros = ReadMacros(m_dir / "macros.lib");
         m_behaviors = ReadBehaviors(m_dir / "behaviors.txt");
         m_digital = ReadDigital(m_dir / "digital.txt");
+        // A part names its model by name alone, so one name is one model.
+        for (const auto& [key, macro] : m_macros) {
+            if (m_behaviors.count(key) != 0 || m_digital.count(key) != 0)
+                Fail(macro.at, "\"" + macro.name + "\" also names another model");
+        }
+        for (const auto& [key, digital] : m_digital) {
+            if (m_behaviors.count(key) != 0)
+                Fail(digital.at, "\"" + digital.name + "\" also names another model");
+        }
         m_categories.clear();
         for (const std::string& name : db.QueryTexts("SELECT [name] FROM [categories]"))
             m_categories.insert(ToLower(name));
