@@ -1,29 +1,25 @@
-// Builds the parts database the program ships with: the layout, then the
-// starter rows. Run by the build; a database left from an earlier build is
-// replaced.
+// Builds the parts database the program ships with from the readable
+// sources in data/partsdb/. Run by the build; a database left from an
+// earlier build is replaced. A source the compiler cannot use stops it with
+// the file, the line and the reason, and leaves no database behind.
 //
-//     make-partsdb OUTPUT SCHEMA.sql [ROWS.sql ...]
+//     make-partsdb OUTPUT SCHEMA.sql SOURCE_DIR TYPE_TABLES.tsv
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "partsdb/PartsDbSchema.h"
-#include "platform/Database.h"
+#include "partsdb/tools/StarterDatabase.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT SCHEMA.sql [ROWS.sql ...]\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s OUTPUT SCHEMA.sql SOURCE_DIR TYPE_TABLES.tsv\n", argv[0]);
         return 2;
     }
     const std::string output = argv[1];
     try {
         std::filesystem::remove(output);
-        PartsDbSchema::CreateDatabase(output, argv[2]);
-        Database db;
-        db.Open(output);
-        for (int i = 3; i < argc; ++i)
-            PartsDbSchema::Apply(db, PartsDbSchema::ReadSchemaFile(argv[i]));
+        CompileStarterDatabase(output, {argv[2], argv[3], argv[4]});
     } catch (const std::exception& e) {
         std::error_code ignored;
         std::filesystem::remove(output, ignored);
