@@ -29,7 +29,12 @@ std::string CGraphDoc::FormatNumberE(double value, unsigned digits, bool withSig
 
 std::string CGraphDoc::FormatNumberG(double value, unsigned digits, bool withSign) const {
     if (value == -999.0 || value == -99999.0) return "Invalid";
-    if (m_numberFormat == 1)
-        return FormatWithScaleSuffix(value, static_cast<int>(digits), withSign);
+    if (m_numberFormat == 1) {
+        // The shared printer keeps ten decimals for 11 and 12 digits, so that
+        // small unscaled numbers keep their extra ones; a graph asking for
+        // more than ten gets no mantissa in every range.
+        const int asked = digits > 10 && digits < 13 ? 13 : static_cast<int>(digits);
+        return FormatWithScaleSuffix(value, asked, withSign);
+    }
     return Scientific(value, digits, withSign, 'g');
 }
