@@ -164,6 +164,42 @@ public:
     std::string FormatNumberE(double value, unsigned digits, bool withSign) const;
     std::string FormatNumberG(double value, unsigned digits, bool withSign) const;
 
+    // ---- copies and siblings ----
+    // Gives the target this graph's plots of its own result (display
+    // attributes only; a missing plot is made empty) and its traces; does
+    // nothing without a shown plot of the result or a trace.
+    void CopyPlotsInto(CGraphDoc& target) const;
+    // Evaluates every plot and trace again and links each to its index.
+    void RelinkSignals();
+    // Whether a plot, or else a vector of the result, has imaginary parts.
+    bool HasComplexData() const;
+    // The circuit's title (else this graph's path) up to its first ".",
+    // then `ending`, made unique among the project's graphs.
+    std::string SiblingTitle(const std::string& ending) const;
+
+    // ---- plots files and text export ----
+    // Reads a header of vector names and rows of numbers; the first vector
+    // is the index of the others.
+    void LoadPlotsFile(const std::string& path);
+    // Tab-separated tables in columns or in rows, CR LF line ends; empty for
+    // a parameter listing.
+    void BuildTableText(std::string& out) const;
+    void BuildTransposedTableText(std::string& out);
+    void BuildTraceText(std::string& out) const;
+    void OnLoadPlotsFile();
+    void OnSaveAsText();
+    void OnStoreTraceText();
+
+    // ---- settings kept with the circuit, one block each ----
+    // Each gated on the file version; the circuit writes one block for every
+    // graph copy its engine interface holds.
+    void StoreCircuitSettings(Archive& ar) const;
+    void LoadCircuitSettings(Archive& ar);
+    void StoreCircuitSettings2(Archive& ar) const;
+    void LoadCircuitSettings2(Archive& ar);
+    void StoreCircuitSettings3(Archive& ar) const;
+    void LoadCircuitSettings3(Archive& ar);
+
     // ---- colours ----
     void CheckColorContrast(bool ask);
     void AssignPlotColor(TSignal& signal);
@@ -309,6 +345,12 @@ private:
     void AfterPlotAdded(TSignal& plot, const TSignal& source);
     void ApplyNewPlotRange(TSignal& plot);
     void StoreGraphCopy();
+    std::string UniqueSignalName(const std::string& base) const;
+    void AddLoadedVectors(const std::vector<TSignal*>& vectors);
+    unsigned TableDigits() const;
+    void AppendTableValue(std::string& out, TSignal& plot, int32_t point) const;
+    // Writes the whole text; a file that cannot be written is reported.
+    static bool WriteTextFile(const std::string& path, const std::string& text);
     void SetCurrentGraph();
     void ReleaseAllSignals();
 
