@@ -190,6 +190,28 @@ public:
     void OnSaveAsText();
     void OnStoreTraceText();
 
+    // ---- commands ----
+    // Runs the circuit (or steps a digital one); Stop reaches the engine
+    // session in mixed mode and the digital run in digital mode.
+    void OnRunSimulation();
+    void OnStopSimulation();
+    // Digital run mode 1 (Go, timer at 1 ms) or 2 (Go Slowly, 1000 ms).
+    void GoDigital(int runMode);
+    void StopDigital();
+    bool CanRun() const;
+    bool CanStop() const;
+    bool CanReset() const;
+    // The circuit mode the project's (or the circuit's) engine interface
+    // holds; -1 without one.
+    int ProjectMode() const;
+    int CircuitMode() const;
+    // Whether some plot belongs to a run of a stepped family.
+    bool HasRunNumbers() const;
+    // Gives a new meta graph its title, result, sources and "meta_index".
+    void FillMetaGraph(CGraphDoc& meta) const;
+    void OnNewMetaGraph();
+    void OnSaveGraph(bool saveAs);
+
     // ---- settings kept with the circuit, one block each ----
     // Each gated on the file version; the circuit writes one block for every
     // graph copy its engine interface holds.
@@ -345,6 +367,8 @@ private:
     void AfterPlotAdded(TSignal& plot, const TSignal& source);
     void ApplyNewPlotRange(TSignal& plot);
     void StoreGraphCopy();
+    void RegisterCommands();
+    bool ResultInProgress() const;
     std::string UniqueSignalName(const std::string& base) const;
     void AddLoadedVectors(const std::vector<TSignal*>& vectors);
     unsigned TableDigits() const;
