@@ -19,6 +19,8 @@
 #include "results/EditSignalData.h"
 
 class CCircuitProject;
+struct CDigitalTraceSettingsDlgData;
+class CElementInList;
 class CCktDoc;
 class CSimIF;
 class CSimulationResult;
@@ -212,6 +214,14 @@ public:
     void OnNewMetaGraph();
     void OnSaveGraph(bool saveAs);
 
+    // ---- timing-diagram settings ----
+    // Runs the "Digital Trace Settings" dialog; Cancel changes nothing.
+    void EditDigitalTraceSettings();
+    void FillTraceSettings(CDigitalTraceSettingsDlgData& data) const;
+    void ApplyTraceSettings(const CDigitalTraceSettingsDlgData& data);
+    // Fits the shown time window to `width` pixels of traces (0: no view).
+    void FitTraceWindow(int width);
+
     // ---- settings kept with the circuit, one block each ----
     // Each gated on the file version; the circuit writes one block for every
     // graph copy its engine interface holds.
@@ -368,6 +378,7 @@ private:
     void ApplyNewPlotRange(TSignal& plot);
     void StoreGraphCopy();
     void RegisterCommands();
+    void ApplyTraceList(const std::vector<CElementInList*>& copies);
     bool ResultInProgress() const;
     std::string UniqueSignalName(const std::string& base) const;
     void AddLoadedVectors(const std::vector<TSignal*>& vectors);
