@@ -214,6 +214,19 @@ public:
     void OnNewMetaGraph();
     void OnSaveGraph(bool saveAs);
 
+    // ---- meta plots and histograms ----
+    // One meta plot per definition (parallel lists), measured over every run
+    // of `m_metaSources`; a name the graph already has ends the build.
+    void BuildMetaPlots(const std::vector<std::string>& vectors,
+                        const std::vector<std::string>& functions,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<int32_t>& colors, const std::vector<int16_t>& shown);
+    // Puts the histogram mode on (every shown plot counted into bins over
+    // the limits or its range widened by 5 %) or takes it off.
+    void ApplyAxisLimits();
+    // The display looks of the graph's first analog plot of that name.
+    void CopyAttributesFromSameName(TSignal& signal) const;
+
     // ---- timing-diagram settings ----
     // Runs the "Digital Trace Settings" dialog; Cancel changes nothing.
     void EditDigitalTraceSettings();
@@ -378,6 +391,8 @@ private:
     void ApplyNewPlotRange(TSignal& plot);
     void StoreGraphCopy();
     void RegisterCommands();
+    void MeasureRuns(TSignal& plot, const std::string& vector, const std::string& function,
+                     double level);
     void ApplyTraceList(const std::vector<CElementInList*>& copies);
     bool ResultInProgress() const;
     std::string UniqueSignalName(const std::string& base) const;
@@ -398,6 +413,10 @@ private:
     std::map<std::string, int> m_signalPositions;
     bool m_declinedOpen = false;
 };
+
+// "function(vector)", or "function(vector, argument)" for "rise" and "fall".
+std::string MetaPlotName(const std::string& function, const std::string& vector,
+                         const std::string& argument);
 
 // The graph document made last, while it lives.
 inline CGraphDoc* CurrentGraphDocument = nullptr;
