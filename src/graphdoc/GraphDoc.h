@@ -20,6 +20,7 @@
 
 class CCircuitProject;
 struct CDigitalTraceSettingsDlgData;
+struct CGraphSettingsSheetData;
 class CElementInList;
 class CCktDoc;
 class CSimIF;
@@ -213,6 +214,13 @@ public:
     void FillMetaGraph(CGraphDoc& meta) const;
     void OnNewMetaGraph();
     void OnSaveGraph(bool saveAs);
+
+    // ---- the "Graph Settings" sheet ----
+    // Runs the sheet on working copies; OK writes every setting back and
+    // replaces the signals by the working list.
+    void EditSettingsSheet();
+    void FillSettingsSheet(CGraphSettingsSheetData& data);
+    void ApplySettingsSheet(const CGraphSettingsSheetData& data);
 
     // ---- meta plots and histograms ----
     // One meta plot per definition (parallel lists), measured over every run
