@@ -78,6 +78,7 @@ CGraphDoc::CGraphDoc() {
     InvertColorsMatchingBackground();
     m_useCount = 0;
     SetCurrentGraph();
+    RegisterCommands();
 }
 
 void CGraphDoc::SetCurrentGraph() { CurrentGraphDocument = this; }

@@ -19,6 +19,9 @@
 #include "results/EditSignalData.h"
 
 class CCircuitProject;
+struct CDigitalTraceSettingsDlgData;
+struct CGraphSettingsSheetData;
+class CElementInList;
 class CCktDoc;
 class CSimIF;
 class CSimulationResult;
@@ -163,6 +166,92 @@ public:
     // `digits` after the point; the no-value marks read "Invalid".
     std::string FormatNumberE(double value, unsigned digits, bool withSign) const;
     std::string FormatNumberG(double value, unsigned digits, bool withSign) const;
+
+    // ---- copies and siblings ----
+    // Gives the target this graph's plots of its own result (display
+    // attributes only; a missing plot is made empty) and its traces; does
+    // nothing without a shown plot of the result or a trace.
+    void CopyPlotsInto(CGraphDoc& target) const;
+    // Evaluates every plot and trace again and links each to its index.
+    void RelinkSignals();
+    // Whether a plot, or else a vector of the result, has imaginary parts.
+    bool HasComplexData() const;
+    // The circuit's title (else this graph's path) up to its first ".",
+    // then `ending`, made unique among the project's graphs.
+    std::string SiblingTitle(const std::string& ending) const;
+
+    // ---- plots files and text export ----
+    // Reads a header of vector names and rows of numbers; the first vector
+    // is the index of the others.
+    void LoadPlotsFile(const std::string& path);
+    // Tab-separated tables in columns or in rows, CR LF line ends; empty for
+    // a parameter listing.
+    void BuildTableText(std::string& out) const;
+    void BuildTransposedTableText(std::string& out);
+    void BuildTraceText(std::string& out) const;
+    void OnLoadPlotsFile();
+    void OnSaveAsText();
+    void OnStoreTraceText();
+
+    // ---- commands ----
+    // Runs the circuit (or steps a digital one); Stop reaches the engine
+    // session in mixed mode and the digital run in digital mode.
+    void OnRunSimulation();
+    void OnStopSimulation();
+    // Digital run mode 1 (Go, timer at 1 ms) or 2 (Go Slowly, 1000 ms).
+    void GoDigital(int runMode);
+    void StopDigital();
+    bool CanRun() const;
+    bool CanStop() const;
+    bool CanReset() const;
+    // The circuit mode the project's (or the circuit's) engine interface
+    // holds; -1 without one.
+    int ProjectMode() const;
+    int CircuitMode() const;
+    // Whether some plot belongs to a run of a stepped family.
+    bool HasRunNumbers() const;
+    // Gives a new meta graph its title, result, sources and "meta_index".
+    void FillMetaGraph(CGraphDoc& meta) const;
+    void OnNewMetaGraph();
+    void OnSaveGraph(bool saveAs);
+
+    // ---- the "Graph Settings" sheet ----
+    // Runs the sheet on working copies; OK writes every setting back and
+    // replaces the signals by the working list.
+    void EditSettingsSheet();
+    void FillSettingsSheet(CGraphSettingsSheetData& data);
+    void ApplySettingsSheet(const CGraphSettingsSheetData& data);
+
+    // ---- meta plots and histograms ----
+    // One meta plot per definition (parallel lists), measured over every run
+    // of `m_metaSources`; a name the graph already has ends the build.
+    void BuildMetaPlots(const std::vector<std::string>& vectors,
+                        const std::vector<std::string>& functions,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<int32_t>& colors, const std::vector<int16_t>& shown);
+    // Puts the histogram mode on (every shown plot counted into bins over
+    // the limits or its range widened by 5 %) or takes it off.
+    void ApplyAxisLimits();
+    // The display looks of the graph's first analog plot of that name.
+    void CopyAttributesFromSameName(TSignal& signal) const;
+
+    // ---- timing-diagram settings ----
+    // Runs the "Digital Trace Settings" dialog; Cancel changes nothing.
+    void EditDigitalTraceSettings();
+    void FillTraceSettings(CDigitalTraceSettingsDlgData& data) const;
+    void ApplyTraceSettings(const CDigitalTraceSettingsDlgData& data);
+    // Fits the shown time window to `width` pixels of traces (0: no view).
+    void FitTraceWindow(int width);
+
+    // ---- settings kept with the circuit, one block each ----
+    // Each gated on the file version; the circuit writes one block for every
+    // graph copy its engine interface holds.
+    void StoreCircuitSettings(Archive& ar) const;
+    void LoadCircuitSettings(Archive& ar);
+    void StoreCircuitSettings2(Archive& ar) const;
+    void LoadCircuitSettings2(Archive& ar);
+    void StoreCircuitSettings3(Archive& ar) const;
+    void LoadCircuitSettings3(Archive& ar);
 
     // ---- colours ----
     void CheckColorContrast(bool ask);
@@ -309,6 +398,17 @@ private:
     void AfterPlotAdded(TSignal& plot, const TSignal& source);
     void ApplyNewPlotRange(TSignal& plot);
     void StoreGraphCopy();
+    void RegisterCommands();
+    void MeasureRuns(TSignal& plot, const std::string& vector, const std::string& function,
+                     double level);
+    void ApplyTraceList(const std::vector<CElementInList*>& copies);
+    bool ResultInProgress() const;
+    std::string UniqueSignalName(const std::string& base) const;
+    void AddLoadedVectors(const std::vector<TSignal*>& vectors);
+    unsigned TableDigits() const;
+    void AppendTableValue(std::string& out, TSignal& plot, int32_t point) const;
+    // Writes the whole text; a file that cannot be written is reported.
+    static bool WriteTextFile(const std::string& path, const std::string& text);
     void SetCurrentGraph();
     void ReleaseAllSignals();
 
@@ -321,6 +421,10 @@ private:
     std::map<std::string, int> m_signalPositions;
     bool m_declinedOpen = false;
 };
+
+// "function(vector)", or "function(vector, argument)" for "rise" and "fall".
+std::string MetaPlotName(const std::string& function, const std::string& vector,
+                         const std::string& argument);
 
 // The graph document made last, while it lives.
 inline CGraphDoc* CurrentGraphDocument = nullptr;

@@ -42,6 +42,11 @@ public:
     virtual void RebuildTable() {}
     // The column of a signal or trace that left the document.
     virtual void RemoveSignalLine(TSignal& signal) {}
+
+    // ---- timing views ----
+    // The width in pixels the traces are drawn in (the client width less the
+    // name column); 0 when the view does not draw traces.
+    virtual int TraceAreaWidth() const { return 0; }
 };
 
 // The view's side that serves the document, or null for a view that does

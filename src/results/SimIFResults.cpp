@@ -219,8 +219,7 @@ CGraphDoc* CSimIF::StoreGraphCopy(CGraphDoc* graph) {
     graph->CopyTemplateTo(*copy);
     copy->m_graphKind = graph->m_graphKind;
     copy->m_analysisKind = graph->m_analysisKind;
-    for (TSignal* plot : graph->GetSignals())
-        if (plot != nullptr) copy->AddSignal(plot, true, false, false);
+    graph->CopyPlotsInto(*copy);
     copy->m_storedCopy = 1;
     copy->AddRef();
     for (CGraphDoc*& slot : m_graphCopies) {

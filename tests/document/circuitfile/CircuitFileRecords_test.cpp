@@ -142,7 +142,13 @@ TEST(CircuitFileRecords, TheStandInsKeepTheLayoutOfTheFile) {
     // A null title block, trace template and graph-settings document, and no
     // copies: a file of an older program with copies is refused, not misread.
     ScriptedUi ui;
+    // The graph documents install their own records; the stand-ins are put
+    // back for this test.
+    Installed<GraphSettingsRecords> settings(&CircuitFileRecords::graphSettings,
+                                             std::make_unique<GraphSettingsRecords>());
     const std::vector<uint8_t> bytes = SaveWithCopies({1});
+    Installed<GraphCopyRecords> copies(&CircuitFileRecords::graphCopies,
+                                       std::make_unique<GraphCopyRecords>());
     CCktDoc doc;
     EXPECT_FALSE(Open(doc, bytes));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Problem opening circuit."});

@@ -1,0 +1,221 @@
+// The "Graph Settings" sheet of a rectangular graph: its two pages filled
+// from the graph on working copies, and written back on OK in the order the
+// graph's other settings expect.
+#include <string>
+
+#include "graphdoc/GraphDefaults.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocView.h"
+#include "graphdoc/GraphSettingsData.h"
+#include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
+#include "results/Signal.h"
+
+namespace {
+
+constexpr const char* kSameSignal =
+    "Selected Y signal is the same as the selected index signal.  This may prevent y-axis from "
+    "being displayed.";
+
+std::string RangeMessage(int low, int high) {
+    return "Please enter an integer between " + std::to_string(low) + " and " +
+           std::to_string(high) + ".";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The page's font order against the graph's.
+constexpr GraphTextFont kPageFonts[5] = {kTitleFont, kLegendFont, kAxisFont, kAxisTitleFont,
+                                         kMaxMinFont};
+
+}  // namespace
+
+std::string CGraphSettingsSheetData::CheckRanges() const {
+    if (m_digits < 0 || m_digits > 50) return RangeMessage(0, 50);
+    if (m_legendDigits < 0 || m_legendDigits > 50) return RangeMessage(0, 50);
+    if (m_xCompress < 1 || m_xCompress > 100000) return RangeMessage(1, 100000);
+    return {};
+}
+
+void CGraphDoc::FillSettingsSheet(CGraphSettingsSheetData& d) {
+    d.m_overrideXLabel = m_overrideXLabel;
+    d.m_overrideYLabel = m_overrideYLabel;
+    d.m_autoXMax = m_autoXMax;
+    d.m_autoXMin = m_autoXMin;
+    d.m_autoYMax = m_autoYMax;
+    d.m_autoYMin = m_autoYMin;
+    d.m_customLimits = m_autoAxisLimits != 0 ? 0 : 1;
+    d.m_verticalYText = m_verticalYText;
+    d.m_xCompress = m_xCompress;
+    d.m_xMax = m_xMax.GetText();
+    d.m_xMin = m_xMin.GetText();
+    d.m_yMax = m_yMax.GetText();
+    d.m_yMin = m_yMin.GetText();
+    d.m_xLabel = m_xAxisLabel;
+    d.m_yLabel = m_yAxisLabel;
+    d.m_logX = m_logX;
+    d.m_logY = m_logY;
+    d.m_groupFamilies = m_groupFamilies != 0 && HasPlotFamilies() ? 1 : 0;
+    d.m_useDeepSignals = m_useDeepSignals != 0 && HasDeepSignals() ? 1 : 0;
+    d.m_familiesPresent = HasPlotFamilies();
+    d.m_deepSignalsPresent = HasDeepSignals();
+    d.m_complexPresent = HasComplexData();
+    d.m_histogramBins = m_histogramBins;
+    d.m_digits = m_digits;
+    d.m_numberFormat = m_numberFormat;
+    d.m_activePlotWidth = m_activePlotWidth;
+    d.m_showPlotMarks = m_showPlotMarks;
+    d.m_title = m_graphTitle;
+    d.m_histogram = m_histogram;
+    d.m_coverAxes = m_coverAxes;
+    d.m_legendDigits = m_legendDigits;
+    d.m_backColor = m_backColor;
+    d.m_axisColor = m_axisColor;
+    d.m_borderColor = m_borderColor;
+    d.m_metaGraph = m_graphKind == kGraphMeta;
+    for (size_t i = 0; i < 5; ++i) {
+        d.m_fonts[i] = m_textFonts[static_cast<size_t>(kPageFonts[i])];
+        d.m_fontColors[i] = m_textColors[static_cast<size_t>(kPageFonts[i])];
+    }
+
+    // The working list: a copy of every signal, each linked to the copy of
+    // the index it names.
+    d.m_working.clear();
+    for (TSignal* s : m_signals) {
+        if (s == nullptr) continue;
+        auto* copy = new TSignal(*s);
+        copy->AddRef();
+        copy->SetIndex(static_cast<int>(d.m_working.size()));
+        d.m_working.push_back(copy);
+    }
+    auto findCopy = [&](const std::string& name) -> TSignal* {
+        for (TSignal* c : d.m_working)
+            if (Lower(c->GetName()) == Lower(name)) return c;
+        return nullptr;
+    };
+    for (TSignal* c : d.m_working)
+        if (TSignal* index = c->GetIndexName().empty() ? nullptr : findCopy(c->GetIndexName()))
+            c->SetIndexSignal(index);
+
+    // X choices: the index copies up to the first of the graph's own result,
+    // which is the x signal; later ones lose their index flag; then every
+    // copy plotted against the x signal.
+    d.m_xChoices.clear();
+    TSignal* xSignal = nullptr;
+    for (TSignal* c : d.m_working) {
+        if (!c->IsIndex()) continue;
+        if (xSignal != nullptr) {
+            c->SetIndexFlag(0);
+            continue;
+        }
+        d.m_xChoices.push_back(c->GetName());
+        if (m_simResult == nullptr || c->GetResult() == m_simResult) xSignal = c;
+    }
+    if (xSignal != nullptr) {
+        for (TSignal* c : d.m_working)
+            if (c != xSignal && c->GetIndexSignal() == xSignal)
+                d.m_xChoices.push_back(c->GetName());
+        d.m_xSignal = d.m_xChoices.front();
+    } else {
+        d.m_xChoices.clear();
+        for (TSignal* c : d.m_working) d.m_xChoices.push_back(c->GetName());
+        d.m_xSignal = d.m_xChoices.empty() ? std::string() : d.m_xChoices.back();
+    }
+    d.m_yChoices.clear();
+    for (TSignal* c : d.m_working)
+        if (c->IsShown() || c->IsIndex()) d.m_yChoices.push_back(c->GetName());
+    TSignal* active = GetActivePlot();
+    d.m_ySignal = active != nullptr ? active->GetName() : std::string();
+}
+
+void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
+    AppSettings& defaults = GraphDefaultSettings();
+    const bool histogramChanged = d.m_histogram != m_histogram;
+    const bool rebuildHistogram =
+        histogramChanged ||
+        (d.m_histogram != 0 && (d.m_histogramBins != m_histogramBins ||
+                                d.m_autoXMax != m_autoXMax || d.m_autoXMin != m_autoXMin ||
+                                d.m_xMax != m_xMax.GetText() || d.m_xMin != m_xMin.GetText()));
+    m_histogram = static_cast<int16_t>(d.m_histogram);
+    m_histogramBins = static_cast<int16_t>(d.m_histogramBins);
+    m_backColor = d.m_backColor;
+    m_axisColor = d.m_axisColor;
+    m_borderColor = d.m_borderColor;
+    defaults.GRAPH_BACK = d.m_backColor;
+    defaults.GRAPH_AXIS = d.m_axisColor;
+    defaults.GRAPH_BORDER = d.m_borderColor;
+    m_coverAxes = d.m_coverAxes;
+    m_graphTitle = d.m_title;
+    m_xAxisLabel = d.m_xLabel;
+    m_yAxisLabel = d.m_yLabel;
+    m_overrideXLabel = d.m_overrideXLabel;
+    m_overrideYLabel = d.m_overrideYLabel;
+    m_logX = d.m_logX;
+    m_logY = d.m_logY;
+    m_digits = static_cast<int16_t>(d.m_digits);
+    defaults.TableNumDigits = d.m_digits;
+    m_legendDigits = static_cast<int16_t>(d.m_legendDigits);
+    m_xCompress = d.m_xCompress;
+    m_numberFormat = d.m_numberFormat;
+    m_activePlotWidth = d.m_activePlotWidth;
+    for (size_t i = 0; i < 5; ++i) {
+        m_textFonts[static_cast<size_t>(kPageFonts[i])] = d.m_fonts[i];
+        m_textColors[static_cast<size_t>(kPageFonts[i])] = d.m_fontColors[i];
+    }
+    m_showPlotMarks = d.m_showPlotMarks;
+    defaults.GraphShowMarks = d.m_showPlotMarks;
+    m_groupFamilies = d.m_groupFamilies;
+    m_useDeepSignals = d.m_useDeepSignals;
+    m_xMax.ParseRealCString(d.m_xMax);
+    m_xMin.ParseRealCString(d.m_xMin);
+    m_yMax.ParseRealCString(d.m_yMax);
+    m_yMin.ParseRealCString(d.m_yMin);
+    m_autoXMax = d.m_autoXMax;
+    m_autoXMin = d.m_autoXMin;
+    m_autoYMax = d.m_autoYMax;
+    m_autoYMin = d.m_autoYMin;
+    m_autoAxisLimits = d.m_customLimits != 0 ? 0 : 1;
+    m_verticalYText = d.m_verticalYText;
+
+    SetModifiedFlag(true);
+    m_plotsChanged = 1;
+    // The working list replaces the graph's signals.
+    ReleaseAllSignals();
+    for (TSignal* c : d.m_working) {
+        auto* s = new TSignal(*c);
+        AppendSignal(s);
+    }
+    for (TSignal* s : m_signals)
+        if (s != nullptr && !s->GetIndexName().empty())
+            if (TSignal* index = FindSignal(s->GetIndexName())) s->SetIndexSignal(index);
+    TSignal* active = FindSignal(d.m_ySignal);
+    TSignal* x = FindSignal(d.m_xSignal);
+    if (x != nullptr) {
+        for (TSignal* s : m_signals)
+            if (s != nullptr) s->SetIndexFlag(s == x ? 1 : 0);
+        if (x == active) ShowMessage(kSameSignal, MsgButtons::Ok, MsgIcon::Warning);
+    }
+    if (active != nullptr) SetActivePlot(active);
+    if (rebuildHistogram) ApplyAxisLimits();
+    if (GraphDocView* view = PlotViewHooks()) {
+        view->Relayout();
+        view->Redraw();
+    }
+}
+
+void CGraphDoc::EditSettingsSheet() {
+    CGraphSettingsSheetData d;
+    FillSettingsSheet(d);
+    struct Working {
+        std::vector<TSignal*>& list;
+        ~Working() {
+            for (TSignal* s : list) s->Release();
+        }
+    } working{d.m_working};
+    if (RunDialog(d) != DialogResult::Ok) return;
+    ApplySettingsSheet(d);
+    CheckColorContrast(true);
+}

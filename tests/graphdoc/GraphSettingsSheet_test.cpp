@@ -1,0 +1,129 @@
+// The "Graph Settings" sheet's data: filled from the graph, its range
+// checks, OK writing back and replacing the signals, Cancel changing
+// nothing.
+#include <gtest/gtest.h>
+
+#include "GraphDocTesting.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphSettingsData.h"
+#include "platform/DialogRegistry.h"
+#include "platform/ScriptedUi.h"
+#include "results/Signal.h"
+
+namespace {
+
+double Ramp(const std::string& name, double t) { return name == "v(a)" ? t : -t; }
+
+struct Graph {
+    Graph() {
+        r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, Ramp);
+        g.AdoptResult(r.Get());
+        g.AddSignal(r->FindSignal("v(a)"), true, false, false);
+        g.AddSignal(r->FindSignal("v(b)"), true, false, false);
+        g.SetActivePlot(g.FindSignal("v(a)"));
+    }
+    ScriptedUi ui;
+    Ref<CSimulationResult> r;
+    CGraphDoc g;
+};
+
+}  // namespace
+
+TEST(GraphSettingsSheet, RangesOfTheEdits) {
+    struct Case {
+        int digits, legendDigits, compress;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 0, 1, ""},
+        {50, 50, 100000, ""},
+        {51, 3, 1, "Please enter an integer between 0 and 50."},
+        {3, -1, 1, "Please enter an integer between 0 and 50."},
+        {3, 3, 0, "Please enter an integer between 1 and 100000."},
+        {3, 3, 100001, "Please enter an integer between 1 and 100000."},
+    };
+    for (const Case& c : cases) {
+        CGraphSettingsSheetData d;
+        d.m_digits = c.digits;
+        d.m_legendDigits = c.legendDigits;
+        d.m_xCompress = c.compress;
+        EXPECT_EQ(d.CheckRanges(), c.message);
+    }
+    CGraphSettingsSheetData d;
+    EXPECT_FALSE(d.LimitEditsEnabled());
+    d.m_customLimits = 1;
+    EXPECT_TRUE(d.LimitEditsEnabled());
+}
+
+TEST(GraphSettingsSheet, ThePagesShowTheGraph) {
+    Graph t;
+    t.g.m_autoAxisLimits = 0;
+    t.g.m_digits = 5;
+    t.g.m_graphTitle = "amp";
+    CGraphSettingsSheetData d;
+    t.g.FillSettingsSheet(d);
+    EXPECT_EQ(d.m_customLimits, 1);
+    EXPECT_EQ(d.m_digits, 5);
+    EXPECT_EQ(d.m_title, "amp");
+    EXPECT_EQ(d.m_xSignal, "time");
+    EXPECT_EQ(d.m_xChoices, (std::vector<std::string>{"time", "v(a)", "v(b)"}));
+    EXPECT_EQ(d.m_ySignal, "v(a)");
+    ASSERT_EQ(d.m_working.size(), 3u);
+    // Copies, each linked to the copy of its index.
+    for (TSignal* s : d.m_working) {
+        EXPECT_EQ(t.g.FindSignal(s->GetName()) == s, false);
+        if (!s->IsIndex()) EXPECT_EQ(s->GetIndexSignal(), d.m_working[0]);
+    }
+    for (TSignal* s : d.m_working) s->Release();
+}
+
+TEST(GraphSettingsSheet, OkWritesBackAndCancelChangesNothing) {
+    Graph t;
+    t.g.SetModifiedFlag(false);
+    const std::vector<uint8_t> before = t.g.SaveToBytes();
+    {
+        ScopedDialogHandler<CGraphSettingsSheetData> cancel([](CGraphSettingsSheetData& d) {
+            d.m_title = "changed";
+            d.m_backColor = RGB(1, 2, 3);
+            d.m_working[1]->SetColor(RGB(9, 9, 9));
+            return DialogResult::Cancel;
+        });
+        t.g.EditSettingsSheet();
+    }
+    EXPECT_EQ(t.g.SaveToBytes(), before);
+    EXPECT_FALSE(t.g.IsModified());
+
+    ScopedDialogHandler<CGraphSettingsSheetData> ok([](CGraphSettingsSheetData& d) {
+        d.m_title = "filter";
+        d.m_customLimits = 1;
+        d.m_xMax = "2m";
+        d.m_digits = 6;
+        d.m_working[1]->SetColor(RGB(9, 9, 9));
+        return DialogResult::Ok;
+    });
+    t.g.EditSettingsSheet();
+    EXPECT_EQ(t.g.m_graphTitle, "filter");
+    EXPECT_EQ(t.g.m_autoAxisLimits, 0);
+    EXPECT_DOUBLE_EQ(t.g.m_xMax.GetReal(), 2e-3);
+    EXPECT_EQ(t.g.m_digits, 6);
+    EXPECT_TRUE(t.g.IsModified());
+    ASSERT_NE(t.g.FindSignal("v(a)"), nullptr);
+    EXPECT_EQ(t.g.FindSignal("v(a)")->GetColor(), RGB(9, 9, 9));
+    EXPECT_EQ(t.g.FindSignal("v(a)")->GetIndexSignal(), t.g.FindSignal("time"));
+    EXPECT_TRUE(t.ui.Texts().empty());
+}
+
+TEST(GraphSettingsSheet, TheActivePlotChosenAsXIsWarnedOf) {
+    Graph t;
+    ScopedDialogHandler<CGraphSettingsSheetData> ok([](CGraphSettingsSheetData& d) {
+        d.m_xSignal = "v(a)";
+        d.m_ySignal = "v(a)";
+        return DialogResult::Ok;
+    });
+    t.g.EditSettingsSheet();
+    EXPECT_EQ(t.ui.Texts(),
+              std::vector<std::string>{"Selected Y signal is the same as the selected index "
+                                       "signal.  This may prevent y-axis from being displayed."});
+    EXPECT_TRUE(t.g.FindSignal("v(a)")->IsIndex());
+    EXPECT_FALSE(t.g.FindSignal("time")->IsIndex());
+}
