@@ -201,6 +201,18 @@ TEST_F(AppMenus, KeysReachTheirHandlers) {
     Z9FrontEndApp& app = workbench.App();
     ui.Clear();
 
+    // F5 with no circuit window: Run of the current netlist (a circuit
+    // window runs its own circuit).
+    struct Netlist : NetlistControl {
+        int runs = 0;
+        void RunSimulations() override { ++runs; }
+        bool EditAnalysisSetup() override { return false; }
+    } netlist;
+    app.m_pCurrentNetlistDoc = &netlist;
+    PressKey(frame, "F5");
+    EXPECT_EQ(netlist.runs, 1);
+    app.m_pCurrentNetlistDoc = nullptr;
+
     // Ctrl+N: File New makes a circuit of the kept mode.
     app.circuit.SimulationMode = 0;
     const size_t before = app.m_pWorkspace->GetProjects().size();
@@ -214,17 +226,6 @@ TEST_F(AppMenus, KeysReachTheirHandlers) {
     PressKey(frame, "Ctrl+O");
     ASSERT_EQ(ui.Records().size(), 1u);
     EXPECT_EQ(ui.Records()[0].kind, ScriptedUi::Kind::OpenFile);
-
-    // F5: Run of the current netlist.
-    struct Netlist : NetlistControl {
-        int runs = 0;
-        void RunSimulations() override { ++runs; }
-        bool EditAnalysisSetup() override { return false; }
-    } netlist;
-    app.m_pCurrentNetlistDoc = &netlist;
-    PressKey(frame, "F5");
-    EXPECT_EQ(netlist.runs, 1);
-    app.m_pCurrentNetlistDoc = nullptr;
 
     // Shift+F5 reaches Stop of the session.
     struct Session : SessionControl {
