@@ -6,9 +6,11 @@
 #include "GraphDocTesting.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
+#include "behaviors/Behavior.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "parts/Part.h"
 #include "platform/CmdTarget.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
@@ -24,10 +26,25 @@ public:
     std::vector<std::string> calls;
 };
 
+// A part of a digital model only: a digital-mode circuit holds one, so it
+// is purely digital.
+class GateModel : public CBehavior {
+public:
+    CElementInList* Clone() const override { return new GateModel(*this); }
+    bool IsDigitalModel() const override { return true; }
+    bool IsAnalogModel() const override { return false; }
+};
+
 struct GraphOfCircuit {
     explicit GraphOfCircuit(int mode) {
         circuit.SetTitle("amp.ckt");
         circuit.GetSimIF()->m_circuitMode = mode;
+        if (mode == 0) {
+            auto* gate = new CPart;
+            gate->SetBehavior(new GateModel);
+            gate->AddToList(circuit.GetParts());
+            gate->AddRef();
+        }
         project.SetCircuit(&circuit);
         graph.m_project = &project;
     }
