@@ -22,7 +22,7 @@ public:
         Segment(At(source, 1), At(ground, 0));
         CVertex* previous = At(source, 0);
         for (int made = 2; made < parts; ++made) {
-            CPart* r = Add("R", Kind::Plain, {"1", "2"}, "1k");
+            CPart* r = Add("R" + std::to_string(made), Kind::Plain, {"1", "2"}, "1k");
             Segment(previous, At(r, 0));
             previous = At(r, 1);
             if (made % 100 == 0) {
