@@ -431,6 +431,10 @@ protected:
     void ReadoutFirstValues(bool secondCursor, bool imaginary);
     // The circuit's (else the netlist's) title cut before its first '.'.
     std::string ResultTitleBase() const;
+    // A graph of a circuit's or netlist's result is titled by the result,
+    // run and kind with the suffix, document and frame alike; false when
+    // it has no such result.
+    bool TitleFrameByResult(const std::string& suffix);
 
     void ActivateShownPlots();
     TSignal* SignalOf(int plotIndex) const;

@@ -244,22 +244,24 @@ std::string CGraphView::ResultTitleBase() const {
     return {};
 }
 
+bool CGraphView::TitleFrameByResult(const std::string& suffix) {
+    CGraphDoc* doc = GetGraphDoc();
+    CSimulationResult* result = doc != nullptr ? doc->GetSimulationResult() : nullptr;
+    const bool source = GetCircuitDoc() != nullptr || GetNetlistDoc() != nullptr;
+    if (!source || result == nullptr) return false;
+    const std::string title = BuildResultTitle(ResultTitleBase(), result->GetRunNumber(),
+                                               static_cast<int16_t>(result->GetKind())) +
+                              suffix;
+    doc->SetTitle(title);
+    SetGraphTitle(title);
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowTitle(title);
+    return true;
+}
+
 void CGraphView::UpdateFrameTitle() {
     CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
-    CSimulationResult* result = doc->GetSimulationResult();
-    const bool source = GetCircuitDoc() != nullptr || GetNetlistDoc() != nullptr;
-    CFrameWnd* frame = GetParentFrame();
-    if (source && result != nullptr) {
-        const std::string title = BuildResultTitle(ResultTitleBase(), result->GetRunNumber(),
-                                                   static_cast<int16_t>(result->GetKind())) +
-                                  "-Graph";
-        doc->SetTitle(title);
-        SetGraphTitle(title);
-        if (frame != nullptr) frame->SetWindowTitle(title);
-        return;
-    }
-    if (frame != nullptr)
+    if (doc == nullptr || TitleFrameByResult("-Graph")) return;
+    if (CFrameWnd* frame = GetParentFrame())
         frame->SetWindowTitle(!doc->m_graphTitle.empty() ? doc->m_graphTitle : doc->GetTitle());
 }
 

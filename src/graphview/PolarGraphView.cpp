@@ -755,20 +755,8 @@ void CPolarGraphView::SelectPlotAt(CPoint point) {
 
 void CPolarGraphView::UpdateFrameTitle() {
     CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
-    CSimulationResult* result = doc->GetSimulationResult();
-    const bool source = GetCircuitDoc() != nullptr || GetNetlistDoc() != nullptr;
-    CFrameWnd* frame = GetParentFrame();
-    if (source && result != nullptr) {
-        const std::string title = BuildResultTitle(ResultTitleBase(), result->GetRunNumber(),
-                                                   static_cast<int16_t>(result->GetKind())) +
-                                  "-Polar Graph";
-        doc->SetTitle(title);
-        SetGraphTitle(title);
-        if (frame != nullptr) frame->SetWindowTitle(title);
-        return;
-    }
-    if (frame != nullptr)
+    if (doc == nullptr || TitleFrameByResult("-Polar Graph")) return;
+    if (CFrameWnd* frame = GetParentFrame())
         frame->SetWindowTitle(!doc->m_resultName.empty() ? doc->m_resultName : doc->GetTitle());
 }
 

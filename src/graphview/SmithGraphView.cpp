@@ -280,20 +280,8 @@ void CSmithGraphView::DrawPlots(DrawContext& dc, int mode) {
 
 void CSmithGraphView::UpdateFrameTitle() {
     CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
-    CSimulationResult* result = doc->GetSimulationResult();
-    const bool source = GetCircuitDoc() != nullptr || GetNetlistDoc() != nullptr;
-    CFrameWnd* frame = GetParentFrame();
-    if (source && result != nullptr) {
-        const std::string title = BuildResultTitle(ResultTitleBase(), result->GetRunNumber(),
-                                                   static_cast<int16_t>(result->GetKind())) +
-                                  "-Smith Graph";
-        doc->SetTitle(title);
-        SetGraphTitle(title);
-        if (frame != nullptr) frame->SetWindowTitle(title);
-        return;
-    }
-    if (frame != nullptr)
+    if (doc == nullptr || TitleFrameByResult("-Smith Graph")) return;
+    if (CFrameWnd* frame = GetParentFrame())
         frame->SetWindowTitle(!doc->m_graphTitle.empty() ? doc->m_graphTitle : doc->GetPathName());
 }
 
