@@ -16,6 +16,7 @@
 #include "behaviors/PrimitiveModel.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "document/DeckNameIndex.h"
 #include "engine/SimIF.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
@@ -152,6 +153,7 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
         }
     }
 
+    DeckNameIndex deckNames(*this);
     bool tableHeading = false;
     for (int i = 0; i < m_parts.GetSize(); ++i) {
         auto* part = dynamic_cast<CPart*>(m_parts.GetAt(i));

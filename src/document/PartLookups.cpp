@@ -1,5 +1,6 @@
 // The circuit document's lookups of its parts by name.
 #include "document/CktDoc.h"
+#include "document/DeckNameIndex.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
 
@@ -30,6 +31,7 @@ bool CCktDoc::IsPartNameUnique(const std::string& name, const CPartBase* part) c
 }
 
 bool CCktDoc::IsPartSecondNameUnique(const std::string& name, const CPartBase* part) const {
+    if (const DeckNameIndex* index = DeckNameIndex::Of(this)) return index->IsUnique(name, part);
     return NoOtherPartNamed(m_parts, name, part, [](const CPart& p) {
         return std::optional<std::string>(p.m_deckName);
     });
@@ -41,7 +43,8 @@ bool CCktDoc::IsRezerNameUnique(const std::string& name, const CPartBase* part) 
     });
 }
 
-bool CCktDoc::IsRezerNameUniqueIgnoringMarkers(const std::string& name, const CPartBase* part) const {
+bool CCktDoc::IsRezerNameUniqueIgnoringMarkers(const std::string& name,
+                                               const CPartBase* part) const {
     return NoOtherPartNamed(m_parts, name, part, [](const CPart& p) {
         return p.IsMarker() ? std::nullopt : std::optional<std::string>(p.GetRezerName(0));
     });
@@ -56,4 +59,45 @@ CPartBase* CCktDoc::FindPartByName(const std::string& name) const {
         if (found == nullptr) found = part;
     }
     return found;
+}
+
+// ---- the deck names while a deck is written ----------------------------------------------
+
+namespace {
+
+DeckNameIndex* ActiveDeckNames = nullptr;
+
+}  // namespace
+
+DeckNameIndex::DeckNameIndex(CCktDoc& doc) : m_doc(doc), m_outer(ActiveDeckNames) {
+    for (CElementInList* element : doc.GetParts())
+        if (auto* part = dynamic_cast<CPart*>(element)) ++m_names[ToLower(part->m_deckName)];
+    ActiveDeckNames = this;
+}
+
+DeckNameIndex::~DeckNameIndex() { ActiveDeckNames = m_outer; }
+
+DeckNameIndex* DeckNameIndex::Of(const CCktDoc* doc) {
+    for (DeckNameIndex* index = ActiveDeckNames; index != nullptr; index = index->m_outer)
+        if (&index->m_doc == doc) return index;
+    return nullptr;
+}
+
+bool DeckNameIndex::IsUnique(const std::string& name, const CPartBase* part) const {
+    const auto found = m_names.find(ToLower(name));
+    int holders = found != m_names.end() ? found->second : 0;
+    if (holders == 0) return true;
+    // The part itself, or the listed part a copy of it stands for, does
+    // not count against it.
+    const int index = part != nullptr ? part->GetIndex() : -1;
+    const auto* listed = dynamic_cast<const CPart*>(m_doc.GetParts().GetElement(index));
+    if (listed != nullptr && listed->GetIndex() == index && EqualsNoCase(listed->m_deckName, name))
+        --holders;
+    return holders == 0;
+}
+
+void DeckNameIndex::Renamed(const std::string& from, const std::string& to) {
+    const auto old = m_names.find(ToLower(from));
+    if (old != m_names.end() && --old->second == 0) m_names.erase(old);
+    ++m_names[ToLower(to)];
 }

@@ -4,6 +4,7 @@
 
 #include "behaviors/Behavior.h"
 #include "document/CktDoc.h"
+#include "document/DeckNameIndex.h"
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
@@ -199,10 +200,15 @@ bool CPart::CheckMarkerName(CCktDoc* doc) {
 bool CPart::RefreshDeckName() {
     std::string base = CorrectNamePrefix(m_instanceName);
     if (base == "X") base = "XX";
-    m_deckName = base;
-    for (int n = 1; m_pDoc != nullptr && !m_pDoc->IsPartSecondNameUnique(m_deckName, this); ++n) {
-        m_deckName = base + std::to_string(n);
+    std::string name = base;
+    for (int n = 1; m_pDoc != nullptr && !m_pDoc->IsPartSecondNameUnique(name, this); ++n) {
+        name = base + std::to_string(n);
     }
+    // Only a listed part's name is counted in the deck's index.
+    if (name != m_deckName && m_pDoc != nullptr &&
+        m_pDoc->GetParts().GetElement(GetIndex()) == this)
+        if (DeckNameIndex* index = DeckNameIndex::Of(m_pDoc)) index->Renamed(m_deckName, name);
+    m_deckName = name;
     return m_deckName != m_instanceName;
 }
 

@@ -412,3 +412,18 @@ TEST_F(CircuitDeck, GoldenReleasedMacroSlotsKeepTheSubcircuitHeading) {
         << deck;
     EXPECT_TRUE(ui.Texts().empty());
 }
+
+// Parts whose names clash get numbered deck names, each told apart from the
+// names before it without regard to case, and the same in the next deck.
+TEST_F(CircuitDeck, ClashingNamesGetNumberedDeckNames) {
+    ScriptedUi ui;
+    m_circuit.Place("GND", kClassGround, {"0"});
+    for (const char* name : {"R1", "R1", "r1"}) Resistor(name, "a", "0", "1k");
+    Select(kAnalysisDcOp, {});
+    for (int deck = 0; deck < 2; ++deck) {
+        const std::string text = Unframed(m_circuit.doc.BuildEngineDeck(-1, 0));
+        for (const char* line :
+             {"\r\nR1 a  0  1k \r\n", "\r\nR11 a  0  1k \r\n", "\r\nr12 a  0  1k \r\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+}
