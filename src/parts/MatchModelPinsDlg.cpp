@@ -6,6 +6,7 @@
 #include "behaviors/Behavior.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
+#include "parts/PartDialogs.h"
 #include "parts/PartPin.h"
 #include "partsdb/DevicesBar.h"
 #include "platform/DrawContext.h"
@@ -44,21 +45,8 @@ CMatchModelPinsDlg::CMatchModelPinsDlg(const CPart& part) : m_model(part.GetBeha
 
 CMatchModelPinsDlg::~CMatchModelPinsDlg() = default;
 
-const std::vector<std::string>& CMatchModelPinsDlg::PinTypes() {
-    static const std::vector<std::string> types = {"Passive",
-                                                   "Power (+)",
-                                                   "Power (-)",
-                                                   "Input",
-                                                   "Output",
-                                                   "Input/Output",
-                                                   "Tri-State Output",
-                                                   "High Impedance Output",
-                                                   "Open Collector Output",
-                                                   "Vcc",
-                                                   "Vdd",
-                                                   "Ground"};
-    return types;
-}
+// The same pin types, in the same order, as Add Pin offers.
+const std::vector<std::string>& CMatchModelPinsDlg::PinTypes() { return CAddPinDlgData::PinTypes(); }
 
 std::string CMatchModelPinsDlg::ModelPinText(const CBehPin& pin) {
     const std::string name = pin.GetName();
