@@ -4,6 +4,7 @@
 
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
+#include "app/LogWindow.h"
 #include "app/TextDoc.h"
 #include "app/WorkspaceTreeSink.h"
 #include "document/CktDoc.h"
@@ -79,6 +80,25 @@ CCircuitProject::~CCircuitProject() {
     }
     ReleaseSimIF();
     if (m_pCircuit != nullptr && m_pCircuit->m_pProject == this) m_pCircuit->m_pProject = nullptr;
+    if (m_pLogView != nullptr) m_pLogView->m_project = nullptr;
+}
+
+void CCircuitProject::SetLogView(RunLogView* view) {
+    if (view == m_pLogView) return;
+    if (m_pLogView != nullptr) {
+        m_pLogView->m_project = nullptr;
+        m_pLogView = nullptr;
+        if (m_pLog != nullptr)
+            WorkspaceTreeSink::Get().RemoveMemberItem(*this, Kind::Log, m_pLog->GetTitle());
+        m_pLog = nullptr;
+    }
+    if (view == nullptr) return;
+    if (view->m_project != nullptr) view->m_project->SetLogView(nullptr);
+    m_pLogView = view;
+    view->m_project = this;
+    auto* asView = dynamic_cast<CView*>(view);
+    m_pLog = asView != nullptr ? asView->GetDocument() : nullptr;
+    if (m_pLog != nullptr) WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Log, m_pLog, m_pLog->GetTitle());
 }
 
 void CCircuitProject::ReleaseSimIF() {
@@ -268,6 +288,7 @@ void CCircuitProject::CloseAllDocuments() {
         PostCloseFramesOf(*it);
     }
     PostCloseFramesOf(m_pLog);
+    SetLogView(nullptr);
     m_pLog = nullptr;
     m_graphs = {};
     m_texts = {};

@@ -10,6 +10,7 @@
 #include "platform/Document.h"
 
 class CCktDoc;
+class RunLogView;
 class CSimIF;
 class CCircuitWorkspace;
 class CSimulationResult;
@@ -51,6 +52,10 @@ public:
     void RemoveSimulationResults(CDocument* doc);
     void UpdateGraphEntry(CDocument* graph, const std::string& oldTitle,
                           const std::string& newTitle);
+    // Attaches the simulation log window (a view of `m_pLog`) and its tree
+    // item, or with null detaches them; the window is not closed.
+    void SetLogView(RunLogView* view);
+    RunLogView* GetLogView() const { return m_pLogView; }
 
     // ---- result signals in the project's graphs (src/app/ProjectGraphSignals.cpp) ----
     // In every graph showing the result: with `replace`, the graph's
@@ -126,6 +131,7 @@ private:
     void SaveMembers();
 
     CSimIF* m_pSimIF = nullptr;
+    RunLogView* m_pLogView = nullptr;
     bool m_readWhole = true;
 };
 

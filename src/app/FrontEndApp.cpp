@@ -663,5 +663,6 @@ void Z9FrontEndApp::DetachProjectWindows(CCircuitProject& project) {
         for (CView* view : log->GetViews())
             if (CFrameWnd* frame = view->GetParentFrame()) frame->PostClose();
     }
+    project.SetLogView(nullptr);
     project.m_pLog = nullptr;
 }

@@ -3,8 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/CircuitProject.h"
 #include "graphview/ViewTitle.h"
 #include "platform/Ui.h"
+
+RunLogView::~RunLogView() {
+    if (m_project != nullptr && m_project->GetLogView() == this) m_project->SetLogView(nullptr);
+}
 
 LogFont DefaultLogWindowFont() {
     LogFont font;

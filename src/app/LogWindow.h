@@ -24,6 +24,29 @@ enum class LogUpdate { Ignore, Repaint, ReloadText };
 // Which document a Run from the log window runs.
 enum class LogRunTarget { None, Circuit, Netlist };
 
+class CCircuitProject;
+class SimRun;
+
+// The project's simulation log window as the engine session sees it: it
+// shows the engine log of one run, and an error brings it up.
+class RunLogView {
+public:
+    RunLogView() = default;
+    RunLogView(const RunLogView&) = delete;
+    RunLogView& operator=(const RunLogView&) = delete;
+    // A window that goes leaves its project without a log window.
+    virtual ~RunLogView();
+
+    virtual void SetTextChars(const std::string& text) = 0;
+    // An error the user must see: restored, on top, 200 by 200 pixels where
+    // it stands.
+    virtual void BringUpSmall() = 0;
+
+    CCircuitProject* m_project = nullptr;
+    // The run whose log it shows; the run lets go of it when it goes.
+    SimRun* m_run = nullptr;
+};
+
 class LogWindow {
 public:
     // The caption given at the initial update. `runSimIF` tells whether a

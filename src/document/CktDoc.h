@@ -894,6 +894,8 @@ public:
     void ShowBehaviorValues(int run, int kind);
     void ClearAnalogValues();
     void ResetPartValues();
+    // Every part's tracked highest and lowest value, for a new run.
+    void ResetPartExtremes();
     void PruneResultSignals(int kind, int run);
     // Starts the operating-point run the display needs, unless one runs.
     void RunStateDisplayOp();

@@ -119,8 +119,13 @@ void CCktDoc::ShowBehaviorValues(int run, int kind) {
 }
 
 void CCktDoc::ResetPartValues() {
+    ForEachOf<CPart>(m_parts,
+                     [](CPart& part) { part.m_lastValue = part.m_prevValue = kUnsetValue; });
+    ResetPartExtremes();
+}
+
+void CCktDoc::ResetPartExtremes() {
     ForEachOf<CPart>(m_parts, [](CPart& part) {
-        part.m_lastValue = part.m_prevValue = kUnsetValue;
         part.m_maxValue = -1.7976931348623157e308;
         part.m_minValue = 1.7976931348623157e308;
     });

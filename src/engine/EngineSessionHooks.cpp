@@ -1,5 +1,7 @@
 #include "engine/EngineSessionHooks.h"
 
+#include "app/CircuitProject.h"
+#include "app/LogWindow.h"
 #include "engine/EngineRunState.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
@@ -23,6 +25,14 @@ EngineSessionHooks* EngineSessionHooks::Install(EngineSessionHooks* hooks) {
     EngineSessionHooks* previous = g_hooks;
     g_hooks = hooks;
     return previous;
+}
+
+void EngineSessionHooks::ShowLogWindow(CIPCSrvDoc& doc, std::string_view log, bool toFront) {
+    CCircuitProject* project = doc.m_simIF != nullptr ? doc.m_simIF->GetProject() : nullptr;
+    RunLogView* view = project != nullptr ? project->GetLogView() : nullptr;
+    if (view == nullptr) return;
+    view->SetTextChars(std::string(log));
+    if (toFront) view->BringUpSmall();
 }
 
 void EngineSessionHooks::RunFinished(CSimIF& simIF, int16_t runNumber) {

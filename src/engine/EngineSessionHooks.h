@@ -63,8 +63,9 @@ public:
 
     // ---- the session's surroundings ----
     // The log window shows the run's engine log; `toFront` after an error
-    // line or an aborted run with errors, which the user must see.
-    virtual void ShowLogWindow(CIPCSrvDoc& doc, std::string_view log, bool toFront) {}
+    // line or an aborted run with errors, which the user must see. The
+    // stand-in gives it to the project's log window.
+    virtual void ShowLogWindow(CIPCSrvDoc& doc, std::string_view log, bool toFront);
     // The session of run n-1 has ended: the view that started the series
     // starts run n (interactive). The stand-in starts it through the engine
     // interface once no session is left.

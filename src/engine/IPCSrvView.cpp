@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "analysis/AnalysisKind.h"
+#include "app/CircuitProject.h"
+#include "app/CircuitWorkspace.h"
+#include "app/LogWindow.h"
+#include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EnginePipes.h"
 #include "engine/EngineRunState.h"
@@ -132,10 +136,36 @@ void CIPCSrvView::FirstPass() {
         return;
     }
     doc->m_runStarted = true;
+    CSimIF* simIF = doc->m_simIF;
+    CCircuitProject* project = simIF != nullptr ? simIF->GetProject() : nullptr;
+    if (project != nullptr && project->m_pWorkspace != nullptr)
+        project->m_pWorkspace->SetActiveProject(project);
     ClearListModes();
-    EngineRun.currentSimIF = doc->m_simIF;
-    if (doc->m_simIF != nullptr) {
-        doc->m_simIF->m_simRunning = 1;
+    EngineRun.currentSimIF = simIF;
+    const bool networkSubRun = EngineRun.network.seriesActive != 0;
+    RunLogView* log = project != nullptr ? project->GetLogView() : nullptr;
+    if (log == nullptr && !networkSubRun && simIF != nullptr)
+        log = simIF->OpenLogWindow(kAnalysisUnknown, doc->m_runIndex);
+    else if (log != nullptr)
+        log->m_run = doc->m_run;
+    if (doc->m_circuitDoc != nullptr) {
+        CCktDoc& circuit = *doc->m_circuitDoc;
+        // What the user may want to know about the wiring before reading
+        // the results.
+        const std::string report = circuit.CheckParallelSources() + circuit.CheckSeriesComponents();
+        if (!report.empty() && doc->m_run != nullptr) {
+            doc->m_run->GetLog().Append(report);
+            if (log != nullptr) {
+                log->SetTextChars(std::string(doc->m_run->GetLog().View()));
+                if (auto* view = dynamic_cast<CView*>(log); view && view->GetParentFrame())
+                    view->GetParentFrame()->ActivateFrame(kShowRestore);
+            }
+        }
+        circuit.ClearAnalogValues();
+        circuit.ResetPartExtremes();
+    }
+    if (simIF != nullptr) {
+        simIF->m_simRunning = 1;
         if (doc->m_simIF->m_refreshMode == 2 && !doc->m_batch) {
             const unsigned period = static_cast<unsigned>(doc->m_simIF->RefreshIntervalMs());
             Timers::Get().SetTimer(*this, kRefreshTimer, period);

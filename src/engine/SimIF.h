@@ -24,6 +24,7 @@ class CDocument;
 class CGraphDoc;
 class TSignal;
 class SimRun;
+class RunLogView;
 class COpAnal;
 class CDCsweep;
 class CDCtf;
@@ -286,6 +287,9 @@ public:
     void AdoptResultsDocument(CSimResParent* document) { m_resultsDocuments.push_back(document); }
     // A new document of the application's template; none headless.
     static CDocument* OpenTemplateDocument(int templateId);
+    // The run's simulation log window, minimized, made the project's; none
+    // headless.
+    RunLogView* OpenLogWindow(int32_t kind, int16_t runIndex);
     // The results documents this interface made and still owns.
     const std::vector<CSimResParent*>& GetResultsDocuments() const { return m_resultsDocuments; }
     int32_t m_currentKind = 29;

@@ -8,6 +8,7 @@
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
+#include "app/LogWindow.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
@@ -50,6 +51,25 @@ CDocument* CSimIF::OpenTemplateDocument(int id) {
     if (app == nullptr) return nullptr;
     CDocTemplate* tmpl = app->Template(id);
     return tmpl != nullptr ? tmpl->OpenDocumentFile(std::string()) : nullptr;
+}
+
+RunLogView* CSimIF::OpenLogWindow(int32_t kind, int16_t runIndex) {
+    m_currentKind = kind;
+    m_currentRunIndex = runIndex;
+    const std::string name = m_circuitDoc != nullptr ? m_circuitDoc->GetTitle() : "from_ipcout";
+    g_currentCircuitName = name;
+    CDocument* document = OpenTemplateDocument(590);
+    if (document == nullptr) return nullptr;
+    document->SetTitle(name + "-Log");
+    document->SetModifiedFlag(false);
+    CView* view = document->GetFirstView();
+    auto* log = dynamic_cast<RunLogView*>(view);
+    if (log == nullptr || view->GetParentFrame() == nullptr) return nullptr;
+    view->GetParentFrame()->ActivateFrame(kShowMinimized);
+    if (CCircuitProject* project = GetProject()) project->SetLogView(log);
+    log->m_run = runIndex >= 0 && static_cast<size_t>(runIndex) < m_runs.size() ? m_runs[runIndex]
+                                                                                : nullptr;
+    return log;
 }
 
 std::string CSimIF::CurrentCircuitName() const {

@@ -7,6 +7,7 @@
 
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
+#include "app/LogWindow.h"
 #include "document/CktDoc.h"
 #include "engine/AnalysisAxisName.h"
 #include "engine/SimIF.h"
@@ -846,6 +847,9 @@ SimRun::SimRun(int32_t startStamp, CSimIF* owner, int32_t value)
     : m_value(value), m_owner(owner), m_startStamp(startStamp) {}
 
 SimRun::~SimRun() {
+    if (CCircuitProject* project = m_owner != nullptr ? m_owner->GetProject() : nullptr)
+        if (RunLogView* log = project->GetLogView(); log != nullptr && log->m_run == this)
+            log->m_run = nullptr;
     std::vector<CSimulationResult*> results;
     results.swap(m_results);
     for (CSimulationResult* r : results) {

@@ -23,6 +23,7 @@
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
+#include "app/LogWindow.h"
 #include "document/CircuitFile.h"
 #include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
@@ -69,11 +70,12 @@ public:
     std::string BuildRunDeck(CSimIF& simIF, int16_t run) override {
         // A circuit of placed parts writes its own deck.
         if (fromCircuit) return EngineSessionHooks::BuildRunDeck(simIF, run);
-        decks[run] = std::string(kCircuit) + simIF.BuildAnalysisLines(run);
+        decks[run] = std::string(kCircuit) + extraLines + simIF.BuildAnalysisLines(run);
         return ">NETLIST\n" + decks[run] + ".end\n>ENDNET\n";
     }
     std::map<int, std::string> decks;
     bool fromCircuit = false;
+    std::string extraLines;
 };
 
 // A graph view that counts what the session asks of it.
@@ -97,6 +99,29 @@ public:
         if (view.GetDocument() != nullptr) view.GetDocument()->RemoveView(&view);
     }
     CountingView view;
+};
+
+// The project's simulation log window as a recording.
+class RecordingLogView : public CView, public RunLogView {
+public:
+    const char* ClassName() const override { return "CLogView"; }
+    void SetTextChars(const std::string& t) override { text = t; }
+    void BringUpSmall() override { ++broughtUp; }
+    std::string text;
+    int broughtUp = 0;
+};
+
+class LogFrame : public CFrameWnd {
+public:
+    void ActivateFrame(int show) override { shows.push_back(show); }
+    CView* GetActiveView() const override { return const_cast<RecordingLogView*>(&view); }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {
+        if (view.GetDocument() != nullptr) view.GetDocument()->RemoveView(&view);
+    }
+    RecordingLogView view;
+    std::vector<int> shows;
 };
 
 class WholeRoadTest : public ::testing::Test {
@@ -314,6 +339,53 @@ TEST_F(WholeRoadTest, OperatingPointSweepsAcAndTransientEqualTheBatchProgram) {
             if (p->m_name == "resistance") resistance[device->m_name] = p->m_value;
     EXPECT_EQ(resistance,
               (std::map<std::string, double>{{"r1", 1000}, {"r2", 2000}, {"r3", 1000}}));
+}
+
+// The first run of a project opens its log window, minimized, with the
+// engine's log; later runs point the same window at their run, and an
+// error line brings it up with the log that holds the error.
+TEST_F(WholeRoadTest, TheLogWindowShowsEachRunsEngineLogAndAnErrorBringsItUp) {
+    std::vector<std::unique_ptr<LogFrame>> logs;
+    app->Template(590)->SetFrameMaker([&](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+        logs.push_back(std::make_unique<LogFrame>());
+        doc.AddView(&logs.back()->view);
+        return logs.back().get();
+    });
+    project = std::make_unique<CCircuitProject>();
+    circuit->m_pProject = project.get();
+    circuit->SetTitle("rc");
+    simIF->SetOpSelected(true);
+    RunSeries();
+    ASSERT_EQ(logs.size(), 1u);
+    LogFrame& log = *logs[0];
+    EXPECT_EQ(project->GetLogView(), &log.view);
+    EXPECT_EQ(project->m_pLog, log.view.GetDocument());
+    EXPECT_EQ(log.view.GetDocument()->GetTitle(), "rc-Log");
+    ASSERT_FALSE(log.shows.empty());
+    EXPECT_EQ(log.shows.front(), kShowMinimized);
+    EXPECT_EQ(log.view.m_run, simIF->GetRunList().back());
+    EXPECT_NE(log.view.text.find(">ENDSESSION"), std::string::npos) << log.view.text;
+    EXPECT_EQ(log.view.broughtUp, 0);
+
+    // A subcircuit nobody defined: the engine reports it.
+    hooks.extraLines = "X9 1 0 nosuchthing\n";
+    RunSeries();
+    EXPECT_EQ(logs.size(), 1u) << "one log window a project";
+    EXPECT_EQ(log.view.m_run, simIF->GetRunList().back());
+    EXPECT_GE(log.view.broughtUp, 1);
+    EXPECT_NE(log.view.text.find("nosuchthing"), std::string::npos) << log.view.text;
+
+    // A closed log window leaves the project; the next run opens another.
+    log.DestroyFrame();
+    logs[0].reset();
+    EXPECT_EQ(project->GetLogView(), nullptr);
+    EXPECT_EQ(project->m_pLog, nullptr);
+    hooks.extraLines.clear();
+    RunSeries();
+    EXPECT_EQ(logs.size(), 2u);
+    EXPECT_EQ(project->GetLogView(), &logs[1]->view);
+    logs[1]->DestroyFrame();
+    circuit->m_pProject = nullptr;
 }
 
 // A network analysis after the series: the analyzer's two ports around an

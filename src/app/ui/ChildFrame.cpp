@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/FrontEndApp.h"
+#include "app/ui/LogView.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/TextView.h"
@@ -113,6 +114,12 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     static std::unique_ptr<AppCktViewHost> host;
     host = std::make_unique<AppCktViewHost>(app, mainFrame);
     CktViewHost::Install(host.get());
+    if (CDocTemplate* log = app.Template(590)) {
+        log->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* view = new CLogView(mainFrame.m_logWindowFont);
+            return new CChildFrame(*mainFrame.MdiArea(), view, *view, doc);
+        });
+    }
     if (CDocTemplate* text = app.Template(739)) {
         text->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* view = new CTextView;

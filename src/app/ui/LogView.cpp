@@ -1,10 +1,14 @@
 #include "app/ui/LogView.h"
 
+#include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolBar>
 
+#include "app/CircuitProject.h"
 #include "app/CommandIds.h"
+#include "app/FrontEndApp.h"
+#include "document/CktDoc.h"
 #include "app/ui/MainFrame.h"
 #include "platform/Application.h"
 #include "platform/Document.h"
@@ -36,6 +40,20 @@ void CLogView::AddLogCommands() {
         if (CFrameWnd* frame = GetParentFrame()) frame->PostClose();
     });
     AddCommand(ID_FILE_PRINT, [this](int) { OnPrint(); });
+    // Run and Stop act on the project's source and the session going on.
+    const auto session = [] {
+        Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        return app != nullptr ? app->m_pSessionView : nullptr;
+    };
+    AddCommand(
+        ID_RUN, [this](int) { OnRun(); },
+        [session](CCmdUI& ui) { ui.Enable(LogWindow::RunState(session() != nullptr).enabled); });
+    AddCommand(
+        ID_STOP_40247,
+        [session](int) {
+            if (SessionControl* running = session()) running->Stop();
+        },
+        [session](CCmdUI& ui) { ui.Enable(LogWindow::StopState(session() != nullptr).enabled); });
     AddCommand(
         ID_VIEW_TOOLBAR, [this](int) { OnToolBar(); },
         [this](CCmdUI& ui) {
@@ -62,6 +80,31 @@ void CLogView::OnUpdate(CView*, long hint) {
 void CLogView::SetText(const std::string& text) {
     setPlainText(QString::fromLatin1(text));
     if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(false);
+}
+
+void CLogView::OnRun() {
+    if (m_project == nullptr) return;
+    auto* netlist = dynamic_cast<NetlistControl*>(m_project->m_pNetlist);
+    switch (LogWindow::RunTarget(m_project->m_pCircuit != nullptr, netlist != nullptr)) {
+        case LogRunTarget::Circuit:
+            m_project->m_pCircuit->RunSimulation();
+            break;
+        case LogRunTarget::Netlist:
+            netlist->RunSimulations();
+            break;
+        case LogRunTarget::None:
+            break;
+    }
+}
+
+void CLogView::BringUpSmall() {
+    QWidget* frame = parentWidget();
+    while (frame != nullptr && qobject_cast<QMdiSubWindow*>(frame) == nullptr)
+        frame = frame->parentWidget();
+    if (frame == nullptr) return;
+    frame->showNormal();
+    frame->resize(200, 200);
+    frame->raise();
 }
 
 std::string CLogView::GetText() const { return toPlainText().toLatin1().toStdString(); }

@@ -6,7 +6,7 @@
 #include "app/LogWindow.h"
 #include "platform/View.h"
 
-class CLogView : public QPlainTextEdit, public CView {
+class CLogView : public QPlainTextEdit, public CView, public RunLogView {
     Q_OBJECT
 public:
     // `sharedFont` is the font of every log window; a window takes it when
@@ -19,6 +19,8 @@ public:
 
     void SetText(const std::string& text);
     void SetTextChars(const char* text) { SetText(text ? text : ""); }
+    void SetTextChars(const std::string& text) override { SetText(text); }
+    void BringUpSmall() override;
     std::string GetText() const;
     void ApplyLogFont();
 
@@ -26,6 +28,7 @@ public:
     void OnChooseFont();
     void OnPrint();
     void OnToolBar();
+    void OnRun();
 
     LogWindow& Rules() { return m_rules; }
 

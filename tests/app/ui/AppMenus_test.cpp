@@ -178,6 +178,25 @@ TEST_F(AppMenus, TheMenuBarFollowsTheActiveWindowKind) {
     std::erase(logLines, "Window/1 amp.log=65280");
     EXPECT_EQ(logLines, RecordLines(590));
     EXPECT_FALSE(ActionOf(frame, ID_FILE_PRINT_PREVIEW)->isEnabled());
+    // Its Run and Stop follow the engine session.
+    struct Session : SessionControl {
+        int SessionState() const override { return 0; }
+        void Stop() override { ++stops; }
+        int stops = 0;
+    } session;
+    const auto enabled = [&frame](int id) {
+        CCmdUI item(id);
+        frame.UpdateCommand(item);
+        return item.IsEnabled();
+    };
+    EXPECT_TRUE(enabled(ID_RUN));
+    EXPECT_FALSE(enabled(ID_STOP_40247));
+    workbench.App().m_pSessionView = &session;
+    EXPECT_FALSE(enabled(ID_RUN));
+    EXPECT_TRUE(enabled(ID_STOP_40247));
+    frame.RunCommand(ID_STOP_40247);
+    EXPECT_EQ(session.stops, 1);
+    workbench.App().m_pSessionView = nullptr;
 
     // A text window: the frame's menu with the window's file commands.
     const std::string notes = (config.path() + "/notes.txt").toStdString();
