@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/FrontEndApp.h"
+#include "document/CktDoc.h"
+#include "parts/Part.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "symbols/SymedUndo.h"
@@ -20,15 +23,33 @@ CSymedDoc::~CSymedDoc() {
     m_redo.clear();
 }
 
-void CSymedDoc::ReleasePart() { m_part = nullptr; }
+void CSymedDoc::ReleasePart() {
+    if (m_part == nullptr) return;
+    CPart* part = m_part;
+    m_part = nullptr;
+    part->m_symbolOpenInEditor = 0;
+    if (CSymbol* own = part->GetSymbol()) own->SetEditingDocument(nullptr);
+    if (CCktDoc* circuit = part->GetDocument()) {
+        circuit->wiringChanged = true;
+        circuit->redrawNeeded = true;
+        part->SetSelected(true);
+    }
+    part->Release();
+}
 
 // ---- life ---------------------------------------------------------------------------
 
 bool CSymedDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument()) return false;
     DeleteContents();
-    m_symbol = std::make_unique<CSymbol>();
-    m_symbol->SetEditingDocument(this);
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app != nullptr && app->m_pPendingSymbol) {
+        // The slot is emptied: a second document must not edit it again.
+        std::unique_ptr<CSymbol> pending = std::move(app->m_pPendingSymbol);
+        CPart* part = app->m_pPendingSymbolPart;
+        app->m_pPendingSymbolPart = nullptr;
+        BeginEditing(*pending, part);
+    }
     return true;
 }
 
@@ -45,6 +66,8 @@ void CSymedDoc::BeginEditing(const CSymbol& source, CPart* part) {
     m_symbol->SetSelected(false);
     m_part = part;
     if (part != nullptr) {
+        part->AddRef();
+        SetTitle(part->GetInstanceName());
         m_showGrid = true;
         m_gridResolution = 4;
         m_pinGridResolution = 1;
