@@ -14,7 +14,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "partsdb/ModelChoosers.h"
+#include "partsdb/PartsDatabase.h"
+#include "partsdb/SymbolTemplate.h"
+#include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/DialogRegistry.h"
+#include "symbols/SymbolSelectDlg.h"
 #include "platform/Ui.h"
 #include "platform/ui/ShowModal.h"
 
@@ -229,7 +238,93 @@ void SymedGridDialog::accept() {
     QDialog::accept();
 }
 
+SymbolSelectDialog::SymbolSelectDialog(CSymbolSelectDlgData& data, QWidget* parent)
+    : QDialog(parent), m_data(data) {
+    setWindowTitle(QStringLiteral("Select Symbol"));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("2281"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("2311"));
+    m_keyword = new QLineEdit(this);
+    m_keyword->setObjectName(QStringLiteral("2196"));
+    m_description = new QLineEdit(this);
+    m_description->setReadOnly(true);
+    m_description->setObjectName(QStringLiteral("2232"));
+    m_preview = new PreviewFrame(
+        [this](DrawContext& dc, const CRect& frame) {
+            const CSymbolTemplate* shown = m_logic ? m_logic->GetPreview() : nullptr;
+            if (shown == nullptr) return;
+            const CRect inner(frame.left + 5, frame.top + 5, frame.right - 5, frame.bottom - 5);
+            const int saved = dc.SaveDC();
+            dc.IntersectClipRect(inner);
+            const_cast<CSymbolTemplate*>(shown)->DrawPreview(dc, inner);
+            dc.RestoreDC(saved);
+        },
+        this);
+    m_preview->setObjectName(QStringLiteral("2412"));
+    m_preview->setMinimumSize(200, 160);
+    auto* apply = new QPushButton(QStringLiteral("Apply Filter"), this);
+    apply->setObjectName(QStringLiteral("2341"));
+    apply->setDefault(true);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* filters = new QGroupBox(QStringLiteral("Filters"), this);
+    auto* filterForm = new QFormLayout(filters);
+    filterForm->addRow(QStringLiteral("Name"), m_name);
+    filterForm->addRow(QStringLiteral("Keyword"), m_keyword);
+    filterForm->addRow(apply);
+    auto* previewBox = new QGroupBox(QStringLiteral("Preview"), this);
+    auto* previewForm = new QVBoxLayout(previewBox);
+    previewForm->addWidget(new QLabel(QStringLiteral("Symbol Picture"), previewBox));
+    previewForm->addWidget(m_preview, 1);
+    previewForm->addWidget(new QLabel(QStringLiteral("Description"), previewBox));
+    previewForm->addWidget(m_description);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Symbol Bin"), this), 0, 0);
+    grid->addWidget(m_list, 1, 0, 2, 1);
+    grid->addWidget(filters, 1, 1);
+    grid->addWidget(previewBox, 2, 1);
+    grid->addWidget(buttons, 3, 0, 1, 2);
+
+    if (data.parts == nullptr) return;
+    m_logic = std::make_unique<CSymbolSelectDlg>(*data.parts, data.name);
+    m_logic->readControls = [this] {
+        m_logic->m_nameFilter = Latin(m_name->text());
+        m_logic->m_keyword = Latin(m_keyword->text());
+        if (QListWidgetItem* item = m_list->currentItem()) m_logic->m_selectedName = Latin(item->text());
+    };
+    m_logic->writeControls = [this] {
+        m_filling = true;
+        m_list->clear();
+        for (const std::string& line : m_logic->m_lines) m_list->addItem(Text(line));
+        const auto found = m_list->findItems(Text(m_logic->m_selectedName), Qt::MatchExactly);
+        if (!found.isEmpty()) m_list->setCurrentItem(found.front());
+        m_description->setText(Text(m_logic->m_description));
+        m_filling = false;
+    };
+    m_logic->invalidatePreview = [this] { m_preview->update(); };
+    connect(apply, &QPushButton::clicked, this, [this] { m_logic->ApplyFilter(); });
+    connect(m_list, &QListWidget::currentTextChanged, this, [this](const QString&) {
+        if (!m_filling) m_logic->OnSelChange();
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (std::unique_ptr<CSymbolTemplate> chosen = m_logic->TakePreview()) {
+            m_data.name = chosen->GetName();
+            m_data.chosen = std::move(chosen);
+        }
+        accept();
+    });
+    m_logic->OnInitDialog();
+}
+
+SymbolSelectDialog::~SymbolSelectDialog() = default;
+
 void RegisterSymbolEditorDialogs() {
+    DialogRegistry::Register<CSymbolSelectDlgData>(
+        &ShowModal<SymbolSelectDialog, CSymbolSelectDlgData>);
     DialogRegistry::Register<CPinNameDlgData>(&ShowModal<PinNameDialog, CPinNameDlgData>);
     DialogRegistry::Register<CThicknessDlgData>(&ShowModal<ThicknessDialog, CThicknessDlgData>);
     DialogRegistry::Register<CFillDlgData>(&ShowModal<FillDialog, CFillDlgData>);

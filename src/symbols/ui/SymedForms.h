@@ -1,6 +1,7 @@
 #pragma once
 // The symbol editor's small forms, each bound to its data record.
 #include <QDialog>
+#include <memory>
 
 #include "symbols/SymedDialogs.h"
 
@@ -87,3 +88,29 @@ private:
 
 // Makes RunDialog show these forms.
 void RegisterSymbolEditorDialogs();
+
+class CSymbolSelectDlg;
+class QListWidget;
+struct CSymbolSelectDlgData;
+
+// "Select Symbol" (template 3119) over its data record.
+class SymbolSelectDialog : public QDialog {
+    Q_OBJECT
+public:
+    SymbolSelectDialog(CSymbolSelectDlgData& data, QWidget* parent = nullptr);
+    ~SymbolSelectDialog() override;
+    QListWidget* List() const { return m_list; }
+    QLineEdit* NameFilter() const { return m_name; }
+    QLineEdit* Keyword() const { return m_keyword; }
+    CSymbolSelectDlg* Logic() const { return m_logic.get(); }
+
+private:
+    CSymbolSelectDlgData& m_data;
+    std::unique_ptr<CSymbolSelectDlg> m_logic;
+    QListWidget* m_list;
+    QLineEdit* m_name;
+    QLineEdit* m_keyword;
+    QLineEdit* m_description;
+    QWidget* m_preview;
+    bool m_filling = false;
+};
