@@ -374,6 +374,7 @@ void CSymedView::OnPaste() {
     m_dragStart.clear();
     for (TGraphicObject* g : doc.Selection()) m_dragStart.emplace_back(g->GetId(), g->Clone());
     m_snapId = -1;
+    m_pasting = true;
     m_snapShift = CPoint(0, 0);
     m_moveStart = CPoint(0, 0);
     doc.m_gestureState = kGestureMove;

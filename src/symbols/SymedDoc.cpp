@@ -310,7 +310,7 @@ void CSymedDoc::BringToFront(TGraphicObject& graphic, bool recordUndo) {
     MoveStackOrder(from, to);
 }
 
-void CSymedDoc::ReplaceGraphic(int id, const TGraphicObject& state) {
+void CSymedDoc::ReplaceGraphic(int id, const TGraphicObject& state, bool fixSelection) {
     CSymbol& s = *m_symbol;
     TGraphicObject* old = s.GetObjectById(id);
     if (old == nullptr) return;
@@ -321,7 +321,7 @@ void CSymedDoc::ReplaceGraphic(int id, const TGraphicObject& state) {
     copy->SetId(static_cast<int16_t>(id), false);
     copy->SetDrawOrder(slot);
     copy->SetSelected(old->IsSelected());
-    std::replace(m_selection.begin(), m_selection.end(), old, copy.get());
+    if (fixSelection) std::replace(m_selection.begin(), m_selection.end(), old, copy.get());
     s.m_idTable[id] = copy.get();
     s.m_drawingList[slot] = std::move(copy);
 }

@@ -66,8 +66,9 @@ public:
     void RebuildIdTable(bool recordUndo);
     // The graphic at id `from` goes to id `to`; the others between close up.
     void MoveStackOrder(int from, int to);
-    // Puts a copy of `state` where the graphic of that id is.
-    void ReplaceGraphic(int id, const TGraphicObject& state);
+    // Puts a copy of `state` where the graphic of that id is; the selection
+    // follows unless the caller puts it right itself.
+    void ReplaceGraphic(int id, const TGraphicObject& state, bool fixSelection = true);
     // Puts a graphic back at its id and slot; the counterpart of removal.
     void InsertGraphicAt(std::unique_ptr<TGraphicObject> graphic, int id, int32_t slot);
     // Takes the graphic of that id out; `trim` cuts trailing free slots.

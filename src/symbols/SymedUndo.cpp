@@ -28,9 +28,23 @@ void CRotateBackGraphicAction::DoRedo() {
     if (TGraphicObject* g = Find(id)) g->Rotate90(x, y, false);
 }
 
+namespace {
+
+// Three more turns bring the points back exactly; the turn counter the
+// graphic keeps went on counting, so it is put back too.
+template <class Turn>
+void TurnBack(TGraphicObject& g, Turn turn) {
+    const int32_t before = g.GetRotation();
+    for (int i = 0; i < 3; ++i) turn(g);
+    const int32_t step = (g.GetRotation() - before) / 3;
+    g.SetRotation(before - step);
+}
+
+}  // namespace
+
 void CRotateBackGraphicAction::DoUndo() {
     if (TGraphicObject* g = Find(id)) {
-        for (int i = 0; i < 3; ++i) g->Rotate90(x, y, false);
+        TurnBack(*g, [this](TGraphicObject& t) { t.Rotate90(x, y, false); });
     }
 }
 
@@ -40,7 +54,7 @@ void CRotateGraphicAction::DoRedo() {
 
 void CRotateGraphicAction::DoUndo() {
     if (TGraphicObject* g = Find(id)) {
-        for (int i = 0; i < 3; ++i) g->Transpose(x, y, false);
+        TurnBack(*g, [this](TGraphicObject& t) { t.Transpose(x, y, false); });
     }
 }
 

@@ -621,14 +621,19 @@ void CSymedView::EndMove(CPoint client) {
     const CPoint end = SnapForGesture(ToSymbol(client), true);
     const int32_t dx = end.x - m_moveStart.x, dy = end.y - m_moveStart.y;
     const int handle = doc.m_draggedHandle;
-    doc.BeginGroup("Move");
+    // A paste's placing move belongs to the paste.
+    if (!m_pasting) doc.BeginGroup("Move");
+    m_pasting = false;
+    std::vector<TGraphicObject*> moved;
+    moved.reserve(m_dragStart.size());
     for (auto& [id, start] : m_dragStart) {
         int32_t tx = dx, ty = dy;
         if (id == m_snapId) tx += m_snapShift.x, ty += m_snapShift.y;
         // Back to where the gesture found it, then the whole change once,
         // so one action per graphic holds it.
-        doc.ReplaceGraphic(id, *start);
+        doc.ReplaceGraphic(id, *start, false);
         TGraphicObject* g = doc.GetSymbol().GetObjectById(id);
+        if (g != nullptr) moved.push_back(g);
         if (g == nullptr || (tx == 0 && ty == 0)) continue;
         if (handle != 0) {
             g->MoveHandle(tx, ty, handle, true);
@@ -637,6 +642,7 @@ void CSymedView::EndMove(CPoint client) {
         }
     }
     m_dragStart.clear();
+    doc.Selection() = std::move(moved);
     doc.m_current = end;
     doc.m_gestureState = kGestureIdle;
     doc.m_feedbackShown = false;

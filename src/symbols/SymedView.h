@@ -191,5 +191,6 @@ private:
     CPoint m_moveStart;
     // The clicked graphic is moved onto the grid as the drag begins.
     int m_snapId = -1;
+    bool m_pasting = false;
     CPoint m_snapShift;
 };
