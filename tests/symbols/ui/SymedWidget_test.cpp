@@ -27,7 +27,6 @@ namespace {
 class SymedWindowTest : public ::testing::Test {
 protected:
     SymedWindowTest() {
-        App();
         RegisterSymbolEditorMenu();
         doc.m_showGrid = true;
         doc.m_gridResolution = 4;
@@ -78,8 +77,25 @@ protected:
         }
         ADD_FAILURE() << "no button " << id;
     }
-    std::vector<uint8_t> Bytes() const { return doc.SymbolFileBytes(); }
+    // The file bytes with nothing selected: undo and redo leave nothing
+    // selected, and the selection marks are archived.
+    std::vector<uint8_t> Bytes() const {
+        const CSymbol& s = doc.GetSymbol();
+        std::vector<TGraphicObject*> marked;
+        for (size_t i = 0; i < s.GetDrawingListSize(); ++i) {
+            TGraphicObject* g = s.GetDrawingEntry(i);
+            if (g && g->IsSelected()) {
+                marked.push_back(g);
+                g->SetSelected(false);
+            }
+        }
+        std::vector<uint8_t> bytes = doc.SymbolFileBytes();
+        for (TGraphicObject* g : marked) g->SetSelected(true);
+        return bytes;
+    }
 
+    // Made before any widget of the fixture.
+    QApplication app{g_argc, g_argv};
     ScriptedUi ui;
     ScopedDialogHandler<CPinNameDlgData> pinName{[](CPinNameDlgData& d) {
         d.name = "OUT";
@@ -143,11 +159,11 @@ TEST_F(SymedWindowTest, ToolsFromTheBarDrawByMouseAndKeysUndoEachStep) {
 
     for (size_t i = steps.size() - 1; i > 0; --i) {
         Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(Bytes(), steps[i - 1]) << "undo to step " << i - 1;
+        EXPECT_TRUE(Bytes() == steps[i - 1]) << "undo to step " << i - 1;
     }
     for (size_t i = 1; i < steps.size(); ++i) {
         Key(Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(Bytes(), steps[i]) << "redo to step " << i;
+        EXPECT_TRUE(Bytes() == steps[i]) << "redo to step " << i;
     }
 }
 
@@ -158,7 +174,8 @@ TEST_F(SymedWindowTest, StillClicksAndRepeatedPinsAddNothing) {
     EXPECT_FALSE(doc.IsModified());
     Button(ID_PIN);
     Click({64, 64});
-    Click({64, 64});
+    // Pressed beside the pin and released on it.
+    Drag({40, 40}, {64, 64});
     Button(ID_ARC);
     Click({200, 200});
     DoubleClick({264, 264});
@@ -187,7 +204,7 @@ TEST_F(SymedWindowTest, PaintsTheSymbolAndTheRubberBand) {
 }
 
 TEST(SymedForms, OptionsFormsWriteTheirData) {
-    App();
+    QApplication app(g_argc, g_argv);
     ScriptedUi ui;
     CThicknessDlgData thickness;
     {
