@@ -165,6 +165,9 @@ TEST_F(SymedWindowTest, ToolsFromTheBarDrawByMouseAndKeysUndoEachStep) {
         Key(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_TRUE(Bytes() == steps[i]) << "redo to step " << i;
     }
+    Button(500);
+    Click({280, 96});  // the ellipse, selected with its handles
+    Screenshot(window, "symbol-editor-drawn");
 }
 
 TEST_F(SymedWindowTest, StillClicksAndRepeatedPinsAddNothing) {
