@@ -6,6 +6,8 @@
 #include "app/CommandIds.h"
 #include "app/Menus.h"
 #include "app/SmallDialogs.h"
+#include "document/ChoosePart.h"
+#include "partsdb/PartsDatabase.h"
 #include "platform/DialogRegistry.h"
 #include "platform/SvgDrawContext.h"
 #include "platform/Ui.h"
@@ -145,6 +147,9 @@ bool CSymedView::OnCommand(int id) {
         if (RunDialog(data) == DialogResult::Ok) doc.SetSymbolTitle(data.title);
         return true;
     }
+    case ID_STORE_TO_DATABASE:
+        if (PartsDatabase* parts = ChoosePartHooks::Get().GetParts()) doc.StoreToDatabase(*parts);
+        return true;
     case kStoreToCircuitId:
     case ID_FILE_SAVE:
         if (doc.CanStoreToCircuit()) doc.StoreToCircuit();
@@ -198,6 +203,8 @@ bool CSymedView::IsCommandEnabled(int id) const {
     case ID_CHOOSE_FONT_40042:
         return std::any_of(doc.Selection().begin(), doc.Selection().end(),
                            [](const TGraphicObject* g) { return g && g->IsText(); });
+    case ID_STORE_TO_DATABASE:
+        return ChoosePartHooks::Get().GetParts() != nullptr;
     case kStoreToCircuitId:
     case ID_FILE_SAVE:
         return doc.CanStoreToCircuit();

@@ -7,6 +7,9 @@
 
 #include "../partsdb/PartTemplate_support.h"
 #include "partsdb/SymbolTemplate.h"
+#include "symbols/Pin.h"
+#include "symbols/Rectangle.h"
+#include "symbols/SymedDoc.h"
 
 namespace {
 
@@ -69,6 +72,35 @@ TEST_F(SymbolSelectTest, AnInitialNameNoEntryBeginsWithLeavesTheFirst) {
     ASSERT_FALSE(dlg.m_lines.empty());
     EXPECT_EQ(dlg.m_selectedName, dlg.m_lines.front());
     EXPECT_NE(dlg.GetPreview(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymbolSelectTest, ASymbolDrawnFromBlankIsStoredTwiceAndChosen) {
+    CSymedDoc doc;
+    doc.AddObject(std::make_unique<TRectangle>(0, 0, 64, 64), false);
+    doc.AddObject(CPin::CPinAt(0, 32), false);
+    doc.AddObject(CPin::CPinAt(64, 32), false);
+    static_cast<CPin*>(doc.GetSymbol().GetDrawingEntry(1))->SetName("A");
+    static_cast<CPin*>(doc.GetSymbol().GetDrawingEntry(2))->SetName("B");
+    doc.SetSymbolTitle("BOX2 symbol name longer than allowed");
+    EXPECT_EQ(doc.GetSymbol().GetName(), "BOX2 symbol name longer t");
+    doc.SetSymbolTitle("BOX2");
+    EXPECT_TRUE(doc.StoreToDatabase(parts));
+    // The second store asks before it overwrites.
+    ui.Answer(MsgAnswer::Yes);
+    EXPECT_TRUE(doc.StoreToDatabase(parts));
+    EXPECT_EQ(ui.Texts().size(), 1u);
+    EXPECT_GE(doc.GetSymbol().GetDatabaseId(), 0);
+
+    CSymbolSelectDlg dlg(parts, "box");
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.m_selectedName, "BOX2");
+    ASSERT_NE(dlg.GetPreview(), nullptr);
+    std::unique_ptr<CSymbolTemplate> chosen = dlg.TakePreview();
+    EXPECT_EQ(chosen->GetName(), "BOX2");
 }
 
 }  // namespace

@@ -487,3 +487,31 @@ TEST(SymedView, PaintsGridAndSymbol) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SymedDoc, SaveAsWritesTheSymbolFileAndOpenReadsItBack) {
+    ScriptedUi ui;
+    const auto dir = std::filesystem::temp_directory_path() / "z9_symed_save";
+    std::filesystem::create_directories(dir);
+    const std::string fixture = std::string(Z9_FIXTURES_DIR) + "/symbols/nand2.sym";
+    CSymedDoc first;
+    ASSERT_TRUE(first.ReadSymbolFileBytes(Archive::ReadFile(fixture)));
+    const std::string path = (dir / "copy.sym").string();
+    ASSERT_TRUE(first.OnSaveDocument(path));
+    EXPECT_EQ(Archive::ReadFile(path), Archive::ReadFile(fixture));
+
+    CSymedDoc second;
+    ASSERT_TRUE(second.OnOpenDocument(path));
+    EXPECT_EQ(second.SymbolFileBytes(), Archive::ReadFile(fixture));
+    EXPECT_FALSE(second.IsModified());
+
+    const std::string bad = (dir / "bad.sym").string();
+    std::ofstream(bad) << "not a symbol";
+    EXPECT_FALSE(second.OnOpenDocument(bad));
+    EXPECT_EQ(second.SymbolFileBytes(), Archive::ReadFile(fixture));
+    EXPECT_EQ(ui.Texts().size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
