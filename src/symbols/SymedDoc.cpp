@@ -479,7 +479,9 @@ void CSymedDoc::ClearSelection() {
 }
 
 void CSymedDoc::Select(TGraphicObject& graphic) {
-    if (std::find(m_selection.begin(), m_selection.end(), &graphic) == m_selection.end()) {
+    // An unmarked graphic is not in the list: selecting everything stays linear.
+    if (!graphic.IsSelected() ||
+        std::find(m_selection.begin(), m_selection.end(), &graphic) == m_selection.end()) {
         m_selection.push_back(&graphic);
     }
     graphic.SetSelected(true);
