@@ -68,7 +68,8 @@ void CSymbolSelectDlg::ApplyFilter() {
         try {
             CSymbSet rs(m_parts.GetDatabase());
             rs.SetFilter(BuildFilter());
-            for (rs.Open(); !rs.IsEOF(); rs.MoveNext()) m_lines.push_back(TrimRight(rs.m_symbolName));
+            for (rs.Open(); !rs.IsEOF(); rs.MoveNext())
+                m_lines.push_back(TrimRight(rs.m_symbolName));
             rs.Close();
         } catch (const DatabaseError& e) {
             ReportDaoException(e);

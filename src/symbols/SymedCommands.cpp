@@ -38,124 +38,125 @@ int ResolutionOf(const std::string& text, int fallback) {
 bool CSymedView::OnCommand(int id) {
     CSymedDoc& doc = Doc();
     switch (id) {
-    case 500:
-    case kSelectionToolId:
-        SetTool(kToolSelect);
-        return true;
-    case ID_MAGNIFYING_GLASS_40030:
-        SetTool(kToolMagnify);
-        return true;
-    case ID_LINE:
-        SetTool(kToolLine);
-        return true;
-    case ID_RECTANGLE:
-        SetTool(kToolRectangle);
-        return true;
-    case ID_ELLIPSE:
-        SetTool(kToolEllipse);
-        return true;
-    case ID_TEXT:
-        SetTool(kToolText);
-        return true;
-    case ID_PIN:
-        SetTool(kToolPin);
-        return true;
-    case ID_POLYGON:
-        SetTool(kToolPolygon);
-        return true;
-    case ID_ARC:
-        SetTool(kToolArc);
-        return true;
-    case ID_EDIT_UNDO:
-        if (doc.CanUndo()) OnUndo();
-        return true;
-    case ID_EDIT_REDO:
-        OnRedo();
-        return true;
-    case ID_EDIT_CUT:
-        if (doc.FirstSelected()) OnCut();
-        return true;
-    case ID_EDIT_COPY:
-        if (doc.FirstSelected()) OnCopy();
-        return true;
-    case ID_EDIT_PASTE:
-        if (!SymedClipboard::Get().empty()) OnPaste();
-        return true;
-    case ID_EDIT_CLEAR:
-        if (doc.FirstSelected()) OnDelete();
-        return true;
-    case ID_EDIT_SELECT_ALL:
-        OnSelectAll();
-        return true;
-    case ID_FIXED_ORIENTATION:
-        OnFixedOrientation();
-        return true;
-    case ID_ROTATE_90:
-        if (doc.FirstSelected()) OnRotate();
-        return true;
-    case ID_FLIP_HORIZONTAL:
-        if (doc.FirstSelected()) OnFlip(true);
-        return true;
-    case ID_FLIP_VERTICAL:
-        if (doc.FirstSelected()) OnFlip(false);
-        return true;
-    case ID_BRING_TO_FRONT_40046:
-        if (doc.FirstSelected()) OnBringToFront();
-        return true;
-    case ID_SEND_TO_BACK:
-        if (doc.FirstSelected()) OnSendToBack();
-        return true;
-    case ID_SET_COLOR:
-        if (doc.FirstSelected()) OnSetColor();
-        return true;
-    case ID_SET_FILL_COLOR:
-        if (IsCommandEnabled(id)) OnSetFill();
-        return true;
-    case ID_SET_THICKNESS:
-        OnSetThickness();
-        return true;
-    case ID_CHOOSE_FONT_40042:
-        if (IsCommandEnabled(id)) OnChooseFont();
-        return true;
-    case ID_USE_CUSTOM_FONT:
-        OnUseCustomFont();
-        return true;
-    case ID_GRID_OPTIONS:
-        OnGridOptions();
-        return true;
-    case ID_RESTRICT_LINE_DIRECTION:
-        doc.m_linesAnyDirection = false;
-        return true;
-    case ID_LINES_IN_ANY_DIRECTION:
-        doc.m_linesAnyDirection = true;
-        return true;
-    case ID_ZOOM:
-        OnSetZoom();
-        return true;
-    case ID_VIEW_PIN_LIST:
-        OnViewPinList();
-        return true;
-    case ID_SET_CONDITIONAL_PROPERTIES:
-        if (doc.FirstSelected()) doc.OnSetCondition();
-        Redraw();
-        return true;
-    case ID_SET_OPERATION:
-        if (doc.FirstSelected()) doc.OnSetOperation();
-        return true;
-    case ID_SET_SYMBOL_TITLE: {
-        CSymbolTitleDlgData data{doc.GetSymbol().GetName()};
-        if (RunDialog(data) == DialogResult::Ok) doc.SetSymbolTitle(data.title);
-        return true;
-    }
-    case ID_STORE_TO_DATABASE:
-        if (PartsDatabase* parts = ChoosePartHooks::Get().GetParts()) doc.StoreToDatabase(*parts);
-        return true;
-    case kStoreToCircuitId:
-    case ID_FILE_SAVE:
-        if (doc.CanStoreToCircuit()) doc.StoreToCircuit();
-        return true;
-    default:
-        return false;
+        case 500:
+        case kSelectionToolId:
+            SetTool(kToolSelect);
+            return true;
+        case ID_MAGNIFYING_GLASS_40030:
+            SetTool(kToolMagnify);
+            return true;
+        case ID_LINE:
+            SetTool(kToolLine);
+            return true;
+        case ID_RECTANGLE:
+            SetTool(kToolRectangle);
+            return true;
+        case ID_ELLIPSE:
+            SetTool(kToolEllipse);
+            return true;
+        case ID_TEXT:
+            SetTool(kToolText);
+            return true;
+        case ID_PIN:
+            SetTool(kToolPin);
+            return true;
+        case ID_POLYGON:
+            SetTool(kToolPolygon);
+            return true;
+        case ID_ARC:
+            SetTool(kToolArc);
+            return true;
+        case ID_EDIT_UNDO:
+            if (doc.CanUndo()) OnUndo();
+            return true;
+        case ID_EDIT_REDO:
+            OnRedo();
+            return true;
+        case ID_EDIT_CUT:
+            if (doc.FirstSelected()) OnCut();
+            return true;
+        case ID_EDIT_COPY:
+            if (doc.FirstSelected()) OnCopy();
+            return true;
+        case ID_EDIT_PASTE:
+            if (!SymedClipboard::Get().empty()) OnPaste();
+            return true;
+        case ID_EDIT_CLEAR:
+            if (doc.FirstSelected()) OnDelete();
+            return true;
+        case ID_EDIT_SELECT_ALL:
+            OnSelectAll();
+            return true;
+        case ID_FIXED_ORIENTATION:
+            OnFixedOrientation();
+            return true;
+        case ID_ROTATE_90:
+            if (doc.FirstSelected()) OnRotate();
+            return true;
+        case ID_FLIP_HORIZONTAL:
+            if (doc.FirstSelected()) OnFlip(true);
+            return true;
+        case ID_FLIP_VERTICAL:
+            if (doc.FirstSelected()) OnFlip(false);
+            return true;
+        case ID_BRING_TO_FRONT_40046:
+            if (doc.FirstSelected()) OnBringToFront();
+            return true;
+        case ID_SEND_TO_BACK:
+            if (doc.FirstSelected()) OnSendToBack();
+            return true;
+        case ID_SET_COLOR:
+            if (doc.FirstSelected()) OnSetColor();
+            return true;
+        case ID_SET_FILL_COLOR:
+            if (IsCommandEnabled(id)) OnSetFill();
+            return true;
+        case ID_SET_THICKNESS:
+            OnSetThickness();
+            return true;
+        case ID_CHOOSE_FONT_40042:
+            if (IsCommandEnabled(id)) OnChooseFont();
+            return true;
+        case ID_USE_CUSTOM_FONT:
+            OnUseCustomFont();
+            return true;
+        case ID_GRID_OPTIONS:
+            OnGridOptions();
+            return true;
+        case ID_RESTRICT_LINE_DIRECTION:
+            doc.m_linesAnyDirection = false;
+            return true;
+        case ID_LINES_IN_ANY_DIRECTION:
+            doc.m_linesAnyDirection = true;
+            return true;
+        case ID_ZOOM:
+            OnSetZoom();
+            return true;
+        case ID_VIEW_PIN_LIST:
+            OnViewPinList();
+            return true;
+        case ID_SET_CONDITIONAL_PROPERTIES:
+            if (doc.FirstSelected()) doc.OnSetCondition();
+            Redraw();
+            return true;
+        case ID_SET_OPERATION:
+            if (doc.FirstSelected()) doc.OnSetOperation();
+            return true;
+        case ID_SET_SYMBOL_TITLE: {
+            CSymbolTitleDlgData data{doc.GetSymbol().GetName()};
+            if (RunDialog(data) == DialogResult::Ok) doc.SetSymbolTitle(data.title);
+            return true;
+        }
+        case ID_STORE_TO_DATABASE:
+            if (PartsDatabase* parts = ChoosePartHooks::Get().GetParts())
+                doc.StoreToDatabase(*parts);
+            return true;
+        case kStoreToCircuitId:
+        case ID_FILE_SAVE:
+            if (doc.CanStoreToCircuit()) doc.StoreToCircuit();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -179,80 +180,80 @@ bool CSymedView::IsCommandEnabled(int id) const {
     const CSymedDoc& doc = Doc();
     const bool selected = doc.FirstSelected() != nullptr;
     switch (id) {
-    case ID_EDIT_UNDO:
-        return doc.CanUndo();
-    case ID_EDIT_REDO:
-        return doc.CanRedo();
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_CLEAR:
-    case ID_ROTATE_90:
-    case ID_FLIP_HORIZONTAL:
-    case ID_FLIP_VERTICAL:
-    case ID_BRING_TO_FRONT_40046:
-    case ID_SEND_TO_BACK:
-    case ID_SET_COLOR:
-    case ID_SET_CONDITIONAL_PROPERTIES:
-    case ID_SET_OPERATION:
-        return selected;
-    case ID_EDIT_PASTE:
-        return !SymedClipboard::Get().empty();
-    case ID_SET_FILL_COLOR:
-        return std::any_of(doc.Selection().begin(), doc.Selection().end(),
-                           [](const TGraphicObject* g) { return g && g->CanFill(); });
-    case ID_CHOOSE_FONT_40042:
-        return std::any_of(doc.Selection().begin(), doc.Selection().end(),
-                           [](const TGraphicObject* g) { return g && g->IsText(); });
-    case ID_STORE_TO_DATABASE:
-        return ChoosePartHooks::Get().GetParts() != nullptr;
-    case kStoreToCircuitId:
-    case ID_FILE_SAVE:
-        return doc.CanStoreToCircuit();
-    case ID_FILE_SAVE_AS:
-        return doc.IsModified();
-    default:
-        return true;
+        case ID_EDIT_UNDO:
+            return doc.CanUndo();
+        case ID_EDIT_REDO:
+            return doc.CanRedo();
+        case ID_EDIT_CUT:
+        case ID_EDIT_COPY:
+        case ID_EDIT_CLEAR:
+        case ID_ROTATE_90:
+        case ID_FLIP_HORIZONTAL:
+        case ID_FLIP_VERTICAL:
+        case ID_BRING_TO_FRONT_40046:
+        case ID_SEND_TO_BACK:
+        case ID_SET_COLOR:
+        case ID_SET_CONDITIONAL_PROPERTIES:
+        case ID_SET_OPERATION:
+            return selected;
+        case ID_EDIT_PASTE:
+            return !SymedClipboard::Get().empty();
+        case ID_SET_FILL_COLOR:
+            return std::any_of(doc.Selection().begin(), doc.Selection().end(),
+                               [](const TGraphicObject* g) { return g && g->CanFill(); });
+        case ID_CHOOSE_FONT_40042:
+            return std::any_of(doc.Selection().begin(), doc.Selection().end(),
+                               [](const TGraphicObject* g) { return g && g->IsText(); });
+        case ID_STORE_TO_DATABASE:
+            return ChoosePartHooks::Get().GetParts() != nullptr;
+        case kStoreToCircuitId:
+        case ID_FILE_SAVE:
+            return doc.CanStoreToCircuit();
+        case ID_FILE_SAVE_AS:
+            return doc.IsModified();
+        default:
+            return true;
     }
 }
 
 bool CSymedView::IsCommandChecked(int id) const {
     const CSymedDoc& doc = Doc();
     switch (id) {
-    case 500:
-    case kSelectionToolId:
-        return m_tool == kToolSelect;
-    case ID_MAGNIFYING_GLASS_40030:
-        return m_tool == kToolMagnify;
-    case ID_LINE:
-        return m_tool == kToolLine;
-    case ID_RECTANGLE:
-        return m_tool == kToolRectangle;
-    case ID_ELLIPSE:
-        return m_tool == kToolEllipse;
-    case ID_TEXT:
-        return m_tool == kToolText;
-    case ID_PIN:
-        return m_tool == kToolPin;
-    case ID_POLYGON:
-        return m_tool == kToolPolygon;
-    case ID_ARC:
-        return m_tool == kToolArc;
-    case ID_RESTRICT_LINE_DIRECTION:
-        return !doc.m_linesAnyDirection;
-    case ID_LINES_IN_ANY_DIRECTION:
-        return doc.m_linesAnyDirection;
-    case ID_FIXED_ORIENTATION: {
-        const TGraphicObject* g = doc.FirstSelected();
-        return g && !g->RotatesWithSymbol();
-    }
-    case ID_USE_CUSTOM_FONT: {
-        for (const TGraphicObject* g : doc.Selection()) {
-            if (auto* f = dynamic_cast<const TTextField*>(g)) return f->HasCustomFont();
+        case 500:
+        case kSelectionToolId:
+            return m_tool == kToolSelect;
+        case ID_MAGNIFYING_GLASS_40030:
+            return m_tool == kToolMagnify;
+        case ID_LINE:
+            return m_tool == kToolLine;
+        case ID_RECTANGLE:
+            return m_tool == kToolRectangle;
+        case ID_ELLIPSE:
+            return m_tool == kToolEllipse;
+        case ID_TEXT:
+            return m_tool == kToolText;
+        case ID_PIN:
+            return m_tool == kToolPin;
+        case ID_POLYGON:
+            return m_tool == kToolPolygon;
+        case ID_ARC:
+            return m_tool == kToolArc;
+        case ID_RESTRICT_LINE_DIRECTION:
+            return !doc.m_linesAnyDirection;
+        case ID_LINES_IN_ANY_DIRECTION:
+            return doc.m_linesAnyDirection;
+        case ID_FIXED_ORIENTATION: {
+            const TGraphicObject* g = doc.FirstSelected();
+            return g && !g->RotatesWithSymbol();
         }
-        return false;
-    }
-    default:
-        return false;
+        case ID_USE_CUSTOM_FONT: {
+            for (const TGraphicObject* g : doc.Selection()) {
+                if (auto* f = dynamic_cast<const TTextField*>(g)) return f->HasCustomFont();
+            }
+            return false;
+        }
+        default:
+            return false;
     }
 }
 
@@ -510,7 +511,8 @@ void CSymedView::OnSetFill() {
         if (!g->CanFill()) continue;
         auto before = g->Clone();
         // Without a colour chosen the graphic keeps its own fill colour.
-        const COLORREF fill = data.color.value_or(data.fill && current ? current : g->GetFillColor());
+        const COLORREF fill =
+            data.color.value_or(data.fill && current ? current : g->GetFillColor());
         g->SetFill(data.fill ? fill : g->GetFillColor(), data.fill);
         if (g->IsFilled() != before->IsFilled() || g->GetFillColor() != before->GetFillColor())
             doc.RecordState(*before, *g);
@@ -555,7 +557,8 @@ void CSymedView::OnChooseFont() {
         ChooseFontRecord record;
         record.logFont = std::make_unique<LogFont>(chosen->font);
         record.color = chosen->color;
-        record.pointSize = chosen->font.height < 0 ? -chosen->font.height * 10 : chosen->font.height * 10;
+        record.pointSize =
+            chosen->font.height < 0 ? -chosen->font.height * 10 : chosen->font.height * 10;
         const int32_t angle = field->GetRotation();
         if (angle == 900 || angle == 2700) record.logFont->escapement = -(angle % 1800);
         field->SetChooseFont(record);

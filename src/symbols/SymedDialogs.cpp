@@ -39,8 +39,8 @@ std::optional<std::string> CThicknessDlgData::Check(const std::string& text) {
 }
 
 const std::vector<std::string>& COperationDlgData::Names() {
-    static const std::vector<std::string> names{"No Operation", "Toggle",      "Increment",
-                                                "Decrement",    "Set High",    "Set Low",
+    static const std::vector<std::string> names{"No Operation", "Toggle",         "Increment",
+                                                "Decrement",    "Set High",       "Set Low",
                                                 "Set Unknown",  "Set Value To..."};
     return names;
 }
@@ -50,9 +50,9 @@ std::optional<int32_t> COperationDlgData::Parse(const std::string& text) {
 }
 
 const std::vector<std::string>& CConditionDlgData::Names() {
-    static const std::vector<std::string> names{"No Condition",     "Is Equal To...",
-                                                "Is Greater Than...", "Is Less Than...",
-                                                "Is High",          "Is Low"};
+    static const std::vector<std::string> names{
+        "No Condition",    "Is Equal To...", "Is Greater Than...",
+        "Is Less Than...", "Is High",        "Is Low"};
     return names;
 }
 

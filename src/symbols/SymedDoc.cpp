@@ -352,61 +352,61 @@ void CSymedDoc::ClearRedo() { m_redo.clear(); }
 void CSymedDoc::AddGraphicUndoAction(const GraphicUndoAction& a) {
     using Kind = GraphicUndoAction::Kind;
     switch (a.kind) {
-    case Kind::SetId:
-        // Ids are kept equal to table positions by the document itself.
-        return;
-    case Kind::MoveBy: {
-        auto action = std::make_unique<CMoveGraphicAction>(this);
-        action->id = a.id;
-        action->dx = a.a;
-        action->dy = a.b;
-        return Append(std::move(action));
-    }
-    case Kind::MoveHandle: {
-        auto action = std::make_unique<CMoveGraphicPointAction>(this);
-        action->id = a.id;
-        action->handle = a.a;
-        action->dx = a.b;
-        action->dy = a.c;
-        return Append(std::move(action));
-    }
-    case Kind::Rotate90: {
-        auto action = std::make_unique<CRotateBackGraphicAction>(this);
-        action->id = a.id;
-        action->x = a.a;
-        action->y = a.b;
-        return Append(std::move(action));
-    }
-    case Kind::Transpose: {
-        auto action = std::make_unique<CRotateGraphicAction>(this);
-        action->id = a.id;
-        action->x = a.a;
-        action->y = a.b;
-        return Append(std::move(action));
-    }
-    case Kind::FlipHorizontal: {
-        auto action = std::make_unique<CFlipGraphicHAction>(this);
-        action->id = a.id;
-        action->x = a.a;
-        action->y = a.b;
-        return Append(std::move(action));
-    }
-    case Kind::FlipVertical: {
-        auto action = std::make_unique<CFlipGraphicVAction>(this);
-        action->id = a.id;
-        action->x = a.a;
-        action->y = a.b;
-        return Append(std::move(action));
-    }
-    case Kind::ChangeText: {
-        // A text edited through its own dialog is a step of its own.
-        if (!m_groupPending && m_currentGroup == nullptr) BeginGroup("Change Text");
-        auto action = std::make_unique<CChangeGraphicTextAction>(this);
-        action->id = a.id;
-        action->oldText = a.oldText;
-        action->newText = a.newText;
-        return Append(std::move(action));
-    }
+        case Kind::SetId:
+            // Ids are kept equal to table positions by the document itself.
+            return;
+        case Kind::MoveBy: {
+            auto action = std::make_unique<CMoveGraphicAction>(this);
+            action->id = a.id;
+            action->dx = a.a;
+            action->dy = a.b;
+            return Append(std::move(action));
+        }
+        case Kind::MoveHandle: {
+            auto action = std::make_unique<CMoveGraphicPointAction>(this);
+            action->id = a.id;
+            action->handle = a.a;
+            action->dx = a.b;
+            action->dy = a.c;
+            return Append(std::move(action));
+        }
+        case Kind::Rotate90: {
+            auto action = std::make_unique<CRotateBackGraphicAction>(this);
+            action->id = a.id;
+            action->x = a.a;
+            action->y = a.b;
+            return Append(std::move(action));
+        }
+        case Kind::Transpose: {
+            auto action = std::make_unique<CRotateGraphicAction>(this);
+            action->id = a.id;
+            action->x = a.a;
+            action->y = a.b;
+            return Append(std::move(action));
+        }
+        case Kind::FlipHorizontal: {
+            auto action = std::make_unique<CFlipGraphicHAction>(this);
+            action->id = a.id;
+            action->x = a.a;
+            action->y = a.b;
+            return Append(std::move(action));
+        }
+        case Kind::FlipVertical: {
+            auto action = std::make_unique<CFlipGraphicVAction>(this);
+            action->id = a.id;
+            action->x = a.a;
+            action->y = a.b;
+            return Append(std::move(action));
+        }
+        case Kind::ChangeText: {
+            // A text edited through its own dialog is a step of its own.
+            if (!m_groupPending && m_currentGroup == nullptr) BeginGroup("Change Text");
+            auto action = std::make_unique<CChangeGraphicTextAction>(this);
+            action->id = a.id;
+            action->oldText = a.oldText;
+            action->newText = a.newText;
+            return Append(std::move(action));
+        }
     }
 }
 
@@ -457,9 +457,7 @@ void CSymedDoc::SetModifiedFlag(bool modified) {
     CDocument::SetModifiedFlag(modified);
 }
 
-bool CSymedDoc::IsModified() const {
-    return m_changedOutsideUndo || TopSerial() != m_storedSerial;
-}
+bool CSymedDoc::IsModified() const { return m_changedOutsideUndo || TopSerial() != m_storedSerial; }
 
 // ---- selection ----------------------------------------------------------------------
 

@@ -47,10 +47,14 @@ MenuResource MakeSymbolEditorMenu() {
         M::Command(ID_SET_OPERATION, "Set Operation..."),
     };
     std::vector<MenuItem> draw = {
-        M::Command(40013, "&Selection Tool"),   M::Command(ID_MAGNIFYING_GLASS_40030, "&Magnifying Glass"),
-        M::Command(ID_LINE, "&Line"),           M::Command(ID_RECTANGLE, "&Rectangle"),
-        M::Command(ID_ELLIPSE, "&Ellipse"),     M::Command(ID_TEXT, "&Text"),
-        M::Command(ID_PIN, "&Pin"),             M::Command(ID_POLYGON, "P&olygon"),
+        M::Command(40013, "&Selection Tool"),
+        M::Command(ID_MAGNIFYING_GLASS_40030, "&Magnifying Glass"),
+        M::Command(ID_LINE, "&Line"),
+        M::Command(ID_RECTANGLE, "&Rectangle"),
+        M::Command(ID_ELLIPSE, "&Ellipse"),
+        M::Command(ID_TEXT, "&Text"),
+        M::Command(ID_PIN, "&Pin"),
+        M::Command(ID_POLYGON, "P&olygon"),
         M::Command(ID_ARC, "&Arc"),
     };
     std::vector<MenuItem> view = {
@@ -64,11 +68,10 @@ MenuResource MakeSymbolEditorMenu() {
     };
     menu.popups = {M::Popup("&File", std::move(file)), M::Popup("&Edit", std::move(edit)),
                    M::Popup("&Draw", std::move(draw)), M::Popup("&View", std::move(view))};
-    menu.accelerators = {{"Ctrl+S", 40152},           {"Ctrl+Z", ID_EDIT_UNDO},
-                         {"Ctrl+Y", ID_EDIT_REDO},    {"Ctrl+X", ID_EDIT_CUT},
-                         {"Ctrl+C", ID_EDIT_COPY},    {"Ctrl+V", ID_EDIT_PASTE},
-                         {"Delete", ID_EDIT_CLEAR},   {"Ctrl+A", ID_EDIT_SELECT_ALL},
-                         {"Ctrl+P", ID_FILE_PRINT}};
+    menu.accelerators = {
+        {"Ctrl+S", 40152},         {"Ctrl+Z", ID_EDIT_UNDO},       {"Ctrl+Y", ID_EDIT_REDO},
+        {"Ctrl+X", ID_EDIT_CUT},   {"Ctrl+C", ID_EDIT_COPY},       {"Ctrl+V", ID_EDIT_PASTE},
+        {"Delete", ID_EDIT_CLEAR}, {"Ctrl+A", ID_EDIT_SELECT_ALL}, {"Ctrl+P", ID_FILE_PRINT}};
     return menu;
 }
 

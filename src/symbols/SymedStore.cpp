@@ -57,7 +57,8 @@ bool CSymedDoc::StoreToCircuit() {
     auto change = std::make_unique<CChangeSymbolAction>(circuit);
     change->partIndex = part.GetIndex();
     change->name = part.GetInstanceName();
-    change->oldSymbol = part.GetSymbol() ? static_cast<CSymbol*>(part.GetSymbol()->Clone()) : nullptr;
+    change->oldSymbol =
+        part.GetSymbol() ? static_cast<CSymbol*>(part.GetSymbol()->Clone()) : nullptr;
     auto stored = CSymbol::CSymbolCopy(*m_symbol);
     stored->SetEditingDocument(nullptr);
     stored->SetEditorMark(0);
@@ -135,7 +136,7 @@ void CSymedDoc::OnSetOperation() {
     COperationDlgData data;
     const int32_t op = g->GetOperation();
     const auto& names = COperationDlgData::Names();
-    data.operationText = op == 3 ? "DECREMENT"
+    data.operationText = op == 3                                              ? "DECREMENT"
                          : op >= 0 && op < static_cast<int32_t>(names.size()) ? names[op]
                                                                               : "";
     data.value = static_cast<uint32_t>(g->GetOperationValue());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/CommandIds.h"
+#include "editor/EditTextFieldDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/DrawContext.h"
 #include "platform/Ui.h"
@@ -16,7 +17,6 @@
 #include "symbols/SymedDialogs.h"
 #include "symbols/SymedDoc.h"
 #include "symbols/TextField.h"
-#include "editor/EditTextFieldDlg.h"
 
 namespace {
 
@@ -135,75 +135,75 @@ void CSymedView::DrawFeedback(DrawContext& dc) {
     CSymedDoc& doc = Doc();
     const CPoint a = doc.m_anchor, c = doc.m_current;
     switch (doc.m_gestureState) {
-    case kGestureRubberBand: {
-        dc.SelectPen(Pen{PenStyle::Dot, 1, 0});
-        dc.SelectBrush(Brush{BrushStyle::Null});
-        CRect r(a, c);
-        r.NormalizeRect();
-        dc.Rectangle(r);
-        return;
-    }
-    case kGestureMove:
-        for (TGraphicObject* g : doc.Selection()) {
-            if (g) g->DrawInEditor(kGestureMove, dc);
+        case kGestureRubberBand: {
+            dc.SelectPen(Pen{PenStyle::Dot, 1, 0});
+            dc.SelectBrush(Brush{BrushStyle::Null});
+            CRect r(a, c);
+            r.NormalizeRect();
+            dc.Rectangle(r);
+            return;
         }
-        return;
-    case kGestureShape:
-    case kGestureVertices:
-        break;
-    default:
-        return;
+        case kGestureMove:
+            for (TGraphicObject* g : doc.Selection()) {
+                if (g) g->DrawInEditor(kGestureMove, dc);
+            }
+            return;
+        case kGestureShape:
+        case kGestureVertices:
+            break;
+        default:
+            return;
     }
     dc.SelectPen(Pen{PenStyle::Solid, 1, 0});
     dc.SelectBrush(Brush{BrushStyle::Null});
     switch (m_tool) {
-    case kToolLine:
-    case kToolPolygon:
-        if (m_tool == kToolPolygon && doc.m_points.size() > 1) dc.Polyline(doc.m_points);
-        dc.MoveTo(a);
-        dc.LineTo(c);
-        break;
-    case kToolRectangle:
-    case kToolText: {
-        CRect r(a, c);
-        r.NormalizeRect();
-        dc.Rectangle(r);
-        break;
-    }
-    case kToolPin:
-        dc.Rectangle(CRect(c.x - 2, c.y - 2, c.x + 1, c.y + 1));
-        break;
-    case kToolEllipse: {
-        CRect r(a, c);
-        r.NormalizeRect();
-        dc.Ellipse(r);
-        break;
-    }
-    case kToolArc: {
-        const auto& v = doc.m_points;
-        if (v.size() <= 1) {
+        case kToolLine:
+        case kToolPolygon:
+            if (m_tool == kToolPolygon && doc.m_points.size() > 1) dc.Polyline(doc.m_points);
+            dc.MoveTo(a);
+            dc.LineTo(c);
+            break;
+        case kToolRectangle:
+        case kToolText: {
+            CRect r(a, c);
+            r.NormalizeRect();
+            dc.Rectangle(r);
+            break;
+        }
+        case kToolPin:
+            dc.Rectangle(CRect(c.x - 2, c.y - 2, c.x + 1, c.y + 1));
+            break;
+        case kToolEllipse: {
             CRect r(a, c);
             r.NormalizeRect();
             dc.Ellipse(r);
-        } else {
-            CRect box(v[0], v[1]);
-            box.NormalizeRect();
-            if (v.size() == 2) {
-                dc.MoveTo(box.CenterPoint());
-                dc.LineTo(c);
-                dc.Ellipse(box);
+            break;
+        }
+        case kToolArc: {
+            const auto& v = doc.m_points;
+            if (v.size() <= 1) {
+                CRect r(a, c);
+                r.NormalizeRect();
+                dc.Ellipse(r);
             } else {
-                if (m_arcDirection) {
-                    dc.Arc(box, c, v[2]);
+                CRect box(v[0], v[1]);
+                box.NormalizeRect();
+                if (v.size() == 2) {
+                    dc.MoveTo(box.CenterPoint());
+                    dc.LineTo(c);
+                    dc.Ellipse(box);
                 } else {
-                    dc.Arc(box, v[2], c);
+                    if (m_arcDirection) {
+                        dc.Arc(box, c, v[2]);
+                    } else {
+                        dc.Arc(box, v[2], c);
+                    }
                 }
             }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 
@@ -339,75 +339,75 @@ void CSymedView::OnLButtonDown(unsigned keys, CPoint client) {
     const CPoint p = ToSymbol(client);
     const CSymbol& symbol = doc.GetSymbol();
     switch (m_tool) {
-    case kToolSelect: {
-        if (doc.m_gestureState == kGesturePending) doc.ClearSelection();
-        for (size_t i = symbol.GetIdTableSize(); i-- > 0;) {
-            TGraphicObject* g = symbol.GetObjectById(static_cast<int>(i));
-            if (g == nullptr) continue;
-            const bool onHandle = g->IsSelected() && g->HitHandle(p.x, p.y) != 0;
-            if (onHandle || g->HitTest(p.x, p.y, 6)) {
-                if (doc.m_gestureState == kGestureMove) {
-                    EndMove(client);
+        case kToolSelect: {
+            if (doc.m_gestureState == kGesturePending) doc.ClearSelection();
+            for (size_t i = symbol.GetIdTableSize(); i-- > 0;) {
+                TGraphicObject* g = symbol.GetObjectById(static_cast<int>(i));
+                if (g == nullptr) continue;
+                const bool onHandle = g->IsSelected() && g->HitHandle(p.x, p.y) != 0;
+                if (onHandle || g->HitTest(p.x, p.y, 6)) {
+                    if (doc.m_gestureState == kGestureMove) {
+                        EndMove(client);
+                        return;
+                    }
+                    BeginDrag(*g, keys, p);
                     return;
                 }
-                BeginDrag(*g, keys, p);
+            }
+            if (doc.m_gestureState == kGestureRubberBand) {
+                EndRubberBand(client);
                 return;
             }
-        }
-        if (doc.m_gestureState == kGestureRubberBand) {
-            EndRubberBand(client);
+            doc.ClearSelection();
+            doc.m_anchor = doc.m_current = p;
+            doc.m_gestureState = kGestureRubberBand;
+            doc.m_feedbackShown = true;
+            if (m_window) m_window->SetCapture(true);
+            Redraw();
             return;
         }
-        doc.ClearSelection();
-        doc.m_anchor = doc.m_current = p;
-        doc.m_gestureState = kGestureRubberBand;
-        doc.m_feedbackShown = true;
-        if (m_window) m_window->SetCapture(true);
-        Redraw();
-        return;
-    }
-    case kToolPin:
-        for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
-            TGraphicObject* g = symbol.GetDrawingEntry(i);
-            if (g && g->IsPin() && g->HitTest(p.x, p.y, 3)) {
-                EditPinName(*g);
-                return;
+        case kToolPin:
+            for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
+                TGraphicObject* g = symbol.GetDrawingEntry(i);
+                if (g && g->IsPin() && g->HitTest(p.x, p.y, 3)) {
+                    EditPinName(*g);
+                    return;
+                }
             }
-        }
-        BeginShape(p);
-        return;
-    case kToolText:
-        for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
-            TGraphicObject* g = symbol.GetDrawingEntry(i);
-            if (g && g->IsText() && g->HitTest(p.x, p.y, 3)) {
-                EditTextOf(*g);
-                return;
+            BeginShape(p);
+            return;
+        case kToolText:
+            for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
+                TGraphicObject* g = symbol.GetDrawingEntry(i);
+                if (g && g->IsText() && g->HitTest(p.x, p.y, 3)) {
+                    EditTextOf(*g);
+                    return;
+                }
             }
-        }
-        BeginShape(p);
-        return;
-    case kToolMagnify: {
-        const double factor = (keys & kKeyControl) ? 2.0 / 3.0 : 1.5;
-        SetZoom(m_zoom * factor);
-        if (m_window) {
-            const CSize c = m_window->GetClientSize();
-            m_window->ScrollToPosition(CPoint(std::max(0, Trunc(p.x * m_zoom) - c.cx / 2),
-                                              std::max(0, Trunc(p.y * m_zoom) - c.cy / 2)));
-        }
-        Redraw();
-        return;
-    }
-    case kToolPolygon:
-    case kToolArc:
-        if (doc.m_gestureState == kGestureVertices) {
-            ShapeFeedback(p);
+            BeginShape(p);
+            return;
+        case kToolMagnify: {
+            const double factor = (keys & kKeyControl) ? 2.0 / 3.0 : 1.5;
+            SetZoom(m_zoom * factor);
+            if (m_window) {
+                const CSize c = m_window->GetClientSize();
+                m_window->ScrollToPosition(CPoint(std::max(0, Trunc(p.x * m_zoom) - c.cx / 2),
+                                                  std::max(0, Trunc(p.y * m_zoom) - c.cy / 2)));
+            }
+            Redraw();
             return;
         }
-        BeginShape(p);
-        return;
-    default:
-        BeginShape(p);
-        return;
+        case kToolPolygon:
+        case kToolArc:
+            if (doc.m_gestureState == kGestureVertices) {
+                ShapeFeedback(p);
+                return;
+            }
+            BeginShape(p);
+            return;
+        default:
+            BeginShape(p);
+            return;
     }
 }
 
@@ -496,7 +496,8 @@ void CSymedView::ShapeFeedback(CPoint p) {
     CSymedDoc& doc = Doc();
     AutoScroll(p);
     doc.m_current = SnapForGesture(p, true);
-    if (m_tool == kToolLine && !doc.m_linesAnyDirection) doc.m_current = RestrictLine(doc.m_current);
+    if (m_tool == kToolLine && !doc.m_linesAnyDirection)
+        doc.m_current = RestrictLine(doc.m_current);
     doc.m_feedbackShown = true;
     if (m_window) m_window->UpdateFeedback();
 }
@@ -530,18 +531,18 @@ void CSymedView::OnMouseMove(unsigned keys, CPoint client) {
     CSymedDoc& doc = Doc();
     CPoint p = ToSymbol(client);
     switch (doc.m_gestureState) {
-    case kGestureShape:
-    case kGestureVertices:
-        ShapeFeedback(p);
-        break;
-    case kGestureMove:
-        MoveFeedback(p);
-        break;
-    case kGestureRubberBand:
-        RubberFeedback(p);
-        break;
-    default:
-        break;
+        case kGestureShape:
+        case kGestureVertices:
+            ShapeFeedback(p);
+            break;
+        case kGestureMove:
+            MoveFeedback(p);
+            break;
+        case kGestureRubberBand:
+            RubberFeedback(p);
+            break;
+        default:
+            break;
     }
     UpdateCursor(keys, p);
 }
@@ -551,8 +552,7 @@ void CSymedView::UpdateCursor(unsigned keys, CPoint p) {
     int cursor = kSymedCursorArrow;
     if (m_tool == kToolMagnify) {
         cursor = (keys & kKeyControl) ? kSymedCursorZoomOut : kSymedCursorZoomIn;
-    } else if (m_tool == kToolSelect ||
-               ((keys & kKeyShift) && (keys & kKeyControl))) {
+    } else if (m_tool == kToolSelect || ((keys & kKeyShift) && (keys & kKeyControl))) {
         if (Doc().m_gestureState == kGestureIdle) {
             const CSymbol& s = Doc().GetSymbol();
             for (size_t i = s.GetIdTableSize(); i-- > 0;) {
@@ -578,18 +578,18 @@ bool CSymedView::UpdateCursorOnIdle() {
     const CPoint p = ToSymbol(m_window->GetCursorPos());
     const CPoint before = m_window->GetScrollPosition();
     switch (doc.m_gestureState) {
-    case kGestureShape:
-    case kGestureVertices:
-        ShapeFeedback(p);
-        break;
-    case kGestureMove:
-        MoveFeedback(p);
-        break;
-    case kGestureRubberBand:
-        RubberFeedback(p);
-        break;
-    default:
-        return false;
+        case kGestureShape:
+        case kGestureVertices:
+            ShapeFeedback(p);
+            break;
+        case kGestureMove:
+            MoveFeedback(p);
+            break;
+        case kGestureRubberBand:
+            RubberFeedback(p);
+            break;
+        default:
+            return false;
     }
     return m_window->GetScrollPosition() != before;
 }
@@ -597,20 +597,20 @@ bool CSymedView::UpdateCursorOnIdle() {
 void CSymedView::OnLButtonUp(unsigned, CPoint client) {
     CSymedDoc& doc = Doc();
     switch (doc.m_gestureState) {
-    case kGestureShape:
-        FinishShape();
-        break;
-    case kGestureMove:
-        EndMove(client);
-        break;
-    case kGestureRubberBand:
-        EndRubberBand(client);
-        break;
-    case kGestureVertices:
-        AddVertex();
-        return;
-    default:
-        return;
+        case kGestureShape:
+            FinishShape();
+            break;
+        case kGestureMove:
+            EndMove(client);
+            break;
+        case kGestureRubberBand:
+            EndRubberBand(client);
+            break;
+        case kGestureVertices:
+            AddVertex();
+            return;
+        default:
+            return;
     }
     doc.m_gestureState = kGestureIdle;
     doc.m_feedbackShown = false;
@@ -689,75 +689,75 @@ void CSymedView::FinishShape() {
     const CPoint a = doc.m_anchor, c = doc.m_current;
     std::unique_ptr<TGraphicObject> made;
     switch (m_tool) {
-    case kToolLine:
-        doc.BeginGroup("Line");
-        if (c != a) made = TLine::TLineAt(a.x, a.y, c.x, c.y);
-        break;
-    case kToolRectangle:
-        doc.BeginGroup("Rectangle");
-        if (c != a) made = std::make_unique<TRectangle>(a.x, a.y, c.x, c.y);
-        break;
-    case kToolEllipse:
-        doc.BeginGroup("Ellipse");
-        if (c != a) made = std::make_unique<TEllipse>(a.x, a.y, c.x, c.y);
-        break;
-    case kToolPin: {
-        doc.BeginGroup("Pin");
-        const CPoint at = SnapToGrid(c.x, c.y, true);
-        const CSymbol& s = doc.GetSymbol();
-        for (size_t i = 0; i < s.GetIdTableSize(); ++i) {
-            TGraphicObject* g = s.GetObjectById(static_cast<int>(i));
-            if (g && g->IsPin() && g->HitTest(at.x, at.y, 3)) {
-                doc.m_gestureState = kGestureIdle;
-                ShowMessage("Already a pin there.");
-                Redraw();
-                return;
+        case kToolLine:
+            doc.BeginGroup("Line");
+            if (c != a) made = TLine::TLineAt(a.x, a.y, c.x, c.y);
+            break;
+        case kToolRectangle:
+            doc.BeginGroup("Rectangle");
+            if (c != a) made = std::make_unique<TRectangle>(a.x, a.y, c.x, c.y);
+            break;
+        case kToolEllipse:
+            doc.BeginGroup("Ellipse");
+            if (c != a) made = std::make_unique<TEllipse>(a.x, a.y, c.x, c.y);
+            break;
+        case kToolPin: {
+            doc.BeginGroup("Pin");
+            const CPoint at = SnapToGrid(c.x, c.y, true);
+            const CSymbol& s = doc.GetSymbol();
+            for (size_t i = 0; i < s.GetIdTableSize(); ++i) {
+                TGraphicObject* g = s.GetObjectById(static_cast<int>(i));
+                if (g && g->IsPin() && g->HitTest(at.x, at.y, 3)) {
+                    doc.m_gestureState = kGestureIdle;
+                    ShowMessage("Already a pin there.");
+                    Redraw();
+                    return;
+                }
             }
-        }
-        auto pin = CPin::CPinAt(at.x, at.y);
-        TGraphicObject* raw = pin.get();
-        AddNewGraphic(std::move(pin));
-        doc.BringToFront(*raw, true);
-        EditPinName(*raw, true);
-        Redraw();
-        return;
-    }
-    case kToolText: {
-        doc.BeginGroup("Text");
-        CRect r(a, c);
-        r.NormalizeRect();
-        auto field = TTextField::TTextFieldAt(r, "");
-        TGraphicObject* raw = field.get();
-        AddNewGraphic(std::move(field));
-        EditTextOf(*raw, true);
-        Redraw();
-        return;
-    }
-    case kToolPolygon:
-        doc.BeginGroup("Polygon");
-        if (doc.m_points.size() >= 2) {
-            auto polygon = std::make_unique<TPolygon>();
-            for (const CPoint& v : doc.m_points) polygon->AddPoint(v.x, v.y);
-            made = std::move(polygon);
-        }
-        break;
-    case kToolArc: {
-        doc.BeginGroup("Arc");
-        auto v = doc.m_points;
-        if (v.size() < 4) {
-            ShowMessage("arc not complete");
+            auto pin = CPin::CPinAt(at.x, at.y);
+            TGraphicObject* raw = pin.get();
+            AddNewGraphic(std::move(pin));
+            doc.BringToFront(*raw, true);
+            EditPinName(*raw, true);
             Redraw();
             return;
         }
-        if (m_arcDirection) std::swap(v[2], v[3]);
-        CRect box(v[0], v[1]);
-        box.NormalizeRect();
-        made = std::make_unique<TArc>(box.left, box.top, box.right, box.bottom, v[2].x, v[2].y,
-                                      v[3].x, v[3].y);
-        break;
-    }
-    default:
-        break;
+        case kToolText: {
+            doc.BeginGroup("Text");
+            CRect r(a, c);
+            r.NormalizeRect();
+            auto field = TTextField::TTextFieldAt(r, "");
+            TGraphicObject* raw = field.get();
+            AddNewGraphic(std::move(field));
+            EditTextOf(*raw, true);
+            Redraw();
+            return;
+        }
+        case kToolPolygon:
+            doc.BeginGroup("Polygon");
+            if (doc.m_points.size() >= 2) {
+                auto polygon = std::make_unique<TPolygon>();
+                for (const CPoint& v : doc.m_points) polygon->AddPoint(v.x, v.y);
+                made = std::move(polygon);
+            }
+            break;
+        case kToolArc: {
+            doc.BeginGroup("Arc");
+            auto v = doc.m_points;
+            if (v.size() < 4) {
+                ShowMessage("arc not complete");
+                Redraw();
+                return;
+            }
+            if (m_arcDirection) std::swap(v[2], v[3]);
+            CRect box(v[0], v[1]);
+            box.NormalizeRect();
+            made = std::make_unique<TArc>(box.left, box.top, box.right, box.bottom, v[2].x, v[2].y,
+                                          v[3].x, v[3].y);
+            break;
+        }
+        default:
+            break;
     }
     if (made) AddNewGraphic(std::move(made));
     Redraw();

@@ -1,7 +1,5 @@
 // "Select Symbol" on a database of four symbols: the filter's clauses, the
 // list it gives and the preview of the highlighted symbol.
-#include "symbols/SymbolSelectDlg.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include "partsdb/SymbolTemplate.h"
 #include "symbols/Pin.h"
 #include "symbols/Rectangle.h"
+#include "symbols/SymbolSelectDlg.h"
 #include "symbols/SymedDoc.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/CommandIds.h"
 #include "editor/EditTextFieldDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
@@ -19,7 +20,6 @@
 #include "symbols/SymedDoc.h"
 #include "symbols/SymedView.h"
 #include "symbols/TextField.h"
-#include "app/CommandIds.h"
 
 namespace {
 
@@ -120,11 +120,8 @@ TEST(SymedView, SnapsToGridAndPinGrid) {
         CPoint out;
     };
     const Case cases[] = {
-        {{13, 13}, false, {16, 16}},
-        {{11, 11}, false, {8, 8}},
-        {{-13, -13}, true, {-8, -8}},
-        {{-13, -13}, false, {0, 0}},
-        {{100000, 5}, false, {16000, 8}},
+        {{13, 13}, false, {16, 16}}, {{11, 11}, false, {8, 8}},        {{-13, -13}, true, {-8, -8}},
+        {{-13, -13}, false, {0, 0}}, {{100000, 5}, false, {16000, 8}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(e.view.SnapToGrid(c.in.x, c.in.y, c.unclamped), c.out) << c.in.x;
@@ -213,8 +210,8 @@ TEST(SymedView, EveryUndoGivesTheBytesOfTheStepBefore) {
     ASSERT_EQ(e.Count(), 6);
     for (size_t i = steps.size() - 1; i > 0; --i) {
         e.view.OnCommand(ID_EDIT_UNDO);
-        EXPECT_TRUE(e.Bytes() == steps[i - 1])
-            << "undo to step " << i - 1 << " differs at " << FirstDifference(e.Bytes(), steps[i - 1]);
+        EXPECT_TRUE(e.Bytes() == steps[i - 1]) << "undo to step " << i - 1 << " differs at "
+                                               << FirstDifference(e.Bytes(), steps[i - 1]);
     }
     EXPECT_FALSE(e.doc.CanUndo());
     for (size_t i = 1; i < steps.size(); ++i) {
@@ -353,9 +350,8 @@ TEST(SymedDoc, ModifiedFollowsTheUndoPositionOfTheLastStore) {
     e.view.OnCommand(ID_EDIT_REDO);
     EXPECT_FALSE(e.doc.IsModified());
     // A cancelled dialog changes nothing.
-    ScopedDialogHandler<CThicknessDlgData> cancel([](CThicknessDlgData&) {
-        return DialogResult::Cancel;
-    });
+    ScopedDialogHandler<CThicknessDlgData> cancel(
+        [](CThicknessDlgData&) { return DialogResult::Cancel; });
     e.view.OnSelectAll();
     e.view.OnCommand(ID_SET_THICKNESS);
     EXPECT_FALSE(e.doc.IsModified());

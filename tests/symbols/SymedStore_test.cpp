@@ -4,8 +4,8 @@
 
 #include "app/CommandIds.h"
 #include "document/CktDocHooks.h"
-#include "editor/UndoGroup.h"
 #include "document/circuitfile/circuit_file_support.h"
+#include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
 #include "parts/Part.h"
 #include "platform/ScriptedUi.h"

@@ -4,28 +4,27 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <QGridLayout>
-#include <QListWidget>
-#include <QPlainTextEdit>
 
 #include "partsdb/ModelChoosers.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/SymbolTemplate.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/DialogRegistry.h"
-#include "symbols/SymbolSelectDlg.h"
 #include "platform/Ui.h"
 #include "platform/ui/ShowModal.h"
+#include "symbols/SymbolSelectDlg.h"
 
 namespace {
 
@@ -103,7 +102,8 @@ FillDialog::FillDialog(CFillDlgData& data, QWidget* parent) : QDialog(parent) {
     auto* color = new QPushButton(QStringLiteral("Fill Color..."), this);
     color->setObjectName(QStringLiteral("2348"));
     connect(color, &QPushButton::clicked, this, [&data] {
-        if (auto chosen = Ui::Get().ChooseColor(data.color.value_or(0xFFFFFF))) data.color = *chosen;
+        if (auto chosen = Ui::Get().ChooseColor(data.color.value_or(0xFFFFFF)))
+            data.color = *chosen;
     });
     layout->addWidget(color);
     layout->addWidget(OkCancel(this));
@@ -171,10 +171,10 @@ ConditionDialog::ConditionDialog(CConditionDlgData& data, QWidget* parent)
     // The state fields are written as the user changes them; Cancel puts
     // them back.
     const CConditionDlgData original = data;
-    layout->addWidget(state("True State", data.visibleTrue, data.trueFill, data.trueBorder,
-                            m_trueSwatch));
-    layout->addWidget(state("False State", data.visibleFalse, data.falseFill, data.falseBorder,
-                            m_falseSwatch));
+    layout->addWidget(
+        state("True State", data.visibleTrue, data.trueFill, data.trueBorder, m_trueSwatch));
+    layout->addWidget(
+        state("False State", data.visibleFalse, data.falseFill, data.falseBorder, m_falseSwatch));
     layout->addWidget(OkCancel(this));
     connect(this, &QDialog::accepted, this, [=, this, &data] {
         data.pinName = Latin(pin->text());
@@ -218,8 +218,8 @@ SymedGridDialog::SymedGridDialog(CSymedGridDlgData& data, QWidget* parent)
     layout->addRow(m_snapAll);
     layout->addRow(QStringLiteral("Grid Resolution"), m_grid);
     layout->addRow(QStringLiteral("Pin Grid Resolution"), m_pinGrid);
-    layout->addRow(new QLabel(QStringLiteral("Pins are automatically snapped to the pin grid."),
-                              this));
+    layout->addRow(
+        new QLabel(QStringLiteral("Pins are automatically snapped to the pin grid."), this));
     layout->addRow(OkCancel(this));
 }
 
@@ -294,7 +294,8 @@ SymbolSelectDialog::SymbolSelectDialog(CSymbolSelectDlgData& data, QWidget* pare
     m_logic->readControls = [this] {
         m_logic->m_nameFilter = Latin(m_name->text());
         m_logic->m_keyword = Latin(m_keyword->text());
-        if (QListWidgetItem* item = m_list->currentItem()) m_logic->m_selectedName = Latin(item->text());
+        if (QListWidgetItem* item = m_list->currentItem())
+            m_logic->m_selectedName = Latin(item->text());
     };
     m_logic->writeControls = [this] {
         m_filling = true;

@@ -51,27 +51,27 @@ QCursor HandleCursor() {
 
 QCursor CursorFor(int shape) {
     switch (shape) {
-    case kSymedCursorCross:
-    case kCursorLineEnd:
-        return Qt::CrossCursor;
-    case kSymedCursorHandle:
-        return HandleCursor();
-    case kSymedCursorZoomIn:
-        return MagnifierCursor(false);
-    case kSymedCursorZoomOut:
-        return MagnifierCursor(true);
-    case kCursorSizeWE:
-        return Qt::SizeHorCursor;
-    case kCursorSizeNS:
-        return Qt::SizeVerCursor;
-    case kCursorSizeNWSE:
-        return Qt::SizeFDiagCursor;
-    case kCursorSizeNESW:
-        return Qt::SizeBDiagCursor;
-    case kCursorMove:
-        return Qt::SizeAllCursor;
-    default:
-        return Qt::ArrowCursor;
+        case kSymedCursorCross:
+        case kCursorLineEnd:
+            return Qt::CrossCursor;
+        case kSymedCursorHandle:
+            return HandleCursor();
+        case kSymedCursorZoomIn:
+            return MagnifierCursor(false);
+        case kSymedCursorZoomOut:
+            return MagnifierCursor(true);
+        case kCursorSizeWE:
+            return Qt::SizeHorCursor;
+        case kCursorSizeNS:
+            return Qt::SizeVerCursor;
+        case kCursorSizeNWSE:
+            return Qt::SizeFDiagCursor;
+        case kCursorSizeNESW:
+            return Qt::SizeBDiagCursor;
+        case kCursorMove:
+            return Qt::SizeAllCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 
@@ -292,8 +292,8 @@ SymedWindow::SymedWindow(CSymedDoc& doc, QWidget* parent) : QWidget(parent) {
     m_toolBar = new QToolBar(QStringLiteral("Symbol Editor"), this);
     m_toolBar->setObjectName(QStringLiteral("SymbolToolBar"));
     m_toolBar->setIconSize(QSize(16, 16));
-    for (int entry : {40152, 57635, 57637, 0, 57607, 0, 500, 40030, 0, 40001, 40004, 40008, 40026,
-                      40032, 40050, 40052, 0, 40533, 40527, 0, 40534}) {
+    for (int entry : {40152, 57635, 57637, 0,     57607, 0, 500,   40030, 0, 40001, 40004,
+                      40008, 40026, 40032, 40050, 40052, 0, 40533, 40527, 0, 40534}) {
         if (entry == 0) {
             m_toolBar->addSeparator();
             continue;
