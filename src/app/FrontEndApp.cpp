@@ -30,6 +30,8 @@
 #include "platform/ProgramFiles.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
+#include "parts/Part.h"
+#include "symbols/Symbol.h"
 
 namespace {
 
@@ -665,4 +667,16 @@ void Z9FrontEndApp::DetachProjectWindows(CCircuitProject& project) {
     }
     project.SetLogView(nullptr);
     project.m_pLog = nullptr;
+}
+
+bool Z9FrontEndApp::OpenSymbolEditor(CPart& part) {
+    CDocTemplate* symbolTemplate = Template(688);
+    if (part.GetSymbol() == nullptr || symbolTemplate == nullptr) return false;
+    m_pPendingSymbol = CSymbol::CSymbolCopy(*part.GetSymbol());
+    m_pPendingSymbolPart = &part;
+    CDocument* doc = symbolTemplate->OpenDocumentFile("", true);
+    // The new document took the copy; one it did not take goes with the slot.
+    m_pPendingSymbol.reset();
+    m_pPendingSymbolPart = nullptr;
+    return doc != nullptr;
 }

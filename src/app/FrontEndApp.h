@@ -17,6 +17,8 @@
 #include "platform/Application.h"
 
 class CDocTemplate;
+class CPart;
+class CSymbol;
 class CDocManagerEx;
 class CCircuitProject;
 class CFrameWnd;
@@ -193,6 +195,13 @@ public:
     void DetachProjectWindows(CCircuitProject& project) override;
     bool IsClosingAllWindows() const override { return m_bClosingAll; }
     bool m_bClosingAll = false;
+
+    // ---- the symbol editor ----
+    // The copy of a part's symbol that the next symbol editor document
+    // takes, with its part; empty between openings.
+    std::unique_ptr<CSymbol> m_pPendingSymbol;
+    CPart* m_pPendingSymbolPart = nullptr;
+    bool OpenSymbolEditor(CPart& part) override;
 
 private:
     // The orientation the page metrics were last read for.

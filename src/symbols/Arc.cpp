@@ -1,5 +1,7 @@
 #include "symbols/Arc.h"
 
+#include "symbols/SymbolEditDocument.h"
+
 #include "symbols/Polygon.h"
 #include "symbols/SymbolEditView.h"
 
@@ -89,7 +91,7 @@ bool TArc::HitTest(int32_t x, int32_t y, int32_t tolerance) { return GetBox().Pt
 void TArc::MoveBy(int32_t dx, int32_t dy, bool undo) {
     for (CPoint* p : {&m_boxTopLeft, &m_boxBottomRight, &m_start, &m_end}) p->Offset(dx, dy);
     m_arcRect.OffsetRect(dx, dy);
-    TGraphicObject::MoveBy(dx, dy, false);
+    TGraphicObject::MoveBy(dx, dy, undo);
 }
 
 void TArc::Transpose(int32_t a, int32_t b, bool undo) {
@@ -97,6 +99,7 @@ void TArc::Transpose(int32_t a, int32_t b, bool undo) {
     m_boxBottomRight = {a + (m_arcRect.bottom - b), b + (m_arcRect.right - a)};
     m_arcRect = CRect(m_boxTopLeft, m_boxBottomRight);
     m_arcRect.NormalizeRect();
+    if (undo) RecordUndo(static_cast<int>(GraphicUndoAction::Kind::Transpose), a, b);
 }
 
 void TArc::Rotate90(int32_t a, int32_t b, bool undo) {
@@ -105,6 +108,7 @@ void TArc::Rotate90(int32_t a, int32_t b, bool undo) {
     m_start = Turn(m_start, a, b);
     m_end = Turn(m_end, a, b);
     NormaliseBox();
+    if (undo) RecordUndo(static_cast<int>(GraphicUndoAction::Kind::Rotate90), a, b);
 }
 
 void TArc::FlipHorizontal(int32_t a, int32_t b, bool undo) {
@@ -116,6 +120,7 @@ void TArc::FlipHorizontal(int32_t a, int32_t b, bool undo) {
     m_start = start;
     m_end = end;
     NormaliseBox();
+    if (undo) RecordUndo(static_cast<int>(GraphicUndoAction::Kind::FlipHorizontal), a, b);
 }
 
 void TArc::FlipVertical(int32_t a, int32_t b, bool undo) {
@@ -126,6 +131,7 @@ void TArc::FlipVertical(int32_t a, int32_t b, bool undo) {
     m_start = start;
     m_end = end;
     NormaliseBox();
+    if (undo) RecordUndo(static_cast<int>(GraphicUndoAction::Kind::FlipVertical), a, b);
 }
 
 bool TArc::UpdateCursor(int32_t x, int32_t y, int& cursor) const {

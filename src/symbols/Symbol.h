@@ -168,6 +168,8 @@ public:
     const std::vector<std::unique_ptr<CPin>>& GetPinCopies() const { return m_pinCopies; }
 
 private:
+    // The editor renumbers and restacks the lists in place.
+    friend class CSymedDoc;
     // Calls fn for every graphic of the drawing list, in drawing order.
     template <class Fn>
     void ForEachGraphic(Fn&& fn) const {

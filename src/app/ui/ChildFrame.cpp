@@ -21,6 +21,9 @@
 #include "grid/ui/TableWidget.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
+#include "symbols/SymedMenus.h"
+#include "symbols/ui/SymedForms.h"
+#include "symbols/ui/SymedWidget.h"
 
 CChildFrame::CChildFrame(QMdiArea& area, QWidget* viewWidget, CView& view, CDocument& doc)
     : m_area(area), m_view(&view) {
@@ -138,6 +141,20 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     }
     app.m_viewIdleWork["CCktView"] = [](CView& view, long) {
         return static_cast<CCktView&>(view).IdleAutoScroll();
+    };
+    // The symbol editor: its window, menu, forms and the drag that keeps
+    // scrolling while the mouse is outside.
+    RegisterSymbolEditorMenu();
+    RegisterSymbolEditorDialogs();
+    if (CDocTemplate* symbol = app.Template(688)) {
+        symbol->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* widget = new SymedWidget;
+            SetViewKind(widget, ViewKind::SymbolEditor);
+            return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
+        });
+    }
+    app.m_viewIdleWork["CSymedView"] = [](CView& view, long) {
+        return static_cast<CSymedView&>(view).UpdateCursorOnIdle();
     };
     // The analog and the digital result tables.
     for (int id : {696, 741}) {

@@ -1,0 +1,151 @@
+// Where the symbol editor's work goes: back into the edited part as one
+// circuit undo step, into the parts database, and the graphics' condition
+// and operation properties.
+#include <algorithm>
+
+#include "document/CktDoc.h"
+#include "editor/UndoGroup.h"
+#include "parts/Part.h"
+#include "partsdb/PartsDatabase.h"
+#include "platform/DialogRegistry.h"
+#include "symbols/Pin.h"
+#include "symbols/SymedDialogs.h"
+#include "symbols/SymedDoc.h"
+
+namespace {
+
+// The smallest x and the smallest y over the part's pins on the drawing.
+CPoint PinMinCorner(const CPart& part) {
+    const CSymbol* symbol = part.GetSymbol();
+    if (symbol == nullptr) return part.GetPosition();
+    std::vector<CPin*> pins;
+    symbol->CollectPins(pins);
+    if (pins.empty()) return part.GetPosition();
+    CPoint corner(INT32_MAX, INT32_MAX);
+    for (const CPin* pin : pins) {
+        const CPoint p = pin->GetConnectionPoint();
+        corner.x = std::min(corner.x, p.x);
+        corner.y = std::min(corner.y, p.y);
+    }
+    return {part.GetPosition().x + corner.x, part.GetPosition().y + corner.y};
+}
+
+}  // namespace
+
+bool CSymedDoc::StoreToCircuit() {
+    if (m_part == nullptr) {
+        CDocument::SetModifiedFlag(false);
+        return false;
+    }
+    CPart& part = *m_part;
+    CCktDoc* circuit = part.GetDocument();
+    m_symbol->SetStoreFlag(true);
+    int ok = 0;
+    if (!part.MatchSymbolToModelPins(part.GetBehavior(), m_symbol.get(), ok, true) &&
+        part.GetBehavior() != nullptr) {
+        return false;
+    }
+    const bool pinsDiffer = m_symbol->PinsDifferFromPinList();
+    if (pinsDiffer && circuit != nullptr) circuit->wiringChanged = true;
+    const CPoint saved = PinMinCorner(part);
+    part.ClearPinWires();
+
+    CUndoGroup* group = circuit != nullptr ? circuit->GetUndoGroup() : nullptr;
+    if (circuit != nullptr && (group == nullptr || group->GetLabel() != "Change Symbol")) {
+        group = circuit->BeginUndoGroup("Change Symbol");
+    }
+    auto change = std::make_unique<CChangeSymbolAction>(circuit);
+    change->partIndex = part.GetIndex();
+    change->name = part.GetInstanceName();
+    change->oldSymbol =
+        part.GetSymbol() ? static_cast<CSymbol*>(part.GetSymbol()->Clone()) : nullptr;
+    auto stored = CSymbol::CSymbolCopy(*m_symbol);
+    stored->SetEditingDocument(nullptr);
+    stored->SetEditorMark(0);
+    stored->SetSelected(false);
+    const CRect bounds = stored->GetScaledBoundsWithText(1.0 / 32);
+    stored->MoveBy(-bounds.left * 32, -bounds.top * 32);
+    change->newSymbol = static_cast<CSymbol*>(stored->Clone());
+    part.SetSymbol(std::move(stored));
+    if (pinsDiffer && circuit != nullptr) part.RebuildMiniPartPins();
+    part.RebuildPins();
+
+    const CPoint now = PinMinCorner(part);
+    const int32_t dx = saved.x - now.x, dy = saved.y - now.y;
+    if (group != nullptr) group->Append(std::move(change));
+    if (dx != 0 || dy != 0) {
+        part.SetPosition(part.GetPosition().x + dx, part.GetPosition().y + dy);
+        part.RebuildPins();
+        if (group != nullptr) {
+            auto move = std::make_unique<CMovePartAction>(circuit);
+            move->name = part.GetInstanceName();
+            move->dx = dx;
+            move->dy = dy;
+            move->partIndex = part.GetIndex();
+            group->Append(std::move(move));
+        }
+    }
+    part.CreatePinVertices(circuit);
+    if (circuit != nullptr) circuit->SetModifiedFlag(true);
+    m_symbol->SetStoreFlag(false);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CSymedDoc::StoreToDatabase(PartsDatabase& parts) {
+    m_symbol->SetStoreFlag(true);
+    bool stored = false;
+    if (m_symbol->ConfirmStore(parts)) {
+        stored = m_symbol->StoreInDatabase(parts, CSymbol::kStoreOverwrite);
+        m_symbol->SetStoreFlag(false);
+        if (stored) m_symbol->RefreshDatabaseId(parts);
+    }
+    m_symbol->SetStoreFlag(false);
+    return stored;
+}
+
+void CSymedDoc::OnSetCondition() {
+    TGraphicObject* g = FirstSelected();
+    if (g == nullptr) return;
+    CConditionDlgData data;
+    const auto& names = CConditionDlgData::Names();
+    const int32_t c = g->GetCondition();
+    data.conditionText = c >= 0 && c < static_cast<int32_t>(names.size()) ? names[c] : "";
+    data.value = static_cast<uint32_t>(g->GetConditionValue());
+    data.pinName = g->GetPinName();
+    data.trueFill = g->GetTrueFillColor();
+    data.falseFill = g->GetFalseFillColor();
+    data.trueBorder = g->GetTrueBorderColor();
+    data.falseBorder = g->GetFalseBorderColor();
+    data.visibleTrue = g->IsVisibleWhenTrue();
+    data.visibleFalse = g->IsVisibleWhenFalse();
+    if (RunDialog(data) != DialogResult::Ok) return;
+    auto before = g->Clone();
+    if (const auto parsed = CConditionDlgData::Parse(data.conditionText)) g->SetCondition(*parsed);
+    g->SetConditionValue(static_cast<int32_t>(data.value));
+    g->SetPinName(data.pinName);
+    g->SetConditionColors(data.trueFill, data.falseFill, data.trueBorder, data.falseBorder);
+    g->SetVisibility(data.visibleTrue, data.visibleFalse);
+    BeginGroup("Set Conditional Properties");
+    RecordState(*before, *g);
+}
+
+void CSymedDoc::OnSetOperation() {
+    TGraphicObject* g = FirstSelected();
+    if (g == nullptr) return;
+    COperationDlgData data;
+    const int32_t op = g->GetOperation();
+    const auto& names = COperationDlgData::Names();
+    data.operationText = op == 3                                              ? "DECREMENT"
+                         : op >= 0 && op < static_cast<int32_t>(names.size()) ? names[op]
+                                                                              : "";
+    data.value = static_cast<uint32_t>(g->GetOperationValue());
+    data.pinName = g->GetPinName();
+    if (RunDialog(data) != DialogResult::Ok) return;
+    auto before = g->Clone();
+    if (const auto parsed = COperationDlgData::Parse(data.operationText)) g->SetOperation(*parsed);
+    g->SetOperationValue(static_cast<int32_t>(data.value));
+    g->SetPinName(data.pinName);
+    BeginGroup("Set Operation");
+    RecordState(*before, *g);
+}
