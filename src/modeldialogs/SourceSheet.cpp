@@ -56,8 +56,15 @@ std::string Exponential(double value) {
     return buffer;
 }
 
-// Truncated toward zero, as the preview's integer coordinates are.
-int32_t Coordinate(double value) { return static_cast<int32_t>(value); }
+// Truncated toward zero, as the preview's integer coordinates are; a value
+// far off the page (a PWL without points has extremes of 0 and 1e99) is
+// held to a coordinate that still fits.
+int32_t Coordinate(double value) {
+    constexpr double kFar = 1e9;
+    if (!(value > -kFar)) return static_cast<int32_t>(-kFar);
+    if (value > kFar) return static_cast<int32_t>(kFar);
+    return static_cast<int32_t>(value);
+}
 
 }  // namespace
 
