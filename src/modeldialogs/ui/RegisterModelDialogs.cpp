@@ -2,6 +2,7 @@
 
 #include "modeldialogs/ui/DeviceModelDialog.h"
 #include "modeldialogs/ui/InputVectorDialog.h"
+#include "modeldialogs/ui/SourceSheetDialog.h"
 #include "modeldialogs/ui/ToleranceDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
@@ -10,4 +11,5 @@ void RegisterModelDialogs() {
     DialogRegistry::Register<CToleranceDlg>(&ShowModal<ToleranceDialog, CToleranceDlg>);
     DialogRegistry::Register<CDeviceModelDlg>(&ShowModal<DeviceModelDialog, CDeviceModelDlg>);
     DialogRegistry::Register<CInputVectorDlg>(&ShowModal<InputVectorDialog, CInputVectorDlg>);
+    DialogRegistry::Register<CSrcSheet>(&ShowModal<SourceSheetDialog, CSrcSheet>);
 }

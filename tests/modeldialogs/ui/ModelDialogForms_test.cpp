@@ -25,7 +25,14 @@
 #include "modeldialogs/ui/InputVectorDialog.h"
 #include "modeldialogs/ui/ParamListPanel.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
+#include "modeldialogs/ui/SourceSheetDialog.h"
 #include "modeldialogs/ui/ToleranceDialog.h"
+#include <QTabWidget>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include "behaviors/SourceBehaviors.h"
+#include "behaviors/Waveforms.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -89,6 +96,7 @@ protected:
         DialogRegistry::Unregister<CDeviceModelDlg>();
         DialogRegistry::Unregister<CToleranceDlg>();
         DialogRegistry::Unregister<CInputVectorDlg>();
+        DialogRegistry::Unregister<CSrcSheet>();
         BuiltInTypesTest::TearDown();
     }
 
@@ -233,6 +241,81 @@ TEST_F(ModelDialogForms, InputVectorDialogStaysOpenOnABadTable) {
     EXPECT_EQ(data.hexadecimal, 1);
     EXPECT_EQ(data.converted, "* time value\r\n0 1 0 1 0 \r\n1u 0 1 0 1 \r\n");
     EXPECT_EQ(ui.Texts().front(), "Error in line: 1u");
+}
+
+struct SheetCase {
+    const char* name;
+    std::function<void(SourceSheetDialog&)> steps;
+    std::function<void(CVSourceBehavior&)> check;
+};
+
+TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "z9_sheet_points.txt";
+    {
+        std::ofstream out(file);
+        out << "0 0 1u 5\n3u 5 4u 0\n";
+    }
+    CPart* part = circuit.Place<CVSourceBehavior>("V1", 2);
+    auto* v1 = dynamic_cast<CVSourceBehavior*>(part->GetBehavior());
+    const SheetCase cases[] = {
+        {"pulse typed, Enter, then OK",
+         [](SourceSheetDialog& sheet) {
+             EXPECT_EQ(sheet.windowTitle(), "Voltage Source Properties");
+             sheet.KindButton(kTranPulse)->click();
+             EXPECT_EQ(sheet.List()->count(), 7);
+             sheet.List()->setCurrentRow(1);
+             TypeInto(sheet.ValueEdit(), "5");
+             Key(sheet.ValueEdit(), Qt::Key_Return);
+             EXPECT_EQ(sheet.List()->currentRow(), 2);
+             TypeInto(Child<QLineEdit>(&sheet, "dcValue"), "1.5");
+             Screenshot(sheet, "source-sheet-pulse");
+             PressOk(sheet);
+         },
+         [](CVSourceBehavior& v) {
+             EXPECT_EQ(v.GetTransientKind(), kTranPulse);
+             EXPECT_EQ(v.GetCurrentTransient()->GetValue(1)->GetRawText(), "5");
+             EXPECT_EQ(v.m_dc.GetRawText(), "1.5");
+         }},
+        {"PWL from a file, AC page, Cancel",
+         [this, &file](SourceSheetDialog& sheet) {
+             sheet.KindButton(kTranPWL)->click();
+             ui.AnswerFile(file.string());
+             Child<QPushButton>(&sheet, "loadFromFile")->click();
+             sheet.Tabs()->setCurrentIndex(1);
+             TypeInto(Child<QLineEdit>(&sheet, "acMag"), "2");
+             PressCancel(sheet);
+         },
+         [](CVSourceBehavior& v) {
+             EXPECT_EQ(v.GetTransientKind(), kTranPulse);
+             EXPECT_FALSE(v.m_acMag.IsSpecified());
+         }},
+        {"PWL from a file, AC page, OK",
+         [this, &file](SourceSheetDialog& sheet) {
+             sheet.KindButton(kTranPWL)->click();
+             ui.AnswerFile(file.string());
+             Child<QPushButton>(&sheet, "loadFromFile")->click();
+             Screenshot(sheet, "source-sheet-pwl");
+             sheet.Tabs()->setCurrentIndex(1);
+             TypeInto(Child<QLineEdit>(&sheet, "acMag"), "2");
+             Child<QCheckBox>(&sheet, "acUse")->click();
+             Screenshot(sheet, "source-sheet-ac");
+             PressOk(sheet);
+         },
+         [](CVSourceBehavior& v) {
+             EXPECT_EQ(v.GetTransientKind(), kTranPWL);
+             EXPECT_EQ(v.GetCurrentTransient()->GetValue(0)->GetRawText(), "0 0 1u 5\n3u 5 4u 0");
+             EXPECT_EQ(v.m_acMag.GetRawText(), "2");
+             EXPECT_EQ(v.m_acOn, 1);
+         }},
+    };
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WhenShown<SourceSheetDialog>(c.steps);
+        v1->EditProperties(&circuit.doc, part, nullptr);
+        c.check(*v1);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace
