@@ -32,6 +32,13 @@
 #include <filesystem>
 #include <fstream>
 #include "behaviors/SourceBehaviors.h"
+#include "behaviors/Engine_support.h"
+#include "behaviors/MarkerBehaviors.h"
+#include "behaviors/PassiveBehaviors.h"
+#include "document/CircuitFile.h"
+#include "platform/FileVersion.h"
+#include <cstdlib>
+#include <sstream>
 #include "behaviors/Waveforms.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -316,6 +323,171 @@ TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
         c.check(*v1);
     }
     std::filesystem::remove(file);
+}
+
+// The circuit file's bytes.
+std::vector<uint8_t> Saved(CCktDoc& doc) {
+    FileVersionScope versions(FileVersionWritten, FileVersionWritten);
+    Archive ar;
+    WriteCircuitFile(ar, doc);
+    return ar.Bytes();
+}
+
+// The deck of a circuit: every part's lines, every model's card.
+std::string DeckOf(CCktDoc& doc) {
+    EXPECT_TRUE(doc.UpdateWires(false, false, false));
+    std::string deck = "two diodes\r\n";
+    for (CElementInList* element : doc.GetParts()) {
+        auto* part = dynamic_cast<CPart*>(element);
+        const std::string line = part != nullptr ? part->WriteRezerLines(0, 1, 1) : std::string();
+        if (!line.empty()) deck += line + "\r\n";
+    }
+    for (CElementInList* element : doc.GetProcessModels()) {
+        auto* model = dynamic_cast<CPrimitiveModel*>(element);
+        if (model == nullptr) continue;
+        model->SetInUse(true);
+        deck += model->WriteDeckModelText(false, 0);
+    }
+    return deck + ".tran 0.5u 4u\r\n.print tran v(in) i(vd1) i(vd2)\r\n.end\r\n";
+}
+
+// The printed value of a column (0: the first after the index and time
+// columns) at that time; NaN when the time is not printed.
+double PrintedAt(const std::string& output, double time, int column = 0) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        int index = 0;
+        double t = 0, v = 0;
+        if (!(words >> index >> t) || std::abs(t - time) >= time * 1e-6 + 1e-12) continue;
+        for (int k = 0; k <= column; ++k)
+            if (!(words >> v)) return std::nan("");
+        return v;
+    }
+    return std::nan("");
+}
+
+// The current of a diode of saturation current `is` in series with `r`
+// across `v`: I = (v - Vt ln(I / is + 1)) / r, solved by halving.
+double DiodeCurrent(double v, double r, double is) {
+    const double vt = 1.380649e-23 * 300.15 / 1.602176634e-19;
+    double low = 0, high = v / r;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = (low + high) / 2;
+        if (mid * r + vt * std::log(mid / is + 1) > v) high = mid;
+        else low = mid;
+    }
+    return low;
+}
+
+// Through the real forms: two diodes sharing a model get a new IS, one an
+// area and a model of its own; the pulse source becomes a PWL read from a
+// file. Saved, read back and run by the engine; every Cancel leaves the
+// saved bytes as they were.
+TEST_F(ModelDialogForms, WholeRoadThroughTheFormsToTheEngine) {
+    if (std::system("ngspice --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "z9_road.txt";
+    std::ofstream(file) << "0 0 1u 5\n3u 5 4u 0\n";
+    DeviceCircuit road;
+    CPrimitiveModel* shared = AddModel(road.doc, "D", "DMOD", 6);
+    road.Place<CGroundBehavior>("GND", kClassGround, {"0"});
+    CPart* v1 = road.Place<CVSourceBehavior>("V1", kClassVSource, {"in", "0"});
+    BehaviorOf<CVSourceBehavior>(v1).SelectTransientKind(kTranPulse);
+    for (const char* name : {"1", "2"}) {
+        const std::string n = name;
+        CPart* r = road.Place<CResistorBehavior>("R" + n, kClassResistor, {"in", "a" + n});
+        BehaviorOf<CResistorBehavior>(r).SetParamText(1, "1k");
+        // A zero-volt source measures each diode's current.
+        road.Place<CVSourceBehavior>("VD" + n, kClassVSource, {"a" + n, "k" + n});
+        CPart* d = road.Place<CDiodeBehavior>("D" + n, kClassDiode, {"k" + n, "0"});
+        BehaviorOf<CDiodeBehavior>(d).SetProcessModel(shared);
+    }
+    auto diode = [&road](const char* name) {
+        auto* part = dynamic_cast<CPart*>(road.doc.FindPartByName(name));
+        return dynamic_cast<CDiodeBehavior*>(part->GetBehavior());
+    };
+    const std::vector<uint8_t> before = Saved(road.doc);
+
+    // Cancel on each form: nothing changes.
+    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+        QListWidget* list = dialog.Panel()->List();
+        list->setCurrentRow(RowNamed(list, "is"));
+        TypeInto(dialog.Panel()->ValueEdit(), "1n");
+        Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+        PressCancel(dialog);
+    });
+    diode("D1")->EditProperties(&road.doc, diode("D1")->GetOwnerPart(), nullptr);
+    WhenShown<SourceSheetDialog>([](SourceSheetDialog& sheet) {
+        sheet.KindButton(kTranSin)->click();
+        PressCancel(sheet);
+    });
+    BehaviorOf<CVSourceBehavior>(v1).EditProperties(&road.doc, v1, nullptr);
+    EXPECT_EQ(Saved(road.doc), before);
+
+    // IS for both through D1's form, with an area of 3 for D1.
+    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+        EXPECT_TRUE(dialog.SharedLabel()->isVisibleTo(&dialog));
+        QListWidget* list = dialog.Panel()->List();
+        list->setCurrentRow(RowNamed(list, "is"));
+        TypeInto(dialog.Panel()->ValueEdit(), "1e-12");
+        Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+        TypeInto(Child<QLineEdit>(&dialog, "2104"), "3");
+        PressOk(dialog);
+    });
+    diode("D1")->EditProperties(&road.doc, diode("D1")->GetOwnerPart(), nullptr);
+    // D2 takes a model of its own with a larger IS.
+    ScopedDialogHandler<CChangeModelNameData> rename([](CChangeModelNameData& d) {
+        d.name = "DMOD2";
+        return DialogResult::Ok;
+    });
+    ui.Answer(MsgAnswer::Yes);
+    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+        Child<QPushButton>(&dialog, "2409")->click();
+    });
+    diode("D2")->EditProperties(&road.doc, diode("D2")->GetOwnerPart(), nullptr);
+    ASSERT_NE(diode("D2")->GetProcessModel(), shared);
+    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+        EXPECT_FALSE(dialog.SharedLabel()->isVisibleTo(&dialog));
+        QListWidget* list = dialog.Panel()->List();
+        list->setCurrentRow(RowNamed(list, "is"));
+        TypeInto(dialog.Panel()->ValueEdit(), "4e-12");
+        Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+        PressOk(dialog);
+    });
+    diode("D2")->EditProperties(&road.doc, diode("D2")->GetOwnerPart(), nullptr);
+    // The pulse becomes the file's PWL.
+    WhenShown<SourceSheetDialog>([this, &file](SourceSheetDialog& sheet) {
+        sheet.KindButton(kTranPWL)->click();
+        ui.AnswerFile(file.string());
+        Child<QPushButton>(&sheet, "loadFromFile")->click();
+        PressOk(sheet);
+    });
+    BehaviorOf<CVSourceBehavior>(v1).EditProperties(&road.doc, v1, nullptr);
+    std::filesystem::remove(file);
+
+    const std::vector<uint8_t> bytes = Saved(road.doc);
+    CCktDoc reopened;
+    {
+        FileVersionScope versions(FileVersionRead, FileVersionWritten);
+        Archive ar(bytes);
+        ASSERT_TRUE(reopened.SerializeCircuit(ar)) << ::testing::PrintToString(ui.Texts());
+    }
+    const std::string deck = DeckOf(reopened);
+    for (const char* text : {"D1 k1  0 DMOD  area = 3", "D2 k2  0 DMOD2", "PWL (", "is = 1e-12", "is = 4e-12"})
+        EXPECT_NE(ToLower(deck).find(ToLower(text)), std::string::npos) << text << "\n" << deck;
+    const BatchRun run = RunEngineBatch(deck, "model-dialogs");
+    ASSERT_TRUE(run.exitedCleanly) << deck << run.output;
+    // The PWL corners: 5 V from 1u to 3u, 0 at the ends.
+    EXPECT_NEAR(PrintedAt(run.output, 0), 0.0, 1e-9) << run.output;
+    EXPECT_NEAR(PrintedAt(run.output, 1e-6), 5.0, 1e-6) << run.output;
+    EXPECT_NEAR(PrintedAt(run.output, 3e-6), 5.0, 1e-6) << run.output;
+    EXPECT_NEAR(PrintedAt(run.output, 4e-6), 0.0, 1e-6) << run.output;
+    // At 5 V: D1 as three junctions of 1e-12, D2 as one of 4e-12.
+    EXPECT_NEAR(PrintedAt(run.output, 2e-6, 1), DiodeCurrent(5, 1000, 3e-12), 2e-6) << run.output;
+    EXPECT_NEAR(PrintedAt(run.output, 2e-6, 2), DiodeCurrent(5, 1000, 4e-12), 2e-6) << run.output;
+    EXPECT_LT(PrintedAt(run.output, 2e-6, 1), PrintedAt(run.output, 2e-6, 2));
 }
 
 }  // namespace
