@@ -1,7 +1,8 @@
 #include "modeldialogs/InputVector.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -44,13 +45,33 @@ int SplitTokens(std::string_view line, std::string_view pieces[3]) {
     return count;
 }
 
-// The leading number of the token; nothing when it does not fit 64 bits.
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// The leading number of the token (an optional sign, then digits of the
+// base up to the first other character); nothing when it does not fit 64
+// bits.
 std::optional<uint64_t> ReadValue(std::string_view token, bool hexadecimal) {
-    const std::string text(token);
-    errno = 0;
-    const uint64_t value = std::strtoull(text.c_str(), nullptr, hexadecimal ? 16 : 10);
-    if (errno == ERANGE) return std::nullopt;
-    return value;
+    const uint64_t base = hexadecimal ? 16 : 10;
+    size_t pos = 0;
+    bool negative = false;
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) negative = token[pos++] == '-';
+    if (hexadecimal && pos + 1 < token.size() && token[pos] == '0' &&
+        (token[pos + 1] == 'x' || token[pos + 1] == 'X') &&
+        pos + 2 < token.size() && DigitValue(token[pos + 2]) < 16)
+        pos += 2;
+    uint64_t value = 0;
+    for (; pos < token.size(); ++pos) {
+        const int digit = DigitValue(token[pos]);
+        if (digit >= static_cast<int>(base)) break;
+        if (value > (UINT64_MAX - static_cast<uint64_t>(digit)) / base) return std::nullopt;
+        value = value * base + static_cast<uint64_t>(digit);
+    }
+    return negative ? ~value + 1 : value;
 }
 
 char StrengthLetter(std::string_view token) {
@@ -61,7 +82,10 @@ char StrengthLetter(std::string_view token) {
 
 ExpandedVector Expand(const std::string& text, bool hexadecimal, int bitCount, bool strength) {
     ExpandedVector result;
-    result.text.reserve(text.size() * 2 + static_cast<size_t>(bitCount) * 4);
+    // One allocation for the whole result: every line grows by at most its
+    // digits, letters, blanks and line end.
+    const size_t lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    result.text.reserve(text.size() + lineCount * (3 * static_cast<size_t>(bitCount) + 4));
     size_t pos = 0;
     std::string_view line;
     while (NextLine(text, pos, line)) {
@@ -86,13 +110,23 @@ ExpandedVector Expand(const std::string& text, bool hexadecimal, int bitCount, b
         }
         const char letter = strength && count >= 2 ? StrengthLetter(pieces[1]) : '\0';
         result.text.append(pieces[0]);
-        result.text += ' ';
+        // The digits are written into place rather than appended one by one:
+        // a long table converts in one pass over its lines.
+        const size_t width = letter != '\0' ? 3 : 2;
+        const size_t start = result.text.size() + 1;
+        const size_t end = start + width * static_cast<size_t>(bitCount) + 2;
+        if (end > result.text.capacity())
+            result.text.reserve(std::max(end, 2 * result.text.capacity()));
+        result.text.resize(end);
+        char* out = result.text.data() + start - 1;
+        *out++ = ' ';
         for (int bit = 0; bit < bitCount; ++bit) {
-            result.text += bit < 64 && ((value >> bit) & 1U) != 0 ? '1' : '0';
-            if (letter != '\0') result.text += letter;
-            result.text += ' ';
+            *out++ = bit < 64 && ((value >> bit) & 1U) != 0 ? '1' : '0';
+            if (letter != '\0') *out++ = letter;
+            *out++ = ' ';
         }
-        result.text += "\r\n";
+        *out++ = '\r';
+        *out = '\n';
     }
     return result;
 }
