@@ -2,6 +2,7 @@
 
 #include "modeldialogs/ui/DeviceModelDialog.h"
 #include "modeldialogs/ui/InputVectorDialog.h"
+#include "modeldialogs/ui/PassiveDialog.h"
 #include "modeldialogs/ui/SourceSheetDialog.h"
 #include "modeldialogs/ui/ToleranceDialog.h"
 #include "platform/DialogRegistry.h"
@@ -12,4 +13,5 @@ void RegisterModelDialogs() {
     DialogRegistry::Register<CDeviceModelDlg>(&ShowModal<DeviceModelDialog, CDeviceModelDlg>);
     DialogRegistry::Register<CInputVectorDlg>(&ShowModal<InputVectorDialog, CInputVectorDlg>);
     DialogRegistry::Register<CSrcSheet>(&ShowModal<SourceSheetDialog, CSrcSheet>);
+    DialogRegistry::Register<CPassiveDlg>(&ShowModal<PassiveDialog, CPassiveDlg>);
 }

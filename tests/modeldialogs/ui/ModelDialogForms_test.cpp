@@ -25,6 +25,7 @@
 #include "modeldialogs/ui/InputVectorDialog.h"
 #include "modeldialogs/ui/ParamListPanel.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
+#include "modeldialogs/ui/PassiveDialog.h"
 #include "modeldialogs/ui/SourceSheetDialog.h"
 #include "modeldialogs/ui/ToleranceDialog.h"
 #include <QTabWidget>
@@ -104,6 +105,7 @@ protected:
         DialogRegistry::Unregister<CToleranceDlg>();
         DialogRegistry::Unregister<CInputVectorDlg>();
         DialogRegistry::Unregister<CSrcSheet>();
+        DialogRegistry::Unregister<CPassiveDlg>();
         BuiltInTypesTest::TearDown();
     }
 
@@ -488,6 +490,28 @@ TEST_F(ModelDialogForms, WholeRoadThroughTheFormsToTheEngine) {
     EXPECT_NEAR(PrintedAt(run.output, 2e-6, 1), DiodeCurrent(5, 1000, 3e-12), 2e-6) << run.output;
     EXPECT_NEAR(PrintedAt(run.output, 2e-6, 2), DiodeCurrent(5, 1000, 4e-12), 2e-6) << run.output;
     EXPECT_LT(PrintedAt(run.output, 2e-6, 1), PrintedAt(run.output, 2e-6, 2));
+}
+
+TEST_F(ModelDialogForms, ResistorDialogWithATolerance) {
+    CPart* part = circuit.Place<CResistorBehavior>("R1", kClassResistor);
+    auto* r = dynamic_cast<CResistorBehavior*>(part->GetBehavior());
+    r->SetParamText(1, "1k");
+    WhenShown<PassiveDialog>([](PassiveDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Resistor Properties");
+        TypeInto(Child<QLineEdit>(&dialog, "2025"), "4.7k");
+        WhenShown<ToleranceDialog>([](ToleranceDialog& tolerance) {
+            TypeInto(Child<QLineEdit>(&tolerance, "2946"), "5");
+            PressOk(tolerance);
+        });
+        Child<QPushButton>(&dialog, "501")->click();
+        Screenshot(dialog, "resistor-dialog");
+        PressOk(dialog);
+    });
+    r->EditProperties(&circuit.doc, part, nullptr);
+    EXPECT_EQ(r->GetParamText(1), "4.7k");
+    EXPECT_EQ(r->FindSettableParam(1)->GetDevValue(), "5%");
+    ASSERT_NE(r->GetProcessModel(), nullptr);
+    EXPECT_EQ(r->GetProcessModel()->FindValueById(108)->GetDevValue(), "5%");
 }
 
 }  // namespace
