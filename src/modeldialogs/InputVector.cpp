@@ -132,11 +132,12 @@ ExpandedVector Expand(const std::string& text, bool hexadecimal, int bitCount, b
 }
 
 // The test-vector loader converts a source's lines with the source's own
-// width and base.
+// width and base; a source that gives no width keeps its lines as they are.
 const bool kBuilderInstalled = [] {
     BuildDigitalSourceWaveform() = [](const std::string& lines, int32_t mode) {
         const int bits = mode & 0xFFFF;
-        return ExpandInputVectorStrength(lines, (mode & 0x10000) != 0, bits > 0 ? bits : 1).text;
+        if (bits == 0) return lines;
+        return ExpandInputVectorStrength(lines, (mode & 0x10000) != 0, bits).text;
     };
     return true;
 }();

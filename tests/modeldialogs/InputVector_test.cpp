@@ -60,6 +60,7 @@ TEST(ExpandInputVector, TheTestVectorLoaderConvertsWithTheSourceMode) {
               "0 1 1 \r\n");
     EXPECT_EQ(BuildDigitalSourceWaveform()("0 A\r\n", InputVectorMode(4, true)),
               "0 0 1 0 1 \r\n");
+    EXPECT_EQ(BuildDigitalSourceWaveform()("0 3\r\n", 0), "0 3\r\n") << "no width given";
 }
 
 struct DialogCase {
