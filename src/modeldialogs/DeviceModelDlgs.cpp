@@ -59,11 +59,11 @@ const KindSpec& SpecOf(DeviceDialogKind kind) {
                                   {{2806, "IC (VDS)", 2, false, false},
                                    {2808, "IC (VGS)", 3, false, false},
                                    {2104, "Area factor ", 1, false, false}}};
-    static const KindSpec kURC{3136,
-                               "Uniform Distributed RC Lines (lossy) Simulation Properties",
-                               "Select Model",
-                               {{2809, "Length of line", 1, false, false},
-                                {2811, "Number of lumps", 2, false, true}}};
+    static const KindSpec kURC{
+        3136,
+        "Uniform Distributed RC Lines (lossy) Simulation Properties",
+        "Select Model",
+        {{2809, "Length of line", 1, false, false}, {2811, "Number of lumps", 2, false, true}}};
     switch (kind) {
         case DeviceDialogKind::BJT:
             return kBJT;

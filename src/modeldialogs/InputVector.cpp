@@ -59,10 +59,11 @@ std::optional<uint64_t> ReadValue(std::string_view token, bool hexadecimal) {
     const uint64_t base = hexadecimal ? 16 : 10;
     size_t pos = 0;
     bool negative = false;
-    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) negative = token[pos++] == '-';
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-'))
+        negative = token[pos++] == '-';
     if (hexadecimal && pos + 1 < token.size() && token[pos] == '0' &&
-        (token[pos + 1] == 'x' || token[pos + 1] == 'X') &&
-        pos + 2 < token.size() && DigitValue(token[pos + 2]) < 16)
+        (token[pos + 1] == 'x' || token[pos + 1] == 'X') && pos + 2 < token.size() &&
+        DigitValue(token[pos + 2]) < 16)
         pos += 2;
     uint64_t value = 0;
     for (; pos < token.size(); ++pos) {
@@ -101,8 +102,10 @@ ExpandedVector Expand(const std::string& text, bool hexadecimal, int bitCount, b
         bool bad = count != 2;
         if (count >= 2) {
             const std::optional<uint64_t> read = ReadValue(pieces[1], hexadecimal);
-            if (read) value = *read;
-            else bad = true;
+            if (read)
+                value = *read;
+            else
+                bad = true;
         }
         if (bad) {
             ShowMessage("Error in line: " + std::string(line));
@@ -149,8 +152,7 @@ ExpandedVector ExpandInputVector(const std::string& text, bool hexadecimal, int 
     return Expand(text, hexadecimal, bitCount, false);
 }
 
-ExpandedVector ExpandInputVectorStrength(const std::string& text, bool hexadecimal,
-                                         int bitCount) {
+ExpandedVector ExpandInputVectorStrength(const std::string& text, bool hexadecimal, int bitCount) {
     return Expand(text, hexadecimal, bitCount, true);
 }
 

@@ -21,8 +21,7 @@ struct ExpandedVector {
 ExpandedVector ExpandInputVector(const std::string& text, bool hexadecimal, int bitCount);
 // As ExpandInputVector; a value ending in S, X, R or Z (any case) also
 // writes that strength letter after every digit.
-ExpandedVector ExpandInputVectorStrength(const std::string& text, bool hexadecimal,
-                                         int bitCount);
+ExpandedVector ExpandInputVectorStrength(const std::string& text, bool hexadecimal, int bitCount);
 
 // The mode word an engine digital source hands the test-vector loader:
 // the bit count in the low 16 bits, the hexadecimal flag in bit 16.

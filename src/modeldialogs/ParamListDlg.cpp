@@ -100,8 +100,7 @@ void ParamListDlg::Select(int row) {
         tolerance = value->GetDevValue();
         distribution = value->GetDevDistribution();
     }
-    if (kind == kValueBool || kind == kValueInteger || kind == kValueReal ||
-        kind == kValueString) {
+    if (kind == kValueBool || kind == kValueInteger || kind == kValueReal || kind == kValueString) {
         tableButtonsShown = false;
         valueEditorsShown = true;
     }

@@ -138,9 +138,7 @@ int ProcessModelSource::ShareCount() const {
     return m_model->GetUseCount();
 }
 
-bool ProcessModelSource::AlreadyUnique() const {
-    return m_model != nullptr && ShareCount() < 2;
-}
+bool ProcessModelSource::AlreadyUnique() const { return m_model != nullptr && ShareCount() < 2; }
 
 void ProcessModelSource::Rename() {
     if (m_model == nullptr) return;

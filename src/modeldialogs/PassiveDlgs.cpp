@@ -33,7 +33,8 @@ const KindSpec& SpecOf(PassiveDialogKind kind) {
 }
 
 int16_t DetailedFlag(const CPrimitiveBehavior& behavior) {
-    if (const auto* r = dynamic_cast<const CResistorBehavior*>(&behavior)) return r->m_detailedModel;
+    if (const auto* r = dynamic_cast<const CResistorBehavior*>(&behavior))
+        return r->m_detailedModel;
     if (const auto* c = dynamic_cast<const CCapacitorBehavior*>(&behavior))
         return c->m_detailedModel;
     if (const auto* l = dynamic_cast<const CInductorBehavior*>(&behavior))

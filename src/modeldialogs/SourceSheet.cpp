@@ -25,12 +25,9 @@ namespace {
 constexpr size_t kShownPoints = 1000;
 constexpr int32_t kPulseWidthId = 6;
 
-const char* kZeroPulseWidth =
-    "Zero pulse width not allowed by Rezer.  Instead, make it very small";
+const char* kZeroPulseWidth = "Zero pulse width not allowed by Rezer.  Instead, make it very small";
 
-std::string UnitOf(const CSourceBehavior& source) {
-    return source.IsVoltageSource() ? "V" : "A";
-}
+std::string UnitOf(const CSourceBehavior& source) { return source.IsVoltageSource() ? "V" : "A"; }
 
 std::string TitleOf(const CSourceBehavior& source) {
     CPartBase* part = source.GetOwnerPart();
@@ -133,7 +130,8 @@ void CSrcPg3::Select(int line) {
     currentLine = line < static_cast<int>(lines.size()) ? line : -1;
     const CTransient* waveform = Waveform();
     const DevInfo* info = waveform != nullptr ? waveform->GetInfo() : nullptr;
-    const int index = info != nullptr && currentLine >= 0 ? info->SettableRowIndex(currentLine) : -1;
+    const int index =
+        info != nullptr && currentLine >= 0 ? info->SettableRowIndex(currentLine) : -1;
     const CValue* value = index >= 0 ? waveform->GetValue(currentLine) : nullptr;
     if (kind == kTranPWL) {
         if (value != nullptr) {
@@ -176,7 +174,7 @@ void CSrcPg3::Select(int line) {
             comboText = value->GetRawText();
             const std::string& text = value->GetRawText();
             const char first = text.empty() ? '\0' : text[0];
-            actualValue = !given || text.empty()   ? "x"
+            actualValue = !given || text.empty()         ? "x"
                           : first == 'F' || first == 'f' ? "F"
                           : first == 'T' || first == 't' ? "T"
                           : first == 'X' || first == 'x' ? "X"
@@ -289,7 +287,8 @@ void CSrcPg3::DrawPreview(DrawContext& dc, const CRect& frame) const {
         dc.MoveTo(CPoint(x0, y(waveform->Evaluate(0))));
         const double step = tEnd * 0.0025;
         double t = step;
-        for (int k = 1; t < tEnd; ++k, t = step * k) dc.LineTo(CPoint(x(t), y(waveform->Evaluate(t))));
+        for (int k = 1; t < tEnd; ++k, t = step * k)
+            dc.LineTo(CPoint(x(t), y(waveform->Evaluate(t))));
         endLabelX = x(t);
     }
     dc.TextOut(CPoint(x0, frame.top - 15), "0");

@@ -1,4 +1,6 @@
 // The input-vector conversion and the "Edit Input Vector" dialog's checks.
+#include "modeldialogs/InputVector.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <fstream>
 
 #include "digital/EngineTestVectors.h"
-#include "modeldialogs/InputVector.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -56,10 +57,8 @@ TEST(ExpandInputVector, ConvertsEachLineIntoBits) {
 }
 
 TEST(ExpandInputVector, TheTestVectorLoaderConvertsWithTheSourceMode) {
-    EXPECT_EQ(BuildDigitalSourceWaveform()("0 3\r\n", InputVectorMode(2, false)),
-              "0 1 1 \r\n");
-    EXPECT_EQ(BuildDigitalSourceWaveform()("0 A\r\n", InputVectorMode(4, true)),
-              "0 0 1 0 1 \r\n");
+    EXPECT_EQ(BuildDigitalSourceWaveform()("0 3\r\n", InputVectorMode(2, false)), "0 1 1 \r\n");
+    EXPECT_EQ(BuildDigitalSourceWaveform()("0 A\r\n", InputVectorMode(4, true)), "0 0 1 0 1 \r\n");
     EXPECT_EQ(BuildDigitalSourceWaveform()("0 3\r\n", 0), "0 3\r\n") << "no width given";
 }
 

@@ -1,5 +1,7 @@
 // The shared parameter list of the model dialogs, the tolerance routine and
 // the device dialogs' openers, driven through scripted dialog handlers.
+#include "modeldialogs/ParamListDlg.h"
+
 #include <gtest/gtest.h>
 
 #include "behaviors/LineBehaviors.h"
@@ -9,7 +11,6 @@
 #include "editor/EditTextFieldDlg.h"
 #include "model/Value.h"
 #include "modeldialogs/DeviceModelDlgs.h"
-#include "modeldialogs/ParamListDlg.h"
 #include "modeldialogs/ToleranceDlg.h"
 #include "modeldialogs_support.h"
 #include "platform/DialogRegistry.h"
@@ -103,7 +104,7 @@ struct BoolCase {
 };
 
 TEST_F(ModelDialogTest, ABooleanShowsItsLetter) {
-    const BoolCase cases[] = {{"true", true, "T"}, {"False", true, "F"}, {"xyz", true, "X"},
+    const BoolCase cases[] = {{"true", true, "T"},  {"False", true, "F"}, {"xyz", true, "X"},
                               {"maybe", true, "?"}, {"true", false, "x"}, {"", true, "x"}};
     ParamListDlg list = DiodeList();
     int row = -1;
@@ -223,8 +224,9 @@ TEST(EditValueTolerance, FillsTheDialogAndGivesTheSameTextsBack) {
         EXPECT_EQ(seen.devGroup, c.shownDevGroup);
         EXPECT_EQ(seen.devDistribution, "GAUSSIAN");
         // Confirmed unchanged: the percent sign comes back, the group stays.
-        const std::string devBack = std::string(c.shownDev) +
-                                    (std::string(c.shownDevPercent) == "%" && *c.shownDev ? "%" : "");
+        const std::string devBack =
+            std::string(c.shownDev) +
+            (std::string(c.shownDevPercent) == "%" && *c.shownDev ? "%" : "");
         EXPECT_EQ(value.GetDevValue(), devBack);
         EXPECT_EQ(value.GetDevGroup(), c.devGroup);
     }

@@ -1,11 +1,12 @@
 // The simple resistor, capacitor and inductor dialogs: values, initial
 // conditions, tolerances and the per-part tolerance model.
+#include "modeldialogs/PassiveDlgs.h"
+
 #include <gtest/gtest.h>
 
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/PrimitiveModel.h"
 #include "model/Value.h"
-#include "modeldialogs/PassiveDlgs.h"
 #include "modeldialogs_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -95,7 +96,7 @@ TEST_F(PassiveDialogTest, CapacitorAndInductorKeepTheirInitialConditions) {
         d.icText = "2";
         d.valueText = d.kind == PassiveDialogKind::Capacitor ? "10n" : "5u";
         EXPECT_EQ(d.icLabel, d.kind == PassiveDialogKind::Capacitor ? "Initial Voltage (volts)"
-                                                                     : "Initial Current (Amps)");
+                                                                    : "Initial Current (Amps)");
         return DialogResult::Ok;
     });
     c->EditProperties(&circuit.doc, c->GetOwnerPart(), nullptr);

@@ -1,5 +1,7 @@
 // The source property sheet on a placed source: the pages' lists, editing,
 // kinds, points files, the preview and the copy-back.
+#include "modeldialogs/SourceSheet.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "behaviors/SourceBehaviors.h"
 #include "behaviors/Waveforms.h"
 #include "model/Value.h"
-#include "modeldialogs/SourceSheet.h"
 #include "modeldialogs_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
@@ -114,7 +115,8 @@ TEST_F(SourceSheetTest, ZeroPulseWidthWarnsButStores) {
         sheet.dcPage.OnHide();
         return DialogResult::Ok;
     });
-    const std::string warning = "Zero pulse width not allowed by Rezer.  Instead, make it very small";
+    const std::string warning =
+        "Zero pulse width not allowed by Rezer.  Instead, make it very small";
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{warning, warning}));
     EXPECT_EQ(v1->GetCurrentTransient()->FindParam(6)->GetRawText(), "0");
 }

@@ -59,12 +59,13 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
     auto* commands = new QHBoxLayout;
     QPushButton* unique = Button(this, "Make Model Unique", 2409);
     QPushButton* rename = Button(this, "Rename Model", 2465);
-    QPushButton* select = Button(this, data.selectButton.c_str(),
-                                 data.kind == DeviceDialogKind::JFET ? 2283 : 2468);
+    QPushButton* select =
+        Button(this, data.selectButton.c_str(), data.kind == DeviceDialogKind::JFET ? 2283 : 2468);
     QPushButton* tolerance = Button(this, "Set Tolerance...", 501);
     for (QPushButton* button : {unique, rename, select, tolerance}) commands->addWidget(button);
     commands->addStretch(1);
-    auto* modelGroup = new QGroupBox(QStringLiteral("Model parameters-- These will be shared"), this);
+    auto* modelGroup =
+        new QGroupBox(QStringLiteral("Model parameters-- These will be shared"), this);
     auto* modelLayout = new QVBoxLayout(modelGroup);
     modelLayout->addWidget(m_panel);
     modelLayout->addLayout(commands);
@@ -92,7 +93,8 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
             widgets.given->setChecked(field.givenChecked);
             row->addWidget(widgets.given);
         }
-        if (*HintOf(field) != '\0') row->addWidget(new QLabel(QString::fromLatin1(HintOf(field)), this));
+        if (*HintOf(field) != '\0')
+            row->addWidget(new QLabel(QString::fromLatin1(HintOf(field)), this));
         instanceForm->addRow(field.isCheck ? QString() : Latin1(field.label), row);
         m_fields.push_back(widgets);
     }

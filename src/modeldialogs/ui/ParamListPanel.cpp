@@ -20,7 +20,8 @@ std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 QString Shown(const std::string& line) {
     const QStringList parts = Latin1(line).split(QLatin1Char('\t'));
     QString shown = parts.value(0).leftJustified(12, QLatin1Char(' '));
-    if (parts.size() > 1) shown += QStringLiteral("  ") + parts[1].leftJustified(30, QLatin1Char(' '));
+    if (parts.size() > 1)
+        shown += QStringLiteral("  ") + parts[1].leftJustified(30, QLatin1Char(' '));
     if (parts.size() > 2) shown += QStringLiteral("  ") + parts.mid(2).join(QLatin1Char(' '));
     return shown;
 }
@@ -42,8 +43,8 @@ ParamListPanel::ParamListPanel(ParamListDlg& data, bool tolerance, bool tables, 
     m_edit->setObjectName(QStringLiteral("2071"));
     m_combo->setObjectName(QStringLiteral("2371"));
     m_combo->setEditable(true);
-    m_combo->addItems({QStringLiteral("Unspecified"), QStringLiteral("True"),
-                       QStringLiteral("False")});
+    m_combo->addItems(
+        {QStringLiteral("Unspecified"), QStringLiteral("True"), QStringLiteral("False")});
     m_given->setObjectName(QStringLiteral("2367"));
     m_accept->setObjectName(QStringLiteral("2278"));
     m_accept->setDefault(true);
@@ -160,7 +161,8 @@ void ParamListPanel::RefreshLines() {
             m_list->addItem(Shown(m_data.lines[k]));
         }
     }
-    while (m_list->count() > static_cast<int>(m_data.lines.size())) delete m_list->takeItem(m_list->count() - 1);
+    while (m_list->count() > static_cast<int>(m_data.lines.size()))
+        delete m_list->takeItem(m_list->count() - 1);
     m_list->setCurrentRow(m_data.currentRow);
 }
 

@@ -30,7 +30,8 @@ PassiveDialog::PassiveDialog(CPassiveDlg& data, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Part Reference Name"), m_title);
-    if (resistor) form->addRow(QString(), new QLabel(QStringLiteral("Name must start with 'R'"), this));
+    if (resistor)
+        form->addRow(QString(), new QLabel(QStringLiteral("Name must start with 'R'"), this));
     auto* valueRow = new QHBoxLayout;
     valueRow->addWidget(m_value, 1);
     valueRow->addWidget(tolerance);

@@ -32,7 +32,8 @@ QString Shown(const std::string& line) {
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QStringList parts = flat.split(QLatin1Char('\t'));
     QString shown = parts.value(0).leftJustified(10, QLatin1Char(' '));
-    if (parts.size() > 1) shown += QStringLiteral("  ") + parts[1].leftJustified(30, QLatin1Char(' '));
+    if (parts.size() > 1)
+        shown += QStringLiteral("  ") + parts[1].leftJustified(30, QLatin1Char(' '));
     if (parts.size() > 2) shown += QStringLiteral("  ") + parts.mid(2).join(QLatin1Char(' '));
     return shown;
 }
@@ -109,8 +110,8 @@ QWidget* SourceSheetDialog::BuildDcPage() {
 
     auto* kinds = new QGroupBox(QStringLiteral("Transient"), widget);
     auto* kindLayout = new QGridLayout(kinds);
-    const char* names[] = {"Constant (use DC value)", "Sinusoidal", "Exponential",
-                           "Pulse", "Single-Frequency FM", "Piece-wise Linear"};
+    const char* names[] = {"Constant (use DC value)", "Sinusoidal",       "Exponential", "Pulse",
+                           "Single-Frequency FM",     "Piece-wise Linear"};
     auto* group = new QButtonGroup(widget);
     for (int k = 0; k < 6; ++k) {
         m_kinds[static_cast<size_t>(k)] = new QRadioButton(QString::fromLatin1(names[k]), kinds);
@@ -161,11 +162,12 @@ QWidget* SourceSheetDialog::BuildDcPage() {
     kindLayout->addLayout(texts, 3, 0, 1, 3);
     m_preview = new PreviewWidget(page, kinds);
     kindLayout->addWidget(m_preview, 4, 0, 1, 3);
-    auto* note = new QLabel(QStringLiteral(
-        "* The DC value is used in the operating point (steady-state) analysis, the AC small "
-        "signal analysis, and others. It is NOT used in the transient analysis unless the "
-        "transient waveform is Constant."),
-                            widget);
+    auto* note = new QLabel(
+        QStringLiteral(
+            "* The DC value is used in the operating point (steady-state) analysis, the AC small "
+            "signal analysis, and others. It is NOT used in the transient analysis unless the "
+            "transient waveform is Constant."),
+        widget);
     note->setWordWrap(true);
     auto* layout = new QVBoxLayout(widget);
     layout->addLayout(top);

@@ -82,10 +82,12 @@ ToleranceDialog::ToleranceDialog(CToleranceDlg& data, QWidget* parent)
     grid->addWidget(m_lotPercent, 2, 2);
     grid->addWidget(m_lotDistribution, 2, 3);
     grid->addWidget(m_lotGroup, 2, 4);
-    auto* note = new QLabel(QStringLiteral(
-        "With the percent sign, parameter values are scaled proportionally by the tolerance.  "
-        "If there is no percent sign, then the tolerance is applied directly to the parameter."),
-                            this);
+    auto* note = new QLabel(
+        QStringLiteral(
+            "With the percent sign, parameter values are scaled proportionally by the tolerance.  "
+            "If there is no percent sign, then the tolerance is applied directly to the "
+            "parameter."),
+        this);
     note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);

@@ -7,41 +7,41 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QKeyEvent>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "FormScreenshot.h"
+#include "behaviors/Engine_support.h"
 #include "behaviors/LineBehaviors.h"
+#include "behaviors/MarkerBehaviors.h"
+#include "behaviors/PassiveBehaviors.h"
 #include "behaviors/SemiconductorBehaviors.h"
+#include "behaviors/SourceBehaviors.h"
+#include "behaviors/Waveforms.h"
+#include "document/CircuitFile.h"
 #include "model/Value.h"
 #include "modeldialogs/modeldialogs_support.h"
 #include "modeldialogs/ui/DeviceModelDialog.h"
 #include "modeldialogs/ui/InputVectorDialog.h"
 #include "modeldialogs/ui/ParamListPanel.h"
-#include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "modeldialogs/ui/PassiveDialog.h"
+#include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "modeldialogs/ui/SourceSheetDialog.h"
 #include "modeldialogs/ui/ToleranceDialog.h"
-#include <QTabWidget>
-#include <QRadioButton>
-#include <filesystem>
-#include <fstream>
-#include "behaviors/SourceBehaviors.h"
-#include "behaviors/Engine_support.h"
-#include "behaviors/MarkerBehaviors.h"
-#include "behaviors/PassiveBehaviors.h"
-#include "document/CircuitFile.h"
-#include "platform/FileVersion.h"
-#include <cstdlib>
-#include <sstream>
-#include "behaviors/Waveforms.h"
 #include "platform/DialogRegistry.h"
+#include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -65,8 +65,7 @@ void WhenShown(std::function<void(D&)> steps) {
 
 int RowNamed(QListWidget* list, const char* name) {
     for (int k = 0; k < list->count(); ++k)
-        if (list->item(k)->text().section(QLatin1Char(' '), 0, 0) == QLatin1String(name))
-            return k;
+        if (list->item(k)->text().section(QLatin1Char(' '), 0, 0) == QLatin1String(name)) return k;
     return -1;
 }
 
@@ -377,8 +376,10 @@ double DiodeCurrent(double v, double r, double is) {
     double low = 0, high = v / r;
     for (int k = 0; k < 200; ++k) {
         const double mid = (low + high) / 2;
-        if (mid * r + vt * std::log(mid / is + 1) > v) high = mid;
-        else low = mid;
+        if (mid * r + vt * std::log(mid / is + 1) > v)
+            high = mid;
+        else
+            low = mid;
     }
     return low;
 }
@@ -445,9 +446,8 @@ TEST_F(ModelDialogForms, WholeRoadThroughTheFormsToTheEngine) {
         return DialogResult::Ok;
     });
     ui.Answer(MsgAnswer::Yes);
-    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
-        Child<QPushButton>(&dialog, "2409")->click();
-    });
+    WhenShown<DeviceModelDialog>(
+        [](DeviceModelDialog& dialog) { Child<QPushButton>(&dialog, "2409")->click(); });
     diode("D2")->EditProperties(&road.doc, diode("D2")->GetOwnerPart(), nullptr);
     ASSERT_NE(diode("D2")->GetProcessModel(), shared);
     WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
@@ -477,7 +477,8 @@ TEST_F(ModelDialogForms, WholeRoadThroughTheFormsToTheEngine) {
         ASSERT_TRUE(reopened.SerializeCircuit(ar)) << ::testing::PrintToString(ui.Texts());
     }
     const std::string deck = DeckOf(reopened);
-    for (const char* text : {"D1 k1  0 DMOD  area = 3", "D2 k2  0 DMOD2", "PWL (", "is = 1e-12", "is = 4e-12"})
+    for (const char* text :
+         {"D1 k1  0 DMOD  area = 3", "D2 k2  0 DMOD2", "PWL (", "is = 1e-12", "is = 4e-12"})
         EXPECT_NE(ToLower(deck).find(ToLower(text)), std::string::npos) << text << "\n" << deck;
     const BatchRun run = RunEngineBatch(deck, "model-dialogs");
     ASSERT_TRUE(run.exitedCleanly) << deck << run.output;
