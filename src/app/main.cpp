@@ -16,6 +16,7 @@
 #include "app/ui/Workbench.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/ui/EditTextFieldDialog.h"
+#include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/Pages.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     RegisterResultDialogs();
     RegisterPartsDbDialogs();
     RegisterChoosePartDialog();
+    RegisterModelDialogs();
 
     Workbench workbench;
     // The whole command line names one document.

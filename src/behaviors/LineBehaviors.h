@@ -24,4 +24,5 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CURCBehavior(const CURCBehavior& other) = default;
     CElementInList* Clone() const override { return new CURCBehavior(*this); }
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };

@@ -31,6 +31,8 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CResistorBehavior(const CResistorBehavior& other) = default;
     CElementInList* Clone() const override { return new CResistorBehavior(*this); }
+    // The simple properties dialog of the value and its tolerances.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     void Serialize(Archive& ar) override;
     std::string GetValueText() const override;
     bool IsResistor() const override { return true; }
@@ -51,6 +53,8 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CCapacitorBehavior(const CCapacitorBehavior& other) = default;
     CElementInList* Clone() const override { return new CCapacitorBehavior(*this); }
+    // The simple properties dialog of the value and its tolerances.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     std::string GetValueText() const override;
     bool IsCapacitor() const override { return true; }
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
@@ -70,6 +74,8 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CInductorBehavior(const CInductorBehavior& other) = default;
     CElementInList* Clone() const override { return new CInductorBehavior(*this); }
+    // The simple properties dialog of the value and its tolerances.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     std::string GetValueText() const override;
     bool IsInductor() const override { return true; }
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,

@@ -15,6 +15,7 @@ public:
     CDiodeBehavior(const CDiodeBehavior& other) = default;
     CElementInList* Clone() const override { return new CDiodeBehavior(*this); }
     bool IsDiode() const override { return true; }
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };
 
 class CBJTBehavior : public CPrimitiveBehavior {
@@ -27,6 +28,7 @@ public:
     CBJTBehavior(const CBJTBehavior& other) = default;
     CElementInList* Clone() const override { return new CBJTBehavior(*this); }
     bool IsBJT() const override { return true; }
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };
 
 class CJFETBehavior : public CPrimitiveBehavior {
@@ -38,6 +40,7 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CJFETBehavior(const CJFETBehavior& other) = default;
     CElementInList* Clone() const override { return new CJFETBehavior(*this); }
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };
 
 class CMESFETBehavior : public CPrimitiveBehavior {
@@ -49,6 +52,7 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CMESFETBehavior(const CMESFETBehavior& other) = default;
     CElementInList* Clone() const override { return new CMESFETBehavior(*this); }
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };
 
 // MOS transistors of every level, BSIM4 and SOI alike; the descriptor the

@@ -31,6 +31,8 @@ public:
     bool HasAcSource() const override;
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
+    // The source property sheet on a copy; OK copies it back.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 
     // Six default waveforms (the constant one current), DC "0", every other
     // value unspecified, the flags off, no process model.

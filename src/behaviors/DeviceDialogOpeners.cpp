@@ -1,0 +1,25 @@
+// The edit operations of the device behaviors: each opens its device
+// dialog on the behavior's process model and instance values.
+#include "behaviors/LineBehaviors.h"
+#include "behaviors/SemiconductorBehaviors.h"
+#include "modeldialogs/DeviceModelDlgs.h"
+
+void CDiodeBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditDeviceProperties(*this, DeviceDialogKind::Diode, doc, part);
+}
+
+void CBJTBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditDeviceProperties(*this, DeviceDialogKind::BJT, doc, part);
+}
+
+void CJFETBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditDeviceProperties(*this, DeviceDialogKind::JFET, doc, part);
+}
+
+void CMESFETBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditDeviceProperties(*this, DeviceDialogKind::MESFET, doc, part);
+}
+
+void CURCBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditDeviceProperties(*this, DeviceDialogKind::URC, doc, part);
+}

@@ -1,0 +1,161 @@
+#include "modeldialogs/PassiveDlgs.h"
+
+#include "behaviors/PassiveBehaviors.h"
+#include "behaviors/PrimitiveModel.h"
+#include "document/CktDoc.h"
+#include "modeldialogs/ModelEditing.h"
+#include "modeldialogs/ToleranceDlg.h"
+#include "parts/Part.h"
+#include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
+
+namespace {
+
+struct KindSpec {
+    int templateId;
+    const char* caption;
+    const char* valueLabel;
+    const char* icLabel;
+    const char* modelPrefix;
+    const char* modelLetter;
+    int32_t multiplierId;
+};
+
+const KindSpec& SpecOf(PassiveDialogKind kind) {
+    static const KindSpec kSpecs[] = {
+        {3128, "Resistor Properties", "Resistance (Ohms)", "", "Res_", " R", 108},
+        {3125, "Capacitor Properties", "Capacitance (Farads)", "Initial Voltage (volts)", "Cap_",
+         " C", 106},
+        {3127, "Inductor Properties", "Inductance (Henries)", "Initial Current (Amps)", "Ind_",
+         " L", 207},
+    };
+    return kSpecs[static_cast<int>(kind)];
+}
+
+int16_t DetailedFlag(const CPrimitiveBehavior& behavior) {
+    if (const auto* r = dynamic_cast<const CResistorBehavior*>(&behavior))
+        return r->m_detailedModel;
+    if (const auto* c = dynamic_cast<const CCapacitorBehavior*>(&behavior))
+        return c->m_detailedModel;
+    if (const auto* l = dynamic_cast<const CInductorBehavior*>(&behavior))
+        return l->m_detailedModel;
+    return 0;
+}
+
+bool AnySpecified(const CPrimitiveModel* model, std::initializer_list<int32_t> ids) {
+    if (model == nullptr) return false;
+    for (int32_t id : ids) {
+        const CValue* value = model->FindValueById(id);
+        if (value != nullptr && value->IsSpecified()) return true;
+    }
+    return false;
+}
+
+// The part's model and detail flag ask for the full simulation-model
+// dialog (or the resistor's temperature dialog) instead.
+bool NeedsFullDialog(const CPrimitiveBehavior& behavior, PassiveDialogKind kind) {
+    const CPrimitiveModel* model = behavior.GetProcessModel();
+    switch (kind) {
+        case PassiveDialogKind::Resistor:
+            return AnySpecified(model, {103, 105, 101, 102, 104, 107}) ||
+                   (model != nullptr && DetailedFlag(behavior) != 0);
+        case PassiveDialogKind::Capacitor:
+            return AnySpecified(model, {101, 102, 103, 105}) || DetailedFlag(behavior) != 0;
+        case PassiveDialogKind::Inductor:
+            return DetailedFlag(behavior) != 0;
+    }
+    return false;
+}
+
+bool HasTolerance(const CValue& value) {
+    return !value.GetDevValue().empty() || !value.GetLotValue().empty();
+}
+
+// A tolerance that is not a percentage becomes one of the nominal value;
+// one on a zero nominal cannot, and is kept as typed.
+std::string PercentOf(const std::string& tolerance, double nominal, const std::string& part) {
+    if (tolerance.empty() || tolerance.find('%') != std::string::npos) return tolerance;
+    std::string percent;
+    if (CPassiveBehaviorText::ToPercentage(tolerance, nominal, percent)) return percent;
+    ShowMessage("Part: " + part + ".  The tolerance \"" + tolerance +
+                "\" cannot be made a percentage of the value; it is kept as typed.");
+    return tolerance;
+}
+
+// The per-part tolerance model: made when the value has a tolerance and
+// there is no model, dropped when neither tolerance is left; its
+// multiplier carries the tolerance as a percentage.
+void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& spec, CCktDoc* doc,
+                        const CValue& value) {
+    const std::string part = behavior.OwnerPartName();
+    CPrimitiveModel* model = behavior.GetProcessModel();
+    if (model == nullptr && HasTolerance(value)) {
+        auto* made = new CPrimitiveModel;
+        made->ParseModelText(spec.modelPrefix + part + spec.modelLetter);
+        behavior.SetProcessModel(made);
+        if (doc != nullptr) doc->MergeProcessModel(&behavior, made);
+        model = behavior.GetProcessModel();
+    } else if (model != nullptr && !HasTolerance(value)) {
+        behavior.SetProcessModel(nullptr);
+        model = nullptr;
+    }
+    if (model == nullptr) return;
+    CValue multiplier(value);
+    multiplier.ParseRealCString("1");
+    if (HasTolerance(value)) {
+        const double nominal = value.GetReal();
+        multiplier.SetDevValue(PercentOf(value.GetDevValue(), nominal, part));
+        multiplier.SetLotValue(PercentOf(value.GetLotValue(), nominal, part));
+    } else {
+        multiplier.SetDevValue("");
+        multiplier.SetLotValue("");
+    }
+    model->SetValueById(spec.multiplierId, multiplier);
+}
+
+}  // namespace
+
+void CPassiveDlg::SetTolerance() { EditValueTolerance(value); }
+
+void EditPassiveProperties(CPrimitiveBehavior& behavior, PassiveDialogKind kind, CCktDoc* doc,
+                           CPartBase* partBase) {
+    if (NeedsFullDialog(behavior, kind)) return;
+    auto* part = dynamic_cast<CPart*>(partBase);
+    const KindSpec& spec = SpecOf(kind);
+    CPrimitiveModel* model = behavior.GetProcessModel();
+    CPassiveDlg dlg;
+    dlg.kind = kind;
+    dlg.templateId = spec.templateId;
+    dlg.caption = spec.caption;
+    dlg.valueLabel = spec.valueLabel;
+    dlg.icLabel = spec.icLabel;
+    dlg.partTitle = part != nullptr ? part->GetInstanceName() : behavior.m_partName;
+    dlg.modelTitle = model != nullptr ? model->GetName() : std::string();
+    behavior.GetParamValue(1, dlg.value);
+    dlg.valueText = dlg.value.IsSpecified() ? dlg.value.GetRawText() : std::string();
+    if (kind == PassiveDialogKind::Resistor && HasTolerance(dlg.value) &&
+        dlg.value.GetRawText() == "1" && model != nullptr) {
+        if (const CValue* multiplier = model->FindValueById(spec.multiplierId))
+            dlg.valueText = multiplier->GetRawText();
+    }
+    if (!dlg.icLabel.empty()) dlg.icText = behavior.GetParamText(2);
+    behavior.m_edited = 0;
+    if (RunDialog(dlg) != DialogResult::Ok) return;
+
+    if (doc != nullptr) doc->SetModifiedFlag(true);
+    behavior.m_edited = 1;
+    ApplyPartTitle(behavior, part, dlg.partTitle);
+    behavior.SetModelName(dlg.modelTitle);
+    // Instance values the simple dialog does not show are cleared once it
+    // is confirmed, so a cancelled dialog changes nothing.
+    if (kind == PassiveDialogKind::Resistor) {
+        for (int32_t id : {8, 3, 2}) behavior.SetParamText(id, "");
+    } else if (kind == PassiveDialogKind::Capacitor) {
+        for (int32_t id : {4, 3}) behavior.SetParamText(id, "");
+    }
+    if (!dlg.icLabel.empty()) behavior.SetParamText(2, dlg.icText);
+    CValue value(dlg.value);
+    value.Parse(dlg.valueText.c_str());
+    behavior.SetParamValue(1, value);
+    KeepToleranceModel(behavior, spec, doc, value);
+}

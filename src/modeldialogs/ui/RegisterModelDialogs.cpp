@@ -1,0 +1,17 @@
+#include "modeldialogs/ui/RegisterModelDialogs.h"
+
+#include "modeldialogs/ui/DeviceModelDialog.h"
+#include "modeldialogs/ui/InputVectorDialog.h"
+#include "modeldialogs/ui/PassiveDialog.h"
+#include "modeldialogs/ui/SourceSheetDialog.h"
+#include "modeldialogs/ui/ToleranceDialog.h"
+#include "platform/DialogRegistry.h"
+#include "platform/ui/ShowModal.h"
+
+void RegisterModelDialogs() {
+    DialogRegistry::Register<CToleranceDlg>(&ShowModal<ToleranceDialog, CToleranceDlg>);
+    DialogRegistry::Register<CDeviceModelDlg>(&ShowModal<DeviceModelDialog, CDeviceModelDlg>);
+    DialogRegistry::Register<CInputVectorDlg>(&ShowModal<InputVectorDialog, CInputVectorDlg>);
+    DialogRegistry::Register<CSrcSheet>(&ShowModal<SourceSheetDialog, CSrcSheet>);
+    DialogRegistry::Register<CPassiveDlg>(&ShowModal<PassiveDialog, CPassiveDlg>);
+}

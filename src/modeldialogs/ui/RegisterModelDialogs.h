@@ -1,0 +1,3 @@
+#pragma once
+// Registers the Qt forms of the model and source property dialogs.
+void RegisterModelDialogs();
