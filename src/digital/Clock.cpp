@@ -259,7 +259,7 @@ void TClock::EditModel(DrawContext*, uint8_t) {
     if (RunDialog(data) == DialogResult::Ok) {
         if (doc != nullptr) doc->SetModifiedFlag(true);
         const std::string oldName = m_instanceName;
-        SetInstanceName(data.name, true);
+        SetInstanceName(data.name, false);
         model->Period().ParseRealCString(data.period);
         model->PulseWidth().ParseRealCString(data.pulseWidth);
         model->subcircuitPort = data.subcircuitPort ? 1 : 0;

@@ -291,7 +291,7 @@ void CCktDoc::ShowDigitalTime() { CktDocHooks::Get().ShowDigitalStatus(*this); }
 void CCktDoc::RecordPortValuesAtReset() {
     for (int i = 0; i < m_parts.GetSize(); ++i) {
         TPort* port = PortPartOf(dynamic_cast<CPartBase*>(m_parts.GetElement(i)));
-        if (port == nullptr || port->GetModelClass() == kTypeNetConnector) continue;
+        if (port == nullptr || port->m_modelClass == kTypeNetConnector) continue;
         TPortModel* model = port->GetPortModel();
         // A clock records its own level when it is evaluated.
         if (model == nullptr || port->IsClock()) continue;

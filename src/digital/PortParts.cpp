@@ -77,7 +77,10 @@ void LayOutOutputPort(TPort& port) {
 
 // ---- TPort ------------------------------------------------------------------------------
 
-TPort::TPort() : holdTime("", kValueReal, -1) { ResetFields(); }
+TPort::TPort() : holdTime("", kValueReal, -1) {
+    m_modelClass = kTypeGeneralPort;
+    ResetFields();
+}
 
 TPort::TPort(CPartTemplate& partTemplate, CCktDoc* doc)
     : CPart(partTemplate, doc), holdTime("", kValueReal, -1) {
@@ -163,13 +166,19 @@ void TPort::Serialize(Archive& ar) {
 
 // ---- the kinds ----------------------------------------------------------------------------
 
-TInPort::TInPort() { LayOutDrivingPort(*this, 6, false); }
+TInPort::TInPort() {
+    m_modelClass = kTypeInputPort;
+    LayOutDrivingPort(*this, 6, false);
+}
 TInPort::TInPort(CPartTemplate& partTemplate, CCktDoc* doc) : TPort(partTemplate, doc) {
     m_modelClass = kTypeInputPort;
     LayOutDrivingPort(*this, 6, false);
 }
 
-TOutPort::TOutPort() { LayOutOutputPort(*this); }
+TOutPort::TOutPort() {
+    m_modelClass = kTypeOutputPort;
+    LayOutOutputPort(*this);
+}
 TOutPort::TOutPort(CPartTemplate& partTemplate, CCktDoc* doc) : TPort(partTemplate, doc) {
     m_modelClass = kTypeOutputPort;
     LayOutOutputPort(*this);
@@ -181,7 +190,10 @@ TProbe::TProbe(CPartTemplate& partTemplate, CCktDoc* doc) : TOutPort(partTemplat
     ResetFields();
 }
 
-TBiDirect::TBiDirect() { LayOutDrivingPort(*this, 7, true); }
+TBiDirect::TBiDirect() {
+    m_modelClass = kTypeBiDirectPort;
+    LayOutDrivingPort(*this, 7, true);
+}
 TBiDirect::TBiDirect(CPartTemplate& partTemplate, CCktDoc* doc) : TOutPort(partTemplate, doc) {
     m_modelClass = kTypeBiDirectPort;
     LayOutDrivingPort(*this, 7, true);

@@ -34,6 +34,19 @@ constexpr const char* kCantWrite =
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 
+// The file's bytes as they are: whether its last line has a line end
+// matters to the readers.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[8192];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool good = std::ferror(file) == 0;
+    std::fclose(file);
+    return good;
+}
+
 // Reads a stimulus text character by character, counting the line ends it
 // has read. Carriage returns are dropped as a text-mode read drops them.
 class StimulusReader {
@@ -152,7 +165,7 @@ TPort* FindSetPort(CCktDoc* circuit, const std::string& name, int& index) {
     for (int i = 0; circuit != nullptr && i < circuit->GetParts().GetSize(); ++i) {
         TPort* port = PortPartOf(dynamic_cast<CPartBase*>(circuit->GetParts().GetElement(i)));
         if (port == nullptr) continue;
-        const int type = port->GetModelClass();
+        const int type = port->m_modelClass;
         if (type != kTypeInputPort && type != kTypeBiDirectPort) continue;
         if (!EqualsNoCase(port->GetInstanceName(), name)) continue;
         found = port;
@@ -368,7 +381,7 @@ void ReadSet(StimulusReader& in, CDigitalSimResDoc& results,
 
 bool CDigitalSimResDoc::ReadCommandFile(const std::string& path) {
     std::string text;
-    if (!ReadTextFileToString(path, text)) {
+    if (!ReadWholeFile(path, text)) {
         ProgramErrorFlag = true;
         return false;
     }
@@ -500,7 +513,7 @@ void ReadVectorRows(StimulusReader& in, CDigitalSimResDoc& results,
 
 bool CDigitalSimResDoc::ReadTestVectorFile(const std::string& path) {
     std::string text;
-    if (!ReadTextFileToString(path, text)) {
+    if (!ReadWholeFile(path, text)) {
         ProgramErrorFlag = true;
         return false;
     }
@@ -532,7 +545,7 @@ void CDigitalSimResDoc::RunCommands() {
     m_circuit->stepInterval.SetInteger(kept);
     for (int i = 0; i < m_circuit->GetParts().GetSize(); ++i) {
         auto* part = dynamic_cast<CPart*>(m_circuit->GetParts().GetElement(i));
-        if (part != nullptr && part->IsPortPart() && part->GetModelClass() == kTypeInputPort)
+        if (part != nullptr && part->IsPortPart() && part->m_modelClass == kTypeInputPort)
             part->InvalidateInView(1);
     }
 }

@@ -13,7 +13,7 @@ class TPort;
 class TPortModel : public TDevModel {
     Z9_DECLARE_SERIAL(TPortModel)
 public:
-    TPortModel() = default;
+    TPortModel() { SetTypeId(165); }
     TPortModel(const TPortModel& other) = default;
     CElementInList* Clone() const override { return new TPortModel(*this); }
 
@@ -76,7 +76,10 @@ protected:
 class TInPortModel : public TPortModel {
     Z9_DECLARE_SERIAL(TInPortModel)
 public:
-    TInPortModel() { subcircuitPort = 1; }
+    TInPortModel() {
+        SetTypeId(15);
+        subcircuitPort = 1;
+    }
     TInPortModel(const TInPortModel& other) = default;
     CElementInList* Clone() const override { return new TInPortModel(*this); }
     bool IsInputPort() const override { return true; }
@@ -89,7 +92,10 @@ public:
 class TOutPortModel : public TPortModel {
     Z9_DECLARE_SERIAL(TOutPortModel)
 public:
-    TOutPortModel() { subcircuitPort = 1; }
+    TOutPortModel() {
+        SetTypeId(16);
+        subcircuitPort = 1;
+    }
     TOutPortModel(const TOutPortModel& other) = default;
     CElementInList* Clone() const override { return new TOutPortModel(*this); }
     bool IsOutputPort() const override { return true; }
@@ -99,7 +105,7 @@ public:
 class TBiDirectModel : public TPortModel {
     Z9_DECLARE_SERIAL(TBiDirectModel)
 public:
-    TBiDirectModel() = default;
+    TBiDirectModel() { SetTypeId(105); }
     TBiDirectModel(const TBiDirectModel& other) = default;
     CElementInList* Clone() const override { return new TBiDirectModel(*this); }
     void Evaluate(CCktDoc* doc, DrawContext* dc) override;
