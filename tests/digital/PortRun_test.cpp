@@ -380,3 +380,68 @@ TEST(DigitalRunCommands, AFullTestAsksAfter256StatesOfAWidePort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PortParts, FileFormKeepsThePortFieldsAndScalesOldLayouts) {
+    for (uint16_t version : {100, 101, 156}) {
+        SCOPED_TRACE(version);
+        FileVersionScope scope(version, version);
+        TInPort port;
+        port.assertLow = 1;
+        port.isInput = 1;
+        port.bitCount = 4;
+        port.numberFormat = 2;
+        port.useFullPicture = 0;
+        port.valueBox = {1, 0, 3, 2};
+        port.directionBox = {5, 0, 6, 1};
+        Archive out;
+        out.WriteObject(&port);
+        Archive in(out.Bytes());
+        Persistent* read = in.ReadObject();
+        ASSERT_NE(read, nullptr);
+        in.Adopt(read);
+        auto* back = dynamic_cast<TInPort*>(read);
+        ASSERT_NE(back, nullptr);
+        const int32_t scale = version <= 100 ? 96 : 1;
+        EXPECT_EQ(back->assertLow, 1);
+        EXPECT_EQ(back->isInput, 1);
+        EXPECT_EQ(back->bitCount, 4);
+        EXPECT_EQ(back->useFullPicture, 0);
+        EXPECT_EQ(back->numberFormat, version >= 101 ? 2 : 1);
+        EXPECT_EQ(back->symbolLayout, version <= 100 ? 0 : 1);
+        EXPECT_EQ(back->valueBox, (CRect{scale, 0, 3 * scale, 2 * scale}));
+        EXPECT_EQ(back->directionBox, (CRect{5 * scale, 0, 6 * scale, scale}));
+        EXPECT_EQ(back->trace, nullptr);
+        EXPECT_TRUE(in.AtEnd());
+        in.FinishLoad();
+        delete back;
+    }
+}
+
+TEST(PortParts, KindsAnswerTheirTypeDirectionAndQueries) {
+    TInPort in;
+    TOutPort out;
+    TProbe probe;
+    TBiDirect bi;
+    TClock clock;
+    EXPECT_EQ(in.m_modelClass, 15);
+    EXPECT_EQ(out.m_modelClass, 16);
+    EXPECT_EQ(probe.m_modelClass, 16);
+    EXPECT_EQ(bi.m_modelClass, 105);
+    EXPECT_EQ(clock.m_modelClass, 7);
+    EXPECT_EQ(in.IsInput(), 1);
+    EXPECT_EQ(out.IsInput(), 0);
+    EXPECT_EQ(probe.IsInput(), 0);
+    EXPECT_EQ(probe.symbolLayout, 0) << "a probe keeps the fixed layout";
+    EXPECT_EQ(bi.IsInput(), 1);
+    EXPECT_EQ(bi.IsOutputPort(), 0);
+    bi.isInput = 0;
+    EXPECT_EQ(bi.IsOutputPort(), 1);
+    EXPECT_EQ(clock.IsInput(), 1);
+    EXPECT_TRUE(clock.IsClock());
+    for (const TPort* port : std::initializer_list<const TPort*>{&in, &out, &probe, &bi, &clock})
+        EXPECT_EQ(port->IsPort(), 1);
+}
+
+}  // namespace
