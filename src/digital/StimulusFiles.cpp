@@ -294,6 +294,8 @@ bool TSetCommand::Execute() {
         ShowMessage("Error:  Set Command references a non-port");
         return false;
     }
+    // "-" stands for no value: the port stays as it is.
+    if (value == -3) return true;
     if (time > circuit->digitalTime) {
         TModelPin* pin = model->GetModelPin(0);
         if (pin == nullptr) return true;

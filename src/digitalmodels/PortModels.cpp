@@ -73,14 +73,15 @@ std::vector<TModelPin*> TPortModel::AllPins() const {
 
 void TPortModel::DrivePinsFromValue(int64_t value, int first, int last) {
     const int count = GetModelPinCount();
-    if (value == -1) {
-        // An unknown number leaves no pin at a made-up bit.
+    if (last < first) return;
+    const int span = last - first;
+    if (value == -1 || (value < 0 && span < 63)) {
+        // An unknown number leaves no pin at a made-up bit; below 64 bits
+        // no negative number is a bit pattern.
         for (int k = first; k <= last && k < count; ++k)
             if (TModelPin* pin = GetModelPin(k)) pin->driveLevel = -1;
         return;
     }
-    if (last < first) return;
-    const int span = last - first;
     // A weight of 2^63 does not fit: the top pin of a 64-bit port reads the
     // sign bit instead.
     int64_t w = span >= 63 ? 0 : int64_t{1} << span;
@@ -89,8 +90,8 @@ void TPortModel::DrivePinsFromValue(int64_t value, int first, int last) {
         if (k >= count) continue;
         TModelPin* pin = GetModelPin(k);
         const int bit = k - first;
-        if (span >= 63 || value < 0) {
-            // Bitwise for the widest ports and for other negative codes.
+        if (span >= 63) {
+            // Bitwise for the widest ports, whose top bit is the sign.
             if (pin != nullptr) pin->driveLevel = bit < 64 ? static_cast<int>((bits >> bit) & 1) : 0;
             continue;
         }

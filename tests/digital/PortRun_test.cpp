@@ -27,6 +27,7 @@ TEST(PortModel, DrivesPinsFromANumberHighestPinFirst) {
         {6, 0, 2, {0, 1, 1}},
         {0, 0, 2, {0, 0, 0}},
         {-1, 0, 2, {-1, -1, -1}},
+        {-3, 0, 2, {-1, -1, -1}},
         // A pin past the count is skipped and keeps the weight for the next.
         {4, 0, 3, {0, 1, 0}},
         {1, 1, 2, {9, 1, 0}},
@@ -386,6 +387,8 @@ namespace {
 TEST(PortParts, FileFormKeepsThePortFieldsAndScalesOldLayouts) {
     for (uint16_t version : {100, 101, 156}) {
         SCOPED_TRACE(version);
+        // A part read alone, without its circuit's models, is told about.
+        ScriptedUi ui;
         FileVersionScope scope(version, version);
         TInPort port;
         port.assertLow = 1;
