@@ -11,6 +11,7 @@
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "model/SchematicViewLink.h"
 #include "model/TextUtil.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
@@ -60,6 +61,15 @@ void CCktDoc::RegisterDigitalRunCommands() {
     AddCommand(ID_CREATE_TEST_VECTOR_FILE, [this](int) { OnCreateTestVectorFile(); });
     AddCommand(ID_DIGITAL_SIMULATION_SET_STEP_INTERVAL, [this](int) { OnSetStepInterval(); });
     AddCommand(ID_DIGITAL_SIMULATION_GENERATE_FULL_TEST, [this](int) { OnGenerateFullTest(); });
+    AddCommand(
+        ID_COLOR_WIRES_BY_VALUE,
+        [this](int) {
+            colorWiresByValue = !colorWiresByValue;
+            RefreshDigitalSim(true, true);
+            redrawNeeded = true;
+            if (SchematicViewLink* view = GetViewLink()) view->InvalidateAll();
+        },
+        [this](CCmdUI& ui) { ui.SetCheck(colorWiresByValue ? 1 : 0); });
 }
 
 // ---- stepping -------------------------------------------------------------------------------

@@ -339,6 +339,20 @@ TEST(DigitalRunCommands, StepGoAndStopRefuseInASubcircuitAndMoveTheRun) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
+TEST(DigitalRunCommands, ColorWiresByValueTogglesAndIsCheckedWhileOn) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    c.doc.colorWiresByValue = false;
+    c.doc.OnCommand(ID_COLOR_WIRES_BY_VALUE);
+    EXPECT_TRUE(c.doc.colorWiresByValue);
+    CCmdUI item(ID_COLOR_WIRES_BY_VALUE);
+    c.doc.OnUpdateCommand(item);
+    EXPECT_EQ(item.GetCheck(), 1);
+    c.doc.OnCommand(ID_COLOR_WIRES_BY_VALUE);
+    EXPECT_FALSE(c.doc.colorWiresByValue);
+}
+
 TEST(DigitalRunCommands, AFullTestWalksEveryInputCombinationFirstPortSlowest) {
     ScriptedUi ui;
     DigitalCircuit c;
