@@ -551,8 +551,8 @@ module bench;
           << ", g_" << s << ";\n"
           << "  counter161 u1_" << s << "(clk, clrn, ldn, en, en, q1_" << s << ", c1_" << s
           << ");\n"
-          << "  counter161 u2_" << s << "(clk, clrn, ldn, c1_" << s << ", c1_" << s << ", q2_"
-          << s << ", c2_" << s << ");\n"
+          << "  counter161 u2_" << s << "(clk, clrn, ldn, c1_" << s << ", c1_" << s << ", q2_" << s
+          << ", c2_" << s << ");\n"
           << "  assign #10 g_" << s << " = q1_" << s << "[3] & q2_" << s << "[0];\n";
     }
     v << "  initial begin\n    #" << kUserEndNs << ";\n";
@@ -571,7 +571,8 @@ void DigitalKernelUserBank(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "user.v") << UserBankVerilog();
     const std::string compiled = (dir / "user.vvp").string();
-    if (system(("iverilog -o '" + compiled + "' '" + (dir / "user.v").string() + "' 2>&1").c_str()) !=
+    if (system(
+            ("iverilog -o '" + compiled + "' '" + (dir / "user.v").string() + "' 2>&1").c_str()) !=
         0) {
         state.SkipWithError("iverilog could not compile the netlist");
         return;

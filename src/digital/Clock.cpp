@@ -52,7 +52,8 @@ TClockModel::TClockModel() {
 TClockModel::TClockModel(const TClockModel& other) : TPortModel(other) { EnsureParams(); }
 
 void TClockModel::EnsureParams() {
-    if (m_params.size() < 1) m_params.push_back(std::make_unique<CValue>(kDefaultPeriod, kValueReal, 0));
+    if (m_params.size() < 1)
+        m_params.push_back(std::make_unique<CValue>(kDefaultPeriod, kValueReal, 0));
     if (m_params.size() < 2)
         m_params.push_back(std::make_unique<CValue>(kDefaultPulseWidth, kValueReal, 1));
 }
@@ -72,7 +73,8 @@ void TClockModel::Serialize(Archive& ar) {
 std::string TClockModel::WriteEdifProperties() const {
     std::string text;
     if (Period().IsSpecified()) text += "(property period " + Period().GetText() + ")\n";
-    if (PulseWidth().IsSpecified()) text += "(property pulseWidth " + PulseWidth().GetText() + ")\n";
+    if (PulseWidth().IsSpecified())
+        text += "(property pulseWidth " + PulseWidth().GetText() + ")\n";
     return text;
 }
 
@@ -161,7 +163,8 @@ void TClockModel::ApplyEvent(CPinEvent*, CCktDoc* doc, DrawContext*) {
     if (NextEdge() < 0 || NextEdge() > now) return;
     Advance(doc);
     pin->scheduledLevel = pin->newLevel;
-    if (NextEdge() >= 0) QueueEdge(doc, pin->newLevel, pin->scheduledStrength, QueuesPortEvents(doc));
+    if (NextEdge() >= 0)
+        QueueEdge(doc, pin->newLevel, pin->scheduledStrength, QueuesPortEvents(doc));
     RecordEdge(doc, pin->driveLevel);
 }
 
@@ -191,8 +194,8 @@ void TClockModel::ScheduleChangedPins(CCktDoc* doc) {
             continue;
         pin->scheduledLevel = pin->newLevel;
         pin->scheduledStrength = pin->newStrength;
-        if (NextEdge() >= 0) QueueEdge(doc, pin->scheduledLevel, pin->scheduledStrength,
-                                       QueuesPortEvents(doc));
+        if (NextEdge() >= 0)
+            QueueEdge(doc, pin->scheduledLevel, pin->scheduledStrength, QueuesPortEvents(doc));
     }
 }
 
@@ -276,7 +279,9 @@ void TClock::EditModel(DrawContext*, uint8_t) {
 
 namespace {
 
-CPart* MakeClock(CPartTemplate& partTemplate, CCktDoc* doc) { return new TClock(partTemplate, doc); }
+CPart* MakeClock(CPartTemplate& partTemplate, CCktDoc* doc) {
+    return new TClock(partTemplate, doc);
+}
 
 const bool kClockRegistered = [] {
     RegisterPartClass(4, kTypeClock, &MakeClock);

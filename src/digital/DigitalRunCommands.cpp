@@ -1,11 +1,12 @@
 // The circuit document's commands of the digital run: step, go, stop, the
 // stimulus files, the step interval and the exhaustive test.
+#include "digital/DigitalRunCommands.h"
+
 #include <cmath>
 #include <cstdio>
 
 #include "app/CommandIds.h"
 #include "digital/DigitalRun.h"
-#include "digital/DigitalRunCommands.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortParts.h"
 #include "digitalmodels/PortModels.h"
@@ -50,9 +51,11 @@ int64_t StepIntervalTicks(const std::string& text) {
 
 void CCktDoc::RegisterDigitalRunCommands() {
     const auto pureDigital = [this](CCmdUI& ui) { ui.Enable(GetCircuitMode() == 0); };
-    AddCommand(ID_STEP, [this](int) { OnDigitalStep(); }, pureDigital);
+    AddCommand(
+        ID_STEP, [this](int) { OnDigitalStep(); }, pureDigital);
     AddCommand(ID_GO_FAST, [this](int) { OnDigitalGo(kRunGo); });
-    AddCommand(ID_GO_SLOWLY, [this](int) { OnDigitalGo(kRunGoSlowly); }, pureDigital);
+    AddCommand(
+        ID_GO_SLOWLY, [this](int) { OnDigitalGo(kRunGoSlowly); }, pureDigital);
     AddCommand(ID_STOP_40196, [this](int) { OnDigitalStop(); });
     AddCommand(ID_STOP_40247, [this](int) { OnStopSimulationOrRun(); });
     AddCommand(ID_DO_COMMAND_FILE, [this](int) { OnDoCommandFile(); });
@@ -166,7 +169,8 @@ void CCktDoc::OnCreateTestVectorFile() {
     results->OnCreateTestVectorFile();
 }
 
-// ---- step interval ----------------------------------------------------------------------------------
+// ---- step interval
+// ----------------------------------------------------------------------------------
 
 void CCktDoc::OnSetStepInterval() {
     SetStepIntervalDlgData data;
@@ -175,7 +179,8 @@ void CCktDoc::OnSetStepInterval() {
     stepInterval.SetInteger(StepIntervalTicks(data.stepTime));
 }
 
-// ---- the exhaustive test --------------------------------------------------------------------------
+// ---- the exhaustive test
+// --------------------------------------------------------------------------
 
 void CCktDoc::OnGenerateFullTest() {
     const int64_t keptInterval = stepInterval.GetInteger();

@@ -2,8 +2,8 @@
 
 #include "digitalmodels/PortModels.h"
 #include "editor/DigitalPartMakers.h"
-#include "partsdb/PartTemplate.h"
 #include "model/PinList.h"
+#include "partsdb/PartTemplate.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 
@@ -21,9 +21,7 @@ constexpr int32_t kU = 96;
 CRect Units(int32_t l, int32_t t, int32_t r, int32_t b) { return {l * kU, t * kU, r * kU, b * kU}; }
 
 // Ports made while a file of the fixed-layout era is read keep that layout.
-uint8_t LayoutForNewPort() {
-    return FileVersionRead >= 10 && FileVersionRead <= 99 ? 0 : 1;
-}
+uint8_t LayoutForNewPort() { return FileVersionRead >= 10 && FileVersionRead <= 99 ? 0 : 1; }
 
 void WriteRect(Archive& ar, const CRect& r) {
     ar.WriteLong(r.left);

@@ -271,7 +271,9 @@ LevelValue ParseDecimalLevelValue(const std::string& word) { return ParseLevelVa
 
 // ---- commands ---------------------------------------------------------------------------------
 
-CCktDoc* TCommand::Circuit() const { return results != nullptr ? results->GetCircuitDoc() : nullptr; }
+CCktDoc* TCommand::Circuit() const {
+    return results != nullptr ? results->GetCircuitDoc() : nullptr;
+}
 
 bool TResetCommand::Execute() {
     if (CCktDoc* circuit = Circuit()) circuit->ResetDigitalSim(0);
@@ -554,7 +556,8 @@ void CDigitalSimResDoc::RunCommands() {
 
 // ---- writing ------------------------------------------------------------------------------------
 
-std::string CDigitalSimResDoc::WriteSetLine(const TDigitalSignal& trace, const CPortChange& change) {
+std::string CDigitalSimResDoc::WriteSetLine(const TDigitalSignal& trace,
+                                            const CPortChange& change) {
     if (change.drives == 0) return {};
     return "Set " + trace.GetName() + " " + ValueText(change.value) + " " +
            std::to_string(change.time / 10) + "\r\n";
@@ -655,7 +658,8 @@ bool CDigitalSimResDoc::WriteTestVectorFile(const std::string& path) {
     return true;
 }
 
-// ---- the commands ---------------------------------------------------------------------------------
+// ---- the commands
+// ---------------------------------------------------------------------------------
 
 namespace {
 

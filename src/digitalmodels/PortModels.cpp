@@ -92,7 +92,8 @@ void TPortModel::DrivePinsFromValue(int64_t value, int first, int last) {
         const int bit = k - first;
         if (span >= 63) {
             // Bitwise for the widest ports, whose top bit is the sign.
-            if (pin != nullptr) pin->driveLevel = bit < 64 ? static_cast<int>((bits >> bit) & 1) : 0;
+            if (pin != nullptr)
+                pin->driveLevel = bit < 64 ? static_cast<int>((bits >> bit) & 1) : 0;
             continue;
         }
         if (w <= 0) break;
@@ -174,7 +175,8 @@ bool TPortModel::ReadAndRecord(CCktDoc* doc, int32_t drives) {
     return true;
 }
 
-// ---- evaluation -----------------------------------------------------------------------------------
+// ---- evaluation
+// -----------------------------------------------------------------------------------
 
 void TPortModel::Evaluate(CCktDoc* doc, DrawContext*) { ReadAndRecord(doc, 0); }
 

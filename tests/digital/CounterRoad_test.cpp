@@ -4,6 +4,8 @@
 // the run written as a command file and as a test-vector file, each
 // replayed after a reset, gives the same traces.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +13,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "digital/port_support.h"
 #include "platform/ScriptedUi.h"
@@ -78,8 +77,8 @@ endmodule
 class TempDir {
 public:
     TempDir() {
-        path = fs::temp_directory_path() / ("z9road_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(++s_count));
+        path = fs::temp_directory_path() /
+               ("z9road_" + std::to_string(::getpid()) + "_" + std::to_string(++s_count));
         fs::create_directories(path);
     }
     ~TempDir() {

@@ -302,8 +302,8 @@ TEST(DigitalRunCommands, StepIntervalTextAndTicks) {
         int64_t ticks;
         const char* shown;
     };
-    const Case cases[] = {{"2.5", 25, "2.5"}, {"0.05", 0, "0.0"}, {"2.55", 25, "2.5"},
-                          {" 100 ", 1000, "100.0"}};
+    const Case cases[] = {
+        {"2.5", 25, "2.5"}, {"0.05", 0, "0.0"}, {"2.55", 25, "2.5"}, {" 100 ", 1000, "100.0"}};
     for (const Case& k : cases) {
         EXPECT_EQ(StepIntervalTicks(k.text), k.ticks) << k.text;
         EXPECT_EQ(StepIntervalText(k.ticks), k.shown) << k.text;

@@ -1,13 +1,12 @@
 // Stimulus command files and test-vector files: what a file reads into,
 // the messages of a faulty one, and the files written from a run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "digital/port_support.h"
 #include "platform/ScriptedUi.h"
@@ -30,8 +29,8 @@ std::string Describe(const TCommand& command) {
 class TempFile {
 public:
     explicit TempFile(const std::string& text, const std::string& name = "stimulus.txt") {
-        m_dir = fs::temp_directory_path() / ("z9stim_" + std::to_string(::getpid()) + "_" +
-                                             std::to_string(++s_count));
+        m_dir = fs::temp_directory_path() /
+                ("z9stim_" + std::to_string(::getpid()) + "_" + std::to_string(++s_count));
         fs::create_directories(m_dir);
         path = (m_dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
@@ -74,8 +73,8 @@ struct StimulusCircuit {
     std::vector<std::string> ReadCommands(const std::string& text, bool vectors = false) {
         TempFile file(text);
         ProgramErrorFlag = false;
-        const bool good = vectors ? results->ReadTestVectorFile(file.path)
-                                  : results->ReadCommandFile(file.path);
+        const bool good =
+            vectors ? results->ReadTestVectorFile(file.path) : results->ReadCommandFile(file.path);
         std::vector<std::string> out;
         for (const auto& command : results->GetCommands()) out.push_back(Describe(*command));
         if (!good) out.push_back("(not run)");
@@ -163,9 +162,8 @@ TEST(TestVectorFile, ReadsColumnsIntoSetsAtTheirRowTimes) {
         // A row repeating the values makes no Set but moves the end.
         {"time A\n0 1\n10 1\n20 1\n", {"Reset", "Set 0 1 @0 s3", "Go 200"}, {}},
         // Rows may be split over lines; comments and blank lines pass.
-        {"; vectors\n\nTime A BUS\n0 1\n3 ; first\n7 0 4\n", {"Reset", "Set 0 1 @0 s3",
-                                                              "Set 1 3 @0 s3", "Set 0 0 @70 s3",
-                                                              "Set 1 4 @70 s3", "Go 70"},
+        {"; vectors\n\nTime A BUS\n0 1\n3 ; first\n7 0 4\n",
+         {"Reset", "Set 0 1 @0 s3", "Set 1 3 @0 s3", "Set 0 0 @70 s3", "Set 1 4 @70 s3", "Go 70"},
          {}},
         // The last word is used though no line end follows it.
         {"Time A\n0 0\n5 1", {"Reset", "Set 0 0 @0 s3", "Set 0 1 @50 s3", "Go 50"}, {}},
@@ -174,10 +172,11 @@ TEST(TestVectorFile, ReadsColumnsIntoSetsAtTheirRowTimes) {
          {"Reset", "Set 0 1 @0 s3", "Go 0"},
          {"Can't find input port named Q"}},
         {"A BUS\n1 2\n3 4\n",
-         {"Reset", "Set 0 1 @0 s3", "Set 1 2 @0 s3", "Set 0 3 @0 s3", "Set 1 4 @0 s3",
-          "Go 0"},
+         {"Reset", "Set 0 1 @0 s3", "Set 1 2 @0 s3", "Set 0 3 @0 s3", "Set 1 4 @0 s3", "Go 0"},
          {"The first vector of the test vectors must be time."}},
-        {"Time A", {"(not run)"}, {"End of file character in vector names row of test vector file."}},
+        {"Time A",
+         {"(not run)"},
+         {"End of file character in vector names row of test vector file."}},
         // X and - never make a Set.
         {"Time A\n0 X\n1 -\n2 1\n", {"Reset", "Set 0 1 @20 s3", "Go 20"}, {}},
     };

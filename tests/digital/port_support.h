@@ -40,7 +40,8 @@ Model* ModelOnWires(const std::string& name, const std::vector<CWire*>& wires, i
     return model;
 }
 
-inline TInPort* Input(DigitalCircuit& c, const std::string& name, const std::vector<CWire*>& wires) {
+inline TInPort* Input(DigitalCircuit& c, const std::string& name,
+                      const std::vector<CWire*>& wires) {
     return Place<TInPort>(c, name, ModelOnWires<TInPortModel>(name, wires, kDirectionInput));
 }
 

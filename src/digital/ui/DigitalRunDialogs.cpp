@@ -68,7 +68,8 @@ SetStepIntervalDialog::SetStepIntervalDialog(SetStepIntervalDlgData& data, QWidg
     row->addWidget(new QLabel(QStringLiteral("ns"), this));
     QDialogButtonBox* buttons = OkCancel(this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("This will be the time interval for simulation steps"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("This will be the time interval for simulation steps"), this));
     layout->addLayout(row);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SetStepIntervalDialog::WriteBack);

@@ -1,6 +1,8 @@
 // The Qt forms of the clock's and the step interval's dialogs: they show
 // the data and write the entries back on OK only; the clock part's edit
 // goes through the form.
+#include "digital/ui/DigitalRunDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +16,6 @@
 
 #include "QtTestArgs.h"
 #include "digital/port_support.h"
-#include "digital/ui/DigitalRunDialogs.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
