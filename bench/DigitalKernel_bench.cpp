@@ -8,7 +8,10 @@
 // events over each wall time. A second bank holds real counter models
 // (74161 and 74163 cascades, 7490 and 7493 ripple chains, 74193 chains),
 // matched on the Verilog side by one behavioural module per counter type;
-// it runs alone and mixed with the gate bank. Run from a release build:
+// it runs alone and mixed with the gate bank. A third bank is run as a user
+// runs a circuit: placed port parts, one clock part, probes recording every
+// output into traces, and a step of the Go interval at a time. Run from a
+// release build:
 //   z9bench --benchmark_filter=DigitalKernel --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "digital/digital_support.h"
+#include "digital/port_support.h"
 
 namespace {
 
@@ -420,6 +424,185 @@ void RunBankAgainstVvp(benchmark::State& state, bool gates, bool counterChains) 
     state.counters["vvp_seconds"] = vvpSeconds;
     state.counters["ratio"] = vvpSeconds / kernelSeconds;
 }
+// ---- the bank as a user runs it --------------------------------------------------------
+
+constexpr int kUserPairs = 24;
+constexpr int64_t kUserEndNs = 400'000;
+constexpr int64_t kGoIntervalTicks = 200;
+
+const PinSetup kUser161Pins{{"CARRY", "QA", "QB", "QC", "QD"}, {"CLR", "LOAD"}, {}};
+
+// Pairs of cascaded 74161s with a gate on each pair, one clock part, the
+// clear and the enables set as a command file would, probes on every
+// output.
+struct UserBank {
+    UserBank() {
+        CCktDoc& doc = c.doc;
+        doc.SetCircuitMode(0);
+        CWire* clk = c.Wire("clk");
+        CWire* clrn = c.Wire("clrn");
+        CWire* en = c.Wire("en");
+        CWire* ldn = c.Wire("ldn");
+        ports::Clock(c, "CLK", clk);
+        clear = ports::Input(c, "CLRN", {clrn});
+        enable = ports::Input(c, "EN", {en});
+        load = ports::Input(c, "LDN", {ldn});
+        const auto on = [](CDigitalModel* m, const char* pin, CWire* w) {
+            m->FindModelPin(pin)->ConnectWire(w);
+        };
+        for (int k = 0; k < kUserPairs; ++k) {
+            const std::string s = std::to_string(k);
+            CDigitalModel* u1 = c.Add("U1_" + s, 6, kUser161Pins);
+            CDigitalModel* u2 = c.Add("U2_" + s, 6, kUser161Pins);
+            CWire* c1 = c.Wire("c1_" + s);
+            std::vector<CWire*> q1, q2;
+            for (const char* pin : {"QA", "QB", "QC", "QD"}) {
+                q1.push_back(c.Join("u1" + s + pin, {{u1, pin}}));
+                q2.push_back(c.Join("u2" + s + pin, {{u2, pin}}));
+            }
+            for (CDigitalModel* u : {u1, u2}) {
+                on(u, "CK", clk);
+                on(u, "CLR", clrn);
+                on(u, "LOAD", ldn);
+            }
+            on(u1, "ENT", en);
+            on(u1, "ENP", en);
+            on(u1, "CARRY", c1);
+            on(u2, "ENT", c1);
+            on(u2, "ENP", c1);
+            CDigitalModel* gate = c.Add("G_" + s, 65, {{"Y"}, {}, {}});
+            CWire* g = c.Wire("g_" + s);
+            on(gate, "A", q1[3]);
+            on(gate, "B", q2[0]);
+            on(gate, "Y", g);
+            ports::Probe(c, "Q1_" + s, q1);
+            ports::Probe(c, "Q2_" + s, q2);
+            ports::Probe(c, "G_" + s, {g});
+            pairs.push_back({q1, q2});
+        }
+        doc.LinkPartTraces();
+        doc.ResetDigitalSim(1);
+    }
+
+    void Set(TInPort* port, int64_t value) {
+        TSetCommand set(c.doc.GetDigitalResults());
+        set.partIndex = c.doc.GetParts().FindElement(port);
+        set.value = value;
+        set.Execute();
+    }
+
+    // Each step one Go interval, as the run's timer gives them.
+    std::string Run() {
+        CCktDoc& doc = c.doc;
+        Set(clear, 0);
+        Set(enable, 1);
+        Set(load, 1);
+        doc.stepInterval.SetInteger(kGoIntervalTicks);
+        while (doc.digitalTime < kUserEndNs * 10) {
+            if (doc.digitalTime == 1200) Set(clear, 1);
+            doc.StepDigitalSim();
+        }
+        std::string text;
+        for (const auto& [q1, q2] : pairs) {
+            int value = 0;
+            for (int bit = 0; bit < 4; ++bit) {
+                if (q1[bit]->level < 0 || q2[bit]->level < 0) return text + "unknown count\n";
+                value |= q1[bit]->level << bit | q2[bit]->level << (bit + 4);
+            }
+            text += std::to_string(value) + "\n";
+        }
+        return text;
+    }
+
+    int64_t AppliedEvents() {
+        int64_t events = 0;
+        c.doc.ForEachDigitalPart(
+            [&](CPartBase&, CDigitalModel& model) { events += model.outputChangeCount; });
+        return events;
+    }
+
+    DigitalCircuit c;
+    TInPort* clear;
+    TInPort* enable;
+    TInPort* load;
+    std::vector<std::pair<std::vector<CWire*>, std::vector<CWire*>>> pairs;
+};
+
+std::string UserBankVerilog() {
+    std::ostringstream v;
+    v << R"(`timescale 1ns/100ps
+module counter161(input ck, input clrn, input ldn, input ent, input enp,
+                  output [3:0] q, output carry);
+  reg [3:0] cnt;
+  always @(posedge ck or negedge clrn)
+    if (!clrn) cnt <= 0;
+    else if (ldn && ent && enp) cnt <= cnt + 1;
+  assign #10 q = cnt;
+  assign #10 carry = ent & (cnt == 4'hf);
+endmodule
+module bench;
+  reg clk = 0, clrn = 0, en = 1, ldn = 1;
+  always begin #50 clk = 1; #50 clk = 0; end
+  initial #120 clrn = 1;
+)";
+    for (int k = 0; k < kUserPairs; ++k) {
+        const std::string s = std::to_string(k);
+        v << "  wire [3:0] q1_" << s << ", q2_" << s << ";\n  wire c1_" << s << ", c2_" << s
+          << ", g_" << s << ";\n"
+          << "  counter161 u1_" << s << "(clk, clrn, ldn, en, en, q1_" << s << ", c1_" << s
+          << ");\n"
+          << "  counter161 u2_" << s << "(clk, clrn, ldn, c1_" << s << ", c1_" << s << ", q2_" << s
+          << ", c2_" << s << ");\n"
+          << "  assign #10 g_" << s << " = q1_" << s << "[3] & q2_" << s << "[0];\n";
+    }
+    v << "  initial begin\n    #" << kUserEndNs << ";\n";
+    for (int k = 0; k < kUserPairs; ++k)
+        v << "    $display(\"%0d\", {q2_" << k << ", q1_" << k << "});\n";
+    v << "    $finish;\n  end\nendmodule\n";
+    return v.str();
+}
+
+void DigitalKernelUserBank(benchmark::State& state) {
+    if (!HaveIcarus()) {
+        state.SkipWithError("skipped: Icarus Verilog is not installed (scripts/install-deps)");
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / "z9bench_digital";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "user.v") << UserBankVerilog();
+    const std::string compiled = (dir / "user.vvp").string();
+    if (system(
+            ("iverilog -o '" + compiled + "' '" + (dir / "user.v").string() + "' 2>&1").c_str()) !=
+        0) {
+        state.SkipWithError("iverilog could not compile the netlist");
+        return;
+    }
+    std::string ours;
+    int64_t events = 0;
+    double kernelSeconds = 0;
+    for (auto _ : state) {
+        UserBank bank;
+        const auto start = std::chrono::steady_clock::now();
+        ours = bank.Run();
+        kernelSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(kernelSeconds);
+        events = bank.AppliedEvents();
+    }
+    double vvpSeconds = 0;
+    const std::string theirs = RunVvp(compiled, vvpSeconds);
+    if (theirs != ours) {
+        state.SkipWithError(("results differ: kernel\n" + ours + "vvp\n" + theirs).c_str());
+        return;
+    }
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["kernel_events_per_s"] = static_cast<double>(events) / kernelSeconds;
+    state.counters["vvp_events_per_s"] = static_cast<double>(events) / vvpSeconds;
+    state.counters["vvp_seconds"] = vvpSeconds;
+    state.counters["ratio"] = vvpSeconds / kernelSeconds;
+}
+BENCHMARK(DigitalKernelUserBank)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void DigitalKernelRippleBank(benchmark::State& state) { RunBankAgainstVvp(state, true, false); }
 void DigitalKernelCounterBank(benchmark::State& state) { RunBankAgainstVvp(state, false, true); }
 void DigitalKernelMixedBank(benchmark::State& state) { RunBankAgainstVvp(state, true, true); }

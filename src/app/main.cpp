@@ -14,6 +14,7 @@
 #include "app/ui/ChoosePartDialog.h"
 #include "app/ui/SmallDialogs.h"
 #include "app/ui/Workbench.h"
+#include "digital/ui/DigitalRunDialogs.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/ui/EditTextFieldDialog.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     RegisterPartDialogs();
     RegisterEditorDialogs();
     RegisterDocumentDialogs();
+    RegisterDigitalRunDialogs();
     RegisterAppDialogs();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();

@@ -9,8 +9,11 @@
 #include "digital/DigitalModel.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PinEvent.h"
+#include "digital/PortParts.h"
 #include "digitalmodels/ModelPin.h"
+#include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
 #include "model/PartBase.h"
 #include "model/Wire.h"
 #include "platform/Ui.h"
@@ -238,7 +241,10 @@ void CCktDoc::StepDigitalSim() {
     }
     while (!eventQueue.IsEmpty() && eventQueue.GetHead()->time <= end) {
         // Time never runs backwards, whatever an event's delay was.
-        if (eventQueue.GetHead()->time > digitalTime) digitalTime = eventQueue.GetHead()->time;
+        if (eventQueue.GetHead()->time > digitalTime) {
+            digitalTime = eventQueue.GetHead()->time;
+            ShowDigitalTime();
+        }
         SettleDigitalState();
         ClearCOSList();
         if (DigitalAbortFlag) {
@@ -249,13 +255,73 @@ void CCktDoc::StepDigitalSim() {
     }
     ClearCOSList();
     digitalTime = end;
+    ShowDigitalTime();
+    AdvanceDigitalViews();
+}
+
+void CCktDoc::PropagateInputChange(CPartBase* part) {
+    DigitalAbortFlag = false;
+    if (circuitChangedSinceRun || modelsChangedSinceRun) {
+        RefreshDigitalSim(true, true);
+        return;
+    }
+    CDigitalModel* model = part != nullptr ? part->GetDigitalModel() : nullptr;
+    if (model == nullptr) return;
+    for (int i = 0; i < model->GetModelPinCount(); ++i) {
+        TModelPin* pin = model->GetModelPin(i);
+        if (pin == nullptr) continue;
+        if (pin->driveLevel == pin->scheduledLevel && pin->driveLevel == pin->inputLevel) continue;
+        if (CWire* first = pin->GetFirstWire()) AddToCOSList(first);
+        if (CWire* current = pin->GetCurrentWire()) AddToCOSList(current);
+        pin->scheduledLevel = pin->driveLevel;
+    }
+    SettleDigitalState();
+    AdvanceDigitalViews();
+}
+
+void CCktDoc::AdvanceDigitalViews() {
+    CDigitalSimResDoc* results = GetDigitalResults();
+    if (results == nullptr) return;
+    results->currentTime = digitalTime;
+    results->AdvanceViews(static_cast<double>(digitalTime));
+}
+
+void CCktDoc::ShowDigitalTime() { CktDocHooks::Get().ShowDigitalStatus(*this); }
+
+void CCktDoc::RecordPortValuesAtReset() {
+    for (int i = 0; i < m_parts.GetSize(); ++i) {
+        TPort* port = PortPartOf(dynamic_cast<CPartBase*>(m_parts.GetElement(i)));
+        if (port == nullptr || port->m_modelClass == kTypeNetConnector) continue;
+        TPortModel* model = port->GetPortModel();
+        // A clock records its own level when it is evaluated.
+        if (model == nullptr || port->IsClock()) continue;
+        if (port->IsOutputPort() != 0) {
+            RecordPortValue(port->trace, model->currentValue, port->assertLow, model->portStrength,
+                            0);
+            port->InvalidateInView(1);
+        } else {
+            RecordPortValue(port->trace, model->setValue, port->assertLow, model->portStrength,
+                            port->IsInput());
+        }
+    }
 }
 
 void CCktDoc::ResetDigitalSim(int queueFlag) {
     digitalTime = 0;
-    if (GetDigitalResults() != nullptr) GetDigitalResults()->ClearHistories();
+    if (CDigitalSimResDoc* results = GetDigitalResults()) {
+        results->currentTime = 0;
+    }
+    ShowDigitalTime();
     digitalResetting = true;
     const bool savedError = ProgramErrorFlag;
+    if ((circuitChangedSinceRun || modelsChangedSinceRun || wiringOutOfDate) &&
+        !UpdateWires(true, true, false)) {
+        // The old states stay; only the time went back.
+        digitalResetting = false;
+        ProgramErrorFlag = savedError;
+        return;
+    }
+    if (GetDigitalResults() != nullptr) GetDigitalResults()->ClearHistories();
     digitalRunMode = kRunStopped;
     ClearCOSList();
     eventQueue.DeleteAll();
@@ -263,6 +329,7 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
         model.SetDocument(this);
         model.ResetState(this, nullptr, queueFlag == 0);
     });
+    RecordPortValuesAtReset();
     ResolveAllWires();
     PushAllWiresToDrivers();
     ForEachDigitalPart([&](CPartBase& part, CDigitalModel& model) {
@@ -274,6 +341,8 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
     modelsChangedSinceRun = false;
     digitalResetting = false;
     ProgramErrorFlag = savedError;
+    if (CDigitalSimResDoc* results = GetDigitalResults()) results->RefreshGraphDocs();
+    ShowDigitalTime();
 }
 
 bool CCktDoc::RefreshDigitalSim(bool updateWires, bool evaluate) {

@@ -6,10 +6,12 @@
 // circuit shows its traces as they were left.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "digital/DigitalSignal.h"
+#include "digital/StimulusCommands.h"
 #include "model/MyObArray.h"
 #include "model/Value.h"
 #include "platform/Document.h"
@@ -135,6 +137,32 @@ public:
     // set by the diagram.
     int timingWidth = 0;
 
+    // ---- stimulus files (src/digital/StimulusFiles.cpp) ----
+    std::vector<std::unique_ptr<TCommand>>& GetCommands() { return m_commands; }
+    void ClearCommands() { m_commands.clear(); }
+    // Appends a reset and lets the attached timing views refresh.
+    void AddResetCommand();
+    // Each reads the file into the command list; false (after its message)
+    // when the list must not run.
+    bool ReadCommandFile(const std::string& path);
+    bool ReadTestVectorFile(const std::string& path);
+    // Runs the list once, the circuit's step interval kept around it.
+    void RunCommands();
+    // The recorded input changes as a file; false after the message when
+    // it cannot be written.
+    bool WriteCommandFile(const std::string& path);
+    bool WriteTestVectorFile(const std::string& path);
+    // "Set <name> <value> <ns>" of an input change; empty for another.
+    static std::string WriteSetLine(const TDigitalSignal& trace, const CPortChange& change);
+    // "Time" and a tab, then each column's name and a tab; every trace's
+    // column index set (-1 when it is no column).
+    std::string BuildVectorHeader(int& columns);
+    // The commands: choose a file, read it and run it, or write one.
+    void OnDoCommandFile();
+    void OnProcessTestVectorFile();
+    void OnCreateCommandFile();
+    void OnCreateTestVectorFile();
+
     // ---- settings ----
     int32_t viewWords[4] = {0, 0, 0, 0};
     std::string title;
@@ -168,6 +196,9 @@ private:
     CCktDoc* m_circuit = nullptr;
     CMyObArray m_traces;
     CMyObArray m_displayList;
+    std::vector<std::unique_ptr<TCommand>> m_commands;
+    // The column of each trace while a test-vector file is written.
+    std::map<const TDigitalSignal*, int> m_vectorColumns;
 };
 
 // The settings copy of a results document that circuit files carry.

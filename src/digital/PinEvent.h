@@ -33,7 +33,7 @@ public:
     // Held in 64 bits so a run can pass 2^31 ticks without its events
     // wrapping to the past.
     int64_t time = -1;
-    int32_t portValue = -2;
+    int64_t portValue = -2;
     int32_t portEvent = 0;
 
     // The next event in queue order; null for the last.

@@ -379,6 +379,38 @@ public:
     // After edits: every wire resolved and pushed, every model evaluated,
     // then a settle.
     virtual bool RefreshDigitalSim(bool updateWires, bool evaluate);
+    // A part changed its outputs outside the run: its changed pins' wires
+    // settle at once (src/digital/DigitalRun.cpp).
+    void PropagateInputChange(CPartBase* part);
+    // The results' timing views brought to the current time.
+    void AdvanceDigitalViews();
+    // The frame's time field and run state show this circuit's.
+    void ShowDigitalTime();
+    // Every port records its value as the reset leaves it.
+    void RecordPortValuesAtReset();
+
+    // ---- digital run commands (src/digital/DigitalRunCommands.cpp) ----
+    void RegisterDigitalRunCommands();
+    void OnDigitalStep();
+    // Go (1) or Go Slowly (2).
+    void OnDigitalGo(int runMode);
+    void OnDigitalStop();
+    // Stop of the Simulation menus: the engine in mixed mode, the run in
+    // pure digital mode.
+    void OnStopSimulationOrRun();
+    // The Reset command's core; false when refused in a subcircuit.
+    bool ResetFromCommand();
+    void OnDoCommandFile();
+    void OnProcessTestVectorFile();
+    void OnCreateCommandFile();
+    void OnCreateTestVectorFile();
+    void OnSetStepInterval();
+    void OnGenerateFullTest();
+    // One level of the exhaustive test over the collected input ports.
+    void RunFullTestLevel(const std::vector<CPart*>& ports, size_t depth);
+    // The results document the stimulus commands act on: the pure-digital
+    // one in digital mode, the mixed one in mixed mode, none otherwise.
+    CDigitalSimResDoc* StimulusResults() const;
     virtual bool IsSubcircuitDocument() const { return false; }
     // A subcircuit document opened for probing: the inner wire of the probed
     // model that a wire slot names, and a port redrawing its model's display.

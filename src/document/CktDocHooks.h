@@ -70,6 +70,11 @@ public:
     // and opens a new symbol editor document on it; false when none opened.
     virtual bool OpenSymbolEditor(CPart& part) { return false; }
 
+    // ---- the digital run ----
+    // The frame's time field and run state show the circuit's digital time
+    // and run mode.
+    virtual void ShowDigitalStatus(CCktDoc& doc) {}
+
     // ---- the state display ----
     // Whether an engine run of any circuit may be in progress.
     virtual bool IsSimulationRunning() const { return false; }

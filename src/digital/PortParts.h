@@ -1,0 +1,117 @@
+#pragma once
+// The port parts through which a user or a stimulus drives and watches a
+// running digital circuit: the general port and its input, output, probe
+// and bidirectional kinds. A port keeps no value itself; its port model
+// does. The part carries the presentation settings, the direction and the
+// link to its trace.
+#include <cstdint>
+
+#include "digital/DigitalSimResDoc.h"
+#include "model/Value.h"
+#include "parts/Part.h"
+
+class TPortModel;
+
+// Digital type codes of the port kinds.
+enum PortTypeCode : int16_t {
+    kTypeClock = 7,
+    kTypeInputPort = 15,
+    kTypeOutputPort = 16,
+    kTypeSignalProbe = 97,
+    kTypeBiDirectPort = 105,
+    kTypeNetConnector = 108,
+    kTypeGeneralPort = 165,
+};
+
+class TPort : public CPart, public TraceLinkedPart {
+    Z9_DECLARE_SERIAL(TPort)
+public:
+    TPort();
+    TPort(CPartTemplate& partTemplate, CCktDoc* doc);
+    TPort(const TPort& other);
+    TPort& operator=(const TPort&) = delete;
+
+    CElementInList* Clone() const override { return new TPort(*this); }
+    // The part's own form, then the port's fields gated on the version.
+    void Serialize(Archive& ar) override;
+
+    int IsPort() const override { return 1; }
+    // Whether the port drives the circuit.
+    virtual int IsInput() const { return isInput; }
+    virtual void ResetTypeCode() { m_modelClass = kTypeGeneralPort; }
+    // Empties the boxes and puts the presentation settings back.
+    void ResetFields();
+
+    // The port model behind the part; null when the model is of another kind.
+    TPortModel* GetPortModel() const;
+    // The number of bits: the part's internal pins, else its model's pins.
+    int BitCount() const;
+
+    // ---- the trace link ----
+    TDigitalSignal* GetTraceLink() const override { return trace; }
+    void SetTraceLink(TDigitalSignal* link) override { trace = link; }
+    int32_t GetInvertedSetting() const override { return assertLow; }
+
+    // ---- fields, in their file order where stored ----
+    uint8_t symbolLayout = 0;
+    CRect valueBox, upBox, downBox, nameBox, directionBox;
+    int32_t bitCount = 0;
+    int32_t useFullPicture = 1;
+    CValue holdTime;
+    int32_t assertLow = 0;
+    int32_t isInput = 0;
+    int32_t numberFormat = 1;
+    int32_t showDetails = 1;
+    TDigitalSignal* trace = nullptr;
+    int32_t propertiesEnabled = 1;
+};
+
+class TInPort : public TPort {
+    Z9_DECLARE_SERIAL(TInPort)
+public:
+    TInPort();
+    TInPort(CPartTemplate& partTemplate, CCktDoc* doc);
+    TInPort(const TInPort& other) = default;
+    CElementInList* Clone() const override { return new TInPort(*this); }
+    void ResetTypeCode() override { m_modelClass = kTypeInputPort; }
+};
+
+class TOutPort : public TPort {
+    Z9_DECLARE_SERIAL(TOutPort)
+public:
+    TOutPort();
+    TOutPort(CPartTemplate& partTemplate, CCktDoc* doc);
+    TOutPort(const TOutPort& other) = default;
+    CElementInList* Clone() const override { return new TOutPort(*this); }
+    int IsInput() const override { return 0; }
+    int IsOutputPort() const override { return 1; }
+    void ResetTypeCode() override { m_modelClass = kTypeOutputPort; }
+};
+
+class TProbe : public TOutPort {
+    Z9_DECLARE_SERIAL(TProbe)
+public:
+    TProbe();
+    TProbe(CPartTemplate& partTemplate, CCktDoc* doc);
+    TProbe(const TProbe& other) = default;
+    CElementInList* Clone() const override { return new TProbe(*this); }
+};
+
+class TBiDirect : public TOutPort {
+    Z9_DECLARE_SERIAL(TBiDirect)
+public:
+    TBiDirect();
+    TBiDirect(CPartTemplate& partTemplate, CCktDoc* doc);
+    TBiDirect(const TBiDirect& other) = default;
+    CElementInList* Clone() const override { return new TBiDirect(*this); }
+    int IsInput() const override { return isInput; }
+    int IsOutputPort() const override { return isInput == 0 ? 1 : 0; }
+    void ResetTypeCode() override { m_modelClass = kTypeBiDirectPort; }
+};
+
+// The port part of a placed part, or null.
+TPort* PortPartOf(CPartBase* part);
+
+// The part made for a port template type (15, 16, 97, 105, 165); null for
+// any other type.
+CPart* CreatePortPart(int templateType, CPartTemplate& partTemplate, CCktDoc* doc);
