@@ -1,7 +1,7 @@
 // The first ten minutes of a new user, through the real main window: a new
 // circuit, parts from the Devices tab placed and wired with the mouse, an
 // analysis set up in its dialog, a run on the engine program and the curve
-// in the graph window; then save, close, reopen and the same run again.
+// in the graph window.
 #include <gtest/gtest.h>
 
 #include <QAction>
