@@ -30,6 +30,7 @@
 #include "analysis/AnalysisKind.h"
 #include "analysis/AnalysisSetupDlg.h"
 #include "analysis/ui/RegisterAnalysisDialogs.h"
+#include "app/AppTestSupport.h"
 #include "app/ChoosePartDlg.h"
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
@@ -201,6 +202,8 @@ protected:
 
     QApplication qapp{g_argc, g_argv};
     QTemporaryDir config;
+    // Autosaved circuits land in the working folder: a fresh one.
+    TempFolderForTest work;
     QtServices services;
     ScriptedUi ui;
 };
