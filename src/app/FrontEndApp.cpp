@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "analysis/CircuitDeck.h"
+#include "app/AppEngineEnvironment.h"
 #include "app/ChoosePartLinks.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
@@ -70,6 +71,10 @@ Z9FrontEndApp::Z9FrontEndApp() {
     m_hooksPrevious = CktDocHooks::Install(this);
     m_chooseHooks = std::make_unique<AppChoosePartHooks>(*this);
     m_chooseHooksPrevious = ChoosePartHooks::Install(m_chooseHooks.get());
+    m_engineEnvironment = std::make_unique<AppEngineEnvironment>(*this);
+    m_engineEnvironmentPrevious = EngineEnvironment::Install(m_engineEnvironment.get());
+    // One put in place before the application (a test's) stays.
+    if (m_engineEnvironmentPrevious != nullptr) EngineEnvironment::Install(m_engineEnvironmentPrevious);
     // One palette: new plots everywhere take the user's plot colours.
     PlotPalette = &m_plotColors;
     AddCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
@@ -128,6 +133,9 @@ Z9FrontEndApp::~Z9FrontEndApp() {
     CktDocHooks::Install(m_hooksPrevious);
     if (m_deckHooks) DeckHooks::Install(m_deckHooksPrevious);
     ChoosePartHooks::Install(m_chooseHooksPrevious);
+    // Another put in place since stays.
+    if (&EngineEnvironment::Get() == m_engineEnvironment.get())
+        EngineEnvironment::Install(m_engineEnvironmentPrevious);
     if (PlotPalette == &m_plotColors) PlotPalette = &PlotColorTable;
     if (g_app == this) g_app = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "app/WorkspaceTree.h"
 #include "document/CktDocHooks.h"
+#include "engine/EngineLaunch.h"
 #include "platform/Application.h"
 
 class CDocTemplate;
@@ -227,4 +228,7 @@ private:
     class DeckDatabase;
     std::unique_ptr<DeckDatabase> m_deckHooks;
     DeckHooks* m_deckHooksPrevious = nullptr;
+    // The engine finds its program and data folder through the settings.
+    std::unique_ptr<EngineEnvironment> m_engineEnvironment;
+    EngineEnvironment* m_engineEnvironmentPrevious = nullptr;
 };

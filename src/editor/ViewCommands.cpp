@@ -240,6 +240,17 @@ void CCktView::RegisterViewCommands() {
             const CCktDoc* doc = GetDocument();
             ui.SetCheck(doc != nullptr && doc->m_showGrid != 0 ? 1 : 0);
         });
+    // The mouse tools: the menu and the toolbar check the current one.
+    const std::pair<int, void (CCktView::*)()> tools[] = {
+        {ID_EDIT_SELECTION_ARROW, &CCktView::OnSelectTool},
+        {ID_EDIT_WIRE_DRAWING_TOOL, &CCktView::OnWireTool},
+        {ID_EDIT_TEXT_FIELD_TOOL, &CCktView::OnTextTool}};
+    for (const auto& [id, choose] : tools) {
+        const int tool = id == ID_EDIT_SELECTION_ARROW ? 0 : id == ID_EDIT_WIRE_DRAWING_TOOL ? 1 : 2;
+        AddCommand(
+            id, [this, choose = choose](int) { (this->*choose)(); },
+            [this, tool](CCmdUI& ui) { ui.SetCheck(m_tool == tool ? 1 : 0); });
+    }
     AddCommand(
         ID_EDIT_SIGNAL_PROBE, [this](int) { OnSignalProbe(); },
         [this](CCmdUI& ui) { ui.SetCheck(m_tool == 6 ? 1 : 0); });

@@ -317,6 +317,9 @@ void CSimIF::RunBatch(int16_t runNumber) {
 }
 
 void CSimIF::RunInteractive(int16_t runNumber) {
+    // The engine works in the data folder: a first run makes it, as a
+    // batch run does, instead of taking its absence for a missing engine.
+    if (PrepareDataFolder().empty()) return;
     if (!PrepareRun(runNumber)) return;
     Launch(runNumber, false);
 }

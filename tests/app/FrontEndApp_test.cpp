@@ -15,6 +15,7 @@
 #include "app/TextDoc.h"
 #include "document/CircuitFile.h"
 #include "document/CktDoc.h"
+#include "engine/EngineLaunch.h"
 #include "platform/FileVersion.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
@@ -61,6 +62,30 @@ TEST_F(FrontEndAppTest, HeadlessStartWithoutADatabaseAndACleanExit) {
     EXPECT_EQ(app->ExitInstance(), 0);
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(Profile::Application().GetProfileString("Z9Irure4", "Show Grid"), "1");
+}
+
+TEST_F(FrontEndAppTest, TheEngineFindsItsProgramAndDataFolderInTheSettings) {
+    Profile::Application().WriteProfileString("Z9Irure4", "RezerPath", "/opt/engine/xrezer");
+    {
+        auto app = Start();
+        EngineEnvironment& engine = EngineEnvironment::Get();
+        EXPECT_EQ(engine.EnginePath(), "/opt/engine/xrezer");
+        EXPECT_EQ(engine.DataFolder(), app->SimData);
+        EXPECT_TRUE(engine.IsXRezerEngine());
+        // A located engine is kept at once; a data folder the run mends
+        // stays with the settings.
+        engine.SetEnginePath("/usr/local/bin/xrezer", true);
+        EXPECT_EQ(app->RezerPath, "/usr/local/bin/xrezer");
+        EXPECT_EQ(Profile::Application().GetProfileString("Z9Irure4", "RezerPath"),
+                  "/usr/local/bin/xrezer");
+        engine.SetDataFolder("/tmp/sim/");
+        EXPECT_EQ(app->SimData, "/tmp/sim/");
+        engine.WriteIPCDebug("0");
+        EXPECT_EQ(GetPrivateProfileString("Debug", "IPCDebug"), "0");
+        app->ExitInstance();
+    }
+    // The application gone, the engine interface has its own stand-in back.
+    EXPECT_EQ(EngineEnvironment::Get().EnginePath(), "");
 }
 
 TEST_F(FrontEndAppTest, FileNewMakesACircuitOfTheModeInANewActiveProject) {

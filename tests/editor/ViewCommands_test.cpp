@@ -188,6 +188,24 @@ TEST(ViewCommands, ShowGridTwiceRestoresSwitchAndSetting) {
     EXPECT_EQ(c.Update(40139).GetCheck(), 0);
 }
 
+TEST(ViewCommands, ToolCommandsChooseTheToolAndCheckIt) {
+    Circuit c;
+    const int tools[] = {40000, 40003, 40108};
+    for (int chosen : tools) {
+        c.on.view.OnCommand(chosen);
+        for (int id : tools) {
+            EXPECT_EQ(c.Update(id).GetCheck(), id == chosen ? 1 : 0) << chosen << " " << id;
+            EXPECT_TRUE(c.Update(id).IsEnabled()) << id;
+        }
+    }
+    // The wire tool's press starts a wire.
+    c.on.view.OnCommand(40003);
+    c.on.view.OnLButtonDown(0, c.Device({1000, 1000}));
+    EXPECT_EQ(c.doc.editorState, 2);
+    c.on.view.OnLButtonDblClk(0, c.Device({1000, 1200}));
+    c.on.view.OnCommand(40000);
+}
+
 TEST(ViewCommands, ZoomDialogTextSetsTheScaleAndTheSetting) {
     struct Case {
         const char* typed;

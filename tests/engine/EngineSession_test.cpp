@@ -522,6 +522,21 @@ TEST_F(EngineSessionTest, AMissingDataFolderIsMadePrivate) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+TEST_F(EngineSessionTest, AnInteractiveRunMakesTheMissingDataFolderAndStarts) {
+    ScriptedUi ui;
+    environment.SetDataFolder(folder + "first/SimData");
+    hooks.decks = {Framed("t\nR1 a 0 1\nV1 a 0 1\n.op\n.end\n")};
+    CSimIF simIF;
+    simIF.RunInteractive(0);
+    ASSERT_NE(EngineRun.currentSession, nullptr) << ::testing::PrintToString(ui.Texts());
+    ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
+    EXPECT_EQ(hooks.analyses.size(), 1u);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    struct stat info {};
+    ASSERT_EQ(stat((folder + "first/SimData").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
 // --- whole runs of the engine program -----------------------------------------------------
 
 const char* kClipper =

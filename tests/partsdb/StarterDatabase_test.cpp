@@ -103,6 +103,18 @@ TEST_F(StarterDatabaseTest, CategoriesAreATreeABrowserShows) {
     ASSERT_NE(tree, nullptr);
     for (const char* name : {"Analog", "Digital", "Resistors", "Op-Amps", "Gates", "Counters"})
         EXPECT_NE(tree->FindByName(name), nullptr) << name;
+    // A browser lists category nodes only and nothing below another node:
+    // every node under the root, grouping ones too, is a category.
+    int listed = 0;
+    const auto walk = [&](auto&& self, const CCategoryNode* node) -> void {
+        for (const CCategoryNode* child : node->GetChildren()) {
+            EXPECT_TRUE(child->IsCategory()) << child->GetName();
+            ++listed;
+            self(self, child);
+        }
+    };
+    walk(walk, tree->GetRoot());
+    EXPECT_GT(listed, 20);
     // Every part sits in a category that holds parts.
     EXPECT_THAT(Texts("SELECT [Device Name] FROM Parts WHERE CategoryID NOT IN "
                       "(SELECT id FROM categories WHERE bCategory)"),

@@ -136,6 +136,11 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
                                    40000, 40003, 40025, 40108, 40209, 40027, 0, 40104});
     m_simToolBar = new CSimToolBar(this);
     m_simToolBar->setProperty("controlId", 40299);
+    for (QAction* action : m_simToolBar->actions()) {
+        const int id = action->data().toInt();
+        if (id != 0)
+            connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
     InstallSessionWindows(this, m_simToolBar->m_timeField, m_simToolBar->m_stateField);
     m_symbolToolBar =
         CreateToolBar(QStringLiteral("Symbol Editor"), kSymbolToolBarId,
@@ -537,7 +542,10 @@ CFrameWnd* CMainFrame::GetActiveFrame() {
 
 CView* CMainFrame::GetActiveView() const {
     QMdiSubWindow* window = m_mdi->activeSubWindow();
-    return window ? dynamic_cast<CView*>(window->widget()) : nullptr;
+    if (!window) return nullptr;
+    // A child frame knows its view; a widget may hold its view inside.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(window)) return frame->GetActiveView();
+    return dynamic_cast<CView*>(window->widget());
 }
 
 void CMainFrame::PostClose() {

@@ -146,11 +146,12 @@ void StoreCategories(Database& db, const fs::path& path) {
         if (line.indent > stack.back().indent + 2) Fail(line, "indented past its parent");
         if (!seen.insert(ToLower(line.text)).second)
             Fail(line, "category \"" + line.text + "\" is named twice");
-        const bool hasChildren = i + 1 < lines.size() && lines[i + 1].indent > line.indent;
         const int32_t id = next++;
+        // The browsers list category nodes only, and nothing below a node
+        // that is not one: the grouping nodes are categories too.
         db.Execute(
-            "INSERT INTO [categories] ([id], [name], [bCategory], [bOpen]) VALUES (?, ?, ?, 0)",
-            {FieldValue(id), FieldValue(line.text), FieldValue(hasChildren ? 0 : 1)});
+            "INSERT INTO [categories] ([id], [name], [bCategory], [bOpen]) VALUES (?, ?, 1, 0)",
+            {FieldValue(id), FieldValue(line.text)});
         db.Execute(
             "INSERT INTO [category parents] ([parentID], [childID], [position]) VALUES (?, ?, ?)",
             {FieldValue(stack.back().id), FieldValue(id),

@@ -25,6 +25,7 @@
 #include "app/ui/ChildFrame.h"
 #include "app/ui/LogView.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SimToolBar.h"
 #include "app/ui/Workbench.h"
 #include "document/CktDoc.h"
 #include "platform/DocTemplate.h"
@@ -230,6 +231,10 @@ TEST_F(AppMenus, KeysReachTheirHandlers) {
     app.m_pCurrentNetlistDoc = &netlist;
     PressKey(frame, "F5");
     EXPECT_EQ(netlist.runs, 1);
+    // The Simulation toolbar's Run button does the same.
+    for (QAction* button : frame.SimToolBar()->actions())
+        if (button->data().toInt() == ID_RUN) button->trigger();
+    EXPECT_EQ(netlist.runs, 2);
     app.m_pCurrentNetlistDoc = nullptr;
 
     // Ctrl+N: File New makes a circuit of the kept mode.
