@@ -1,5 +1,9 @@
 #include "behaviors/SourceBehaviors.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "model/TextUtil.h"
 #include "platform/FileVersion.h"
 
@@ -21,13 +25,36 @@ std::string MagnitudeAndPhase(const CValue& magnitude, const CValue& phase) {
     return text;
 }
 
+// The engine's instance rows that describe a waveform of each kind.
+constexpr std::pair<int16_t, const char*> kWaveformRows[] = {
+    {kTranPulse, "pulse"}, {kTranSin, "sin"}, {kTranExp, "exp"}, {kTranPWL, "pwl"},
+    {kTranSFFM, "sffm"}};
+
 }  // namespace
 
 CSourceBehavior::CSourceBehavior() { InitDefaults(); }
 
 CSourceBehavior::CSourceBehavior(const CPrimitiveBehaviorTemplate& source)
     : CPrimitiveBehavior(source) {
+    // The defaults would mirror over the DC and AC values the database
+    // stored for the part: they are taken first and put back after.
+    const auto stored = [this](const char* keyword) -> std::optional<std::string> {
+        const CValue* value = FindParam(keyword);
+        if (value == nullptr || !value->IsSpecified()) return std::nullopt;
+        return value->GetText();
+    };
+    const std::optional<std::string> dc = stored("dc");
+    const std::optional<std::string> acMag = stored("acmag");
+    const std::optional<std::string> acPhase = stored("acphase");
     InitDefaults();
+    if (dc) m_dc.Parse(dc->c_str());
+    if (acMag) {
+        m_acOn = 1;
+        m_acMag.Parse(acMag->c_str());
+        if (acPhase) m_acPhase.Parse(acPhase->c_str());
+    }
+    TakeWaveformRow();
+    if (m_devInfo != nullptr) MirrorInstanceValues();
 }
 
 CSourceBehavior::CSourceBehavior(const CSourceBehavior& other)
@@ -120,6 +147,50 @@ void CSourceBehavior::MirrorInstanceValues() {
     MirrorInto("dc", m_dc);
     MirrorInto("acmag", m_acMag);
     MirrorInto("acphase", m_acPhase);
+}
+
+void CSourceBehavior::StoreWaveformRow() {
+    for (const auto& [kind, keyword] : kWaveformRows) {
+        std::string text;
+        CTransient* waveform = kind == m_tranKind ? GetTransient(kind) : nullptr;
+        for (int i = 0; waveform != nullptr && i < waveform->GetValueCount(); ++i) {
+            const CValue* value = waveform->GetValue(i);
+            if (value == nullptr || !value->IsSpecified()) break;
+            text += (text.empty() ? "" : " ") + value->GetText();
+        }
+        if (FindParam(keyword) != nullptr) SetParamByName(keyword, text);
+    }
+}
+
+void CSourceBehavior::TakeWaveformRow() {
+    for (const auto& [kind, keyword] : kWaveformRows) {
+        const CValue* row = FindParam(keyword);
+        CTransient* waveform = GetTransient(kind);
+        if (row == nullptr || waveform == nullptr || !row->IsSpecified()) continue;
+        const std::string text = row->GetText();
+        int i = 0;
+        // A waveform of one value (a PWL table) takes the row whole.
+        if (waveform->GetValueCount() == 1 && waveform->GetValue(0) != nullptr) {
+            waveform->GetValue(0)->Parse(text.c_str());
+            i = 1;
+        }
+        for (size_t at = 0; at < text.size() && i < waveform->GetValueCount();) {
+            const size_t start = text.find_first_not_of(" \t,", at);
+            if (start == std::string::npos) break;
+            const size_t end = std::min(text.find_first_of(" \t,", start), text.size());
+            if (CValue* value = waveform->GetValue(i++))
+                value->Parse(text.substr(start, end - start).c_str());
+            at = end;
+        }
+        if (i == 0) continue;
+        SelectTransientKind(kind);
+        return;
+    }
+}
+
+bool CSourceBehavior::StoreDB(PartsDatabase& parts, int mode) {
+    StoreWaveformRow();
+    return CPrimitiveBehavior::StoreDB(parts, mode);
 }
 
 bool CSourceBehavior::HasAcSource() const { return m_acOn != 0 && !m_acMag.GetText().empty(); }

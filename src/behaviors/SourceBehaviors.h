@@ -17,7 +17,8 @@ class CSourceBehavior : public CPrimitiveBehavior {
 
 public:
     CSourceBehavior();
-    // The template's values, then the defaults over DC and AC.
+    // The defaults, then the DC and AC values and the waveform the
+    // template stored.
     explicit CSourceBehavior(const CPrimitiveBehaviorTemplate& source);
     // Six new waveforms copied from the other's, the current one by kind.
     CSourceBehavior(const CSourceBehavior& other);
@@ -33,6 +34,8 @@ public:
                           bool report) override;
     // The source property sheet on a copy; OK copies it back.
     void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
+    // The current waveform goes into the database with the behavior.
+    bool StoreDB(PartsDatabase& parts, int mode) override;
 
     // Six default waveforms (the constant one current), DC "0", every other
     // value unspecified, the flags off, no process model.
@@ -54,6 +57,12 @@ public:
     // DC, AC magnitude and AC phase stored as the instance values of the
     // descriptor's rows "dc", "acmag" and "acphase".
     void MirrorInstanceValues();
+    // The parts database keeps no waveform objects: a stored source holds
+    // its waveform in the engine's instance row of that kind ("pulse"
+    // holding "0 1 0 1u 1u 1 2"), written from the current waveform and
+    // read back into it.
+    void StoreWaveformRow();
+    void TakeWaveformRow();
 
     CValue m_dc;
     CValue m_acMag;

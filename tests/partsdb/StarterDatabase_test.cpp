@@ -343,6 +343,31 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
     }
 }
 
+// A source's waveform is no object of the database: it comes back from the
+// engine's instance row its kind stored.
+TEST_F(StarterPartsRoad, SourcesComeBackWithTheirWaveforms) {
+    CCktDoc doc;
+    doc.SetCircuitMode(1);
+    const struct {
+        const char* device;
+        const char* line;  // what the element line holds after its nodes
+    } cases[] = {
+        {"VDC", " DC 5"},
+        {"VPULSE", "PULSE("},
+        {"VSIN", "SIN("},
+        {"VPWL", "PWL("},
+        {"VAC", " AC 1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        CPart* part = Place(doc, c.device, "V" + std::to_string(++n), {"a" + std::to_string(n), "0"});
+        ASSERT_NE(part, nullptr);
+        const std::string line = part->WriteRezerLines(0, 1, 1);
+        EXPECT_NE(line.find(c.line), std::string::npos) << line;
+    }
+}
+
 // ---- known answers ---------------------------------------------------------------
 
 class StarterKnownAnswers : public StarterPartsRoad {

@@ -614,6 +614,8 @@ private:
                 if (source == nullptr || kind == kinds.end())
                     Fail(b.at, "\"tran\" names a waveform of a source");
                 source->SelectTransientKind(kind->second);
+            } else if (key == "dc" && dynamic_cast<CSourceBehavior*>(behavior.get())) {
+                dynamic_cast<CSourceBehavior*>(behavior.get())->m_dc.Parse(value.c_str());
             } else if (key == "ac") {
                 auto* source = dynamic_cast<CSourceBehavior*>(behavior.get());
                 if (source == nullptr) Fail(b.at, "\"ac\" is a source's");
