@@ -44,6 +44,7 @@ CCktDoc::CCktDoc() {
     textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = DefaultTextFont();
     InitDefaults(ProfileCircuitDefaults);
     RegisterStateDisplayCommands();
+    RegisterTraceWindowCommands();
 }
 
 int CCktDoc::GetCircuitMode() const { return m_pSimIF != nullptr ? m_pSimIF->m_circuitMode : 2; }
