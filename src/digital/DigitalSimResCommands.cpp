@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/CommandIds.h"
+#include "digital/DigitalGraphView.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/DigitalValueText.h"
 #include "model/GeometryRoutines.h"
@@ -123,6 +124,8 @@ void CDigitalSimResDoc::RegisterCommands() {
 }
 
 void CDigitalSimResDoc::ClampWindow() {
+    if (const CDigitalGraphView* view = DigitalGraphViewOf(GetTimingView()))
+        timingWidth = view->TraceAreaWidth();
     const double pixelsPerTick = static_cast<double>(kPixelsPerInterval) / IntervalTicks();
     const auto span = static_cast<int64_t>(timingWidth / pixelsPerTick);
     if (windowStart + span > currentTime) windowStart = currentTime - span;
@@ -137,6 +140,7 @@ void CDigitalSimResDoc::OnSetTraceInterval() {
     if (traceInterval.GetTimeTicks() == 0) SetIntervalSeconds(1e-9);
     ClampWindow();
     UpdateAllViews(nullptr);
+    InvalidateTimingViews();
 }
 
 void CDigitalSimResDoc::OnEditGraphSettings() {
@@ -180,6 +184,7 @@ void CDigitalSimResDoc::OnEditGraphSettings() {
     take(defaults.signalNameFont, signalNameFont, data.signalNamePoints);
     ClampWindow();
     UpdateAllViews(nullptr);
+    InvalidateTimingViews();
 }
 
 void CDigitalSimResDoc::OnEditTraces() {
@@ -242,6 +247,7 @@ void CDigitalSimResDoc::OnEditTraces() {
         e->SetIndex(m_traces.Add(e));
     }
     UpdateAllViews(nullptr);
+    InvalidateTimingViews();
 }
 
 void CDigitalSimResDoc::OnStoreTraceText() {
