@@ -44,28 +44,30 @@ void MergeTraces(CDigitalSimResDoc& results, CGraphDoc& graph) {
     }
 }
 
-// A new graph document on the circuit's results, titled after the circuit.
-CGraphDoc* OpenResultsGraph(CCktDoc& circuit, CDigitalSimResDoc& results, int templateId,
-                            GraphKind kind, const std::string& ending) {
-    TraceWindowHost& host = TraceWindowHost::Get();
-    CGraphDoc* graph = host.NewGraphDocument(templateId);
+}  // namespace
+
+CGraphDoc* OpenDigitalResultsGraph(CDigitalSimResDoc& results, int templateId,
+                                   const std::string& ending) {
+    CCktDoc* circuit = results.GetCircuitDoc();
+    CGraphDoc* graph = TraceWindowHost::Get().NewGraphDocument(templateId);
     if (graph == nullptr) return nullptr;
     results.AttachGraphDoc(graph);
-    graph->m_graphKind = kind;
-    const std::string title = TitleBase(circuit) + ending;
+    graph->m_graphKind = templateId == kTableTemplate ? kGraphTable : kGraphTiming;
+    const std::string base = circuit != nullptr ? TitleBase(*circuit) : results.title;
+    const std::string title = base + ending;
     graph->SetTitle(title);
-    graph->m_project = circuit.m_pProject;
     graph->SetDigitalResults(&results, results.title);
-    circuit.RestoreDigitalTraceSettings();
+    if (circuit != nullptr) {
+        graph->m_project = circuit->m_pProject;
+        circuit->RestoreDigitalTraceSettings();
+    }
     MergeTraces(results, *graph);
-    if (CCircuitProject* project = circuit.m_pProject) {
+    if (CCircuitProject* project = graph->m_project) {
         graph->SetPathName(title);
         project->AddGraph(graph);
     }
     return graph;
 }
-
-}  // namespace
 
 // ---- the windows' side ---------------------------------------------------------------------
 
@@ -126,7 +128,8 @@ void CCktDoc::OpenTraceWindow() {
     if (results == nullptr || results->GetTimingView() != nullptr) return;
     TraceWindowHost& host = TraceWindowHost::Get();
     const CRect schematic = host.RestoreSchematic(*this);
-    CGraphDoc* graph = OpenResultsGraph(*this, *results, kTraceTemplate, kGraphTiming, "-Trace");
+    results->SetCircuitDoc(this);
+    CGraphDoc* graph = OpenDigitalResultsGraph(*results, kTraceTemplate, "-Trace");
     if (graph == nullptr) return;
     const int w = schematic.Width();
     const int h = schematic.Height();
@@ -151,8 +154,7 @@ void CCktDoc::OnShowTimingTable() {
     TraceWindowHost& host = TraceWindowHost::Get();
     if (CView* table = results->GetTableView()) {
         host.RaiseFrame(*table);
-    } else if (CGraphDoc* graph =
-                   OpenResultsGraph(*this, *results, kTableTemplate, kGraphTable, "-Table")) {
+    } else if (CGraphDoc* graph = OpenDigitalResultsGraph(*results, kTableTemplate, "-Table")) {
         graph->m_tableTitle = graph->GetTitle();
         if (CView* view = graph->FindTableView()) {
             if (CFrameWnd* frame = view->GetParentFrame()) frame->SetWindowTitle(graph->GetTitle());

@@ -5,9 +5,12 @@
 // next idle pass. The Qt side installs the real answers; the stand-in
 // opens no window and runs the request at once, so the commands run
 // headless.
+#include <string>
+
 #include "platform/Geometry.h"
 
 class CCktDoc;
+class CDigitalSimResDoc;
 class CGraphDoc;
 class CView;
 
@@ -38,3 +41,9 @@ public:
     // Whether the main window has an active document window.
     virtual bool HasActiveChild() const { return true; }
 };
+
+// A new graph document of the template (702 diagram, 741 table) on the
+// results, sharing their traces, titled after the circuit (else the
+// results) with `ending`; none when no window could be made.
+CGraphDoc* OpenDigitalResultsGraph(CDigitalSimResDoc& results, int templateId,
+                                   const std::string& ending);

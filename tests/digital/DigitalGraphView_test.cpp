@@ -661,3 +661,39 @@ TEST(DigitalGraphView, AdvancingPaintsTheNewStripThenScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DigitalGraphView, GraphViewAndShowTimingTableOpenGraphsOnTheResults) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    c.doc.SetTitle("adder.ckt");
+    c.doc.CreateDigitalResults();
+    CDigitalSimResDoc& results = *c.doc.GetDigitalResults();
+    results.SetCircuitDoc(&c.doc);
+    results.AddSignal("SUM", 4, -1, 1);
+    TestHost host;
+    TraceWindowHost* previous = TraceWindowHost::Install(&host);
+    CCmdUI before(ID_GRAPH_VIEW);
+    results.OnUpdateCommand(before);
+    EXPECT_EQ(before.GetCheck(), 0);
+    results.OnCommand(ID_GRAPH_VIEW);
+    ASSERT_EQ(host.made, 1);
+    EXPECT_EQ(host.lastTemplate, 702);
+    EXPECT_EQ(host.docs[0]->GetTitle(), "adder-Trace");
+    CCmdUI after(ID_GRAPH_VIEW);
+    results.OnUpdateCommand(after);
+    EXPECT_EQ(after.GetCheck(), 1);
+
+    c.doc.OnCommand(ID_VIEW_SHOW_TIMING_TABLE);
+    ASSERT_EQ(host.made, 2);
+    EXPECT_EQ(host.lastTemplate, 741);
+    EXPECT_EQ(host.docs[1]->GetTitle(), "adder-Table");
+    EXPECT_EQ(host.docs[1]->m_graphKind, kGraphTable);
+    EXPECT_EQ(host.docs[1]->m_digitalTraces.GetSize(), 1);
+    TraceWindowHost::Install(previous);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+}  // namespace
