@@ -124,6 +124,8 @@ public:
     void OnFilePrint(bool preview);
     // The picture's extents in 0.01 mm for a client size in pixels.
     CSize PictureExtents(CSize pixels) const;
+    // The timing-diagram window's menu bar.
+    static void RegisterMenus();
     // Runs the printing or the preview; installed by the windows.
     static void SetPrintRunner(void (*runner)(CDigitalGraphView& view, bool preview));
 

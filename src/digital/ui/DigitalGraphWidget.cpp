@@ -353,6 +353,7 @@ private:
 
 void RegisterDigitalFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     CDigitalGraphView::SetPrintRunner(&RunTimingPrint);
+    CDigitalGraphView::RegisterMenus();
     static std::unique_ptr<QtTraceWindowHost> host;
     host = std::make_unique<QtTraceWindowHost>(mainFrame);
     TraceWindowHost::Install(host.get());

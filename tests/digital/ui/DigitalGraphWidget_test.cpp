@@ -21,6 +21,7 @@
 #include "app/CircuitWorkspace.h"
 #include "app/CommandIds.h"
 #include "app/FrontEndApp.h"
+#include "app/Menus.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/Workbench.h"
 #include "digital/DigitalSimResDoc.h"
@@ -117,6 +118,12 @@ TEST_F(TimingWindowTest, ShowTraceOpensTheDiagramUnderTheSchematicAndAnswersTheM
     EXPECT_EQ(sub->geometry().top(), schematic->geometry().bottom() + 1);
     EXPECT_NEAR(sub->height(), h / 3, 2);
     EXPECT_EQ(sub->width(), schematic->width());
+
+    // Its menu bar carries the diagram's commands.
+    const MenuResource* bar = Menus::Find(702);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(Menus::FindItem(*bar, ID_SET_TRACE_INTERVAL), nullptr);
+    EXPECT_NE(Menus::FindItem(*bar, ID_GO_SLOWLY), nullptr);
 
     // A second Show Trace opens no other.
     circuit->OnCommand(ID_SHOW_TRACE);
