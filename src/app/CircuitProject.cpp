@@ -9,6 +9,7 @@
 #include "app/WorkspaceTreeSink.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
 #include "platform/FilePaths.h"
 #include "platform/NameCompare.h"
 #include "platform/Ui.h"
@@ -280,6 +281,11 @@ void CCircuitProject::CloseAllDocuments() {
     }
     for (auto it = m_graphs.docs.rbegin(); it != m_graphs.docs.rend(); ++it) {
         if (*it == nullptr) continue;
+        // The project goes before the graph's window closes: the graph
+        // must not reach back into it.
+        if (auto* graph = dynamic_cast<CGraphDoc*>(*it);
+            graph != nullptr && graph->m_project == this)
+            graph->m_project = nullptr;
         (*it)->SetModifiedFlag(false);
         PostCloseFramesOf(*it);
     }

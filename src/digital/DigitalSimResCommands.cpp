@@ -6,8 +6,15 @@
 #include <fstream>
 
 #include "app/CommandIds.h"
+#include "app/FrameBars.h"
+#include "app/FrontEndApp.h"
+#include "digital/DigitalGraphView.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/DigitalValueText.h"
+#include "digital/TraceWindow.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocView.h"
+#include "graphview/GraphWindow.h"
 #include "model/GeometryRoutines.h"
 #include "model/PartBase.h"
 #include "platform/CmdTarget.h"
@@ -120,9 +127,70 @@ void CDigitalSimResDoc::RegisterCommands() {
     const auto disabled = [](CCmdUI& ui) { ui.Enable(false); };
     AddCommand(ID_FILE_SAVE, notYet, disabled);
     AddCommand(ID_FILE_SAVE_AS, notYet, disabled);
+    AddCommand(
+        ID_GRAPH_VIEW, [this](int) { ToggleResultsWindow(false); },
+        [this](CCmdUI& ui) { ui.SetCheck(GetTimingView() != nullptr ? 1 : 0); });
+    AddCommand(
+        ID_TABLE_VIEW, [this](int) { ToggleResultsWindow(true); },
+        [this](CCmdUI& ui) { ui.SetCheck(GetTableView() != nullptr ? 1 : 0); });
+    AddCommand(
+        ID_VIEW_SIMULATION_TOOLBAR,
+        [this](int) {
+            if (FrameBars* bars = TimingBars()) bars->OnViewSimulationBar();
+        },
+        [this](CCmdUI& ui) {
+            FrameBars* bars = TimingBars();
+            ui.SetCheck(bars != nullptr && bars->m_bShowSimToolBar && TimingViewIsActive() ? 1 : 0);
+        });
+    AddCommand(
+        ID_PLOT_CONTROL_TOOLBAR_40100,
+        [this](int) {
+            if (FrameBars* bars = TimingBars()) bars->OnViewPlotControlBar();
+        },
+        [this](CCmdUI& ui) {
+            FrameBars* bars = TimingBars();
+            ui.SetCheck(bars != nullptr && bars->OnUpdateViewPlotControlBar().checked &&
+                                TimingViewIsActive()
+                            ? 1
+                            : 0);
+        });
+}
+
+FrameBars* CDigitalSimResDoc::TimingBars() const {
+    auto* view = DigitalGraphViewOf(GetTimingView());
+    GraphWindow* window = view != nullptr ? view->Window() : nullptr;
+    return window != nullptr ? window->GetFrameBars() : nullptr;
+}
+
+bool CDigitalSimResDoc::TimingViewIsActive() const {
+    auto* view = DigitalGraphViewOf(GetTimingView());
+    GraphWindow* window = view != nullptr ? view->Window() : nullptr;
+    FrameBars* bars = window != nullptr ? window->GetFrameBars() : nullptr;
+    return bars != nullptr && bars->m_pBarOwnerView == window->BarOwnerKey();
+}
+
+void CDigitalSimResDoc::ToggleResultsWindow(bool table) {
+    if (CView* open = table ? GetTableView() : GetTimingView()) {
+        if (CFrameWnd* frame = open->GetParentFrame()) frame->PostClose();
+        return;
+    }
+    if (table)
+        if (Z9FrontEndApp* app = Z9FrontEndApp::Get()) app->m_strPendingTitle = title;
+    CGraphDoc* graph =
+        OpenDigitalResultsGraph(*this, table ? 741 : 702, table ? "-Table" : "-Trace");
+    if (graph == nullptr) return;
+    CView* view = table ? graph->FindTableView() : graph->FindTimingView();
+    if (GraphDocView* shown = GraphDocViewOf(view)) {
+        if (table)
+            shown->RebuildTable();
+        else
+            shown->Redraw();
+    }
 }
 
 void CDigitalSimResDoc::ClampWindow() {
+    if (const CDigitalGraphView* view = DigitalGraphViewOf(GetTimingView()))
+        timingWidth = view->TraceAreaWidth();
     const double pixelsPerTick = static_cast<double>(kPixelsPerInterval) / IntervalTicks();
     const auto span = static_cast<int64_t>(timingWidth / pixelsPerTick);
     if (windowStart + span > currentTime) windowStart = currentTime - span;
@@ -137,6 +205,7 @@ void CDigitalSimResDoc::OnSetTraceInterval() {
     if (traceInterval.GetTimeTicks() == 0) SetIntervalSeconds(1e-9);
     ClampWindow();
     UpdateAllViews(nullptr);
+    InvalidateTimingViews();
 }
 
 void CDigitalSimResDoc::OnEditGraphSettings() {
@@ -180,6 +249,7 @@ void CDigitalSimResDoc::OnEditGraphSettings() {
     take(defaults.signalNameFont, signalNameFont, data.signalNamePoints);
     ClampWindow();
     UpdateAllViews(nullptr);
+    InvalidateTimingViews();
 }
 
 void CDigitalSimResDoc::OnEditTraces() {
@@ -242,6 +312,7 @@ void CDigitalSimResDoc::OnEditTraces() {
         e->SetIndex(m_traces.Add(e));
     }
     UpdateAllViews(nullptr);
+    InvalidateTimingViews();
 }
 
 void CDigitalSimResDoc::OnStoreTraceText() {

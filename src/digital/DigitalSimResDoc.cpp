@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "behaviors/Behavior.h"
+#include "digital/DigitalGraphView.h"
 #include "digital/DigitalModel.h"
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocHooks.h"
 #include "model/DrawRoutines.h"
 #include "model/TextUtil.h"
 #include "model/Wire.h"
@@ -23,6 +25,55 @@ namespace {
 
 constexpr int kNetConnectorClass = 108;
 constexpr double kDefaultInterval = 2e-8;
+
+// Graph documents reach the digital results they show through the graph
+// hooks: a graph that goes away leaves the results' list, so the results
+// never draw into a graph that is gone. Other results go to the hooks
+// installed before.
+class DigitalResultsGraphHooks : public GraphDocHooks {
+public:
+    explicit DigitalResultsGraphHooks(GraphDocHooks* previous) : m_previous(previous) {}
+    void AttachGraph(CDocument& results, CGraphDoc& graph) override {
+        if (auto* digital = dynamic_cast<CDigitalSimResDoc*>(&results))
+            digital->AttachGraphDoc(&graph);
+        else
+            Next().AttachGraph(results, graph);
+    }
+    void DetachGraph(CDocument& results, CGraphDoc& graph) override {
+        if (auto* digital = dynamic_cast<CDigitalSimResDoc*>(&results))
+            digital->DetachGraphDoc(&graph);
+        else
+            Next().DetachGraph(results, graph);
+    }
+    bool HasGraph(const CDocument& results, const CGraphDoc& graph) const override {
+        if (const auto* digital = dynamic_cast<const CDigitalSimResDoc*>(&results))
+            return digital->HasGraphDoc(&graph);
+        return Next().HasGraph(results, graph);
+    }
+    std::string ResultsTitle(const CDocument& results) const override {
+        return Next().ResultsTitle(results);
+    }
+    void StoreGraphCopy(CSimIF& simIF, CGraphDoc& graph) override {
+        Next().StoreGraphCopy(simIF, graph);
+    }
+    void MoveFrame(CView& view, int left, int top, int right, int bottom) override {
+        Next().MoveFrame(view, left, top, right, bottom);
+    }
+
+private:
+    GraphDocHooks& Next() const { return m_previous != nullptr ? *m_previous : m_standIn; }
+    GraphDocHooks* m_previous;
+    mutable GraphDocHooks m_standIn;
+};
+
+void InstallDigitalGraphHooks() {
+    static const bool installed = [] {
+        static DigitalResultsGraphHooks hooks(GraphDocHooks::Install(nullptr));
+        GraphDocHooks::Install(&hooks);
+        return true;
+    }();
+    (void)installed;
+}
 
 bool IsNetConnector(const CPartBase* part) {
     const auto* placed = dynamic_cast<const CPart*>(part);
@@ -79,6 +130,7 @@ CDigitalSimResDoc::CDigitalSimResDoc() {
     titleColor = d.titleColor;
     InitInterval(traceInterval);
     RegisterCommands();
+    InstallDigitalGraphHooks();
 }
 
 CDigitalSimResDoc::~CDigitalSimResDoc() {
@@ -376,8 +428,16 @@ CGraphDoc* CDigitalSimResDoc::FirstGraphDoc() const {
 }
 
 void CDigitalSimResDoc::AdvanceViews(double ticks) {
-    for (CGraphDoc* graph : m_graphDocs)
-        if (graph != nullptr) lastDrawn[graph] = ticks;
+    for (CGraphDoc* graph : m_graphDocs) {
+        if (graph == nullptr) continue;
+        auto drawn = lastDrawn.find(graph);
+        const double from = drawn != lastDrawn.end() ? drawn->second : 0.0;
+        if (CDigitalGraphView* view = DigitalGraphViewOf(graph->FindTimingView())) {
+            currentTime = static_cast<int64_t>(ticks);
+            view->AdvanceTo(ticks, from);
+        }
+        lastDrawn[graph] = ticks;
+    }
 }
 
 CView* CDigitalSimResDoc::GetTimingView() const {
@@ -396,13 +456,16 @@ void CDigitalSimResDoc::RefreshGraphDocs() {
     for (CGraphDoc* graph : m_graphDocs) {
         if (graph == nullptr) continue;
         graph->UpdateAllViews(nullptr);
+        if (CDigitalGraphView* view = DigitalGraphViewOf(graph->FindTimingView())) view->Redraw();
         lastDrawn[graph] = static_cast<double>(currentTime);
     }
 }
 
 void CDigitalSimResDoc::InvalidateTimingViews() {
     for (CGraphDoc* graph : m_graphDocs)
-        if (graph != nullptr && graph->FindTimingView() != nullptr) graph->UpdateAllViews(nullptr);
+        if (CDigitalGraphView* view =
+                graph != nullptr ? DigitalGraphViewOf(graph->FindTimingView()) : nullptr)
+            view->Redraw();
 }
 
 // ---- the settings copy -------------------------------------------------------------------

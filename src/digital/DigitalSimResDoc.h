@@ -18,6 +18,7 @@
 #include "platform/Geometry.h"
 
 class CCktDoc;
+class FrameBars;
 class CGraphDoc;
 class CPartBase;
 class CSimResParent;
@@ -189,6 +190,11 @@ public:
 
 private:
     void RegisterCommands();
+    // "Graph View" and "Table View": the open window closes, else one opens.
+    void ToggleResultsWindow(bool table);
+    // The bars of the main window the timing view is shown in; none without.
+    FrameBars* TimingBars() const;
+    bool TimingViewIsActive() const;
 
     CSimResParent* m_resultsParent = nullptr;
     CDigitalSimResDoc* m_sourceResults = nullptr;

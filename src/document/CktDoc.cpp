@@ -45,6 +45,7 @@ CCktDoc::CCktDoc() {
     InitDefaults(ProfileCircuitDefaults);
     RegisterStateDisplayCommands();
     RegisterDigitalRunCommands();
+    RegisterTraceWindowCommands();
 }
 
 int CCktDoc::GetCircuitMode() const { return m_pSimIF != nullptr ? m_pSimIF->m_circuitMode : 2; }

@@ -327,6 +327,15 @@ public:
                          int32_t drives);
     void MarkBusSignals();
 
+    // ---- timing diagram and timing table windows (src/digital/TraceWindow.cpp) ----
+    // "Show Trace": brings the diagram up, or asks for it to be opened at
+    // the next idle pass.
+    void OnShowTrace();
+    // Opens the diagram under the schematic window.
+    void OpenTraceWindow();
+    void OnShowTimingTable();
+    void RegisterTraceWindowCommands();
+
     // ---- circuit-level checks (src/digital/CircuitChecks.cpp) ----
     bool IsSchematicOnly() const;
     // Walks the parts: no analog-only part and at least one digital part.

@@ -9,6 +9,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/TextView.h"
+#include "digital/ui/DigitalGraphWidget.h"
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewPrint.h"
@@ -171,6 +172,7 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
             return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
         });
     }
+    RegisterDigitalFrames(app, mainFrame);
     // The polar and Smith charts share the graph window.
     RegisterChartMenus();
     RegisterChartDialogs();

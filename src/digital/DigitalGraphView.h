@@ -1,0 +1,186 @@
+#pragma once
+// The timing diagram: the digital traces of a graph document drawn one row
+// per shown trace, a name column on the left, a time axis with hash marks
+// at every trace interval, and a time cursor with its readout strip at the
+// bottom. It scrolls its time axis and its rows, changes its horizontal
+// scale, follows the mouse, and carries the digital run and stimulus-file
+// commands of its circuit. The same drawing steps serve the screen, the
+// printer and the picture copy; each takes the output mode.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphview/GraphView.h"
+
+class CDigitalSimResDoc;
+class TDigitalSignal;
+
+// A printer page as the diagram's printing reads it.
+struct TimingPrintPage {
+    // Pixels per inch of the printer and of the screen.
+    int printerDpiX = 600, printerDpiY = 600;
+    int screenDpiX = 96, screenDpiY = 96;
+    // The page's drawing rectangle has a width.
+    bool hasWidth = true;
+};
+
+class CDigitalGraphView : public CGraphView {
+public:
+    CDigitalGraphView();
+    // The circuit keeps the diagram's trace settings; the document forgets
+    // this view; the fonts and colours become the next diagram's defaults.
+    ~CDigitalGraphView() override;
+
+    const char* ClassName() const override { return "CDigitalGraphView"; }
+
+    // ---- framework operations ----
+    void OnInitialUpdate() override;
+    // The diagram repaints when its results invalidate it, not on updates.
+    void OnUpdate(CView*, long) override {}
+    void OnActivateView(bool activate) override;
+    // The screen drawing.
+    void OnDraw(DrawContext& dc);
+    // The printer's mapping: about the screen's size on paper.
+    void OnPrepareDC(DrawContext& dc, const TimingPrintPage& page);
+    void OnPrint(DrawContext& dc, const TimingPrintPage& page);
+    // Draws the picture copy into `dc` (sized as the client area); false
+    // when there is nothing to draw on.
+    void DrawPicture(DrawContext& dc);
+
+    // ---- graph view slots ----
+    std::string GetGraphTitle() const override;
+    std::string GetActivePlotUnits() const override { return std::string(); }
+    std::string GetIndexUnits() const override { return "ns"; }
+    CDocument* GetNetlistDoc() const override;
+    CCktDoc* GetCircuitDoc() const override;
+    CRect GetPlotAreaRect(int forOutput) override;
+    void FillBackground(DrawContext& dc, int mode) override;
+    void DrawLegend(DrawContext& dc, int mode) override;
+    void UpdateLegendValues(DrawContext& dc, int mode) override;
+    int TraceAreaWidth() const override;
+
+    // ---- mapping and layout ----
+    // Pixels per tick of 0.1 ns; 1 when the document gives none.
+    double PixelsPerTick() const;
+    int TimeToPixel(double time) const;
+    double PixelToTime(int x) const;
+    // Ticks shown across the trace area.
+    double SpanTicks() const;
+    CRect GetTraceAreaRect();
+    // Also stores the readout strip's height as the legend height.
+    int GetTraceAreaBottom();
+    // The circuit's current time, or the latest change of the shown traces.
+    double GetLastTime() const;
+    // 1 high, -1 low, 0 unknown, for a value of the trace.
+    int GetLevelDirection(const TDigitalSignal& trace, int64_t value) const;
+    // The start, right edge, scroll bars and first row of a drawing;
+    // `rowHeight` is the height the vertical range is tested with.
+    void LayoutTimeWindow(int rowHeight);
+    // The shown traces of the document in display order.
+    std::vector<TDigitalSignal*> ShownTraces() const;
+    int CountShownTraces() const;
+    int VisibleRowCount();
+    bool IsRowVisible(int row);
+    int RowMiddle(int row) const;
+
+    // ---- drawing steps ----
+    void DrawTitle(DrawContext& dc, int mode);
+    void DrawTimeAxis(DrawContext& dc, int mode);
+    void DrawRowLines(DrawContext& dc, int mode);
+    void DrawHashMarks(DrawContext& dc, int mode);
+    void DrawTraceNames(DrawContext& dc, int mode);
+    void DrawTraces(DrawContext& dc, int mode);
+    void DrawLeftEdgeValue(DrawContext& dc, TDigitalSignal& trace, int mode);
+    void DrawTraceTails(DrawContext& dc, int mode);
+    void DrawCrosshair(DrawContext& dc);
+
+    // ---- scrolling ----
+    void ScrollTime(double step);
+    void OnHScroll(int code, int thumb = 0);
+    void ScrollRows(int rows);
+    void OnVScroll(int code, int thumb = 0);
+    // A run reached `time`: the newly recorded strip is painted, or the
+    // diagram scrolls so the newest time stays at the right edge.
+    void AdvanceTo(double time, double lastDrawn);
+
+    // ---- horizontal scale ----
+    void OnStretchHorizontally();
+    void OnSqueezeHorizontally();
+    void OnSetTraceInterval();
+    void OnScaleToFit();
+
+    // ---- mouse ----
+    void OnLButtonDown(CPoint point);
+    void OnMouseMove(bool leftDown, CPoint point);
+    void OnLButtonUp(CPoint point);
+    void OnLButtonDblClk(CPoint point);
+    // The context menu at a client point; `screen` is where it shows.
+    void OnContextMenu(CPoint screen);
+
+    // ---- picture and printing ----
+    // Puts the diagram on the clipboard as a picture (SVG and PNG).
+    void OnCopyPicture();
+    void OnFilePrint(bool preview);
+    // The picture's extents in 0.01 mm for a client size in pixels.
+    CSize PictureExtents(CSize pixels) const;
+    // The timing-diagram window's menu bar.
+    static void RegisterMenus();
+    // Runs the printing or the preview; installed by the windows.
+    static void SetPrintRunner(void (*runner)(CDigitalGraphView& view, bool preview));
+
+    // ---- members ----
+    int m_nameColumnWidth = 100;
+    int m_traceTop = 35;
+    int m_axisLabelY = 0;
+    int m_firstTraceRow = 1;
+    int m_traceRowHeight = 20;
+    // Scroll-bar positions as the view last set them.
+    int m_hScrollPos = 0;
+    int m_vScrollPos = 0;
+    // The client area drawn on when no window is attached (printing a view
+    // without a window, tests).
+    CRect m_defaultClient{0, 0, 600, 400};
+    // The extents of the last picture copied, in 0.01 mm.
+    CSize m_lastPictureExtents{0, 0};
+
+private:
+    void AddTimingCommands();
+    CRect ClientRect() const;
+    CGraphDoc* Doc() const { return GetGraphDoc(); }
+    CDigitalSimResDoc* ResultsDoc() const;
+    int64_t IntervalTicks() const;
+    void EnsureInterval();
+    void SetIntervalTicks(int64_t ticks, bool scientific);
+    // After an interval change the previous right edge stays on the right.
+    void KeepRightEdge(int64_t previousEnd);
+    // The cursor removed from or put back on the screen.
+    void ShowCursor(bool show);
+    void RedrawAll();
+    // The run commands of the circuit and the stimulus-file commands of its
+    // results.
+    void GoDigital(int runMode);
+    void SendToResults(int id);
+    bool IsPureDigitalCircuit() const;
+    // The bus form of a trace: 0 single bit, 1 decimal, 2 hexadecimal.
+    int BusForm(const TDigitalSignal& trace) const;
+    COLORREF TraceColor(const TDigitalSignal& trace) const;
+    void DrawDiagram(DrawContext& dc, int mode);
+    void EditDigitalTraces();
+    static int ClampTicks(double pixels);
+
+    int m_valueFontHeight = 10;
+    bool m_inMouse = false;
+    // The legend colours the drawing changes, kept to be restored.
+    struct KeptColors {
+        COLORREF back, axis, signalName, defaultTrace;
+        std::array<COLORREF, 6> text;
+    };
+    KeptColors KeepColors() const;
+    void RestoreColors(const KeptColors& kept);
+};
+
+// The diagram of a view, or null for another view.
+inline CDigitalGraphView* DigitalGraphViewOf(CView* view) {
+    return dynamic_cast<CDigitalGraphView*>(view);
+}

@@ -1,0 +1,410 @@
+// The timing diagram's drawing steps: title, time labels, row lines, hash
+// marks, names, the recorded values of each trace with their tails, the
+// time cursor and its readout.
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "digital/DigitalGraphView.h"
+#include "digital/DigitalSimResDoc.h"
+#include "digital/DigitalValueText.h"
+#include "graphdoc/GraphDoc.h"
+#include "model/PartBase.h"
+#include "model/RezerNumber.h"
+
+namespace {
+
+constexpr int kMaxHashMarks = 3000;
+constexpr int kFewHashMarks = 11;
+
+// The state a trace is drawn from before its next change.
+struct Running {
+    int64_t value = -1;
+    int strength = 3;
+    int64_t time = 0;
+};
+
+using Entries = CPortChangeList::Entries;
+
+// The first change at or after `start` and the state before it. The walk
+// goes from the nearer end of the history, so a diagram scrolled to the
+// newest changes of a long run costs what it shows.
+Entries::const_iterator FirstAtOrAfter(const Entries& entries, double start, Running& run) {
+    run = Running{};
+    if (entries.empty() || start <= 0) return entries.begin();
+    const double head = static_cast<double>(entries.front()->time);
+    const double tail = static_cast<double>(entries.back()->time);
+    auto it = entries.begin();
+    if (start - head <= tail - start) {
+        for (; it != entries.end() && static_cast<double>((*it)->time) < start; ++it)
+            run = {(*it)->value, (*it)->strength, (*it)->time};
+        return it;
+    }
+    it = entries.end();
+    while (it != entries.begin() && static_cast<double>((*std::prev(it))->time) >= start) --it;
+    if (it != entries.begin()) {
+        const CPortChange& before = **std::prev(it);
+        run = {before.value, before.strength, before.time};
+    }
+    return it;
+}
+
+void Line(DrawContext& dc, int x0, int y0, int x1, int y1) {
+    dc.MoveTo({x0, y0});
+    dc.LineTo({x1, y1});
+}
+
+LogFont Scaled(LogFont font, double factor) {
+    font.height = static_cast<int32_t>(font.height * factor);
+    font.width = static_cast<int32_t>(font.width * factor);
+    return font;
+}
+
+}  // namespace
+
+COLORREF CDigitalGraphView::TraceColor(const TDigitalSignal& trace) const {
+    return trace.useDefaultColor != 0 ? Doc()->m_defaultTraceColor : trace.GetColor();
+}
+
+int CDigitalGraphView::BusForm(const TDigitalSignal& trace) const {
+    if (trace.busMode == kTraceSingleBit || trace.bitCount == 1) return 0;
+    const bool hex =
+        trace.useDefaultBus != 0 ? Doc()->m_hexBusValues != 0 : trace.busMode == kTraceHex;
+    return hex ? 2 : 1;
+}
+
+void CDigitalGraphView::FillBackground(DrawContext& dc, int mode) {
+    CGraphDoc* doc = Doc();
+    if (doc == nullptr || mode != kOutputScreen) return;
+    dc.SetBkColor(doc->m_backColor);
+    dc.FillSolidRect(ClientRect(), doc->m_backColor);
+}
+
+void CDigitalGraphView::DrawTitle(DrawContext& dc, int) {
+    CGraphDoc* doc = Doc();
+    const int saved = dc.SaveDC();
+    dc.SelectFont(doc->m_textFonts[kTitleFont]);
+    if (doc->m_textColors[kTitleFont] == doc->m_backColor)
+        doc->m_textColors[kTitleFont] = doc->m_axisColor;
+    dc.SetTextColor(doc->m_textColors[kTitleFont]);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    const std::string& title = doc->m_graphTitle;
+    const CSize size = dc.GetTextExtent(title.empty() ? std::string_view(" ") : title);
+    const CRect client = ClientRect();
+    dc.TextOut({(client.left + client.right) / 2, 5}, title);
+    m_traceTop = size.cy + 10;
+    dc.RestoreDC(saved);
+}
+
+void CDigitalGraphView::DrawTimeAxis(DrawContext& dc, int mode) {
+    CGraphDoc* doc = Doc();
+    const double start = doc->m_traceStartTime;
+    double right = start + SpanTicks();
+    if (doc->m_traceDataEnd != -1) right = std::min(right, doc->m_traceDataEnd);
+    const int saved = dc.SaveDC();
+    dc.SelectFont(doc->m_textFonts[kAxisFont]);
+    if (doc->m_textColors[kAxisFont] == doc->m_backColor)
+        doc->m_textColors[kAxisFont] = doc->m_axisColor;
+    dc.SetTextColor(doc->m_textColors[kAxisFont]);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const CRect client = ClientRect();
+    const bool screen = mode == kOutputScreen;
+    if (screen)
+        dc.IntersectClipRect(CRect(m_nameColumnWidth, client.top, client.right, client.bottom));
+    const int64_t interval = std::max<int64_t>(1, IntervalTicks());
+    const int64_t first = static_cast<int64_t>(start) / interval;
+    const int64_t last = static_cast<int64_t>(std::max(0.0, right)) / interval;
+    const double px = PixelsPerTick();
+    for (int64_t n = first; n <= last && n - first <= 100000; ++n) {
+        const double t = static_cast<double>(n * interval);
+        const bool labelled =
+            screen ? (t >= start - interval && t < right + interval) : (t >= start && t <= right);
+        if (!labelled) continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%" PRId64, n * interval / 10);
+        const int x = m_nameColumnWidth + static_cast<int>(std::floor(px * (t - start))) + 2;
+        dc.TextOut({x, m_traceTop}, text);
+    }
+    const int height = dc.GetTextExtent("X").cy;
+    dc.RestoreDC(saved);
+    m_axisLabelY = m_traceTop;
+    m_traceTop += height + 5;
+}
+
+void CDigitalGraphView::DrawRowLines(DrawContext& dc, int) {
+    CGraphDoc* doc = Doc();
+    const int saved = dc.SaveDC();
+    dc.SelectPen({PenStyle::Dot, 1, doc->m_axisColor});
+    const int right = ClientRect().right;
+    for (TDigitalSignal* trace : ShownTraces()) {
+        if (!IsRowVisible(trace->displayPosition)) continue;
+        const int y = RowMiddle(trace->displayPosition);
+        Line(dc, m_nameColumnWidth, y, right, y);
+    }
+    dc.RestoreDC(saved);
+}
+
+void CDigitalGraphView::DrawHashMarks(DrawContext& dc, int) {
+    CGraphDoc* doc = Doc();
+    const int saved = dc.SaveDC();
+    dc.SelectPen({PenStyle::Dot, 1, doc->m_axisColor});
+    const int bottom =
+        std::min(GetTraceAreaBottom(), m_traceTop + m_traceRowHeight * CountShownTraces() + 10);
+    const int64_t interval = std::max<int64_t>(1, IntervalTicks());
+    const double start = doc->m_traceStartTime;
+    const auto right = static_cast<double>(doc->m_traceEndTime);
+    const int64_t first = static_cast<int64_t>(start) / interval;
+    int64_t last = static_cast<int64_t>(right + static_cast<double>(interval)) / interval;
+    if (last - first > kMaxHashMarks) last = first + kFewHashMarks - 1;
+    for (int64_t n = first; n <= last; ++n) {
+        const auto t = static_cast<double>(n * interval);
+        if (t < start || t > right) continue;
+        const int x = TimeToPixel(t);
+        Line(dc, x, m_traceTop, x, bottom);
+    }
+    dc.RestoreDC(saved);
+}
+
+void CDigitalGraphView::DrawTraceNames(DrawContext& dc, int) {
+    CGraphDoc* doc = Doc();
+    const int saved = dc.SaveDC();
+    const LogFont nameFont = doc->m_signalNameFont;
+    const LogFont smallFont = Scaled(nameFont, 0.6);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const int h = m_traceRowHeight;
+    int row = 0;
+    for (TDigitalSignal* trace : ShownTraces()) {
+        trace->displayPosition = ++row;
+        if (!IsRowVisible(row)) continue;
+        const int mid = RowMiddle(row);
+        dc.SetTextColor(trace->useDefaultColor != 0 ? doc->m_signalNameColor : trace->GetColor());
+        dc.SelectFont(nameFont);
+        const std::string name =
+            trace->negativeLogic != 0 ? "(" + trace->GetName() + ")" : trace->GetName();
+        dc.TextOut({10, mid - h / 2 + 5}, name);
+        dc.SelectFont(smallFont);
+        const bool letters =
+            doc->m_levelsAsHL != 0 || (trace->useDefaultSingleBit == 0 && trace->levelLetters != 0);
+        dc.TextOut({75, mid + 2}, letters ? "L" : "0");
+        dc.TextOut({75, mid - h / 2 + 2}, letters ? "H" : "1");
+    }
+    dc.RestoreDC(saved);
+}
+
+void CDigitalGraphView::DrawLeftEdgeValue(DrawContext& dc, TDigitalSignal& trace, int) {
+    CGraphDoc* doc = Doc();
+    const int w = m_valueFontHeight;
+    const int mid = RowMiddle(trace.displayPosition);
+    const int64_t value = trace.m_lastValue;
+    const int strength = trace.m_lastStrength;
+    std::string text;
+    const int form = BusForm(trace);
+    if (form == 0) {
+        if (value >= 0 && strength == 3) return;
+        if (value < 0)
+            text = strength != 0 ? "X" : "?";
+        else
+            text = StrengthLetter(strength);
+    } else {
+        CPartBase* part = trace.FindSourcePart();
+        bool hex = trace.busMode == kTraceHex;
+        int bits = -1;
+        bool inverted = false;
+        if (part != nullptr && part->IsPortPart()) {
+            hex = form == 2;
+            bits = part->GetIntPins() != nullptr ? part->GetIntPins()->Group(0).GetSize() : -1;
+            const auto* linked = dynamic_cast<const TraceLinkedPart*>(part);
+            inverted = linked != nullptr && linked->GetInvertedSetting() != 0;
+        }
+        text =
+            hex ? FormatDigitalValue(value, strength)
+                : FormatDigitalValueRadix(value, strength, bits, inverted, doc->m_levelsAsHL != 0);
+    }
+    const int saved = dc.SaveDC();
+    dc.SelectFont(doc->m_signalValueFont);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.SetTextColor(trace.useDefaultColor != 0 ? doc->m_signalNameColor : trace.GetColor());
+    dc.TextOut({m_nameColumnWidth + 2, mid - (w + 2) / 2}, text);
+    dc.RestoreDC(saved);
+}
+
+void CDigitalGraphView::DrawTraces(DrawContext& dc, int mode) {
+    CGraphDoc* doc = Doc();
+    const int saved = dc.SaveDC();
+    dc.SelectFont(doc->m_signalValueFont);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const int w = m_valueFontHeight;
+    const int step = w / 2 + 2;
+    const double start = doc->m_traceStartTime;
+    const auto end = static_cast<double>(doc->m_traceEndTime);
+    const bool letters = doc->m_levelsAsHL != 0;
+    const bool boxes = mode != kOutputPicture;
+    for (TDigitalSignal* trace : ShownTraces()) {
+        Running run;
+        trace->m_lastValue = run.value;
+        trace->m_lastStrength = run.strength;
+        trace->m_lastTime = run.time;
+        if (!IsRowVisible(trace->displayPosition)) continue;
+        const Entries& entries = trace->History().GetEntries();
+        auto it = FirstAtOrAfter(entries, start, run);
+        const int form = BusForm(*trace);
+        const COLORREF color = TraceColor(*trace);
+        dc.SelectPen({PenStyle::Solid, 1, color});
+        dc.SetTextColor(color);
+        const int mid = RowMiddle(trace->displayPosition);
+        const int high = mid - step, low = mid + step;
+        bool leftDrawn = false;
+        const auto keep = [&] {
+            trace->m_lastValue = run.value;
+            trace->m_lastStrength = run.strength;
+            trace->m_lastTime = run.time;
+        };
+        keep();
+        for (; it != entries.end() && static_cast<double>((*it)->time) <= end; ++it) {
+            const CPortChange& change = **it;
+            if (!leftDrawn && start > 0) {
+                DrawLeftEdgeValue(dc, *trace, mode);
+                dc.SelectPen({PenStyle::Solid, 1, color});
+                dc.SetTextColor(color);
+            }
+            leftDrawn = true;
+            const int x0 = std::max(m_nameColumnWidth, TimeToPixel(static_cast<double>(run.time)));
+            const int x1 = TimeToPixel(static_cast<double>(change.time));
+            if (form == 0) {
+                const int was = GetLevelDirection(*trace, run.value);
+                const int now = GetLevelDirection(*trace, change.value);
+                if (was == 0) {
+                    Line(dc, x0, high, x1, high);
+                    Line(dc, x0, low, x1, low);
+                } else {
+                    Line(dc, x0, mid - step * was, x1, mid - step * was);
+                }
+                Line(dc, x1, was == 0 ? high : mid - step * was, x1,
+                     now == 0 ? high : mid - step * now);
+                if (!(change.value >= 0 && change.strength == 3 && run.strength == 3)) {
+                    if (change.strength != run.strength) {
+                        const std::string text = change.value < 0 && change.strength != 0
+                                                     ? std::string("X")
+                                                     : StrengthLetter(change.strength);
+                        dc.TextOut({x1 + 2, mid - w / 2}, text);
+                    }
+                    Line(dc, x1, low, x1, high);
+                }
+            } else {
+                Line(dc, x0 + 2, high, x1 - 3, high);
+                Line(dc, x0 + 2, low, x1 - 3, low);
+                std::string text;
+                if (change.strength == run.strength) {
+                    if (form == 2)
+                        FormatHex64(change.value, text);
+                    else
+                        FormatBusValue(change.value, trace->bitCount, letters,
+                                       trace->negativeLogic != 0, text);
+                } else {
+                    text = form == 2 ? FormatDigitalValue(change.value, change.strength)
+                                     : FormatDigitalValueRadix(change.value, change.strength,
+                                                               trace->bitCount,
+                                                               trace->negativeLogic != 0, letters);
+                }
+                const CPoint at(x1 + 2, mid - w / 2 - 1);
+                if (boxes) {
+                    const CSize size = dc.GetTextExtent(text);
+                    dc.FillSolidRect(CRect(at.x, at.y, at.x + size.cx, at.y + size.cy),
+                                     doc->m_backColor);
+                }
+                dc.TextOut(at, text);
+                Line(dc, x1 - 3, low, x1 + 2, high);
+                Line(dc, x1 - 3, high, x1 + 2, low);
+            }
+            run = {change.value, change.strength, change.time};
+            keep();
+        }
+        if (!leftDrawn && start > 0) DrawLeftEdgeValue(dc, *trace, mode);
+    }
+    dc.RestoreDC(saved);
+}
+
+void CDigitalGraphView::DrawTraceTails(DrawContext& dc, int) {
+    CGraphDoc* doc = Doc();
+    const int saved = dc.SaveDC();
+    const int step = m_valueFontHeight / 2 + 2;
+    const int xEnd = TimeToPixel(static_cast<double>(doc->m_traceEndTime));
+    for (TDigitalSignal* trace : ShownTraces()) {
+        if (!IsRowVisible(trace->displayPosition)) continue;
+        const int mid = RowMiddle(trace->displayPosition);
+        const int x0 =
+            std::max(m_nameColumnWidth, TimeToPixel(static_cast<double>(trace->m_lastTime)));
+        dc.SelectPen({PenStyle::Solid, 1, TraceColor(*trace)});
+        if (BusForm(*trace) != 0) {
+            Line(dc, x0 + 2, mid - step, xEnd, mid - step);
+            Line(dc, x0 + 2, mid + step, xEnd, mid + step);
+            continue;
+        }
+        const int level = GetLevelDirection(*trace, trace->m_lastValue);
+        if (level == 0) {
+            Line(dc, x0, mid - step, xEnd, mid - step);
+            Line(dc, x0, mid + step, xEnd, mid + step);
+        } else {
+            Line(dc, x0, mid - step * level, xEnd, mid - step * level);
+        }
+    }
+    dc.RestoreDC(saved);
+}
+
+void CDigitalGraphView::DrawCrosshair(DrawContext& dc) {
+    CGraphDoc* doc = Doc();
+    if (doc == nullptr) return;
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(GetPlotAreaRect(0));
+    dc.SetROP2(RasterOp::Not);
+    dc.SelectPen({PenStyle::Solid, 1, RGB(0, 0, 0)});
+    const double px = PixelsPerTick();
+    const int x = m_nameColumnWidth + ClampTicks(std::floor(px * m_cursorX[0])) -
+                  ClampTicks(std::floor(px * doc->m_traceStartTime));
+    Line(dc, x, m_traceTop, x, GetTraceAreaBottom() - 1);
+    dc.RestoreDC(saved);
+}
+
+int CDigitalGraphView::ClampTicks(double pixels) {
+    if (std::isnan(pixels)) return 0;
+    return static_cast<int>(std::clamp(pixels, -1e9, 1e9));
+}
+
+void CDigitalGraphView::DrawLegend(DrawContext& dc, int mode) {
+    CGraphDoc* doc = Doc();
+    if (doc == nullptr) return;
+    const CRect client = ClientRect();
+    const int top = GetTraceAreaBottom();
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(CRect(client.left, top, client.right, client.bottom));
+    dc.SelectFont(doc->m_textFonts[kLegendFont]);
+    dc.SetTextColor(doc->m_textColors[kLegendFont]);
+    dc.SetBkMode(BkMode::Transparent);
+    CRect box(20, top + 5, 85, top + 20);
+    dc.DrawText("time", box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    dc.RestoreDC(saved);
+    UpdateLegendValues(dc, mode);
+}
+
+void CDigitalGraphView::UpdateLegendValues(DrawContext& dc, int) {
+    CGraphDoc* doc = Doc();
+    if (doc == nullptr) return;
+    const CRect client = ClientRect();
+    const int top = GetTraceAreaBottom();
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(CRect(client.left, top, client.right, client.bottom));
+    dc.FillSolidRect(CRect(95, top + 1, 165, client.bottom), doc->m_backColor);
+    dc.SelectFont(doc->m_textFonts[kLegendFont]);
+    dc.SetTextColor(doc->m_textColors[kLegendFont]);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.TextOut({95, top + 5}, FormatFixed(m_cursorX[0] / 10.0, 1, false));
+    dc.RestoreDC(saved);
+}
