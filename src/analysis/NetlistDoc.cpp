@@ -52,6 +52,7 @@ CNetlistDoc::CNetlistDoc() {
         if (const AppSettings* settings = NetlistApp.settings)
             m_simIF->m_refreshIntervalMs = std::atoi(settings->UpdatePeriod.c_str());
         m_sourceCircuit = circuit;
+        m_handOverPending = true;
         NetlistApp.pendingCircuit = nullptr;
     } else {
         if (!NetlistApp.pendingText.empty()) m_text = NetlistApp.pendingText;

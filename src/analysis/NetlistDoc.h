@@ -140,6 +140,9 @@ public:
     // Its height in tenths of a point (120: 12 points).
     LogFont m_viewFont;
     CCktDoc* m_sourceCircuit = nullptr;
+    // Made from a circuit and not yet shown: the window names it after the
+    // circuit.
+    bool m_handOverPending = false;
     std::vector<std::unique_ptr<CDependency>> m_dependencies;
     std::map<std::string, std::string> m_modelLevels;
     std::map<std::string, std::string> m_modelTypes;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/AnalysisKind.h"
+#include "analysis/AnalysisSetupDlg.h"
 #include "analysis/CircuitDeck.h"
 #include "analysis/Simulation.h"
 #include "behaviors/MacroBehavior.h"
@@ -19,6 +20,7 @@
 #include "model/Value.h"
 #include "platform/Archive.h"
 #include "platform/ScriptedUi.h"
+#include "setup_answer.h"
 
 namespace {
 
@@ -376,6 +378,32 @@ TEST_F(NetlistTest, RewriteAfterSetUpWritesTheSelectedAnalysesLast) {
     EXPECT_EQ(lines,
               (std::vector<std::string>{"t", "R1 1 0 1k", "V1 1 0 1", ".OP", ac, "", ".end"}));
     EXPECT_EQ(doc->m_text, doc->UpdateAnalysisLines()) << "rewriting again changes nothing";
+}
+
+TEST_F(NetlistTest, SetUpInTheDialogRewritesTheControlLines) {
+    auto doc = Doc("amp\nV1 1 0 1 AC 1\nR1 1 0 1k\n.tran 1u 1m\n.end\n");
+    doc->GetSimIF()->ClearOptionsGiven();
+    bool shown = false;
+    auto answer = Answer<CAnalysisSetupDlg>([&](CAnalysisSetupDlg& d) {
+        shown = true;
+        EXPECT_EQ(d.m_netlist, doc.get());
+        EXPECT_NE(d.m_tranChecked, 0) << "the dialog opens on the text's analyses";
+        d.m_tranChecked = 0;
+        d.m_acChecked = 1;
+    });
+    doc->OnSetUpSimulations();
+    ASSERT_TRUE(shown);
+    const std::string ac = Trim(doc->GetSimIF()->GetAnalysis(kAnalysisAc)->GetCardText());
+    EXPECT_EQ(DeckLines(doc->m_text),
+              (std::vector<std::string>{"amp", "V1 1 0 1 AC 1", "R1 1 0 1k", ac, "", ".end"}));
+    EXPECT_TRUE(doc->IsModified());
+
+    // Cancel changes nothing.
+    const std::string before = doc->m_text;
+    auto cancel = Answer<CAnalysisSetupDlg>([](CAnalysisSetupDlg& d) { d.m_opChecked = 1; },
+                                            DialogResult::Cancel);
+    doc->OnSetUpSimulations();
+    EXPECT_EQ(doc->m_text, before);
 }
 
 // ---- output names ----------------------------------------------------------------------
