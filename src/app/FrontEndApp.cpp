@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "analysis/CircuitDeck.h"
+#include "analysis/NetlistDoc.h"
 #include "app/ChoosePartLinks.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
@@ -74,6 +75,9 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
     AddCommand(ID_SET_INITIAL_FILTER, [this](int) { OnSetInitialFilter(); });
     AddCommand(ID_OPEN_TEXT_FILE, [this](int) { PromptOpenTextFile(); });
+    AddCommand(ID_NEW_NETLIST, [this](int) { OnNewNetlist(); });
+    AddCommand(ID_OPEN_NETLIST, [this](int) { OnOpenNetlist(); });
+    AddCommand(ID_OPEN_NETLIST_TEXT, [this](int) { OnOpenNetlistText(); });
     AddCommand(ID_OPEN_WORKSPACE, [this](int) { OnOpenWorkspace(); });
     AddCommand(ID_INSERT_PROJECT_INTO_WORKSPACE, [this](int) { OnInsertProject(); });
     AddCommand(ID_SAVE_WORKSPACE, [this](int) { OnSaveWorkspace(); });
@@ -128,6 +132,7 @@ Z9FrontEndApp::~Z9FrontEndApp() {
     ChoosePartHooks::Install(m_chooseHooksPrevious);
     if (PlotPalette == &m_plotColors) PlotPalette = &PlotColorTable;
     if (g_app == this) g_app = nullptr;
+    if (NetlistApp.settings == this) NetlistApp.settings = nullptr;
 }
 
 Z9FrontEndApp* Z9FrontEndApp::Get() { return g_app; }
@@ -184,6 +189,7 @@ void Z9FrontEndApp::OpenPartsDatabase() {
 bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {
     FileVersionWritten = kFileVersionCurrent;
     SetDocManager(std::make_unique<CDocManagerEx>());
+    NetlistApp.settings = this;
     m_bAddToProject = true;
     m_bTracePending = false;
     m_bSimulationRunning = false;
@@ -468,6 +474,11 @@ CCircuitProject* Z9FrontEndApp::NewProjectFor(CDocument* doc) {
 
 void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
     if (!m_pWorkspace) return;
+    if (dynamic_cast<CNetlistDoc*>(doc) != nullptr) {
+        FileNetlistUnderProject(doc);
+        RefreshLoadedNetlist();
+        return;
+    }
     auto* circuit = dynamic_cast<CCktDoc*>(doc);
     auto* text = dynamic_cast<CTextDoc*>(doc);
     if (circuit != nullptr && circuit->m_pProject != nullptr) {
