@@ -2,9 +2,14 @@
 // project, and the commands that run and set up its analyses.
 #include "analysis/NetlistDoc.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "analysis/CircuitDeck.h"
 #include "app/CircuitProject.h"
@@ -92,17 +97,24 @@ CNetlistDoc::~CNetlistDoc() {
         m_project = nullptr;
         ForgetProject(*project);
     }
+    // A session still running for this netlist is stopped; it goes on
+    // storing what the engine still sends into the interface, which it
+    // therefore keeps.
+    bool sessionKeepsInterface = false;
     if (CIPCSrvDoc* session = EngineRun.currentSession;
         session != nullptr && session->m_netlistDoc == this) {
         session->m_netlistDoc = nullptr;
+        sessionKeepsInterface = session->m_simIF == m_simIF;
         session->Stop();
     }
     if (EngineRun.pendingNetlist == this) EngineRun.pendingNetlist = nullptr;
     if (m_simIF != nullptr) {
         m_simIF->SetCircuit(nullptr);
         m_simIF->SetNetlist(nullptr);
-        if (EngineRun.currentSimIF == m_simIF) EngineRun.currentSimIF = nullptr;
-        m_simIF->Release();
+        if (!sessionKeepsInterface) {
+            if (EngineRun.currentSimIF == m_simIF) EngineRun.currentSimIF = nullptr;
+            m_simIF->Release();
+        }
         m_simIF = nullptr;
     }
     m_dependencies.clear();
@@ -325,7 +337,22 @@ void CNetlistDoc::OnCloseDocument() {
 bool CNetlistDoc::WriteDeckFile() {
     const std::string folder = PrepareDataFolder();
     if (folder.empty()) return false;
-    std::ofstream out(folder + "netlist.cir", std::ios::binary | std::ios::trunc);
-    out << m_text;
-    return static_cast<bool>(out);
+    // The data folder is shared with the engine: a link planted under the
+    // file's name is not followed.
+    const int fd = ::open((folder + "netlist.cir").c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::string_view rest = m_text;
+    bool written = true;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        rest.remove_prefix(static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return written;
 }

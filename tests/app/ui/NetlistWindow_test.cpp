@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -162,6 +163,22 @@ TEST_F(NetlistWindowTest, NewNetlistTypedDeckRunsAndSetUpRewritesIt) {
               "divider\nV1 1 0 DC 2\nR1 1 2 1k\nR2 2 0 1k\n" + tran + "\n\n.end\n");
     EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(false);
+}
+
+TEST_F(NetlistWindowTest, AnOpenedNetFileShowsItsBuiltDeckUnmodifiedInAProject) {
+    const std::string path = data.path().toStdString() + "/filter.net";
+    std::ofstream(path, std::ios::binary) << "filter\nR1 1 0 1k\n.op  \n.end\n\n" << '\0';
+    auto* doc = dynamic_cast<CNetlistDoc*>(workbench->App().OpenDocumentFile(path));
+    QApplication::processEvents();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CNetlistView*>(doc->GetNetlistView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->toPlainText(), "filter\nR1 1 0 1k\n.OP\n.end\n");
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_NE(doc->m_project, nullptr);
+    EXPECT_EQ(doc->m_project->GetTitle(), "filter");
+    EXPECT_TRUE(doc->GetSimIF()->IsOpSelected());
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
 }
 
 TEST_F(NetlistWindowTest, ACircuitsNetlistIsNamedAfterIt) {
