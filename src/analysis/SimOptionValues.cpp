@@ -1,6 +1,7 @@
 // The engine interface's option values and its ".OPTIONS" line.
 #include <memory>
 
+#include "analysis/NetlistDoc.h"
 #include "analysis/SimOptions.h"
 #include "analysis/SimOptionsDlg.h"
 #include "document/CktDoc.h"
@@ -161,6 +162,7 @@ void CSimIF::RunOptionsDialog(const OptionTableInfo& table) {
     if (RunDialog(dialog) != DialogResult::Ok) return;
     dialog.OnOK();
     if (m_circuitDoc != nullptr) m_circuitDoc->SetModifiedFlag(true);
+    if (m_netlistDoc != nullptr) m_netlistDoc->SetModifiedFlag(true);
 }
 
 void CSimIF::EditOptionsDialog() { RunOptionsDialog(FullOptionTable); }

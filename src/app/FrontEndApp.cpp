@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "analysis/CircuitDeck.h"
+#include "analysis/NetlistDoc.h"
 #include "app/AppEngineEnvironment.h"
 #include "app/ChoosePartLinks.h"
 #include "app/CircuitProject.h"
@@ -81,6 +82,9 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
     AddCommand(ID_SET_INITIAL_FILTER, [this](int) { OnSetInitialFilter(); });
     AddCommand(ID_OPEN_TEXT_FILE, [this](int) { PromptOpenTextFile(); });
+    AddCommand(ID_NEW_NETLIST, [this](int) { OnNewNetlist(); });
+    AddCommand(ID_OPEN_NETLIST, [this](int) { OnOpenNetlist(); });
+    AddCommand(ID_OPEN_NETLIST_TEXT, [this](int) { OnOpenNetlistText(); });
     AddCommand(ID_OPEN_WORKSPACE, [this](int) { OnOpenWorkspace(); });
     AddCommand(ID_INSERT_PROJECT_INTO_WORKSPACE, [this](int) { OnInsertProject(); });
     AddCommand(ID_SAVE_WORKSPACE, [this](int) { OnSaveWorkspace(); });
@@ -138,6 +142,7 @@ Z9FrontEndApp::~Z9FrontEndApp() {
         EngineEnvironment::Install(m_engineEnvironmentPrevious);
     if (PlotPalette == &m_plotColors) PlotPalette = &PlotColorTable;
     if (g_app == this) g_app = nullptr;
+    if (NetlistApp.settings == this) NetlistApp.settings = nullptr;
 }
 
 Z9FrontEndApp* Z9FrontEndApp::Get() { return g_app; }
@@ -194,6 +199,7 @@ void Z9FrontEndApp::OpenPartsDatabase() {
 bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {
     FileVersionWritten = kFileVersionCurrent;
     SetDocManager(std::make_unique<CDocManagerEx>());
+    NetlistApp.settings = this;
     m_bAddToProject = true;
     m_bTracePending = false;
     m_bSimulationRunning = false;
@@ -478,6 +484,11 @@ CCircuitProject* Z9FrontEndApp::NewProjectFor(CDocument* doc) {
 
 void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
     if (!m_pWorkspace) return;
+    if (dynamic_cast<CNetlistDoc*>(doc) != nullptr) {
+        FileNetlistUnderProject(doc);
+        RefreshLoadedNetlist();
+        return;
+    }
     auto* circuit = dynamic_cast<CCktDoc*>(doc);
     auto* text = dynamic_cast<CTextDoc*>(doc);
     if (circuit != nullptr && circuit->m_pProject != nullptr) {

@@ -119,6 +119,18 @@ public:
     void PromptOpenDigitalTable() { PromptOpenWith(741); }
     void PromptOpenDigitalTrace() { PromptOpenWith(702); }
     void OpenSimulationOutput();
+    // ---- netlists (src/app/NetlistCommands.cpp) ----
+    // Opens a ".net" file in a window; `addToProject` files it under a
+    // project.
+    CDocument* OpenNetlistFile(const std::string& path, bool addToProject);
+    // The netlist the last open read shows its built deck, unmodified.
+    void RefreshLoadedNetlist();
+    void OnOpenNetlist();
+    void OnNewNetlist();
+    void OnOpenNetlistText();
+    // A new netlist document with the text (CR LF line ends) or, with a
+    // circuit, the circuit's deck.
+    CDocument* NewNetlistDocument(const std::string& text, CCktDoc* circuit = nullptr);
     // New Digital (0), Mixed (1) and Schematic Only (2) Circuit.
     void OnNewCircuit(int mode);
     // The recent file of that command id; one that fails to open leaves
@@ -216,6 +228,8 @@ private:
     // Files a document just opened under a project.
     void FileUnderProject(CDocument* doc);
     CCircuitProject* NewProjectFor(CDocument* doc);
+    // The project found for the netlist's title, or a new one; active.
+    void FileNetlistUnderProject(CDocument* doc);
     CDocManagerEx* ManagerEx() const;
 
     MainFrameMaker m_mainFrameMaker;

@@ -6,6 +6,7 @@
 #include "analysis/DCAnalyses.h"
 #include "analysis/ListingAnalyses.h"
 #include "analysis/MonteCarlo.h"
+#include "analysis/NetlistDoc.h"
 #include "analysis/SteppedAnalyses.h"
 #include "analysis/TransientAnalyses.h"
 #include "document/CktDoc.h"
@@ -88,6 +89,7 @@ std::string CSimIF::BuildAnalysisLines(int16_t run) {
 }
 
 std::string EngineSessionHooks::BuildRunDeck(CSimIF& simIF, int16_t runNumber) {
+    if (CNetlistDoc* netlist = simIF.GetNetlistDoc()) return netlist->BuildEngineDeck(runNumber);
     CCktDoc* circuit = simIF.GetCircuitDoc();
     return circuit != nullptr ? circuit->BuildEngineDeck(runNumber, 0) : std::string();
 }

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <memory>
 
+#include "analysis/ui/NetlistView.h"
 #include "app/FrontEndApp.h"
 #include "app/ui/LogView.h"
 #include "app/ui/MainFrame.h"
@@ -127,6 +128,12 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     if (CDocTemplate* text = app.Template(739)) {
         text->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* view = new CTextView;
+            return new CChildFrame(*mainFrame.MdiArea(), view, *view, doc);
+        });
+    }
+    if (CDocTemplate* netlist = app.Template(700)) {
+        netlist->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
+            auto* view = new CNetlistView;
             return new CChildFrame(*mainFrame.MdiArea(), view, *view, doc);
         });
     }
