@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "analysis/AnalysisKind.h"
+#include "document/CircuitCommands.h"
+#include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EnginePipes.h"
 #include "engine/EngineRunState.h"
@@ -140,6 +142,19 @@ void CIPCSrvView::FirstPass() {
             const unsigned period = static_cast<unsigned>(doc->m_simIF->RefreshIntervalMs());
             Timers::Get().SetTimer(*this, kRefreshTimer, period);
         }
+    }
+    // A drawn circuit's wiring problems go into the run's log, where the
+    // user reads them beside what the engine says.
+    if (CCktDoc* circuit = doc->m_circuitDoc) {
+        const std::string report =
+            BuildWiringErrorReport(*circuit) + ListPartsWithoutModel(*circuit) +
+            circuit->CheckParallelSources() + circuit->CheckSeriesComponents();
+        if (!report.empty() && doc->m_run != nullptr) {
+            CChangingString& log = doc->m_run->GetLog();
+            log.Append(report);
+            EngineSessionHooks::Get().ShowLogWindow(*doc, log.View(), false);
+        }
+        circuit->ClearAnalogValues();
     }
 }
 
