@@ -298,6 +298,34 @@ TEST_F(CircuitCommands, OlderFormatLastsForOneSave) {
     EXPECT_EQ(VersionOf(path), kFileVersionCurrent);
 }
 
+TEST_F(CircuitCommands, UserParametersTravelWithTheCircuitFile) {
+    TempFolder folder;
+    const std::string first = folder.path + "/params.ckt";
+    const std::string second = folder.path + "/again.ckt";
+    c.AddDivider();
+    CSimIF* simIF = c.doc.GetSimIF();
+    auto* definition = new CParmDefn;
+    definition->m_name = "rval";
+    definition->m_description = "load";
+    simIF->GetParamDefs().push_back(definition);
+    simIF->GetParamValues().push_back(new CValue("2k", kValueString, 0));
+    ui.AnswerFile(first);
+    ASSERT_TRUE(c.doc.OnCommand(57604));
+
+    CCktDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(first)) << ::testing::PrintToString(ui.Texts());
+    ASSERT_EQ(reopened.GetSimIF()->GetParamDefs().size(), 1u);
+    EXPECT_EQ(reopened.GetSimIF()->GetParamDefs()[0]->m_name, "rval");
+    EXPECT_EQ(reopened.GetSimIF()->GetParamDefs()[0]->m_description, "load");
+    ASSERT_EQ(reopened.GetSimIF()->GetParamValues().size(), 1u);
+    EXPECT_EQ(reopened.GetSimIF()->GetParamValues()[0]->GetText(), "2k");
+    ASSERT_TRUE(reopened.OnSaveDocument(second));
+    CCktDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(second));
+    ASSERT_EQ(again.GetSimIF()->GetParamValues().size(), 1u);
+    EXPECT_EQ(again.GetSimIF()->GetParamValues()[0]->GetText(), "2k");
+}
+
 TEST_F(CircuitCommands, SaveIsOfferedOnlyWhileModified) {
     CCmdUI save(57603);
     c.doc.SetModifiedFlag(false);

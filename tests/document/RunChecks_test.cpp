@@ -229,9 +229,23 @@ TEST_F(RunChecks, AcSourcesSuitTheSelectedAnalyses) {
 }
 
 TEST_F(RunChecks, WiringReportJoinsTheNetsProblems) {
-    c.AddDivider();
+    auto d = c.AddDivider();
     ASSERT_TRUE(c.doc.UpdateWires(false, false, false));
     EXPECT_EQ(BuildWiringErrorReport(c.doc), "");
+
+    // Two resistors hanging from the middle node by one pin each: their
+    // other pins float, one net each.
+    CPart* r3 = c.Add("R3", Kind::Plain, {"1", "2"}, "1k");
+    CPart* r4 = c.Add("R4", Kind::Plain, {"1", "2"}, "1k");
+    c.Join(d.r1, 1, r3, 0);
+    c.Join(d.r1, 1, r4, 0);
+    ASSERT_TRUE(c.doc.UpdateWires(false, false, false));
+    const std::string report = BuildWiringErrorReport(c.doc);
+    const std::string floating3 = c.NodeOf(r3, 1) + "\tDangling pin\tR3:";
+    const std::string floating4 = c.NodeOf(r4, 1) + "\tDangling pin\tR4:";
+    EXPECT_TRUE(report == floating3 + "\n\n" + floating4 ||
+                report == floating4 + "\n\n" + floating3)
+        << report;
 }
 
 }  // namespace run_checks_test
