@@ -14,6 +14,7 @@
 #include "behaviors/Behavior.h"
 #include "behaviors/ModelCardText.h"
 #include "behaviors/PrimitiveModel.h"
+#include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "document/DeckNameIndex.h"
@@ -70,6 +71,10 @@ bool DeckHooks::IsIcSelected(const CCktDoc& doc) const {
 bool DeckHooks::IsNodesetSelected(const CCktDoc& doc) const {
     return doc.GetSimIF() != nullptr && doc.GetSimIF()->m_nodesetEnabled != 0;
 }
+
+std::string DeckHooks::WriteIcLines(CCktDoc& doc) { return ::WriteIcLines(doc); }
+
+std::string DeckHooks::WriteNodesetLines(CCktDoc& doc) { return ::WriteNodesetLines(doc); }
 
 // ---- the deck ---------------------------------------------------------------------
 

@@ -31,8 +31,8 @@ public:
     virtual bool IsIcSelected(const CCktDoc& doc) const;
     virtual bool IsNodesetSelected(const CCktDoc& doc) const;
     // The circuit's ".IC" and ".NODESET" lines, each ending with CR LF.
-    virtual std::string WriteIcLines(CCktDoc& doc) { return {}; }
-    virtual std::string WriteNodesetLines(CCktDoc& doc) { return {}; }
+    virtual std::string WriteIcLines(CCktDoc& doc);
+    virtual std::string WriteNodesetLines(CCktDoc& doc);
 
     // ---- the digital kernel and the mixed-signal wires ----
     virtual void PrepareRun(CCktDoc& doc) {}

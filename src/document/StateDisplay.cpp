@@ -6,6 +6,7 @@
 
 #include "analysis/Simulation.h"
 #include "app/CommandIds.h"
+#include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "engine/SimIF.h"
@@ -389,4 +390,10 @@ void CCktDoc::RegisterStateDisplayCommands() {
     AddCommand(
         ID_SHOW_OP_POINT_VALUES, [this](int) { OnShowOpPointValues(); },
         [this](CCmdUI& ui) { OnUpdateShowOpPointValues(ui); });
+    RegisterCircuitCommands(*this, [this](int id, Handler handler, UpdateHandler update) {
+        if (handler)
+            AddCommand(id, std::move(handler), std::move(update));
+        else
+            AddUpdate(id, std::move(update));
+    });
 }

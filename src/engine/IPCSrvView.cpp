@@ -6,6 +6,7 @@
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
 #include "app/LogWindow.h"
+#include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EnginePipes.h"
@@ -150,9 +151,11 @@ void CIPCSrvView::FirstPass() {
         log->m_run = doc->m_run;
     if (doc->m_circuitDoc != nullptr) {
         CCktDoc& circuit = *doc->m_circuitDoc;
-        // What the user may want to know about the wiring before reading
-        // the results.
-        const std::string report = circuit.CheckParallelSources() + circuit.CheckSeriesComponents();
+        // A drawn circuit's wiring problems go into the run's log, where the
+        // user reads them beside what the engine says.
+        const std::string report = BuildWiringErrorReport(circuit) +
+                                   ListPartsWithoutModel(circuit) +
+                                   circuit.CheckParallelSources() + circuit.CheckSeriesComponents();
         if (!report.empty() && doc->m_run != nullptr) {
             doc->m_run->GetLog().Append(report);
             if (log != nullptr) {

@@ -121,6 +121,19 @@ void CDocTemplate::RemoveDocument(CDocument* doc) {
     if (doc != nullptr && doc->m_pDocTemplate == this) doc->m_pDocTemplate = nullptr;
 }
 
+void CDocTemplate::TransferDocument(CDocument* doc, CDocTemplate& target) {
+    if (doc == nullptr || &target == this) return;
+    std::unique_ptr<CDocument> owned;
+    const auto it = std::ranges::find_if(m_owned, [&](const auto& p) { return p.get() == doc; });
+    if (it != m_owned.end()) {
+        owned = std::move(*it);
+        m_owned.erase(it);
+    }
+    RemoveDocument(doc);
+    target.AddDocument(doc);
+    if (owned) target.m_owned.push_back(std::move(owned));
+}
+
 void CDocTemplate::DestroyDocument(CDocument* doc) {
     RemoveDocument(doc);
     const auto it = std::ranges::find_if(m_owned, [&](const auto& p) { return p.get() == doc; });

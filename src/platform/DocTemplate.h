@@ -88,6 +88,9 @@ public:
     // Takes a document made elsewhere into the list (not owned).
     void AddDocument(CDocument* doc);
     void RemoveDocument(CDocument* doc);
+    // Hands a document of this template to another one: it leaves this
+    // list for the target's, and the target owns it when this one did.
+    void TransferDocument(CDocument* doc, CDocTemplate& target);
 
     int m_nUntitledCount = 0;
     // The manager deletes templates with this set.

@@ -11,6 +11,7 @@
 #include "app/ui/TabViewBar.h"
 #include "app/ui/TextView.h"
 #include "digital/ui/DigitalGraphWidget.h"
+#include "document/CircuitCommands.h"
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewPrint.h"
@@ -107,6 +108,9 @@ public:
     void RunPrintJob(CCktView& view, bool preview) override {
         RunSchematicPrintJob(view, &m_app, preview);
     }
+    // The circuit's own commands do these.
+    void SaveDeck(CCktDoc& doc) override { OnSaveDeck(doc); }
+    void ResetStateValues(CCktDoc& doc) override { ::ResetStateValues(doc); }
 
 private:
     Z9FrontEndApp& m_app;

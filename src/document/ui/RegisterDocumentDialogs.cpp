@@ -3,6 +3,7 @@
 #include "document/ui/ModelConflictDialog.h"
 #include "document/ui/SetModelNameDialog.h"
 #include "document/ui/StateDisplayDialogs.h"
+#include "document/ui/UserParamsDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
 
@@ -17,4 +18,6 @@ void RegisterDocumentDialogs() {
         &ShowModal<StateDisplayDialog, CStateDisplayDlgData>);
     DialogRegistry::Register<CACStateDisplayDlgData>(
         &ShowModal<ACStateDisplayDialog, CACStateDisplayDlgData>);
+    DialogRegistry::Register<CUserParamsDlgData>(
+        &ShowModal<UserParamsDialog, CUserParamsDlgData>);
 }

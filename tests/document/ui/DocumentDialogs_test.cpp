@@ -8,12 +8,16 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
+#include <cstdlib>
 
 #include "QtTestArgs.h"
 #include "document/ui/ModelConflictDialog.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "document/ui/SetModelNameDialog.h"
+#include "document/ui/UserParamsDialog.h"
 #include "platform/DialogRegistry.h"
 
 namespace {
@@ -83,6 +87,58 @@ TEST(SetModelNameDialog, ShowsTheOldNameReadOnlyAndWritesTheNewNameBackOnOkOnly)
     QTimer::singleShot(0, [&] { dialog.findChild<QDialogButtonBox*>()->accepted(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(data.name, "q2n_b");
+}
+
+TEST(UserParamsDialog, RowsAreEditedAddedAndWrittenBackOnOk) {
+    App();
+    CUserParamsDlgData data;
+    data.definitions.emplace_back();
+    data.definitions[0].m_name = "rval";
+    data.definitions[0].m_description = "load resistance";
+    data.definitions[0].m_flags = kValueString;
+    data.values.emplace_back("2k", kValueString, 0);
+    UserParamsDialog dialog(data);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit user-defined parameters"));
+    QTableWidget* table = dialog.Table();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("rval"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("2k"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("load resistance"));
+
+    dialog.findChild<QPushButton*>(QStringLiteral("new"))->click();
+    ASSERT_EQ(table->rowCount(), 2);
+    table->item(1, 0)->setText(QStringLiteral("gain"));
+    table->item(1, 1)->setText(QStringLiteral("10"));
+    table->item(0, 1)->setText(QStringLiteral("3k"));
+    if (const char* shot = std::getenv("Z9_SCREENSHOT")) {
+        dialog.show();
+        QApplication::processEvents();
+        dialog.grab().save(QString::fromLatin1(shot));
+    }
+    dialog.findChild<QDialogButtonBox*>()->accepted();
+    ASSERT_EQ(data.definitions.size(), 2u);
+    EXPECT_EQ(data.definitions[0].m_name, "rval");
+    EXPECT_EQ(data.definitions[0].m_description, "load resistance");
+    EXPECT_EQ(data.values[0].GetText(), "3k");
+    EXPECT_EQ(data.definitions[1].m_name, "gain");
+    EXPECT_EQ(data.values[1].GetText(), "10");
+    EXPECT_EQ(data.values[1].GetReal(), 10.0);
+}
+
+TEST(UserParamsDialog, CancelLeavesTheParameters) {
+    App();
+    CUserParamsDlgData data;
+    data.definitions.emplace_back();
+    data.definitions[0].m_name = "rval";
+    data.values.emplace_back("2k", kValueString, 0);
+    UserParamsDialog dialog(data);
+    dialog.findChild<QPushButton*>(QStringLiteral("delete"))->click();
+    dialog.Table()->setCurrentCell(0, 0);
+    dialog.findChild<QPushButton*>(QStringLiteral("delete"))->click();
+    EXPECT_EQ(dialog.Table()->rowCount(), 0);
+    dialog.reject();
+    ASSERT_EQ(data.definitions.size(), 1u);
+    EXPECT_EQ(data.definitions[0].m_name, "rval");
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// What the circuit's document commands ask of the application: its
+// settings, the open prompt, the workspace and its tree, the report
+// windows and the templates of the three circuit modes. Without an
+// application each answer is the stand-in's.
+#include <string>
+
+#include "app/CircuitProject.h"
+#include "app/CircuitWorkspace.h"
+#include "app/FrontEndApp.h"
+#include "app/TextDoc.h"
+#include "app/WorkspaceTreeSink.h"
+#include "document/CircuitCommandHooks.h"
+#include "document/CktDoc.h"
+#include "platform/DocTemplate.h"
+
+namespace {
+
+int32_t* IntSetting(Z9FrontEndApp& app, const char* name) {
+    for (const SettingKey& key : app.Keys()) {
+        if (std::string(key.key) == name && key.type == SettingKey::Type::Int)
+            return static_cast<int32_t*>(key.member);
+    }
+    return nullptr;
+}
+
+class AppCircuitCommands : public CircuitCommandHooks {
+public:
+    std::string CircuitFolder() const override {
+        Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        return app != nullptr ? app->DefaultDirectory : std::string();
+    }
+    int Setting(const char* name) const override {
+        Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        const int32_t* value = app != nullptr ? IntSetting(*app, name) : nullptr;
+        return value != nullptr ? *value : 0;
+    }
+    void StoreSetting(const char* name, int value) override {
+        if (Z9FrontEndApp* app = Z9FrontEndApp::Get())
+            if (int32_t* setting = IntSetting(*app, name)) *setting = value;
+    }
+    void OpenCircuitPrompt() override {
+        if (Z9FrontEndApp* app = Z9FrontEndApp::Get()) app->PromptOpenCircuit();
+    }
+    void ShowCircuitTitle(CCktDoc& doc) override {
+        if (doc.m_pProject != nullptr) WorkspaceTreeSink::Get().UpdateSourceItem(*doc.m_pProject);
+    }
+    CCircuitWorkspace* Workspace() override {
+        Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        return app != nullptr ? app->m_pWorkspace.get() : nullptr;
+    }
+    CTextDoc* OpenReportWindow() override {
+        Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        CDocTemplate* text = app != nullptr ? app->Template(kLogTemplate) : nullptr;
+        return text != nullptr ? dynamic_cast<CTextDoc*>(text->OpenDocumentFile({})) : nullptr;
+    }
+    void MoveToModeTemplate(CCktDoc& doc, int mode) override {
+        Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        if (app == nullptr) return;
+        CDocTemplate* target = app->Template(mode == 0 ? 707 : mode == 1 ? 708 : 716);
+        CDocTemplate* current = doc.GetDocTemplate();
+        if (target == nullptr || current == target) return;
+        if (current != nullptr)
+            current->TransferDocument(&doc, *target);
+        else
+            target->AddDocument(&doc);
+    }
+
+private:
+    // The text windows of reports are the log template's: text document
+    // and log view.
+    static constexpr int kLogTemplate = 590;
+};
+
+AppCircuitCommands g_appHooks;
+const bool kInstalled = [] {
+    CircuitCommandHooks::Install(&g_appHooks);
+    return true;
+}();
+
+}  // namespace

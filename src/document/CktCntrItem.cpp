@@ -1,0 +1,3 @@
+#include "document/CktCntrItem.h"
+
+Z9_IMPLEMENT_SERIAL(CCktCntrItem, Persistent, 0)
