@@ -294,25 +294,6 @@ void CGraphView::DrawBorder(DrawContext& dc, int left, int top, int right, int b
     dc.RestoreDC(saved);
 }
 
-void CGraphView::DrawTextFields(DrawContext& dc, int mode, int, int, int, int, TSignal*) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
-    try {
-        COLORREF& color = doc->m_textColors[kMaxMinFont];
-        if (color == doc->m_backColor) color = m_axisColorInUse;
-        const COLORREF oldColor = dc.SetTextColor(color);
-        const LogFont oldFont = dc.SelectFont(doc->m_textFonts[kMaxMinFont]);
-        // The marker labels draw themselves here once annotations are
-        // placed on graphs; the font and colour are theirs.
-        (void)mode;
-        dc.SelectFont(oldFont);
-        dc.SetTextColor(oldColor);
-    } catch (const std::exception&) {
-        ReportDrawFailure(DrawFailure::TextFields);
-    }
-    doc->m_rescalePending = 0;
-}
-
 void CGraphView::ApplyZoomScrollBars() {
     CGraphDoc* doc = GetGraphDoc();
     if (m_window == nullptr || doc == nullptr) return;
@@ -674,21 +655,6 @@ void CGraphView::DrawDigitalArea(DrawContext& dc, int mode, const CRect& area, c
     DrawXGrid(dc, mode, client.bottom - m_digitalAreaHeight + 10, area.left, area.right, true,
               client.bottom - 10, digitalOnly);
     DrawDigitalTraces(dc, mode);
-}
-
-void CGraphView::DrawTrackingCursors(DrawContext& dc, int mode) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr || m_hasActivePlot == 0 || doc->m_showCrosshair == 0) return;
-    const CRect none;
-    for (int c = 0; c < 2; ++c) {
-        const bool shown = c == 0 ? m_feedbackShown != 0 : m_cursor2Shown != 0;
-        if (!shown && mode == kOutputScreen) continue;
-        const bool crosshair = (c == 0) == (m_arrowCursor == 0);
-        if (crosshair)
-            DrawCursorCrosshair(dc, m_cursorY[c], m_cursorX[c], mode, RasterOp::Not, false, none);
-        else
-            DrawCursorArrow(dc, m_cursorY[c], m_cursorX[c], mode, RasterOp::Not, false, none);
-    }
 }
 
 void CGraphView::DrawPlots(DrawContext& dc, int mode) {

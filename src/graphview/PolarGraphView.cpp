@@ -705,7 +705,7 @@ void CPolarGraphView::DrawCursorCrosshair(DrawContext& dc, double y, double x, i
     if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
 }
 
-void CPolarGraphView::OnChartMouseMove(unsigned flags, CPoint point) {
+void CPolarGraphView::OnMouseMove(unsigned flags, CPoint point) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || m_window == nullptr) return;
     if (!Inside(GetPlotAreaRect(0), point) || (flags & kMouseLeftButton) == 0 || m_inMouseMove)
@@ -739,7 +739,7 @@ void CPolarGraphView::OnChartMouseMove(unsigned flags, CPoint point) {
     m_inMouseMove = false;
 }
 
-void CPolarGraphView::SelectPlotAt(CPoint point) {
+void CPolarGraphView::SelectPlotAt(unsigned, CPoint point, const CRect&, const CRect&) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     for (const LegendCell& cell : LegendCells(0)) {
@@ -760,13 +760,13 @@ void CPolarGraphView::UpdateFrameTitle() {
         frame->SetWindowTitle(!doc->m_resultName.empty() ? doc->m_resultName : doc->GetTitle());
 }
 
-void CPolarGraphView::ToolClick(CPoint point) {
+void CPolarGraphView::ToolClick(unsigned, CPoint point) {
     if (m_legendRect.PtInRect(point)) {
-        SelectPlotAt(point);
+        SelectPlotAt(0, point, m_legendRect, GetOutputClientRect(1.0, 0));
         return;
     }
     // A press in the chart places the cursor as a drag would.
-    OnChartMouseMove(kMouseLeftButton, point);
+    OnMouseMove(kMouseLeftButton, point);
 }
 
 void CPolarGraphView::EditSettings() {

@@ -60,11 +60,12 @@ public:
                          const CRect&) override;
     void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
                              const CRect&) override;
-    virtual void OnChartMouseMove(unsigned flags, CPoint point);
-    void SelectPlotAt(CPoint point) override;
+    void OnMouseMove(unsigned flags, CPoint point) override;
+    void SelectPlotAt(unsigned flags, CPoint point, const CRect& legend,
+                      const CRect& client) override;
     // A press: a legend cell selects its plot, a point in the chart
     // places the tracking cursor.
-    void ToolClick(CPoint point) override;
+    void ToolClick(unsigned flags, CPoint point) override;
     void UpdateFrameTitle() override;
     // The chart's settings dialog; OK stores it and checks the colours.
     void EditSettings() override;

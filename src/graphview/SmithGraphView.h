@@ -10,9 +10,6 @@
 
 #include "graphview/GraphView.h"
 
-// The left button's bit in the mouse-message flags, as the platform has it.
-inline constexpr unsigned kMouseLeftButton = 0x0001;
-
 // One accepted value of the Smith grid, with its pixel radii.
 struct SmithGridValue {
     double value = 0;
@@ -101,11 +98,12 @@ public:
                          const CRect&) override;
     void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
                              const CRect&) override;
-    virtual void OnChartMouseMove(unsigned flags, CPoint point);
-    void SelectPlotAt(CPoint point) override;
+    void OnMouseMove(unsigned flags, CPoint point) override;
+    void SelectPlotAt(unsigned flags, CPoint point, const CRect& legend,
+                      const CRect& client) override;
     // A press: a legend cell selects its plot, a point in the chart
     // places the tracking cursor.
-    void ToolClick(CPoint point) override;
+    void ToolClick(unsigned flags, CPoint point) override;
 
     // ---- commands ----
     // The label text of the next maximum (or minimum) at a point: the

@@ -366,7 +366,7 @@ void CSmithGraphView::DrawCursorCrosshair(DrawContext& dc, double y, double x, i
     if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
 }
 
-void CSmithGraphView::OnChartMouseMove(unsigned flags, CPoint point) {
+void CSmithGraphView::OnMouseMove(unsigned flags, CPoint point) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || m_window == nullptr) return;
     const CRect area = GetPlotAreaRect(0);
@@ -405,7 +405,7 @@ void CSmithGraphView::OnChartMouseMove(unsigned flags, CPoint point) {
     m_inMouseMove = false;
 }
 
-void CSmithGraphView::SelectPlotAt(CPoint point) {
+void CSmithGraphView::SelectPlotAt(unsigned, CPoint point, const CRect&, const CRect&) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     for (const LegendCell& cell : LegendCells(0)) {
@@ -429,11 +429,11 @@ std::string CSmithGraphView::ExtremeLabelText(double re, double im) const {
            doc->FormatNumberG(z.imag(), digits, false) + "j";
 }
 
-void CSmithGraphView::ToolClick(CPoint point) {
+void CSmithGraphView::ToolClick(unsigned, CPoint point) {
     if (m_legendRect.PtInRect(point)) {
-        SelectPlotAt(point);
+        SelectPlotAt(0, point, m_legendRect, GetOutputClientRect(1.0, 0));
         return;
     }
     // A press in the chart places the cursor as a drag would.
-    OnChartMouseMove(kMouseLeftButton, point);
+    OnMouseMove(kMouseLeftButton, point);
 }

@@ -41,8 +41,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    // The chart views follow the mouse with their tracking cursor.
+    // The views follow the mouse with their readouts and tracking cursor,
+    // and show the active tool's pointer.
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Repaint();
