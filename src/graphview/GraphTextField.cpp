@@ -146,7 +146,9 @@ void CTextField::Measure(DrawContext& dc) {
         CRect r(ClampPixel(m_rect.left), ClampPixel(m_rect.top), ClampPixel(m_rect.left),
                 ClampPixel(m_rect.top));
         dc.DrawText(m_displayText, r, DT_CALCRECT | DT_NOPREFIX);
-        m_rect = CRect(r.left, r.top, r.right, r.bottom);
+        // One pixel more than the rounded width, so that the word-broken
+        // drawing in the same box never breaks the line it measured.
+        m_rect = CRect(r.left, r.top, r.right + 1, r.bottom);
     }
     dc.SelectFont(old);
 }

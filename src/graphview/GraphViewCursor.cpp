@@ -198,17 +198,19 @@ void CGraphView::OnMouseMove(unsigned flags, CPoint point) {
             m_feedbackShown = 0;
             m_cursor2Shown = 0;
         }
-        if (m_dragState == 3) {
-            DragTo(point);
-        } else if (m_dragState == 2) {
-            TrackToolMouse(point);
-        } else if (m_cursor2Shown == 0 && doc->m_showCrosshair != 0) {
+        if (m_dragState != 2 && m_dragState != 3 && m_cursor2Shown == 0 &&
+            doc->m_showCrosshair != 0) {
             m_cursorX[1] = PixelToX(point.x, kOutputScreen);
             InvertSecondCursor(dc);
             m_cursor2Shown = 1;
         }
     };
     if (m_window != nullptr) m_window->DrawNow(track);
+    // The drags draw their feedback on their own.
+    if (m_dragState == 3)
+        DragTo(point);
+    else if (m_dragState == 2)
+        TrackToolMouse(point);
     m_inMouseMove = false;
 }
 
