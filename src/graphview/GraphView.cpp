@@ -77,6 +77,7 @@ void CGraphView::AddCommands() {
     AddZoomCommands();
     AddToolCommands();
     AddDisplayCommands();
+    AddPrintCommands();
 }
 
 CGraphView::~CGraphView() {
@@ -298,14 +299,6 @@ bool CGraphView::OnPreparePrinting() {
 }
 
 void CGraphView::OnEndPrinting() {}
-
-void CGraphView::OnPrintToFit() {
-    if (GraphDefaultSettings().m_bPrinterDetection == 0) {
-        ShowMessage(kPrinterDetectionOff, MsgButtons::Ok, MsgIcon::Warning);
-        return;
-    }
-    m_printToFit = 1;
-}
 
 // ---- small commands -----------------------------------------------------------------
 

@@ -26,6 +26,14 @@ class CGraphDoc;
 class CTextField;
 class TSignal;
 
+// The mapping of a printed page: window and viewport extents, and the
+// factor a fitted print enlarges the window by (1 otherwise).
+struct GraphPrintScaling {
+    CSize windowExt{1, 1};
+    CSize viewportExt{1, 1};
+    double scale = 1.0;
+};
+
 // Output of the drawing operations.
 enum OutputMode : int { kOutputScreen = 0, kOutputPrinter = 1, kOutputPicture = 2 };
 
@@ -429,6 +437,24 @@ public:
     void MeasureForView(CTextField& field);
     // "Delete": the selected labels go.
     void OnDeleteTextFields();
+
+    // ---- printing and the picture ----
+    // Screen pixels to picture units (hundredths of a millimetre), in place.
+    void ToMetafileUnits(CSize& size) const;
+    // The extents that put the screen layout on a page of `page` device
+    // pixels at the printer's resolution.
+    GraphPrintScaling PreparePrintScaling(const CRect& page, CSize printerDpi, CSize screenDpi,
+                                          CSize client);
+    // Draws the graph for the printer on a context whose device is the page.
+    void OnPrint(DrawContext& dc, const CRect& page, CSize printerDpi, CSize screenDpi);
+    // The graph drawn as a picture, and its extent in picture units.
+    std::string PictureSvg(CSize& extent);
+    void OnCopyPicture();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    bool PrinterDetectionOn();
+    void RunPrint(bool preview);
+    void AddPrintCommands();
 
     // ---- the view's commands ----
     // The right-button menu's entries, in order.

@@ -45,6 +45,9 @@ public:
     virtual void SetCursor(GraphCursor cursor) = 0;
     // The view's context menu at a client point.
     virtual void ShowPopupMenu(CPoint point) = 0;
+    // The print dialog and the job, or the preview window; the view draws
+    // each page through OnPrint.
+    virtual void RunPrintJob(bool preview) {}
     // The bars of the main window the view is shown in, and the key the
     // bars know this view by; none outside a main window.
     virtual FrameBars* GetFrameBars() { return nullptr; }

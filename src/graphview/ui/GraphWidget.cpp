@@ -10,6 +10,7 @@
 #include "graphview/PolarGraphView.h"
 #include "graphview/SmithGraphView.h"
 #include "graphview/ui/GraphCursors.h"
+#include "graphview/ui/GraphPrint.h"
 #include "platform/ui/QtDrawContext.h"
 
 GraphWidget::GraphWidget(QWidget* parent) : GraphWidget(new CGraphView, parent) {}
@@ -198,6 +199,10 @@ void GraphWidget::SetCursor(GraphCursor cursor) {
 }
 
 void GraphWidget::ShowPopupMenu(CPoint) {}
+
+void GraphWidget::RunPrintJob(bool preview) {
+    RunGraphPrintJob(*m_view, logicalDpiX(), logicalDpiY(), preview);
+}
 
 FrameBars* GraphWidget::GetFrameBars() {
     auto* frame = dynamic_cast<CMainFrame*>(window());

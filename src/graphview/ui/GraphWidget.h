@@ -33,6 +33,7 @@ public:
     void SetCapture(bool capture) override;
     void SetCursor(GraphCursor cursor) override;
     void ShowPopupMenu(CPoint point) override;
+    void RunPrintJob(bool preview) override;
     FrameBars* GetFrameBars() override;
     const void* BarOwnerKey() const override;
 
