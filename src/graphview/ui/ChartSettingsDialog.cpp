@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "graphview/ui/PlotColorsDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
 
@@ -160,6 +161,7 @@ void ChartSettingsDialog::WriteBack() {
 }
 
 void RegisterChartDialogs() {
+    RegisterPlotColorsDialog();
     DialogRegistry::Register<CPolarSettingsDlg>(&ShowModal<ChartSettingsDialog, CPolarSettingsDlg>);
     DialogRegistry::Register<CSmithSettingsDlg>(&ShowModal<ChartSettingsDialog, CSmithSettingsDlg>);
 }
