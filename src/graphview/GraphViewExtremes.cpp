@@ -5,6 +5,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphTextField.h"
 #include "graphview/GraphView.h"
+#include "graphview/SampleReader.h"
 #include "platform/NameCompare.h"
 #include "platform/Ui.h"
 #include "results/Signal.h"
@@ -30,9 +31,10 @@ TSignal* SearchedPlot(CGraphDoc& doc, int plotIndex) {
 // Where a turn is looked for: a peak (or valley) at k against the sample
 // after it, the last sample always turning.
 struct Samples {
-    TSignal& plot;
+    Samples(TSignal& plot, int32_t count) : read(plot, true), count(count) {}
+    SampleReader read;
     int32_t count;
-    double At(int32_t k) const { return plot.GetValue(k); }
+    double At(int32_t k) const { return read(k); }
     double NextForMaximum(int32_t k) const { return k + 1 < count ? At(k + 1) : At(k) - 1; }
     double NextForMinimum(int32_t k) const { return k + 1 < count ? At(k + 1) : At(k) + 1; }
 };
@@ -160,9 +162,10 @@ int CGraphView::FindZeroCrossing(double x, double& crossing) {
     if (!BracketSample(plot, XToPixel(x, kOutputScreen), s, upper)) return -1;
     const int32_t count = std::min(index->GetCount(), plot->GetCount());
     if (s >= count) return -1;
-    double y0 = plot->GetValue(s), x0 = index->GetValue(s);
+    const SampleReader value(*plot, true), at(*index, true);
+    double y0 = value(s), x0 = at(s);
     auto step = [&](int32_t k) {
-        const double y = plot->GetValue(k), x1 = index->GetValue(k);
+        const double y = value(k), x1 = at(k);
         if ((y <= 0 && 0 < y0) || (y0 <= 0 && 0 < y)) {
             crossing = x1 - y / (y - y0) * (x1 - x0);
             return true;
