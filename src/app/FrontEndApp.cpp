@@ -19,6 +19,7 @@
 #include "behaviors/PrimitiveModelTypeTables.h"
 #include "digital/DigitalTypes.h"
 #include "document/CktDoc.h"
+#include "graphview/PlotColors.h"
 #include "model/GeometryRoutines.h"
 #include "partsdb/DigitalLibrary.h"
 #include "partsdb/PartsDatabase.h"
@@ -98,6 +99,7 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddCommand(
         ID_SET_PATHS, [this](int) { EditPaths(); }, [](CCmdUI& ui) { ui.Enable(true); });
     AddCommand(ID_GET_PRINTER_INFO, [this](int) { GetPrinterInfo(true); });
+    AddCommand(ID_SET_DEFAULT_PLOT_COLORS, [this](int) { EditDefaultPlotColors(*this); });
     AddCommand(ID_SELECT_DATABASE, [this](int) {
         if (m_pPartsDatabase) m_pPartsDatabase->OnSelectDatabase();
     });

@@ -53,6 +53,8 @@ CSize CPlotControlBar::CalcDynamicLayout(int length, unsigned mode) {
 
 // ---- life ---------------------------------------------------------------------------
 
+void CGraphView::SetDefaultBorder(int on) { LastBorderSetting() = on; }
+
 CGraphView::CGraphView() {
     m_showBorder = LastBorderSetting();
     AddCommands();
@@ -65,8 +67,6 @@ void CGraphView::AddCommands() {
         [this, check](CCmdUI& ui) { check(OnUpdateToggleVerticalFont())(ui); });
     AddCommand(ID_PRINT_TO_FIT_40378, [this](int) { OnPrintToFit(); });
     AddUpdate(ID_NEW_PLOT, [this](CCmdUI& ui) { ui.Enable(OnUpdateNewPlot()); });
-    AddUpdate(ID_SCALE_ACTIVE_PLOT_TO_FIT_VIEW,
-              [this](CCmdUI& ui) { ui.Enable(OnUpdateScaleActivePlot()); });
     AddCommand(ID_EDIT_PLOTS, [this](int) { OnEditPlots(); });
     AddCommand(
         ID_SCALE_AGAINST_Y_AXIS, [this](int) { OnToggleScaleAgainstYAxis(); },
@@ -75,6 +75,9 @@ void CGraphView::AddCommands() {
         ID_CLOSE_CIRCUIT_WINDOWS, [this](int) { OnCloseCircuitWindows(); },
         [this](CCmdUI& ui) { ui.Enable(OnUpdateCloseCircuitWindows()); });
     AddZoomCommands();
+    AddToolCommands();
+    AddDisplayCommands();
+    AddPrintCommands();
 }
 
 CGraphView::~CGraphView() {
@@ -296,14 +299,6 @@ bool CGraphView::OnPreparePrinting() {
 }
 
 void CGraphView::OnEndPrinting() {}
-
-void CGraphView::OnPrintToFit() {
-    if (GraphDefaultSettings().m_bPrinterDetection == 0) {
-        ShowMessage(kPrinterDetectionOff, MsgButtons::Ok, MsgIcon::Warning);
-        return;
-    }
-    m_printToFit = 1;
-}
 
 // ---- small commands -----------------------------------------------------------------
 

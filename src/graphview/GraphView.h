@@ -15,6 +15,7 @@
 #include "graphview/PixelMap.h"
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
+#include "platform/Ui.h"
 #include "platform/View.h"
 
 class CCktDoc;
@@ -22,7 +23,16 @@ class CDocument;
 class CPortChange;
 class GraphDigitalTrace;
 class CGraphDoc;
+class CTextField;
 class TSignal;
+
+// The mapping of a printed page: window and viewport extents, and the
+// factor a fitted print enlarges the window by (1 otherwise).
+struct GraphPrintScaling {
+    CSize windowExt{1, 1};
+    CSize viewportExt{1, 1};
+    double scale = 1.0;
+};
 
 // Output of the drawing operations.
 enum OutputMode : int { kOutputScreen = 0, kOutputPrinter = 1, kOutputPicture = 2 };
@@ -75,6 +85,8 @@ struct PlotViewState {
     CRect bandRect;
     int32_t lastDrawnIndex = -1;
     double readout = 0, readoutImag = 0;
+    // The value at the tracking cursor (an X value for an index signal).
+    double cursorValue = 0;
     double indexFitLeft = 0, indexFitRight = 0;
 };
 
@@ -119,17 +131,28 @@ public:
     // ---- own virtual operations, in slot order ----
     virtual void DrawPlots(DrawContext& dc, int mode);
     virtual void DrawPlotMark(DrawContext& dc, int y, int x, int mode, RasterOp op, TSignal* plot);
-    virtual int FindNextMinimum() { return -1; }
-    virtual int FindNextMaximum() { return -1; }
-    virtual bool ClickTextFields(CPoint) { return false; }
-    virtual void SelectPlotAt(CPoint) {}
-    virtual void UnselectTextFields(CPoint) {}
-    virtual void TrackToolMouse(CPoint) {}
-    virtual void BeginDrag(CPoint) {}
-    virtual void RedrawTextFields() {}
-    virtual void DragTo(CPoint) {}
-    virtual void BeginRectDrag(CPoint) {}
-    virtual void EndDrag(CPoint) {}
+    // The sample index of the next minimum or maximum of a plot (its
+    // position in the plot list; -1: the active plot) after X value x,
+    // wrapping to the first sample; -1 when there is none.
+    virtual int FindNextMinimum(double x, int plotIndex);
+    virtual int FindNextMaximum(double x, int plotIndex);
+    // The first text field under the point opens its editor.
+    virtual bool ClickTextFields(CPoint point);
+    // A press in the legend: the plot of the cell under the point becomes
+    // the active plot (with Ctrl, fitted to the view).
+    virtual void SelectPlotAt(unsigned flags, CPoint point, const CRect& legend,
+                              const CRect& client);
+    // Unselects (and repaints) every selected field the point misses.
+    virtual void UnselectTextFields(CPoint point);
+    // Moves the dragged fields' outlines; true when the point left the
+    // window.
+    virtual bool TrackToolMouse(CPoint point);
+    virtual void BeginDrag(CPoint point, CTextField* field);
+    virtual void RedrawTextFields();
+    // Moves the rubber band; true when the drag had left the window.
+    virtual bool DragTo(CPoint point);
+    virtual void BeginRectDrag(CPoint point);
+    virtual void EndDrag(CPoint point);
     virtual CRect GetLegendRect(DrawContext* dc, int mode);
     virtual int GetYMinPixel(int plotIndex, int mode);
     virtual int GetXMaxPixel(int mode);
@@ -140,7 +163,12 @@ public:
     virtual bool InterpolateAtPixelLive(TSignal* plot, int pixel, double& x, double& y);
     virtual void PrepareOutputColors(DrawContext& dc, int mode);
     virtual void ComputeDataExtremes();
-    virtual void ToolClick(CPoint) {}
+    // A left-button press, as the active tool takes it; `flags` are the
+    // kMouse bits.
+    virtual void ToolClick(unsigned flags, CPoint point);
+    // The mouse moved; the readouts and the second cursor follow it while
+    // the left button is held.
+    virtual void OnMouseMove(unsigned flags, CPoint point);
     // The vertical zoom state from the ranges, while "Scale all plots
     // against the y-axis" is on; false (nothing reported) otherwise.
     virtual bool GetVertScrollInfo(double& zoom, int& position, int plotIndex);
@@ -155,18 +183,24 @@ public:
     virtual CDocument* GetNetlistDoc() const;
     virtual CCktDoc* GetCircuitDoc() const;
     virtual CGraphDoc* GetGraphDoc() const;
-    virtual void DrawCursorArrow(DrawContext&, double, double, int, RasterOp, bool, const CRect&) {}
-    virtual void DrawCursorCrosshair(DrawContext&, double, double, int, RasterOp, bool,
-                                     const CRect&) {}
+    // The tracking cursor at the data point (x, y) of the active plot, in
+    // `rect` when `useRect` is set, else in the plot area.
+    virtual void DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op,
+                                 bool useRect, const CRect& rect);
+    virtual void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op,
+                                     bool useRect, const CRect& rect);
     virtual void SetYRange(double top, double bottom, double limitTop, double limitBottom);
     virtual void SetXRange(double left, double right);
     virtual CRect GetPlotAreaRect(int forOutput);
     virtual void FillBackground(DrawContext& dc, int mode);
     virtual void DrawOverlay(DrawContext&, int) {}
     virtual void DrawNewPoints(DrawContext& dc, int mode);
-    virtual void UpdateLegendValue(DrawContext&, int) {}
-    virtual void DrawLegend(DrawContext&, int) {}
-    virtual void UpdateLegendValues(DrawContext&, int) {}
+    // The index signal's readout in the first legend cell.
+    virtual void UpdateLegendValue(DrawContext& dc, int mode);
+    // Every cell but the index entry, and the two difference entries.
+    virtual void DrawLegend(DrawContext& dc, int mode);
+    // The readouts of the shown plots.
+    virtual void UpdateLegendValues(DrawContext& dc, int mode);
     virtual int XToPixel(double x, int mode);
     virtual int YToPixel(int plotIndex, double y, int mode, bool useRect = false,
                          const CRect* rect = nullptr);
@@ -325,12 +359,135 @@ public:
     void OnPlotListSelChange();
 
     PlotViewState& PlotState(const TSignal* plot);
+
+    // ---- legend and tracking ----
+    // One legend cell: where it starts and what it shows (null: the index
+    // entry's cell, or a difference entry's).
+    struct LegendSlot {
+        TSignal* plot = nullptr;
+        CPoint origin;
+    };
+    // The cells of the legend in drawing order: the index entry's cell,
+    // then the shown plots (family heads only while grouping), then the two
+    // difference entries.
+    std::vector<LegendSlot> LegendSlots(int mode);
+    // The label a plot carries in the legend.
+    static std::string LegendLabel(const TSignal& plot);
+    CRect LegendNameBox(CPoint origin) const;
+    CRect LegendValueBox(CPoint origin) const;
+    // The readouts of the shown plots and the two difference entries.
+    void UpdateLegendReadouts(DrawContext& dc, int mode);
+    // The index signals' readouts for a pixel column.
+    void UpdateIndexReadout(int pixel);
+    // The readout (value under the mouse) and the cursor value of a plot.
+    double GetReadout(const TSignal* plot) { return PlotState(plot).readout; }
+    double GetCursorValue(const TSignal* plot) { return PlotState(plot).cursorValue; }
+    // Where a tracking cursor is drawn: the plot area while plots overlap,
+    // else the active plot's band; false when there is none.
+    bool TrackingCursorRect(int mode, CRect& rect);
+
+    // ---- mouse tools ----
+    // Tool numbers.
+    enum Tool : int { kToolPointer = 0, kToolMagnify = 3, kToolCrosshair = 5, kToolZoomRect = 7 };
+    void SetToolCursor(unsigned flags, CPoint point);
+    void OnLButtonUp(unsigned flags, CPoint point);
+    // The right-button menu at a screen point; the choice goes the way of
+    // a menu bar's.
+    void OnContextMenu(CPoint screenPoint);
+    void DrawZoomRectangle(DrawContext& dc, int width, int height);
+    void ZoomToRectangle(CRect rect);
+    // The magnifying glass at a point: in by 2/3, or out by 1.5 with Ctrl.
+    void MagnifyAt(unsigned flags, CPoint point);
+    // The readouts at a pixel column and the tracking cursor placed there.
+    void PlaceTrackingCursor(CPoint point);
+    void OnToolCrosshair();
+    void OnToolMagnify();
+    void OnToolZoomRect();
+    bool OnUpdateToolMagnify() const;
+    // A question that begins "The scaling is fixed."; Yes turns the custom
+    // axis limits off, No answers false.
+    bool ReleaseFixedScaling(const char* question);
+
+    // ---- next maximum, minimum and zero crossing ----
+    int FindNextMaximumFromValue(double x, int plotIndex);
+    int FindNextMinimumFromValue(double x, int plotIndex);
+    // The sample at which the active plot next changes sign after x, and
+    // the X of the crossing; -1 when it never does.
+    int FindZeroCrossing(double x, double& crossing);
+    // The samples either side of a pixel column; false without any.
+    bool BracketSample(TSignal* plot, int pixel, int& lower, int& upper);
+    // The first sample whose index value equals `value`, or -1.
+    static int FindSampleAtValue(TSignal* signal, double value);
+    void OnShowNextMaximum();
+    void OnShowNextMinimum();
+    void OnShowZeroCrossing();
+    // A label at a data point of a plot, measured and appended to the
+    // rectangular list; the whole view is repainted.
+    CTextField* AddExtremeLabel(TSignal* plot, double x, double y, const std::string& text,
+                                CPoint offset);
+
+    // ---- text fields ----
+    // The rectangular view's labels.
+    std::vector<CTextField*> TextFields() const;
+    // Where a label's anchor lies, in the layout of the last drawing.
+    CPoint TextFieldAnchor(CTextField& field, int mode);
+    // The outlines of the selected fields where they stand, inverted.
+    void DrawDragOutlines(DrawContext& dc);
+    // Sizes a label in the screen's fonts.
+    void MeasureForView(CTextField& field);
+    // "Delete": the selected labels go.
+    void OnDeleteTextFields();
+
+    // ---- printing and the picture ----
+    // Screen pixels to picture units (hundredths of a millimetre), in place.
+    void ToMetafileUnits(CSize& size) const;
+    // The extents that put the screen layout on a page of `page` device
+    // pixels at the printer's resolution.
+    GraphPrintScaling PreparePrintScaling(const CRect& page, CSize printerDpi, CSize screenDpi,
+                                          CSize client);
+    // Draws the graph for the printer on a context whose device is the page.
+    void OnPrint(DrawContext& dc, const CRect& page, CSize printerDpi, CSize screenDpi);
+    // The graph drawn as a picture, and its extent in picture units.
+    std::string PictureSvg(CSize& extent);
+    void OnCopyPicture();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    bool PrinterDetectionOn();
+    void RunPrint(bool preview);
+    void AddPrintCommands();
+
+    // ---- the view's commands ----
+    // The right-button menu's entries, in order.
+    static const std::vector<PopupMenuItem>& ContextMenuItems();
+    void OnToggleSharedYScale();
+    void OnToggleCrosshair();
+    void OnToggleLogX();
+    void OnToggleLogY();
+    // Normalises the stored setting to 0 or 1 first.
+    bool OnUpdateToggleLogY();
+    // Also the border of graph views opened later.
+    void OnToggleBorder();
+    void OnTogglePlotMarks();
+    void OnFullCrosshair();
+    void OnGroupFamilies();
+    void OnSeparateYAxes();
+    void OnOverlapPlots();
+    // The extremum commands: only in the rectangular view.
+    bool OnUpdateCartesianOnly() const;
+    void RedrawAll();
+    static void SetDefaultBorder(int on);
+    // "Scale Active Plot to Fit View".
+    void OnScaleActivePlotToFit();
     // The legend block as the last drawing laid it out.
     CRect LegendBlock();
 
     // ---- members, in the order the view keeps them ----
     CPoint m_dragCurrent, m_dragPrevious, m_dragStart, m_lastDrawnPoint;
     int m_feedbackShown = 0;
+    // The outlines of dragged text fields are on the screen, and the
+    // offset from the anchor at which they were last drawn.
+    int m_outlineShown = 0;
+    CPoint m_lastDragOffset;
     CRect m_fixedRect;
     int m_digitalRowHeight = 0;
     // The band of digital rows under the legend as the last layout left it
@@ -399,7 +556,17 @@ protected:
     // The names, time grid and rows of the digital traces under the legend.
     void DrawDigitalArea(DrawContext& dc, int mode, const CRect& area, const CRect& client,
                          bool digitalOnly);
-    virtual void DrawIndexLegendEntry(DrawContext&, int) {}
+    virtual void DrawIndexLegendEntry(DrawContext& dc, int mode);
+    // A legend text in its box: drawn in the box on the screen, written at
+    // its corner for the printer and the picture.
+    void LegendText(DrawContext& dc, int mode, const CRect& box, const std::string& text);
+    // The two difference entries from the given cell on.
+    void DrawDifferenceEntries(DrawContext& dc, int mode, size_t firstSlot);
+    // The legend's clip on the screen: from the top of the legend block down.
+    void ClipToLegend(DrawContext& dc, int mode);
+    // Erases (or draws) the second cursor where the mouse left it.
+    void InvertSecondCursor(DrawContext& dc);
+    void InvertFirstCursor(DrawContext& dc);
     void ApplyZoomScrollBars();
     // The X and Y extremes widened by every shown plot.
     void WidenByPlots();
@@ -422,6 +589,8 @@ protected:
     // cursor and plot-mark switches, and (Smith) Print To Fit.
     void AddChartCommands(bool smith);
     void AddZoomCommands();
+    void AddToolCommands();
+    void AddDisplayCommands();
     void RefreshOverlap(bool xOverflow, double oldTop, double oldBottom, double oldLeft,
                         double oldRight, double oldAbs);
     void RefreshSeparateAxes(bool xOverflow);

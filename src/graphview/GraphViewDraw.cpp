@@ -7,6 +7,7 @@
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
+#include "graphview/SampleReader.h"
 #include "model/GeometryRoutines.h"
 #include "results/DoubleArray.h"
 #include "results/Signal.h"
@@ -163,31 +164,6 @@ private:
     bool m_minLeft = false, m_maxLeft = false;
 };
 
-// The values of a signal as GetValue (an index) or GetReal (a plot) gives
-// them, read straight from its array where it has one.
-class SampleReader {
-public:
-    SampleReader(TSignal& signal, bool asIndex) : m_signal(signal), m_asIndex(asIndex) {
-        const bool indexValues = signal.IsIndexValuesMode();
-        CVirtualData* data = indexValues ? signal.GetIndexData() : signal.GetData();
-        if (!asIndex && !indexValues && data == nullptr) return;
-        auto* vector = dynamic_cast<CComplexVector*>(data);
-        if (vector == nullptr || vector->IsScalar() || vector->GetRealArray() == nullptr) return;
-        m_values = vector->GetRealArray()->Data();
-        m_count = vector->GetRealArray()->GetSize();
-    }
-    double operator()(int32_t i) const {
-        if (i >= 0 && i < m_count) return m_values[i];
-        return m_asIndex ? m_signal.GetValue(i) : m_signal.GetReal(i);
-    }
-
-private:
-    TSignal& m_signal;
-    bool m_asIndex;
-    const double* m_values = nullptr;
-    int32_t m_count = 0;
-};
-
 }  // namespace
 
 // ---- marks ---------------------------------------------------------------------------
@@ -292,25 +268,6 @@ void CGraphView::DrawBorder(DrawContext& dc, int left, int top, int right, int b
     dc.SelectBrush({BrushStyle::Null});
     dc.Rectangle(r);
     dc.RestoreDC(saved);
-}
-
-void CGraphView::DrawTextFields(DrawContext& dc, int mode, int, int, int, int, TSignal*) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
-    try {
-        COLORREF& color = doc->m_textColors[kMaxMinFont];
-        if (color == doc->m_backColor) color = m_axisColorInUse;
-        const COLORREF oldColor = dc.SetTextColor(color);
-        const LogFont oldFont = dc.SelectFont(doc->m_textFonts[kMaxMinFont]);
-        // The marker labels draw themselves here once annotations are
-        // placed on graphs; the font and colour are theirs.
-        (void)mode;
-        dc.SelectFont(oldFont);
-        dc.SetTextColor(oldColor);
-    } catch (const std::exception&) {
-        ReportDrawFailure(DrawFailure::TextFields);
-    }
-    doc->m_rescalePending = 0;
 }
 
 void CGraphView::ApplyZoomScrollBars() {
@@ -674,21 +631,6 @@ void CGraphView::DrawDigitalArea(DrawContext& dc, int mode, const CRect& area, c
     DrawXGrid(dc, mode, client.bottom - m_digitalAreaHeight + 10, area.left, area.right, true,
               client.bottom - 10, digitalOnly);
     DrawDigitalTraces(dc, mode);
-}
-
-void CGraphView::DrawTrackingCursors(DrawContext& dc, int mode) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr || m_hasActivePlot == 0 || doc->m_showCrosshair == 0) return;
-    const CRect none;
-    for (int c = 0; c < 2; ++c) {
-        const bool shown = c == 0 ? m_feedbackShown != 0 : m_cursor2Shown != 0;
-        if (!shown && mode == kOutputScreen) continue;
-        const bool crosshair = (c == 0) == (m_arrowCursor == 0);
-        if (crosshair)
-            DrawCursorCrosshair(dc, m_cursorY[c], m_cursorX[c], mode, RasterOp::Not, false, none);
-        else
-            DrawCursorArrow(dc, m_cursorY[c], m_cursorX[c], mode, RasterOp::Not, false, none);
-    }
 }
 
 void CGraphView::DrawPlots(DrawContext& dc, int mode) {

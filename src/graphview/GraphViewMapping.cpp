@@ -638,9 +638,9 @@ void CGraphView::ScaleAllToFitVertically() {
 
 void CGraphView::ApplyCommonYRange() {
     CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
+    if (doc == nullptr || doc->m_sharedYScale == 0 || doc->m_overlapPlots == 0) return;
     for (TSignal* s : doc->GetSignals())
-        if (s != nullptr && s->IsShown()) s->SetAxisRange(m_yTop, m_yBottom);
+        if (s != nullptr && s->IsShown() && !s->IsIndex()) s->SetAxisRange(m_yTop, m_yBottom);
 }
 
 // ---- layout -------------------------------------------------------------------------

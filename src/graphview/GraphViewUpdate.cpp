@@ -297,6 +297,8 @@ CRect CGraphView::LegendBlock() {
 void CGraphView::OnDoubleClick(CPoint point) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
+    // A label under the point is edited, not the graph.
+    if (ClickTextFields(point)) return;
     const CRect legend = LegendBlock();
     const CRect client = GetOutputClientRect(1.0, 0);
     if (m_showLegend != 0 && legend.PtInRect(point)) {

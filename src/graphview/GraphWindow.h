@@ -9,8 +9,17 @@
 
 class FrameBars;
 
-// The mouse pointer shapes a graph view shows.
-enum class GraphCursor { Arrow, Wait, Cross, Magnify };
+// The mouse pointer shapes a graph view shows: the system's arrow, hour
+// glass and cross, and the tools' own: the magnifier with a plus and with a
+// minus, the small cross of the measuring crosshair and the two crosses of
+// the zoom rectangle.
+enum class GraphCursor { Arrow, Wait, Cross, Magnify, MagnifyMinus, SmallCross, ZoomRect };
+
+// Buttons and keys held with a mouse event, with the platform's values.
+inline constexpr unsigned kMouseLeftButton = 0x0001;
+inline constexpr unsigned kMouseRightButton = 0x0002;
+inline constexpr unsigned kMouseShift = 0x0004;
+inline constexpr unsigned kMouseControl = 0x0008;
 
 class GraphWindow {
 public:
@@ -36,6 +45,9 @@ public:
     virtual void SetCursor(GraphCursor cursor) = 0;
     // The view's context menu at a client point.
     virtual void ShowPopupMenu(CPoint point) = 0;
+    // The print dialog and the job, or the preview window; the view draws
+    // each page through OnPrint.
+    virtual void RunPrintJob(bool preview) {}
     // The bars of the main window the view is shown in, and the key the
     // bars know this view by; none outside a main window.
     virtual FrameBars* GetFrameBars() { return nullptr; }

@@ -12,6 +12,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphview/ChartMenus.h"
 #include "graphview/ChartSettings.h"
+#include "graphview/SmithGraphView.h"
 #include "platform/DialogRegistry.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
@@ -693,80 +694,11 @@ void CPolarGraphView::DrawCursorMark(DrawContext& dc, double y, double x, int mo
     DrawPlotMark(dc, ImagToPixel(cy, mode), XToPixel(cx, mode), mode, op, plot);
 }
 
-void CPolarGraphView::DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op,
-                                      bool, const CRect&) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
-}
-
-void CPolarGraphView::DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode,
-                                          RasterOp op, bool, const CRect&) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
-}
-
-void CPolarGraphView::OnChartMouseMove(unsigned flags, CPoint point) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr || m_window == nullptr) return;
-    if (!Inside(GetPlotAreaRect(0), point) || (flags & kMouseLeftButton) == 0 || m_inMouseMove)
-        return;
-    m_inMouseMove = true;
-    m_hasActivePlot = 1;
-    if (doc->m_activePlot >= doc->GetSignalCount()) doc->m_activePlot = doc->GetSignalCount() - 1;
-    TSignal* index = GetIndexSignal();
-    TSignal* active = doc->GetSignalAt(doc->m_activePlot);
-    const double oldX = m_cursorX[0], oldY = m_cursorY[0];
-    if (index != nullptr && active != nullptr) {
-        m_window->DrawNow([&](DrawContext& dc) {
-            SetCursorValues(FindNearestPoint(index, active, point.x, point.y));
-            UpdateLegendValues(dc, 0);
-            if (m_dragState == 2) {
-                TrackToolMouse(point);
-                m_cursorX[0] = oldX;
-                m_cursorY[0] = oldY;
-                return;
-            }
-            if (m_feedbackShown != 0) {
-                DrawCursorMark(dc, oldY, oldX, 0, RasterOp::Not, active);
-                m_feedbackShown = 0;
-            }
-            if (doc->m_showCrosshair != 0) {
-                m_feedbackShown = 1;
-                DrawCursorMark(dc, m_cursorY[0], m_cursorX[0], 0, RasterOp::Not, active);
-            }
-        });
-    }
-    m_inMouseMove = false;
-}
-
-void CPolarGraphView::SelectPlotAt(CPoint point) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
-    for (const LegendCell& cell : LegendCells(0)) {
-        const CRect box(cell.origin.x, cell.origin.y, cell.origin.x + m_legendCellWidth,
-                        cell.origin.y + m_legendRowHeight);
-        if (box.PtInRect(point)) {
-            doc->SetActivePlot(cell.plot);
-            if (m_window != nullptr) m_window->Invalidate(true);
-            return;
-        }
-    }
-}
-
 void CPolarGraphView::UpdateFrameTitle() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || TitleFrameByResult("-Polar Graph")) return;
     if (CFrameWnd* frame = GetParentFrame())
         frame->SetWindowTitle(!doc->m_resultName.empty() ? doc->m_resultName : doc->GetTitle());
-}
-
-void CPolarGraphView::ToolClick(CPoint point) {
-    if (m_legendRect.PtInRect(point)) {
-        SelectPlotAt(point);
-        return;
-    }
-    // A press in the chart places the cursor as a drag would.
-    OnChartMouseMove(kMouseLeftButton, point);
 }
 
 void CPolarGraphView::EditSettings() {

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "graphview/GraphView.h"
-#include "graphview/SmithGraphView.h"
+#include "graphview/ChartGraphView.h"
 
-class CPolarGraphView : public CGraphView {
+class CPolarGraphView : public CChartGraphView {
 public:
     CPolarGraphView();
     ~CPolarGraphView() override;
@@ -50,21 +49,13 @@ public:
     void DrawLegend(DrawContext& dc, int mode) override;
     void UpdateLegendValues(DrawContext& dc, int mode) override;
     std::string ReadoutText(TSignal& plot, double first, double second) const;
-    std::vector<LegendCell> LegendCells(int mode);
+    std::vector<LegendCell> LegendCells(int mode) override;
 
     // ---- tracking cursor ----
-    int FindNearestPoint(TSignal* index, TSignal* plot, int x, int y);
-    void SetCursorValues(int k);
-    void DrawCursorMark(DrawContext& dc, double y, double x, int mode, RasterOp op, TSignal* plot);
-    void DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
-                         const CRect&) override;
-    void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
-                             const CRect&) override;
-    virtual void OnChartMouseMove(unsigned flags, CPoint point);
-    void SelectPlotAt(CPoint point) override;
-    // A press: a legend cell selects its plot, a point in the chart
-    // places the tracking cursor.
-    void ToolClick(CPoint point) override;
+    int FindNearestPoint(TSignal* index, TSignal* plot, int x, int y) override;
+    void SetCursorValues(int k) override;
+    void DrawCursorMark(DrawContext& dc, double y, double x, int mode, RasterOp op,
+                        TSignal* plot) override;
     void UpdateFrameTitle() override;
     // The chart's settings dialog; OK stores it and checks the colours.
     void EditSettings() override;
@@ -77,7 +68,6 @@ public:
     bool m_halfChart = false;
     // The data extents of the last range check.
     double m_dataXMax = 0, m_dataXMin = 0, m_dataYMax = 0, m_dataYMin = 0;
-    CRect m_legendRect;
 
 private:
     COLORREF PlotColor(const TSignal& plot, COLORREF back, int mode) const;

@@ -5,13 +5,11 @@
 // readouts in four forms, and a tracking cursor that jumps to the nearest
 // point of the active plot. The chart window is always -1 .. 1 on both
 // axes; a larger chart shows a denser grid.
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "graphview/GraphView.h"
-
-// The left button's bit in the mouse-message flags, as the platform has it.
-inline constexpr unsigned kMouseLeftButton = 0x0001;
+#include "graphview/ChartGraphView.h"
 
 // One accepted value of the Smith grid, with its pixel radii.
 struct SmithGridValue {
@@ -43,14 +41,7 @@ struct ChartPixelMap {
     }
 };
 
-// One legend cell: the index entry (plot null) or a shown plot.
-struct LegendCell {
-    TSignal* plot = nullptr;
-    int position = -1;
-    CPoint origin;
-};
-
-class CSmithGraphView : public CGraphView {
+class CSmithGraphView : public CChartGraphView {
 public:
     CSmithGraphView();
     ~CSmithGraphView() override;
@@ -90,22 +81,13 @@ public:
     // The readout of a plot's cursor values in the legend value format.
     std::string ReadoutText(double re, double im) const;
     // The cells as the legend lays them out, index entry first.
-    std::vector<LegendCell> LegendCells(int mode);
+    std::vector<LegendCell> LegendCells(int mode) override;
 
     // ---- tracking cursor ----
-    int FindNearestPoint(TSignal* index, TSignal* plot, int x, int y);
-    void SetCursorValues(int index);
+    int FindNearestPoint(TSignal* index, TSignal* plot, int x, int y) override;
+    void SetCursorValues(int index) override;
     void DrawCursorMark(DrawContext& dc, double imag, double real, int mode, RasterOp op,
-                        TSignal* plot);
-    void DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
-                         const CRect&) override;
-    void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
-                             const CRect&) override;
-    virtual void OnChartMouseMove(unsigned flags, CPoint point);
-    void SelectPlotAt(CPoint point) override;
-    // A press: a legend cell selects its plot, a point in the chart
-    // places the tracking cursor.
-    void ToolClick(CPoint point) override;
+                        TSignal* plot) override;
 
     // ---- commands ----
     // The label text of the next maximum (or minimum) at a point: the
@@ -120,8 +102,10 @@ public:
     int m_connectingLines = 1;
     // The rectangles of the print layout, set by GetLegendRect in mode 1.
     CRect m_printPlotRect, m_printLegendRect, m_printExtent;
-    // The legend rectangle the last metrics gave.
-    CRect m_legendRect;
+
+protected:
+    // A cursor far off the chart is erased where it can be drawn.
+    double ErasedCursorY(double y) const override { return std::clamp(y, -100000.0, 100000.0); }
 
 private:
     static double ImagAt(TSignal& plot, int i);

@@ -334,6 +334,10 @@ void CSmithGraphView::SetCursorValues(int index) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || index < 0) return;
     TSignal* indexSignal = GetIndexSignal();
+    if (indexSignal != nullptr && index < indexSignal->GetCount()) {
+        m_cursorIndexValue = indexSignal->GetReal(index);
+        PlotState(indexSignal).readout = m_cursorIndexValue;
+    }
     for (int i = 0; i < doc->GetSignalCount(); ++i) {
         TSignal* s = doc->GetSignalAt(i);
         if (s == nullptr || !s->IsShown() || s == indexSignal || index >= s->GetCount()) continue;
@@ -354,72 +358,6 @@ void CSmithGraphView::DrawCursorMark(DrawContext& dc, double imag, double real, 
     DrawPlotMark(dc, ImagToPixel(imag, mode), XToPixel(real, mode), mode, op, plot);
 }
 
-void CSmithGraphView::DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op,
-                                      bool, const CRect&) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
-}
-
-void CSmithGraphView::DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode,
-                                          RasterOp op, bool, const CRect&) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc != nullptr) DrawCursorMark(dc, y, x, mode, op, doc->GetSignalAt(doc->m_activePlot));
-}
-
-void CSmithGraphView::OnChartMouseMove(unsigned flags, CPoint point) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr || m_window == nullptr) return;
-    const CRect area = GetPlotAreaRect(0);
-    if (!Inside(area, point) || (flags & kMouseLeftButton) == 0 || m_inMouseMove) return;
-    const double oldReal = m_cursorX[0];
-    const double oldImag = std::clamp(m_cursorY[0], -100000.0, 100000.0);
-    m_inMouseMove = true;
-    m_hasActivePlot = 1;
-    if (doc->m_activePlot >= doc->GetSignalCount()) doc->m_activePlot = doc->GetSignalCount() - 1;
-    TSignal* index = GetIndexSignal();
-    TSignal* active = doc->GetSignalAt(doc->m_activePlot);
-    if (index != nullptr && active != nullptr) {
-        m_window->DrawNow([&](DrawContext& dc) {
-            const int n = FindNearestPoint(index, active, point.x, point.y);
-            if (n >= 0) {
-                m_cursorIndexValue = index->GetReal(n);
-                PlotState(index).readout = m_cursorIndexValue;
-                SetCursorValues(n);
-                UpdateLegendValues(dc, 0);
-            }
-            if (m_feedbackShown != 0) {
-                DrawCursorMark(dc, oldImag, oldReal, 0, RasterOp::Not, active);
-                m_feedbackShown = 0;
-            }
-            if (doc->m_showCrosshair != 0) {
-                m_feedbackShown = 1;
-                DrawCursorMark(dc, m_cursorY[0], m_cursorX[0], 0, RasterOp::Not, active);
-            }
-            if (m_dragState == 2) {
-                TrackToolMouse(point);
-                m_cursorX[0] = oldReal;
-                m_cursorY[0] = oldImag;
-            }
-        });
-    }
-    m_inMouseMove = false;
-}
-
-void CSmithGraphView::SelectPlotAt(CPoint point) {
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return;
-    for (const LegendCell& cell : LegendCells(0)) {
-        if (cell.plot == nullptr) continue;
-        const CRect box(cell.origin.x, cell.origin.y, cell.origin.x + m_legendCellWidth,
-                        cell.origin.y + m_legendRowHeight);
-        if (box.PtInRect(point)) {
-            doc->SetActivePlot(cell.plot);
-            if (m_window != nullptr) m_window->Invalidate(true);
-            return;
-        }
-    }
-}
-
 std::string CSmithGraphView::ExtremeLabelText(double re, double im) const {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return {};
@@ -427,13 +365,4 @@ std::string CSmithGraphView::ExtremeLabelText(double re, double im) const {
     const auto digits = static_cast<unsigned>(doc->m_digits);
     return doc->FormatNumberG(z.real(), digits, false) + " + " +
            doc->FormatNumberG(z.imag(), digits, false) + "j";
-}
-
-void CSmithGraphView::ToolClick(CPoint point) {
-    if (m_legendRect.PtInRect(point)) {
-        SelectPlotAt(point);
-        return;
-    }
-    // A press in the chart places the cursor as a drag would.
-    OnChartMouseMove(kMouseLeftButton, point);
 }

@@ -309,7 +309,7 @@ TEST_F(FrameCommandsTest, ALongRecentListSizeStopsAtSixteen) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfOtherWindowsStayGreyUntilTheyLand) {
-    for (int id : {ID_FILE_NEW_SHEET, ID_LOAD_MODEL_LIBRARY, ID_SET_DEFAULT_PLOT_COLORS}) {
+    for (int id : {ID_FILE_NEW_SHEET, ID_LOAD_MODEL_LIBRARY}) {
         CCmdUI state(id);
         app->RouteUpdate(state);
         EXPECT_FALSE(state.IsEnabled()) << id;
@@ -320,6 +320,9 @@ TEST_F(FrameCommandsTest, CommandsOfOtherWindowsStayGreyUntilTheyLand) {
         EXPECT_TRUE(state.IsEnabled()) << id;
         EXPECT_TRUE(app->RouteCommand(id));
     }
+    CCmdUI colors(ID_SET_DEFAULT_PLOT_COLORS);
+    app->RouteUpdate(colors);
+    EXPECT_TRUE(colors.IsEnabled());
 }
 
 TEST_F(FrameCommandsTest, TheOpenSubmenuAsksOnTheTemplateOfEachKind) {

@@ -20,9 +20,9 @@ std::vector<double> Times(int n, double dt = 1.0) {
 }
 
 // The records of the figures drawn, without the grid's dotted lines.
-std::vector<DrawRecord> Figures(const RecordingDrawContext& dc, DrawOp op) {
+std::vector<DrawRecord> Figures(const std::vector<DrawRecord>& records, DrawOp op) {
     std::vector<DrawRecord> out;
-    for (const DrawRecord& r : dc.Records())
+    for (const DrawRecord& r : records)
         if (r.op == op && !(op == DrawOp::LineTo && r.state.pen.style == PenStyle::Dot))
             out.push_back(r);
     return out;
@@ -58,11 +58,11 @@ TEST(GraphViewDraw, CurveVerticesAtTheirPointsClippedToThePlotArea) {
                              g.view.XToPixel(index->GetValue(i), 0),
                              g.view.YToPixel(-1, plot->GetReal(i), 0)});
     }
-    const auto segments = Segments(dc);
+    const auto segments = Segments(AboveLegend(dc, g.view));
     const std::set<std::array<int, 4>> got(segments.begin(), segments.end());
     EXPECT_EQ(got, expected);
     EXPECT_EQ(segments.size(), 10u);
-    for (const DrawRecord& rec : Figures(dc, DrawOp::LineTo)) {
+    for (const DrawRecord& rec : Figures(AboveLegend(dc, g.view), DrawOp::LineTo)) {
         ASSERT_TRUE(rec.state.clip.has_value());
         EXPECT_EQ(*rec.state.clip, area);
     }
@@ -103,7 +103,7 @@ TEST(GraphViewDraw, NoPlotsAndLogTexts) {
         };
         EXPECT_TRUE(has({10, 10}, c.first));
         EXPECT_TRUE(has({10, 50}, c.second));
-        EXPECT_TRUE(Segments(dc).empty());
+        EXPECT_TRUE(Segments(AboveLegend(dc, g.view)).empty());
     }
 }
 
@@ -118,6 +118,8 @@ TEST(GraphViewDraw, BandsAndTheirLogRanges) {
     for (const char* name : {"v(a)", "v(b)", "v(c)"})
         doc.AddSignal(r->FindSignal(name), true, false, false);
     FixedAreaView view;
+    // The fixed area reaches down over the legend's place: no legend.
+    view.m_showLegend = 0;
     RecordingGraphWindow window(view);
     view.AttachDocument(&doc);
     view.OnInitialUpdate();
@@ -134,7 +136,7 @@ TEST(GraphViewDraw, BandsAndTheirLogRanges) {
     // Each plot is drawn in its band with its own range, clipped to it.
     const std::set<std::pair<int, int>> bands = {{100, 186}, {206, 293}, {313, 400}};
     int lines = 0;
-    for (const DrawRecord& rec : Figures(*window.painted, DrawOp::LineTo)) {
+    for (const DrawRecord& rec : Figures(window.painted->Drawn(), DrawOp::LineTo)) {
         ASSERT_TRUE(rec.state.clip.has_value());
         const CRect clip = *rec.state.clip;
         EXPECT_EQ(clip.left, 70);
@@ -186,11 +188,11 @@ TEST(GraphViewDraw, AGapBreaksTheCurveAndMarksThePointAfterIt) {
     TSignal* plot = g.Plot("v(a)");
     auto x = [&](int i) { return g.view.XToPixel(index->GetValue(i), 0); };
     auto y = [&](int i) { return g.view.YToPixel(-1, plot->GetReal(i), 0); };
-    EXPECT_EQ(Segments(dc),
+    EXPECT_EQ(Segments(AboveLegend(dc, g.view)),
               (std::vector<std::array<int, 4>>{
                   {x(0), y(0), x(1), y(1)}, {x(3), y(3), x(4), y(4)}, {x(4), y(4), x(5), y(5)}}));
     std::vector<CRect> marks;
-    for (const DrawRecord& rec : dc.Drawn())
+    for (const DrawRecord& rec : AboveLegend(dc, g.view))
         if (rec.op == DrawOp::Ellipse || rec.op == DrawOp::Polygon || rec.op == DrawOp::Rectangle)
             if (rec.op != DrawOp::Rectangle || rec.rect.Width() == 6) marks.push_back(rec.rect);
     const int code = plot->GetIndex() % 10 % 5;
@@ -208,7 +210,7 @@ TEST(GraphViewDraw, BarsSideBySideAndFourierLines) {
     g.doc.m_showPlotMarks = 0;
     RecordingDrawContext& dc = g.window.Paint();
     std::vector<CRect> bars;
-    for (const DrawRecord& rec : dc.Drawn())
+    for (const DrawRecord& rec : AboveLegend(dc, g.view))
         if (rec.op == DrawOp::Rectangle) bars.push_back(rec.rect);
     ASSERT_EQ(bars.size(), 4u);
     TSignal* index = g.doc.GetIndexSignal();
@@ -229,7 +231,7 @@ TEST(GraphViewDraw, BarsSideBySideAndFourierLines) {
     f.view.OnInitialUpdate();
     RecordingDrawContext& fd = f.window.Paint();
     std::vector<CRect> lines;
-    for (const DrawRecord& rec : fd.Drawn())
+    for (const DrawRecord& rec : AboveLegend(fd, f.view))
         if (rec.op == DrawOp::Rectangle) lines.push_back(rec.rect);
     ASSERT_EQ(lines.size(), 3u);
     TSignal* fi = f.doc.GetIndexSignal();
@@ -238,7 +240,7 @@ TEST(GraphViewDraw, BarsSideBySideAndFourierLines) {
         EXPECT_EQ(lines[i].Width(), 1);
         EXPECT_EQ(lines[i].top, f.view.YToPixel(-1, i + 2, 0));
     }
-    EXPECT_TRUE(Segments(fd).empty());
+    EXPECT_TRUE(Segments(AboveLegend(fd, f.view)).empty());
 }
 
 TEST(GraphViewDraw, PrinterColoursAreRestored) {
@@ -251,7 +253,7 @@ TEST(GraphViewDraw, PrinterColoursAreRestored) {
     g.doc.m_graphTitle = "Amp";
     RecordingDrawContext dc;
     g.view.DrawPlots(dc, kOutputPrinter);
-    for (const DrawRecord& rec : dc.Drawn()) {
+    for (const DrawRecord& rec : AboveLegend(dc, g.view)) {
         EXPECT_NE(rec.op, DrawOp::FillSolidRect);
         if (rec.op == DrawOp::TextOut) EXPECT_EQ(rec.state.textColor, RGB(0, 0, 0)) << rec.text;
     }
@@ -260,7 +262,7 @@ TEST(GraphViewDraw, PrinterColoursAreRestored) {
     EXPECT_EQ(g.doc.m_textColors[kTitleFont], RGB(255, 255, 0));
     // The screen keeps the document's own colours.
     RecordingDrawContext& screen = g.window.Paint();
-    const auto fills = Figures(screen, DrawOp::FillSolidRect);
+    const auto fills = Figures(AboveLegend(screen, g.view), DrawOp::FillSolidRect);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].color, RGB(0, 0, 0));
 }
@@ -345,7 +347,7 @@ TEST(GraphViewDraw, HistogramBarsSideBySide) {
     g.view.OnInitialUpdate();
     RecordingDrawContext& dc = g.window.Paint();
     std::vector<CRect> bars;
-    for (const DrawRecord& rec : dc.Drawn())
+    for (const DrawRecord& rec : AboveLegend(dc, g.view))
         if (rec.op == DrawOp::Rectangle) bars.push_back(rec.rect);
     ASSERT_EQ(bars.size(), 8u);
     for (int k = 0; k < 4; ++k) {

@@ -119,6 +119,36 @@ inline std::vector<std::array<int, 4>> GridLines(const RecordingDrawContext& dc)
 
 inline std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc);
 
+// The drawing calls above the legend block: the plots, grid, scales and
+// titles without the legend under them.
+inline std::vector<DrawRecord> AboveLegend(const RecordingDrawContext& dc, CGraphView& view) {
+    const int top = view.LegendBlock().top;
+    std::vector<DrawRecord> out;
+    for (const DrawRecord& r : dc.Drawn()) {
+        int y = r.rect.top;
+        if (!r.points.empty()) {
+            y = r.points[0].y;
+            for (const CPoint& p : r.points) y = std::min(y, p.y);
+        }
+        if (y < top) out.push_back(r);
+    }
+    return out;
+}
+
+// The line segments among the records, as Segments gives them.
+inline std::vector<std::array<int, 4>> Segments(const std::vector<DrawRecord>& records) {
+    std::vector<std::array<int, 4>> out;
+    for (const DrawRecord& r : records) {
+        if (r.state.pen.style == PenStyle::Dot) continue;
+        if (r.op == DrawOp::LineTo && r.points.size() == 2)
+            out.push_back({r.points[0].x, r.points[0].y, r.points[1].x, r.points[1].y});
+        if (r.op == DrawOp::Polyline)
+            for (size_t k = 1; k < r.points.size(); ++k)
+                out.push_back({r.points[k - 1].x, r.points[k - 1].y, r.points[k].x, r.points[k].y});
+    }
+    return out;
+}
+
 inline Ref<CSimulationResult> MakeResult(
     int16_t run, const std::vector<double>& times, const std::vector<std::string>& names,
     const std::function<double(const std::string&, double)>& value, int kind) {

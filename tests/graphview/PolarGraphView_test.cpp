@@ -136,7 +136,7 @@ TEST(PolarGraphView, DragMovesTheCursorToTheNearestPoint) {
     f.doc.m_showCrosshair = 1;
     f.Paint();
     f.doc.SetActivePlot(f.Plot("v"));
-    f.view.OnChartMouseMove(kMouseLeftButton,
+    f.view.OnMouseMove(kMouseLeftButton,
                             {f.view.XToPixel(-0.9, 0), f.view.ImagToPixel(0.1, 0)});
     EXPECT_EQ(f.view.m_cursorX[0], -1.0);
     EXPECT_EQ(f.view.m_cursorY[0], 0.0);

@@ -399,9 +399,9 @@ TEST(SmithGraphView, LegendClickSelectsThePlot) {
     f.Paint();
     const auto cells = f.view.LegendCells(0);
     ASSERT_EQ(cells.size(), 3u);
-    f.view.SelectPlotAt(cells[2].origin + CPoint(30, 3));
+    f.view.SelectPlotAt(0, cells[2].origin + CPoint(30, 3), f.view.m_legendRect, f.window.client);
     EXPECT_EQ(f.doc.GetActivePlot(), f.Plot("s22"));
-    f.view.SelectPlotAt(cells[1].origin + CPoint(30, 3));
+    f.view.SelectPlotAt(0, cells[1].origin + CPoint(30, 3), f.view.m_legendRect, f.window.client);
     EXPECT_EQ(f.doc.GetActivePlot(), f.Plot("s11"));
 }
 
@@ -419,7 +419,7 @@ TEST(SmithGraphView, DragMovesTheCursorFromPointToPoint) {
     } cases[] = {{0.45, 0.02, 0}, {0.02, 0.4, 1}, {-0.3, -0.1, 3}};
     for (const Case& c : cases) {
         const CPoint at(f.view.XToPixel(c.re, 0), f.view.ImagToPixel(c.im, 0));
-        f.view.OnChartMouseMove(kMouseLeftButton, at);
+        f.view.OnMouseMove(kMouseLeftButton, at);
         EXPECT_EQ(f.view.m_cursorIndexValue, c.index + 1.0);
         EXPECT_EQ(f.view.m_feedbackShown, 1);
         // The mark is drawn in the inverting mode.
@@ -429,7 +429,7 @@ TEST(SmithGraphView, DragMovesTheCursorFromPointToPoint) {
         EXPECT_TRUE(inverted);
     }
     // Without the button nothing moves.
-    f.view.OnChartMouseMove(0, {f.view.XToPixel(0.5, 0), f.view.ImagToPixel(0, 0)});
+    f.view.OnMouseMove(0, {f.view.XToPixel(0.5, 0), f.view.ImagToPixel(0, 0)});
     EXPECT_EQ(f.view.m_cursorIndexValue, 4.0);
 }
 
@@ -438,7 +438,7 @@ TEST(SmithGraphView, TrackingCursorOffMovesOnlyTheReadouts) {
     f.doc.m_showCrosshair = 0;
     f.Paint();
     f.doc.SetActivePlot(f.Plot("s11"));
-    f.view.OnChartMouseMove(kMouseLeftButton, {f.view.XToPixel(0, 0), f.view.ImagToPixel(1, 0)});
+    f.view.OnMouseMove(kMouseLeftButton, {f.view.XToPixel(0, 0), f.view.ImagToPixel(1, 0)});
     EXPECT_EQ(f.view.m_feedbackShown, 0);
     EXPECT_EQ(f.view.m_cursorX[0], 0.0);
     EXPECT_EQ(f.view.m_cursorY[0], 1.0);

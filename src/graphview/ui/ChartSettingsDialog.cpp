@@ -5,15 +5,20 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "graphview/ui/PlotColorsDialog.h"
 #include "platform/DialogRegistry.h"
+#include "platform/Ui.h"
+#include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
@@ -104,6 +109,7 @@ ChartSettingsDialog::ChartSettingsDialog(CPolarSettingsDlg& data, CSmithSettings
     groups->addWidget(formats);
     layout->addLayout(groups);
     layout->addWidget(ColorButton(QStringLiteral("Set Background Color..."), m_back));
+    layout->addWidget(FontButtons());
     if (smith != nullptr) {
         m_impedanceColor = smith->m_impedanceGridColor;
         m_admittanceColor = smith->m_admittanceGridColor;
@@ -138,7 +144,51 @@ QPushButton* ChartSettingsDialog::ColorButton(const QString& text, COLORREF& col
     return button;
 }
 
+QWidget* ChartSettingsDialog::FontButtons() {
+    m_fonts = m_data.m_fonts;
+    m_fontColors = m_data.m_fontColors;
+    m_pointSizes = m_data.m_pointSizes;
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const char* texts[4] = {"Min/Max Font", "Title Font", "Legend Font", "Axis Font"};
+    for (int role = 0; role < 4; ++role) {
+        auto* button = new QPushButton(QString::fromLatin1(texts[role]), box);
+        m_samples[role] = new QLabel(QStringLiteral("abc"), box);
+        ShowSample(role);
+        grid->addWidget(button, role / 2, (role % 2) * 2);
+        grid->addWidget(m_samples[role], role / 2, (role % 2) * 2 + 1);
+        connect(button, &QPushButton::clicked, this, [this, role] { PickFont(role); });
+    }
+    return box;
+}
+
+void ChartSettingsDialog::ShowSample(int role) {
+    QLabel* sample = m_samples[role];
+    sample->setFont(FontFromLogFont(m_fonts[role]));
+    const COLORREF c = m_fontColors[role];
+    sample->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background: transparent;")
+                              .arg(GetRValue(c))
+                              .arg(GetGValue(c))
+                              .arg(GetBValue(c)));
+}
+
+void ChartSettingsDialog::PickFont(int role) {
+    const std::optional<FontChoice> chosen =
+        Ui::Get().ChooseFont({m_fonts[role], m_fontColors[role]});
+    // A cancelled chooser keeps the font and its sample.
+    if (!chosen) return;
+    m_fonts[role] = chosen->font;
+    m_fontColors[role] = chosen->color;
+    const int height = std::abs(chosen->font.height);
+    m_pointSizes[role] = (height * 72 + 48) / 96;
+    ShowSample(role);
+}
+
 void ChartSettingsDialog::WriteBack() {
+    m_data.m_fonts = m_fonts;
+    m_data.m_fontColors = m_fontColors;
+    m_data.m_pointSizes = m_pointSizes;
     m_data.m_title = m_title->text().toLatin1().toStdString();
     m_data.m_thickness = m_thickness->value();
     m_data.m_digits = m_digits->value();
@@ -160,6 +210,7 @@ void ChartSettingsDialog::WriteBack() {
 }
 
 void RegisterChartDialogs() {
+    RegisterPlotColorsDialog();
     DialogRegistry::Register<CPolarSettingsDlg>(&ShowModal<ChartSettingsDialog, CPolarSettingsDlg>);
     DialogRegistry::Register<CSmithSettingsDlg>(&ShowModal<ChartSettingsDialog, CSmithSettingsDlg>);
 }

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +25,10 @@ private:
     void WriteBack();
     // A button showing a colour; a press picks another.
     QPushButton* ColorButton(const QString& text, COLORREF& color);
+    // The four font buttons, each with its "abc" sample.
+    QWidget* FontButtons();
+    void PickFont(int role);
+    void ShowSample(int role);
 
     CPolarSettingsDlg& m_data;
     CSmithSettingsDlg* m_smith;
@@ -41,6 +46,11 @@ private:
     QCheckBox* m_admittanceGrid = nullptr;
     // The colours as picked, stored on OK.
     COLORREF m_back = 0, m_impedanceColor = 0, m_admittanceColor = 0;
+    // The fonts as picked, stored on OK.
+    std::array<LogFont, 4> m_fonts{};
+    std::array<COLORREF, 4> m_fontColors{};
+    std::array<int, 4> m_pointSizes{};
+    std::array<QLabel*, 4> m_samples{};
 };
 
 void RegisterChartDialogs();

@@ -1,5 +1,6 @@
 #include "graphview/ui/GraphWidget.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,6 +9,8 @@
 #include "app/ui/MainFrame.h"
 #include "graphview/PolarGraphView.h"
 #include "graphview/SmithGraphView.h"
+#include "graphview/ui/GraphCursors.h"
+#include "graphview/ui/GraphPrint.h"
 #include "platform/ui/QtDrawContext.h"
 
 GraphWidget::GraphWidget(QWidget* parent) : GraphWidget(new CGraphView, parent) {}
@@ -20,6 +23,8 @@ GraphWidget::GraphWidget(CGraphView* view, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
+    // The tool's pointer follows the mouse with no button held too.
+    viewport()->setMouseTracking(true);
     for (bool horizontal : {true, false}) {
         QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
         connect(bar, &QScrollBar::actionTriggered, this,
@@ -179,8 +184,13 @@ void GraphWidget::SetCursor(GraphCursor cursor) {
             viewport()->setCursor(Qt::WaitCursor);
             break;
         case GraphCursor::Cross:
-        case GraphCursor::Magnify:
             viewport()->setCursor(Qt::CrossCursor);
+            break;
+        case GraphCursor::Magnify:
+        case GraphCursor::MagnifyMinus:
+        case GraphCursor::SmallCross:
+        case GraphCursor::ZoomRect:
+            viewport()->setCursor(ToolCursor(cursor));
             break;
         default:
             viewport()->setCursor(Qt::ArrowCursor);
@@ -189,6 +199,10 @@ void GraphWidget::SetCursor(GraphCursor cursor) {
 }
 
 void GraphWidget::ShowPopupMenu(CPoint) {}
+
+void GraphWidget::RunPrintJob(bool preview) {
+    RunGraphPrintJob(*m_view, logicalDpiX(), logicalDpiY(), preview);
+}
 
 FrameBars* GraphWidget::GetFrameBars() {
     auto* frame = dynamic_cast<CMainFrame*>(window());
@@ -218,20 +232,42 @@ void GraphWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     m_view->OnDoubleClick({p.x(), p.y()});
 }
 
+namespace {
+
+unsigned MouseFlags(const QMouseEvent& event) {
+    unsigned flags = 0;
+    if ((event.buttons() & Qt::LeftButton) != 0) flags |= kMouseLeftButton;
+    if ((event.buttons() & Qt::RightButton) != 0) flags |= kMouseRightButton;
+    if ((event.modifiers() & Qt::ShiftModifier) != 0) flags |= kMouseShift;
+    if ((event.modifiers() & Qt::ControlModifier) != 0) flags |= kMouseControl;
+    return flags;
+}
+
+}  // namespace
+
 void GraphWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
-        m_view->ToolClick({p.x(), p.y()});
+        m_view->ToolClick(MouseFlags(*event), {p.x(), p.y()});
     }
     QAbstractScrollArea::mousePressEvent(event);
 }
 
 void GraphWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    const unsigned flags = (event->buttons() & Qt::LeftButton) != 0 ? kMouseLeftButton : 0u;
-    if (auto* smith = dynamic_cast<CSmithGraphView*>(m_view))
-        smith->OnChartMouseMove(flags, {p.x(), p.y()});
-    else if (auto* polar = dynamic_cast<CPolarGraphView*>(m_view))
-        polar->OnChartMouseMove(flags, {p.x(), p.y()});
+    m_view->OnMouseMove(MouseFlags(*event), {p.x(), p.y()});
     QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void GraphWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        m_view->OnLButtonUp(MouseFlags(*event), {p.x(), p.y()});
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void GraphWidget::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint g = event->globalPos();
+    m_view->OnContextMenu({g.x(), g.y()});
 }

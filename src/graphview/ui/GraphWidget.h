@@ -33,6 +33,7 @@ public:
     void SetCapture(bool capture) override;
     void SetCursor(GraphCursor cursor) override;
     void ShowPopupMenu(CPoint point) override;
+    void RunPrintJob(bool preview) override;
     FrameBars* GetFrameBars() override;
     const void* BarOwnerKey() const override;
 
@@ -41,8 +42,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    // The chart views follow the mouse with their tracking cursor.
+    // The views follow the mouse with their readouts and tracking cursor,
+    // and show the active tool's pointer.
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Repaint();

@@ -1,0 +1,48 @@
+#pragma once
+// What the polar and Smith charts share: a tracking cursor that jumps to the
+// plot's point nearest the mouse and is drawn as the plot's mark, and a
+// legend whose cells pick the active plot.
+#include <vector>
+
+#include "graphview/GraphView.h"
+
+// One legend cell: the index entry (plot null) or a shown plot.
+struct LegendCell {
+    TSignal* plot = nullptr;
+    int position = -1;
+    CPoint origin;
+};
+
+class CChartGraphView : public CGraphView {
+public:
+    // The cells as the legend lays them out, index entry first.
+    virtual std::vector<LegendCell> LegendCells(int mode) = 0;
+    // The point of `plot` nearest the pixel (x, y), or -1.
+    virtual int FindNearestPoint(TSignal* index, TSignal* plot, int x, int y) = 0;
+    // Every shown plot's readouts (and the index signal's) at point k, and
+    // the cursor on the active plot's point there.
+    virtual void SetCursorValues(int k) = 0;
+    // The plot's mark at the cursor's chart position.
+    virtual void DrawCursorMark(DrawContext& dc, double y, double x, int mode, RasterOp op,
+                                TSignal* plot) = 0;
+
+    // Both cursor shapes are the active plot's mark on a chart.
+    void DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
+                         const CRect&) override;
+    void DrawCursorCrosshair(DrawContext& dc, double y, double x, int mode, RasterOp op, bool,
+                             const CRect&) override;
+    // With the button held the cursor follows the mouse from point to point.
+    void OnMouseMove(unsigned flags, CPoint point) override;
+    void SelectPlotAt(unsigned flags, CPoint point, const CRect& legend,
+                      const CRect& client) override;
+    // A press: a legend cell selects its plot, a point in the chart
+    // places the tracking cursor.
+    void ToolClick(unsigned flags, CPoint point) override;
+
+    // The legend rectangle the last metrics gave.
+    CRect m_legendRect;
+
+protected:
+    // The cursor's old position as it is erased; a chart may hold it in.
+    virtual double ErasedCursorY(double y) const { return y; }
+};

@@ -1,0 +1,34 @@
+#include "graphview/ui/GraphPrint.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "graphview/GraphView.h"
+#include "platform/ui/QtDrawContext.h"
+
+bool PrintGraph(CGraphView& view, QPrinter& printer, int screenDpiX, int screenDpiY) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    QtDrawContext dc(painter);
+    view.OnPrint(dc, CRect(0, 0, paint.width(), paint.height()),
+                 CSize(printer.resolution(), printer.resolution()), CSize(screenDpiX, screenDpiY));
+    painter.end();
+    return true;
+}
+
+void RunGraphPrintJob(CGraphView& view, int screenDpiX, int screenDpiY, bool preview) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                         [&](QPrinter* p) { PrintGraph(view, *p, screenDpiX, screenDpiY); });
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintGraph(view, printer, screenDpiX, screenDpiY);
+}

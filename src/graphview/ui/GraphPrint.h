@@ -1,0 +1,11 @@
+#pragma once
+// Printing a graph view on a QPrinter (a printer or a PDF file): one page,
+// drawn through the view's print drawing.
+class CGraphView;
+class QPrinter;
+
+// Prints the graph on the printer's page; false when the page cannot be
+// opened. The screen's resolution is the one the layout was made at.
+bool PrintGraph(CGraphView& view, QPrinter& printer, int screenDpiX, int screenDpiY);
+// The print dialog, then the job, or the preview window.
+void RunGraphPrintJob(CGraphView& view, int screenDpiX, int screenDpiY, bool preview);
