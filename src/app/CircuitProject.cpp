@@ -82,6 +82,8 @@ CCircuitProject::~CCircuitProject() {
     ReleaseSimIF();
     if (m_pCircuit != nullptr && m_pCircuit->m_pProject == this) m_pCircuit->m_pProject = nullptr;
     if (m_pLogView != nullptr) m_pLogView->m_project = nullptr;
+    if (auto* text = dynamic_cast<CTextDoc*>(m_pLog); text && text->m_pProject == this)
+        text->m_pProject = nullptr;
 }
 
 void CCircuitProject::SetLogView(RunLogView* view) {
@@ -89,6 +91,8 @@ void CCircuitProject::SetLogView(RunLogView* view) {
     if (m_pLogView != nullptr) {
         m_pLogView->m_project = nullptr;
         m_pLogView = nullptr;
+        if (auto* text = dynamic_cast<CTextDoc*>(m_pLog); text && text->m_pProject == this)
+            text->m_pProject = nullptr;
         if (m_pLog != nullptr)
             WorkspaceTreeSink::Get().RemoveMemberItem(*this, Kind::Log, m_pLog->GetTitle());
         m_pLog = nullptr;
@@ -99,6 +103,8 @@ void CCircuitProject::SetLogView(RunLogView* view) {
     view->m_project = this;
     auto* asView = dynamic_cast<CView*>(view);
     m_pLog = asView != nullptr ? asView->GetDocument() : nullptr;
+    // Its document tells the project when it goes, before the window does.
+    if (auto* text = dynamic_cast<CTextDoc*>(m_pLog)) text->m_pProject = this;
     if (m_pLog != nullptr) WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Log, m_pLog, m_pLog->GetTitle());
 }
 
@@ -190,6 +196,12 @@ void CCircuitProject::RemoveGraph(CDocument* doc) {
 }
 
 void CCircuitProject::RemoveTextWindow(CDocument* doc) {
+    if (doc != nullptr && doc == m_pLog) {
+        // The log's document goes before its window does.
+        if (m_pLogView != nullptr) SetLogView(nullptr);
+        m_pLog = nullptr;
+        return;
+    }
     const int i = m_texts.Find(doc);
     if (i < 0) return;
     // A text window that left keeps no link to a project that may go.

@@ -38,23 +38,35 @@ CSourceBehavior::CSourceBehavior(const CPrimitiveBehaviorTemplate& source)
     : CPrimitiveBehavior(source) {
     // The defaults would mirror over the DC and AC values the database
     // stored for the part: they are taken first and put back after.
+    const StoredRows rows = ReadStoredRows();
+    InitDefaults();
+    TakeStoredRows(rows);
+}
+
+CSourceBehavior::StoredRows CSourceBehavior::ReadStoredRows() const {
     const auto stored = [this](const char* keyword) -> std::optional<std::string> {
         const CValue* value = FindParam(keyword);
         if (value == nullptr || !value->IsSpecified()) return std::nullopt;
         return value->GetText();
     };
-    const std::optional<std::string> dc = stored("dc");
-    const std::optional<std::string> acMag = stored("acmag");
-    const std::optional<std::string> acPhase = stored("acphase");
-    InitDefaults();
-    if (dc) m_dc.Parse(dc->c_str());
-    if (acMag) {
+    return {stored("dc"), stored("acmag"), stored("acphase")};
+}
+
+void CSourceBehavior::TakeStoredRows(const StoredRows& rows) {
+    if (rows.dc) m_dc.Parse(rows.dc->c_str());
+    if (rows.acMag) {
         m_acOn = 1;
-        m_acMag.Parse(acMag->c_str());
-        if (acPhase) m_acPhase.Parse(acPhase->c_str());
+        m_acMag.Parse(rows.acMag->c_str());
+        if (rows.acPhase) m_acPhase.Parse(rows.acPhase->c_str());
     }
     TakeWaveformRow();
     if (m_devInfo != nullptr) MirrorInstanceValues();
+}
+
+bool CSourceBehavior::RestoreById(PartsDatabase& parts, int32_t id, bool onRow) {
+    if (!CPrimitiveBehavior::RestoreById(parts, id, onRow)) return false;
+    TakeStoredRows(ReadStoredRows());
+    return true;
 }
 
 CSourceBehavior::CSourceBehavior(const CSourceBehavior& other)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "behaviors/PrimitiveBehavior.h"
@@ -34,8 +35,10 @@ public:
                           bool report) override;
     // The source property sheet on a copy; OK copies it back.
     void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
-    // The current waveform goes into the database with the behavior.
+    // The current waveform goes into the database with the behavior, and
+    // comes back with the DC and AC values.
     bool StoreDB(PartsDatabase& parts, int mode) override;
+    bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow) override;
 
     // Six default waveforms (the constant one current), DC "0", every other
     // value unspecified, the flags off, no process model.
@@ -82,6 +85,12 @@ protected:
     std::array<std::unique_ptr<CTransient>, 6> m_waveforms;
 
 private:
+    // The DC, AC magnitude and AC phase rows as a database stored them.
+    struct StoredRows {
+        std::optional<std::string> dc, acMag, acPhase;
+    };
+    StoredRows ReadStoredRows() const;
+    void TakeStoredRows(const StoredRows& rows);
     void MakeDefaultWaveforms();
     void MirrorInto(const char* keyword, const CValue& value);
 };

@@ -14,6 +14,7 @@
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/GraphView.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
@@ -28,38 +29,6 @@ void (*g_printRunner)(CDigitalGraphView&, bool) = nullptr;
 
 bool Inside(const CRect& r, CPoint p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-// The first popup of the graph views' right-button menu.
-const std::vector<PopupMenuItem>& GraphContextMenu() {
-    static const std::vector<PopupMenuItem> items = {
-        {ID_FILE_CLOSE, "&Close"},
-        {ID_SAVE_40147, "&Save"},
-        {ID_SAVE_AS_40148, "Save &As..."},
-        {ID_FILE_PRINT, "&Print..."},
-        {ID_NEW_PLOT, "New Plot...\tCtrl+N"},
-        {ID_EDIT_GRAPH_SETTINGS, "Edit &Graph Settings..."},
-        {ID_EDIT_PLOTS, "Edit Plots..."},
-        {ID_EDIT_DIGITAL_TRACES, "Edit Digital Traces..."},
-        {ID_EDIT_COPY, "&Copy Graph Picture"},
-        {ID_TOGGLE_LOG_X, "Toggle Log X"},
-        {ID_TOGGLE_LOG_Y, "Toggle Log Y"},
-        {ID_SHOW_HIDE_BORDER, "Show/Hide Border"},
-        {ID_SHOW_HIDE_PLOT_MARKS, "Show/Hide Plot Marks"},
-        {ID_SHOW_NEXT_MAXIMUM_40502, "Show next maximum"},
-        {ID_SHOW_NEXT_MINIMUM, "Show next minimum"},
-        {ID_SHOW_ZERO_CROSSING, "Show zero-crossing"},
-        {ID_SCALE_ALL_TO_FIT_SIZE, "Scale to &Fit Size"},
-        {ID_STRETCH_HORIZONTALLY, "&Stretch Horizontally"},
-        {ID_SQUEEZE_HORIZONTALLY, "Squee&ze Horizontally"},
-        {ID_STRETCH_VERTICALLY, "S&tretch Vertically"},
-        {ID_SQUEEZE_VERTICALLY, "Sq&ueeze Vertically"},
-        {ID_GROUP_PLOTS_INTO_FAMILIES, "Group Plots Into Families"},
-        {ID_SEPARATE_Y_AXES, "Separate Y Axes"},
-        {ID_OVERLAP_PLOTS, "Overlap plots"},
-        {ID_USE_VERTICAL_FONT, "Use Vertical Font"},
-    };
-    return items;
 }
 
 }  // namespace
@@ -345,7 +314,7 @@ void CDigitalGraphView::OnLButtonDblClk(CPoint point) {
 }
 
 void CDigitalGraphView::OnContextMenu(CPoint screen) {
-    const PopupMenuAnswer answer = Ui::Get().TrackPopupMenu(GraphContextMenu(), screen);
+    const PopupMenuAnswer answer = Ui::Get().TrackPopupMenu(CGraphView::ContextMenuItems(), screen);
     if (answer.command == 0) return;
     // The main frame routes the choice: this view first, its document,
     // then the frame itself.

@@ -3,6 +3,8 @@
 // runs of a stepped or Monte Carlo analysis.
 #include <cstdio>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "behaviors/Behavior.h"
 #include "document/CktDoc.h"
@@ -130,6 +132,43 @@ bool VoltmeterReading(CSimulationResult& result, const CPart& voltmeter, int run
     return true;
 }
 
+// The circuit's node names, lower-cased, for naming the engine's vectors:
+// a record named like a node is that node's voltage. Asked for every value
+// of every point, so the names are kept until the nodes change.
+bool HasNodeNamed(const CCktDoc& circuit, const std::string& name) {
+    struct Names {
+        const CCktDoc* circuit = nullptr;
+        std::vector<const CNode*> nodes;
+        std::vector<std::string> texts;
+        std::unordered_set<std::string> lower;
+    };
+    static Names cache;
+    auto& doc = const_cast<CCktDoc&>(circuit);
+    CMyObArray& nodes = doc.GetNodes();
+    bool same = cache.circuit == &circuit && cache.nodes.size() == static_cast<size_t>(nodes.GetSize());
+    for (int i = 0; same && i < nodes.GetSize(); ++i) {
+        const auto* node = static_cast<const CNode*>(nodes.GetAt(i));
+        same = node == cache.nodes[static_cast<size_t>(i)] &&
+               (node == nullptr || node->name == cache.texts[static_cast<size_t>(i)]);
+    }
+    if (!same) {
+        cache = Names{};
+        cache.circuit = &circuit;
+        for (int i = 0; i < nodes.GetSize(); ++i) {
+            const auto* node = static_cast<const CNode*>(nodes.GetAt(i));
+            cache.nodes.push_back(node);
+            cache.texts.push_back(node != nullptr ? node->name : std::string());
+            if (node != nullptr && !node->name.empty()) cache.lower.insert(ToLower(node->name));
+        }
+    }
+    return cache.lower.count(ToLower(name)) != 0;
+}
+
+const bool kNodeLookupInstalled = [] {
+    CircuitNodeNameLookup = &HasNodeNamed;
+    return true;
+}();
+
 }  // namespace
 
 void CCktDoc::UpdateWiresIfStale() {
@@ -203,6 +242,10 @@ void CCktDoc::CreateMeterSignals(CSimulationResult& result, bool noLink) {
             if (s == nullptr) {
                 s = result.CreateSignal(templateResult, name, text, meterShown, 1, 1,
                                         VectorLeaf(result, text, choices.complex));
+            } else if (name == text && !s->IsShown()) {
+                // The marker named its node after itself: the node's hidden
+                // voltage is what the marker asks to see.
+                s->SetShown(meterShown);
             }
             if (!noLink) behavior->LinkSignal(s);
             AddDerived(result, templateResult, choices, name, text, s->GetExpression());

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "analysis/AnalysisKind.h"
+#include "analysis/NetlistDoc.h"
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
@@ -56,7 +57,11 @@ CDocument* CSimIF::OpenTemplateDocument(int id) {
 RunLogView* CSimIF::OpenLogWindow(int32_t kind, int16_t runIndex) {
     m_currentKind = kind;
     m_currentRunIndex = runIndex;
-    const std::string name = m_circuitDoc != nullptr ? m_circuitDoc->GetTitle() : "from_ipcout";
+    std::string name = "from_ipcout";
+    if (m_circuitDoc != nullptr)
+        name = m_circuitDoc->GetTitle();
+    else if (m_netlistDoc != nullptr)
+        name = m_netlistDoc->GetDocTitle();
     g_currentCircuitName = name;
     CDocument* document = OpenTemplateDocument(590);
     if (document == nullptr) return nullptr;

@@ -368,7 +368,7 @@ TEST(PartTemplateCreate, ClassTable) {
                                            {11, 7, true},
                                            {4, 1, true},
                                            {4, 104, true},
-                                           {4, 165, false},
+                                           {4, 165, true},
                                            {4, 18, false}}) {
         EXPECT_EQ(FindPartClass(c.group, c.code) != nullptr, c.special) << c.group << "/" << c.code;
     }

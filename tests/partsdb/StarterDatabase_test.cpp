@@ -355,7 +355,7 @@ TEST_F(StarterPartsRoad, SourcesComeBackWithTheirWaveforms) {
         {"VDC", " DC 5"},
         {"VPULSE", "PULSE("},
         {"VSIN", "SIN("},
-        {"VPWL", "PWL("},
+        {"VPWL", "PWL ( 0 0)"},
         {"VAC", " AC 1"},
     };
     int n = 0;

@@ -99,7 +99,8 @@ TEST_F(MeterSignals, TransientResultHoldsNodesSourcesMetersAndMarker) {
     const Expected table[] = {
         {"v(in)", "v(in)", 0, 0, 1},    {"v(3)", "v(3)", 0, 0, 1},
         {"v(5)", "v(5)", 0, 0, 1},      {"v(6)", "v(6)", 0, 0, 1},
-        {"v(out)", "v(out)", 0, 0, 1},  {"i(v1)", "i(v1)", 0, 0, 1},
+        // The marker OUT names its node: the node's voltage is what it shows.
+        {"v(out)", "v(out)", 1, 0, 1},  {"i(v1)", "i(v1)", 0, 0, 1},
         {"i(am1)", "i(vam1)", 1, 1, 1}, {"v(VM1)", "v(3)", 1, 1, 0},
         {"v(VM2)", "-v(3)", 1, 1, 0},   {"v(VM3)", "(v(3)-v(5))", 1, 1, 0},
     };

@@ -166,8 +166,11 @@ TEST_F(AppMenus, TheMenuBarFollowsTheActiveWindowKind) {
     CDocTemplate* logTemplate = workbench.App().Template(590);
     CDocument* logDoc = logTemplate->OpenDocumentFile({}, false);
     ASSERT_NE(logDoc, nullptr);
-    auto* log = new CLogView(frame.m_logWindowFont);
-    auto* logFrame = new CChildFrame(*frame.MdiArea(), log, *log, *logDoc);
+    // The template makes the window.
+    auto* log = dynamic_cast<CLogView*>(logDoc->GetFirstView());
+    ASSERT_NE(log, nullptr);
+    auto* logFrame = dynamic_cast<CChildFrame*>(log->GetParentFrame());
+    ASSERT_NE(logFrame, nullptr);
     logFrame->setWindowTitle(QStringLiteral("amp.log"));
     logFrame->show();
     frame.MdiArea()->setActiveSubWindow(logFrame);
@@ -237,6 +240,18 @@ TEST_F(AppMenus, KeysReachTheirHandlers) {
     EXPECT_EQ(netlist.runs, 2);
     app.m_pCurrentNetlistDoc = nullptr;
 
+    // Shift+F5 reaches Stop of the session (a circuit window would stop
+    // its own run).
+    struct Session : SessionControl {
+        int stops = 0;
+        int SessionState() const override { return 1; }
+        void Stop() override { ++stops; }
+    } session;
+    app.m_pSessionView = &session;
+    PressKey(frame, "Shift+F5");
+    EXPECT_EQ(session.stops, 1);
+    app.m_pSessionView = nullptr;
+
     // Ctrl+N: File New makes a circuit of the kept mode.
     app.circuit.SimulationMode = 0;
     const size_t before = app.m_pWorkspace->GetProjects().size();
@@ -251,16 +266,6 @@ TEST_F(AppMenus, KeysReachTheirHandlers) {
     ASSERT_EQ(ui.Records().size(), 1u);
     EXPECT_EQ(ui.Records()[0].kind, ScriptedUi::Kind::OpenFile);
 
-    // Shift+F5 reaches Stop of the session.
-    struct Session : SessionControl {
-        int stops = 0;
-        int SessionState() const override { return 1; }
-        void Stop() override { ++stops; }
-    } session;
-    app.m_pSessionView = &session;
-    PressKey(frame, "Shift+F5");
-    EXPECT_EQ(session.stops, 1);
-    app.m_pSessionView = nullptr;
 }
 
 TEST_F(AppMenus, NewCircuitsAndRecentFilesThroughTheFileMenu) {

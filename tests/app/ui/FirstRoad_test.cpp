@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -284,7 +286,9 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
         {{analog, "Sources", "Voltage Sources", "VPULSE"}, {160, 320}},
         {{analog, "Passive", "Resistors", "1K"}, {416, 192}},
         {{analog, "Passive", "Capacitors", "100N"}, {608, 320}},
-        {{analog, "Meters and Markers", "GROUND"}, {384, 512}}};
+        {{analog, "Meters and Markers", "GROUND"}, {384, 512}},
+        // What a graph shows of a run: its markers and meters.
+        {{analog, "Meters and Markers", "MARKER"}, {768, 160}}};
     std::vector<CPart*> parts;
     for (const auto& [path, at] : drops) {
         const QString name = path.back();
@@ -308,13 +312,15 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     CPart& resistor = *parts[1];
     CPart& capacitor = *parts[2];
     CPart& ground = *parts[3];
+    CPart& marker = *parts[4];
 
     // The wires, each with the wire tool: press on a pin, move, click at the
     // corner, and a double click on the other pin ends it.
     const std::vector<std::pair<CPoint, CPoint>> wires = {{PinAt(source, 0), PinAt(resistor, 0)},
                                                           {PinAt(resistor, 1), PinAt(capacitor, 0)},
                                                           {PinAt(capacitor, 1), PinAt(ground, 0)},
-                                                          {PinAt(source, 1), PinAt(ground, 0)}};
+                                                          {PinAt(source, 1), PinAt(ground, 0)},
+                                                          {PinAt(marker, 0), PinAt(capacitor, 0)}};
     for (const auto& [from, to] : wires) {
         CommandAction(frame, ID_EDIT_WIRE_DRAWING_TOOL)->trigger();
         const CPoint corner(from.x, to.y);
@@ -380,24 +386,26 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     CGraphDoc* plotted = graph->View().GetGraphDoc();
     ASSERT_NE(plotted, nullptr);
     // The run's result holds the capacitor's node.
-    const std::string node =
-        static_cast<CIntPin*>(capacitor.GetIntPins()->Group(0).GetAt(0))->nodeName;
+    // Vectors carry the node's name in lower case (a marker names it "N1").
+    std::string node = static_cast<CIntPin*>(capacitor.GetIntPins()->Group(0).GetAt(0))->nodeName;
+    std::transform(node.begin(), node.end(), node.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     CSimulationResult* result = doc.GetSimIF()->FindResult(kAnalysisTran);
     ASSERT_NE(result, nullptr);
     TSignal* time = result->GetIndexVector();
     TSignal* vc = result->FindSignal("v(" + node + ")");
     ASSERT_NE(time, nullptr);
-    ASSERT_NE(vc, nullptr) << node;
+    ASSERT_NE(vc, nullptr) << node << "\n" << doc.BuildEngineDeck(0, 0);
     ASSERT_GT(vc->GetCount(), 10);
+    // The marker asks to see it. (The new graph window does not take the
+    // result's shown vectors yet: that is the graph document's plot copy.)
+    EXPECT_TRUE(vc->IsShown());
     // The session's last posted calls end before the windows go.
     PumpUntil([] { return false; }, 300);
     Screenshot(frame, "first-road");
 
     const std::string deck = doc.BuildEngineDeck(0, 0);
-    if (deck.find("PULSE") == std::string::npos)
-        GTEST_SKIP() << "the placed pulse source writes no PULSE waveform: the source's "
-                        "waveform does not survive the parts database\n"
-                     << deck;
+    ASSERT_NE(deck.find("PULSE"), std::string::npos) << deck;
     const double rc = 1e3 * 100e-9;
     int checked = 0;
     for (int k = 1; k <= 10; ++k) {

@@ -131,6 +131,11 @@ TEST_F(NetlistWindowTest, NewNetlistTypedDeckRunsAndSetUpRewritesIt) {
         return !doc->GetRunList().empty() && doc->GetRunList().back() != nullptr &&
                doc->GetRunList().back()->FindResult(kAnalysisDcOp) != nullptr;
     });
+    // The ended session's document goes on a posted call.
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(view->document()->isUndoAvailable()) << "reading the text for a run ends undo";
     EXPECT_EQ(view->toPlainText(), "divider\nV1 1 0 DC 2\nR1 1 2 1k\nR2 2 0 1k\n.OP\n.end\n");
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
