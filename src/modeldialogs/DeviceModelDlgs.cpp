@@ -79,21 +79,21 @@ const KindSpec& SpecOf(DeviceDialogKind kind) {
     return kDiode;
 }
 
-InstanceField LoadField(const FieldSpec& spec, const CPrimitiveBehavior& behavior) {
+InstanceField LoadField(const FieldSpec& layout, const CPrimitiveBehavior& behavior) {
     InstanceField field;
-    field.control = spec.control;
-    field.label = spec.label;
-    field.paramId = spec.id;
-    field.isCheck = spec.isCheck;
-    field.hasGiven = spec.hasGiven;
-    const CValue* value = behavior.FindSettableParam(spec.id);
+    field.control = layout.control;
+    field.label = layout.label;
+    field.paramId = layout.id;
+    field.isCheck = layout.isCheck;
+    field.hasGiven = layout.hasGiven;
+    const CValue* value = behavior.FindSettableParam(layout.id);
     const bool specified = value != nullptr && value->IsSpecified();
-    if (spec.isCheck) {
+    if (layout.isCheck) {
         field.checked = specified && value->IsTrue();
     } else {
         field.text = specified ? value->GetRawText() : std::string();
     }
-    if (spec.hasGiven) {
+    if (layout.hasGiven) {
         field.givenChecked = specified;
         if (!specified) field.text = "X";
     }
@@ -140,13 +140,13 @@ void EditDeviceProperties(CPrimitiveBehavior& behavior, DeviceDialogKind kind, C
                           CPartBase* partBase) {
     auto* part = dynamic_cast<CPart*>(partBase);
     CPrimitiveModel* model = behavior.GetProcessModel();
-    const KindSpec& spec = SpecOf(kind);
+    const KindSpec& layout = SpecOf(kind);
     CDeviceModelDlg dlg(std::make_unique<ProcessModelSource>(doc, model));
     dlg.kind = kind;
-    dlg.templateId = spec.templateId;
-    dlg.caption = spec.caption;
-    dlg.selectButton = spec.selectButton;
-    for (const FieldSpec& field : spec.fields) dlg.fields.push_back(LoadField(field, behavior));
+    dlg.templateId = layout.templateId;
+    dlg.caption = layout.caption;
+    dlg.selectButton = layout.selectButton;
+    for (const FieldSpec& field : layout.fields) dlg.fields.push_back(LoadField(field, behavior));
     dlg.list.Init(part != nullptr ? part->GetInstanceName() : behavior.m_partName);
 
     const ModelSnapshot saved(model);

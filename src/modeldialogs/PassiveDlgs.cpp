@@ -85,13 +85,13 @@ std::string PercentOf(const std::string& tolerance, double nominal, const std::s
 // The per-part tolerance model: made when the value has a tolerance and
 // there is no model, dropped when neither tolerance is left; its
 // multiplier carries the tolerance as a percentage.
-void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& spec, CCktDoc* doc,
+void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& layout, CCktDoc* doc,
                         const CValue& value) {
     const std::string part = behavior.OwnerPartName();
     CPrimitiveModel* model = behavior.GetProcessModel();
     if (model == nullptr && HasTolerance(value)) {
         auto* made = new CPrimitiveModel;
-        made->ParseModelText(spec.modelPrefix + part + spec.modelLetter);
+        made->ParseModelText(layout.modelPrefix + part + layout.modelLetter);
         behavior.SetProcessModel(made);
         if (doc != nullptr) doc->MergeProcessModel(&behavior, made);
         model = behavior.GetProcessModel();
@@ -110,7 +110,7 @@ void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& spec, CCkt
         multiplier.SetDevValue("");
         multiplier.SetLotValue("");
     }
-    model->SetValueById(spec.multiplierId, multiplier);
+    model->SetValueById(layout.multiplierId, multiplier);
 }
 
 }  // namespace
@@ -121,21 +121,21 @@ void EditPassiveProperties(CPrimitiveBehavior& behavior, PassiveDialogKind kind,
                            CPartBase* partBase) {
     if (NeedsFullDialog(behavior, kind)) return;
     auto* part = dynamic_cast<CPart*>(partBase);
-    const KindSpec& spec = SpecOf(kind);
+    const KindSpec& layout = SpecOf(kind);
     CPrimitiveModel* model = behavior.GetProcessModel();
     CPassiveDlg dlg;
     dlg.kind = kind;
-    dlg.templateId = spec.templateId;
-    dlg.caption = spec.caption;
-    dlg.valueLabel = spec.valueLabel;
-    dlg.icLabel = spec.icLabel;
+    dlg.templateId = layout.templateId;
+    dlg.caption = layout.caption;
+    dlg.valueLabel = layout.valueLabel;
+    dlg.icLabel = layout.icLabel;
     dlg.partTitle = part != nullptr ? part->GetInstanceName() : behavior.m_partName;
     dlg.modelTitle = model != nullptr ? model->GetName() : std::string();
     behavior.GetParamValue(1, dlg.value);
     dlg.valueText = dlg.value.IsSpecified() ? dlg.value.GetRawText() : std::string();
     if (kind == PassiveDialogKind::Resistor && HasTolerance(dlg.value) &&
         dlg.value.GetRawText() == "1" && model != nullptr) {
-        if (const CValue* multiplier = model->FindValueById(spec.multiplierId))
+        if (const CValue* multiplier = model->FindValueById(layout.multiplierId))
             dlg.valueText = multiplier->GetRawText();
     }
     if (!dlg.icLabel.empty()) dlg.icText = behavior.GetParamText(2);
@@ -157,5 +157,5 @@ void EditPassiveProperties(CPrimitiveBehavior& behavior, PassiveDialogKind kind,
     CValue value(dlg.value);
     value.Parse(dlg.valueText.c_str());
     behavior.SetParamValue(1, value);
-    KeepToleranceModel(behavior, spec, doc, value);
+    KeepToleranceModel(behavior, layout, doc, value);
 }
