@@ -237,7 +237,11 @@ bool CCktDoc::SaveDeckFile(const std::string& path, int format) {
             ShowMessage(m_deckProblem);
         return false;
     }
-    // The deck goes to a file beside the target first, so a failed write
+    return WriteTextReplacing(path, deck);
+}
+
+bool WriteTextReplacing(const std::string& path, const std::string& text) {
+    // The text goes to a file beside the target first, so a failed write
     // leaves the file the user had.
     const std::filesystem::path target(path);
     std::filesystem::path temporary = target;
@@ -246,7 +250,7 @@ bool CCktDoc::SaveDeckFile(const std::string& path, int format) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (out) {
-            out << deck;
+            out << text;
             out.flush();
             written = static_cast<bool>(out);
         }

@@ -74,3 +74,7 @@ bool AnalysesShowCurrents(CSimIF& simIF, bool opDisplay);
 // The AC sweep is selected and shows branch currents or their text.
 bool AcShowsCurrents(CSimIF& simIF);
 }  // namespace DeckQueries
+
+// Writes the text to the path through a file beside it, so a failed write
+// leaves the file that was there; false (after the message) when it fails.
+bool WriteTextReplacing(const std::string& path, const std::string& text);

@@ -284,28 +284,7 @@ void CNetlistDoc::OnSaveAs() {
 
 bool CNetlistDoc::SaveTextFile(const std::string& path) {
     const std::string text = GetTextControl() != nullptr ? ViewText() : m_text;
-    // The text goes to a file beside the target first, so a failed write
-    // leaves the file the user had.
-    const std::filesystem::path target(path);
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out << text;
-            out.flush();
-            written = static_cast<bool>(out);
-        }
-    }
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, target, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        ShowMessage("File can't be opened for writing.  Check to see if it's open or read only");
-        return false;
-    }
-    return true;
+    return WriteTextReplacing(path, text);
 }
 
 bool CNetlistDoc::CanClose() const { return m_simIF == nullptr || m_simIF->m_sessionActive == 0; }
