@@ -252,6 +252,23 @@ CPoint PinAt(CPart& part, int index) {
     return {0, 0};
 }
 
+// The curve's values at every half time constant up to five, read between
+// the run's points.
+std::vector<double> ValuesAtTimeConstants(TSignal& time, TSignal& v, double rc) {
+    std::vector<double> values;
+    for (int k = 1; k <= 10; ++k) {
+        const double t = k * 0.5 * rc;
+        for (int32_t p = 1; p < time.GetCount(); ++p) {
+            if (time.GetReal(p) < t) continue;
+            const double t0 = time.GetReal(p - 1), t1 = time.GetReal(p);
+            values.push_back(v.GetReal(p - 1) +
+                             (v.GetReal(p) - v.GetReal(p - 1)) * (t - t0) / (t1 - t0));
+            break;
+        }
+    }
+    return values;
+}
+
 }  // namespace
 
 TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
@@ -407,18 +424,66 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     const std::string deck = doc.BuildEngineDeck(0, 0);
     ASSERT_NE(deck.find("PULSE"), std::string::npos) << deck;
     const double rc = 1e3 * 100e-9;
-    int checked = 0;
-    for (int k = 1; k <= 10; ++k) {
-        const double t = k * 0.5 * rc;
-        for (int32_t p = 1; p < time->GetCount(); ++p) {
-            if (time->GetReal(p) < t) continue;
-            const double t0 = time->GetReal(p - 1), t1 = time->GetReal(p);
-            const double v =
-                vc->GetReal(p - 1) + (vc->GetReal(p) - vc->GetReal(p - 1)) * (t - t0) / (t1 - t0);
-            EXPECT_NEAR(v, 1.0 - std::exp(-t / rc), 0.01) << "t=" << t;
-            ++checked;
-            break;
-        }
+    const std::vector<double> first = ValuesAtTimeConstants(*time, *vc, rc);
+    ASSERT_EQ(first.size(), 10u);
+    for (size_t k = 0; k < first.size(); ++k) {
+        const double t = (k + 1) * 0.5 * rc;
+        EXPECT_NEAR(first[k], 1.0 - std::exp(-t / rc), 0.01) << "t=" << t;
     }
-    EXPECT_EQ(checked, 10);
+
+    // File > Save names the new circuit; the window closes; File > Open
+    // brings it back and Run gives the same curve.
+    const std::string saved = work.Path("rc-road.ckt");
+    // The user clicks on the schematic: the graph window had the focus.
+    frame.MdiArea()->setActiveSubWindow(circuitWindow);
+    QApplication::processEvents();
+    ui.AnswerFile(saved);
+    CommandAction(frame, ID_FILE_SAVE)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(std::filesystem::exists(saved)) << ::testing::PrintToString(ui.Texts());
+    EXPECT_FALSE(doc.IsModified());
+    const std::string node0 = node;
+    // The graph belongs to the circuit's project: closing asks to close both.
+    ui.Answer(MsgAnswer::Yes);
+    circuitWindow->close();
+    PumpUntil([] { return false; }, 200);
+    for (CktViewWidget* open : Windows<CktViewWidget>(frame))
+        EXPECT_NE(open->View().GetDocument()->GetPathName(), saved);
+    EXPECT_TRUE(Windows<GraphWidget>(frame).empty()) << DescribeWindows(frame);
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"There are still graphs and/or text windows open for this "
+                                       "project.  Would you like to close the entire project?"});
+    ui.Clear();
+
+    ui.AnswerFile(saved);
+    CommandAction(frame, ID_FILE_OPEN)->trigger();
+    PumpUntil([] { return false; }, 200);
+    CCktDoc* reopened = nullptr;
+    for (CktViewWidget* open : Windows<CktViewWidget>(frame))
+        if (open->View().GetDocument()->GetPathName() == saved)
+            reopened = open->View().GetDocument();
+    ASSERT_NE(reopened, nullptr) << DescribeWindows(frame) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(reopened->GetParts().GetSize(), 5);
+    EXPECT_TRUE(reopened->GetSimIF()->IsTranSelected());
+    frame.RefreshCommandUI();
+    ASSERT_TRUE(run->isEnabled());
+    const size_t graphsBefore = Windows<GraphWidget>(frame).size();
+    run->trigger();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                   Windows<GraphWidget>(frame).size() > graphsBefore;
+        },
+        20000))
+        << ::testing::PrintToString(ui.Texts()) << " " << DescribeWindows(frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CSimulationResult* again = reopened->GetSimIF()->FindResult(kAnalysisTran);
+    ASSERT_NE(again, nullptr);
+    TSignal* vcAgain = again->FindSignal("v(" + node0 + ")");
+    ASSERT_NE(vcAgain, nullptr);
+    const std::vector<double> second =
+        ValuesAtTimeConstants(*again->GetIndexVector(), *vcAgain, rc);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t k = 0; k < first.size(); ++k) EXPECT_NEAR(second[k], first[k], 1e-9) << k;
+    PumpUntil([] { return false; }, 300);
 }
