@@ -10,16 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/ui/RegisterAnalysisDialogs.h"
-#include "app/ui/ChoosePartDialog.h"
-#include "app/ui/SmallDialogs.h"
+#include "app/ui/AllDialogs.h"
 #include "app/ui/Workbench.h"
-#include "digital/ui/DigitalRunDialogs.h"
-#include "document/ui/RegisterDocumentDialogs.h"
-#include "editor/ui/EditTextFieldDialog.h"
-#include "modeldialogs/ui/RegisterModelDialogs.h"
-#include "parts/ui/RegisterPartDialogs.h"
-#include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/Pages.h"
 #include "platform/Timers.h"
 #include "platform/Ui.h"
@@ -28,7 +20,6 @@
 #include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtTimers.h"
 #include "platform/ui/QtUi.h"
-#include "results/ui/EditSignalDialog.h"
 
 namespace {
 
@@ -58,16 +49,7 @@ int main(int argc, char** argv) {
     Pages::Install(&QtOpenPage);
     QtPrinters printers;
     PrinterService::Install(&printers);
-    RegisterPartDialogs();
-    RegisterEditorDialogs();
-    RegisterDocumentDialogs();
-    RegisterDigitalRunDialogs();
-    RegisterAppDialogs();
-    RegisterAnalysisDialogs();
-    RegisterResultDialogs();
-    RegisterPartsDbDialogs();
-    RegisterChoosePartDialog();
-    RegisterModelDialogs();
+    RegisterAllDialogs();
 
     Workbench workbench;
     // The whole command line names one document.

@@ -285,5 +285,8 @@ void CktDocHooks::StopEngineSession(CCktDoc& doc) {
     CIPCSrvDoc* session = EngineRun.currentSession;
     if (session == nullptr || session->m_circuitDoc != &doc) return;
     session->m_circuitDoc = nullptr;
+    // The circuit's interface goes with it; texts the engine sent before the
+    // stop are still read and must find no interface to fill.
+    if (session->m_simIF == doc.GetSimIF()) session->m_simIF = nullptr;
     if (session->m_netlistDoc == nullptr) session->Stop();
 }

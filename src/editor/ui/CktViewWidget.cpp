@@ -91,12 +91,24 @@ void CktViewWidget::SetFrameMenu(int menuId, bool redraw) {
 }
 
 DrawContext* CktViewWidget::GetClientContext() {
-    EndClientContext();
     // While the picture is painted the image has its painter already.
     if (m_rendering) return nullptr;
-    if (m_image.size() != viewport()->size() || m_image.isNull()) return nullptr;
-    m_clientPainter = std::make_unique<QPainter>(&m_image);
-    m_clientContext = std::make_unique<QtDrawContext>(*m_clientPainter);
+    if (m_image.size() != viewport()->size() || m_image.isNull()) {
+        EndClientContext();
+        return nullptr;
+    }
+    // A caller may still hold the context lent before (a command asking
+    // again inside its own work): the same one comes back in its first
+    // state, as a window's own device context does.
+    if (m_clientContext != nullptr && m_clientPainter->isActive()) {
+        m_clientContext->RestoreDC(1);
+        m_clientContext->SaveDC();
+    } else {
+        EndClientContext();
+        m_clientPainter = std::make_unique<QPainter>(&m_image);
+        m_clientContext = std::make_unique<QtDrawContext>(*m_clientPainter);
+        m_clientContext->SaveDC();
+    }
     viewport()->update();
     return m_clientContext.get();
 }
@@ -112,7 +124,25 @@ void CktViewWidget::EndClientContext() {
 }
 
 void CktViewWidget::Render() {
-    EndClientContext();
+    // A command can hold the client context across a dialog whose event
+    // loop paints here: its painter pauses while the picture is drawn, and
+    // the context it drew through stays good.
+    struct PausedClient {
+        explicit PausedClient(CktViewWidget& w) : widget(w) {
+            if (widget.m_clientPainter != nullptr && widget.m_clientPainter->isActive()) {
+                // The context's save at its start, taken again below.
+                widget.m_clientPainter->restore();
+                widget.m_clientPainter->end();
+            }
+        }
+        ~PausedClient() {
+            if (widget.m_clientPainter == nullptr || widget.m_image.isNull()) return;
+            widget.m_clientPainter->begin(&widget.m_image);
+            // The context's own restore at its end has this to pair with.
+            widget.m_clientPainter->save();
+        }
+        CktViewWidget& widget;
+    } paused(*this);
     if (m_image.size() != viewport()->size()) {
         m_image = QImage(viewport()->size(), QImage::Format_RGB32);
         m_dirty = QRegion(viewport()->rect());

@@ -1,0 +1,25 @@
+#include "app/ui/AllDialogs.h"
+
+#include "analysis/ui/RegisterAnalysisDialogs.h"
+#include "app/ui/ChoosePartDialog.h"
+#include "app/ui/SmallDialogs.h"
+#include "digital/ui/DigitalRunDialogs.h"
+#include "document/ui/RegisterDocumentDialogs.h"
+#include "editor/ui/EditTextFieldDialog.h"
+#include "modeldialogs/ui/RegisterModelDialogs.h"
+#include "parts/ui/RegisterPartDialogs.h"
+#include "partsdb/ui/SelectDeviceDialog.h"
+#include "results/ui/EditSignalDialog.h"
+
+void RegisterAllDialogs() {
+    RegisterPartDialogs();
+    RegisterEditorDialogs();
+    RegisterDocumentDialogs();
+    RegisterDigitalRunDialogs();
+    RegisterAppDialogs();
+    RegisterAnalysisDialogs();
+    RegisterResultDialogs();
+    RegisterPartsDbDialogs();
+    RegisterChoosePartDialog();
+    RegisterModelDialogs();
+}

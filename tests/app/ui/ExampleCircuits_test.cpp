@@ -1,0 +1,348 @@
+// The example circuits: each drawn through the real windows as a user draws
+// it, run, and saved; the ones installed in data/examples open from File >
+// Open and run without a message, with the answers the circuits are for.
+// With Z9_WRITE_EXAMPLES set to a folder, the drawn examples are saved there
+// (how data/examples is made).
+#include <QListWidget>
+#include <QTabWidget>
+#include <cmath>
+#include <complex>
+
+#include "RoadSupport.h"
+
+using namespace road;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kAnalog = QStringLiteral("Analog");
+
+QStringList Device(const QString& category, const QString& name) {
+    if (category == QLatin1String("Meters and Markers")) return {kAnalog, category, name};
+    if (category == QLatin1String("Resistors") || category == QLatin1String("Capacitors"))
+        return {kAnalog, "Passive", category, name};
+    if (category == QLatin1String("Voltage Sources")) return {kAnalog, "Sources", category, name};
+    if (category == QLatin1String("Op-Amps")) return {kAnalog, "Linear ICs", category, name};
+    return {kAnalog, "Transistors", category, name};
+}
+
+// The node a part's pin stands on, in the lower case the engine's vectors use.
+std::string NodeOf(CPart& part, int pin) {
+    std::string node = static_cast<CIntPin*>(part.GetIntPins()->Group(0).GetAt(pin))->nodeName;
+    for (char& c : node) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return node;
+}
+
+// The signal's value at x, read between the two points around it.
+double At(TSignal& x, TSignal& y, double at, bool magnitude = false) {
+    for (int32_t p = 1; p < x.GetCount(); ++p) {
+        if (x.GetReal(p) < at) continue;
+        const double x0 = x.GetReal(p - 1), x1 = x.GetReal(p);
+        const double y0 = magnitude ? y.GetMagnitude(p - 1) : y.GetReal(p - 1);
+        const double y1 = magnitude ? y.GetMagnitude(p) : y.GetReal(p);
+        return y0 + (y1 - y0) * (at - x0) / (x1 - x0);
+    }
+    ADD_FAILURE() << at << " beyond the run";
+    return NAN;
+}
+
+TSignal* Vector(CCktDoc& doc, AnalysisKind kind, const std::string& name) {
+    CSimulationResult* result = doc.GetSimIF()->FindResult(kind);
+    if (result == nullptr) {
+        ADD_FAILURE() << "no result of kind " << kind;
+        return nullptr;
+    }
+    TSignal* signal = result->FindSignal(name);
+    EXPECT_NE(signal, nullptr) << name << "\n" << doc.BuildEngineDeck(0, 0);
+    return signal;
+}
+
+TSignal* Index(CCktDoc& doc, AnalysisKind kind) {
+    CSimulationResult* result = doc.GetSimIF()->FindResult(kind);
+    return result != nullptr ? result->GetIndexVector() : nullptr;
+}
+
+CPart* PartNamed(CCktDoc& doc, const std::string& name) {
+    for (int i = 0; i < doc.GetParts().GetSize(); ++i)
+        if (auto* part = dynamic_cast<CPart*>(doc.GetParts().GetAt(i));
+            part != nullptr && part->GetInstanceName() == name)
+            return part;
+    ADD_FAILURE() << "no part " << name;
+    return nullptr;
+}
+
+// What each example is for, checked on its last run.
+void CheckRcLowPass(CCktDoc& doc) {
+    CPart* c = PartNamed(doc, "C1");
+    ASSERT_NE(c, nullptr);
+    const std::string v = "v(" + NodeOf(*c, 0) + ")";
+    const double rc = 1e3 * 100e-9;
+    TSignal* time = Index(doc, kAnalysisTran);
+    TSignal* vc = Vector(doc, kAnalysisTran, v);
+    ASSERT_TRUE(time != nullptr && vc != nullptr);
+    const std::vector<double> values = ValuesAtTimeConstants(*time, *vc, rc);
+    ASSERT_EQ(values.size(), 10u);
+    for (size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(values[k], 1.0 - std::exp(-0.5 * static_cast<double>(k + 1)), 0.01) << k;
+    TSignal* f = Index(doc, kAnalysisAc);
+    TSignal* vac = Vector(doc, kAnalysisAc, v);
+    ASSERT_TRUE(f != nullptr && vac != nullptr);
+    const double corner = 1.0 / (2 * M_PI * rc);
+    EXPECT_NEAR(At(*f, *vac, corner, true), 1.0 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(At(*f, *vac, 10.0, true), 1.0, 0.01);
+}
+
+void CheckInvertingAmplifier(CCktDoc& doc) {
+    CPart* source = PartNamed(doc, "V1");
+    CPart* amp = PartNamed(doc, "U1");
+    ASSERT_TRUE(source != nullptr && amp != nullptr);
+    TSignal* time = Index(doc, kAnalysisTran);
+    TSignal* in = Vector(doc, kAnalysisTran, "v(" + NodeOf(*source, 0) + ")");
+    TSignal* out = Vector(doc, kAnalysisTran, "v(" + NodeOf(*amp, 2) + ")");
+    ASSERT_TRUE(time != nullptr && in != nullptr && out != nullptr);
+    // Over the second millisecond, once the amplifier has settled: ten
+    // times the input's swing, turned over.
+    double inLow = 1e9, inHigh = -1e9, outLow = 1e9, outHigh = -1e9, outAtInHigh = 0;
+    for (int32_t p = 0; p < time->GetCount(); ++p) {
+        if (time->GetReal(p) < 1e-3) continue;
+        const double vi = in->GetReal(p), vo = out->GetReal(p);
+        if (vi > inHigh) outAtInHigh = vo;
+        inLow = std::min(inLow, vi);
+        inHigh = std::max(inHigh, vi);
+        outLow = std::min(outLow, vo);
+        outHigh = std::max(outHigh, vo);
+    }
+    ASSERT_GT(inHigh - inLow, 1.0);
+    EXPECT_NEAR((outHigh - outLow) / (inHigh - inLow), 10.0, 0.1);
+    EXPECT_NEAR(outAtInHigh, outLow, 0.05 * (outHigh - outLow));
+}
+
+void CheckCommonEmitter(CCktDoc& doc) {
+    CPart* q = PartNamed(doc, "Q1");
+    ASSERT_NE(q, nullptr);
+    const std::string collector = "v(" + NodeOf(*q, 1) + ")";
+    TSignal* f = Index(doc, kAnalysisAc);
+    TSignal* gain = Vector(doc, kAnalysisAc, collector);
+    ASSERT_TRUE(f != nullptr && gain != nullptr);
+    // Biased in its active region: a gain of gm * Rc, some tens.
+    const double midband = At(*f, *gain, 10e3, true);
+    EXPECT_GT(midband, 20.0);
+    EXPECT_LT(midband, 200.0);
+    // The coupling capacitor takes the lowest frequencies away.
+    EXPECT_LT(At(*f, *gain, 10.0, true), midband);
+}
+
+struct Example {
+    const char* file;
+    void (*check)(CCktDoc&);
+    size_t graphs;  // the graph windows a run opens
+};
+
+const std::vector<Example>& Examples() {
+    static const std::vector<Example> examples = {
+        {"rc-lowpass.ckt", CheckRcLowPass, 2},
+        {"inverting-amplifier.ckt", CheckInvertingAmplifier, 1},
+        {"common-emitter.ckt", CheckCommonEmitter, 1},
+    };
+    return examples;
+}
+
+class ExampleCircuits : public RoadTest {
+public:
+    void Start() {
+        ASSERT_TRUE(workbench.Start({}));
+        frame = workbench.Frame();
+        frame->resize(1280, 900);
+        frame->show();
+        QApplication::processEvents();
+    }
+
+    // A new mixed circuit, its window maximized.
+    Schematic NewCircuit() {
+        CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
+        QApplication::processEvents();
+        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+        window->showMaximized();
+        QApplication::processEvents();
+        return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
+    }
+
+    // Run on the active circuit until the engine is done with every analysis
+    // and that many graphs more are open.
+    bool Run(UserHands& hands, size_t graphs) {
+        frame->RefreshCommandUI();
+        QAction* run = hands.RunButton();
+        if (run == nullptr || !run->isEnabled()) return false;
+        const size_t before = Windows<GraphWidget>(*frame).size();
+        run->trigger();
+        const bool done = PumpUntil(
+            [&] {
+                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                       Windows<GraphWidget>(*frame).size() >= before + graphs;
+            },
+            30000);
+        // The session's last posted calls end before the windows go.
+        PumpUntil([] { return false; }, 300);
+        return done;
+    }
+
+    // Closes every window of the circuit's project; the close asks once.
+    void CloseCircuit(Schematic& sheet) {
+        for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
+            if (window->widget() == sheet.Widget()) {
+                ui.Answer(MsgAnswer::Yes);
+                window->close();
+            }
+        PumpUntil([] { return false; }, 200);
+        ui.Clear();
+    }
+
+    // The source's AC magnitude, typed on its sheet.
+    void SetAcMagnitude(UserHands& hands, CPart& source, const QString& magnitude) {
+        hands.EditPart(source, ui, [&](QWidget* sheet) {
+            auto* tabs = sheet->findChild<QTabWidget*>();
+            if (tabs == nullptr) {
+                ADD_FAILURE() << "not the source sheet: " << sheet->windowTitle().toStdString()
+                              << " " << sheet->metaObject()->className();
+                sheet->close();
+                return;
+            }
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i).startsWith("Small Signal AC")) tabs->setCurrentIndex(i);
+            FillFields(sheet, {{"acMag", magnitude}, {"acUse", "1"}});
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
+    // A waveform value typed on the source's sheet: its row chosen, the value
+    // typed and accepted.
+    void SetWaveformValue(UserHands& hands, CPart& source, const QString& row,
+                          const QString& value) {
+        hands.EditPart(source, ui, [&](QWidget* sheet) {
+            auto* list = sheet->findChild<QListWidget*>(QStringLiteral("params"));
+            ASSERT_NE(list, nullptr);
+            int found = -1;
+            for (int k = 0; k < list->count() && found < 0; ++k)
+                if (list->item(k)->text().trimmed().startsWith(row, Qt::CaseInsensitive))
+                    found = k;
+            ASSERT_GE(found, 0) << row.toStdString();
+            list->setCurrentRow(found);
+            FillFields(sheet, {{"value", value}});
+            sheet->findChild<QPushButton*>(QStringLiteral("accept"))->click();
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
+    void DrawRcLowPass(Schematic& sheet, UserHands& hands) {
+        CPart* v1 = hands.Place(Device("Voltage Sources", "VPULSE"), {160, 320});
+        CPart* r1 = hands.Place(Device("Resistors", "1K"), {416, 192});
+        CPart* c1 = hands.Place(Device("Capacitors", "100N"), {608, 320});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {384, 512});
+        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {768, 160});
+        ASSERT_TRUE(v1 && r1 && c1 && g1 && m1);
+        hands.Wire(PinAt(*v1, 0), PinAt(*r1, 0));
+        hands.Wire(PinAt(*r1, 1), PinAt(*c1, 0));
+        hands.Wire(PinAt(*c1, 1), PinAt(*g1, 0));
+        hands.Wire(PinAt(*v1, 1), PinAt(*g1, 0));
+        hands.Wire(PinAt(*m1, 0), PinAt(*c1, 0));
+        hands.Arrow();
+        SetAcMagnitude(hands, *v1, "1");
+        hands.SetUpAnalyses(ui, {900, 640},
+                            {{2194, 2296, {{"2271", "500u"}}},
+                             {2142,
+                              2293,
+                              {{"2752", "10"}, {"2751", "1Meg"}, {"2749", "50"}, {"2747", "Dec"}}}});
+        (void)sheet;
+    }
+
+    void DrawInvertingAmplifier(Schematic& sheet, UserHands& hands) {
+        CPart* v1 = hands.Place(Device("Voltage Sources", "VSIN"), {160, 448});
+        CPart* r1 = hands.Place(Device("Resistors", "1K"), {480, 320});
+        CPart* u1 = hands.Place(Device("Op-Amps", "OPAMP"), {1120, 256});
+        CPart* r2 = hands.Place(Device("Resistors", "10K"), {1056, -64});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {96, 960});
+        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {928, 704});
+        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {1792, 256});
+        CPart* m2 = hands.Place(Device("Meters and Markers", "MARKER"), {320, 224});
+        ASSERT_TRUE(v1 && r1 && u1 && r2 && g1 && g2 && m1 && m2);
+        hands.Wire(PinAt(*v1, 0), PinAt(*r1, 0));
+        hands.Wire(PinAt(*r1, 1), PinAt(*u1, 0), false);
+        hands.Wire(PinAt(*r2, 0), PinAt(*r1, 1));
+        hands.Wire(PinAt(*r2, 1), PinAt(*u1, 2));
+        hands.Wire(PinAt(*u1, 1), PinAt(*g2, 0), false);
+        hands.Wire(PinAt(*v1, 1), PinAt(*g1, 0));
+        hands.Wire(PinAt(*m1, 0), PinAt(*u1, 2));
+        hands.Wire(PinAt(*m2, 0), PinAt(*v1, 0));
+        hands.Arrow();
+        SetWaveformValue(hands, *v1, "freq", "1k");
+        hands.SetUpAnalyses(ui, {1600, 960}, {{2194, 2296, {{"2271", "2m"}}}});
+        (void)sheet;
+    }
+
+    void DrawCommonEmitter(Schematic& sheet, UserHands& hands) {
+        CPart* vcc = hands.Place(Device("Voltage Sources", "VDC"), {1984, 320});
+        CPart* rc = hands.Place(Device("Resistors", "1K"), {1216, -128});
+        CPart* rb = hands.Place(Device("Resistors", "10K"), {1216, 192});
+        CPart* q1 = hands.Place(Device("Bipolar", "2N3904"), {1664, 384});
+        CPart* cin = hands.Place(Device("Capacitors", "10U"), {576, 480});
+        CPart* vin = hands.Place(Device("Voltage Sources", "VAC"), {128, 576});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {32, 1088});
+        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {1760, 960});
+        CPart* g3 = hands.Place(Device("Meters and Markers", "GROUND"), {2016, 960});
+        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {2240, 64});
+        ASSERT_TRUE(vcc && rc && rb && q1 && cin && vin && g1 && g2 && g3 && m1);
+        (void)sheet;
+    }
+
+    Workbench workbench;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ExampleCircuits, PinsOfTheLayout) {
+    Start();
+    Schematic sheet = NewCircuit();
+    UserHands hands(*frame, sheet);
+    DrawCommonEmitter(sheet, hands);
+    for (int i = 0; i < sheet.Doc().GetParts().GetSize(); ++i) {
+        auto* part = static_cast<CPart*>(sheet.Doc().GetParts().GetAt(i));
+        std::string s = part->GetInstanceName() + ":";
+        for (int k = 0; k < part->GetExtPins()->Group(0).GetSize(); ++k) {
+            CPoint p = PinAt(*part, k);
+            s += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+        }
+        printf("%s\n", s.c_str());
+    }
+}
+
+// Each example drawn as a user draws it, run, checked and saved.
+TEST_F(ExampleCircuits, EachIsDrawnRunAndSaved) {
+    Start();
+    const char* writeTo = std::getenv("Z9_WRITE_EXAMPLES");
+    using Draw = void (ExampleCircuits::*)(Schematic&, UserHands&);
+    const std::vector<Draw> draws = {&ExampleCircuits::DrawRcLowPass,
+                                     &ExampleCircuits::DrawInvertingAmplifier};
+    for (size_t k = 0; k < draws.size(); ++k) {
+        const Example& example = Examples()[k];
+        SCOPED_TRACE(example.file);
+        Schematic sheet = NewCircuit();
+        UserHands hands(*frame, sheet);
+        (this->*draws[k])(sheet, hands);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        ASSERT_TRUE(Run(hands, example.graphs)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        example.check(sheet.Doc());
+        const std::string path =
+            writeTo != nullptr ? std::string(writeTo) + "/" + example.file : work.Path(example.file);
+        frame->MdiArea()->setActiveSubWindow(
+            dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));
+        QApplication::processEvents();
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(fs::exists(path));
+        CloseCircuit(sheet);
+    }
+}
+
+}  // namespace

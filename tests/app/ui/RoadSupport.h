@@ -1,0 +1,422 @@
+#pragma once
+// What the whole-road tests share: the program's services, a fixture with
+// the starter database and the engine program, and the hands of a user on
+// the main window, the Devices tab and the schematic.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "QtTestArgs.h"
+#include "analysis/AnalysisKind.h"
+#include "analysis/AnalysisSetupDlg.h"
+#include "analysis/ui/RegisterAnalysisDialogs.h"
+#include "app/AppTestSupport.h"
+#include "app/ChoosePartDlg.h"
+#include "app/CircuitProject.h"
+#include "app/CircuitWorkspace.h"
+#include "app/CommandIds.h"
+#include "app/ui/ChoosePartDialog.h"
+#include "app/ui/AllDialogs.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/SimToolBar.h"
+#include "app/ui/SmallDialogs.h"
+#include "app/ui/TabViewBar.h"
+#include "app/ui/Workbench.h"
+#include "document/CktDoc.h"
+#include "document/ui/RegisterDocumentDialogs.h"
+#include "editor/CktView.h"
+#include "editor/ui/CktViewWidget.h"
+#include "editor/ui/EditTextFieldDialog.h"
+#include "engine/EngineRunState.h"
+#include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphview/GraphView.h"
+#include "graphview/ui/GraphWidget.h"
+#include "model/ExtPin.h"
+#include "model/IntPin.h"
+#include "model/PinList.h"
+#include "model/Vertex.h"
+#include "parts/Part.h"
+#include "parts/ui/RegisterPartDialogs.h"
+#include "partsdb/PartsDatabase.h"
+#include "partsdb/ui/PartsBars.h"
+#include "partsdb/ui/SelectDeviceDialog.h"
+#include "platform/Application.h"
+#include "platform/PipeWatch.h"
+#include "platform/PostedCalls.h"
+#include "platform/Profile.h"
+#include "platform/ScriptedUi.h"
+#include "platform/Timers.h"
+#include "platform/ui/QtIdle.h"
+#include "platform/ui/QtPipeWatch.h"
+#include "platform/ui/QtTimers.h"
+#include "results/Signal.h"
+#include "results/SimulationResult.h"
+#include "results/ui/EditSignalDialog.h"
+
+
+namespace road {
+
+inline QAction* CommandAction(CMainFrame& frame, int id) {
+    for (QAction* action : frame.findChildren<QAction*>())
+        if (action->data().toInt() == id && !action->isSeparator()) return action;
+    return nullptr;
+}
+
+template <class W>
+std::vector<W*> Windows(CMainFrame& frame) {
+    std::vector<W*> found;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (auto* widget = dynamic_cast<W*>(window->widget())) found.push_back(widget);
+    return found;
+}
+
+// The item at the end of the path, each category opened on the way as a
+// user opens it.
+inline QTreeWidgetItem* OpenPath(QTreeWidget* tree, const QStringList& path) {
+    QTreeWidgetItem* at = nullptr;
+    for (const QString& name : path) {
+        QTreeWidgetItem* next = nullptr;
+        const int count = at == nullptr ? tree->topLevelItemCount() : at->childCount();
+        QStringList seen;
+        for (int i = 0; i < count && next == nullptr; ++i) {
+            QTreeWidgetItem* item = at == nullptr ? tree->topLevelItem(i) : at->child(i);
+            seen << item->text(0);
+            if (item->text(0) == name) next = item;
+        }
+        if (next == nullptr) {
+            ADD_FAILURE() << name.toStdString() << " not among " << seen.join(',').toStdString();
+            return nullptr;
+        }
+        next->setExpanded(true);
+        QApplication::processEvents();
+        at = next;
+    }
+    return at;
+}
+
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const QPointF local(at), global(widget->mapToGlobal(at));
+    QMouseEvent event(type, local, global, button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void DoubleClick(QWidget* widget, QPoint at) {
+    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+inline std::string DescribeWindows(CMainFrame& frame) {
+    std::string text;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        text += "[" + window->windowTitle().toStdString() + " " +
+                window->widget()->metaObject()->className() + "]";
+    return text;
+}
+
+// A picture of the screen for a person to look at, under xvfb-run with
+// Z9_SCREENSHOT_DIR set.
+inline void Screenshot(QWidget& window, const std::string& name) {
+    const char* folder = std::getenv("Z9_SCREENSHOT_DIR");
+    if (folder == nullptr) return;
+    window.show();
+    window.raise();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QString file = QString::fromStdString(std::string(folder) + "/" + name + ".png");
+    if (QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), file}) != 0)
+        ADD_FAILURE() << "no screenshot " << file.toStdString();
+}
+
+// The program's platform services, as its start installs them.
+struct QtServices {
+    QtTimers timers;
+    ScopedTimersInstall timersInstalled{timers};
+    QtIdle idle;
+    QtPipeWatch pipeWatch;
+    ScopedPipeWatchInstall pipeWatchInstalled{pipeWatch};
+    QtPostedCalls postedCalls;
+    ScopedPostedCallsInstall postedCallsInstalled{postedCalls};
+    QtMessagePump messagePump;
+    ScopedMessagePumpInstall messagePumpInstalled{messagePump};
+};
+
+class RoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("Z9_CONFIG_DIR", config.path().toLocal8Bit());
+        qputenv("Z9_DATA_DIR", QByteArrayLiteral(Z9_SOURCE_DIR "/data"));
+        Profile::Application().WriteProfileString(PartsDatabase::kProfileSection,
+                                                  PartsDatabase::kProfileKey,
+                                                  Z9_BINARY_DIR "/bin/parts.db");
+        Profile::Application().WriteProfileString("Z9Irure4", "RezerPath", Z9_XREZER_PATH);
+        RegisterAllDialogs();
+    }
+    void TearDown() override {
+        qunsetenv("Z9_CONFIG_DIR");
+        qunsetenv("Z9_DATA_DIR");
+    }
+
+    // Events are handled until the condition holds or a minute has gone.
+    bool PumpUntil(const std::function<bool()>& done, int limitMs = 60000) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+    QApplication qapp{g_argc, g_argv};
+    QTemporaryDir config;
+    // Autosaved circuits land in the working folder: a fresh one.
+    TempFolderForTest work;
+    QtServices services;
+    ScriptedUi ui;
+};
+
+// The schematic widget of the active circuit, at its device points.
+class Schematic {
+public:
+    explicit Schematic(CktViewWidget& widget) : m_widget(widget) {}
+    CCktView& View() { return m_widget.View(); }
+    CktViewWidget* Widget() { return &m_widget; }
+    CCktDoc& Doc() { return *m_widget.View().GetDocument(); }
+    QPoint Device(CPoint logical) {
+        const CPoint p = View().GetDrawContext()->LPtoDP(logical);
+        return {p.x, p.y};
+    }
+    void Send(QEvent::Type type, CPoint logical, Qt::MouseButton button = Qt::LeftButton) {
+        SendMouse(m_widget.viewport(), type, Device(logical),
+                  type == QEvent::MouseMove ? Qt::NoButton : button);
+    }
+    void Move(CPoint p) { Send(QEvent::MouseMove, p); }
+    void Click(CPoint p, Qt::MouseButton button = Qt::LeftButton) {
+        Send(QEvent::MouseButtonPress, p, button);
+        Send(QEvent::MouseButtonRelease, p, button);
+    }
+    void DoubleClickAt(CPoint p) {
+        Click(p);
+        Send(QEvent::MouseButtonDblClick, p);
+        Send(QEvent::MouseButtonRelease, p);
+    }
+
+private:
+    CktViewWidget& m_widget;
+};
+
+
+
+// The part menu's Edit Simulation Model.
+constexpr int kEditSimulationModel = 527;
+
+// One analysis of the set-up: its box, its edit button and what is typed in
+// its dialog.
+struct AnalysisForm {
+    int checkId = 0;
+    int buttonId = 0;
+    std::vector<std::pair<QString, QString>> fields;
+};
+
+// Fields by object name: a line gets the text, a list the first item that
+// starts with it, a box is ticked for "1" and cleared for "0".
+inline void FillFields(QWidget* dialog, const std::vector<std::pair<QString, QString>>& fields) {
+    for (const auto& [name, text] : fields) {
+        if (auto* line = dialog->findChild<QLineEdit*>(name)) {
+            line->setText(text);
+        } else if (auto* list = dialog->findChild<QComboBox*>(name)) {
+            int found = -1;
+            for (int i = 0; i < list->count() && found < 0; ++i)
+                if (list->itemText(i).startsWith(text, Qt::CaseInsensitive)) found = i;
+            EXPECT_GE(found, 0) << name.toStdString() << " has no " << text.toStdString();
+            list->setCurrentIndex(found);
+        } else if (auto* box = dialog->findChild<QCheckBox*>(name)) {
+            box->setChecked(text == QLatin1String("1"));
+        } else {
+            ADD_FAILURE() << "no field " << name.toStdString() << " in "
+                          << dialog->windowTitle().toStdString();
+        }
+    }
+}
+
+// The hands of a user on the workbench: parts from the Devices tab, wires
+// with the wire tool, the set-up dialog and the Run button.
+class UserHands {
+public:
+    UserHands(CMainFrame& frame, Schematic& sheet) : m_frame(frame), m_sheet(sheet) {}
+
+    // The device at the end of the Devices tab's path, dropped with a click.
+    CPart* Place(const QStringList& path, CPoint at) {
+        QTreeWidget* tree = m_frame.TabViewBar()->CategoryTree();
+        if (tree == nullptr) return nullptr;
+        m_frame.TabViewBar()->SetActivePage(tree);
+        QTreeWidgetItem* item = OpenPath(tree, path);
+        if (item == nullptr) return nullptr;
+        tree->setCurrentItem(item);
+        tree->scrollToItem(item);
+        QApplication::processEvents();
+        DoubleClick(tree->viewport(), tree->visualItemRect(item).center());
+        CCktDoc& doc = m_sheet.Doc();
+        const int before = doc.GetParts().GetSize();
+        m_sheet.Move({at.x - 40, at.y - 40});
+        m_sheet.Move(at);
+        m_sheet.Click(at);
+        QApplication::processEvents();
+        if (doc.GetParts().GetSize() != before + 1) {
+            ADD_FAILURE() << path.back().toStdString() << " not placed";
+            return nullptr;
+        }
+        return static_cast<CPart*>(doc.GetParts().GetAt(before));
+    }
+
+    // A wire with the wire tool: press on a pin, a click at the corner, a
+    // double click on the other pin. The corner stands below or above the
+    // start (first leg vertical) unless told otherwise.
+    void Wire(CPoint from, CPoint to, bool verticalFirst = true) {
+        CommandAction(m_frame, ID_EDIT_WIRE_DRAWING_TOOL)->trigger();
+        const CPoint corner = verticalFirst ? CPoint(from.x, to.y) : CPoint(to.x, from.y);
+        m_sheet.Click(from);
+        if (corner != from && corner != to) {
+            m_sheet.Move({(from.x + corner.x) / 2, (from.y + corner.y) / 2});
+            m_sheet.Move(corner);
+            m_sheet.Click(corner);
+        }
+        m_sheet.Move({(corner.x + to.x) / 2, (corner.y + to.y) / 2});
+        m_sheet.Move(to);
+        m_sheet.DoubleClickAt(to);
+    }
+
+    // The selection arrow again.
+    void Arrow() {
+        CommandAction(m_frame, ID_EDIT_SELECTION_ARROW)->trigger();
+        QApplication::processEvents();
+    }
+
+    // The part's device dialog (or another of its right-button menu);
+    // `fill` works the dialog as a user would and closes it.
+    void EditPart(CPart& part, ScriptedUi& ui, const std::function<void(QWidget*)>& fill,
+                  int command = kEditSimulationModel) {
+        const CRect box = part.GetSymbolRect();
+        const CPoint centre((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr) return;
+            seen = true;
+            fill(dialog);
+        });
+        m_sheet.Click(centre);
+        ui.AnswerMenu(command);
+        m_sheet.Click(centre, Qt::RightButton);
+        EXPECT_TRUE(seen) << part.GetInstanceName() << " opened no dialog";
+    }
+
+    // Analysis Set Up from the circuit's right-button menu where no part is:
+    // each analysis checked, its dialog filled and closed with OK.
+    void SetUpAnalyses(ScriptedUi& ui, CPoint empty, const std::vector<AnalysisForm>& forms) {
+        int filled = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* setup = QApplication::activeModalWidget();
+            if (setup == nullptr) return;
+            EXPECT_EQ(setup->windowTitle(), QStringLiteral("Analysis Set Up"));
+            for (const AnalysisForm& form : forms) {
+                auto* box = setup->findChild<QCheckBox*>(QString::number(form.checkId));
+                if (box == nullptr) {
+                    ADD_FAILURE() << "no analysis " << form.checkId;
+                    continue;
+                }
+                if (!box->isChecked()) box->click();
+                if (form.buttonId == 0) continue;
+                QTimer::singleShot(0, [&] {
+                    QWidget* dialog = QApplication::activeModalWidget();
+                    if (dialog == nullptr || dialog == setup) return;
+                    FillFields(dialog, form.fields);
+                    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                    ++filled;
+                });
+                setup->findChild<QPushButton*>(QString::number(form.buttonId))->click();
+            }
+            setup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
+        m_sheet.Click(empty, Qt::RightButton);
+        int wanted = 0;
+        for (const AnalysisForm& form : forms) wanted += form.buttonId != 0 ? 1 : 0;
+        EXPECT_EQ(filled, wanted);
+    }
+
+    QAction* RunButton() {
+        for (QAction* action : m_frame.SimToolBar()->actions())
+            if (action->data().toInt() == ID_RUN) return action;
+        return nullptr;
+    }
+
+private:
+    CMainFrame& m_frame;
+    Schematic& m_sheet;
+};
+
+// Where the placed part's pin stands, by pin order.
+inline CPoint PinAt(CPart& part, int index) {
+    CExtPins* pins = part.GetExtPins();
+    int n = 0;
+    for (CElementInList* e : pins->Group(0)) {
+        auto* pin = static_cast<CExtPin*>(e);
+        if (pin == nullptr) continue;
+        if (n++ == index && pin->GetVertex() != nullptr) return pin->GetVertex()->GetPosition();
+    }
+    ADD_FAILURE() << "no pin " << index << " on " << part.GetInstanceName();
+    return {0, 0};
+}
+
+// The curve's values at every half time constant up to five, read between
+// the run's points.
+inline std::vector<double> ValuesAtTimeConstants(TSignal& time, TSignal& v, double rc) {
+    std::vector<double> values;
+    for (int k = 1; k <= 10; ++k) {
+        const double t = k * 0.5 * rc;
+        for (int32_t p = 1; p < time.GetCount(); ++p) {
+            if (time.GetReal(p) < t) continue;
+            const double t0 = time.GetReal(p - 1), t1 = time.GetReal(p);
+            values.push_back(v.GetReal(p - 1) +
+                             (v.GetReal(p) - v.GetReal(p - 1)) * (t - t0) / (t1 - t0));
+            break;
+        }
+    }
+    return values;
+}
+
+
+
+}  // namespace road
