@@ -517,6 +517,14 @@ void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
 
 void Z9FrontEndApp::PromptOpenCircuit() {
     std::string path;
+    // Nothing opened yet: the first look goes to the example circuits
+    // installed beside the program.
+    const CRecentFileList* recent = GetRecentFileList();
+    if (m_strLastOpenedPath.empty() && (recent == nullptr || recent->GetFiles().empty())) {
+        std::error_code error;
+        const std::string examples = ProgramDataPath("examples");
+        if (std::filesystem::is_directory(examples, error)) path = examples + "/";
+    }
     if (!GetDocManager()->DoPromptFileName(path, {}, kOfnHideReadOnly | kOfnFileMustExist, true,
                                            Template(708)))
         return;

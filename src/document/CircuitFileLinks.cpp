@@ -53,6 +53,11 @@ CBehavior* BehaviorAt(CMyObArray& list, int32_t index) {
 // it without one.
 void LinkSharedModel(CPart& part, CMyObArray& list) {
     part.SetBehavior(part.m_modelIndex >= 0 ? BehaviorAt(list, part.m_modelIndex) : nullptr);
+    // The file keeps no descriptor: a shared model read without one (a
+    // generated op-amp, say) would have no defaults to write its text from.
+    if (auto* model = dynamic_cast<CPrimitiveBehavior*>(part.GetBehavior());
+        model != nullptr && model->GetDevInfo() == nullptr)
+        model->InitDevInfo(part.m_modelClass);
 }
 
 void LinkProcessModel(CPart& part, CMyObArray& processModels) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <vector>
 
 #include "analysis/AnalysisKind.h"
 #include "document/CktDoc.h"
@@ -34,7 +35,17 @@ int32_t TickCount() {
 
 }  // namespace
 
+namespace {
+// Every session document alive: one that has ended waits for its posted
+// destruction and still names its circuit.
+std::vector<CIPCSrvDoc*>& LiveSessions() {
+    static std::vector<CIPCSrvDoc*> sessions;
+    return sessions;
+}
+}  // namespace
+
 CIPCSrvDoc::CIPCSrvDoc() : m_view(std::make_unique<CIPCSrvView>()) {
+    LiveSessions().push_back(this);
     m_view->AttachDocument(this);
     TakePendingRun();
     if (SessionViewOpened != nullptr) SessionViewOpened(*m_view);
@@ -49,6 +60,7 @@ CIPCSrvDoc::~CIPCSrvDoc() {
     if (m_circuitDoc != nullptr && m_simIF != nullptr) m_simIF->m_simRunning = 0;
     // The view goes before the document it is attached to.
     m_view.reset();
+    std::erase(LiveSessions(), this);
 }
 
 void CIPCSrvDoc::TakePendingRun() {
@@ -282,11 +294,15 @@ std::string StripProbeFunction(const std::string& text) {
 // The circuit is going: the session must not touch it again, and a session
 // left with neither document has nothing to report to.
 void CktDocHooks::StopEngineSession(CCktDoc& doc) {
-    CIPCSrvDoc* session = EngineRun.currentSession;
-    if (session == nullptr || session->m_circuitDoc != &doc) return;
-    session->m_circuitDoc = nullptr;
-    // The circuit's interface goes with it; texts the engine sent before the
-    // stop are still read and must find no interface to fill.
-    if (session->m_simIF == doc.GetSimIF()) session->m_simIF = nullptr;
-    if (session->m_netlistDoc == nullptr) session->Stop();
+    for (CIPCSrvDoc* session : LiveSessions()) {
+        if (session->m_circuitDoc != &doc) continue;
+        session->m_circuitDoc = nullptr;
+        // The circuit's interface goes with it; texts the engine sent before
+        // the stop are still read and must find no interface to fill.
+        if (session->m_simIF == doc.GetSimIF()) {
+            session->m_simIF = nullptr;
+            session->m_run = nullptr;
+        }
+        if (session->m_netlistDoc == nullptr) session->Stop();
+    }
 }

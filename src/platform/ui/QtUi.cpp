@@ -121,7 +121,11 @@ CMultiExtFilterFileDialog::CMultiExtFilterFileDialog(const FileChooserRequest& r
             selectNameFilter(filters[request.filterIndex - 1]);
     }
     if (!request.defaultExt.empty()) setDefaultSuffix(QString::fromLatin1(request.defaultExt));
-    if (!request.fileName.empty()) selectFile(ToQtPath(request.fileName));
+    // A proposed folder (ending in a slash) is where the chooser starts.
+    if (!request.fileName.empty() && request.fileName.back() == '/')
+        setDirectory(ToQtPath(request.fileName));
+    else if (!request.fileName.empty())
+        selectFile(ToQtPath(request.fileName));
 }
 
 int CMultiExtFilterFileDialog::ChosenFilter() const {

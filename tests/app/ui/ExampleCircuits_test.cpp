@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <cmath>
 #include <complex>
+#include <fstream>
+#include <iterator>
 
 #include "RoadSupport.h"
 
@@ -17,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const QString kAnalog = QStringLiteral("Analog");
+// The schematic's Delete.
+constexpr int kDelete = 40045;
 
 QStringList Device(const QString& category, const QString& name) {
     if (category == QLatin1String("Meters and Markers")) return {kAnalog, category, name};
@@ -61,6 +65,13 @@ TSignal* Vector(CCktDoc& doc, AnalysisKind kind, const std::string& name) {
 TSignal* Index(CCktDoc& doc, AnalysisKind kind) {
     CSimulationResult* result = doc.GetSimIF()->FindResult(kind);
     return result != nullptr ? result->GetIndexVector() : nullptr;
+}
+
+// The parts on the sheet (a deleted part leaves an empty slot in the list).
+int PartCount(CCktDoc& doc) {
+    int count = 0;
+    for (CElementInList* element : doc.GetParts()) count += element != nullptr ? 1 : 0;
+    return count;
 }
 
 CPart* PartNamed(CCktDoc& doc, const std::string& name) {
@@ -121,11 +132,17 @@ void CheckInvertingAmplifier(CCktDoc& doc) {
 void CheckCommonEmitter(CCktDoc& doc) {
     CPart* q = PartNamed(doc, "Q1");
     ASSERT_NE(q, nullptr);
-    const std::string collector = "v(" + NodeOf(*q, 1) + ")";
+    // The engine's pin order: collector, base, emitter.
+    const std::string collector = "v(" + NodeOf(*q, 0) + ")";
     TSignal* f = Index(doc, kAnalysisAc);
     TSignal* gain = Vector(doc, kAnalysisAc, collector);
     ASSERT_TRUE(f != nullptr && gain != nullptr);
-    // Biased in its active region: a gain of gm * Rc, some tens.
+    // Biased in its active region: the collector well inside the supply...
+    TSignal* bias = Vector(doc, kAnalysisDcOp, collector);
+    ASSERT_NE(bias, nullptr);
+    EXPECT_GT(bias->GetReal(0), 1.0);
+    EXPECT_LT(bias->GetReal(0), 4.5);
+    // ... and a gain of gm * Rc, some tens.
     const double midband = At(*f, *gain, 10e3, true);
     EXPECT_GT(midband, 20.0);
     EXPECT_LT(midband, 200.0);
@@ -280,40 +297,74 @@ public:
         (void)sheet;
     }
 
+    // A resistor's value typed in its dialog.
+    void SetResistance(UserHands& hands, CPart& resistor, const QString& value) {
+        hands.EditPart(resistor, ui, [&](QWidget* dialog) {
+            FillFields(dialog, {{"2025", value}});
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
+    // Biased from the supply through the base resistor; the signal comes in
+    // through a coupling capacitor and is taken at the collector.
     void DrawCommonEmitter(Schematic& sheet, UserHands& hands) {
-        CPart* vcc = hands.Place(Device("Voltage Sources", "VDC"), {1984, 320});
-        CPart* rc = hands.Place(Device("Resistors", "1K"), {1216, -128});
-        CPart* rb = hands.Place(Device("Resistors", "10K"), {1216, 192});
-        CPart* q1 = hands.Place(Device("Bipolar", "2N3904"), {1664, 384});
-        CPart* cin = hands.Place(Device("Capacitors", "10U"), {576, 480});
-        CPart* vin = hands.Place(Device("Voltage Sources", "VAC"), {128, 576});
-        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {32, 1088});
-        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {1760, 960});
-        CPart* g3 = hands.Place(Device("Meters and Markers", "GROUND"), {2016, 960});
-        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {2240, 64});
+        CPart* vcc = hands.Place(Device("Voltage Sources", "VDC"), {768, 128});
+        CPart* rc = hands.Place(Device("Resistors", "1K"), {1216, 0});
+        CPart* rb = hands.Place(Device("Resistors", "1K"), {1216, 192});
+        CPart* q1 = hands.Place(Device("Bipolar", "2N3904"), {1664, 512});
+        CPart* cin = hands.Place(Device("Capacitors", "10U"), {1056, 608});
+        CPart* vin = hands.Place(Device("Voltage Sources", "VAC"), {320, 704});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {832, 608});
+        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {1760, 992});
+        CPart* g3 = hands.Place(Device("Meters and Markers", "GROUND"), {320, 1184});
+        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {2048, 576});
         ASSERT_TRUE(vcc && rc && rb && q1 && cin && vin && g1 && g2 && g3 && m1);
+        if (std::getenv("Z9_SHOW_PINS") != nullptr) {
+            for (CPart* part : {vcc, rc, rb, q1, cin, vin, g1, g2, g3, m1}) {
+                std::string pins = part->GetInstanceName() + ":";
+                for (int k = 0; k < part->GetExtPins()->Group(0).GetSize(); ++k)
+                    pins += " (" + std::to_string(PinAt(*part, k).x) + "," +
+                            std::to_string(PinAt(*part, k).y) + ")";
+                std::cerr << pins << "\n";
+            }
+        }
+        hands.Wire(PinAt(*vcc, 0), PinAt(*rc, 0));
+        hands.Wire(PinAt(*rb, 0), PinAt(*rc, 0));
+        hands.Wire(PinAt(*rb, 1), PinAt(*q1, 0));
+        hands.Wire(PinAt(*rc, 1), PinAt(*q1, 1), false);
+        hands.Wire(PinAt(*q1, 2), PinAt(*g2, 0));
+        hands.Wire(PinAt(*vcc, 1), PinAt(*g1, 0));
+        hands.Wire(PinAt(*vin, 0), PinAt(*cin, 0));
+        hands.Wire(PinAt(*cin, 1), PinAt(*q1, 0));
+        hands.Wire(PinAt(*vin, 1), PinAt(*g3, 0));
+        hands.Wire(PinAt(*m1, 0), PinAt(*q1, 1));
+        hands.Arrow();
+        SetResistance(hands, *rb, "1Meg");
+        hands.SetUpAnalyses(ui, {2400, 1200},
+                            {{2038, 0, {}},
+                             {2142,
+                              2293,
+                              {{"2752", "1"}, {"2751", "100Meg"}, {"2749", "20"}, {"2747", "Dec"}}}});
         (void)sheet;
+    }
+
+    // A copy of an example in the working folder, opened with File > Open.
+    CktViewWidget* OpenCopy(const std::string& example, const std::string& name) {
+        const std::string path = work.Path(name);
+        fs::copy_file(Z9_SOURCE_DIR "/data/examples/" + example, path,
+                      fs::copy_options::overwrite_existing);
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 200);
+        for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
+            if (widget->View().GetDocument()->GetPathName() == path) return widget;
+        ADD_FAILURE() << "not opened " << name;
+        return nullptr;
     }
 
     Workbench workbench;
     CMainFrame* frame = nullptr;
 };
-
-TEST_F(ExampleCircuits, PinsOfTheLayout) {
-    Start();
-    Schematic sheet = NewCircuit();
-    UserHands hands(*frame, sheet);
-    DrawCommonEmitter(sheet, hands);
-    for (int i = 0; i < sheet.Doc().GetParts().GetSize(); ++i) {
-        auto* part = static_cast<CPart*>(sheet.Doc().GetParts().GetAt(i));
-        std::string s = part->GetInstanceName() + ":";
-        for (int k = 0; k < part->GetExtPins()->Group(0).GetSize(); ++k) {
-            CPoint p = PinAt(*part, k);
-            s += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
-        }
-        printf("%s\n", s.c_str());
-    }
-}
 
 // Each example drawn as a user draws it, run, checked and saved.
 TEST_F(ExampleCircuits, EachIsDrawnRunAndSaved) {
@@ -321,7 +372,8 @@ TEST_F(ExampleCircuits, EachIsDrawnRunAndSaved) {
     const char* writeTo = std::getenv("Z9_WRITE_EXAMPLES");
     using Draw = void (ExampleCircuits::*)(Schematic&, UserHands&);
     const std::vector<Draw> draws = {&ExampleCircuits::DrawRcLowPass,
-                                     &ExampleCircuits::DrawInvertingAmplifier};
+                                     &ExampleCircuits::DrawInvertingAmplifier,
+                                     &ExampleCircuits::DrawCommonEmitter};
     for (size_t k = 0; k < draws.size(); ++k) {
         const Example& example = Examples()[k];
         SCOPED_TRACE(example.file);
@@ -343,6 +395,144 @@ TEST_F(ExampleCircuits, EachIsDrawnRunAndSaved) {
         EXPECT_TRUE(fs::exists(path));
         CloseCircuit(sheet);
     }
+}
+
+// The examples as installed: File > Open starts in their folder on a first
+// start, and each opens and runs without a message, with its answers.
+TEST_F(ExampleCircuits, EveryInstalledExampleOpensAndRuns) {
+    qputenv("Z9_DATA_DIR", QByteArrayLiteral(Z9_BINARY_DIR "/bin/data"));
+    Start();
+    const std::string folder = Z9_BINARY_DIR "/bin/data/examples";
+    size_t opened = 0;
+    for (const Example& example : Examples()) {
+        SCOPED_TRACE(example.file);
+        const std::string path = folder + "/" + example.file;
+        ASSERT_TRUE(fs::exists(path));
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 200);
+        if (opened++ == 0) {
+            ASSERT_FALSE(ui.Records().empty());
+            EXPECT_EQ(ui.Records().front().file.fileName, folder + "/");
+        }
+        CktViewWidget* widget = nullptr;
+        for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
+            if (open->View().GetDocument()->GetPathName() == path) widget = open;
+        ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        ASSERT_TRUE(Run(hands, example.graphs))
+            << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        example.check(sheet.Doc());
+        EXPECT_FALSE(sheet.Doc().IsModified());
+        CloseCircuit(sheet);
+    }
+}
+
+// Bad roads end in a clear message with the circuit unchanged and still
+// saving: no ground, and closing a circuit while it runs.
+TEST_F(ExampleCircuits, BadRoadsEndInAMessageAndLoseNothing) {
+    Start();
+    const auto open = [this](const std::string& name) { return OpenCopy("rc-lowpass.ckt", name); };
+
+    // No ground: the ground part is selected and deleted as a user does it.
+    {
+        CktViewWidget* widget = open("no-ground.ckt");
+        ASSERT_NE(widget, nullptr);
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        CPart* ground = PartNamed(sheet.Doc(), "GND1");
+        ASSERT_NE(ground, nullptr);
+        const CRect box = ground->GetSymbolRect();
+        sheet.Click({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+        EXPECT_TRUE(ground->IsSelected());
+        ui.AnswerMenu(kDelete);
+        sheet.Click({(box.left + box.right) / 2, (box.top + box.bottom) / 2}, Qt::RightButton);
+        PumpUntil([] { return false; }, 100);
+        ASSERT_EQ(PartCount(sheet.Doc()), 4);
+        ui.Clear();
+        frame->RefreshCommandUI();
+        hands.RunButton()->trigger();
+        PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; },
+                  30000);
+        PumpUntil([] { return false; }, 300);
+        const std::vector<std::string> texts = ui.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Warning- No ground in circuit."),
+                  texts.end())
+            << ::testing::PrintToString(texts);
+        // What the user drew is still there and saves.
+        EXPECT_EQ(PartCount(sheet.Doc()), 4);
+        const std::string copy = work.Path("no-ground-saved.ckt");
+        frame->MdiArea()->setActiveSubWindow(
+            dynamic_cast<QMdiSubWindow*>(widget->parentWidget()));
+        ui.AnswerFile(copy);
+        CommandAction(*frame, ID_FILE_SAVE_AS)->trigger();
+        PumpUntil([] { return false; }, 100);
+        EXPECT_TRUE(fs::exists(copy)) << ::testing::PrintToString(ui.Texts());
+        CloseCircuit(sheet);
+    }
+
+    // Closed while the engine still runs: the run stops, nothing is read
+    // into the closed circuit, the workbench goes on.
+    {
+        CktViewWidget* widget = open("closed-while-running.ckt");
+        ASSERT_NE(widget, nullptr);
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        ui.Clear();
+        frame->RefreshCommandUI();
+        hands.RunButton()->trigger();
+        PumpUntil([this] { return !Windows<GraphWidget>(*frame).empty(); }, 30000);
+        CloseCircuit(sheet);
+        EXPECT_TRUE(PumpUntil(
+            [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 30000));
+        PumpUntil([] { return false; }, 300);
+        for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
+            EXPECT_NE(open, widget);
+    }
+    // And the next run works.
+    CktViewWidget* again = open("again.ckt");
+    ASSERT_NE(again, nullptr);
+    Schematic sheet(*again);
+    UserHands hands(*frame, sheet);
+    ui.Clear();
+    ASSERT_TRUE(Run(hands, 2)) << ::testing::PrintToString(ui.Texts());
+    CheckRcLowPass(sheet.Doc());
+}
+
+// The engine program missing: the message names where it was looked for;
+// the circuit on disk is untouched and still saves.
+TEST_F(ExampleCircuits, AMissingEngineProgramIsNamedAndNothingIsLost) {
+    Profile::Application().WriteProfileString("Z9Irure4", "RezerPath", work.Path("missing/xrezer"));
+    Start();
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string path = work.Path("no-engine.ckt");
+    CktViewWidget* widget = OpenCopy("rc-lowpass.ckt", "no-engine.ckt");
+    ASSERT_NE(widget, nullptr);
+    const std::string before = bytes(path);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    ui.Clear();
+    ui.Answer(MsgAnswer::Ok);
+    frame->RefreshCommandUI();
+    hands.RunButton()->trigger();
+    PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; },
+              5000);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts().front(), "Rezer executable '" + work.Path("missing/xrezer") +
+                                      "' not found (or already open).\nPlease double check "
+                                      "the path.");
+    EXPECT_EQ(bytes(path), before);
+    // What the user drew is still there and saves.
+    const std::string copy = work.Path("no-engine-saved.ckt");
+    ui.AnswerFile(copy);
+    CommandAction(*frame, ID_FILE_SAVE_AS)->trigger();
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(fs::exists(copy)) << ::testing::PrintToString(ui.Texts());
 }
 
 }  // namespace
