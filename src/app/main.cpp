@@ -17,6 +17,7 @@
 #include "digital/ui/DigitalRunDialogs.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/ui/EditTextFieldDialog.h"
+#include "graphdoc/ui/GraphDocDialogs.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     RegisterAppDialogs();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();
+    RegisterGraphDocDialogs();
     RegisterPartsDbDialogs();
     RegisterChoosePartDialog();
     RegisterModelDialogs();
