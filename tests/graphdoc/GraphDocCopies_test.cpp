@@ -9,6 +9,7 @@
 #include "app/CircuitProject.h"
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/TableSibling.h"
 #include "parts/Part.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
@@ -305,4 +306,37 @@ TEST(GraphDocCopyPlotsFrom, NothingHappensWithoutAResult) {
     const int count = g.GetSignalCount();
     g.CopyPlotsFrom(nullptr, nullptr, nullptr);
     EXPECT_EQ(g.GetSignalCount(), count);
+}
+
+TEST(GraphDocTableSibling, TheTableListsTheGraphsShownPlotsOverTheSameValues) {
+    ScriptedUi ui;
+    auto r = MakeTransientResult(2, {0, 1, 2}, {"v(a)", "v(b)"}, Wave);
+    CGraphDoc graph;
+    graph.AdoptResult(r.Get());
+    TSignal* a = graph.AddSignal(r->FindSignal("v(a)"), true, false, false);
+    TSignal* b = graph.AddSignal(r->FindSignal("v(b)"), true, false, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    b->SetShown(0);
+    graph.m_digits = 6;
+    {
+        CGraphDoc table;
+        FillTableSibling(graph, table);
+        EXPECT_EQ(table.GetSimulationResult(), r.Get());
+        EXPECT_EQ(table.m_graphKind, kGraphTable);
+        EXPECT_EQ(table.m_runNumber, graph.m_runNumber);
+        EXPECT_EQ(table.m_digits, 6) << "the graph's view settings";
+        TSignal* ta = table.FindSignal("v(a)");
+        TSignal* time = table.FindSignal("time");
+        ASSERT_NE(ta, nullptr);
+        ASSERT_NE(time, nullptr);
+        EXPECT_TRUE(ta->IsShown());
+        EXPECT_TRUE(time->IsShown());
+        EXPECT_EQ(table.FindSignal("v(b)"), nullptr) << "a hidden plot is no column";
+        ASSERT_EQ(ta->GetCount(), 3);
+        EXPECT_DOUBLE_EQ(ta->GetReal(2), 4);
+    }
+    // The table let go of its count on the result with it.
+    EXPECT_EQ(graph.GetSimulationResult(), r.Get());
+    EXPECT_DOUBLE_EQ(r->FindSignal("v(a)")->GetReal(1), 2);
 }
