@@ -174,8 +174,8 @@ void CGraphDoc::TakeResultTraces(CSimulationResult& result) {
         if (digital == nullptr) continue;
         const auto known = m_tracePositions.find(LowerText(digital->GetName()));
         if (known != m_tracePositions.end()) {
-            if (auto* trace = dynamic_cast<TDigitalSignal*>(
-                    m_digitalTraces.GetElement(known->second)))
+            if (auto* trace =
+                    dynamic_cast<TDigitalSignal*>(m_digitalTraces.GetElement(known->second)))
                 trace->ShareHistory(*digital);
             continue;
         }

@@ -8,11 +8,11 @@
 #include "graphdoc/GraphDocView.h"
 #include "graphdoc/GraphSettingsData.h"
 #include "graphdoc/PlotListDlg.h"
-#include "results/SimulationResult.h"
 #include "graphdoc/TableSettingsData.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "results/Signal.h"
+#include "results/SimulationResult.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "analysis/Simulation.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
 #include "graphdoc/MetaPlotListData.h"
@@ -14,7 +15,6 @@
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 #include "results/VirtualData.h"
-#include "analysis/Simulation.h"
 
 namespace {
 

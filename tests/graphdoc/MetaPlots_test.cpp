@@ -224,9 +224,8 @@ TEST(MetaPlotListDialog, ANetworkResultOffersUpperCasedForms) {
     m.data.m_complexResults = true;
     m.data.m_complexDisplay = 0;
     m.data.RefreshLists();
-    EXPECT_EQ(m.data.m_signalList,
-              (Texts{"RE(V(OUT))", "IMAG(V(OUT))", "RE(I(V1))", "IMAG(I(V1))", "RE(V(IN))",
-                     "IMAG(V(IN))"}));
+    EXPECT_EQ(m.data.m_signalList, (Texts{"RE(V(OUT))", "IMAG(V(OUT))", "RE(I(V1))", "IMAG(I(V1))",
+                                          "RE(V(IN))", "IMAG(V(IN))"}));
 }
 
 TEST(MetaPlotListDialog, TheButtonsEditTheDefinitions) {
@@ -255,8 +254,7 @@ TEST(MetaPlotListDialog, TheButtonsEditTheDefinitions) {
     EXPECT_EQ(static_cast<COLORREF>(m.data.m_colors[3]), (*PlotPalette)[0]);
     m.data.m_selectedDefinition = 1;
     m.data.DeleteSelected();
-    EXPECT_EQ(m.data.m_definitionList,
-              (Texts{"* mean(v(out))", "max(i(v1))", "min(v(in))"}));
+    EXPECT_EQ(m.data.m_definitionList, (Texts{"* mean(v(out))", "max(i(v1))", "min(v(in))"}));
     EXPECT_EQ(m.data.m_functionNames, (Texts{"mean", "max", "min"}));
     m.data.HideAll();
     EXPECT_EQ(m.data.m_shownFlags, (std::vector<int16_t>{0, 0, 0}));

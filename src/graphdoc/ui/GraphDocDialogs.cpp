@@ -74,8 +74,8 @@ void Paint(QFrame* swatch, COLORREF color) {
 void PaintSample(QLabel* sample, const LogFont& font, COLORREF color) {
     sample->setText(QStringLiteral("abc"));
     sample->setFont(FontFromLogFont(font));
-    sample->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                              .arg(ToQColor(color).name()));
+    sample->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(ToQColor(color).name()));
 }
 
 QLabel* FontSample(QWidget* parent, int id) {
@@ -146,9 +146,9 @@ QWidget* GraphSettingsSheet::MakeDataPage() {
     yModes->addButton(m_yLinear);
     yModes->addButton(m_yLog);
 
-    const auto axisBox = [page](const char* title, QLineEdit* max, QLineEdit* min,
-                                QLineEdit* label, QRadioButton* linear, QRadioButton* log,
-                                QComboBox* signal, const char* signalNote) {
+    const auto axisBox = [page](const char* title, QLineEdit* max, QLineEdit* min, QLineEdit* label,
+                                QRadioButton* linear, QRadioButton* log, QComboBox* signal,
+                                const char* signalNote) {
         auto* box = new QGroupBox(QString::fromLatin1(title), page);
         auto* grid = new QGridLayout(box);
         grid->addWidget(Label(box, "Max. Value"), 0, 0);
@@ -168,8 +168,8 @@ QWidget* GraphSettingsSheet::MakeDataPage() {
     };
     auto* layout = new QVBoxLayout(page);
     auto* axes = new QHBoxLayout;
-    axes->addWidget(
-        axisBox("X-Axis Settings", m_xMax, m_xMin, m_xLabel, m_xLinear, m_xLog, m_xSignal, nullptr));
+    axes->addWidget(axisBox("X-Axis Settings", m_xMax, m_xMin, m_xLabel, m_xLinear, m_xLog,
+                            m_xSignal, nullptr));
     axes->addWidget(axisBox("Y-Axis Settings", m_yMax, m_yMin, m_yLabel, m_yLinear, m_yLog,
                             m_ySignal, "(Active Signal in Legend)"));
     layout->addLayout(axes);
@@ -250,9 +250,11 @@ QWidget* GraphSettingsSheet::MakeAppearancePage() {
     colors->addWidget(m_borderSwatch, 2, 1);
 
     // In the data's font order: title, legend, axis, axis title, max/min.
-    const std::array<std::pair<int, const char*>, 5> fontButtons{
-        {{2427, "Title Font"}, {2418, "Legend Font"}, {2834, "Axis Font"},
-         {2431, "Axis Title Font"}, {2422, "Max/Min Font"}}};
+    const std::array<std::pair<int, const char*>, 5> fontButtons{{{2427, "Title Font"},
+                                                                  {2418, "Legend Font"},
+                                                                  {2834, "Axis Font"},
+                                                                  {2431, "Axis Title Font"},
+                                                                  {2422, "Max/Min Font"}}};
     const std::array<int, 5> fontSwatches{2549, 2546, 2836, 2554, 2838};
     for (size_t i = 0; i < 5; ++i) {
         QPushButton* button = Button(page, fontButtons[i].first, fontButtons[i].second);
@@ -440,6 +442,8 @@ MetaPlotListDialog::MetaPlotListDialog(CMetaPlotListDlgData& data, QWidget* pare
       m_signals(Named(new QListWidget(this), 2886)),
       m_definitions(Named(new QListWidget(this), 2260)) {
     setWindowTitle(QStringLiteral("Edit Meta-Plot List"));
+    // Pre-specifying callers hand the lists over unbuilt.
+    m_data.Start();
     auto* choice = new QButtonGroup(this);
     choice->addButton(m_realImag);
     choice->addButton(m_magPhase);
@@ -514,7 +518,8 @@ MetaPlotListDialog::MetaPlotListDialog(CMetaPlotListDlgData& data, QWidget* pare
     m_decibels->setChecked(m_data.m_magnitudeInDb);
     m_realImag->setChecked(m_data.m_complexDisplay == 0);
     m_magPhase->setChecked(m_data.m_complexDisplay == 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_realImag, m_magPhase, m_degrees, m_decibels})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_realImag, m_magPhase, m_degrees, m_decibels})
         w->setEnabled(m_data.m_complexResults);
     m_riseLevel->setText(QString::number(m_data.m_riseLevel));
     m_fallLevel->setText(QString::number(m_data.m_fallLevel));
@@ -654,7 +659,8 @@ void TableSettingsDialog::PaintSample() {
 }
 
 void TableSettingsDialog::ChooseFont() {
-    if (std::optional<FontChoice> chosen = Ui::Get().ChooseFont({m_data.m_font, m_data.m_fontColor})) {
+    if (std::optional<FontChoice> chosen =
+            Ui::Get().ChooseFont({m_data.m_font, m_data.m_fontColor})) {
         m_data.m_font = chosen->font;
         m_data.m_fontColor = chosen->color;
         // Point size from the character height, as the font dialog reports it.

@@ -174,7 +174,8 @@ TEST(MetaPlotListForm, ButtonsAddShowHideAndDelete) {
     data.Start();
     MetaPlotListDialog form(data);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Edit Meta-Plot List"));
-    EXPECT_EQ(Items(form.Signals()), (QStringList{QStringLiteral("v(out)"), QStringLiteral("v(in)")}));
+    EXPECT_EQ(Items(form.Signals()),
+              (QStringList{QStringLiteral("v(out)"), QStringLiteral("v(in)")}));
     EXPECT_EQ(Items(form.Definitions()), (QStringList{QStringLiteral("max(v(out))")}));
     EXPECT_FALSE(Find<QRadioButton>(form, 2887)->isEnabled()) << "a real result";
 
