@@ -61,12 +61,15 @@ void TDigitalSignal::CopyAttributes(const TDigitalSignal& other) {
     useDefaultSingleBit = other.useDefaultSingleBit;
     useDefaultBus = other.useDefaultBus;
     cursorSet = false;
-    if (m_history != other.m_history) {
-        other.m_history->AddRef();
-        m_history->Release();
-        m_history = other.m_history;
-    }
+    ShareHistory(other);
     SetIndex(other.GetIndex());
+}
+
+void TDigitalSignal::ShareHistory(const TDigitalSignal& other) {
+    if (m_history == other.m_history) return;
+    other.m_history->AddRef();
+    m_history->Release();
+    m_history = other.m_history;
 }
 
 void TDigitalSignal::CopySettings(TDigitalSignal& target) const {

@@ -49,6 +49,8 @@ public:
     virtual void CopyAttributes(const TDigitalSignal& other);
     // Gives the target this trace's settings; histories stay as they are.
     void CopySettings(TDigitalSignal& target) const;
+    // Records into the other's history (shared) from now on; settings stay.
+    void ShareHistory(const TDigitalSignal& other);
     // Gives the trace a history list of its own with copies of the changes.
     void UnshareHistory();
     // Marking deleted hides the trace too.

@@ -348,7 +348,6 @@ private:
     void ReleaseGraphCopies();
     std::string CurrentCircuitName() const;
     void ApplyWindowRules(CSimulation& analysis, int32_t kind);
-    void CopyStoredPlots(const CGraphDoc& stored, CGraphDoc& graph, CSimulationResult& result);
     void DeleteResultsDocument(CSimResParent* document);
     static void PostCloseFrame(CGraphDoc& graph);
     std::vector<CSimResParent*> m_resultsDocuments;

@@ -20,6 +20,7 @@
 
 class CCircuitProject;
 struct CDigitalTraceSettingsDlgData;
+struct CMetaPlotListDlgData;
 struct CGraphSettingsSheetData;
 class CElementInList;
 class CCktDoc;
@@ -168,6 +169,12 @@ public:
     std::string FormatNumberG(double value, unsigned digits, bool withSign) const;
 
     // ---- copies and siblings ----
+    // Rebuilds the plots and traces for `result`: the template graph's
+    // plots in their order and looks (a plot of a part no longer in the
+    // circuit dropped), else the template result's vectors; then the
+    // result's shown, index and part vectors, sharing their values.
+    void CopyPlotsFrom(CSimulationResult* result, const CGraphDoc* templateGraph,
+                       CSimulationResult* templateResult);
     // Gives the target this graph's plots of its own result (display
     // attributes only; a missing plot is made empty) and its traces; does
     // nothing without a shown plot of the result or a trace.
@@ -229,6 +236,10 @@ public:
                         const std::vector<std::string>& functions,
                         const std::vector<std::string>& arguments,
                         const std::vector<int32_t>& colors, const std::vector<int16_t>& shown);
+    // The "Edit Meta-Plot List" dialog on the graph's meta plots; OK
+    // rebuilds them.
+    void EditMetaPlots();
+    void ApplyMetaPlotList(const CMetaPlotListDlgData& data);
     // Puts the histogram mode on (every shown plot counted into bins over
     // the limits or its range widened by 5 %) or takes it off.
     void ApplyAxisLimits();
@@ -411,6 +422,16 @@ private:
     static bool WriteTextFile(const std::string& path, const std::string& text);
     void SetCurrentGraph();
     void ReleaseAllSignals();
+    // The steps of CopyPlotsFrom.
+    void CopyTemplatePlots(const CGraphDoc& templateGraph, CSimulationResult* result);
+    void CopyTemplateVectors(CSimulationResult& templateResult, CSimulationResult& result);
+    void TakeResultVectors(CSimulationResult& result, bool withTemplate);
+    void CopyTemplateTraces(const CGraphDoc& templateGraph);
+    void TakeResultTraces(CSimulationResult& result);
+    void LinkCopiedPlots(CSimulationResult* result);
+    bool IsPlotOfMissingPart(const TSignal& plot) const;
+    bool IsPlotOfPart(const TSignal& plot) const;
+    int AppendTrace(CElementInList* trace);
 
     CSimulationResult* m_simResult = nullptr;
     // Results a graph file carried inside its plots' expressions; one count

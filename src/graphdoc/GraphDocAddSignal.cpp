@@ -239,10 +239,24 @@ void CGraphDoc::AddExpressionOperands(TSignal& signal, CSimulationResult* result
 
 void CGraphDoc::AddSharedOperandSignals(TSignal& signal, CSimulationResult* result) {
     if (signal.IsOperand() || result == nullptr) return;
-    for (TSignal* vector : result->GetSignals()) {
-        if (vector == nullptr) continue;
+    std::string text = signal.GetExpressionText();
+    if (text.empty()) return;
+    RawTokenArray tokens;
+    result->TokenizeExpression(text, tokens);
+    for (const auto& token : tokens) {
+        if (token == nullptr) continue;
+        TSignal* vector = result->FindSignal(token->m_text);
+        if (vector == nullptr || vector->IsDigital()) continue;
         if (m_signalPositions.count(Lower(vector->GetName())) != 0) continue;
-        TSignal* shared = vector->CloneSharingData();
+        if (Lower(vector->GetName()) == Lower(signal.GetName())) continue;
+        // The result's own vector, not a copy of its values: the plot
+        // follows the points still to come.
+        auto* shared = new TSignal(vector->GetName(), vector->GetLabel());
+        vector->CopyAttributesTo(*shared);
+        shared->SetExpression(vector->GetExpression());
+        shared->SetData(vector->GetData());
+        shared->SetResult(result);
+        shared->SetOperand(1);
         AppendSignal(shared);
     }
 }

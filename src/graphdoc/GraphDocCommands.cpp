@@ -9,6 +9,7 @@
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/TableSibling.h"
 #include "model/SchematicViewLink.h"
 #include "platform/FileVersion.h"
 #include "platform/View.h"
@@ -92,7 +93,7 @@ void CGraphDoc::RegisterCommands() {
         ID_GRAPH_VIEW, [this](int) { ShowFrameOf(GetPlotView()); },
         [this](CCmdUI& ui) { ui.SetCheck(FindCartesianView() != nullptr ? 1 : 0); });
     AddCommand(
-        ID_TABLE_VIEW, [this](int) { ShowFrameOf(FindTableView()); },
+        ID_TABLE_VIEW, [this](int) { OpenTableSibling(*this); },
         [this](CCmdUI& ui) { ui.SetCheck(FindTableView() != nullptr ? 1 : 0); });
     AddCommand(
         ID_TIMING_DIAGRAM_VIEW, [this](int) { ShowFrameOf(FindTimingView()); },

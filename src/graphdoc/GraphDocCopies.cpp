@@ -2,12 +2,16 @@
 // graph re-makes after its data changed, the complex-data test of the
 // polar and Smith siblings, and the titles of table and trace siblings.
 #include <string>
+#include <vector>
 
+#include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
+#include "digital/DigitalSignal.h"
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
+#include "results/VirtualExpression.h"
 
 namespace {
 
@@ -15,7 +19,186 @@ bool BelongsTo(const TSignal& plot, const CSimulationResult* result) {
     return plot.GetResult() == result;
 }
 
+std::string LowerText(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// An operand reads the vector of its own name; a copy that lost its
+// expression gets one that does.
+void GiveOperandExpression(TSignal& signal, CSimulationResult* result) {
+    if (!signal.IsOperand() || signal.GetExpression() != nullptr || result == nullptr) return;
+    signal.SetExpression(
+        new CSimulationVector(result, signal.GetName(), std::string(), signal.IsComplex() ? 1 : 0));
+}
+
+// A plot that shows the result's vector: same expression and values.
+void ShareValues(TSignal& plot, const TSignal& vector) {
+    plot.SetExpression(vector.GetExpression());
+    plot.SetData(vector.GetData());
+}
+
 }  // namespace
+
+// ---- rebuilding the plots from a template -------------------------------------------------
+
+void CGraphDoc::CopyPlotsFrom(CSimulationResult* result, const CGraphDoc* templateGraph,
+                              CSimulationResult* templateResult) {
+    if (result == nullptr) return;
+    ReleaseAllSignals();
+    m_copySourcePositions.clear();
+    m_activePlot = -1;
+    if (templateGraph != nullptr && templateGraph != this)
+        CopyTemplatePlots(*templateGraph, result);
+    else if (templateResult != nullptr && templateResult != result)
+        CopyTemplateVectors(*templateResult, *result);
+    TakeResultVectors(*result, templateGraph != nullptr);
+    std::vector<TSignal*> plots;
+    for (TSignal* s : m_signals)
+        if (s != nullptr && !s->IsOperand()) plots.push_back(s);
+    for (TSignal* s : plots) AddSharedOperandSignals(*s, result);
+    if (templateGraph != nullptr && templateGraph != this) CopyTemplateTraces(*templateGraph);
+    TakeResultTraces(*result);
+    LinkCopiedPlots(result);
+    m_plotsChanged = 1;
+}
+
+bool CGraphDoc::IsPlotOfPart(const TSignal& plot) const {
+    if (!plot.IsGenerated()) return false;
+    const CCktDoc* circuit = GetCircuitDoc();
+    const std::string part = plot.GetNodeName();
+    return circuit != nullptr && !part.empty() && circuit->FindPartByName(part) != nullptr;
+}
+
+bool CGraphDoc::IsPlotOfMissingPart(const TSignal& plot) const {
+    // Only a meter or marker vector names its part; without a circuit there
+    // is nothing to check against.
+    if (!plot.IsGenerated()) return false;
+    const CCktDoc* circuit = GetCircuitDoc();
+    const std::string part = plot.GetNodeName();
+    return circuit != nullptr && !part.empty() && circuit->FindPartByName(part) == nullptr;
+}
+
+void CGraphDoc::CopyTemplatePlots(const CGraphDoc& templateGraph, CSimulationResult* result) {
+    for (const TSignal* plot : templateGraph.GetSignals()) {
+        if (plot == nullptr || plot->IsOrphaned() || IsPlotOfMissingPart(*plot)) continue;
+        if (m_signalPositions.count(LowerText(plot->GetName())) != 0) continue;
+        auto* copy = new TSignal(plot->GetName(), plot->GetLabel());
+        plot->CopyAttributesTo(*copy);
+        copy->SetExpressionText(plot->GetExpressionText());
+        copy->SetOperand(plot->IsOperand() ? 1 : 0);
+        copy->SetHiddenIndex(plot->IsHiddenIndex() ? 1 : 0);
+        copy->SetResult(result);
+        GiveOperandExpression(*copy, result);
+        const int position = AppendSignal(copy);
+        if (!copy->GetExpressionText().empty())
+            m_copySourcePositions[LowerText(copy->GetExpressionText())] = position;
+    }
+}
+
+void CGraphDoc::CopyTemplateVectors(CSimulationResult& templateResult, CSimulationResult& result) {
+    const std::vector<TSignal*> vectors = templateResult.GetSignals();
+    for (const TSignal* vector : vectors) {
+        if (vector == nullptr || vector->IsDigital()) continue;
+        if (TSignal* same = result.FindSignal(vector->GetName())) {
+            vector->CopyAttributesTo(*same);
+            continue;
+        }
+        auto* made = new TSignal(vector->GetName(), vector->GetLabel());
+        vector->CopyAttributesTo(*made);
+        made->SetExpressionText(vector->GetExpressionText());
+        made->SetOperand(vector->IsOperand() ? 1 : 0);
+        made->AddRef();
+        result.AddSignal(made);
+        GiveOperandExpression(*made, &result);
+        made->Evaluate();
+        made->SetResult(&result);
+    }
+}
+
+void CGraphDoc::TakeResultVectors(CSimulationResult& result, bool withTemplate) {
+    const CSimulation* analysis = result.GetAnalysis();
+    const bool showAll = analysis != nullptr && analysis->m_scalarResults != 0;
+    const std::vector<TSignal*> vectors = result.GetSignals();
+    for (TSignal* vector : vectors) {
+        if (vector == nullptr || vector->IsDigital()) continue;
+        if (TSignal* plot = FindSignal(vector->GetName()); plot != nullptr && !plot->IsDigital()) {
+            GiveOperandExpression(*vector, &result);
+            ShareValues(*plot, *vector);
+            if (vector->IsShown()) plot->SetShown(1);
+            if (vector->IsIndex() && GetIndexSignal() == nullptr) plot->SetIndexFlag(1);
+            continue;
+        }
+        if (!vector->IsShown() && !vector->IsIndex() && !IsPlotOfPart(*vector) && !showAll)
+            continue;
+        auto* plot = new TSignal(vector->GetName(), vector->GetLabel());
+        vector->CopyAttributesTo(*plot);
+        plot->SetExpressionText(vector->GetExpressionText());
+        if (showAll && !withTemplate) plot->SetShown(1);
+        ShareValues(*plot, *vector);
+        plot->SetResult(&result);
+        const int position = AppendSignal(plot);
+        if (!plot->GetExpressionText().empty())
+            m_copySourcePositions[LowerText(plot->GetExpressionText())] = position;
+    }
+}
+
+int CGraphDoc::AppendTrace(CElementInList* trace) {
+    const int position = m_digitalTraces.Add(trace);
+    trace->SetIndex(position);
+    trace->AddRef();
+    if (auto* named = dynamic_cast<TSignal*>(trace))
+        m_tracePositions[LowerText(named->GetName())] = position;
+    return position;
+}
+
+void CGraphDoc::CopyTemplateTraces(const CGraphDoc& templateGraph) {
+    for (int i = 0; i < templateGraph.m_digitalTraces.GetSize(); ++i) {
+        const CElementInList* element = templateGraph.m_digitalTraces.GetElement(i);
+        const auto* trace = dynamic_cast<const TSignal*>(element);
+        if (trace == nullptr || m_tracePositions.count(LowerText(trace->GetName())) != 0) continue;
+        if (const auto* digital = dynamic_cast<const TDigitalSignal*>(trace)) {
+            auto* copy = new TDigitalSignal;
+            digital->CopySettings(*copy);
+            AppendTrace(copy);
+        } else {
+            AppendTrace(element->Clone());
+        }
+    }
+}
+
+void CGraphDoc::TakeResultTraces(CSimulationResult& result) {
+    const std::vector<TSignal*> vectors = result.GetSignals();
+    for (TSignal* vector : vectors) {
+        auto* digital = dynamic_cast<TDigitalSignal*>(vector);
+        if (digital == nullptr) continue;
+        const auto known = m_tracePositions.find(LowerText(digital->GetName()));
+        if (known != m_tracePositions.end()) {
+            if (auto* trace =
+                    dynamic_cast<TDigitalSignal*>(m_digitalTraces.GetElement(known->second)))
+                trace->ShareHistory(*digital);
+            continue;
+        }
+        if (!digital->IsShown() && !digital->IsIndex()) continue;
+        AppendTrace(new TDigitalSignal(*digital));
+    }
+}
+
+void CGraphDoc::LinkCopiedPlots(CSimulationResult* result) {
+    int indexCount = 0;
+    for (TSignal* s : m_signals) {
+        if (s == nullptr) continue;
+        s->SetResult(result);
+        if (s->IsIndex()) ++indexCount;
+    }
+    for (TSignal* s : m_signals) {
+        if (s == nullptr) continue;
+        if (indexCount == 1 && !s->IsIndex() && !s->GetIndexName().empty())
+            if (TSignal* index = FindSignal(s->GetIndexName()); index != nullptr && index != s)
+                s->SetIndexSignal(index);
+        if (s->GetColor() == m_backColor) s->SetColorIndex(m_backColor);
+    }
+}
 
 void CGraphDoc::CopyPlotsInto(CGraphDoc& target) const {
     bool ownShownPlot = false;

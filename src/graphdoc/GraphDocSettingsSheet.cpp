@@ -7,9 +7,12 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
 #include "graphdoc/GraphSettingsData.h"
+#include "graphdoc/PlotListDlg.h"
+#include "graphdoc/TableSettingsData.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "results/Signal.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -40,7 +43,70 @@ std::string CGraphSettingsSheetData::CheckRanges() const {
     return {};
 }
 
+std::string CTableSettingsDlgData::CheckRanges() const {
+    if (m_digits < 0 || m_digits > 50) return RangeMessage(0, 50);
+    if (m_xCompress < 1 || m_xCompress > 100000) return RangeMessage(1, 100000);
+    return {};
+}
+
+void CGraphSettingsSheetData::EditSignalList() {
+    if (m_metaGraph) {
+        ShowMessage(
+            "To edit Meta signals, close this dialog, right click on the graph and choose 'Edit "
+            "Meta Plots' from the menu.",
+            MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    CPlotListDlgData data;
+    for (TSignal* s : m_working) {
+        auto* copy = new TSignal(*s);
+        copy->AddRef();
+        data.plots.push_back(copy);
+    }
+    for (TSignal* copy : data.plots) {
+        if (copy->IsIndex() || copy->GetIndexName().empty()) continue;
+        if (TSignal* index = data.FindPlot(copy->GetIndexName()); index != nullptr && index != copy)
+            copy->SetIndexSignal(index);
+    }
+    data.graphName = m_title;
+    data.background = m_backColor;
+    data.primary = m_result;
+    data.chosen = m_result;
+    data.primaryName = m_result != nullptr ? m_result->GetTitle() : std::string();
+    data.chosenName = data.primaryName;
+    data.complexResults = m_complexPresent;
+    data.familiesAvailable = m_familiesPresent;
+    data.groupFamilies = m_groupFamilies != 0;
+    data.useDeepSignals = m_useDeepSignals != 0;
+    data.RefreshLists();
+    if (RunDialog(data) != DialogResult::Ok) return;
+    m_title = data.graphName;
+    m_backColor = data.background;
+    m_groupFamilies = data.groupFamilies ? 1 : 0;
+    m_useDeepSignals = data.useDeepSignals ? 1 : 0;
+    for (TSignal* s : m_working) s->Release();
+    m_working.clear();
+    for (TSignal* plot : data.plots) {
+        if (plot == nullptr) continue;
+        auto* copy = new TSignal(*plot);
+        copy->AddRef();
+        copy->SetIndex(static_cast<int>(m_working.size()));
+        if (copy->GetName().empty()) copy->SetName(copy->GetExpressionText());
+        m_working.push_back(copy);
+    }
+    for (TSignal* copy : m_working) {
+        if (copy->IsIndex() || copy->GetIndexName().empty()) continue;
+        for (TSignal* index : m_working)
+            if (index != copy && Lower(index->GetName()) == Lower(copy->GetIndexName()))
+                copy->SetIndexSignal(index);
+    }
+    m_yChoices.clear();
+    for (TSignal* c : m_working)
+        if (c->IsShown() || c->IsIndex()) m_yChoices.push_back(c->GetName());
+}
+
 void CGraphDoc::FillSettingsSheet(CGraphSettingsSheetData& d) {
+    d.m_result = m_simResult;
     d.m_overrideXLabel = m_overrideXLabel;
     d.m_overrideYLabel = m_overrideYLabel;
     d.m_autoXMax = m_autoXMax;

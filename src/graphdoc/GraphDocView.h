@@ -37,6 +37,9 @@ public:
     // next graph starts from.
     virtual void LeavingDocument(CGraphDoc& doc) {}
 
+    // Every plot scaled to fit the plot area ("Scale all to Fit Size").
+    virtual void ScaleAllToFit() {}
+
     // ---- table views ----
     // The grid refilled from the document's signals and traces.
     virtual void RebuildTable() {}

@@ -10,6 +10,7 @@
 
 #include "platform/Geometry.h"
 
+class CSimulationResult;
 class TSignal;
 
 struct CGraphSettingsSheetData {
@@ -51,8 +52,14 @@ struct CGraphSettingsSheetData {
 
     // Copies of the graph's signals, one count each; the graph releases them.
     std::vector<TSignal*> m_working;
+    // The graph's result, which the plot list offers vectors of.
+    CSimulationResult* m_result = nullptr;
 
     bool LimitEditsEnabled() const { return m_customLimits != 0; }
+    // The Appearance page's "Edit Signal List": the plot list dialog on a
+    // copy of the working list; OK takes its list, title, colour and
+    // switches. A meta graph is told where its plots are edited instead.
+    void EditSignalList();
     // The class library's range message for the first edit out of range
     // (digits 0 to 50, x compress 1 to 100000); empty when all are in range.
     std::string CheckRanges() const;

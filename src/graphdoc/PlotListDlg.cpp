@@ -318,8 +318,10 @@ void CPlotListDlgData::RemoveAll() {
 // ---- the graph's side ------------------------------------------------------------------------
 
 void CGraphDoc::EditPlots() {
-    // Meta graphs edit their meta plots elsewhere.
-    if (m_graphKind == kGraphMeta) return;
+    if (m_graphKind == kGraphMeta) {
+        EditMetaPlots();
+        return;
+    }
     CPlotListDlgData data;
     data.graph = this;
     for (TSignal* s : m_signals) {

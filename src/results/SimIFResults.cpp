@@ -188,7 +188,7 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
             result->AddRef();
             graph->m_analysisKind = static_cast<int16_t>(kind);
             graph->m_runNumber = run;
-            if (stored != nullptr) CopyStoredPlots(*stored, *graph, *result);
+            graph->CopyPlotsFrom(result, stored, latest);
             CurrentGraphDocument = graph;
         }
         if (CSimResParent* document = result->GetDocument()) {
@@ -218,16 +218,6 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
         return nullptr;
     }
     return graph;
-}
-
-void CSimIF::CopyStoredPlots(const CGraphDoc& stored, CGraphDoc& graph, CSimulationResult& result) {
-    for (TSignal* plot : stored.GetSignals()) {
-        if (plot == nullptr || !plot->IsShown()) continue;
-        TSignal* source = result.FindSignal(plot->GetName());
-        if (source == nullptr || graph.FindSignal(plot->GetName()) != nullptr) continue;
-        if (TSignal* copy = graph.AddSignal(source, true, false, false))
-            plot->CopyAttributesTo(*copy);
-    }
 }
 
 // ---- latest results and stored graph copies ----------------------------------------------

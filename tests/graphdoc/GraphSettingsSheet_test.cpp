@@ -6,6 +6,8 @@
 #include "GraphDocTesting.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphSettingsData.h"
+#include "graphdoc/PlotListDlg.h"
+#include "graphdoc/TableSettingsData.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
@@ -126,4 +128,67 @@ TEST(GraphSettingsSheet, TheActivePlotChosenAsXIsWarnedOf) {
                                        "signal.  This may prevent y-axis from being displayed."});
     EXPECT_TRUE(t.g.FindSignal("v(a)")->IsIndex());
     EXPECT_FALSE(t.g.FindSignal("time")->IsIndex());
+}
+
+TEST(GraphSettingsSheet, EditSignalListWorksOnACopyOfTheWorkingList) {
+    Graph t;
+    CGraphSettingsSheetData d;
+    t.g.FillSettingsSheet(d);
+    const size_t working = d.m_working.size();
+    {
+        // Cancel: the working list stays as it was.
+        ScopedDialogHandler<CPlotListDlgData> dialog([](CPlotListDlgData& p) {
+            p.graphName = "lost";
+            return DialogResult::Cancel;
+        });
+        d.EditSignalList();
+    }
+    EXPECT_EQ(d.m_working.size(), working);
+    EXPECT_EQ(d.m_title, t.g.m_graphTitle);
+    {
+        ScopedDialogHandler<CPlotListDlgData> dialog([](CPlotListDlgData& p) {
+            EXPECT_NE(p.FindPlot("v(b)"), nullptr);
+            p.graphName = "kept";
+            p.background = RGB(9, 9, 9);
+            p.groupFamilies = false;
+            if (TSignal* b = p.FindPlot("v(b)")) b->SetShown(0);
+            return DialogResult::Ok;
+        });
+        d.EditSignalList();
+    }
+    EXPECT_EQ(d.m_title, "kept");
+    EXPECT_EQ(d.m_backColor, RGB(9, 9, 9));
+    ASSERT_EQ(d.m_working.size(), working);
+    TSignal* b = nullptr;
+    TSignal* time = nullptr;
+    for (TSignal* s : d.m_working) {
+        if (s->GetName() == "v(b)") b = s;
+        if (s->GetName() == "time") time = s;
+    }
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->IsShown());
+    EXPECT_EQ(b->GetIndexSignal(), time) << "linked again to the working index";
+    EXPECT_TRUE(t.g.FindSignal("v(b)")->IsShown()) << "the graph waits for the sheet's OK";
+    for (TSignal* s : d.m_working) s->Release();
+}
+
+TEST(TableSettings, RangesOfTheEdits) {
+    struct Case {
+        int digits, compress;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 1, ""},
+        {50, 100000, ""},
+        {51, 1, "Please enter an integer between 0 and 50."},
+        {-1, 1, "Please enter an integer between 0 and 50."},
+        {3, 0, "Please enter an integer between 1 and 100000."},
+    };
+    for (const Case& c : cases) {
+        CTableSettingsDlgData d;
+        d.m_digits = c.digits;
+        d.m_xCompress = c.compress;
+        EXPECT_EQ(d.CheckRanges(), c.message);
+    }
+    EXPECT_EQ(CTableSettingsDlgData().m_pointSize, -1);
 }

@@ -6,6 +6,7 @@
 #include "digital/ui/DigitalRunDialogs.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/ui/EditTextFieldDialog.h"
+#include "graphdoc/ui/GraphDocDialogs.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
@@ -19,6 +20,7 @@ void RegisterAllDialogs() {
     RegisterAppDialogs();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();
+    RegisterGraphDocDialogs();
     RegisterPartsDbDialogs();
     RegisterChoosePartDialog();
     RegisterModelDialogs();

@@ -108,9 +108,16 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     ASSERT_NE(time, nullptr);
     ASSERT_NE(vc, nullptr) << node << "\n" << doc.BuildEngineDeck(0, 0);
     ASSERT_GT(vc->GetCount(), 10);
-    // The marker asks to see it. (The new graph window does not take the
-    // result's shown vectors yet: that is the graph document's plot copy.)
+    // The marker asks to see it, and the graph window plots it against time.
     EXPECT_TRUE(vc->IsShown());
+    TSignal* curve = plotted->FindSignal("v(" + node + ")");
+    ASSERT_NE(curve, nullptr) << "the graph shows the marker's node";
+    EXPECT_TRUE(curve->IsShown());
+    EXPECT_EQ(curve->GetCount(), vc->GetCount());
+    ASSERT_NE(curve->GetIndexSignal(), nullptr);
+    EXPECT_EQ(curve->GetIndexSignal(), plotted->GetIndexSignal());
+    EXPECT_EQ(curve->GetIndexSignal()->GetCount(), time->GetCount());
+    EXPECT_DOUBLE_EQ(curve->GetReal(vc->GetCount() - 1), vc->GetReal(vc->GetCount() - 1));
     // The session's last posted calls end before the windows go.
     PumpUntil([] { return false; }, 300);
     Screenshot(frame, "first-road");

@@ -1,0 +1,84 @@
+// The table sibling of a result graph.
+#include "graphdoc/TableSibling.h"
+
+#include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocView.h"
+#include "platform/View.h"
+#include "results/Signal.h"
+#include "results/SimulationResult.h"
+
+namespace {
+
+constexpr int kTableTemplate = 696;
+
+void ShareValues(TSignal& signal, const TSignal& source, CSimulationResult* result) {
+    signal.SetExpression(source.GetExpression());
+    signal.SetData(source.GetData());
+    signal.SetResult(result);
+}
+
+}  // namespace
+
+void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
+    CSimulationResult* result = graph.GetSimulationResult();
+    if (result == nullptr) return;
+    CSimIF* simIF = result->GetSimIF();
+    CGraphDoc* stored =
+        simIF != nullptr ? simIF->FindGraph(result->GetKind(), kGraphTable) : nullptr;
+    if (stored != nullptr) {
+        stored->CopyViewSettingsTo(table);
+        table.m_tableRect = stored->m_tableRect;
+        table.RestoreFramePosition();
+    } else {
+        graph.CopyViewSettingsTo(table);
+    }
+    if (table.GetSimulationResult() == nullptr) {
+        result->AddRef();
+        table.SetSimulationResult(result);
+    }
+    table.m_graphKind = kGraphTable;
+    table.m_runNumber = graph.m_runNumber;
+    table.m_analysisKind = graph.m_analysisKind;
+    table.m_graphView = table.m_polarView = table.m_smithView = table.m_timingView = nullptr;
+    if (stored != nullptr) stored->CopyPlotsInto(table);
+
+    for (TSignal* vector : result->GetSignals()) {
+        if (vector == nullptr || vector->IsDigital()) continue;
+        TSignal* same = table.FindSignal(vector->GetName());
+        if (same == nullptr) continue;
+        ShareValues(*same, *vector, result);
+        if (vector->IsIndex()) same->SetShown(1);
+    }
+    for (TSignal* plot : graph.GetSignals()) {
+        if (plot == nullptr || plot->IsOrphaned()) continue;
+        TSignal* same = table.FindSignal(plot->GetName());
+        if (same != nullptr) {
+            ShareValues(*same, *plot, result);
+            if (plot->IsIndex()) same->SetShown(1);
+            continue;
+        }
+        if (!plot->IsIndex() && !plot->IsShown()) continue;
+        if (TSignal* added = table.AddSignal(plot, true, false, false)) {
+            added->SetShown(1);
+            added->SetResult(result);
+        }
+    }
+}
+
+void OpenTableSibling(CGraphDoc& graph) {
+    CurrentGraphDocument = &graph;
+    if (CView* present = graph.FindTableView()) {
+        if (CFrameWnd* frame = present->GetParentFrame()) frame->ActivateFrame();
+        return;
+    }
+    if (graph.GetSimulationResult() == nullptr) return;
+    auto* table = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(kTableTemplate));
+    if (table == nullptr) return;
+    FillTableSibling(graph, *table);
+    if (GraphDocView* view = GraphDocViewOf(table->FindTableView())) {
+        view->UpdateTitle();
+        view->RebuildTable();
+    }
+    CurrentGraphDocument = table;
+}
