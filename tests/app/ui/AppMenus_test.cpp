@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -215,6 +216,69 @@ TEST_F(AppMenus, TheMenuBarFollowsTheActiveWindowKind) {
     EXPECT_EQ(frame.MenuId(), 680);
 }
 
+TEST_F(AppMenus, ACircuitWindowShowsTheMenuOfItsMode) {
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.show();
+    QApplication::processEvents();
+    Z9FrontEndApp& app = workbench.App();
+    const auto withoutWindows = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& line) {
+            return line.rfind("Window/", 0) == 0 && line.size() > 7 && std::isdigit(line[7]);
+        });
+        return lines;
+    };
+
+    frame.RunCommand(ID_NEW_MIXED_CIRCUIT);
+    QApplication::processEvents();
+    CCircuitProject* project = app.m_pWorkspace->GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_NE(project->m_pCircuit, nullptr);
+    EXPECT_EQ(frame.MenuId(), 708);
+    EXPECT_EQ(withoutWindows(MenuLines(frame)), RecordLines(708));
+    // A picture of the open Devices menu, to look at.
+    QMenu* devices = nullptr;
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->text() == QStringLiteral("&Devices")) devices = top->menu();
+    ASSERT_NE(devices, nullptr);
+    devices->popup(frame.mapToGlobal(QPoint(0, frame.menuBar()->height())));
+    QApplication::processEvents();
+    devices->grab().save(QStringLiteral(Z9_BINARY_DIR "/AppMenus_devices.png"));
+    devices->hide();
+    // The circuit's commands reach its view and document; one nobody
+    // handles stays grey.
+    EXPECT_TRUE(ActionOf(frame, ID_EDIT_SELECTION_ARROW)->isEnabled());
+    EXPECT_TRUE(ActionOf(frame, ID_VIEW_SHOW_GRID)->isEnabled());
+    EXPECT_TRUE(ActionOf(frame, ID_FILE_NEW_SHEET) == nullptr ||
+                !ActionOf(frame, ID_FILE_NEW_SHEET)->isEnabled());
+    // The lists the application had nothing for (no database) are grey.
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu() == devices)
+            for (QAction* item : devices->actions())
+                if (item->text() == QStringLiteral("Categories")) EXPECT_FALSE(item->isEnabled());
+
+    // Switching the circuit to digital mode brings the digital menu.
+    frame.RunCommand(ID_FILE_SWITCH_TO_DIGITAL_MODE);
+    QApplication::processEvents();
+    EXPECT_EQ(project->m_pCircuit->GetCircuitMode(), 0);
+    EXPECT_EQ(frame.MenuId(), 707);
+    EXPECT_EQ(withoutWindows(MenuLines(frame)), RecordLines(707));
+    frame.RunCommand(ID_FILE_SWITCH_TO_SCHEMATIC_ONLY_MODE);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.MenuId(), 716);
+
+    // Ctrl+N in a circuit window still makes a new circuit.
+    const size_t before = app.m_pWorkspace->GetProjects().size();
+    PressKey(frame, "Ctrl+N");
+    QApplication::processEvents();
+    EXPECT_EQ(app.m_pWorkspace->GetProjects().size(), before + 1);
+    for (CDocument* doc : app.GetDocManager()->GetDocuments()) doc->SetModifiedFlag(false);
+    frame.MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.MenuId(), 680);
+}
+
 TEST_F(AppMenus, KeysReachTheirHandlers) {
     Workbench workbench;
     ASSERT_TRUE(workbench.Start({}));
@@ -265,7 +329,6 @@ TEST_F(AppMenus, KeysReachTheirHandlers) {
     PressKey(frame, "Ctrl+O");
     ASSERT_EQ(ui.Records().size(), 1u);
     EXPECT_EQ(ui.Records()[0].kind, ScriptedUi::Kind::OpenFile);
-
 }
 
 TEST_F(AppMenus, NewCircuitsAndRecentFilesThroughTheFileMenu) {
