@@ -237,15 +237,17 @@ TEST_F(AppMenus, ACircuitWindowShowsTheMenuOfItsMode) {
     ASSERT_NE(project->m_pCircuit, nullptr);
     EXPECT_EQ(frame.MenuId(), 708);
     EXPECT_EQ(withoutWindows(MenuLines(frame)), RecordLines(708));
-    // A picture of the open Devices menu, to look at.
+    // Pictures of the open menus, to look at.
     QMenu* devices = nullptr;
-    for (QAction* top : frame.menuBar()->actions())
+    int index = 0;
+    for (QAction* top : frame.menuBar()->actions()) {
         if (top->text() == QStringLiteral("&Devices")) devices = top->menu();
+        top->menu()->popup(frame.mapToGlobal(QPoint(0, frame.menuBar()->height())));
+        QApplication::processEvents();
+        top->menu()->grab().save(QStringLiteral(Z9_BINARY_DIR "/AppMenus_708_%1.png").arg(index++));
+        top->menu()->hide();
+    }
     ASSERT_NE(devices, nullptr);
-    devices->popup(frame.mapToGlobal(QPoint(0, frame.menuBar()->height())));
-    QApplication::processEvents();
-    devices->grab().save(QStringLiteral(Z9_BINARY_DIR "/AppMenus_devices.png"));
-    devices->hide();
     // The circuit's commands reach its view and document; one nobody
     // handles stays grey.
     EXPECT_TRUE(ActionOf(frame, ID_EDIT_SELECTION_ARROW)->isEnabled());
