@@ -260,8 +260,12 @@ void Z9FrontEndApp::BuildModelTypes() {
 void Z9FrontEndApp::SetupMenus() {
     m_menus.clear();
     if (m_pPartsDatabase) InsertPartMenuItems();
+    RegisterCircuitMenus();
+}
+
+void Z9FrontEndApp::RegisterCircuitMenus() {
     // The circuit menus the frame shows carry what was added, and no more
-    // than that without a database.
+    // than that without a database or after the application ends.
     for (int id :
          {Menus::kMixedCircuitMenu, Menus::kDigitalCircuitMenu, Menus::kSchematicCircuitMenu}) {
         const auto it = m_menus.find(id);
@@ -309,6 +313,7 @@ bool Z9FrontEndApp::OnIdle(long count) {
 
 int Z9FrontEndApp::ExitInstance() {
     m_menus.clear();
+    RegisterCircuitMenus();
     if (m_pPartsDatabase) {
         m_strDatabasePath = m_pPartsDatabase->GetDatabasePath();
         m_pPartsDatabase.reset();

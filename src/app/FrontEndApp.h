@@ -214,6 +214,7 @@ private:
     void CreateTemplates();
     // The category, manufacturer and library items of the circuit menus.
     void InsertPartMenuItems();
+    void RegisterCircuitMenus();
     // The document manager's open with the second reads of older and
     // compound circuit files.
     CDocument* OpenThroughManager(const std::string& path);

@@ -29,9 +29,11 @@
 #include "app/ui/SimToolBar.h"
 #include "app/ui/Workbench.h"
 #include "document/CktDoc.h"
+#include "partsdb/PartsDatabase.h"
 #include "platform/DocTemplate.h"
 #include "platform/FilePaths.h"
 #include "platform/Pages.h"
+#include "platform/Profile.h"
 #include "platform/RecentFileList.h"
 #include "platform/ScriptedUi.h"
 
@@ -279,6 +281,50 @@ TEST_F(AppMenus, ACircuitWindowShowsTheMenuOfItsMode) {
     frame.MdiArea()->closeAllSubWindows();
     QApplication::processEvents();
     EXPECT_EQ(frame.MenuId(), 680);
+}
+
+TEST_F(AppMenus, TheCircuitMenusListTheDatabasesCategoriesAndLibraries) {
+    Profile::Application().WriteProfileString(
+        PartsDatabase::kProfileSection, PartsDatabase::kProfileKey, Z9_BINARY_DIR "/bin/parts.db");
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.show();
+    QApplication::processEvents();
+    Z9FrontEndApp& app = workbench.App();
+    ASSERT_NE(app.m_pPartsDatabase, nullptr);
+    const std::vector<std::string> analog = app.m_pPartsDatabase->GetAnalogCategoryNames();
+    const std::vector<std::string> digital = app.m_pPartsDatabase->GetDigitalCategoryNames();
+    ASSERT_FALSE(analog.empty());
+    ASSERT_FALSE(digital.empty());
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::ranges::find(lines, line) != lines.end();
+    };
+
+    // The start made a mixed circuit: its Categories list the analog ones
+    // with their command ids, first to last.
+    frame.RunCommand(ID_NEW_MIXED_CIRCUIT);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.MenuId(), 708);
+    std::vector<std::string> lines = MenuLines(frame);
+    for (size_t i = 0; i < analog.size(); ++i)
+        EXPECT_TRUE(has(lines, "Devices/Categories/" + analog[i] +
+                                   "...=" + std::to_string(kCategoryCommandBase + int(i))))
+            << analog[i];
+    QAction* first = ActionOf(frame, kCategoryCommandBase);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isEnabled());
+
+    // A digital circuit lists the digital categories in the same place.
+    frame.RunCommand(ID_FILE_SWITCH_TO_DIGITAL_MODE);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.MenuId(), 707);
+    lines = MenuLines(frame);
+    for (size_t i = 0; i < digital.size(); ++i)
+        EXPECT_TRUE(has(lines, "Digital Devices/Device Categories/" + digital[i] +
+                                   "...=" + std::to_string(kCategoryCommandBase + int(i))))
+            << digital[i];
+    for (CDocument* doc : app.GetDocManager()->GetDocuments()) doc->SetModifiedFlag(false);
 }
 
 TEST_F(AppMenus, KeysReachTheirHandlers) {
