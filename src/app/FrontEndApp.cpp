@@ -21,10 +21,11 @@
 #include "document/CktDoc.h"
 #include "graphview/PlotColors.h"
 #include "model/GeometryRoutines.h"
+#include "parts/Part.h"
 #include "partsdb/DigitalLibrary.h"
 #include "partsdb/PartsDatabase.h"
-#include "platform/CompoundFile.h"
 #include "partsdb/SelectDeviceDlg.h"
+#include "platform/CompoundFile.h"
 #include "platform/DialogRegistry.h"
 #include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
@@ -33,7 +34,6 @@
 #include "platform/ProgramFiles.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
-#include "parts/Part.h"
 #include "symbols/Symbol.h"
 
 namespace {
@@ -76,7 +76,8 @@ Z9FrontEndApp::Z9FrontEndApp() {
     m_engineEnvironment = std::make_unique<AppEngineEnvironment>(*this);
     m_engineEnvironmentPrevious = EngineEnvironment::Install(m_engineEnvironment.get());
     // One put in place before the application (a test's) stays.
-    if (m_engineEnvironmentPrevious != nullptr) EngineEnvironment::Install(m_engineEnvironmentPrevious);
+    if (m_engineEnvironmentPrevious != nullptr)
+        EngineEnvironment::Install(m_engineEnvironmentPrevious);
     // One palette: new plots everywhere take the user's plot colours.
     PlotPalette = &m_plotColors;
     AddCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
@@ -258,7 +259,23 @@ void Z9FrontEndApp::BuildModelTypes() {
 
 void Z9FrontEndApp::SetupMenus() {
     m_menus.clear();
-    if (!m_pPartsDatabase) return;
+    if (m_pPartsDatabase) InsertPartMenuItems();
+    RegisterCircuitMenus();
+}
+
+void Z9FrontEndApp::RegisterCircuitMenus() {
+    // The circuit menus the frame shows carry what was added, and no more
+    // than that without a database or after the application ends.
+    for (int id :
+         {Menus::kMixedCircuitMenu, Menus::kDigitalCircuitMenu, Menus::kSchematicCircuitMenu}) {
+        const auto it = m_menus.find(id);
+        Menus::Register(
+            Menus::WithInsertions(Menus::MakeCircuitMenu(id),
+                                  it != m_menus.end() ? it->second : std::vector<MenuInsertion>{}));
+    }
+}
+
+void Z9FrontEndApp::InsertPartMenuItems() {
     const auto insert = [&](int menu, int before, const std::vector<std::string>& names, int base,
                             size_t limit) {
         for (size_t i = 0; i < names.size() && i < limit; ++i)
@@ -296,6 +313,7 @@ bool Z9FrontEndApp::OnIdle(long count) {
 
 int Z9FrontEndApp::ExitInstance() {
     m_menus.clear();
+    RegisterCircuitMenus();
     if (m_pPartsDatabase) {
         m_strDatabasePath = m_pPartsDatabase->GetDatabasePath();
         m_pPartsDatabase.reset();

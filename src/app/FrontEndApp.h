@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CircuitWorkspace.h"
+#include "app/Menus.h"
 #include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "app/WorkspaceTree.h"
@@ -27,15 +28,6 @@ class PartsDatabase;
 class DeckHooks;
 class AppChoosePartHooks;
 class ChoosePartHooks;
-
-// An item the circuit menus get at start-up, inserted before the item
-// `beforeId`.
-struct MenuInsertion {
-    int beforeId;
-    std::string text;
-    int commandId;
-    friend bool operator==(const MenuInsertion&, const MenuInsertion&) = default;
-};
 
 // The netlist document the netlist subsystem marks as current, as the
 // frame's simulation commands see it.
@@ -220,6 +212,9 @@ private:
     // The orientation the page metrics were last read for.
     int32_t m_nSpecsOrientation = 1;
     void CreateTemplates();
+    // The category, manufacturer and library items of the circuit menus.
+    void InsertPartMenuItems();
+    void RegisterCircuitMenus();
     // The document manager's open with the second reads of older and
     // compound circuit files.
     CDocument* OpenThroughManager(const std::string& path);

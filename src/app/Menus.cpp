@@ -16,6 +16,9 @@ MenuItem MenuItem::RecentFiles() {
     return {Kind::RecentFiles, "Recent File", ID_FILE_MRU_FILE1, {}};
 }
 MenuItem MenuItem::WindowList() { return {Kind::WindowList, {}, kFirstMdiChildCommand, {}}; }
+MenuItem MenuItem::InsertionPoint(int id, std::string text) {
+    return {Kind::InsertionPoint, std::move(text), id, {}};
+}
 
 namespace Menus {
 
@@ -141,7 +144,9 @@ struct Registry {
     std::mutex lock;
     std::map<int, MenuResource> menus;
     Registry() {
-        for (MenuResource made : {MakeFrameMenu(), MakeLogMenu(), MakeTextMenu()})
+        for (MenuResource made :
+             {MakeFrameMenu(), MakeLogMenu(), MakeTextMenu(), MakeCircuitMenu(kMixedCircuitMenu),
+              MakeCircuitMenu(kDigitalCircuitMenu), MakeCircuitMenu(kSchematicCircuitMenu)})
             menus[made.id] = std::move(made);
     }
 };
@@ -265,6 +270,25 @@ const MenuItem* FindItem(const std::vector<MenuItem>& items, int id) {
 }
 
 const MenuItem* FindItem(const MenuResource& menu, int id) { return FindItem(menu.popups, id); }
+
+namespace {
+bool InsertBefore(std::vector<MenuItem>& items, const MenuInsertion& insertion) {
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it->kind == MenuItem::Kind::Popup) {
+            if (InsertBefore(it->items, insertion)) return true;
+        } else if (it->kind != MenuItem::Kind::Separator && it->id == insertion.beforeId) {
+            items.insert(it, MenuItem::Command(insertion.commandId, insertion.text));
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+MenuResource WithInsertions(MenuResource menu, const std::vector<MenuInsertion>& insertions) {
+    for (const MenuInsertion& insertion : insertions) InsertBefore(menu.popups, insertion);
+    return menu;
+}
 
 std::string PlainText(std::string_view text) {
     const size_t tab = text.find('\t');

@@ -18,6 +18,10 @@ struct MenuItem {
         RecentFiles,
         // Where the numbered windows go.
         WindowList,
+        // Where the application puts the items it makes at start-up (the
+        // circuit menus' categories, manufacturers and digital libraries);
+        // not shown itself.
+        InsertionPoint,
     };
     Kind kind = Kind::Command;
     // "&Open Circuit...\tCtrl+O": the key after the tab is only shown; the
@@ -31,6 +35,7 @@ struct MenuItem {
     static MenuItem Popup(std::string text, std::vector<MenuItem> items);
     static MenuItem RecentFiles();
     static MenuItem WindowList();
+    static MenuItem InsertionPoint(int id, std::string text);
     friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
 
@@ -51,6 +56,15 @@ struct MenuResource {
     std::vector<Accelerator> accelerators;
 };
 
+// An item the application adds to a menu at start-up, before the item
+// `beforeId`.
+struct MenuInsertion {
+    int beforeId;
+    std::string text;
+    int commandId;
+    friend bool operator==(const MenuInsertion&, const MenuInsertion&) = default;
+};
+
 namespace Menus {
 
 // The frame's menu, shown while no document window is open.
@@ -59,6 +73,22 @@ inline constexpr int kFrameMenu = 680;
 inline constexpr int kLogMenu = 590;
 // Text windows: the frame's menu with the window's own file commands.
 inline constexpr int kTextMenu = 739;
+// The circuit windows' menus, one per circuit mode.
+inline constexpr int kMixedCircuitMenu = 708;
+inline constexpr int kDigitalCircuitMenu = 707;
+inline constexpr int kSchematicCircuitMenu = 716;
+
+// The menu of a circuit of that mode (0 digital, 1 mixed, 2 schematic
+// only); 0 for any other mode.
+int CircuitMenuId(int circuitMode);
+// The menu of a circuit window of that resource id as the resources give
+// it, before the application adds its items; an empty record for any
+// other id.
+MenuResource MakeCircuitMenu(int id);
+// The menu with each item put before the first item of its `beforeId`
+// (in order, so items for one place keep theirs); an item whose place
+// the menu lacks is left out.
+MenuResource WithInsertions(MenuResource menu, const std::vector<MenuInsertion>& insertions);
 
 // The record of that resource id, or null.
 const MenuResource* Find(int id);

@@ -27,6 +27,10 @@ void Flatten(const std::vector<MenuItem>& items, const std::string& path,
             case MenuItem::Kind::WindowList:
                 out.push_back(path + "<windows>");
                 break;
+            case MenuItem::Kind::InsertionPoint:
+                out.push_back(path + "<" + Menus::PlainText(item.text) +
+                              ">=" + std::to_string(item.id));
+                break;
             case MenuItem::Kind::Command: {
                 std::string line =
                     path + Menus::PlainText(item.text) + "=" + std::to_string(item.id);
@@ -117,6 +121,105 @@ TEST(Menus, EveryWindowKindSharesTheFileWindowAndHelpBlocks) {
                 EXPECT_NE(std::ranges::find(menu, line), menu.end()) << line;
         }
     }
+}
+
+TEST(Menus, CircuitMenusHoldTheSharedBlocksAndTheirModesCommands) {
+    const std::vector<std::string> frame = Flatten(*Menus::Find(680));
+    const auto has = [](const std::vector<std::string>& menu, const std::string& line) {
+        return std::ranges::find(menu, line) != menu.end();
+    };
+    for (int id : {708, 707, 716}) {
+        SCOPED_TRACE(id);
+        const MenuResource* circuit = Menus::Find(id);
+        ASSERT_NE(circuit, nullptr);
+        EXPECT_EQ(circuit->id, id);
+        const std::vector<std::string> menu = Flatten(*circuit);
+        // Every line of the frame's New, Open, Window and Help blocks, and
+        // the File menu's tail.
+        for (const std::string& line : frame) {
+            for (const char* prefix : {"File/New/", "File/Open/", "Window/", "Help/"})
+                if (line.rfind(prefix, 0) == 0) EXPECT_TRUE(has(menu, line)) << line;
+        }
+        for (const char* line :
+             {"File/Print Setup...=57606", "File/<recent>=57616", "File/Exit=57665",
+              "File/Save=57603 [Ctrl+S]", "File/Save As...=57604", "File/Close=57602",
+              "Edit/Undo=57643 [Ctrl+Z]", "Edit/Select All=40047 [Ctrl+A]",
+              "Edit/Rotate Clockwise=40029 [Ctrl+R]", "View/Status Bar=59393",
+              "View/Show Grid=40139", "Edit/Options...=40417"})
+            EXPECT_TRUE(has(menu, line)) << line;
+        // The two other modes are offered, not the circuit's own.
+        const int switches[] = {40253, 40256, 40257};
+        const int own = id == 716 ? 40253 : id == 708 ? 40256 : 40257;
+        for (int command : switches)
+            EXPECT_EQ(Menus::FindItem(*circuit, command) != nullptr, command != own) << command;
+        // No key of the circuit's own table is taken by the frame's.
+        for (const Accelerator& key : circuit->accelerators)
+            EXPECT_NE(key.key, "F5") << "the view runs its circuit";
+        const auto ctrlN =
+            std::ranges::find(circuit->accelerators, std::string("Ctrl+N"), &Accelerator::key);
+        ASSERT_NE(ctrlN, circuit->accelerators.end());
+        EXPECT_EQ(ctrlN->id, ID_FILE_NEW);
+    }
+    const std::vector<std::string> mixed = Flatten(*Menus::Find(708));
+    const std::vector<std::string> digital = Flatten(*Menus::Find(707));
+    const std::vector<std::string> schematic = Flatten(*Menus::Find(716));
+    for (const char* line :
+         {"Analog Simulation/Run Simulation...=40102 [F5]",
+          "Analog Simulation/Set Up Simulations...=40041",
+          "Analog Simulation/Stop=40247 [Shift+F5]", "Devices/Resistor (simple) (R)=40011",
+          "Devices/Digital Parts/And=40280", "Devices/Network Analyzer=40454",
+          "Devices/Categories/<Categories>=40243", "Devices/Manufacturers/<Manufacturers>=40244",
+          "File/Save Rezer Netlist...=40084",
+          "File/Netlist Operations/Save Subcircuit Netlist...=40130",
+          "View/Show Node Numbers=40113"})
+        EXPECT_TRUE(has(mixed, line)) << line;
+    for (const char* line :
+         {"Digital Simulation/Go Fast=40198", "Digital Simulation/Do Command File...=40212",
+          "Digital Simulation/Show Trace=40199", "Digital Devices/Clock=40208",
+          "Digital Devices/Device Categories/<Device Categories>=40243",
+          "Digital Devices/Digital Libraries/<Digital Libraries>=40246",
+          "Digital Devices/Create Part From File=40431", "File/Create EDIF file...=40234",
+          "View/Show Timing Table=40420"})
+        EXPECT_TRUE(has(digital, line)) << line;
+    for (const char* line :
+         {"Analog Devices/Categories/<Categories>=40243",
+          "Analog Devices/Manufacturers/<Manufacturers>=40244",
+          "Digital Devices/Digital Libraries/<Digital Libraries>=40246",
+          "File/Export to PCB/Orcad=40401", "View/Check for Wiring Errors=40483"})
+        EXPECT_TRUE(has(schematic, line)) << line;
+    // A schematic-only circuit runs nothing.
+    EXPECT_EQ(Menus::FindItem(*Menus::Find(716), ID_RUN), nullptr);
+
+    // Which menu a circuit of each mode gets.
+    EXPECT_EQ(Menus::CircuitMenuId(0), 707);
+    EXPECT_EQ(Menus::CircuitMenuId(1), 708);
+    EXPECT_EQ(Menus::CircuitMenuId(2), 716);
+    EXPECT_EQ(Menus::CircuitMenuId(3), 0);
+    EXPECT_EQ(Menus::ForWindow(true, 708).id, 708);
+}
+
+TEST(Menus, TheApplicationsItemsGoBeforeTheirPlaces) {
+    const std::vector<MenuInsertion> added = {
+        {ID_CATEGORIES, "Passive...", 33500},
+        {ID_CATEGORIES, "Sources...", 33501},
+        {ID_MANUFACTURERS, "Acme...", 33700},
+        // A place this menu lacks: left out.
+        {ID_DIGITAL_LIBRARIES, "74LS...", 33900},
+    };
+    const MenuResource menu = Menus::WithInsertions(Menus::MakeCircuitMenu(708), added);
+    const std::vector<std::string> lines = Flatten(menu);
+    const auto at = [&](const std::string& line) {
+        return std::ranges::find(lines, line) - lines.begin();
+    };
+    EXPECT_LT(at("Devices/Categories/Passive...=33500"), at("Devices/Categories/Sources...=33501"));
+    EXPECT_LT(at("Devices/Categories/Sources...=33501"),
+              at("Devices/Categories/<Categories>=40243"));
+    EXPECT_LT(at("Devices/Manufacturers/Acme...=33700"),
+              at("Devices/Manufacturers/<Manufacturers>=40244"));
+    EXPECT_EQ(Menus::FindItem(menu, 33900), nullptr);
+    EXPECT_EQ(lines.size(), Flatten(Menus::MakeCircuitMenu(708)).size() + 3);
+    // Another resource id has no circuit menu.
+    EXPECT_TRUE(Menus::MakeCircuitMenu(590).popups.empty());
 }
 
 TEST(Menus, TheLogMenuHasItsOwnFileEditAndViewItems) {

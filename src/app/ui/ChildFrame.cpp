@@ -148,6 +148,10 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
         circuit->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* widget = new CktViewWidget;
             SetViewKind(widget, ViewKind::Schematic);
+            // The circuit's mode decides the menu, also after a switch.
+            widget->onFrameMenu = [&mainFrame](int menuId, bool) {
+                mainFrame.ShowMenuOfWindow(menuId);
+            };
             return new CChildFrame(*mainFrame.MdiArea(), widget, widget->View(), doc);
         });
     }

@@ -25,6 +25,7 @@
 #include "app/ui/TabViewBar.h"
 #include "app/ui/ToolPictures.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "document/CktDoc.h"
 #include "engine/ui/SessionForm.h"
 #include "platform/Application.h"
 #include "platform/DocManager.h"
@@ -138,8 +139,7 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
     m_simToolBar->setProperty("controlId", 40299);
     for (QAction* action : m_simToolBar->actions()) {
         const int id = action->data().toInt();
-        if (id != 0)
-            connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        if (id != 0) connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
     InstallSessionWindows(this, m_simToolBar->m_timeField, m_simToolBar->m_stateField);
     m_symbolToolBar =
@@ -239,8 +239,14 @@ void CMainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
             case MenuItem::Kind::Separator:
                 menu->addSeparator();
                 break;
-            case MenuItem::Kind::Popup:
-                FillMenu(menu->addMenu(QString::fromLatin1(item.text)), item.items);
+            case MenuItem::Kind::Popup: {
+                QMenu* sub = menu->addMenu(QString::fromLatin1(item.text));
+                FillMenu(sub, item.items);
+                // A list the application had nothing for shows greyed.
+                sub->menuAction()->setEnabled(!sub->actions().isEmpty());
+                break;
+            }
+            case MenuItem::Kind::InsertionPoint:
                 break;
             case MenuItem::Kind::RecentFiles: {
                 QAction* placeholder = menu->addAction(QString::fromLatin1(item.text));
@@ -351,6 +357,11 @@ void CMainFrame::ArrangeIcons() {
     }
 }
 
+void CMainFrame::ShowMenuOfWindow(int menuId) {
+    const MenuResource* menu = Menus::Find(menuId);
+    if (menu != nullptr && menu->id != m_menuId) ShowMenu(*menu);
+}
+
 void CMainFrame::UpdateMenuForActiveWindow() {
     // A window being closed stays listed, hidden, until it is deleted.
     QMdiSubWindow* window = m_mdi->currentSubWindow();
@@ -363,8 +374,12 @@ void CMainFrame::UpdateMenuForActiveWindow() {
         if (const auto* child = dynamic_cast<const CChildFrame*>(window); child && !view)
             view = child->View();
         if (view != nullptr) {
-            if (CDocument* doc = view->GetDocument(); doc && doc->GetDocTemplate())
-                templateId = doc->GetDocTemplate()->GetResourceId();
+            CDocument* doc = view->GetDocument();
+            if (doc && doc->GetDocTemplate()) templateId = doc->GetDocTemplate()->GetResourceId();
+            // A circuit, a subcircuit too, shows the menu of its mode.
+            if (const auto* circuit = dynamic_cast<const CCktDoc*>(doc))
+                templateId = Menus::CircuitMenuId(
+                    circuit->GetSimIF() != nullptr ? circuit->GetCircuitMode() : 2);
         }
     }
     const MenuResource& menu = Menus::ForWindow(window != nullptr, templateId);

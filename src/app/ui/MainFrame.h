@@ -81,6 +81,10 @@ public:
     int MenuId() const { return m_menuId; }
     // Shows the menu bar and accelerators of the active window's kind.
     void UpdateMenuForActiveWindow();
+    // Shows the menu of that resource id, as a window asks for its own
+    // (a circuit window for its circuit's mode); an unknown id changes
+    // nothing.
+    void ShowMenuOfWindow(int menuId);
     // Runs the update handlers of a menu's items and fills its recent files
     // and numbered windows, as when it opens.
     void PrepareMenu(QMenu* menu);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,9 +29,11 @@
 #include "app/ui/SimToolBar.h"
 #include "app/ui/Workbench.h"
 #include "document/CktDoc.h"
+#include "partsdb/PartsDatabase.h"
 #include "platform/DocTemplate.h"
 #include "platform/FilePaths.h"
 #include "platform/Pages.h"
+#include "platform/Profile.h"
 #include "platform/RecentFileList.h"
 #include "platform/ScriptedUi.h"
 
@@ -215,6 +218,115 @@ TEST_F(AppMenus, TheMenuBarFollowsTheActiveWindowKind) {
     EXPECT_EQ(frame.MenuId(), 680);
 }
 
+TEST_F(AppMenus, ACircuitWindowShowsTheMenuOfItsMode) {
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.show();
+    QApplication::processEvents();
+    Z9FrontEndApp& app = workbench.App();
+    const auto withoutWindows = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& line) {
+            return line.rfind("Window/", 0) == 0 && line.size() > 7 && std::isdigit(line[7]);
+        });
+        return lines;
+    };
+
+    frame.RunCommand(ID_NEW_MIXED_CIRCUIT);
+    QApplication::processEvents();
+    CCircuitProject* project = app.m_pWorkspace->GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_NE(project->m_pCircuit, nullptr);
+    EXPECT_EQ(frame.MenuId(), 708);
+    EXPECT_EQ(withoutWindows(MenuLines(frame)), RecordLines(708));
+    // Pictures of the open menus, to look at.
+    QMenu* devices = nullptr;
+    int index = 0;
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->text() == QStringLiteral("&Devices")) devices = top->menu();
+        top->menu()->popup(frame.mapToGlobal(QPoint(0, frame.menuBar()->height())));
+        QApplication::processEvents();
+        top->menu()->grab().save(QStringLiteral(Z9_BINARY_DIR "/AppMenus_708_%1.png").arg(index++));
+        top->menu()->hide();
+    }
+    ASSERT_NE(devices, nullptr);
+    // The circuit's commands reach its view and document; one nobody
+    // handles stays grey.
+    EXPECT_TRUE(ActionOf(frame, ID_EDIT_SELECTION_ARROW)->isEnabled());
+    EXPECT_TRUE(ActionOf(frame, ID_VIEW_SHOW_GRID)->isEnabled());
+    EXPECT_TRUE(ActionOf(frame, ID_FILE_NEW_SHEET) == nullptr ||
+                !ActionOf(frame, ID_FILE_NEW_SHEET)->isEnabled());
+    // The lists the application had nothing for (no database) are grey.
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu() == devices)
+            for (QAction* item : devices->actions())
+                if (item->text() == QStringLiteral("Categories")) EXPECT_FALSE(item->isEnabled());
+
+    // Switching the circuit to digital mode brings the digital menu.
+    frame.RunCommand(ID_FILE_SWITCH_TO_DIGITAL_MODE);
+    QApplication::processEvents();
+    EXPECT_EQ(project->m_pCircuit->GetCircuitMode(), 0);
+    EXPECT_EQ(frame.MenuId(), 707);
+    EXPECT_EQ(withoutWindows(MenuLines(frame)), RecordLines(707));
+    frame.RunCommand(ID_FILE_SWITCH_TO_SCHEMATIC_ONLY_MODE);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.MenuId(), 716);
+
+    // Ctrl+N in a circuit window still makes a new circuit.
+    const size_t before = app.m_pWorkspace->GetProjects().size();
+    PressKey(frame, "Ctrl+N");
+    QApplication::processEvents();
+    EXPECT_EQ(app.m_pWorkspace->GetProjects().size(), before + 1);
+    for (CDocument* doc : app.GetDocManager()->GetDocuments()) doc->SetModifiedFlag(false);
+    frame.MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.MenuId(), 680);
+}
+
+TEST_F(AppMenus, TheCircuitMenusListTheDatabasesCategoriesAndLibraries) {
+    Profile::Application().WriteProfileString(
+        PartsDatabase::kProfileSection, PartsDatabase::kProfileKey, Z9_BINARY_DIR "/bin/parts.db");
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.show();
+    QApplication::processEvents();
+    Z9FrontEndApp& app = workbench.App();
+    ASSERT_NE(app.m_pPartsDatabase, nullptr);
+    const std::vector<std::string> analog = app.m_pPartsDatabase->GetAnalogCategoryNames();
+    const std::vector<std::string> digital = app.m_pPartsDatabase->GetDigitalCategoryNames();
+    ASSERT_FALSE(analog.empty());
+    ASSERT_FALSE(digital.empty());
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::ranges::find(lines, line) != lines.end();
+    };
+
+    // The start made a mixed circuit: its Categories list the analog ones
+    // with their command ids, first to last.
+    frame.RunCommand(ID_NEW_MIXED_CIRCUIT);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.MenuId(), 708);
+    std::vector<std::string> lines = MenuLines(frame);
+    for (size_t i = 0; i < analog.size(); ++i)
+        EXPECT_TRUE(has(lines, "Devices/Categories/" + analog[i] +
+                                   "...=" + std::to_string(kCategoryCommandBase + int(i))))
+            << analog[i];
+    QAction* first = ActionOf(frame, kCategoryCommandBase);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isEnabled());
+
+    // A digital circuit lists the digital categories in the same place.
+    frame.RunCommand(ID_FILE_SWITCH_TO_DIGITAL_MODE);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.MenuId(), 707);
+    lines = MenuLines(frame);
+    for (size_t i = 0; i < digital.size(); ++i)
+        EXPECT_TRUE(has(lines, "Digital Devices/Device Categories/" + digital[i] +
+                                   "...=" + std::to_string(kCategoryCommandBase + int(i))))
+            << digital[i];
+    for (CDocument* doc : app.GetDocManager()->GetDocuments()) doc->SetModifiedFlag(false);
+}
+
 TEST_F(AppMenus, KeysReachTheirHandlers) {
     Workbench workbench;
     ASSERT_TRUE(workbench.Start({}));
@@ -265,7 +377,6 @@ TEST_F(AppMenus, KeysReachTheirHandlers) {
     PressKey(frame, "Ctrl+O");
     ASSERT_EQ(ui.Records().size(), 1u);
     EXPECT_EQ(ui.Records()[0].kind, ScriptedUi::Kind::OpenFile);
-
 }
 
 TEST_F(AppMenus, NewCircuitsAndRecentFilesThroughTheFileMenu) {

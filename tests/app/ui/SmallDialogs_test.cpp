@@ -28,6 +28,10 @@ DialogResult RunAsUser(Data& data, std::function<void(QDialog&)> user) {
     QTimer::singleShot(0, [user] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr) << "no dialog came up";
+        // A picture of each form as it opens, to look at.
+        QString name = dialog->windowTitle();
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        dialog->grab().save(QStringLiteral(Z9_BINARY_DIR "/SmallDialog_%1.png").arg(name));
         user(*dialog);
         // A dialog the user could not close is closed as Cancel.
         if (dialog->isVisible()) dialog->reject();
