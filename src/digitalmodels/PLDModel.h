@@ -19,6 +19,20 @@ enum PLDFormat : int32_t {
     kPLDEquations = 2,
 };
 
+// What a PLD model asks of the part it belongs to while it compiles: the
+// part's pins and symbol follow the model's pins.
+class PLDPinHost {
+public:
+    virtual ~PLDPinHost() = default;
+    // Drops every pin, pin record and (when asked) the symbol's drawing.
+    virtual void ClearPLDPins(bool clearSymbol) = 0;
+    // An input or output: a drawn pin on its side of the symbol.
+    virtual void AddDrawnPin(const TModelPin& pin, int index) = 0;
+    // A register's control node: an internal pin only.
+    virtual void AddInternalPin(const TModelPin& pin, int index) = 0;
+    virtual void RefreshPinLabels() = 0;
+};
+
 // Whether a text may stand as the value of a parenthesised property: its
 // parentheses balance and it does not start by closing one.
 bool IsBalancedPropertyText(const std::string& text);
@@ -97,7 +111,9 @@ public:
 private:
     bool CompileByFormat();
     void FreeCompiled();
-    int MakePin(const std::string& name, int32_t kind);
+    // A model pin, and the part's pin for it when the model has a part.
+    int MakePin(const std::string& name, int32_t kind, bool drawn = true);
+    PLDPinHost* PinHost() const;
     // An entry for every dotted name whose base has none; false (with a
     // message) for a base too long for an entry.
     bool CreateFFEntriesForDottedNames();
