@@ -15,6 +15,7 @@
 #include "app/ui/SmallDialogs.h"
 #include "app/ui/Workbench.h"
 #include "digital/ui/DigitalRunDialogs.h"
+#include "digitalmodels/ui/DigitalModelDialogs.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/ui/EditTextFieldDialog.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     RegisterEditorDialogs();
     RegisterDocumentDialogs();
     RegisterDigitalRunDialogs();
+    RegisterDigitalModelDialogs();
     RegisterAppDialogs();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();
