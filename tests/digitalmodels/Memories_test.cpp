@@ -327,3 +327,53 @@ TEST(MemoryRun, ResetModesOfTheRams) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random texts over the characters the reader treats specially, and cut or
+// spoiled archive records of every memory class: messages at most, never a
+// crash or a leak.
+TEST(MemoryRobustness, FuzzedContentsAndRecords) {
+    ScriptedUi ui;
+    const char alphabet[] = "0123456789abcdefABCDEFgG \t\r\n;'\xff-x";
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int length = static_cast<int>(next() % 80);
+        for (int i = 0; i < length; ++i) text += alphabet[next() % (sizeof alphabet - 1)];
+        TROM32 a;
+        TROM256 b;
+        TROM4K c;
+        TRAM16x4 d;
+        TRAM1024 e;
+        TRAM4K f;
+        for (TCustomDev* m : std::initializer_list<TCustomDev*>{&a, &b, &c, &d, &e, &f})
+            m->SetContentsFromText(text);
+    }
+    FileVersionScope versions(156, 156);
+    for (TCustomDev* original : std::initializer_list<TCustomDev*>{
+             new TROM32, new TROM256, new TROM4K, new TRAM16x4, new TRAM1024, new TRAM4K}) {
+        original->contentsText = "0 1\n1 2\n";
+        Archive out;
+        out.WriteObject(original);
+        const std::vector<uint8_t> bytes = out.Bytes();
+        for (size_t cut = 0; cut < bytes.size(); cut += 3) {
+            std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+            Archive in(part);
+            try {
+                std::unique_ptr<Persistent> read(in.ReadObject());
+                if (read == nullptr) continue;
+                in.Adopt(read.get());
+                in.FinishLoad();
+            } catch (const ArchiveError&) {
+            }
+        }
+        delete original;
+    }
+}
+
+}  // namespace

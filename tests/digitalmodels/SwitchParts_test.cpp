@@ -12,6 +12,8 @@
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/SwitchModels.h"
 #include "digitalmodels/SwitchParts.h"
+#include "platform/Archive.h"
+#include "platform/FileVersion.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 
@@ -357,6 +359,35 @@ TEST(SwitchRomRoad, ADIPSwitchAddressesARomLoadedFromADataFile) {
         EXPECT_EQ(probe->GetPortModel()->currentValue, (value * 7 + 3) & 0xFF) << value;
     }
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SwitchParts, KeypadWithHoldKeepsItsHoldTimeInTheFileAndCopies) {
+    FileVersionScope versions(156, 156);
+    TKeypadPortNew pad;
+    pad.holdTime.ParseRealCString("25n");
+    pad.assertLow = 1;
+    Archive out;
+    pad.TKeypadPortNew::Serialize(out);
+    Archive in(out.Bytes());
+    TKeypadPortNew back;
+    back.TKeypadPortNew::Serialize(in);
+    EXPECT_EQ(back.holdTime.GetTimeTicks(), 250);
+    EXPECT_EQ(back.assertLow, 1);
+    std::unique_ptr<TKeypadPortNew> copy(static_cast<TKeypadPortNew*>(pad.Clone()));
+    EXPECT_EQ(copy->holdTime.GetTimeTicks(), 250);
+    TToggle toggle;
+    EXPECT_EQ(toggle.IsInput(), 1);
+    EXPECT_EQ(toggle.symbolLayout, 1);
+    EXPECT_EQ(TKeypadPort().symbolLayout, 0);
+    {
+        FileVersionScope old(80, 156);
+        EXPECT_EQ(TToggle().symbolLayout, 0);
+        EXPECT_EQ(TSevenSeg().symbolLayout, 0);
+    }
 }
 
 }  // namespace
