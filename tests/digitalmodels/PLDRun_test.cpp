@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "digital/digital_support.h"
+#include "digital/port_support.h"
 #include "digitalmodels/PLDModel.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -244,6 +245,44 @@ TEST(PLDModelTexts, SetFormatAndTextAndPrepareCompiles) {
     m.Prepare();
     EXPECT_EQ(m.GetModelPinCount(), 2);
     EXPECT_EQ(m.GetOwnerPart(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A registered output that toggles: COUNT.D = /COUNT.Q, on the shared
+// "Clock" pin that the compile adds, clocked by a clock part.
+TEST(PLDRegisters, ARegisteredOutputStepsWithAClock) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    auto model = std::make_unique<TPLDmodel>();
+    model->formatCode = kPLDEquations;
+    model->text = "PIN 3 COUNT REGISTERED\nEQUATIONS\nCOUNT = /COUNT\n";
+    ASSERT_TRUE(model->CompileText());
+    ASSERT_NE(model->FindModelPin("Clock"), nullptr);
+    for (int i = 0; i < model->GetModelPinCount(); ++i)
+        model->GetModelPin(i)->SetTypicalDelays("1n", "1n");
+    auto* pld = static_cast<TPLDmodel*>(c.Place("U1", std::move(model)));
+    CWire* clk = c.Join("clk", {{pld, "Clock"}});
+    CWire* count = c.Join("count", {{pld, "COUNT"}});
+    ports::Clock(c, "CLK", clk, "100n", "50n");
+    c.doc.initialConditionMode = 0;
+    c.doc.ResetDigitalSim(1);
+    c.doc.stepInterval.SetInteger(250);
+    std::vector<int> seen;
+    for (int step = 0; step < 16; ++step) {
+        c.doc.StepDigitalSim();
+        seen.push_back(count->level);
+    }
+    // The count wire changes once per clock period (four steps).
+    int changes = 0;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i] == 0 || seen[i] == 1) << i;
+        if (seen[i] != seen[i - 1]) ++changes;
+    }
+    EXPECT_GE(changes, 3);
+    EXPECT_LE(changes, 4);
 }
 
 }  // namespace
