@@ -8,6 +8,7 @@
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
+#include "editor/CktView.h"
 #include "model/ExtPin.h"
 #include "model/PinList.h"
 #include "partsdb/PartTemplate.h"
@@ -99,7 +100,7 @@ int64_t TSwitchPort::ScheduledValue() const {
 }
 
 void TSwitchPort::OnSimulationClick(DrawContext* dc, CPoint point, int& passOn, int& changed,
-                                    int requireHit, CCktView*) {
+                                    int requireHit, CCktView* view) {
     changed = 0;
     passOn = 0;
     TPortModel* model = GetPortModel();
@@ -109,6 +110,10 @@ void TSwitchPort::OnSimulationClick(DrawContext* dc, CPoint point, int& passOn, 
     if (requireHit != 0 && !inside) {
         propertiesEnabled = 1;
         EditProperties(dc, GetDocument());
+        if (view != nullptr) {
+            if (dc != nullptr) view->EndMouseDrag(*dc);
+            view->EndEditUpdate(true);
+        }
     } else {
         propertiesEnabled = 0;
         if (!inside || IsSelected()) {

@@ -171,3 +171,36 @@ TEST(PLDevice, TheDialogCompilesOnItsCopyAndOKHandsItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The part placed in a circuit: its compiled model runs in the kernel and
+// follows the majority table through every input combination.
+TEST(PLDevice, APlacedPartRunsItsTable) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    PLDPart p(&c.doc);
+    p.model->formatCode = kPLDEspresso;
+    p.model->text = ".i 3\n.o 1\n.ilb a b c\n.ob m\n11- 1\n1-1 1\n-11 1\n.e\n";
+    ASSERT_TRUE(p.model->CompileText());
+    ASSERT_EQ(p.part->leftPinCount, 3);
+    std::vector<TestSource*> sources;
+    for (const char* name : {"A", "B", "C"}) {
+        auto* source = static_cast<TestSource*>(c.Place(std::string("S_") + name, TestSource::Make()));
+        c.Join(name, {{source, "port"}, {p.model, name}});
+        sources.push_back(source);
+    }
+    p.model->FindModelPin("M")->SetTypicalDelays("1n", "1n");
+    CWire* m = c.Join("m", {{p.model, "M"}});
+    c.doc.initialConditionMode = 0;
+    c.doc.ResetDigitalSim(1);
+    c.doc.stepInterval.SetInteger(1000);
+    for (int bits = 0; bits < 8; ++bits) {
+        for (int i = 0; i < 3; ++i) sources[static_cast<size_t>(i)]->Set(c.doc, (bits >> i) & 1);
+        c.doc.StepDigitalSim();
+        const int ones = (bits & 1) + ((bits >> 1) & 1) + ((bits >> 2) & 1);
+        EXPECT_EQ(m->level, ones >= 2 ? 1 : 0) << bits;
+    }
+}
+
+}  // namespace
