@@ -11,6 +11,8 @@
 #include "parts/Part.h"
 
 class TPortModel;
+class CCktView;
+class DrawContext;
 
 // Digital type codes of the port kinds.
 enum PortTypeCode : int16_t {
@@ -47,6 +49,38 @@ public:
     // The number of bits: the part's internal pins, else its model's pins.
     int BitCount() const;
 
+    // ---- clicks during a run (PortClicks.cpp) ----
+    // A press on a part of the fixed layout: `passOn` lets the view go on
+    // selecting and dragging; `changed` asks it to record and spread the
+    // port's new value. With `requireHit` a press beside the click areas
+    // opens the properties instead.
+    virtual void OnSimulationClick(DrawContext* dc, CPoint point, int& passOn, int& changed,
+                                   int requireHit, CCktView* view);
+    // The number shown for a value, and the value for a number shown: the
+    // complement within the bits when asserted low, unless level letters
+    // are on.
+    static int64_t DisplayedNumber(int64_t value, int bits, bool levelLetters, int32_t assertLow);
+    // The circuit's "H"/"L" display of single bits.
+    bool LevelLettersOn() const;
+    // The part's boxes at its position.
+    CRect AtPosition(const CRect& box) const;
+    // Every model pin drives as an input (kind 3, strong, its wires queued)
+    // or watches as an output (kind 0, undriven).
+    void SetPinsForDirection();
+    // Properties while propertiesEnabled is set; none for a legacy symbol.
+    void EditSymbol(CCktDoc* doc) override;
+    virtual void ResetPortFields() { ResetFields(); }
+    // With the fixed layout each external pin sits a grid unit lower for
+    // every index.
+    virtual void LayoutLegacyPins();
+
+    // ---- what its symbol asks of a port ----
+    int64_t ReadPortPinsValue() const override;
+    bool IsDigitalPortPart() const override { return true; }
+    bool IsPortInverted() const override { return assertLow != 0; }
+    int32_t GetPortState() const override { return IsInput(); }
+    bool IsPortStyle() const override { return true; }
+
     // ---- the trace link ----
     TDigitalSignal* GetTraceLink() const override { return trace; }
     void SetTraceLink(TDigitalSignal* link) override { trace = link; }
@@ -64,6 +98,10 @@ public:
     int32_t showDetails = 1;
     TDigitalSignal* trace = nullptr;
     int32_t propertiesEnabled = 1;
+
+protected:
+    // The direction box: input becomes output and back.
+    void SwapDirection(TPortModel& model);
 };
 
 class TInPort : public TPort {

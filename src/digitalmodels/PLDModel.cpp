@@ -6,6 +6,7 @@
 
 #include "digital/ValueRecords.h"
 #include "digitalmodels/ModelPin.h"
+#include "model/PartBase.h"
 #include "model/TextUtil.h"
 #include "model/TokenReaders.h"
 #include "platform/Archive.h"
@@ -118,9 +119,12 @@ void TPLDmodel::SetDefaults() {
     formatCode = kPLDCustomTable;
 }
 
+PLDPinHost* TPLDmodel::PinHost() const { return dynamic_cast<PLDPinHost*>(GetOwnerPart()); }
+
 void TPLDmodel::Clear() {
     FreeCompiled();
     plaTable.Reset();
+    if (PLDPinHost* host = PinHost()) host->ClearPLDPins(rebuildSymbol);
     ReleasePins();
     declaredPins.clear();
     ReaderLineCount = 1;
@@ -145,7 +149,7 @@ void TPLDmodel::AppendPinName(std::string name) {
 
 // ---- pins ----------------------------------------------------------------------------------
 
-int TPLDmodel::MakePin(const std::string& name, int32_t kind) {
+int TPLDmodel::MakePin(const std::string& name, int32_t kind, bool drawn) {
     const std::string trimmed = Trim(name);
     TModelPin* pin = AddModelPin(trimmed, kind);
     pin->m_alias = trimmed;
@@ -153,6 +157,13 @@ int TPLDmodel::MakePin(const std::string& name, int32_t kind) {
     // What a read of the pin list gives it, so that a compiled model and
     // its archived copy write the same bytes.
     pin->m_id = pin->m_number;
+    if (PLDPinHost* host = PinHost()) {
+        if (drawn) {
+            host->AddDrawnPin(*pin, pin->m_number);
+        } else {
+            host->AddInternalPin(*pin, pin->m_number);
+        }
+    }
     return pin->m_number;
 }
 
@@ -187,7 +198,7 @@ void TPLDmodel::BuildPins() {
         if (!entry->Split(base, extension) || extension == "Q") continue;
         TFFpla* ff = FindFFpla(ffList, base);
         if (ff == nullptr) continue;
-        const int index = MakePin(entry->name, 1);
+        const int index = MakePin(entry->name, 1, false);
         entry->modelPinIndex = index;
         entry->pinMade = 1;
         ff->SetPin(extension, index);
@@ -262,11 +273,10 @@ bool TPLDmodel::CompileText() {
     hasClockPin = 0;
     rebuildSymbol = true;
     Clear();
-    if (!CompileByFormat()) {
-        Clear();
-        return false;
-    }
-    return true;
+    const bool compiled = CompileByFormat();
+    if (!compiled) Clear();
+    if (PLDPinHost* host = PinHost()) host->RefreshPinLabels();
+    return compiled;
 }
 
 bool TPLDmodel::ReadDataFile(const std::string& path) {
@@ -291,6 +301,7 @@ void TPLDmodel::ReloadDataFile() {
         plaTable.columns = 0;
         FreeCompiled();
     }
+    if (PLDPinHost* host = PinHost()) host->RefreshPinLabels();
 }
 
 bool TPLDmodel::CompileCustomTable(std::string_view upper) {

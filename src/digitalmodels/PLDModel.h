@@ -19,6 +19,24 @@ enum PLDFormat : int32_t {
     kPLDEquations = 2,
 };
 
+// What a PLD model asks of the part it belongs to while it compiles: the
+// part's pins and symbol follow the model's pins.
+class PLDPinHost {
+public:
+    virtual ~PLDPinHost() = default;
+    // Drops every pin, pin record and (when asked) the symbol's drawing.
+    virtual void ClearPLDPins(bool clearSymbol) = 0;
+    // An input or output: a drawn pin on its side of the symbol.
+    virtual void AddDrawnPin(const TModelPin& pin, int index) = 0;
+    // A register's control node: an internal pin only.
+    virtual void AddInternalPin(const TModelPin& pin, int index) = 0;
+    virtual void RefreshPinLabels() = 0;
+};
+
+// Whether a text may stand as the value of a parenthesised property: its
+// parentheses balance and it does not start by closing one.
+bool IsBalancedPropertyText(const std::string& text);
+
 class TPLDmodel : public TDevModel {
     Z9_DECLARE_SERIAL(TPLDmodel)
 public:
@@ -30,6 +48,33 @@ public:
     void Serialize(Archive& ar) override;
     CElementInList* Clone() const override { return new TPLDmodel(*this); }
     void SetDefaults() override;
+    bool IsPLD() const override { return true; }
+
+    // ---- the run (PLDRun.cpp) ----
+    void Evaluate(CCktDoc* doc, DrawContext* dc) override;
+    // A due event of one of its pins, at the present time only; then the
+    // registers take it.
+    void ApplyEvent(CPinEvent* event, CCktDoc* doc, DrawContext* dc) override;
+    void ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) override;
+    // Forgets its part and compiles the text, as a model read from a
+    // subcircuit text is made ready.
+    void Prepare();
+    // The leading decimal number of the text.
+    void SetFormatFromText(const std::string& formatText);
+    void SetText(const std::string& newText) { text = newText; }
+
+    // ---- storage (PLDStore.cpp) ----
+    std::string WriteEdifProperties() const override;
+    // The model row and pins, then the text row that [gutsID] points to.
+    bool StoreDB(PartsDatabase& parts, int mode) override;
+    // The text row, the model row, then a compile of the text; false when
+    // the model row cannot be read, and the model is then as it was.
+    bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow) override;
+    // One "dataCat" row with the format code.
+    void StoreParams(PartsDatabase& parts, const std::string& name) override;
+    void RestoreParams(PartsDatabase& parts, const std::string& name) override;
+
+    int32_t textRowId = -1;
 
     // Frees every compiled table, entry, equation and model pin.
     void Clear();
@@ -66,7 +111,9 @@ public:
 private:
     bool CompileByFormat();
     void FreeCompiled();
-    int MakePin(const std::string& name, int32_t kind);
+    // A model pin, and the part's pin for it when the model has a part.
+    int MakePin(const std::string& name, int32_t kind, bool drawn = true);
+    PLDPinHost* PinHost() const;
     // An entry for every dotted name whose base has none; false (with a
     // message) for a base too long for an entry.
     bool CreateFFEntriesForDottedNames();

@@ -49,7 +49,7 @@ TEST_F(DigitalTypes, ClassFamilies) {
 
 TEST_F(DigitalTypes, TheBuiltInTable) {
     const auto& table = BuiltInDigitalTypes();
-    EXPECT_EQ(table.size(), 137u);
+    EXPECT_EQ(table.size(), 138u);
     std::set<std::string> names;
     for (const DigitalTypeEntry& entry : table) {
         EXPECT_TRUE(names.insert(entry.name).second) << "twice: " << entry.name;

@@ -4,6 +4,7 @@
 #include "app/ui/ChoosePartDialog.h"
 #include "app/ui/SmallDialogs.h"
 #include "digital/ui/DigitalRunDialogs.h"
+#include "digitalmodels/ui/DigitalModelDialogs.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/ui/EditTextFieldDialog.h"
 #include "graphdoc/ui/GraphDocDialogs.h"
@@ -17,6 +18,7 @@ void RegisterAllDialogs() {
     RegisterEditorDialogs();
     RegisterDocumentDialogs();
     RegisterDigitalRunDialogs();
+    RegisterDigitalModelDialogs();
     RegisterAppDialogs();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();

@@ -1,0 +1,47 @@
+#pragma once
+// The property dialogs of the memories as data: the ROM's "ROM properties"
+// and the RAMs' model properties with the "Initial Internal State" group.
+// Both work on a working copy of the model; their data-file buttons act on
+// that copy.
+#include <cstdint>
+#include <string>
+
+class TCustomDev;
+
+struct CMemoryDlgData {
+    TCustomDev* model = nullptr;  // the working copy, not owned
+    std::string modelName;
+    std::string description;
+    std::string category;
+    std::string manufacturer;
+    std::string technology;
+    std::string edifName;
+    // The data file's name shown beside "File Name:".
+    std::string fileName;
+
+    // "Set Data File": a text file chosen, kept as the data file and read;
+    // false when the chooser was cancelled.
+    bool SetDataFile();
+    // "Edit Data File": the edited text applied and kept.
+    void EditDataFile(const std::string& text);
+    // "Reload Contents": the kept text applied again.
+    void ReloadContents();
+
+protected:
+    // A RAM starts from its contents text after any of the three.
+    virtual void AfterContents() {}
+};
+
+// "ROM properties" (IDD 3099).
+struct CRomPropertiesDlgData : CMemoryDlgData {
+    std::string refName;  // "Part Reference Name"
+};
+
+// The RAMs' model properties dialog.
+struct CRamPropertiesDlgData : CMemoryDlgData {
+    // 0 zeros, 1 ones, 2 unknown, 3 random, 4 the contents text.
+    int32_t initialMode = 2;
+
+protected:
+    void AfterContents() override { initialMode = 4; }
+};

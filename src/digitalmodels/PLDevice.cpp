@@ -1,0 +1,281 @@
+#include "digitalmodels/PLDevice.h"
+
+#include "digitalmodels/ModelPassword.h"
+#include "digitalmodels/ModelPin.h"
+#include "document/CktDoc.h"
+#include "model/ExtPin.h"
+#include "model/IntPin.h"
+#include "model/PinList.h"
+#include "model/TokenReaders.h"
+#include "partsdb/PartTemplate.h"
+#include "platform/Archive.h"
+#include "platform/DialogRegistry.h"
+#include "platform/FileVersion.h"
+#include "platform/Ui.h"
+#include "symbols/Line.h"
+#include "symbols/Pin.h"
+#include "symbols/Rectangle.h"
+#include "symbols/Symbol.h"
+#include "symbols/TextField.h"
+
+Z9_IMPLEMENT_SERIAL(TPLDevice, CPart, 0x80000003u)
+
+namespace {
+
+constexpr int32_t kGrid = 96;   // a grid step in logical units
+constexpr int32_t kCell = 32;   // a grid step in symbol units
+constexpr int kPLDModelClass = 10;
+
+std::unique_ptr<TTextField> Field(int32_t l, int32_t t, int32_t r, int32_t b, std::string text) {
+    auto field = std::make_unique<TTextField>();
+    field->SetPoint1(l, t);
+    field->SetPoint2(r, b);
+    field->SetDisplayText(text);
+    field->SetText(std::move(text));
+    return field;
+}
+
+}  // namespace
+
+TPLDevice::TPLDevice() {
+    m_modelClass = kPLDModelClass;
+    SizeOutlines();
+}
+
+TPLDevice::TPLDevice(CPartTemplate& partTemplate, CCktDoc* doc) : CPart(partTemplate, doc) {
+    m_modelClass = kPLDModelClass;
+    SizeOutlines();
+}
+
+TPLDevice::TPLDevice(const TPLDevice& other)
+    : CPart(other),
+      typeText(other.typeText),
+      dataFileName(other.dataFileName),
+      leftPinCount(other.leftPinCount),
+      rightPinCount(other.rightPinCount) {}
+
+void TPLDevice::CopyFrom(const TPLDevice& other) {
+    CPart::CopyFrom(other);
+    leftPinCount = other.leftPinCount;
+    rightPinCount = other.rightPinCount;
+    dataFileName = other.dataFileName;
+    typeText = other.typeText;
+}
+
+TPLDmodel* TPLDevice::GetPLDModel() const { return dynamic_cast<TPLDmodel*>(GetBehavior()); }
+
+void TPLDevice::Serialize(Archive& ar) {
+    CPart::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteString(typeText);
+        ar.WriteString(dataFileName);
+        ar.WriteLong(leftPinCount);
+        ar.WriteLong(rightPinCount);
+        return;
+    }
+    if (FileVersionRead >= 45) {
+        typeText = ar.ReadString();
+        dataFileName = ar.ReadString();
+    } else {
+        ar.ReadLong();
+        typeText = ar.ReadString();
+        dataFileName = ar.ReadString();
+        ar.ReadString();
+    }
+    leftPinCount = ar.ReadLong();
+    rightPinCount = ar.ReadLong();
+}
+
+void TPLDevice::ConvertOldLogicPart() {
+    CPart::ConvertOldLogicPart();
+    ShowMessage("You must reload the text for the PLD.");
+}
+
+int32_t TPLDevice::BodyRows() const { return std::max(leftPinCount, rightPinCount) + 2; }
+
+void TPLDevice::SizeOutlines() {
+    const int32_t c = BodyRows();
+    m_rect = {0, -kGrid, 8 * kGrid, c * kGrid};
+    m_oldRect = {kGrid, 0, 7 * kGrid, c * kGrid};
+}
+
+// ---- pins the compile makes --------------------------------------------------------------
+
+void TPLDevice::ClearSymbol() {
+    if (GetSymbol() == nullptr) return;
+    auto fresh = std::make_unique<CSymbol>();
+    fresh->SetName(GetSymbol()->GetName());
+    fresh->AddObject(-1, Field(kCell, 0, 7 * kCell, kCell, "[title]"), false);
+    SetSymbol(std::move(fresh));
+}
+
+void TPLDevice::ClearPLDPins(bool clearSymbol) {
+    leftPinCount = rightPinCount = 0;
+    CreatePinHolders();
+    MiniPins().ReleaseAll();
+    if (clearSymbol) ClearSymbol();
+}
+
+void TPLDevice::AddDrawnPin(const TModelPin& modelPin, int index) {
+    if (GetIntPins() == nullptr) CreatePinHolders();
+    auto* intPin = new CIntPin;
+    intPin->SetPart(this);
+    int intSlot = 0;
+    GetIntPins()->Group(0).AddElement(intPin, intSlot);
+    auto* extPin = new CExtPin;
+    extPin->SetPart(this);
+    int extSlot = 0;
+    GetExtPins()->Group(0).AddElement(extPin, extSlot);
+    intPin->extPinIndex = static_cast<int16_t>(extSlot);
+    extPin->ownName = modelPin.GetName();
+    extPin->firstIntPin = static_cast<int16_t>(intSlot);
+    extPin->width = 1;
+    const int side = modelPin.GetKind() == 1 ? 1 : 0;
+    const int32_t n = side == 1 ? ++rightPinCount : ++leftPinCount;
+    const int32_t row = n + 1;
+    const int32_t y = kCell * row;
+    if (CSymbol* symbol = GetSymbol()) {
+        symbol->AddObject(-1, side == 0 ? TLine::TLineAt(0, y, kCell, y)
+                                        : TLine::TLineAt(10 * kCell, y, 9 * kCell, y),
+                          false);
+        auto pin = std::make_unique<CPin>();
+        pin->SetConnectionPoint(side * 10 * kCell, y);
+        pin->SetName(modelPin.GetName());
+        symbol->AddObject(-1, std::move(pin), false);
+        const std::string& name = modelPin.GetName();
+        const std::string label = name.size() > 8 ? name.substr(0, 6) + "..." : name;
+        symbol->AddObject(-1,
+                          side == 0 ? Field(48, y - 16, 160, y + 16, label)
+                                    : Field(160, y - 16, 272, y + 16, label),
+                          false);
+    }
+    extPin->SetPosition(side * 10 * kGrid, row * kGrid);
+    auto* record = new CMiniPartPin;
+    record->active = 1;
+    record->modelPinPosition = index;
+    record->pinName = modelPin.GetName();
+    int recordSlot = 0;
+    MiniPins().AddElement(record, recordSlot);
+}
+
+void TPLDevice::AddInternalPin(const TModelPin&, int) {
+    if (GetIntPins() == nullptr) CreatePinHolders();
+    auto* intPin = new CIntPin;
+    intPin->SetPart(this);
+    intPin->extPinIndex = -1;
+    int slot = 0;
+    GetIntPins()->Group(0).AddElement(intPin, slot);
+}
+
+void TPLDevice::RefreshPinLabels() {
+    for (int i = 0; i < MiniPins().GetSize(); ++i)
+        if (CMiniPartPin* record = MiniPins().GetElementAs(i)) record->modelPinName = record->pinName;
+}
+
+// ---- editing -------------------------------------------------------------------------------
+
+void TPLDevice::EditModel(DrawContext* dc, uint8_t) { EditProperties(dc, GetDocument()); }
+
+void TPLDevice::EditProperties(DrawContext*, CCktDoc* doc) {
+    if (!UnlockProtectedContents(doc)) return;
+    CPLDPropertiesDlgData data;
+    data.Begin(*this);
+    if (RunDialog(data) != DialogResult::Ok) return;
+    const std::string oldName = GetInstanceName();
+    CopyFrom(*data.copy);
+    SizeOutlines();
+    if (CSymbol* symbol = GetSymbol()) {
+        auto body = std::make_unique<TRectangle>(kCell, kCell, 9 * kCell, kCell * BodyRows());
+        symbol->AddObject(-1, std::move(body), false);
+        symbol->SetName(data.symbolName);
+    }
+    if (doc != nullptr) doc->SetModifiedFlag(true);
+    if (data.refName != oldName) AssignInstanceName(data.refName, false);
+    m_deviceName = data.partTitle;
+    if (TPLDmodel* model = GetPLDModel()) model->SetModelName(data.modelName);
+    SetSelected(false);
+}
+
+void CPLDPropertiesDlgData::Begin(const TPLDevice& part) {
+    ReaderCompileError = false;
+    copy.reset(static_cast<TPLDevice*>(part.Clone()));
+    refName = part.GetInstanceName();
+    partTitle = part.m_deviceName;
+    symbolName = part.GetSymbol() != nullptr ? part.GetSymbol()->GetName() : std::string();
+    fileName = part.dataFileName;
+    if (const TPLDmodel* model = Model()) {
+        format = model->formatCode;
+        modelName = model->GetModelName();
+        description = model->m_description;
+        category = model->m_categoryName;
+        manufacturer = model->m_manufacturerName;
+        technology = model->libraryName;
+        edifName = model->m_text3;
+        fileName = model->dataFileName;
+    } else {
+        ShowMessage("Can't edit a NULL model");
+    }
+}
+
+bool CPLDPropertiesDlgData::SetDataFile() {
+    FileChooserRequest request;
+    request.defaultExt = "txt";
+    request.filter = "textfile (*.txt)|*.txt|All Files (*.*)|*.*||";
+    const std::optional<std::string> path = Ui::Get().ChooseOpenFile(request);
+    TPLDmodel* model = Model();
+    if (!path || model == nullptr) return false;
+    ReaderCompileError = false;
+    copy->dataFileName = *path;
+    model->dataFileName = *path;
+    fileName = *path;
+    model->formatCode = format;
+    model->ReloadDataFile();
+    return true;
+}
+
+void CPLDPropertiesDlgData::EditDataFile(const std::string& text) {
+    ReaderCompileError = false;
+    TPLDmodel* model = Model();
+    if (model == nullptr) return;
+    model->text = text;
+    model->formatCode = format;
+    model->CompileText();
+}
+
+void CPLDPropertiesDlgData::ReloadContents() {
+    TPLDmodel* model = Model();
+    if (model == nullptr) return;
+    model->formatCode = format;
+    ReaderCompileError = false;
+    model->ReloadDataFile();
+}
+
+bool CPLDPropertiesDlgData::Accept() {
+    TPLDmodel* model = Model();
+    if (model == nullptr) return false;
+    if (refName.empty()) {
+        ShowMessage("name is empty.  can't save");
+        return false;
+    }
+    model->SetModelName(modelName);
+    model->m_description = description;
+    model->m_categoryName = category;
+    model->m_manufacturerName = manufacturer;
+    model->m_text3 = edifName;
+    model->libraryName = technology;
+    model->dataFileName = fileName;
+    copy->m_deviceName = partTitle;
+    copy->dataFileName = fileName;
+    return true;
+}
+
+namespace {
+
+CPart* MakePLD(CPartTemplate& partTemplate, CCktDoc* doc) { return new TPLDevice(partTemplate, doc); }
+
+const bool kPLDRegistered = [] {
+    RegisterPartClass(4, kPLDModelClass, &MakePLD);
+    return true;
+}();
+
+}  // namespace
