@@ -74,10 +74,17 @@ void ClassifyPin(const CPart& part, const CPartPin& pin, std::string& type, std:
         return;
     }
     switch (modelPin->m_direction) {
-        case kDirectionInput: type = "IN"; break;
-        case kDirectionOutput: type = "OU"; break;
-        case kDirectionBidirectional: type = "IO"; break;
-        default: break;
+        case kDirectionInput:
+            type = "IN";
+            break;
+        case kDirectionOutput:
+            type = "OU";
+            break;
+        case kDirectionBidirectional:
+            type = "IO";
+            break;
+        default:
+            break;
     }
 }
 
@@ -97,9 +104,8 @@ CPackagePin* MakeEntry(const CPart& part, const CPartPin& pin) {
 // Parts nobody places on a board, so a missing package is no news.
 bool NeedsNoPackage(const CPart& part) {
     return part.IsGround() || part.IsMeter() || part.IsVoltmeter() || part.IsAmmeter() ||
-           part.IsMarker() || part.IsClock() || part.IsVoltageSource() ||
-           part.IsCurrentSource() || part.IsDigitalSource() || part.IsDigitalProbe() ||
-           part.IsOutputPort() != 0;
+           part.IsMarker() || part.IsClock() || part.IsVoltageSource() || part.IsCurrentSource() ||
+           part.IsDigitalSource() || part.IsDigitalProbe() || part.IsOutputPort() != 0;
 }
 
 void SetSectionLetters(CPart& part) {
@@ -147,8 +153,8 @@ void BuildPackageList(CCktDoc& doc, std::string& errors, PackageNameMap& names) 
     for (CPart* part : CircuitParts(doc)) {
         if (part->m_packageName.empty() || PackageOfPart(*part) == nullptr) {
             if (!NeedsNoPackage(*part))
-                errors += "No package for part " + part->m_instanceName + "." +
-                          part->m_deviceName + kLineEnd;
+                errors += "No package for part " + part->m_instanceName + "." + part->m_deviceName +
+                          kLineEnd;
             continue;
         }
         const std::string key = PackageKey(*part);

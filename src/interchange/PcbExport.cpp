@@ -79,13 +79,26 @@ int IndexInSchematicPins(const CPart& part, const CIntPin& pin) {
 void RunWriter(CCktDoc& doc, int format, std::string& main, std::string& second,
                std::string& errors) {
     switch (format) {
-        case kPcbEagleBoard: main = WriteEagleBoardScript(doc, errors); break;
-        case kPcbOrcad: main = WriteOrcadPcbNetlist(doc, errors); break;
-        case kPcbPads: main = WritePadsNetlist(doc, errors); break;
-        case kPcbSuperPcb: WriteSuperPcbNetlist(doc, main, second, errors); break;
-        case kPcbCopperly: main = WriteCopperlyNetlist(doc, errors); break;
-        case kPcbUltiboard: WriteUltiboardNetlist(doc, main, second, errors); break;
-        default: break;
+        case kPcbEagleBoard:
+            main = WriteEagleBoardScript(doc, errors);
+            break;
+        case kPcbOrcad:
+            main = WriteOrcadPcbNetlist(doc, errors);
+            break;
+        case kPcbPads:
+            main = WritePadsNetlist(doc, errors);
+            break;
+        case kPcbSuperPcb:
+            WriteSuperPcbNetlist(doc, main, second, errors);
+            break;
+        case kPcbCopperly:
+            main = WriteCopperlyNetlist(doc, errors);
+            break;
+        case kPcbUltiboard:
+            WriteUltiboardNetlist(doc, main, second, errors);
+            break;
+        default:
+            break;
     }
 }
 

@@ -56,11 +56,6 @@ void AliasFor(const CPackage& package, const std::string& language, std::string&
     if (!problem.empty()) errors += problem + LineEndString();
 }
 
-std::string ValueOf(const CPartPackage& instance) {
-    const CPackage* package = instance.GetPackage();
-    return package != nullptr ? package->m_valueText : std::string();
-}
-
 // ---- SuperPCB names ----
 
 bool TakesUPrefix(const std::string& name) {
@@ -143,7 +138,8 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
                     CleanForFormat(package->m_valueText, kEagleDelimiters, errors) + ";\n";
     }
     text += "\n";
-    ForEachNode(doc, [&](CNode& node) { text += WriteEagleSignal(doc, node, errors) + LineEndString(); });
+    ForEachNode(
+        doc, [&](CNode& node) { text += WriteEagleSignal(doc, node, errors) + LineEndString(); });
     for (const char* net : kPowerNets)
         if (HasPackagePinOfType(doc, net)) text += WriteEaglePowerSignal(doc, net, errors);
     return text;
@@ -154,8 +150,8 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
 std::string WriteOrcadNetPins(CCktDoc&, const CNode& node, std::string& errors) {
     std::string text;
     for (const ResolvedPin& pin : ResolveNodePins(node, "Orcad", true))
-        text += " " + CleanForFormat(pin.package->GetName(), kOrcadNameDelimiters, errors) +
-                ".\"" + CleanForFormat(pin.pad, kOrcadNameDelimiters, errors) + "\" ";
+        text += " " + CleanForFormat(pin.package->GetName(), kOrcadNameDelimiters, errors) + ".\"" +
+                CleanForFormat(pin.pad, kOrcadNameDelimiters, errors) + "\" ";
     return text;
 }
 
@@ -200,8 +196,7 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
 
 std::string WritePadsSignal(CCktDoc&, const CNode& node, std::string& errors) {
     std::string text = "*SIGNAL* ";
-    if (!node.wires.empty())
-        text += CleanForFormat(node.name, kPadsNameDelimiters, errors) + " \n";
+    if (!node.wires.empty()) text += CleanForFormat(node.name, kPadsNameDelimiters, errors) + " \n";
     for (const ResolvedPin& pin : ResolveNodePins(node, "Pads", true))
         text += CleanForFormat(pin.part->m_instanceName, kPadsNameDelimiters, errors) + "." +
                 CleanForFormat(pin.pad, kPadsNameDelimiters, errors) + " ";
@@ -344,8 +339,7 @@ std::string GetCopperlyComponentText(const CPartPackage& instance, std::string& 
     std::string text = "`M " + CleanForFormat(alias, kCopperlyDelimiters, errors) + "," +
                        CleanForFormat(library, kCopperlyDelimiters, errors) + "," +
                        CleanForFormat(value, kCopperlyDelimiters, errors) + ",," +
-                       CleanForFormat(instance.GetName(), kCopperlyDelimiters, errors) +
-                       ",,GR1\n";
+                       CleanForFormat(instance.GetName(), kCopperlyDelimiters, errors) + ",,GR1\n";
     for (int i = 0; i < instance.GetPinMapSize(); ++i) {
         const CPackagePin* entry = instance.GetPinMapEntry(i);
         if (entry == nullptr) continue;
