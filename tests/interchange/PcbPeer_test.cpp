@@ -82,7 +82,7 @@ TEST(PcbPeer, PcbRndReadsOurPadsNetsWithOurPins) {
             expected[net].insert(package.GetName() + "-" + entry.m_padName);
         });
     std::erase_if(expected, [](const auto& net) { return net.second.empty(); });
-    ASSERT_EQ(expected.size(), 10u);
+    ASSERT_EQ(expected.size(), 12u);
 
     const fs::path actions = dir / "actions.txt";
     const fs::path layout = dir / "out.lht";
