@@ -15,6 +15,7 @@
 #include "document/CircuitCommandHooks.h"
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
+#include "interchange/EagleSchematic.h"
 #include "interchange/PcbWriters.h"
 #include "model/IntPin.h"
 #include "model/Node.h"
@@ -138,6 +139,12 @@ std::string SecondExportPath(const std::string& path, const std::string& extensi
     return second.string();
 }
 
+bool CheckExportPath(const std::string& path) {
+    if (CanWriteBeside(path)) return true;
+    ShowMessage(kCannotWrite);
+    return false;
+}
+
 bool RefreshConnectivity(CCktDoc& doc) {
     if (!doc.wiringOutOfDate) return true;
     return doc.UpdateWires(false, true, false);
@@ -246,10 +253,7 @@ void ExportPCB(CCktDoc& doc, const std::string& path, int format) {
         ShowMessage("Export to this format has not been implemented yet.");
         return;
     }
-    if (!CanWriteBeside(path)) {
-        ShowMessage(kCannotWrite);
-        return;
-    }
+    if (!CheckExportPath(path)) return;
     LineEndScope lineEnd;
     doc.wiringOutOfDate = true;
     // A circuit whose wiring could not be brought up to date would be
@@ -310,5 +314,6 @@ void RegisterPcbExportCommands(CCktDoc& doc, const PcbCommandAdder& add) {
     add(ID_FILE_EXPORT_TO_PCB_SUPERPCB, [self](int) { OnExportSuperPcb(*self); });
     add(ID_FILE_EXPORT_TO_PCB_COPPERLY, [self](int) { OnExportCopperly(*self); });
     add(ID_FILE_EXPORT_TO_PCB_ULTIBOARD, [self](int) { OnExportUltiboard(*self); });
+    add(ID_EXPORT_TO_EAGLE_SCHEMATIC, [self](int) { OnExportEagleSchematic(*self); });
     for (int id : {40403, 40404, 40405}) add(id, [self](int) { OnExportNotImplemented(*self); });
 }

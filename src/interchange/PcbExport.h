@@ -42,6 +42,9 @@ std::string TextModeBytes(const std::string& text);
 // The second file beside an export: the file name's extension replaced.
 std::string SecondExportPath(const std::string& path, const std::string& extension);
 
+// Whether a file can be written at the path; tells the user when not.
+bool CheckExportPath(const std::string& path);
+
 // Runs the wiring update when the wires changed since the last one; false
 // when it failed.
 bool RefreshConnectivity(CCktDoc& doc);

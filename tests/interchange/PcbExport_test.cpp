@@ -108,7 +108,10 @@ TEST_F(PcbExport, EveryFormatOfTheReopenedCircuitMatchesItsGoldenFile) {
         ExpectGolden(m_dir / c.file, std::string(c.file) + ".golden");
         if (c.second != nullptr) ExpectGolden(m_dir / c.second, std::string(c.second) + ".golden");
     }
-    EXPECT_TRUE(ui.Problems().empty());
+    ui.AnswerFile(PathOf("schematic.scr"));
+    ASSERT_TRUE(doc.OnCommand(40485));
+    ExpectGolden(m_dir / "schematic.scr", "schematic.scr.golden");
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
     // C1's package has no aliases: the formats that ask for them list it.
     ASSERT_FALSE(hooks.windows.empty());
     for (const std::string& caption : hooks.captions) EXPECT_EQ(caption, "PCB export errors");

@@ -137,6 +137,7 @@ inline void BuildExportCircuit(CCktDoc& doc, bool splitSupply = false) {
     amp->AddRef();
     CPart* x1 = Place(doc, amp, "X1", 4800, 960);
     CPart* gnd = Place(doc, circuitfile::FactoryModel(kClassGround), "GND1", 3840, 2880);
+    gnd->m_deviceName = "GROUND";
 
     Instance(doc, "U1", "7400", {u1a, u1b}, "DIP14", 14,
              {Alias("Eagle", "DIL14", "linear.lbr"), Alias("Orcad", "DIP.100/14/W.300/L.700", ""),
