@@ -225,4 +225,24 @@ TEST_F(PcbExport, AnExportReplacesALinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(ReadBytes(link).rfind("use '-*';\r\n", 0), 0u);
 }
 
+// A circuit whose run is in progress: its wiring cannot be brought up to
+// date.
+class RunningDoc : public CCktDoc {
+public:
+    bool IsSimulationRunActive() const override { return true; }
+};
+
+TEST_F(PcbExport, AFailedWiringUpdateStopsTheExportBeforeAnyFileIsTouched) {
+    RunningDoc running;
+    pcb::BuildExportCircuit(running);
+    const std::string path = PathOf("kept.net");
+    std::ofstream(path) << "kept";
+    ExportPCB(running, path, kPcbSuperPcb);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "Can't update wires during a simulation run for this circuit."});
+    EXPECT_EQ(ReadBytes(path), "kept");
+    EXPECT_FALSE(fs::exists(PathOf("kept.ref")));
+    EXPECT_TRUE(hooks.windows.empty());
+}
+
 }  // namespace pcb_export_test
