@@ -6,6 +6,7 @@
 #include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
+#include "interchange/PcbExport.h"
 
 namespace {
 
@@ -93,4 +94,7 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
     AddCommand(ID_DIGITAL_SIMULATION_CHECK_FOR_WIRING_ERRORS,
                [self](int) { OnCheckWiringErrors(*self); });
     AddCommand(ID_BILL_OF_MATERIALS, [self](int) { OnBillOfMaterials(*self); });
+    RegisterPcbExportCommands(doc, [&](int id, std::function<void(int)> handler) {
+        AddCommand(id, std::move(handler), AlwaysEnabled);
+    });
 }

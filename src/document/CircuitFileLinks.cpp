@@ -261,41 +261,6 @@ void CCktDoc::RebuildPackagesAfterLoad() {
     BuildPackageList();
 }
 
-void CCktDoc::BuildPackageList() {
-    m_partPackages.ReleaseAll();
-    std::map<std::string, CPartPackage*> byKey;
-    auto makePackage = [&](CPart& part) {
-        auto* package = new CPartPackage(part, this);
-        package->SetDocument(this);
-        package->SetName(part.m_instanceName);
-        package->AddToList(m_partPackages);
-        package->AddRef();
-        return package;
-    };
-    auto place = [&](CPart& part, CPartPackage& package) {
-        if (std::find(package.m_parts.begin(), package.m_parts.end(), &part) ==
-            package.m_parts.end())
-            package.AddPart(&part, part.m_section, false);
-    };
-    for (CPart* part : CircuitParts(*this)) {
-        if (part->m_packageName.empty() || part->GetImportLink() == nullptr) continue;
-        const std::string key = part->m_instanceName + ";" + part->m_deviceName + ";" +
-                                part->m_valueText + ";" + part->GetPackageValue();
-        auto known = byKey.find(key);
-        if (known == byKey.end()) {
-            CPartPackage* package = makePackage(*part);
-            byKey[key] = package;
-            place(*part, *package);
-            continue;
-        }
-        CPartPackage& package = *known->second;
-        const int section = part->m_section;
-        const bool free = section >= 0 && section < static_cast<int>(package.m_slotUsed.size()) &&
-                          package.m_slotUsed[static_cast<size_t>(section)] == 0;
-        place(*part, free ? package : *makePackage(*part));
-    }
-}
-
 // ---- the older format ---------------------------------------------------------------
 
 // Every reader of the older format multiplies by the old grid's 96 units,

@@ -161,7 +161,8 @@ void CPartPackage::Serialize(Archive& ar) {
 
 void CPartPackage::WriteFullRecord(Archive& ar) const {
     ar.WriteObjArray(std::vector<Persistent*>(m_parts.begin(), m_parts.end()));
-    ar.WriteShort(static_cast<int16_t>(m_pPackage != nullptr ? m_pPackage->m_padCount : -1));
+    if (FileVersionWritten > 133)
+        ar.WriteShort(static_cast<int16_t>(m_pPackage != nullptr ? m_pPackage->m_padCount : -1));
     ar.WriteCount(static_cast<uint32_t>(m_pinMap.size()));
     for (const PinMapEntry& entry : m_pinMap) ar.WriteObject(entry.get());
     ar << m_description << m_category << m_manufacturer << m_categoryId << m_manufacturerId;

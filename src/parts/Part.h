@@ -563,6 +563,14 @@ public:
     std::string m_description;
     std::string m_externalModelName;
     std::string m_symbolName;
+    // The part's names in an Eagle design: its reference (tag, separator,
+    // library, separator, gate; the separators ":" or ";"), device, library
+    // and gate. The design-file import sets them and the Eagle schematic
+    // export completes them; the circuit file does not keep them.
+    std::string m_eagleReference;
+    std::string m_eagleDevice;
+    std::string m_eagleLibrary;
+    std::string m_eagleGate;
     int32_t m_auxFlag = 0;
 
 private:

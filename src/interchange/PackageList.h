@@ -1,0 +1,23 @@
+#pragma once
+// The physical packages of a circuit: the parts that are sections of one
+// device share one device instance, whose pin map the PCB exports read.
+#include <map>
+#include <string>
+
+class CCktDoc;
+class CPart;
+class CPartPackage;
+
+// Reference designator (and, for an instance made because of a section
+// clash, ";" and the device name) to the instance made for it.
+using PackageNameMap = std::map<std::string, CPartPackage*>;
+
+// Empties the document's device-instance list and groups its parts anew;
+// parts without a package are listed in `errors` ("No package for part
+// ..."), unless nobody would expect one on a board.
+void BuildPackageList(CCktDoc& doc, std::string& errors, PackageNameMap& names);
+// The part's value data go into the instance's package, the part takes its
+// section letter and its pins are appended to the pin map.
+void AddPartPinsToPackage(CPart& part, CPartPackage& package);
+// The part joins the instance at its own section (once).
+void PlacePartInPackage(CPart& part, CPartPackage& package);

@@ -1,0 +1,248 @@
+// The PCB exports, whole road: the test circuit is drawn, saved, opened
+// again and exported through the export commands into files that are
+// compared byte for byte with golden files; then the dispatcher's answers
+// to a split common pin, an unopenable path and the formats it has no
+// writer for, and the edge cases of the writers.
+#include "interchange/PcbExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CircuitProject.h"
+#include "app/TextDoc.h"
+#include "document/CircuitCommandHooks.h"
+#include "document/CktDoc.h"
+#include "interchange/PcbWriters.h"
+#include "model/Node.h"
+#include "pcb_circuit_support.h"
+#include "platform/ScriptedUi.h"
+
+namespace pcb_export_test {
+
+namespace fs = std::filesystem;
+
+class WindowHooks : public CircuitCommandHooks {
+public:
+    CTextDoc* OpenReportWindow() override {
+        windows.push_back(std::make_unique<CTextDoc>());
+        return windows.back().get();
+    }
+    void PrepareReportWindow(CTextDoc&, const std::string& title, bool) override {
+        captions.push_back(title);
+    }
+    std::vector<std::unique_ptr<CTextDoc>> windows;
+    std::vector<std::string> captions;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path Golden(const std::string& name) {
+    return fs::path(Z9_FIXTURES_DIR) / "interchange" / name;
+}
+
+// Compares with the golden file; Z9_UPDATE_GOLDEN=1 writes it instead.
+void ExpectGolden(const fs::path& written, const std::string& golden) {
+    const std::string bytes = ReadBytes(written);
+    if (std::getenv("Z9_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(Golden(golden), std::ios::binary) << bytes;
+        return;
+    }
+    EXPECT_EQ(bytes, ReadBytes(Golden(golden))) << golden;
+}
+
+class PcbExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("z9_pcb_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        CCktDoc drawn;
+        pcb::BuildExportCircuit(drawn);
+        const std::vector<uint8_t> bytes = circuitfile::Save(drawn);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(circuitfile::Open(doc, bytes));
+        doc.SetTitle("board");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+
+    ScriptedUi ui;
+    WindowHooks hooks;
+    ScopedCircuitCommandHooks scoped{hooks};
+    CCktDoc doc;
+    fs::path m_dir;
+};
+
+struct FormatCase {
+    int format;
+    const char* file;
+    const char* second;  // the second file's name, or null
+};
+
+TEST_F(PcbExport, EveryFormatOfTheReopenedCircuitMatchesItsGoldenFile) {
+    const FormatCase cases[] = {
+        {kPcbEagleBoard, "board.scr", nullptr},  {kPcbOrcad, "board.asc", nullptr},
+        {kPcbPads, "pads.net", nullptr},         {kPcbSuperPcb, "super.net", "super.ref"},
+        {kPcbCopperly, "copperly.net", nullptr}, {kPcbUltiboard, "ulti.net", "ulti.plc"},
+    };
+    CCircuitProject project;
+    doc.m_pProject = &project;
+    LineEndString() = "\r\n";
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.AnswerFile(PathOf(c.file), c.format);
+        doc.OnCommand(40190);
+        EXPECT_EQ(LineEndString(), "\r\n");
+        ExpectGolden(m_dir / c.file, std::string(c.file) + ".golden");
+        if (c.second != nullptr) ExpectGolden(m_dir / c.second, std::string(c.second) + ".golden");
+    }
+    ui.AnswerFile(PathOf("schematic.scr"));
+    ASSERT_TRUE(doc.OnCommand(40485));
+    ExpectGolden(m_dir / "schematic.scr", "schematic.scr.golden");
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+    // C1's package has no aliases: the formats that ask for them list it.
+    ASSERT_FALSE(hooks.windows.empty());
+    for (const std::string& caption : hooks.captions) EXPECT_EQ(caption, "PCB export errors");
+    CTextDoc& first = *hooks.windows.front();
+    EXPECT_EQ(first.GetTitle(), "PCB export errors");
+    EXPECT_NE(first.m_text.find("Alias is empty for package RAD200, language: Eagle\r\n"),
+              std::string::npos);
+    EXPECT_NE(first.m_text.find("Missing library for part RAD200.\r\n"), std::string::npos);
+    EXPECT_EQ(project.FindTextWindowByTitle("PCB export errors"), &first);
+    for (auto& window : hooks.windows) project.RemoveTextWindow(window.get());
+    doc.m_pProject = nullptr;
+}
+
+TEST_F(PcbExport, CommandsAskForTheirFormatWithTheirFilter) {
+    struct {
+        int command;
+        const char* filter;
+        const char* first;  // the beginning of the file the command writes
+    } cases[] = {
+        {40400, "Eagle Script file (*.scr)|*.scr||", "use '-*';"},
+        {40401, "OrCad PCB file (*.asc)|*.asc||", "*OrCAD \r\n"},
+        {40399, "SuperPCB (*.net)|*.net||", "N"},
+        {40407, "Copperly PCB file (*.net)|*.net||", "COPPERLY\r\r\n"},
+        {40408, "Ultiboard (*.net)|*.net||", "++++ Generated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ui.Clear();
+        const std::string path = PathOf("out" + std::to_string(c.command) + ".net");
+        ui.AnswerFile(path);
+        ASSERT_TRUE(doc.OnCommand(c.command));
+        ASSERT_FALSE(ui.Records().empty());
+        const FileChooserRequest& asked = ui.Records().front().file;
+        EXPECT_EQ(asked.filter, c.filter);
+        EXPECT_EQ(asked.defaultExt, "txt");
+        EXPECT_EQ(asked.flags, unsigned(kOfnHideReadOnly | kOfnOverwritePrompt));
+        EXPECT_EQ(ReadBytes(path).rfind(c.first, 0), 0u) << ReadBytes(path).substr(0, 40);
+    }
+    ui.Clear();
+    ui.CancelFile();
+    EXPECT_TRUE(doc.OnCommand(40400));
+    EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(PcbExport, NoToTheCommonPinQuestionLeavesAnEmptyFileAndNoSecondFile) {
+    // The shared supply pin of U1B is on another net than U1A's.
+    CCktDoc doc;
+    pcb::BuildExportCircuit(doc, true);
+    const std::string path = PathOf("split.net");
+    std::ofstream(path) << "old";
+    ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::No);
+    ExportPCB(doc, path, kPcbSuperPcb);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "Device 7400:U1.  Check common pins for this package.  They have "
+                              "different wires.",
+                              "Some parts had conflicting common pin wires.  Do you want to "
+                              "proceed?"}));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_FALSE(fs::exists(PathOf("split.ref")));
+    EXPECT_TRUE(hooks.windows.empty());
+
+    ui.Clear();
+    ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::Yes);
+    ExportPCB(doc, path, kPcbSuperPcb);
+    EXPECT_GT(fs::file_size(path), 0u);
+    EXPECT_TRUE(fs::exists(PathOf("split.ref")));
+}
+
+TEST_F(PcbExport, UnopenablePathsAndUnwrittenFormatsTouchNoFile) {
+    const std::string missing = PathOf("no/such/folder/x.net");
+    ExportPCB(doc, missing, kPcbPads);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"File can't be opened for writing.  Check to "
+                                                   "see if it's open or read only"});
+    EXPECT_FALSE(fs::exists(missing));
+
+    for (int format : {kPcbProtel, kPcbTango}) {
+        ui.Clear();
+        const std::string path = PathOf("protel" + std::to_string(format) + ".net");
+        ExportPCB(doc, path, format);
+        EXPECT_EQ(ui.Texts(),
+                  std::vector<std::string>{"Export to this format has not been implemented yet."});
+        EXPECT_FALSE(fs::exists(path));
+    }
+    ui.Clear();
+    EXPECT_TRUE(doc.OnCommand(40404));
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Export to this format has not been implemented yet."});
+    EXPECT_TRUE(hooks.windows.empty());
+}
+
+TEST_F(PcbExport, TheSecondFileReplacesTheFileNamesExtensionOnly) {
+    const fs::path folder = m_dir / "a.b";
+    fs::create_directories(folder);
+    ExportPCB(doc, (folder / "net.net").string(), kPcbSuperPcb);
+    EXPECT_TRUE(fs::exists(folder / "net.ref"));
+    ExportPCB(doc, (folder / "net").string(), kPcbUltiboard);
+    EXPECT_TRUE(fs::exists(folder / "net.plc"));
+    EXPECT_EQ(SecondExportPath("/a.b/net.net", ".ref"), "/a.b/net.ref");
+    EXPECT_EQ(SecondExportPath("/a.b/net", ".ref"), "/a.b/net.ref");
+}
+
+TEST_F(PcbExport, AnExportReplacesALinkInsteadOfWritingThroughIt) {
+    const fs::path target = m_dir / "elsewhere.txt";
+    std::ofstream(target) << "keep";
+    const fs::path link = m_dir / "link.scr";
+    fs::create_symlink(target, link);
+    ExportPCB(doc, link.string(), kPcbEagleBoard);
+    EXPECT_EQ(ReadBytes(target), "keep");
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(link).rfind("use '-*';\r\n", 0), 0u);
+}
+
+// A circuit whose run is in progress: its wiring cannot be brought up to
+// date.
+class RunningDoc : public CCktDoc {
+public:
+    bool IsSimulationRunActive() const override { return true; }
+};
+
+TEST_F(PcbExport, AFailedWiringUpdateStopsTheExportBeforeAnyFileIsTouched) {
+    RunningDoc running;
+    pcb::BuildExportCircuit(running);
+    const std::string path = PathOf("kept.net");
+    std::ofstream(path) << "kept";
+    ExportPCB(running, path, kPcbSuperPcb);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "Can't update wires during a simulation run for this circuit."});
+    EXPECT_EQ(ReadBytes(path), "kept");
+    EXPECT_FALSE(fs::exists(PathOf("kept.ref")));
+    EXPECT_TRUE(hooks.windows.empty());
+}
+
+}  // namespace pcb_export_test

@@ -1,0 +1,100 @@
+// The PADS netlist of the export circuit read by a board tool: pcb-rnd,
+// headless, loads the file and saves its layout, whose netlist must hold
+// our nets with our pins.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "document/CircuitCommandHooks.h"
+#include "document/CktDoc.h"
+#include "interchange/PcbExport.h"
+#include "model/Node.h"
+#include "parts/PartPackage.h"
+#include "pcb_circuit_support.h"
+#include "platform/ScriptedUi.h"
+
+namespace pcb_peer_test {
+
+namespace fs = std::filesystem;
+using NetMap = std::map<std::string, std::set<std::string>>;
+
+// The nets of a saved pcb-rnd layout: each "ha:NAME {" or "{ha:NAME } {"
+// of its netlist block followed by "li:conn { A-1; B-2; }".
+NetMap ReadLayoutNets(const std::string& layout) {
+    NetMap nets;
+    const size_t block = layout.find("ha:netlists");
+    if (block == std::string::npos) return nets;
+    size_t at = block;
+    while (true) {
+        const size_t conn = layout.find("li:conn {", at);
+        if (conn == std::string::npos) break;
+        const size_t nameAt = layout.rfind("ha:", conn);
+        size_t nameEnd = layout.find_first_of(" {}", nameAt + 3);
+        const std::string name = layout.substr(nameAt + 3, nameEnd - nameAt - 3);
+        const size_t close = layout.find('}', conn + 9);
+        std::string list = layout.substr(conn + 9, close - conn - 9);
+        std::set<std::string>& pins = nets[name];
+        size_t from = 0;
+        while (from < list.size()) {
+            size_t semi = list.find(';', from);
+            if (semi == std::string::npos) semi = list.size();
+            std::string pin = list.substr(from, semi - from);
+            pin.erase(0, pin.find_first_not_of(" \t\r\n"));
+            pin.erase(pin.find_last_not_of(" \t\r\n") + 1);
+            if (!pin.empty()) pins.insert(pin);
+            from = semi + 1;
+        }
+        at = close;
+    }
+    return nets;
+}
+
+TEST(PcbPeer, PcbRndReadsOurPadsNetsWithOurPins) {
+    if (std::system("command -v pcb-rnd >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/install-deps)";
+    ScriptedUi ui;
+    CCktDoc doc;
+    pcb::BuildExportCircuit(doc);
+    const fs::path dir = fs::temp_directory_path() / "z9_pcb_peer";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path netlist = dir / "board.net";
+    ExportPCB(doc, netlist.string(), kPcbPads);
+    ASSERT_TRUE(fs::exists(netlist));
+
+    // What we wrote: each wiring net's resolved pins, named by the part,
+    // and the power nets' pins, named by the instance.
+    NetMap expected;
+    for (CElementInList* e : doc.GetNodes()) {
+        auto* node = dynamic_cast<CNode*>(e);
+        if (node == nullptr || node->wires.empty()) continue;
+        for (const ResolvedPin& pin : ResolveNodePins(*node, "Pads", true))
+            expected[node->name].insert(pin.part->m_instanceName + "-" + pin.pad);
+    }
+    for (const char* net : {"GND", "VCC"})
+        ForEachPowerPin(doc, net, [&](CPartPackage& package, CPackagePin& entry) {
+            expected[net].insert(package.GetName() + "-" + entry.m_padName);
+        });
+    std::erase_if(expected, [](const auto& net) { return net.second.empty(); });
+    ASSERT_EQ(expected.size(), 12u);
+
+    const fs::path actions = dir / "actions.txt";
+    const fs::path layout = dir / "out.lht";
+    std::ofstream(actions) << "LoadPadsNetFrom(" << netlist.string() << ")\nSaveTo(LayoutAs, "
+                           << layout.string() << ")\n";
+    const std::string command = "cd '" + dir.string() + "' && pcb-rnd --gui batch < '" +
+                                actions.string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(layout);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(ReadLayoutNets(text), expected);
+    fs::remove_all(dir);
+}
+
+}  // namespace pcb_peer_test
