@@ -49,6 +49,7 @@ CPart* Resistor(DeviceCircuit& c, const std::string& name, const std::string& a,
                 const std::string& b, const std::string& value) {
     CPart* r = c.Place<CResistorBehavior>(name, kClassResistor, {a, b});
     BehaviorOf<CResistorBehavior>(r).SetParamText(1, value);
+    BehaviorOf<CResistorBehavior>(r).SetDefaultPinDomains();
     return r;
 }
 
