@@ -408,6 +408,7 @@ void CMacroBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehavior
     CSubcktTextData data;
     data.text = m_subcktText;
     data.title = part != nullptr ? part->GetInstanceName() : m_partName;
+    data.shared = doc != nullptr && CSubcktTextData::IsShared(doc->CountPartsUsingSubcircuit(this));
     if (RunDialog(data) != DialogResult::Ok) return;
 
     const std::string oldSubcktName = m_subcktName;
