@@ -39,13 +39,10 @@ public:
 };
 
 // The "Edit Subcircuit Text" dialog: the text edited and the title shown
-// (the part's name), both given back after OK; "*SHARED*" is shown when
-// more than two parts of the circuit use the subcircuit.
+// (the part's name), both given back after OK.
 struct CSubcktTextData {
     std::string text;
     std::string title;
-    bool shared = false;
-    static bool IsShared(int partsUsingSubcircuit) { return partsUsingSubcircuit > 2; }
 };
 
 // Rewrites the first ".subckt" line naming `oldName` to name `newName`,
