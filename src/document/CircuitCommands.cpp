@@ -3,6 +3,7 @@
 #include "document/CircuitCommands.h"
 
 #include "app/CommandIds.h"
+#include "behaviors/Library.h"
 #include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
@@ -93,4 +94,6 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
     AddCommand(ID_DIGITAL_SIMULATION_CHECK_FOR_WIRING_ERRORS,
                [self](int) { OnCheckWiringErrors(*self); });
     AddCommand(ID_BILL_OF_MATERIALS, [self](int) { OnBillOfMaterials(*self); });
+    AddCommand(ID_EDIT_EXTERNAL_LIBRARIES, [self](int) { EditExternalLibraries(*self); });
+    AddCommand(ID_LOAD_MODEL_LIBRARY, [self](int) { OpenLibrary(CircuitLibraries(*self)); });
 }
