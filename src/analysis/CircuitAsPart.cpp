@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CircuitDeck.h"
 #include "analysis/RezerSafeName.h"
 #include "analysis/SubcktDeck.h"
 #include "behaviors/BehPin.h"
@@ -40,8 +41,8 @@ bool HasUserParameters(CCktDoc& doc) {
 // The ports as the model's pins, each placed at its index in the port
 // list, and their names as its pin-name list; then its names and, when it
 // has no pins, pins read from its text.
-void TakePorts(CBehavior& model, std::vector<CBehPin*>& pins,
-               const std::vector<std::string>& names, const std::string& name) {
+void TakePorts(CBehavior& model, std::vector<CBehPin*>& pins, const std::vector<std::string>& names,
+               const std::string& name) {
     for (size_t i = 0; i < pins.size(); ++i) pins[i]->m_position = static_cast<int32_t>(i);
     model.AdoptPins(pins);
     pins.clear();
@@ -60,7 +61,7 @@ CircuitKind AskKind(CCktDoc& doc) {
     if (analog && !digital) return CircuitKind::Analog;
     if (digital && !analog) return CircuitKind::Digital;
     return AskYes("Is this an analog subcircuit (Y) or digital (N)?") ? CircuitKind::Analog
-                                                                       : CircuitKind::Digital;
+                                                                      : CircuitKind::Digital;
 }
 
 // The name for part and model, blanks made underscores; empty after the
@@ -144,6 +145,8 @@ CPart* CircuitPartHooks::CreatePartFromModel(CCktDoc& doc, CBehavior* model,
 }
 
 bool CircuitPartHooks::SaveAs(CCktDoc& doc) { return doc.DoSave({}, true); }
+
+PartsDatabase* CircuitPartHooks::Database() { return DeckHooks::Get().Database(); }
 
 // ---- builders ----------------------------------------------------------------------
 
@@ -273,7 +276,8 @@ CPart* CreatePartFromFile(CCktDoc& doc) {
     }
     BuiltModel built = BuildModel(doc, kind, parameterized, name, false);
     CPart* part = nullptr;
-    if (built.model != nullptr) part = CircuitPartHooks::Get().CreatePartFromModel(doc, built.model, name);
+    if (built.model != nullptr)
+        part = CircuitPartHooks::Get().CreatePartFromModel(doc, built.model, name);
     if (part != nullptr) {
         part->m_namePrefix = "U";
     } else {

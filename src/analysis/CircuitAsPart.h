@@ -17,7 +17,7 @@ class PartsDatabase;
 // What the flows ask of the application and the digital side. Each is
 // installed by the code that owns it; the stand-in has no parts database,
 // builds a box symbol with one pin per model pin, and makes no digital
-// subcircuit model.
+// subcircuit model; the database is the one the deck writer reads.
 class CircuitPartHooks {
 public:
     virtual ~CircuitPartHooks() = default;
@@ -26,13 +26,14 @@ public:
     // the stand-in back.
     static CircuitPartHooks* Install(CircuitPartHooks* hooks);
 
-    // The open parts database; null when none is open.
-    virtual PartsDatabase* Database() { return nullptr; }
+    // The open parts database (the deck writer's); null when none is open.
+    virtual PartsDatabase* Database();
     // A new part (count 0, the caller's) carrying the model, or null.
     virtual CPart* CreatePartFromModel(CCktDoc& doc, CBehavior* model, const std::string& name);
     // The digital subcircuit model of the circuit (count 0), or null; with
     // `prepare` the circuit's pre-run preparation runs first.
-    virtual CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name, bool prepare) {
+    virtual CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name,
+                                               bool prepare) {
         return nullptr;
     }
     // The document's Save As command; true when it saved.

@@ -39,7 +39,8 @@ std::vector<const CBehPin*> ModelPinsOn(CCktDoc& doc, const CWire* wire) {
     std::vector<const CBehPin*> pins;
     if (wire == nullptr) return pins;
     for (int i = 0; i < wire->GetModelPinCount(); ++i)
-        if (const auto* pin = dynamic_cast<const CBehPin*>(wire->GetModelPin(i))) pins.push_back(pin);
+        if (const auto* pin = dynamic_cast<const CBehPin*>(wire->GetModelPin(i)))
+            pins.push_back(pin);
     if (!pins.empty()) return pins;
     CMyObArray& parts = doc.GetParts();
     for (int i = 0; i < parts.GetSize(); ++i) {
@@ -48,7 +49,8 @@ std::vector<const CBehPin*> ModelPinsOn(CCktDoc& doc, const CWire* wire) {
         if (behavior == nullptr) continue;
         for (int k = 0; k < behavior->GetPinCount(); ++k) {
             CIntPin* symbolPin = part->GetIntPin(k);
-            if (symbolPin != nullptr && symbolPin->GetWire() == wire && behavior->GetPin(k) != nullptr)
+            if (symbolPin != nullptr && symbolPin->GetWire() == wire &&
+                behavior->GetPin(k) != nullptr)
                 pins.push_back(behavior->GetPin(k));
         }
     }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "behaviors/SubTextModel.h"
@@ -215,6 +217,21 @@ LibraryList& AppLibraries() {
     static LibraryList list;
     return list;
 }
+
+namespace {
+std::map<const CCktDoc*, std::unique_ptr<LibraryList>>& CircuitLists() {
+    static std::map<const CCktDoc*, std::unique_ptr<LibraryList>> lists;
+    return lists;
+}
+}  // namespace
+
+LibraryList& CircuitLibraries(const CCktDoc& doc) {
+    auto& list = CircuitLists()[&doc];
+    if (!list) list = std::make_unique<LibraryList>();
+    return *list;
+}
+
+void ReleaseCircuitLibraries(const CCktDoc& doc) { CircuitLists().erase(&doc); }
 
 CLibrary* OpenLibrary(LibraryList& list) {
     FileChooserRequest request;

@@ -92,6 +92,10 @@ private:
 
 // The application's libraries.
 LibraryList& AppLibraries();
+// The libraries a circuit loaded, made on first use; the circuit's end lets
+// go of them.
+LibraryList& CircuitLibraries(const CCktDoc& doc);
+void ReleaseCircuitLibraries(const CCktDoc& doc);
 
 // "Load a library of models and/or subcircuits to the document": asks for a
 // library file, makes its document, scans the file and adds it to `list`.

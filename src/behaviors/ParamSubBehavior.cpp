@@ -312,8 +312,7 @@ void CParamSubBehavior::BuildPinsFromText() {
     };
     auto token = [&] {
         const size_t start = p;
-        while (p < text.size() && !IsBlank(text[p]) && !IsLineEnd(text[p]) && text[p] != ';')
-            ++p;
+        while (p < text.size() && !IsBlank(text[p]) && !IsLineEnd(text[p]) && text[p] != ';') ++p;
         return text.substr(start, p - start);
     };
     // The first ".subckt" token, wherever it stands.
@@ -446,8 +445,7 @@ CParamSubBehavior* CParamSubBehavior::MakeUnique() {
     return copy;
 }
 
-int CParamSubBehavior::FindSameNamed(const std::vector<CBehavior*>& list,
-                                     CBehavior*& found) const {
+int CParamSubBehavior::FindSameNamed(const std::vector<CBehavior*>& list, CBehavior*& found) const {
     return FindBySubcktName(list, m_subcktName, nullptr, found);
 }
 
@@ -490,8 +488,7 @@ int CParamSubBehavior::DiffersFrom(const CBehavior& other) const {
 
 // ---- editing -----------------------------------------------------------------------------
 
-void CParamSubBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase,
-                                       CBehavior** replacement) {
+void CParamSubBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehavior** replacement) {
     auto* part = dynamic_cast<CPart*>(partBase);
     if (part != nullptr) SetOwnerPart(part);
     std::unique_ptr<CParamSubBehavior> clone(new CParamSubBehavior(*this));

@@ -89,8 +89,7 @@ void CParamSubModelType::Serialize(Archive& ar) {
     ar >> m_kindCode >> m_description >> m_dbId >> m_name >> m_modelText;
     m_defns.clear();
     const uint32_t count = ar.ReadDWord();
-    for (uint32_t i = 0; i < count; ++i)
-        m_defns.emplace_back(ReadExclusiveObject<CParmDefn>(ar));
+    for (uint32_t i = 0; i < count; ++i) m_defns.emplace_back(ReadExclusiveObject<CParmDefn>(ar));
 }
 
 // ---- the parts database ------------------------------------------------------------

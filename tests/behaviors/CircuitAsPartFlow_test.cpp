@@ -107,7 +107,8 @@ TEST_F(CreatePart, AnalogCircuitIsStoredAsModelAndPart) {
     ui.Answer(MsgAnswer::Yes);
     CreatePartFromCircuit(c.doc);
     EXPECT_EQ(hooks.saves, 1);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kSaveFirst, "Successfully Created Part my_amp"}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{kSaveFirst, "Successfully Created Part my_amp"}));
     EXPECT_GE(parts.FindSimModelID("my_amp"), 0);
     EXPECT_GE(parts.FindPartID("my_amp"), 0);
     EXPECT_LT(parts.FindParamSubDefnID("my_amp"), 0);
@@ -121,8 +122,8 @@ TEST_F(CreatePart, ParameterizedCircuitStoresItsDefinition) {
     Draw(c, true);
     ui.Answer(MsgAnswer::No).Answer(MsgAnswer::Yes);
     CreatePartFromCircuit(c.doc);
-    EXPECT_EQ(ui.Texts(),
-              (std::vector<std::string>{kSaveFirst, kParamQuestion, "Successfully Created Part rload"}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kSaveFirst, kParamQuestion,
+                                                    "Successfully Created Part rload"}));
     EXPECT_GE(parts.FindParamSubDefnID("rload"), 0);
     CParamSubModelType stored;
     ASSERT_EQ(stored.RestoreByName(parts, "rload"), 1);

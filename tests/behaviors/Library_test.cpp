@@ -1,6 +1,8 @@
 // Library files: the circuit's list and its dialog, the ".Include" lines of
 // the deck, and library documents scanning a library file into text
 // models.
+#include "behaviors/Library.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +14,8 @@
 #include "Behavior_support.h"
 #include "EngineMeasure_support.h"
 #include "Engine_support.h"
-#include "behaviors/Library.h"
 #include "behaviors/SubTextModel.h"
+#include "behaviors/SubcktDoc.h"
 #include "document/CktDoc.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -137,7 +139,9 @@ TEST(Library, ScanStopsAtWhatItDoesNotKnow) {
          {"a"},
          {"Illegal character R at (or above) line 3"}},
         {".subckt a 1\r\n.ends\r\n.end\r\n.subckt b 1\r\n.ends\r\n", {"a"}, {}},
-        {".subckt a 1\r\nr1 1 0 1\r\n", {}, {"Missing .ends for subcircuit a at (or above) line 1"}},
+        {".subckt a 1\r\nr1 1 0 1\r\n",
+         {},
+         {"Missing .ends for subcircuit a at (or above) line 1"}},
         {"\r\n\r\n\n\r\r", {}, {}},
         {"", {}, {}},
         {"' a comment\r\n; another\r\n.subckt a 1\r\n.ends", {"a"}, {}},
@@ -165,8 +169,8 @@ TEST(Library, OpenLibraryReadsTheChosenFile) {
     ui.AnswerFile((path.parent_path() / "missing.lib").string());
     EXPECT_EQ(OpenLibrary(list), nullptr);
     EXPECT_EQ(list.Libraries().size(), 1u);
-    EXPECT_EQ(ui.Texts().back(), "Can't open the library file " +
-                                     (path.parent_path() / "missing.lib").string());
+    EXPECT_EQ(ui.Texts().back(),
+              "Can't open the library file " + (path.parent_path() / "missing.lib").string());
     std::filesystem::remove_all(path.parent_path());
 }
 
@@ -223,4 +227,15 @@ TEST(Library, IncludedLibraryRunsInTheEngine) {
     EXPECT_NEAR(MeasuredValue(run.output, "v(2)"), 3.0, 1e-4) << deck << run.output;
     EXPECT_NEAR(MeasuredValue(run.output, "v(3)"), 2.0, 1e-4) << run.output;
     std::filesystem::remove_all(path.parent_path());
+}
+
+TEST(SubcktDoc, IsMadeByClassNameAsASubcircuitDocument) {
+    const ClassRecord* record = ClassRecord::Find("CSubcktDoc");
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->create, nullptr);
+    std::unique_ptr<Persistent> made(record->create());
+    auto* doc = dynamic_cast<CSubcktDoc*>(made.get());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsSubcircuitDocument());
+    EXPECT_EQ(doc->m_subcktPart, nullptr);
 }

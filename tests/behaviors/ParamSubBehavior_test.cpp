@@ -15,8 +15,7 @@
 
 namespace {
 
-const char* kDivider =
-    ".SUBCKT Div in out\r\nR1 in out {rval*2}\r\nr2 out 0 {rval}\r\n.ends\r\n";
+const char* kDivider = ".SUBCKT Div in out\r\nR1 in out {rval*2}\r\nr2 out 0 {rval}\r\n.ends\r\n";
 
 std::vector<std::string> PinNames(CBehavior& behavior) {
     std::vector<std::string> names;
@@ -71,7 +70,8 @@ TEST(ParamSubBehavior, BraceErrorsGiveNoTextAndSetTheErrorFlag) {
         const char* message;
     };
     const Case cases[] = {
-        {".subckt a 1\r\nr1 1 0 {rval\r\n.ends\r\n", "Missing right bracket '}' in line r1 1 0 {rval"},
+        {".subckt a 1\r\nr1 1 0 {rval\r\n.ends\r\n",
+         "Missing right bracket '}' in line r1 1 0 {rval"},
         {".subckt a 1\r\nr1 1 0 }rval{\r\n.ends\r\n",
          "Left Bracket before Right Bracket in line r1 1 0 }rval{"},
     };
@@ -246,9 +246,8 @@ TEST(ParamSubBehavior, ListLinesShowValuesAndDescriptions) {
     b->InitParams();
     b->SetParamByName("cval", "2n");
     b->GetParam(1)->SetSpecified(true);
-    EXPECT_EQ(b->FillParamList(),
-              (std::vector<std::string>{"rval\tresistance of the upper a...\tx",
-                                        "cval\tcapacitance\t2n"}));
+    EXPECT_EQ(b->FillParamList(), (std::vector<std::string>{"rval\tresistance of the upper a...\tx",
+                                                            "cval\tcapacitance\t2n"}));
     b->m_params.pop_back();
     EXPECT_EQ(b->GetParamListLine(1), "cval\tcapacitance\t?");
 }
@@ -264,12 +263,8 @@ TEST(ParamSubExpression, ValuesFollowPrecedenceAndParameters) {
         const char* value;
     };
     const Case cases[] = {
-        {"2+3*4", "1.400000e+01"},
-        {"2^3^2", "6.400000e+01"},
-        {"-2^2", "-4.000000e+00"},
-        {"rval*2", "2.000000e+03"},
-        {" RVAL / 4 ", "2.500000e+02"},
-        {"sqrt(w*3)", "3.000000e+00"},
+        {"2+3*4", "1.400000e+01"},   {"2^3^2", "6.400000e+01"},      {"-2^2", "-4.000000e+00"},
+        {"rval*2", "2.000000e+03"},  {" RVAL / 4 ", "2.500000e+02"}, {"sqrt(w*3)", "3.000000e+00"},
         {"(1+2)*w", "9.000000e+00"},
     };
     for (const Case& c : cases) EXPECT_EQ(b->EvaluateToText(c.expression), c.value) << c.expression;

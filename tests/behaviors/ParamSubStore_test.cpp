@@ -26,7 +26,8 @@ protected:
 }  // namespace
 
 TEST_F(ParamSubStore, TypeAndBehaviorRoundTrip) {
-    Held<CParamSubBehavior> stored(MakeParamSub("o'div", kDivider, {{"rval", "1k"}, {"cval", "1n"}}));
+    Held<CParamSubBehavior> stored(
+        MakeParamSub("o'div", kDivider, {{"rval", "1k"}, {"cval", "1n"}}));
     CParamSubModelType& type = *stored->GetModelType();
     type.m_description = "a divider";
     ASSERT_TRUE(type.StoreDB(parts, kStoreModeNew));

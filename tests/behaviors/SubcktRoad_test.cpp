@@ -76,7 +76,9 @@ struct Deck {
     ~Deck() { ReleasePortPins(pins); }
 };
 
-void Generate(CCktDoc& doc, Deck& deck) { deck.text = GenerateSubcktDeck(doc, deck.names, deck.pins, 0); }
+void Generate(CCktDoc& doc, Deck& deck) {
+    deck.text = GenerateSubcktDeck(doc, deck.names, deck.pins, 0);
+}
 
 // Runs the deck's ".control" lines in the engine and answers the printed
 // value of `vector`.
@@ -144,9 +146,10 @@ TEST(SubcktDeck, NameIsAskedAndDefaultsWhenNoneIsGiven) {
         EXPECT_NE(deck.text.find(c.line), std::string::npos) << deck.text;
         EXPECT_EQ(shown, std::vector<std::string>{""});
         EXPECT_EQ(circuit.doc.m_subcktHeader, c.kept);
-        EXPECT_EQ(GetDeckName(circuit.doc), *c.kept ? c.kept : circuit.doc.GetTitle().empty()
-                                                                ? circuit.doc.m_defaultTitle
-                                                                : circuit.doc.GetTitle());
+        EXPECT_EQ(GetDeckName(circuit.doc), *c.kept ? c.kept
+                                            : circuit.doc.GetTitle().empty()
+                                                ? circuit.doc.m_defaultTitle
+                                                : circuit.doc.GetTitle());
     }
 }
 
@@ -292,8 +295,7 @@ TEST(CircuitAsPart, ParameterizedPartPlacedTwiceGivesTwoCurrents) {
 
     DeviceCircuit user;
     user.Place<CGroundBehavior>("GND", kClassGround, {"0"});
-    const std::pair<const char*, const char*> placed[] = {
-        {"a", "1k"}, {"b", "10k"}, {"c", "1meg"}};
+    const std::pair<const char*, const char*> placed[] = {{"a", "1k"}, {"b", "10k"}, {"c", "1meg"}};
     int n = 0;
     for (const auto& [node, value] : placed) {
         const std::string suffix = std::to_string(++n);
@@ -332,4 +334,53 @@ TEST(CircuitAsPart, PlainSubcircuitBuilderHoldsTheDeck) {
     EXPECT_EQ(model->m_portNames, (std::vector<std::string>{"IN", "OUT"}));
     ASSERT_EQ(model->GetPinCount(), 2);
     EXPECT_EQ(model->GetPinName(1), "OUT");
+}
+
+TEST(CircuitAsPart, EditingAParameterizedPartCanMakeItsModelUnique) {
+    ScriptedUi ui;
+    DeviceCircuit c;
+    auto* shared =
+        MakeParamSub("div", ".subckt div a\r\nr1 a 0 {rval}\r\n.ends\r\n", {{"rval", "1k"}});
+    CPart* first = PlaceShared(c, "XA", shared, {"n1"});
+    c.Place("XB", shared, {"n2"}, {"a"});
+    struct Case {
+        bool ok;
+        bool unique;
+        const char* newName;
+        const char* expectedModel;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {false, true, "other", "div", {}},
+        {true, true, "DIV", "div", {"Model is still the same."}},
+        {true, true, "other", "other", {}},
+    };
+    for (const Case& k : cases) {
+        ui.Clear();
+        ScopedDialogHandler<CParamSubModelDlg> props([&](CParamSubModelDlg& d) {
+            EXPECT_EQ(d.partTitle, "XA");
+            d.model->SetParamByName("rval", "5k");
+            d.model->GetParam(0)->SetSpecified(true);
+            d.makeUnique = k.unique;
+            return k.ok ? DialogResult::Ok : DialogResult::Cancel;
+        });
+        ScopedDialogHandler<CChangeModelNameData> rename([&](CChangeModelNameData& d) {
+            d.name = k.newName;
+            return DialogResult::Ok;
+        });
+        CBehavior* replacement = nullptr;
+        shared->EditProperties(&c.doc, first, &replacement);
+        EXPECT_EQ(ui.Texts(), k.texts) << k.newName;
+        EXPECT_EQ(shared->m_modelName, "div");
+        if (replacement != nullptr) {
+            EXPECT_EQ(replacement->m_modelName, k.expectedModel);
+            EXPECT_NE(replacement->GetSubcktText(0).find(".subckt other a\r\nr1 a 0  5.000000e+03"),
+                      std::string::npos)
+                << replacement->GetSubcktText(0);
+            replacement->Release();
+        } else {
+            EXPECT_EQ(std::string("div"), k.expectedModel);
+        }
+    }
+    EXPECT_EQ(shared->GetParamByName("rval"), "5.000000e+03");
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr int kTitleLimit = 30;
 }
 
-SubcktTextDialog::SubcktTextDialog(CSubcktTextData& data, QWidget* parent)
+SubcktTextDialog::SubcktTextDialog(CSubcktTextData& data, bool shared, QWidget* parent)
     : QDialog(parent),
       m_data(data),
       m_title(new QLineEdit(this)),
@@ -35,9 +35,10 @@ SubcktTextDialog::SubcktTextDialog(CSubcktTextData& data, QWidget* parent)
     m_text->setAcceptRichText(false);
     m_text->setLineWrapMode(QTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setPlainText(QString::fromLatin1(data.text.c_str()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_text->setPlainText(QString::fromLatin1(data.text.c_str())
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_text->setMinimumSize(480, 280);
-    m_shared->setVisible(data.shared);
+    m_shared->setVisible(shared);
     m_titleDisplay->setVisible(false);
     m_titleDisplay->setEnabled(false);
 
@@ -59,7 +60,8 @@ SubcktTextDialog::SubcktTextDialog(CSubcktTextData& data, QWidget* parent)
 void SubcktTextDialog::WriteBack() {
     m_data.title = m_title->text().toLatin1().toStdString();
     // The engine reads CR LF line ends.
-    m_data.text = m_text->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+    m_data.text = m_text->toPlainText()
+                      .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
                       .toLatin1()
                       .toStdString();
     accept();
@@ -67,6 +69,7 @@ void SubcktTextDialog::WriteBack() {
 
 void RegisterBehaviorDialogs() {
     DialogRegistry::Register<CSubcktTextData>(&ShowModal<SubcktTextDialog, CSubcktTextData>);
+    DialogRegistry::Register<CSubcktTextDlg>(&ShowModal<SubcktTextDialog, CSubcktTextDlg>);
     DialogRegistry::Register<CLibraryFilesDlgData>(
         &ShowModal<LibraryFilesDialog, CLibraryFilesDlgData>);
 }

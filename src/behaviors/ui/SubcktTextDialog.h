@@ -3,7 +3,7 @@
 // text, with "*SHARED*" shown when other parts use the same subcircuit.
 #include <QDialog>
 
-#include "behaviors/MacroBehavior.h"
+#include "behaviors/SubcktTextDlg.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,12 @@ class QTextEdit;
 class SubcktTextDialog : public QDialog {
     Q_OBJECT
 public:
-    SubcktTextDialog(CSubcktTextData& data, QWidget* parent = nullptr);
+    // "*SHARED*" is shown when `shared`.
+    SubcktTextDialog(CSubcktTextData& data, bool shared, QWidget* parent = nullptr);
+    SubcktTextDialog(CSubcktTextData& data, QWidget* parent = nullptr)
+        : SubcktTextDialog(data, false, parent) {}
+    SubcktTextDialog(CSubcktTextDlg& data, QWidget* parent = nullptr)
+        : SubcktTextDialog(data, data.shared, parent) {}
 
     QLineEdit* TitleEdit() const { return m_title; }
     QTextEdit* TextEdit() const { return m_text; }

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -84,10 +84,11 @@ TEST_F(BehaviorForms, LibraryFilesOkReplacesTheCircuitsList) {
     }
     DialogRegistry::Unregister<CLibraryFilesDlgData>();
     DialogRegistry::Unregister<CSubcktTextData>();
+    DialogRegistry::Unregister<CSubcktTextDlg>();
 }
 
 TEST_F(BehaviorForms, SubcktTextTitleAndTextComeBackOnOk) {
-    CSubcktTextData data;
+    CSubcktTextDlg data;
     data.title = "X1";
     data.text = ".subckt div in out\r\nR1 in out 1k\r\n.ends\r\n";
     data.shared = true;
@@ -112,7 +113,7 @@ namespace {
 // Three parts, then two, on one subcircuit: what the form shows.
 std::vector<bool> SharedShown() {
     std::vector<bool> shown;
-    ScopedDialogHandler<CSubcktTextData> answer([&](CSubcktTextData& d) {
+    ScopedDialogHandler<CSubcktTextDlg> answer([&](CSubcktTextDlg& d) {
         SubcktTextDialog form(d);
         shown.push_back(!form.SharedLabel()->isHidden());
         return DialogResult::Cancel;
