@@ -4,10 +4,12 @@
 #include "behaviors/Library.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "behaviors/SubTextModel.h"
 #include "document/CktDoc.h"
@@ -74,6 +76,15 @@ std::string LeftTrimmed(const std::string& line) {
     size_t p = 0;
     while (p < line.size() && IsBlank(line[p])) ++p;
     return line.substr(p);
+}
+
+// Whether the line's first word is `keyword` (lower case), ignoring case.
+bool FirstWordIs(std::string_view line, std::string_view keyword) {
+    if (line.size() < keyword.size()) return false;
+    for (size_t i = 0; i < keyword.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != keyword[i]) return false;
+    return line.size() == keyword.size() || IsBlank(line[keyword.size()]) ||
+           line[keyword.size()] == ';' || line[keyword.size()] == '\'';
 }
 
 }  // namespace
@@ -165,11 +176,9 @@ void CLibrary::ScanText(const std::string& text) {
                 continue;
             }
             pinsOpen = false;
-            const std::vector<std::string> innerWords = Words(inner);
-            if (innerWords.empty()) continue;
-            const std::string innerCard = ToLower(innerWords.front());
-            if (innerCard == ".subckt") ++depth;
-            if (innerCard == ".ends") --depth;
+            if (inner.empty() || inner[0] != '.') continue;
+            if (FirstWordIs(inner, ".subckt")) ++depth;
+            if (FirstWordIs(inner, ".ends")) --depth;
         }
         if (depth > 0) {
             delete model;
