@@ -8,6 +8,7 @@
 #include "behaviors/BehPin.h"
 #include "behaviors/MacroBehavior.h"
 #include "behaviors/PrimitiveModel.h"
+#include "behaviors/SubcktTextDlg.h"
 #include "document/CktDoc.h"
 #include "model/MyObArray.h"
 #include "model/RezerNumber.h"
@@ -405,9 +406,10 @@ void CMacroBehavior::ResolveDependencies(CCktDoc& doc, PartsDatabase* parts) {
 
 void CMacroBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehavior** replacement) {
     auto* part = dynamic_cast<CPart*>(partBase);
-    CSubcktTextData data;
+    CSubcktTextDlg data;
     data.text = m_subcktText;
     data.title = part != nullptr ? part->GetInstanceName() : m_partName;
+    data.shared = doc != nullptr && CSubcktTextDlg::IsShared(doc->CountPartsUsingSubcircuit(this));
     if (RunDialog(data) != DialogResult::Ok) return;
 
     const std::string oldSubcktName = m_subcktName;

@@ -3,6 +3,7 @@
 #include "document/CircuitCommands.h"
 
 #include "app/CommandIds.h"
+#include "behaviors/Library.h"
 #include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
@@ -97,4 +98,6 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
     RegisterPcbExportCommands(doc, [&](int id, std::function<void(int)> handler) {
         AddCommand(id, std::move(handler), AlwaysEnabled);
     });
+    AddCommand(ID_EDIT_EXTERNAL_LIBRARIES, [self](int) { EditExternalLibraries(*self); });
+    AddCommand(ID_LOAD_MODEL_LIBRARY, [self](int) { OpenLibrary(CircuitLibraries(*self)); });
 }

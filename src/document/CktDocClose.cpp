@@ -1,4 +1,5 @@
 // Closing and destroying the circuit document.
+#include "behaviors/Library.h"
 #include "behaviors/ParmDefn.h"
 #include "document/CktDoc.h"
 #include "editor/UndoGroup.h"
@@ -41,6 +42,7 @@ CCktDoc::~CCktDoc() {
     }
     ReleaseElements();
     ReleaseSimIF();
+    ReleaseCircuitLibraries(*this);
     // The file itself stays for the recovery at the next start.
     if (!m_loadFailed && !m_autosavePath.empty())
         CktDocHooks::Get().RemoveAutosaveEntry(m_autosavePath);

@@ -309,12 +309,13 @@ TEST_F(FrameCommandsTest, ALongRecentListSizeStopsAtSixteen) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfOtherWindowsStayGreyUntilTheyLand) {
-    for (int id : {ID_FILE_NEW_SHEET, ID_LOAD_MODEL_LIBRARY}) {
+    for (int id : {ID_FILE_NEW_SHEET}) {
         CCmdUI state(id);
         app->RouteUpdate(state);
         EXPECT_FALSE(state.IsEnabled()) << id;
     }
-    for (int id : {ID_LIBRARY_40073, ID_LIBRARY_40076, ID_OPEN_OLD_VERSION_CIRCUIT}) {
+    for (int id :
+         {ID_LIBRARY_40073, ID_LIBRARY_40076, ID_OPEN_OLD_VERSION_CIRCUIT, ID_LOAD_MODEL_LIBRARY}) {
         CCmdUI state(id);
         app->RouteUpdate(state);
         EXPECT_TRUE(state.IsEnabled()) << id;

@@ -2,6 +2,7 @@
 
 #include "analysis/ui/RegisterAnalysisDialogs.h"
 #include "app/ui/ChoosePartDialog.h"
+#include "behaviors/ui/SubcktTextDialog.h"
 #include "app/ui/SmallDialogs.h"
 #include "digital/ui/DigitalRunDialogs.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"
@@ -26,4 +27,5 @@ void RegisterAllDialogs() {
     RegisterPartsDbDialogs();
     RegisterChoosePartDialog();
     RegisterModelDialogs();
+    RegisterBehaviorDialogs();
 }

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <memory>
 
+#include "analysis/CircuitAsPart.h"
+#include "analysis/SubcktDeck.h"
 #include "analysis/ui/NetlistView.h"
 #include "app/FrontEndApp.h"
 #include "app/ui/LogView.h"
@@ -111,6 +113,8 @@ public:
     // The circuit's own commands do these.
     void SaveDeck(CCktDoc& doc) override { OnSaveDeck(doc); }
     void ResetStateValues(CCktDoc& doc) override { ::ResetStateValues(doc); }
+    void CreatePartFromCircuit(CCktDoc& doc) override { ::CreatePartFromCircuit(doc); }
+    void SaveSubcktDeckFile(CCktDoc& doc, int) override { ::SaveSubcktDeckFile(doc); }
 
 private:
     Z9FrontEndApp& m_app;
