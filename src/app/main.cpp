@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/ui/RegisterAnalysisDialogs.h"
+#include "behaviors/ui/RegisterBehaviorDialogs.h"
 #include "app/ui/ChoosePartDialog.h"
 #include "app/ui/SmallDialogs.h"
 #include "app/ui/Workbench.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     RegisterPartsDbDialogs();
     RegisterChoosePartDialog();
     RegisterModelDialogs();
+    RegisterBehaviorDialogs();
 
     Workbench workbench;
     // The whole command line names one document.
