@@ -10,15 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "behaviors/NonLinearTable.h"
 #include "behaviors/PrimitiveBehavior.h"
 #include "model/ElementInList.h"
 
 class PartsDatabase;
-
-struct TablePoint {
-    double x = 0.0;
-    double y = 0.0;
-};
 
 // A table of points with its bounds and interpolation order.
 class CDataTable : public CElementInList {
@@ -26,7 +22,7 @@ class CDataTable : public CElementInList {
 
 public:
     static constexpr int16_t kLinear = 2;
-    static constexpr int16_t kSpline = 3;
+    static constexpr int16_t kSpline = kSplineOrder;
 
     CDataTable() = default;
     CDataTable(const CDataTable& other);
@@ -46,27 +42,6 @@ public:
     std::string m_title;
     int32_t m_counter = 0;
 };
-
-// The points of a data text, one "x y" a line (blanks, tabs or a comma
-// between); empty lines and lines starting with "*", "'" or ";" are
-// skipped. False with the offending line when a line is not a point or the
-// x values do not rise.
-bool ParseTablePoints(const std::string& text, std::vector<TablePoint>& points,
-                      std::string& badLine);
-
-// The points the engine's pwl() gets: a natural cubic spline sampled
-// between the points for order 3, and flat ends for the bounds in use
-// (pwl() carries the last slope on otherwise).
-std::vector<TablePoint> EnginePoints(const std::vector<TablePoint>& points, int order,
-                                     bool useBelow, double below, bool useAbove, double above);
-
-// "pwl(<control>, x1,y1, x2,y2, ...)" with continuation lines every few
-// points.
-std::string PwlCall(const std::string& control, const std::vector<TablePoint>& points);
-
-// Every identifier i or v of the expression (letter case ignored, not a
-// function call) becomes the control text.
-std::string SubstituteControl(const std::string& expression, const std::string& control);
 
 class CPrimitiveBehaviorNL : public CPrimitiveBehavior {
     Z9_DECLARE_SERIAL(CPrimitiveBehaviorNL)
