@@ -18,7 +18,9 @@
 #include "EngineMeasure_support.h"
 #include "Engine_support.h"
 #include "behaviors/ModelCardText.h"
+#include "behaviors/NonLinearBehavior.h"
 #include "behaviors/PassiveBehaviors.h"
+#include "behaviors/SourceBehaviors.h"
 #include "partsdb/PartsDb_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -369,4 +371,72 @@ TEST(CTwoPortBehavior, TablesOfRealElementsInTheEngine) {
             }
         }
     }
+}
+
+// Whole road through the circuit's deck writer: the table section holds
+// the two-port's subcircuit, the main circuit its call and the B source of
+// a non-linear resistor; a 50 ohm series table between a 50 ohm source
+// and a 50 ohm load leaves a third of the source at the load, and the
+// resistor's table (0,0) (1,2) (2,8) at 4 V passes 4/3 A.
+TEST(CTwoPortBehavior, TheCircuitDeckCarriesTheTableAndTheBSource) {
+    if (!EngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    ScriptedUi ui;
+    DeviceCircuit circuit;
+    CPart* n1 = PlaceTwoPort(circuit, "N1", {"a", "0", "b", "0"},
+                             "# Hz S RI R 50\r\n1e3 0.3333333333 0 0.6666666667 0 0.6666666667 0 "
+                             "0.3333333333 0\r\n1e9 0.3333333333 0 0.6666666667 0 "
+                             "0.6666666667 0 0.3333333333 0\r\n");
+    BehaviorOf<CTwoPortBehavior>(n1).SetParamText(6, "false");
+    auto* v1 = circuit.Place<CVSourceBehavior>("V1", kClassVSource, {"s", "0"});
+    BehaviorOf<CVSourceBehavior>(v1).m_acOn = 1;
+    BehaviorOf<CVSourceBehavior>(v1).m_acMag.Parse("1");
+    auto* rs = circuit.Place<CResistorBehavior>("RS", kClassResistor, {"s", "a"});
+    BehaviorOf<CResistorBehavior>(rs).SetParamText(1, "50");
+    auto* rl = circuit.Place<CResistorBehavior>("RL", kClassResistor, {"b", "0"});
+    BehaviorOf<CResistorBehavior>(rl).SetParamText(1, "50");
+    CPart* r1 = circuit.Place<CPrimitiveBehaviorNL>("R1", kClassResistorNL, {"r", "0"});
+    BehaviorOf<CPrimitiveBehaviorNL>(r1).m_table.m_dataText = "0 0\r\n1 2\r\n2 8\r\n";
+    BehaviorOf<CPrimitiveBehaviorNL>(r1).m_table.m_order = 2;
+    auto* v2 = circuit.Place<CVSourceBehavior>("V2", kClassVSource, {"r", "0"});
+    BehaviorOf<CVSourceBehavior>(v2).m_dc.Parse("4");
+
+    std::string deck = circuit.doc.GenerateDeck(true, -1, 0, false);
+    ASSERT_TRUE(circuit.doc.GetDeckProblem().empty()) << circuit.doc.GetDeckProblem();
+    EXPECT_NE(deck.find("***** table definitions\r\n\r\n.subckt N1_table p1 n1 p2 n2\r\n"),
+              std::string::npos)
+        << deck;
+    EXPECT_NE(deck.find("\r\nXN1 a  0  b  0  N1_table"), std::string::npos);
+    EXPECT_NE(deck.find("\r\nBR1 r  0  V = pwl(I(BR1), "), std::string::npos);
+    const size_t end = deck.rfind(".END");
+    ASSERT_NE(end, std::string::npos);
+    // The engine measures one analysis a run here: one run each.
+    const std::string body = deck.substr(0, end);
+    const BatchRun ac =
+        RunEngineBatch(body +
+                           ".ac dec 4 2e5 5e6\r\n.save all\r\n.meas ac vbr find vr(b) at=1meg\r\n"
+                           ".meas ac vbi find vi(b) at=1meg\r\n.end\r\n",
+                       "tabledeck");
+    ASSERT_TRUE(ac.exitedCleanly) << ac.output;
+    EXPECT_NEAR(MeasuredValue(ac.output, "vbr"), 1.0 / 3.0, 1e-4) << deck << ac.output;
+    EXPECT_NEAR(MeasuredValue(ac.output, "vbi"), 0.0, 1e-4);
+    const BatchRun tran = RunEngineBatch(
+        body + ".tran 1u 2u\r\n.meas tran ir find i(v2) at=1u\r\n.end\r\n", "tabledeck");
+    ASSERT_TRUE(tran.exitedCleanly) << tran.output;
+    // A source's current flows in at its positive node: the resistor draws it.
+    EXPECT_NEAR(MeasuredValue(tran.output, "ir"), -4.0 / 3.0, 1e-4);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+}
+
+// A table that cannot be realized stops the deck: the engine gets none.
+TEST(CTwoPortBehavior, AnUnusableTableStopsTheDeck) {
+    ScriptedUi ui;
+    ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::Ok);
+    DeviceCircuit circuit;
+    PlaceTwoPort(circuit, "N1", {"a", "0", "b", "0"}, "1e6 0.2 0 0.8\r\n");
+    EXPECT_EQ(circuit.doc.BuildEngineDeck(0, 0), "");
+    ASSERT_EQ(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[0],
+              "The S-parameter table of part N1 cannot be written: the line \"1e6 0.2 0 0.8\" "
+              "does not hold 9 numbers.");
+    GlobalErrorFlag = 0;
 }
