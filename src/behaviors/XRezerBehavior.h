@@ -62,7 +62,9 @@ private:
 struct CXRezerModelDlg {
     explicit CXRezerModelDlg(std::unique_ptr<ParamSource> source) : list(std::move(source)) {}
 
-    // Kept as given; the dialog titles itself "Model properties".
+    static constexpr const char* kTitle = "Model properties";
+
+    // Kept as given; the dialog shows kTitle.
     std::string caption;
     ParamListDlg list;
 };

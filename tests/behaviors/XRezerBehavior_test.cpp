@@ -292,3 +292,36 @@ TEST(CXRezerBehavior, TwoBitSourceThroughBridges) {
                 << deck << run.output;
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
 }
+
+// Any other code model opens "XRezer Model Properties" on its process
+// model: Cancel gives the model its old contents back, OK renames the part
+// and marks the circuit modified.
+TEST(CXRezerBehavior, ModelPropertiesOfOtherCodeModels) {
+    ScriptedUi ui;
+    DeviceCircuit circuit;
+    CPart* part = PlaceSource(circuit, "A1", "d0", "dac_bridge");
+    auto& x = BehaviorOf<CXRezerBehavior>(part);
+    CPrimitiveModel* model = x.GetProcessModel();
+    model->GetValue(0)->AssignString("before");
+    circuit.doc.SetModifiedFlag(false);
+    {
+        ScopedDialogHandler<CXRezerModelDlg> cancel([&](CXRezerModelDlg& d) {
+            EXPECT_EQ(d.list.partTitle, "A1");
+            EXPECT_EQ(d.caption, "");
+            model->GetValue(0)->AssignString("after");
+            return DialogResult::Cancel;
+        });
+        x.EditProperties(&circuit.doc, part, nullptr);
+    }
+    EXPECT_EQ(model->GetValue(0)->GetText(), "before");
+    EXPECT_FALSE(circuit.doc.IsModified());
+    ScopedDialogHandler<CXRezerModelDlg> ok([&](CXRezerModelDlg& d) {
+        model->GetValue(0)->AssignString("after");
+        d.list.partTitle = "A7";
+        return DialogResult::Ok;
+    });
+    x.EditProperties(&circuit.doc, part, nullptr);
+    EXPECT_EQ(model->GetValue(0)->GetText(), "after");
+    EXPECT_EQ(part->GetInstanceName(), "A7");
+    EXPECT_TRUE(circuit.doc.IsModified());
+}
