@@ -205,9 +205,15 @@ public:
     // error stopped the text and the deck must not run.
     virtual bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                                   bool report);
+    // Letters the part puts before its deck name on the element line, for
+    // a device the engine builds from another element kind.
+    virtual std::string DeckNamePrefix() const { return {}; }
     // May rewrite or extend the node list the part wrote into the buffer.
     virtual void FinishNodeList(std::string& buffer, int value) {}
     virtual void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) {}
+    // The pins' defects and "Use Defects", behind the circuit's contents
+    // password (DeviceDefects.cpp).
+    virtual void EditDefects();
 
     // --- circuit-file extras --------------------------------------------------------------------
     // Each pin's extra flag as a 16-bit word, in pin order.

@@ -147,6 +147,9 @@ public:
     double GetDisplayedValue() const override { return m_displayedValue; }
     void SetDisplayedValue(double value) override;
     void GetDigitalValue(int64_t& value, int16_t& strength) override;
+    // "Digital Probe Properties": the part's title and the port flag
+    // (XRezerBehavior.cpp).
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 
     std::string m_reservedA;
     int32_t m_reservedWord = 0;

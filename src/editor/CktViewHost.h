@@ -74,7 +74,6 @@ public:
 
     // Dialogs and deck commands of other parts of the program, reached
     // from the view's commands.
-    virtual void EditDefects(CBehavior& behavior) {}
     // The pin-matching dialog; true when the user confirmed.
     virtual bool MatchModelPins(CPart& part, DrawContext* dc, CCktDoc& doc) { return false; }
     virtual void CreatePartFromCircuit(CCktDoc& doc) {}

@@ -486,7 +486,7 @@ void CCktView::OnEditDeviceDefects() {
     CPart* part = FirstSelectedPartObject();
     if (part == nullptr) return;
     if (CBehavior* behavior = part->GetBehavior())
-        CktViewHost::Get().EditDefects(*behavior);
+        behavior->EditDefects();
     else
         ShowMessage("No simulation model for this part.");
 }

@@ -5,6 +5,7 @@
 #include "analysis/RezerSafeName.h"
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
+#include "behaviors/DeckLineName.h"
 #include "behaviors/ModelCardText.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
@@ -62,7 +63,7 @@ std::string CPart::WriteRezerLines(int first, int second, uint8_t flag) {
 
     std::string line;
     if (model->WritesNameAndNodes()) {
-        line = GetDeviceName();
+        line = DeckLineName(*model, GetDeviceName());
         bool vectorOpen = false;
         bool pairOpen = false;
         for (int k = 0; k < model->GetPinCount(); ++k) {

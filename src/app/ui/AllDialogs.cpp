@@ -2,7 +2,7 @@
 
 #include "analysis/ui/RegisterAnalysisDialogs.h"
 #include "app/ui/ChoosePartDialog.h"
-#include "behaviors/ui/SubcktTextDialog.h"
+#include "behaviors/ui/RegisterBehaviorDialogs.h"
 #include "app/ui/SmallDialogs.h"
 #include "digital/ui/DigitalRunDialogs.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"

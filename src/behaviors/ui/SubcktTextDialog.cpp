@@ -66,10 +66,3 @@ void SubcktTextDialog::WriteBack() {
                       .toStdString();
     accept();
 }
-
-void RegisterBehaviorDialogs() {
-    DialogRegistry::Register<CSubcktTextData>(&ShowModal<SubcktTextDialog, CSubcktTextData>);
-    DialogRegistry::Register<CSubcktTextDlg>(&ShowModal<SubcktTextDialog, CSubcktTextDlg>);
-    DialogRegistry::Register<CLibraryFilesDlgData>(
-        &ShowModal<LibraryFilesDialog, CLibraryFilesDlgData>);
-}

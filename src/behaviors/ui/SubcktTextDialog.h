@@ -35,5 +35,3 @@ private:
     QPushButton* m_titleDisplay;
 };
 
-// Registers the Qt forms of the behaviors' dialogs.
-void RegisterBehaviorDialogs();

@@ -17,6 +17,7 @@
 #include "behaviors/Library.h"
 #include "behaviors/MacroBehavior.h"
 #include "behaviors/ui/LibraryFilesDialog.h"
+#include "behaviors/ui/RegisterBehaviorDialogs.h"
 #include "behaviors/ui/SubcktTextDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"

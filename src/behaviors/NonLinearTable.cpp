@@ -1,0 +1,170 @@
+#include "behaviors/NonLinearTable.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "model/RezerNumber.h"
+#include "model/TextUtil.h"
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+// Samples of the spline between two table points.
+constexpr int kSplineSamples = 8;
+// Points per deck line of a pwl() call.
+constexpr int kPointsPerLine = 8;
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+std::vector<std::string> LineTokens(const std::string& line) {
+    std::vector<std::string> tokens;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && IsSeparator(line[at])) ++at;
+        const size_t start = at;
+        while (at < line.size() && !IsSeparator(line[at])) ++at;
+        if (at > start) tokens.push_back(line.substr(start, at - start));
+    }
+    return tokens;
+}
+
+// The second derivatives of the natural cubic spline through the points.
+std::vector<double> SplineMoments(const std::vector<TablePoint>& p) {
+    const size_t n = p.size();
+    std::vector<double> m(n, 0.0);
+    if (n < 3) return m;
+    // Tridiagonal system for the inner moments, solved by elimination.
+    std::vector<double> diag(n, 0.0), rhs(n, 0.0), upper(n, 0.0);
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double h0 = p[i].x - p[i - 1].x;
+        const double h1 = p[i + 1].x - p[i].x;
+        diag[i] = 2.0 * (h0 + h1);
+        upper[i] = h1;
+        rhs[i] = 6.0 * ((p[i + 1].y - p[i].y) / h1 - (p[i].y - p[i - 1].y) / h0);
+        if (i > 1) {
+            const double factor = h0 / diag[i - 1];
+            diag[i] -= factor * upper[i - 1];
+            rhs[i] -= factor * rhs[i - 1];
+        }
+    }
+    for (size_t i = n - 2; i >= 1; --i) {
+        m[i] = (rhs[i] - upper[i] * m[i + 1]) / diag[i];
+        if (i == 1) break;
+    }
+    return m;
+}
+
+void AppendNumber(std::string& out, double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.9e", value);
+    out += buffer;
+}
+
+}  // namespace
+
+bool ParseTablePoints(const std::string& text, std::vector<TablePoint>& points,
+                      std::string& badLine) {
+    points.clear();
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = Trim(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+        if (line.empty() || line[0] == '*' || line[0] == '\'' || line[0] == ';') continue;
+        const std::vector<std::string> tokens = LineTokens(line);
+        bool badX = false, badY = false;
+        TablePoint point;
+        if (tokens.size() == 2) {
+            point.x = RezerNumberValue(tokens[0], &badX);
+            point.y = RezerNumberValue(tokens[1], &badY);
+        }
+        if (tokens.size() != 2 || badX || badY || (!points.empty() && point.x <= points.back().x)) {
+            badLine = line;
+            return false;
+        }
+        points.push_back(point);
+    }
+    return true;
+}
+
+std::vector<TablePoint> EnginePoints(const std::vector<TablePoint>& points, int order,
+                                     bool useBelow, double below, bool useAbove, double above) {
+    std::vector<TablePoint> out;
+    if (points.empty()) return out;
+    const double span = points.size() > 1 ? points.back().x - points.front().x : 1.0;
+    const double gap = span * 1e-3;
+    if (useBelow) {
+        out.push_back({points.front().x - gap - span, below});
+        out.push_back({points.front().x - gap, below});
+    }
+    if (order == kSplineOrder && points.size() > 2) {
+        const std::vector<double> m = SplineMoments(points);
+        out.reserve(out.size() + points.size() * kSplineSamples + 4);
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const TablePoint& a = points[i];
+            const TablePoint& b = points[i + 1];
+            const double h = b.x - a.x;
+            for (int k = 0; k < kSplineSamples; ++k) {
+                const double t = h * k / kSplineSamples;
+                const double u = h - t;
+                const double y = m[i] * u * u * u / (6 * h) + m[i + 1] * t * t * t / (6 * h) +
+                                 (a.y / h - m[i] * h / 6) * u + (b.y / h - m[i + 1] * h / 6) * t;
+                out.push_back({a.x + t, y});
+            }
+        }
+        out.push_back(points.back());
+    } else {
+        out.insert(out.end(), points.begin(), points.end());
+    }
+    if (useAbove) {
+        out.push_back({points.back().x + gap, above});
+        out.push_back({points.back().x + gap + span, above});
+    }
+    return out;
+}
+
+std::string PwlCall(const std::string& control, const std::vector<TablePoint>& points) {
+    std::string out;
+    out.reserve(points.size() * 36 + control.size() + 16);
+    out += "pwl(" + control;
+    for (size_t i = 0; i < points.size(); ++i) {
+        out += ", ";
+        if (i > 0 && i % kPointsPerLine == 0) {
+            out += kLineEnd;
+            out += "+ ";
+        }
+        AppendNumber(out, points[i].x);
+        out += ",";
+        AppendNumber(out, points[i].y);
+    }
+    out += ")";
+    return out;
+}
+
+std::string SubstituteControl(const std::string& expression, const std::string& control) {
+    std::string out;
+    size_t at = 0;
+    while (at < expression.size()) {
+        const char c = expression[at];
+        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_') {
+            out += c;
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (
+            end < expression.size() &&
+            (std::isalnum(static_cast<unsigned char>(expression[end])) || expression[end] == '_'))
+            ++end;
+        const std::string word = expression.substr(at, end - at);
+        size_t next = end;
+        while (next < expression.size() && (expression[next] == ' ' || expression[next] == '\t'))
+            ++next;
+        const bool call = next < expression.size() && expression[next] == '(';
+        const bool quantity = EqualsNoCase(word, "i") || EqualsNoCase(word, "v");
+        out += quantity && !call ? control : word;
+        at = end;
+    }
+    return out;
+}
