@@ -76,7 +76,7 @@ public:
     // from the view's commands.
     virtual void EditDefects(CBehavior& behavior) {}
     // The pin-matching dialog; true when the user confirmed.
-    virtual bool MatchModelPins(CPart& part, DrawContext* dc, CCktDoc& doc) { return false; }
+    virtual bool MatchModelPins(CPart& part, DrawContext* dc, CCktDoc& doc);
     virtual void CreatePartFromCircuit(CCktDoc& doc) {}
     virtual void SaveSubcktDeckFile(CCktDoc& doc, int mode) {}
     // The symbol editor opens on the symbol of the title block.

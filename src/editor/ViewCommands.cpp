@@ -491,6 +491,10 @@ void CCktView::OnEditDeviceDefects() {
         ShowMessage("No simulation model for this part.");
 }
 
+bool CktViewHost::MatchModelPins(CPart& part, DrawContext*, CCktDoc&) {
+    return part.MatchModelPins();
+}
+
 void CCktView::OnMatchModelPins() {
     CCktDoc* doc = GetDocument();
     CPart* part = FirstSelectedPartObject();

@@ -12,6 +12,7 @@
 #include "model/Letter.h"
 #include "model/Segment.h"
 #include "model/Wire.h"
+#include "parts/MatchModelPinsDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -311,6 +312,28 @@ TEST(ViewCommands, DefectsAndPinMatchingWithoutAModelSayNoModel) {
     c.on.view.OnCommand(40335);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"No simulation model for this part.",
                                                     "No simulation model for this part."}));
+}
+
+TEST(ViewCommands, MatchModelPinsRunsThePinDialogAndRewiresThePart) {
+    Circuit c;
+    auto* part = PartNamed(c.doc, "R1");
+    ASSERT_NE(part, nullptr);
+    c.on.view.EndEditUpdate(false);
+    c.SelectOnly(part);
+    c.doc.SetModifiedFlag(false);
+    for (DialogResult result : {DialogResult::Cancel, DialogResult::Ok}) {
+        int shown = 0;
+        ScopedDialogHandler<CMatchModelPinsDlg> answer([&](CMatchModelPinsDlg&) {
+            ++shown;
+            return result;
+        });
+        c.doc.wiringChanged = false;
+        c.on.view.OnCommand(40335);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(c.doc.IsModified(), result == DialogResult::Ok);
+        EXPECT_TRUE(c.doc.wiringChanged);
+        EXPECT_TRUE(part->IsSelected());
+    }
 }
 
 TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {

@@ -225,6 +225,7 @@ PartDisplayOptionsDialog::PartDisplayOptionsDialog(CPartDisplayOptionsDlg& data,
     for (CPartDisplayOptionsDlg::Font row : kRows) {
         auto* button =
             new QPushButton(QString::fromLatin1(CPartDisplayOptionsDlg::kFontLabels[row]), fonts);
+        button->setMinimumWidth(170);
         m_samples[row] = new QLabel(fonts);
         m_samples[row]->setMinimumSize(80, 30);
         m_override[row] = new QCheckBox(fonts);
