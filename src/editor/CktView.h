@@ -332,6 +332,7 @@ public:
     void OnEditSimulationModel();
     void OnEditPartDisplay();
     void OnEditTitleBlockSymbol();
+    void OnSetInstanceTitle();
     void OnSelectAlternateModel();
     // The part takes a chosen model, its names and package kept consistent.
     void TakeAlternateModel(CPart& part, CBehavior* model);

@@ -87,8 +87,6 @@ public:
     // The model chooser ("Select Simulation Model" on the parts database)
     // for the part's model name: a new model no one holds yet, or null.
     virtual CBehavior* ChooseAlternateModel(CPart& part);
-    // The part's instance-name dialog.
-    virtual void EditInstanceName(CPart& part) {}
 
     // The framework's print loop: the print dialog, then BeginPrinting and
     // PrintPage per page (or the preview). Headless there is no printer.

@@ -16,6 +16,7 @@
 #include "editor/CktViewWindow.h"
 #include "editor/UndoGroup.h"
 #include "parts/Part.h"
+#include "parts/PartDialogs.h"
 #include "parts/PartPackage.h"
 #include "parts/PartPin.h"
 #include "partsdb/ModelChoosers.h"
@@ -407,6 +408,20 @@ void CCktView::OnEditPartDisplay() {
     InvalidateAll();
 }
 
+void CCktView::OnSetInstanceTitle() {
+    CCktDoc* doc = GetDocument();
+    CPart* part = FirstSelectedPartObject();
+    if (doc == nullptr || part == nullptr) return;
+    CPartNameDlgData data{part->GetInstanceName()};
+    if (RunDialog(data) != DialogResult::Ok || data.name == part->GetInstanceName()) return;
+    // The rename is its own undo step, so it is opened only for a change.
+    doc->BeginUndoGroup("Set Part Title");
+    part->AssignInstanceName(data.name, true);
+    doc->SetModifiedFlag(true);
+    part->PrepareDisplay(GetDrawContext(), true);
+    InvalidateAll();
+}
+
 void CCktView::OnEditTitleBlockSymbol() {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
@@ -504,9 +519,7 @@ void CCktView::RegisterSymbolCommands() {
     };
     AddCommand(
         527, [this](int) { OnEditSimulationModel(); }, partAndNotSubckt);
-    AddCommand(40107, [this](int) {
-        if (CPart* part = FirstSelectedPartObject()) CktViewHost::Get().EditInstanceName(*part);
-    });
+    AddCommand(40107, [this](int) { OnSetInstanceTitle(); });
     AddCommand(
         40414, [this](int) { OnSelectAlternateSymbol(); }, partAndNotSubckt);
     AddCommand(

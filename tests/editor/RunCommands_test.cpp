@@ -15,6 +15,7 @@
 #include "editor/placement_support.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/SimIF.h"
+#include "parts/PartDialogs.h"
 #include "partsdb/ModelChoosers.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -561,6 +562,31 @@ TEST(SymbolCommands, SelectAlternateSymbolWithoutASymbolAsksForOne) {
     ScriptedUi ui;
     c.on.view.OnCommand(40414);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Select a symbol before editing it."});
+}
+
+TEST(SymbolCommands, AltPRenamesTheSelectedPartInOneUndoStep) {
+    ModeCircuit c(1);
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    std::string shown;
+    const char* typed = "R1";
+    ScopedDialogHandler<CPartNameDlgData> answer([&](CPartNameDlgData& d) {
+        shown = d.name;
+        d.name = typed;
+        return DialogResult::Ok;
+    });
+    const size_t before = c.doc.GetUndoList().size();
+    c.on.view.OnCommand(40107);
+    EXPECT_EQ(shown, "R1");
+    EXPECT_EQ(c.doc.GetUndoList().size(), before);
+    typed = "RLOAD";
+    c.on.view.OnCommand(40107);
+    EXPECT_EQ(part->GetInstanceName(), "RLOAD");
+    EXPECT_EQ(part->GetBehavior()->GetRefName(), "RLOAD");
+    ASSERT_EQ(c.doc.GetUndoList().size(), before + 1);
+    c.on.view.UndoStep();
+    EXPECT_EQ(part->GetInstanceName(), "R1");
 }
 
 TEST(SymbolCommands, GroundAndMarkersKeepTheirModel) {
