@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "app/SmallDialogs.h"
+#include "document/CktDocHooks.h"
 #include "editor/CktViewHost.h"
 #include "editor/placement_support.h"
 #include "engine/SimIF.h"
@@ -334,6 +335,34 @@ TEST(ViewCommands, MatchModelPinsRunsThePinDialogAndRewiresThePart) {
         EXPECT_TRUE(c.doc.wiringChanged);
         EXPECT_TRUE(part->IsSelected());
     }
+}
+
+class TitleBoxPart : public CPart {
+public:
+    bool IsTitleBox() const override { return true; }
+};
+
+struct EditorHooks : CktDocHooks {
+    bool OpenSymbolEditor(CPart& part) override {
+        opened.push_back(&part);
+        return true;
+    }
+    std::vector<CPart*> opened;
+};
+
+TEST(ViewCommands, EditTitleBlockSymbolKeepsTheBlocksSymbolAndOpensIt) {
+    Circuit c;
+    auto* block = new TitleBoxPart;
+    block->SetSymbol(PlacedSymbol("TITLE BOX", {}));
+    block->SetDocument(&c.doc);
+    block->AddToList(c.doc.GetParts());
+    block->AddRef();
+    EditorHooks hooks;
+    ScopedCktDocHooks installed(hooks);
+    c.on.view.OnCommand(40511);
+    ASSERT_FALSE(c.doc.GetUndoList().empty());
+    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Modify Title Box Symbol");
+    EXPECT_EQ(hooks.opened, std::vector<CPart*>{block});
 }
 
 TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {
