@@ -157,6 +157,9 @@ TEST_F(ViewWindowTest, APrintedPdfHasThePagesThePageMathCounts) {
     EXPECT_EQ(PdfPages(path), printed);
     EXPECT_FALSE(PdfPageText(path, 1).contains(QStringLiteral("SECONDPAGE")));
     EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("SECONDPAGE")));
+    // Kept for a person to look at, as the form screenshots are.
+    if (const char* folder = std::getenv("Z9_SCREENSHOT_DIR"))
+        QFile::copy(path, QString::fromLocal8Bit(folder) + QStringLiteral("/printed-circuit.pdf"));
     EXPECT_EQ(settings.m_printerPixPerInchX, printer.resolution());
     EXPECT_NEAR(settings.m_printerPageWidthIn, 8.5, 0.01);
 }
