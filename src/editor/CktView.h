@@ -18,6 +18,7 @@
 #include "platform/View.h"
 #include "symbols/Symbol.h"
 
+class CBehavior;
 class CCktDoc;
 class CktViewWindow;
 class CSegment;
@@ -331,7 +332,10 @@ public:
     void OnEditSimulationModel();
     void OnEditPartDisplay();
     void OnEditTitleBlockSymbol();
+    void OnSetInstanceTitle();
     void OnSelectAlternateModel();
+    // The part takes a chosen model, its names and package kept consistent.
+    void TakeAlternateModel(CPart& part, CBehavior* model);
     // How the symbol commands load a symbol by name; tests put their own.
     static std::function<std::unique_ptr<CSymbol>(const std::string&)>& SymbolLoaderHook();
     // ---- simulation commands (RunCommands.cpp) ----
@@ -363,6 +367,10 @@ public:
     struct PrintPageSetup PreparePrintDC(DrawContext& dc, int page,
                                          const struct PrinterMeasures& printer);
     void PrintPage(DrawContext& dc, int page, const struct PrinterMeasures& printer, bool preview);
+    // One page's picture: the page set-up's mapping is kept, nothing of the
+    // screen (grid, scroll, client clip) is drawn; with the job's selection
+    // choice only what is selected.
+    void DrawPrintedPage(DrawContext& dc);
     // Print to Fit: the circuit moved to the corner and the scale that
     // fits it on the page.
     double FitCircuitToPage(const struct PrintPageSetup& setup);
@@ -375,6 +383,8 @@ public:
     void StoreApplicationMargins(const struct PrintMargins& margins);
     CPoint m_fitOffset;
     bool m_bFitMoved = false;
+    // The job prints only the selection.
+    bool m_printSelection = false;
     // The last page set-up's page cell in logical units.
     int32_t m_printableWidth = 0, m_printableHeight = 0;
 

@@ -75,23 +75,17 @@ public:
     // Dialogs and deck commands of other parts of the program, reached
     // from the view's commands.
     // The pin-matching dialog; true when the user confirmed.
-    virtual bool MatchModelPins(CPart& part, DrawContext* dc, CCktDoc& doc) { return false; }
+    virtual bool MatchModelPins(CPart& part, DrawContext* dc, CCktDoc& doc);
     virtual void CreatePartFromCircuit(CCktDoc& doc) {}
     virtual void SaveSubcktDeckFile(CCktDoc& doc, int mode) {}
     // The symbol editor opens on the symbol of the title block.
     virtual void EditTitleBlockSymbol(CCktDoc& doc) {}
-    // "Select Symbol" on a copy of the part's symbol; the chosen symbol or
-    // null.
-    virtual std::unique_ptr<CSymbol> SelectAlternateSymbol(const CSymbol& current) {
-        return nullptr;
-    }
-    // The model chooser for the part's model name and type: a new model
-    // (one reference for the caller) or null; then the part takes it with
-    // its names and package kept consistent.
-    virtual CBehavior* ChooseAlternateModel(CPart& part) { return nullptr; }
-    virtual void TakeAlternateModel(CPart& part, CBehavior& model) {}
-    // The part's instance-name dialog.
-    virtual void EditInstanceName(CPart& part) {}
+    // "Select Symbol" from the parts database, starting at the part's
+    // symbol; the chosen symbol or null.
+    virtual std::unique_ptr<CSymbol> SelectAlternateSymbol(const CSymbol& current);
+    // The model chooser ("Select Simulation Model" on the parts database)
+    // for the part's model name: a new model no one holds yet, or null.
+    virtual CBehavior* ChooseAlternateModel(CPart& part);
 
     // The framework's print loop: the print dialog, then BeginPrinting and
     // PrintPage per page (or the preview). Headless there is no printer.

@@ -13,6 +13,7 @@
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/PrintLayout.h"
+#include "model/DrawRoutines.h"
 #include "model/Letter.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
@@ -70,6 +71,7 @@ int CCktView::BeginPrinting(const PrinterMeasures& p, bool selectionOnly) {
     const int h = Trunc(p.vertRes - p.pixPerInchY * ey);
     m_pageHeightHundredths = Trunc(h * 100.0 / p.pixPerInchY);
     m_pageWidthHundredths = Trunc(w * 100.0 / p.pixPerInchX);
+    m_printSelection = selectionOnly;
     const CRect extent = SelectionExtent(!selectionOnly);
     const int r = std::max(1, doc->m_printoutResolution);
     const int divX = std::max(1, m_logPixelsX * m_pageWidthHundredths / r);
@@ -195,12 +197,55 @@ void CCktView::PrintPage(DrawContext& dc, int page, const PrinterMeasures& p, bo
     std::vector<std::pair<CLetter*, CRect>> rects;
     for (CElementInList* e : doc->GetLetters())
         if (auto* letter = dynamic_cast<CLetter*>(e)) rects.emplace_back(letter, letter->rect);
-    DrawCircuit(dc);
+    DrawPrintedPage(dc);
     for (auto& [letter, rect] : rects) letter->rect = rect;
     doc->editorState = state;
     doc->m_printoutResolution = resolution;
     m_drawMode = 0;
     SetScale(scale);
+}
+
+void CCktView::DrawPrintedPage(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    SchematicViewState& state = SchematicView();
+    state.zoom = GetScale();
+    state.scrollOffset = CPoint(0, 0);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetROP2(RasterOp::CopyPen);
+    const int16_t savedGrid = Editor().gridStep;
+    Editor().gridStep = static_cast<int16_t>(doc->m_gridSpacing);
+    ComputePageLayout(dc);
+    bool hasTitleBlock = false;
+    for (CElementInList* e : doc->GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e)) hasTitleBlock |= part->IsTitleBox();
+    if (hasTitleBlock) DrawTitleBlocks(dc);
+    DrawPageBoundaries(dc);
+    const int32_t drag = doc->editorState;
+    auto drawAll = [&](CMyObArray& list) {
+        for (CElementInList* e : list) {
+            if (e == nullptr || (m_printSelection && !e->IsSelected())) continue;
+            if (auto* part = dynamic_cast<CPart*>(e); part != nullptr && part->IsTitleBox())
+                continue;
+            e->Draw(&dc, doc, drag, m_drawMode);
+        }
+    };
+    drawAll(doc->GetLetters());
+    drawAll(doc->GetParts());
+    for (CElementInList* e : doc->GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr || s->GetEnd(0) == nullptr || s->GetEnd(1) == nullptr) continue;
+        if (m_printSelection && !s->IsSelected()) continue;
+        s->Draw(&dc, doc, drag, m_drawMode);
+    }
+    drawAll(doc->GetVertices());
+    if (!m_printSelection) {
+        if (doc->m_voltageTextShown) DrawOperatingPointValues(&dc, 0, 13);
+        if (doc->m_currentsShown) DrawCurrents(&dc, 0, 13);
+        if (doc->m_powerShown) DrawResultValues(&dc, 0, 13);
+    }
+    dc.SetROP2(RasterOp::CopyPen);
+    Editor().gridStep = savedGrid;
 }
 
 void CCktView::FinishPrintToFit() {

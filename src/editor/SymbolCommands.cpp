@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "app/ChoosePartLinks.h"
+#include "app/Settings.h"
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
 #include "document/ChoosePart.h"
@@ -15,14 +16,24 @@
 #include "editor/CktViewWindow.h"
 #include "editor/UndoGroup.h"
 #include "parts/Part.h"
+#include "parts/PartDialogs.h"
+#include "parts/PartPackage.h"
 #include "parts/PartPin.h"
+#include "partsdb/ModelChoosers.h"
 #include "partsdb/SymbolTemplate.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "symbols/Pin.h"
 #include "symbols/Symbol.h"
+#include "symbols/SymbolDisplaySettings.h"
+#include "symbols/TextField.h"
 
 namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -207,7 +218,7 @@ void CCktView::OnSelectAlternateSymbol() {
     CPart* part = FirstSelectedPartObject();
     if (doc == nullptr || part == nullptr) return;
     if (part->GetSymbol() == nullptr) {
-        ShowMessage("No symbol for this part.  Can't select alternate.");
+        ShowMessage("Select a symbol before editing it.");
         return;
     }
     MarkPartWiresForRedraw(part);
@@ -234,12 +245,137 @@ void CCktView::OnEditSimulationModel() {
     InvalidateAll();
 }
 
+// ---- Part Display Options -------------------------------------------------------------
+
+namespace {
+
+bool Has(const std::string& lower, const char* tag) { return lower.find(tag) != std::string::npos; }
+
+std::vector<TTextField*> TextFieldsOf(const CPart& part) {
+    std::vector<TTextField*> fields;
+    const CSymbol* symbol = part.GetSymbol();
+    if (symbol == nullptr) return fields;
+    for (size_t i = 0; i < symbol->GetDrawingListSize(); ++i) {
+        TGraphicObject* g = symbol->GetDrawingEntry(i);
+        if (g != nullptr && g->GetShapeType() == kShapeTextField)
+            fields.push_back(static_cast<TTextField*>(g));
+    }
+    return fields;
+}
+
+std::vector<TTextField*> FieldsTagged(const std::vector<TTextField*>& fields,
+                                      std::initializer_list<const char*> tags) {
+    std::vector<TTextField*> out;
+    for (TTextField* f : fields) {
+        const std::string lower = Lower(f->GetText());
+        for (const char* tag : tags)
+            if (Has(lower, tag)) {
+                out.push_back(f);
+                break;
+            }
+    }
+    return out;
+}
+
+// The application's default font of a row, with its colour and size.
+struct DefaultFont {
+    LogFont font;
+    COLORREF color = 0;
+    int16_t pointSize = 0;
+};
+
+DefaultFont ApplicationFont(CPartDisplayOptionsDlg::Font row) {
+    static constexpr FontGroup kGroups[CPartDisplayOptionsDlg::kFonts] = {
+        kRefNameFont, kValueFont, kPartStaticFont, kDevTitleFont};
+    static constexpr TextFieldKind kKinds[CPartDisplayOptionsDlg::kFonts] = {
+        TextFieldKind::RefName, TextFieldKind::Value, TextFieldKind::StaticText,
+        TextFieldKind::DeviceTitle};
+    DefaultFont out;
+    if (const AppSettings* settings = CktViewHost::Get().Settings()) {
+        const FontSetting& setting = settings->fonts[kGroups[row]];
+        out.font = setting.logFont;
+        out.color = setting.color;
+        out.pointSize = static_cast<int16_t>(setting.pointSize);
+    } else {
+        out.font = SymbolDisplaySettings::Get().DefaultTextFont(kKinds[row]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<TTextField*> PartFieldsOfFont(const CPart& part, CPartDisplayOptionsDlg::Font font) {
+    const std::vector<TTextField*> fields = TextFieldsOf(part);
+    switch (font) {
+        case CPartDisplayOptionsDlg::kRefNameFont: {
+            // A title stands for the reference name on symbols without one.
+            std::vector<TTextField*> named = FieldsTagged(fields, {"[refname]"});
+            return named.empty() ? FieldsTagged(fields, {"[title]"}) : named;
+        }
+        case CPartDisplayOptionsDlg::kDeviceNameFont: {
+            std::vector<TTextField*> named = FieldsTagged(fields, {"[devname]", "[devtitle]"});
+            if (named.empty() && FieldsTagged(fields, {"[refname]"}).empty())
+                return FieldsTagged(fields, {"[title]"});
+            return named;
+        }
+        case CPartDisplayOptionsDlg::kValuesFont: {
+            std::vector<TTextField*> out;
+            for (TTextField* f : fields)
+                if (f->IsParameterField()) out.push_back(f);
+            return out;
+        }
+        case CPartDisplayOptionsDlg::kStaticTextFont: {
+            std::vector<TTextField*> out;
+            for (TTextField* f : fields) {
+                const std::string lower = Lower(f->GetText());
+                if (!Has(lower, "[refname]") && !Has(lower, "[title]") &&
+                    !Has(lower, "[devname]") && !Has(lower, "[devtitle]") && !f->IsParameterField())
+                    out.push_back(f);
+            }
+            return out;
+        }
+        case CPartDisplayOptionsDlg::kFonts:
+            break;
+    }
+    return {};
+}
+
+void CPartDisplayOptionsDlg::EnableFontRows() {
+    for (bool& on : fontEnabled) on = true;
+    if (part == nullptr) return;
+    const std::vector<TTextField*> fields = TextFieldsOf(*part);
+    const bool refName = !FieldsTagged(fields, {"[refname]"}).empty();
+    const bool title = !FieldsTagged(fields, {"[title]"}).empty();
+    const bool devName = !FieldsTagged(fields, {"[devname]"}).empty();
+    fontEnabled[kRefNameFont] = refName || title;
+    fontEnabled[kDeviceNameFont] = devName || (refName && title);
+    fontEnabled[kStaticTextFont] = !PartFieldsOfFont(*part, kStaticTextFont).empty();
+    fontEnabled[kValuesFont] = !PartFieldsOfFont(*part, kValuesFont).empty();
+}
+
 void CCktView::OnEditPartDisplay() {
     CCktDoc* doc = GetDocument();
     CPart* part = FirstSelectedPartObject();
     if (doc == nullptr || part == nullptr) return;
-    CPartDisplayOptionsDlg data;
-    data.part = part;
+    CPartDisplayOptionsDlg data(part);
+    for (int i = 0; i < CPartDisplayOptionsDlg::kFonts; ++i) {
+        const auto row = static_cast<CPartDisplayOptionsDlg::Font>(i);
+        const std::vector<TTextField*> fields = PartFieldsOfFont(*part, row);
+        const TTextField* own = fields.empty() ? nullptr : fields.front();
+        const ChooseFontRecord* record = own != nullptr ? own->GetChooseFont() : nullptr;
+        if (own != nullptr && own->HasCustomFont() && record != nullptr && record->logFont) {
+            data.fonts[i] = *record->logFont;
+            data.colors[i] = record->color;
+            data.pointSizes[i] = static_cast<int16_t>(record->pointSize);
+            data.overrideFont[i] = 1;
+        } else {
+            const DefaultFont fallback = ApplicationFont(row);
+            data.fonts[i] = fallback.font;
+            data.colors[i] = fallback.color;
+            data.pointSizes[i] = fallback.pointSize;
+            data.overrideFont[i] = 0;
+        }
+    }
     for (int i = 0; i < CPartDisplayOptionsDlg::kSwitches; ++i) {
         const auto which = CPartDisplayOptionsDlg::kSwitchOrder[i];
         data.switches[i] =
@@ -253,6 +389,34 @@ void CCktView::OnEditPartDisplay() {
         else
             part->SetDisplaySwitch(which, data.switches[i] != 0);
     }
+    for (int i = 0; i < CPartDisplayOptionsDlg::kFonts; ++i) {
+        const bool own = data.overrideFont[i] != 0;
+        for (TTextField* field :
+             PartFieldsOfFont(*part, static_cast<CPartDisplayOptionsDlg::Font>(i))) {
+            if (own) {
+                field->SetFont(data.fonts[i], data.colors[i]);
+                ChooseFontRecord record;
+                CopyChooseFont(record, *field->GetChooseFont());
+                record.pointSize = data.pointSizes[i];
+                field->SetChooseFont(record);
+            }
+            field->SetCustomFont(own);
+        }
+    }
+    doc->SetModifiedFlag(true);
+    part->PrepareDisplay(GetDrawContext(), true);
+    InvalidateAll();
+}
+
+void CCktView::OnSetInstanceTitle() {
+    CCktDoc* doc = GetDocument();
+    CPart* part = FirstSelectedPartObject();
+    if (doc == nullptr || part == nullptr) return;
+    CPartNameDlgData data{part->GetInstanceName()};
+    if (RunDialog(data) != DialogResult::Ok || data.name == part->GetInstanceName()) return;
+    // The rename is its own undo step, so it is opened only for a change.
+    doc->BeginUndoGroup("Set Part Title");
+    part->AssignInstanceName(data.name, true);
     doc->SetModifiedFlag(true);
     part->PrepareDisplay(GetDrawContext(), true);
     InvalidateAll();
@@ -261,36 +425,90 @@ void CCktView::OnEditPartDisplay() {
 void CCktView::OnEditTitleBlockSymbol() {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
+    CPart* block = nullptr;
+    for (CElementInList* e : doc->GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e); part != nullptr && part->IsTitleBox()) {
+            block = part;
+            break;
+        }
     CUndoGroup* group = doc->BeginUndoGroup("Modify Title Box Symbol");
     auto action = std::make_unique<CChangeSymbolAction>(doc);
     action->name = "Title Box";
     action->partIndex = -1;
+    if (block != nullptr && block->GetSymbol() != nullptr)
+        action->oldSymbol = static_cast<CSymbol*>(block->GetSymbol()->Clone());
     group->Append(std::move(action));
-    CktViewHost::Get().EditTitleBlockSymbol(*doc);
+    if (block != nullptr)
+        block->EditSymbol(doc);
+    else
+        CktViewHost::Get().EditTitleBlockSymbol(*doc);
+}
+
+std::unique_ptr<CSymbol> CktViewHost::SelectAlternateSymbol(const CSymbol& current) {
+    std::string name = current.GetName();
+    std::unique_ptr<CSymbolTemplate> chosen;
+    if (!ChooseSymbolTemplate(name, chosen, 0, nullptr) || chosen == nullptr) return nullptr;
+    return CSymbol::CSymbolFromTemplate(chosen->View());
+}
+
+CBehavior* CktViewHost::ChooseAlternateModel(CPart& part) {
+    std::string name = part.GetBehavior() != nullptr ? part.GetBehavior()->GetModelName() : "";
+    CBehavior* chosen = nullptr;
+    if (!ChooseSimulationModel(name, std::string(), chosen, 0)) return nullptr;
+    if (chosen != nullptr && !name.empty()) chosen->SetModelName(name);
+    return chosen;
+}
+
+void CCktView::TakeAlternateModel(CPart& part, CBehavior* model) {
+    CCktDoc* doc = GetDocument();
+    part.ClearPinNets();
+    doc->SetModifiedFlag(true);
+    doc->wiringOutOfDate = true;
+    const std::string oldDevice =
+        part.GetPartPackage() != nullptr ? part.GetPartPackage()->GetName() : std::string();
+    part.SetBehavior(model);
+    model->SetDocument(doc);
+    // The new model learns the part's name.
+    if (part.IsMarker())
+        part.SetMarkerName(part.GetInstanceName());
+    else
+        part.SetInstanceName(part.GetInstanceName(), false);
+    CPartPackage* package = part.GetPartPackage();
+    if (package != nullptr && package->m_parts.size() <= 1) {
+        if (doc->IsPackageNameUnique(part.GetInstanceName(), package)) {
+            package->SetName(part.GetInstanceName());
+        } else {
+            ShowMessage(
+                "Device instance name (not to be confused with the part instance name) is "
+                "already in use.  It will not be changed from its previous value.");
+            package->SetName(oldDevice);
+        }
+    }
+    doc->AddPartModels(&part);
+    // The pins follow the new model's pins.
+    part.RebuildPins();
+    part.SetSelected(false);
 }
 
 void CCktView::OnSelectAlternateModel() {
     CCktDoc* doc = GetDocument();
     CPart* part = FirstSelectedPartObject();
     if (doc == nullptr || part == nullptr) return;
+    if (m_window != nullptr) m_window->SetCursorShape(2);
     if (part->IsGround() || part->IsMarker() || part->IsDigitalSource() || part->IsDigitalProbe()) {
+        if (m_window != nullptr) m_window->SetCursorShape(0);
         ShowMessage("Markers or Ground cannot be changed");
         return;
     }
-    if (m_window != nullptr) m_window->SetCursorShape(2);
     CBehavior* chosen = CktViewHost::Get().ChooseAlternateModel(*part);
     if (m_window != nullptr) m_window->SetCursorShape(0);
-    if (chosen != nullptr) {
-        part->ClearPinNets();
-        doc->SetModifiedFlag(true);
-        doc->wiringOutOfDate = true;
-        CktViewHost::Get().TakeAlternateModel(*part, *chosen);
-        part->SetSelected(false);
-    }
+    if (DrawContext* dc = GetDrawContext()) DetachPartPins(*dc, part);
+    if (chosen != nullptr) TakeAlternateModel(*part, chosen);
     part->CreatePinVertices(doc);
     doc->wiringChanged = true;
     doc->wiringOutOfDate = true;
     part->SetSelected(true);
+    InvalidateAll();
 }
 
 void CCktView::RegisterSymbolCommands() {
@@ -301,9 +519,7 @@ void CCktView::RegisterSymbolCommands() {
     };
     AddCommand(
         527, [this](int) { OnEditSimulationModel(); }, partAndNotSubckt);
-    AddCommand(40107, [this](int) {
-        if (CPart* part = FirstSelectedPartObject()) CktViewHost::Get().EditInstanceName(*part);
-    });
+    AddCommand(40107, [this](int) { OnSetInstanceTitle(); });
     AddCommand(
         40414, [this](int) { OnSelectAlternateSymbol(); }, partAndNotSubckt);
     AddCommand(

@@ -246,7 +246,9 @@ void CCktView::RegisterViewCommands() {
         {ID_EDIT_WIRE_DRAWING_TOOL, &CCktView::OnWireTool},
         {ID_EDIT_TEXT_FIELD_TOOL, &CCktView::OnTextTool}};
     for (const auto& [id, choose] : tools) {
-        const int tool = id == ID_EDIT_SELECTION_ARROW ? 0 : id == ID_EDIT_WIRE_DRAWING_TOOL ? 1 : 2;
+        const int tool = id == ID_EDIT_SELECTION_ARROW     ? 0
+                         : id == ID_EDIT_WIRE_DRAWING_TOOL ? 1
+                                                           : 2;
         AddCommand(
             id, [this, choose = choose](int) { (this->*choose)(); },
             [this, tool](CCmdUI& ui) { ui.SetCheck(m_tool == tool ? 1 : 0); });
@@ -489,6 +491,10 @@ void CCktView::OnEditDeviceDefects() {
         behavior->EditDefects();
     else
         ShowMessage("No simulation model for this part.");
+}
+
+bool CktViewHost::MatchModelPins(CPart& part, DrawContext*, CCktDoc&) {
+    return part.MatchModelPins();
 }
 
 void CCktView::OnMatchModelPins() {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "editor/CktViewHost.h"
 #include "editor/placement_support.h"
+#include "model/Letter.h"
 #include "model/Vertex.h"
+#include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -127,6 +131,56 @@ TEST(PrintLayout, DetectionOffPrintsNothing) {
     EXPECT_EQ(p.host.jobs, 1);
     // Read before each job: the name was never known.
     EXPECT_EQ(p.host.infos, 2);
+}
+
+// Where each text of the page's records lands on the paper, by text.
+std::map<std::string, CPoint> PrintedTexts(CCktView& view, int page, const PrinterMeasures& m) {
+    RecordingDrawContext dc(CSize(5100, 6600), CSize(600, 600));
+    dc.SetPrinting(true);
+    view.PrintPage(dc, page, m, false);
+    std::map<std::string, CPoint> out;
+    for (const DrawRecord& r : dc.Records()) {
+        if (r.op == DrawOp::TextOut && !r.points.empty())
+            out[r.text] = dc.LPtoDP(r.points[0]);
+        else if (r.op == DrawOp::DrawText)
+            out[r.text] = dc.LPtoDP(r.rect.TopLeft());
+    }
+    return out;
+}
+
+TEST(PrintLayout, EachPageShowsTheCellThePageMathGivesIt) {
+    Printing p;
+    p.doc.AddLetter("NEAR", 480, 480, 900, 600);
+    // The second page's cell starts 7.5 inches in: 720 screen pixels, 5760
+    // logical units at 100 %.
+    p.doc.AddLetter("FAR", 5760, 480, 6200, 600);
+    ASSERT_EQ(p.on.view.BeginPrinting(p.host.printer, false), 2);
+    const auto first = PrintedTexts(p.on.view, 1, p.host.printer);
+    const CRect clip = p.on.view.m_printClip;
+    const auto second = PrintedTexts(p.on.view, 2, p.host.printer);
+    ASSERT_TRUE(first.count("NEAR") && first.count("FAR"));
+    ASSERT_TRUE(second.count("NEAR") && second.count("FAR"));
+    // The margin of half an inch less the quarter inch the printer cannot
+    // print: 150 printer pixels; 768 logical units to the inch at 100 %.
+    EXPECT_EQ(first.at("NEAR").x, 150 + 480 * 600 / 768);
+    EXPECT_EQ(second.at("FAR").x, 150);
+    EXPECT_TRUE(clip.PtInRect(first.at("NEAR")));
+    EXPECT_FALSE(clip.PtInRect(first.at("FAR")));
+    EXPECT_TRUE(clip.PtInRect(second.at("FAR")));
+    EXPECT_FALSE(clip.PtInRect(second.at("NEAR")));
+}
+
+TEST(PrintLayout, ASelectionPrintDrawsOnlyTheSelectionOnItsOwnPages) {
+    Printing p;
+    CLetter* near = p.doc.AddLetter("NEAR", 480, 480, 900, 600);
+    p.doc.AddLetter("FAR", 5760, 480, 6200, 600);
+    p.doc.SelectText(near);
+    EXPECT_EQ(p.on.view.BeginPrinting(p.host.printer, false), 2);
+    // The selection's extent gives the page grid.
+    EXPECT_EQ(p.on.view.BeginPrinting(p.host.printer, true), 1);
+    const auto printed = PrintedTexts(p.on.view, 1, p.host.printer);
+    EXPECT_EQ(printed.count("NEAR"), 1u);
+    EXPECT_EQ(printed.count("FAR"), 0u);
 }
 
 }  // namespace

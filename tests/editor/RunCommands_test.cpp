@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -14,8 +15,11 @@
 #include "editor/placement_support.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/SimIF.h"
+#include "parts/PartDialogs.h"
+#include "partsdb/ModelChoosers.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
+#include "symbols/TextField.h"
 
 namespace {
 
@@ -30,7 +34,11 @@ struct EngineHost : CktViewHost {
     void UpdateSimStatus(bool clear) override { statusCleared += clear ? 1 : 0; }
     void SaveSettings() override { ++saves; }
     bool FileExists(const std::string&) const override { return true; }
+    CBehavior* ChooseAlternateModel(CPart& part) override {
+        return chooser ? chooser(part) : nullptr;
+    }
     AppSettings settings;
+    std::function<CBehavior*(CPart&)> chooser;
     std::vector<std::string> runs;
     int sessionState = kNoSessionView;
     int statusCleared = 0;
@@ -395,6 +403,190 @@ TEST(SymbolCommands, AGreySwitchFollowsTheCircuitAgain) {
     EXPECT_FALSE(part->IsDisplayOverridden(CPart::kShowXUnmodelled));
     EXPECT_TRUE(part->IsDisplayOverridden(CPart::kShowValues));
     EXPECT_FALSE(part->GetDisplaySwitch(CPart::kShowValues));
+}
+
+// A part whose symbol holds text fields of the given texts.
+CPart* PartWithFields(ModeCircuit& c, const std::vector<std::string>& texts) {
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    auto symbol = PlacedSymbol("RES", {"1", "2"});
+    for (const std::string& text : texts)
+        symbol->AddObject(-1, TTextField::TTextFieldWithText(text), false);
+    part->SetSymbol(std::move(symbol));
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    return part;
+}
+
+TEST(SymbolCommands, FontRowsFollowTheSymbolsFields) {
+    using D = CPartDisplayOptionsDlg;
+    struct Case {
+        std::vector<std::string> texts;
+        bool refName, deviceName, staticText;
+    };
+    const Case cases[] = {
+        {{"[title]"}, true, false, false},   {{"[title]", "[refname]"}, true, true, false},
+        {{"[refname]"}, true, false, false}, {{"[devname]", "Vcc"}, false, true, true},
+        {{}, false, false, false},
+    };
+    for (const Case& k : cases) {
+        ModeCircuit c(1);
+        D data(PartWithFields(c, k.texts));
+        data.EnableFontRows();
+        EXPECT_EQ(data.fontEnabled[D::kRefNameFont], k.refName) << k.texts.size();
+        EXPECT_EQ(data.fontEnabled[D::kDeviceNameFont], k.deviceName) << k.texts.size();
+        EXPECT_EQ(data.fontEnabled[D::kStaticTextFont], k.staticText) << k.texts.size();
+    }
+}
+
+TEST(SymbolCommands, AnOverriddenFontGoesToTheFieldsOfItsKindAndComesBack) {
+    using D = CPartDisplayOptionsDlg;
+    ModeCircuit c(1);
+    CPart* part = PartWithFields(c, {"[refname]", "Vcc", "GND"});
+    LogFont big;
+    big.height = -24;
+    std::strcpy(big.faceName, "Courier");
+    int opened = 0;
+    ScopedDialogHandler<D> answer([&](D& d) {
+        if (opened++ == 0) {
+            // The application's default until the part has its own.
+            EXPECT_EQ(d.overrideFont[D::kStaticTextFont], 0);
+            EXPECT_EQ(d.fonts[D::kStaticTextFont], c.host.settings.fonts[kPartStaticFont].logFont);
+            EXPECT_EQ(d.colors[D::kStaticTextFont], c.host.settings.fonts[kPartStaticFont].color);
+            d.overrideFont[D::kStaticTextFont] = 1;
+            d.fonts[D::kStaticTextFont] = big;
+            d.colors[D::kStaticTextFont] = RGB(200, 0, 0);
+            d.pointSizes[D::kStaticTextFont] = 180;
+        } else {
+            EXPECT_EQ(d.overrideFont[D::kStaticTextFont], 1);
+            EXPECT_EQ(d.fonts[D::kStaticTextFont], big);
+            EXPECT_EQ(d.colors[D::kStaticTextFont], RGB(200, 0, 0));
+            EXPECT_EQ(d.pointSizes[D::kStaticTextFont], 180);
+            EXPECT_EQ(d.overrideFont[D::kRefNameFont], 0);
+            d.overrideFont[D::kStaticTextFont] = 0;
+        }
+        return DialogResult::Ok;
+    });
+    c.on.view.OnCommand(40509);
+    const std::vector<TTextField*> statics = PartFieldsOfFont(*part, D::kStaticTextFont);
+    ASSERT_EQ(statics.size(), 2u);
+    for (TTextField* f : statics) {
+        EXPECT_TRUE(f->HasCustomFont());
+        EXPECT_EQ(f->GetChooseFont()->logFont->height, -24);
+        EXPECT_EQ(f->GetChooseFont()->color, RGB(200, 0, 0));
+    }
+    EXPECT_FALSE(PartFieldsOfFont(*part, D::kRefNameFont).front()->HasCustomFont());
+    c.on.view.OnCommand(40509);
+    EXPECT_EQ(opened, 2);
+    for (TTextField* f : statics) EXPECT_FALSE(f->HasCustomFont());
+}
+
+TEST(SymbolCommands, CancelledPartDisplayChangesNothing) {
+    using D = CPartDisplayOptionsDlg;
+    ModeCircuit c(1);
+    CPart* part = PartWithFields(c, {"[refname]", "Vcc"});
+    c.doc.SetModifiedFlag(false);
+    ScopedDialogHandler<D> answer([&](D& d) {
+        d.switches[0] = 1;
+        d.overrideFont[D::kRefNameFont] = 1;
+        return DialogResult::Cancel;
+    });
+    c.on.view.OnCommand(40509);
+    EXPECT_FALSE(part->IsDisplayOverridden(CPart::kShowPinNames));
+    EXPECT_FALSE(PartFieldsOfFont(*part, D::kRefNameFont).front()->HasCustomFont());
+    EXPECT_FALSE(c.doc.IsModified());
+}
+
+TEST(SymbolCommands, AnAlternateModelIsTakenUnderThePartsName) {
+    ModeCircuit c(1);
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R2"));
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    c.doc.SetModifiedFlag(false);
+    const CBehavior* old = part->GetBehavior();
+    ASSERT_NE(old, nullptr);
+    // Cancelled: the part keeps its model and stays selected.
+    c.on.view.OnCommand(40542);
+    EXPECT_EQ(part->GetBehavior(), old);
+    EXPECT_FALSE(c.doc.IsModified());
+    EXPECT_TRUE(part->IsSelected());
+
+    c.host.chooser = [&](CPart&) {
+        auto* made = static_cast<CBehavior*>(old->Clone());
+        made->SetRefCount(0);
+        made->SetModelName("RALT");
+        return made;
+    };
+    c.on.view.OnCommand(40542);
+    ASSERT_NE(part->GetBehavior(), old);
+    EXPECT_EQ(part->GetBehavior()->GetModelName(), "RALT");
+    EXPECT_EQ(part->GetBehavior()->GetRefName(), "R2");
+    EXPECT_EQ(part->GetInstanceName(), "R2");
+    EXPECT_TRUE(c.doc.IsModified());
+    EXPECT_TRUE(c.doc.wiringOutOfDate);
+    EXPECT_TRUE(part->IsSelected());
+    EXPECT_GE(part->GetBehavior()->GetRefCount(), 1);
+}
+
+TEST(SymbolCommands, SelectAlternateSymbolTakesTheChosenSymbolInOneStep) {
+    ModeCircuit c(1);
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    part->SetSymbol(PlacedSymbol("RES", {"1", "2"}));
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    std::string offered;
+    bool choose = false;
+    ScopedDialogHandler<CSymbolSelectDlgData> answer([&](CSymbolSelectDlgData& d) {
+        offered = d.name;
+        if (choose) d.chosen = std::make_unique<CSymbolTemplate>("RES ALT", nullptr);
+        return DialogResult::Ok;
+    });
+    const size_t before = c.doc.GetUndoList().size();
+    c.on.view.OnCommand(40414);
+    EXPECT_EQ(offered, "RES");
+    EXPECT_EQ(part->GetSymbol()->GetName(), "RES");
+    EXPECT_EQ(c.doc.GetUndoList().size(), before);
+    choose = true;
+    ScriptedUi ui;
+    c.on.view.OnCommand(40414);
+    EXPECT_EQ(part->GetSymbol()->GetName(), "RES ALT");
+    ASSERT_EQ(c.doc.GetUndoList().size(), before + 1);
+    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Select Alternate Symbol");
+}
+
+TEST(SymbolCommands, SelectAlternateSymbolWithoutASymbolAsksForOne) {
+    ModeCircuit c(1);
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    part->SetSymbol(nullptr);
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    ScriptedUi ui;
+    c.on.view.OnCommand(40414);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Select a symbol before editing it."});
+}
+
+TEST(SymbolCommands, AltPRenamesTheSelectedPartInOneUndoStep) {
+    ModeCircuit c(1);
+    auto* part = dynamic_cast<CPart*>(c.doc.FindPartByName("R1"));
+    c.on.view.EndEditUpdate(false);
+    c.doc.SelectPart(part);
+    std::string shown;
+    const char* typed = "R1";
+    ScopedDialogHandler<CPartNameDlgData> answer([&](CPartNameDlgData& d) {
+        shown = d.name;
+        d.name = typed;
+        return DialogResult::Ok;
+    });
+    const size_t before = c.doc.GetUndoList().size();
+    c.on.view.OnCommand(40107);
+    EXPECT_EQ(shown, "R1");
+    EXPECT_EQ(c.doc.GetUndoList().size(), before);
+    typed = "RLOAD";
+    c.on.view.OnCommand(40107);
+    EXPECT_EQ(part->GetInstanceName(), "RLOAD");
+    EXPECT_EQ(part->GetBehavior()->GetRefName(), "RLOAD");
+    ASSERT_EQ(c.doc.GetUndoList().size(), before + 1);
+    c.on.view.UndoStep();
+    EXPECT_EQ(part->GetInstanceName(), "R1");
 }
 
 TEST(SymbolCommands, GroundAndMarkersKeepTheirModel) {

@@ -6,12 +6,14 @@
 
 #include "app/Settings.h"
 #include "app/SmallDialogs.h"
+#include "document/CktDocHooks.h"
 #include "editor/CktViewHost.h"
 #include "editor/placement_support.h"
 #include "engine/SimIF.h"
 #include "model/Letter.h"
 #include "model/Segment.h"
 #include "model/Wire.h"
+#include "parts/MatchModelPinsDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -311,6 +313,56 @@ TEST(ViewCommands, DefectsAndPinMatchingWithoutAModelSayNoModel) {
     c.on.view.OnCommand(40335);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"No simulation model for this part.",
                                                     "No simulation model for this part."}));
+}
+
+TEST(ViewCommands, MatchModelPinsRunsThePinDialogAndRewiresThePart) {
+    Circuit c;
+    auto* part = PartNamed(c.doc, "R1");
+    ASSERT_NE(part, nullptr);
+    c.on.view.EndEditUpdate(false);
+    c.SelectOnly(part);
+    c.doc.SetModifiedFlag(false);
+    for (DialogResult result : {DialogResult::Cancel, DialogResult::Ok}) {
+        int shown = 0;
+        ScopedDialogHandler<CMatchModelPinsDlg> answer([&](CMatchModelPinsDlg&) {
+            ++shown;
+            return result;
+        });
+        c.doc.wiringChanged = false;
+        c.on.view.OnCommand(40335);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(c.doc.IsModified(), result == DialogResult::Ok);
+        EXPECT_TRUE(c.doc.wiringChanged);
+        EXPECT_TRUE(part->IsSelected());
+    }
+}
+
+class TitleBoxPart : public CPart {
+public:
+    bool IsTitleBox() const override { return true; }
+};
+
+struct EditorHooks : CktDocHooks {
+    bool OpenSymbolEditor(CPart& part) override {
+        opened.push_back(&part);
+        return true;
+    }
+    std::vector<CPart*> opened;
+};
+
+TEST(ViewCommands, EditTitleBlockSymbolKeepsTheBlocksSymbolAndOpensIt) {
+    Circuit c;
+    auto* block = new TitleBoxPart;
+    block->SetSymbol(PlacedSymbol("TITLE BOX", {}));
+    block->SetDocument(&c.doc);
+    block->AddToList(c.doc.GetParts());
+    block->AddRef();
+    EditorHooks hooks;
+    ScopedCktDocHooks installed(hooks);
+    c.on.view.OnCommand(40511);
+    ASSERT_FALSE(c.doc.GetUndoList().empty());
+    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Modify Title Box Symbol");
+    EXPECT_EQ(hooks.opened, std::vector<CPart*>{block});
 }
 
 TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "app/Settings.h"
+#include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/PrintLayout.h"
 #include "platform/ui/QtDrawContext.h"
@@ -57,6 +58,8 @@ int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, boo
         // counts from the paper's corner.
         painter.translate(-printer.pageLayout().paintRectPixels(measures.pixPerInchX).topLeft());
         QtDrawContext dc(painter);
+        // The view keeps the screen's measures while it draws on paper.
+        dc.SetPrinting(true);
         view.PrintPage(dc, page, measures, preview);
         painter.restore();
         ++printed;
@@ -75,7 +78,9 @@ void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview) {
         return;
     }
     QPrintDialog dialog(&printer);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+    // Selection is offered only when something is selected.
+    const CCktDoc* doc = view.GetDocument();
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, doc != nullptr && doc->HasSelection());
     if (dialog.exec() != QDialog::Accepted) return;
     PrintSchematic(view, printer, settings, false);
 }

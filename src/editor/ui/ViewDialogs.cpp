@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,7 +188,106 @@ void FreeTextFontDialog::ShowSample() {
                                 .arg((c >> 16) & 0xFF));
 }
 
+PartDisplayOptionsDialog::PartDisplayOptionsDialog(CPartDisplayOptionsDlg& data, QWidget* parent)
+    : QDialog(parent), m_data(data), m_work(data) {
+    setWindowTitle(QStringLiteral("Part Display Options"));
+    m_work.EnableFontRows();
+    // Shown in the order the dialog lists them, stored in the data's order.
+    static constexpr struct {
+        int index;
+        const char* label;
+    } kShown[CPartDisplayOptionsDlg::kSwitches] = {{3, "Show Part Ref. Names"},
+                                                   {5, "Show Device Names"},
+                                                   {2, "Show Part Values"},
+                                                   {4, "Show Part Text"},
+                                                   {0, "Show Part-Pin Names"},
+                                                   {1, "Show Pad Names"},
+                                                   {6, "Show X through unmodelled part pins"}};
+    auto* shows = new QVBoxLayout;
+    for (const auto& s : kShown) {
+        auto* box = new QCheckBox(QString::fromLatin1(s.label), this);
+        box->setTristate(true);
+        const int32_t v = m_work.switches[s.index];
+        box->setCheckState(v == 2 ? Qt::PartiallyChecked : v != 0 ? Qt::Checked : Qt::Unchecked);
+        m_switches[s.index] = box;
+        shows->addWidget(box);
+    }
+    shows->addWidget(new QLabel(QStringLiteral("If checkbox is gray, then use defaults"), this));
+
+    // Listed in the dialog's order: reference name, device name, values, static text.
+    static constexpr CPartDisplayOptionsDlg::Font kRows[CPartDisplayOptionsDlg::kFonts] = {
+        CPartDisplayOptionsDlg::kRefNameFont, CPartDisplayOptionsDlg::kDeviceNameFont,
+        CPartDisplayOptionsDlg::kValuesFont, CPartDisplayOptionsDlg::kStaticTextFont};
+    auto* fonts = new QGroupBox(this);
+    auto* grid = new QGridLayout(fonts);
+    grid->addWidget(new QLabel(QStringLiteral("Override Defaults"), fonts), 0, 2);
+    int line = 1;
+    for (CPartDisplayOptionsDlg::Font row : kRows) {
+        auto* button =
+            new QPushButton(QString::fromLatin1(CPartDisplayOptionsDlg::kFontLabels[row]), fonts);
+        button->setMinimumWidth(170);
+        m_samples[row] = new QLabel(fonts);
+        m_samples[row]->setMinimumSize(80, 30);
+        m_override[row] = new QCheckBox(fonts);
+        m_override[row]->setChecked(m_work.overrideFont[row] != 0);
+        const bool enabled = m_work.fontEnabled[row];
+        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(m_samples[row]),
+                           static_cast<QWidget*>(m_override[row])})
+            w->setEnabled(enabled);
+        grid->addWidget(button, line, 0);
+        grid->addWidget(m_samples[row], line, 1);
+        grid->addWidget(m_override[row], line, 2, Qt::AlignHCenter);
+        connect(button, &QPushButton::clicked, this, [this, row] { ChooseFont(row); });
+        ShowSample(row);
+        ++line;
+    }
+
+    auto* buttons = OkCancel(this);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(shows);
+    columns->addWidget(fonts);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PartDisplayOptionsDialog::WriteBack);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void PartDisplayOptionsDialog::ChooseFont(int row) {
+    const auto chosen = Ui::Get().ChooseFont({m_work.fonts[row], m_work.colors[row]});
+    if (!chosen) return;
+    m_work.fonts[row] = chosen->font;
+    m_work.colors[row] = chosen->color;
+    // A character height at 96 pixels per inch, in tenths of a point.
+    m_work.pointSizes[row] = static_cast<int16_t>(std::abs(chosen->font.height) * 720 / 96);
+    ShowSample(row);
+}
+
+void PartDisplayOptionsDialog::ShowSample(int row) {
+    QLabel* sample = m_samples[row];
+    sample->setText(QStringLiteral("abc"));
+    sample->setFont(FontFromLogFont(m_work.fonts[row]));
+    const COLORREF c = m_work.colors[row];
+    sample->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3); background: transparent;")
+                              .arg(c & 0xFF)
+                              .arg((c >> 8) & 0xFF)
+                              .arg((c >> 16) & 0xFF));
+}
+
+void PartDisplayOptionsDialog::WriteBack() {
+    for (int i = 0; i < CPartDisplayOptionsDlg::kSwitches; ++i) {
+        const Qt::CheckState state = m_switches[i]->checkState();
+        m_work.switches[i] = state == Qt::PartiallyChecked ? 2 : state == Qt::Checked ? 1 : 0;
+    }
+    for (int row = 0; row < CPartDisplayOptionsDlg::kFonts; ++row)
+        m_work.overrideFont[row] = m_override[row]->isChecked() ? 1 : 0;
+    m_data = m_work;
+    accept();
+}
+
 void RegisterViewDialogs() {
+    DialogRegistry::Register<CPartDisplayOptionsDlg>(
+        &ShowModal<PartDisplayOptionsDialog, CPartDisplayOptionsDlg>);
     DialogRegistry::Register<CEditWireNameDlg>(&ShowModal<NetNameDialog, CEditWireNameDlg>);
     DialogRegistry::Register<CEditNodeNameDlg>(&ShowModal<NetNameDialog, CEditNodeNameDlg>);
     DialogRegistry::Register<CCustomSimOptionsDlg>(

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "editor/RunCommands.h"
+#include "editor/SymbolCommands.h"
 #include "editor/ViewCommands.h"
 
 class QButtonGroup;
@@ -56,6 +57,27 @@ private:
     CFreeTextFontDlg& m_data;
     QCheckBox* m_useDefault;
     QLabel* m_sample;
+};
+
+// "Part Display Options": seven three-state boxes and four font rows, each
+// a button, an "abc" sample and its "Override Defaults" box.
+class PartDisplayOptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    PartDisplayOptionsDialog(CPartDisplayOptionsDlg& data, QWidget* parent = nullptr);
+    QCheckBox* SwitchBox(int i) const { return m_switches[i]; }
+    QCheckBox* OverrideBox(int row) const { return m_override[row]; }
+
+private:
+    void ChooseFont(int row);
+    void ShowSample(int row);
+    void WriteBack();
+    CPartDisplayOptionsDlg& m_data;
+    // Worked on here and given back on OK only.
+    CPartDisplayOptionsDlg m_work;
+    QCheckBox* m_switches[CPartDisplayOptionsDlg::kSwitches] = {};
+    QCheckBox* m_override[CPartDisplayOptionsDlg::kFonts] = {};
+    QLabel* m_samples[CPartDisplayOptionsDlg::kFonts] = {};
 };
 
 // Registers the forms above with RunDialog.

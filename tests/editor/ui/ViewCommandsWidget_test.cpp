@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "FormScreenshot.h"
@@ -26,6 +29,8 @@
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
+#include "symbols/Symbol.h"
+#include "symbols/TextField.h"
 
 namespace {
 
@@ -114,21 +119,31 @@ TEST_F(ViewWindowTest, RightClicksOpenTheMenuOfWhatIsUnderTheMouse) {
     EXPECT_EQ(ui.Records()[1].menu.size(), CktViewMenus::Find(632).items.size());
 }
 
-// Pages of a PDF file: its page objects.
+// Pages of a PDF file as poppler's pdfinfo counts them.
 int PdfPages(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray bytes = file.readAll();
-    int pages = 0;
-    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0;
-         at = bytes.indexOf("/Type /Page", at + 1))
-        if (bytes.mid(at + 11, 1) != "s") ++pages;
-    return pages;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(20000)) return -1;
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// The text pdftotext finds on one page.
+QString PdfPageText(const QString& path, int page) {
+    QProcess text;
+    const QString n = QString::number(page);
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), n, QStringLiteral("-l"), n, path, QStringLiteral("-")});
+    if (!text.waitForFinished(20000)) return {};
+    return QString::fromLatin1(text.readAllStandardOutput());
 }
 
 TEST_F(ViewWindowTest, APrintedPdfHasThePagesThePageMathCounts) {
     CVertex* far = nullptr;
     doc.AddVertexAt(6000, 96, far, false, -1);
+    // The second page's cell starts 5760 logical units in.
+    doc.AddLetter("SECONDPAGE", 5900, 480, 6400, 600);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("circuit.pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -140,6 +155,11 @@ TEST_F(ViewWindowTest, APrintedPdfHasThePagesThePageMathCounts) {
     EXPECT_EQ(printed, widget.View().m_pagesAcross * widget.View().m_pagesDown);
     EXPECT_GE(widget.View().m_pagesAcross, 2);
     EXPECT_EQ(PdfPages(path), printed);
+    EXPECT_FALSE(PdfPageText(path, 1).contains(QStringLiteral("SECONDPAGE")));
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("SECONDPAGE")));
+    // Kept for a person to look at, as the form screenshots are.
+    if (const char* folder = std::getenv("Z9_SCREENSHOT_DIR"))
+        QFile::copy(path, QString::fromLocal8Bit(folder) + QStringLiteral("/printed-circuit.pdf"));
     EXPECT_EQ(settings.m_printerPixPerInchX, printer.resolution());
     EXPECT_NEAR(settings.m_printerPageWidthIn, 8.5, 0.01);
 }
@@ -171,6 +191,45 @@ TEST(ViewDialogs, NetNamesCustomOptionsAndTheTextFont) {
     FreeTextFontDialog fontForm(font);
     EXPECT_EQ(fontForm.windowTitle(), QStringLiteral("Set Free Text Field Font"));
     Screenshot(fontForm, "free-text-font");
+}
+
+TEST(ViewDialogs, PartDisplayOptionsGreysRowsWithoutFieldsAndReturnsGreyAsTwo) {
+    QApplication qapp(g_argc, g_argv);
+    CCktDoc doc;
+    circuitfile::BuildSample(doc);
+    auto* part = dynamic_cast<CPart*>(doc.FindPartByName("R1"));
+    ASSERT_NE(part, nullptr);
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->SetName("RES");
+    symbol->AddObject(-1, TTextField::TTextFieldWithText("[title]"), false);
+    part->SetSymbol(std::move(symbol));
+    using D = CPartDisplayOptionsDlg;
+    D data(part);
+    data.switches[0] = 1;
+    data.switches[6] = 0;
+    data.overrideFont[D::kRefNameFont] = 1;
+    PartDisplayOptionsDialog form(data);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Part Display Options"));
+    EXPECT_TRUE(form.OverrideBox(D::kRefNameFont)->isEnabled());
+    EXPECT_FALSE(form.OverrideBox(D::kDeviceNameFont)->isEnabled());
+    EXPECT_FALSE(form.OverrideBox(D::kStaticTextFont)->isEnabled());
+    EXPECT_EQ(form.SwitchBox(1)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(form.SwitchBox(0)->checkState(), Qt::Checked);
+    Screenshot(form, "part-display-options");
+    form.SwitchBox(0)->setCheckState(Qt::PartiallyChecked);
+    form.SwitchBox(6)->setCheckState(Qt::Checked);
+    form.OverrideBox(D::kRefNameFont)->setChecked(false);
+    // Cancel gives nothing back.
+    form.reject();
+    EXPECT_EQ(data.switches[0], 1);
+    EXPECT_EQ(data.overrideFont[D::kRefNameFont], 1);
+    auto* buttons = form.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(data.switches[0], 2);
+    EXPECT_EQ(data.switches[6], 1);
+    EXPECT_EQ(data.switches[1], 2);
+    EXPECT_EQ(data.overrideFont[D::kRefNameFont], 0);
 }
 
 }  // namespace
