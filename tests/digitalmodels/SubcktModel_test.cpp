@@ -407,3 +407,48 @@ TEST(SubcktRoad, PlacedTwiceAndNestedRunsAsTheFlatDesign) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cut, doubled and shuffled pieces of a real text: every one is read,
+// written, read again and linked without a fault.
+TEST(SubcktTextDamage, DamagedTextsReadWithoutFault) {
+    RegisterDigitalTypes();
+    ScriptedUi ui;
+    const std::string text = Fixture("reg4.sub");
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = text;
+        for (int cut = 0; cut < 1 + round % 4; ++cut) {
+            const size_t at = next() % damaged.size();
+            const size_t length = next() % 40;
+            switch (next() % 3) {
+                case 0:
+                    damaged.erase(at, length);
+                    break;
+                case 1:
+                    damaged.insert(at, damaged.substr(next() % damaged.size(), length));
+                    break;
+                default:
+                    damaged.insert(at, std::string(1 + length % 3, "()\r"[next() % 3]));
+                    break;
+            }
+            if (damaged.empty()) damaged = "(";
+        }
+        TSubcktModel model;
+        model.SetText(damaged);
+        model.ParseSubcktText(true);
+        TSubcktModel again;
+        again.SetText(model.WriteSubcktText());
+        again.ParseSubcktText(true);
+        model.RebuildInnerWires();
+        model.LinkInterfaceNets();
+        ui.Clear();
+    }
+}
+
+}  // namespace

@@ -9,7 +9,10 @@
 #include "PartsDb_support.h"
 #include "digital/DigitalTypes.h"
 #include "digitalmodels/ModelPin.h"
+#include "digitalmodels/SubcktCommands.h"
 #include "digitalmodels/SubcktModel.h"
+#include "digitalmodels/SubcktPart.h"
+#include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "partsdb/StoreModes.h"
 
@@ -140,6 +143,59 @@ TEST_F(SubcktStoreTest, TextNamingItselfStopsWithAMessage) {
     EXPECT_TRUE(fresh.UpdateFromDatabase(parts, placed));
     ASSERT_EQ(ui.Texts().size(), 1u);
     EXPECT_NE(ui.Texts()[0].find("names itself"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class SubcktCommandTest : public SubcktStoreTest {
+protected:
+    // A subcircuit part of the circuit with a model of the text.
+    TSubCkt* Place(const std::string& name, const std::string& text) {
+        auto* part = new TSubCkt;
+        auto* model = new TSubcktModel;
+        model->SetText(text);
+        model->ParseSubcktText(false);
+        model->SetModelName(name);
+        model->dbName = name;
+        part->SetBehavior(model);
+        part->m_instanceName = name + "_1";
+        int slot = 0;
+        doc.GetParts().AddElement(part, slot);
+        part->AddRef();
+        part->SetDocument(&doc);
+        return part;
+    }
+    CCktDoc doc;
+};
+
+TEST_F(SubcktCommandTest, PartsTakeTheStoredSubcircuitOrKeepTheirs) {
+    Stored("reg4", ReplaceAll(Reg4(), "10n", "25n"));
+    TSubCkt* part = Place("reg4", Reg4());
+    TSubcktModel* before = part->GetSubcktModel();
+    EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, false), 1);
+    ASSERT_NE(part->GetSubcktModel(), before);
+    EXPECT_NE(part->GetSubcktModel()->subcktText.find("25n"), std::string::npos);
+    EXPECT_TRUE(doc.wiringOutOfDate);
+
+    Stored("wide", ReplaceAll(Reg4(), "(port Q3)", "(port Q3)\r\n(port EXTRA)"));
+    TSubCkt* other = Place("wide", Reg4());
+    TSubcktModel* kept = other->GetSubcktModel();
+    other->SetSelected(true);
+    ui.Answer(MsgAnswer::Ok);
+    EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, true), 0);
+    EXPECT_EQ(other->GetSubcktModel(), kept);
+}
+
+TEST_F(SubcktCommandTest, RefusedWhileAPartIsProbed) {
+    TSubCkt* part = Place("reg4", Reg4());
+    part->probing = 1;
+    ui.Answer(MsgAnswer::Ok);
+    EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, false), -1);
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Subcircuit is open for probing.  Can't update."});
+    part->probing = 0;
 }
 
 }  // namespace
