@@ -5,8 +5,15 @@
 #include "digitalmodels/SubcktModel.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "digital/digital_support.h"
@@ -265,6 +272,37 @@ struct RegisterBench {
     CWire* setWire;
     std::vector<CWire*> dataWires;
     std::vector<CWire*> qWires;  // 12 bits: A, B, then the nested pair's A
+    std::vector<TestProbe*> probes;
+
+    // A probe on every Q wire records each change with its time.
+    void AddProbes() {
+        for (size_t i = 0; i < qWires.size(); ++i) {
+            auto* probe =
+                static_cast<TestProbe*>(c.Place("P" + std::to_string(i), TestProbe::Make()));
+            probe->FindModelPin("in")->ConnectWire(qWires[i]);
+            probes.push_back(probe);
+        }
+    }
+
+    // "time bit level" of every change from the first clock edge on. The
+    // reset's moment of low set and clear leaves every Q high before it.
+    std::set<std::string> Changes() const {
+        std::set<std::string> out;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            int before = 1;
+            for (const auto& [time, level] : probes[i]->seen) {
+                if (time < 1000) {
+                    before = level;
+                    continue;
+                }
+                if (level == before) continue;
+                before = level;
+                out.insert(std::to_string(time) + " " + std::to_string(i) + " " +
+                           std::to_string(level));
+            }
+        }
+        return out;
+    }
 
     RegisterBench() {
         clk = static_cast<TestSource*>(c.Place("CLK", TestSource::Make()));
@@ -404,6 +442,99 @@ TEST(SubcktRoad, PlacedTwiceAndNestedRunsAsTheFlatDesign) {
     ASSERT_NE(r2, nullptr);
     const CWire* inner = pair->GetNet(pair->GetNetCount() - 1);
     EXPECT_EQ(inner->level, hier.qWires[11]->level);
+}
+
+// The same hierarchy in Verilog: a register module of four flip-flops, a
+// pair module of two registers, two registers and a pair at the top.
+const char* const kVerilog = R"(`timescale 1ns/100ps
+module dff(input ck, input d, output reg q);
+  initial q = 1;
+  always @(posedge ck) q <= #10 d;
+endmodule
+module reg4(input ck, input [3:0] d, output [3:0] q);
+  dff f0(ck, d[0], q[0]);
+  dff f1(ck, d[1], q[1]);
+  dff f2(ck, d[2], q[2]);
+  dff f3(ck, d[3], q[3]);
+endmodule
+module pair(input ck, input [3:0] d, output [3:0] q);
+  wire [3:0] inner;
+  reg4 r1(ck, d, q);
+  reg4 r2(ck, d, inner);
+endmodule
+module top;
+  reg clk = 0;
+  reg [7:0] d = 0;
+  wire [11:0] q;
+  integer step, i;
+  reg4 reg1(clk, d[3:0], q[3:0]);
+  reg4 reg2(clk, d[7:4], q[7:4]);
+  pair pr(clk, d[3:0], q[11:8]);
+  genvar b;
+  generate for (b = 0; b < 12; b = b + 1) begin : watch
+    always @(q[b]) $display("%0t %0d %0d", $realtime, b, q[b]);
+  end endgenerate
+  initial begin
+    $timeformat(-10, 0, "", 1);
+    for (step = 0; step < 12; step = step + 1) begin
+      for (i = 0; i < 8; i = i + 1) d[i] = ((step * 5 + i * 3) >> 1) & 1;
+      #100 clk = 1;
+      #100 clk = 0;
+      #100;
+    end
+    $finish;
+  end
+endmodule
+)";
+
+std::optional<std::string> Capture(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+TEST(SubcktRoad, ChangesMatchTheSameHierarchyUnderVvp) {
+    if (!Capture("command -v iverilog >/dev/null && echo yes").has_value())
+        GTEST_SKIP() << "iverilog is not installed (scripts/install-deps)";
+    ScriptedUi ui;
+    RegisterBench hier;
+    const std::string reg4 = Fixture("reg4.sub");
+    PlaceSubckt(hier, "REG1", reg4, "", 0, 0);
+    PlaceSubckt(hier, "REG2", reg4, "", 4, 4);
+    PlaceSubckt(hier, "PAIR", PairText(), "", 0, 8);
+    hier.AddProbes();
+    hier.Run();
+    const std::set<std::string> ours = hier.Changes();
+    ASSERT_FALSE(ours.empty());
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("z9subckt_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string source = (dir / "reg.v").string();
+    const std::string program = (dir / "reg.vvp").string();
+    std::ofstream(source) << kVerilog;
+    ASSERT_TRUE(Capture("iverilog -o " + program + " " + source).has_value());
+    const std::optional<std::string> out = Capture("vvp -n " + program);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(out.has_value());
+    std::set<std::string> theirs;
+    std::istringstream lines(*out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        int64_t time = 0;
+        int bit = 0, level = 0;
+        if (words >> time >> bit >> level && time >= 1000)
+            theirs.insert(std::to_string(time) + " " + std::to_string(bit) + " " +
+                          std::to_string(level));
+    }
+    EXPECT_EQ(ours, theirs);
 }
 
 }  // namespace
