@@ -949,10 +949,12 @@ std::vector<Persistent*> ReadList(Archive& ar, const ClassRecord* record) {
 
 void TSubcktModel::Serialize(Archive& ar) {
     CDigitalModel::Serialize(ar);
+    const uint16_t version = ar.IsStoring() ? FileVersionWritten : FileVersionRead;
+    const bool lists = version < 103 || version > 106;
     if (ar.IsStoring()) {
         ar.WriteString(filePath);
         ar.WriteString(subcktText);
-        if (FileVersionRead < 103 || FileVersionRead > 106) {
+        if (lists) {
             WriteList(ar, std::vector<Persistent*>(instances.begin(), instances.end()));
             WriteList(ar, std::vector<Persistent*>(nets.begin(), nets.end()));
         }
@@ -961,7 +963,7 @@ void TSubcktModel::Serialize(Archive& ar) {
     filePath = ar.ReadString();
     subcktText = ar.ReadString();
     ReleaseStructure();
-    if (FileVersionRead < 103 || FileVersionRead > 106) {
+    if (lists) {
         for (Persistent* object : ReadList(ar, CDigitalModel::StaticClassRecord())) {
             auto* instance = static_cast<CDigitalModel*>(object);
             instances.push_back(instance);

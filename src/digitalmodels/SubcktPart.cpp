@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
+#include "symbols/Symbol.h"
 
 Z9_IMPLEMENT_SERIAL(TSubCkt, CPart, 0x80000003u)
 
@@ -29,6 +30,9 @@ const bool kSubcktPartRegistered = [] {
 TSubCkt::TSubCkt() = default;
 
 TSubCkt::TSubCkt(CPartTemplate& partTemplate, CCktDoc* doc) : CPart(partTemplate, doc) {}
+
+TSubCkt::TSubCkt(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc)
+    : CPart(std::move(symbol), model, doc) {}
 
 TSubCkt::TSubCkt(const TSubCkt& other)
     : CPart(other),
@@ -82,7 +86,8 @@ void TSubCkt::ResetState() {
 
 void TSubCkt::Serialize(Archive& ar) {
     CPart::Serialize(ar);
-    if (FileVersionRead < 105) innerParts.Serialize(ar);
+    const uint16_t version = ar.IsStoring() ? FileVersionWritten : FileVersionRead;
+    if (version < 105) innerParts.Serialize(ar);
     innerWires.Serialize(ar);
     if (ar.IsStoring()) {
         ar.WriteLong(inputBitCount);

@@ -4,6 +4,7 @@
 // where the opened document shows the inner nets and models the outer run
 // drives.
 #include <cstdint>
+#include <memory>
 
 #include "model/MyObArray.h"
 #include "parts/Part.h"
@@ -16,6 +17,8 @@ class TSubCkt : public CPart {
 public:
     TSubCkt();
     TSubCkt(CPartTemplate& partTemplate, CCktDoc* doc);
+    // Takes the symbol and one reference on the model, as a plain part does.
+    TSubCkt(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc);
     // Never open for probing or editing, whatever the original is.
     TSubCkt(const TSubCkt& other);
     TSubCkt& operator=(const TSubCkt&) = delete;
