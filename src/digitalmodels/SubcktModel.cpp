@@ -123,9 +123,15 @@ public:
                 Name();
                 Close();
             } else {
-                if (topLevel) ShowMessage("Unknown item \"" + keyword + "\" in subcircuit text.");
-                // The item is passed over whole (the word read may have
-                // been its closing parenthesis already).
+                if (topLevel) {
+                    // Named, then read on past the word: the ")" that
+                    // closes the unknown item ends the text.
+                    ShowMessage("Unknown item \"" + keyword + "\" in subcircuit text.");
+                    if (keyword == ")") return;
+                    continue;
+                }
+                // Inside a nested block the item is passed over whole (the
+                // word read may have been its closing parenthesis already).
                 if (keyword != ")" && keyword != "(") SkipItem();
                 if (keyword == "(") {
                     SkipItem();

@@ -167,12 +167,15 @@ TEST_F(SubcktText, BlankNamesNetsAndJoinedSpelling) {
     EXPECT_EQ(model.InnerNetOf(*model.GetModelPin(1)), nullptr);
 }
 
-TEST_F(SubcktText, UnknownTopLevelItemIsNamedAndSkipped) {
+TEST_F(SubcktText, UnknownTopLevelItemIsNamedAndEndsTheText) {
     TSubcktModel model;
-    model.SetText("(subckt a (Interface (port X)) (bogus 1 (2)) (net n (joined (portRef X))))");
+    model.SetText(
+        "(subckt a (Interface (port X)) (net m (joined (portRef X))) (bogus 1) "
+        "(net n (joined (portRef X))))");
     model.ParseSubcktText(false);
     ASSERT_EQ(ui.Texts().size(), 1u);
-    EXPECT_NE(ui.Texts().front().find("bogus"), std::string::npos);
+    EXPECT_EQ(ui.Texts().front(), "Unknown item \"bogus\" in subcircuit text.");
+    // Its closing parenthesis ended the reading: the net after it is not read.
     EXPECT_EQ(model.GetNetCount(), 1);
 }
 

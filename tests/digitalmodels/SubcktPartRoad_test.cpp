@@ -198,3 +198,28 @@ TEST(SubcktPartRoad, SavedAndOpenedAtEachVersionRunsTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SubcktPartRoad, ACopiedPartReadsItsTextAnewAndIsNotProbed) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    DrawnRegister reg(doc);
+    ASSERT_TRUE(doc.UpdateWires(false, false, false));
+    reg.part->probing = 1;
+    std::unique_ptr<TSubCkt> copy(static_cast<TSubCkt*>(reg.part->Clone()));
+    reg.part->probing = 0;
+    EXPECT_EQ(copy->probing, 0);
+    EXPECT_EQ(copy->probingDocument, nullptr);
+    TSubcktModel* model = copy->GetSubcktModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model, reg.Model());
+    EXPECT_FALSE(model->parsed);
+    EXPECT_EQ(model->subcktText, reg.Model()->subcktText);
+    model->ParseSubcktText(false);
+    ASSERT_EQ(model->GetInstanceCount(), 4);
+    EXPECT_NE(model->GetInstance(0), reg.Model()->GetInstance(0));
+    EXPECT_EQ(model->GetOwnerPart(), copy.get());
+}
+
+}  // namespace
