@@ -199,3 +199,25 @@ TEST_F(SubcktCommandTest, RefusedWhileAPartIsProbed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SubcktCommandTest, DatabaseErrorsAnswerFailureAndKeepThePlacedModel) {
+    TSubCkt* part = Place("reg4", Reg4());
+    TSubcktModel* placed = part->GetSubcktModel();
+    Exec("DROP TABLE [File Based Subcircuit]");
+    ui.Answer(MsgAnswer::Ok);
+    auto model = std::make_unique<TSubcktModel>();
+    model->SetText(Reg4());
+    model->ParseSubcktText(false);
+    model->SetModelName("stored");
+    EXPECT_FALSE(model->StoreDB(parts, kStoreModeNew));
+    ui.Answer(MsgAnswer::Ok);
+    EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, false), 0);
+    EXPECT_EQ(part->GetSubcktModel(), placed);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Update failed in TSubcktModel::StoreDB",
+                                                    "exception in TSubcktModel::RestoreDB(long "
+                                                    "ownerID"}));
+}
+
+}  // namespace
