@@ -12,6 +12,7 @@
 #include "digital/PortParts.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/PortModels.h"
+#include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "model/PartBase.h"
@@ -84,6 +85,7 @@ void CCktDoc::ResolveAllWires() {
         if (ProgramErrorFlag) break;
         if (auto* wire = dynamic_cast<CWire*>(m_wires.GetElement(i))) wire->ResolveValue(this);
     }
+    if (!ProgramErrorFlag) ResolveSubcktInnerWires(*this);
 }
 
 void CCktDoc::PushAllWiresToInputs() {

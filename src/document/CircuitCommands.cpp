@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "behaviors/Library.h"
 #include "document/CircuitCommandHooks.h"
+#include "digitalmodels/SubcktCommands.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "interchange/PcbExport.h"
@@ -54,6 +55,10 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
     AddCommand(kSaveAlternate, [self](int) { OnSaveAlternate(*self); });
     AddCommand(kOpenAlternate, [self](int) { OnOpenAlternate(*self); });
     AddCommand(ID_SAVE_REZER_NETLIST, [self](int) { OnSaveDeck(*self); });
+    AddCommand(ID_FILE_UPDATE_SUBCIRCUITS_FROM_DATABASE,
+               [self](int) { OnUpdateSubcktsFromDatabase(*self, false); });
+    AddCommand(ID_UPDATE_PART_FROM_DATABASE,
+               [self](int) { OnUpdateSubcktsFromDatabase(*self, true); });
     // A circuit whose run is still being read keeps its windows.
     const auto noRunInProgress = [self](CCmdUI& ui) {
         ui.Enable(self->GetSimIF() == nullptr || self->GetSimIF()->m_sessionActive == 0);

@@ -9,6 +9,7 @@
 
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
+#include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"
 #include "model/ConnectivityState.h"
 #include "model/ExtPin.h"
@@ -408,7 +409,10 @@ void CCktDoc::ResetNets() {
         CPartBase* base = kinds.base;
         if (base == nullptr || base->GetIntPins() == nullptr || base->GetExtPins() == nullptr)
             continue;
-        if (kinds.digitalSubckt) ResetSubcktPart(kinds.part);
+        if (kinds.digitalSubckt) {
+            ResetSubcktPart(kinds.part);
+            if (kinds.part != nullptr) ResetDigitalSubcktPart(*this, *kinds.part);
+        }
         bool mayBeNamed = true;  // pins made again by the update are not known yet
         if (kinds.followsWidth) {
             ResetWidthFollowingPart(*base);
@@ -1138,8 +1142,9 @@ void CCktDoc::SettleSubcktConnections() {
         changed = false;
         for (int p = 0; p < m_parts.GetSize(); ++p) {
             const PartKindTable::Entry kinds = KindsOfSlot(updateTables.kinds, m_parts, p);
-            if (kinds.part != nullptr && kinds.digitalSubckt && SettleSubcktPart(kinds.part))
-                changed = true;
+            if (kinds.part == nullptr || !kinds.digitalSubckt) continue;
+            if (SettleSubcktPart(kinds.part)) changed = true;
+            if (SettleDigitalSubcktPart(*this, *kinds.part)) changed = true;
         }
     }
 }

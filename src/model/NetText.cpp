@@ -36,7 +36,9 @@ std::string CWire::WriteEdifNet(CModelLink* ownModel, const std::string& prefix)
         CModelLink* model = pin != nullptr ? pin->GetModel() : nullptr;
         if (model == nullptr) continue;
         auto* behavior = dynamic_cast<CBehavior*>(model);
-        CPartBase* owner = model->GetOwnerPart();
+        // An inner model of a subcircuit has no part of its own: the part
+        // its parents lead to is the subcircuit's.
+        CPartBase* owner = behavior != nullptr ? behavior->m_ownerPart : model->GetOwnerPart();
         if (owner != nullptr && behavior != nullptr)
             behavior->SetPartName(owner->GetInstanceName());
         const std::string inst = prefix + model->GetRefName();

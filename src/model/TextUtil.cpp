@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "model/SExprReaders.h"
 #include "platform/Archive.h"
 
 std::string ReadCountedString(Archive& ar) {
@@ -174,4 +175,108 @@ std::string Trim(std::string_view text) {
     while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
     return std::string(text.substr(b, e - b));
+}
+
+// ---- parenthesised texts ---------------------------------------------------------------
+
+namespace {
+
+bool IsSExprSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void SkipSExprSeparators(std::string_view text, size_t& pos) {
+    while (pos < text.size() && IsSExprSeparator(text[pos])) ++pos;
+}
+
+}  // namespace
+
+std::string ReadSExprToken(std::string_view text, size_t& pos, char& last) {
+    SkipSExprSeparators(text, pos);
+    last = 0;
+    if (pos >= text.size()) return {};
+    const char c = text[pos];
+    if (c == '(' || c == ')') {
+        ++pos;
+        last = c;
+        return std::string(1, c);
+    }
+    const size_t start = pos;
+    while (pos < text.size() && pos - start < kSExprWordLimit) {
+        const char d = text[pos];
+        if (IsSExprSeparator(d) || d == '(' || d == ')') break;
+        ++pos;
+    }
+    if (pos < text.size()) last = text[pos];
+    return std::string(text.substr(start, pos - start));
+}
+
+std::string ReadSExprBlock(std::string_view text, size_t& pos, char& last) {
+    SkipSExprSeparators(text, pos);
+    last = 0;
+    if (pos >= text.size()) return {};
+    if (text[pos] == ')') {
+        ++pos;
+        last = ')';
+        return {};
+    }
+    if (text[pos] != '(') return ReadSExprToken(text, pos, last);
+    ++pos;
+    const std::string keyword = ReadSExprToken(text, pos, last);
+    if (!EqualsNoCase(keyword, "string")) return {};
+    SkipSExprSeparators(text, pos);
+    std::string name;
+    int depth = 0;
+    while (pos < text.size()) {
+        const char d = text[pos++];
+        last = d;
+        if (d == '(') {
+            ++depth;
+        } else if (d == ')') {
+            if (depth == 0) break;
+            --depth;
+        }
+        if (name.size() < kSExprWordLimit) name.push_back(d);
+    }
+    return name;
+}
+
+std::string ReadSExprList(std::string_view text, size_t& pos, char& last) {
+    SkipSExprSeparators(text, pos);
+    last = 0;
+    if (pos >= text.size()) return {};
+    if (text[pos] == ')') {
+        ++pos;
+        last = ')';
+        return ")";
+    }
+    int depth = 0;
+    if (text[pos] == '(') {
+        ++pos;
+        depth = 1;
+    }
+    const size_t start = pos;
+    while (pos < text.size()) {
+        const char d = text[pos];
+        if (d == '(') {
+            ++depth;
+        } else if (d == ')') {
+            if (depth == 0) break;
+            --depth;
+        }
+        ++pos;
+    }
+    if (pos < text.size()) last = text[pos];
+    return std::string(text.substr(start, pos - start));
+}
+
+void SkipSExprList(std::string_view text, size_t& pos) {
+    int depth = 0;
+    while (pos < text.size()) {
+        const char d = text[pos++];
+        if (d == '(') {
+            ++depth;
+        } else if (d == ')') {
+            if (depth == 0) return;
+            --depth;
+        }
+    }
 }

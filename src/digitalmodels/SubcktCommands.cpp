@@ -1,0 +1,51 @@
+#include "digitalmodels/SubcktCommands.h"
+
+#include <vector>
+
+#include "digitalmodels/SubcktModel.h"
+#include "digitalmodels/SubcktPart.h"
+#include "document/ChoosePart.h"
+#include "document/CktDoc.h"
+#include "partsdb/PartsDatabase.h"
+#include "platform/Ui.h"
+
+int UpdateSubcktPartsFromDatabase(CCktDoc& doc, PartsDatabase& parts, bool selectedOnly) {
+    std::vector<TSubCkt*> chosen;
+    for (int i = 0; i < doc.GetParts().GetSize(); ++i) {
+        auto* part = dynamic_cast<TSubCkt*>(doc.GetParts().GetElement(i));
+        if (part == nullptr) continue;
+        if (part->probing != 0) {
+            ShowMessage("Subcircuit is open for probing.  Can't update.");
+            return -1;
+        }
+        if (!selectedOnly || part->IsSelected()) chosen.push_back(part);
+    }
+    int updated = 0;
+    for (TSubCkt* part : chosen) {
+        TSubcktModel* old = part->GetSubcktModel();
+        if (old == nullptr) continue;
+        part->ClearPinNets();
+        auto* fresh = new TSubcktModel;
+        fresh->AddRef();
+        fresh->SetDocument(&doc);
+        if (fresh->UpdateFromDatabase(parts, *old)) {
+            part->SetBehavior(fresh);
+            fresh->SetOwnerPart(part);
+            fresh->SetDocument(&doc);
+            ++updated;
+        }
+        fresh->Release();
+    }
+    doc.wiringOutOfDate = true;
+    doc.circuitChangedSinceRun = true;
+    return updated;
+}
+
+void OnUpdateSubcktsFromDatabase(CCktDoc& doc, bool selectedOnly) {
+    PartsDatabase* parts = ChoosePartHooks::Get().GetParts();
+    if (parts == nullptr || !parts->IsDatabaseOpen()) {
+        ShowMessage("The parts database is not open.");
+        return;
+    }
+    UpdateSubcktPartsFromDatabase(doc, *parts, selectedOnly);
+}
