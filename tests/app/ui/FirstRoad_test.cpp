@@ -120,6 +120,10 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     EXPECT_DOUBLE_EQ(curve->GetReal(vc->GetCount() - 1), vc->GetReal(vc->GetCount() - 1));
     // The session's last posted calls end before the windows go.
     PumpUntil([] { return false; }, 300);
+    // Window > Tile puts the schematic and its graph side by side, as a user
+    // looks at them.
+    CommandAction(frame, ID_WINDOW_TILE_HORZ)->trigger();
+    PumpUntil([] { return false; }, 300);
     Screenshot(frame, "first-road");
 
     const std::string deck = doc.BuildEngineDeck(0, 0);
