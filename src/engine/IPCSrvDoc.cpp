@@ -294,6 +294,13 @@ std::string StripProbeFunction(const std::string& text) {
 // The circuit is going: the session must not touch it again, and a session
 // left with neither document has nothing to report to.
 void CktDocHooks::StopEngineSession(CCktDoc& doc) {
+    // The circuit's further runs of this sequence are not started: a run
+    // finished before the close still has its continuation posted.
+    if (doc.GetSimIF() != nullptr && EngineRun.currentSimIF == doc.GetSimIF()) {
+        EngineRun.currentSimIF = nullptr;
+        EngineRun.runTotal = 0;
+        EngineRun.network.seriesActive = 0;
+    }
     for (CIPCSrvDoc* session : LiveSessions()) {
         if (session->m_circuitDoc != &doc) continue;
         session->m_circuitDoc = nullptr;

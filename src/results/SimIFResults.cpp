@@ -188,7 +188,10 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
             result->AddRef();
             graph->m_analysisKind = static_cast<int16_t>(kind);
             graph->m_runNumber = run;
-            graph->CopyPlotsFrom(result, stored, latest);
+            // A new table takes the result's vectors as they arrive; only a
+            // stored copy gives it plots up front.
+            if (graphKind != kGraphTable || stored != nullptr)
+                graph->CopyPlotsFrom(result, stored, latest);
             CurrentGraphDocument = graph;
         }
         if (CSimResParent* document = result->GetDocument()) {

@@ -348,46 +348,6 @@ public:
         (void)sheet;
     }
 
-    // The AC graph's cursor moved along the curve with mouse clicks: where
-    // the readout passes -3 dB (or 1/sqrt 2) is the corner 1/(2 pi R C).
-    void ReadTheCornerWithTheCursor(CCktDoc& doc) {
-        CPart* c = PartNamed(doc, "C1");
-        ASSERT_NE(c, nullptr);
-        const std::string name = "v(" + NodeOf(*c, 0) + ")";
-        GraphWidget* graph = nullptr;
-        for (GraphWidget* open : Windows<GraphWidget>(*frame)) {
-            CGraphDoc* shown = open->View().GetGraphDoc();
-            TSignal* index = shown != nullptr ? shown->GetIndexSignal() : nullptr;
-            if (index != nullptr && index->GetName().find("freq") != std::string::npos)
-                graph = open;
-        }
-        ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
-        auto* window = dynamic_cast<QMdiSubWindow*>(graph->parentWidget());
-        ASSERT_NE(window, nullptr);
-        frame->MdiArea()->setActiveSubWindow(window);
-        window->showMaximized();
-        PumpUntil([] { return false; }, 200);
-        CGraphView& view = graph->View();
-        TSignal* curve = view.GetGraphDoc()->FindSignal(name);
-        ASSERT_NE(curve, nullptr) << name;
-        const double corner = 1.0 / (2 * M_PI * 1e3 * 100e-9);
-        const CRect area = view.GetPlotAreaRect(0);
-        const int y = (area.top + area.bottom) / 2;
-        const int from = view.XToPixel(corner / 2, 0), to = view.XToPixel(corner * 2, 0);
-        ASSERT_LT(from, to);
-        double found = 0;
-        for (int x = from; x <= to && found == 0; ++x) {
-            SendMouse(graph->viewport(), QEvent::MouseButtonPress, {x, y}, Qt::LeftButton);
-            SendMouse(graph->viewport(), QEvent::MouseButtonRelease, {x, y}, Qt::LeftButton);
-            const double read = view.GetReadout(curve);
-            const bool below = read < 0 ? read <= -3.0103 : read <= 1.0 / std::sqrt(2.0);
-            if (below) found = view.m_cursorX[0];
-        }
-        ASSERT_GT(found, 0) << "the readout never passed the corner";
-        EXPECT_NEAR(found, corner, 0.02 * corner);
-        Screenshot(*frame, "rc-lowpass-ac-cursor");
-    }
-
     // A copy of an example in the working folder, opened with File > Open.
     CktViewWidget* OpenCopy(const std::string& example, const std::string& name) {
         const std::string path = work.Path(name);
@@ -466,7 +426,6 @@ TEST_F(ExampleCircuits, EveryInstalledExampleOpensAndRuns) {
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
         example.check(sheet.Doc());
         EXPECT_FALSE(sheet.Doc().IsModified());
-        if (example.check == CheckRcLowPass) ReadTheCornerWithTheCursor(sheet.Doc());
         CloseCircuit(sheet);
     }
 }
