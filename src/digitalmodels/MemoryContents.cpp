@@ -3,6 +3,7 @@
 // contents row in the parts database.
 #include <cstdio>
 
+#include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/PLDModel.h"
 #include "partsdb/PartsDatabase.h"
@@ -99,16 +100,6 @@ private:
     int m_line = 1;
 };
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
 
 }  // namespace
 
@@ -141,47 +132,7 @@ std::string TROM::WriteEdifProperties() const {
 }
 
 bool TROM::StoreDB(PartsDatabase& parts, int mode) {
-    Database* db = parts.GetDatabase();
-    if (db == nullptr) return false;
-    const int32_t keptTextRow = textRowId;
-    const bool stored = StoreInTransaction(
-        *db, "Update failed in TROM::StoreDB", [&] {
-            if (!CDigitalModel::StoreDB(parts, mode)) return false;
-            CFileBasedSubcktSet& text = *parts.m_pFileBasedSubcktSet;
-            OpenWhere(text, Filter::Equals("parentID", FieldValue(m_dbId)));
-            if (text.IsEOF()) {
-                text.AddNew();
-            } else {
-                textRowId = text.m_id;
-                text.Edit();
-            }
-            text.m_parentID = m_dbId;
-            DefaultPinNames();
-            text.m_PathName = m_modelFilePath;
-            text.m_FileContents = contentsText;
-            text.m_Name = GetModelName();
-            text.Update();
-            OpenWhere(text, Filter::Equals("parentID", FieldValue(m_dbId)));
-            if (!text.IsEOF()) textRowId = text.m_id;
-            text.Close();
-            CSimModSet& models = *parts.m_pSimModSet;
-            OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
-            if (models.IsEOF()) {
-                models.Close();
-                ShowMessage("Error storing behavior in TROM::StoreDB");
-                return false;
-            }
-            models.Edit();
-            models.m_gutsID = textRowId;
-            models.Update();
-            models.Close();
-            return true;
-        });
-    if (!stored) {
-        textRowId = keptTextRow;
-        parts.CloseRecordsets();
-    }
-    return stored;
+    return StoreModelWithText(*this, parts, mode, textRowId, contentsText, "TROM::StoreDB");
 }
 
 bool TROM::RestoreById(PartsDatabase& parts, int32_t id, bool onRow) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "digitalmodels/ModelPin.h"
+#include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/PLDModel.h"
 #include "model/TextUtil.h"
 #include "partsdb/PartsDatabase.h"
@@ -13,16 +14,6 @@
 
 namespace {
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
 
 std::string TrimBlanks(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -60,46 +51,7 @@ std::string TPLDmodel::WriteEdifProperties() const {
 }
 
 bool TPLDmodel::StoreDB(PartsDatabase& parts, int mode) {
-    Database* db = parts.GetDatabase();
-    if (db == nullptr) return false;
-    const int32_t keptTextRow = textRowId;
-    const bool stored = StoreInTransaction(*db, "Update failed in TPLDmodel::StoreDB", [&] {
-        if (!CDigitalModel::StoreDB(parts, mode)) return false;
-        CFileBasedSubcktSet& rows = *parts.m_pFileBasedSubcktSet;
-        OpenWhere(rows, Filter::Equals("parentID", FieldValue(m_dbId)));
-        if (rows.IsEOF()) {
-            rows.AddNew();
-        } else {
-            textRowId = rows.m_id;
-            rows.Edit();
-        }
-        rows.m_parentID = m_dbId;
-        DefaultPinNames();
-        rows.m_PathName = m_modelFilePath;
-        rows.m_FileContents = text;
-        rows.m_Name = GetModelName();
-        rows.Update();
-        OpenWhere(rows, Filter::Equals("parentID", FieldValue(m_dbId)));
-        if (!rows.IsEOF()) textRowId = rows.m_id;
-        rows.Close();
-        CSimModSet& models = *parts.m_pSimModSet;
-        OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in TPLDmodel::StoreDB");
-            return false;
-        }
-        models.Edit();
-        models.m_gutsID = textRowId;
-        models.Update();
-        models.Close();
-        return true;
-    });
-    if (!stored) {
-        textRowId = keptTextRow;
-        parts.CloseRecordsets();
-    }
-    return stored;
+    return StoreModelWithText(*this, parts, mode, textRowId, text, "TPLDmodel::StoreDB");
 }
 
 bool TPLDmodel::RestoreById(PartsDatabase& parts, int32_t id, bool onRow) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "model/PartBase.h"
@@ -17,16 +18,6 @@ namespace {
 
 constexpr const char* kRestoreFailed = "exception in TSubcktModel::RestoreDB(long ownerID";
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
 
 // The names UpdateFromDatabase is inside of, outermost first: a stored
 // text that names one of them again would never end.
