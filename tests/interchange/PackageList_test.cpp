@@ -45,14 +45,14 @@ CPart* OldPart(CCktDoc& doc, CBehavior* model, const std::string& name, const st
         physical->m_packageName = package;
         part->SetImportLink(physical);
     }
-    for (const PinSpec& spec : pins) {
+    for (const PinSpec& wanted : pins) {
         auto* pin = new CPartPin;
-        pin->pinName = spec.name;
-        pin->symbolPinName = spec.name;
-        pin->group = spec.group;
-        pin->packagePins = spec.pad;
-        pin->electricalType = spec.type;
-        pin->modelPinPosition = spec.modelPin;
+        pin->pinName = wanted.name;
+        pin->symbolPinName = wanted.name;
+        pin->group = wanted.group;
+        pin->packagePins = wanted.pad;
+        pin->electricalType = wanted.type;
+        pin->modelPinPosition = wanted.modelPin;
         pin->SetIndex(part->PartPins().Add(pin));
     }
     return part;
