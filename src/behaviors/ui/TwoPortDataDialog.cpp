@@ -13,23 +13,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/EditorLines.h"
+
 namespace {
 
 QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
-
-// The table keeps CR LF line ends; the editor shows plain line feeds.
-QString Shown(const std::string& text) {
-    QString shown = Latin1(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-std::string Stored(const QString& text) {
-    QString stored = text;
-    stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return Text(stored);
-}
 
 }  // namespace
 
@@ -63,7 +52,7 @@ TwoPortDataDialog::TwoPortDataDialog(CTwoPortDataDlg& data, QWidget* parent)
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_table->setFont(fixed);
     m_table->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_table->setPlainText(Shown(data.tableText));
+    m_table->setPlainText(ShownLines(data.tableText));
     m_resistance->setObjectName(QStringLiteral("2025"));
     m_resistance->setText(Latin1(data.resistance));
     auto* heading =
@@ -96,7 +85,7 @@ void TwoPortDataDialog::OnOk() {
     m_data.unitIndex = m_units->currentIndex();
     for (int i = 0; i < 3; ++i)
         if (m_formats[i]->isChecked()) m_data.format = i;
-    m_data.tableText = Stored(m_table->toPlainText());
+    m_data.tableText = StoredLines(m_table->toPlainText());
     m_data.resistance = Text(m_resistance->text());
     accept();
 }

@@ -11,23 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/EditorLines.h"
+
 namespace {
 
 QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
-
-// The table keeps CR LF line ends; the editor shows plain line feeds.
-QString Shown(const std::string& text) {
-    QString shown = Latin1(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-std::string Stored(const QString& text) {
-    QString stored = text;
-    stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return Text(stored);
-}
 
 }  // namespace
 
@@ -44,7 +33,7 @@ InputVectorDialog::InputVectorDialog(CInputVectorDlg& data, QWidget* parent)
     m_title->setText(Latin1(data.partTitle));
     m_table->setObjectName(QStringLiteral("2320"));
     m_table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_table->setPlainText(Shown(data.timeValueText));
+    m_table->setPlainText(ShownLines(data.timeValueText));
     m_hex->setObjectName(QStringLiteral("2839"));
     m_hex->setChecked(data.hexadecimal != 0);
     m_bits->setObjectName(QStringLiteral("2615"));
@@ -87,13 +76,13 @@ InputVectorDialog::InputVectorDialog(CInputVectorDlg& data, QWidget* parent)
     connect(load, &QPushButton::clicked, this, [this] {
         ReadControls();
         m_data.LoadFromFile();
-        m_table->setPlainText(Shown(m_data.timeValueText));
+        m_table->setPlainText(ShownLines(m_data.timeValueText));
     });
 }
 
 void InputVectorDialog::ReadControls() {
     m_data.partTitle = Text(m_title->text());
-    m_data.timeValueText = Stored(m_table->toPlainText());
+    m_data.timeValueText = StoredLines(m_table->toPlainText());
     m_data.hexadecimal = m_hex->isChecked() ? 1 : 0;
     bool ok = false;
     const int bits = m_bits->text().trimmed().toInt(&ok);

@@ -1,0 +1,17 @@
+#pragma once
+// Multi-line texts kept with CR LF line ends (tables, vectors) as a Qt
+// editor shows them, with plain line feeds, and back.
+#include <QString>
+#include <string>
+
+inline QString ShownLines(const std::string& text) {
+    QString shown = QString::fromLatin1(text.c_str());
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+inline std::string StoredLines(const QString& text) {
+    QString stored = text;
+    stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return stored.toLatin1().toStdString();
+}
