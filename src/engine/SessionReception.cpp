@@ -5,7 +5,6 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "analysis/AnalysisKind.h"
@@ -626,10 +625,14 @@ void CIPCSrvDoc::RefreshGraphs(SimRun*, CSimulationResult* result, bool resetX) 
         graph->m_plotsChanged = 1;
         if (resetX) graph->m_rescalePending = 1;
         if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) {
+            // The plots share the result's values but keep their own scan
+            // marks: without this their extremes stop at an earlier delivery.
+            view->MarkPlotsChanged();
             if (complete) {
                 view->CheckRange();
                 view->ComputeYAxisRange();
-                if (resetX) view->RenewZoomRanges();
+                view->ComputeYFitRange();
+                if (resetX) view->ResetXRangeToData();
                 view->Redraw();
             } else {
                 view->RefreshAfterNewData();

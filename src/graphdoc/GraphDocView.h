@@ -22,8 +22,14 @@ public:
     virtual bool GetCurrentYRange(double& top, double& bottom) const { return false; }
     // The Y range computed again from the shown plots.
     virtual void ComputeYAxisRange() {}
+    // The shown Y range computed again from the shown plots.
+    virtual void ComputeYFitRange() {}
+    // Values arrived for the plots: each rescans its extremes.
+    virtual void MarkPlotsChanged() {}
     // The remembered zoom ranges taken again from the current ones.
     virtual void RenewZoomRanges() {}
+    // A finished run: the shown and fitted X ranges become the data's extent.
+    virtual void ResetXRangeToData() {}
     // The plot list changed: the plot area's layout is built again.
     virtual void Relayout() {}
     // Drawn again as it stands.

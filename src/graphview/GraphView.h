@@ -122,6 +122,7 @@ public:
     bool GetCurrentYRange(double& top, double& bottom) const override;
     void ComputeYAxisRange() override;
     void RenewZoomRanges() override {}
+    void ResetXRangeToData() override;
     void Relayout() override;
     void Redraw() override;
     void RefreshAfterNewData() override;
@@ -231,7 +232,7 @@ public:
     int YToPixelWithFallback(int plotIndex, double y, int mode, bool useRect = false,
                              const CRect* rect = nullptr);
     void ExpandYRange();
-    void ComputeYFitRange();
+    void ComputeYFitRange() override;
     bool GetLogYFlag() const;
     int NumberPlotBands();
     int CountShownPlots();
@@ -249,7 +250,7 @@ public:
     void RecomputeYRanges();
     void FitXScale();
     void FitYScale(int plotPosition);
-    void MarkPlotsChanged();
+    void MarkPlotsChanged() override;
     // "Scale all to Fit Size" and "Scale all to Fit Vertically".
     void ScaleAllToFit();
     void ScaleAllToFitVertically();

@@ -565,6 +565,15 @@ void CGraphView::FitXScale() {
     m_xRight = m_xFitRight = m_xDataMax;
 }
 
+void CGraphView::ResetXRangeToData() {
+    ComputeDataExtremes();
+    // No shown plot leaves the extremes at their opposite limits: keep the
+    // range the view has rather than one running backwards.
+    if (!(m_xDataMin <= m_xDataMax)) return;
+    m_xLeft = m_xFitLeft = m_xDataMin;
+    m_xRight = m_xFitRight = m_xDataMax;
+}
+
 void CGraphView::FitYScale(int) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;

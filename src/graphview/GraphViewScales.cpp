@@ -37,6 +37,15 @@ double ShownValue(double v, double previousShown, bool havePrevious) {
     return v;
 }
 
+// Ticks are reached by adding the step again and again, which drifts by a
+// few units in the last place: 0.1 added ten times labels "1000.000m". The
+// label takes the whole number of steps from the first tick it stands for.
+double OnStep(double v, double first, double step) {
+    if (!(step > 0)) return v;
+    const double snapped = first + std::round((v - first) / step) * step;
+    return std::isfinite(snapped) ? snapped : v;
+}
+
 LogFont Turned(LogFont font) {
     font.escapement = 900;
     font.orientation = 900;
@@ -267,6 +276,7 @@ void CGraphView::DrawPlotScale(DrawContext& dc, int mode, int left, int top, int
         const YPixelMap rowOf =
             ownRange ? MakeYMap(plot->GetIndex(), mode, true, &columnArea) : MakeYMap(-1, mode);
         double v = step != 0 ? std::ceil(start / step) * step : start;
+        const double firstTick = v;
         double previousShown = 0;
         bool havePrevious = false;
         while (v <= start + span) {
@@ -274,7 +284,7 @@ void CGraphView::DrawPlotScale(DrawContext& dc, int mode, int left, int top, int
             // A flat plot's value sits in the middle of the column.
             tick.y =
                 flat ? static_cast<int>(bottom - (v - start) / span * (bottom - top)) : rowOf(v);
-            const double shown = ShownValue(v, previousShown, havePrevious);
+            const double shown = ShownValue(OnStep(v, firstTick, step), previousShown, havePrevious);
             previousShown = shown;
             havePrevious = true;
             if (top <= tick.y && tick.y < bottom) {
@@ -447,7 +457,7 @@ void CGraphView::DrawXGrid(DrawContext& dc, int mode, int top, int left, int rig
             GridTick tick;
             tick.x = xMap(v);
             tick.line = lines && tick.x >= left - 1 && tick.x <= right + 1;
-            const double shown = ShownValue(v, previousShown, havePrevious);
+            const double shown = ShownValue(OnStep(v, first, step), previousShown, havePrevious);
             previousShown = shown;
             havePrevious = true;
             tick.label = labels && tick.x >= area.left && tick.x <= area.right;

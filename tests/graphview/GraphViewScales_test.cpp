@@ -304,6 +304,27 @@ TEST(GraphViewScales, XGridAndLabelsOverAMillisecond) {
     EXPECT_EQ(writes.size(), 11u + 2u);
 }
 
+TEST(GraphViewScales, LabelsReadWholeStepsThoughTheTicksAddUp) {
+    // Ten steps of 0.1 added one by one come to 0.9999999999999999, which
+    // would read "1000.000m"; each label is its whole number of steps.
+    ScaleFixture f;
+    f.view.area = CRect(70, 100, 820, 400);
+    f.view.m_xLeft = 0;
+    f.view.m_xRight = 1;
+    f.view.m_yTop = 1.25;
+    f.view.m_yBottom = -0.15;
+    RecordingDrawContext x, y;
+    f.view.DrawXGrid(x, 0, 100, 70, 820, true, 400, true);
+    f.view.DrawPlotScale(y, 0, 0, 100, 700, 70, nullptr, true, false, f.view.area, false);
+    for (const RecordingDrawContext* dc : {&x, &y}) {
+        std::set<std::string> texts;
+        for (const Written& w : Writes(*dc)) texts.insert(w.text);
+        EXPECT_TRUE(texts.count(f.Label(1.0))) << ::testing::PrintToString(texts);
+        EXPECT_TRUE(texts.count(f.Label(0.3))) << ::testing::PrintToString(texts);
+        for (const std::string& t : texts) EXPECT_NE(t.rfind("1000.", 0), 0u) << t;
+    }
+}
+
 TEST(GraphViewScales, AnEmptyXLabelStillWritesTheUnits) {
     ScaleFixture f;
     f.view.m_xLeft = 0;

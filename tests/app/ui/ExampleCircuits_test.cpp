@@ -430,6 +430,62 @@ TEST_F(ExampleCircuits, EveryInstalledExampleOpensAndRuns) {
     }
 }
 
+// The second road: the RC example opened and run; in its AC graph the user
+// clicks along the curve with the crosshair until the readout passes 3 dB
+// down, and the cursor stands at the corner frequency.
+TEST_F(ExampleCircuits, TheRcCornerIsReadWithTheGraphCursor) {
+    Start();
+    CktViewWidget* widget = OpenCopy("rc-lowpass.ckt", "corner.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 2)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    GraphWidget* ac = nullptr;
+    for (GraphWidget* graph : Windows<GraphWidget>(*frame))
+        if (graph->View().GetGraphDoc()->m_analysisKind == kAnalysisAc) ac = graph;
+    ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
+    auto* window = dynamic_cast<QMdiSubWindow*>(ac->parentWidget());
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    PumpUntil([] { return false; }, 300);
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    TSignal* curve = doc.GetActivePlot();
+    ASSERT_NE(curve, nullptr);
+    // The graph shows the whole sweep, 10 Hz to 1 MHz; the toolbar's log X
+    // button spreads its decades evenly.
+    EXPECT_NEAR(view.m_xLeft, 10.0, 1e-9);
+    EXPECT_NEAR(view.m_xRight, 1e6, 1e-3);
+    ASSERT_EQ(doc.m_logX, 0);
+    frame->RefreshCommandUI();
+    QAction* logX = CommandAction(*frame, ID_TOGGLE_LOG_X);
+    ASSERT_NE(logX, nullptr);
+    ASSERT_TRUE(logX->isEnabled());
+    logX->trigger();
+    PumpUntil([] { return false; }, 200);
+    ASSERT_NE(doc.m_logX, 0);
+
+    const CRect area = view.GetPlotAreaRect(0);
+    const int y = (area.top + area.bottom) / 2;
+    // The graph shows the marker's node in decibels.
+    EXPECT_EQ(curve->GetName().rfind("DB(", 0), 0u) << curve->GetName();
+    const double halfPower = 20 * std::log10(1.0 / std::sqrt(2.0));
+    double before = NAN, corner = NAN;
+    for (int x = area.left + 1; x < area.right && std::isnan(corner); ++x) {
+        SendMouse(ac->viewport(), QEvent::MouseButtonPress, {x, y}, Qt::LeftButton);
+        SendMouse(ac->viewport(), QEvent::MouseButtonRelease, {x, y}, Qt::LeftButton);
+        const double reading = view.GetReadout(curve);
+        if (!std::isnan(before) && before >= halfPower && reading < halfPower)
+            corner = view.m_cursorX[0];
+        before = reading;
+    }
+    ASSERT_FALSE(std::isnan(corner)) << "the readout never passed 3 dB down";
+    const double rc = 1e3 * 100e-9;
+    EXPECT_NEAR(corner, 1.0 / (2 * M_PI * rc), 0.02 / (2 * M_PI * rc));
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CloseCircuit(sheet);
+}
+
 // Bad roads end in a clear message with the circuit unchanged and still
 // saving: no ground, and closing a circuit while it runs.
 TEST_F(ExampleCircuits, BadRoadsEndInAMessageAndLoseNothing) {

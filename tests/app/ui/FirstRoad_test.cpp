@@ -37,12 +37,12 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     UserHands hands(frame, sheet);
     const QString analog = QStringLiteral("Analog");
     const std::vector<std::pair<QStringList, CPoint>> drops = {
-        {{analog, "Sources", "Voltage Sources", "VPULSE"}, {160, 320}},
-        {{analog, "Passive", "Resistors", "1K"}, {416, 192}},
-        {{analog, "Passive", "Capacitors", "100N"}, {608, 320}},
-        {{analog, "Meters and Markers", "GROUND"}, {384, 512}},
+        {{analog, "Sources", "Voltage Sources", "VPULSE"}, {192, 768}},
+        {{analog, "Passive", "Resistors", "1K"}, {576, 480}},
+        {{analog, "Passive", "Capacitors", "100N"}, {1152, 480}},
+        {{analog, "Meters and Markers", "GROUND"}, {1440, 1248}},
         // What a graph shows of a run: its markers and meters.
-        {{analog, "Meters and Markers", "MARKER"}, {768, 160}}};
+        {{analog, "Meters and Markers", "MARKER"}, {960, 288}}};
     std::vector<CPart*> parts;
     for (const auto& [path, at] : drops) {
         CPart* placed = hands.Place(path, at);
@@ -71,7 +71,7 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 
     // Analysis Set Up: a transient of five time constants (1k, 100n).
-    hands.SetUpAnalyses(ui, {900, 640}, {{2194, 2296, {{"2271", "500u"}}}});
+    hands.SetUpAnalyses(ui, {2400, 1600}, {{2194, 2296, {{"2271", "500u"}}}});
     ASSERT_TRUE(doc.GetSimIF()->IsTranSelected());
 
     // Run: the engine program runs the transient and a graph window opens.
@@ -123,6 +123,14 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     // Window > Tile puts the schematic and its graph side by side, as a user
     // looks at them.
     CommandAction(frame, ID_WINDOW_TILE_HORZ)->trigger();
+    PumpUntil([] { return false; }, 300);
+    // The graph spans the whole run.
+    EXPECT_NEAR(graph->View().m_xRight, 5 * 1e3 * 100e-9, 1e-9);
+    // Drawn at the sheet's first zoom the parts are small: zoomed in, and
+    // the scroll bars dragged back to the corner the circuit was drawn in.
+    hands.Zoom(QStringLiteral("2"));
+    schematic->horizontalScrollBar()->setValue(schematic->horizontalScrollBar()->minimum());
+    schematic->verticalScrollBar()->setValue(schematic->verticalScrollBar()->minimum());
     PumpUntil([] { return false; }, 300);
     Screenshot(frame, "first-road");
 

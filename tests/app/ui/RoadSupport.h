@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -315,6 +317,29 @@ public:
         m_sheet.Move({(corner.x + to.x) / 2, (corner.y + to.y) / 2});
         m_sheet.Move(to);
         m_sheet.DoubleClickAt(to);
+    }
+
+    // The circuit's window brought forward, then its Zoom... with the factor
+    // typed in the dialog and Enter.
+    void Zoom(const QString& factor) {
+        for (QMdiSubWindow* window : m_frame.MdiArea()->subWindowList())
+            if (window->widget() == m_sheet.Widget()) m_frame.MdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* line = dialog != nullptr ? dialog->findChild<QLineEdit*>() : nullptr;
+            if (line == nullptr) return;
+            seen = true;
+            line->setText(factor);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(line, &press);
+            QApplication::sendEvent(line, &release);
+        });
+        CommandAction(m_frame, ID_ZOOM)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << "Zoom... opened no dialog";
     }
 
     // The selection arrow again.
