@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kGoPeriodMs = 1;
+constexpr int32_t kFitPixelsPerInterval = 50;
 constexpr int kGoSlowlyPeriodMs = 1000;
 constexpr int kMagnifierTool = 3;
 constexpr int kPointDrag = 2;
@@ -249,6 +250,10 @@ void CDigitalGraphView::OnScaleToFit() {
         doc->m_traceDataEnd = static_cast<double>(doc->m_traceEndTime);
     else
         doc->m_traceEndTime = static_cast<int64_t>(std::clamp(doc->m_traceDataEnd, 0.0, 9e18));
+    // A new graph has no pixels per interval yet and is drawn a pixel a
+    // tick whatever its interval, so fitting would change nothing: it takes
+    // a label every 50 pixels.
+    if (doc->m_pixelsPerInterval <= 0) doc->m_pixelsPerInterval = kFitPixelsPerInterval;
     const int width = TraceAreaWidth();
     const double ticks = width > 0 ? static_cast<double>(doc->m_pixelsPerInterval) *
                                          static_cast<double>(doc->m_traceEndTime) / width

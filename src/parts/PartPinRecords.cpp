@@ -299,7 +299,8 @@ void CPart::AddPinForExtPin(CExtPin* pin, int n) {
     const std::string name = m_pSymbol->GetPin(0)->GetName();
     AppendBoundIntPin(pin->GetIndex(), nullptr);
     pin->width = static_cast<int16_t>(pin->width + 1);
-    CBehPin* modelPin = MakePartModelPin(name, n, kDomainNotSet);
+    CBehPin* modelPin =
+        MakePartModelPin(name, n, m_pBehavior->IsDigitalModel() ? kDomainDigital : kDomainNotSet);
     m_pBehavior->AdoptPin(modelPin);
     AppendWireRecord(name, *modelPin, n);
 }
@@ -325,7 +326,11 @@ void CPart::BuildPinsFromWires(CCktDoc* doc) {
                 pinName += suffix;
             }
             const int bit = static_cast<int>(i);
-            CBehPin* modelPin = MakePartModelPin(pinName, bit, DomainOfWire(*wire));
+            // A digital model's pin is a kernel pin whatever else the wire
+            // holds yet: a plain pin there is never resolved or driven.
+            const int16_t domain =
+                m_pBehavior->IsDigitalModel() ? kDomainDigital : DomainOfWire(*wire);
+            CBehPin* modelPin = MakePartModelPin(pinName, bit, domain);
             m_pBehavior->AdoptPin(modelPin);
             modelPin->ConnectWire(wire);
             wire->AddModelPin(modelPin);

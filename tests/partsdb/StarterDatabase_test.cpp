@@ -591,6 +591,9 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
         m_column = 0;
         CDigitalModel* model = Device(circuit, device, "U1");
         ASSERT_NE(model, nullptr);
+        // The clock, the high and the ports only drive or only watch.
+        const int type = model->GetTypeId();
+        if (type == 7 || type == 15 || type == 16 || type == 163) continue;
         std::vector<TestSource*> inputs;
         std::vector<CWire*> outputs;
         for (int k = 0; k < model->GetPinCount(); ++k) {
@@ -644,10 +647,11 @@ TEST_F(StarterDigitalRun, QuadNandTruthTable) {
 TEST_F(StarterDigitalRun, FourBitCounterCountsZeroToFifteenAndWraps) {
     CDigitalModel* counter = Device("74X161", "U1");
     ASSERT_NE(counter, nullptr);
+    // Clear and load are active low, as on the chip.
     TestSource* clock = Source("CLK", counter, {"CK"});
     TestSource* clear = Source("RST", counter, {"CLR"});
-    TestSource* zero = Source("ZERO", counter, {"LOAD", "A", "B", "C", "D"});
-    TestSource* one = Source("ONE", counter, {"ENT", "ENP"});
+    TestSource* zero = Source("ZERO", counter, {"A", "B", "C", "D"});
+    TestSource* one = Source("ONE", counter, {"LOAD", "ENT", "ENP"});
     std::vector<CWire*> q;
     for (const char* pin : {"QA", "QB", "QC", "QD"}) q.push_back(c.Join(pin, {{counter, pin}}));
     CWire* carry = c.Join("CARRY", {{counter, "CARRY"}});
@@ -666,9 +670,9 @@ TEST_F(StarterDigitalRun, FourBitCounterCountsZeroToFifteenAndWraps) {
     one->Set(c.doc, 1);
     zero->Set(c.doc, 0);
     clock->Set(c.doc, 0);
-    clear->Set(c.doc, 1);
-    c.doc.StepDigitalSim();
     clear->Set(c.doc, 0);
+    c.doc.StepDigitalSim();
+    clear->Set(c.doc, 1);
     c.doc.StepDigitalSim();
     EXPECT_EQ(value(), 0);
     std::vector<int> counts;

@@ -576,6 +576,9 @@ private:
             made->SetModelName(d.name);
             made->m_savedModelName = d.name;
             made->libraryName = d.library;
+            // A class that names its own terminal (the clock's "CLOCK")
+            // keeps it rather than gaining the type table's second one.
+            if (made->GetModelPinCount() > 0) return Hold<CBehavior>(made.release());
             for (const auto& [pin, kind] : d.pins) {
                 TModelPin* added = made->AddModelPin(pin, kind);
                 added->isInverted = d.inverted.count(ToUpper(pin)) != 0 ? 1 : 0;

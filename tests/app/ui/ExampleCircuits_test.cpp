@@ -11,6 +11,9 @@
 #include <iterator>
 
 #include "RoadSupport.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
+#include "digital/ui/DigitalGraphWidget.h"
 
 using namespace road;
 
@@ -28,6 +31,9 @@ QStringList Device(const QString& category, const QString& name) {
         return {kAnalog, "Passive", category, name};
     if (category == QLatin1String("Voltage Sources")) return {kAnalog, "Sources", category, name};
     if (category == QLatin1String("Op-Amps")) return {kAnalog, "Linear ICs", category, name};
+    // A digital circuit's tab lists the digital categories alone.
+    if (category == QLatin1String("Counters") || category == QLatin1String("Sources and Ports"))
+        return {category, name};
     return {kAnalog, "Transistors", category, name};
 }
 
@@ -150,10 +156,59 @@ void CheckCommonEmitter(CCktDoc& doc) {
     EXPECT_LT(At(*f, *gain, 10.0, true), midband);
 }
 
+// The counter's outputs QA..QD (ports OUT1..OUT4) after each rising edge
+// of the clock: the count goes 0, 1, 2 … 15, 0, each value standing from the
+// edge plus the counter's 20 ns until the next edge.
+void CheckCounter(CCktDoc& doc) {
+    CDigitalSimResDoc* results = doc.GetDigitalResults();
+    ASSERT_NE(results, nullptr);
+    TDigitalSignal* clock = results->FindSignal("CLK1");
+    ASSERT_NE(clock, nullptr);
+    std::vector<TDigitalSignal*> bits;
+    for (const char* name : {"OUT1", "OUT2", "OUT3", "OUT4"}) {
+        bits.push_back(results->FindSignal(name));
+        ASSERT_NE(bits.back(), nullptr) << name;
+    }
+    // The value a trace holds at a time: its last change at or before it.
+    const auto valueAt = [](TDigitalSignal* trace, int64_t tick) {
+        int64_t value = -1;
+        for (const auto& change : trace->History().GetEntries())
+            if (change->time <= tick) value = change->value;
+        return value;
+    };
+    std::vector<int64_t> rises;
+    int64_t last = 0;
+    for (const auto& change : clock->History().GetEntries()) {
+        if (change->value == 1 && last != 1) rises.push_back(change->time);
+        last = change->value;
+    }
+    ASSERT_GE(rises.size(), 18u) << "the run is too short";
+    // 100 ns period, 20 ns from the clock to the outputs (ticks of 0.1 ns).
+    const int64_t delay = 200;
+    int first = -1;
+    for (size_t k = 0; k + 1 < rises.size(); ++k) {
+        int count = 0;
+        bool known = true;
+        for (int b = 0; b < 4; ++b) {
+            const int64_t v = valueAt(bits[b], rises[k] + delay + 1);
+            known = known && (v == 0 || v == 1);
+            count |= (v == 1 ? 1 : 0) << b;
+            // Nothing moves between the delay's end and the next edge.
+            EXPECT_EQ(valueAt(bits[b], rises[k + 1] + delay - 1), v) << k << " bit " << b;
+        }
+        ASSERT_TRUE(known) << "unknown outputs after edge " << k;
+        if (first < 0) first = count;
+        EXPECT_EQ(count, (first + static_cast<int>(k)) % 16) << "edge " << k;
+    }
+}
+
 struct Example {
     const char* file;
     void (*check)(CCktDoc&);
     size_t graphs;  // the graph windows a run opens
+    // A digital example runs on the workbench's own simulator from this
+    // command file beside it.
+    const char* commandFile = nullptr;
 };
 
 const std::vector<Example>& Examples() {
@@ -161,6 +216,7 @@ const std::vector<Example>& Examples() {
         {"rc-lowpass.ckt", CheckRcLowPass, 2},
         {"inverting-amplifier.ckt", CheckInvertingAmplifier, 1},
         {"common-emitter.ckt", CheckCommonEmitter, 1},
+        {"counter.ckt", CheckCounter, 0, "counter-run.txt"},
     };
     return examples;
 }
@@ -176,8 +232,8 @@ public:
     }
 
     // A new mixed circuit, its window maximized.
-    Schematic NewCircuit() {
-        CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
+    Schematic NewCircuit(int command = ID_NEW_MIXED_CIRCUIT) {
+        CommandAction(*frame, command)->trigger();
         QApplication::processEvents();
         QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
         window->showMaximized();
@@ -202,6 +258,36 @@ public:
         // The session's last posted calls end before the windows go.
         PumpUntil([] { return false; }, 300);
         return done;
+    }
+
+    // A digital run as a user makes it: Digital Simulation > Do Command
+    // File with the file chosen (it resets, sets the inputs and goes), then
+    // Show Trace opens the timing diagram.
+    bool RunDigital(const std::string& commandFile) {
+        frame->RefreshCommandUI();
+        QAction* run = CommandAction(*frame, ID_DO_COMMAND_FILE);
+        if (run == nullptr || !run->isEnabled()) {
+            ADD_FAILURE() << "no Do Command File";
+            return false;
+        }
+        ui.AnswerFile(commandFile);
+        run->trigger();
+        PumpUntil([] { return false; }, 200);
+        frame->RefreshCommandUI();
+        QAction* show = CommandAction(*frame, ID_SHOW_TRACE);
+        if (show == nullptr || !show->isEnabled()) {
+            ADD_FAILURE() << "Show Trace is not there";
+            return false;
+        }
+        show->trigger();
+        PumpUntil([] { return false; }, 200);
+        return !Windows<DigitalGraphWidget>(*frame).empty();
+    }
+
+    bool RunExample(const Example& example, const std::string& folder, UserHands& hands) {
+        if (example.commandFile != nullptr)
+            return RunDigital(folder + "/" + example.commandFile);
+        return Run(hands, example.graphs);
     }
 
     // Closes every window of the circuit's project; the close asks once.
@@ -348,6 +434,42 @@ public:
         (void)sheet;
     }
 
+    // A 74161 counting the clock: its clear from an input port, its load
+    // and both enables held high, its four outputs on output ports (their traces are what the
+    // timing diagram shows).
+    void DrawCounter(Schematic& sheet, UserHands& hands) {
+        CPart* u1 = hands.Place(Device("Counters", "74X161"), {1152, 384});
+        CPart* clk = hands.Place(Device("Sources and Ports", "Clock"), {384, 768});
+        CPart* hi = hands.Place(Device("Sources and Ports", "VCC"), {768, 96});
+        CPart* clear = hands.Place(Device("Sources and Ports", "Input"), {288, 384});
+        ASSERT_TRUE(u1 && clk && hi && clear);
+        std::vector<CPart*> outs;
+        for (int k = 0; k < 4; ++k) {
+            const CPoint q = PinAt(*u1, 10 + k);
+            outs.push_back(hands.Place(Device("Sources and Ports", "Output_Port"),
+                                       {q.x + 384, q.y}));
+            ASSERT_NE(outs.back(), nullptr);
+        }
+        if (std::getenv("Z9_SHOW_PINS") != nullptr) {
+            for (CPart* part : {u1, clk, hi, clear, outs[0]}) {
+                std::string pins = part->GetInstanceName() + ":";
+                for (int k = 0; k < part->GetExtPins()->Group(0).GetSize(); ++k)
+                    pins += " (" + std::to_string(PinAt(*part, k).x) + "," +
+                            std::to_string(PinAt(*part, k).y) + ")";
+                std::cerr << pins << "\n";
+            }
+        }
+        // The clear from the input port the command file sets; LOAD, ENT
+        // and ENP one under the other, tied to the high.
+        hands.Wire(PinAt(*clear, 0), PinAt(*u1, 0), false);
+        hands.Wire(PinAt(*hi, 0), PinAt(*u1, 1));
+        for (int k = 2; k < 4; ++k) hands.Wire(PinAt(*u1, k - 1), PinAt(*u1, k));
+        hands.Wire(PinAt(*clk, 0), PinAt(*u1, 4), false);
+        for (int k = 0; k < 4; ++k) hands.Wire(PinAt(*u1, 10 + k), PinAt(*outs[k], 0));
+        hands.Arrow();
+        (void)sheet;
+    }
+
     // A copy of an example in the working folder, opened with File > Open.
     CktViewWidget* OpenCopy(const std::string& example, const std::string& name) {
         const std::string path = work.Path(name);
@@ -371,19 +493,39 @@ TEST_F(ExampleCircuits, EachIsDrawnRunAndSaved) {
     Start();
     const char* writeTo = std::getenv("Z9_WRITE_EXAMPLES");
     using Draw = void (ExampleCircuits::*)(Schematic&, UserHands&);
-    const std::vector<Draw> draws = {&ExampleCircuits::DrawRcLowPass,
-                                     &ExampleCircuits::DrawInvertingAmplifier,
-                                     &ExampleCircuits::DrawCommonEmitter};
+    const std::vector<Draw> draws = {
+        &ExampleCircuits::DrawRcLowPass, &ExampleCircuits::DrawInvertingAmplifier,
+        &ExampleCircuits::DrawCommonEmitter, &ExampleCircuits::DrawCounter};
     for (size_t k = 0; k < draws.size(); ++k) {
         const Example& example = Examples()[k];
         SCOPED_TRACE(example.file);
-        Schematic sheet = NewCircuit();
+        Schematic sheet = NewCircuit(example.commandFile != nullptr ? ID_NEW_DIGITAL_CIRCUIT
+                                                                    : ID_NEW_MIXED_CIRCUIT);
         UserHands hands(*frame, sheet);
         (this->*draws[k])(sheet, hands);
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-        ASSERT_TRUE(Run(hands, example.graphs)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+        ASSERT_TRUE(RunExample(example, Z9_SOURCE_DIR "/data/examples", hands))
+            << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
         example.check(sheet.Doc());
+        if (example.commandFile != nullptr) {
+            // The timing diagram lists the clock, the clear and the four
+            // outputs.
+            DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+            CDigitalSimResDoc* results = sheet.Doc().GetDigitalResults();
+            EXPECT_GE(results->NumberShownTraces(), 6);
+            CommandAction(*frame, ID_WINDOW_TILE_HORZ)->trigger();
+            PumpUntil([] { return false; }, 200);
+            // The whole run in the window: its Scale to Fit.
+            frame->MdiArea()->setActiveSubWindow(
+                dynamic_cast<QMdiSubWindow*>(timing->parentWidget()));
+            PumpUntil([] { return false; }, 100);
+            frame->RefreshCommandUI();
+            CommandAction(*frame, ID_SCALE_ALL_TO_FIT_SIZE)->trigger();
+            PumpUntil([] { return false; }, 300);
+            EXPECT_GE(timing->View().GetGraphDoc()->m_traceEndTime, 19000);
+            Screenshot(*frame, "counter-road");
+        }
         const std::string path =
             writeTo != nullptr ? std::string(writeTo) + "/" + example.file : work.Path(example.file);
         frame->MdiArea()->setActiveSubWindow(
@@ -421,7 +563,7 @@ TEST_F(ExampleCircuits, EveryInstalledExampleOpensAndRuns) {
         ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
         Schematic sheet(*widget);
         UserHands hands(*frame, sheet);
-        ASSERT_TRUE(Run(hands, example.graphs))
+        ASSERT_TRUE(RunExample(example, folder, hands))
             << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
         example.check(sheet.Doc());
