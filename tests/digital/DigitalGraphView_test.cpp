@@ -336,10 +336,13 @@ TEST(DigitalGraphView, ScaleToFitSizeFillsTheWidthWithTheRecordedTime) {
     d.view.OnCommand(ID_SCALE_ALL_TO_FIT_SIZE);
     EXPECT_NEAR(d.doc.m_traceInterval.GetReal(), 200e-9, 1e-15);
     EXPECT_EQ(d.doc.m_traceStartTime, 0);
-    // No pixels per interval: 0 ticks, which becomes 1 ns.
+    // A new graph has no pixels per interval: the fit takes 50, so 1000 ns
+    // over 500 pixels is an interval of 100 ns (before, it became 1 ns and
+    // the fit changed nothing).
     d.doc.m_pixelsPerInterval = 0;
     d.view.OnCommand(ID_SCALE_ALL_TO_FIT_SIZE);
-    EXPECT_NEAR(d.doc.m_traceInterval.GetReal(), 1e-9, 1e-18);
+    EXPECT_EQ(d.doc.m_pixelsPerInterval, 50);
+    EXPECT_NEAR(d.doc.m_traceInterval.GetReal(), 100e-9, 1e-15);
 }
 
 TEST(DigitalGraphView, ScrollingRightByALineMovesATenthOfTheSpanNeverPastTheDataEnd) {
