@@ -4,6 +4,7 @@
 #include "modeldialogs/ui/InputVectorDialog.h"
 #include "modeldialogs/ui/PassiveDialog.h"
 #include "modeldialogs/ui/SourceSheetDialog.h"
+#include "modeldialogs/ui/TechModelEditDialog.h"
 #include "modeldialogs/ui/ToleranceDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
@@ -14,4 +15,6 @@ void RegisterModelDialogs() {
     DialogRegistry::Register<CInputVectorDlg>(&ShowModal<InputVectorDialog, CInputVectorDlg>);
     DialogRegistry::Register<CSrcSheet>(&ShowModal<SourceSheetDialog, CSrcSheet>);
     DialogRegistry::Register<CPassiveDlg>(&ShowModal<PassiveDialog, CPassiveDlg>);
+    DialogRegistry::Register<CTechModelEditDlg>(
+        &ShowModal<TechModelEditDialog, CTechModelEditDlg>);
 }
