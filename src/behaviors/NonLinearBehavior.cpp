@@ -38,8 +38,16 @@ void OpenByParent(CDataTableSet& rs, int32_t parentId) {
     rs.Open();
 }
 
+// Six decimals when they read back as the same number; otherwise the
+// shortest text that does, so OK without an edit never changes the value.
 std::string FixedText(double value) {
     char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    if (RezerNumberValue(buffer) == value) return buffer;
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (RezerNumberValue(buffer) == value) return buffer;
+    }
     std::snprintf(buffer, sizeof buffer, "%f", value);
     return buffer;
 }
@@ -241,6 +249,8 @@ void CPrimitiveBehaviorNL::EditProperties(CCktDoc* doc, CPartBase* partBase, CBe
     dialog.useAbove = m_table.m_useAbove;
     dialog.useBelow = m_table.m_useBelow;
     dialog.interpolation = m_table.m_order == CDataTable::kLinear ? 0 : 1;
+    const std::string shownAbove = dialog.aboveText;
+    const std::string shownBelow = dialog.belowText;
     if (RunDialog(dialog) != DialogResult::Ok) return;
 
     ApplyPartTitle(*this, part, dialog.referenceName);
@@ -248,8 +258,10 @@ void CPrimitiveBehaviorNL::EditProperties(CCktDoc* doc, CPartBase* partBase, CBe
     m_table.m_order = dialog.interpolation == 0 ? CDataTable::kLinear : CDataTable::kSpline;
     m_table.m_useAbove = dialog.useAbove;
     m_table.m_useBelow = dialog.useBelow;
-    m_table.m_above = RezerNumberValue(Trim(dialog.aboveText));
-    m_table.m_below = RezerNumberValue(Trim(dialog.belowText));
+    // A limit shown and not edited keeps its exact value: not every double
+    // survives the trip through a REZER number text.
+    if (dialog.aboveText != shownAbove) m_table.m_above = RezerNumberValue(Trim(dialog.aboveText));
+    if (dialog.belowText != shownBelow) m_table.m_below = RezerNumberValue(Trim(dialog.belowText));
     m_table.m_dataText = dialog.dataText;
     if (doc != nullptr) doc->SetModifiedFlag(true);
     m_edited = 1;
