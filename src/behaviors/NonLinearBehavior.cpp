@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "behaviors/DeckLineName.h"
 #include "document/CktDoc.h"
@@ -39,16 +40,16 @@ void OpenByParent(CDataTableSet& rs, int32_t parentId) {
 }
 
 // Six decimals when they read back as the same number; otherwise the
-// shortest text that does, so OK without an edit never changes the value.
+// shortest text that holds the number exactly (the opener keeps a limit
+// that was not edited, so the number never drifts through its text).
 std::string FixedText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%f", value);
     if (RezerNumberValue(buffer) == value) return buffer;
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (RezerNumberValue(buffer) == value) return buffer;
+        if (std::strtod(buffer, nullptr) == value) break;
     }
-    std::snprintf(buffer, sizeof buffer, "%f", value);
     return buffer;
 }
 

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "FormScreenshot.h"
@@ -514,11 +515,13 @@ std::vector<std::pair<double, double>> Sweep(const std::string& output) {
     std::vector<std::pair<double, double>> rows;
     std::istringstream lines(output);
     std::string line;
+    bool table = false;
     while (std::getline(lines, line)) {
+        if (line.rfind("index", 0) == 0) table = true;
         std::istringstream words(line);
         int index = 0;
         double x = 0, y = 0;
-        if (words >> index >> x >> y) rows.emplace_back(x, y);
+        if (table && words >> index >> x >> y) rows.emplace_back(x, y);
     }
     return rows;
 }
@@ -569,9 +572,9 @@ TEST_F(ModelEditorForms, WholeRoadCMOSInverterThroughTheSheet) {
     SetModelParam(*pmod, "kp", "20u");
     circuit.Place<CGroundBehavior>("GND", kClassGround, {"0"});
     CPart* vdd = circuit.Place<CVSourceBehavior>("VDD", kClassVSource, {"vdd", "0"});
-    BehaviorOf<CVSourceBehavior>(vdd).SetParamText(1, "5");
+    BehaviorOf<CVSourceBehavior>(vdd).m_dc.Parse("5");
     CPart* vin = circuit.Place<CVSourceBehavior>("VIN", kClassVSource, {"in", "0"});
-    BehaviorOf<CVSourceBehavior>(vin).SetParamText(1, "0");
+    BehaviorOf<CVSourceBehavior>(vin).m_dc.Parse("0");
     CPart* mn = circuit.Place<CMOSBehavior>("MN", 27, {"out", "in", "0", "0"});
     CPart* mp = circuit.Place<CMOSBehavior>("MP", 27, {"out", "in", "vdd", "vdd"});
     auto& n = BehaviorOf<CMOSBehavior>(mn);
@@ -588,10 +591,13 @@ TEST_F(ModelEditorForms, WholeRoadCMOSInverterThroughTheSheet) {
         const std::string deck = DeckOf(from, sweep);
         const BatchRun result = RunEngineBatch(deck, "cmos-inverter");
         EXPECT_TRUE(result.exitedCleanly) << deck << result.output;
-        return SwitchingPoint(result.output, 5.0);
+        const double point = SwitchingPoint(result.output, 5.0);
+        EXPECT_FALSE(std::isnan(point)) << deck << result.output;
+        return point;
     };
-    const std::vector<uint8_t> before = Saved(doc);
     EXPECT_NEAR(run(doc), Threshold(5, 0.7, 1, 0.7, 1), 0.02);
+    // Taken after the first run, which brings the nets and models up to date.
+    const std::vector<uint8_t> before = Saved(doc);
 
     // Cancel after editing both pages: the saved bytes stay as they were.
     WhenShown<MOSSheetDialog>([](MOSSheetDialog& sheet) {
@@ -635,19 +641,19 @@ TEST_F(ModelEditorForms, WholeRoadOpenPinBehindAPassword) {
     CCktDoc& doc = circuit.doc;
     circuit.Place<CGroundBehavior>("GND", kClassGround, {"0"});
     CPart* v1 = circuit.Place<CVSourceBehavior>("V1", kClassVSource, {"in", "0"});
-    BehaviorOf<CVSourceBehavior>(v1).SetParamText(1, "10");
+    BehaviorOf<CVSourceBehavior>(v1).m_dc.Parse("10");
     CPart* r1 = circuit.Place<CResistorBehavior>("R1", kClassResistor, {"in", "mid"});
     BehaviorOf<CResistorBehavior>(r1).SetParamText(1, "1k");
     CPart* r2 = circuit.Place<CResistorBehavior>("R2", kClassResistor, {"mid", "0"});
     BehaviorOf<CResistorBehavior>(r2).SetParamText(1, "1k");
-    const std::string tail = ".op\r\n.print dc v(mid)\r\n";
+    const std::string tail = ".dc V1 10 10 1\r\n.print dc v(mid)\r\n";
     auto midVolts = [&](CCktDoc& from) {
         const std::string deck = DeckOf(from, tail);
         const BatchRun run = RunEngineBatch(deck, "open-pin");
         EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
-        const size_t at = run.output.find("v(mid) = ");
-        EXPECT_NE(at, std::string::npos) << run.output;
-        return at == std::string::npos ? std::nan("") : std::stod(run.output.substr(at + 9));
+        const auto rows = Sweep(run.output);
+        EXPECT_FALSE(rows.empty()) << deck << run.output;
+        return rows.empty() ? std::nan("") : rows.front().second;
     };
     EXPECT_NEAR(midVolts(doc), 5.0, 1e-6);
 
