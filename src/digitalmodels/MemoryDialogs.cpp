@@ -8,8 +8,8 @@
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "editor/EditTextFieldDlg.h"
-#include "partsdb/PartsDatabase.h"
 #include "parts/Part.h"
+#include "partsdb/PartsDatabase.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
@@ -115,7 +115,8 @@ void TRAM::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement
     if (made == nullptr) return;
     made->initialMode = data.initialMode;
     made->SetModelName(data.modelName);
-    if (auto* placed = dynamic_cast<CPart*>(part)) placed->AssignInstanceName(data.modelName, false);
+    if (auto* placed = dynamic_cast<CPart*>(part))
+        placed->AssignInstanceName(data.modelName, false);
     if (replacement != nullptr) {
         *replacement = made;
     } else {

@@ -10,6 +10,4 @@ using CGetPasswordDlgData = CGetPasswordDlg;
 
 // True when the model may be edited: no circuit, protection off, unlocked
 // already, or the password typed now matches (without regard to case).
-inline bool UnlockProtectedContents(CCktDoc* doc) {
-    return doc == nullptr || UnlockContents(*doc);
-}
+inline bool UnlockProtectedContents(CCktDoc* doc) { return doc == nullptr || UnlockContents(*doc); }

@@ -20,10 +20,8 @@ CPrimitiveBehavior* CloneHeld(const CMOSBehavior& behavior) {
 
 CMOSSheet::CMOSSheet(CCktDoc* doc, CMOSBehavior& behavior, const std::string& partTitle)
     : instancePage(nullptr), sharedPage(nullptr), m_copy(CloneHeld(behavior)) {
-    instancePage =
-        ParamListDlg(std::make_unique<InstanceParamSource>(doc, &behavior, m_copy));
-    sharedPage =
-        ParamListDlg(std::make_unique<ProcessModelSource>(doc, m_copy->GetProcessModel()));
+    instancePage = ParamListDlg(std::make_unique<InstanceParamSource>(doc, &behavior, m_copy));
+    sharedPage = ParamListDlg(std::make_unique<ProcessModelSource>(doc, m_copy->GetProcessModel()));
     instancePage.Init(partTitle);
     sharedPage.Init(partTitle);
 }

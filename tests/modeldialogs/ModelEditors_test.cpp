@@ -278,8 +278,8 @@ TEST(SetPasswordDlg, OnlyEqualEntriesAreTaken) {
         const char* password;
         const char* confirm;
         bool taken;
-    } cases[] = {{"abc", "abc", true},   {"", "", true},     {"abc", "abd", false},
-                 {"abc", "", false},     {"", "abc", false}, {"abc", "ABC", false}};
+    } cases[] = {{"abc", "abc", true}, {"", "", true},     {"abc", "abd", false},
+                 {"abc", "", false},   {"", "abc", false}, {"abc", "ABC", false}};
     for (const auto& c : cases) {
         ScriptedUi ui;
         CSetPasswordDlg dlg;
@@ -437,7 +437,8 @@ TEST(PasswordGate, OkWithoutSetPasswordKeepsTheCircuitsPassword) {
     gate.doc.m_password = "Keep";
     gate.doc.m_passwordEnabled = true;
     gate.doc.m_passwordUnlocked = true;
-    ScopedDialogHandler<COutputFaultsDlg> outputs([](COutputFaultsDlg&) { return DialogResult::Ok; });
+    ScopedDialogHandler<COutputFaultsDlg> outputs(
+        [](COutputFaultsDlg&) { return DialogResult::Ok; });
     gate.model->EditDefects();
     EXPECT_EQ(gate.doc.m_password, "Keep");
     EXPECT_TRUE(gate.doc.m_passwordEnabled);
@@ -451,8 +452,8 @@ TEST(NonLinearDlg, LimitsReopenAsTheSameNumbers) {
     const struct {
         double value;
         const char* shown;
-    } cases[] = {{1.5, "1.500000"},  {-2e-3, "-0.002000"}, {1e-9, "1e-09"},
-                 {2.5e-12, "2.5e-12"}, {123456.75, nullptr},   {1.0 / 3.0, nullptr}};
+    } cases[] = {{1.5, "1.500000"},    {-2e-3, "-0.002000"}, {1e-9, "1e-09"},
+                 {2.5e-12, "2.5e-12"}, {123456.75, nullptr}, {1.0 / 3.0, nullptr}};
     for (const auto& c : cases) {
         ScriptedUi ui;
         DeviceCircuit circuit;

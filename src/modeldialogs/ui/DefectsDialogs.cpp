@@ -1,7 +1,5 @@
 #include "modeldialogs/ui/DefectsDialogs.h"
 
-#include <algorithm>
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -74,9 +73,8 @@ SetPasswordDialog::SetPasswordDialog(CSetPasswordDlg& data, QWidget* parent)
     layout->addWidget(
         new QLabel(QStringLiteral("(Type in the password a second time for confirmation)"), this));
     layout->addWidget(m_enabled);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Password used for hiding device defects and model internals"),
-                   this));
+    layout->addWidget(new QLabel(
+        QStringLiteral("Password used for hiding device defects and model internals"), this));
     QDialogButtonBox* buttons = OkCancel(this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SetPasswordDialog::OnOk);

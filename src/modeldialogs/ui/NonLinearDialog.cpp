@@ -101,8 +101,8 @@ void NonLinearDialog::CloseWithOk() {
     m_data.belowText = Text(m_below->text());
     m_data.useAbove = m_useAbove->isChecked() ? 1 : 0;
     m_data.useBelow = m_useBelow->isChecked() ? 1 : 0;
-    m_data.interpolation = m_interpolation->checkedId() == kPieceWiseLinear ? kPieceWiseLinear
-                                                                            : kCubicSpline;
+    m_data.interpolation =
+        m_interpolation->checkedId() == kPieceWiseLinear ? kPieceWiseLinear : kCubicSpline;
     // The table keeps the line ends it came with.
     const bool crlf = m_data.dataText.find("\r\n") != std::string::npos;
     m_data.dataText = crlf ? StoredLines(m_table->toPlainText()) : Text(m_table->toPlainText());

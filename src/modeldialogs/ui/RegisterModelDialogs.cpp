@@ -19,15 +19,12 @@ void RegisterModelDialogs() {
     DialogRegistry::Register<CInputVectorDlg>(&ShowModal<InputVectorDialog, CInputVectorDlg>);
     DialogRegistry::Register<CSrcSheet>(&ShowModal<SourceSheetDialog, CSrcSheet>);
     DialogRegistry::Register<CPassiveDlg>(&ShowModal<PassiveDialog, CPassiveDlg>);
-    DialogRegistry::Register<CTechModelEditDlg>(
-        &ShowModal<TechModelEditDialog, CTechModelEditDlg>);
+    DialogRegistry::Register<CTechModelEditDlg>(&ShowModal<TechModelEditDialog, CTechModelEditDlg>);
     DialogRegistry::Register<CMOSSheet>(&ShowModal<MOSSheetDialog, CMOSSheet>);
     DialogRegistry::Register<CNonLinearPropDlg>(&ShowModal<NonLinearDialog, CNonLinearPropDlg>);
     DialogRegistry::Register<CRomPropertiesDlgData>(
         &ShowModal<ROMPropertiesDialog, CRomPropertiesDlgData>);
     DialogRegistry::Register<CSetPasswordDlg>(&ShowModal<SetPasswordDialog, CSetPasswordDlg>);
-    DialogRegistry::Register<CEditDefectsDlg>(
-        &ShowModal<DeviceDefectsDialog, CEditDefectsDlg>);
-    DialogRegistry::Register<COutputFaultsDlg>(
-        &ShowModal<OutputFaultsDialog, COutputFaultsDlg>);
+    DialogRegistry::Register<CEditDefectsDlg>(&ShowModal<DeviceDefectsDialog, CEditDefectsDlg>);
+    DialogRegistry::Register<COutputFaultsDlg>(&ShowModal<OutputFaultsDialog, COutputFaultsDlg>);
 }

@@ -27,16 +27,16 @@
 #include "FormScreenshot.h"
 #include "behaviors/Engine_support.h"
 #include "behaviors/MarkerBehaviors.h"
-#include "behaviors/PassiveBehaviors.h"
-#include "behaviors/SourceBehaviors.h"
-#include "document/CircuitFile.h"
-#include "platform/FileVersion.h"
 #include "behaviors/NonLinearBehavior.h"
+#include "behaviors/PassiveBehaviors.h"
 #include "behaviors/SemiconductorBehaviors.h"
+#include "behaviors/SourceBehaviors.h"
 #include "digital/DigitalModel.h"
+#include "digital/digital_support.h"
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"
+#include "document/CircuitFile.h"
 #include "editor/ui/EditTextFieldDialog.h"
 #include "model/Value.h"
 #include "modeldialogs/modeldialogs_support.h"
@@ -48,6 +48,7 @@
 #include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "modeldialogs/ui/TechModelEditDialog.h"
 #include "platform/DialogRegistry.h"
+#include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -421,8 +422,7 @@ TEST_F(ModelEditorForms, NonLinearTable) {
 }
 
 TEST_F(ModelEditorForms, ROMProperties) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "z9_rom_form.txt").string();
+    const std::string path = (std::filesystem::temp_directory_path() / "z9_rom_form.txt").string();
     std::ofstream(path) << "0 AB\n";
     TROM32 rom;
     rom.AddRef();
@@ -705,6 +705,45 @@ TEST_F(ModelEditorForms, WholeRoadOpenPinBehindAPassword) {
     guarded->EditDefects();
     // The open pin leaves the divider's middle at the supply.
     EXPECT_NEAR(midVolts(reopened), 10.0, 1e-3);
+}
+
+// A NAND's output forced to 0 in the real defects form: with "Use Faults"
+// the run's trace of its output holds 0; without, it follows the logic.
+TEST_F(ModelEditorForms, WholeRoadForcedGateOutputInTheDigitalRun) {
+    const struct {
+        bool useFaults;
+        std::vector<int> levels;  // the output after each input pair below
+    } cases[] = {{true, {0, 0, 0}}, {false, {1, 0, 1}}};
+    const std::pair<int, int> inputs[] = {{1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.useFaults ? "Use Faults" : "faults off");
+        DigitalCircuit d;
+        auto* a = static_cast<TestSource*>(d.Place("SA", TestSource::Make()));
+        auto* b = static_cast<TestSource*>(d.Place("SB", TestSource::Make()));
+        auto* probe = static_cast<TestProbe*>(d.Place("P", TestProbe::Make()));
+        CDigitalModel* gate = d.Add("U1", 58, kNandPins);
+        d.Join("a", {{a, "port"}, {gate, "A"}});
+        d.Join("b", {{b, "port"}, {gate, "B"}});
+        d.Join("y", {{gate, "Y"}, {probe, "in"}});
+        WhenShown<OutputFaultsDialog>([&c](OutputFaultsDialog& dialog) {
+            QListWidget* list = Child<QListWidget>(&dialog, "2009");
+            list->setCurrentRow(RowTitled(list, "Y"));
+            TypeInto(Child<QLineEdit>(&dialog, "2668"), "0");
+            Child<QCheckBox>(&dialog, "2829")->setChecked(c.useFaults);
+            PressOk(dialog);
+        });
+        gate->EditDefects();
+        ASSERT_EQ(gate->FindModelPin("Y")->defectValue.GetText(), "0,s");
+        d.doc.ResetDigitalSim(0);
+        d.doc.StepDigitalSim();
+        for (size_t k = 0; k < std::size(inputs); ++k) {
+            a->Set(d.doc, inputs[k].first);
+            b->Set(d.doc, inputs[k].second);
+            d.doc.StepDigitalSim();
+            ASSERT_FALSE(probe->seen.empty());
+            EXPECT_EQ(probe->seen.back().second, c.levels[k]) << "step " << k;
+        }
+    }
 }
 
 }  // namespace
