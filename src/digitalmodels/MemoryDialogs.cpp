@@ -68,6 +68,7 @@ bool CMemoryDlgData::SetDataFile() {
     request.defaultExt = "txt";
     request.filter = "textfile (*.txt)|*.txt|All Files (*.*)|*.*||";
     request.fileName = fileName;
+    request.flags = kOfnHideReadOnly | kOfnOverwritePrompt;
     const std::optional<std::string> path = Ui::Get().ChooseOpenFile(request);
     if (!path || model == nullptr) return false;
     fileName = *path;

@@ -734,6 +734,11 @@ TEST_F(ModelEditorForms, WholeRoadForcedGateOutputInTheDigitalRun) {
         });
         gate->EditDefects();
         ASSERT_EQ(gate->FindModelPin("Y")->defectValue.GetText(), "0,s");
+        EXPECT_TRUE(d.doc.modelsChangedSinceRun);
+        // These wires are joined by hand, with no schematic to rebuild them
+        // from: the run starts from them as they are.
+        d.doc.modelsChangedSinceRun = false;
+        d.doc.circuitChangedSinceRun = false;
         d.doc.ResetDigitalSim(0);
         d.doc.StepDigitalSim();
         for (size_t k = 0; k < std::size(inputs); ++k) {
