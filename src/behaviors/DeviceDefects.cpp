@@ -27,7 +27,9 @@ std::string VoltageText(double volts) {
 // ---- Set Password ---------------------------------------------------------------------
 
 bool CSetPasswordDlg::OnOk() {
-    if (!password.empty() && !confirm.empty() && password != confirm) {
+    // An empty entry on one side only is a mismatch too: otherwise a
+    // password would be set that the user never confirmed.
+    if (password != confirm) {
         ShowMessage("Password confirmation doesn't match original.  Please try again.");
         return false;
     }
@@ -103,15 +105,18 @@ bool CEditDefectsDlg::OnOk() {
     return true;
 }
 
-void CEditDefectsDlg::SetPassword() {
+void CEditDefectsDlg::SetPassword() { SetPasswordFromDefects(password, protectedFlag, unlocked); }
+
+bool SetPasswordFromDefects(std::string& password, uint8_t& protectedFlag, uint8_t& unlocked) {
     CSetPasswordDlg prompt;
     prompt.password = password;
     prompt.confirm = password;
-    prompt.enabled = protectedFlag;
-    if (RunDialog(prompt) != DialogResult::Ok) return;
+    if (RunDialog(prompt) != DialogResult::Ok) return false;
+    // Setting a password here always protects, and whoever set it knows it.
     password = prompt.password;
     protectedFlag = 1;
     unlocked = 1;
+    return true;
 }
 
 // ---- the password ---------------------------------------------------------------------------

@@ -22,8 +22,8 @@ struct CSetPasswordDlg {
     std::string confirm;
     int32_t enabled = 0;
 
-    // False, after telling the user, when both texts are typed and differ
-    // (letter case counts).
+    // False, after telling the user, when the two texts differ (letter case
+    // counts; an empty one against a typed one differs too).
     bool OnOk();
 };
 
@@ -68,6 +68,10 @@ struct CEditDefectsDlg {
 private:
     int PinIndexOfEntry(int entry) const;
 };
+
+// "Set Password" of a defects dialog on the dialog's copies of the password
+// state: on OK the typed password, protected and unlocked. True after OK.
+bool SetPasswordFromDefects(std::string& password, uint8_t& protectedFlag, uint8_t& unlocked);
 
 // Asks for the password while the circuit is protected and locked; a right
 // password (letter case ignored) unlocks it for as long as it is open. True

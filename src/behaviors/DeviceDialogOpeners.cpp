@@ -3,6 +3,7 @@
 #include "behaviors/LineBehaviors.h"
 #include "behaviors/SemiconductorBehaviors.h"
 #include "modeldialogs/DeviceModelDlgs.h"
+#include "modeldialogs/MOSSheet.h"
 
 void CDiodeBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
     EditDeviceProperties(*this, DeviceDialogKind::Diode, doc, part);
@@ -18,6 +19,10 @@ void CJFETBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
 
 void CMESFETBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
     EditDeviceProperties(*this, DeviceDialogKind::MESFET, doc, part);
+}
+
+void CMOSBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditMOSProperties(*this, doc, part);
 }
 
 void CURCBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {

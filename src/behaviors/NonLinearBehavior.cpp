@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "behaviors/DeckLineName.h"
 #include "document/CktDoc.h"
@@ -38,9 +39,17 @@ void OpenByParent(CDataTableSet& rs, int32_t parentId) {
     rs.Open();
 }
 
+// Six decimals when they read back as the same number; otherwise the
+// shortest text that holds the number exactly (the opener keeps a limit
+// that was not edited, so the number never drifts through its text).
 std::string FixedText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%f", value);
+    if (RezerNumberValue(buffer) == value) return buffer;
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
     return buffer;
 }
 
@@ -241,6 +250,8 @@ void CPrimitiveBehaviorNL::EditProperties(CCktDoc* doc, CPartBase* partBase, CBe
     dialog.useAbove = m_table.m_useAbove;
     dialog.useBelow = m_table.m_useBelow;
     dialog.interpolation = m_table.m_order == CDataTable::kLinear ? 0 : 1;
+    const std::string shownAbove = dialog.aboveText;
+    const std::string shownBelow = dialog.belowText;
     if (RunDialog(dialog) != DialogResult::Ok) return;
 
     ApplyPartTitle(*this, part, dialog.referenceName);
@@ -248,8 +259,10 @@ void CPrimitiveBehaviorNL::EditProperties(CCktDoc* doc, CPartBase* partBase, CBe
     m_table.m_order = dialog.interpolation == 0 ? CDataTable::kLinear : CDataTable::kSpline;
     m_table.m_useAbove = dialog.useAbove;
     m_table.m_useBelow = dialog.useBelow;
-    m_table.m_above = RezerNumberValue(Trim(dialog.aboveText));
-    m_table.m_below = RezerNumberValue(Trim(dialog.belowText));
+    // A limit shown and not edited keeps its exact value: not every double
+    // survives the trip through a REZER number text.
+    if (dialog.aboveText != shownAbove) m_table.m_above = RezerNumberValue(Trim(dialog.aboveText));
+    if (dialog.belowText != shownBelow) m_table.m_below = RezerNumberValue(Trim(dialog.belowText));
     m_table.m_dataText = dialog.dataText;
     if (doc != nullptr) doc->SetModifiedFlag(true);
     m_edited = 1;

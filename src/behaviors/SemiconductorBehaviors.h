@@ -66,4 +66,6 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CMOSBehavior(const CMOSBehavior& other) = default;
     CElementInList* Clone() const override { return new CMOSBehavior(*this); }
+    // "MOSFET properties": instance values and the shared process model.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };

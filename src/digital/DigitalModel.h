@@ -79,6 +79,9 @@ public:
     virtual bool IsOutputPort() const { return false; }
     virtual bool HasTimingChecks() const { return false; }
     uint8_t GetBaseClassCode() const { return m_baseClass; }
+    // The forced output values and "Use Faults" behind the circuit's
+    // password (its dialog lives with the model dialogs).
+    void EditDefects() override;
 
     // --- pins ------------------------------------------------------------------------
     int GetModelPinCount() const { return GetPinCount(); }

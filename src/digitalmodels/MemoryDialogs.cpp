@@ -5,8 +5,11 @@
 
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/ModelPassword.h"
+#include "document/ChoosePart.h"
 #include "document/CktDoc.h"
+#include "editor/EditTextFieldDlg.h"
 #include "parts/Part.h"
+#include "partsdb/PartsDatabase.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
@@ -65,6 +68,7 @@ bool CMemoryDlgData::SetDataFile() {
     request.defaultExt = "txt";
     request.filter = "textfile (*.txt)|*.txt|All Files (*.*)|*.*||";
     request.fileName = fileName;
+    request.flags = kOfnHideReadOnly | kOfnOverwritePrompt;
     const std::optional<std::string> path = Ui::Get().ChooseOpenFile(request);
     if (!path || model == nullptr) return false;
     fileName = *path;
@@ -87,6 +91,24 @@ void CMemoryDlgData::ReloadContents() {
     AfterContents();
 }
 
+bool CRomPropertiesDlgData::ChooseDataFile() {
+    if (!SetDataFile()) return false;
+    if (part != nullptr) refName = part->GetInstanceName();
+    return true;
+}
+
+bool CRomPropertiesDlgData::EditContentsText() {
+    if (model == nullptr) return false;
+    // The old 32K limit of the text control belonged to one platform's edit
+    // control; this editor has none, so the contents always open.
+    CEditTextFieldDlg editor;
+    editor.caption = "Edit Text Field";
+    editor.text = model->contentsText;
+    if (RunDialog(editor) != DialogResult::Ok) return false;
+    EditDataFile(editor.text);
+    return true;
+}
+
 void TRAM::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) {
     CRamPropertiesDlgData data;
     data.initialMode = initialMode;
@@ -94,7 +116,8 @@ void TRAM::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement
     if (made == nullptr) return;
     made->initialMode = data.initialMode;
     made->SetModelName(data.modelName);
-    if (auto* placed = dynamic_cast<CPart*>(part)) placed->AssignInstanceName(data.modelName, false);
+    if (auto* placed = dynamic_cast<CPart*>(part))
+        placed->AssignInstanceName(data.modelName, false);
     if (replacement != nullptr) {
         *replacement = made;
     } else {
@@ -105,6 +128,11 @@ void TRAM::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement
 void TROM::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) {
     CRomPropertiesDlgData data;
     data.refName = part != nullptr ? part->GetInstanceName() : GetRefName();
+    data.part = dynamic_cast<CPart*>(part);
+    if (PartsDatabase* parts = ChoosePartHooks::Get().GetParts()) {
+        data.categories = parts->GetAllCategoryNames();
+        data.manufacturers = parts->GetManufacturerNames();
+    }
     TROM* made = EditMemory(*this, doc, part, data);
     if (made == nullptr) return;
     made->SetModelName(data.modelName);

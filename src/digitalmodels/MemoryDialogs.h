@@ -5,7 +5,9 @@
 // that copy.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class CPart;
 class TCustomDev;
 
 struct CMemoryDlgData {
@@ -35,6 +37,18 @@ protected:
 // "ROM properties" (IDD 3099).
 struct CRomPropertiesDlgData : CMemoryDlgData {
     std::string refName;  // "Part Reference Name"
+    // The application's lists for the Category and Manufacturer combos.
+    std::vector<std::string> categories;
+    std::vector<std::string> manufacturers;
+    // The part the ROM belongs to, for its current title; may be null.
+    CPart* part = nullptr;
+
+    // "Set Data File": as the memories do, then the reference name shows the
+    // part's current title again (a name typed but not applied is dropped).
+    bool ChooseDataFile();
+    // "Edit Data File": the contents text in "Edit Text Field"; on OK the
+    // model takes and keeps the edited text. True after OK.
+    bool EditContentsText();
 };
 
 // The RAMs' model properties dialog.

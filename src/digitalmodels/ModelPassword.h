@@ -1,16 +1,13 @@
 #pragma once
-// The circuit's password guard on protected device contents: asked once,
-// then the circuit stays unlocked.
-#include <string>
+// The circuit's password guard on protected device contents: the one gate
+// of the defects editors, asked once, then the circuit stays unlocked.
+#include "behaviors/DeviceDefects.h"
 
 class CCktDoc;
 
-// "Get Password": one masked field.
-struct CGetPasswordDlgData {
-    std::string password;
-};
+// "Get Password" is the defects editors' prompt.
+using CGetPasswordDlgData = CGetPasswordDlg;
 
-// True when the model may be edited: the circuit has no password, is
-// unlocked already, or the password typed now matches (without regard to
-// case), which unlocks it. A wrong one says "Password is incorrect.".
-bool UnlockProtectedContents(CCktDoc* doc);
+// True when the model may be edited: no circuit, protection off, unlocked
+// already, or the password typed now matches (without regard to case).
+inline bool UnlockProtectedContents(CCktDoc* doc) { return doc == nullptr || UnlockContents(*doc); }

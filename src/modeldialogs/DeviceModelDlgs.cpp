@@ -114,20 +114,6 @@ void StoreField(const InstanceField& field, CPrimitiveBehavior& behavior) {
     behavior.SetParamValue(field.paramId, value);
 }
 
-// A transistor alone in its one-section package gives the package its own
-// new name, unless another package has it.
-void RenameOwnPackage(CPart& part, CCktDoc* doc, const std::string& oldPackageName) {
-    CPartPackage* package = part.GetPartPackage();
-    if (package == nullptr || package->FindPin(std::string()) > 1) return;
-    package->SetName(part.GetInstanceName());
-    if (doc != nullptr && !doc->IsPackageNameUnique(package->GetName(), package)) {
-        ShowMessage(
-            "Device instance name (not to be confused with the part instance name) is already "
-            "in use.  It will not be changed from its previous value.");
-        package->SetName(oldPackageName);
-    }
-}
-
 }  // namespace
 
 InstanceField* CDeviceModelDlg::Field(int32_t paramId) {

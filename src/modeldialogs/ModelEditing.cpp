@@ -5,6 +5,8 @@
 #include "document/CktDoc.h"
 #include "modeldialogs/ParamListDlg.h"
 #include "parts/Part.h"
+#include "parts/PartPackage.h"
+#include "platform/Ui.h"
 
 ModelSnapshot::ModelSnapshot(CPrimitiveModel* model) : m_model(model) {
     if (model != nullptr) m_copy = std::make_unique<CPrimitiveModel>(*model);
@@ -29,4 +31,18 @@ void RunModelRequests(CPrimitiveBehavior& behavior, CCktDoc* doc, const ParamLis
             behavior.SetProcessModel(unique);
     }
     if (list.selectModelRequested) behavior.SelectProcessModel(doc->GetProcessModels());
+}
+
+// A transistor alone in its one-section package gives the package its own
+// new name, unless another package has it.
+void RenameOwnPackage(CPart& part, CCktDoc* doc, const std::string& oldPackageName) {
+    CPartPackage* package = part.GetPartPackage();
+    if (package == nullptr || package->FindPin(std::string()) > 1) return;
+    package->SetName(part.GetInstanceName());
+    if (doc != nullptr && !doc->IsPackageNameUnique(package->GetName(), package)) {
+        ShowMessage(
+            "Device instance name (not to be confused with the part instance name) is already "
+            "in use.  It will not be changed from its previous value.");
+        package->SetName(oldPackageName);
+    }
 }

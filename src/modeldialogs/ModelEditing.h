@@ -29,5 +29,9 @@ private:
 // The part takes the title as its instance name (made valid and unique)
 // and the behavior its copy of the part's name.
 void ApplyPartTitle(CPrimitiveBehavior& behavior, CPart* part, const std::string& title);
+// A transistor alone in its one-section package gives the package its own
+// new name, unless another package has it: then the package keeps
+// `oldPackageName` and the user is told.
+void RenameOwnPackage(CPart& part, CCktDoc* doc, const std::string& oldPackageName);
 // "Make Model Unique" and then "Select Model" when the dialog asked.
 void RunModelRequests(CPrimitiveBehavior& behavior, CCktDoc* doc, const ParamListDlg& list);

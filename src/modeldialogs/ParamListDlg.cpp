@@ -194,6 +194,10 @@ void ParamListDlg::ToggleGiven() {
     if (!given) actualValue = "x";
     const int n = CurrentPosition();
     if (n >= 0) lines[static_cast<size_t>(currentRow)] = m_source->Line(n);
+    if (givenCommits) {
+        skipNextCommit = false;
+        Commit();
+    }
 }
 
 void ParamListDlg::SetTolerance() {

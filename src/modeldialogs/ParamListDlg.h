@@ -87,6 +87,11 @@ public:
     std::string tolerance;
     std::string distribution;
 
+    // The items of the boolean combo.
+    std::vector<std::string> comboItems{"Unspecified", "True", "False"};
+    // "Given" also commits the typed text (the process model editor's way).
+    bool givenCommits = false;
+
     bool skipNextCommit = false;
     bool makeUniqueRequested = false;
     bool selectModelRequested = false;

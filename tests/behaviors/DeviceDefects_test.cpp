@@ -164,7 +164,7 @@ TEST_F(Defects, SetPasswordChecksTheConfirmation) {
         const char* password;
         const char* confirm;
         bool ok;
-    } cases[] = {{"abc", "abc", true}, {"abc", "ABC", false}, {"abc", "", true}, {"", "x", true}};
+    } cases[] = {{"abc", "abc", true}, {"abc", "ABC", false}, {"abc", "", false}, {"", "x", false}};
     for (const auto& c : cases) {
         ScriptedUi local;
         CSetPasswordDlg d;

@@ -109,6 +109,7 @@ TEST(PLDevice, PasswordGuardsTheDialog) {
     ScriptedUi ui;
     CCktDoc doc;
     doc.m_password = "Secret";
+    doc.m_passwordEnabled = true;
     PLDPart p(&doc);
     int opened = 0;
     ScopedDialogHandler<CPLDPropertiesDlgData> dialog([&](CPLDPropertiesDlgData&) {

@@ -135,10 +135,6 @@ void MemoryPropertiesDialog::WriteBack() {
     accept();
 }
 
-RomPropertiesDialog::RomPropertiesDialog(CRomPropertiesDlgData& data, QWidget* parent)
-    : MemoryPropertiesDialog(data, parent, QStringLiteral("ROM properties"),
-                             QStringLiteral("Part Reference Name"), data.refName) {}
-
 RamPropertiesDialog::RamPropertiesDialog(CRamPropertiesDlgData& data, QWidget* parent)
     : MemoryPropertiesDialog(data, parent, QStringLiteral("Model Properties"), QString(),
                              data.modelName),
@@ -271,8 +267,6 @@ void RegisterDigitalModelDialogs() {
         &ShowModal<PLDPropertiesDialog, CPLDPropertiesDlgData>);
     DialogRegistry::Register<CGetPasswordDlgData>(
         &ShowModal<GetPasswordDialog, CGetPasswordDlgData>);
-    DialogRegistry::Register<CRomPropertiesDlgData>(
-        &ShowModal<RomPropertiesDialog, CRomPropertiesDlgData>);
     DialogRegistry::Register<CRamPropertiesDlgData>(
         &ShowModal<RamPropertiesDialog, CRamPropertiesDlgData>);
 }

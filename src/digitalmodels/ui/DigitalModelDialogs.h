@@ -44,11 +44,6 @@ protected:
     QLabel* m_fileName;
 };
 
-class RomPropertiesDialog : public MemoryPropertiesDialog {
-public:
-    RomPropertiesDialog(CRomPropertiesDlgData& data, QWidget* parent);
-};
-
 class RamPropertiesDialog : public MemoryPropertiesDialog {
 public:
     RamPropertiesDialog(CRamPropertiesDlgData& data, QWidget* parent);

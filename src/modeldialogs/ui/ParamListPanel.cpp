@@ -43,8 +43,7 @@ ParamListPanel::ParamListPanel(ParamListDlg& data, bool tolerance, bool tables, 
     m_edit->setObjectName(QStringLiteral("2071"));
     m_combo->setObjectName(QStringLiteral("2371"));
     m_combo->setEditable(true);
-    m_combo->addItems(
-        {QStringLiteral("Unspecified"), QStringLiteral("True"), QStringLiteral("False")});
+    for (const std::string& item : data.comboItems) m_combo->addItem(Latin1(item));
     m_given->setObjectName(QStringLiteral("2367"));
     m_accept->setObjectName(QStringLiteral("2278"));
     m_accept->setDefault(true);
