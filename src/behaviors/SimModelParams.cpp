@@ -24,7 +24,8 @@ std::vector<ParamListEntry> FillParamList(const CPrimitiveBehavior& behavior) {
     int n = 0;
     for (const ParamRow& row : info->instanceRows) {
         if (!row.IsCounted()) continue;
-        if ((row.dataType & kParamVector) == 0) entries.push_back({n, GetParamListLine(behavior, n)});
+        if ((row.dataType & kParamVector) == 0)
+            entries.push_back({n, GetParamListLine(behavior, n)});
         ++n;
     }
     return entries;

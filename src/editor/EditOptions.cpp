@@ -22,11 +22,11 @@ namespace {
 
 // The application's font group of each text kind of the Display page.
 constexpr FontGroup kGroupOfKind[CEditOptionsDisplay::kFontCount] = {
-    kRefNameFont,  kDevTitleFont,     kValueFont,          kPartStaticFont, kFreeTextFont,
-    kNodeNameFont, kNodeVoltageFont,  kBranchCurrentFont, kPowerFont};
+    kRefNameFont,  kDevTitleFont,    kValueFont,         kPartStaticFont, kFreeTextFont,
+    kNodeNameFont, kNodeVoltageFont, kBranchCurrentFont, kPowerFont};
 
-constexpr FontGroup kGroupOfDefaultKind[CDefaultFontsDlg::kCount] = {
-    kFreeTextFont, kRefNameFont, kValueFont, kPartStaticFont};
+constexpr FontGroup kGroupOfDefaultKind[CDefaultFontsDlg::kCount] = {kFreeTextFont, kRefNameFont,
+                                                                     kValueFont, kPartStaticFont};
 
 int16_t TenthsOfPoint(const LogFont& font) {
     return static_cast<int16_t>(std::abs(font.height) * 720 / 96);
@@ -189,8 +189,7 @@ COLORREF* DefaultCircuitColor(CircuitDefaults& defaults, FontGroup group) {
     }
 }
 
-void WriteFontDefault(AppSettings& settings, FontGroup group, const LogFont& font,
-                      COLORREF color) {
+void WriteFontDefault(AppSettings& settings, FontGroup group, const LogFont& font, COLORREF color) {
     SetFontDefault(settings, group, font, color);
     if (COLORREF* kept = DefaultCircuitColor(settings.circuit, group)) *kept = color;
 }
@@ -305,7 +304,7 @@ void FillEditOptions(CEditOptionsSheet& sheet, const CCktDoc& doc, const AppSett
         entry.color = ownColor != nullptr ? *ownColor : setting.color;
         entry.pointSize = -1;
     }
-    d.colors = {doc.m_segmentColor, doc.m_vertexColor,      doc.highWireColor,
+    d.colors = {doc.m_segmentColor, doc.m_vertexColor,     doc.highWireColor,
                 doc.lowWireColor,   doc.undrivenWireColor, doc.conflictWireColor};
 
     CEditOptionsGeneral& g = sheet.general;
@@ -508,8 +507,8 @@ namespace {
 
 int DisplayKindOf(int kind) {
     constexpr int kinds[CDefaultFontsDlg::kCount] = {
-        CEditOptionsDisplay::kFreeText, CEditOptionsDisplay::kRefName,
-        CEditOptionsDisplay::kValue, CEditOptionsDisplay::kPartStatic};
+        CEditOptionsDisplay::kFreeText, CEditOptionsDisplay::kRefName, CEditOptionsDisplay::kValue,
+        CEditOptionsDisplay::kPartStatic};
     return kinds[kind];
 }
 

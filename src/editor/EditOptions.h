@@ -69,7 +69,7 @@ struct CEditOptionsDisplay {
 // "General" (662).
 struct CEditOptionsGeneral {
     static constexpr const char* kGridTexts[] = {"1", "2", "3", "4"};
-    static constexpr const char* kPcbLanguages[] = {"Default", "Eagle",    "Orcad",
+    static constexpr const char* kPcbLanguages[] = {"Default",  "Eagle",    "Orcad",
                                                     "SuperPCB", "Copperly", "Ultiboard"};
 
     int32_t includeNetlistInLog = 0;
@@ -136,7 +136,7 @@ void ApplyEditOptions(const CEditOptionsSheet& sheet, CCktDoc& doc, AppSettings&
 struct CircuitTextOptions {
     LogFont devTitleFont;
     std::array<int16_t, CEditOptionsDisplay::kFontCount> pointSizes{100, 100, 90, 80, 120,
-                                                                     90,  90,  90, 100};
+                                                                    90,  90,  90, 100};
     int32_t includeNetlistInLog = 0;
 };
 CircuitTextOptions& TextOptionsOf(const CCktDoc& doc);

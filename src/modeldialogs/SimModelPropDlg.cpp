@@ -33,7 +33,8 @@ public:
     std::vector<int> ListedPositions() const override {
         std::vector<int> positions;
         if (!HasList()) return positions;
-        for (const ParamListEntry& entry : FillParamList(*m_clone)) positions.push_back(entry.position);
+        for (const ParamListEntry& entry : FillParamList(*m_clone))
+            positions.push_back(entry.position);
         return positions;
     }
 

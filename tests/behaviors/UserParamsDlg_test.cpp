@@ -57,9 +57,9 @@ TEST(CUserParamsDlg, OpensOnTheFirstLine) {
     CUserParamsDlgData data = DataOf(kThree);
     CUserParamsDlg dlg(data);
     dlg.OnInitDialog();
-    EXPECT_EQ(dlg.lines, (std::vector<std::string>{"rval\tresistance\t1k",
-                                                   "fast\tuse the fast model\tTrue",
-                                                   "label\ta text\tabc"}));
+    EXPECT_EQ(dlg.lines,
+              (std::vector<std::string>{"rval\tresistance\t1k", "fast\tuse the fast model\tTrue",
+                                        "label\ta text\tabc"}));
     EXPECT_EQ(dlg.selection, 0);
     EXPECT_EQ(dlg.name, "rval");
     EXPECT_EQ(dlg.typeIndex, CUserParamsDlg::kNumber);
@@ -109,8 +109,8 @@ TEST(CUserParamsDlg, RefusedNamesKeepTheSelectionAndTheDefinition) {
     dlg.OnInitDialog();
     dlg.name = "r.val";
     dlg.OnAcceptParameter();
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
-                              "Parameter name can't include period.  Please rename it."});
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Parameter name can't include period.  Please rename it."});
     EXPECT_EQ(data.definitions[0].m_name, "rval");
     EXPECT_EQ(dlg.selection, 0);
 }

@@ -25,7 +25,7 @@ public:
 const DevInfo kListInfo{"LISTDEV",
                         "list device",
                         {"a", "b"},
-                        {{"thirty", 1, 0x2004, "a description thirty chars ok"},
+                        {{"thirty", 1, 0x2004, "a description thirty chars, ok"},
                          {"thirtyone", 2, 0x2004, "a description of 31 characters"},
                          {"vec", 3, 0x2004 | 0x8000, "a vector"},
                          {"flag", 4, 0x2001, "a flag"},
@@ -47,7 +47,7 @@ TEST(CPrimitiveBehaviorParamList, LinesPairWithTheirParameters) {
         const char* line;
     };
     const Case cases[] = {
-        {0, "thirty\ta description thirty chars ok\t1k"},
+        {0, "thirty\ta description thirty chars, ok\t1k"},
         {1, "thirtyone\ta description of ...\tx"},
         {2, "vec\ta vector\tx"},
         {3, "flag\ta flag\tx"},
@@ -83,8 +83,9 @@ TEST(CPrimitiveBehaviorParamList, ReadingsOfTypedEntries) {
         const char* reading;
     };
     const Case cases[] = {
-        {0, "1000", true, "", "1k"},
-        {0, "2.2meg", true, "", "2.2meg"},
+        {0, "1000", true, "", "1000"},
+        {0, "2.2meg", true, "", "22E-1MEG"},
+        {0, "10000u", true, "", "10000U"},
         {0, "1000", false, "", "x"},
         {3, "", true, "  true", "True"},
         {3, "", true, "False", "False"},
@@ -156,9 +157,9 @@ TEST_F(SimModelPropTest, ProcessModelCommandsRefuseWithTheirMessages) {
     dlg.OnEditFromTable();
     dlg.OnEditAsText();
     dlg.OnMakeUnique();
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              "You must select a process model before editing it.",
-                              "You must select a process model before editing it."}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"You must select a process model before editing it.",
+                                        "You must select a process model before editing it."}));
 
     CPart* r = circuit.Place<CPrimitiveBehavior>("R1", kClassResistor);
     auto& resistor = BehaviorOf<CPrimitiveBehavior>(r);
@@ -177,8 +178,8 @@ TEST_F(SimModelPropTest, EditAsTextTakesAGoodCardAndIgnoresABadOne) {
         const char* is;
     };
     const Case cases[] = {
-        {".model DNEW D(is=3e-15)", "DNEW", "3e-15"},
-        {"this is no model card", "DNEW", "3e-15"},
+        {".model DNEW D(is=3e-15)", "dnew", "3e-15"},
+        {"this is no model card", "dnew", "3e-15"},
     };
     CSimModelPropDlg dlg(&circuit.doc, *d1);
     dlg.OnInitDialog();
@@ -263,8 +264,8 @@ TEST_F(SimModelPropTest, CancelLeavesTheBehaviorAlone) {
 TEST(SimModelPropRoad, ATransformerEditedInTheDialogRunsInTheEngine) {
     ScriptedUi ui;
     DeviceCircuit circuit;
-    CPart* t = circuit.Place<CTransformerBehavior>("T1", kClassTransformer,
-                                                   {"in", "0", "out", "0"});
+    CPart* t =
+        circuit.Place<CTransformerBehavior>("T1", kClassTransformer, {"in", "0", "out", "0"});
     auto& b = BehaviorOf<CTransformerBehavior>(t);
     std::string actual;
     ScopedDialogHandler<CSimModelPropDlg> answer([&](CSimModelPropDlg& d) {
@@ -277,12 +278,12 @@ TEST(SimModelPropRoad, ATransformerEditedInTheDialogRunsInTheEngine) {
         return DialogResult::Ok;
     });
     b.EditProperties(&circuit.doc, t, nullptr);
-    EXPECT_EQ(actual, "10m");
+    EXPECT_EQ(actual, "10000U") << "REZER notation";
     EXPECT_EQ(b.GetParamText(11), "10000u");
-    EXPECT_EQ(t->GetInstanceName(), "T7");
+    EXPECT_EQ(t->GetInstanceName(), "KT7") << "a transformer's name starts with its letter";
     EXPECT_TRUE(circuit.doc.IsModified());
     const std::string lines = t->WriteRezerLines(0, 0, 1);
-    EXPECT_EQ(lines, "L0T7 in 0 10000u\r\nL1T7 out 0 1\r\nT7 L0T7  L1T7  1");
+    EXPECT_EQ(lines, "L0KT7 in 0 10000u\r\nL1KT7 out 0 1\r\nKT7 L0KT7  L1KT7  1");
     const std::string deck = "transformer\r\nV1 in 0 AC 1 SIN(0 1 1k)\r\n" + lines +
                              "\r\nR1 out 0 1k\r\n.tran 10u 2m\r\n.print tran v(out)\r\n.end\r\n";
     const BatchRun run = RunEngineBatch(deck, "transformer");

@@ -54,8 +54,8 @@ UserParamsForm::UserParamsForm(CUserParamsDlg& dlg, QWidget* parent)
     m_list->setMinimumWidth(420);
     m_name->setObjectName(QStringLiteral("2012"));
     m_type->setObjectName(QStringLiteral("2536"));
-    m_type->addItems({QStringLiteral("Number"), QStringLiteral("Flag (Boolean)"),
-                      QStringLiteral("String")});
+    m_type->addItems(
+        {QStringLiteral("Number"), QStringLiteral("Flag (Boolean)"), QStringLiteral("String")});
     m_description->setObjectName(QStringLiteral("2015"));
     m_description->setMaximumHeight(60);
     m_value->setObjectName(QStringLiteral("2372"));

@@ -47,12 +47,14 @@ QLabel* Sample(QWidget* parent, int id) {
 void PaintSample(QLabel* label, const OptionFont& entry) {
     label->setText(QStringLiteral("abc"));
     label->setFont(FontFromLogFont(entry.font));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ColorCss(entry.color)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(ColorCss(entry.color)));
 }
 
 // A radio group whose buttons carry their index as id.
-QButtonGroup* Radios(QWidget* page, QBoxLayout* layout, const std::vector<std::pair<int, const char*>>& items,
-                     int32_t checked, const char* name) {
+QButtonGroup* Radios(QWidget* page, QBoxLayout* layout,
+                     const std::vector<std::pair<int, const char*>>& items, int32_t checked,
+                     const char* name) {
     auto* group = new QButtonGroup(page);
     group->setObjectName(QString::fromLatin1(name));
     int index = 0;
@@ -99,10 +101,10 @@ struct FontButton {
 };
 
 constexpr FontButton kDisplayFonts[CEditOptionsDisplay::kFontCount] = {
-    {2841, 2842, "Ref Name Font"},       {2847, 2849, "Device Title Font"},
-    {2845, 2843, "Values Font"},         {2846, 2844, "Part Static Text Font"},
-    {2414, 2852, "Text Field Font"},     {2848, 2855, "Node Name Font"},
-    {2851, 2859, "Node Voltage Font"},   {2861, 2863, "Branch Current Font"},
+    {2841, 2842, "Ref Name Font"},     {2847, 2849, "Device Title Font"},
+    {2845, 2843, "Values Font"},       {2846, 2844, "Part Static Text Font"},
+    {2414, 2852, "Text Field Font"},   {2848, 2855, "Node Name Font"},
+    {2851, 2859, "Node Voltage Font"}, {2861, 2863, "Branch Current Font"},
     {2864, 2866, "Power Font"},
 };
 
@@ -174,7 +176,8 @@ QWidget* EditOptionsSheet::MakeDisplayPage() {
     auto* page = new QWidget;
     CEditOptionsDisplay& d = m_work.display;
     auto* boxes = new QVBoxLayout;
-    for (const DisplayBox& b : kDisplayBoxes) boxes->addWidget(Box(page, b.id, b.label, d.*b.member));
+    for (const DisplayBox& b : kDisplayBoxes)
+        boxes->addWidget(Box(page, b.id, b.label, d.*b.member));
     boxes->addStretch(1);
 
     auto* fonts = new QGridLayout;
@@ -213,7 +216,8 @@ QWidget* EditOptionsSheet::MakeGeneralPage() {
     auto* page = new QWidget;
     const CEditOptionsGeneral& g = m_work.general;
     auto* left = new QVBoxLayout;
-    left->addWidget(Box(page, 2444, "Include netlist in general simulation log", g.includeNetlistInLog));
+    left->addWidget(
+        Box(page, 2444, "Include netlist in general simulation log", g.includeNetlistInLog));
     left->addWidget(Box(page, 2586,
                         "New rezer primitive devices have unique models (e.g. transistor, "
                         "diodes, mosfets)",
@@ -255,7 +259,8 @@ QWidget* EditOptionsSheet::MakeGeneralPage() {
     form->addRow(QStringLiteral("Gravity pixels"), Edit(page, 2898, g.gravityPixels));
     auto* grid = new QComboBox(page);
     grid->setObjectName(QStringLiteral("2899"));
-    for (const char* text : CEditOptionsGeneral::kGridTexts) grid->addItem(QString::fromLatin1(text));
+    for (const char* text : CEditOptionsGeneral::kGridTexts)
+        grid->addItem(QString::fromLatin1(text));
     grid->setCurrentText(Latin1(g.gridResolution));
     form->addRow(QStringLiteral("Grid Resolution"), grid);
     right->addLayout(form);
@@ -277,7 +282,8 @@ QWidget* EditOptionsSheet::MakeGeneralPage() {
     auto* pcb = new QComboBox(page);
     pcb->setObjectName(QStringLiteral("2070"));
     pcb->setEditable(true);
-    for (const char* text : CEditOptionsGeneral::kPcbLanguages) pcb->addItem(QString::fromLatin1(text));
+    for (const char* text : CEditOptionsGeneral::kPcbLanguages)
+        pcb->addItem(QString::fromLatin1(text));
     pcb->setEditText(Latin1(g.defaultPcb));
     auto* pcbForm = new QFormLayout;
     pcbForm->addRow(QStringLiteral("PCB language default"), pcb);
@@ -328,8 +334,9 @@ QWidget* EditOptionsSheet::MakePrintPage() {
     resForm->addRow(QStringLiteral("Y"), Edit(page, 3286, p.resolutionY, true));
     auto* orientation = new QGroupBox(page);
     auto* orientationLayout = new QVBoxLayout(orientation);
-    QButtonGroup* radios = Radios(page, orientationLayout, {{3288, "Portrait"}, {3287, "Landscape"}},
-                                  p.orientation, "orientation");
+    QButtonGroup* radios =
+        Radios(page, orientationLayout, {{3288, "Portrait"}, {3287, "Landscape"}}, p.orientation,
+               "orientation");
     for (QAbstractButton* radio : radios->buttons()) radio->setEnabled(false);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(dims);
@@ -342,7 +349,8 @@ QWidget* EditOptionsSheet::MakePrintPage() {
 }
 
 void EditOptionsSheet::ShowSample(int kind) {
-    PaintSample(m_samples[static_cast<size_t>(kind)], m_work.display.fonts[static_cast<size_t>(kind)]);
+    PaintSample(m_samples[static_cast<size_t>(kind)],
+                m_work.display.fonts[static_cast<size_t>(kind)]);
 }
 
 void EditOptionsSheet::ShowSwatch(int kind) {
@@ -353,7 +361,8 @@ void EditOptionsSheet::ShowSwatch(int kind) {
 
 void EditOptionsSheet::ReadControls() {
     CEditOptionsDisplay& d = m_work.display;
-    for (const DisplayBox& b : kDisplayBoxes) d.*b.member = Control<QCheckBox>(b.id)->isChecked() ? 1 : 0;
+    for (const DisplayBox& b : kDisplayBoxes)
+        d.*b.member = Control<QCheckBox>(b.id)->isChecked() ? 1 : 0;
     CEditOptionsGeneral& g = m_work.general;
     const auto checked = [this](int id) { return Control<QCheckBox>(id)->isChecked() ? 1 : 0; };
     const auto text = [this](int id) { return Text(Control<QLineEdit>(id)->text()); };

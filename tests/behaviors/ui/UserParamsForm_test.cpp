@@ -1,6 +1,8 @@
 // "Edit user-defined parameters" filled as a user fills it: a name typed,
 // a type chosen, the type list left with Tab, Accept, OK; the circuit's
 // parameters replaced and a resistor's "2*rval" written with the new value.
+#include "behaviors/ui/UserParamsForm.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include "FormScreenshot.h"
 #include "behaviors/Behavior_support.h"
 #include "behaviors/PassiveBehaviors.h"
-#include "behaviors/ui/UserParamsForm.h"
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"

@@ -2,6 +2,8 @@
 // (boxes, grid, margins, OK): the circuit and the settings change and the
 // window repaints; "Default Circuit Fonts", "Edit Digital Signal" and the
 // long-text form likewise.
+#include "editor/ui/EditOptionsDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,7 +26,6 @@
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewWidget.h"
-#include "editor/ui/EditOptionsDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"

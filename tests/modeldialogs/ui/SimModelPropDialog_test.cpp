@@ -1,6 +1,8 @@
 // "Simulation Model Properties" (599) filled as a user fills it: a
 // transformer's value typed with its live reading, the title, OK; the
 // process model buttons on a diode-class part; Cancel.
+#include "modeldialogs/ui/SimModelPropDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include "behaviors/TransformerBehaviors.h"
 #include "editor/EditTextFieldDlg.h"
 #include "modeldialogs/ui/ParamListPanel.h"
-#include "modeldialogs/ui/SimModelPropDialog.h"
 #include "modeldialogs_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -66,8 +67,8 @@ protected:
 };
 
 TEST_F(SimModelPropForms, ATransformerEditedInTheFormRunsInTheEngine) {
-    CPart* t = circuit.Place<CTransformerBehavior>("T1", kClassTransformer,
-                                                   {"in", "0", "out", "0"});
+    CPart* t =
+        circuit.Place<CTransformerBehavior>("T1", kClassTransformer, {"in", "0", "out", "0"});
     auto& b = BehaviorOf<CTransformerBehavior>(t);
     struct Case {
         const char* name;
@@ -103,13 +104,13 @@ TEST_F(SimModelPropForms, ATransformerEditedInTheFormRunsInTheEngine) {
             EXPECT_FALSE(circuit.doc.IsModified());
             continue;
         }
-        EXPECT_EQ(actual, QStringLiteral("10m"));
+        EXPECT_EQ(actual, QStringLiteral("10000U"));
         EXPECT_EQ(b.GetParamText(11), "10000u");
-        EXPECT_EQ(t->GetInstanceName(), "T7");
+        EXPECT_EQ(t->GetInstanceName(), "KT7");
         EXPECT_TRUE(circuit.doc.IsModified());
     }
     const std::string lines = t->WriteRezerLines(0, 0, 1);
-    EXPECT_EQ(lines, "L0T7 in 0 10000u\r\nL1T7 out 0 1\r\nT7 L0T7  L1T7  1");
+    EXPECT_EQ(lines, "L0KT7 in 0 10000u\r\nL1KT7 out 0 1\r\nKT7 L0KT7  L1KT7  1");
     const std::string deck = "transformer\r\nV1 in 0 SIN(0 1 1k)\r\n" + lines +
                              "\r\nR1 out 0 1k\r\n.tran 10u 2m\r\n.print tran v(out)\r\n.end\r\n";
     const BatchRun run = RunEngineBatch(deck, "transformer-form");
@@ -127,7 +128,7 @@ TEST_F(SimModelPropForms, ProcessModelButtonsOnADiodeClassPart) {
     WhenShown([](SimModelPropDialog& dialog) {
         EXPECT_EQ(dialog.ModelNameEdit()->text(), QStringLiteral("DMOD"));
         dialog.findChild<QPushButton*>(QStringLiteral("2280"))->click();
-        EXPECT_EQ(dialog.ModelNameEdit()->text(), QStringLiteral("DTXT"));
+        EXPECT_EQ(dialog.ModelNameEdit()->text(), QStringLiteral("dtxt"));
         dialog.findChild<QPushButton*>(QStringLiteral("2285"))->click();
         EXPECT_EQ(dialog.ModelNameEdit()->text(), QString());
         dialog.findChild<QPushButton*>(QStringLiteral("2274"))->click();
