@@ -26,7 +26,7 @@ const DevInfo kListInfo{"LISTDEV",
                         "list device",
                         {"a", "b"},
                         {{"thirty", 1, 0x2004, "a description thirty chars, ok"},
-                         {"thirtyone", 2, 0x2004, "a description of 31 characters"},
+                         {"thirtyone", 2, 0x2004, "a description of 31 characters."},
                          {"vec", 3, 0x2004 | 0x8000, "a vector"},
                          {"flag", 4, 0x2001, "a flag"},
                          {"alias", 4, 0x2001 | 0x10000, "alias of flag"},
@@ -48,7 +48,7 @@ TEST(CPrimitiveBehaviorParamList, LinesPairWithTheirParameters) {
     };
     const Case cases[] = {
         {0, "thirty\ta description thirty chars, ok\t1k"},
-        {1, "thirtyone\ta description of ...\tx"},
+        {1, "thirtyone\ta description of 31 chara...\tx"},
         {2, "vec\ta vector\tx"},
         {3, "flag\ta flag\tx"},
         {4, "last\tafter the vector\t7"},

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,8 +75,9 @@ TEST(UserParamsForm, NameTypeTabAcceptOkReplaceTheParameters) {
             form->TypeList()->setFocus();
             form->TypeList()->setCurrentIndex(CUserParamsDlg::kFlag);
             EXPECT_FALSE(form->FlagCombo()->isVisibleTo(form)) << "not before the focus leaves";
-            form->NameEdit()->setFocus();
-            QApplication::processEvents();
+            // Tab away from the type list.
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(form->TypeList(), &out);
             EXPECT_TRUE(form->FlagCombo()->isVisibleTo(form));
             form->FlagCombo()->setEditText(QStringLiteral("True"));
             if (ok) Screenshot(*form, "user-parameters");

@@ -19,8 +19,8 @@
 #include "behaviors/Engine_support.h"
 #include "behaviors/TransformerBehaviors.h"
 #include "editor/EditTextFieldDlg.h"
+#include "modeldialogs/modeldialogs_support.h"
 #include "modeldialogs/ui/ParamListPanel.h"
-#include "modeldialogs_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
