@@ -182,6 +182,7 @@ MenuItem EditPopup(Mode mode) {
         M::Command(ID_EDIT_EDIT_TITLE_BLOCK_SYMBOL, "Edit Title Block Symbol..."),
         M::Command(ID_USER_DEFINED_PARAMETERS, "User-Defined Parameters..."),
         M::Command(2414, "Choose Font..."),
+        M::Command(40397, "Default Circuit Fonts..."),
         M::Command(ID_PASSWORD, "Password..."),
         M::Command(ID_SET_INITIAL_FILTER, "Set Initial Filter..."),
         M::Separator(),

@@ -1,7 +1,9 @@
 #include "behaviors/PrimitiveModel.h"
 
+#include <cctype>
 #include <cstdio>
 
+#include "behaviors/ParamListText.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "model/MyObArray.h"
@@ -26,6 +28,47 @@ std::string ShortDescription(const std::string& description) {
 }
 
 }  // namespace
+
+std::string ParamListLineText(const std::string& keyword, const std::string& description,
+                              const CValue* value) {
+    std::string line = keyword + "\t" + ShortDescription(description) + "\t";
+    if (value == nullptr) return line + "?";
+    if (!value->IsSpecified()) return line + "x";
+    return line + value->GetText();
+}
+
+std::string ParamEntryReading(uint16_t valueType, const CValue& value, const std::string& typed,
+                              bool given, const std::string& choice) {
+    switch (valueType) {
+        case kValueBool: {
+            if (!value.IsSpecified()) return "x";
+            const size_t first = choice.find_first_not_of(' ');
+            if (first == std::string::npos) return "x";
+            const char letter =
+                static_cast<char>(std::tolower(static_cast<unsigned char>(choice[first])));
+            if (letter == 't') return "True";
+            if (letter == 'f') return "False";
+            return "x";
+        }
+        case kValueInteger:
+        case kValueReal: {
+            if (!given) return "x";
+            bool error = false;
+            float mantissa = 0;
+            int32_t power = 0;
+            // The reader writes a suffix word as long as the text holds.
+            std::string suffix(typed.size() + 8, '\0');
+            ParseRezerNumber(typed, error, mantissa, power, suffix.data());
+            CValue written;
+            written.SetTextFromParts(mantissa, static_cast<int16_t>(power), suffix.c_str());
+            return written.GetRawText();
+        }
+        case kValueString:
+            return value.IsSpecified() ? typed : "x";
+        default:
+            return {};
+    }
+}
 
 CPrimitiveModel::CPrimitiveModel() { Reset(); }
 
@@ -258,11 +301,7 @@ std::vector<std::string> CPrimitiveModel::GetParamListLines() const {
 std::string CPrimitiveModel::GetParamListLine(int n) const {
     const CParmDefn* defn = SettableDefn(n);
     if (defn == nullptr) return {};
-    std::string line = defn->m_name + "\t" + ShortDescription(defn->m_description) + "\t";
-    const CValue* value = GetValue(n);
-    if (value == nullptr) return line + "?";
-    if (!value->IsSpecified()) return line + "x";
-    return line + value->GetText();
+    return ParamListLineText(defn->m_name, defn->m_description, GetValue(n));
 }
 
 std::string CPrimitiveModel::GetParamValueText(int n, const std::string& typed, bool given,
@@ -270,34 +309,7 @@ std::string CPrimitiveModel::GetParamValueText(int n, const std::string& typed, 
     const CParmDefn* defn = SettableDefn(n);
     const CValue* value = GetValue(n);
     if (defn == nullptr || value == nullptr) return {};
-    switch (defn->GetValueType()) {
-        case kValueBool: {
-            if (!value->IsSpecified()) return "x";
-            const size_t first = choice.find_first_not_of(' ');
-            if (first == std::string::npos) return "x";
-            const char letter =
-                static_cast<char>(std::tolower(static_cast<unsigned char>(choice[first])));
-            if (letter == 't') return "True";
-            if (letter == 'f') return "False";
-            return "x";
-        }
-        case kValueInteger:
-        case kValueReal: {
-            if (!given) return "x";
-            bool error = false;
-            float mantissa = 0;
-            int32_t power = 0;
-            char suffix[2048] = {};
-            ParseRezerNumber(typed, error, mantissa, power, suffix);
-            CValue written;
-            written.SetTextFromParts(mantissa, static_cast<int16_t>(power), suffix);
-            return written.GetRawText();
-        }
-        case kValueString:
-            return value->IsSpecified() ? typed : "x";
-        default:
-            return {};
-    }
+    return ParamEntryReading(defn->GetValueType(), *value, typed, given, choice);
 }
 
 // --- archive -------------------------------------------------------------------------

@@ -15,6 +15,8 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CTransformerBehavior(const CTransformerBehavior& other) = default;
     CElementInList* Clone() const override { return new CTransformerBehavior(*this); }
+    // "Simulation Model Properties" (SimModelParams.cpp).
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     bool WritesNameAndNodes() const override { return false; }
     // "L0<name> n1 n2 L1 [ic=..]", "L1<name> n3 n4 L2 [ic=..]" and
     // "<name> L0<name>  L1<name>  k"; unspecified values take "1".
@@ -33,6 +35,8 @@ public:
     CIndCoupBehavior(const CIndCoupBehavior& other) : CPrimitiveBehavior(other) {}
     CIndCoupBehavior& operator=(const CIndCoupBehavior&) = delete;
     CElementInList* Clone() const override { return new CIndCoupBehavior(*this); }
+    // "Simulation Model Properties" (SimModelParams.cpp).
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     // The primitive record, then the two texts.
     void Serialize(Archive& ar) override;
     bool WritesNameAndNodes() const override { return false; }

@@ -7,6 +7,7 @@
 #include "document/CircuitCommandHooks.h"
 #include "digitalmodels/SubcktCommands.h"
 #include "document/CktDoc.h"
+#include "editor/EditOptions.h"
 #include "engine/SimIF.h"
 #include "interchange/PcbExport.h"
 
@@ -18,6 +19,8 @@ constexpr int kOpenAlternate = 40038;
 constexpr int kSaveOldFormat = 40293;
 constexpr int kSaveOldFormatToo = 40465;
 constexpr int kRunExternalNetlist = 40133;
+constexpr int kEditOptions = 40417;
+constexpr int kDefaultCircuitFonts = 40397;
 
 void AlwaysEnabled(CCmdUI& ui) { ui.Enable(true); }
 
@@ -89,6 +92,8 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
         [self](CCmdUI& ui) { ui.SetCheck(self->m_showPageBoundaries != 0 ? 1 : 0); });
 
     AddCommand(ID_USER_DEFINED_PARAMETERS, [self](int) { OnUserParameters(*self); });
+    AddCommand(kEditOptions, [self](int) { OnEditOptions(*self); });
+    AddCommand(kDefaultCircuitFonts, [self](int) { OnDefaultCircuitFonts(*self); });
 
     AddCommand(ID_VIEW_SHOW_STEADY_STATE, [self](int) { OnShowSteadyState(*self); });
     AddCommand(ID_VIEW_CIRCUIT_STATE_DISPLAY_SCALING_OPTIONS,

@@ -61,6 +61,11 @@ public:
     virtual void SaveSettings() {}
     // The application reads the printer's name and measures again.
     virtual void GetPrinterInfo() {}
+    // The default PCB language changed: the package names are read again.
+    virtual void ReloadPackageNames() {}
+    // "Show Active Project Only" changed: the workspace makes its active
+    // project active again, showing and hiding windows afresh.
+    virtual void RefreshActiveProject() {}
     // A command of the empty-space menu goes to the main frame.
     virtual void SendToMainFrame(int id) {}
     // The simulation toolbar's shown flag, flipped and applied at once.

@@ -3,13 +3,16 @@
 #include "analysis/ui/RegisterAnalysisDialogs.h"
 #include "app/ui/ChoosePartDialog.h"
 #include "behaviors/ui/RegisterBehaviorDialogs.h"
+#include "behaviors/ui/UserParamsForm.h"
 #include "app/ui/SmallDialogs.h"
 #include "digital/ui/DigitalRunDialogs.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"
 #include "document/ui/RegisterDocumentDialogs.h"
+#include "editor/ui/EditOptionsDialog.h"
 #include "editor/ui/EditTextFieldDialog.h"
 #include "graphdoc/ui/GraphDocDialogs.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
+#include "modeldialogs/ui/SimModelPropDialog.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "results/ui/EditSignalDialog.h"
@@ -28,4 +31,7 @@ void RegisterAllDialogs() {
     RegisterChoosePartDialog();
     RegisterModelDialogs();
     RegisterBehaviorDialogs();
+    RegisterEditOptionsDialogs();
+    RegisterSimModelPropDialog();
+    RegisterUserParamsForm();
 }

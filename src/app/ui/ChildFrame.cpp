@@ -7,6 +7,7 @@
 #include "analysis/CircuitAsPart.h"
 #include "analysis/SubcktDeck.h"
 #include "analysis/ui/NetlistView.h"
+#include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
 #include "app/ui/LogView.h"
 #include "app/ui/MainFrame.h"
@@ -24,6 +25,7 @@
 #include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
 #include "grid/ui/TableWidget.h"
+#include "partsdb/PartsDatabase.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "symbols/SymedMenus.h"
@@ -106,6 +108,13 @@ public:
     AppSettings* Settings() override { return &m_app; }
     void SaveSettings() override { m_app.SaveSettings(); }
     void GetPrinterInfo() override { m_app.GetPrinterInfo(false); }
+    void ReloadPackageNames() override {
+        if (m_app.m_pPartsDatabase) m_app.m_pPartsDatabase->LoadPackageNames();
+    }
+    void RefreshActiveProject() override {
+        if (CCircuitWorkspace* workspace = m_app.m_pWorkspace.get())
+            workspace->SetActiveProject(workspace->GetActiveProject(), true);
+    }
     void SendToMainFrame(int id) override { m_frame.RunCommand(id); }
     void RunPrintJob(CCktView& view, bool preview) override {
         RunSchematicPrintJob(view, &m_app, preview);
