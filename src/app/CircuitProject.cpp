@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/NetlistDoc.h"
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
@@ -170,6 +171,7 @@ bool CCircuitProject::ForgetCircuit(CCktDoc* doc) {
 
 void CCircuitProject::AddGraph(CDocument* doc) {
     if (doc == nullptr) return;
+    if (auto* graph = dynamic_cast<CGraphDoc*>(doc)) graph->m_project = this;
     m_graphs.Append(doc, doc->GetPathName(), doc->GetTitle(), 1);
     WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Graph, doc, doc->GetTitle());
 }
@@ -265,6 +267,18 @@ CCktDoc* CCircuitProject::OpenCircuit() {
     auto* doc = dynamic_cast<CCktDoc*>(Z9FrontEndApp::OpenMember(m_circuitPath));
     if (doc != nullptr) SetCircuit(doc, false);
     return doc;
+}
+
+CDocument* CCircuitProject::OpenNetlist() {
+    if (m_netlistPath.empty()) return nullptr;
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    CDocument* doc = app != nullptr ? app->OpenNetlistFile(m_netlistPath, false)
+                                    : Z9FrontEndApp::OpenMember(m_netlistPath);
+    auto* netlist = dynamic_cast<CNetlistDoc*>(doc);
+    if (netlist == nullptr) return nullptr;
+    netlist->m_project = this;
+    SetNetlist(netlist, netlist->GetSimIF());
+    return netlist;
 }
 
 void CCircuitProject::CloseSimulationWindows() {

@@ -2,6 +2,7 @@
 
 #include "analysis/ui/RegisterAnalysisDialogs.h"
 #include "app/ui/ChoosePartDialog.h"
+#include "app/ui/NewSheetDialog.h"
 #include "behaviors/ui/RegisterBehaviorDialogs.h"
 #include "app/ui/SmallDialogs.h"
 #include "digital/ui/DigitalRunDialogs.h"
@@ -21,6 +22,7 @@ void RegisterAllDialogs() {
     RegisterDigitalRunDialogs();
     RegisterDigitalModelDialogs();
     RegisterAppDialogs();
+    RegisterNewSheetDialog();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();
     RegisterGraphDocDialogs();
