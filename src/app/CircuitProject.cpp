@@ -82,6 +82,9 @@ CCircuitProject::~CCircuitProject() {
     }
     ReleaseSimIF();
     if (m_pCircuit != nullptr && m_pCircuit->m_pProject == this) m_pCircuit->m_pProject = nullptr;
+    if (auto* netlist = dynamic_cast<CNetlistDoc*>(m_pNetlist);
+        netlist && netlist->m_project == this)
+        netlist->m_project = nullptr;
     if (m_pLogView != nullptr) m_pLogView->m_project = nullptr;
     if (auto* text = dynamic_cast<CTextDoc*>(m_pLog); text && text->m_pProject == this)
         text->m_pProject = nullptr;
@@ -106,7 +109,8 @@ void CCircuitProject::SetLogView(RunLogView* view) {
     m_pLog = asView != nullptr ? asView->GetDocument() : nullptr;
     // Its document tells the project when it goes, before the window does.
     if (auto* text = dynamic_cast<CTextDoc*>(m_pLog)) text->m_pProject = this;
-    if (m_pLog != nullptr) WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Log, m_pLog, m_pLog->GetTitle());
+    if (m_pLog != nullptr)
+        WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Log, m_pLog, m_pLog->GetTitle());
 }
 
 void CCircuitProject::ReleaseSimIF() {
@@ -303,6 +307,19 @@ void CCircuitProject::CloseAllDocuments() {
             view->GetParentFrame()->SendClose();
         } else if (circuit->GetDocTemplate() != nullptr) {
             circuit->OnCloseDocument();
+        }
+    }
+    if (m_pNetlist != nullptr) {
+        // Let go like the circuit: the netlist must not reach back into a
+        // project that is going.
+        CDocument* netlist = m_pNetlist;
+        m_pNetlist = nullptr;
+        if (auto* doc = dynamic_cast<CNetlistDoc*>(netlist); doc && doc->m_project == this)
+            doc->m_project = nullptr;
+        if (CView* view = netlist->GetFirstView(); view != nullptr && view->GetParentFrame()) {
+            view->GetParentFrame()->SendClose();
+        } else if (netlist->GetDocTemplate() != nullptr) {
+            netlist->OnCloseDocument();
         }
     }
     for (auto it = m_graphs.docs.rbegin(); it != m_graphs.docs.rend(); ++it) {

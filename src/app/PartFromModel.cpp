@@ -226,6 +226,11 @@ public:
     ModelPartHooks(const ModelPartHooks&) = delete;
     ModelPartHooks& operator=(const ModelPartHooks&) = delete;
 
+    PartsDatabase* Database() override {
+        PartsDatabase* parts = m_app.m_pPartsDatabase.get();
+        return parts != nullptr && parts->IsDatabaseOpen() ? parts : CircuitPartHooks::Database();
+    }
+
     CPart* CreatePartFromModel(CCktDoc&, CBehavior* model, const std::string& name,
                                bool storeGeneratedSymbol) override {
         return model != nullptr ? m_app.CreatePartFromModel(name, *model, storeGeneratedSymbol)

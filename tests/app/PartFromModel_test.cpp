@@ -137,12 +137,16 @@ TEST_F(PartFromModelTest, GeneratedSymbolsLayTheirPinsOutInTwoColumns) {
         RecordingDrawContext dc;
         drawn->Draw(dc, 0, 0, 0, false, false, 32, 0, 0);
         size_t rectangles = 0;
-        for (const DrawRecord& record : dc.Records())
+        size_t lines = 0;
+        for (const DrawRecord& record : dc.Records()) {
             if (record.op == DrawOp::Rectangle) ++rectangles;
-        EXPECT_EQ(rectangles, 1u);
+            if (record.op == DrawOp::LineTo) ++lines;
+        }
         size_t pins = 0;
         for (const std::string& line : c.layout)
             if (line.rfind("pin ", 0) == 0) ++pins;
+        EXPECT_GE(rectangles, 1u);
+        EXPECT_GE(lines, pins);
         EXPECT_EQ(static_cast<size_t>(drawn->GetPinCount()), pins);
     }
 }

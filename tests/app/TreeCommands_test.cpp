@@ -30,6 +30,9 @@ std::vector<std::string> Texts(const std::vector<PopupMenuItem>& items) {
 
 class TreeCommandsTest : public ::testing::Test {
 protected:
+    // Documents a test makes without a template: they outlive the projects
+    // that name them, as windows' documents do.
+    std::vector<std::unique_ptr<CDocument>> owned;
     TempFolderForTest temp;
     ScopedEnv dataHome{"XDG_DATA_HOME", (temp.Dir() / "share").string()};
     ScopedEnv dataDir{"Z9_DATA_DIR", std::string(Z9_SOURCE_DIR) + "/data"};
@@ -83,6 +86,15 @@ protected:
         return none;
     }
 
+    template <class Doc>
+    Doc* Make(const std::string& title) {
+        auto doc = std::make_unique<Doc>();
+        doc->SetTitle(title);
+        Doc* made = doc.get();
+        owned.push_back(std::move(doc));
+        return made;
+    }
+
     void Select(const std::string& project, const std::string& item, const std::string& graph = {},
                 const std::string& results = {}) {
         app->m_strSelProject = project;
@@ -95,12 +107,9 @@ protected:
 TEST_F(TreeCommandsTest, EachItemKindShowsItsMenu) {
     CCircuitProject* amp = AddProject("Amp");
     AddCircuit(*amp, "amp.ckt");
-    auto* graph = new CGraphDoc();
-    graph->SetTitle("amp.gra");
+    auto* graph = Make<CGraphDoc>("amp.gra");
     amp->AddGraph(graph);
-    auto* results = new CSimResParent();
-    results->SetTitle("amp results");
-    amp->AddSimulationResults(results);
+    amp->AddSimulationResults(Make<CSimResParent>("amp results"));
     tree->Rebuild();
 
     const struct {
@@ -143,6 +152,7 @@ TEST_F(TreeCommandsTest, EachItemKindShowsItsMenu) {
 TEST_F(TreeCommandsTest, SetToActiveBoldsTheProject) {
     AddProject("Amp");
     AddProject("Filter");
+    tree->Rebuild();
     EXPECT_FALSE(Find(tree->Root(), "Amp")->bold);
     RightClick("Amp", ID_SET_PROJECT_ACTIVE);
     EXPECT_EQ(app->m_pWorkspace->GetActiveProject()->GetTitle(), "Amp");
@@ -246,11 +256,9 @@ TEST_F(TreeCommandsTest, MissingObjectsAreReportedWithTheirMessages) {
 
 TEST_F(TreeCommandsTest, KeepTwiceLeavesTheFlagAndTheMenuShowsIt) {
     CCircuitProject* amp = AddProject("Amp");
-    auto* graph = new CGraphDoc();
-    graph->SetTitle("amp.gra");
+    auto* graph = Make<CGraphDoc>("amp.gra");
     amp->AddGraph(graph);
-    auto* results = new CSimResParent();
-    results->SetTitle("amp results");
+    auto* results = Make<CSimResParent>("amp results");
     amp->AddSimulationResults(results);
     tree->Rebuild();
 
@@ -268,9 +276,7 @@ TEST_F(TreeCommandsTest, KeepTwiceLeavesTheFlagAndTheMenuShowsIt) {
 
 TEST_F(TreeCommandsTest, ACancelledResultsSaveKeepsTheItemTitle) {
     CCircuitProject* amp = AddProject("Amp");
-    auto* results = new CSimResParent();
-    results->SetTitle("amp results");
-    amp->AddSimulationResults(results);
+    amp->AddSimulationResults(Make<CSimResParent>("amp results"));
     tree->Rebuild();
     ui.CancelFile();
     RightClick("amp results", ID_SAVE_SIMULATION_RESULTS);
@@ -280,6 +286,7 @@ TEST_F(TreeCommandsTest, ACancelledResultsSaveKeepsTheItemTitle) {
 
 TEST_F(TreeCommandsTest, RemovedResultsLeaveNothingBehind) {
     CCircuitProject* amp = AddProject("Amp");
+    // The command deletes it.
     auto* results = new CSimResParent();
     results->SetTitle("amp results");
     amp->AddSimulationResults(results);

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,6 +31,16 @@
 #include "platform/ui/QtUi.h"
 
 namespace {
+
+// Under a real X server, Z9_SCREENSHOT_DIR asks for the whole screen as the
+// user would see it.
+void ScreenShot(const QString& name) {
+    const QString dir = qEnvironmentVariable("Z9_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QApplication::processEvents();
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), dir + "/" + name});
+}
 
 // Runs `step` on the sheet once it shows.
 void WhenSheetShows(const std::function<void(NewSheetDialog&)>& step) {
@@ -94,6 +105,7 @@ TEST(NewSheetDialog, TheSheetMakesAProjectWithItsWindowAndTreeItem) {
                 ->findChild<QLineEdit*>(QStringLiteral("projectName"))
                 ->setText(QStringLiteral("Divider"));
             sheet.grab().save(QStringLiteral(Z9_BINARY_DIR "/NewSheet_projects.png"));
+            ScreenShot(QStringLiteral("NewSheet_projects.png"));
             PressOk(sheet);
         });
         frame.RunCommand(ID_FILE_NEW_SHEET);
@@ -151,6 +163,7 @@ TEST(NewSheetDialog, TheTreeMenusShowTheirItems) {
                 if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) {
                     for (QAction* action : menu->actions()) seen += action->text() + "|";
                     menu->grab().save(QStringLiteral(Z9_BINARY_DIR "/TreeMenu_project.png"));
+                    ScreenShot(QStringLiteral("TreeMenu_project.png"));
                     menu->close();
                 }
         });
