@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "behaviors/Devices_support.h"
+#include "behaviors/PassiveBehaviors.h"
 #include "NgspiceRaw_support.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
-#include "behaviors/Devices_support.h"
-#include "behaviors/PassiveBehaviors.h"
 #include "document/CircuitFile.h"
 #include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
