@@ -125,7 +125,7 @@ CircuitPartHooks* CircuitPartHooks::Install(CircuitPartHooks* hooks) {
 }
 
 CPart* CircuitPartHooks::CreatePartFromModel(CCktDoc& doc, CBehavior* model,
-                                             const std::string& name) {
+                                             const std::string& name, bool) {
     if (model == nullptr) return nullptr;
     // A box with the model's pins down its left side, a grid step apart.
     auto symbol = std::make_unique<CSymbol>();
@@ -249,7 +249,8 @@ void CreatePartFromCircuit(CCktDoc& doc) {
 
     BuiltModel built = BuildModel(doc, kind, parameterized, name, true);
     if (built.model != nullptr) {
-        if (CPart* part = CircuitPartHooks::Get().CreatePartFromModel(doc, built.model, name)) {
+        if (CPart* part =
+                CircuitPartHooks::Get().CreatePartFromModel(doc, built.model, name, true)) {
             part->AddRef();
             part->m_namePrefix = "U";
             bool stored = built.model->StoreDB(*parts, kStoreModeOverwrite);
@@ -277,7 +278,7 @@ CPart* CreatePartFromFile(CCktDoc& doc) {
     BuiltModel built = BuildModel(doc, kind, parameterized, name, false);
     CPart* part = nullptr;
     if (built.model != nullptr)
-        part = CircuitPartHooks::Get().CreatePartFromModel(doc, built.model, name);
+        part = CircuitPartHooks::Get().CreatePartFromModel(doc, built.model, name, false);
     if (part != nullptr) {
         part->m_namePrefix = "U";
     } else {

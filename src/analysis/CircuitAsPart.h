@@ -29,7 +29,10 @@ public:
     // The open parts database (the deck writer's); null when none is open.
     virtual PartsDatabase* Database();
     // A new part (count 0, the caller's) carrying the model, or null.
-    virtual CPart* CreatePartFromModel(CCktDoc& doc, CBehavior* model, const std::string& name);
+    // `storeGeneratedSymbol`: a symbol made for the model goes into the
+    // parts database too (the command on the active circuit asks for it).
+    virtual CPart* CreatePartFromModel(CCktDoc& doc, CBehavior* model, const std::string& name,
+                                       bool storeGeneratedSymbol);
     // The digital subcircuit model of the circuit (count 0), or null; with
     // `prepare` the circuit's pre-run preparation runs first.
     virtual CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name,

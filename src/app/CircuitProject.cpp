@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/NetlistDoc.h"
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
@@ -81,6 +82,9 @@ CCircuitProject::~CCircuitProject() {
     }
     ReleaseSimIF();
     if (m_pCircuit != nullptr && m_pCircuit->m_pProject == this) m_pCircuit->m_pProject = nullptr;
+    if (auto* netlist = dynamic_cast<CNetlistDoc*>(m_pNetlist);
+        netlist && netlist->m_project == this)
+        netlist->m_project = nullptr;
     if (m_pLogView != nullptr) m_pLogView->m_project = nullptr;
     if (auto* text = dynamic_cast<CTextDoc*>(m_pLog); text && text->m_pProject == this)
         text->m_pProject = nullptr;
@@ -105,7 +109,8 @@ void CCircuitProject::SetLogView(RunLogView* view) {
     m_pLog = asView != nullptr ? asView->GetDocument() : nullptr;
     // Its document tells the project when it goes, before the window does.
     if (auto* text = dynamic_cast<CTextDoc*>(m_pLog)) text->m_pProject = this;
-    if (m_pLog != nullptr) WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Log, m_pLog, m_pLog->GetTitle());
+    if (m_pLog != nullptr)
+        WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Log, m_pLog, m_pLog->GetTitle());
 }
 
 void CCircuitProject::ReleaseSimIF() {
@@ -170,6 +175,7 @@ bool CCircuitProject::ForgetCircuit(CCktDoc* doc) {
 
 void CCircuitProject::AddGraph(CDocument* doc) {
     if (doc == nullptr) return;
+    if (auto* graph = dynamic_cast<CGraphDoc*>(doc)) graph->m_project = this;
     m_graphs.Append(doc, doc->GetPathName(), doc->GetTitle(), 1);
     WorkspaceTreeSink::Get().AddMemberItem(*this, Kind::Graph, doc, doc->GetTitle());
 }
@@ -267,6 +273,18 @@ CCktDoc* CCircuitProject::OpenCircuit() {
     return doc;
 }
 
+CDocument* CCircuitProject::OpenNetlist() {
+    if (m_netlistPath.empty()) return nullptr;
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    CDocument* doc = app != nullptr ? app->OpenNetlistFile(m_netlistPath, false)
+                                    : Z9FrontEndApp::OpenMember(m_netlistPath);
+    auto* netlist = dynamic_cast<CNetlistDoc*>(doc);
+    if (netlist == nullptr) return nullptr;
+    netlist->m_project = this;
+    SetNetlist(netlist, netlist->GetSimIF());
+    return netlist;
+}
+
 void CCircuitProject::CloseSimulationWindows() {
     for (CDocument* doc : m_graphs.docs) {
         if (doc == nullptr) continue;
@@ -289,6 +307,19 @@ void CCircuitProject::CloseAllDocuments() {
             view->GetParentFrame()->SendClose();
         } else if (circuit->GetDocTemplate() != nullptr) {
             circuit->OnCloseDocument();
+        }
+    }
+    if (m_pNetlist != nullptr) {
+        // Let go like the circuit: the netlist must not reach back into a
+        // project that is going.
+        CDocument* netlist = m_pNetlist;
+        m_pNetlist = nullptr;
+        if (auto* doc = dynamic_cast<CNetlistDoc*>(netlist); doc && doc->m_project == this)
+            doc->m_project = nullptr;
+        if (CView* view = netlist->GetFirstView(); view != nullptr && view->GetParentFrame()) {
+            view->GetParentFrame()->SendClose();
+        } else if (netlist->GetDocTemplate() != nullptr) {
+            netlist->OnCloseDocument();
         }
     }
     for (auto it = m_graphs.docs.rbegin(); it != m_graphs.docs.rend(); ++it) {

@@ -13,6 +13,7 @@ class CCktDoc;
 class RunLogView;
 class CSimIF;
 class CCircuitWorkspace;
+class CGraphDoc;
 class CSimulationResult;
 class TSignal;
 
@@ -69,6 +70,13 @@ public:
     void RelinkGraphPlots(CSimulationResult* result);
     // Those graphs compute their expression plots at the point.
     void AppendComputedPointToGraphs(CSimulationResult* result, int32_t point);
+    // The Add Plot command's road: the signal shown in the graph (a graph
+    // without a result takes the signal's); a signal already shown there
+    // is refused with a message.
+    void AddSignalToGraph(CGraphDoc* graph, TSignal* signal);
+    // The trace shown in the graph, added first when the graph lacks one of
+    // its name; `digitalResults` are the results it came from.
+    void AddTraceToGraph(CGraphDoc* graph, TSignal* trace, CDocument* digitalResults);
 
     // ---- lookups ----
     CDocument* FindGraphByTitle(const std::string& title) const;
@@ -82,6 +90,9 @@ public:
 
     // ---- opening, showing and closing ----
     CCktDoc* OpenCircuit();
+    // Opens the recorded netlist path and attaches it; none when it did not
+    // open (the opener has said why).
+    CDocument* OpenNetlist();
     // Closes every member and removes the project from its workspace,
     // which destroys it: the caller must not touch it afterwards.
     void CloseAllDocuments();

@@ -35,6 +35,7 @@ private:
 }  // namespace
 
 FrameCommands::FrameCommands(Z9FrontEndApp& app) : m_app(app) {
+    AddCommand(ID_FILE_NEW_SHEET, [this](int) { m_app.OnNewSheet(); });
     AddCommand(ID_FILE_OPEN, [this](int) { OnOpenCircuit(); });
     for (int id : {ID_OPEN_GRAPH, ID_OPEN_TABLE, ID_OPEN_POLAR_GRAPH, ID_OPEN_SMITH_GRAPH,
                    ID_OPEN_DIGITAL_TABLE, ID_OPEN_DIGITAL_TIMING_DIAGRAM})

@@ -93,6 +93,10 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddCommand(ID_SAVE_WORKSPACE, [this](int) { OnSaveWorkspace(); });
     AddCommand(ID_CLEAR_ALL_PROJECTS, [this](int) { OnClearAllProjects(); });
     AddCommand(ID_REFRESH_WORKSPACE_TREE, [this](int) { OnRefreshWorkspaceTree(); });
+    AddCommand(ID_ADD_NEW_PROJECT, [this](int) { OnAddNewProject(); });
+    AddProjectCommands();
+    AddPlotCommands();
+    m_modelPartHooks = InstallModelPartHooks();
     AddCommand(ID_NEW_DIGITAL_CIRCUIT, [this](int) { OnNewCircuit(0); });
     AddCommand(ID_NEW_SCHEMATIC_CIRCUIT, [this](int) { OnNewCircuit(2); });
     AddCommand(ID_NEW_MIXED_CIRCUIT, [this](int) { OnNewCircuit(1); });

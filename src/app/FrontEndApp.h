@@ -18,8 +18,10 @@
 #include "engine/EngineLaunch.h"
 #include "platform/Application.h"
 
+class CBehavior;
 class CDocTemplate;
 class CPart;
+class CSymbolTemplate;
 class CSymbol;
 class CDocManagerEx;
 class CCircuitProject;
@@ -151,6 +153,26 @@ public:
     void OnClearAllProjects();
     void OnRefreshWorkspaceTree();
 
+    // ---- the "New..." sheet (src/app/NewSheet.cpp) ----
+    // The frame's New: the Files, Projects and Workspace pages; the page
+    // showing at OK decides what is made.
+    void OnNewSheet();
+    // "Add New Project to Workspace...": the Projects page alone.
+    void OnAddNewProject();
+
+    // ---- a part built around a simulation model (src/app/PartFromModel.cpp) ----
+    // The part (count 0, the caller's; a TSubCkt for a digital subcircuit
+    // model) with a symbol found by `name`, generated or chosen; null after
+    // the user was told why not. A generated symbol is stored in the parts
+    // database only with `storeGeneratedSymbol`.
+    CPart* CreatePartFromModel(const std::string& name, CBehavior& model,
+                               bool storeGeneratedSymbol);
+    // A rectangular symbol with the model's pins, named like the model.
+    std::unique_ptr<CSymbolTemplate> GenerateSymbolForModel(const CBehavior& model);
+    // "Select Symbol" with the name; on Select the name becomes the chosen
+    // symbol's and `chosen` a copy of its template.
+    bool ChooseSymbol(std::string& name, std::unique_ptr<CSymbolTemplate>& chosen);
+
     // The autosave list in the profile: the path exactly as given.
     void AddAutosaveEntry(const std::string& path) override;
     void RemoveAutosaveEntry(const std::string& path) override;
@@ -209,6 +231,14 @@ public:
     bool OpenSymbolEditor(CPart& part) override;
 
 private:
+    // The commands of the workspace tree's menus (src/app/ProjectCommands.cpp,
+    // src/app/PlotCommands.cpp).
+    void AddProjectCommands();
+    void AddPlotCommands();
+    // Puts CreatePartFromModel behind the commands that store a circuit as
+    // a part; the answer uninstalls it when it goes.
+    std::shared_ptr<void> InstallModelPartHooks();
+    std::shared_ptr<void> m_modelPartHooks;
     // The orientation the page metrics were last read for.
     int32_t m_nSpecsOrientation = 1;
     void CreateTemplates();

@@ -93,7 +93,7 @@ TreeItem* WorkspaceTree::Insert(TreeItem* parent, std::string text, int image, b
 void WorkspaceTree::Delete(TreeItem* item) {
     if (!item) return;
     // The selection names items by handle; a deleted one must not linger.
-    if (Contains(item, m_selection.m_hSelItem)) m_selection.m_hSelItem = nullptr;
+    if (::Contains(item, m_selection.m_hSelItem)) m_selection.m_hSelItem = nullptr;
     if (!item->parent) {
         m_root.reset();
         return;
@@ -132,6 +132,32 @@ bool WorkspaceTree::NoProjects() const { return !m_host.DescribeWorkspace().HasP
 
 void WorkspaceTree::Changed() {
     if (m_changed) m_changed();
+}
+
+namespace {
+// Looks for the item from the top down, so an item that went is never read.
+bool HoldsItem(const TreeItem& under, const TreeItem* item) {
+    if (&under == item) return true;
+    for (const auto& child : under.children)
+        if (HoldsItem(*child, item)) return true;
+    return false;
+}
+}  // namespace
+
+bool WorkspaceTree::Contains(const TreeItem* item) const {
+    return item != nullptr && m_root && HoldsItem(*m_root, item);
+}
+
+void WorkspaceTree::SetItemText(const TreeItem* item, std::string text) {
+    if (!Contains(item)) return;
+    const_cast<TreeItem*>(item)->text = std::move(text);
+    Changed();
+}
+
+void WorkspaceTree::SetItemImage(const TreeItem* item, int image) {
+    if (!Contains(item)) return;
+    const_cast<TreeItem*>(item)->image = image;
+    Changed();
 }
 
 // --- building ---------------------------------------------------------------------

@@ -193,6 +193,10 @@ enum TreeMenu : int {
     kMenuNetlist = 732,
     kMenuWorkspace = 734,
     kMenuPlots = 736,
+    // A graph menu twin of 654, and a shorter plot menu (Remove, Edit);
+    // the tree itself shows 654 and 736.
+    kMenuGraphTwin = 694,
+    kMenuPlotsShort = 738,
 };
 inline constexpr std::string_view kNotTheWorkspaceMenu = "Not the workspace menu";
 inline constexpr std::string_view kNetlistPathEmpty =
@@ -255,6 +259,12 @@ public:
     void AddSimulationSpecs(const TreeProject& project);
     void RemoveSimulationSpecs(const TreeProject& project);
     void RefreshSimulationSpecs(const TreeProject& project);
+
+    // Whether the item is one of this tree's (a rebuild replaces them all).
+    bool Contains(const TreeItem* item) const;
+    // Change an item of the tree in place; nothing for one it lacks.
+    void SetItemText(const TreeItem* item, std::string text);
+    void SetItemImage(const TreeItem* item, int image);
 
     // The user's acts. `item` is the item under the mouse or selected (null
     // for none).

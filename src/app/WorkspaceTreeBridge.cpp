@@ -8,9 +8,12 @@
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
+#include "app/WorkspaceMenus.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "platform/Application.h"
+#include "platform/Ui.h"
 #include "platform/View.h"
 #include "results/Signal.h"
 
@@ -302,4 +305,54 @@ void WorkspaceTreeBridge::RenameMemberItem(CCircuitProject& project, MemberKind 
         case MemberKind::Log:
             break;
     }
+}
+
+void WorkspaceTreeBridge::AddPlotItem(CCircuitProject& project, const std::string& graphTitle,
+                                      const std::string& plotName, bool bold) {
+    if (m_tree) m_tree->AddPlotItem(DescribeProject(project), graphTitle, plotName, bold);
+}
+
+void WorkspaceTreeBridge::RemovePlotItem(CCircuitProject& project, const std::string& graphTitle,
+                                         const std::string& plotName) {
+    if (m_tree) m_tree->RemovePlotItem(DescribeProject(project), graphTitle, plotName);
+}
+
+void WorkspaceTreeBridge::AddResultSignalItem(CCircuitProject& project,
+                                              const std::string& resultsTitle,
+                                              const std::string& signalName) {
+    if (m_tree) m_tree->AddResultSignalItem(DescribeProject(project), resultsTitle, signalName);
+}
+
+void WorkspaceTreeBridge::RemoveResultSignalItem(CCircuitProject& project,
+                                                 const std::string& resultsTitle,
+                                                 const std::string& signalName) {
+    if (m_tree) m_tree->RemoveResultSignalItem(DescribeProject(project), resultsTitle, signalName);
+}
+
+void WorkspaceTreeBridge::SetItemText(const TreeItem* item, const std::string& text) {
+    if (m_tree) m_tree->SetItemText(item, text);
+}
+
+void WorkspaceTreeBridge::SetItemImage(const TreeItem* item, int image) {
+    if (m_tree) m_tree->SetItemImage(item, image);
+}
+
+// --- the context menus ------------------------------------------------------------------
+
+void WorkspaceTreeBridge::ShowContextMenu(int menuId, CPoint screenPoint) {
+    std::vector<PopupMenuItem> items = WorkspaceMenus::Items(menuId);
+    if (items.empty()) return;
+    // The main frame owns the popup: its commands go through the frame to
+    // the application.
+    CApplication* app = CApplication::Current();
+    CFrameWnd* frame = app != nullptr ? app->GetMainWnd() : nullptr;
+    CCmdTarget* const route[] = {frame, app};
+    for (PopupMenuItem& item : items) {
+        CCmdUI state(item.id);
+        RouteUpdate(route, state);
+        item.grayed = !state.IsEnabled();
+        item.checked = state.GetCheck() != 0;
+    }
+    const PopupMenuAnswer answer = Ui::Get().TrackPopupMenu(items, screenPoint);
+    if (answer.command != 0) RouteCommand(route, answer.command);
 }

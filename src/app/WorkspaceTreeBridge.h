@@ -37,6 +37,9 @@ public:
     void DeselectNetworkAnalysis(const std::string& project) override;
     bool EditAnalysis(const std::string& project, const std::string& title) override;
     void ShowLogWindow(const std::string& project) override;
+    // The menu's items with what their update handlers say, then the
+    // choice routed as the main frame's menus route theirs.
+    void ShowContextMenu(int menuId, CPoint screenPoint) override;
 
     // WorkspaceTreeSink
     void Rebuild(CCircuitWorkspace& workspace) override;
@@ -54,6 +57,16 @@ public:
                           const std::string& title) override;
     void RenameMemberItem(CCircuitProject& project, MemberKind kind, const std::string& oldTitle,
                           const std::string& newTitle) override;
+    void AddPlotItem(CCircuitProject& project, const std::string& graphTitle,
+                     const std::string& plotName, bool bold) override;
+    void RemovePlotItem(CCircuitProject& project, const std::string& graphTitle,
+                        const std::string& plotName) override;
+    void AddResultSignalItem(CCircuitProject& project, const std::string& resultsTitle,
+                             const std::string& signalName) override;
+    void RemoveResultSignalItem(CCircuitProject& project, const std::string& resultsTitle,
+                                const std::string& signalName) override;
+    void SetItemText(const TreeItem* item, const std::string& text) override;
+    void SetItemImage(const TreeItem* item, int image) override;
 
 private:
     CCircuitProject* Project(const std::string& title) const;

@@ -7,6 +7,7 @@
 class CCircuitProject;
 class CCircuitWorkspace;
 class CDocument;
+struct TreeItem;
 
 class WorkspaceTreeSink {
 public:
@@ -47,6 +48,16 @@ public:
     virtual void RemovePlotItem(CCircuitProject& project, const std::string& graphTitle,
                                 const std::string& plotName) {}
     virtual void RebuildPlotItems(CCircuitProject& project, CDocument& graph) {}
+    // Signal items under a results document's item.
+    virtual void AddResultSignalItem(CCircuitProject& project, const std::string& resultsTitle,
+                                     const std::string& signalName) {}
+    virtual void RemoveResultSignalItem(CCircuitProject& project, const std::string& resultsTitle,
+                                        const std::string& signalName) {}
+
+    // The item the user acted on, changed in place while it is still in
+    // the tree (a rebuild may have replaced it since).
+    virtual void SetItemText(const TreeItem* item, const std::string& text) {}
+    virtual void SetItemImage(const TreeItem* item, int image) {}
 
     // The installed tree (a do-nothing one when none is).
     static WorkspaceTreeSink& Get();

@@ -283,6 +283,8 @@ public:
     int16_t m_useCount = 0;
     GraphKind m_graphKind = kGraphCartesian;
     CCircuitProject* m_project = nullptr;
+    // Kept when new simulations are run.
+    int32_t m_keep = 0;
     std::string m_resultName;
     int16_t m_analysisKind = -1;
     int16_t m_runNumber = -1;

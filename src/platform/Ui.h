@@ -60,8 +60,10 @@ struct FontChoice {
 struct PopupMenuItem {
     int id = 0;
     std::string text;
-    // Shown but not choosable.
+    // Shown but not choosable (the item's enabled mark cleared).
     bool grayed = false;
+    // Shown with a check mark.
+    bool checked = false;
     friend bool operator==(const PopupMenuItem&, const PopupMenuItem&) = default;
 };
 

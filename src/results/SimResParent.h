@@ -94,6 +94,8 @@ public:
     int16_t m_runIndex = 0;
     int32_t m_fromCircuit = 0;
     bool m_readFromFile = false;
+    // A kept document survives the discarding of its run.
+    int32_t m_keep = 0;
     // Monte Carlo measures of the result's runs into its meta plots.
     void ComputeMonteCarloMeasures();
     ResultsFileSettings m_settings;

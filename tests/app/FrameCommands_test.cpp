@@ -309,11 +309,11 @@ TEST_F(FrameCommandsTest, ALongRecentListSizeStopsAtSixteen) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfOtherWindowsStayGreyUntilTheyLand) {
-    for (int id : {ID_FILE_NEW_SHEET}) {
-        CCmdUI state(id);
-        app->RouteUpdate(state);
-        EXPECT_FALSE(state.IsEnabled()) << id;
-    }
+    // The New sheet is the frame's, not the application's.
+    EXPECT_TRUE(Update(ID_FILE_NEW_SHEET).IsEnabled());
+    CCmdUI newSheet(ID_FILE_NEW_SHEET);
+    app->RouteUpdate(newSheet);
+    EXPECT_FALSE(newSheet.IsEnabled());
     for (int id :
          {ID_LIBRARY_40073, ID_LIBRARY_40076, ID_OPEN_OLD_VERSION_CIRCUIT, ID_LOAD_MODEL_LIBRARY}) {
         CCmdUI state(id);

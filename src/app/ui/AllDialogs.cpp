@@ -2,6 +2,7 @@
 
 #include "analysis/ui/RegisterAnalysisDialogs.h"
 #include "app/ui/ChoosePartDialog.h"
+#include "app/ui/NewSheetDialog.h"
 #include "behaviors/ui/RegisterBehaviorDialogs.h"
 #include "behaviors/ui/UserParamsForm.h"
 #include "app/ui/SmallDialogs.h"
@@ -24,6 +25,7 @@ void RegisterAllDialogs() {
     RegisterDigitalRunDialogs();
     RegisterDigitalModelDialogs();
     RegisterAppDialogs();
+    RegisterNewSheetDialog();
     RegisterAnalysisDialogs();
     RegisterResultDialogs();
     RegisterGraphDocDialogs();

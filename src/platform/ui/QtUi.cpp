@@ -250,6 +250,10 @@ PopupMenuAnswer QtUi::TrackPopupMenu(const std::vector<PopupMenuItem>& items, CP
             QAction* action = menu.addAction(QString::fromLatin1(item.text));
             action->setData(item.id);
             action->setEnabled(!item.grayed);
+            if (item.checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
         }
     }
     const QAction* chosen = menu.exec(QPoint(screenPoint.x, screenPoint.y));

@@ -155,8 +155,8 @@ TEST_F(AppMenus, TheMenuBarFollowsTheActiveWindowKind) {
     CCmdUI setUp(ID_SET_UP_SIMULATIONS_40229);
     frame.UpdateCommand(setUp);
     EXPECT_FALSE(setUp.IsEnabled());
-    // Commands another window kind will bring stay grey until then.
-    EXPECT_FALSE(ActionOf(frame, ID_FILE_NEW_SHEET)->isEnabled());
+    // The New sheet is the frame's own.
+    EXPECT_TRUE(ActionOf(frame, ID_FILE_NEW_SHEET)->isEnabled());
     EXPECT_TRUE(ActionOf(frame, ID_OPEN_VERSION11_CIRCUIT)->isEnabled());
     // The status bar toggle is checked while the bar shows.
     QAction* statusBarItem = ActionOf(frame, ID_VIEW_STATUS_BAR);
@@ -250,12 +250,9 @@ TEST_F(AppMenus, ACircuitWindowShowsTheMenuOfItsMode) {
         top->menu()->hide();
     }
     ASSERT_NE(devices, nullptr);
-    // The circuit's commands reach its view and document; one nobody
-    // handles stays grey.
+    // The circuit's commands reach its view and document.
     EXPECT_TRUE(ActionOf(frame, ID_EDIT_SELECTION_ARROW)->isEnabled());
     EXPECT_TRUE(ActionOf(frame, ID_VIEW_SHOW_GRID)->isEnabled());
-    EXPECT_TRUE(ActionOf(frame, ID_FILE_NEW_SHEET) == nullptr ||
-                !ActionOf(frame, ID_FILE_NEW_SHEET)->isEnabled());
     // The lists the application had nothing for (no database) are grey.
     for (QAction* top : frame.menuBar()->actions())
         if (top->menu() == devices)
