@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "model/ElementInList.h"
 #include "parts/Package.h"
@@ -40,8 +41,22 @@ int32_t DesignTextToInt(const std::string& text) {
 
 // ---- built items -----------------------------------------------------------------
 
-BuiltItem::BuiltItem(BuiltItem&&) noexcept = default;
-BuiltItem& BuiltItem::operator=(BuiltItem&&) noexcept = default;
+BuiltItem::BuiltItem(BuiltItem&& other) noexcept { *this = std::move(other); }
+
+BuiltItem& BuiltItem::operator=(BuiltItem&& other) noexcept {
+    if (this == &other) return *this;
+    Discard();
+    kind = other.kind;
+    part = std::exchange(other.part, nullptr);
+    wire = std::exchange(other.wire, nullptr);
+    pin = std::exchange(other.pin, nullptr);
+    package = std::exchange(other.package, nullptr);
+    property = std::move(other.property);
+    graphic = std::move(other.graphic);
+    point = other.point;
+    placeholder = std::move(other.placeholder);
+    return *this;
+}
 
 BuiltItem::~BuiltItem() { Discard(); }
 
@@ -190,10 +205,16 @@ void CPropertyPE::Parse(std::string_view text, size_t& pos) {
 BuiltItem CPropertyPE::Build(DesignImport&) {
     BuiltItem item;
     item.kind = BuiltItem::kProperty;
-    item.property = std::make_unique<CProperty>();
-    CProperty& property = *item.property;
+    item.property = MakeProperty();
+    return item;
+}
+
+std::unique_ptr<CProperty> CPropertyPE::MakeProperty() const {
+    auto made = std::make_unique<CProperty>();
+    CProperty& property = *made;
     property.name = name;
     if (!valueText.empty()) {
+        property.text = valueText;
         property.value.ParseIntegerCString(valueText);
     } else if (point) {
         const CPoint p = point->Point();
@@ -202,7 +223,7 @@ BuiltItem CPropertyPE::Build(DesignImport&) {
         property.hasPoint = true;
     }
     // An empty quoted value stays an unspecified value of integer 0.
-    return item;
+    return made;
 }
 
 // ---- the tree ------------------------------------------------------------------------

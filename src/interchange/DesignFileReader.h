@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/Value.h"
+#include "symbols/GraphicObject.h"
 #include "platform/Geometry.h"
 
 class CCktDoc;
@@ -27,13 +28,16 @@ struct DesignImport;
 class CProperty {
 public:
     std::string name;
+    // The value as written; the value keeps it too, but hides it when the
+    // text does not count as given.
+    std::string text;
     CValue value;
     int32_t x = 0;
     int32_t y = 0;
     bool hasPoint = false;
 
     bool Is(std::string_view other) const;
-    const std::string& Text() const { return value.GetText(); }
+    const std::string& Text() const { return text; }
     int64_t Integer() const { return value.GetInteger(); }
 };
 
@@ -195,6 +199,7 @@ public:
     using CParseElement::CParseElement;
     void Parse(std::string_view text, size_t& pos) override;
     BuiltItem Build(DesignImport& import) override;
+    std::unique_ptr<CProperty> MakeProperty() const;
 
     std::string name;
     std::string valueText;

@@ -645,6 +645,7 @@ void JoinPackage(DesignImport& import, CPart& part, EaglePart& eagle, CPartPacka
         package = new CPartPackage(part, &doc);
         package->AddRef();
         package->SetPackage(eagle.eaglePackage);
+        eagle.eaglePackage->Release();
         eagle.eaglePackage = nullptr;
     }
     package->SetName(eagle.refName);
