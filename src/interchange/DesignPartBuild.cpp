@@ -489,9 +489,14 @@ void ConvertSymbol(DesignImport& import, CPart& part, EaglePart& eagle) {
             AddImportedText(*symbol, std::move(g));
         }
         symbol->RebuildPinList();
+        CSymbol* kept = symbol.get();
         part.SetSymbol(std::move(symbol));
-        part.RelinkChildren();
-        part.SyncPinsToVertices();
+        // The external pins follow the symbol's pins, which keep their order.
+        if (CExtPins* ext = part.GetExtPins()) {
+            CExtPinArray& group = ext->Group(0);
+            for (int j = 0; j < group.GetSize(); ++j)
+                if (CExtPin* pin = group.GetElementAs(j)) pin->SetSymbolPin(kept->GetPin(j));
+        }
     } else {
         if (database != nullptr) {
             part.DetachPins();

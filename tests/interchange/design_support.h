@@ -65,19 +65,26 @@ struct Ref {
     std::string part, pin, pad;
 };
 
-// A net of one wire joining the pins, drawn along the given points.
-inline std::string Net(const std::string& name, const std::vector<Ref>& refs,
-                       const std::vector<std::pair<int32_t, int32_t>>& path, int sheet = 1) {
+using Path = std::vector<std::pair<int32_t, int32_t>>;
+
+// A net of one wire joining the pins, drawn along the given paths.
+inline std::string NetOfPaths(const std::string& name, const std::vector<Ref>& refs,
+                              const std::vector<Path>& paths, int sheet = 1) {
     std::string s = "(net " + Prop("name", name) + Prop("sheet", std::to_string(sheet)) +
                     "(wire " + Prop("name", name);
     for (const Ref& r : refs)
         s += "(pinref " + Prop("refName", r.part) + Prop("gateName", "G$1") +
              Quoted("pinName", r.pin) + Prop("padName", r.pad) + ")";
-    for (size_t i = 0; i + 1 < path.size(); ++i)
-        s += "(segment " + Corners(path[i].first * kTenth, path[i].second * kTenth,
-                                   path[i + 1].first * kTenth, path[i + 1].second * kTenth) +
-             ")";
+    for (const Path& path : paths)
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            s += "(segment " + Corners(path[i].first * kTenth, path[i].second * kTenth,
+                                       path[i + 1].first * kTenth, path[i + 1].second * kTenth) +
+                 ")";
     return s + "))";
+}
+inline std::string Net(const std::string& name, const std::vector<Ref>& refs, const Path& path,
+                       int sheet = 1) {
+    return NetOfPaths(name, refs, {path}, sheet);
 }
 
 inline std::string Circuit(const std::string& body, bool withSheet = true) {
