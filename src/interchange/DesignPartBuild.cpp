@@ -411,6 +411,9 @@ void SeparateCoincidentPins(CPart& part) {
             if (pins[i]->GetConnectionPoint() == pins[j]->GetConnectionPoint()) {
                 const CPoint c = pins[j]->GetConnectionPoint();
                 pins[j]->SetConnectionPoint(c.x, c.y + 32);
+                // Placed at its imported point the pin would share its
+                // vertex with the other one and short the two nets.
+                pins[j]->SetImportPosition(CPoint(-1, -1));
                 if (CExtPins* ext = part.GetExtPins())
                     if (CExtPin* e = ext->Group(0).GetElementAs(static_cast<int>(j)))
                         e->y += SchematicSettings::Get().gridStep;
@@ -583,7 +586,7 @@ void ReadSecondPass(CParseElement& element, DesignImport& import, EaglePart& eag
 }
 
 // The database part for the Eagle part, or null.
-CPart* DatabasePart(DesignImport& import, EaglePart& eagle, std::string& section,
+CPart* DatabasePart(DesignImport& import, EaglePart& eagle, bool haveOld, std::string& section,
                     CPartPackage*& package) {
     if (!PartOpenDatabase(import)) return nullptr;
     const std::string value = Lower(eagle.value);
@@ -605,7 +608,7 @@ CPart* DatabasePart(DesignImport& import, EaglePart& eagle, std::string& section
             found->Release();
         }
     }
-    if (part == nullptr && eagle.pins.size() == 2) {
+    if (part == nullptr && !haveOld && eagle.pins.size() == 2) {
         const char* generic = IsResistorName(eagle.device)   ? "resistor_generic"
                                : IsInductorName(eagle.device) ? "inductor"
                                : IsCapacitorName(eagle.device) ? "capacitor"
@@ -703,7 +706,7 @@ BuiltItem CPartPE::Build(DesignImport& import) {
     }
     std::string section;
     CPartPackage* package = nullptr;
-    if (CPart* fromDatabase = DatabasePart(import, eagle, section, package)) {
+    if (CPart* fromDatabase = DatabasePart(import, eagle, made.part != nullptr, section, package)) {
         made.Reset(fromDatabase);
         ask = ask && true;
         CPart& part = *made.part;
