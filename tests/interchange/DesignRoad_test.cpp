@@ -12,6 +12,8 @@
 
 #include "NgspiceRaw_support.h"
 #include "behaviors/Behavior.h"
+#include "behaviors/PrimitiveBehavior.h"
+#include "platform/ScriptedUi.h"
 #include "behaviors/BuiltInTypes_support.h"
 #include "design_support.h"
 #include "document/CktDoc.h"
@@ -108,6 +110,101 @@ TEST_F(DesignRoad, ADividerDesignRunsInTheReferenceEngine) {
     }
     EXPECT_TRUE(sawMid);
     EXPECT_TRUE(sawTop);
+}
+
+TEST_F(DesignRoad, TwoPinPartsWithoutOwnPartTakeTheGenericOnes) {
+    struct Case {
+        const char* device;
+        const char* value;
+        const char* part;  // empty: the Eagle drawing without model
+        int asks;
+    } cases[] = {
+        {"R-US_0207/10", "4k7", "resistor_generic", 0},
+        {"C-EU025", "10n", "capacitor", 0},
+        {"L-US", "1u", "inductor", 0},
+        {"LED5MM", "red", "", 1},
+        // Ports are never looked up, even under a device name of the map.
+        {"BATTERY", "input", "", 1},
+        {"BATTERY", "OUTPUT", "", 1},
+        // Found through the map, but its pins are not the Eagle part's.
+        {"BATTERY", "5V", "VDC", 2},
+    };
+    StoreDividerParts();
+    for (const Case& c : cases) {
+        ScriptedUi local;
+        for (int i = 0; i < c.asks; ++i) local.Answer(MsgAnswer::Yes);
+        CCktDoc circuit;
+        LoadFromDesignFile(circuit,
+                           Circuit(design::Part("P1", c.device, c.value,
+                                                {{"1", "1", 10, 50}, {"2", "2", 20, 50}})),
+                           &parts);
+        auto* part = dynamic_cast<CPart*>(circuit.FindPartByName("P1"));
+        ASSERT_NE(part, nullptr) << c.device;
+        EXPECT_EQ(part->m_origDeviceName, c.part) << c.device;
+        EXPECT_EQ(part->GetBehavior() != nullptr, *c.part != 0) << c.device;
+        EXPECT_EQ(local.Texts().size(), static_cast<size_t>(c.asks)) << c.device;
+        if (*c.part != 0 && std::string(c.part) != "VDC") {
+            CValue value;
+            ASSERT_NE(dynamic_cast<CPrimitiveBehavior*>(part->GetBehavior()), nullptr);
+            static_cast<CPrimitiveBehavior*>(part->GetBehavior())->GetParamValue(1, value);
+            EXPECT_EQ(value.GetText(), c.value) << c.device;
+        }
+    }
+}
+
+TEST_F(DesignRoad, AngleAndMirrorGiveTheRotationCode) {
+    struct Case {
+        const char* angle;
+        int mirror;
+        int rotation;
+    } cases[] = {{"0", 0, 0},  {"90", 0, 3},  {"180", 0, 2}, {"270", 0, 1},
+                 {"90", 1, 1}, {"270", 1, 3}, {"180", 1, 2}, {"45", 0, 0}};
+    for (const Case& c : cases) {
+        CCktDoc circuit;
+        const std::string extra = Prop("angle", c.angle) + Prop("mirror", std::to_string(c.mirror));
+        LoadFromDesignFile(circuit,
+                           Circuit(design::Part("R1", "R-US_", "1k",
+                                                {{"1", "1", 10, 50}, {"2", "2", 20, 50}}, 1,
+                                                "G$1", extra)),
+                           &parts);
+        auto* part = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->m_rotation, c.rotation) << c.angle << " " << c.mirror;
+    }
+}
+
+TEST_F(DesignRoad, AnUpdateAsksTheValueQuestionAndKeepsNoOldWiring) {
+    StoreDividerParts();
+    LoadFromDesignFile(doc, Divider(), &parts);
+    const int segmentsBefore = doc.GetSegments().GetSize();
+    ASSERT_GT(segmentsBefore, 0);
+    // R2's value changes and the MID net is drawn differently.
+    std::string changed = Divider();
+    const size_t at = changed.find("\"2k\"", changed.find("R2"));
+    changed.replace(at, 4, "\"3k\"");
+    ui.Answer(MsgAnswer::No);
+    ASSERT_TRUE(UpdateFromDesignFile(doc, changed, &parts));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "Part R2.  Current value 2k.  Incoming Value 3k.  Replace current "
+                              "value with Incoming?"});
+    auto* r2 = dynamic_cast<CPart*>(doc.FindPartByName("R2"));
+    ASSERT_NE(r2, nullptr);
+    CValue value;
+    static_cast<CPrimitiveBehavior*>(r2->GetBehavior())->GetParamValue(1, value);
+    EXPECT_EQ(value.GetText(), "2k");
+    EXPECT_EQ(doc.CountParts(), 4);
+    // The wiring is the design's alone.
+    int wires = 0;
+    for (CElementInList* e : doc.GetWires()) wires += e != nullptr;
+    EXPECT_EQ(wires, 3);
+    EXPECT_EQ(doc.GetSegments().GetSize(), segmentsBefore);
+    // Answered Yes the incoming value is taken.
+    ui.Answer(MsgAnswer::Yes);
+    changed.replace(at, 4, "\"4k\"");
+    ASSERT_TRUE(UpdateFromDesignFile(doc, changed, &parts));
+    r2 = dynamic_cast<CPart*>(doc.FindPartByName("R2"));
+    static_cast<CPrimitiveBehavior*>(r2->GetBehavior())->GetParamValue(1, value);
+    EXPECT_EQ(value.GetText(), "4k");
 }
 
 }  // namespace design_road_test
