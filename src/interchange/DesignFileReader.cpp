@@ -1,5 +1,6 @@
 #include "interchange/DesignFileReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -34,9 +35,10 @@ std::string ReadDesignWord(std::string_view text, size_t& pos) {
 int32_t DesignTextToInt(const std::string& text) {
     errno = 0;
     const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
+    // Nearly four thousand inches either way: any two coordinates, and a
+    // coordinate and a radius, still add up within 32 bits.
+    constexpr long long kLimit = 1000000000;
+    return static_cast<int32_t>(std::clamp(v, -kLimit, kLimit));
 }
 
 // ---- built items -----------------------------------------------------------------
@@ -316,4 +318,14 @@ bool CParseTree::Read(std::string_view text) {
     m_root->Parse(text, pos);
     Leave();
     return !m_tooDeep;
+}
+
+int SheetNumber(const CProperty& property) {
+    return static_cast<int>(std::clamp<int64_t>(property.Integer(), 0, 9999));
+}
+
+int Angle(const std::string& text) {
+    const double v = std::atof(text.c_str());
+    if (!(v > -360.0 && v < 360.0)) return 0;
+    return static_cast<int>(v);
 }

@@ -107,6 +107,9 @@ public:
     BuiltItem Build(DesignImport& import) override;
     // Sets the extents and the page margins when the part is a drawing frame.
     void ApplyFrame(DesignImport& import);
+
+private:
+    BuiltItem BuildPart(DesignImport& import);
 };
 class CNetPE : public CParseElement {
 public:
@@ -251,5 +254,9 @@ std::string ReadDesignWord(std::string_view text, size_t& pos);
 // Blanks as the C library's white-space test knows them.
 void SkipDesignBlanks(std::string_view text, size_t& pos);
 // The C library's text-to-integer reading: blanks, a sign, digits; 0 when
-// there are none.
+// there are none. Values past a billion design units are held there.
 int32_t DesignTextToInt(const std::string& text);
+// A sheet number as the builds use it, held to 0 .. 9999.
+int SheetNumber(const CProperty& property);
+// An angle text read as a number and truncated, held to a full turn.
+int Angle(const std::string& text);

@@ -190,6 +190,7 @@ BuiltItem CNetPE::Build(DesignImport& import) {
     bool sheetGiven = false;
     try {
         for (CParseElement* child = FirstChild(); child; child = child->Next()) {
+            if (dynamic_cast<CPartPE*>(child) != nullptr) continue;
             if (dynamic_cast<CWirePE*>(child) != nullptr && import.netWire == nullptr) {
                 CWire* wire = nullptr;
                 import.doc.NewWire(wire);
@@ -198,7 +199,7 @@ BuiltItem CNetPE::Build(DesignImport& import) {
             BuiltItem built = child->Build(import);
             if (built.property) {
                 if (built.property->Is("sheet")) {
-                    sheet = static_cast<int>(built.property->Integer());
+                    sheet = SheetNumber(*built.property);
                     sheetGiven = true;
                     if (import.netWire != nullptr) import.sheets[import.netWire] = sheet;
                 }
@@ -256,12 +257,13 @@ BuiltItem CWirePE::Build(DesignImport& import) {
     CWire* wire = import.netWire;
     try {
         for (CParseElement* child = FirstChild(); child; child = child->Next()) {
+            if (dynamic_cast<CPartPE*>(child) != nullptr) continue;
             BuiltItem built = child->Build(import);
             if (built.property) {
                 if (built.property->Is("name")) {
                     wire->SetNameAndFlag(built.property->Text(), 1);
                 } else if (built.property->Is("sheet")) {
-                    import.sheets[wire] = static_cast<int>(built.property->Integer());
+                    import.sheets[wire] = SheetNumber(*built.property);
                 }
             } else if (built.kind == BuiltItem::kPlaceholder) {
                 ShowMessage("wire " + wire->name + ".  Can't assign pin " + built.placeholder);

@@ -53,6 +53,7 @@ struct DesignImport {
     int netSheet = 0;
     // The part whose children are being built, then the last part built.
     CPart* currentPart = nullptr;
+    bool buildingPart = false;
     // The Eagle sheet number of each part and wire built.
     std::map<const void*, int> sheets;
     // The parts an update took out of the circuit, found again by name.

@@ -253,11 +253,11 @@ BuiltItem CTextPE::Build(DesignImport& import) {
         std::unique_ptr<CProperty> p = PropertyOf(child, import);
         if (!p) continue;
         if (p->Is("angle")) {
-            field->SetRotation(static_cast<int32_t>(std::atof(p->Text().c_str())));
+            field->SetRotation(static_cast<int32_t>(Angle(p->Text())));
         } else if (p->Is("layer")) {
             if (p->Integer() == 110) field->SetTemporary(true);
         } else if (p->Is("size")) {
-            size = static_cast<int32_t>(p->Integer());
+            size = static_cast<int32_t>(std::clamp<int64_t>(p->Integer(), 0, 1000000));
         } else if (p->Is("value") && import.currentPart != nullptr) {
             const CPart& part = *import.currentPart;
             std::string text = p->Text();
@@ -547,7 +547,7 @@ void ReadFirstPass(CParseElement& element, DesignImport& import, EaglePart& eagl
         else if (p->Is("library"))
             eagle.library = p->Text();
         else if (p->Is("sheet"))
-            eagle.sheet = static_cast<int>(p->Integer());
+            eagle.sheet = SheetNumber(*p);
         else if (p->Is("gatename"))
             eagle.gate = p->Text();
     }
@@ -567,12 +567,12 @@ void ReadSecondPass(CParseElement& element, DesignImport& import, EaglePart& eag
                 part.m_x = at.x;
                 part.m_y = at.y;
             } else if (p.Is("angle")) {
-                const int angle = static_cast<int>(std::atof(p.Text().c_str()));
+                const int angle = Angle(p.Text());
                 if (angle == 90) part.m_rotation = 3;
                 if (angle == 180) part.m_rotation = 2;
                 if (angle == 270) part.m_rotation = 1;
             } else if (p.Is("mirror")) {
-                part.m_flipHorizontal = static_cast<int16_t>(p.Integer());
+                part.m_flipHorizontal = p.Integer() != 0 ? 1 : 0;
             }
         } else if (built.kind == BuiltItem::kPackage) {
             if (eagle.eaglePackage) eagle.eaglePackage->Release();
@@ -684,6 +684,17 @@ void ApplyImportedValue(CPart& part, const std::string& value, bool ask) {
 }
 
 BuiltItem CPartPE::Build(DesignImport& import) {
+    // Parts belong to the circuit; one inside another element is passed over.
+    if (import.buildingPart) return {};
+    import.buildingPart = true;
+    BuiltItem item = BuildPart(import);
+    import.buildingPart = false;
+    // The Eagle part and a part built for nothing are gone by now.
+    import.currentPart = item.part;
+    return item;
+}
+
+BuiltItem CPartPE::BuildPart(DesignImport& import) {
     CCktDoc& doc = import.doc;
     EaglePart eagle;
     ReadFirstPass(*this, import, eagle);
