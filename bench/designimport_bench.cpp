@@ -17,15 +17,16 @@ std::string GeneratedDesign(int parts) {
     std::string body;
     constexpr int kColumns = 40;
     for (int i = 0; i < parts; ++i) {
-        const int x = (i % kColumns) * 20, y = (i / kColumns) * 10;
+        const int x = (i % kColumns) * 20 + 10, y = (i / kColumns) * 10;
         body += Part("R" + std::to_string(i + 1), "R-US_0207/10", "1k",
                      {{"1", "1", x, y}, {"2", "2", x + 10, y}});
     }
     for (int i = 0; i + 1 < parts; ++i) {
-        const int x = (i % kColumns) * 20, y = (i / kColumns) * 10;
-        const int nx = ((i + 1) % kColumns) * 20, ny = ((i + 1) / kColumns) * 10;
+        const int x = (i % kColumns) * 20 + 10, y = (i / kColumns) * 10;
+        const int nx = ((i + 1) % kColumns) * 20 + 10, ny = ((i + 1) / kColumns) * 10;
         Path path{{x + 10, y}, {nx, ny}};
-        if (ny != y) path = {{x + 10, y}, {x + 10, ny}, {nx, ny}};
+        // A new row is reached between the rows and left of them.
+        if (ny != y) path = {{x + 10, y}, {x + 10, y + 5}, {5, y + 5}, {5, ny}, {nx, ny}};
         body += Net("N" + std::to_string(i + 1),
                     {{"R" + std::to_string(i + 1), "2", "2"}, {"R" + std::to_string(i + 2), "1", "1"}},
                     path);

@@ -1,6 +1,7 @@
 #include "interchange/DesignImport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -93,6 +94,18 @@ CPoint DesignImport::SheetOffset(int sheet) const {
 int DesignImport::SheetOf(const void* element) const {
     auto found = sheets.find(element);
     return found == sheets.end() ? 0 : found->second;
+}
+
+namespace {
+std::string UpperName(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+}  // namespace
+
+CPart* DesignImport::FindPartByName(const std::string& name) const {
+    auto found = partsByName.find(UpperName(name));
+    return found == partsByName.end() ? nullptr : found->second;
 }
 
 CPart* DesignImport::FindDeletedPartByName(const std::string& name) const {
@@ -319,7 +332,7 @@ BuiltItem CPinRefPE::Build(DesignImport& import) {
             else if (p->Is("padName"))
                 padName = p->Text();
         }
-        auto* part = dynamic_cast<CPart*>(import.doc.FindPartByName(refName));
+        CPart* part = import.FindPartByName(refName);
         if (part == nullptr) {
             item.kind = BuiltItem::kPlaceholder;
             item.placeholder = "for part " + refName;
@@ -354,14 +367,20 @@ void AddBuiltToCircuit(DesignImport& import, BuiltItem& built) {
         const CPoint offset = import.SheetOffset(import.SheetOf(part));
         part->Offset(offset.x, offset.y);
         AddImportedPart(import, part);
+        import.partsByName[UpperName(part->m_instanceName)] = part;
     }
 }
 
 void MakeNamesUnique(DesignImport& import) {
     CCktDoc& doc = import.doc;
+    std::map<std::string, int> uses;
+    for (CElementInList* e : doc.GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e)) ++uses[UpperName(part->m_instanceName)];
     for (CElementInList* e : doc.GetParts()) {
         auto* part = dynamic_cast<CPart*>(e);
         if (part == nullptr || part->IsMarker()) continue;
+        // Only a name the parts share can fail the test below.
+        if (uses[UpperName(part->m_instanceName)] < 2) continue;
         if (doc.IsPartNameUnique(part->m_instanceName, part)) continue;
         part->MakeNameAndPackageUnique(&doc);
         part->MakeNameUnique(&doc, false);

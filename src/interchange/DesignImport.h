@@ -70,6 +70,17 @@ struct DesignImport {
     // preferred; null when none.
     CPart* FindDeletedPartByName(const std::string& name) const;
 
+    // The parts the import added, by upper-case instance name; a later one
+    // of a name replaces an earlier one, as the part list's highest index
+    // wins a lookup.
+    std::map<std::string, CPart*> partsByName;
+    CPart* FindPartByName(const std::string& name) const;
+
+    // How many vertices stand at each point, kept while the pins join the
+    // wiring so only points with more than one are looked at.
+    std::map<std::pair<int32_t, int32_t>, int> vertexCounts;
+    bool vertexCountsBuilt = false;
+
     // The schematic view the wiring goes through: the document's own, or
     // one made for the import when the document has none.
     CCktView& View();

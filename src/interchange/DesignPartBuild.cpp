@@ -864,12 +864,22 @@ void ConnectPinsToWires(DesignImport& import, CPart* part) {
     CCktDoc& doc = import.doc;
     CCktView& view = import.View();
     DrawContext& dc = import.Context();
+    if (!import.vertexCountsBuilt) {
+        for (CElementInList* e : doc.GetVertices())
+            if (auto* v = dynamic_cast<CVertex*>(e)) ++import.vertexCounts[{v->x, v->y}];
+        import.vertexCountsBuilt = true;
+    }
     for (int g = 0; g < 2; ++g) {
         CExtPinArray& pins = part->GetExtPins()->Group(g);
         for (int i = 0; i < pins.GetSize(); ++i) {
             CExtPin* pin = pins.GetElementAs(i);
             if (pin == nullptr || pin->GetVertex() == nullptr) continue;
             const CPoint p = pin->GetVertex()->GetPosition();
+            // A pin alone at its point was joined when the wiring was laid
+            // through it.
+            int& here = import.vertexCounts[{p.x, p.y}];
+            if (here < 2) continue;
+            here = 1;
             const CRect box(p.x - 4, p.y - 4, p.x + 4, p.y + 4);
             doc.CollectSegmentsInRect(box);
             doc.CollectVerticesInRect(box);
