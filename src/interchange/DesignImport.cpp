@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <set>
 #include <vector>
 
 #include "document/CktDoc.h"
@@ -117,6 +118,97 @@ CPart* DesignImport::FindDeletedPartByName(const std::string& name) const {
         if (found == nullptr) found = part;
     }
     return found;
+}
+
+namespace {
+
+constexpr int32_t kCell = 1024;
+
+int32_t CellOf(int32_t v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+
+CRect SegmentArea(CSegment* s) {
+    const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+    return CRect(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::max(a.x, b.x) + 4,
+                 std::max(a.y, b.y) + 4);
+}
+
+bool Touches(const CRect& a, const CRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Whether the element still stands in its slot of the list.
+bool IsLive(CMyObArray& list, CElementInList* e) {
+    const int i = e->GetIndex();
+    return i >= 0 && i < list.GetSize() && list.GetAt(i) == e;
+}
+
+template <class Visit>
+void ForCells(const CRect& r, Visit&& visit) {
+    for (int32_t cx = CellOf(r.left); cx <= CellOf(r.right); ++cx)
+        for (int32_t cy = CellOf(r.top); cy <= CellOf(r.bottom); ++cy) visit(std::make_pair(cx, cy));
+}
+
+}  // namespace
+
+void DesignImport::BuildCells() {
+    m_cellsBuilt = true;
+    for (CElementInList* e : doc.GetSegments())
+        if (auto* s = dynamic_cast<CSegment*>(e)) RememberSegment(s);
+    for (CElementInList* e : doc.GetVertices())
+        if (auto* v = dynamic_cast<CVertex*>(e)) RememberVertex(v);
+}
+
+void DesignImport::RememberSegment(CSegment* segment) {
+    if (segment->GetEnd(0) == nullptr || segment->GetEnd(1) == nullptr) return;
+    ForCells(SegmentArea(segment), [&](auto cell) { m_segmentCells[cell].push_back(segment); });
+}
+
+void DesignImport::RememberVertex(CVertex* vertex) {
+    if (!m_cellsBuilt) return;
+    m_vertexCells[{CellOf(vertex->x), CellOf(vertex->y)}].push_back(vertex);
+}
+
+void DesignImport::CollectNear(const CRect& rect) {
+    if (!m_cellsBuilt) BuildCells();
+    std::vector<CSegment*>& segments = doc.GetSegmentWorkSet();
+    std::vector<CVertex*>& vertices = doc.GetVertexWorkSet();
+    segments.clear();
+    vertices.clear();
+    std::set<CElementInList*> seen;
+    ForCells(rect, [&](auto cell) {
+        auto s = m_segmentCells.find(cell);
+        if (s != m_segmentCells.end()) {
+            for (CElementInList* e : s->second) {
+                if (!IsLive(doc.GetSegments(), e) || !seen.insert(e).second) continue;
+                auto* segment = static_cast<CSegment*>(e);
+                if (Touches(SegmentArea(segment), rect)) segments.push_back(segment);
+            }
+        }
+        auto v = m_vertexCells.find(cell);
+        if (v != m_vertexCells.end()) {
+            for (CElementInList* e : v->second) {
+                if (!IsLive(doc.GetVertices(), e) || !seen.insert(e).second) continue;
+                auto* vertex = static_cast<CVertex*>(e);
+                if (vertex->x >= rect.left && vertex->x < rect.right && vertex->y >= rect.top &&
+                    vertex->y < rect.bottom)
+                    vertices.push_back(vertex);
+            }
+        }
+    });
+    // In list order, as the document's own collection gives them.
+    auto byIndex = [](const CElementInList* a, const CElementInList* b) {
+        return a->GetIndex() < b->GetIndex();
+    };
+    std::sort(segments.begin(), segments.end(), byIndex);
+    std::sort(vertices.begin(), vertices.end(), byIndex);
+}
+
+void DesignImport::RememberWorkSets() {
+    if (!m_cellsBuilt) return;
+    for (CSegment* s : doc.GetSegmentWorkSet())
+        if (s != nullptr && IsLive(doc.GetSegments(), s)) RememberSegment(s);
+    for (CVertex* v : doc.GetVertexWorkSet())
+        if (v != nullptr && IsLive(doc.GetVertices(), v)) RememberVertex(v);
 }
 
 CCktView& DesignImport::View() {
@@ -245,17 +337,25 @@ void LaySegment(DesignImport& import, CWire* wire, CPoint a, CPoint b) {
     doc.GetRedoList().clear();
     CUndoGroup* group = doc.BeginUndoGroup("drawWire");
     doc.SetUndoGroup(group);
-    doc.CollectSegmentsInRect(area);
-    doc.CollectVerticesInRect(area);
+    import.CollectNear(area);
     const bool namesDiffer = view.AddWire(dc, a.x, a.y, b.x, b.y, false);
+    import.RememberWorkSets();
+    CVertex* ends[2] = {nullptr, nullptr};
+    for (CVertex* v : doc.GetVertexWorkSet())
+        for (int e = 0; e < 2; ++e)
+            if (v != nullptr && ends[e] == nullptr && v->GetPosition() == (e == 0 ? a : b))
+                ends[e] = v;
     doc.DeleteWorkingSets();
-    if (namesDiffer) group->Undo();
+    if (namesDiffer) {
+        group->Undo();
+        ends[0] = ends[1] = nullptr;
+    }
     doc.SetUndoGroup(nullptr);
     // The imported wiring is not on the undo list.
     auto& undo = doc.GetUndoList();
     if (!undo.empty() && undo.back().get() == group) undo.pop_back();
-    for (CPoint p : {a, b})
-        if (CVertex* v = doc.FindNearestVertex(p.x, p.y)) v->name = wire->name;
+    for (CVertex* v : ends)
+        if (v != nullptr) v->name = wire->name;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 class CCktDoc;
 class CCktView;
 class CPart;
+class CSegment;
+class CVertex;
 class CWire;
 class DrawContext;
 class PartsDatabase;
@@ -81,12 +83,25 @@ struct DesignImport {
     std::map<std::pair<int32_t, int32_t>, int> vertexCounts;
     bool vertexCountsBuilt = false;
 
+    // Fills the document's wiring work sets with the segments and vertices
+    // near the rectangle, as CCktDoc::CollectSegmentsInRect and
+    // CollectVerticesInRect would, from a grid of cells instead of the
+    // whole lists; then remembers what the work sets hold after the edit.
+    void CollectNear(const CRect& rect);
+    void RememberWorkSets();
+    void RememberVertex(CVertex* vertex);
+
     // The schematic view the wiring goes through: the document's own, or
     // one made for the import when the document has none.
     CCktView& View();
     DrawContext& Context();
 
 private:
+    void RememberSegment(CSegment* segment);
+    void BuildCells();
+    std::map<std::pair<int32_t, int32_t>, std::vector<CElementInList*>> m_segmentCells;
+    std::map<std::pair<int32_t, int32_t>, std::vector<CElementInList*>> m_vertexCells;
+    bool m_cellsBuilt = false;
     std::unique_ptr<CCktView> m_ownView;
     std::unique_ptr<DrawContext> m_ownContext;
 };

@@ -849,6 +849,7 @@ void AddImportedPart(DesignImport& import, CPart* part) {
             }
             CVertex* vertex = nullptr;
             doc.AddVertexAt(at.x, at.y, vertex, false, -1);
+            import.RememberVertex(vertex);
             vertex->AddPinRef(part->GetIndex(), g, i, false);
             pin->AttachToVertex(vertex, false);
         }
