@@ -660,7 +660,7 @@ void LoadFromDesignFile(CCktDoc& doc, const std::string& text, PartsDatabase* pa
     SetModeFromParts(doc);
     doc.m_printoutResolution = 80;
     doc.wiringOutOfDate = true;
-    doc.InvalidateInView(CRect(0, 0, 0x7fffffff, 0x7fffffff), true);
+    if (CCktView* view = doc.GetCktView()) view->InvalidateAll();
 }
 
 bool UpdateFromDesignFile(CCktDoc& doc, const std::string& text, PartsDatabase* parts) {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "NgspiceRaw_support.h"
+#include "editor/editor_support.h"
+#include <cstdlib>
+#include <fstream>
 #include "behaviors/Behavior.h"
 #include "behaviors/PrimitiveBehavior.h"
 #include "platform/ScriptedUi.h"
@@ -205,6 +208,21 @@ TEST_F(DesignRoad, AnUpdateAsksTheValueQuestionAndKeepsNoOldWiring) {
     r2 = dynamic_cast<CPart*>(doc.FindPartByName("R2"));
     static_cast<CPrimitiveBehavior*>(r2->GetBehavior())->GetParamValue(1, value);
     EXPECT_EQ(value.GetText(), "4k");
+}
+
+TEST_F(DesignRoad, TheImportedDesignDrawsOnTheSchematic) {
+    StoreDividerParts();
+    ViewOn shown(doc);
+    LoadFromDesignFile(doc, Divider(), &parts);
+    ScriptedUi quiet;
+    shown.view.CopyPicture(true);
+    const std::string svg = Ui::LastClipboardPicture();
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("R1"), std::string::npos);
+    EXPECT_NE(svg.find("GND1"), std::string::npos);
+    // Where a developer wants to look at it.
+    if (const char* folder = std::getenv("Z9_PICTURE_DIR"))
+        std::ofstream(std::string(folder) + "/imported-divider.svg") << svg;
 }
 
 }  // namespace design_road_test
