@@ -27,9 +27,10 @@ std::string GeneratedDesign(int parts) {
         Path path{{x + 10, y}, {nx, ny}};
         // A new row is reached between the rows and left of them.
         if (ny != y) path = {{x + 10, y}, {x + 10, y + 5}, {5, y + 5}, {5, ny}, {nx, ny}};
-        body += Net("N" + std::to_string(i + 1),
-                    {{"R" + std::to_string(i + 1), "2", "2"}, {"R" + std::to_string(i + 2), "1", "1"}},
-                    path);
+        body +=
+            Net("N" + std::to_string(i + 1),
+                {{"R" + std::to_string(i + 1), "2", "2"}, {"R" + std::to_string(i + 2), "1", "1"}},
+                path);
     }
     return Circuit(body, false);
 }

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "model/Value.h"
-#include "symbols/GraphicObject.h"
 #include "platform/Geometry.h"
+#include "symbols/GraphicObject.h"
 
 class CCktDoc;
 class CIntPin;
@@ -44,8 +44,18 @@ public:
 // What an element's build hands to its parent. At most one of the owned
 // pointers is set; a part is handed over with no reference taken.
 struct BuiltItem {
-    enum Kind { kNothing, kDocument, kPart, kWire, kProperty, kGraphic, kPin, kPlaceholder,
-                kPackage, kPoint };
+    enum Kind {
+        kNothing,
+        kDocument,
+        kPart,
+        kWire,
+        kProperty,
+        kGraphic,
+        kPin,
+        kPlaceholder,
+        kPackage,
+        kPoint
+    };
     Kind kind = kNothing;
     CPart* part = nullptr;
     CWire* wire = nullptr;

@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
 #include "editor/CktView.h"
+#include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
 #include "interchange/DesignFileReader.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/Letter.h"
-#include "model/RectHelpers.h"
 #include "model/PinList.h"
+#include "model/RectHelpers.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
@@ -27,8 +29,6 @@
 #include "symbols/GraphicObject.h"
 #include "symbols/Pin.h"
 #include "symbols/Rectangle.h"
-#include "document/CktDocHooks.h"
-#include "editor/SchematicSettings.h"
 #include "symbols/Symbol.h"
 
 namespace {
@@ -82,8 +82,7 @@ CPoint DesignImport::SheetOffset(int sheet) const {
     const double extentWidth = (static_cast<double>(maxX) - minX) * k;
     const double extentHeight = (static_cast<double>(maxY) - minY) * k;
     constexpr double kPageWidth = 8.5, kPageHeight = 11.0;
-    const double usableWidth =
-        kPageWidth - (doc.m_printLeftMargin + doc.m_printRightMargin) / 100;
+    const double usableWidth = kPageWidth - (doc.m_printLeftMargin + doc.m_printRightMargin) / 100;
     const double usableHeight =
         kPageHeight - (doc.m_printTopMargin + doc.m_printBottomMargin) / 100;
     const double tileWidth = std::max(extentWidth, usableWidth);
@@ -145,7 +144,8 @@ bool IsLive(CMyObArray& list, CElementInList* e) {
 template <class Visit>
 void ForCells(const CRect& r, Visit&& visit) {
     for (int32_t cx = CellOf(r.left); cx <= CellOf(r.right); ++cx)
-        for (int32_t cy = CellOf(r.top); cy <= CellOf(r.bottom); ++cy) visit(std::make_pair(cx, cy));
+        for (int32_t cy = CellOf(r.top); cy <= CellOf(r.bottom); ++cy)
+            visit(std::make_pair(cx, cy));
 }
 
 }  // namespace
@@ -228,7 +228,6 @@ DrawContext& DesignImport::Context() {
     if (!m_ownContext) m_ownContext = std::make_unique<RecordingDrawContext>(CSize(800, 600));
     return *m_ownContext;
 }
-
 
 // ---- properties ------------------------------------------------------------------------
 
@@ -332,8 +331,8 @@ void LaySegment(DesignImport& import, CWire* wire, CPoint a, CPoint b) {
     CCktDoc& doc = import.doc;
     CCktView& view = import.View();
     DrawContext& dc = import.Context();
-    const CRect area = GrowRect4(CRect(std::min(a.x, b.x), std::min(a.y, b.y),
-                                       std::max(a.x, b.x), std::max(a.y, b.y)));
+    const CRect area = GrowRect4(
+        CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
     doc.GetRedoList().clear();
     CUndoGroup* group = doc.BeginUndoGroup("drawWire");
     doc.SetUndoGroup(group);
@@ -441,8 +440,7 @@ BuiltItem CPinRefPE::Build(DesignImport& import) {
         const int ordinal = ImportedPinOrdinal(*part, pinName, padName, import.parts);
         if (ordinal == -2) {
             item.kind = BuiltItem::kPlaceholder;
-            item.placeholder =
-                "for part " + refName + ", pin " + pinName + ", pad " + padName;
+            item.placeholder = "for part " + refName + ", pin " + pinName + ", pad " + padName;
             return item;
         }
         CIntPins* pins = part->GetIntPins();
@@ -567,7 +565,8 @@ bool HasFrameOrSheet(CParseElement* root) {
             auto* prop = dynamic_cast<CPropertyPE*>(p);
             if (prop == nullptr || !SameNameNoCase(prop->name, "devicename")) continue;
             std::string lower = prop->valueText;
-            for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             if (lower.rfind("dina4", 0) == 0) return true;
         }
     }

@@ -167,8 +167,8 @@ BuiltItem CRectPE::Build(DesignImport& import) {
 BuiltItem CCirclePE::Build(DesignImport& import) {
     const Corners c = ReadShape(*this, import);
     const CPoint m = c.center;
-    return Graphic(std::make_unique<TEllipse>(m.x - c.radius, m.y - c.radius, m.x + c.radius,
-                                              m.y + c.radius));
+    return Graphic(
+        std::make_unique<TEllipse>(m.x - c.radius, m.y - c.radius, m.x + c.radius, m.y + c.radius));
 }
 
 BuiltItem CArcPE::Build(DesignImport& import) {
@@ -282,9 +282,12 @@ BuiltItem CTextPE::Build(DesignImport& import) {
                            t.find("[refname]") != std::string::npos ||
                            t.find("[devname]") != std::string::npos;
         const bool bracketed = t.find('[') != std::string::npos && t.find(']') != std::string::npos;
-        LogFont font = names ? doc.m_refNameFont : bracketed ? doc.m_valueFont : doc.m_partStaticFont;
-        const COLORREF color =
-            names ? doc.m_refNameColor : bracketed ? doc.m_valueColor : doc.m_partStaticColor;
+        LogFont font = names       ? doc.m_refNameFont
+                       : bracketed ? doc.m_valueFont
+                                   : doc.m_partStaticFont;
+        const COLORREF color = names       ? doc.m_refNameColor
+                               : bracketed ? doc.m_valueColor
+                                           : doc.m_partStaticColor;
         font.height = -size;
         font.width = -size;
         field->SetFont(font, color);
@@ -364,8 +367,8 @@ void MatchPins(DesignImport& import, CPart& part, EaglePart& eagle) {
         if (part.m_pPartPackage != nullptr && PartOpenDatabase(import) &&
             k < static_cast<size_t>(eagle.part->MiniPins().GetSize())) {
             packagePin = part.FindPackagePinForEaglePin(*import.parts, name, pad);
-            record = FindRecord(part, import,
-                                packagePin.pin ? packagePin.pin->m_symbolPinName : name);
+            record =
+                FindRecord(part, import, packagePin.pin ? packagePin.pin->m_symbolPinName : name);
             if (packagePin.pin && record == nullptr) {
                 record = part.FindPartPinByNameAndGroup(packagePin.pin->m_symbolPinName, 0);
                 if (record == nullptr) record = part.FindPartPinByNameAndGroup(name, 0);
@@ -392,9 +395,10 @@ void MatchPins(DesignImport& import, CPart& part, EaglePart& eagle) {
             continue;
         }
         if (record == nullptr && part.GetSymbol() != nullptr) {
-            ShowMessage(Format("Couldn't find matching pin for part %s/%s, eagle pin name %s, "
-                               "eagle pad name %s",
-                               {part.m_instanceName, part.m_deviceName, name, pad}));
+            ShowMessage(
+                Format("Couldn't find matching pin for part %s/%s, eagle pin name %s, "
+                       "eagle pad name %s",
+                       {part.m_instanceName, part.m_deviceName, name, pad}));
             eagle.remove = true;
         }
     }
@@ -525,7 +529,8 @@ std::string NormalizeGate(std::string gate) {
     const size_t dollar = gate.find('$');
     if (gate.size() > 1 && dollar != std::string::npos) {
         gate = gate.substr(dollar + 1);
-        if (!gate.empty() && IsRezerNumber(gate)) gate = PinGroupLetters(std::atoi(gate.c_str()) - 1);
+        if (!gate.empty() && IsRezerNumber(gate))
+            gate = PinGroupLetters(std::atoi(gate.c_str()) - 1);
     }
     return gate;
 }
@@ -579,7 +584,8 @@ void ReadSecondPass(CParseElement& element, DesignImport& import, EaglePart& eag
             eagle.eaglePackage = built.package;
             built.package = nullptr;
         } else if (built.graphic) {
-            if (built.graphic->IsPin()) eagle.pins.push_back(static_cast<CPin*>(built.graphic.get()));
+            if (built.graphic->IsPin())
+                eagle.pins.push_back(static_cast<CPin*>(built.graphic.get()));
             eagle.graphics.push_back(std::move(built.graphic));
         }
     }
@@ -592,7 +598,8 @@ CPart* DatabasePart(DesignImport& import, EaglePart& eagle, bool haveOld, std::s
     const std::string value = Lower(eagle.value);
     CPart* part = nullptr;
     if (value != "input" && value != "output") {
-        CPartTemplate* found = FindPartTemplateForEaglePart(*import.parts, eagle.value, eagle.device);
+        CPartTemplate* found =
+            FindPartTemplateForEaglePart(*import.parts, eagle.value, eagle.device);
         if (found != nullptr) {
             EaglePartPins pins;
             for (CPin* pin : eagle.pins) pins.pinNames.push_back(pin->GetName());
@@ -609,10 +616,10 @@ CPart* DatabasePart(DesignImport& import, EaglePart& eagle, bool haveOld, std::s
         }
     }
     if (part == nullptr && !haveOld && eagle.pins.size() == 2) {
-        const char* generic = IsResistorName(eagle.device)   ? "resistor_generic"
-                               : IsInductorName(eagle.device) ? "inductor"
-                               : IsCapacitorName(eagle.device) ? "capacitor"
-                                                               : nullptr;
+        const char* generic = IsResistorName(eagle.device)    ? "resistor_generic"
+                              : IsInductorName(eagle.device)  ? "inductor"
+                              : IsCapacitorName(eagle.device) ? "capacitor"
+                                                              : nullptr;
         if (generic != nullptr) {
             if (CPartTemplate* t = RestorePartTemplateByName(*import.parts, generic)) {
                 part = t->CreatePart(&import.doc);
@@ -673,10 +680,10 @@ void ApplyImportedValue(CPart& part, const std::string& value, bool ask) {
     CValue current;
     model->GetParamValue(1, current);
     if (ask && !SameNameNoCase(current.GetText(), value)) {
-        const std::string question =
-            Format("Part %s.  Current value %s.  Incoming Value %s.  Replace current value with "
-                   "Incoming?",
-                   {part.m_instanceName, current.GetText(), value});
+        const std::string question = Format(
+            "Part %s.  Current value %s.  Incoming Value %s.  Replace current value with "
+            "Incoming?",
+            {part.m_instanceName, current.GetText(), value});
         if (ShowMessage(question, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return;
     }
     current.ParseCString(value);
@@ -734,10 +741,10 @@ BuiltItem CPartPE::BuildPart(DesignImport& import) {
         made.part->ReconcileEaglePackage(*import.parts, eagle.package);
     if (made.part != nullptr) {
         const bool noSymbol = made.part->GetSymbol() == nullptr;
-        const bool tooFewPins = made.part->GetSymbol() != nullptr &&
-                                static_cast<int>(eagle.pins.size()) >
-                                    made.part->GetSymbol()->GetPinCount() &&
-                                made.part->GetBehavior() == nullptr;
+        const bool tooFewPins =
+            made.part->GetSymbol() != nullptr &&
+            static_cast<int>(eagle.pins.size()) > made.part->GetSymbol()->GetPinCount() &&
+            made.part->GetBehavior() == nullptr;
         if (noSymbol || tooFewPins) {
             made.Reset(nullptr);
             if (package) {
@@ -771,7 +778,8 @@ BuiltItem CPartPE::BuildPart(DesignImport& import) {
         if (eagle.eaglePackage) eagle.eaglePackage->Release();
         return {};
     }
-    if (part.GetBehavior() != nullptr && part.GetSymbol() != nullptr) MatchPins(import, part, eagle);
+    if (part.GetBehavior() != nullptr && part.GetSymbol() != nullptr)
+        MatchPins(import, part, eagle);
     ConvertSymbol(import, part, eagle);
     import.sheets[&part] = eagle.sheet;
     part.AssignInstanceName(eagle.refName, false);
@@ -842,7 +850,8 @@ void AddImportedPart(DesignImport& import, CPart* part) {
                 pin->y = static_cast<int16_t>(c.y * step);
             }
             at = CPoint(part->m_x + pin->x, part->m_y + pin->y);
-            if (CPin* symbolPin = pin->GetSymbolPin(); symbolPin && symbolPin->GetImportPosition().x != -1) {
+            if (CPin* symbolPin = pin->GetSymbolPin();
+                symbolPin && symbolPin->GetImportPosition().x != -1) {
                 const CPoint ip = symbolPin->GetImportPosition();
                 at = import.Convert(ip.x, ip.y);
                 if (import.SheetOf(part) > 0) at.Offset(offset.x, offset.y);

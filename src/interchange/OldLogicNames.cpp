@@ -268,11 +268,20 @@ std::vector<OldNameTry> ConverterNames(const OldDeviceRecord& r) {
         name = "Combiner ";
     std::string digit;
     switch (a + b) {
-        case 3: digit = "2"; break;
-        case 4: digit = "3"; break;
-        case 5: digit = "4"; break;
-        case 9: digit = "8"; break;
-        default: return {};
+        case 3:
+            digit = "2";
+            break;
+        case 4:
+            digit = "3";
+            break;
+        case 5:
+            digit = "4";
+            break;
+        case 9:
+            digit = "8";
+            break;
+        default:
+            return {};
     }
     name += digit;
     const bool combiner = name[0] == 'C';
@@ -299,25 +308,41 @@ void TryKey(std::vector<OldNameTry>& out, const OldNameMaps& maps, int number,
 const char* FixedName(const OldDeviceRecord& r, bool& found) {
     found = true;
     switch (r.type) {
-        case 4: return "ROM 32x8";
-        case 5: return "RAM 16x4";
-        case 7: return "Clock";
-        case 10: return "PLD";
-        case 15: return "Input";
-        case 16: return "Output_Port";
-        case 50: return "ROM 256x32";
-        case 54: return "RAM 1024x8";
-        case 105: return "Bidirect";
-        case 108: return "marker";
-        case 121: return "RAM4K";
-        case 122: return "ROM4K";
-        case 127: return "Toggle Switch";
-        case 128: return "DIP8";
+        case 4:
+            return "ROM 32x8";
+        case 5:
+            return "RAM 16x4";
+        case 7:
+            return "Clock";
+        case 10:
+            return "PLD";
+        case 15:
+            return "Input";
+        case 16:
+            return "Output_Port";
+        case 50:
+            return "ROM 256x32";
+        case 54:
+            return "RAM 1024x8";
+        case 105:
+            return "Bidirect";
+        case 108:
+            return "marker";
+        case 121:
+            return "RAM4K";
+        case 122:
+            return "ROM4K";
+        case 127:
+            return "Toggle Switch";
+        case 128:
+            return "DIP8";
         case 8:
             if (r.secondLabel == "Gnd") return "Ground Digital";
             if (r.secondLabel == "Vcc") return "Vcc";
             return nullptr;
-        default: found = false; return nullptr;
+        default:
+            found = false;
+            return nullptr;
     }
 }
 

@@ -381,48 +381,169 @@ void MemoryTail(Archive& ar, int v, OldDeviceRecord& r) {
         if (v >= 3 && Word(ar) == 4) Skip(ar, bytes);
     };
     switch (r.type) {
-        case 4: Skip(ar, 64); label(); break;
-        case 5: ram(64); break;
-        case 50: Skip(ar, 1024); label(); break;
-        case 54: ram(2048); break;
-        case 122: Skip(ar, 8192); label(); break;
-        case 121: ram(8192); break;
-        default: break;
+        case 4:
+            Skip(ar, 64);
+            label();
+            break;
+        case 5:
+            ram(64);
+            break;
+        case 50:
+            Skip(ar, 1024);
+            label();
+            break;
+        case 54:
+            ram(2048);
+            break;
+        case 122:
+            Skip(ar, 8192);
+            label();
+            break;
+        case 121:
+            ram(8192);
+            break;
+        default:
+            break;
     }
 }
 
-enum class Reader { None, Plain, Options, Link, OptionsTable, TwoLongs, Gate, Bus, Port,
-                    InputLike, Output, Keypad, Label, Clock, Supply, Memory, Pld, Subcircuit };
+enum class Reader {
+    None,
+    Plain,
+    Options,
+    Link,
+    OptionsTable,
+    TwoLongs,
+    Gate,
+    Bus,
+    Port,
+    InputLike,
+    Output,
+    Keypad,
+    Label,
+    Clock,
+    Supply,
+    Memory,
+    Pld,
+    Subcircuit
+};
 
 Reader ReaderOf(uint8_t type) {
     switch (type) {
-        case 3: case 9: case 11: case 12: case 13: case 21: case 22: case 26: case 27: case 29:
-        case 30: case 31: case 33: case 34: case 35: case 38: case 39: case 42: case 49: case 51:
-        case 52: case 53: case 83: case 84: case 85: case 88: case 92: case 109: case 110:
-        case 115: case 124: case 125:
+        case 3:
+        case 9:
+        case 11:
+        case 12:
+        case 13:
+        case 21:
+        case 22:
+        case 26:
+        case 27:
+        case 29:
+        case 30:
+        case 31:
+        case 33:
+        case 34:
+        case 35:
+        case 38:
+        case 39:
+        case 42:
+        case 49:
+        case 51:
+        case 52:
+        case 53:
+        case 83:
+        case 84:
+        case 85:
+        case 88:
+        case 92:
+        case 109:
+        case 110:
+        case 115:
+        case 124:
+        case 125:
             return Reader::Plain;
-        case 2: case 6: case 23: case 28: case 36: case 37: case 40: case 41: case 46: case 98:
-        case 99: case 101: case 102: case 111: case 112: case 113: case 114: case 120:
+        case 2:
+        case 6:
+        case 23:
+        case 28:
+        case 36:
+        case 37:
+        case 40:
+        case 41:
+        case 46:
+        case 98:
+        case 99:
+        case 101:
+        case 102:
+        case 111:
+        case 112:
+        case 113:
+        case 114:
+        case 120:
             return Reader::Options;
-        case 24: case 25: case 44: case 47: case 48: case 100: case 103:
+        case 24:
+        case 25:
+        case 44:
+        case 47:
+        case 48:
+        case 100:
+        case 103:
             return Reader::Link;
-        case 106: case 116: case 117: case 118: case 119:
+        case 106:
+        case 116:
+        case 117:
+        case 118:
+        case 119:
             return Reader::OptionsTable;
-        case 104: return Reader::TwoLongs;
-        case 18: case 19: case 20: case 32: case 43: case 45: case 81: case 82: case 93: case 94:
-        case 95: case 107: case 123:
+        case 104:
+            return Reader::TwoLongs;
+        case 18:
+        case 19:
+        case 20:
+        case 32:
+        case 43:
+        case 45:
+        case 81:
+        case 82:
+        case 93:
+        case 94:
+        case 95:
+        case 107:
+        case 123:
             return Reader::Gate;
-        case 0: case 1: case 96: return Reader::Bus;
-        case 105: case 108: return Reader::Port;
-        case 15: case 127: case 128: return Reader::InputLike;
-        case 16: return Reader::Output;
-        case 126: return Reader::Keypad;
-        case 97: return Reader::Label;
-        case 7: return Reader::Clock;
-        case 8: return Reader::Supply;
-        case 4: case 5: case 50: case 54: case 121: case 122: return Reader::Memory;
-        case 10: return Reader::Pld;
-        case 14: return Reader::Subcircuit;
+        case 0:
+        case 1:
+        case 96:
+            return Reader::Bus;
+        case 105:
+        case 108:
+            return Reader::Port;
+        case 15:
+        case 127:
+        case 128:
+            return Reader::InputLike;
+        case 16:
+            return Reader::Output;
+        case 126:
+            return Reader::Keypad;
+        case 97:
+            return Reader::Label;
+        case 7:
+            return Reader::Clock;
+        case 8:
+            return Reader::Supply;
+        case 4:
+        case 5:
+        case 50:
+        case 54:
+        case 121:
+        case 122:
+            return Reader::Memory;
+        case 10:
+            return Reader::Pld;
+        case 14:
+            return Reader::Subcircuit;
         default:
             if (type >= 58 && type <= 79) return Reader::Gate;
             return Reader::None;
@@ -433,8 +554,7 @@ Reader ReaderOf(uint8_t type) {
 
 bool HasOldRecordReader(uint8_t type) { return ReaderOf(type) != Reader::None; }
 
-std::unique_ptr<OldDeviceRecord> ReadOldDeviceRecord(Archive& ar, OldReadContext& c,
-                                                     uint8_t type) {
+std::unique_ptr<OldDeviceRecord> ReadOldDeviceRecord(Archive& ar, OldReadContext& c, uint8_t type) {
     const Reader reader = ReaderOf(type);
     if (reader == Reader::None) throw OldCircuitError("type without reader");
     const int v = c.version;
@@ -447,19 +567,32 @@ std::unique_ptr<OldDeviceRecord> ReadOldDeviceRecord(Archive& ar, OldReadContext
     }
     ReadCommon(ar, c, *r);
     switch (reader) {
-        case Reader::Plain: break;
-        case Reader::Options: OptionsTail(ar, v); break;
+        case Reader::Plain:
+            break;
+        case Reader::Options:
+            OptionsTail(ar, v);
+            break;
         case Reader::Link:
-        case Reader::OptionsTable: LinkTail(ar, v); break;
+        case Reader::OptionsTable:
+            LinkTail(ar, v);
+            break;
         case Reader::TwoLongs:
             OptionsTail(ar, v);
             Long(ar);
             Long(ar);
             break;
-        case Reader::Gate: GateTail(ar, v, *r); break;
-        case Reader::Bus: BusTail(ar, v, *r); break;
-        case Reader::Port: PortTail(ar, v, *r, kNameField); break;
-        case Reader::InputLike: InputTail(ar, v, *r); break;
+        case Reader::Gate:
+            GateTail(ar, v, *r);
+            break;
+        case Reader::Bus:
+            BusTail(ar, v, *r);
+            break;
+        case Reader::Port:
+            PortTail(ar, v, *r, kNameField);
+            break;
+        case Reader::InputLike:
+            InputTail(ar, v, *r);
+            break;
         case Reader::Output:
             if (v >= 3)
                 PortTail(ar, v, *r, kNameField);
@@ -470,7 +603,9 @@ std::unique_ptr<OldDeviceRecord> ReadOldDeviceRecord(Archive& ar, OldReadContext
             InputTail(ar, v, *r);
             ValueField(ar);
             break;
-        case Reader::Label: r->name = Fixed(ar, 25, kNameField); break;
+        case Reader::Label:
+            r->name = Fixed(ar, 25, kNameField);
+            break;
         case Reader::Clock:
             if (v >= 3) {
                 PortTail(ar, v, *r, kNameField);
@@ -492,7 +627,9 @@ std::unique_ptr<OldDeviceRecord> ReadOldDeviceRecord(Archive& ar, OldReadContext
             }
             break;
         }
-        case Reader::Memory: MemoryTail(ar, v, *r); break;
+        case Reader::Memory:
+            MemoryTail(ar, v, *r);
+            break;
         case Reader::Pld:
             if (v >= 3) {
                 Long(ar);
@@ -509,7 +646,8 @@ std::unique_ptr<OldDeviceRecord> ReadOldDeviceRecord(Archive& ar, OldReadContext
             }
             SubcircuitTail(ar, c, *r);
             break;
-        case Reader::None: break;
+        case Reader::None:
+            break;
     }
     return r;
 }

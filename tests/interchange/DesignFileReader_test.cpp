@@ -1,11 +1,12 @@
 // The design-file reader: element names, points, properties, words where
 // none belong, nesting and texts cut short.
+#include "interchange/DesignFileReader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "interchange/DesignFileReader.h"
 #include "interchange/DesignImport.h"
 
 namespace {
@@ -71,7 +72,8 @@ TEST(DesignFileReader, ElementsPropertiesAndPoints) {
         {"the second names of part and property",
          "(circuit (partinstance (property value 1k)))",
          {"circuit", "  part", "    prop value=1k"}},
-        {"a property closed after its name holds NULL", "(circuit (prop gateName))",
+        {"a property closed after its name holds NULL",
+         "(circuit (prop gateName))",
          {"circuit", "  prop gateName=NULL"}},
         {"a quoted value keeps blanks and parentheses; trailing blanks go",
          "(circuit (prop value \" a (b) c  \"))",
@@ -83,18 +85,21 @@ TEST(DesignFileReader, ElementsPropertiesAndPoints) {
          "(circuit (pos 10 20) (point 3a x))",
          {"circuit", "  pos 10,20", "  pos 3a,x"}},
         {"a point without coordinates", "(circuit (pos))", {"circuit", "  pos ,"}},
-        {"every element name", "(circuit (net (wire (segment) (pinref))) (bus) (package (pad)) "
-                               "(pin) (text) (line) (arc) (circle) (rect) (sheet) (polygon))",
+        {"every element name",
+         "(circuit (net (wire (segment) (pinref))) (bus) (package (pad)) "
+         "(pin) (text) (line) (arc) (circle) (rect) (sheet) (polygon))",
          {"circuit", "  net", "    wire", "      segment", "      pinref", "  bus", "  package",
           "    pad", "  pin", "  text", "  line", "  arc", "  circle", "  rect", "  sheet",
           "  polygon"}},
-        {"\"string\" is a word like any other", "(circuit (prop string string))",
+        {"\"string\" is a word like any other",
+         "(circuit (prop string string))",
          {"circuit", "  prop string=string"}},
         {"a text ending inside an element keeps what was read",
          "(circuit (part (prop refName R1) (prop value",
          {"circuit", "  part", "    prop refName=R1", "    prop value="}},
         {"an unknown element is passed over whole",
-         "(circuit (frob (part (prop a b)) \")\") (net))", {"circuit", "  net"}},
+         "(circuit (frob (part (prop a b)) \")\") (net))",
+         {"circuit", "  net"}},
         {"an empty element name is unknown", "(circuit () (net))", {"circuit", "  net"}},
         {"stray words and further values are passed over",
          "(circuit stray (prop a b c d) (pos 1 2 3) \"q\" (net))",

@@ -41,9 +41,7 @@ std::string NoModel(const std::string& device, const std::string& group) {
 
 class DesignImportTest : public ::testing::Test {
 protected:
-    CPart* Part(const std::string& name) {
-        return dynamic_cast<CPart*>(doc.FindPartByName(name));
-    }
+    CPart* Part(const std::string& name) { return dynamic_cast<CPart*>(doc.FindPartByName(name)); }
     std::vector<std::string> PartNames() {
         std::vector<std::string> names;
         for (CElementInList* e : doc.GetParts())
@@ -75,15 +73,14 @@ const std::vector<Pin> kTwoPins{{"1", "1", 10, 50}, {"2", "2", 20, 50}};
 TEST_F(DesignImportTest, PartsWithoutDatabaseKeepTheEagleDrawingAndPins) {
     ui.Answer(MsgAnswer::Yes).Answer(MsgAnswer::No);
     LoadFromDesignFile(
-        doc, Circuit(design::Part("R1", "R-US_0207/10", "1k", kTwoPins) +
-                     design::Part("R2", "R-US_0207/10", "2k",
-                                  {{"1", "1", 30, 50}, {"2", "2", 40, 50}}) +
-                     design::Part("R3", "R-US_0207/10", "3k",
-                                  {{"1", "1", 30, 30}, {"2", "2", 40, 30}}) +
-                     Net("N1", {{"R1", "2", "2"}, {"R2", "1", "1"}}, {{20, 50}, {30, 50}})));
+        doc,
+        Circuit(design::Part("R1", "R-US_0207/10", "1k", kTwoPins) +
+                design::Part("R2", "R-US_0207/10", "2k", {{"1", "1", 30, 50}, {"2", "2", 40, 50}}) +
+                design::Part("R3", "R-US_0207/10", "3k", {{"1", "1", 30, 30}, {"2", "2", 40, 30}}) +
+                Net("N1", {{"R1", "2", "2"}, {"R2", "1", "1"}}, {{20, 50}, {30, 50}})));
     // The second no-model box is answered No: the third part asks nothing.
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{NoModel("R-US_0207/10", "A"),
-                                                     NoModel("R-US_0207/10", "A")}));
+                                                    NoModel("R-US_0207/10", "A")}));
     EXPECT_EQ(PartNames(), (std::vector<std::string>{"R1", "R2", "R3"}));
     CPart* r1 = Part("R1");
     ASSERT_NE(r1, nullptr);
@@ -135,9 +132,8 @@ TEST_F(DesignImportTest, SheetOffsetsTileTenToARow) {
     struct Case {
         int sheet;
         CPoint offset;
-    } cases[] = {{0, {0, 0}},         {1, {0, 0}},         {2, {w, 0}},
-                 {10, {9 * w, 0}},    {11, {0, h}},        {12, {w, h}},
-                 {21, {0, 2 * h}}};
+    } cases[] = {{0, {0, 0}},  {1, {0, 0}},  {2, {w, 0}},     {10, {9 * w, 0}},
+                 {11, {0, h}}, {12, {w, h}}, {21, {0, 2 * h}}};
     for (const Case& c : cases) {
         const CPoint o = import.SheetOffset(c.sheet);
         EXPECT_EQ(o, c.offset) << c.sheet;
@@ -163,8 +159,8 @@ TEST_F(DesignImportTest, GateNamesBecomeSectionLetters) {
     struct Case {
         const char* gate;
         const char* group;
-    } cases[] = {{"G$1", "A"}, {"G$2", "B"}, {"g$3", "C"}, {"B", "B"}, {"x", "X"},
-                 {"G$A", "A"}, {"$", "$"},   {"PWR$1", "A"}};
+    } cases[] = {{"G$1", "A"}, {"G$2", "B"}, {"g$3", "C"}, {"B", "B"},
+                 {"x", "X"},   {"G$A", "A"}, {"$", "$"},   {"PWR$1", "A"}};
     for (const Case& c : cases) {
         ScriptedUi local;
         local.Answer(MsgAnswer::Yes);
@@ -186,12 +182,14 @@ TEST_F(DesignImportTest, MessagesOfTheBuild) {
         {"a pin the part does not have",
          design::Part("R1", "X", "v", kTwoPins) + Net("N1", {{"R1", "7", "9"}}, {}),
          {NoModel("X", "A"), "wire N1.  Can't assign pin for part R1, pin 7, pad 9"}},
-        {"buses", "(bus (prop name B))",
+        {"buses",
+         "(bus (prop name B))",
          {"Warning:  Eagle buses are not directly supported in v9 ivova.\n"
           "The logical wiring will be OK because virtual wire connections are implemented by "
           "connecting nodes with the same names.  Use Wire Combiners and Splitters if you want "
           "to form multiple-bit wires (buses) in V9 Ivova."}},
-        {"a part without pins builds nothing and asks nothing", design::Part("P", "X", "v", {}),
+        {"a part without pins builds nothing and asks nothing",
+         design::Part("P", "X", "v", {}),
          {}},
     };
     for (const Case& c : cases) {
@@ -216,8 +214,8 @@ TEST_F(DesignImportTest, UnreadableFilesAreRefused) {
 
 TEST_F(DesignImportTest, SkippedElementsAreNamedOnce) {
     ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::No);
-    LoadFromDesignFile(doc, Circuit("(frame (x)) (frame) stray " +
-                                    design::Part("R1", "X", "v", kTwoPins)));
+    LoadFromDesignFile(
+        doc, Circuit("(frame (x)) (frame) stray " + design::Part("R1", "X", "v", kTwoPins)));
     ASSERT_EQ(ui.Texts().size(), 2u);
     EXPECT_EQ(ui.Texts()[0],
               "The design file holds items this program does not read; they were passed over: "
@@ -253,8 +251,8 @@ TEST_F(DesignImportTest, TextsNameTheirPartsFields) {
 
 TEST_F(DesignImportTest, CoincidentPinsMoveApart) {
     ui.Answer(MsgAnswer::No);
-    LoadFromDesignFile(doc, Circuit(design::Part("U1", "X", "v",
-                                                 {{"A", "1", 10, 50}, {"B", "2", 10, 50}})));
+    LoadFromDesignFile(
+        doc, Circuit(design::Part("U1", "X", "v", {{"A", "1", 10, 50}, {"B", "2", 10, 50}})));
     CPart* part = Part("U1");
     ASSERT_NE(part, nullptr);
     const CPoint a = part->GetSymbol()->GetPin(0)->GetConnectionPoint();
@@ -269,19 +267,19 @@ TEST_F(DesignImportTest, AFrameSetsTheExtentsAndCentresThePage) {
     auto line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         return "(line " + Corners(x1, y1, x2, y2) + ")";
     };
-    const std::string frame = "(part " + Prop("refName", "FRAME1") +
-                              Prop("devicename", "DinA4_L") + line(in, in, 7 * in, in) +
+    const std::string frame = "(part " + Prop("refName", "FRAME1") + Prop("devicename", "DinA4_L") +
+                              line(in, in, 7 * in, in) +
                               line(8 * in + 100, 9 * in + 100, in, 9 * in) + ")";
     ui.Answer(MsgAnswer::No);
-    LoadFromDesignFile(doc, "(circuit " + frame +
-                                design::Part("R1", "X", "v", {{"1", "1", 20, 20}, {"2", "2", 30, 20}}) +
-                                ")");
+    LoadFromDesignFile(
+        doc, "(circuit " + frame +
+                 design::Part("R1", "X", "v", {{"1", "1", 20, 20}, {"2", "2", 30, 20}}) + ")");
     EXPECT_EQ(doc.m_printLeftMargin, 75);
     EXPECT_EQ(doc.m_printRightMargin, 75);
     EXPECT_EQ(doc.m_printTopMargin, 100);
     // The frame's top left corner is the schematic's origin.
-    EXPECT_EQ(PinPoint(Part("R1"), 0), CPoint((20 * kTenth - in) * 96 / kTenth,
-                                              (9 * in - 20 * kTenth) * 96 / kTenth));
+    EXPECT_EQ(PinPoint(Part("R1"), 0),
+              CPoint((20 * kTenth - in) * 96 / kTenth, (9 * in - 20 * kTenth) * 96 / kTenth));
 }
 
 TEST_F(DesignImportTest, ALargeFrameIsReported) {
@@ -300,9 +298,9 @@ TEST_F(DesignImportTest, ALargeFrameIsReported) {
 
 TEST_F(DesignImportTest, WithoutFrameOrSheetTheExtentsComeFromThePoints) {
     ui.Answer(MsgAnswer::No);
-    LoadFromDesignFile(doc, Circuit(design::Part("R1", "X", "v",
-                                                 {{"1", "1", 10, 50}, {"2", "2", 20, 50}}),
-                                    false));
+    LoadFromDesignFile(
+        doc,
+        Circuit(design::Part("R1", "X", "v", {{"1", "1", 10, 50}, {"2", "2", 20, 50}}), false));
     // The drawing's rectangle and name text reach from (10, 49) to (20, 52).
     EXPECT_EQ(PinPoint(Part("R1"), 0), CPoint(0, 2 * 96));
     EXPECT_EQ(PinPoint(Part("R1"), 1), CPoint(10 * 96, 2 * 96));

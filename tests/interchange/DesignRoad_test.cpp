@@ -6,28 +6,28 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "NgspiceRaw_support.h"
-#include "editor/editor_support.h"
-#include <cstdlib>
-#include <fstream>
 #include "behaviors/Behavior.h"
-#include "behaviors/PrimitiveBehavior.h"
-#include "platform/ScriptedUi.h"
 #include "behaviors/BuiltInTypes_support.h"
+#include "behaviors/PrimitiveBehavior.h"
 #include "design_support.h"
 #include "document/CktDoc.h"
 #include "document/circuitfile/circuit_file_support.h"
+#include "editor/editor_support.h"
 #include "interchange/DesignImport.h"
 #include "model/Wire.h"
 #include "parts/Part.h"
-#include "partsdb/PartsDb_support.h"
-#include "partsdb/PartTemplate.h"
 #include "parts/PartPin.h"
+#include "partsdb/PartTemplate.h"
+#include "partsdb/PartsDb_support.h"
 #include "partsdb/StoreModes.h"
+#include "platform/ScriptedUi.h"
 #include "symbols/Pin.h"
 #include "symbols/Symbol.h"
 #include "symbols/symbol_with_pins.h"
@@ -53,10 +53,11 @@ protected:
         CPrimitiveModelTypeRegistry::App().Clear();
     }
     void StoreDividerParts() {
-        Exec("INSERT INTO [Eagle Pin Map] ([eagle part name], [eagle pin name], [qk part name], "
-             "[qk pin name]) VALUES ('BATTERY', NULL, 'VDC', NULL), "
-             "('GND', NULL, 'GROUND', NULL), (NULL, 'PLUS', 'VDC', 'V+'), "
-             "(NULL, '-', 'VDC', 'V-')");
+        Exec(
+            "INSERT INTO [Eagle Pin Map] ([eagle part name], [eagle pin name], [qk part name], "
+            "[qk pin name]) VALUES ('BATTERY', NULL, 'VDC', NULL), "
+            "('GND', NULL, 'GROUND', NULL), (NULL, 'PLUS', 'VDC', 'V+'), "
+            "(NULL, '-', 'VDC', 'V-')");
     }
     // Supply V1 of 5 V, R1 and R2 of 2k in series from its plus pin (mapped
     // through the Eagle pin map) to ground; the minus pin is written with
@@ -69,8 +70,7 @@ protected:
             design::Part("GND1", "GND", "GND", {{"GND", "1", 10, 30}}) +
             Net("VCC", {{"V1", "PLUS", "1"}, {"R1", "1", "1"}}, {{10, 60}, {30, 60}}) +
             Net("MID", {{"R1", "2", "2"}, {"R2", "1", "1"}}, {{40, 60}, {50, 60}}) +
-            NetOfPaths("GND",
-                       {{"R2", "2", "2"}, {"V1", "'-'", "2"}, {"GND1", "GND", "1"}},
+            NetOfPaths("GND", {{"R2", "2", "2"}, {"V1", "'-'", "2"}, {"GND1", "GND", "1"}},
                        {{{60, 60}, {60, 30}, {10, 30}}, {{10, 40}, {10, 30}}}));
     }
     CCktDoc doc;
@@ -165,11 +165,11 @@ TEST_F(DesignRoad, AngleAndMirrorGiveTheRotationCode) {
     for (const Case& c : cases) {
         CCktDoc circuit;
         const std::string extra = Prop("angle", c.angle) + Prop("mirror", std::to_string(c.mirror));
-        LoadFromDesignFile(circuit,
-                           Circuit(design::Part("R1", "R-US_", "1k",
-                                                {{"1", "1", 10, 50}, {"2", "2", 20, 50}}, 1,
-                                                "G$1", extra)),
-                           &parts);
+        LoadFromDesignFile(
+            circuit,
+            Circuit(design::Part("R1", "R-US_", "1k", {{"1", "1", 10, 50}, {"2", "2", 20, 50}}, 1,
+                                 "G$1", extra)),
+            &parts);
         auto* part = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
         ASSERT_NE(part, nullptr);
         EXPECT_EQ(part->m_rotation, c.rotation) << c.angle << " " << c.mirror;

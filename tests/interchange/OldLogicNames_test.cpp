@@ -68,8 +68,7 @@ TEST(OldLogicNames, FixedNamesComeFirst) {
     for (const Case& c : cases) {
         const Names_ names = Names(c.type, 7, c.label);
         ASSERT_GE(names.size(), c.first.size()) << int(c.type);
-        EXPECT_EQ(Names_(names.begin(), names.begin() + static_cast<long>(c.first.size())),
-                  c.first)
+        EXPECT_EQ(Names_(names.begin(), names.begin() + static_cast<long>(c.first.size())), c.first)
             << int(c.type);
     }
     EXPECT_TRUE(Names(14, 7).empty());
@@ -88,14 +87,10 @@ TEST(OldLogicNames, ConvertersAreCombinersOrSplittersByTheirPins) {
         int a, b, orientation;
         Names_ names;
     } cases[] = {
-        {2, 1, 0, {"Combiner 2-to-1", "Bus_In_2"}},
-        {1, 2, 0, {"Splitter 1-to-2", "Bus_Out_2"}},
-        {1, 2, 2, {"Combiner 2-to-1", "Bus_In_2"}},
-        {2, 1, 6, {"Splitter 1-to-2", "Bus_Out_2"}},
-        {4, 1, 4, {"Combiner 4-to-1", "Bus_In_4"}},
-        {8, 1, 0, {"Combiner 8-to-1", "Bus_In_8"}},
-        {1, 3, 0, {"Splitter 1-to-3", "Bus_Out_3"}},
-        {3, 3, 0, {}},
+        {2, 1, 0, {"Combiner 2-to-1", "Bus_In_2"}},  {1, 2, 0, {"Splitter 1-to-2", "Bus_Out_2"}},
+        {1, 2, 2, {"Combiner 2-to-1", "Bus_In_2"}},  {2, 1, 6, {"Splitter 1-to-2", "Bus_Out_2"}},
+        {4, 1, 4, {"Combiner 4-to-1", "Bus_In_4"}},  {8, 1, 0, {"Combiner 8-to-1", "Bus_In_8"}},
+        {1, 3, 0, {"Splitter 1-to-3", "Bus_Out_3"}}, {3, 3, 0, {}},
         {2, 2, 1, {"Combiner 3-to-1", "Bus_In_3"}},
     };
     for (const Case& c : cases) {

@@ -156,12 +156,27 @@ struct Builder {
             }
         };
         switch (type) {
-            case 4: Raw(64); label(); break;
-            case 5: ram(64); break;
-            case 50: Raw(1024); label(); break;
-            case 54: ram(2048); break;
-            case 122: Raw(8192); label(); break;
-            case 121: ram(8192); break;
+            case 4:
+                Raw(64);
+                label();
+                break;
+            case 5:
+                ram(64);
+                break;
+            case 50:
+                Raw(1024);
+                label();
+                break;
+            case 54:
+                ram(2048);
+                break;
+            case 122:
+                Raw(8192);
+                label();
+                break;
+            case 121:
+                ram(8192);
+                break;
         }
     }
     // A whole record of the type with two inputs and one output.
@@ -173,14 +188,32 @@ struct Builder {
         }
         Common(2, 1, 2, 1, "LS", 1, behaviorKind);
         switch (type) {
-            case 2: case 6: case 23: case 28: case 120: Options(); break;
-            case 24: case 106: case 116: Link(); break;
-            case 104: Options(); L(1); L(2); break;
-            case 18: case 58: case 93:
+            case 2:
+            case 6:
+            case 23:
+            case 28:
+            case 120:
+                Options();
+                break;
+            case 24:
+            case 106:
+            case 116:
+                Link();
+                break;
+            case 104:
+                Options();
+                L(1);
+                L(2);
+                break;
+            case 18:
+            case 58:
+            case 93:
                 W(0);
                 if (v >= 3) W(1), W(0);
                 break;
-            case 0: case 1: case 96:
+            case 0:
+            case 1:
+            case 96:
                 for (int k = 0; k < 3; ++k) W(static_cast<int16_t>(k)), W(1);
                 for (int k = 0; k < 3; ++k) W(static_cast<int16_t>(k));
                 if (v >= 3) {
@@ -189,21 +222,34 @@ struct Builder {
                     W(2), W(0), W(-1), W(0), W(1), W(2);  // one table of two slots
                 }
                 break;
-            case 105: case 108: Port("PORT1"); break;
-            case 15: case 127: case 128:
-                if (v >= 3) Port("IN1");
-                else Fixed("IN1", 25), W(4);
+            case 105:
+            case 108:
+                Port("PORT1");
+                break;
+            case 15:
+            case 127:
+            case 128:
+                if (v >= 3)
+                    Port("IN1");
+                else
+                    Fixed("IN1", 25), W(4);
                 break;
             case 16:
-                if (v >= 3) Port("OUT1");
-                else Fixed("OUT1", 25);
+                if (v >= 3)
+                    Port("OUT1");
+                else
+                    Fixed("OUT1", 25);
                 break;
             case 126:
-                if (v >= 3) Port("KEYS");
-                else Fixed("KEYS", 25), W(4);
+                if (v >= 3)
+                    Port("KEYS");
+                else
+                    Fixed("KEYS", 25), W(4);
                 Value(1);
                 break;
-            case 97: Fixed("LABEL", 25); break;
+            case 97:
+                Fixed("LABEL", 25);
+                break;
             case 7:
                 if (v >= 3) {
                     Port("CLK");
@@ -214,8 +260,17 @@ struct Builder {
                     L(100);
                 }
                 break;
-            case 8: W(0); break;
-            case 4: case 5: case 50: case 54: case 121: case 122: Memory(type); break;
+            case 8:
+                W(0);
+                break;
+            case 4:
+            case 5:
+            case 50:
+            case 54:
+            case 121:
+            case 122:
+                Memory(type);
+                break;
             case 10:
                 if (v >= 3) {
                     L(0), Counted("p"), Counted("s");
@@ -241,7 +296,8 @@ struct Builder {
                     for (int k = 0; k < 3 * 2; ++k) W(0);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     std::vector<uint8_t> Bytes() const { return ar.Bytes(); }
@@ -258,9 +314,9 @@ std::unique_ptr<OldDeviceRecord> ReadBack(const Builder& b, uint8_t type, int ve
 }
 
 TEST(OldLogicRecords, EveryReaderAtEveryVersionLeavesTheNextWordInPlace) {
-    const uint8_t types[] = {3,  22, 2,   6,   120, 24,  106, 116, 104, 18,  58,  93,  0,
-                             1,  96, 105, 108, 15,  127, 128, 16,  126, 97,  7,   8,   4,
-                             5,  50, 54,  121, 122, 10};
+    const uint8_t types[] = {3,  22, 2, 6,  120, 24,  106, 116, 104, 18, 58,
+                             93, 0,  1, 96, 105, 108, 15,  127, 128, 16, 126,
+                             97, 7,  8, 4,  5,   50,  54,  121, 122, 10};
     for (int version = 0; version <= 3; ++version) {
         for (uint8_t type : types) {
             ScriptedUi ui;
@@ -302,10 +358,9 @@ TEST(OldLogicRecords, FamiliesOrientationsAndDelaysByVersion) {
         int orientation;
         double rise;
     } cases[] = {
-        {0, "", 0, 0, 0},      {1, "", 0, 0, 30},       {2, "", 1, 6, 30},
-        {3, "LS", 1, 1, 25},   {3, "St", 0, 1, 25},     {3, "F", 6, 1, 25},
-        {3, "HCT", 4, 1, 25},  {3, "S", 2, 1, 25},      {3, "AC", 7, 1, 25},
-        {3, "", 255, 1, 25},
+        {0, "", 0, 0, 0},    {1, "", 0, 0, 30},   {2, "", 1, 6, 30},    {3, "LS", 1, 1, 25},
+        {3, "St", 0, 1, 25}, {3, "F", 6, 1, 25},  {3, "HCT", 4, 1, 25}, {3, "S", 2, 1, 25},
+        {3, "AC", 7, 1, 25}, {3, "", 255, 1, 25},
     };
     for (const Case& c : cases) {
         Builder b;
@@ -450,11 +505,12 @@ TEST(OldLogicRecords, ASubcircuitReadsItsOwnTableAndWires) {
     b.Common(1, 1, 1, 1);
     b.L(0), b.Counted("m"), b.Counted("c");
     b.Counted("HALF");
-    for (int k = 0; k < 2; ++k) b.Fixed(k == 0 ? "IN" : "OUT", 10), b.W(static_cast<int16_t>(k)), b.W(1), b.W(0);
+    for (int k = 0; k < 2; ++k)
+        b.Fixed(k == 0 ? "IN" : "OUT", 10), b.W(static_cast<int16_t>(k)), b.W(1), b.W(0);
     for (int k = 0; k < 2; ++k) b.W(0);
     for (int k = 0; k < 2; ++k) b.W(static_cast<int16_t>(k)), b.W(0);
     b.W(2), b.W(1), b.W(-1), b.W(0), b.B(58), b.Record(58);  // the inner table: a hole, a gate
-    b.W(1), b.W(0), b.W(-1);                                  // the inner wires: one empty slot
+    b.W(1), b.W(0), b.W(-1);                                 // the inner wires: one empty slot
     b.W(kSentinel);
     Archive in(b.Bytes());
     OldReadContext context;

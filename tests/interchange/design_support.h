@@ -34,26 +34,26 @@ struct Pin {
 };
 
 // A part whose drawing is a box around its pins, with its name as text.
-inline std::string Part(const std::string& ref, const std::string& device,
-                        const std::string& value, const std::vector<Pin>& pins, int sheet = 1,
+inline std::string Part(const std::string& ref, const std::string& device, const std::string& value,
+                        const std::vector<Pin>& pins, int sheet = 1,
                         const std::string& gate = "G$1", const std::string& extra = "") {
     std::string s = "(part " + Prop("refName", ref) + Prop("devicename", device) +
                     Quoted("value", value) + Prop("packagename", "PKG_" + device) +
                     Prop("gatename", gate) + Prop("sheet", std::to_string(sheet)) + extra;
     int32_t minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
     for (const Pin& p : pins) {
-        s += "(pin " + Quoted("name", p.name) + Prop("padname", p.pad) +
-             Prop("direction", "pas") + PointProp("pos", p.x * kTenth, p.y * kTenth) + ")";
+        s += "(pin " + Quoted("name", p.name) + Prop("padname", p.pad) + Prop("direction", "pas") +
+             PointProp("pos", p.x * kTenth, p.y * kTenth) + ")";
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
     if (!pins.empty()) {
-        s += "(rect " + Corners(minX * kTenth, (maxY + 1) * kTenth, maxX * kTenth,
-                                (minY - 1) * kTenth) + ")";
-        s += "(text " + Prop("value", ref) + PointProp("topleft", minX * kTenth, (maxY + 2) * kTenth) +
-             Prop("size", "17780") + ")";
+        s += "(rect " +
+             Corners(minX * kTenth, (maxY + 1) * kTenth, maxX * kTenth, (minY - 1) * kTenth) + ")";
+        s += "(text " + Prop("value", ref) +
+             PointProp("topleft", minX * kTenth, (maxY + 2) * kTenth) + Prop("size", "17780") + ")";
     }
     s += "(package " + Prop("name", "PKG_" + device);
     for (const Pin& p : pins) s += Prop("pad", p.pad);
@@ -70,15 +70,16 @@ using Path = std::vector<std::pair<int32_t, int32_t>>;
 // A net of one wire joining the pins, drawn along the given paths.
 inline std::string NetOfPaths(const std::string& name, const std::vector<Ref>& refs,
                               const std::vector<Path>& paths, int sheet = 1) {
-    std::string s = "(net " + Prop("name", name) + Prop("sheet", std::to_string(sheet)) +
-                    "(wire " + Prop("name", name);
+    std::string s = "(net " + Prop("name", name) + Prop("sheet", std::to_string(sheet)) + "(wire " +
+                    Prop("name", name);
     for (const Ref& r : refs)
         s += "(pinref " + Prop("refName", r.part) + Prop("gateName", "G$1") +
              Quoted("pinName", r.pin) + Prop("padName", r.pad) + ")";
     for (const Path& path : paths)
         for (size_t i = 0; i + 1 < path.size(); ++i)
-            s += "(segment " + Corners(path[i].first * kTenth, path[i].second * kTenth,
-                                       path[i + 1].first * kTenth, path[i + 1].second * kTenth) +
+            s += "(segment " +
+                 Corners(path[i].first * kTenth, path[i].second * kTenth,
+                         path[i + 1].first * kTenth, path[i + 1].second * kTenth) +
                  ")";
     return s + "))";
 }
