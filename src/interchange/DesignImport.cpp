@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "editor/CktView.h"
@@ -58,7 +59,9 @@ int32_t Trunc(double v) {
 // ---- the import state -------------------------------------------------------------------
 
 DesignImport::DesignImport(CCktDoc& document, bool updating, PartsDatabase* database)
-    : doc(document), update(updating), parts(database) {}
+    : doc(document),
+      update(updating),
+      parts(database != nullptr ? database : ChoosePartHooks::Get().GetParts()) {}
 
 DesignImport::~DesignImport() {
     if (m_ownView) m_ownView->AttachDocument(nullptr);

@@ -106,7 +106,8 @@ private:
     std::unique_ptr<DrawContext> m_ownContext;
 };
 
-// Replaces the contents of the circuit by the design.
+// Replaces the contents of the circuit by the design. Without a database
+// given, the program's open parts database is asked.
 void LoadFromDesignFile(CCktDoc& doc, const std::string& text, PartsDatabase* parts = nullptr);
 // Rebuilds the open circuit from the design; the old parts lend their
 // models to the new ones of the same name. False, with the circuit as it
