@@ -7,6 +7,8 @@
 #include "document/CircuitCommandHooks.h"
 #include "digitalmodels/SubcktCommands.h"
 #include "document/CktDoc.h"
+#include "document/EdifExport.h"
+#include "document/PartCommands.h"
 #include "engine/SimIF.h"
 #include "interchange/PcbExport.h"
 
@@ -18,6 +20,7 @@ constexpr int kOpenAlternate = 40038;
 constexpr int kSaveOldFormat = 40293;
 constexpr int kSaveOldFormatToo = 40465;
 constexpr int kRunExternalNetlist = 40133;
+constexpr int kCreateEdifFile = 40234;
 
 void AlwaysEnabled(CCmdUI& ui) { ui.Enable(true); }
 
@@ -103,6 +106,11 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
     RegisterPcbExportCommands(doc, [&](int id, std::function<void(int)> handler) {
         AddCommand(id, std::move(handler), AlwaysEnabled);
     });
+    AddCommand(kCreateEdifFile, [self](int) { OnCreateEdifFile(*self); });
+    AddCommand(
+        ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE, [self](int) { OnUpdateFromDesignFile(*self); },
+        [](CCmdUI& ui) { ui.Enable(CircuitCommandHooks::Get().CanUpdateFromDesignFile()); });
+    RegisterPartCommands(doc, add);
     AddCommand(ID_EDIT_EXTERNAL_LIBRARIES, [self](int) { EditExternalLibraries(*self); });
     AddCommand(ID_LOAD_MODEL_LIBRARY, [self](int) { OpenLibrary(CircuitLibraries(*self)); });
 }
