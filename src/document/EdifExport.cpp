@@ -10,6 +10,7 @@
 #include "analysis/CircuitDeck.h"
 #include "behaviors/Behavior.h"
 #include "digital/DigitalModel.h"
+#include "digital/DigitalTypes.h"
 #include "digital/PortParts.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/SubcktModel.h"
@@ -93,6 +94,12 @@ bool WritesCell(const CDigitalModel& model) {
     return !model.IsPortModel() && !model.IsDigitalSubcktModel();
 }
 
+// A model's cell: the name of its digital type, else its EDIF cell name.
+std::string CellName(const CDigitalModel& model) {
+    std::string name = TypeNameOfId(model.GetTypeId());
+    return name.empty() ? model.m_text3 : name;
+}
+
 // A model's own instance name: its reference name, else its part's.
 std::string OwnInstanceName(const CModelLink& model) {
     const auto* behavior = dynamic_cast<const CBehavior*>(&model);
@@ -146,7 +153,7 @@ private:
         }
     }
     void EnterCell(CDigitalModel& model) {
-        if (!m_cells.emplace(model.m_text3, &model).second) return;
+        if (!m_cells.emplace(CellName(model), &model).second) return;
         if (WritesCell(model)) WriteCell(model);
     }
     void WriteSubcells(TSubcktModel& subckt) {
@@ -159,7 +166,7 @@ private:
         }
     }
     void WriteCell(CDigitalModel& model) {
-        m_out += "\t\t(cell " + m_names.Declare(model.m_text3) + " (cellType GENERIC)\n";
+        m_out += "\t\t(cell " + m_names.Declare(CellName(model)) + " (cellType GENERIC)\n";
         m_out += "\t\t\t(view viewnamedefault (viewtype NETLIST)\n\t\t\t\t(interface\n";
         for (int i = 0; i < model.GetModelPinCount(); ++i) {
             const TModelPin* pin = model.GetModelPin(i);
@@ -213,7 +220,7 @@ private:
         if (!WritesCell(model)) return;
         m_out += "\t\t\t\t\t(instance " + m_names.Declare(InstanceName(model)) +
                  " (viewRef viewnamedefault\n";
-        m_out += "\t\t\t\t\t\t(cellRef " + m_names.Ref(model.m_text3) +
+        m_out += "\t\t\t\t\t\t(cellRef " + m_names.Ref(CellName(model)) +
                  " (libraryRef marrowgate))\n\t\t\t\t\t\t))\n";
     }
     // Inner instances and nets carry the names of the subcircuit parts
@@ -226,21 +233,25 @@ private:
         const std::string prefix = InstanceName(subckt) + "_";
         for (int i = 0; i < subckt.GetNetCount(); ++i) {
             CWire* net = subckt.GetNet(i);
-            if (net == nullptr || JoinsPortModel(*net)) continue;
+            if (net == nullptr || JoinsInterface(*net)) continue;
             OpenNet(prefix + "Net" + std::to_string(i));
             for (int k = 0; k < net->GetModelPinCount(); ++k) {
                 CModelPin* pin = net->GetModelPin(k);
-                if (pin == nullptr || pin->GetModel() == nullptr) continue;
+                if (UseOf(pin) != PinUse::Instance) continue;
                 m_out += kSevenTabs;
                 m_out += InstancePinRef(*pin);
             }
             m_out += "\t\t\t\t\t\t))\n";
         }
     }
-    static bool JoinsPortModel(const CWire& net) {
+    // An inner net that reaches a port or the subcircuit's own interface
+    // is part of an outer net, which lists its pins.
+    static bool JoinsInterface(const CWire& net) {
         for (int k = 0; k < net.GetModelPinCount(); ++k) {
             const CModelPin* pin = net.GetModelPin(k);
-            if (pin != nullptr && IsPortModel(pin->GetModel())) return true;
+            const CModelLink* model = pin != nullptr ? pin->GetModel() : nullptr;
+            if (model != nullptr && (IsPortModel(model) || model->IsDigitalSubcktModel()))
+                return true;
         }
         return false;
     }
@@ -270,34 +281,50 @@ private:
             ++index;
         }
     }
+    // What a net's pin entry becomes in the file.
+    enum class PinUse { Broken, Skipped, Port, Instance };
+    static PinUse UseOf(const CModelPin* pin) {
+        const CModelLink* model = pin != nullptr ? pin->GetModel() : nullptr;
+        if (model == nullptr) return PinUse::Broken;
+        const auto* digital = dynamic_cast<const CDigitalModel*>(model);
+        // Analog models and subcircuits have no instance in the file, and a
+        // marker port no port: a reference would name nothing.
+        if (digital == nullptr || digital->IsDigitalSubcktModel()) return PinUse::Skipped;
+        if (!digital->IsPortModel()) return PinUse::Instance;
+        const CPartBase* owner = digital->GetOwnerPart();
+        if (owner != nullptr && owner->IsMarker()) return PinUse::Skipped;
+        return PinUse::Port;
+    }
+
     // Each model pin names itself; a port's pin is found through the part
     // pin of the port part on the same net, since a subcircuit part's net
     // holds the inner models' pins beside its one part pin and positions
     // do not pair up there. A dead entry in either list is a broken pin.
     void WriteNet(CWire& net, int index) {
-        OpenNet("Net" + std::to_string(index));
+        std::string lines;
+        bool any = false;
         const int count = std::max(net.GetPinCount(), net.GetModelPinCount());
         for (int i = 0; i < count; ++i) {
             const bool partPinDead = i < net.GetPinCount() && net.GetPin(i) == nullptr;
-            CModelPin* modelPin = i < net.GetModelPinCount() ? net.GetModelPin(i) : nullptr;
-            const bool modelPinDead = i < net.GetModelPinCount() &&
-                                      (modelPin == nullptr || modelPin->GetModel() == nullptr);
-            if (!partPinDead && !modelPinDead && modelPin == nullptr) continue;
-            m_out += kSevenTabs;
-            const CIntPin* partPin = nullptr;
-            if (!partPinDead && !modelPinDead && IsPortModel(modelPin->GetModel())) {
-                partPin = PortPartPinOn(net, *modelPin);
-                if (partPin != nullptr) {
-                    m_out += PortPinRef(*partPin);
-                    continue;
-                }
-            } else if (!partPinDead && !modelPinDead) {
-                m_out += InstancePinRef(*modelPin);
+            const bool hasModelPin = i < net.GetModelPinCount();
+            CModelPin* modelPin = hasModelPin ? net.GetModelPin(i) : nullptr;
+            const PinUse use = hasModelPin ? UseOf(modelPin) : PinUse::Skipped;
+            const CIntPin* partPin = use == PinUse::Port ? PortPartPinOn(net, *modelPin) : nullptr;
+            if (partPinDead || use == PinUse::Broken || (use == PinUse::Port && partPin == nullptr)) {
+                ShowMessage("Error creating edif file.  Problem with Pins.");
+                lines += kSevenTabs;
+                lines += "\n";
+                any = true;
                 continue;
             }
-            ShowMessage("Error creating edif file.  Problem with Pins.");
-            m_out += "\n";
+            if (use == PinUse::Skipped) continue;
+            lines += kSevenTabs;
+            lines += use == PinUse::Port ? PortPinRef(*partPin) : InstancePinRef(*modelPin);
+            any = true;
         }
+        if (!any) return;
+        OpenNet("Net" + std::to_string(index));
+        m_out += lines;
         m_out += "\t\t\t\t\t\t))\n";
     }
     // The part pin of the port's part that the net holds at the model pin's

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "behaviors/ModelClass.h"
 #include "digital/DigitalModel.h"
 #include "digital/DigitalTypes.h"
@@ -48,8 +50,10 @@ public:
     bool IsMarker() const override { return true; }
 };
 
-// A drawn circuit: parts placed down a column, each pin on a vertex, wires
-// drawn between pins.
+// A drawn circuit: parts placed down a column, each pin on a vertex. Its
+// nets are either drawn and built by the circuit's connectivity update or,
+// where the fixture needs what only a bus would give (a port of several
+// bits, a linked subcircuit), made by hand as that update leaves them.
 class Drawn {
 public:
     Drawn() {
@@ -96,7 +100,6 @@ public:
         model->SetOwnerPart(part);
         model->SetDocument(&doc);
         part->CreatePins();
-        std::cout << "after create " << part->GetIntPins()->Group(0).GetSize() << "\n";
         return PlaceAt(part, name);
     }
     CPart* Resistor(const std::string& name) {
@@ -107,6 +110,35 @@ public:
         return PlaceAt(part, name);
     }
     void Join(CPart* a, int pa, CPart* b, int pb) { circuitfile::Builder(doc).Join(a, pa, b, pb); }
+    TSubCkt* Subckt(const std::string& name, const std::string& text,
+                    const std::vector<std::string>& pins) {
+        auto* model = new TSubcktModel;
+        model->SetText(text);
+        model->SetModelName("inv2");
+        model->ParseSubcktText(false);
+        return PlaceAt(new TSubCkt(ColumnSymbol("INV2", pins), model, &doc), name);
+    }
+
+    // A net made by hand: the part pins and the model pins it joins.
+    CWire* Net(const std::vector<CIntPin*>& pins, const std::vector<CModelPin*>& modelPins) {
+        CWire* wire = nullptr;
+        doc.NewWire(wire);
+        for (CIntPin* pin : pins) wire->AddPin(pin);
+        for (CModelPin* pin : modelPins) wire->AddModelPin(pin);
+        return wire;
+    }
+    static CIntPin* PartPin(CPart* part, int k) { return part->GetIntPin(k); }
+    static CModelPin* ModelPin(CPart* part, int k) {
+        return static_cast<CDigitalModel*>(part->GetBehavior())->GetModelPin(k);
+    }
+    static CModelPin* InnerPin(TSubCkt* part, const std::string& instance, const std::string& pin) {
+        TSubcktModel* model = part->GetSubcktModel();
+        for (int i = 0; i < model->GetInstanceCount(); ++i) {
+            CDigitalModel* inner = model->GetInstance(i);
+            if (inner->m_partName == instance) return inner->FindModelPin(pin);
+        }
+        return nullptr;
+    }
 
     CCktDoc doc;
 
@@ -121,26 +153,68 @@ std::string Read(const std::string& path) {
     return s.str();
 }
 
-TEST(EdifExport, Print) {
+std::string Fixture(const std::string& name) { return Read(std::string(Z9_FIXTURES_DIR) + "/document/" + name); }
+
+// Two inverters in a row between the subcircuit's pins A and Y.
+const char* const kInv2 =
+    "(subckt inv2\r\n(dbname inv2)\r\n(Interface\r\n(port A)\r\n(port Y)\r\n)\r\n"
+    "(instance G1\r\n(cellRef (string Inverter 7404))\r\n(Interface\r\n(port In\r\n(Direction In)\r\n) \r\n"
+    "(port Y\r\n(Direction Out)\r\n) \r\n)\r\n)\r\n"
+    "(instance G2\r\n(cellRef (string Inverter 7404))\r\n(Interface\r\n(port In\r\n(Direction In)\r\n) \r\n"
+    "(port Y\r\n(Direction Out)\r\n) \r\n)\r\n)\r\n"
+    "(net a\r\n(joined\r\n(portRef A)\r\n(portRef In (instanceRef G1))\r\n))\r\n"
+    "(net mid\r\n(joined\r\n(portRef Y (instanceRef G1))\r\n(portRef In (instanceRef G2))\r\n))\r\n"
+    "(net y\r\n(joined\r\n(portRef Y (instanceRef G2))\r\n(portRef Y)\r\n))\r\n)\r\n";
+
+// IN1 drives both inputs of U1; U1 drives U2 and bit 2 of BUS, U2 bit 0
+// of BUS; BUS bit 1 comes from the subcircuit X1, whose input is IN1. The
+// marker port and the resistor stand on nets of their own.
+class EdifCircuit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        in1 = c.PortPart<TInPort, TInPortModel>("IN1", 1, kDirectionInput);
+        u1 = c.Gate("U1", "NAND2");
+        u2 = c.Gate("U2", "NAND2");
+        bus = c.PortPart<TOutPort, TOutPortModel>("BUS", 4, kDirectionInput);
+        marker = c.PortPart<MarkerPort, TOutPortModel>("M1", 1, kDirectionInput);
+        r1 = c.Resistor("R1");
+        x1 = c.Subckt("X1", kInv2, {"A", "Y"});
+        using D = Drawn;
+        c.Net({D::PartPin(in1, 0), D::PartPin(u1, 0), D::PartPin(u1, 1), D::PartPin(x1, 0)},
+              {D::ModelPin(in1, 0), D::ModelPin(u1, 0), D::ModelPin(u1, 1),
+               D::InnerPin(x1, "G1", "In")});
+        c.Net({D::PartPin(u1, 2), D::PartPin(u2, 0), D::PartPin(u2, 1), D::PartPin(bus, 2)},
+              {D::ModelPin(u1, 2), D::ModelPin(u2, 0), D::ModelPin(u2, 1), D::ModelPin(bus, 2)});
+        c.Net({D::PartPin(u2, 2), D::PartPin(bus, 0)}, {D::ModelPin(u2, 2), D::ModelPin(bus, 0)});
+        c.Net({D::PartPin(x1, 1), D::PartPin(bus, 1)},
+              {D::InnerPin(x1, "G2", "Y"), D::ModelPin(bus, 1)});
+        c.Net({D::PartPin(bus, 3)}, {D::ModelPin(bus, 3)});
+        c.Net({D::PartPin(marker, 0)}, {D::ModelPin(marker, 0)});
+        c.Net({r1->GetIntPin(0)}, {r1->GetBehavior()->GetPin(0)});
+        c.Net({r1->GetIntPin(1)}, {r1->GetBehavior()->GetPin(1)});
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Path(const std::string& name) {
+        std::filesystem::create_directories(dir);
+        return (dir / name).string();
+    }
+
     ScriptedUi ui;
     Drawn c;
-    CPart* in1 = c.PortPart<TInPort, TInPortModel>("IN1", 1, kDirectionInput);
-    CPart* u1 = c.Gate("U1", "NAND2");
-    CPart* u2 = c.Gate("U2", "NAND2");
-    CPart* bus = c.PortPart<TOutPort, TOutPortModel>("BUS", 4, kDirectionInput);
-    c.PortPart<MarkerPort, TOutPortModel>("M1", 1, kDirectionInput);
-    c.Resistor("R1");
-    c.Join(in1, 0, u1, 0);
-    c.Join(in1, 0, u1, 1);
-    c.Join(u1, 2, u2, 0);
-    c.Join(u2, 2, bus, 0);
-    c.Join(u1, 2, bus, 2);
-    std::cout << "before update " << bus->GetIntPins()->Group(0).GetSize() << "\n";
-    c.doc.wiringOutOfDate = true;
-    ASSERT_TRUE(c.doc.UpdateWires(false, false, false));
-    std::cout << bus->GetIntPins()->Group(0).GetSize() << " " << bus->GetExtPins()->Group(0).GetSize() << "\n";
-    std::cout << BuildEdifText(c.doc);
-    for (auto& t : ui.Texts()) std::cout << "MSG " << t << "\n";
+    CPart *in1, *u1, *u2, *bus, *marker, *r1;
+    TSubCkt* x1;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("edif_" + std::to_string(::getpid()));
+};
+
+TEST_F(EdifCircuit, WritesTheHandWrittenFile) {
+    ASSERT_EQ(bus->GetIntPins()->Group(0).GetSize(), 4);
+    ui.AnswerFile(Path("out.txt"));
+    OnCreateEdifFile(c.doc);
+    EXPECT_EQ(Read(Path("out.txt")), Fixture("gates.edf"));
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_TRUE(ui.Problems().empty());
 }
 
 }  // namespace edif_export_test
