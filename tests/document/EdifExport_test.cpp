@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -215,6 +218,175 @@ TEST_F(EdifCircuit, WritesTheHandWrittenFile) {
     EXPECT_EQ(Read(Path("out.txt")), Fixture("gates.edf"));
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_TRUE(ui.Problems().empty());
+}
+
+using NetMap = std::map<std::string, std::set<std::string>>;
+
+// The nets of a saved pcb-rnd layout: each "ha:NAME {" of its netlist block
+// followed by "li:conn { A-1; B-2; }".
+NetMap ReadLayoutNets(const std::string& layout) {
+    NetMap nets;
+    size_t at = layout.find("ha:netlists");
+    while (at != std::string::npos) {
+        const size_t conn = layout.find("li:conn {", at);
+        if (conn == std::string::npos) break;
+        const size_t nameAt = layout.rfind("ha:", conn);
+        const size_t nameEnd = layout.find_first_of(" {}", nameAt + 3);
+        std::set<std::string>& pins = nets[layout.substr(nameAt + 3, nameEnd - nameAt - 3)];
+        const size_t close = layout.find('}', conn + 9);
+        std::stringstream list(layout.substr(conn + 9, close - conn - 9));
+        std::string pin;
+        while (std::getline(list, pin, ';')) {
+            pin.erase(0, pin.find_first_not_of(" \t\r\n"));
+            pin.erase(pin.find_last_not_of(" \t\r\n") + 1);
+            if (!pin.empty()) pins.insert(pin);
+        }
+        at = close;
+    }
+    return nets;
+}
+
+// A board tool reads the file as a netlist: every net with the instance
+// pins it joins (the top cell's own ports are no components there).
+TEST_F(EdifCircuit, PcbRndReadsItsNetsAndPins) {
+    if (std::system("command -v pcb-rnd >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/install-deps)";
+    ASSERT_TRUE(WriteEdifFile(c.doc, Path("gates.edf")));
+    std::ofstream(Path("actions.txt")) << "LoadFrom(Netlist, " << Path("gates.edf")
+                                       << ")\nSaveTo(LayoutAs, " << Path("out.lht") << ")\n";
+    const std::string command = "cd '" + dir.string() + "' && pcb-rnd --gui batch < '" +
+                                Path("actions.txt") + "' > '" + Path("log.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const NetMap expected = {
+        {"Net0", {"U1-A", "U1-B", "X1_G1-In"}},
+        {"X1_Net1", {"X1_G1-Y", "X1_G2-In"}},
+        {"Net1", {"U1-Y", "U2-A", "U2-B"}},
+        {"Net2", {"U2-Y"}},
+        {"Net3", {"X1_G2-Y"}},
+        {"Net4", {}},
+    };
+    EXPECT_EQ(ReadLayoutNets(Read(Path("out.lht"))), expected) << Read(Path("log.txt"));
+}
+
+// Pins that pair with nothing: a model pin of no model and a port's pin
+// whose port part pin is not on the net. Each is reported once, its line
+// stays empty and the rest of the file is written.
+TEST_F(EdifCircuit, ABrokenPinPairingIsReportedOncePerPinAndTheFileCompleted) {
+    TModelPin orphan("Z", 0);
+    c.Net({}, {&orphan, Drawn::ModelPin(u1, 0)});
+    c.Net({Drawn::PartPin(u2, 2)}, {Drawn::ModelPin(in1, 0)});
+    ASSERT_TRUE(WriteEdifFile(c.doc, Path("broken.txt")));
+    const std::string problem = "Error creating edif file.  Problem with Pins.";
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{problem, problem}));
+    const std::string text = Read(Path("broken.txt"));
+    EXPECT_NE(text.find("\t\t\t\t\t(net Net8\n\t\t\t\t\t\t(joined\n\t\t\t\t\t\t\t\n"
+                        "\t\t\t\t\t\t\t(portRef A (instanceRef U1))\n\t\t\t\t\t\t))\n"
+                        "\t\t\t\t\t(net Net9\n\t\t\t\t\t\t(joined\n\t\t\t\t\t\t\t\n\t\t\t\t\t\t))\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("\t(design root\n\t\t(cellref toplevel\n\t\t\t(libraryRef "
+                               "DESIGNS))))\n"));
+    c.doc.GetWires().ReleaseAll();
+}
+
+TEST_F(EdifCircuit, CancelAndAFileThatCannotBeMadeWriteNothing) {
+    ui.CancelFile();
+    OnCreateEdifFile(c.doc);
+    EXPECT_FALSE(std::filesystem::exists(dir));
+    const std::string unreachable = Path("missing") + "/out.txt";
+    EXPECT_FALSE(WriteEdifFile(c.doc, unreachable));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "File can't be opened for writing.  Check to see if it's open or "
+                              "read only"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              0);
+}
+
+TEST_F(EdifCircuit, WithoutTheMemoryReserveNothingIsWritten) {
+    SchematicAbortFlag = true;
+    const bool written = WriteEdifFile(c.doc, Path("low.txt"));
+    SchematicAbortFlag = false;
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(std::filesystem::exists(Path("low.txt")));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Error creating edif file.  Not enough "
+                                                    "memory to build the circuit's nets."}));
+}
+
+// A circuit whose connectivity update fails, or that is a subcircuit.
+class OddDoc : public CCktDoc {
+public:
+    bool UpdateWires(bool, bool, bool) override { return false; }
+    bool IsSubcircuitDocument() const override { return subcircuit; }
+    bool subcircuit = false;
+};
+
+TEST(EdifExport, AFailedNetRebuildOrASubcircuitWritesNothing) {
+    ScriptedUi ui;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("edif_odd_" + std::to_string(::getpid()) + ".txt"))
+                                 .string();
+    OddDoc doc;
+    doc.wiringOutOfDate = true;
+    EXPECT_FALSE(WriteEdifFile(doc, path));
+    EXPECT_TRUE(doc.wiringOutOfDate);
+    doc.subcircuit = true;
+    OnCreateEdifFile(doc);
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{
+                  "Error creating edif file.  The circuit's nets could not be built.",
+                  "can't perform operation for subcircuit"}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Names that are no EDIF identifier: blank, led by a digit, holding other
+// characters. Each is declared with a rename and referenced by its own
+// identifier; two names that clean up alike get two identifiers.
+TEST(EdifExport, NamesThatAreNoIdentifiersAreRenamed) {
+    ScriptedUi ui;
+    Drawn c;
+    CPart* a = c.Gate("a b", "2-in nand");
+    CPart* b = c.Gate("a-b", "2-in nand");
+    CPart* d = c.Gate("2nd", "NAND2");
+    CPart* port = c.PortPart<TInPort, TInPortModel>("in \"x\"", 1, kDirectionInput);
+    c.Net({Drawn::PartPin(port, 0), Drawn::PartPin(a, 0)},
+          {Drawn::ModelPin(port, 0), Drawn::ModelPin(a, 0)});
+    c.Net({Drawn::PartPin(b, 2), Drawn::PartPin(d, 1)},
+          {Drawn::ModelPin(b, 2), Drawn::ModelPin(d, 1)});
+    EXPECT_EQ(BuildEdifText(c.doc), Fixture("renamed.edf"));
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// The export rebuilds stale nets with the circuit's own update and leaves
+// them marked stale, as the other writers expect.
+TEST(EdifExport, StaleNetsAreRebuiltFromTheDrawing) {
+    ScriptedUi ui;
+    Drawn c;
+    CPart* in1 = c.PortPart<TInPort, TInPortModel>("IN1", 1, kDirectionInput);
+    CPart* u1 = c.Gate("U1", "NAND2");
+    CPart* u2 = c.Gate("U2", "NAND2");
+    c.Resistor("R1");
+    c.Join(in1, 0, u1, 0);
+    c.Join(in1, 0, u1, 1);
+    c.Join(u1, 2, u2, 0);
+    c.doc.wiringOutOfDate = true;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("edif_road_" + std::to_string(::getpid()) + ".txt"))
+                                 .string();
+    ASSERT_TRUE(WriteEdifFile(c.doc, path));
+    EXPECT_TRUE(c.doc.wiringOutOfDate);
+    const std::string text = Read(path);
+    std::filesystem::remove(path);
+    EXPECT_NE(text.find("\t\t\t\t\t\t\t(portRef IN1)\n\t\t\t\t\t\t\t(portRef A (instanceRef U1))\n"
+                        "\t\t\t\t\t\t\t(portRef B (instanceRef U1))\n\t\t\t\t\t\t))\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\t\t\t\t\t\t\t(portRef Y (instanceRef U1))\n\t\t\t\t\t\t\t(portRef A "
+                        "(instanceRef U2))\n\t\t\t\t\t\t))\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("R1"), std::string::npos);
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 }  // namespace edif_export_test
