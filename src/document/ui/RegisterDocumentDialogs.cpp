@@ -1,6 +1,7 @@
 #include "document/ui/RegisterDocumentDialogs.h"
 
 #include "document/ui/ModelConflictDialog.h"
+#include "document/ui/ScalePartDialog.h"
 #include "document/ui/SetModelNameDialog.h"
 #include "document/ui/StateDisplayDialogs.h"
 #include "document/ui/UserParamsDialog.h"
@@ -20,4 +21,5 @@ void RegisterDocumentDialogs() {
         &ShowModal<ACStateDisplayDialog, CACStateDisplayDlgData>);
     DialogRegistry::Register<CUserParamsDlgData>(
         &ShowModal<UserParamsDialog, CUserParamsDlgData>);
+    DialogRegistry::Register<CScalePartDlg>(&ShowModal<ScalePartDialog, CScalePartDlg>);
 }
