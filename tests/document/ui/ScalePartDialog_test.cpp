@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
+#include <string>
 
 #include "QtTestArgs.h"
 #include "document/ScalePartDlg.h"
@@ -77,6 +79,14 @@ TEST(ScalePartDialog, ShowsThePresetFactorAndItsNote) {
     for (QLabel* label : dialog.findChildren<QLabel*>())
         note = note || label->text() == QStringLiteral("Scale factor of 1 maintains same size");
     EXPECT_TRUE(note);
+    // Under a real X server the whole screen is taken, as a person sees it.
+    if (const char* folder = std::getenv("Z9_SCREENSHOT_DIR")) {
+        dialog.show();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        const std::string command =
+            std::string("import -window root '") + folder + "/scale_part.png'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
 }
 
 TEST(ScalePartDialog, RunDialogCancelKeepsTheFactor) {
