@@ -113,10 +113,8 @@ std::ostream& operator<<(std::ostream& os, const PartPicture& p) {
 }
 
 // The dialog asks for the new scale: 2 doubles the symbol, 1 after it
-// scales by a half and brings it back; each step is undone and redone. The
-// undo step's symbol scaling builds the part's pins anew, and the rebuilt
-// pins take fresh node numbers, so the steps are compared by their drawing
-// and nets rather than byte for byte.
+// scales by a half and brings it back; each step is undone and redone, byte
+// for byte and by its drawing and nets.
 TEST_F(SelectedPart, ScalingByTwoThenByAHalfIsUndoneAndRedone) {
     KeepingVertices keeping;
     CktViewHost* previous = CktViewHost::Install(&keeping);
@@ -138,8 +136,10 @@ TEST_F(SelectedPart, ScalingByTwoThenByAHalfIsUndoneAndRedone) {
     for (double scale : {2.0, 1.0}) {
         SCOPED_TRACE(scale);
         const PartPicture before = picture();
+        const Bytes beforeBytes = Saved();
         Scale(scale);
         const PartPicture scaled = picture();
+        const Bytes scaledBytes = Saved();
         EXPECT_FALSE(scaled == before);
         EXPECT_DOUBLE_EQ(scaled.factor, scale);
         EXPECT_TRUE(scaled.joined) << scaled;
@@ -148,8 +148,10 @@ TEST_F(SelectedPart, ScalingByTwoThenByAHalfIsUndoneAndRedone) {
         EXPECT_TRUE(doc.IsModified());
         view.view.UndoStep();
         EXPECT_EQ(picture(), before);
+        EXPECT_TRUE(Saved() == beforeBytes);
         view.view.RedoStep();
         EXPECT_EQ(picture(), scaled);
+        EXPECT_TRUE(Saved() == scaledBytes);
     }
     CktViewHost::Install(previous);
     EXPECT_EQ(shown, (std::vector<double>{1.0, 2.0}));
@@ -158,7 +160,8 @@ TEST_F(SelectedPart, ScalingByTwoThenByAHalfIsUndoneAndRedone) {
 }
 
 // Without kept vertices each pin takes a new vertex where it now stands:
-// the moved pin leaves the wire, and the undo puts it back on it.
+// the moved pin leaves the wire, and the undo puts it back on it. (The net
+// split and joined again takes new node numbers, so no byte check here.)
 TEST_F(SelectedPart, ScalingGivesMovedPinsNewVerticesAndUndoJoinsThemAgain) {
     const CPoint corner = PinsTopLeft(r1);
     const CPoint position = r1->GetPosition();
