@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "behaviors/BuiltInTypes_support.h"
 #include "behaviors/ModelClass.h"
+#include "behaviors/PrimitiveBehavior.h"
 #include "behaviors/PrimitiveModel.h"
 #include "digital/PortParts.h"
 #include "document/ScalePartDlg.h"
@@ -241,3 +243,81 @@ TEST_F(SelectedPart, PackageCommandsNeedAPackage) {
 }
 
 }  // namespace part_commands_test
+
+namespace process_model_text_test {
+
+// Two resistors sharing one process model, the first selected.
+class ProcessModelText : public BuiltInTypesTest {
+protected:
+    void SetUp() override {
+        BuiltInTypesTest::SetUp();
+        circuitfile::Builder b(doc);
+        r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 320, 320);
+        r2 = b.Place(circuitfile::FactoryModel(kClassResistor), "R2", 960, 320);
+        shared = new CPrimitiveModel;
+        ASSERT_EQ(shared->ParseModelText(".model rm r r=2k"), 1);
+        shared->AddToList(doc.GetProcessModels());
+        shared->AddRef();
+        for (CPart* part : {r1, r2})
+            static_cast<CPrimitiveBehavior*>(part->GetBehavior())->SetProcessModel(shared);
+        doc.SelectPart(r1);
+        doc.SetModifiedFlag(false);
+    }
+    // The command with the text the user leaves in the box.
+    void Edit(const std::string& typed) {
+        ScopedDialogHandler<CEditTextFieldDlg> answer([&](CEditTextFieldDlg& d) {
+            shown = d.text;
+            d.text = typed;
+            return DialogResult::Ok;
+        });
+        OnEditProcessModelText(doc);
+    }
+    static std::string Card(CPart* part) {
+        return part->GetBehavior()->GetProcessModel()->WriteModelText();
+    }
+
+    ScriptedUi ui;
+    CCktDoc doc;
+    CPart* r1 = nullptr;
+    CPart* r2 = nullptr;
+    CPrimitiveModel* shared = nullptr;
+    std::string shown;
+};
+
+TEST_F(ProcessModelText, AnEditedCardChangesEveryPartThatSharesIt) {
+    CCmdUI update(40451);
+    OnUpdateEditProcessModelText(doc, update);
+    EXPECT_TRUE(update.IsEnabled());
+    const std::string before = Card(r1);
+    Edit(".model rm r r=5k tc1=0.001");
+    EXPECT_EQ(shown, before);
+    EXPECT_NE(Card(r1), before);
+    EXPECT_NE(Card(r1).find("5k"), std::string::npos) << Card(r1);
+    EXPECT_EQ(Card(r2), Card(r1));
+    EXPECT_EQ(r2->GetBehavior()->GetProcessModel(), shared) << "still the one shared model";
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ProcessModelText, ACardThatDoesNotParseChangesNothing) {
+    const std::string before = Card(r1);
+    Edit("this is no model card");
+    EXPECT_EQ(Card(r1), before);
+    EXPECT_EQ(Card(r2), before);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(ProcessModelText, APartWithoutProcessModelDisablesTheCommand) {
+    static_cast<CPrimitiveBehavior*>(r1->GetBehavior())->SetProcessModel(nullptr);
+    CCmdUI update(40451);
+    OnUpdateEditProcessModelText(doc, update);
+    EXPECT_FALSE(update.IsEnabled());
+    bool asked = false;
+    ScopedDialogHandler<CEditTextFieldDlg> answer([&](CEditTextFieldDlg&) {
+        asked = true;
+        return DialogResult::Ok;
+    });
+    OnEditProcessModelText(doc);
+    EXPECT_FALSE(asked);
+}
+
+}  // namespace process_model_text_test
