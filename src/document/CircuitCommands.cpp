@@ -3,6 +3,7 @@
 #include "document/CircuitCommands.h"
 
 #include "app/CommandIds.h"
+#include "behaviors/DeviceDefects.h"
 #include "behaviors/Library.h"
 #include "document/CircuitCommandHooks.h"
 #include "digitalmodels/SubcktCommands.h"
@@ -107,6 +108,7 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
         AddCommand(id, std::move(handler), AlwaysEnabled);
     });
     AddCommand(kCreateEdifFile, [self](int) { OnCreateEdifFile(*self); });
+    AddCommand(ID_PASSWORD, [self](int) { EditContentsPassword(*self); });
     AddCommand(
         ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE, [self](int) { OnUpdateFromDesignFile(*self); },
         [](CCmdUI& ui) { ui.Enable(CircuitCommandHooks::Get().CanUpdateFromDesignFile()); });
