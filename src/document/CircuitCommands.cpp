@@ -5,8 +5,8 @@
 #include "app/CommandIds.h"
 #include "behaviors/DeviceDefects.h"
 #include "behaviors/Library.h"
-#include "document/CircuitCommandHooks.h"
 #include "digitalmodels/SubcktCommands.h"
+#include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
 #include "document/EdifExport.h"
 #include "document/PartCommands.h"
@@ -110,7 +110,8 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
     AddCommand(kCreateEdifFile, [self](int) { OnCreateEdifFile(*self); });
     AddCommand(ID_PASSWORD, [self](int) { EditContentsPassword(*self); });
     AddCommand(
-        ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE, [self](int) { OnUpdateFromDesignFile(*self); },
+        ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE,
+        [self](int) { OnUpdateFromDesignFile(*self); },
         [](CCmdUI& ui) { ui.Enable(CircuitCommandHooks::Get().CanUpdateFromDesignFile()); });
     RegisterPartCommands(doc, add);
     AddCommand(ID_EDIT_EXTERNAL_LIBRARIES, [self](int) { EditExternalLibraries(*self); });

@@ -65,8 +65,7 @@ private:
         const auto found = m_ids.find(name);
         if (found != m_ids.end()) return found->second;
         std::string base = "&_";
-        for (char c : name)
-            base += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        for (char c : name) base += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
         std::string id = base;
         for (int n = 2; !m_taken.insert(Lower(id)).second; ++n) id = base + "_" + std::to_string(n);
         return m_ids.emplace(name, id).first->second;
@@ -310,7 +309,8 @@ private:
             CModelPin* modelPin = hasModelPin ? net.GetModelPin(i) : nullptr;
             const PinUse use = hasModelPin ? UseOf(modelPin) : PinUse::Skipped;
             const CIntPin* partPin = use == PinUse::Port ? PortPartPinOn(net, *modelPin) : nullptr;
-            if (partPinDead || use == PinUse::Broken || (use == PinUse::Port && partPin == nullptr)) {
+            if (partPinDead || use == PinUse::Broken ||
+                (use == PinUse::Port && partPin == nullptr)) {
                 ShowMessage("Error creating edif file.  Problem with Pins.");
                 lines += kSevenTabs;
                 lines += "\n";

@@ -4,8 +4,8 @@
 #include <climits>
 #include <memory>
 
-#include "digital/PortParts.h"
 #include "app/CommandIds.h"
+#include "digital/PortParts.h"
 #include "document/CktDoc.h"
 #include "document/ScalePartDlg.h"
 #include "editor/CktView.h"
@@ -189,20 +189,23 @@ void OnUpdateScaleSymbol(CCktDoc& doc, CCmdUI& ui) {
 void RegisterPartCommands(CCktDoc& doc, const PartCommandAdder& add) {
     CCktDoc* self = &doc;
     const auto hasPackage = [self](CCmdUI& ui) { OnUpdateHasPackage(*self, ui); };
-    add(ID_MATCH_PART_PINS_WITH_PACKAGE_PINS, [self](int) { OnMatchPackagePins(*self); },
+    add(
+        ID_MATCH_PART_PINS_WITH_PACKAGE_PINS, [self](int) { OnMatchPackagePins(*self); },
         hasPackage);
-    add(ID_CHOOSE_SECTION_OF_PACKAGE, [self](int) { OnChoosePackageSection(*self); }, hasPackage);
+    add(
+        ID_CHOOSE_SECTION_OF_PACKAGE, [self](int) { OnChoosePackageSection(*self); }, hasPackage);
     // The view answers Edit Device Properties itself; the document's update
     // speaks for it where no view does.
     add(ID_EDIT_DEVICE_PROPERTIES, {}, hasPackage);
-    add(ID_SCALE_SYMBOL_SIZE, [self](int) { OnScaleSymbol(*self); },
+    add(
+        ID_SCALE_SYMBOL_SIZE, [self](int) { OnScaleSymbol(*self); },
         [self](CCmdUI& ui) { OnUpdateScaleSymbol(*self, ui); });
     add(ID_STORE_SYMBOL_TO_DATABASE, [self](int) { OnStoreSymbol(*self); }, {});
     add(ID_STORE_SIMULATION_MODEL_TO_DATABASE, [self](int) { OnStoreModel(*self); }, {});
     add(ID_STORE_DEVICE_TO_DATABASE, [self](int) { OnStoreDevice(*self); }, {});
-    add(ID_DIGITAL_DEVICES_CREATE_PART_FROM_FILE, [self](int) { OnCreatePartFromFile(*self); },
-        {});
+    add(ID_DIGITAL_DEVICES_CREATE_PART_FROM_FILE, [self](int) { OnCreatePartFromFile(*self); }, {});
     add(ID_ANALOG_DEVICES_BROWSE_FOR_PART, [self](int) { OnBrowseForPart(*self); }, {});
-    add(ID_EDIT_PROCESS_MODEL_AS_TEXT, [self](int) { OnEditProcessModelText(*self); },
+    add(
+        ID_EDIT_PROCESS_MODEL_AS_TEXT, [self](int) { OnEditProcessModelText(*self); },
         [self](CCmdUI& ui) { OnUpdateEditProcessModelText(*self, ui); });
 }

@@ -4,18 +4,17 @@
 #include "document/EdifExport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "behaviors/ModelClass.h"
 #include "digital/DigitalModel.h"
@@ -156,14 +155,18 @@ std::string Read(const std::string& path) {
     return s.str();
 }
 
-std::string Fixture(const std::string& name) { return Read(std::string(Z9_FIXTURES_DIR) + "/document/" + name); }
+std::string Fixture(const std::string& name) {
+    return Read(std::string(Z9_FIXTURES_DIR) + "/document/" + name);
+}
 
 // Two inverters in a row between the subcircuit's pins A and Y.
 const char* const kInv2 =
     "(subckt inv2\r\n(dbname inv2)\r\n(Interface\r\n(port A)\r\n(port Y)\r\n)\r\n"
-    "(instance G1\r\n(cellRef (string Inverter 7404))\r\n(Interface\r\n(port In\r\n(Direction In)\r\n) \r\n"
+    "(instance G1\r\n(cellRef (string Inverter 7404))\r\n(Interface\r\n(port In\r\n(Direction "
+    "In)\r\n) \r\n"
     "(port Y\r\n(Direction Out)\r\n) \r\n)\r\n)\r\n"
-    "(instance G2\r\n(cellRef (string Inverter 7404))\r\n(Interface\r\n(port In\r\n(Direction In)\r\n) \r\n"
+    "(instance G2\r\n(cellRef (string Inverter 7404))\r\n(Interface\r\n(port In\r\n(Direction "
+    "In)\r\n) \r\n"
     "(port Y\r\n(Direction Out)\r\n) \r\n)\r\n)\r\n"
     "(net a\r\n(joined\r\n(portRef A)\r\n(portRef In (instanceRef G1))\r\n))\r\n"
     "(net mid\r\n(joined\r\n(portRef Y (instanceRef G1))\r\n(portRef In (instanceRef G2))\r\n))\r\n"
@@ -207,8 +210,8 @@ protected:
     Drawn c;
     CPart *in1, *u1, *u2, *bus, *marker, *r1;
     TSubCkt* x1;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("edif_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("edif_" + std::to_string(::getpid()));
 };
 
 TEST_F(EdifCircuit, WritesTheHandWrittenFile) {
@@ -279,13 +282,15 @@ TEST_F(EdifCircuit, ABrokenPinPairingIsReportedOncePerPinAndTheFileCompleted) {
     const std::string problem = "Error creating edif file.  Problem with Pins.";
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{problem, problem}));
     const std::string text = Read(Path("broken.txt"));
-    EXPECT_NE(text.find("\t\t\t\t\t(net Net8\n\t\t\t\t\t\t(joined\n\t\t\t\t\t\t\t\n"
-                        "\t\t\t\t\t\t\t(portRef A (instanceRef U1))\n\t\t\t\t\t\t))\n"
-                        "\t\t\t\t\t(net Net9\n\t\t\t\t\t\t(joined\n\t\t\t\t\t\t\t\n\t\t\t\t\t\t))\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\t\t\t\t\t(net Net8\n\t\t\t\t\t\t(joined\n\t\t\t\t\t\t\t\n"
+                  "\t\t\t\t\t\t\t(portRef A (instanceRef U1))\n\t\t\t\t\t\t))\n"
+                  "\t\t\t\t\t(net Net9\n\t\t\t\t\t\t(joined\n\t\t\t\t\t\t\t\n\t\t\t\t\t\t))\n"),
+        std::string::npos)
         << text;
-    EXPECT_TRUE(text.ends_with("\t(design root\n\t\t(cellref toplevel\n\t\t\t(libraryRef "
-                               "DESIGNS))))\n"));
+    EXPECT_TRUE(
+        text.ends_with("\t(design root\n\t\t(cellref toplevel\n\t\t\t(libraryRef "
+                       "DESIGNS))))\n"));
     c.doc.GetWires().ReleaseAll();
 }
 
@@ -332,10 +337,9 @@ TEST(EdifExport, AFailedNetRebuildOrASubcircuitWritesNothing) {
     EXPECT_TRUE(doc.wiringOutOfDate);
     doc.subcircuit = true;
     OnCreateEdifFile(doc);
-    EXPECT_EQ(ui.Texts(),
-              (std::vector<std::string>{
-                  "Error creating edif file.  The circuit's nets could not be built.",
-                  "can't perform operation for subcircuit"}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "Error creating edif file.  The circuit's nets could not be built.",
+                              "can't perform operation for subcircuit"}));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

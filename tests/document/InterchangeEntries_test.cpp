@@ -31,12 +31,12 @@ struct Command {
 
 std::map<int, Command> Commands(CCktDoc& doc) {
     std::map<int, Command> table;
-    RegisterCircuitCommands(doc, [&](int id, std::function<void(int)> handler,
-                                     std::function<void(CCmdUI&)> update) {
-        Command& entry = table[id];
-        if (handler) entry.handler = std::move(handler);
-        if (update) entry.update = std::move(update);
-    });
+    RegisterCircuitCommands(
+        doc, [&](int id, std::function<void(int)> handler, std::function<void(CCmdUI&)> update) {
+            Command& entry = table[id];
+            if (handler) entry.handler = std::move(handler);
+            if (update) entry.update = std::move(update);
+        });
     return table;
 }
 
@@ -73,8 +73,8 @@ protected:
 struct ExportEntry {
     int id;
     const char* filter;
-    int chosen;      // the filter entry picked in the chooser (0: as shown)
-    bool writes;     // whether a netlist text is written for that code
+    int chosen;   // the filter entry picked in the chooser (0: as shown)
+    bool writes;  // whether a netlist text is written for that code
 };
 
 const char* const kCombined =

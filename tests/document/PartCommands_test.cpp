@@ -19,8 +19,8 @@
 #include "digital/PortParts.h"
 #include "document/ScalePartDlg.h"
 #include "document/circuitfile/circuit_file_support.h"
-#include "editor/EditTextFieldDlg.h"
 #include "editor/CktViewHost.h"
+#include "editor/EditTextFieldDlg.h"
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
 #include "model/ExtPin.h"
@@ -123,8 +123,11 @@ TEST_F(SelectedPart, ScalingByTwoThenByAHalfIsUndoneAndRedone) {
     const auto picture = [this] {
         view.view.EndEditUpdate(true);
         doc.UpdateWires(false, true, false);
-        PartPicture p{r1->GetSymbol()->GetScaleFactor(), r1->GetSymbol()->GetBounds(),
-                      r1->GetPosition(), {}, false};
+        PartPicture p{r1->GetSymbol()->GetScaleFactor(),
+                      r1->GetSymbol()->GetBounds(),
+                      r1->GetPosition(),
+                      {},
+                      false};
         for (CElementInList* e : r1->GetExtPins()->Group(0)) {
             auto* pin = static_cast<CExtPin*>(e);
             p.pins.emplace_back(r1->GetPosition().x + pin->x, r1->GetPosition().y + pin->y);

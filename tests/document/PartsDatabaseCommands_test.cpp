@@ -91,8 +91,8 @@ TEST_F(DatabaseCommands, AStoredDeviceComesBackTheSame) {
     ASSERT_NE(model, nullptr);
     std::unique_ptr<CSymbolTemplate> stored = parts.RestoreSymbolDB(symbolId, true);
     ASSERT_NE(stored, nullptr);
-    auto back = std::make_unique<CPart>(CSymbol::CSymbolFromTemplate(stored->View()), model,
-                                        nullptr);
+    auto back =
+        std::make_unique<CPart>(CSymbol::CSymbolFromTemplate(stored->View()), model, nullptr);
     back->AssignInstanceName("R1", false);
     EXPECT_EQ(back->GetSymbol()->GetName(), "MYRESSYM");
     EXPECT_EQ(back->GetSymbol()->GetPinCount(), r1->GetSymbol()->GetPinCount());

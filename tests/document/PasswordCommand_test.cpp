@@ -21,10 +21,10 @@ constexpr int kPassword = 40439;
 class PasswordCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterCircuitCommands(doc, [this](int id, std::function<void(int)> handler,
-                                            std::function<void(CCmdUI&)>) {
-            if (id == kPassword && handler) command = std::move(handler);
-        });
+        RegisterCircuitCommands(
+            doc, [this](int id, std::function<void(int)> handler, std::function<void(CCmdUI&)>) {
+                if (id == kPassword && handler) command = std::move(handler);
+            });
         ASSERT_TRUE(command);
     }
     // Runs the command: the unlock prompt gets `typed` (none: it must not

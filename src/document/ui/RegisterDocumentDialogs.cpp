@@ -19,7 +19,6 @@ void RegisterDocumentDialogs() {
         &ShowModal<StateDisplayDialog, CStateDisplayDlgData>);
     DialogRegistry::Register<CACStateDisplayDlgData>(
         &ShowModal<ACStateDisplayDialog, CACStateDisplayDlgData>);
-    DialogRegistry::Register<CUserParamsDlgData>(
-        &ShowModal<UserParamsDialog, CUserParamsDlgData>);
+    DialogRegistry::Register<CUserParamsDlgData>(&ShowModal<UserParamsDialog, CUserParamsDlgData>);
     DialogRegistry::Register<CScalePartDlg>(&ShowModal<ScalePartDialog, CScalePartDlg>);
 }

@@ -1,6 +1,8 @@
 // The "Scale Part" form driven through its widgets offscreen: typed factors from 0.1 to
 // 10 close it with the number, others keep it open with the message, and
 // Cancel leaves the factor alone.
+#include "document/ui/ScalePartDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include "QtTestArgs.h"
 #include "document/ScalePartDlg.h"
 #include "document/ui/RegisterDocumentDialogs.h"
-#include "document/ui/ScalePartDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
