@@ -89,10 +89,13 @@ void OnCreatePartFromFile(CCktDoc& doc) {
     CPart* part = CreatePartFromFile(*source);
     source.reset();
     if (part == nullptr) return;
+    // Our own hold while the placement takes and perhaps refuses the part.
     part->AddRef();
     part->SetDocument(&doc);
     if (dc != nullptr) {
         part->PrepareDisplay(dc, true);
+        // The placement is handed a reference of its own.
+        part->AddRef();
         view->BeginPlacement(*dc, part, false);
     }
     if (auto* subckt = dynamic_cast<TSubCkt*>(part)) subckt->probing = 0;

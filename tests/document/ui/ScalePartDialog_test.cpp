@@ -62,10 +62,10 @@ TEST(ScalePartDialog, AcceptsZeroPointOneToTenAndRefusesTheRest) {
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);
         EXPECT_DOUBLE_EQ(data.scaleFactor, c.after);
-        if (c.message != nullptr)
-            EXPECT_EQ(ui.Texts(), (std::vector<std::string>{c.message}));
-        else
-            EXPECT_TRUE(ui.Texts().empty());
+        const std::vector<std::string> expected =
+            c.message != nullptr ? std::vector<std::string>{c.message}
+                                 : std::vector<std::string>{};
+        EXPECT_EQ(ui.Texts(), expected);
     }
 }
 
