@@ -83,6 +83,7 @@ std::vector<MenuItem> FileOutputs(Mode mode) {
                 M::Separator(),
                 EaglePopup(),
                 ExportToPcbPopup(),
+                M::Command(ID_EXPORT_TO_EAGLE_SCHEMATIC, "Export to Eagle Schematic"),
             };
         case Mode::Digital:
             return {
@@ -99,6 +100,7 @@ std::vector<MenuItem> FileOutputs(Mode mode) {
                 M::Separator(),
                 EaglePopup(),
                 ExportToPcbPopup(),
+                M::Command(ID_EXPORT_TO_EAGLE_SCHEMATIC, "Export to Eagle Schematic"),
             };
     }
     return {};

@@ -137,14 +137,16 @@ bool UnlockContents(CCktDoc& doc) {
 
 void EditContentsPassword(CCktDoc& doc) {
     if (!UnlockContents(doc)) return;
+    // The prompt never shows the password: both boxes start empty, and
+    // leaving them so keeps the password the circuit has.
     CSetPasswordDlg dialog;
-    dialog.password = doc.m_password;
-    dialog.confirm = doc.m_password;
     dialog.enabled = doc.m_passwordEnabled ? 1 : 0;
     if (RunDialog(dialog) != DialogResult::Ok) return;
-    if (doc.m_password != dialog.password || doc.m_passwordEnabled != (dialog.enabled != 0))
+    const bool keep = dialog.password.empty() && dialog.confirm.empty();
+    const std::string password = keep ? doc.m_password : dialog.password;
+    if (doc.m_password != password || doc.m_passwordEnabled != (dialog.enabled != 0))
         doc.SetModifiedFlag(true);
-    doc.m_password = dialog.password;
+    doc.m_password = password;
     doc.m_passwordEnabled = dialog.enabled != 0;
     // Whoever set the password knows it.
     if (doc.m_passwordEnabled) doc.m_passwordUnlocked = true;

@@ -13,15 +13,21 @@ int UpdateSubcktPartsFromDatabase(CCktDoc& doc, PartsDatabase& parts, bool selec
     std::vector<TSubCkt*> chosen;
     for (int i = 0; i < doc.GetParts().GetSize(); ++i) {
         auto* part = dynamic_cast<TSubCkt*>(doc.GetParts().GetElement(i));
-        if (part == nullptr) continue;
-        if (part->probing != 0) {
-            ShowMessage("Subcircuit is open for probing.  Can't update.");
-            return -1;
-        }
-        if (!selectedOnly || part->IsSelected()) chosen.push_back(part);
+        if (part != nullptr && (!selectedOnly || part->IsSelected())) chosen.push_back(part);
     }
     int updated = 0;
     for (TSubCkt* part : chosen) {
+        if (part->probing != 0) {
+            // The parts before it have taken their fresh models already:
+            // their nets must be built again.
+            if (updated > 0) {
+                doc.wiringOutOfDate = true;
+                doc.circuitChangedSinceRun = true;
+                doc.SetModifiedFlag(true);
+            }
+            ShowMessage("Subcircuit is open for probing.  Can't update.");
+            return -1;
+        }
         TSubcktModel* old = part->GetSubcktModel();
         if (old == nullptr) continue;
         part->ClearPinNets();
@@ -38,6 +44,7 @@ int UpdateSubcktPartsFromDatabase(CCktDoc& doc, PartsDatabase& parts, bool selec
     }
     doc.wiringOutOfDate = true;
     doc.circuitChangedSinceRun = true;
+    if (updated > 0) doc.SetModifiedFlag(true);
     return updated;
 }
 

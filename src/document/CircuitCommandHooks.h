@@ -4,6 +4,7 @@
 // text windows, the schematic view's zoom and the mode templates. The
 // application installs its own; until then a stand-in answers as for a
 // circuit with no application around it (no windows are made).
+#include <memory>
 #include <string>
 
 class CCircuitWorkspace;
@@ -57,6 +58,18 @@ public:
     // `mode` (0 digital, 1 mixed, 2 schematic only), joining it only when
     // it is not there yet.
     virtual void MoveToModeTemplate(CCktDoc& doc, int mode) {}
+
+    // ---- parts from files and design files ----
+    // Create Part From File: the circuit file the user picks in the open
+    // prompt of the digital circuit template, opened into a document of its
+    // own that no window shows; none when cancelled or it failed to open.
+    virtual std::unique_ptr<CCktDoc> OpenCircuitForPart();
+    // Whether a design-file reader is there to update a circuit with; the
+    // command stays disabled until one is.
+    virtual bool CanUpdateFromDesignFile() const { return false; }
+    // Applies the text of a design file to the circuit, whose nets were
+    // just released. May throw when the text cannot be applied.
+    virtual void UpdateFromDesignFile(CCktDoc& doc, const std::string& text) {}
 };
 
 class ScopedCircuitCommandHooks {

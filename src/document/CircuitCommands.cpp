@@ -3,10 +3,13 @@
 #include "document/CircuitCommands.h"
 
 #include "app/CommandIds.h"
+#include "behaviors/DeviceDefects.h"
 #include "behaviors/Library.h"
-#include "document/CircuitCommandHooks.h"
 #include "digitalmodels/SubcktCommands.h"
+#include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
+#include "document/EdifExport.h"
+#include "document/PartCommands.h"
 #include "editor/EditOptions.h"
 #include "engine/SimIF.h"
 #include "interchange/PcbExport.h"
@@ -21,6 +24,7 @@ constexpr int kSaveOldFormatToo = 40465;
 constexpr int kRunExternalNetlist = 40133;
 constexpr int kEditOptions = 40417;
 constexpr int kDefaultCircuitFonts = 40397;
+constexpr int kCreateEdifFile = 40234;
 
 void AlwaysEnabled(CCmdUI& ui) { ui.Enable(true); }
 
@@ -108,6 +112,13 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
     RegisterPcbExportCommands(doc, [&](int id, std::function<void(int)> handler) {
         AddCommand(id, std::move(handler), AlwaysEnabled);
     });
+    AddCommand(kCreateEdifFile, [self](int) { OnCreateEdifFile(*self); });
+    AddCommand(ID_PASSWORD, [self](int) { EditContentsPassword(*self); });
+    AddCommand(
+        ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE,
+        [self](int) { OnUpdateFromDesignFile(*self); },
+        [](CCmdUI& ui) { ui.Enable(CircuitCommandHooks::Get().CanUpdateFromDesignFile()); });
+    RegisterPartCommands(doc, add);
     AddCommand(ID_EDIT_EXTERNAL_LIBRARIES, [self](int) { EditExternalLibraries(*self); });
     AddCommand(ID_LOAD_MODEL_LIBRARY, [self](int) { OpenLibrary(CircuitLibraries(*self)); });
 }

@@ -52,6 +52,9 @@ void OnCreateNetlistDocument(CCktDoc& doc);
 // The project's save of its circuit: no probing check, the autosave entry
 // dropped afterwards. False when the save failed.
 bool SaveForProject(CCktDoc& doc);
+// Update Circuit from design file (src/document/DesignFileCommands.cpp):
+// enabled while a design-file reader is installed.
+void OnUpdateFromDesignFile(CCktDoc& doc);
 // A run from a deck in a text file the user picks
 // (src/document/ExternalNetlist.cpp).
 void OnRunExternalNetlist(CCktDoc& doc);

@@ -395,7 +395,8 @@ void CScaleSymbolAction::Apply(double f) {
     if (part == nullptr || part->GetSymbol() == nullptr) return;
     part->InvalidateInView(1);
     part->GetSymbol()->Scale(f);
-    part->RebuildPins();
+    // The pins stay the part's own, on their vertices: only their places
+    // follow the scaled symbol.
     part->SyncPinsToVertices();
     part->InvalidateInView(1);
     doc->wiringChanged = true;

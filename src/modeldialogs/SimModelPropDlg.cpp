@@ -8,14 +8,18 @@
 #include "model/MyObArray.h"
 #include "model/TextUtil.h"
 #include "modeldialogs/ModelEditing.h"
+#include "modeldialogs/ProcessModelEditor.h"
 #include "parts/Part.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
 namespace {
 
+// The process model editor unless a caller installs another (tests do).
 ProcessModelEditor& InstalledEditor() {
-    static ProcessModelEditor editor;
+    static ProcessModelEditor editor = [](CCktDoc* doc, CPrimitiveModel& model, ModelClass) {
+        return EditProcessModel(doc, &model);
+    };
     return editor;
 }
 

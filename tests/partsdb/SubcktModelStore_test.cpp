@@ -198,6 +198,27 @@ TEST_F(SubcktCommandTest, RefusedWhileAPartIsProbed) {
     part->probing = 0;
 }
 
+// The parts are taken in list order: those before the probed one are
+// updated, and their nets marked for rebuilding; those after it are left.
+TEST_F(SubcktCommandTest, AProbedPartStopsTheUpdateAfterTheOnesBeforeIt) {
+    Stored("reg4", ReplaceAll(Reg4(), "10n", "25n"));
+    TSubCkt* first = Place("reg4", Reg4());
+    TSubCkt* second = Place("reg4", Reg4());
+    TSubCkt* third = Place("reg4", Reg4());
+    TSubcktModel* firstBefore = first->GetSubcktModel();
+    TSubcktModel* thirdBefore = third->GetSubcktModel();
+    second->probing = 1;
+    doc.wiringOutOfDate = false;
+    doc.SetModifiedFlag(false);
+    ui.Answer(MsgAnswer::Ok);
+    EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, false), -1);
+    EXPECT_NE(first->GetSubcktModel(), firstBefore);
+    EXPECT_EQ(third->GetSubcktModel(), thirdBefore);
+    EXPECT_TRUE(doc.wiringOutOfDate);
+    EXPECT_TRUE(doc.IsModified()) << "a replaced subcircuit model changes what the file holds";
+    second->probing = 0;
+}
+
 }  // namespace
 
 namespace {

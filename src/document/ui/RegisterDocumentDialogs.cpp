@@ -1,6 +1,7 @@
 #include "document/ui/RegisterDocumentDialogs.h"
 
 #include "document/ui/ModelConflictDialog.h"
+#include "document/ui/ScalePartDialog.h"
 #include "document/ui/SetModelNameDialog.h"
 #include "document/ui/StateDisplayDialogs.h"
 #include "document/ui/UserParamsDialog.h"
@@ -18,6 +19,6 @@ void RegisterDocumentDialogs() {
         &ShowModal<StateDisplayDialog, CStateDisplayDlgData>);
     DialogRegistry::Register<CACStateDisplayDlgData>(
         &ShowModal<ACStateDisplayDialog, CACStateDisplayDlgData>);
-    DialogRegistry::Register<CUserParamsDlgData>(
-        &ShowModal<UserParamsDialog, CUserParamsDlgData>);
+    DialogRegistry::Register<CUserParamsDlgData>(&ShowModal<UserParamsDialog, CUserParamsDlgData>);
+    DialogRegistry::Register<CScalePartDlg>(&ShowModal<ScalePartDialog, CScalePartDlg>);
 }

@@ -1,0 +1,393 @@
+#include "document/EdifExport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "analysis/CircuitDeck.h"
+#include "behaviors/Behavior.h"
+#include "digital/DigitalModel.h"
+#include "digital/DigitalTypes.h"
+#include "digital/PortParts.h"
+#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/SubcktModel.h"
+#include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
+#include "model/GeometryRoutines.h"
+#include "model/IntPin.h"
+#include "model/ModelPin.h"
+#include "model/PinList.h"
+#include "model/Wire.h"
+#include "parts/Part.h"
+#include "platform/FileVersion.h"
+#include "platform/Ui.h"
+
+namespace {
+
+constexpr const char* kSevenTabs = "\t\t\t\t\t\t\t";
+
+// EDIF identifiers are a letter followed by letters, digits and
+// underscores, compared without regard to case. Any other name is declared
+// with a rename to an identifier of its own and referenced by it; the
+// identifiers made start with an underscore after the "&", which no plain
+// name can, so they never meet one.
+class EdifNames {
+public:
+    static bool IsIdentifier(const std::string& name) {
+        if (name.empty() || std::isalpha(static_cast<unsigned char>(name[0])) == 0) return false;
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+        });
+    }
+    std::string Declare(const std::string& name) {
+        if (IsIdentifier(name)) return name;
+        return "(rename " + IdOf(name) + " \"" + EscapeString(name) + "\")";
+    }
+    std::string Ref(const std::string& name) { return IsIdentifier(name) ? name : IdOf(name); }
+
+private:
+    static std::string EscapeString(const std::string& name) {
+        std::string out;
+        for (char c : name) {
+            if (c == '"')
+                out += "%34%";
+            else if (c == '%')
+                out += "%37%";
+            else
+                out += c;
+        }
+        return out;
+    }
+    const std::string& IdOf(const std::string& name) {
+        const auto found = m_ids.find(name);
+        if (found != m_ids.end()) return found->second;
+        std::string base = "&_";
+        for (char c : name) base += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        std::string id = base;
+        for (int n = 2; !m_taken.insert(Lower(id)).second; ++n) id = base + "_" + std::to_string(n);
+        return m_ids.emplace(name, id).first->second;
+    }
+    static std::string Lower(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+    std::unordered_map<std::string, std::string> m_ids;
+    std::unordered_set<std::string> m_taken;
+};
+
+CDigitalModel* DigitalModelOf(CPart& part) {
+    return dynamic_cast<CDigitalModel*>(part.GetBehavior());
+}
+
+bool IsPortModel(const CModelLink* model) {
+    const auto* digital = dynamic_cast<const CDigitalModel*>(model);
+    return digital != nullptr && digital->IsPortModel();
+}
+
+// A model that writes a cell and an instance of its own: a digital model
+// that is neither a port nor a subcircuit.
+bool WritesCell(const CDigitalModel& model) {
+    return !model.IsPortModel() && !model.IsDigitalSubcktModel();
+}
+
+// A model's cell: the name of its digital type, else its EDIF cell name.
+std::string CellName(const CDigitalModel& model) {
+    std::string name = TypeNameOfId(model.GetTypeId());
+    return name.empty() ? model.m_text3 : name;
+}
+
+// A model's own instance name: its reference name, else its part's.
+std::string OwnInstanceName(const CModelLink& model) {
+    const auto* behavior = dynamic_cast<const CBehavior*>(&model);
+    if (behavior == nullptr) return model.GetRefName();
+    if (!behavior->m_partName.empty()) return behavior->m_partName;
+    if (const CPartBase* part = behavior->GetOwnerPart()) return part->GetInstanceName();
+    return {};
+}
+
+class EdifWriter {
+public:
+    explicit EdifWriter(CCktDoc& doc) : m_doc(doc) {}
+
+    std::string Build() {
+        m_out += "(edif QK_edif\n\t(edifVersion 2 0 0)\n\t(edifLevel 0)\n";
+        m_out += "\t(keywordMap (keywordLevel 0))\n\t(library marrowgate\n\t\t(edifLevel 0)\n";
+        m_out += "\t\t(technology (numberDefinition))\n";
+        WriteLibraryCells();
+        m_out += "\t)\n";
+        m_out += "\t(library DESIGNS (ediflevel 0) (technology (numberDefinition))\n";
+        m_out += "\t\t(cell topLevel (cellType GENERIC)\n\t\t\t(view view_1 (viewType NETLIST)\n";
+        m_out += "\t\t\t\t(interface\n";
+        WriteInterface();
+        m_out += "\t\t\t\t)\n\t\t\t\t(contents\n";
+        WriteInstances();
+        WriteNets();
+        m_out += "\t\t\t\t))))\n";
+        m_out += "\t(design root\n\t\t(cellref toplevel\n\t\t\t(libraryRef DESIGNS))))\n";
+        return std::move(m_out);
+    }
+
+private:
+    std::vector<CPart*> Parts() {
+        std::vector<CPart*> parts;
+        for (CElementInList* element : m_doc.GetParts()) {
+            if (auto* part = dynamic_cast<CPart*>(element)) parts.push_back(part);
+        }
+        return parts;
+    }
+
+    // ---- library ----
+    void WriteLibraryCells() {
+        const std::vector<CPart*> parts = Parts();
+        for (CPart* part : parts) {
+            CDigitalModel* model = DigitalModelOf(*part);
+            if (model != nullptr) EnterCell(*model);
+        }
+        for (CPart* part : parts) {
+            if (auto* subckt = dynamic_cast<TSubcktModel*>(part->GetBehavior()))
+                WriteSubcells(*subckt);
+        }
+    }
+    void EnterCell(CDigitalModel& model) {
+        if (!m_cells.emplace(CellName(model), &model).second) return;
+        if (WritesCell(model)) WriteCell(model);
+    }
+    void WriteSubcells(TSubcktModel& subckt) {
+        for (int i = 0; i < subckt.GetInstanceCount(); ++i) {
+            if (CDigitalModel* inner = subckt.GetInstance(i)) EnterCell(*inner);
+        }
+        for (int i = 0; i < subckt.GetInstanceCount(); ++i) {
+            if (auto* nested = dynamic_cast<TSubcktModel*>(subckt.GetInstance(i)))
+                WriteSubcells(*nested);
+        }
+    }
+    void WriteCell(CDigitalModel& model) {
+        m_out += "\t\t(cell " + m_names.Declare(CellName(model)) + " (cellType GENERIC)\n";
+        m_out += "\t\t\t(view viewnamedefault (viewtype NETLIST)\n\t\t\t\t(interface\n";
+        for (int i = 0; i < model.GetModelPinCount(); ++i) {
+            const TModelPin* pin = model.GetModelPin(i);
+            if (pin == nullptr) continue;
+            m_out += "\t\t\t\t\t(port " + m_names.Declare(pin->GetName()) +
+                     (pin->GetKind() == kDirectionOutput ? " (direction OUTPUT))\n"
+                                                         : " (direction INPUT))\n");
+        }
+        m_out += "\t\t\t\t)))\n";
+    }
+
+    // ---- interface of the top cell ----
+    static bool IsInputPort(CPart& part) {
+        if (dynamic_cast<TBiDirect*>(&part) != nullptr) return true;
+        CDigitalModel* model = DigitalModelOf(part);
+        return model != nullptr && model->IsInputPort();
+    }
+    static int FirstGroupSize(const CPartBase& part) {
+        const CIntPins* pins = part.GetIntPins();
+        return pins != nullptr ? pins->Group(0).GetSize() : 0;
+    }
+    void WriteInterface() {
+        for (CPart* part : Parts()) {
+            if (part->IsPort() == 0 || part->IsMarker()) continue;
+            const std::string direction =
+                IsInputPort(*part) ? " (direction input))\n" : " (direction output))\n";
+            const std::string name = part->GetInstanceName();
+            const int count = FirstGroupSize(*part);
+            if (count == 1) {
+                m_out += "\t\t\t\t\t(port " + m_names.Declare(name) + direction;
+                continue;
+            }
+            for (int k = 0; k < count; ++k)
+                m_out += "\t\t\t\t\t(port " + m_names.Declare(name + "_" + std::to_string(k)) +
+                         direction;
+        }
+    }
+
+    // ---- instances ----
+    void WriteInstances() {
+        for (CPart* part : Parts()) {
+            if (part->IsBus()) continue;
+            if (CDigitalModel* model = DigitalModelOf(*part)) WriteInstance(*model);
+        }
+    }
+    void WriteInstance(CDigitalModel& model) {
+        if (auto* subckt = dynamic_cast<TSubcktModel*>(&model)) {
+            WriteSubcktContents(*subckt);
+            return;
+        }
+        if (!WritesCell(model)) return;
+        m_out += "\t\t\t\t\t(instance " + m_names.Declare(InstanceName(model)) +
+                 " (viewRef viewnamedefault\n";
+        m_out += "\t\t\t\t\t\t(cellRef " + m_names.Ref(CellName(model)) +
+                 " (libraryRef marrowgate))\n\t\t\t\t\t\t))\n";
+    }
+    // Inner instances and nets carry the names of the subcircuit parts
+    // around them, so two parts of one subcircuit, and the top cell's own
+    // nets, never give two objects one name.
+    void WriteSubcktContents(TSubcktModel& subckt) {
+        for (int i = 0; i < subckt.GetInstanceCount(); ++i) {
+            if (CDigitalModel* inner = subckt.GetInstance(i)) WriteInstance(*inner);
+        }
+        const std::string prefix = InstanceName(subckt) + "_";
+        for (int i = 0; i < subckt.GetNetCount(); ++i) {
+            CWire* net = subckt.GetNet(i);
+            if (net == nullptr || JoinsInterface(*net)) continue;
+            OpenNet(prefix + "Net" + std::to_string(i));
+            for (int k = 0; k < net->GetModelPinCount(); ++k) {
+                CModelPin* pin = net->GetModelPin(k);
+                if (UseOf(pin) != PinUse::Instance) continue;
+                m_out += kSevenTabs;
+                m_out += InstancePinRef(*pin);
+            }
+            m_out += "\t\t\t\t\t\t))\n";
+        }
+    }
+    // An inner net that reaches a port or the subcircuit's own interface
+    // is part of an outer net, which lists its pins.
+    static bool JoinsInterface(const CWire& net) {
+        for (int k = 0; k < net.GetModelPinCount(); ++k) {
+            const CModelPin* pin = net.GetModelPin(k);
+            const CModelLink* model = pin != nullptr ? pin->GetModel() : nullptr;
+            if (model != nullptr && (IsPortModel(model) || model->IsDigitalSubcktModel()))
+                return true;
+        }
+        return false;
+    }
+    // The instance name of a model inside subcircuits is led by the names
+    // of the subcircuit instances around it.
+    static std::string InstanceName(const CModelLink& model) {
+        const auto* behavior = dynamic_cast<const CBehavior*>(&model);
+        const CBehavior* parent = behavior != nullptr ? behavior->m_parent : nullptr;
+        if (parent != nullptr && parent != behavior && parent->IsDigitalSubcktModel())
+            return InstanceName(*parent) + "_" + OwnInstanceName(model);
+        return OwnInstanceName(model);
+    }
+
+    // ---- nets ----
+    void OpenNet(const std::string& name) {
+        m_out += "\t\t\t\t\t(net " + m_names.Declare(name) + "\n\t\t\t\t\t\t(joined\n";
+    }
+    std::string InstancePinRef(const CModelPin& pin) {
+        return "(portRef " + m_names.Ref(pin.GetName()) + " (instanceRef " +
+               m_names.Ref(InstanceName(*pin.GetModel())) + "))\n";
+    }
+    void WriteNets() {
+        int index = 0;
+        for (CElementInList* element : m_doc.GetWires()) {
+            auto* net = dynamic_cast<CWire*>(element);
+            if (net != nullptr) WriteNet(*net, index);
+            ++index;
+        }
+    }
+    // What a net's pin entry becomes in the file.
+    enum class PinUse { Broken, Skipped, Port, Instance };
+    static PinUse UseOf(const CModelPin* pin) {
+        const CModelLink* model = pin != nullptr ? pin->GetModel() : nullptr;
+        if (model == nullptr) return PinUse::Broken;
+        const auto* digital = dynamic_cast<const CDigitalModel*>(model);
+        // Analog models and subcircuits have no instance in the file, and a
+        // marker port no port: a reference would name nothing.
+        if (digital == nullptr || digital->IsDigitalSubcktModel()) return PinUse::Skipped;
+        if (!digital->IsPortModel()) return PinUse::Instance;
+        const CPartBase* owner = digital->GetOwnerPart();
+        if (owner != nullptr && owner->IsMarker()) return PinUse::Skipped;
+        return PinUse::Port;
+    }
+
+    // Each model pin names itself; a port's pin is found through the part
+    // pin of the port part on the same net, since a subcircuit part's net
+    // holds the inner models' pins beside its one part pin and positions
+    // do not pair up there. A dead entry in either list is a broken pin.
+    void WriteNet(CWire& net, int index) {
+        std::string lines;
+        bool any = false;
+        const int count = std::max(net.GetPinCount(), net.GetModelPinCount());
+        for (int i = 0; i < count; ++i) {
+            const bool partPinDead = i < net.GetPinCount() && net.GetPin(i) == nullptr;
+            const bool hasModelPin = i < net.GetModelPinCount();
+            CModelPin* modelPin = hasModelPin ? net.GetModelPin(i) : nullptr;
+            const PinUse use = hasModelPin ? UseOf(modelPin) : PinUse::Skipped;
+            const CIntPin* partPin = use == PinUse::Port ? PortPartPinOn(net, *modelPin) : nullptr;
+            if (partPinDead || use == PinUse::Broken ||
+                (use == PinUse::Port && partPin == nullptr)) {
+                ShowMessage("Error creating edif file.  Problem with Pins.");
+                lines += kSevenTabs;
+                lines += "\n";
+                any = true;
+                continue;
+            }
+            if (use == PinUse::Skipped) continue;
+            lines += kSevenTabs;
+            lines += use == PinUse::Port ? PortPinRef(*partPin) : InstancePinRef(*modelPin);
+            any = true;
+        }
+        if (!any) return;
+        OpenNet("Net" + std::to_string(index));
+        m_out += lines;
+        m_out += "\t\t\t\t\t\t))\n";
+    }
+    // The part pin of the port's part that the net holds at the model pin's
+    // own position when it is the port's, else anywhere on the net.
+    static const CIntPin* PortPartPinOn(const CWire& net, const CModelPin& modelPin) {
+        const auto* model = dynamic_cast<const CBehavior*>(modelPin.GetModel());
+        const CPartBase* port = model != nullptr ? model->GetOwnerPart() : nullptr;
+        if (port == nullptr) return nullptr;
+        for (int i = 0; i < net.GetPinCount(); ++i) {
+            const CIntPin* pin = net.GetPin(i);
+            if (pin != nullptr && pin->GetPart() == port) return pin;
+        }
+        return nullptr;
+    }
+    std::string PortPinRef(const CIntPin& partPin) {
+        const CPartBase* part = partPin.GetPart();
+        const std::string name = part->GetInstanceName();
+        if (FirstGroupSize(*part) == 1) return "(portRef " + m_names.Ref(name) + ")\n";
+        int k = 0;
+        for (CElementInList* element : part->GetIntPins()->Group(0)) {
+            if (element == &partPin) break;
+            ++k;
+        }
+        return "(portRef " + m_names.Ref(name + "_" + std::to_string(k)) + ")\n";
+    }
+
+    CCktDoc& m_doc;
+    std::string m_out;
+    EdifNames m_names;
+    // The cells written so far, by name as stored.
+    std::map<std::string, CDigitalModel*> m_cells;
+};
+
+}  // namespace
+
+std::string BuildEdifText(CCktDoc& doc) { return EdifWriter(doc).Build(); }
+
+bool WriteEdifFile(CCktDoc& doc, const std::string& path) {
+    CktDocHooks::Get().EndEditUpdate(doc);
+    // Without the memory reserve the nets cannot be trusted, and a file
+    // without them would look like a netlist of unconnected parts.
+    if (SchematicAbortFlag) {
+        ShowMessage("Error creating edif file.  Not enough memory to build the circuit's nets.");
+        return false;
+    }
+    if (doc.wiringOutOfDate) {
+        const bool built = doc.UpdateWires(true, true, false);
+        doc.wiringOutOfDate = true;
+        if (!built) {
+            ShowMessage("Error creating edif file.  The circuit's nets could not be built.");
+            return false;
+        }
+    }
+    FileVersionRead = FileVersionWritten;
+    return WriteTextReplacing(path, BuildEdifText(doc));
+}
+
+void OnCreateEdifFile(CCktDoc& doc) {
+    if (doc.IsSubcircuitDocument()) {
+        ShowMessage("can't perform operation for subcircuit");
+        return;
+    }
+    const std::string path = PromptTextFileName(false);
+    if (path.empty()) return;
+    WriteEdifFile(doc, path);
+}
