@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "analysis/MixedSignal.h"
 #include "behaviors/Behavior.h"
 #include "behaviors/ModelCardText.h"
 #include "behaviors/PrimitiveModel.h"
@@ -190,7 +191,7 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
         // An empty line of a code-model part still holds its place.
         if (part->UsesXRezer() || !lines.empty()) body += kLineEnd + lines;
     }
-    body += hooks.WriteConverterLines(*this);
+    body += MixedSignal::WriteConverterLines(*this);
     body += kLineEnd;
 
     ModelCardCircuit circuit;
@@ -205,7 +206,7 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
     if (m_resTolerance.IsSpecified()) body += kLineEnd + WriteResistorTolModels();
     if (m_capTolerance.IsSpecified()) body += kLineEnd + WriteCapacitorTolModels();
     if (m_indTolerance.IsSpecified()) body += kLineEnd + WriteInductorTolModels();
-    body += hooks.WriteBridgeModels(*this);
+    if (m_adConverter || m_daConverter) body += WriteBridgeModels();
     body += kLineEnd;
 
     if (GlobalErrorFlag != 0 && m_deckProblem.empty())
