@@ -134,15 +134,17 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
     m_nodeToNet.clear();
     CktDocHooks::Get().EndEditUpdate(*this);
     hooks.PrepareRun(*this);
-    if (wiringOutOfDate && !UpdateWires(toFile, true, false)) {
+    // Nets last rebuilt without converters still join analog and digital
+    // pins, which the engine cannot run: they are rebuilt with them.
+    std::vector<CWire*> mixed;
+    if (!wiringOutOfDate) CollectMixedSignalWires(mixed);
+    if ((wiringOutOfDate || !mixed.empty()) && !UpdateWires(toFile, true, false)) {
         m_deckProblem = "Cannot generate deck.  Problem with circuit.";
         ShowMessage(m_deckProblem);
         return {};
     }
     RebuildNodes();
-    std::vector<CWire*> mixed;
-    CollectMixedSignalWires(mixed);
-    m_mixedSignal = mixed.empty() ? 0 : 1;
+    m_mixedSignal = m_adConverter || m_daConverter ? 1 : 0;
 
     ClearModelsInUse();
     MarkModelsInUse(asSubckt, false);

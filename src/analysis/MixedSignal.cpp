@@ -159,6 +159,7 @@ void SplitMixedSignal(CWire& wire, CBehavior& adConverter, CBehavior& daConverte
         if (!wire.HasModelPin(modelPin)) continue;
         wire.RemoveModelPin(modelPin);
         split->AddModelPin(modelPin);
+        modelPin->SetCurrentWire(split);
     }
     split->AddModelPin(digitalPin);
     digitalPin->SetCurrentWire(split);
