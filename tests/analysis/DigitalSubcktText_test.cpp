@@ -68,7 +68,11 @@ TEST_F(DigitalSubcktText, HeaderAndInterfaceOfTwoPorts) {
     EXPECT_EQ(text.substr(0, head.size()), head) << text;
     EXPECT_EQ(text.find("(pathName"), std::string::npos) << "an unsaved circuit has no path";
     EXPECT_EQ(text.substr(text.size() - 3), ")\r\n");
-    EXPECT_NE(text.find("(net a\r\n(joined\r\n"), std::string::npos) << text;
+    // The markers name the nets they stand on.
+    EXPECT_NE(text.find("(net A\r\n(joined\r\n(portRef A)\r\n(portRef In (instanceRef U1))\r\n))"
+                        "\r\n"),
+              std::string::npos)
+        << text;
     EXPECT_TRUE(m_circuit.doc.wiringOutOfDate);
 
     EXPECT_EQ(m_portNames, (std::vector<std::string>{"A", "B"}));

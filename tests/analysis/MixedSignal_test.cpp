@@ -80,10 +80,14 @@ CPart* Resistor(DeviceCircuit& circuit, const std::string& name, const std::stri
                 const std::string& b) {
     CPart* r = circuit.Place<CResistorBehavior>(name, kClassResistor, {a, b});
     BehaviorOf<CResistorBehavior>(r).SetParamText(1, "1k");
+    // Analog as the parts database gives the pins.
+    r->GetBehavior()->SetDefaultPinDomains();
     return r;
 }
 
-void Ground(DeviceCircuit& circuit) { circuit.Place("GND", kClassGround, {"0"}); }
+void Ground(DeviceCircuit& circuit) {
+    circuit.Place("GND", kClassGround, {"0"})->GetBehavior()->SetDefaultPinDomains();
+}
 
 CWire* WireOf(CPart* part, int pin) { return part->GetIntPin(pin)->GetWire(); }
 
@@ -305,6 +309,7 @@ TEST_F(MixedSignalWires, BridgeCardsTakeTheOptionsOrTheirDefaults) {
 void BuildInverterRoad(DeviceCircuit& circuit) {
     Ground(circuit);
     CPart* v1 = circuit.Place<CVSourceBehavior>("V1", kClassVSource, {"in", "0"});
+    v1->GetBehavior()->SetDefaultPinDomains();
     auto& source = BehaviorOf<CVSourceBehavior>(v1);
     source.SelectTransientKind(kTranPulse);
     const char* const pulse[] = {"0", "5", "1u", "1n", "1n", "2u", "4u"};
@@ -358,8 +363,9 @@ TEST_F(MixedSignalWires, InverterRoadRunsInTheEngine) {
         ScriptedUi ui;
         DeviceCircuit circuit;
         BuildInverterRoad(circuit);
-        if (std::string(high) != "5")
+        if (std::string(high) != "5") {
             ASSERT_TRUE(circuit.doc.GetSimIF()->SetOptionByName("qk_daOutHigh", high));
+        }
         std::string deck = circuit.doc.GenerateDeck(true, -1, 0, false);
         ASSERT_EQ(circuit.doc.GetDeckProblem(), "") << deck;
         const std::string tail = ".END\r\n";
@@ -396,7 +402,9 @@ TEST_F(MixedSignalWires, InverterRoadRunsThroughTheEngineProgram) {
         DeviceCircuit circuit;
         BuildInverterRoad(circuit);
         CSimIF& simIF = *circuit.doc.GetSimIF();
-        if (std::string(high) != "5") ASSERT_TRUE(simIF.SetOptionByName("qk_daOutHigh", high));
+        if (std::string(high) != "5") {
+            ASSERT_TRUE(simIF.SetOptionByName("qk_daOutHigh", high));
+        }
         SelectAnalysis(simIF, kAnalysisTran, {{"tstep", "10n"}, {"tstop", "6u"}});
         const std::string framed = circuit.doc.BuildEngineDeck(-1, 0);
         ASSERT_FALSE(framed.empty()) << circuit.doc.GetDeckProblem();
