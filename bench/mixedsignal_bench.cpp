@@ -33,10 +33,9 @@ std::vector<CIntPin*> BuildMixed(DeviceCircuit& circuit, int wires) {
         const std::string node = "n" + std::to_string(i);
         circuit.Place("A" + std::to_string(i), OnePin(kDomainAnalog, kDirectionNone), {node},
                       {"P"});
-        CPart* part =
-            circuit.Place("D" + std::to_string(i),
-                          OnePin(kDomainDigital, i % 2 == 0 ? kDirectionInput : kDirectionOutput),
-                          {node}, {"P"});
+        CPart* part = circuit.Place(
+            "D" + std::to_string(i),
+            OnePin(kDomainDigital, i % 2 == 0 ? kDirectionInput : kDirectionOutput), {node}, {"P"});
         digital.push_back(part->GetIntPin(0));
     }
     return digital;

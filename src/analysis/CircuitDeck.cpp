@@ -193,7 +193,12 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
         // An empty line of a code-model part still holds its place.
         if (part->UsesXRezer() || !lines.empty()) body += kLineEnd + lines;
     }
+    const bool errorBeforeConverters = GlobalErrorFlag != 0;
     body += MixedSignal::WriteConverterLines(*this);
+    // A converter pin without a wire was reported and would join another
+    // net: the run must not start.
+    if (!errorBeforeConverters && GlobalErrorFlag != 0 && m_deckProblem.empty())
+        m_deckProblem = "Cannot generate deck.  Problem with circuit.";
     body += kLineEnd;
 
     ModelCardCircuit circuit;

@@ -48,8 +48,7 @@ int CollectPorts(CCktDoc& doc, std::vector<std::string>& portNames,
 }  // namespace
 
 std::string GenerateDigitalSubcktText(CCktDoc& doc, std::vector<std::string>& portNames,
-                                      std::vector<CBehPin*>& portPins,
-                                      const std::string& name) {
+                                      std::vector<CBehPin*>& portPins, const std::string& name) {
     const bool rebuilt = doc.UpdateWires(true, true, true);
     doc.wiringOutOfDate = true;
     if (!rebuilt) {
@@ -70,7 +69,8 @@ std::string GenerateDigitalSubcktText(CCktDoc& doc, std::vector<std::string>& po
     if (!doc.GetPathName().empty())
         text += "(pathName " + EdifQuoteName(doc.GetPathName()) + ")" + kLineEnd;
     text += std::string("(Interface ") + kLineEnd;
-    for (const std::string& port : portNames) text += "(port " + EdifQuoteName(port) + ")" + kLineEnd;
+    for (const std::string& port : portNames)
+        text += "(port " + EdifQuoteName(port) + ")" + kLineEnd;
     text += std::string(")") + kLineEnd + kLineEnd;
 
     for (CElementInList* element : doc.GetParts()) {

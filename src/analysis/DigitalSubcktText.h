@@ -16,5 +16,4 @@ class CCktDoc;
 // rebuild leaves the digital subcircuit parts unsettled, so the nets are
 // marked stale again for the next user to rebuild them whole.
 std::string GenerateDigitalSubcktText(CCktDoc& doc, std::vector<std::string>& portNames,
-                                      std::vector<CBehPin*>& portPins,
-                                      const std::string& name);
+                                      std::vector<CBehPin*>& portPins, const std::string& name);

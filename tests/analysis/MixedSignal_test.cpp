@@ -31,10 +31,10 @@
 #include "engine/SimIF.h"
 #include "model/ExtPin.h"
 #include "model/TextUtil.h"
-#include "model/Vertex.h"
-#include "model/segment_support.h"
 #include "model/Value.h"
+#include "model/Vertex.h"
 #include "model/Wire.h"
+#include "model/segment_support.h"
 #include "platform/ScriptedUi.h"
 #include "xrezer/Xrezer_support.h"
 
@@ -49,9 +49,8 @@ struct DigitalPin {
 
 // A code-model part whose pins are all digital, each on its node. Its
 // process model, of the code model's type, is listed in the circuit.
-CPart* Digital(DeviceCircuit& circuit, const std::string& name,
-               const std::vector<DigitalPin>& pins, const std::vector<std::string>& nodes,
-               const std::string& codeModel = "d_inverter") {
+CPart* Digital(DeviceCircuit& circuit, const std::string& name, const std::vector<DigitalPin>& pins,
+               const std::vector<std::string>& nodes, const std::string& codeModel = "d_inverter") {
     auto* behavior = static_cast<CXRezerBehavior*>(CreateBehavior(kClassXRezer, ""));
     std::vector<std::string> names;
     for (const DigitalPin& p : pins) {
@@ -131,8 +130,10 @@ TEST_F(MixedSignalWires, WiresAreSplitByTheirPins) {
         {"analog and a digital input", true, {kDirectionInput}, kAD},
         {"analog and a digital output", true, {kDirectionOutput}, kDA},
         {"analog and a bidirectional pin", true, {kDirectionBidirectional}, kDA},
-        {"analog, a digital input and a digital output", true,
-         {kDirectionInput, kDirectionOutput}, kDA},
+        {"analog, a digital input and a digital output",
+         true,
+         {kDirectionInput, kDirectionOutput},
+         kDA},
         {"digital pins only", false, {kDirectionInput, kDirectionOutput}, kNone},
         {"analog pins only", true, {}, kNone},
     };
@@ -148,9 +149,9 @@ TEST_F(MixedSignalWires, WiresAreSplitByTheirPins) {
             const std::string name = "G" + std::to_string(gates.size() + 1);
             // Only the first gate of a digital net names it "a".
             const bool names = !c.analog && gates.empty();
-            gates.push_back(Digital(circuit, name, {{"P", direction}},
-                                    names ? std::vector<std::string>{"a"}
-                                          : std::vector<std::string>{}));
+            gates.push_back(
+                Digital(circuit, name, {{"P", direction}},
+                        names ? std::vector<std::string>{"a"} : std::vector<std::string>{}));
             if (r2 != nullptr)
                 Draw(circuit, gates.back(), 0, r2, 0);
             else if (gates.size() > 1)
@@ -336,12 +337,27 @@ TEST_F(MixedSignalWires, DeckCarriesTheConverterLinesAndBridgeCards) {
     ASSERT_NE(g1, nullptr);
     const std::string dIn = WireOf(g1, 0)->name;
     const std::string dOut = WireOf(g1, 1)->name;
-    EXPECT_NE(deck.find("\r\nA_ADconverterAuto [ in] [ " + dIn + "] adConverter\r\n"
-                        "A_DAconverterAuto [" + dOut + " ] [out ] daConverter\r\n"),
+    EXPECT_NE(deck.find("\r\nA_ADconverterAuto [ in] [ " + dIn +
+                        "] adConverter\r\n"
+                        "A_DAconverterAuto [" +
+                        dOut + " ] [out ] daConverter\r\n"),
               std::string::npos)
         << deck;
     EXPECT_NE(deck.find(BridgeCards("5")), std::string::npos) << deck;
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+}
+
+TEST_F(MixedSignalWires, AConverterPinWithoutAWireStopsTheRun) {
+    ScriptedUi ui;
+    DeviceCircuit circuit;
+    BuildInverterRoad(circuit);
+    ASSERT_TRUE(circuit.doc.UpdateWires(false, true, false));
+    CBehPin* analog = circuit.doc.GetADConverter()->GetPin(1);
+    analog->RemoveWire(analog->GetFirstWire());
+    EXPECT_EQ(circuit.doc.BuildEngineDeck(-1, 0), "");
+    EXPECT_EQ(circuit.doc.GetDeckProblem(), "Cannot generate deck.  Problem with circuit.");
+    const char* message = "No wire attached to pin of A to D converter.";
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{message, message}));
 }
 
 TEST_F(MixedSignalWires, NoBridgeCardsWithoutAMixedWire) {
@@ -371,9 +387,10 @@ TEST_F(MixedSignalWires, InverterRoadRunsInTheEngine) {
         const std::string tail = ".END\r\n";
         ASSERT_EQ(deck.substr(deck.size() - tail.size()), tail);
         deck.resize(deck.size() - tail.size());
-        deck += ".tran 10n 6u\r\n.meas tran lowin find v(out) at=0.5u\r\n"
-                ".meas tran highin find v(out) at=2u\r\n.meas tran lowagain find v(out) "
-                "at=4u\r\n.end\r\n";
+        deck +=
+            ".tran 10n 6u\r\n.meas tran lowin find v(out) at=0.5u\r\n"
+            ".meas tran highin find v(out) at=2u\r\n.meas tran lowagain find v(out) "
+            "at=4u\r\n.end\r\n";
         const BatchRun run = RunEngineBatch(deck, "mixedroad");
         ASSERT_TRUE(run.exitedCleanly) << deck << run.output;
         EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;

@@ -61,9 +61,11 @@ TEST(CConverterBehavior, LinesForOneTwoAndFourWires) {
         const char* ad;
         const char* da;
     } cases[] = {
-        {{{"D1", "A1"}}, "A_ADconverterAuto [ A1] [ D1] adConverter",
+        {{{"D1", "A1"}},
+         "A_ADconverterAuto [ A1] [ D1] adConverter",
          "A_DAconverterAuto [D1 ] [A1 ] daConverter"},
-        {{{"D1", "A1"}, {"D2", "A2"}}, "A_ADconverterAuto [ A1 A2] [ D1 D2] adConverter",
+        {{{"D1", "A1"}, {"D2", "A2"}},
+         "A_ADconverterAuto [ A1 A2] [ D1 D2] adConverter",
          "A_DAconverterAuto [D1 D2 ] [A1 A2 ] daConverter"},
         {{{"7", "in"}, {"8", "out"}, {"9", "x"}, {"10", "y"}},
          "A_ADconverterAuto [ in out x y] [ 7 8 9 10] adConverter",
