@@ -41,7 +41,7 @@ std::vector<CIntPin*> BuildMixed(DeviceCircuit& circuit, int wires) {
     return digital;
 }
 
-void BM_UpdateWiresWithConverters(benchmark::State& state) {
+void UpdateMixed(benchmark::State& state, bool converters) {
     ScriptedUi ui;
     DeviceCircuit circuit;
     const std::vector<CIntPin*> digital = BuildMixed(circuit, static_cast<int>(state.range(0)));
@@ -51,10 +51,19 @@ void BM_UpdateWiresWithConverters(benchmark::State& state) {
         // them but the name.
         for (size_t i = 0; i < digital.size(); ++i) digital[i]->nodeName = "n" + std::to_string(i);
         circuit.doc.wiringOutOfDate = true;
-        benchmark::DoNotOptimize(circuit.doc.UpdateWires(false, true, false));
+        benchmark::DoNotOptimize(circuit.doc.UpdateWires(false, converters, false));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_UpdateWiresWithConverters(benchmark::State& state) { UpdateMixed(state, true); }
 BENCHMARK(BM_UpdateWiresWithConverters)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same circuits left whole: what the converters add is the difference.
+void BM_UpdateWiresMixedWithoutConverters(benchmark::State& state) { UpdateMixed(state, false); }
+BENCHMARK(BM_UpdateWiresMixedWithoutConverters)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
