@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "analysis/MixedSignal.h"
 #include "behaviors/Behavior.h"
 #include "behaviors/ModelCardText.h"
 #include "behaviors/PrimitiveModel.h"
@@ -133,15 +134,17 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
     m_nodeToNet.clear();
     CktDocHooks::Get().EndEditUpdate(*this);
     hooks.PrepareRun(*this);
-    if (wiringOutOfDate && !UpdateWires(toFile, true, false)) {
+    // Nets last rebuilt without converters still join analog and digital
+    // pins, which the engine cannot run: they are rebuilt with them.
+    std::vector<CWire*> mixed;
+    if (!wiringOutOfDate) CollectMixedSignalWires(mixed);
+    if ((wiringOutOfDate || !mixed.empty()) && !UpdateWires(toFile, true, false)) {
         m_deckProblem = "Cannot generate deck.  Problem with circuit.";
         ShowMessage(m_deckProblem);
         return {};
     }
     RebuildNodes();
-    std::vector<CWire*> mixed;
-    CollectMixedSignalWires(mixed);
-    m_mixedSignal = mixed.empty() ? 0 : 1;
+    m_mixedSignal = m_adConverter || m_daConverter ? 1 : 0;
 
     ClearModelsInUse();
     MarkModelsInUse(asSubckt, false);
@@ -190,7 +193,12 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
         // An empty line of a code-model part still holds its place.
         if (part->UsesXRezer() || !lines.empty()) body += kLineEnd + lines;
     }
-    body += hooks.WriteConverterLines(*this);
+    const bool errorBeforeConverters = GlobalErrorFlag != 0;
+    body += MixedSignal::WriteConverterLines(*this);
+    // A converter pin without a wire was reported and would join another
+    // net: the run must not start.
+    if (!errorBeforeConverters && GlobalErrorFlag != 0 && m_deckProblem.empty())
+        m_deckProblem = "Cannot generate deck.  Problem with circuit.";
     body += kLineEnd;
 
     ModelCardCircuit circuit;
@@ -205,7 +213,7 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
     if (m_resTolerance.IsSpecified()) body += kLineEnd + WriteResistorTolModels();
     if (m_capTolerance.IsSpecified()) body += kLineEnd + WriteCapacitorTolModels();
     if (m_indTolerance.IsSpecified()) body += kLineEnd + WriteInductorTolModels();
-    body += hooks.WriteBridgeModels(*this);
+    if (m_adConverter || m_daConverter) body += WriteBridgeModels();
     body += kLineEnd;
 
     if (GlobalErrorFlag != 0 && m_deckProblem.empty())

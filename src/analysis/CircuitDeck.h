@@ -1,8 +1,8 @@
 #pragma once
 // What the circuit deck writer asks of the subsystems around it that are
 // not part of the deck itself: the engine session's run flags, the
-// circuit's initial-condition lines, the mixed-signal converters, the parts
-// database's subcircuits and the digital kernel's run preparation. Each is
+// circuit's initial-condition lines, the parts database's subcircuits and
+// the digital kernel's run preparation. Each is
 // installed by the code that owns it; until then a stand-in answers as for
 // a plain analog circuit; the run flags come from the engine interface.
 #include <istream>
@@ -34,11 +34,8 @@ public:
     virtual std::string WriteIcLines(CCktDoc& doc);
     virtual std::string WriteNodesetLines(CCktDoc& doc);
 
-    // ---- the digital kernel and the mixed-signal wires ----
+    // ---- the digital kernel ----
     virtual void PrepareRun(CCktDoc& doc) {}
-    // The converter element lines, each after CR LF, and the bridge models.
-    virtual std::string WriteConverterLines(CCktDoc& doc) { return {}; }
-    virtual std::string WriteBridgeModels(CCktDoc& doc) { return {}; }
 
     // ---- subcircuits and their dependencies ----
     // The parts database missing subcircuits and process models are read

@@ -477,8 +477,12 @@ public:
     // (src/digital/DigitalTraceSettings.cpp).
     virtual void RefreshPortTraces(CPart* part);
     virtual void InvalidatePartAfterUpdate(CPart* part) {}
-    virtual void BuildMixedSignalConverters() {}
-    virtual void CollectMixedSignalWires(std::vector<CWire*>& wires) {}
+    // Releases the converters and, when a wire joins analog and digital
+    // model pins, makes new ones and splits those wires
+    // (src/analysis/MixedSignal.cpp).
+    virtual void BuildMixedSignalConverters();
+    // Appends every wire that joins analog and digital model pins, in order.
+    virtual void CollectMixedSignalWires(std::vector<CWire*>& wires);
     virtual void RedrawSubcktDisplays() {}
     virtual void RebuildStateLabels() {}
     // A digital subcircuit part's model rebuilds or parses its inner
@@ -534,6 +538,22 @@ public:
     void FillModelCardCircuit(ModelCardCircuit& circuit) const;
     // At least one wire joins analog and digital model pins; set by the deck.
     uint8_t m_mixedSignal = 0;
+
+    // ---- mixed-signal wires (src/analysis/MixedSignal.cpp) ----
+    struct ConverterReleaser {
+        void operator()(CBehavior* converter) const;
+    };
+    // The circuit's A/D and D/A converters: null unless the last net rebuild
+    // found a mixed-signal wire; they live until the next rebuild.
+    CBehavior* GetADConverter() const { return m_adConverter.get(); }
+    CBehavior* GetDAConverter() const { return m_daConverter.get(); }
+    // Splits every mixed-signal wire between the two converters and gives
+    // the parts' pins their wires' node numbers and names again.
+    void PrepareMixedSignalWires();
+    // The two bridge model cards, each after CR LF.
+    std::string WriteBridgeModels();
+    std::unique_ptr<CBehavior, ConverterReleaser> m_adConverter;
+    std::unique_ptr<CBehavior, ConverterReleaser> m_daConverter;
 
     // ---- engine interface ----
     // The circuit's engine interface, made by the defaults step with this

@@ -1,0 +1,69 @@
+// The connectivity update with converters of generated mixed circuits: each
+// net joins one analog pin and one digital pin, so every net is split and
+// its digital side named. The time should grow with the number of mixed
+// wires, not with its square (naming a split-off wire scans no wires).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
+#include "behaviors/Devices_support.h"
+#include "model/IntPin.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+CBehavior* OnePin(int16_t domain, int32_t direction) {
+    auto* behavior = new CBehavior;
+    auto* pin = new CBehPin("P", 0, 0, 0);
+    pin->m_domain = domain;
+    pin->m_direction = direction;
+    behavior->AdoptPin(pin);
+    return behavior;
+}
+
+// Half the nets are read by a digital input, half driven by an output.
+// The parts are joined by their pins' names; answers the digital pins.
+std::vector<CIntPin*> BuildMixed(DeviceCircuit& circuit, int wires) {
+    std::vector<CIntPin*> digital;
+    for (int i = 0; i < wires; ++i) {
+        const std::string node = "n" + std::to_string(i);
+        circuit.Place("A" + std::to_string(i), OnePin(kDomainAnalog, kDirectionNone), {node},
+                      {"P"});
+        CPart* part = circuit.Place(
+            "D" + std::to_string(i),
+            OnePin(kDomainDigital, i % 2 == 0 ? kDirectionInput : kDirectionOutput), {node}, {"P"});
+        digital.push_back(part->GetIntPin(0));
+    }
+    return digital;
+}
+
+void UpdateMixed(benchmark::State& state, bool converters) {
+    ScriptedUi ui;
+    DeviceCircuit circuit;
+    const std::vector<CIntPin*> digital = BuildMixed(circuit, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        // A split gives each digital pin its new net's name, which would
+        // part it from its analog pin at the next update: no wire joins
+        // them but the name.
+        for (size_t i = 0; i < digital.size(); ++i) digital[i]->nodeName = "n" + std::to_string(i);
+        circuit.doc.wiringOutOfDate = true;
+        benchmark::DoNotOptimize(circuit.doc.UpdateWires(false, converters, false));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_UpdateWiresWithConverters(benchmark::State& state) { UpdateMixed(state, true); }
+BENCHMARK(BM_UpdateWiresWithConverters)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same circuits left whole: what the converters add is the difference.
+void BM_UpdateWiresMixedWithoutConverters(benchmark::State& state) { UpdateMixed(state, false); }
+BENCHMARK(BM_UpdateWiresMixedWithoutConverters)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
