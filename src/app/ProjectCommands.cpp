@@ -1,5 +1,5 @@
 // The commands of the workspace tree's project, circuit, netlist, log and
-// simulation-specification menus. Each finds its project, and the member it
+// simulation set-up menus. Each finds its project, and the member it
 // acts on, through the tree selection the right click left behind.
 #include "analysis/NetlistDoc.h"
 #include "analysis/Simulation.h"

@@ -39,12 +39,12 @@ std::unique_ptr<CBehavior> Model(const std::vector<PinSpec>& pins) {
     model->m_manufacturerName = "Nobody";
     model->m_manufacturerId = 3;
     int position = 0;
-    for (const PinSpec& spec : pins) {
-        CBehPin* pin = spec.digital ? new TModelPin(spec.name, position)
-                                    : new CBehPin(spec.name, position, 0, position);
-        pin->m_domain = spec.digital ? kDomainDigital : kDomainAnalog;
-        pin->m_direction = spec.direction;
-        pin->m_busIndex = spec.portIndex;
+    for (const PinSpec& wanted : pins) {
+        CBehPin* pin = wanted.digital ? new TModelPin(wanted.name, position)
+                                      : new CBehPin(wanted.name, position, 0, position);
+        pin->m_domain = wanted.digital ? kDomainDigital : kDomainAnalog;
+        pin->m_direction = wanted.direction;
+        pin->m_busIndex = wanted.portIndex;
         model->AdoptPin(pin);
         ++position;
     }
