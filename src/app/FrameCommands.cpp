@@ -188,17 +188,19 @@ void FrameCommands::OnStop() {
     if (m_app.m_pSessionView) m_app.m_pSessionView->Stop();
 }
 
-void FrameCommands::OnSaveGraph(bool saveAs) {
-    if (!m_app.m_pWorkspace) return;
-    CCircuitProject* project = m_app.m_pWorkspace->FindProjectByTitle(m_app.m_strSelProject);
-    CDocument* graph = project ? project->FindGraphByTitle(m_app.m_strSelGraph) : nullptr;
+void FrameCommands::OnSaveGraph(bool saveAs) { SaveSelectedGraph(m_app, saveAs); }
+
+void SaveSelectedGraph(Z9FrontEndApp& app, bool saveAs) {
+    if (!app.m_pWorkspace) return;
+    CCircuitProject* project = app.m_pWorkspace->FindProjectByTitle(app.m_strSelProject);
+    CDocument* graph = project ? project->FindGraphByTitle(app.m_strSelGraph) : nullptr;
     if (graph == nullptr) return;
     const std::string oldTitle = graph->GetTitle();
     if (!saveAs) {
         FileVersionRead = FileVersionWritten;
         graph->DoFileSave();
-    } else if (m_app.m_saveGraphAsInProjectFolder) {
-        m_app.m_saveGraphAsInProjectFolder(*graph);
+    } else if (app.m_saveGraphAsInProjectFolder) {
+        app.m_saveGraphAsInProjectFolder(*graph);
     } else {
         graph->DoSave({});
     }

@@ -42,3 +42,7 @@ private:
 
     Z9FrontEndApp& m_app;
 };
+
+// Save or Save As of the graph the workspace tree has selected, keeping the
+// project's entry for it in step with its new title.
+void SaveSelectedGraph(Z9FrontEndApp& app, bool saveAs);

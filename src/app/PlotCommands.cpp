@@ -5,12 +5,12 @@
 
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
+#include "app/FrameCommands.h"
 #include "app/FrontEndApp.h"
 #include "app/WorkspaceTreeSink.h"
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
 #include "graphdoc/GraphDoc.h"
-#include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
 #include "results/Signal.h"
@@ -92,21 +92,6 @@ public:
             if (CFrameWnd* frame = FrameOf(view)) frame->PostClose();
     }
 
-    void SaveGraph(bool saveAs) {
-        CCircuitProject* project = Project();
-        CGraphDoc* graph = project != nullptr ? Graph(*project) : nullptr;
-        if (graph == nullptr) return;
-        const std::string before = graph->GetTitle();
-        if (!saveAs) {
-            FileVersionRead = FileVersionWritten;
-            graph->DoFileSave();
-        } else if (m_app.m_saveGraphAsInProjectFolder) {
-            m_app.m_saveGraphAsInProjectFolder(*graph);
-        } else {
-            graph->DoSave({});
-        }
-        project->UpdateGraphEntry(graph, before, graph->GetTitle());
-    }
 
     void ToggleKeepGraph() {
         if (CGraphDoc* graph = Graph()) graph->m_keep = graph->m_keep != 0 ? 0 : 1;
@@ -323,8 +308,8 @@ void Z9FrontEndApp::AddPlotCommands() {
     add(ID_BRING_GRAPH_TO_FRONT, &C::BringGraphToFront);
     add(ID_CLOSE_GRAPH_VIEW, &C::CloseGraphView);
     add(ID_CLOSE_ALL_GRAPH_VIEWS, &C::CloseAllGraphViews);
-    AddCommand(ID_SAVE_GRAPH, [commands](int) { commands->SaveGraph(false); });
-    AddCommand(ID_SAVE_GRAPH_AS, [commands](int) { commands->SaveGraph(true); });
+    AddCommand(ID_SAVE_GRAPH, [this](int) { SaveSelectedGraph(*this, false); });
+    AddCommand(ID_SAVE_GRAPH_AS, [this](int) { SaveSelectedGraph(*this, true); });
     AddCommand(
         ID_KEEP_THIS_GRAPH, [commands](int) { commands->ToggleKeepGraph(); },
         [commands](CCmdUI& ui) { commands->UpdateKeepGraph(ui); });
