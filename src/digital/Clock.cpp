@@ -8,6 +8,7 @@
 #include "digital/ValueRecords.h"
 #include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
+#include "document/DigitalRunHold.h"
 #include "editor/DigitalPartMakers.h"
 #include "partsdb/PartTemplate.h"
 #include "platform/Archive.h"
@@ -271,9 +272,7 @@ void TClock::EditModel(DrawContext*, uint8_t) {
         model->Restart(doc);
     }
     if (doc != nullptr && doc->digitalRunMode == kRunStopped) {
-        doc->digitalRunMode = keptMode;
-        if (keptMode == kRunGo) doc->RestartStepTimer(1);
-        if (keptMode == kRunGoSlowly) doc->RestartStepTimer(750);
+        ResumeDigitalRun(doc, keptMode);
     }
 }
 

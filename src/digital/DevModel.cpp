@@ -7,6 +7,7 @@
 #include "digital/PinsValue.h"
 #include "digitalmodels/ModelPin.h"
 #include "document/CktDoc.h"
+#include "document/DigitalRunHold.h"
 #include "model/PartBase.h"
 #include "platform/Ui.h"
 
@@ -193,9 +194,7 @@ void TDevModel::ReportViolation(const std::string& what) {
         }
     }
     if (doc == nullptr) return;
-    doc->digitalRunMode = savedRunMode;
-    if (savedRunMode == kRunGo) doc->RestartStepTimer(1);
-    if (savedRunMode == kRunGoSlowly) doc->RestartStepTimer(750);
+    ResumeDigitalRun(doc, savedRunMode);
     CPartBase* part = GetOwnerPart();
     if (part != nullptr && !doc->IsSubcircuitDocument()) doc->SelectOnly(part);
 }

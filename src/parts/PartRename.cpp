@@ -5,6 +5,7 @@
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
 #include "document/CktDoc.h"
+#include "document/DigitalRunHold.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
 #include "model/TextUtil.h"
@@ -110,9 +111,7 @@ void CPart::EditModel(DrawContext* dc, uint8_t keepRunMode) {
     if (m_pBehavior->m_edited != 0 && m_pDoc != nullptr) m_pDoc->SetModifiedFlag(true);
 
     if (m_pDoc != nullptr && m_pDoc->digitalRunMode == 0 && keepRunMode == 0) {
-        m_pDoc->digitalRunMode = savedMode;
-        if (savedMode == 1) m_pDoc->RestartStepTimer(1);
-        if (savedMode == 2) m_pDoc->RestartStepTimer(750);
+        ResumeDigitalRun(m_pDoc, savedMode);
     }
 
     if (!KeepsAnyName(*this, *m_pBehavior) && SetInstanceName(m_instanceName, true) == 0) {
