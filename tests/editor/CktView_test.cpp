@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "document/TitleBlock.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktViewHost.h"
 #include "editor/editor_support.h"
 #include "model/DrawRoutines.h"
+#include "parts/TitleBox.h"
 #include "platform/Timers.h"
 
 namespace cktview_test {
@@ -244,10 +246,8 @@ TEST(CktViewDrawing, PageCellsReachTheCircuitsFarCorner) {
 }
 
 // A title block that notes where it is drawn.
-class TitlePart : public CPart {
+class TitlePart : public CTitleBox {
 public:
-    using CPart::CPart;
-    bool IsTitleBox() const override { return true; }
     void Draw(DrawContext*, CCktDoc*, int, int) override { drawnAt.push_back(GetPosition()); }
     std::vector<CPoint> drawnAt;
 };
@@ -255,10 +255,10 @@ public:
 TEST(CktViewDrawing, TitleBlockPositionTwoDrawsOnlyTheLastCell) {
     ScopedManualTimers timers;
     CCktDoc doc;
-    auto* title = new TitlePart(circuitfile::TwoPinSymbol("TITLE", nullptr), nullptr, &doc);
-    title->SetDocument(&doc);
-    title->AddToList(doc.GetParts());
-    title->AddRef();
+    auto owned = std::make_unique<TitlePart>();
+    owned->SetSymbol(circuitfile::TwoPinSymbol("TITLE", nullptr));
+    TitlePart* title = owned.get();
+    SetTitleBox(doc, std::move(owned));
     ViewOn on(doc);
     RecordingDrawContext dc;
     on.view.OnPrepareDC(dc);
