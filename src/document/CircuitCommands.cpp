@@ -10,6 +10,7 @@
 #include "document/CktDoc.h"
 #include "document/EdifExport.h"
 #include "document/PartCommands.h"
+#include "document/TitleBlock.h"
 #include "editor/EditOptions.h"
 #include "engine/SimIF.h"
 #include "interchange/PcbExport.h"
@@ -95,6 +96,7 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
         ID_VIEW_SHOW_PAGE_BOUNDARIES, [self](int) { OnShowPageBoundaries(*self); },
         [self](CCmdUI& ui) { ui.SetCheck(self->m_showPageBoundaries != 0 ? 1 : 0); });
 
+    AddCommand(ID_EDIT_EDIT_TITLE_BLOCK, [self](int) { OnEditTitleBlock(*self); });
     AddCommand(ID_USER_DEFINED_PARAMETERS, [self](int) { OnUserParameters(*self); });
     AddCommand(kEditOptions, [self](int) { OnEditOptions(*self); });
     AddCommand(kDefaultCircuitFonts, [self](int) { OnDefaultCircuitFonts(*self); });

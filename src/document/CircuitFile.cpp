@@ -198,6 +198,9 @@ void ReadCircuit(Archive& ar, CCktDoc& doc) {
             doc.LinkPackagesAfterLoad();
         if (v >= 53) doc.FixupAfterLoad();
     });
+    // Labels of nets the file no longer has go; with node numbers shown,
+    // every net gets its label.
+    doc.RefreshNodeLabels(false);
     KeepUsableViewScales(doc, before);
 }
 

@@ -20,6 +20,7 @@
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
 #include "document/ElementHold.h"
+#include "document/TitleBlock.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ CCktDoc::CCktDoc() {
     RegisterStateDisplayCommands();
     RegisterDigitalRunCommands();
     RegisterTraceWindowCommands();
+    CreateTitleBox(*this);
 }
 
 int CCktDoc::GetCircuitMode() const { return m_pSimIF != nullptr ? m_pSimIF->m_circuitMode : 2; }

@@ -4,6 +4,7 @@
 #include "document/CktDoc.h"
 #include "editor/UndoGroup.h"
 #include "document/CktDocHooks.h"
+#include "document/TitleBlock.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
 #include "model/Wire.h"
@@ -40,6 +41,7 @@ CCktDoc::~CCktDoc() {
         hooks.StopEngineSession(*this);
         CloseWindowsOfParts();
     }
+    ReleaseTitleBox(*this);
     ReleaseElements();
     ReleaseSimIF();
     ReleaseCircuitLibraries(*this);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "document/CktDoc.h"
+#include "document/TitleBlock.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
 #include "model/DrawRoutines.h"
@@ -13,6 +14,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
+#include "parts/TitleBox.h"
 
 namespace {
 
@@ -102,9 +104,7 @@ void CCktView::DrawCircuit(DrawContext& dc) {
     });
 
     ComputePageLayout(dc);
-    bool hasTitleBlock = false;
-    ForEachPart(*doc, [&](CPart& part) { hasTitleBlock |= part.IsTitleBox(); });
-    if (hasTitleBlock) DrawTitleBlocks(dc);
+    if (GetTitleBox(*doc) != nullptr) DrawTitleBlocks(dc);
     DrawPageBoundaries(dc);
 
     for (CElementInList* v : doc->GetVertices())
@@ -214,10 +214,7 @@ void CCktView::DrawPageBoundaries(DrawContext& dc) {
 void CCktView::DrawTitleBlocks(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || doc->m_showTitleBox == 0) return;
-    CPart* block = nullptr;
-    ForEachPart(*doc, [&](CPart& part) {
-        if (block == nullptr && part.IsTitleBox()) block = &part;
-    });
+    CTitleBox* block = GetTitleBox(*doc);
     if (block == nullptr) return;
     int colFrom = m_firstPageCol, colTo = m_lastPageCol;
     int rowFrom = m_firstPageRow, rowTo = m_lastPageRow;

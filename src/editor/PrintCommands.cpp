@@ -10,6 +10,7 @@
 #include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "document/CktDoc.h"
+#include "document/TitleBlock.h"
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/PrintLayout.h"
@@ -18,6 +19,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
+#include "parts/TitleBox.h"
 #include "platform/Ui.h"
 
 int16_t ClampToProfileShort(int32_t value) {
@@ -216,17 +218,18 @@ void CCktView::DrawPrintedPage(DrawContext& dc) {
     const int16_t savedGrid = Editor().gridStep;
     Editor().gridStep = static_cast<int16_t>(doc->m_gridSpacing);
     ComputePageLayout(dc);
-    bool hasTitleBlock = false;
-    for (CElementInList* e : doc->GetParts())
-        if (auto* part = dynamic_cast<CPart*>(e)) hasTitleBlock |= part->IsTitleBox();
-    if (hasTitleBlock) DrawTitleBlocks(dc);
+    if (CTitleBox* block = GetTitleBox(*doc)) {
+        // The block keeps the place the screen's pages give it: a page laid
+        // out for the printer (fitted, say) must not change the saved circuit.
+        const CPoint kept = block->GetPosition();
+        DrawTitleBlocks(dc);
+        block->SetPosition(kept.x, kept.y);
+    }
     DrawPageBoundaries(dc);
     const int32_t drag = doc->editorState;
     auto drawAll = [&](CMyObArray& list) {
         for (CElementInList* e : list) {
             if (e == nullptr || (m_printSelection && !e->IsSelected())) continue;
-            if (auto* part = dynamic_cast<CPart*>(e); part != nullptr && part->IsTitleBox())
-                continue;
             e->Draw(&dc, doc, drag, m_drawMode);
         }
     };

@@ -11,6 +11,7 @@
 #include "behaviors/Behavior.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
+#include "document/TitleBlock.h"
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/CktViewWindow.h"
@@ -19,6 +20,7 @@
 #include "parts/PartDialogs.h"
 #include "parts/PartPackage.h"
 #include "parts/PartPin.h"
+#include "parts/TitleBox.h"
 #include "partsdb/ModelChoosers.h"
 #include "partsdb/SymbolTemplate.h"
 #include "platform/DialogRegistry.h"
@@ -425,12 +427,7 @@ void CCktView::OnSetInstanceTitle() {
 void CCktView::OnEditTitleBlockSymbol() {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
-    CPart* block = nullptr;
-    for (CElementInList* e : doc->GetParts())
-        if (auto* part = dynamic_cast<CPart*>(e); part != nullptr && part->IsTitleBox()) {
-            block = part;
-            break;
-        }
+    CTitleBox* block = GetTitleBox(*doc);
     CUndoGroup* group = doc->BeginUndoGroup("Modify Title Box Symbol");
     auto action = std::make_unique<CChangeSymbolAction>(doc);
     action->name = "Title Box";

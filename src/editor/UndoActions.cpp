@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "document/CktDoc.h"
+#include "document/TitleBlock.h"
 #include "editor/UndoAction.h"
 #include "model/ExtPin.h"
 #include "model/Letter.h"
 #include "model/PartBase.h"
+#include "model/SchematicViewLink.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
+#include "parts/TitleBox.h"
 #include "symbols/Symbol.h"
 #include "symbols/TextField.h"
 
@@ -377,6 +380,17 @@ CChangeSymbolAction::~CChangeSymbolAction() {
 
 void CChangeSymbolAction::Apply(const CSymbol* symbol) {
     CCktDoc* doc = GetDocument();
+    // Index -1 names the circuit's title block, which is in no list: it is
+    // neither selected nor wired, and its parameters follow its text fields.
+    if (partIndex < 0 && doc != nullptr) {
+        if (CTitleBox* box = GetTitleBox(*doc)) {
+            if (symbol == nullptr) return;
+            box->SetSymbol(std::unique_ptr<CSymbol>(static_cast<CSymbol*>(symbol->Clone())));
+            box->RebuildParameters();
+            if (SchematicViewLink* link = doc->GetViewLink()) link->InvalidateAll();
+            return;
+        }
+    }
     CPart* part = doc != nullptr ? dynamic_cast<CPart*>(doc->FindPartByName(name)) : nullptr;
     if (part == nullptr) part = FindPart(doc, partIndex, name);
     if (part == nullptr || symbol == nullptr) return;

@@ -57,7 +57,10 @@ void CSymedDoc::BeginEditing(const CSymbol& source, CPart* part) {
     m_selection.clear();
     m_symbol = CSymbol::CSymbolCopy(source);
     m_symbol->SetEditingDocument(this);
-    const CPoint pinOffset = m_symbol->GetPinGridOffset();
+    // A symbol without pins (a title block's) has no pin grid to keep; its
+    // offset is the empty mark, which would throw the drawing off the sheet.
+    const CPoint pinOffset =
+        m_symbol->GetPin(0) != nullptr ? m_symbol->GetPinGridOffset() : CPoint(0, 0);
     m_symbol->MoveBy(-pinOffset.x, -pinOffset.y);
     const CPoint tl = m_symbol->GetTopLeft();
     const CPoint g = CSymbol::ToGridFloor(tl.x, tl.y);

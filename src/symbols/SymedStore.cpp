@@ -6,6 +6,7 @@
 #include "document/CktDoc.h"
 #include "editor/UndoGroup.h"
 #include "parts/Part.h"
+#include "parts/TitleBox.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/DialogRegistry.h"
 #include "symbols/Pin.h"
@@ -55,8 +56,10 @@ bool CSymedDoc::StoreToCircuit() {
         group = circuit->BeginUndoGroup("Change Symbol");
     }
     auto change = std::make_unique<CChangeSymbolAction>(circuit);
-    change->partIndex = part.GetIndex();
-    change->name = part.GetInstanceName();
+    // The title block is in no list: its undo names it by index -1.
+    auto* titleBox = dynamic_cast<CTitleBox*>(&part);
+    change->partIndex = titleBox != nullptr ? -1 : part.GetIndex();
+    change->name = titleBox != nullptr ? std::string("Title Box") : part.GetInstanceName();
     change->oldSymbol =
         part.GetSymbol() ? static_cast<CSymbol*>(part.GetSymbol()->Clone()) : nullptr;
     auto stored = CSymbol::CSymbolCopy(*m_symbol);
@@ -69,6 +72,8 @@ bool CSymedDoc::StoreToCircuit() {
     part.SetSymbol(std::move(stored));
     if (pinsDiffer && circuit != nullptr) part.RebuildMiniPartPins();
     part.RebuildPins();
+    // Its placeholders may have been renamed, added or taken away.
+    if (titleBox != nullptr) titleBox->RebuildParameters();
 
     const CPoint now = PinMinCorner(part);
     const int32_t dx = saved.x - now.x, dy = saved.y - now.y;

@@ -12,6 +12,7 @@
 
 #include "app/CommandIds.h"
 #include "connectivity_support.h"
+#include "document/circuitfile/circuit_file_support.h"
 #include "engine/SimIF.h"
 #include "model/Letter.h"
 #include "model/RezerNumber.h"
@@ -210,6 +211,34 @@ TEST_F(StateDisplay, NodeNumbersOffRemovesEveryPinNameLabel) {
     ASSERT_TRUE(c.doc.OnCommand(ID_SHOW_NODE_NUMBERS));
     EXPECT_TRUE(Labels(&CLetter::IsPinNameLabel).empty());
     EXPECT_FALSE(c.doc.m_nodeNamesShown);
+}
+
+TEST_F(StateDisplay, OpeningACircuitRefreshesItsNodeLabels) {
+    c.doc.OnShowNodeNumbers();
+    std::vector<std::string> nets{"0", in, mid};
+    std::sort(nets.begin(), nets.end());
+    ASSERT_EQ(Labels(&CLetter::IsPinNameLabel), nets);
+    // One label names a net the circuit no longer has.
+    for (CElementInList* e : c.doc.GetLetters()) {
+        auto* letter = dynamic_cast<CLetter*>(e);
+        if (letter != nullptr && letter->IsPinNameLabel() && letter->GetText() == mid) {
+            letter->text = "gone";
+            break;
+        }
+    }
+    const std::vector<uint8_t> bytes = circuitfile::Save(c.doc);
+    ASSERT_FALSE(bytes.empty());
+
+    CCktDoc read;
+    ASSERT_TRUE(circuitfile::Open(read, bytes)) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(read.m_showNodeNames, 1);
+    std::vector<std::string> shown;
+    for (CElementInList* e : read.GetLetters()) {
+        auto* letter = dynamic_cast<CLetter*>(e);
+        if (letter != nullptr && letter->IsPinNameLabel()) shown.push_back(letter->GetText());
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, nets);
 }
 
 TEST_F(StateDisplay, VoltageLevelsByScaleMode) {

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
+#include "document/TitleBlock.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktViewHost.h"
 #include "editor/editor_support.h"
 #include "model/DrawRoutines.h"
+#include "parts/TitleBox.h"
+#include "platform/SvgDrawContext.h"
 #include "platform/Timers.h"
+#include "symbols/TextField.h"
 
 namespace cktview_test {
 
@@ -244,10 +250,8 @@ TEST(CktViewDrawing, PageCellsReachTheCircuitsFarCorner) {
 }
 
 // A title block that notes where it is drawn.
-class TitlePart : public CPart {
+class TitlePart : public CTitleBox {
 public:
-    using CPart::CPart;
-    bool IsTitleBox() const override { return true; }
     void Draw(DrawContext*, CCktDoc*, int, int) override { drawnAt.push_back(GetPosition()); }
     std::vector<CPoint> drawnAt;
 };
@@ -255,10 +259,10 @@ public:
 TEST(CktViewDrawing, TitleBlockPositionTwoDrawsOnlyTheLastCell) {
     ScopedManualTimers timers;
     CCktDoc doc;
-    auto* title = new TitlePart(circuitfile::TwoPinSymbol("TITLE", nullptr), nullptr, &doc);
-    title->SetDocument(&doc);
-    title->AddToList(doc.GetParts());
-    title->AddRef();
+    auto owned = std::make_unique<TitlePart>();
+    owned->SetSymbol(circuitfile::TwoPinSymbol("TITLE", nullptr));
+    TitlePart* title = owned.get();
+    SetTitleBox(doc, std::move(owned));
     ViewOn on(doc);
     RecordingDrawContext dc;
     on.view.OnPrepareDC(dc);
@@ -282,6 +286,51 @@ TEST(CktViewDrawing, TitleBlockPositionTwoDrawsOnlyTheLastCell) {
             EXPECT_EQ(title->drawnAt.size(), 6u);
         }
     }
+}
+
+// A block of two value fields in a frame, shown on the first page only.
+void DividerTitleBlock(CCktDoc& doc) {
+    CTitleBox* box = GetTitleBox(doc);
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->AddObject(-1, std::make_unique<TRectangle>(0, 0, 640, 128), false);
+    symbol->AddObject(-1, TTextField::TTextFieldAt(CRect(16, 16, 624, 56), "[title]"), false);
+    symbol->AddObject(-1, TTextField::TTextFieldAt(CRect(16, 72, 624, 112), "by [designer]"),
+                      false);
+    box->SetSymbol(std::move(symbol));
+    box->RebuildParameters();
+    box->SetParamText("title", "Divider");
+    box->SetParamText("designer", "Ann");
+    doc.m_showTitleBox = 1;
+    doc.m_titleBoxPosition = 1;
+}
+
+TEST(CktViewDrawing, TheTitleBlockShowsItsValuesInTheFirstPagesCorner) {
+    Drawn d(0.125, &DividerTitleBlock);
+    const auto texts = Texts(*d.dc);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Divider"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "by Ann"), texts.end());
+    // Its bottom-right corner at the first page's, less half a grid step.
+    const CTitleBox* box = GetTitleBox(d.doc);
+    const CRect full = box->GetFullRect();
+    const int w = full.Width() / 8, h = full.Height() / 8;
+    const int g = d.doc.m_gridSpacing;
+    EXPECT_EQ(box->GetPosition(),
+              CPoint(static_cast<int>(d.on->view.m_pageExtentX - w + 0.5) * 8 - g / 2,
+                     static_cast<int>(d.on->view.m_pageExtentY - h + 0.5) * 8 - g / 2));
+
+    if (const char* dir = std::getenv("Z9_KEEP_PICTURES")) {
+        SvgDrawContext svg({900, 1200});
+        d.on->view.SetScale(0.07);
+        d.on->view.OnPrepareDC(svg);
+        d.on->view.OnDraw(svg);
+        std::ofstream(std::string(dir) + "/title_block.svg") << svg.Document();
+    }
+
+    d.doc.m_showTitleBox = 0;
+    d.dc->Clear();
+    d.on->view.OnDraw(*d.dc);
+    const auto hidden = Texts(*d.dc);
+    EXPECT_EQ(std::find(hidden.begin(), hidden.end(), "Divider"), hidden.end());
 }
 
 TEST(CktViewDrawing, BorderLabelsColumnsAndRows) {

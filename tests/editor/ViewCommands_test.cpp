@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/SmallDialogs.h"
 #include "document/CktDocHooks.h"
+#include "document/TitleBlock.h"
 #include "editor/CktViewHost.h"
 #include "editor/placement_support.h"
 #include "engine/SimIF.h"
@@ -14,8 +15,10 @@
 #include "model/Segment.h"
 #include "model/Wire.h"
 #include "parts/MatchModelPinsDlg.h"
+#include "parts/TitleBox.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
+#include "symbols/TextField.h"
 
 namespace {
 
@@ -337,11 +340,6 @@ TEST(ViewCommands, MatchModelPinsRunsThePinDialogAndRewiresThePart) {
     }
 }
 
-class TitleBoxPart : public CPart {
-public:
-    bool IsTitleBox() const override { return true; }
-};
-
 struct EditorHooks : CktDocHooks {
     bool OpenSymbolEditor(CPart& part) override {
         opened.push_back(&part);
@@ -352,17 +350,37 @@ struct EditorHooks : CktDocHooks {
 
 TEST(ViewCommands, EditTitleBlockSymbolKeepsTheBlocksSymbolAndOpensIt) {
     Circuit c;
-    auto* block = new TitleBoxPart;
+    CTitleBox* block = GetTitleBox(c.doc);
+    ASSERT_NE(block, nullptr);
     block->SetSymbol(PlacedSymbol("TITLE BOX", {}));
-    block->SetDocument(&c.doc);
-    block->AddToList(c.doc.GetParts());
-    block->AddRef();
+    block->GetSymbol()->AddObject(-1, TTextField::TTextFieldAt(CRect(0, 0, 200, 20), "[title]"),
+                                  false);
+    block->RebuildParameters();
+    block->SetParamText("title", "Divider");
+    const int parts = c.doc.GetParts().GetSize();
     EditorHooks hooks;
     ScopedCktDocHooks installed(hooks);
     c.on.view.OnCommand(40511);
     ASSERT_FALSE(c.doc.GetUndoList().empty());
     EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Modify Title Box Symbol");
     EXPECT_EQ(hooks.opened, std::vector<CPart*>{block});
+
+    // The editor gives the block a symbol whose placeholder is renamed; the
+    // undo puts the kept symbol back on the block, not on a part of the list.
+    auto edited = std::make_unique<CSymbol>();
+    edited->AddObject(-1, TTextField::TTextFieldAt(CRect(0, 0, 200, 20), "[name]"), false);
+    block->SetSymbol(std::move(edited));
+    block->RebuildParameters();
+    ASSERT_FALSE(block->HasParam("title"));
+    c.on.view.OnCommand(57643);
+    ASSERT_EQ(GetTitleBox(c.doc), block);
+    ASSERT_NE(block->GetSymbol(), nullptr);
+    EXPECT_EQ(block->GetSymbol()->GetName(), "TITLE BOX");
+    EXPECT_TRUE(block->HasParam("title"));
+    EXPECT_FALSE(block->HasParam("name"));
+    EXPECT_EQ(c.doc.GetParts().GetSize(), parts);
+    EXPECT_TRUE(c.doc.GetSelectedParts().GetSize() == 0 ||
+                c.doc.GetSelectedParts().FindElement(block) < 0);
 }
 
 TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {

@@ -185,6 +185,12 @@ TEST_F(PartDrawing, TextFieldPlaceholders) {
         {"parameter", "R=[resistance]", true, true, "2k", "R=2k", true},
         {"empty parameter", "R=[resistance]", true, true, "", "", true},
         {"no placeholder", "static", true, true, "1k", "static", true},
+        // After a substitution the working copy keeps the designed case: a
+        // second placeholder is found only when written in lower case.
+        {"second placeholder in capitals", "[resistance] [Resistance]", true, true, "2k",
+         "2k [Resistance]", true},
+        {"name then value", "[refname]=[resistance]", false, false, "2k", "R1=2k", true},
+        {"refname in capitals", "[RefName]", true, false, "1k", "R1", true},
     };
     for (const FieldCase& k : cases) {
         auto symbol = MakeSymbolNamed({"1", "2"});

@@ -4,10 +4,12 @@
 
 #include "app/CommandIds.h"
 #include "document/CktDocHooks.h"
+#include "document/TitleBlock.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
 #include "parts/Part.h"
+#include "parts/TitleBox.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "symbols/Pin.h"
@@ -91,6 +93,42 @@ TEST(SymedStore, EditSymbolStoresOneCircuitStepThatUndoRestores) {
     circuit.SelectPart(r1);
     on.view.OnCommand(ID_EDIT_SYMBOL);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"The symbol is already open for editing"}));
+    hooks.view->AttachDocument(nullptr);
+    hooks.view.reset();
+    hooks.doc.reset();
+}
+
+TEST(SymedStore, TheTitleBlocksSymbolStoresBackOntoTheBlockAndUndoFindsIt) {
+    ScriptedUi ui;
+    ScopedManualTimers timers;
+    EditorHooks hooks;
+    ScopedCktDocHooks installed(hooks);
+    CCktDoc circuit;
+    CTitleBox* block = GetTitleBox(circuit);
+    ASSERT_NE(block, nullptr);
+    block->SetParamText("title", "Divider");
+    ViewOn on(circuit);
+    const int before = block->GetSymbol()->GetGraphicCount();
+
+    on.view.OnCommand(ID_EDIT_EDIT_TITLE_BLOCK_SYMBOL);
+    ASSERT_TRUE(hooks.doc);
+    EXPECT_EQ(hooks.doc->GetEditedPart(), block);
+    hooks.view->OnCommand(ID_RECTANGLE);
+    hooks.view->OnLButtonDown(0, {0, 0});
+    hooks.view->OnMouseMove(0, {40, 40});
+    hooks.view->OnLButtonUp(0, {40, 40});
+    hooks.view->OnCommand(40152);  // Ctrl+S
+    EXPECT_EQ(block->GetSymbol()->GetGraphicCount(), before + 1);
+    // The placeholder kept its name, so its value stays.
+    EXPECT_EQ(block->GetParamText("title"), "Divider");
+    EXPECT_EQ(circuit.GetParts().GetSize(), 0);
+
+    on.view.OnCommand(ID_EDIT_UNDO);
+    ASSERT_EQ(GetTitleBox(circuit), block);
+    EXPECT_EQ(block->GetSymbol()->GetGraphicCount(), before);
+    EXPECT_EQ(block->GetParamText("title"), "Divider");
+    EXPECT_EQ(circuit.GetParts().GetSize(), 0);
+    EXPECT_EQ(circuit.GetSelectedParts().GetSize(), 0);
     hooks.view->AttachDocument(nullptr);
     hooks.view.reset();
     hooks.doc.reset();

@@ -9,6 +9,7 @@
 #include "parts/ui/ModelPinFlagsDialog.h"
 #include "parts/ui/PartNameDialog.h"
 #include "parts/ui/SetupDevicePinsDialog.h"
+#include "parts/ui/TitlePropertiesDialog.h"
 #include "partsdb/ui/ModelChoiceDialogs.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
@@ -28,6 +29,8 @@ void RegisterPartDialogs() {
         &ShowModal<SetupDevicePinsDialog, CSetupDevicePinsDlg>);
     DialogRegistry::Register<CEditDeviceDlg>(&ShowModal<EditDeviceDialog, CEditDeviceDlg>);
     DialogRegistry::Register<CDeviceSectionDlg>(&ShowModal<DeviceSectionDialog, CDeviceSectionDlg>);
+    DialogRegistry::Register<CTitlePropertiesDlg>(
+        &ShowModal<TitlePropertiesDialog, CTitlePropertiesDlg>);
     // The model choices the part dialogs run.
     RegisterModelChoiceDialogs();
 }

@@ -74,7 +74,10 @@ TEST(CircuitFileVersions, OlderFilesOpenWithTheirConversions) {
         BuildSample(original);
         original.UpdateWires(false, true, false);
         original.m_snapToGrid = 0;
+        // Node numbers shown as the command shows them, with their labels:
+        // opening a file that keeps the switch gives every net its label.
         original.m_showNodeNames = 1;
+        if (c.version >= 140) original.ApplyNodeNumberDisplay();
         original.m_showVoltageText = 1;
         original.overrideInitialConditions = 1;
         if (c.version <= 37) {
