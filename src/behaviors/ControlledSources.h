@@ -34,6 +34,7 @@ public:
     // deck text. False, after telling the user, when no part has the name.
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     void InitDefaults() { SetProcessModel(nullptr); }
     virtual void CopyControlFrom(const CCurrentControlledSource& other);
 
@@ -109,6 +110,7 @@ public:
     // controlling part's; false, after telling the user, when it is missing.
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     void InitDefaults() { SetProcessModel(nullptr); }
     virtual void CopyControlFrom(const CVoltageControlledSource& other);
 
@@ -173,6 +175,7 @@ public:
     void Serialize(Archive& ar) override;
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     // 4: the deck name is the instance name as it stands.
     int32_t GetSourceForm() const;
 

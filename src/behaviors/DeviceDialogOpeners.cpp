@@ -2,6 +2,7 @@
 // dialog on the behavior's process model and instance values.
 #include "behaviors/LineBehaviors.h"
 #include "behaviors/SemiconductorBehaviors.h"
+#include "modeldialogs/CodeModelDlgs.h"
 #include "modeldialogs/DeviceModelDlgs.h"
 #include "modeldialogs/MOSSheet.h"
 
@@ -27,4 +28,8 @@ void CMOSBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
 
 void CURCBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
     EditDeviceProperties(*this, DeviceDialogKind::URC, doc, part);
+}
+
+void CLossyTlineBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditXRezerModel(*this, doc, part, "Lossy Transmission Line Properties");
 }

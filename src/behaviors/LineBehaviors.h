@@ -13,6 +13,7 @@ public:
     using CPrimitiveBehavior::CPrimitiveBehavior;
     CLossyTlineBehavior(const CLossyTlineBehavior& other) = default;
     CElementInList* Clone() const override { return new CLossyTlineBehavior(*this); }
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };
 
 class CURCBehavior : public CPrimitiveBehavior {

@@ -312,6 +312,7 @@ void CParamMacroBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase,
     CParamMacroPropData data;
     data.doc = doc;
     data.model = clone.get();
+    data.original = this;
     data.partTitle = part != nullptr ? part->GetInstanceName() : m_partName;
     if (RunDialog(data) != DialogResult::Ok) return;
     if (part != nullptr) part->SetInstanceName(data.partTitle, true);

@@ -20,6 +20,8 @@ class CPrimitiveBehaviorTemplate;
 struct CParamMacroPropData {
     CCktDoc* doc = nullptr;
     CParamMacroBehavior* model = nullptr;
+    // The behavior the copy was made from.
+    const CBehavior* original = nullptr;
     std::string partTitle;
     bool makeUnique = false;
 

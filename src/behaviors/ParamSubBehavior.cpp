@@ -496,16 +496,22 @@ void CParamSubBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehav
     CParamSubModelDlg data;
     data.doc = doc;
     data.model = clone.get();
+    data.original = this;
     data.partTitle = part != nullptr ? part->GetInstanceName() : m_partName;
     if (RunDialog(data) != DialogResult::Ok) return;
     if (doc != nullptr) {
         doc->SetModifiedFlag(true);
         SetDocument(doc);
     }
-    // The edited values are this model's; a model made unique below starts
-    // from them too.
+    // The edited values, names and subcircuit text are this model's; a
+    // model made unique below starts from them too.
+    if (GetParamCount() < clone->GetParamCount()) InitParams();
     for (int i = 0; i < GetParamCount() && i < clone->GetParamCount(); ++i)
         if (clone->GetParam(i) != nullptr) GetParam(i)->CopyFrom(*clone->GetParam(i));
+    m_modelName = clone->m_modelName;
+    m_subcktName = clone->m_subcktName;
+    if (m_type != nullptr && clone->GetModelType() != nullptr)
+        m_type->m_modelText = clone->GetModelType()->m_modelText;
     if (data.makeUnique) {
         if (CParamSubBehavior* unique = MakeUnique()) {
             if (replacement != nullptr) *replacement = unique;

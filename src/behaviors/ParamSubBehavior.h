@@ -22,6 +22,8 @@ class CVirtualData;
 struct CParamSubModelDlg {
     CCktDoc* doc = nullptr;
     CParamSubBehavior* model = nullptr;
+    // The behavior the copy was made from.
+    const CBehavior* original = nullptr;
     std::string partTitle;
     bool makeUnique = false;
 };

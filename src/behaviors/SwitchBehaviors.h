@@ -24,6 +24,7 @@ public:
     // controlling part is missing or there is no process model.
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 
     // Empty: the control nodes are the values with ids 5 and 6.
     std::string m_controllingPart;
@@ -44,6 +45,7 @@ public:
     // no process model.
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 };
 
 // " on " when the "on" value is specified and true, else " off " when the

@@ -9,6 +9,7 @@
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/TextUtil.h"
+#include "modeldialogs/CodeModelDlgs.h"
 #include "modeldialogs/InputVector.h"
 #include "modeldialogs/ModelEditing.h"
 #include "modeldialogs/ParamSource.h"
@@ -190,20 +191,8 @@ void CXRezerBehavior::RebuildSourcePins(CCktDoc* doc, CPartBase* partBase, int b
     }
 }
 
-void CXRezerBehavior::EditModel(CCktDoc* doc, CPartBase* partBase) {
-    auto* part = dynamic_cast<CPart*>(partBase);
-    CPrimitiveModel* model = GetProcessModel();
-    CXRezerModelDlg dialog(std::make_unique<ProcessModelSource>(doc, model));
-    dialog.list.Init(part != nullptr ? part->GetInstanceName() : m_partName);
-    const ModelSnapshot saved(model);
-    if (RunDialog(dialog) != DialogResult::Ok) {
-        saved.Restore();
-        return;
-    }
-    if (doc != nullptr) doc->SetModifiedFlag(true);
-    RunModelRequests(*this, doc, dialog.list);
-    m_edited = 1;
-    ApplyPartTitle(*this, part, dialog.list.partTitle);
+void CXRezerBehavior::EditModel(CCktDoc* doc, CPartBase* part) {
+    EditXRezerModel(*this, doc, part, "");
 }
 
 // ---- the digital probe's dialog ----------------------------------------------------------------

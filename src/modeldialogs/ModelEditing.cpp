@@ -4,6 +4,7 @@
 #include "behaviors/PrimitiveModel.h"
 #include "document/CktDoc.h"
 #include "modeldialogs/ParamListDlg.h"
+#include "modeldialogs/ParamSource.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
 #include "platform/Ui.h"
@@ -25,12 +26,57 @@ void ApplyPartTitle(CPrimitiveBehavior& behavior, CPart* part, const std::string
 }
 
 void RunModelRequests(CPrimitiveBehavior& behavior, CCktDoc* doc, const ParamListDlg& list) {
+    RunModelRequests(behavior, doc, list.makeUniqueRequested, list.selectModelRequested);
+}
+
+void RunModelRequests(CPrimitiveBehavior& behavior, CCktDoc* doc, bool makeUnique,
+                      bool selectModel) {
     if (doc == nullptr) return;
-    if (list.makeUniqueRequested) {
+    if (makeUnique) {
         if (CPrimitiveModel* unique = behavior.MakeModelUnique(doc->GetProcessModels()))
             behavior.SetProcessModel(unique);
     }
-    if (list.selectModelRequested) behavior.SelectProcessModel(doc->GetProcessModels());
+    if (selectModel) behavior.SelectProcessModel(doc->GetProcessModels());
+}
+
+ElementModelCommands::ElementModelCommands() = default;
+ElementModelCommands::~ElementModelCommands() = default;
+ElementModelCommands::ElementModelCommands(ElementModelCommands&&) noexcept = default;
+ElementModelCommands& ElementModelCommands::operator=(ElementModelCommands&&) noexcept = default;
+
+void ElementModelCommands::Init(CCktDoc* doc, CPrimitiveModel* model) {
+    m_source = std::make_unique<ProcessModelSource>(doc, model);
+    makeUniqueRequested = false;
+    selectModelRequested = false;
+    modelTitle = m_source->ModelTitle();
+    sharedShown = m_source->ShareCount() >= 2;
+}
+
+bool ElementModelCommands::OnMakeModelUnique() {
+    if (m_source == nullptr || m_source->Model() == nullptr || m_source->AlreadyUnique()) {
+        ShowMessage("This model is already unique.");
+        return false;
+    }
+    if (ShowMessage("This dialog must close itself before it can make the model unique.  OK?",
+                    MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        return false;
+    makeUniqueRequested = true;
+    return true;
+}
+
+bool ElementModelCommands::OnSelectModel() {
+    if (ShowMessage("This dialog must close itself before it allows you to select a new "
+                    "model.  OK?",
+                    MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        return false;
+    selectModelRequested = true;
+    return true;
+}
+
+void ElementModelCommands::OnRenameModel() {
+    if (m_source == nullptr || m_source->Model() == nullptr) return;
+    m_source->Rename();
+    modelTitle = m_source->ModelTitle();
 }
 
 // A transistor alone in its one-section package gives the package its own

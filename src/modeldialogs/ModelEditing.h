@@ -10,6 +10,7 @@ class CPart;
 class CPrimitiveBehavior;
 class CPrimitiveModel;
 class ParamListDlg;
+class ProcessModelSource;
 
 // The contents of a process model when the dialog opened; Restore puts them
 // back (values, type and name).
@@ -35,3 +36,31 @@ void ApplyPartTitle(CPrimitiveBehavior& behavior, CPart* part, const std::string
 void RenameOwnPackage(CPart& part, CCktDoc* doc, const std::string& oldPackageName);
 // "Make Model Unique" and then "Select Model" when the dialog asked.
 void RunModelRequests(CPrimitiveBehavior& behavior, CCktDoc* doc, const ParamListDlg& list);
+void RunModelRequests(CPrimitiveBehavior& behavior, CCktDoc* doc, bool makeUnique,
+                      bool selectModel);
+
+// The model commands of a dialog that shows a process model without its
+// parameter list (switches, the resistor's temperature dialog): the title,
+// the shared notice, "Make Model Unique", "Select Model" and "Rename Model".
+class ElementModelCommands {
+public:
+    ElementModelCommands();
+    ~ElementModelCommands();
+    ElementModelCommands(ElementModelCommands&&) noexcept;
+    ElementModelCommands& operator=(ElementModelCommands&&) noexcept;
+
+    // Request flags cleared, title and shared notice from the model.
+    void Init(CCktDoc* doc, CPrimitiveModel* model);
+    // True when the dialog is to close with OK, the request flag set.
+    bool OnMakeModelUnique();
+    bool OnSelectModel();
+    void OnRenameModel();
+
+    std::string modelTitle;
+    bool sharedShown = false;
+    bool makeUniqueRequested = false;
+    bool selectModelRequested = false;
+
+private:
+    std::unique_ptr<ProcessModelSource> m_source;
+};

@@ -287,7 +287,7 @@ void DefinitionListSource::Rename() {
     std::string answer;
     if (!AskName(oldModel, answer)) return;
     m_behavior->m_subcktName = answer;
-    const bool taken = SubcktNameTaken(m_doc, answer, m_behavior, nullptr);
+    const bool taken = SubcktNameTaken(m_doc, answer, m_behavior, m_original);
     if (taken || answer.empty()) {
         ShowMessage(taken ? kNameTaken : kInvalidName);
         m_behavior->m_subcktName = oldSubckt;

@@ -126,9 +126,12 @@ public:
     bool AlreadyUnique() const override;
     void Rename() override;
     bool OffersTables() const override { return true; }
+    // The behavior a working copy was made from: its name is no clash.
+    void SetOriginal(const CBehavior* original) { m_original = original; }
 
 private:
     const CParmDefn* SettableDefn(int n) const;
+    const CBehavior* m_original = nullptr;
 
     CCktDoc* m_doc;
     CBehavior* m_behavior;

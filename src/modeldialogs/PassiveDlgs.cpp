@@ -4,6 +4,7 @@
 #include "behaviors/PrimitiveModel.h"
 #include "document/CktDoc.h"
 #include "modeldialogs/ModelEditing.h"
+#include "modeldialogs/SimModelPropDlg.h"
 #include "modeldialogs/ToleranceDlg.h"
 #include "parts/Part.h"
 #include "platform/DialogRegistry.h"
@@ -86,7 +87,7 @@ std::string PercentOf(const std::string& tolerance, double nominal, const std::s
 // there is no model, dropped when neither tolerance is left; its
 // multiplier carries the tolerance as a percentage.
 void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& layout, CCktDoc* doc,
-                        const CValue& value) {
+                        const CValue& value, bool keepModel = false) {
     const std::string part = behavior.OwnerPartName();
     CPrimitiveModel* model = behavior.GetProcessModel();
     if (model == nullptr && HasTolerance(value)) {
@@ -95,7 +96,7 @@ void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& layout, CC
         behavior.SetProcessModel(made);
         if (doc != nullptr) doc->MergeProcessModel(&behavior, made);
         model = behavior.GetProcessModel();
-    } else if (model != nullptr && !HasTolerance(value)) {
+    } else if (model != nullptr && !HasTolerance(value) && !keepModel) {
         behavior.SetProcessModel(nullptr);
         model = nullptr;
     }
@@ -113,14 +114,75 @@ void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& layout, CC
     model->SetValueById(layout.multiplierId, multiplier);
 }
 
+bool NeedsSimModelDialog(const CPrimitiveBehavior& behavior, PassiveDialogKind kind) {
+    return kind != PassiveDialogKind::Resistor ||
+           AnySpecified(behavior.GetProcessModel(), {103, 105, 101, 102, 104, 107});
+}
+
+std::string SpecifiedText(const CValue* value) {
+    return value != nullptr && value->IsSpecified() ? value->GetRawText() : std::string();
+}
+
+void StoreModelText(CPrimitiveModel* model, int32_t id, const std::string& text) {
+    const CValue* stored = model != nullptr ? model->FindValueById(id) : nullptr;
+    if (stored == nullptr) return;
+    CValue value(*stored);
+    value.Parse(text.c_str());
+    model->SetValueById(id, value);
+}
+
+// The temperature dialog. Its model holds the coefficients, so it stays
+// even when the resistance carries no tolerance.
+void EditResistorModel(CPrimitiveBehavior& behavior, CCktDoc* doc, CPart* part) {
+    const KindSpec& layout = SpecOf(PassiveDialogKind::Resistor);
+    CPrimitiveModel* model = behavior.GetProcessModel();
+    CResistorModelDlg dlg;
+    dlg.partTitle = part != nullptr ? part->GetInstanceName() : behavior.m_partName;
+    behavior.GetParamValue(1, dlg.value);
+    dlg.resistanceText = SpecifiedText(&dlg.value);
+    dlg.temperatureText = SpecifiedText(behavior.FindSettableParam(8));
+    if (model != nullptr) {
+        dlg.tc1Text = SpecifiedText(model->FindValueById(101));
+        dlg.tc2Text = SpecifiedText(model->FindValueById(102));
+    }
+    dlg.model.Init(doc, model);
+    if (dlg.model.modelTitle.size() > CResistorModelDlg::kModelTitleLimit)
+        dlg.model.modelTitle.resize(CResistorModelDlg::kModelTitleLimit);
+    const ModelSnapshot saved(model);
+    if (RunDialog(dlg) != DialogResult::Ok) {
+        saved.Restore();
+        return;
+    }
+    ApplyPartTitle(behavior, part, dlg.partTitle);
+    RunModelRequests(behavior, doc, dlg.model.makeUniqueRequested, dlg.model.selectModelRequested);
+    if (doc != nullptr) doc->SetModifiedFlag(true);
+    behavior.m_edited = 1;
+    behavior.SetParamText(8, dlg.temperatureText);
+    CValue value(dlg.value);
+    value.Parse(dlg.resistanceText.c_str());
+    behavior.SetParamValue(1, value);
+    KeepToleranceModel(behavior, layout, doc, value, true);
+    StoreModelText(behavior.GetProcessModel(), 101, dlg.tc1Text);
+    StoreModelText(behavior.GetProcessModel(), 102, dlg.tc2Text);
+}
+
 }  // namespace
 
 void CPassiveDlg::SetTolerance() { EditValueTolerance(value); }
 
+void CResistorModelDlg::SetTolerance() { EditValueTolerance(value); }
+
 void EditPassiveProperties(CPrimitiveBehavior& behavior, PassiveDialogKind kind, CCktDoc* doc,
                            CPartBase* partBase) {
-    if (NeedsFullDialog(behavior, kind)) return;
     auto* part = dynamic_cast<CPart*>(partBase);
+    if (NeedsFullDialog(behavior, kind)) {
+        if (NeedsSimModelDialog(behavior, kind)) {
+            EditSimModelProperties(behavior, doc, partBase);
+        } else {
+            EditResistorModel(behavior, doc, part);
+        }
+        return;
+    }
     const KindSpec& layout = SpecOf(kind);
     CPrimitiveModel* model = behavior.GetProcessModel();
     CPassiveDlg dlg;

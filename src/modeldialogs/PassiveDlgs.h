@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/Value.h"
+#include "modeldialogs/ModelEditing.h"
 
 class CCktDoc;
 class CPartBase;
@@ -29,7 +30,27 @@ struct CPassiveDlg {
     void SetTolerance();
 };
 
+// The resistor's temperature dialog (3155, "Resistor Properties"): the
+// resistance with its tolerances, the instance temperature, the shared
+// model's TC1 and TC2 and its name, and the model commands.
+struct CResistorModelDlg {
+    static constexpr const char* kCaption = "Resistor Properties";
+    static constexpr size_t kModelTitleLimit = 50;
+
+    std::string partTitle;
+    std::string resistanceText;
+    std::string temperatureText;
+    std::string tc1Text;
+    std::string tc2Text;
+    // What "Set Reistance Tolerance..." edits.
+    CValue value;
+    ElementModelCommands model;
+
+    void SetTolerance();
+};
+
 // The edit operation of the three passive behaviors. A part whose model
-// needs the full simulation-model dialog keeps its properties as they are.
+// needs more opens the simulation-model dialog, or for a resistor with a
+// temperature model the temperature dialog.
 void EditPassiveProperties(CPrimitiveBehavior& behavior, PassiveDialogKind kind, CCktDoc* doc,
                            CPartBase* part);

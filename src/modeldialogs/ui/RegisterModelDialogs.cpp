@@ -1,7 +1,10 @@
 #include "modeldialogs/ui/RegisterModelDialogs.h"
 
+#include "modeldialogs/ui/CodeModelDialogs.h"
+#include "modeldialogs/ui/ControlledSourceDialogs.h"
 #include "modeldialogs/ui/DefectsDialogs.h"
 #include "modeldialogs/ui/DeviceModelDialog.h"
+#include "modeldialogs/ui/ElementDialogs.h"
 #include "modeldialogs/ui/InputVectorDialog.h"
 #include "modeldialogs/ui/MOSSheetDialog.h"
 #include "modeldialogs/ui/NonLinearDialog.h"
@@ -27,4 +30,18 @@ void RegisterModelDialogs() {
     DialogRegistry::Register<CSetPasswordDlg>(&ShowModal<SetPasswordDialog, CSetPasswordDlg>);
     DialogRegistry::Register<CEditDefectsDlg>(&ShowModal<DeviceDefectsDialog, CEditDefectsDlg>);
     DialogRegistry::Register<COutputFaultsDlg>(&ShowModal<OutputFaultsDialog, COutputFaultsDlg>);
+    DialogRegistry::Register<CXRezerModelDlg>(&ShowModal<XRezerModelDialog, CXRezerModelDlg>);
+    DialogRegistry::Register<CParamMacroPropData>(
+        &ShowModal<ParamMacroModelDialog, CParamMacroPropData>);
+    DialogRegistry::Register<CParamSubModelDlg>(
+        &ShowModal<ParamSubcktModelDialog, CParamSubModelDlg>);
+    DialogRegistry::Register<CSwitchDlg>(&ShowModal<SwitchDialog, CSwitchDlg>);
+    DialogRegistry::Register<CCSwitchDlg>(&ShowModal<CSwitchDialog, CCSwitchDlg>);
+    DialogRegistry::Register<CResistorModelDlg>(&ShowModal<ResistorModelDialog, CResistorModelDlg>);
+    DialogRegistry::Register<ModelNamePrompt>(&ShowModal<ModelNameDialog, ModelNamePrompt>);
+    DialogRegistry::Register<CCurrentControlledDlg>(
+        &ShowModal<CurrentControlledDialog, CCurrentControlledDlg>);
+    DialogRegistry::Register<CVoltageControlledDlg>(
+        &ShowModal<VoltageControlledDialog, CVoltageControlledDlg>);
+    DialogRegistry::Register<CASRCDlg>(&ShowModal<ASRCDialog, CASRCDlg>);
 }

@@ -1,0 +1,220 @@
+#include "modeldialogs/ui/CodeModelDialogs.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "modeldialogs/ui/ParamListPanel.h"
+
+namespace {
+
+QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
+
+QPushButton* Button(QWidget* parent, const char* text, int control) {
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setObjectName(QString::number(control));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* TitleEdit(QWidget* parent, const std::string& title) {
+    auto* edit = new QLineEdit(Latin1(title), parent);
+    edit->setObjectName(QStringLiteral("2286"));
+    return edit;
+}
+
+QLabel* SharedNotice(QWidget* parent, const char* text, bool shown) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QStringLiteral("2589"));
+    label->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    label->setVisible(shown);
+    return label;
+}
+
+// OK and Cancel, neither taking Enter from "Accept Value".
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+// Part Title, then the model's name with the shared notice beside it.
+QFormLayout* TitleRows(QLineEdit* title, QWidget* modelTitle, QLabel* shared,
+                       const char* modelLabel) {
+    auto* titles = new QFormLayout;
+    titles->addRow(QStringLiteral("Part Title"), title);
+    auto* modelRow = new QHBoxLayout;
+    modelRow->addWidget(modelTitle, 1);
+    modelRow->addWidget(shared);
+    titles->addRow(QString::fromLatin1(modelLabel), modelRow);
+    return titles;
+}
+
+}  // namespace
+
+// ---- code models and lossy lines --------------------------------------------------------------
+
+XRezerModelDialog::XRezerModelDialog(CXRezerModelDlg& data, QWidget* parent)
+    : QDialog(parent),
+      m_data(data),
+      m_panel(new ParamListPanel(data.list, true, true, this)),
+      m_title(TitleEdit(this, data.list.partTitle)),
+      m_modelTitle(new QLabel(Latin1(data.list.modelTitle), this)),
+      m_shared(SharedNotice(this, "*SHARED MODEL*", data.list.sharedShown)) {
+    setWindowTitle(QString::fromLatin1(CXRezerModelDlg::kTitle));
+    m_modelTitle->setObjectName(QStringLiteral("2288"));
+    QPushButton* unique = Button(this, "Make Model Unique", 2409);
+    QPushButton* rename = Button(this, "Rename Model", 2465);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(unique);
+    commands->addWidget(rename);
+    commands->addStretch(1);
+    auto* group = new QGroupBox(QStringLiteral("Model parameters -- These are shared"), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_panel);
+    groupLayout->addLayout(commands);
+    QDialogButtonBox* buttons = OkCancel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(TitleRows(m_title, m_modelTitle, m_shared, "Model Name"));
+    layout->addWidget(group, 1);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        ReadControls();
+        m_data.list.OnOk();
+        accept();
+    });
+    connect(unique, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        if (m_data.list.MakeModelUnique()) accept();
+    });
+    connect(rename, &QPushButton::clicked, this, [this] {
+        m_data.list.RenameModel();
+        m_modelTitle->setText(Latin1(m_data.list.modelTitle));
+    });
+}
+
+void XRezerModelDialog::ReadControls() {
+    m_panel->ReadControls();
+    m_data.list.partTitle = Text(m_title->text());
+}
+
+// ---- parameterized macro-models
+// ------------------------------------------------------------------
+
+ParamMacroModelDialog::ParamMacroModelDialog(CParamMacroPropData& data, QWidget* parent)
+    : QDialog(parent), m_dlg(data) {
+    m_dlg.OnInitDialog();
+    m_panel = new ParamListPanel(m_dlg.list, false, false, this);
+    m_title = TitleEdit(this, m_dlg.list.partTitle);
+    m_modelTitle = new QLabel(Latin1(m_dlg.list.modelTitle), this);
+    m_modelTitle->setObjectName(QStringLiteral("2288"));
+    m_shared = SharedNotice(this, "*SHARED MODEL*", m_dlg.list.sharedShown);
+    setWindowTitle(QStringLiteral("Parameterized Macro-model Properties"));
+    QPushButton* unique = Button(this, "Make Model Unique", 2409);
+    QPushButton* rename = Button(this, "Rename Model", 2465);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(unique);
+    commands->addWidget(rename);
+    commands->addStretch(1);
+    auto* group = new QGroupBox(QStringLiteral("Macro-model parameters"), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_panel);
+    groupLayout->addLayout(commands);
+    QDialogButtonBox* buttons = OkCancel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(TitleRows(m_title, m_modelTitle, m_shared, "Model Name"));
+    layout->addWidget(group, 1);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        ReadControls();
+        m_dlg.OnOk();
+        accept();
+    });
+    connect(unique, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        if (m_dlg.OnMakeModelUnique()) accept();
+    });
+    connect(rename, &QPushButton::clicked, this, [this] {
+        m_dlg.OnRenameModel();
+        m_modelTitle->setText(Latin1(m_dlg.list.modelTitle));
+    });
+}
+
+void ParamMacroModelDialog::ReadControls() {
+    m_panel->ReadControls();
+    m_dlg.list.partTitle = Text(m_title->text());
+}
+
+// ---- parameterized subcircuits
+// ---------------------------------------------------------------------
+
+ParamSubcktModelDialog::ParamSubcktModelDialog(CParamSubModelDlg& data, QWidget* parent)
+    : QDialog(parent), m_dlg(data) {
+    m_dlg.OnInitDialog();
+    m_panel = new ParamListPanel(m_dlg.list, false, true, this);
+    m_title = TitleEdit(this, m_dlg.list.partTitle);
+    m_modelName = new QLineEdit(Latin1(m_dlg.list.modelTitle), this);
+    m_modelName->setObjectName(QStringLiteral("2288"));
+    m_modelName->setReadOnly(true);
+    m_shared = SharedNotice(this, "*SHARED MODEL*", m_dlg.list.sharedShown);
+    setWindowTitle(QString::fromLatin1(CParamSubcktModelDlg::kTitle));
+
+    auto* parameters = new QGroupBox(QStringLiteral("Simulation Parameters"), this);
+    auto* parametersLayout = new QVBoxLayout(parameters);
+    parametersLayout->addWidget(m_panel);
+
+    QPushButton* unique = Button(this, "Make Unique", 2409);
+    QPushButton* rename = Button(this, "Rename Model", 2465);
+    QPushButton* view = Button(this, "View Subcircuit", 2831);
+    auto* subckt = new QGroupBox(QStringLiteral("Subcircuit Model"), this);
+    auto* subcktLayout = new QVBoxLayout(subckt);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Model Name:"), this));
+    nameRow->addWidget(m_modelName, 1);
+    nameRow->addWidget(m_shared);
+    subcktLayout->addLayout(nameRow);
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* button : {unique, rename, view}) commands->addWidget(button);
+    commands->addStretch(1);
+    subcktLayout->addLayout(commands);
+
+    auto* titles = new QFormLayout;
+    titles->addRow(QStringLiteral("Part Title"), m_title);
+    QDialogButtonBox* buttons = OkCancel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(titles);
+    layout->addWidget(parameters, 1);
+    layout->addWidget(subckt);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        ReadControls();
+        m_dlg.OnOk();
+        accept();
+    });
+    connect(unique, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        if (m_dlg.OnMakeUnique()) accept();
+    });
+    connect(rename, &QPushButton::clicked, this, [this] {
+        m_dlg.OnRenameModel();
+        m_modelName->setText(Latin1(m_dlg.list.modelTitle));
+        m_shared->setVisible(m_dlg.list.Source().ShareCount() >= 2);
+    });
+    connect(view, &QPushButton::clicked, this, [this] { m_dlg.OnViewSubcircuit(); });
+}
+
+void ParamSubcktModelDialog::ReadControls() {
+    m_panel->ReadControls();
+    m_dlg.list.partTitle = Text(m_title->text());
+}
