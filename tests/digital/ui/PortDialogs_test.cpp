@@ -35,15 +35,22 @@
 
 namespace {
 
+// One application for the program: the one another test file made, else
+// one of our own.
 QApplication& App() {
-    static QApplication app(g_argc, g_argv);
+    static QApplication* app = [] {
+        if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return running;
+        static QApplication own(g_argc, g_argv);
+        return &own;
+    }();
     static const bool registered = [] {
         RegisterDigitalPortDialogs();
         RegisterDigitalRunDialogs();
         return true;
     }();
     (void)registered;
-    return app;
+    return *app;
 }
 
 void Retype(QWidget* form, const char* name, const char* text) {
@@ -141,14 +148,14 @@ TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
          [](QDialog* f) {
              EXPECT_EQ(f->windowTitle(), QStringLiteral("Output port properties"));
              Click(f, "assert1");
-             Retype(f, "name", "Q2");
+             Retype(f, "name", "OUT2");
              Shot("output-port");
              PressOk(f);
          },
          [](TPort& p) {
              EXPECT_EQ(p.assertLow, 1);
-             EXPECT_EQ(p.GetInstanceName(), "Q2");
-             EXPECT_EQ(p.trace->GetName(), "Q2");
+             EXPECT_EQ(p.GetInstanceName(), "OUT2");
+             EXPECT_EQ(p.trace->GetName(), "OUT2");
          },
          {}},
         {"DIP over its limit",
