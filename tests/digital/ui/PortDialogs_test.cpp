@@ -30,6 +30,7 @@
 #include "digitalmodels/SwitchParts.h"
 #include "editor/editor_support.h"
 #include "editor/ui/EditOptionsDialog.h"
+#include "graphdoc/GraphDoc.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
@@ -47,6 +48,7 @@ QApplication& App() {
     static const bool registered = [] {
         RegisterDigitalPortDialogs();
         RegisterDigitalRunDialogs();
+        RegisterEditOptionsDialogs();
         return true;
     }();
     (void)registered;
@@ -316,6 +318,55 @@ TEST(PortDialogForms, EditTracesByItsCommand) {
     EXPECT_EQ(results->TraceAt(0)->shown, 0);
     EXPECT_EQ(results->TraceAt(1)->GetName(), "A");
     EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST(PortDialogForms, TraceSettingsThenSignalListThenEditPlot) {
+    App();
+    ScriptedUi ui;
+    auto* graph = new CGraphDoc;
+    graph->AddRef();
+    for (const char* name : {"A", "B", "C"}) {
+        auto* trace = new TDigitalSignal;
+        trace->SetName(name);
+        trace->bitCount = 4;
+        trace->AddRef();
+        trace->SetIndex(graph->m_digitalTraces.Add(trace));
+    }
+    ui.AnswerFont({LogFont{}, 0x0000FF});
+    WhenModal([](QDialog* settings) {
+        EXPECT_EQ(settings->windowTitle(), QStringLiteral("Digital Trace Settings"));
+        Click(settings, "signalNameFont");
+        EXPECT_TRUE(settings->findChild<QFrame*>(QStringLiteral("defaultTraceColorSwatch"))
+                        ->styleSheet()
+                        .contains(QStringLiteral("#ff0000")))
+            << "the name colour moves the trace colour swatch";
+        Shot("digital-trace-settings");
+        WhenModal([](QDialog* list) {
+            auto* rows = list->findChild<QListWidget*>(QStringLiteral("plotList"));
+            rows->setCurrentRow(1);
+            Click(list, "moveUp");
+            WhenModal([](QDialog* signal) {
+                Retype(signal, "2343", "B2");
+                Shot("edit-digital-signal");
+                PressOk(signal);
+            });
+            Click(list, "editPlot");
+            EXPECT_EQ(rows->item(0)->text(), QStringLiteral("B2"));
+            PressOk(list);
+        });
+        Click(settings, "editSignalList");
+        PressOk(settings);
+    });
+    graph->EditDigitalTraceSettings();
+    std::vector<std::string> names;
+    for (CElementInList* e : graph->m_digitalTraces)
+        names.push_back(static_cast<TDigitalSignal*>(e)->GetName());
+    // The copy renamed in Edit Plot matches no trace: B keeps its name and
+    // goes after the others; no trace is lost.
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(graph->m_defaultTraceColor, 0x0000FFu);
+    EXPECT_TRUE(ui.Problems().empty());
+    graph->Release();
 }
 
 }  // namespace
