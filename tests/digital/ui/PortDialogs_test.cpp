@@ -42,8 +42,9 @@ QApplication& App() {
     static QApplication* app = [] {
         if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance()))
             return running;
-        static QApplication own(g_argc, g_argv);
-        return &own;
+        // Kept to the end of the program: an application destroyed among
+        // the exit handlers would outlive the display connection.
+        return new QApplication(g_argc, g_argv);
     }();
     static const bool registered = [] {
         RegisterDigitalPortDialogs();
