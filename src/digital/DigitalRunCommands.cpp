@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/CommandIds.h"
+#include "digital/DigitalOptions.h"
 #include "digital/DigitalRun.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortParts.h"
@@ -63,6 +64,7 @@ void CCktDoc::RegisterDigitalRunCommands() {
     AddCommand(ID_CREATE_COMMAND_FILE, [this](int) { OnCreateCommandFile(); });
     AddCommand(ID_CREATE_TEST_VECTOR_FILE, [this](int) { OnCreateTestVectorFile(); });
     AddCommand(ID_DIGITAL_SIMULATION_SET_STEP_INTERVAL, [this](int) { OnSetStepInterval(); });
+    AddCommand(ID_DIGITAL_SIM_OPTIONS, [this](int) { EditDigitalSimOptions(*this); });
     AddCommand(ID_DIGITAL_SIMULATION_GENERATE_FULL_TEST, [this](int) { OnGenerateFullTest(); });
     AddCommand(
         ID_COLOR_WIRES_BY_VALUE,

@@ -5,6 +5,7 @@
 // does. The part carries the presentation settings, the direction and the
 // link to its trace.
 #include <cstdint>
+#include <string>
 
 #include "digital/DigitalSimResDoc.h"
 #include "model/Value.h"
@@ -74,6 +75,25 @@ public:
     // every index.
     virtual void LayoutLegacyPins();
 
+    // ---- property dialogs (PortDialogs.cpp) ----
+    // Each kind opens its own dialog; the general port edits its model.
+    void EditModel(DrawContext* dc, uint8_t keepRunMode) override;
+    void EditProperties(DrawContext* dc, CCktDoc* doc) override;
+    void EditInputPortProperties();
+    // As an input while it drives, else as an output.
+    void EditBiDirectProperties();
+    void EditOutputPortProperties();
+    void EditOutputSideProperties();
+    void EditToggleProperties();
+    void EditDIPProperties();
+    void EditKeypadProperties();
+    void EditKeypadHoldProperties();
+    // The pins made afresh for that many bits: one internal pin, one model
+    // pin of that kind (strong, named `baseName`) and one model-pin record
+    // per bit; the first external pin spans them.
+    using CPart::RebuildPins;
+    void RebuildPins(int bits, const std::string& baseName, int32_t kind);
+
     // ---- what its symbol asks of a port ----
     int64_t ReadPortPinsValue() const override;
     bool IsDigitalPortPart() const override { return true; }
@@ -102,6 +122,23 @@ public:
 protected:
     // The direction box: input becomes output and back.
     void SwapDirection(TPortModel& model);
+
+private:
+    void EditInputSide(bool biDirect);
+    void EditOutputSide(bool biDirect);
+    void EditSwitch(int kind);
+    // The model drives an edited value, its trace records it and the
+    // circuit takes the change.
+    void DriveEditedValue(int64_t value, TDigitalSignal* own);
+    // The port's trace: its link, else the trace of its name.
+    TDigitalSignal* EditedTrace() const;
+    // The typed name (made unique) for the part and its own trace, which is
+    // returned.
+    TDigitalSignal* RenameWithTrace(const std::string& typed);
+    // After a rename: a trace the port does not own renamed by name, and
+    // the results marked changed.
+    void RenameEditedTrace(const std::string& oldName, TDigitalSignal* own, bool refreshGraphs);
+    void SetFirstPinActiveLow();
 };
 
 class TInPort : public TPort {

@@ -33,6 +33,9 @@ struct CDigitalTraceSettingsDlgData {
     enum Font { kTitle, kLegend, kXAxis, kSignalName, kSignalValue, kFontCount };
     std::array<LogFont, kFontCount> m_fonts{};
     std::array<COLORREF, kFontCount> m_fontColors{};
+    // Each font's size in tenths of a point as the font chooser reports it;
+    // -1 for a font the user did not choose.
+    std::array<int32_t, kFontCount> m_pointSizes{-1, -1, -1, -1, -1};
 
     // Copies of the graph's traces in their order; the dialog's list editor
     // reorders and edits them. The graph owns and releases them.

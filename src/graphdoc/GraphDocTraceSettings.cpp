@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "digital/EditDigitalTraces.h"
 #include "graphdoc/DigitalTraceSettingsData.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
@@ -114,40 +115,15 @@ void CGraphDoc::FitTraceWindow(int width) {
 // own settings and goes after the others, so no trace takes the settings of
 // another.
 void CGraphDoc::ApplyTraceList(const std::vector<CElementInList*>& copies) {
-    for (size_t i = 0; i < copies.size(); ++i) copies[i]->SetIndex(static_cast<int>(i));
-    struct Placed {
-        CElementInList* trace;
-        size_t order;
-    };
-    std::vector<Placed> matched;
-    std::vector<CElementInList*> unmatched;
-    for (int i = 0; i < m_digitalTraces.GetSize(); ++i) {
-        CElementInList* trace = m_digitalTraces.GetElement(i);
-        if (trace == nullptr) continue;
-        auto* named = dynamic_cast<TSignal*>(trace);
-        const std::string name = named != nullptr ? named->GetName() : std::string();
-        auto nameOf = [](const CElementInList* e) {
-            auto* s = dynamic_cast<const TSignal*>(e);
-            return s != nullptr ? s->GetName() : std::string();
-        };
-        const CElementInList* copy = nullptr;
-        const auto at = static_cast<size_t>(i);
-        if (at < copies.size() && nameOf(copies[at]) == name) copy = copies[at];
-        for (size_t k = 0; copy == nullptr && k < copies.size(); ++k)
-            if (nameOf(copies[k]) == name) copy = copies[k];
-        if (copy == nullptr) {
-            unmatched.push_back(trace);
-            continue;
-        }
-        if (auto* settings = dynamic_cast<const TSignal*>(copy); settings && named)
-            settings->CopyAttributesTo(*named);
-        matched.push_back({trace, static_cast<size_t>(copy->GetIndex())});
-    }
-    std::stable_sort(matched.begin(), matched.end(),
-                     [](const Placed& a, const Placed& b) { return a.order < b.order; });
-    std::vector<CElementInList*> order;
-    for (const Placed& p : matched) order.push_back(p.trace);
-    order.insert(order.end(), unmatched.begin(), unmatched.end());
+    std::vector<CElementInList*> traces;
+    for (int i = 0; i < m_digitalTraces.GetSize(); ++i)
+        traces.push_back(m_digitalTraces.GetElement(i));
+    const std::vector<CElementInList*> order =
+        OrderTracesByCopies(traces, copies, [](CElementInList& trace, const CElementInList& copy) {
+            auto* named = dynamic_cast<TSignal*>(&trace);
+            if (auto* settings = dynamic_cast<const TSignal*>(&copy); settings && named)
+                settings->CopyAttributesTo(*named);
+        });
 
     // The same objects, each keeping its count, in their new slots.
     m_digitalTraces.RemoveAll();

@@ -98,7 +98,9 @@ void CPart::GetNamePrefix() {
 
 std::string CPart::CorrectNamePrefix(const std::string& name) const {
     const int group = GetModelGroup();
-    if (group == kGroupDigitalModel) return name;
+    // A digital model's class word holds its digital type, not an engine
+    // class: its part never takes an engine letter.
+    if (group == kGroupDigitalModel || GetDigitalModel() != nullptr) return name;
     const std::string letter = RezerLetterFor(group, GetModelClass());
     if (letter.empty()) return name;
     std::string result = name;

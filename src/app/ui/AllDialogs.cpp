@@ -7,6 +7,7 @@
 #include "behaviors/ui/UserParamsForm.h"
 #include "app/ui/SmallDialogs.h"
 #include "digital/ui/DigitalRunDialogs.h"
+#include "digital/ui/PortDialogs.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/ui/EditOptionsDialog.h"
@@ -23,6 +24,7 @@ void RegisterAllDialogs() {
     RegisterEditorDialogs();
     RegisterDocumentDialogs();
     RegisterDigitalRunDialogs();
+    RegisterDigitalPortDialogs();
     RegisterDigitalModelDialogs();
     RegisterAppDialogs();
     RegisterNewSheetDialog();

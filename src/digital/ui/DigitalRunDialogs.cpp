@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "digital/DigitalOptions.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
 
@@ -77,6 +78,12 @@ SetStepIntervalDialog::SetStepIntervalDialog(SetStepIntervalDlgData& data, QWidg
 }
 
 void SetStepIntervalDialog::WriteBack() {
+    // A step that is no number above 0 is refused; the form stays open.
+    if (!TakeStepTime(Text(m_stepTime))) {
+        m_stepTime->setFocus();
+        m_stepTime->selectAll();
+        return;
+    }
     m_data.stepTime = Text(m_stepTime);
     accept();
 }
