@@ -5,8 +5,8 @@
 
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/ModelGeneralDialog.h"
-#include "digitalmodels/PowerDialogs.h"
 #include "digitalmodels/ModelPassword.h"
+#include "digitalmodels/PowerDialogs.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/DigitalRunHold.h"

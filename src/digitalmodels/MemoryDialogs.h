@@ -54,4 +54,3 @@ struct CRomPropertiesDlgData : CMemoryDlgData {
     bool SetModelPins();
     bool EditPowerProperties();
 };
-

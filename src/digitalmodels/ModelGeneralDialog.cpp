@@ -171,9 +171,7 @@ bool CDigModelGeneralDlgData::EditPinProperties() {
     return EditModelPinProperties(copy, "Can't set pins if there is no part selected.");
 }
 
-bool CDigModelGeneralDlgData::SetModelPins() {
-    return copy != nullptr && ::SetModelPins(*copy);
-}
+bool CDigModelGeneralDlgData::SetModelPins() { return copy != nullptr && ::SetModelPins(*copy); }
 
 void CDigModelGeneralDlgData::TakeInitialState(CDigitalModel& edited) {
     TakeInPlace(*copy, edited);
@@ -244,7 +242,8 @@ void CDigitalModel::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
         doc->modelsChangedSinceRun = true;
     }
     if (auto* placed = dynamic_cast<CPart*>(part)) {
-        if (placed->GetInstanceName() != data.refName) placed->AssignInstanceName(data.refName, false);
+        if (placed->GetInstanceName() != data.refName)
+            placed->AssignInstanceName(data.refName, false);
         placed->RelinkChildren();
     }
     m_edited = 1;

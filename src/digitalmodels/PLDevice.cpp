@@ -271,7 +271,8 @@ bool CPLDPropertiesDlgData::EditPowerProperties() {
 
 void CPLDPropertiesDlgData::EditMoreProperties() {
     TPLDmodel* model = Model();
-    if (model != nullptr && model->HasMoreProperties()) model->EditMoreProperties(nullptr, copy.get());
+    if (model != nullptr && model->HasMoreProperties())
+        model->EditMoreProperties(nullptr, copy.get());
 }
 
 bool CPLDPropertiesDlgData::Accept() {

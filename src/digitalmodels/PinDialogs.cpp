@@ -50,10 +50,14 @@ struct ModelCopy {
 
 std::string PinKindText(int kind) {
     switch (kind) {
-        case 0: return "Input";
-        case 1: return "Output";
-        case 2: return "Bidirectional";
-        default: return {};
+        case 0:
+            return "Input";
+        case 1:
+            return "Output";
+        case 2:
+            return "Bidirectional";
+        default:
+            return {};
     }
 }
 

@@ -38,8 +38,8 @@ bool IsReadableSubcktText(const std::string& text) {
     std::string_view rest(text);
     const size_t open = rest.find('(');
     if (open != std::string_view::npos) rest.remove_prefix(open + 1);
-    while (!rest.empty() &&
-           (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\r' || rest.front() == '\n'))
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\r' ||
+                             rest.front() == '\n'))
         rest.remove_prefix(1);
     for (const char* header : {"circuit", "Circuit", "subckt", "Subckt"}) {
         if (rest.starts_with(header)) return true;

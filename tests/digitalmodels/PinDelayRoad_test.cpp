@@ -63,7 +63,8 @@ CDigitalModel* Device(int code) {
 
 std::vector<std::string> PinNames(const CDigitalModel& model) {
     std::vector<std::string> names;
-    for (int i = 0; i < model.GetModelPinCount(); ++i) names.push_back(model.GetModelPin(i)->GetName());
+    for (int i = 0; i < model.GetModelPinCount(); ++i)
+        names.push_back(model.GetModelPin(i)->GetName());
     return names;
 }
 
@@ -74,8 +75,8 @@ struct Drawn {
         RegisterDigitalTypes();
         doc.SetCircuitMode(0);
         CDigitalModel* dff = Device(24);
-        flipFlop = PlaceAt(doc, new CPart(ColumnSymbol("DFF", PinNames(*dff)), dff, &doc), "U1",
-                           1920, 0);
+        flipFlop =
+            PlaceAt(doc, new CPart(ColumnSymbol("DFF", PinNames(*dff)), dff, &doc), "U1", 1920, 0);
         circuitfile::Builder b(doc);
         const std::pair<const char*, int> dffInputs[] = {{"S", 0}, {"CK", 1}, {"D", 2}, {"R", 3}};
         int row = 0;
@@ -95,9 +96,8 @@ struct Drawn {
             for (int k = 0; k < 2; ++k) {
                 auto* source = TestSource::Make().release();
                 const std::string name = std::string(k == 0 ? "A" : "B") + std::to_string(g + 1);
-                CPart* holder =
-                    PlaceAt(doc, new CPart(ColumnSymbol("SRC", {"port"}), source, &doc), name, 0,
-                            1000 + 600 * g + 96 * k);
+                CPart* holder = PlaceAt(doc, new CPart(ColumnSymbol("SRC", {"port"}), source, &doc),
+                                        name, 0, 1000 + 600 * g + 96 * k);
                 b.Join(holder, 0, gates[g], k);
             }
         }
@@ -109,7 +109,8 @@ struct Drawn {
 
 CPart* PartNamed(CCktDoc& doc, const std::string& name) {
     for (CElementInList* e : doc.GetParts())
-        if (auto* p = dynamic_cast<CPart*>(e); p != nullptr && p->GetInstanceName() == name) return p;
+        if (auto* p = dynamic_cast<CPart*>(e); p != nullptr && p->GetInstanceName() == name)
+            return p;
     return nullptr;
 }
 
@@ -163,8 +164,10 @@ Delays Measure(CCktDoc& doc) {
     const int64_t start = doc.digitalTime;
     d.gate1 = d.gate2 = -1;
     for (int i = 0; i < 100 && (d.gate1 < 0 || d.gate2 < 0); ++i) {
-        if (d.gate1 < 0 && PinOf(doc, "G1", "Y")->driveLevel == 0) d.gate1 = doc.digitalTime - start;
-        if (d.gate2 < 0 && PinOf(doc, "G2", "Y")->driveLevel == 0) d.gate2 = doc.digitalTime - start;
+        if (d.gate1 < 0 && PinOf(doc, "G1", "Y")->driveLevel == 0)
+            d.gate1 = doc.digitalTime - start;
+        if (d.gate2 < 0 && PinOf(doc, "G2", "Y")->driveLevel == 0)
+            d.gate2 = doc.digitalTime - start;
         doc.StepDigitalSim();
     }
     return d;

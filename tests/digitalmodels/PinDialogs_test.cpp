@@ -57,8 +57,8 @@ TEST(PinPropertiesDlg, ListLinesSelectionStoreAndCustomDelay) {
     EXPECT_EQ(dlg.selected, 0);
     EXPECT_FALSE(dlg.overrideDelays);
     EXPECT_TRUE(dlg.overrideInitial);
-    EXPECT_EQ(dlg.lines, (std::vector<std::string>{"A\tx\tx", "Y\t3n\t4n", "Z\t3n\t4n",
-                                                   "B\t3n\t4n"}));
+    EXPECT_EQ(dlg.lines,
+              (std::vector<std::string>{"A\tx\tx", "Y\t3n\t4n", "Z\t3n\t4n", "B\t3n\t4n"}));
     // An input shows no delays.
     EXPECT_EQ(dlg.pinType, "Input");
     EXPECT_EQ(dlg.tplh, "");

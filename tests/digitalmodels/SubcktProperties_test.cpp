@@ -2,8 +2,6 @@
 // line ends alone change nothing, an edited text is read again (a text the
 // reader refuses is not), the expand buttons' checks and questions, and
 // the password and probing guards.
-#include "digitalmodels/SubcktPropertiesDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "digitalmodels/ModelPassword.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"
+#include "digitalmodels/SubcktPropertiesDialog.h"
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
 #include "platform/DialogRegistry.h"
@@ -88,7 +87,7 @@ private:
 TEST(SubcktProperties, OkWithTitleTextAndLineEnds) {
     struct Case {
         const char* name;
-        bool lfModel;         // the model's text has line feeds alone
+        bool lfModel;  // the model's text has line feeds alone
         std::string (*edit)(const std::string&);
         const char* title;
         bool reread;
@@ -96,24 +95,39 @@ TEST(SubcktProperties, OkWithTitleTextAndLineEnds) {
     };
     const Case cases[] = {
         {"title only", false, [](const std::string& t) { return t; }, "X9", false, {}},
-        {"line ends only", true, [](const std::string& t) { return ConvertToCrLf(t); }, "X1",
-         false, {}},
-        {"case only", false,
+        {"line ends only",
+         true,
+         [](const std::string& t) { return ConvertToCrLf(t); },
+         "X1",
+         false,
+         {}},
+        {"case only",
+         false,
          [](const std::string& t) {
              std::string upper = t;
-             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             for (char& c : upper)
+                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
              return upper;
          },
-         "X1", false, {}},
-        {"edited", false,
+         "X1",
+         false,
+         {}},
+        {"edited",
+         false,
          [](const std::string& t) {
              std::string edited = t;
              edited.replace(edited.find("reg4"), 4, "reg5");
              return edited;
          },
-         "X1", true, {}},
-        {"refused", false, [](const std::string&) { return std::string("(nothing here)"); }, "X1",
-         false, {"Circuit name must come first."}},
+         "X1",
+         true,
+         {}},
+        {"refused",
+         false,
+         [](const std::string&) { return std::string("(nothing here)"); },
+         "X1",
+         false,
+         {"Circuit name must come first."}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -185,7 +199,7 @@ TEST(SubcktProperties, InASubcircuitDocumentTheTextIsWrittenAndEditingIsOff) {
 TEST(SubcktProperties, ExpandButtons) {
     struct Case {
         const char* name;
-        bool probing;     // "Expand For Probing", else "Expand To Edit"
+        bool probing;  // "Expand For Probing", else "Expand To Edit"
         bool withPart;
         const char* file;
         bool textEdited;  // before the button
@@ -193,16 +207,35 @@ TEST(SubcktProperties, ExpandButtons) {
         bool closes;
         std::vector<std::string> messages;
     };
-    const std::string ask = "This operation will first close this dialog.\nDo you still wish to proceed?";
+    const std::string ask =
+        "This operation will first close this dialog.\nDo you still wish to proceed?";
     const Case cases[] = {
         {"edit, yes", false, true, "a.ckt", false, MsgAnswer::Yes, true, {ask}},
         {"edit, no", false, true, "a.ckt", false, MsgAnswer::No, false, {ask}},
-        {"no part", false, false, "a.ckt", false, MsgAnswer::Yes, false,
+        {"no part",
+         false,
+         false,
+         "a.ckt",
+         false,
+         MsgAnswer::Yes,
+         false,
          {"Load a circuit into the subcircuit before editing it."}},
-        {"no file name", true, true, "", false, MsgAnswer::Yes, false,
+        {"no file name",
+         true,
+         true,
+         "",
+         false,
+         MsgAnswer::Yes,
+         false,
          {"There is no file associated with this subcircuit.  It can't be opened."}},
         {"probe, yes", true, true, "a.ckt", false, MsgAnswer::Yes, true, {ask}},
-        {"probe after an edit", true, true, "a.ckt", true, MsgAnswer::Yes, false,
+        {"probe after an edit",
+         true,
+         true,
+         "a.ckt",
+         true,
+         MsgAnswer::Yes,
+         false,
          {"The subcircuit text has changed.  Please OK the changes, then reenter this dialog box "
           "and try again."}},
     };
@@ -233,7 +266,10 @@ TEST(SubcktProperties, AfterOkTheChosenExpandOpensTheCircuit) {
     };
     for (const Case& k :
          {Case{false, false, 1, 0, {}}, Case{true, false, 0, 1, {}},
-          Case{true, true, 0, 0,
+          Case{true,
+               true,
+               0,
+               0,
                {"The subcircuit text has changed.  Please reenter this dialog box and then try "
                 "again."}}}) {
         ScriptedUi ui;
@@ -266,8 +302,8 @@ TEST(SubcktProperties, GuardedWhileProbedAndByThePassword) {
         bool opens;
         std::vector<std::string> messages;
     };
-    for (const Case& k : {Case{"wrong", false, {"Password is incorrect."}},
-                          Case{"SECRET", true, {}}}) {
+    for (const Case& k :
+         {Case{"wrong", false, {"Password is incorrect."}}, Case{"SECRET", true, {}}}) {
         ScriptedUi ui;
         SubcktOnSheet<> s;
         s.doc.m_password = "secret";

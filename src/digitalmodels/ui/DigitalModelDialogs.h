@@ -3,8 +3,8 @@
 // PLD properties; the registration of every digital model form.
 #include <QDialog>
 
-#include "digitalmodels/PLDevice.h"
 #include "digitalmodels/ModelPassword.h"
+#include "digitalmodels/PLDevice.h"
 
 class QButtonGroup;
 class QLabel;
@@ -31,8 +31,8 @@ private:
     void EditContents();
     void WriteBack();
     CPLDPropertiesDlgData& m_data;
-    QLineEdit *m_refName, *m_modelName, *m_category, *m_manufacturer, *m_description,
-        *m_edifName, *m_symbolName, *m_partTitle;
+    QLineEdit *m_refName, *m_modelName, *m_category, *m_manufacturer, *m_description, *m_edifName,
+        *m_symbolName, *m_partTitle;
     QLabel* m_fileName;
     QButtonGroup* m_format;
 };

@@ -217,8 +217,7 @@ DigModelPropertiesDialog::DigModelPropertiesDialog(CDigModelPropertiesDlgData& d
 
 // ---- the texts-only dialogs ---------------------------------------------------------------------
 
-PowerParamsDialog::PowerParamsDialog(CPowerParamsDlgData& data, QWidget* parent)
-    : QDialog(parent) {
+PowerParamsDialog::PowerParamsDialog(CPowerParamsDlgData& data, QWidget* parent) : QDialog(parent) {
     BuildTextsDialog(this, "Edit Power Parameters",
                      {{"Icc (Vcc pin's current)", "icc", &data.icc},
                       {"Cpd (power dissipation capacitance)", "cpd", &data.cpd},
@@ -243,7 +242,8 @@ PulseWidthDialog::PulseWidthDialog(CPulseWidthDlgData& data, QWidget* parent) : 
                      {{"Actual Pulse Width", "pulseWidth", &data.pulseWidth}}, "e.g. 25n");
 }
 
-// ---- "Set Subcircuit Properties" -----------------------------------------------------------------
+// ---- "Set Subcircuit Properties"
+// -----------------------------------------------------------------
 
 SubcktPropertiesDialog::SubcktPropertiesDialog(CSubcktPropertiesDlgData& data, QWidget* parent)
     : QDialog(parent),
@@ -256,7 +256,8 @@ SubcktPropertiesDialog::SubcktPropertiesDialog(CSubcktPropertiesDlgData& data, Q
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setMinimumSize(480, 220);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Part Name:"), Named(new QLabel(Latin1(data.partClass), this), "partClass"));
+    form->addRow(QStringLiteral("Part Name:"),
+                 Named(new QLabel(Latin1(data.partClass), this), "partClass"));
     form->addRow(QStringLiteral("Title"), m_title);
     form->addRow(QStringLiteral("File Name"), m_fileName);
     QPushButton* probe = Button(this, "expandForProbing", "Expand For Probing");
@@ -319,7 +320,8 @@ void RegisterModelGeneralForms() {
         &ShowModal<DigModelGeneralDialog, CDigModelGeneralDlgData>);
     DialogRegistry::Register<CDigModelPropertiesDlgData>(
         &ShowModal<DigModelPropertiesDialog, CDigModelPropertiesDlgData>);
-    DialogRegistry::Register<CPowerParamsDlgData>(&ShowModal<PowerParamsDialog, CPowerParamsDlgData>);
+    DialogRegistry::Register<CPowerParamsDlgData>(
+        &ShowModal<PowerParamsDialog, CPowerParamsDlgData>);
     DialogRegistry::Register<CTriggerParamsDlgData>(
         &ShowModal<TriggerParamsDialog, CTriggerParamsDlgData>);
     DialogRegistry::Register<CPulseWidthDlgData>(&ShowModal<PulseWidthDialog, CPulseWidthDlgData>);

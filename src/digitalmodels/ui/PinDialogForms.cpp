@@ -79,8 +79,8 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 // The kind combo and the six delay edits in a grid of their own.
 QGridLayout* DelayGrid(QWidget* parent, PinDelayEdits& edits) {
     edits.kind = Named(new QComboBox(parent), "kind");
-    edits.kind->addItems({QStringLiteral("Input"), QStringLiteral("Output"),
-                          QStringLiteral("Bidirectional")});
+    edits.kind->addItems(
+        {QStringLiteral("Input"), QStringLiteral("Output"), QStringLiteral("Bidirectional")});
     edits.kind->setEditable(true);
     const char* names[] = {"tplhMin", "tphlMin", "tplhTyp", "tphlTyp", "tplhMax", "tphlMax"};
     const char* labels[] = {"Tplh min", "Tphl min", "Tplh typ", "Tphl typ", "Tplh max", "Tphl max"};
@@ -112,7 +112,8 @@ void ReadDelays(const PinDelayEdits& edits, std::string& kind, PinDelayTexts& de
 PinPropertiesDialog::PinPropertiesDialog(CPinPropertiesDlgData& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_list(PinList(this, {QStringLiteral("Pin"), QStringLiteral("Tplh"), QStringLiteral("Tphl")})),
+      m_list(
+          PinList(this, {QStringLiteral("Pin"), QStringLiteral("Tplh"), QStringLiteral("Tphl")})),
       m_name(Named(new QLabel(this), "pinName")),
       m_type(Named(new QLabel(this), "pinType")),
       m_actualTplh(Named(new QLabel(this), "actualTplh")),
@@ -121,9 +122,9 @@ PinPropertiesDialog::PinPropertiesDialog(CPinPropertiesDlgData& data, QWidget* p
       m_tphl(Named(new QLineEdit(this), "tphl")),
       m_initial(Named(new QLineEdit(this), "initialValue")),
       m_mode(nullptr),
-      m_overrideDelays(Named(
-          new QCheckBox(QStringLiteral("Override Circuit Default Propagation Delays"), this),
-          "overrideDelays")),
+      m_overrideDelays(
+          Named(new QCheckBox(QStringLiteral("Override Circuit Default Propagation Delays"), this),
+                "overrideDelays")),
       m_overrideInitial(Named(
           new QCheckBox(QStringLiteral("Override Circuit Default Pin Initial Condition"), this),
           "overrideInitial")) {
@@ -374,7 +375,8 @@ ModelPinEditDialog::ModelPinEditDialog(CModelPinEditDlgData& data, QWidget* pare
     : QDialog(parent), m_data(data) {
     setWindowTitle(QStringLiteral("Edit Model Pin Properties"));
     auto* nameRow = new QFormLayout;
-    nameRow->addRow(QStringLiteral("Pin Name"), Named(new QLabel(Latin1(data.pinName), this), "pinName"));
+    nameRow->addRow(QStringLiteral("Pin Name"),
+                    Named(new QLabel(Latin1(data.pinName), this), "pinName"));
     QDialogButtonBox* buttons = OkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);

@@ -15,10 +15,10 @@
 
 #include "FormScreenshot.h"
 #include "digitalmodels/Memories.h"
-#include "platform/DialogRegistry.h"
-#include "platform/ScriptedUi.h"
 #include "digitalmodels/PinDialogs.h"
 #include "digitalmodels/PowerDialogs.h"
+#include "platform/DialogRegistry.h"
+#include "platform/ScriptedUi.h"
 #include "symbols/Symbol.h"
 
 #ifndef Z9_FIXTURES_DIR

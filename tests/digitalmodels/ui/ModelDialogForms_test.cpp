@@ -104,8 +104,8 @@ struct Placed {
             names.push_back(pin->GetName());
             // Outputs as the parts database gives them.
             const std::string& name = names.back();
-            const bool output = name == "Q" || name == "Q'" || name == "Y" ||
-                                name.rfind("Out", 0) == 0;
+            const bool output =
+                name == "Q" || name == "Q'" || name == "Y" || name.rfind("Out", 0) == 0;
             pin->SetKind(output ? 1 : 0);
             if (output) pin->SetTypicalDelays("10n", "10n");
         }
@@ -277,7 +277,8 @@ TEST(ModelDialogForms, TheRamsModelProperties) {
         int mode;
         int64_t word2;
     };
-    for (const Case& k : {Case{"setDataFile", 4, 7}, Case{"reloadContents", 4, 9}, Case{"", 2, 9}}) {
+    for (const Case& k :
+         {Case{"setDataFile", 4, 7}, Case{"reloadContents", 4, 9}, Case{"", 2, 9}}) {
         SCOPED_TRACE(k.button);
         ScriptedUi ui;
         Placed u(5);
@@ -322,8 +323,10 @@ TEST(ModelDialogForms, TheSubcircuitsProperties) {
         ScriptedUi ui;
         CCktDoc doc;
         auto* model = new TSubcktModel;
-        std::ifstream in(std::string(Z9_FIXTURES_DIR) + "/digitalmodels/reg4.sub", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream in(std::string(Z9_FIXTURES_DIR) + "/digitalmodels/reg4.sub",
+                         std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         model->SetText(text);
         model->SetDocument(&doc);
         model->ParseSubcktText(false);
