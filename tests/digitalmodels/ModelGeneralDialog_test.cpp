@@ -14,6 +14,7 @@
 #include "digital/DigitalTypes.h"
 #include "digital/DynDevModel.h"
 #include "digitalmodels/Memories.h"
+#include "digitalmodels/MemoryDialogs.h"
 #include "digitalmodels/ModelFactory.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/OneShot.h"
@@ -428,6 +429,51 @@ TEST_F(RamProperties, SetInitialStateTakesTheMemorySettings) {
     for (int i = 0; i < dlg.copy->GetModelPinCount(); ++i)
         found = found || dlg.copy->GetModelPin(i)->initialValue.GetText() == "0,s";
     EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+// The ROM dialog's pin, model-pin and power buttons act on its working copy.
+TEST(RomPropertiesButtons, PinsModelPinsAndPowerOnTheCopy) {
+    ScriptedUi ui;
+    CRomPropertiesDlgData none;
+    EXPECT_FALSE(none.EditPinProperties());
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Can't set pins if there is no model selected."});
+
+    TROM rom;
+    rom.AddRef();
+    rom.AddModelPin("A0", 0);
+    rom.AddModelPin("D0", 1);
+    CRomPropertiesDlgData data;
+    data.model = &rom;
+    ScopedDialogHandler<CPinPropertiesDlgData> pins([](CPinPropertiesDlgData& d) {
+        d.Select(1);
+        d.ChooseMode(2);
+        d.overrideDelays = false;
+        d.Ok();
+        return DialogResult::Ok;
+    });
+    ScopedDialogHandler<CModelPinPropsDlgData> modelPins([](CModelPinPropsDlgData& d) {
+        d.Select(1);
+        d.delays[5] = "25n";
+        d.Ok();
+        return DialogResult::Ok;
+    });
+    ScopedDialogHandler<CPowerParamsDlgData> power([](CPowerParamsDlgData& d) {
+        d.iol = "8m";
+        return DialogResult::Ok;
+    });
+    EXPECT_TRUE(data.EditPinProperties());
+    EXPECT_TRUE(data.SetModelPins());
+    EXPECT_TRUE(data.EditPowerProperties());
+    EXPECT_EQ(rom.GetModelPin(1)->delayMode, 2);
+    EXPECT_FALSE(rom.useDeviceDelays);
+    EXPECT_EQ(rom.GetModelPin(1)->tphlMax.GetTimeTicks(), 250);
+    EXPECT_EQ(rom.iol.GetText(), "8m");
+    EXPECT_EQ(rom.GetModelPin(1)->GetDigitalOwner(), &rom);
 }
 
 }  // namespace
