@@ -193,6 +193,16 @@ public:
     // counts as TTL.
     static bool IsCmosLibrary(const std::string& library);
 
+    // --- property editing (digitalmodels/ModelGeneralDialog.cpp) ----------------------------
+    // The "General" dialog on a copy, the run held meanwhile; on OK the
+    // model takes the copy's settings and the part its designator.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
+    // Properties beyond the General dialog's (a clocked model's triggering).
+    virtual bool HasMoreProperties() const { return false; }
+    virtual void EditMoreProperties(CCktDoc* doc, CPartBase* part) {}
+    // Takes an edited copy back, each class through its own copy.
+    virtual void TakeEditedCopy(const CDigitalModel& copy) { CopyFrom(copy); }
+
     // --- the parts database (DigitalModelStore.cpp) -------------------------------------------
     // From the SimModels row of that id or name (or the row the recordset
     // stands on), with its parameter and pin rows; false after the message

@@ -26,6 +26,12 @@ public:
     // times lie 5 us before it.
     void ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) override;
     virtual void CopyTimingFrom(const TDynDevModel& other);
+    // "Edit Triggering Parameters" on the four timing values; true on OK
+    // (digitalmodels/PowerDialogs.cpp).
+    virtual bool EditTriggering(CCktDoc* doc, CPartBase* part);
+    bool HasMoreProperties() const override { return true; }
+    void EditMoreProperties(CCktDoc* doc, CPartBase* part) override { EditTriggering(doc, part); }
+    void TakeEditedCopy(const CDigitalModel& copy) override;
 
     // Ticks of each window; 0 when its check is off or its value unset.
     int64_t GetSetupTicks() const;

@@ -4,9 +4,12 @@
 #include "digitalmodels/MemoryDialogs.h"
 
 #include "digitalmodels/Memories.h"
+#include "digitalmodels/ModelGeneralDialog.h"
 #include "digitalmodels/ModelPassword.h"
+#include "digitalmodels/PowerDialogs.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
+#include "document/DigitalRunHold.h"
 #include "editor/EditTextFieldDlg.h"
 #include "parts/Part.h"
 #include "partsdb/PartsDatabase.h"
@@ -41,6 +44,8 @@ void MarkEdited(CCktDoc* doc) {
     doc->SetModifiedFlag(true);
     doc->modelsChangedSinceRun = true;
     doc->circuitChangedSinceRun = true;
+    // The new model's pins meet the wires at the next update.
+    doc->wiringOutOfDate = true;
 }
 
 // The dialog on a working copy; the new model on OK, else null.
@@ -109,15 +114,31 @@ bool CRomPropertiesDlgData::EditContentsText() {
     return true;
 }
 
+bool CRomPropertiesDlgData::EditPinProperties() {
+    return EditModelPinProperties(model, "Can't set pins if there is no model selected.");
+}
+
+bool CRomPropertiesDlgData::SetModelPins() { return model != nullptr && ::SetModelPins(*model); }
+
+bool CRomPropertiesDlgData::EditPowerProperties() {
+    return model != nullptr && EditPowerParams(*model);
+}
+
 void TRAM::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) {
-    CRamPropertiesDlgData data;
-    data.initialMode = initialMode;
-    TRAM* made = EditMemory(*this, doc, part, data);
-    if (made == nullptr) return;
-    made->initialMode = data.initialMode;
+    if (!UnlockProtectedContents(doc)) return;
+    DigitalRunHold hold(doc);
+    CDigModelPropertiesDlgData data;
+    data.doc = doc;
+    data.part = part;
+    data.BeginMemory(*this, ChoosePartHooks::Get().GetParts());
+    if (RunDialog(data) != DialogResult::Ok) return;
+    MarkEdited(doc);
+    auto* made = static_cast<TRAM*>(data.copy->Clone());
     made->SetModelName(data.modelName);
-    if (auto* placed = dynamic_cast<CPart*>(part))
+    if (auto* placed = dynamic_cast<CPart*>(part)) {
         placed->AssignInstanceName(data.modelName, false);
+        placed->RelinkChildren();
+    }
     if (replacement != nullptr) {
         *replacement = made;
     } else {

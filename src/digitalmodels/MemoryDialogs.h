@@ -1,8 +1,7 @@
 #pragma once
-// The property dialogs of the memories as data: the ROM's "ROM properties"
-// and the RAMs' model properties with the "Initial Internal State" group.
-// Both work on a working copy of the model; their data-file buttons act on
-// that copy.
+// The ROM's "ROM properties" dialog as data (the RAMs' model properties are
+// the General dialog's, ModelGeneralDialog.h). It works on a working copy of
+// the model; its buttons act on that copy.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,13 +48,9 @@ struct CRomPropertiesDlgData : CMemoryDlgData {
     // "Edit Data File": the contents text in "Edit Text Field"; on OK the
     // model takes and keeps the edited text. True after OK.
     bool EditContentsText();
-};
-
-// The RAMs' model properties dialog.
-struct CRamPropertiesDlgData : CMemoryDlgData {
-    // 0 zeros, 1 ones, 2 unknown, 3 random, 4 the contents text.
-    int32_t initialMode = 2;
-
-protected:
-    void AfterContents() override { initialMode = 4; }
+    // "Edit Pin Properties...", "Set Model Pins..." and "Edit Power
+    // properties..." on the working copy; true after OK.
+    bool EditPinProperties();
+    bool SetModelPins();
+    bool EditPowerProperties();
 };

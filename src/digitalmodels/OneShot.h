@@ -24,6 +24,7 @@ public:
     virtual void CopySettings(const TDynDevModel& other);
     // The pulse-width dialog on this model; true on OK.
     bool EditTriggering();
+    bool EditTriggering(CCktDoc*, CPartBase*) override { return EditTriggering(); }
     // The same dialog for an opener with its own message for a width below
     // one tick; the model is reset with `doc` when the width changed.
     bool EditPulseWidth(CCktDoc* doc, const char* outOfRangeMessage);

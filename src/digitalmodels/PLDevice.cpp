@@ -1,7 +1,9 @@
 #include "digitalmodels/PLDevice.h"
 
+#include "digitalmodels/ModelGeneralDialog.h"
 #include "digitalmodels/ModelPassword.h"
 #include "digitalmodels/ModelPin.h"
+#include "digitalmodels/PowerDialogs.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -248,6 +250,29 @@ void CPLDPropertiesDlgData::ReloadContents() {
     model->formatCode = format;
     ReaderCompileError = false;
     model->ReloadDataFile();
+}
+
+bool CPLDPropertiesDlgData::EditPinProperties() {
+    const bool edited =
+        EditModelPinProperties(Model(), "Can't set pins if there is no part selected.");
+    if (copy != nullptr) copy->RelinkChildren();
+    return edited;
+}
+
+bool CPLDPropertiesDlgData::SetModelPins() {
+    TPLDmodel* model = Model();
+    return model != nullptr && ::SetModelPins(*model);
+}
+
+bool CPLDPropertiesDlgData::EditPowerProperties() {
+    TPLDmodel* model = Model();
+    return model != nullptr && EditPowerParams(*model);
+}
+
+void CPLDPropertiesDlgData::EditMoreProperties() {
+    TPLDmodel* model = Model();
+    if (model != nullptr && model->HasMoreProperties())
+        model->EditMoreProperties(nullptr, copy.get());
 }
 
 bool CPLDPropertiesDlgData::Accept() {

@@ -65,6 +65,12 @@ struct CPLDPropertiesDlgData {
     void EditDataFile(const std::string& text);
     // "Reload Contents": the data file again in the chosen format.
     void ReloadContents();
+    // "Edit Pin Properties...", "Set Model Pins...", "Edit Power
+    // properties..." and "Edit More Properties..." on the copy's model.
+    bool EditPinProperties();
+    bool SetModelPins();
+    bool EditPowerProperties();
+    void EditMoreProperties();
     // OK: false (the dialog stays) without a model or with an empty name.
     bool Accept();
 };

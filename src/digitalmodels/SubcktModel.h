@@ -77,6 +77,9 @@ public:
     void SetParent(CBehavior* parent);
 
     // ---- simulation ----
+    // "Set Subcircuit Properties" (SubcktPropertiesDialog.cpp).
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
+
     void Evaluate(CCktDoc* doc, DrawContext* dc) override;
     void ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) override;
     // Every inner net re-resolves its value, nested ones included.

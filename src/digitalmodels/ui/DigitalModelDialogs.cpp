@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "digitalmodels/Memories.h"
+#include "digitalmodels/ui/ModelGeneralForms.h"
+#include "digitalmodels/ui/PinDialogForms.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
 
@@ -52,113 +54,6 @@ GetPasswordDialog::GetPasswordDialog(CGetPasswordDlgData& data, QWidget* parent)
 void GetPasswordDialog::WriteBack() {
     m_data.password = Text(m_password);
     accept();
-}
-
-MemoryPropertiesDialog::MemoryPropertiesDialog(CMemoryDlgData& data, QWidget* parent,
-                                               const QString& title, const QString& nameLabel,
-                                               std::string& nameField)
-    : QDialog(parent),
-      m_base(data),
-      m_nameField(nameField),
-      m_name(Field(this, "name", nameField)),
-      m_modelName(Field(this, "modelName", data.modelName)),
-      m_description(Field(this, "description", data.description)),
-      m_category(Field(this, "category", data.category)),
-      m_manufacturer(Field(this, "manufacturer", data.manufacturer)),
-      m_technology(Field(this, "technology", data.technology)),
-      m_edifName(Field(this, "edifName", data.edifName)),
-      m_fileName(new QLabel(this)) {
-    setWindowTitle(title);
-    m_fileName->setObjectName(QStringLiteral("fileName"));
-    RefreshFileName();
-    auto* form = new QFormLayout;
-    if (!nameLabel.isEmpty()) form->addRow(nameLabel, m_name);
-    form->addRow(QStringLiteral("Model Name"), m_modelName);
-    form->addRow(QStringLiteral("Description"), m_description);
-    form->addRow(QStringLiteral("Category"), m_category);
-    form->addRow(QStringLiteral("Manufacturer"), m_manufacturer);
-    form->addRow(QStringLiteral("Technology"), m_technology);
-    form->addRow(QStringLiteral("EDIF cell name"), m_edifName);
-    form->addRow(QStringLiteral("File Name:"), m_fileName);
-    if (nameLabel.isEmpty()) m_name->hide();
-    QPushButton* setFile = Button(this, "setDataFile", QStringLiteral("Set Data File"));
-    QPushButton* editFile = Button(this, "editDataFile", QStringLiteral("Edit Data File"));
-    QPushButton* reload = Button(this, "reloadContents", QStringLiteral("Reload Contents"));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(setFile);
-    fileRow->addWidget(editFile);
-    fileRow->addWidget(reload);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(fileRow);
-    layout->addWidget(buttons);
-    connect(setFile, &QPushButton::clicked, this, [this] {
-        m_base.SetDataFile();
-        RefreshFileName();
-    });
-    connect(editFile, &QPushButton::clicked, this, &MemoryPropertiesDialog::EditContents);
-    connect(reload, &QPushButton::clicked, this, [this] { m_base.ReloadContents(); });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { WriteBack(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-void MemoryPropertiesDialog::RefreshFileName() {
-    m_fileName->setText(QString::fromLatin1(m_base.fileName.c_str()));
-}
-
-void MemoryPropertiesDialog::EditContents() {
-    if (m_base.model == nullptr) return;
-    QDialog editor(this);
-    editor.setWindowTitle(QStringLiteral("Edit Text Field"));
-    auto* text = new QPlainTextEdit(&editor);
-    text->setObjectName(QStringLiteral("contents"));
-    text->setPlainText(QString::fromLatin1(m_base.model->contentsText.c_str()));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &editor);
-    auto* layout = new QVBoxLayout(&editor);
-    layout->addWidget(text);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &editor, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &editor, &QDialog::reject);
-    if (editor.exec() == QDialog::Accepted)
-        m_base.EditDataFile(text->toPlainText().toLatin1().toStdString());
-}
-
-void MemoryPropertiesDialog::WriteBack() {
-    m_nameField = Text(m_name);
-    m_base.modelName = Text(m_modelName);
-    m_base.description = Text(m_description);
-    m_base.category = Text(m_category);
-    m_base.manufacturer = Text(m_manufacturer);
-    m_base.technology = Text(m_technology);
-    m_base.edifName = Text(m_edifName);
-    accept();
-}
-
-RamPropertiesDialog::RamPropertiesDialog(CRamPropertiesDlgData& data, QWidget* parent)
-    : MemoryPropertiesDialog(data, parent, QStringLiteral("Model Properties"), QString(),
-                             data.modelName),
-      m_data(data),
-      m_mode(new QButtonGroup(this)) {
-    auto* group = new QGroupBox(QStringLiteral("Initial Internal State"), this);
-    auto* column = new QVBoxLayout(group);
-    const char* labels[] = {"All Zeros", "All Ones", "Unknown", "Random", "From Contents"};
-    for (int i = 0; i < 5; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(labels[i]), group);
-        radio->setObjectName(QStringLiteral("mode%1").arg(i));
-        m_mode->addButton(radio, i);
-        column->addWidget(radio);
-    }
-    if (QAbstractButton* chosen = m_mode->button(data.initialMode)) chosen->setChecked(true);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, group);
-}
-
-void RamPropertiesDialog::WriteBack() {
-    // A contents button pressed meanwhile chose the contents.
-    if (m_data.initialMode != 4 && m_mode->checkedId() >= 0) m_data.initialMode = m_mode->checkedId();
-    const std::string modelName = Text(m_modelName);
-    MemoryPropertiesDialog::WriteBack();
-    m_data.modelName = modelName;
 }
 
 PLDPropertiesDialog::PLDPropertiesDialog(CPLDPropertiesDlgData& data, QWidget* parent)
@@ -207,11 +102,35 @@ PLDPropertiesDialog::PLDPropertiesDialog(CPLDPropertiesDlgData& data, QWidget* p
     buttonRow->addWidget(editFile);
     buttonRow->addWidget(reload);
     column->addLayout(buttonRow);
+    QPushButton* pins = Button(this, "editPins", QStringLiteral("Edit Pin Properties..."));
+    QPushButton* modelPins = Button(this, "setModelPins", QStringLiteral("Set Model Pins..."));
+    QPushButton* power = Button(this, "editPower", QStringLiteral("Edit Power properties..."));
+    QPushButton* more = Button(this, "editMore", QStringLiteral("Edit More Properties..."));
+    more->setEnabled(data.Model() != nullptr && data.Model()->HasMoreProperties());
+    auto* modelRow = new QHBoxLayout;
+    for (QPushButton* button : {pins, modelPins, power, more}) modelRow->addWidget(button);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(group);
+    layout->addLayout(modelRow);
     layout->addWidget(buttons);
+    connect(pins, &QPushButton::clicked, this, [this] {
+        TakeFields();
+        m_data.EditPinProperties();
+    });
+    connect(modelPins, &QPushButton::clicked, this, [this] {
+        TakeFields();
+        m_data.SetModelPins();
+    });
+    connect(power, &QPushButton::clicked, this, [this] {
+        TakeFields();
+        m_data.EditPowerProperties();
+    });
+    connect(more, &QPushButton::clicked, this, [this] {
+        TakeFields();
+        m_data.EditMoreProperties();
+    });
     connect(setFile, &QPushButton::clicked, this, [this] {
         TakeFields();
         m_data.SetDataFile();
@@ -267,6 +186,6 @@ void RegisterDigitalModelDialogs() {
         &ShowModal<PLDPropertiesDialog, CPLDPropertiesDlgData>);
     DialogRegistry::Register<CGetPasswordDlgData>(
         &ShowModal<GetPasswordDialog, CGetPasswordDlgData>);
-    DialogRegistry::Register<CRamPropertiesDlgData>(
-        &ShowModal<RamPropertiesDialog, CRamPropertiesDlgData>);
+    RegisterPinDialogForms();
+    RegisterModelGeneralForms();
 }

@@ -81,10 +81,17 @@ ROMPropertiesDialog::ROMPropertiesDialog(CRomPropertiesDlgData& data, QWidget* p
     for (QPushButton* button : {setFile, editFile, reload}) fileButtons->addWidget(button);
     fileLayout->addLayout(fileButtons);
 
+    QPushButton* pins = Button(this, "Edit Pin Properties...", 2213);
+    QPushButton* modelPins = Button(this, "Set Model Pins...", 2442);
+    QPushButton* power = Button(this, "Edit Power properties...", 2231);
+    auto* modelButtons = new QHBoxLayout;
+    for (QPushButton* button : {pins, modelPins, power}) modelButtons->addWidget(button);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(fileGroup);
+    layout->addLayout(modelButtons);
     layout->addWidget(buttons);
 
     connect(setFile, &QPushButton::clicked, this, [this] {
@@ -94,6 +101,22 @@ ROMPropertiesDialog::ROMPropertiesDialog(CRomPropertiesDlgData& data, QWidget* p
     connect(editFile, &QPushButton::clicked, this, [this] {
         ReadControls();
         m_data.EditContentsText();
+    });
+    connect(reload, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        m_data.ReloadContents();
+    });
+    connect(pins, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        m_data.EditPinProperties();
+    });
+    connect(modelPins, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        m_data.SetModelPins();
+    });
+    connect(power, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        m_data.EditPowerProperties();
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &ROMPropertiesDialog::CloseWithOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -15,6 +15,9 @@
 
 #include "FormScreenshot.h"
 #include "digitalmodels/Memories.h"
+#include "digitalmodels/PinDialogs.h"
+#include "digitalmodels/PowerDialogs.h"
+#include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "symbols/Symbol.h"
 
@@ -93,20 +96,35 @@ TEST(GetPasswordDialog, MasksWhatIsTyped) {
     EXPECT_EQ(data.password, "Secret");
 }
 
-TEST(RamPropertiesDialog, ContentsButtonsChooseModeFour) {
+TEST(PLDPropertiesDialog, ModelButtonsEditTheCopysModel) {
     App();
     ScriptedUi ui;
-    TRAM16x4 ram;
-    CRamPropertiesDlgData data;
-    data.model = &ram;
-    ram.contentsText = "3 A\n";
+    LoosePLD pld;
+    pld.part->GetPLDModel()->SetCapIn("1p");
+    CPLDPropertiesDlgData data;
+    data.Begin(*pld.part);
+    ScopedDialogHandler<CPowerParamsDlgData> power([](CPowerParamsDlgData& d) {
+        EXPECT_EQ(d.cin, "1p");
+        d.cin = "4p";
+        return DialogResult::Ok;
+    });
+    // A model without pins opens the pin dialog with nothing selected.
+    ScopedDialogHandler<CPinPropertiesDlgData> pins([](CPinPropertiesDlgData& d) {
+        EXPECT_EQ(d.selected, -1);
+        d.AcceptPin();
+        d.Ok();
+        return DialogResult::Ok;
+    });
     {
-        RamPropertiesDialog dialog(data, nullptr);
-        Child<QPushButton>(dialog, "reloadContents")->click();
-        EXPECT_EQ(ram.initialWords[3], 10);
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        PLDPropertiesDialog dialog(data, nullptr);
+        EXPECT_FALSE(Child<QPushButton>(dialog, "editMore")->isEnabled());
+        Child<QPushButton>(dialog, "editPower")->click();
+        Child<QPushButton>(dialog, "editPins")->click();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     }
-    EXPECT_EQ(data.initialMode, 4);
+    EXPECT_EQ(data.Model()->capIn.GetText(), "4p");
+    EXPECT_EQ(pld.part->GetPLDModel()->capIn.GetText(), "1p") << "the part waits for OK";
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 }  // namespace

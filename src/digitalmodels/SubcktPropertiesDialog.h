@@ -1,0 +1,48 @@
+#pragma once
+// "Set Subcircuit Properties" as data: the part's device name, the
+// subcircuit's title, file name and text, and the two buttons that close it
+// to open the subcircuit's circuit for editing or for probing.
+#include <cstdint>
+#include <string>
+
+class CCktDoc;
+class TSubCkt;
+
+struct CSubcktPropertiesDlgData {
+    int32_t expandToEdit = 0;
+    int32_t expandForProbing = 0;
+    std::string textAtOpening;
+    int32_t update = 0;
+    int32_t inSubcktDocument = 0;
+    std::string fileName;
+    std::string title;
+    TSubCkt* part = nullptr;
+    std::string partClass;
+    std::string subcktText;
+
+    // "Expand To Edit" is offered only outside a subcircuit document.
+    bool ExpandToEditEnabled() const { return inSubcktDocument == 0; }
+    // The two buttons: true when the dialog closes as OK.
+    bool ExpandToEdit();
+    bool ExpandForProbing();
+
+private:
+    // The checks both buttons share; true when the question may be asked.
+    bool CanExpand() const;
+};
+
+// Where the subcircuit's circuit file is opened once the dialog closed:
+// the application installs its own; the stand-in opens nothing.
+class SubcktOpenHooks {
+public:
+    virtual ~SubcktOpenHooks() = default;
+    static SubcktOpenHooks& Get();
+    // Installs `hooks` (not owned) and returns the one it replaces; null
+    // puts the stand-in back.
+    static SubcktOpenHooks* Install(SubcktOpenHooks* hooks);
+    virtual void OpenForEditing(TSubCkt& part) {}
+    virtual void OpenForProbing(TSubCkt& part) {}
+};
+
+// Whether the text carries the header the subcircuit reader needs.
+bool IsReadableSubcktText(const std::string& text);
