@@ -9,6 +9,7 @@
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/OldCircuitOpen.h"
+#include "editor/UndoGroup.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/Letter.h"
@@ -286,6 +287,8 @@ struct OldLoad {
         ScaleOldPartPositions();
         doc.ResolveIndexLinks();
         TieOldPinsToVertices();
+        // The names made unique on the way are no edits of the user's.
+        doc.GetUndoList().clear();
     }
 };
 

@@ -151,6 +151,9 @@ public:
 constexpr int kUpdateFromDesignFile = 40482;
 
 TEST_F(Entries, UpdateFromDesignFileIsDisabledWithoutAReader) {
+    // The program installs its reader; the stand-in has none.
+    CircuitCommandHooks standIn;
+    ScopedCircuitCommandHooks installed(standIn);
     EXPECT_FALSE(Enabled(table, kUpdateFromDesignFile));
     table[kUpdateFromDesignFile].handler(kUpdateFromDesignFile);
     EXPECT_TRUE(ui.Records().empty());

@@ -337,4 +337,103 @@ TEST_F(OldCircuitRoad, AClockedGateCircuitOpensRunsAndReopensEqual) {
     EXPECT_EQ(describe(again), describe(doc));
 }
 
+
+TEST_F(OldCircuitRoad, PartsAreMadeByNameWithTheirMessages) {
+    CCktDoc doc;
+    struct Case {
+        std::string name;
+        bool messages;
+        bool made;
+        bool found;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"7400", true, true, true, {}},
+        {"74LS00", false, false, false, {}},
+        {"74LS00", true, false, false, {"Part 74LS00 not found in database."}},
+        {"", true, false, false,
+         {"Part  not found in database.  Use Choose Part menu item instead."}},
+        {"it's", true, false, false, {"Part it's not found in database."}},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi local;
+        for (size_t i = 0; i < c.texts.size(); ++i) local.Answer(MsgAnswer::Ok);
+        bool found = true;
+        CPart* part = CreatePartByName(doc, &parts, c.name, found, c.messages);
+        EXPECT_EQ(part != nullptr, c.made) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(local.Texts(), c.texts) << c.name;
+        if (part != nullptr) {
+            EXPECT_EQ(part->GetPartTitle(), c.name);
+            part->AddRef();
+            part->Release();
+        }
+    }
+    ScriptedUi local;
+    local.Answer(MsgAnswer::Ok);
+    PartsDatabase closed;
+    bool found = true;
+    EXPECT_EQ(CreatePartByName(doc, &closed, "7400", found, true), nullptr);
+    EXPECT_EQ(CreatePartByName(doc, &closed, "7400", found, false), nullptr);
+    EXPECT_EQ(local.Texts(),
+              (std::vector<std::string>{"The database is not open yet.  To select a part, first  "
+                                        "Open the database using 'Select Database...' in the File "
+                                        "menu."}));
+}
+
+// A record takes the first name of its search that the database has; its
+// name loses its blanks, an empty one gets a unique name.
+TEST_F(OldCircuitRoad, RecordsBecomePartsOfTheirFamilyName) {
+    CCktDoc doc;
+    // Digital, as the older simulator's circuits load.
+    doc.SetCircuitMode(0);
+    OldNameMaps maps;
+    BuildOldPartNameMaps(maps);
+    struct Case {
+        uint8_t family;
+        std::string name;
+        std::string instance;
+    };
+    const std::vector<Case> cases = {
+        {1, "MY GATE", "MY_GATE"},  // no "74LS00": the standard family's name
+        {0, "", "U1"},
+        {4, "G2", "G2"},  // no own "HCT" entry: the search starts at family 0
+    };
+    for (const Case& c : cases) {
+        OldDeviceRecord record;
+        record.type = 58;
+        record.family = c.family;
+        record.name = c.name;
+        record.x = 3;
+        record.y = 4;
+        CPart* part = ConvertOldRecord(doc, &parts, record, maps);
+        ASSERT_NE(part, nullptr) << c.name;
+        part->AddRef();
+        EXPECT_EQ(part->GetPartTitle(), "7400");
+        // As the object table names a part it stores.
+        part->MakeNameAndPackageUnique(&doc);
+        ConvertOldLogicPart(doc, *part, record);
+        EXPECT_EQ(part->GetInstanceName(), c.instance);
+        EXPECT_EQ(part->GetPosition(), CPoint(3, 4));
+        part->Release();
+    }
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// A supply record names its part by its label; the starter database has
+// no "Ground Digital", so the slot stays without part after the search.
+TEST_F(OldCircuitRoad, ARecordNoNameFitsMakesNoPart) {
+    CCktDoc doc;
+    OldNameMaps maps;
+    BuildOldPartNameMaps(maps);
+    OldDeviceRecord record;
+    record.type = 8;
+    record.family = 255;
+    record.secondLabel = "Gnd";
+    for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::Ok);
+    EXPECT_EQ(ConvertOldRecord(doc, &parts, record, maps), nullptr);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts().front(), "Part Ground Digital not found in database.");
+}
+
 }  // namespace old_circuit_load_test
