@@ -11,6 +11,7 @@
 #include "app/WorkspaceTreeSink.h"
 #include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
+#include "interchange/DesignImport.h"
 #include "platform/DocTemplate.h"
 
 namespace {
@@ -63,6 +64,10 @@ public:
             current->TransferDocument(&doc, *target);
         else
             target->AddDocument(&doc);
+    }
+    bool CanUpdateFromDesignFile() const override { return true; }
+    void UpdateFromDesignFile(CCktDoc& doc, const std::string& text) override {
+        ::UpdateFromDesignFile(doc, text);
     }
 
 private:

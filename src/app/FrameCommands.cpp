@@ -7,6 +7,7 @@
 #include "app/CommandIds.h"
 #include "app/FrontEndApp.h"
 #include "document/CktDoc.h"
+#include "document/OldCircuitOpen.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
@@ -116,12 +117,14 @@ std::string FrameCommands::ImportCircuit(const std::string& filter) {
 
 void FrameCommands::OnOpenVersion11Circuit() {
     FlagFor importing(m_app.m_bImportV11);
+    OldCircuitOpenScope reading(false);
     const std::string path = ImportCircuit("circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||");
     if (!path.empty()) m_app.OpenDocumentFile(path);
 }
 
 void FrameCommands::OnOpenOldLogicCircuit() {
     FlagFor importing(m_app.m_bImportOldLogic);
+    OldCircuitOpenScope reading(true);
     const std::string path =
         ImportCircuit("logic simulator circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||");
     if (path.empty()) return;

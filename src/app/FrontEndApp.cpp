@@ -21,6 +21,7 @@
 #include "digital/DigitalTypes.h"
 #include "document/CktDoc.h"
 #include "graphview/PlotColors.h"
+#include "interchange/DesignImport.h"
 #include "model/GeometryRoutines.h"
 #include "parts/Part.h"
 #include "partsdb/DigitalLibrary.h"
@@ -97,6 +98,9 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddProjectCommands();
     AddPlotCommands();
     m_modelPartHooks = InstallModelPartHooks();
+    m_loadFromDesignFile = [](CCktDoc& doc, const std::string& text) {
+        LoadFromDesignFile(doc, text);
+    };
     AddCommand(ID_NEW_DIGITAL_CIRCUIT, [this](int) { OnNewCircuit(0); });
     AddCommand(ID_NEW_SCHEMATIC_CIRCUIT, [this](int) { OnNewCircuit(2); });
     AddCommand(ID_NEW_MIXED_CIRCUIT, [this](int) { OnNewCircuit(1); });

@@ -67,8 +67,9 @@ public:
     // Whether a design-file reader is there to update a circuit with; the
     // command stays disabled until one is.
     virtual bool CanUpdateFromDesignFile() const { return false; }
-    // Applies the text of a design file to the circuit, whose nets were
-    // just released. May throw when the text cannot be applied.
+    // Applies the text of a design file to the circuit; the reader releases
+    // the old wiring and leaves the circuit as it was when the update is
+    // refused or fails. May throw when the text cannot be applied.
     virtual void UpdateFromDesignFile(CCktDoc& doc, const std::string& text) {}
 };
 

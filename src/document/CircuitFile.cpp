@@ -14,6 +14,7 @@
 #include "document/CircuitFileRecords.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "document/OldCircuitOpen.h"
 #include "engine/SimIF.h"
 #include "model/GeometryRoutines.h"
 #include "parts/Part.h"
@@ -211,7 +212,28 @@ void AfterLoad(CCktDoc& doc) {
     if (doc.GetCircuitMode() == 0) doc.ResetDigitalSim(1);
 }
 
+// A version 1.1 or older logic-simulator circuit: its version word, then
+// the loader's own sections. The loader reports a file it cannot follow
+// and the document keeps what was read.
+bool LoadOldCircuit(Archive& ar, CCktDoc& doc) {
+    const OldCircuitOpen& open = OldCircuitOpen::Get();
+    if (ar.Bytes().size() < ar.Position() + 2) {
+        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        doc.m_loadFailed = true;
+        return false;
+    }
+    const uint16_t v = static_cast<uint16_t>(ar.ReadShort());
+    doc.m_versionRead = static_cast<int16_t>(v);
+    FileVersionRead = v;
+    DocumentLoadScope loading(doc);
+    RunWithDeepStack([&] { open.load(ar, doc, open.oldLogic); });
+    doc.m_loadFailed = false;
+    AfterLoad(doc);
+    return true;
+}
+
 bool LoadCircuit(Archive& ar, CCktDoc& doc) {
+    if (OldCircuitOpen::Get().Active()) return LoadOldCircuit(ar, doc);
     bool ok = false;
     RunWithDeepStack([&] {
         try {

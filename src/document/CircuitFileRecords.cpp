@@ -1,5 +1,6 @@
 #include "document/CircuitFileRecords.h"
 
+#include "document/OldCircuitOpen.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -33,3 +34,8 @@ void GraphCopyRecords::ReadCopy(Archive& ar, CCktDoc&, bool) {
 
 void TitleBlockRecord::Write(Archive& ar, CCktDoc&) { WriteNullObject(ar); }
 void TitleBlockRecord::Read(Archive& ar, CCktDoc&) { ReadAndDropObject(ar); }
+
+OldCircuitOpen& OldCircuitOpen::Get() {
+    static OldCircuitOpen open;
+    return open;
+}

@@ -36,8 +36,6 @@ void OnUpdateFromDesignFile(CCktDoc& doc) {
             }
             ReadTextFileToString(file.get(), text);
         }
-        doc.GetWires().ReleaseAll();
-        doc.ResetNets();
         hooks.UpdateFromDesignFile(doc, text);
         doc.wiringOutOfDate = true;
     } catch (...) {

@@ -48,6 +48,17 @@ protected:
         return state;
     }
 
+    // An older circuit without parts: the version word, then empty sections.
+    std::string OlderCircuit(const std::string& name) {
+        const std::vector<int16_t> words = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        std::string bytes;
+        for (const int16_t w : words) {
+            bytes.push_back(static_cast<char>(w & 0xff));
+            bytes.push_back(static_cast<char>((w >> 8) & 0xff));
+        }
+        return temp.Write(name, bytes);
+    }
+
     // A saved empty circuit of that name.
     std::string SavedCircuit(const std::string& name) {
         CCktDoc doc;
@@ -58,7 +69,7 @@ protected:
 };
 
 TEST_F(FrameCommandsTest, ImportsSetTheirFlagOnlyWhileTheyRun) {
-    const std::string circuit = SavedCircuit("old.ckt");
+    const std::string circuit = OlderCircuit("old.ckt");
     struct Case {
         int id;
         bool choose;
@@ -97,7 +108,10 @@ TEST_F(FrameCommandsTest, ImportsSetTheirFlagOnlyWhileTheyRun) {
 }
 
 TEST_F(FrameCommandsTest, CreatingACircuitFromADesignFile) {
+    // The program's design-file reader is set from the start.
+    EXPECT_TRUE(Update(ID_CREATE_CIRCUIT_FROM_EAGLE_FILE).IsEnabled());
     // Without the design-file reader the command is greyed and does nothing.
+    app->m_loadFromDesignFile = nullptr;
     EXPECT_FALSE(Update(ID_CREATE_CIRCUIT_FROM_EAGLE_FILE).IsEnabled());
     commands->OnCommand(ID_CREATE_CIRCUIT_FROM_EAGLE_FILE);
     EXPECT_TRUE(ui.Records().empty());

@@ -151,6 +151,9 @@ public:
 constexpr int kUpdateFromDesignFile = 40482;
 
 TEST_F(Entries, UpdateFromDesignFileIsDisabledWithoutAReader) {
+    // The program installs its reader; the stand-in has none.
+    CircuitCommandHooks standIn;
+    ScopedCircuitCommandHooks installed(standIn);
     EXPECT_FALSE(Enabled(table, kUpdateFromDesignFile));
     table[kUpdateFromDesignFile].handler(kUpdateFromDesignFile);
     EXPECT_TRUE(ui.Records().empty());
@@ -168,7 +171,8 @@ TEST_F(Entries, UpdateFromDesignFileHandsTheTextToTheReader) {
     table[kUpdateFromDesignFile].handler(kUpdateFromDesignFile);
     // The lines come as the program's text holds them.
     EXPECT_EQ(reader.texts, (std::vector<std::string>{"part R1\r\nnet N1 R1.1\r\n"}));
-    EXPECT_EQ(reader.wiresWhenCalled, 0) << "the nets are released first";
+    EXPECT_GT(reader.wiresWhenCalled, 0)
+        << "the reader releases the old wiring itself, so a refused update keeps it";
     EXPECT_TRUE(doc.wiringOutOfDate);
     const ScriptedUi::Record& chooser = ui.Records().front();
     EXPECT_EQ(chooser.kind, ScriptedUi::Kind::OpenFile);
