@@ -17,6 +17,7 @@
 #include "graphdoc/ShowData.h"
 #include "graphdoc/TableSettingsData.h"
 #include "grid/GridPrint.h"
+#include "grid/TableMenus.h"
 #include "grid/TableWindow.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -697,6 +698,35 @@ TEST_F(TableFixture, EditPlotsOpensThePlotList) {
     });
     ASSERT_TRUE(view.OnCommand(CTableView::kEditPlots));
     EXPECT_EQ(listed, (std::vector<std::string>{"time", "v"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TableMenus, BothTableWindowsOfferTheTableCommands) {
+    for (int id : {696, 741}) {
+        SCOPED_TRACE(id);
+        const MenuResource menu = MakeTableMenu(id);
+        EXPECT_EQ(menu.id, id);
+        const std::pair<int, const char*> items[] = {
+            {40134, "Edit &Table Settings..."},
+            {40135, "Choose Font..."},
+            {40421, "Transpose Table"},
+            {57634, "Copy"},
+            {40155, "Edit Plots..."},
+            {40179, "New Plot..."},
+            {40299, "Simulation Toolbar"},
+            {40128, "Close All Windows for this Circuit"},
+            {57607, "Print..."},
+            {57609, "Print Preview"},
+        };
+        for (const auto& [command, text] : items) {
+            const MenuItem* item = Menus::FindItem(menu, command);
+            ASSERT_NE(item, nullptr) << command;
+            EXPECT_EQ(item->text, text);
+        }
+    }
 }
 
 }  // namespace
