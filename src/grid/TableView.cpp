@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/Simulation.h"
 #include "app/CommandIds.h"
 #include "app/FrameBars.h"
 #include "app/FrontEndApp.h"
@@ -569,8 +570,23 @@ void CTableView::LeavingDocument(CGraphDoc& doc) {
 
 void CTableView::OnInitialUpdate() {
     SetGraphDoc(dynamic_cast<CGraphDoc*>(GetDocument()));
-    if (m_doc) m_doc->m_tableTitle = m_doc->GetTitle();
-    UpdateTitle();
+    if (!m_doc) return;
+    CSimulationResult* result = m_doc->GetSimulationResult();
+    // A new table of an analysis set to show its tables by rows starts
+    // transposed.
+    if (CSimulation* analysis = result ? result->GetAnalysis() : nullptr) {
+        m_doc->m_transposedTable = analysis->m_tableByRows != 0 ? 1 : 0;
+    }
+    m_doc->m_tableTitle = m_doc->GetTitle();
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app && !app->m_strPendingTitle.empty() && result && !SourceDocument()) {
+        m_doc->m_tableTitle = BuildResultTitle(app->m_strPendingTitle, result->GetRunNumber(),
+                                               static_cast<int16_t>(result->GetKind())) +
+                              "-Table";
+        if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowTitle(m_doc->m_tableTitle);
+    } else {
+        UpdateTitle();
+    }
     RebuildTable();
 }
 

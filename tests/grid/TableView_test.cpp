@@ -8,6 +8,7 @@
 #include <random>
 
 #include "GridWindowTest_support.h"
+#include "analysis/Simulation.h"
 #include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "digital/DigitalSignal.h"
@@ -444,6 +445,25 @@ public:
     void SetWindowTitle(const std::string& t) override { title = t; }
     std::string title;
 };
+
+TEST_F(TableFixture, ATableOfAnAnalysisSetToRowsStartsTransposed) {
+    for (int byRows : {1, 0}) {
+        SCOPED_TRACE(byRows);
+        CGraphDoc table;
+        auto* analysis = new CSimulation;
+        analysis->m_tableByRows = byRows;
+        Ref<CSimulationResult> r(new CSimulationResult(3, nullptr, 0, nullptr, nullptr));
+        r->SetAnalysis(analysis);
+        table.AdoptResult(r.Get());
+        table.m_transposedTable = 1 - byRows;
+        CTableView shown;
+        shown.AttachDocument(&table);
+        shown.OnInitialUpdate();
+        EXPECT_EQ(table.m_transposedTable, byRows);
+        EXPECT_EQ(table.m_tableView, &shown);
+        shown.AttachDocument(nullptr);
+    }
+}
 
 TEST_F(TableFixture, WithoutACircuitTheFrameShowsTheDocumentsTitle) {
     TitleFrame frame;
