@@ -331,7 +331,9 @@ void CTableView::RebuildTable() {
     } while (pass.more);
 
     SetPointLines(row);
-    NumberPointLines(0, row);
+    // The lines within the estimate were numbered when the grid was sized;
+    // only those it grew by still need their numbers.
+    NumberPointLines(std::min(estimate, row), row);
     m_grid.RedrawAll();
     m_lastLine = row - 1;
     m_lastX = pass.x;
@@ -421,16 +423,23 @@ void CTableView::FillLine(int row, Pass& pass, bool appending, bool firstAppendP
             while (c > 0 && XAt(*s, c - 1) >= x) --c;
         }
         if (c >= n) continue;
-        double xi = XAt(*s, c);
+        auto xAt = [&](int i) {
+            if (w.readAt != i) {
+                w.read = XAt(*s, i);
+                w.readAt = i;
+            }
+            return w.read;
+        };
+        double xi = xAt(c);
         while (xi < x && c < n) {
             ++c;
-            if (c < n) xi = XAt(*s, c);
+            if (c < n) xi = xAt(c);
         }
         if (c < n && xi == x) {
             Put(w.line, row, Format(s->GetReal(c)), redraw);
             if (s->IsComplex()) Put(w.line + 1, row, Format(s->GetImag(c)), redraw);
             ++c;
-            if (c < n) xi = XAt(*s, c);
+            if (c < n) xi = xAt(c);
             pass.placed = !(x > 0.0);
         } else {
             Put(w.line, row, "", redraw);
@@ -516,6 +525,8 @@ bool CTableView::AppendPoint(bool redrawAtOnce) {
         RebuildTable();
         return false;
     }
+    // Values read by an earlier fill may have been replaced since.
+    for (auto& [signal, work] : m_work) work.readAt = -1;
     Pass pass;
     pass.x = m_lastX;
     int row = m_lastLine;

@@ -123,6 +123,10 @@ private:
     struct Working {
         int cursor = 0;
         int line = -1;
+        // The x last read and the point it belongs to: each point's x is
+        // read once, not once per line it is compared with.
+        int readAt = -1;
+        double read = 0.0;
     };
     // Where a trace's walk stands: the last event taken (none yet: the
     // next is its first), and the value and state word shown from there.
