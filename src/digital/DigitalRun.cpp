@@ -15,6 +15,8 @@
 #include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocView.h"
 #include "model/PartBase.h"
 #include "model/Wire.h"
 #include "platform/Ui.h"
@@ -343,7 +345,14 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
     modelsChangedSinceRun = false;
     digitalResetting = false;
     ProgramErrorFlag = savedError;
-    if (CDigitalSimResDoc* results = GetDigitalResults()) results->RefreshGraphDocs();
+    if (CDigitalSimResDoc* results = GetDigitalResults()) {
+        results->RefreshGraphDocs();
+        // The histories were emptied: tables are filled anew.
+        for (CGraphDoc* graph : results->GetGraphDocs()) {
+            if (GraphDocView* table = graph ? GraphDocViewOf(graph->FindTableView()) : nullptr)
+                table->RebuildTable();
+        }
+    }
     ShowDigitalTime();
 }
 

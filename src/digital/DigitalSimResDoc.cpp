@@ -436,6 +436,8 @@ void CDigitalSimResDoc::AdvanceViews(double ticks) {
             currentTime = static_cast<int64_t>(ticks);
             view->AdvanceTo(ticks, from);
         }
+        // A table follows the run line by line, each cell shown as written.
+        if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->AppendPoint(true);
         lastDrawn[graph] = ticks;
     }
 }

@@ -49,6 +49,10 @@ public:
     // ---- table views ----
     // The grid refilled from the document's signals and traces.
     virtual void RebuildTable() {}
+    // The point lines that became available since the last fill added;
+    // true when a value was placed. `redrawAtOnce` redraws each cell as it
+    // is written (a stepping digital run).
+    virtual bool AppendPoint(bool redrawAtOnce) { return false; }
     // The column of a signal or trace that left the document.
     virtual void RemoveSignalLine(TSignal& signal) {}
 

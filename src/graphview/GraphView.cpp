@@ -18,6 +18,9 @@ const char* const kGraphSupportAddress = "support@z9irure4.example";
 
 namespace {
 
+// The graph settings command that has no menu entry.
+constexpr int kEditSettingsNoMenu = 40459;
+
 // The application-wide last value of "Show/Hide Border", which new views
 // start from.
 int& LastBorderSetting() {
@@ -68,6 +71,10 @@ void CGraphView::AddCommands() {
     AddCommand(ID_PRINT_TO_FIT_40378, [this](int) { OnPrintToFit(); });
     AddUpdate(ID_NEW_PLOT, [this](CCmdUI& ui) { ui.Enable(OnUpdateNewPlot()); });
     AddCommand(ID_EDIT_PLOTS, [this](int) { OnEditPlots(); });
+    // The menu's settings command and the one without a menu entry both
+    // reach the view's own settings, which a chart view replaces.
+    AddCommand(ID_EDIT_GRAPH_SETTINGS, [this](int) { EditSettings(); });
+    AddCommand(kEditSettingsNoMenu, [this](int) { EditSettings(); });
     AddCommand(
         ID_SCALE_AGAINST_Y_AXIS, [this](int) { OnToggleScaleAgainstYAxis(); },
         [this, check](CCmdUI& ui) { check(OnUpdateScaleAgainstYAxis())(ui); });
@@ -190,7 +197,7 @@ int CGraphView::GetXMinPixel(int mode) { return XToPixel(m_xDataMin, mode); }
 int CGraphView::GetXMaxPixel(int mode) { return XToPixel(m_xDataMax, mode); }
 
 void CGraphView::EditSettings() {
-    if (CGraphDoc* doc = GetGraphDoc()) doc->EditSettings();
+    if (CGraphDoc* doc = GetGraphDoc()) doc->EditSettingsSheet();
 }
 
 COLORREF CGraphView::GetBackgroundColor(const DrawContext& dc, int) const {

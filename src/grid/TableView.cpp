@@ -3,11 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/Simulation.h"
+#include "app/CommandIds.h"
+#include "app/FrameBars.h"
+#include "app/FrontEndApp.h"
+#include "app/PrinterInfo.h"
+#include "app/Settings.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
+#include "engine/SimIF.h"
+#include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/ShowData.h"
+#include "graphdoc/TableSettingsData.h"
+#include "graphview/GraphViewHooks.h"
 #include "grid/GridPrint.h"
+#include "grid/TableWindow.h"
+#include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
@@ -25,6 +39,22 @@ bool IsUnused(const std::string& name) {
 bool HasIndex(const TSignal& s) { return s.GetIndexSignal() != nullptr; }
 
 double XAt(const TSignal& s, int i) { return s.GetIndexSignal()->GetReal(i); }
+
+// A trace shown inverted shows the complement within its width; unknown
+// levels stay unknown. From 64 bits on every bit is complemented: the
+// width's power of two does not fit.
+int64_t Inverted(int64_t value, int width) {
+    if (value < 0) return value;
+    if (width >= 64) return ~value;
+    const uint64_t mask = (uint64_t{1} << std::max(width, 1)) - 1;
+    return static_cast<int64_t>(~static_cast<uint64_t>(value) & mask);
+}
+
+// Event times are whole ticks of 0.1 ns; the small offset keeps a time read
+// back from its ticks on the same tick.
+int64_t ToTicks(double x) { return static_cast<int64_t>(x * 1e10 + 0.1); }
+double ToSeconds(int64_t ticks) { return static_cast<double>(ticks) * 1e-10; }
+constexpr double kTimeSlack = 1e-11;
 
 }  // namespace
 
@@ -48,6 +78,19 @@ CTableView::CTableView() {
     AddCommand(kTransposeTable, [this](int) { OnTranspose(); });
     AddCommand(kCopy, [this](int) { OnCopy(); });
     AddCommand(kChooseFont, [this](int) { OnChooseFont(); });
+    AddCommand(
+        kTableSettings, [this](int) { OnTableSettings(); },
+        [this](CCmdUI& ui) { ui.Enable(m_doc != nullptr); });
+    AddCommand(kEditPlots, [this](int) { OnEditPlots(); });
+    AddCommand(
+        kNewPlot, [this](int) { OnNewPlot(); },
+        [this](CCmdUI& ui) { ui.Enable(OnUpdateNewPlot()); });
+    AddCommand(kSimulationToolbar, [this](int) { OnToggleSimulationBar(); });
+    AddCommand(
+        kCloseCircuitWindows, [this](int) { OnCloseCircuitWindows(); },
+        [this](CCmdUI& ui) { ui.Enable(OnUpdateCloseCircuitWindows()); });
+    AddCommand(kPrint, [this](int) { OnFilePrint(false); });
+    AddCommand(kPrintPreview, [this](int) { OnFilePrint(true); });
 }
 
 CTableView::~CTableView() { SetGraphDoc(nullptr); }
@@ -129,7 +172,36 @@ bool CTableView::ShowsIndex() const {
     return index && index->IsShown() && index->GetCount() > 0;
 }
 
+std::vector<TDigitalSignal*> CTableView::ShownTraces() const {
+    std::vector<TDigitalSignal*> out;
+    if (!m_doc) return out;
+    for (int i = 0; i < m_doc->m_digitalTraces.GetSize(); ++i) {
+        auto* trace = dynamic_cast<TDigitalSignal*>(m_doc->m_digitalTraces.GetElement(i));
+        if (trace && trace->shown != 0) out.push_back(trace);
+    }
+    return out;
+}
+
+bool CTableView::DocumentHasTraces() const {
+    if (!m_doc) return false;
+    for (int i = 0; i < m_doc->m_digitalTraces.GetSize(); ++i) {
+        if (m_doc->m_digitalTraces.GetElement(i)) return true;
+    }
+    return false;
+}
+
+bool CTableView::ResultsHaveTraces() const {
+    auto* results = m_doc ? dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults()) : nullptr;
+    return results && results->GetTraceCount() > 0;
+}
+
+bool CTableView::WritesX() const { return DocumentHasTraces() || ShowsIndex(); }
+
 int CTableView::LineOf(const TSignal& signal) const {
+    if (auto* trace = dynamic_cast<const TDigitalSignal*>(&signal)) {
+        auto it = m_traces.find(trace);
+        return it == m_traces.end() ? -1 : it->second.line;
+    }
     auto it = m_work.find(&signal);
     return it == m_work.end() ? -1 : it->second.line;
 }
@@ -139,6 +211,7 @@ void CTableView::RebuildTable() {
     m_grid.SetNumberCols(0, 0);
     m_lastX = -1.0;
     m_work.clear();
+    m_traces.clear();
     if (!m_doc) {
         m_rebuildPending = false;
         return;
@@ -175,6 +248,8 @@ void CTableView::RebuildTable() {
         }
         if (s->IsComplex()) ++lines;
     }
+    const std::vector<TDigitalSignal*> traces = ShownTraces();
+    if (DocumentHasTraces()) lines = std::max(lines, 1) + static_cast<int>(traces.size());
 
     const bool transposed = Transposed();
     m_grid.SetNumberRows(transposed ? lines : estimate, 0);
@@ -210,6 +285,21 @@ void CTableView::RebuildTable() {
             PutHeading(w.line, s->GetName());
         }
     }
+    if (DocumentHasTraces() || ResultsHaveTraces()) {
+        auto* results = dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults());
+        if (m_doc->GetSignalCount() == 0 || (results && results->GetTraceCount() == 0)) {
+            PutHeading(next(), "Time");
+        }
+        for (TDigitalSignal* trace : traces) {
+            TraceWalk& walk = m_traces[trace];
+            walk.line = next();
+            trace->SetTableColumn(walk.line);
+            PutHeading(walk.line,
+                       trace->negativeLogic ? "(" + trace->GetName() + ")" : trace->GetName());
+            walk.positioned = trace->GetHistory() && !trace->GetHistory()->IsEmpty();
+            walk.history = trace->GetHistory();
+        }
+    }
 
     // Merge the x values into point lines.
     Pass pass;
@@ -229,7 +319,11 @@ void CTableView::RebuildTable() {
     bool first = true;
     do {
         pass.hasNext = pass.more = false;
-        if (row >= PointLines()) SetPointLines(PointLines() + std::max(estimate / 4, 1));
+        // A quarter of the estimate at a time, as the table outgrows it; a
+        // table of traces alone (estimate 1) grows by a quarter of itself.
+        if (row >= PointLines()) {
+            SetPointLines(PointLines() + std::max({estimate / 4, PointLines() / 4, 1}));
+        }
         FillLine(row, pass, false, false, false);
         if (!(first && !pass.placed)) ++row;
         first = false;
@@ -237,7 +331,9 @@ void CTableView::RebuildTable() {
     } while (pass.more);
 
     SetPointLines(row);
-    NumberPointLines(0, row);
+    // The lines within the estimate were numbered when the grid was sized;
+    // only those it grew by still need their numbers.
+    NumberPointLines(std::min(estimate, row), row);
     m_grid.RedrawAll();
     m_lastLine = row - 1;
     m_lastX = pass.x;
@@ -298,7 +394,7 @@ void CTableView::BuildShowTable() {
 void CTableView::FillLine(int row, Pass& pass, bool appending, bool firstAppendPass, bool redraw) {
     const double x = pass.x;
     TSignal* index = m_doc->GetIndexSignal();
-    if (ShowsIndex()) {
+    if (WritesX()) {
         if (SignalLines() == 0) AddSignalLine();
         Put(0, row, Format(x), redraw);
     }
@@ -327,16 +423,23 @@ void CTableView::FillLine(int row, Pass& pass, bool appending, bool firstAppendP
             while (c > 0 && XAt(*s, c - 1) >= x) --c;
         }
         if (c >= n) continue;
-        double xi = XAt(*s, c);
+        auto xAt = [&](int i) {
+            if (w.readAt != i) {
+                w.read = XAt(*s, i);
+                w.readAt = i;
+            }
+            return w.read;
+        };
+        double xi = xAt(c);
         while (xi < x && c < n) {
             ++c;
-            if (c < n) xi = XAt(*s, c);
+            if (c < n) xi = xAt(c);
         }
         if (c < n && xi == x) {
             Put(w.line, row, Format(s->GetReal(c)), redraw);
             if (s->IsComplex()) Put(w.line + 1, row, Format(s->GetImag(c)), redraw);
             ++c;
-            if (c < n) xi = XAt(*s, c);
+            if (c < n) xi = xAt(c);
             pass.placed = !(x > 0.0);
         } else {
             Put(w.line, row, "", redraw);
@@ -349,6 +452,71 @@ void CTableView::FillLine(int row, Pass& pass, bool appending, bool firstAppendP
             pass.more = true;
         }
     }
+    FillTraces(row, pass, appending, redraw);
+}
+
+void CTableView::PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x) {
+    const auto& events = trace.GetHistory()->GetEntries();
+    const int64_t ticks = ToTicks(x);
+    // The event to consider next: the newest not after x, else the first.
+    auto at = events.begin();
+    for (auto it = events.end(); it != events.begin();) {
+        --it;
+        if ((*it)->time <= ticks) {
+            at = it;
+            break;
+        }
+    }
+    walk.tookAny = at != events.begin();
+    if (walk.tookAny) walk.last = std::prev(at);
+    walk.history = trace.GetHistory();
+    walk.taken = static_cast<int>(std::distance(events.begin(), at));
+    walk.positioned = true;
+}
+
+void CTableView::FillTraces(int row, Pass& pass, bool appending, bool redraw) {
+    const double x = pass.x;
+    const int64_t ticks = ToTicks(x);
+    for (TDigitalSignal* trace : ShownTraces()) {
+        auto found = m_traces.find(trace);
+        const CPortChangeList* history = trace->GetHistory();
+        if (found == m_traces.end() || !history || history->IsEmpty()) continue;
+        TraceWalk& walk = found->second;
+        if (walk.history != history || history->GetCount() < walk.taken) walk.positioned = false;
+        if (!walk.positioned) {
+            if (!appending) continue;
+            PositionTrace(*trace, walk, x);
+        }
+        const auto& events = history->GetEntries();
+        auto next = walk.tookAny ? std::next(walk.last) : events.begin();
+        while (next != events.end() && !(ToSeconds((*next)->time) > x + kTimeSlack)) {
+            const CPortChange& event = **next;
+            if (event.time == ticks) {
+                walk.value =
+                    trace->negativeLogic ? Inverted(event.value, trace->bitCount) : event.value;
+                walk.state = event.strength;
+            }
+            walk.last = next;
+            walk.tookAny = true;
+            ++walk.taken;
+            ++next;
+        }
+        // Before its first event a trace has no value yet: its cell stays
+        // empty, as it does for a table that grew while the trace was silent.
+        if (walk.tookAny) {
+            Put(walk.line, row,
+                trace->FormatValue(walk.value, walk.state, false, m_doc->m_levelsAsHL != 0),
+                redraw);
+        }
+        pass.placed = x == 0.0;
+        if (next == events.end()) continue;
+        const double time = ToSeconds((*next)->time);
+        if (time > x && (!pass.hasNext || time < pass.next)) {
+            pass.next = time;
+            pass.hasNext = true;
+        }
+        if (time > x + kTimeSlack) pass.more = true;
+    }
 }
 
 bool CTableView::AppendPoint(bool redrawAtOnce) {
@@ -357,6 +525,8 @@ bool CTableView::AppendPoint(bool redrawAtOnce) {
         RebuildTable();
         return false;
     }
+    // Values read by an earlier fill may have been replaced since.
+    for (auto& [signal, work] : m_work) work.readAt = -1;
     Pass pass;
     pass.x = m_lastX;
     int row = m_lastLine;
@@ -372,7 +542,7 @@ bool CTableView::AppendPoint(bool redrawAtOnce) {
         }
         FillLine(row, pass, true, firstPass, redrawAtOnce);
         placedAny = placedAny || pass.placed;
-        if (ShowsIndex()) {
+        if (WritesX()) {
             if (Transposed()) {
                 m_grid.CGridCtrl::RedrawCell(row, 0);
             } else {
@@ -411,8 +581,23 @@ void CTableView::LeavingDocument(CGraphDoc& doc) {
 
 void CTableView::OnInitialUpdate() {
     SetGraphDoc(dynamic_cast<CGraphDoc*>(GetDocument()));
-    if (m_doc) m_doc->m_tableTitle = m_doc->GetTitle();
-    UpdateTitle();
+    if (!m_doc) return;
+    CSimulationResult* result = m_doc->GetSimulationResult();
+    // A new table of an analysis set to show its tables by rows starts
+    // transposed.
+    if (CSimulation* analysis = result ? result->GetAnalysis() : nullptr) {
+        m_doc->m_transposedTable = analysis->m_tableByRows != 0 ? 1 : 0;
+    }
+    m_doc->m_tableTitle = m_doc->GetTitle();
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app && !app->m_strPendingTitle.empty() && result && !SourceDocument()) {
+        m_doc->m_tableTitle = BuildResultTitle(app->m_strPendingTitle, result->GetRunNumber(),
+                                               static_cast<int16_t>(result->GetKind())) +
+                              "-Table";
+        if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowTitle(m_doc->m_tableTitle);
+    } else {
+        UpdateTitle();
+    }
     RebuildTable();
 }
 
@@ -424,13 +609,22 @@ void CTableView::OnDraw() {
     if (m_rebuildPending) RebuildTable();
 }
 
+CDocument* CTableView::SourceDocument() const {
+    if (!m_doc) return nullptr;
+    if (CCktDoc* circuit = m_doc->GetCircuitDoc()) return circuit;
+    // A graph outside a project knows its circuit through its result.
+    CSimulationResult* result = m_doc->GetSimulationResult();
+    if (CCktDoc* circuit = result ? result->GetCircuitDoc() : nullptr) return circuit;
+    return m_doc->GetNetlistDoc();
+}
+
 void CTableView::UpdateTitle() {
     if (!m_doc) return;
     CSimulationResult* result = m_doc->GetSimulationResult();
-    CCktDoc* circuit = result ? result->GetCircuitDoc() : nullptr;
+    const CDocument* source = result ? SourceDocument() : nullptr;
     std::string title;
-    if (circuit) {
-        std::string base = circuit->GetTitle();
+    if (source) {
+        std::string base = source->GetTitle();
         base = base.substr(0, base.find('.'));
         title = BuildResultTitle(base, result->GetRunNumber(),
                                  static_cast<int16_t>(result->GetKind())) +
@@ -449,6 +643,27 @@ void CTableView::OnTranspose() {
     RebuildTable();  // the parameter table for those analyses
 }
 
+namespace {
+
+// A font's character height as tenths of a point at 96 pixels to the inch,
+// the unit the defaults are kept in.
+int32_t TenthsOfPoint(int32_t pixels) { return std::abs(pixels) * 720 / 96; }
+
+}  // namespace
+
+void CTableView::ApplyTableFont() {
+    m_docFont = m_doc->m_tableFont;
+    m_grid.SetDefaultFont(&m_docFont);
+    m_grid.RedrawAll();
+}
+
+void CTableView::KeepFontAsDefault(int32_t tenthsOfPoint) const {
+    FontSetting& kept = GraphDefaultSettings().fonts[kTableFont];
+    if (tenthsOfPoint > 0) kept.pointSize = tenthsOfPoint;
+    kept.face = m_doc->m_tableFont.faceName;
+    kept.logFont = m_doc->m_tableFont;
+}
+
 void CTableView::OnChooseFont() {
     if (!m_doc) return;
     const std::optional<FontChoice> chosen =
@@ -457,9 +672,87 @@ void CTableView::OnChooseFont() {
     m_doc->m_tableFont = chosen->font;
     m_doc->m_tableTextColor = chosen->color;
     m_doc->SetModifiedFlag(true);
-    m_docFont = chosen->font;
-    m_grid.SetDefaultFont(&m_docFont);
-    m_grid.RedrawAll();
+    KeepFontAsDefault(TenthsOfPoint(chosen->font.height));
+    ApplyTableFont();
+}
+
+void CTableView::OnTableSettings() {
+    if (!m_doc) return;
+    CTableSettingsDlgData data;
+    data.m_title = m_doc->m_tableTitle;
+    data.m_digits = m_doc->m_digits;
+    data.m_xCompress = m_doc->m_xCompress;
+    data.m_numberFormat = m_doc->m_numberFormat == 1 ? 1 : 0;
+    data.m_font = m_doc->m_tableFont;
+    data.m_fontColor = m_doc->m_tableTextColor;
+    if (RunDialog(data) != DialogResult::Ok) return;
+    AppSettings& defaults = GraphDefaultSettings();
+    m_doc->m_tableTitle = data.m_title;
+    m_doc->m_digits = static_cast<int16_t>(data.m_digits);
+    defaults.TableNumDigits = data.m_digits;
+    m_doc->m_xCompress = data.m_xCompress;
+    m_doc->m_numberFormat = data.m_numberFormat;
+    m_doc->m_tableFont = data.m_font;
+    m_doc->m_tableTextColor = data.m_fontColor;
+    defaults.fonts[kTableFont].color = data.m_fontColor;
+    KeepFontAsDefault(data.m_pointSize != -1 ? TenthsOfPoint(data.m_pointSize) : 0);
+    ApplyTableFont();
+    RebuildTable();  // the parameter table for those analyses
+    m_doc->SetModifiedFlag(true);
+    if (CDocument* source = SourceDocument()) source->SetModifiedFlag(true);
+}
+
+void CTableView::OnEditPlots() {
+    if (!m_doc) return;
+    if (m_doc->GetSignalCount() > 0) {
+        m_doc->EditPlots();
+        return;
+    }
+    if (!m_doc->GetDigitalResults() && !DocumentHasTraces()) return;
+    // The graph's own trace editor when it has one; else the traces are
+    // edited where the graph shares them, in its results.
+    if (m_doc->OnCommand(ID_EDIT_DIGITAL_TRACES)) return;
+    if (auto* results = dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults())) {
+        results->OnEditTraces();
+    }
+}
+
+void CTableView::OnNewPlot() {
+    if (m_doc) m_doc->NewPlot();
+}
+
+bool CTableView::OnUpdateNewPlot() const { return !m_doc || m_doc->m_graphKind != kGraphMeta; }
+
+void CTableView::OnToggleSimulationBar() {
+    if (FrameBars* bars = m_window ? m_window->GetFrameBars() : nullptr)
+        bars->OnViewSimulationBar();
+}
+
+void CTableView::OnCloseCircuitWindows() {
+    CDocument* source = SourceDocument();
+    CFrameWnd* frame = nullptr;
+    if (source) {
+        GraphViewHooks::Get().CloseResults(*source);
+        for (CView* view : source->GetViews()) {
+            if ((frame = view->GetParentFrame()) != nullptr) break;
+        }
+    }
+    if (!frame) frame = GetParentFrame();
+    if (frame) frame->PostClose();
+}
+
+bool CTableView::OnUpdateCloseCircuitWindows() const {
+    auto* circuit = dynamic_cast<CCktDoc*>(SourceDocument());
+    return !circuit || !circuit->GetSimIF() || circuit->GetSimIF()->m_sessionActive == 0;
+}
+
+void CTableView::OnFilePrint(bool preview) {
+    if (Z9FrontEndApp* app = Z9FrontEndApp::Get()) app->GetPrinterInfo(false);
+    if (GraphDefaultSettings().m_bPrinterDetection == 0) {
+        ShowMessage(kPrinterDetectionOff, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    if (m_window) m_window->RunPrintJob(preview);
 }
 
 std::string CTableView::OnCopy() {

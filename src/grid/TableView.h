@@ -4,14 +4,20 @@
 // signal line and complex signals split into a real and an imaginary line.
 // It follows a run as its points arrive, transposes, copies and prints
 // through its result grid. The window around it is the UI's.
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "digital/PortChange.h"
 #include "graphdoc/GraphDocView.h"
 #include "grid/ColumnMenuGrid.h"
 #include "platform/View.h"
 
+class CDocument;
 class CGraphDoc;
+class TableWindow;
+class TDigitalSignal;
 class TSignal;
 
 // The grid of result tables: its own default font and heading width, the
@@ -32,12 +38,21 @@ public:
     static constexpr int kChooseFont = 40135;
     static constexpr int kTransposeTable = 40421;
     static constexpr int kCopy = 57634;
+    static constexpr int kTableSettings = 40134;
+    static constexpr int kEditPlots = 40155;
+    static constexpr int kNewPlot = 40179;
+    static constexpr int kSimulationToolbar = 40299;
+    static constexpr int kCloseCircuitWindows = 40128;
+    static constexpr int kPrint = 57607;
+    static constexpr int kPrintPreview = 57609;
 
     CTableView();
     ~CTableView() override;
 
     const char* ClassName() const override { return "CTableView"; }
     CResultGrid& Grid() { return m_grid; }
+    // The window the view is shown in (not owned); null for none.
+    void SetWindow(TableWindow* window) { m_window = window; }
 
     // The document shown; its table link points here while it is set.
     void SetGraphDoc(CGraphDoc* doc);
@@ -48,7 +63,7 @@ public:
     void BuildShowTable();
     // Appends the point lines that became available since the last fill;
     // true when at least one value was placed.
-    bool AppendPoint(bool redrawAtOnce);
+    bool AppendPoint(bool redrawAtOnce) override;
     void RemoveSignalLine(TSignal& signal) override;
     // Points arrived while a run goes on: they are appended.
     void RefreshAfterNewData() override { AppendPoint(false); }
@@ -75,6 +90,21 @@ public:
     // A font dialog over the document's table font; OK gives the table
     // that font.
     void OnChooseFont();
+    // The "Table Settings" dialog over the document's title, digits,
+    // notation and font; OK applies them, keeps them as the defaults for
+    // new tables and rebuilds.
+    void OnTableSettings();
+    // The plot list when the document has plots, else its traces' editor.
+    void OnEditPlots();
+    void OnNewPlot();
+    bool OnUpdateNewPlot() const;
+    void OnToggleSimulationBar();
+    // Closes every result window of the circuit (or netlist), then the
+    // circuit's own window; not while a run is in progress.
+    void OnCloseCircuitWindows();
+    bool OnUpdateCloseCircuitWindows() const;
+    // The print job or preview, when the program's printer detection is on.
+    void OnFilePrint(bool preview);
 
     // Printing: the whole grid paginated for the printer's context (the
     // page count), each page drawn, and the end.
@@ -93,6 +123,24 @@ private:
     struct Working {
         int cursor = 0;
         int line = -1;
+        // The x last read and the point it belongs to: each point's x is
+        // read once, not once per line it is compared with.
+        int readAt = -1;
+        double read = 0.0;
+    };
+    // Where a trace's walk stands: the last event taken (none yet: the
+    // next is its first), and the value and state word shown from there.
+    struct TraceWalk {
+        int line = -1;
+        bool positioned = false;
+        bool tookAny = false;
+        CPortChangeList::Entries::const_iterator last;
+        // The history walked and how many of its events were taken: a
+        // history replaced or emptied since is walked again from x.
+        const CPortChangeList* history = nullptr;
+        int taken = 0;
+        int64_t value = -1;
+        int32_t state = 0;
     };
     struct Pass {
         double x = 0.0;
@@ -112,15 +160,31 @@ private:
     void NumberPointLines(int from, int to);
     std::string Format(double value) const;
     bool ShowsIndex() const;
+    // The shown traces of the document, in display order.
+    std::vector<TDigitalSignal*> ShownTraces() const;
+    bool DocumentHasTraces() const;
+    bool ResultsHaveTraces() const;
+    // Line 0 carries x: a shown index with points, or traces to time.
+    bool WritesX() const;
+    void FillTraces(int row, Pass& pass, bool appending, bool redraw);
+    void PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x);
     bool IsShowResult() const;
     // One point line at pass.x: the values that sit there, and the next x.
     void FillLine(int row, Pass& pass, bool appending, bool firstAppendPass, bool redraw);
     Working& Work(const TSignal* signal) { return m_work[signal]; }
+    // The circuit, else the netlist document the result came from.
+    CDocument* SourceDocument() const;
+    // The grid shows the document's table font.
+    void ApplyTableFont();
+    // Chosen fonts become the defaults of new tables.
+    void KeepFontAsDefault(int32_t tenthsOfPoint) const;
 
     CResultGrid m_grid;
     CGraphDoc* m_doc = nullptr;
+    TableWindow* m_window = nullptr;
     LogFont m_docFont;  // the document's table font as the grid shows it
     std::map<const TSignal*, Working> m_work;
+    std::map<const TDigitalSignal*, TraceWalk> m_traces;
     CGridCell m_cell;
     int m_lastLine = -1;
     double m_lastX = -1.7976931348623157e308;

@@ -9,6 +9,7 @@
 #include "app/CommandIds.h"
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDefaults.h"
+#include "graphdoc/GraphSettingsData.h"
 #include "graphview/ViewTitle.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -135,6 +136,20 @@ TEST(GraphView, InitialUpdateMakesTheLastShownPlotActive) {
         if (s != nullptr && !s->IsIndex()) s->SetShown(0);
     hidden.view.OnInitialUpdate();
     EXPECT_EQ(hidden.view.m_hasActivePlot, 0);
+}
+
+TEST(GraphView, BothSettingsCommandsOpenTheGraphSettingsSheet) {
+    ScriptedUi ui;
+    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    GraphFixture g(r.Get(), {"v(a)"});
+    int opened = 0;
+    ScopedDialogHandler<CGraphSettingsSheetData> sheet([&](CGraphSettingsSheetData&) {
+        ++opened;
+        return DialogResult::Cancel;
+    });
+    ASSERT_TRUE(g.view.OnCommand(ID_EDIT_GRAPH_SETTINGS));
+    ASSERT_TRUE(g.view.OnCommand(40459));  // no menu entry
+    EXPECT_EQ(opened, 2);
 }
 
 TEST(GraphView, ADyingViewLeavesNoPointerAndKeepsItsFonts) {

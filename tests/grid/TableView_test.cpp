@@ -8,9 +8,19 @@
 #include <random>
 
 #include "GridWindowTest_support.h"
+#include "analysis/Simulation.h"
+#include "app/PrinterInfo.h"
+#include "app/Settings.h"
+#include "digital/DigitalSignal.h"
+#include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/PlotListDlg.h"
 #include "graphdoc/ShowData.h"
+#include "graphdoc/TableSettingsData.h"
 #include "grid/GridPrint.h"
+#include "grid/TableMenus.h"
+#include "grid/TableWindow.h"
+#include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "results/RefCounted.h"
 #include "results/Signal.h"
@@ -194,6 +204,43 @@ TEST_F(TableFixture, RemovingLines) {
 
 // Points arriving in random chunks end with the cells a rebuild gives:
 // two index vectors, a scalar, a complex signal and a hidden index.
+// Events of the two traces of the streaming test: a counter every 1.7 ms
+// and a line that starts late, each up to `until` seconds.
+std::vector<std::pair<int64_t, int64_t>> CounterEvents(double from, double until) {
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (int64_t k = 0;; ++k) {
+        const int64_t tick = k * 17000000;
+        const double t = tick * 1e-10;
+        if (t > until + 1e-12) break;
+        if (t > from + 1e-12) out.push_back({tick, k % 16});
+    }
+    return out;
+}
+std::vector<std::pair<int64_t, int64_t>> LateEvents(double from, double until) {
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (int64_t k = 0;; ++k) {
+        const int64_t tick = 73000000 + k * 50000000;
+        const double t = tick * 1e-10;
+        if (t > until + 1e-12) break;
+        if (t > from + 1e-12) out.push_back({tick, k % 2});
+    }
+    return out;
+}
+
+TDigitalSignal* StreamTrace(CGraphDoc& doc, const std::string& name, int width, bool inverted) {
+    auto* trace = new TDigitalSignal;
+    trace->SetName(name);
+    trace->bitCount = width;
+    trace->negativeLogic = inverted ? 1 : 0;
+    trace->SetIndex(doc.m_digitalTraces.Add(trace));
+    trace->AddRef();
+    return trace;
+}
+
+void Deliver(TDigitalSignal& trace, const std::vector<std::pair<int64_t, int64_t>>& events) {
+    for (const auto& [tick, value] : events) trace.AppendChange(tick, value, 0, 3, 0);
+}
+
 TEST_F(TableFixture, StreamingEndsAsARebuild) {
     struct Case {
         const char* what;
@@ -229,6 +276,9 @@ TEST_F(TableFixture, StreamingEndsAsARebuild) {
             doc.AddSignal(Signal("w", std::vector<double>(t2.size(), 3.0), slow), true, true,
                           false);
             doc.AddSignal(Signal("k", {9}), true, true, false);
+            const double end = (count - 1) * 1e-3;
+            Deliver(*StreamTrace(doc, "q", 4, true), CounterEvents(-1, end));
+            Deliver(*StreamTrace(doc, "late", 1, false), LateEvents(-1, end));
             return slow;
         };
         build(whole, points);
@@ -248,6 +298,15 @@ TEST_F(TableFixture, StreamingEndsAsARebuild) {
         streamed.AddSignal(z, true, true, false);
         streamed.AddSignal(w, true, true, false);
         streamed.AddSignal(Signal("k", {9}), true, true, false);
+        TDigitalSignal* q = StreamTrace(streamed, "q", 4, true);
+        TDigitalSignal* late = StreamTrace(streamed, "late", 1, false);
+        double delivered = -1;
+        auto deliverTraces = [&](double until) {
+            Deliver(*q, CounterEvents(delivered, until));
+            Deliver(*late, LateEvents(delivered, until));
+            delivered = until;
+        };
+        deliverTraces(1e-3);
         live.RebuildTable();
         int have = 2;
         int slowHave = 1;
@@ -264,6 +323,7 @@ TEST_F(TableFixture, StreamingEndsAsARebuild) {
                 }
             }
             have += chunk;
+            deliverTraces((have - 1) * 1e-3);
             live.AppendPoint(false);
         }
         EXPECT_EQ(Cells(live.Grid()), Cells(rebuilt.Grid()));
@@ -386,6 +446,25 @@ public:
     std::string title;
 };
 
+TEST_F(TableFixture, ATableOfAnAnalysisSetToRowsStartsTransposed) {
+    for (int byRows : {1, 0}) {
+        SCOPED_TRACE(byRows);
+        CGraphDoc table;
+        auto* analysis = new CSimulation;
+        analysis->m_tableByRows = byRows;
+        Ref<CSimulationResult> r(new CSimulationResult(3, nullptr, 0, nullptr, nullptr));
+        r->SetAnalysis(analysis);
+        table.AdoptResult(r.Get());
+        table.m_transposedTable = 1 - byRows;
+        CTableView shown;
+        shown.AttachDocument(&table);
+        shown.OnInitialUpdate();
+        EXPECT_EQ(table.m_transposedTable, byRows);
+        EXPECT_EQ(table.m_tableView, &shown);
+        shown.AttachDocument(nullptr);
+    }
+}
+
 TEST_F(TableFixture, WithoutACircuitTheFrameShowsTheDocumentsTitle) {
     TitleFrame frame;
     view.SetParentFrame(&frame);
@@ -393,6 +472,281 @@ TEST_F(TableFixture, WithoutACircuitTheFrameShowsTheDocumentsTitle) {
     view.UpdateTitle();
     EXPECT_EQ(frame.title, "sweep.tbl");
     view.SetParentFrame(nullptr);
+}
+
+}  // namespace
+
+// ---- digital traces -------------------------------------------------------------------------
+
+namespace {
+
+// A trace of the graph: its events (ticks of 0.1 ns, value), shared with
+// nobody.
+TDigitalSignal* AddTrace(CGraphDoc& doc, const std::string& name, int width, bool inverted,
+                         const std::vector<std::pair<int64_t, int64_t>>& events) {
+    auto* trace = new TDigitalSignal;
+    trace->SetName(name);
+    trace->bitCount = width;
+    trace->negativeLogic = inverted ? 1 : 0;
+    for (const auto& [time, value] : events) trace->AppendChange(time, value, 0, 3, 0);
+    trace->SetIndex(doc.m_digitalTraces.Add(trace));
+    trace->AddRef();
+    return trace;
+}
+
+std::string TraceText(const TDigitalSignal& trace, int64_t value, const CGraphDoc& doc) {
+    return trace.FormatValue(value, 3, false, doc.m_levelsAsHL != 0);
+}
+
+TEST_F(TableFixture, TracesAloneAreTimedByTheirEvents) {
+    TDigitalSignal* count = AddTrace(doc, "count", 4, false, {{0, 0}, {100, 1}, {250, 2}});
+    TDigitalSignal* enable = AddTrace(doc, "en", 1, true, {{0, 1}, {250, 0}});
+    view.RebuildTable();
+    const auto cells = Cells(view.Grid());
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0], (std::vector<std::string>{"", "Time", "count", "(en)"}));
+    const std::vector<std::vector<std::string>> lines = {
+        {"1", F(0), TraceText(*count, 0, doc), TraceText(*enable, 0, doc)},
+        {"2", F(100e-10), TraceText(*count, 1, doc), TraceText(*enable, 0, doc)},
+        {"3", F(250e-10), TraceText(*count, 2, doc), TraceText(*enable, 1, doc)},
+    };
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(cells[i + 1], lines[i]) << i;
+    EXPECT_EQ(view.LineOf(*count), 1);
+    EXPECT_EQ(count->GetTableColumn(), 1);
+    EXPECT_EQ(view.LastLine(), 2);
+}
+
+TEST_F(TableFixture, InvertedTracesComplementWithinTheirWidth) {
+    struct Case {
+        const char* what;
+        int width;
+        int64_t value;
+        int64_t shown;
+    };
+    const Case cases[] = {
+        {"width 4, 5", 4, 5, 10},
+        {"width 4, unknown", 4, -1, -1},
+        {"width 1, 1", 1, 1, 0},
+        {"width 63", 63, 1, (int64_t{1} << 62) - 2 + (int64_t{1} << 62)},
+        {"width 64: every bit", 64, 5, ~int64_t{5}},
+        {"width 70: every bit", 70, 0x0F, ~int64_t{0x0F}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGraphDoc traced;
+        CTableView table;
+        table.SetGraphDoc(&traced);
+        TDigitalSignal* bus = AddTrace(traced, "bus", c.width, true, {{0, c.value}});
+        table.RebuildTable();
+        EXPECT_EQ(table.Grid().QuickGetText(1, 0), TraceText(*bus, c.shown, traced));
+    }
+}
+
+TEST_F(TableFixture, TracesMergeWithSignalsByTime) {
+    // Times as the events' ticks give them.
+    TSignal* time = Index("time", {0, 200 * 1e-10, 400 * 1e-10});
+    Add(time);
+    Add(Signal("v", {1, 2, 3}, time));
+    // An event between two time points makes a line of its own; one on a
+    // time point shares that point's line.
+    TDigitalSignal* q = AddTrace(doc, "q", 1, false, {{0, 0}, {100, 1}, {200, 0}});
+    view.RebuildTable();
+    const auto cells = Cells(view.Grid());
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0], (std::vector<std::string>{"", "time", "v", "q"}));
+    EXPECT_EQ(cells[1], (std::vector<std::string>{"1", F(0), F(1), TraceText(*q, 0, doc)}));
+    EXPECT_EQ(cells[2], (std::vector<std::string>{"2", F(100 * 1e-10), "", TraceText(*q, 1, doc)}));
+    EXPECT_EQ(cells[3],
+              (std::vector<std::string>{"3", F(200 * 1e-10), F(2), TraceText(*q, 0, doc)}));
+    EXPECT_EQ(cells[4],
+              (std::vector<std::string>{"4", F(400 * 1e-10), F(3), TraceText(*q, 0, doc)}));
+}
+
+TEST_F(TableFixture, RemovingATraceTakesItsLine) {
+    AddTrace(doc, "a", 1, false, {{0, 1}});
+    TDigitalSignal* b = AddTrace(doc, "b", 1, false, {{0, 0}});
+    AddTrace(doc, "c", 1, false, {{0, 1}});
+    view.RebuildTable();
+    ASSERT_EQ(view.Grid().GetNumberCols(), 4);
+    doc.RemoveDigitalSignal(b);
+    EXPECT_EQ(view.Grid().GetNumberCols(), 3);
+    EXPECT_EQ(view.Grid().QuickGetText(2, -1), "c");
+}
+
+}  // namespace
+
+// ---- commands --------------------------------------------------------------------------------
+
+namespace {
+
+// The window a table is shown in, recording its print requests.
+struct RecordingTableWindow : TableWindow {
+    std::vector<bool> jobs;  // preview or not, one per job
+    void RunPrintJob(bool preview) override { jobs.push_back(preview); }
+};
+
+// A frame that records close requests.
+struct RecordingFrame : CFrameWnd {
+    int closes = 0;
+    std::string title;
+    void ActivateFrame(int) override {}
+    CView* GetActiveView() const override { return nullptr; }
+    void PostClose() override { ++closes; }
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {}
+    void SetWindowTitle(const std::string& text) override { title = text; }
+};
+
+// The application's graph defaults, put back after the test.
+struct KeptDefaults {
+    AppSettings kept = GraphDefaultSettings();
+    ~KeptDefaults() { GraphDefaultSettings() = kept; }
+};
+
+TEST_F(TableFixture, TableSettingsApplyToTheTableAndBecomeTheDefaults) {
+    KeptDefaults keep;
+    TSignal* time = Index("time", {0, 1e-3});
+    Add(time);
+    Add(Signal("v", {1.5, 2.25}, time));
+    doc.m_tableTitle = "rc-Transient-0-Table";
+    view.RebuildTable();
+    doc.SetModifiedFlag(false);
+
+    struct Case {
+        const char* what;
+        DialogResult answer;
+    };
+    for (const Case& c : {Case{"cancel", DialogResult::Cancel}, Case{"ok", DialogResult::Ok}}) {
+        SCOPED_TRACE(c.what);
+        CTableSettingsDlgData seen;
+        ScopedDialogHandler<CTableSettingsDlgData> dialog([&](CTableSettingsDlgData& d) {
+            seen = d;
+            d.m_title = "Filter table";
+            d.m_digits = 6;
+            d.m_numberFormat = 0;
+            d.m_font.height = -16;
+            std::strncpy(d.m_font.faceName, "Courier", sizeof d.m_font.faceName - 1);
+            d.m_fontColor = RGB(0, 128, 0);
+            d.m_pointSize = 16;
+            return c.answer;
+        });
+        ASSERT_TRUE(view.OnCommand(CTableView::kTableSettings));
+        EXPECT_EQ(seen.m_title, "rc-Transient-0-Table");
+        EXPECT_EQ(seen.m_digits, 3);
+        EXPECT_EQ(seen.m_numberFormat, 1);
+    }
+    EXPECT_EQ(doc.m_tableTitle, "Filter table");
+    EXPECT_EQ(doc.m_digits, 6);
+    EXPECT_EQ(doc.m_numberFormat, 0);
+    EXPECT_EQ(std::string(doc.m_tableFont.faceName), "Courier");
+    EXPECT_EQ(doc.m_tableTextColor, RGB(0, 128, 0));
+    EXPECT_TRUE(doc.IsModified());
+    // The table shows the new format at once.
+    EXPECT_EQ(view.Grid().QuickGetText(1, 1), doc.FormatNumberE(2.25, 6, false));
+    EXPECT_EQ(view.Grid().Sheet().defaultFont->height, -16);
+    // New tables start from these.
+    const AppSettings& d = GraphDefaultSettings();
+    EXPECT_EQ(d.TableNumDigits, 6);
+    EXPECT_EQ(d.fonts[kTableFont].face, "Courier");
+    EXPECT_EQ(d.fonts[kTableFont].pointSize, 120);
+    EXPECT_EQ(d.fonts[kTableFont].color, RGB(0, 128, 0));
+    CGraphDoc next;
+    EXPECT_EQ(next.m_digits, 6);
+    EXPECT_EQ(std::string(next.m_tableFont.faceName), "Courier");
+}
+
+TEST_F(TableFixture, ChosenFontBecomesTheDefaultForNewTables) {
+    KeptDefaults keep;
+    FontChoice font;
+    font.font.height = -20;
+    std::strncpy(font.font.faceName, "Mono", sizeof font.font.faceName - 1);
+    ui.AnswerFont(font);
+    ASSERT_TRUE(view.OnCommand(CTableView::kChooseFont));
+    EXPECT_EQ(GraphDefaultSettings().fonts[kTableFont].face, "Mono");
+    EXPECT_EQ(GraphDefaultSettings().fonts[kTableFont].pointSize, 150);
+    CGraphDoc next;
+    EXPECT_EQ(next.m_tableFont.height, -20);
+}
+
+TEST_F(TableFixture, PrintingAsksThePrinterDetection) {
+    KeptDefaults keep;
+    RecordingTableWindow window;
+    view.SetWindow(&window);
+    struct Case {
+        int detection;
+        int command;
+        std::vector<bool> jobs;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {1, CTableView::kPrint, {false}, 0},
+        {1, CTableView::kPrintPreview, {true}, 0},
+        {0, CTableView::kPrint, {}, 1},
+        {0, CTableView::kPrintPreview, {}, 1},
+    };
+    for (const Case& c : cases) {
+        window.jobs.clear();
+        ui.Clear();
+        GraphDefaultSettings().m_bPrinterDetection = static_cast<int16_t>(c.detection);
+        ASSERT_TRUE(view.OnCommand(c.command));
+        EXPECT_EQ(window.jobs, c.jobs);
+        ASSERT_EQ(ui.Texts().size(), c.messages);
+        if (c.messages) EXPECT_EQ(ui.Texts()[0], kPrinterDetectionOff);
+    }
+    view.SetWindow(nullptr);
+}
+
+TEST_F(TableFixture, CloseAllWindowsWithoutACircuitClosesItsOwnFrame) {
+    RecordingFrame frame;
+    view.SetParentFrame(&frame);
+    CCmdUI state(CTableView::kCloseCircuitWindows);
+    ASSERT_TRUE(view.OnUpdateCommand(state));
+    EXPECT_TRUE(state.IsEnabled());
+    ASSERT_TRUE(view.OnCommand(CTableView::kCloseCircuitWindows));
+    EXPECT_EQ(frame.closes, 1);
+    view.SetParentFrame(nullptr);
+}
+
+TEST_F(TableFixture, EditPlotsOpensThePlotList) {
+    TSignal* time = Index("time", {0, 1});
+    Add(time);
+    Add(Signal("v", {1, 2}, time));
+    std::vector<std::string> listed;
+    ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+        for (TSignal* s : d.plots) listed.push_back(s->GetName());
+        return DialogResult::Cancel;
+    });
+    ASSERT_TRUE(view.OnCommand(CTableView::kEditPlots));
+    EXPECT_EQ(listed, (std::vector<std::string>{"time", "v"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TableMenus, BothTableWindowsOfferTheTableCommands) {
+    for (int id : {696, 741}) {
+        SCOPED_TRACE(id);
+        const MenuResource menu = MakeTableMenu(id);
+        EXPECT_EQ(menu.id, id);
+        const std::pair<int, const char*> items[] = {
+            {40134, "Edit &Table Settings..."},
+            {40135, "Choose Font..."},
+            {40421, "Transpose Table"},
+            {57634, "Copy"},
+            {40155, "Edit Plots..."},
+            {40179, "New Plot..."},
+            {40299, "Simulation Toolbar"},
+            {40128, "Close All Windows for this Circuit"},
+            {57607, "Print..."},
+            {57609, "Print Preview"},
+        };
+        for (const auto& [command, text] : items) {
+            const MenuItem* item = Menus::FindItem(menu, command);
+            ASSERT_NE(item, nullptr) << command;
+            EXPECT_EQ(item->text, text);
+        }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "engine/EngineSessionHooks.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/TableSettingsData.h"
 #include "grid/TableView.h"
+#include "platform/DialogRegistry.h"
 #include "platform/DocTemplate.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
@@ -202,6 +204,61 @@ TEST_F(TableWholeRoad, TransientTableGrowsAndEndsEqualToTheResult) {
     EXPECT_EQ(grid.QuickGetText(5, 1), corner);
     view.OnTranspose();
     EXPECT_EQ(grid.QuickGetText(1, 5), corner);
+
+    // Copy puts exactly the selection on the clipboard.
+    grid.CGridCtrl::SetCurrentCell(1, 2);
+    grid.ClearSelection();
+    grid.CGridCtrl::SelectRange(1, 2, 2, 3);
+    ASSERT_TRUE(view.OnCommand(CTableView::kCopy));
+    EXPECT_EQ(ui.Clipboard().value_or(""),
+              grid.QuickGetText(1, 2) + "\t" + grid.QuickGetText(2, 2) + "\n" +
+                  grid.QuickGetText(1, 3) + "\t" + grid.QuickGetText(2, 3));
+
+    // A settings change through its dialog shows at once.
+    ScopedDialogHandler<CTableSettingsDlgData> settings([](CTableSettingsDlgData& d) {
+        d.m_digits = 7;
+        d.m_numberFormat = 0;
+        return DialogResult::Ok;
+    });
+    ASSERT_TRUE(view.OnCommand(CTableView::kTableSettings));
+    TSignal* second = doc->FindSignal(grid.QuickGetText(1, -1));
+    ASSERT_NE(second, nullptr);
+    for (int r = 0; r < grid.GetNumberRows(); r += 7)
+        ASSERT_EQ(grid.QuickGetText(1, r), doc->FormatNumberE(second->GetReal(r), 7, false));
+    EXPECT_TRUE(circuit->IsModified());
+}
+
+TEST_F(TableWholeRoad, AResistorsShowTableListsItsParameters) {
+    simIF->SetShowSelected(true);
+    CSimulation* show = simIF->GetAnalysis(kAnalysisShow);
+    ASSERT_TRUE(show->SetParamByName("list", "all"));
+    show->m_showTable = 1;
+    show->m_showGraph = 0;
+    EngineRun.runIndex = 0;
+    EngineRun.runTotal = simIF->CountRuns();
+    simIF->RunInteractive(0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return EngineRun.currentSession == nullptr && EngineRun.runIndex >= EngineRun.runTotal &&
+               calls.Pending() == 0;
+    }));
+    ASSERT_EQ(frames.size(), 1u) << ::testing::PrintToString(ui.Texts());
+    WatchedTable& view = frames[0]->view;
+    CResultGrid& grid = view.Grid();
+    // The resistor's block: its type, the property names, then r1's values.
+    int nameLine = -1;
+    for (int r = 0; r < grid.GetNumberRows(); ++r)
+        if (grid.QuickGetText(0, r) == "Name" && r + 1 < grid.GetNumberRows() &&
+            grid.QuickGetText(0, r + 1) == "r1")
+            nameLine = r;
+    ASSERT_GE(nameLine, 1) << grid.GetNumberRows();
+    EXPECT_NE(grid.QuickGetText(0, nameLine - 1).find("esistor"), std::string::npos);
+    int resistance = -1;
+    for (int c = 1; c < grid.GetNumberCols(); ++c)
+        if (grid.QuickGetText(c, nameLine) == "resistance") resistance = c;
+    ASSERT_GE(resistance, 1);
+    CGraphDoc* doc = view.GraphDoc();
+    EXPECT_EQ(grid.QuickGetText(resistance, nameLine + 1),
+              doc->FormatNumberE(1000, static_cast<unsigned>(doc->m_digits), false));
 }
 
 }  // namespace

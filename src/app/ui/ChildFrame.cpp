@@ -24,6 +24,7 @@
 #include "graphview/SmithGraphView.h"
 #include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
+#include "grid/TableMenus.h"
 #include "grid/ui/TableWidget.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/DocTemplate.h"
@@ -186,6 +187,7 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
         return static_cast<CSymedView&>(view).UpdateCursorOnIdle();
     };
     // The analog and the digital result tables.
+    RegisterTableMenus();
     for (int id : {696, 741}) {
         CDocTemplate* table = app.Template(id);
         if (table == nullptr) continue;

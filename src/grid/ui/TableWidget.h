@@ -1,14 +1,21 @@
 #pragma once
 // The window of a result table: the table view's grid in a grid window
 // filling the frame. A repaint rebuilds a table whose rebuild is pending.
+// It prints the table through the print dialog or the preview window.
 #include <QWidget>
 #include <memory>
 
 #include "grid/TableView.h"
+#include "grid/TableWindow.h"
 
+class QPrinter;
 class QtGridWidget;
 
-class TableWidget : public QWidget {
+// Every page of the table on the printer; false when the printer cannot be
+// painted on.
+bool PrintTable(CTableView& view, QPrinter& printer);
+
+class TableWidget : public QWidget, public TableWindow {
 public:
     // The widget owns the view.
     explicit TableWidget(QWidget* parent = nullptr);
@@ -16,6 +23,9 @@ public:
 
     CTableView& View() { return *m_view; }
     QtGridWidget& GridWindow() { return *m_grid; }
+
+    void RunPrintJob(bool preview) override;
+    FrameBars* GetFrameBars() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -14,6 +14,7 @@
 
 #include "FormScreenshot.h"
 #include "QtTestArgs.h"
+#include "digital/DigitalSignal.h"
 #include "graphdoc/GraphDoc.h"
 #include "grid/ui/QtGridWidget.h"
 #include "platform/ScriptedUi.h"
@@ -108,6 +109,60 @@ TEST(TableWidget, GrowsWhilePointsArriveCopiesAndPrints) {
         }
         widget.View().OnEndPrinting();
     }
+    EXPECT_GT(QFile(file).size(), 1000);
+    widget.View().AttachDocument(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A counter's timing table: its traces by event time, printed through the
+// window's print routine and looked at.
+TEST(TableWidget, ATimingTablePrintsThroughItsWindow) {
+    QApplication app(g_argc, g_argv);
+    ScriptedUi ui;
+    CGraphDoc doc;
+    doc.SetTitle("counter-Table");
+    auto trace = [&](const std::string& name, int width, bool inverted) {
+        auto* t = new TDigitalSignal;
+        t->SetName(name);
+        t->bitCount = width;
+        t->negativeLogic = inverted ? 1 : 0;
+        t->SetIndex(doc.m_digitalTraces.Add(t));
+        t->AddRef();
+        return t;
+    };
+    TDigitalSignal* clock = trace("CLK", 1, false);
+    TDigitalSignal* count = trace("Q", 4, false);
+    TDigitalSignal* clear = trace("CLRN", 1, true);
+    clear->AppendChange(0, 0, 0, 3, 0);
+    clear->AppendChange(1200, 1, 0, 3, 0);
+    for (int i = 0; i < 40; ++i) {
+        clock->AppendChange(i * 500, i % 2, 0, 3, 0);
+        if (i % 2 == 1 && i * 500 > 1200) count->AppendChange(i * 500 + 100, (i / 2) % 16, 0, 3, 0);
+    }
+
+    TableWidget widget;
+    widget.View().AttachDocument(&doc);
+    widget.View().OnInitialUpdate();
+    widget.resize(520, 360);
+    widget.show();
+    QApplication::processEvents();
+    CResultGrid& grid = widget.View().Grid();
+    EXPECT_EQ(grid.QuickGetText(0, -1), "Time");
+    EXPECT_EQ(grid.QuickGetText(3, -1), "(CLRN)");
+    EXPECT_GT(grid.GetNumberRows(), 40);
+    Screenshot(widget, "timing-table");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("timing.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(PrintTable(widget.View(), printer));
+    EXPECT_FALSE(widget.View().Printing());
     EXPECT_GT(QFile(file).size(), 1000);
     widget.View().AttachDocument(nullptr);
 }
