@@ -66,6 +66,24 @@ QButtonGroup* ModeRadios(QWidget* parent, QBoxLayout* column) {
     return group;
 }
 
+// A pin's propagation delay: the mode radios beside the custom and actual
+// values, the same in both pin forms.
+QGroupBox* DelayBox(QWidget* parent, QButtonGroup*& mode, QLineEdit* tplh, QLineEdit* tphl,
+                    QLabel* actualTplh, QLabel* actualTphl) {
+    auto* delayBox = new QGroupBox(QStringLiteral("Propagation Delay"), parent);
+    auto* radios = new QVBoxLayout;
+    mode = ModeRadios(delayBox, radios);
+    auto* custom = new QFormLayout;
+    custom->addRow(QStringLiteral("Tplh"), tplh);
+    custom->addRow(QStringLiteral("Tphl"), tphl);
+    custom->addRow(QStringLiteral("Actual Tplh"), actualTplh);
+    custom->addRow(QStringLiteral("Actual Tphl"), actualTphl);
+    auto* delayRow = new QHBoxLayout(delayBox);
+    delayRow->addLayout(radios);
+    delayRow->addLayout(custom);
+    return delayBox;
+}
+
 void CheckMode(QButtonGroup* group, int mode) {
     if (QAbstractButton* button = group->button(mode)) button->setChecked(true);
 }
@@ -132,17 +150,7 @@ PinPropertiesDialog::PinPropertiesDialog(CPinPropertiesDlgData& data, QWidget* p
     auto* pinForm = new QFormLayout;
     pinForm->addRow(QStringLiteral("Pin Name"), m_name);
     pinForm->addRow(QStringLiteral("Pin Type"), m_type);
-    auto* delayBox = new QGroupBox(QStringLiteral("Propagation Delay"), this);
-    auto* radios = new QVBoxLayout;
-    m_mode = ModeRadios(delayBox, radios);
-    auto* custom = new QFormLayout;
-    custom->addRow(QStringLiteral("Tplh"), m_tplh);
-    custom->addRow(QStringLiteral("Tphl"), m_tphl);
-    custom->addRow(QStringLiteral("Actual Tplh"), m_actualTplh);
-    custom->addRow(QStringLiteral("Actual Tphl"), m_actualTphl);
-    auto* delayRow = new QHBoxLayout(delayBox);
-    delayRow->addLayout(radios);
-    delayRow->addLayout(custom);
+    QGroupBox* delayBox = DelayBox(this, m_mode, m_tplh, m_tphl, m_actualTplh, m_actualTphl);
     pinForm->addRow(delayBox);
     pinForm->addRow(QStringLiteral("Initial Pin Value"), m_initial);
     QPushButton* acceptPin = Button(this, "accept", "&Accept");
@@ -406,17 +414,7 @@ SinglePinDialog::SinglePinDialog(CSinglePinDlgData& data, QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Pin Name"), m_name);
     form->addRow(QStringLiteral("Pin Type"), m_type);
-    auto* delayBox = new QGroupBox(QStringLiteral("Propagation Delay"), this);
-    auto* radios = new QVBoxLayout;
-    m_mode = ModeRadios(delayBox, radios);
-    auto* custom = new QFormLayout;
-    custom->addRow(QStringLiteral("Tplh"), m_tplh);
-    custom->addRow(QStringLiteral("Tphl"), m_tphl);
-    custom->addRow(QStringLiteral("Actual Tplh"), m_actualTplh);
-    custom->addRow(QStringLiteral("Actual Tphl"), m_actualTphl);
-    auto* delayRow = new QHBoxLayout(delayBox);
-    delayRow->addLayout(radios);
-    delayRow->addLayout(custom);
+    QGroupBox* delayBox = DelayBox(this, m_mode, m_tplh, m_tphl, m_actualTplh, m_actualTphl);
     form->addRow(delayBox);
     form->addRow(QStringLiteral("Wire Value"), m_wireValue);
     form->addRow(QString(), new QLabel(QStringLiteral("* Leave blank to use default"), this));
