@@ -21,23 +21,12 @@
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
 #include "symbols/Symbol.h"
+#include "platform/ui/FormWidgets.h"
 
 namespace {
 
 QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(text), parent), name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // A sorted, editable combo of names; its text is the field's.
 QComboBox* NameCombo(QWidget* parent, const char* name, const std::vector<std::string>& names) {

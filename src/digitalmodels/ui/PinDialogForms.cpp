@@ -18,23 +18,12 @@
 
 #include "platform/DialogRegistry.h"
 #include "platform/ui/ShowModal.h"
+#include "platform/ui/FormWidgets.h"
 
 namespace {
 
 QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(text), parent), name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QTreeWidget* PinList(QWidget* parent, const QStringList& headers) {
     auto* list = Named(new QTreeWidget(parent), "pinList");
