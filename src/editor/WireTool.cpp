@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "digitalmodels/PinDialogs.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "model/Letter.h"
@@ -446,6 +447,45 @@ void CCktView::OnSelectClick(DrawContext& dc, CPoint raw, unsigned flags) {
     BeginMove(live != nullptr ? *live : dc);
 }
 
+namespace {
+
+// A double-click with the selection arrow: a vertex offers the part pins on
+// it to the digital pin editor and otherwise selects its whole wire, as a
+// segment does; a part opens the dialog of its model, or its own.
+void OpenWithArrow(CCktView& view, CCktDoc& doc, CPoint raw) {
+    CVertex* vertex = nullptr;
+    if (const int v = view.HitTestVertex(raw); v >= 0) {
+        vertex = static_cast<CVertex*>(doc.GetVertices().GetAt(v));
+        if (vertex != nullptr && EditVertexPinProperties(doc, *vertex)) return;
+    } else if (const int s = view.HitTestSegment(raw); s >= 0) {
+        auto* seg = static_cast<CSegment*>(doc.GetSegments().GetAt(s));
+        vertex = seg != nullptr ? seg->GetEnd(0) : nullptr;
+    }
+    if (vertex != nullptr) {
+        view.ClearSelection();
+        doc.SelectVertex(vertex);
+        view.SelectWireOrNode(false);
+        return;
+    }
+    const int p = view.HitTestPart(raw);
+    auto* part = p >= 0 ? dynamic_cast<CPart*>(doc.GetParts().GetAt(p)) : nullptr;
+    if (part == nullptr) return;
+    view.ClearSelection();
+    view.SelectPartPinVertices(part);
+    if (part->GetBehavior() != nullptr) {
+        DrawContext* dc = view.GetDrawContext();
+        part->EditModel(dc, 1);
+        part->PrepareDisplay(view.GetDrawContext(), true);
+        part->InvalidateInView(1);
+    } else {
+        view.EditPartProperties(part);
+    }
+    view.InvalidateAll();
+    view.ClearSelection();
+}
+
+}  // namespace
+
 void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
     (void)flags;
     CCktDoc* doc = GetDocument();
@@ -466,6 +506,8 @@ void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
         return;
     }
     Editor().doubleClick = true;
+    if (Editor().currentTool == 0 && doc->editorState == 4 && !doc->IsSubcircuitDocument())
+        OpenWithArrow(*this, *doc, raw);
     if (doc->editorState == 2 && Editor().currentTool == 1) {
         EraseRubberFigures(*dc);
         LayWireLeg(*dc, m_pressPoint, p);

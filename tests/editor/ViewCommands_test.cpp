@@ -12,6 +12,7 @@
 #include "editor/placement_support.h"
 #include "engine/SimIF.h"
 #include "model/Letter.h"
+#include "modeldialogs/PassiveDlgs.h"
 #include "model/Segment.h"
 #include "model/Wire.h"
 #include "parts/MatchModelPinsDlg.h"
@@ -539,3 +540,62 @@ TEST(ContextMenus, APartInASubcircuitWindowShowsNoMenu) {
 }
 
 }  // namespace
+
+TEST(DoubleClicks, APartOpensItsModelsDialogAndTheEditStays) {
+    Circuit c;
+    ScriptedUi ui;
+    CPart* r2 = PartNamed(c.doc, "R2");
+    ASSERT_NE(r2, nullptr);
+    std::string shownTitle;
+    ScopedDialogHandler<CPassiveDlg> answer([&](CPassiveDlg& d) {
+        shownTitle = d.partTitle;
+        d.valueText = "2.2k";
+        return DialogResult::Ok;
+    });
+    // The selection arrow; the program-wide view scale (which hit tests read)
+    // is this circuit's own again, whatever an earlier view left.
+    c.on.view.OnCommand(40000);
+    c.on.view.SetScale(c.doc.m_zoomFactor);
+    const CRect body = r2->GetBodyRect();
+    const CPoint inPart = c.Device({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
+    // A double-click comes after the first press and release.
+    c.on.view.OnLButtonDown(0, inPart);
+    c.on.view.OnLButtonUp(0, inPart);
+    c.on.view.OnLButtonDblClk(0, inPart);
+    c.on.view.OnLButtonUp(0, inPart);
+    EXPECT_EQ(shownTitle, "R2");
+    auto* behavior = dynamic_cast<CPrimitiveBehavior*>(r2->GetBehavior());
+    ASSERT_NE(behavior, nullptr);
+    EXPECT_EQ(behavior->GetParamText(1), "2.2k");
+    EXPECT_TRUE(c.doc.IsModified());
+    EXPECT_EQ(c.doc.FirstSelectedPart(), nullptr);
+    EXPECT_EQ(c.doc.editorState, 4);
+}
+
+TEST(DoubleClicks, AVertexOrASegmentSelectsItsWholeWire) {
+    for (bool onSegment : {false, true}) {
+        Circuit c;
+        ScriptedUi ui;
+        CSegment* segment = nullptr;
+        for (CElementInList* e : c.doc.GetSegments()) {
+            auto* s = static_cast<CSegment*>(e);
+            if (s == nullptr || segment != nullptr) continue;
+            const CPoint a = s->GetEnd(0)->GetPosition(), b = s->GetEnd(1)->GetPosition();
+            if (std::abs(a.x - b.x) + std::abs(a.y - b.y) >= 4 * 96) segment = s;
+        }
+        ASSERT_NE(segment, nullptr);
+        const CPoint a = segment->GetEnd(0)->GetPosition(), b = segment->GetEnd(1)->GetPosition();
+        c.on.view.OnCommand(40000);
+        c.on.view.SetScale(c.doc.m_zoomFactor);
+        const CPoint at = c.Device(onSegment ? CPoint{(a.x + b.x) / 2, (a.y + b.y) / 2} : a);
+        c.on.view.OnLButtonDown(0, at);
+        c.on.view.OnLButtonUp(0, at);
+        c.on.view.OnLButtonDblClk(0, at);
+        c.on.view.OnLButtonUp(0, at);
+        EXPECT_TRUE(segment->IsSelected()) << onSegment;
+        EXPECT_TRUE(segment->GetEnd(0)->IsSelected()) << onSegment;
+        EXPECT_TRUE(segment->GetEnd(1)->IsSelected()) << onSegment;
+        EXPECT_EQ(c.doc.FirstSelectedPart(), nullptr) << onSegment;
+        EXPECT_TRUE(ui.Records().empty()) << onSegment;
+    }
+}
