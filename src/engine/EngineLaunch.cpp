@@ -197,6 +197,8 @@ std::string PrepareDataFolder() {
             return {};
         }
     }
+    // Parameters kept as text files are written where the engine runs.
+    SimulationDataDirectory = folder;
     return folder;
 }
 
@@ -311,6 +313,9 @@ bool CSimIF::WriteDeckFiles(int16_t runNumber) {
 }
 
 void CSimIF::RunBatch(int16_t runNumber) {
+    // The folder comes before the deck: the deck writes the files its
+    // cards name there.
+    if (PrepareDataFolder().empty()) return;
     if (!PrepareRun(runNumber)) return;
     if (!WriteDeckFiles(runNumber)) return;
     Launch(runNumber, true);

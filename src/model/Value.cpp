@@ -11,6 +11,7 @@
 
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
+#include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "results/ExpressionEvaluator.h"
@@ -492,6 +493,7 @@ std::string CValue::FormatModelParameter(const std::string& name, std::string& t
             } else {
                 std::fwrite(m_text.data(), 1, m_text.size(), f);
                 std::fclose(f);
+                path = EngineReadablePath(path);
             }
             target = Formatted(" %s = \"%s\" ", name, path);
             return target;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,14 @@
 #include "EngineMeasure_support.h"
 #include "Engine_support.h"
 #include "behaviors/MarkerBehaviors.h"
+#include "behaviors/ParmDefn.h"
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "digitalmodels/ModelPin.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
+#include "model/TextUtil.h"
+#include "model/Value.h"
 #include "modeldialogs/InputVector.h"
 #include "parts/PartPin.h"
 #include "platform/DialogRegistry.h"
@@ -245,8 +249,9 @@ TEST(CDigProbeBehavior, PropertiesDialog) {
 
 // Whole road: a two-bit source whose table steps 0, 1, 2, 3 every
 // microsecond drives two D/A bridges; the engine's analog levels follow
-// the table's bits at its times. The engine reads a source's vector from
-// a file, so the test writes the converted vector there.
+// the table's bits at its times. The source's model keeps its vector in a
+// text-file parameter, so the deck card writes the converted vector into
+// the simulation data folder and names that file for the engine.
 TEST(CXRezerBehavior, TwoBitSourceThroughBridges) {
     if (std::system("ngspice --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ngspice is not installed";
@@ -254,6 +259,15 @@ TEST(CXRezerBehavior, TwoBitSourceThroughBridges) {
     DeviceCircuit circuit;
     CPart* part = PlaceSource(circuit, "A1", "d0");
     auto& x = BehaviorOf<CXRezerBehavior>(part);
+    CPrimitiveModel* model = x.GetProcessModel();
+    {
+        auto defn = std::make_unique<CParmDefn>();
+        defn->m_name = "input_file";
+        defn->m_flags = CParmDefn::kSettable | kValueTextFile;
+        model->GetModelType()->AddDefn(std::move(defn));
+        model->ClearValues();
+        model->AddValue(std::make_unique<CValue>(kValueTextFile, 0));
+    }
     ScopedDialogHandler<CInputVectorDlg> dialog([](CInputVectorDlg& d) {
         d.bitCount = 2;
         d.timeValueText = "* time value\r\n0 0s\r\n1u 1s\r\n2u 2s\r\n3u 3s\r\n";
@@ -264,11 +278,27 @@ TEST(CXRezerBehavior, TwoBitSourceThroughBridges) {
     part->GetIntPin(0)->nodeName = "d0";
     part->GetIntPin(1)->nodeName = "d1";
 
-    const std::filesystem::path vector =
+    const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("z9-dsource-" + std::to_string(::getpid()));
-    std::ofstream(vector, std::ios::binary) << x.GetProcessModel()->GetValue(0)->GetText();
-    std::string deck = "two-bit source\r\n" + part->WriteRezerLines(0, 0, 1) + "\r\n";
-    deck += ".model DS_A1 d_source (input_file=\"" + vector.string() + "\")\r\n";
+    std::filesystem::create_directories(folder);
+    const std::string keptFolder = SimulationDataDirectory;
+    SimulationDataDirectory = folder.string();
+    model->SetInUse(true);
+    const std::string card = model->WriteDeckModelText(false, 0);
+    SimulationDataDirectory = keptFolder;
+    // The engine folds the deck to lower case: the card names the file
+    // written in the data folder by a path without capitals.
+    const size_t open = card.find("input_file = \"");
+    ASSERT_NE(open, std::string::npos) << card;
+    const size_t from = open + std::string("input_file = \"").size();
+    const std::string named = card.substr(from, card.find('"', from) - from);
+    EXPECT_EQ(named, ToLower(named));
+    EXPECT_TRUE(std::filesystem::equivalent(named, folder / "DS_A1.txt")) << named;
+    std::ifstream written(named, std::ios::binary);
+    const std::string vectorText((std::istreambuf_iterator<char>(written)),
+                                 std::istreambuf_iterator<char>());
+    EXPECT_EQ(vectorText, model->GetValue(0)->GetText());
+    std::string deck = "two-bit source\r\n" + part->WriteRezerLines(0, 0, 1) + "\r\n" + card;
     deck +=
         "A2 [d0 d1] [a0 a1] dac1\r\n"
         ".model dac1 dac_bridge(out_low = 0 out_high = 5 out_undef = 2.5 t_rise = 1n "
@@ -281,7 +311,7 @@ TEST(CXRezerBehavior, TwoBitSourceThroughBridges) {
                     std::to_string(bit) + ") at=" + times[k] + "\r\n";
     deck += ".end\r\n";
     const BatchRun run = RunEngineBatch(deck, "dsource");
-    std::filesystem::remove(vector);
+    std::filesystem::remove_all(folder);
     ASSERT_TRUE(run.exitedCleanly) << run.output;
     EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
     for (int k = 0; k < 4; ++k)

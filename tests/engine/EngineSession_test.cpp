@@ -25,6 +25,7 @@
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
 #include "engine/ValueRecord.h"
+#include "model/Value.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
 #include "platform/Process.h"
@@ -71,6 +72,7 @@ public:
         if (toFront) ++logToFront;
     }
     std::string BuildRunDeck(CSimIF&, int16_t run) override {
+        dataFolderAtDeck = SimulationDataDirectory;
         return run >= 0 && static_cast<size_t>(run) < decks.size() ? decks[run] : std::string();
     }
     size_t Points() const {
@@ -82,6 +84,8 @@ public:
     std::vector<Analysis> analyses;
     std::vector<std::pair<int, std::string>> rows;
     std::vector<std::string> decks;
+    // Where the deck's text-file parameters went while it was written.
+    std::string dataFolderAtDeck;
     int logToFront = 0;
 };
 
@@ -529,6 +533,7 @@ TEST_F(EngineSessionTest, AnInteractiveRunMakesTheMissingDataFolderAndStarts) {
     CSimIF simIF;
     simIF.RunInteractive(0);
     ASSERT_NE(EngineRun.currentSession, nullptr) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(hooks.dataFolderAtDeck, folder + "first/SimData/");
     ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
     EXPECT_EQ(hooks.analyses.size(), 1u);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
@@ -674,6 +679,7 @@ TEST_F(EngineSessionTest, BatchRunGivesTheSameValues) {
     simIF.RunBatch(0);
     ASSERT_NE(EngineRun.currentSession, nullptr);
     EXPECT_EQ(environment.IPCDebug(), "1");
+    EXPECT_EQ(batchHooks.dataFolderAtDeck, folder);
     // The poll's second goes by once the engine has taken the deck: the
     // test's clock must not outrun a slow start.
     ASSERT_TRUE(PumpUntil([&] {

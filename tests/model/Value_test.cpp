@@ -17,6 +17,7 @@
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
 #include "platform/Archive.h"
+#include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 #include "results/ExpressionEvaluator.h"
@@ -507,8 +508,16 @@ TEST(CValue, TextFileParameter) {
     CValue t("0 1\n1 2\n", kValueTextFile, 0);
     std::string target;
     const std::string path = (dir / "U1_table.txt").string();
+    // The engine folds the deck to lower case, so a name with capitals is
+    // given through a lower-case link to the written file.
+    const std::string named = EngineReadablePath(path);
+    EXPECT_NE(named, path);
+    EXPECT_EQ(named, ToLower(named));
     EXPECT_EQ(t.FormatModelParameter("FILE", target, false, nullptr, "U1_table"),
-              " FILE = \"" + path + "\" ");
+              " FILE = \"" + named + "\" ");
+    EXPECT_TRUE(std::filesystem::equivalent(named, path));
+    EXPECT_EQ(t.FormatModelParameter("FILE", target, false, nullptr, "u1_table"),
+              " FILE = \"" + (dir / "u1_table.txt").string() + "\" ");
     std::ifstream in(path);
     std::stringstream content;
     content << in.rdbuf();
