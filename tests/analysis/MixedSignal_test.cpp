@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,6 +27,7 @@
 #include "behaviors/EngineMeasure_support.h"
 #include "behaviors/Engine_support.h"
 #include "behaviors/ModelCardText.h"
+#include "behaviors/ParmDefn.h"
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
@@ -465,6 +470,68 @@ TEST_F(MixedSignalWires, InverterRoadRunsThroughTheEngineProgram) {
         // Both nets start, then each changes at each of the two edges.
         EXPECT_GE(events, 6u);
     }
+}
+
+// A one-bit digital source whose vector goes high at 1 us and low at 3 us
+// drives R1 through the bridge the deck makes. The source's model keeps
+// the vector as a text-file parameter: the deck writes it beside the run
+// and its card names it, for the engine and the engine program alike.
+TEST_F(MixedSignalWires, DigitalSourceRoadRunsFromTheDecksOwnVectorFile) {
+    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+    ScriptedUi ui;
+    DeviceCircuit circuit;
+    Ground(circuit);
+    CPart* s1 = Digital(circuit, "S1", {{"Out", kDirectionOutput}}, {}, "d_source");
+    // A source's pins are a bus to the engine, here of one bit.
+    BehaviorOf<CXRezerBehavior>(s1).GetPin(0)->m_busIndex = 3;
+    CPrimitiveModel* model = BehaviorOf<CXRezerBehavior>(s1).GetProcessModel();
+    auto defn = std::make_unique<CParmDefn>();
+    defn->m_name = "input_file";
+    defn->m_flags = CParmDefn::kSettable | kValueTextFile;
+    model->GetModelType()->AddDefn(std::move(defn));
+    model->AddValue(std::make_unique<CValue>("* time value\r\n0 0s\r\n1u 1s\r\n3u 0s\r\n",
+                                             kValueTextFile, 0));
+    CPart* r1 = Resistor(circuit, "R1", "out", "0");
+    Draw(circuit, s1, 0, r1, 0);
+    circuit.doc.SetTitle("source road");
+
+    // A data folder with capitals, as the user's own folders often are.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("z9-SourceRoad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string keptFolder = SimulationDataDirectory;
+    SimulationDataDirectory = folder.string();
+    std::string deck = circuit.doc.GenerateDeck(true, -1, 0, false);
+    ASSERT_EQ(circuit.doc.GetDeckProblem(), "") << deck;
+    CSimIF& simIF = *circuit.doc.GetSimIF();
+    SelectAnalysis(simIF, kAnalysisTran, {{"tstep", "10n"}, {"tstop", "4u"}});
+    const std::string framed = circuit.doc.BuildEngineDeck(-1, 0);
+    SimulationDataDirectory = keptFolder;
+    ASSERT_FALSE(framed.empty()) << circuit.doc.GetDeckProblem();
+    EXPECT_TRUE(std::filesystem::exists(folder / "m_S1.txt"));
+
+    const std::string tail = ".END\r\n";
+    ASSERT_EQ(deck.substr(deck.size() - tail.size()), tail) << deck;
+    deck.resize(deck.size() - tail.size());
+    deck +=
+        ".tran 10n 4u\r\n.meas tran before find v(out) at=0.5u\r\n"
+        ".meas tran high find v(out) at=2u\r\n.meas tran after find v(out) at=3.5u\r\n.end\r\n";
+    const BatchRun batch = RunEngineBatch(deck, "sourceroad");
+    ASSERT_TRUE(batch.exitedCleanly) << deck << batch.output;
+    EXPECT_EQ(ToLower(batch.output).find("cannot open"), std::string::npos) << deck << batch.output;
+    EXPECT_NEAR(MeasuredValue(batch.output, "before"), 0.0, 1e-6) << deck << batch.output;
+    EXPECT_NEAR(MeasuredValue(batch.output, "high"), 5.0, 1e-6) << deck << batch.output;
+    EXPECT_NEAR(MeasuredValue(batch.output, "after"), 0.0, 1e-6) << deck << batch.output;
+
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(framed);
+    const StreamAnalysis* tran = t.Find("TRAN");
+    ASSERT_NE(tran, nullptr) << framed << run.Stderr();
+    EXPECT_NEAR(ValueAt(*tran, "out", 0.5e-6), 0.0, 1e-6) << framed;
+    EXPECT_NEAR(ValueAt(*tran, "out", 2e-6), 5.0, 1e-6) << framed;
+    EXPECT_NEAR(ValueAt(*tran, "out", 3.5e-6), 0.0, 1e-6) << framed;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
