@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "behaviors/DeckLineName.h"
 #include "document/CktDoc.h"
@@ -139,30 +140,35 @@ bool CPrimitiveBehaviorNL::WriteElementText(std::string& out, const ModelCardCir
     const std::string second = NodeOfPin(part, 1);
     const std::string name = part != nullptr ? part->GetInstanceName() : Trim(m_partName);
 
-    std::string control;
+    // The control quantity, and the frame of the B source's value.
+    std::string control, prefix, suffix;
     switch (m_modelClass) {
         case kClassResistorNL:
             m_quantityName = "V";
             control = "I(" + EngineName() + ")";
+            prefix = " V = ";
             break;
         case kClassConductorNL:
             m_quantityName = "I";
             control = "V(" + first + "," + second + ")";
+            prefix = " I = ";
             break;
         case kClassInductorNL:
             m_quantityName = "Flux";
             control = "I(" + EngineName() + ")";
+            prefix = " V = ddt(";
+            suffix = ")";
             break;
         case kClassCapacitorNL:
             m_quantityName = "Q";
             control = "V(" + first + "," + second + ")";
+            prefix = " I = ddt(";
+            suffix = ")";
             break;
         default:
             if (report) ShowMessage("Part " + name + " is not a non-linear device.");
             return false;
     }
-
-    std::string body;
     if (m_isTable != 0) {
         std::vector<TablePoint> points;
         std::string badLine;
@@ -176,31 +182,17 @@ bool CPrimitiveBehaviorNL::WriteElementText(std::string& out, const ModelCardCir
             if (report) ShowMessage("Part " + name + ": the table has no points.");
             return false;
         }
-        body = PwlCall(
-            control, EnginePoints(points, m_table.m_order, m_table.m_useBelow != 0, m_table.m_below,
-                                  m_table.m_useAbove != 0, m_table.m_above));
-    } else {
-        if (Trim(m_expression).empty()) {
-            if (report) ShowMessage("Part " + name + ": the expression is empty.");
-            return false;
-        }
-        body = SubstituteControl(m_expression, control);
+        out = PwlCall(control,
+                      EnginePoints(std::move(points), m_table.m_order, m_table.m_useBelow != 0,
+                                   m_table.m_below, m_table.m_useAbove != 0, m_table.m_above),
+                      prefix, suffix);
+        return true;
     }
-
-    switch (m_modelClass) {
-        case kClassResistorNL:
-            out = " V = " + body;
-            break;
-        case kClassConductorNL:
-            out = " I = " + body;
-            break;
-        case kClassCapacitorNL:
-            out = " I = ddt(" + body + ")";
-            break;
-        default:
-            out = " V = ddt(" + body + ")";
-            break;
+    if (Trim(m_expression).empty()) {
+        if (report) ShowMessage("Part " + name + ": the expression is empty.");
+        return false;
     }
+    out = prefix + SubstituteControl(m_expression, control) + suffix;
     return true;
 }
 

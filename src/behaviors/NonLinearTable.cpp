@@ -1,7 +1,10 @@
 #include "behaviors/NonLinearTable.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
+#include <system_error>
 
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
@@ -16,16 +19,27 @@ constexpr int kPointsPerLine = 8;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-std::vector<std::string> LineTokens(const std::string& line) {
-    std::vector<std::string> tokens;
+// The line's first words, up to `most`; the count of all its words.
+size_t LineWords(std::string_view line, std::string_view* words, size_t most) {
+    size_t count = 0;
     size_t at = 0;
     while (at < line.size()) {
         while (at < line.size() && IsSeparator(line[at])) ++at;
         const size_t start = at;
         while (at < line.size() && !IsSeparator(line[at])) ++at;
-        if (at > start) tokens.push_back(line.substr(start, at - start));
+        if (at > start) {
+            if (count < most) words[count] = line.substr(start, at - start);
+            ++count;
+        }
     }
-    return tokens;
+    return count;
+}
+
+std::string_view TrimView(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 // The second derivatives of the natural cubic spline through the points.
@@ -54,8 +68,16 @@ std::vector<double> SplineMoments(const std::vector<TablePoint>& p) {
     return m;
 }
 
+// The number as "%.9e" writes it, without the cost of a formatted print:
+// a long table writes two per point.
 void AppendNumber(std::string& out, double value) {
     char buffer[40];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 9);
+    if (r.ec == std::errc()) {
+        out.append(buffer, r.ptr);
+        return;
+    }
     std::snprintf(buffer, sizeof buffer, "%.9e", value);
     out += buffer;
 }
@@ -65,22 +87,27 @@ void AppendNumber(std::string& out, double value) {
 bool ParseTablePoints(const std::string& text, std::vector<TablePoint>& points,
                       std::string& badLine) {
     points.clear();
+    // One point a line at most: the points are not copied as they grow.
+    size_t lines = 1;
+    for (const char c : text) lines += c == '\n' ? 1 : 0;
+    points.reserve(lines);
     size_t at = 0;
     while (at <= text.size()) {
         size_t end = text.find_first_of("\r\n", at);
         if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(std::string_view(text).substr(at, end - at));
+        const std::string_view line = TrimView(std::string_view(text).substr(at, end - at));
         at = end + 1;
         if (line.empty() || line[0] == '*' || line[0] == '\'' || line[0] == ';') continue;
-        const std::vector<std::string> tokens = LineTokens(line);
+        std::string_view words[2];
+        const size_t count = LineWords(line, words, 2);
         bool badX = false, badY = false;
         TablePoint point;
-        if (tokens.size() == 2) {
-            point.x = RezerNumberValue(tokens[0], &badX);
-            point.y = RezerNumberValue(tokens[1], &badY);
+        if (count == 2) {
+            point.x = RezerNumberValue(words[0], &badX);
+            point.y = RezerNumberValue(words[1], &badY);
         }
-        if (tokens.size() != 2 || badX || badY || (!points.empty() && point.x <= points.back().x)) {
-            badLine = line;
+        if (count != 2 || badX || badY || (!points.empty() && point.x <= points.back().x)) {
+            badLine = std::string(line);
             return false;
         }
         points.push_back(point);
@@ -88,17 +115,19 @@ bool ParseTablePoints(const std::string& text, std::vector<TablePoint>& points,
     return true;
 }
 
-std::vector<TablePoint> EnginePoints(const std::vector<TablePoint>& points, int order,
-                                     bool useBelow, double below, bool useAbove, double above) {
+std::vector<TablePoint> EnginePoints(std::vector<TablePoint> points, int order, bool useBelow,
+                                     double below, bool useAbove, double above) {
     std::vector<TablePoint> out;
     if (points.empty()) return out;
+    const bool spline = order == kSplineOrder && points.size() > 2;
+    if (!spline && !useBelow && !useAbove) return points;
     const double span = points.size() > 1 ? points.back().x - points.front().x : 1.0;
     const double gap = span * 1e-3;
     if (useBelow) {
         out.push_back({points.front().x - gap - span, below});
         out.push_back({points.front().x - gap, below});
     }
-    if (order == kSplineOrder && points.size() > 2) {
+    if (spline) {
         const std::vector<double> m = SplineMoments(points);
         out.reserve(out.size() + points.size() * kSplineSamples + 4);
         for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -124,10 +153,13 @@ std::vector<TablePoint> EnginePoints(const std::vector<TablePoint>& points, int 
     return out;
 }
 
-std::string PwlCall(const std::string& control, const std::vector<TablePoint>& points) {
+std::string PwlCall(const std::string& control, const std::vector<TablePoint>& points,
+                    const std::string& prefix, const std::string& suffix) {
     std::string out;
-    out.reserve(points.size() * 36 + control.size() + 16);
-    out += "pwl(" + control;
+    out.reserve(points.size() * 36 + prefix.size() + control.size() + suffix.size() + 16);
+    out += prefix;
+    out += "pwl(";
+    out += control;
     for (size_t i = 0; i < points.size(); ++i) {
         out += ", ";
         if (i > 0 && i % kPointsPerLine == 0) {
@@ -139,6 +171,7 @@ std::string PwlCall(const std::string& control, const std::vector<TablePoint>& p
         AppendNumber(out, points[i].y);
     }
     out += ")";
+    out += suffix;
     return out;
 }
 

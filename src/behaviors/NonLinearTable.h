@@ -24,12 +24,14 @@ bool ParseTablePoints(const std::string& text, std::vector<TablePoint>& points,
 // The points the engine's pwl() gets: a natural cubic spline sampled
 // between the points for order 3, and flat ends for the bounds in use
 // (pwl() carries the last slope on otherwise).
-std::vector<TablePoint> EnginePoints(const std::vector<TablePoint>& points, int order,
-                                     bool useBelow, double below, bool useAbove, double above);
+std::vector<TablePoint> EnginePoints(std::vector<TablePoint> points, int order, bool useBelow,
+                                     double below, bool useAbove, double above);
 
 // "pwl(<control>, x1,y1, x2,y2, ...)" with continuation lines every few
-// points.
-std::string PwlCall(const std::string& control, const std::vector<TablePoint>& points);
+// points, between the prefix and the suffix (a long table's text is made
+// once, not copied again to be framed).
+std::string PwlCall(const std::string& control, const std::vector<TablePoint>& points,
+                    const std::string& prefix = {}, const std::string& suffix = {});
 
 // Every identifier i or v of the expression (letter case ignored, not a
 // function call) becomes the control text.
