@@ -2,6 +2,8 @@
 // analysis start, each point's index value and vector values, the point's
 // completion and the analysis end. The reception state lives in the
 // process-wide run state, since only one engine session runs at a time.
+#include <time.h>
+
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -76,9 +78,17 @@ CCircuitProject* SessionProject(const CIPCSrvDoc& doc) {
 // SHOW and SHOWMOD results keep the engine's output as their listing.
 bool KeepsEngineOutput(int32_t kind) { return kind == kAnalysisShow || kind == kAnalysisShowMod; }
 
+// Read at every point of a run: the coarse clock is read without entering
+// the kernel even where the precise one cannot be, and its few milliseconds
+// are far finer than any update period.
 double SteadySeconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 1000.0;
+    timespec now{};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() /
+               1000.0;
+    }
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec / 1000000) / 1000.0;
 }
 
 }  // namespace
@@ -402,6 +412,10 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
     if (m_firstPoint != 0 && !ground && result != nullptr) FirstPointSignal(record, name);
     if (ground) return;
     const bool stored = (m_kind >= 0 && m_kind <= 15) || (m_kind >= 19 && m_kind <= 27);
+    // The value's text goes to the first point's line or to the log; most
+    // points go to neither and are not printed.
+    const bool logged =
+        m_firstPoint != 0 || (m_run != nullptr && GetLogText(m_kind) == &m_run->GetLog());
     std::string text;
     if (stored && rx.skipPoint == 0) {
         const int32_t index = rx.mcRowMode != 0 ? rx.mcIndex : rx.pointIndex;
@@ -413,7 +427,7 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
                 result->SetSignalValue(name, value, index, 0);
             else if (m_run != nullptr)
                 m_run->SetSignalValue(m_kind, name, value, index);
-            text = FormatWithScaleSuffixShort(value, false);
+            if (logged) text = FormatWithScaleSuffixShort(value, false);
         } else {
             double re = record.re;
             if (noise && re > 0.0) re = std::sqrt(re);
@@ -423,13 +437,14 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
             } else if (m_run != nullptr) {
                 m_run->SetComplexSignalValue(m_kind, name, re, record.im, index);
             }
-            text = FormatWithScaleSuffixShort(re, false) + "\t+" +
-                   FormatWithScaleSuffixShort(record.im, false) + "j";
+            if (logged)
+                text = FormatWithScaleSuffixShort(re, false) + "\t+" +
+                       FormatWithScaleSuffixShort(record.im, false) + "j";
         }
     }
     if (m_firstPoint != 0) {
         rx.valuesLine += "\t" + text;
-    } else if (m_run != nullptr && GetLogText(m_kind) == &m_run->GetLog()) {
+    } else if (logged) {
         m_run->GetLog().Append("\t" + text);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 Z9_IMPLEMENT_SERIAL(CChangingString, Persistent, 0x80000003u)
 
@@ -47,7 +48,9 @@ void CChangingString::Reserve(int32_t needed, int32_t step) {
         if (size > std::numeric_limits<int32_t>::max() || size <= 0) {
             throw std::length_error("text buffer too long");
         }
-        auto grown = std::make_unique<char[]>(static_cast<size_t>(size));
+        // Only the text is read back, never the room after it: a long log
+        // need not be cleared as it grows.
+        auto grown = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
         if (m_buffer) std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_length));
         m_buffer = std::move(grown);
         m_capacity = static_cast<int32_t>(size);
