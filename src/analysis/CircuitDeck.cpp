@@ -152,6 +152,8 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
     ReleaseUnusedModels();
 
     std::string body;
+    // A line of some forty characters a part: the deck grows in place.
+    body.reserve(static_cast<size_t>(m_parts.GetSize()) * 48 + 1024);
     if (m_behaviors.GetSize() > 0) {
         body += std::string(kLineEnd) + "***** subcircuit definitions" + kLineEnd;
         for (int i = m_behaviors.GetSize() - 1; i >= 0; --i) {
@@ -191,7 +193,10 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
             m_deckProblem = "Cannot generate deck.  The model of part " + part->GetInstanceName() +
                             " could not be written.";
         // An empty line of a code-model part still holds its place.
-        if (part->UsesXRezer() || !lines.empty()) body += kLineEnd + lines;
+        if (part->UsesXRezer() || !lines.empty()) {
+            body += kLineEnd;
+            body += lines;
+        }
     }
     const bool errorBeforeConverters = GlobalErrorFlag != 0;
     body += MixedSignal::WriteConverterLines(*this);

@@ -70,6 +70,7 @@ DeckNameIndex* ActiveDeckNames = nullptr;
 }  // namespace
 
 DeckNameIndex::DeckNameIndex(CCktDoc& doc) : m_doc(doc), m_outer(ActiveDeckNames) {
+    m_names.reserve(static_cast<size_t>(doc.GetParts().GetSize()));
     for (CElementInList* element : doc.GetParts())
         if (auto* part = dynamic_cast<CPart*>(element)) ++m_names[ToLower(part->m_deckName)];
     ActiveDeckNames = this;
