@@ -171,6 +171,7 @@ TEST_F(CktViewMouseTest, TheWireToolDrawsContinuesOnAClickAndEndsOnADoubleClick)
     EXPECT_EQ(doc.editorState, 4);
     EXPECT_EQ(SegmentCount(), before + 2);
     EXPECT_EQ(doc.GetUndoList().size(), groups + 1);
+    SaveShot("wire-drawn");
     widget.View().UndoStep();
     EXPECT_EQ(SegmentCount(), before);
     widget.View().OnSelectTool();
@@ -251,6 +252,7 @@ TEST_F(CktViewMouseTest, APartsLabelIsDraggedWithTheMouseAndUndone) {
     EXPECT_EQ(moved.left - start.left, 20);
     EXPECT_EQ(moved.top - start.top, 10);
     EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Move");
+    SaveShot("label-dragged");
     widget.View().UndoStep();
     field->GetBoundingRect(moved);
     EXPECT_EQ(moved, start);
