@@ -217,6 +217,14 @@ TEST(MouseTools, TheZoomToolZoomsToTheBandInsteadOfSelecting) {
     c.on.view.OnCommand(40000);
 }
 
+// -1 when equal; else the first byte that differs (or the shorter size).
+long FirstDifference(const Bytes& a, const Bytes& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
 CLetter* SampleText(CCktDoc& doc) {
     for (CElementInList* e : doc.GetLetters())
         if (auto* l = static_cast<CLetter*>(e); l != nullptr && l->text == "Sample circuit") return l;
@@ -465,6 +473,52 @@ TEST(MouseTools, AnUndoFirstCompletesTheDragInProgress) {
         EXPECT_EQ(c.doc.editorState, 4);
         EXPECT_EQ(text->rect, before);
         EXPECT_EQ(c.doc.GetRedoList().back()->GetLabel(), "Size Text");
+    }
+}
+
+TEST(MouseTools, MouseEditsComeBackByteForByteOnUndoAndRedo) {
+    struct Case {
+        const char* name;
+        std::function<void(Circuit&)> edit;
+    } cases[] = {
+        {"size a text box",
+         [](Circuit& c) {
+             const CRect r = SampleText(c.doc)->rect;
+             c.Press({r.left + 20, r.top + 20});
+             c.Release({r.left + 20, r.top + 20});
+             c.Press({r.right - 8, r.bottom - 8});
+             c.Move({r.right + 500, r.bottom + 96});
+             c.Release({r.right + 500, r.bottom + 96});
+         }},
+        {"drag a part label",
+         [](Circuit& c) {
+             auto& l = static_cast<LabelledCircuit&>(c);
+             l.Press(l.centre);
+             l.Move({l.centre.x + 45, l.centre.y - 30});
+             l.Release({l.centre.x + 45, l.centre.y - 30});
+         }},
+        {"move a clicked part",
+         [](Circuit& c) {
+             const CRect body = PartNamed(c.doc, "R2")->GetSymbolRect();
+             const CPoint inside(body.left + 20, body.top + 20);
+             c.Drag(inside, {inside.x + 192, inside.y + 96});
+         }},
+    };
+    for (const Case& t : cases) {
+        LabelledCircuit c;
+        c.on.view.ScrollToPosition(0, 0);
+        c.on.view.SetScale(1.0 / 8);
+        c.Draw();
+        const Bytes before = circuitfile::Save(c.doc);
+        t.edit(c);
+        c.on.view.EndEditUpdate(false);
+        const Bytes edited = circuitfile::Save(c.doc);
+        EXPECT_NE(edited, before) << t.name;
+        c.on.view.UndoStep();
+        EXPECT_EQ(FirstDifference(circuitfile::Save(c.doc), before), -1) << t.name;
+        c.on.view.RedoStep();
+        c.on.view.EndEditUpdate(false);
+        EXPECT_EQ(FirstDifference(circuitfile::Save(c.doc), edited), -1) << t.name;
     }
 }
 
