@@ -8,6 +8,8 @@
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktView.h"
 #include "editor/EditTextFieldDlg.h"
+#include "model/ExtPin.h"
+#include "parts/EditDeviceDlg.h"
 #include "editor/UndoGroup.h"
 #include "editor/WiringIndex.h"
 #include "editor/editor_support.h"
@@ -335,6 +337,26 @@ TEST(MouseTools, APartLabelIsDraggedAndMovedLessThanASymbolUnitRecordsNothing) {
     c.on.view.RedoStep();
     c.field->GetBoundingRect(now);
     EXPECT_EQ(now.left - start.left, 10);
+}
+
+TEST(MouseTools, ADoubleClickedPartLabelOpensItsDevicesProperties) {
+    LabelledCircuit c;
+    CPart* opened = nullptr;
+    ScopedDialogHandler<CEditDeviceDlg> answer([&](CEditDeviceDlg&) {
+        opened = c.doc.FirstSelectedPart() != nullptr
+                     ? dynamic_cast<CPart*>(c.doc.FirstSelectedPart())
+                     : nullptr;
+        return DialogResult::Cancel;
+    });
+    c.Press(c.centre);
+    c.Release(c.centre);
+    c.on.view.OnLButtonDblClk(0, c.Device(c.centre));
+    c.Release(c.centre);
+    EXPECT_EQ(opened, c.r1);
+    EXPECT_EQ(c.doc.editorState, 4);
+    EXPECT_TRUE(c.r1->IsSelected());
+    // Its pins are on their vertices again.
+    for (int i = 0; CExtPin* pin = c.r1->GetExtPin(i); ++i) EXPECT_NE(pin->GetVertex(), nullptr);
 }
 
 TEST(MouseTools, ProbeLabelsReadTheWireAndStayInsideTheRightEdge) {
