@@ -166,7 +166,7 @@ void CCktView::EndSelectRect(DrawContext& dc) {
     r.NormalizeRect();
     if (m_bOutlineShown != 0) XorRect(dc, CRect(m_pressPoint, m_lastPoint), PenStyle::Dot);
     m_bOutlineShown = 0;
-    if (Editor().currentTool == 7 || m_tool == 7) {
+    if (Editor().currentTool == 7) {
         doc->editorState = 4;
         ZoomToRect(r);
         return;
