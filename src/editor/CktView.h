@@ -28,6 +28,8 @@ class CSymbol;
 class CSimIF;
 class CMyObArray;
 class CVertex;
+class TGraphicObject;
+class TTextField;
 
 // Program-wide editor state the schematic views keep current.
 struct EditorGlobals {
@@ -207,6 +209,8 @@ public:
     void OnLButtonDblClk(unsigned flags, CPoint device);
     void OnChar(int ch);
     void OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned flags);
+    // The wire tool's press: starts a wire or lays the next leg.
+    void OnWireToolClick(DrawContext& dc, CPoint raw, CPoint working);
     // The selection arrow's click: a vertex, else a segment, else a part is
     // selected and starts to move.
     void OnSelectClick(DrawContext& dc, CPoint raw, unsigned flags);
@@ -391,9 +395,67 @@ public:
     // ---- the drag steps the idle tracking continues (mouse tools) ----
     virtual int WireStep(DrawContext& dc, CPoint p);
     virtual int MoveStep(DrawContext& dc, CPoint p, bool record);
-    virtual int PartTextDragStep(DrawContext& dc, CPoint p, bool flag) { return 0; }
-    virtual int SelectRectStep(DrawContext& dc, CPoint p) { return 0; }
-    virtual int TextBoxStep(DrawContext& dc, CPoint p) { return 0; }
+    virtual int PartTextDragStep(DrawContext& dc, CPoint p, bool record);
+    virtual int SelectRectStep(DrawContext& dc, CPoint p);
+    virtual int TextBoxStep(DrawContext& dc, CPoint p);
+
+    // ---- the other mouse tools and drags (MouseTools.cpp) ----
+    void OnMagnifierTool();
+    void OnZoomRectTool();
+    // Cursor codes beyond the window's own: the tools' pictures.
+    static constexpr int kCursorIBeam = 4;
+    static constexpr int kCursorMagnifyIn = 595;
+    static constexpr int kCursorMagnifyOut = 597;
+    static constexpr int kCursorProbe = 2305;
+    static constexpr int kCursorZoomRect = 2307;
+    // The tool the mouse acts with now and its cursor: Shift with Ctrl
+    // held makes every tool the arrow.
+    void UpdateToolCursor(unsigned flags);
+    int CursorForTool(int tool, unsigned flags) const;
+    void BeginSelectRect(int32_t x, int32_t y);
+    void EndSelectRect(DrawContext& dc);
+    void ZoomToRect(const CRect& rect);
+    void BeginTextBox(int32_t x, int32_t y);
+    void EndTextBox(DrawContext& dc);
+    void BeginPartTextDrag(DrawContext& dc);
+    void EndPartTextDrag(DrawContext& dc);
+    // The magnifier's click: in by 1.4, out by 0.7 with Ctrl, the point
+    // brought to the middle.
+    void MagnifyAt(CPoint raw, unsigned flags);
+    // A text field of a part that may be dragged, topmost part first.
+    struct PartField {
+        CPart* part = nullptr;
+        TTextField* field = nullptr;
+    };
+    PartField HitTestPartLabel(CPoint p) const;
+    // A clickable symbol object with a control kind of a part not selected.
+    struct PartControl {
+        CPart* part = nullptr;
+        TGraphicObject* object = nullptr;
+    };
+    PartControl HitTestControl(CPoint p) const;
+    void OnVertexClick(DrawContext& dc, int index, CPoint at, unsigned flags);
+    void OnSegmentClick(DrawContext& dc, CSegment* segment, CPoint at, unsigned flags);
+    void OnPartClick(DrawContext& dc, int index, CPoint raw, unsigned flags);
+    void OnPartLabelClick(DrawContext& dc, const PartField& label, unsigned flags);
+    void OnTextClick(DrawContext& dc, int index, CPoint at, unsigned flags);
+    void OnControlClick(const PartControl& control);
+    // What a control of that kind makes of the value v on n bits; a
+    // reversed port counts the other way.
+    static long long ControlValue(int kind, long long v, int n, bool reversed, long long own);
+    // The digital side reads a control's target (value, width in bits,
+    // reversed port) and writes the new value with its run; without one
+    // installed a control does nothing.
+    struct ControlTarget {
+        std::function<bool(CPart&, TGraphicObject&, long long& v, int& n, bool& reversed)> read;
+        std::function<void(CPart&, TGraphicObject&, long long w)> write;
+    };
+    static ControlTarget& ControlTargetHook();
+    void OnProbeClick(DrawContext& dc, CPoint raw);
+    void DrawProbeLabel(DrawContext& dc, CPoint at, const std::string& text, int widthUnits);
+    // The probe's text for a wire's bits, or empty when nothing is read.
+    std::string ProbeText(CVertex* vertex, int& widthUnits) const;
+    void EraseProbeLabel();
 
     // ---- members ----
     // Points of the drag in progress (logical units).
@@ -424,6 +486,18 @@ public:
     int m_pageHeightHundredths = 0, m_pageWidthHundredths = 0;
     int m_tool = 0;
     CRect m_probeRect;
+    // The text item last clicked and the corner handle that sizes it.
+    int m_textItem = -1;
+    CRect m_textHandle;
+    CRect m_lastTextBox;
+    CRect m_savedBox;
+    uint8_t m_bOutlineShown = 0;
+    bool m_bDragStarted = false;
+    // The part text field being dragged, its outline and its stored
+    // rectangle when the drag began.
+    PartField m_dragField;
+    CRect m_fieldOutline;
+    CRect m_fieldStoredRect;
     int m_drawMode = 0;
     int16_t m_pictureScaleNum = 0, m_pictureScaleDen = 100;
     int m_logPixelsX = 96, m_logPixelsY = 96;

@@ -26,7 +26,8 @@ public:
     virtual void InvalidateDeviceRect(const CRect& rect, bool erase) = 0;
     virtual void InvalidateAll(bool erase) = 0;
     virtual void SetCapture(bool capture) = 0;
-    // 0 arrow, 1 cross-hair, 2 wait, 3 the signal probe.
+    // 0 arrow, 1 cross-hair, 2 wait, 3 the signal probe, 4 the I-beam;
+    // the tools' pictures by resource number (595, 597, 2305, 2307).
     virtual void SetCursorShape(int shape) = 0;
     // The mouse cursor in client pixels (outside the client area too).
     virtual CPoint GetCursorPos() const = 0;

@@ -11,6 +11,7 @@
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "editor/CktView.h"
+#include "editor/WiringIndex.h"
 #include "editor/CktViewWindow.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
@@ -224,6 +225,7 @@ void CCktView::EraseSelection() {
 void CCktView::HealWireEnds(const std::vector<CSegmentSnapshot>& runs) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
+    WiringIndexScope indexed(*doc);
     for (const CSegmentSnapshot& run : runs)
         for (const CPoint p : {CPoint(run.x1, run.y1), CPoint(run.x2, run.y2)}) {
             DrawContext* dc = GetDrawContext();

@@ -355,6 +355,22 @@ protected:
     void DoUndo() override;
 };
 
+// A text item's box sized with the mouse.
+class CSizeTextAction : public CUndoAction {
+public:
+    using CUndoAction::CUndoAction;
+    std::string text;
+    int textIndex = -1;
+    CRect before, after;
+
+protected:
+    void DoRedo() override { Apply(before, after); }
+    void DoUndo() override { Apply(after, before); }
+
+private:
+    void Apply(const CRect& from, const CRect& to);
+};
+
 class CMovePartTextAction : public CUndoAction {
 public:
     using CUndoAction::CUndoAction;

@@ -467,6 +467,16 @@ void CAddTextAction::DoUndo() {
     if (inverse == 0 && appended) CutBack(doc->GetLetters(), slot);
 }
 
+void CSizeTextAction::Apply(const CRect& from, const CRect& to) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    CLetter* letter = FindText(doc, textIndex, text, from.left, from.top);
+    if (letter == nullptr) return;
+    letter->Invalidate(nullptr, nullptr, 1, 0);
+    letter->rect = to;
+    letter->Invalidate(nullptr, nullptr, 1, 0);
+}
+
 void CMovePartTextAction::MoveBy(int ox, int oy) {
     CPart* part = FindPart(GetDocument(), partIndex, partName);
     if (part == nullptr || part->GetSymbol() == nullptr) return;

@@ -34,11 +34,28 @@ void CCktView::FinishDragForUndo() {
     // in the group the undo takes back.
     DrawContext* dc = GetDrawContext();
     if (dc == nullptr) return;
-    if (doc->editorState == 3) {
-        MoveStep(*dc, m_currentPoint, true);
-        EndMouseDrag(*dc);
-    } else if (doc->editorState == 2) {
-        EndWire(*dc);
+    switch (doc->editorState) {
+        case 3:
+            MoveStep(*dc, m_currentPoint, true);
+            EndMouseDrag(*dc);
+            break;
+        case 5:
+            MoveStep(*dc, m_currentPoint, false);
+            if (DrawContext* live = GetDrawContext()) DropPlacedParts(*live, true);
+            break;
+        case 7:
+            TextBoxStep(*dc, m_currentPoint);
+            if (DrawContext* live = GetDrawContext()) EndTextBox(*live);
+            break;
+        case 10:
+            PartTextDragStep(*dc, m_currentPoint, true);
+            if (DrawContext* live = GetDrawContext()) EndPartTextDrag(*live);
+            break;
+        case 2:
+            EndWire(*dc);
+            break;
+        default:
+            break;
     }
 }
 

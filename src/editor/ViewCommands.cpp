@@ -240,18 +240,25 @@ void CCktView::RegisterViewCommands() {
             const CCktDoc* doc = GetDocument();
             ui.SetCheck(doc != nullptr && doc->m_showGrid != 0 ? 1 : 0);
         });
-    // The mouse tools: the menu and the toolbar check the current one.
-    const std::pair<int, void (CCktView::*)()> tools[] = {
-        {ID_EDIT_SELECTION_ARROW, &CCktView::OnSelectTool},
-        {ID_EDIT_WIRE_DRAWING_TOOL, &CCktView::OnWireTool},
-        {ID_EDIT_TEXT_FIELD_TOOL, &CCktView::OnTextTool}};
-    for (const auto& [id, choose] : tools) {
-        const int tool = id == ID_EDIT_SELECTION_ARROW     ? 0
-                         : id == ID_EDIT_WIRE_DRAWING_TOOL ? 1
-                                                           : 2;
+    // The mouse tools: the menu and the toolbar check the current one; the
+    // zoom rectangle's update only checks.
+    const struct {
+        int id;
+        void (CCktView::*choose)();
+        int tool;
+    } tools[] = {{ID_EDIT_SELECTION_ARROW, &CCktView::OnSelectTool, 0},
+                 {ID_EDIT_WIRE_DRAWING_TOOL, &CCktView::OnWireTool, 1},
+                 {ID_EDIT_TEXT_FIELD_TOOL, &CCktView::OnTextTool, 2},
+                 {ID_EDIT_MAGNIFYING_GLASS, &CCktView::OnMagnifierTool, 3},
+                 {ID_EDIT_ZOOM_TO_RECTANGLE_TOOL, &CCktView::OnZoomRectTool, 7}};
+    for (const auto& t : tools) {
+        const int tool = t.tool;
         AddCommand(
-            id, [this, choose = choose](int) { (this->*choose)(); },
-            [this, tool](CCmdUI& ui) { ui.SetCheck(m_tool == tool ? 1 : 0); });
+            t.id, [this, choose = t.choose](int) { (this->*choose)(); },
+            [this, tool](CCmdUI& ui) {
+                if (tool != 7) ui.Enable(true);
+                ui.SetCheck(m_tool == tool ? 1 : 0);
+            });
     }
     AddCommand(
         ID_EDIT_SIGNAL_PROBE, [this](int) { OnSignalProbe(); },
@@ -412,8 +419,7 @@ void CCktView::OnShowGrid() {
 
 void CCktView::OnSignalProbe() {
     m_tool = 6;
-    Editor().currentTool = 6;
-    if (m_window != nullptr) m_window->SetCursorShape(3);
+    UpdateToolCursor(0);
 }
 
 // ---- the first selected part ------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
+#include "editor/WiringIndex.h"
 #include "platform/RecordingDrawContext.h"
 #include "document/ElementHold.h"
 #include "model/ExtPin.h"
@@ -65,6 +66,10 @@ void DrawOrInvalidate(CCktView& view, DrawContext& dc, CCktDoc* doc, CElementInL
 
 void CCktDoc::CollectSegmentsInRect(const CRect& rect) {
     m_segmentWorkSet.clear();
+    if (WiringIndex* index = WiringIndex::For(this)) {
+        index->SegmentsTouching(rect, 4, m_segmentWorkSet);
+        return;
+    }
     for (CElementInList* e : m_segments) {
         auto* s = static_cast<CSegment*>(e);
         if (s != nullptr && Touches(SegmentBox(s, 4), rect)) m_segmentWorkSet.push_back(s);
@@ -73,6 +78,11 @@ void CCktDoc::CollectSegmentsInRect(const CRect& rect) {
 
 void CCktDoc::CollectVerticesInRect(const CRect& rect) {
     m_vertexWorkSet.clear();
+    NoteVertexWorkSetArea(*this, rect);
+    if (WiringIndex* index = WiringIndex::For(this)) {
+        index->VerticesIn(rect, m_vertexWorkSet);
+        return;
+    }
     for (CElementInList* e : m_vertices) {
         auto* v = static_cast<CVertex*>(e);
         if (v != nullptr && v->x >= rect.left && v->x < rect.right && v->y >= rect.top &&
@@ -82,11 +92,13 @@ void CCktDoc::CollectVerticesInRect(const CRect& rect) {
 }
 
 void CCktDoc::DeleteWorkingSets() {
+    ForgetVertexWorkSetArea(*this);
     m_segmentWorkSet.clear();
     m_vertexWorkSet.clear();
 }
 
 CVertex* CCktDoc::FindVertexAt(CPoint p) const {
+    if (const WiringIndex* index = WiringIndex::For(this)) return index->FirstVertexAt(p);
     for (CElementInList* e : m_vertices) {
         auto* v = static_cast<CVertex*>(e);
         if (v != nullptr && v->x == p.x && v->y == p.y) return v;
@@ -95,6 +107,24 @@ CVertex* CCktDoc::FindVertexAt(CPoint p) const {
 }
 
 // ---- laying a wire --------------------------------------------------------------------
+
+namespace {
+
+// The first vertex in list order at the point: from the working set where it
+// is known to hold every vertex, else from the document.
+CVertex* FirstVertexNear(CCktDoc& doc, CPoint p) {
+    if (WiringIndex::For(&doc) == nullptr && VertexWorkSetCovers(doc, p)) {
+        CVertex* first = nullptr;
+        for (CVertex* v : doc.GetVertexWorkSet())
+            if (v != nullptr && v->GetPosition() == p &&
+                (first == nullptr || v->GetIndex() < first->GetIndex()))
+                first = v;
+        return first;
+    }
+    return doc.FindVertexAt(p);
+}
+
+}  // namespace
 
 bool CCktView::NetNamesDiffer(CVertex* start) {
     if (start == nullptr) return false;
@@ -155,6 +185,7 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
         return false;
     }
     const CPoint p1(x1, y1), p2(x2, y2);
+    WiringIndex* index = WiringIndex::For(doc);
     CRect box;
     SetNormalizedRect(x1, y1, x2, y2, box);
     box.InflateRect(4, 4);
@@ -186,9 +217,10 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
     CVertex* endVertex[2] = {nullptr, nullptr};
     for (int e = 0; e < 2; ++e) {
         const CPoint p = e == 0 ? p1 : p2;
-        CVertex* v = doc->FindVertexAt(p);
+        CVertex* v = FirstVertexNear(*doc, p);
         if (v == nullptr) {
             doc->AddVertexAt(p.x, p.y, v, true, -1);
+            if (index != nullptr) index->NoteVertex(v);
             vertices.push_back(v);
             Remember(points, v);
         }
@@ -200,6 +232,7 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
         CVertex* v = endVertex[code - 1];
         CSegment* piece = nullptr;
         doc->CreateSegment(piece, s->GetEnd(1), v, true, -1);
+        if (index != nullptr) index->NoteSegment(piece);
         segments.push_back(piece);
         ReattachSegmentEnds(s, s->GetEnd(0), v);
         DrawOrInvalidate(*this, dc, doc, v, draw);
@@ -228,6 +261,7 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         CSegment* s = nullptr;
         doc->CreateSegment(s, points[i], points[i + 1], true, -1);
+        if (index != nullptr) index->NoteSegment(s);
         if (draw)
             s->DrawWithEnds(&dc, doc, 0, 0);
         else
@@ -241,6 +275,7 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     const CPoint p(x, y);
+    WiringIndex* index = WiringIndex::For(doc);
     auto& segments = doc->GetSegmentWorkSet();
     auto& vertices = doc->GetVertexWorkSet();
     std::vector<CSegment*> across, zero;
@@ -271,6 +306,7 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
                 CVertex* e0 = s->GetEnd(0) == other ? m : s->GetEnd(0);
                 CVertex* e1 = s->GetEnd(1) == other ? m : s->GetEnd(1);
                 ReattachSegmentEnds(s, e0, e1);
+                if (index != nullptr) index->NoteSegment(s);
             }
             for (int k = other->GetPinRefs().GetSize() - 1; k >= 0; --k) {
                 const PinRef ref = other->GetPinRefs()[k];
@@ -292,12 +328,14 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
         }
     } else {
         doc->AddVertexAt(x, y, m, true, -1);
+        if (index != nullptr) index->NoteVertex(m);
         vertices.push_back(m);
     }
 
     for (CSegment* s : across) {
         CSegment* piece = nullptr;
         doc->CreateSegment(piece, s->GetEnd(1), m, true, -1);
+        if (index != nullptr) index->NoteSegment(piece);
         segments.push_back(piece);
         ReattachSegmentEnds(s, s->GetEnd(0), m);
         m->Invalidate(this, &dc, 0, 0);
@@ -319,6 +357,7 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
             first->Invalidate(this, &dc, 0, 0);
             second->Invalidate(this, &dc, 0, 0);
             doc->MergeSegments(first, second, m);
+            if (index != nullptr) index->NoteSegment(first);
         }
     }
     if (!alive.expired() && m->GetPinRefs().IsEmpty() && m->GetSegmentCount() == 0 &&
@@ -350,6 +389,9 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
         }
     }
     DrawContext* dcp = &fresh();
+    // Every wire below is laid through the index: the relay costs what the
+    // selection touches.
+    WiringIndexScope indexed(*doc);
     doc->CollectVerticesInRect(r);
     doc->CollectSegmentsInRect(r);
     {

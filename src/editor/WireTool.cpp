@@ -15,6 +15,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
+#include "platform/Ui.h"
 
 double CCktView::GravityDistance() const {
     const CCktDoc* doc = GetDocument();
@@ -257,18 +258,18 @@ void CCktView::LayWireLeg(DrawContext& dc, CPoint from, CPoint to) {
 // ---- mouse and keys ---------------------------------------------------------------------
 
 void CCktView::OnWireTool() {
-    Editor().currentTool = 1;
     m_tool = 1;
+    UpdateToolCursor(0);
 }
 
 void CCktView::OnTextTool() {
-    Editor().currentTool = 2;
     m_tool = 2;
+    UpdateToolCursor(0);
 }
 
 void CCktView::OnSelectTool() {
-    Editor().currentTool = 0;
     m_tool = 0;
+    UpdateToolCursor(0);
 }
 
 void CCktView::OnLButtonDown(unsigned flags, CPoint device) {
@@ -288,21 +289,55 @@ void CCktView::OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     // With Shift and Ctrl held every tool acts as the selection arrow.
-    const int tool =
-        (flags & (kKeyShift | kKeyControl)) == (kKeyShift | kKeyControl) ? 0 : Editor().currentTool;
+    const int remembered = Editor().currentTool;
+    UpdateToolCursor(flags);
+    const int tool = Editor().currentTool;
     doc->SetAnchorPoint(raw.x, raw.y);
-    if (tool == 0) {
-        OnSelectClick(dc, raw, flags);
-        return;
+    const bool subckt = doc->IsSubcircuitDocument();
+    switch (tool) {
+        case 0:
+            OnSelectClick(dc, raw, flags);
+            break;
+        case 1:
+            if (subckt) {
+                ShowMessage("can't edit subcircuit");
+                break;
+            }
+            OnWireToolClick(dc, raw, working);
+            break;
+        case 2: {
+            if (subckt) {
+                ShowMessage("can't edit subcircuit");
+                break;
+            }
+            EndEditUpdate(false);
+            if (const int t = HitTestLetter(working); t >= 0) {
+                DrawContext* live = GetDrawContext();
+                OnTextClick(live != nullptr ? *live : dc, t, working, flags);
+                break;
+            }
+            CLetter* letter = nullptr;
+            DrawContext* live = GetDrawContext();
+            doc->CreateTextField(letter, live, working.x, working.y, true);
+            break;
+        }
+        case 3:
+            MagnifyAt(raw, flags);
+            break;
+        case 6:
+            OnProbeClick(dc, raw);
+            break;
+        case 7:
+            BeginSelectRect(doc->GetAnchorPoint().x, doc->GetAnchorPoint().y);
+            break;
+        default:
+            break;
     }
-    if (tool == 2) {
-        EndEditUpdate(false);
-        CLetter* letter = nullptr;
-        DrawContext* live = GetDrawContext();
-        doc->CreateTextField(letter, live, working.x, working.y, true);
-        return;
-    }
-    if (tool != 1) return;
+    Editor().currentTool = remembered;
+}
+
+void CCktView::OnWireToolClick(DrawContext& dc, CPoint raw, CPoint working) {
+    CCktDoc* doc = GetDocument();
     CPoint p = doc->m_snapToGrid != 0 ? working : raw;
     const int v = HitTestVertex(p);
     if (v >= 0) {
@@ -325,7 +360,6 @@ void CCktView::OnToolClick(DrawContext& dc, CPoint raw, CPoint working, unsigned
 }
 
 void CCktView::OnMouseMove(unsigned flags, CPoint device) {
-    (void)flags;
     CCktDoc* doc = GetDocument();
     DrawContext* dc = GetDrawContext();
     if (doc == nullptr || dc == nullptr) return;
@@ -334,6 +368,9 @@ void CCktView::OnMouseMove(unsigned flags, CPoint device) {
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
     doc->SetAnchorPoint(working.x, working.y);
     if (doc->editorState == 2) WireStep(*dc, working);
+    if (doc->editorState == 6) SelectRectStep(*dc, working);
+    if (doc->editorState == 7) TextBoxStep(*dc, working);
+    if (doc->editorState == 10) PartTextDragStep(*dc, working, true);
     if (doc->editorState == 9) {
         // A device dragged in from the parts trees is placed on its first
         // move over the view and follows the mouse from there.
@@ -349,6 +386,7 @@ void CCktView::OnMouseMove(unsigned flags, CPoint device) {
     // "Place" group takes the drop.
     if (doc->editorState == 3 || doc->editorState == 5)
         MoveStep(*dc, working, m_bPasting == 0 && doc->editorState == 3);
+    UpdateToolCursor(flags);
     ShowStatusText("Current position is " + std::to_string(static_cast<int>(working.x / 8.0)) +
                    ", " + std::to_string(static_cast<int>(working.y / 8.0)) + ".");
 }
@@ -358,13 +396,36 @@ void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
     const bool pressed = m_bButtonDown;
     m_bButtonDown = false;
     CCktDoc* doc = GetDocument();
-    if (doc == nullptr || (doc->editorState != 3 && doc->editorState != 5)) return;
+    if (doc == nullptr) return;
+    if (doc->editorState == 8 || (m_tool == 6 && doc->editorState != 3 && doc->editorState != 5 &&
+                                  doc->editorState != 6 && doc->editorState != 7 &&
+                                  doc->editorState != 10)) {
+        if (doc->editorState == 8 || m_tool == 6) EraseProbeLabel();
+        return;
+    }
+    const int state = doc->editorState;
+    if (state != 3 && state != 5 && state != 6 && state != 7 && state != 10) return;
     DrawContext* dc = GetDrawContext();
     if (dc == nullptr) return;
     const CPoint raw = dc->DPtoLP(device);
     doc->SetCursorPoint(raw.x, raw.y);
     const CPoint working = ClampToClient(*dc, raw.x, raw.y, false);
     doc->SetAnchorPoint(working.x, working.y);
+    if (state == 10) {
+        PartTextDragStep(*dc, working, true);
+        if (DrawContext* live = GetDrawContext()) EndPartTextDrag(*live);
+        return;
+    }
+    if (state == 7) {
+        TextBoxStep(*dc, working);
+        if (DrawContext* live = GetDrawContext()) EndTextBox(*live);
+        return;
+    }
+    if (state == 6) {
+        m_currentPoint = working;
+        EndSelectRect(*dc);
+        return;
+    }
     if (doc->editorState == 5) {
         MoveStep(*dc, working, false);
         if (pressed && m_bDragMoved)
@@ -409,42 +470,41 @@ void CCktView::SelectPartPinVertices(CPart* part) {
 void CCktView::OnSelectClick(DrawContext& dc, CPoint raw, unsigned flags) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
-    const bool extend = (flags & kKeyShift) != 0 && (flags & kKeyControl) == 0;
-    const int v = HitTestVertex(raw);
-    if (v >= 0) {
+    const bool subckt = doc->IsSubcircuitDocument();
+    auto refuse = [&]() {
+        if (subckt) ShowMessage("can't edit subcircuit");
+        return subckt;
+    };
+    if (const int v = HitTestVertex(raw); v >= 0) {
         auto* vertex = static_cast<CVertex*>(doc->GetVertices().GetAt(v));
         doc->SetAnchorPoint(vertex->x, vertex->y);
-        if (!vertex->IsSelected()) {
-            if (!extend) EndEditUpdate(false);
-            doc->SelectVertex(vertex);
-        }
-        doc->selectionKind = 3;
+        if (!refuse()) OnVertexClick(dc, v, vertex->GetPosition(), flags);
     } else if (const int s = HitTestSegment(raw); s >= 0) {
         auto* seg = static_cast<CSegment*>(doc->GetSegments().GetAt(s));
+        if (seg->GetDocument() == nullptr) seg->SetDocument(doc);
         const CPoint q = seg->ProjectPoint(raw.x, raw.y);
         doc->SetAnchorPoint(q.x, q.y);
-        if (!seg->IsSelected()) {
-            if (!extend) EndEditUpdate(false);
-            doc->SelectSegment(seg);
-            for (int e = 0; e < 2; ++e)
-                if (CVertex* end = seg->GetEnd(e); end != nullptr && !end->IsSelected())
-                    doc->SelectVertex(end);
-        }
-        doc->selectionKind = 3;
+        if (!refuse()) OnSegmentClick(dc, seg, q, flags);
+    } else if (const PartField label = HitTestPartLabel(raw); label.field != nullptr) {
+        if (!refuse()) OnPartLabelClick(dc, label, flags);
+    } else if (const PartControl control = HitTestControl(raw); control.object != nullptr) {
+        if (!refuse()) OnControlClick(control);
+    } else if (const int t = HitTestLetter(raw); t >= 0) {
+        if (!refuse()) OnTextClick(dc, t, raw, flags);
     } else if (const int pi = HitTestPart(raw); pi >= 0) {
-        auto* part = static_cast<CPart*>(doc->GetParts().GetAt(pi));
-        if (!part->IsSelected()) {
-            if (!extend) EndEditUpdate(false);
-            SelectPartPinVertices(part);
+        auto* part = dynamic_cast<CPart*>(doc->GetParts().GetAt(pi));
+        if (subckt && (part == nullptr || !part->IsSubcircuitPart())) {
+            refuse();
+            return;
         }
-        doc->selectionKind = 3;
-    } else {
-        EndEditUpdate(false);
-        return;
+        OnPartClick(dc, pi, raw, flags);
+    } else if (!subckt) {
+        if (doc->editorState == 3) {
+            EndSelectRect(dc);
+        } else {
+            BeginSelectRect(raw.x, raw.y);
+        }
     }
-    // Ending the edit above may have used the surface up.
-    DrawContext* live = GetDrawContext();
-    BeginMove(live != nullptr ? *live : dc);
 }
 
 namespace {
@@ -465,6 +525,21 @@ void OpenWithArrow(CCktView& view, CCktDoc& doc, CPoint raw) {
         view.ClearSelection();
         doc.SelectVertex(vertex);
         view.SelectWireOrNode(false);
+        return;
+    }
+    if (const CCktView::PartField label = view.HitTestPartLabel(raw); label.part != nullptr) {
+        // As Edit Device Properties does for the label's part.
+        view.ClearSelection();
+        view.SelectPartPinVertices(label.part);
+        view.OnEditDeviceProperties();
+        view.ClearSelection();
+        view.SelectPartPinVertices(label.part);
+        label.part->InvalidateInView(1);
+        return;
+    }
+    if (view.HitTestControl(raw).object != nullptr) return;
+    if (const int t = view.HitTestLetter(raw); t >= 0) {
+        if (DrawContext* dc = view.GetDrawContext()) view.OnTextClick(*dc, t, raw, 0);
         return;
     }
     const int p = view.HitTestPart(raw);

@@ -13,6 +13,7 @@
 #include "editor/CktView.h"
 #include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
+#include "editor/WiringIndex.h"
 #include "interchange/DesignFileReader.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -177,6 +178,7 @@ void DesignImport::CollectNear(const CRect& rect) {
     std::vector<CVertex*>& vertices = doc.GetVertexWorkSet();
     segments.clear();
     vertices.clear();
+    NoteVertexWorkSetArea(doc, rect);
     std::set<CElementInList*> seen;
     ForCells(rect, [&](auto cell) {
         auto s = m_segmentCells.find(cell);

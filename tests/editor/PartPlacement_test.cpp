@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/placement_support.h"
+#include "model/TextUtil.h"
 #include "parts/DeviceSectionDlg.h"
 #include "parts/PartPackage.h"
 #include "platform/DialogRegistry.h"
@@ -391,3 +392,64 @@ TEST_F(PlacementTest, SelectNodeReachesWiringOfTheSameNetThatNoSegmentJoins) {
 }
 
 }  // namespace
+
+namespace {
+
+// An n-channel MOS symbol whose bulk pin sits on its drain.
+std::unique_ptr<CSymbol> BulkOnDrainSymbol(const CBehavior* model) {
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->SetName("MOS nmos");
+    symbol->AddObject(-1, std::make_unique<TRectangle>(0, 0, 64, 96), false);
+    for (int k = 0; k < model->GetPinCount(); ++k) {
+        const std::string& name = model->GetPin(k)->m_name;
+        const int32_t y = EqualsNoCase(name, "bulk") ? 0 : 32 * k;
+        auto pin = CPin::CPinAt(0, y);
+        pin->SetName(name);
+        symbol->AddObject(-1, std::move(pin), false);
+    }
+    symbol->RebuildPinList();
+    return symbol;
+}
+
+CExtPin* PinNamed(CPart* part, const char* name) {
+    for (int i = 0; CExtPin* pin = part->GetExtPin(i); ++i)
+        if (EqualsNoCase(pin->GetName(), name)) return pin;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PlacementTest, TheMosBulkQuestionIsAskedOnceAndItsAnswerKept) {
+    CBehavior* model = circuitfile::FactoryModel(kClassMOS);
+    ASSERT_NE(model, nullptr);
+    model->SetModelName("NMOS_BULK");
+    StoreNamed("NMOS_BULK", BulkOnDrainSymbol(model), model, "M");
+    for (bool correct : {true, false}) {
+        MosBulkQuestion() = MosBulkAnswer{};
+        PlacementView v;
+        ui.Clear();
+        ui.Answer(correct ? MsgAnswer::Yes : MsgAnswer::No);
+        int loaded = 0;
+        CPart* first = v.on.view.PlacePartByName("NMOS_BULK", loaded, true);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(ui.Texts().size(), 1u) << correct;
+        EXPECT_NE(ui.Texts()[0].find("the bulk is tied to the drain"), std::string::npos);
+        CExtPin* bulk = PinNamed(first, "bulk");
+        CExtPin* source = PinNamed(first, "source");
+        CExtPin* drain = PinNamed(first, "drain");
+        ASSERT_TRUE(bulk != nullptr && source != nullptr && drain != nullptr);
+        if (correct)
+            EXPECT_EQ(CPoint(bulk->x, bulk->y), CPoint(source->x, source->y));
+        else
+            EXPECT_EQ(CPoint(bulk->x, bulk->y), CPoint(drain->x, drain->y));
+        v.Click({200, 200});
+        // The answer stands for the rest of the run: no second question.
+        CPart* second = v.on.view.PlacePartByName("NMOS_BULK", loaded, true);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(ui.Texts().size(), 1u) << correct;
+        CExtPin* bulk2 = PinNamed(second, "bulk");
+        CExtPin* target = PinNamed(second, correct ? "source" : "drain");
+        EXPECT_EQ(CPoint(bulk2->x, bulk2->y), CPoint(target->x, target->y)) << correct;
+        v.Click({400, 200});
+    }
+}

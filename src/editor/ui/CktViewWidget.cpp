@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QKeySequence>
@@ -65,11 +68,70 @@ void CktViewWidget::SetCapture(bool capture) {
         viewport()->releaseMouse();
 }
 
+namespace {
+
+// The tools' own cursors, drawn here: a magnifier with a plus or a minus,
+// a probe pen, and a cross with a small rectangle.
+QCursor ToolCursor(int shape) {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    switch (shape) {
+        case CCktView::kCursorMagnifyIn:
+        case CCktView::kCursorMagnifyOut:
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPoint(12, 12), 9, 9);
+            p.drawLine(19, 19, 29, 29);
+            p.drawLine(8, 12, 16, 12);
+            if (shape == CCktView::kCursorMagnifyIn) p.drawLine(12, 8, 12, 16);
+            return QCursor(picture, 12, 12);
+        case CCktView::kCursorProbe:
+            // A pen whose tip is the hot spot.
+            p.setBrush(Qt::white);
+            p.drawPolygon(QPolygon({QPoint(1, 1), QPoint(6, 13), QPoint(13, 6)}));
+            p.drawLine(10, 10, 28, 28);
+            p.drawLine(13, 6, 30, 23);
+            p.drawLine(6, 13, 23, 30);
+            return QCursor(picture, 1, 1);
+        default:
+            p.setPen(QPen(Qt::black, 1));
+            p.drawLine(10, 0, 10, 20);
+            p.drawLine(0, 10, 20, 10);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(16, 16, 12, 9);
+            return QCursor(picture, 10, 10);
+    }
+}
+
+}  // namespace
+
 void CktViewWidget::SetCursorShape(int shape) {
-    viewport()->setCursor(shape == 1   ? Qt::CrossCursor
-                          : shape == 2 ? Qt::WaitCursor
-                          : shape == 3 ? Qt::PointingHandCursor
-                                       : Qt::ArrowCursor);
+    switch (shape) {
+        case 1:
+            viewport()->setCursor(Qt::CrossCursor);
+            break;
+        case 2:
+            viewport()->setCursor(Qt::WaitCursor);
+            break;
+        case 3:
+            viewport()->setCursor(ToolCursor(CCktView::kCursorProbe));
+            break;
+        case CCktView::kCursorIBeam:
+            viewport()->setCursor(Qt::IBeamCursor);
+            break;
+        case CCktView::kCursorMagnifyIn:
+        case CCktView::kCursorMagnifyOut:
+        case CCktView::kCursorProbe:
+        case CCktView::kCursorZoomRect:
+            viewport()->setCursor(ToolCursor(shape));
+            break;
+        default:
+            viewport()->setCursor(Qt::ArrowCursor);
+            break;
+    }
+    m_cursorShape = shape;
 }
 
 CPoint CktViewWidget::ClientToScreen(CPoint p) const {

@@ -71,4 +71,9 @@ private:
     std::unique_ptr<QtDrawContext> m_clientContext;
     bool m_settingBars = false;
     bool m_rendering = false;
+    int m_cursorShape = 0;
+
+public:
+    // The cursor code last set.
+    int CursorShape() const { return m_cursorShape; }
 };

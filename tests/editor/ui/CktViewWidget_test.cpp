@@ -5,11 +5,20 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
+#include <QProcess>
+#include <cstdlib>
 
 #include "QtTestArgs.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/Timers.h"
+#include "model/Vertex.h"
+#include "model/Wire.h"
+#include "model/ExtPin.h"
+#include "parts/Part.h"
+#include "editor/UndoGroup.h"
+#include "symbols/Symbol.h"
+#include "symbols/TextField.h"
 
 namespace {
 
@@ -97,12 +106,43 @@ protected:
         const CPoint p = widget.View().GetDrawContext()->LPtoDP(logical);
         return {p.x, p.y};
     }
-    void Send(QEvent::Type type, CPoint logical, Qt::MouseButton button) {
+    void Send(QEvent::Type type, CPoint logical, Qt::MouseButton button,
+              Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const QPointF at(Dev(logical));
         QMouseEvent event(type, at, widget.viewport()->mapToGlobal(at), button,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-                          Qt::NoModifier);
+                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                              ? Qt::NoButton
+                              : button,
+                          mods);
         QApplication::sendEvent(widget.viewport(), &event);
+    }
+    void Drag(CPoint from, CPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
+        Send(QEvent::MouseMove, {(from.x + to.x) / 2, (from.y + to.y) / 2}, Qt::NoButton, mods);
+        Send(QEvent::MouseMove, to, Qt::NoButton, mods);
+        Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, mods);
+    }
+    CPart* Part(const std::string& name) {
+        for (CElementInList* e : doc.GetParts())
+            if (auto* p = dynamic_cast<CPart*>(e); p != nullptr && p->GetInstanceName() == name)
+                return p;
+        return nullptr;
+    }
+    // For a person to look at: with Z9_SCREENSHOT_DIR set (under xvfb-run)
+    // the screen as it stands.
+    void SaveShot(const std::string& name) {
+        const char* folder = std::getenv("Z9_SCREENSHOT_DIR");
+        if (folder == nullptr) return;
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        const QString file = QString::fromStdString(std::string(folder) + "/" + name + ".png");
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), file});
+    }
+    // The sample's first parts in the window.
+    void ShowParts() {
+        widget.View().ScrollToPosition(100, 100);
+        widget.viewport()->repaint();
+        QApplication::processEvents();
     }
     void Click(CPoint p) {
         Send(QEvent::MouseButtonPress, p, Qt::LeftButton);
@@ -131,6 +171,7 @@ TEST_F(CktViewMouseTest, TheWireToolDrawsContinuesOnAClickAndEndsOnADoubleClick)
     EXPECT_EQ(doc.editorState, 4);
     EXPECT_EQ(SegmentCount(), before + 2);
     EXPECT_EQ(doc.GetUndoList().size(), groups + 1);
+    SaveShot("wire-drawn");
     widget.View().UndoStep();
     EXPECT_EQ(SegmentCount(), before);
     widget.View().OnSelectTool();
@@ -143,6 +184,92 @@ TEST_F(CktViewMouseTest, EscEndsTheWireBeingDrawn) {
     Click({480, 480});
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&widget, &esc);
+    EXPECT_EQ(doc.editorState, 4);
+    widget.View().OnSelectTool();
+}
+
+TEST_F(CktViewMouseTest, ARubberBandDrawnWithTheMouseSelectsThePartsWhollyInside) {
+    ShowParts();
+    CPart* r1 = Part("R1");
+    CPart* r2 = Part("R2");
+    const CRect body = r1->GetSymbolRect();
+    Drag({body.left - 40, body.top - 40}, {body.right + 40, body.bottom + 40});
+    EXPECT_EQ(doc.editorState, 4);
+    EXPECT_TRUE(r1->IsSelected());
+    EXPECT_FALSE(r2->IsSelected());
+    SaveShot("rubber-band-selection");
+    // Shift and Ctrl make the wire tool the arrow: a band again, no wire.
+    widget.View().OnWireTool();
+    const int segments = SegmentCount();
+    Drag({body.left - 40, body.top - 40}, {body.right + 40, body.bottom + 40},
+         Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(SegmentCount(), segments);
+    EXPECT_TRUE(r1->IsSelected());
+    widget.View().OnSelectTool();
+}
+
+TEST_F(CktViewMouseTest, TheZoomAndMagnifierToolsZoomWhereTheMouseSays) {
+    ShowParts();
+    widget.View().OnCommand(40027);
+    EXPECT_EQ(widget.CursorShape(), CCktView::kCursorZoomRect);
+    EXPECT_EQ(widget.viewport()->cursor().shape(), Qt::BitmapCursor);
+    Drag({900, 900}, {1100, 1050});
+    EXPECT_EQ(doc.editorState, 4);
+    const double zoomed = widget.View().GetScale();
+    EXPECT_GT(zoomed, 1.0 - 1e-9) << "a small band zooms in as far as the range allows";
+    EXPECT_FALSE(doc.HasSelection());
+
+    widget.View().SetScale(0.25);
+    widget.View().OnCommand(40025);
+    EXPECT_EQ(widget.CursorShape(), CCktView::kCursorMagnifyIn);
+    Click({1000, 1000});
+    EXPECT_NEAR(widget.View().GetScale(), 0.35, 1e-9);
+    Send(QEvent::MouseButtonPress, {1000, 1000}, Qt::LeftButton, Qt::ControlModifier);
+    Send(QEvent::MouseButtonRelease, {1000, 1000}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_NEAR(widget.View().GetScale(), 0.245, 1e-9);
+    widget.View().OnSelectTool();
+    EXPECT_EQ(widget.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(CktViewMouseTest, APartsLabelIsDraggedWithTheMouseAndUndone) {
+    CPart* r1 = Part("R1");
+    r1->GetSymbol()->AddObject(-1, TTextField::TTextFieldAt(CRect(8, 70, 56, 90), "[name]"),
+                               false);
+    ShowParts();
+    TTextField* field = nullptr;
+    for (size_t i = 0; i < r1->GetSymbol()->GetDrawingListSize(); ++i)
+        if (auto* f = dynamic_cast<TTextField*>(r1->GetSymbol()->GetDrawingEntry(i))) field = f;
+    ASSERT_NE(field, nullptr);
+    const CRect d = field->GetDisplayRect();
+    ASSERT_FALSE(d.IsRectEmpty()) << "the paint measured the field";
+    const CPoint centre(r1->GetPosition().x + (d.left + d.right) / 2 * 3,
+                       r1->GetPosition().y + (d.top + d.bottom) / 2 * 3);
+    CRect start;
+    field->GetBoundingRect(start);
+    Drag(centre, {centre.x + 60, centre.y + 30});
+    CRect moved;
+    field->GetBoundingRect(moved);
+    EXPECT_EQ(moved.left - start.left, 20);
+    EXPECT_EQ(moved.top - start.top, 10);
+    EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Move");
+    SaveShot("label-dragged");
+    widget.View().UndoStep();
+    field->GetBoundingRect(moved);
+    EXPECT_EQ(moved, start);
+}
+
+TEST_F(CktViewMouseTest, TheProbeShowsAWiresValueWhileTheButtonIsDown) {
+    ShowParts();
+    CPart* r1 = Part("R1");
+    CVertex* v = r1->GetExtPin(1)->GetVertex();
+    for (CElementInList* e : doc.GetWires())
+        if (e != nullptr) static_cast<CWire*>(e)->analogValue = 1.25;
+    widget.View().OnSignalProbe();
+    EXPECT_EQ(widget.CursorShape(), CCktView::kCursorProbe);
+    Send(QEvent::MouseButtonPress, v->GetPosition(), Qt::LeftButton);
+    EXPECT_EQ(doc.editorState, 8);
+    SaveShot("probe");
+    Send(QEvent::MouseButtonRelease, v->GetPosition(), Qt::LeftButton);
     EXPECT_EQ(doc.editorState, 4);
     widget.View().OnSelectTool();
 }
