@@ -219,4 +219,43 @@ TEST_F(NetlistRoadTest, ACircuitsNetlistEditedAndRun) {
     EXPECT_NEAR(out->GetReal(out->GetCount() - 1), 3.75, 1e-4);
 }
 
+// A deck with ".plot" and ".print" lines, an ammeter and a voltmeter: the
+// transient result shows what the lines and meters ask for, hides the
+// other delivered vectors, computes the voltmeter from its nodes, and every
+// vector equals the batch program's.
+TEST_F(NetlistRoadTest, PlotLinesAndMetersChooseTheShownSignals) {
+    CNetlistDoc doc;
+    doc.m_text = CrLf(
+        "Plots and meters\n"
+        "V1 1 0 DC 0 SIN(0 1 1k)\n"
+        "R1 1 2 1k\n"
+        "Vam 2 3 0\n"
+        "R2 3 0 2k\n"
+        "Ivm 2 0 0\n"
+        ".plot dc v(2)\n"
+        ".print tran v(1) i(v1)\n"
+        ".tran 10u 2m\n"
+        ".end\n");
+    Run(doc);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+    CompareWithPeer(doc, kAnalysisTran, 0, 3);
+    CSimulationResult* result = doc.GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    std::vector<std::string> shown;
+    for (TSignal* s : result->GetSignals()) {
+        if (s == nullptr) continue;
+        EXPECT_GT(s->GetCount(), 0) << s->GetName() << ": nothing without data stays";
+        if (s->IsShown() && !s->IsIndex()) shown.push_back(s->GetName());
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"i(v1)", "i(vam)", "v(1)", "v(ivm)"}));
+    TSignal* meter = result->FindSignal("v(ivm)");
+    TSignal* node = result->FindSignal("v(2)");
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(meter->GetCount(), node->GetCount());
+    for (int32_t i = 0; i < node->GetCount(); i += 17)
+        EXPECT_DOUBLE_EQ(meter->GetReal(i), node->GetReal(i)) << i;
+}
+
 }  // namespace
