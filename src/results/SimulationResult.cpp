@@ -120,6 +120,7 @@ CSimulationResult::CSimulationResult(const CSimulationResult& o)
 
 CSimulationResult::~CSimulationResult() {
     ReleaseSignals();
+    ForgetExpectedSignals(*this);
     if (m_run != nullptr) m_run->DetachResult(this);
     if (CSimIF* simIF = m_simIF.Get()) simIF->ForgetResult(this);
     SetAnalysis(nullptr);
