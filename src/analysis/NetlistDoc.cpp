@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -26,8 +27,13 @@
 #include "engine/EngineRunState.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
+#include "editor/CktViewHost.h"
+#include "editor/RunCommands.h"
 #include "engine/SimIF.h"
+#include "model/LiveLink.h"
 #include "model/TextUtil.h"
+#include "platform/DialogRegistry.h"
+#include "platform/PostedCalls.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
 
@@ -74,9 +80,7 @@ CNetlistDoc::CNetlistDoc() {
         ID_CLOSE_CIRCUIT_WINDOWS, [this](int) { OnCloseAllWindows(); },
         [this](CCmdUI& ui) { ui.Enable(CanClose()); });
     AddUpdate(ID_FILE_CLOSE, [this](CCmdUI& ui) { ui.Enable(CanClose()); });
-    // Its dialog has no form yet.
-    AddCommand(
-        ID_SET_MORE_SIMULATION_OPTIONS, [](int) {}, [](CCmdUI& ui) { ui.Enable(false); });
+    AddCommand(ID_SET_MORE_SIMULATION_OPTIONS, [this](int) { OnMoreSimOptions(); });
 }
 
 void CNetlistDoc::Init() {
@@ -232,9 +236,30 @@ void CNetlistDoc::RunSimulations() {
     m_simIF->m_replaceResults = replace != 0 ? 1 : 0;
 }
 
+int CNetlistDoc::OnNextRun() {
+    if (m_simIF == nullptr || EngineRun.currentSimIF != m_simIF) return 0;
+    if (EngineRun.currentSession != nullptr) {
+        // The finished run's session window must be gone before the next
+        // run opens its own: ask again once it has had its turn.
+        LiveLink<CSimIF> simIF(m_simIF);
+        PostedCalls::Get().Post([simIF] {
+            if (CSimIF* live = simIF.Get())
+                if (CNetlistDoc* netlist = live->GetNetlistDoc()) netlist->OnNextRun();
+        });
+        return 0;
+    }
+    const AppSettings* settings = NetlistApp.settings;
+    const bool xrezer = settings != nullptr ? settings->IsXRezerEngine()
+                                            : EngineEnvironment::Get().IsXRezerEngine();
+    if (xrezer && EngineRun.runIndex < EngineRun.runTotal)
+        m_simIF->RunInteractive(EngineRun.runIndex);
+    return 1;
+}
+
 void CNetlistDoc::OnSetUpSimulations() {
     m_text = CurrentText();
     BuildDeck();
+    PrepareResultSignals();
     m_simIF->SetNetlist(this);
     m_simIF->m_runAfterSetup = 0;
     const bool accepted = m_simIF->EditAnalysisSetup();
@@ -259,6 +284,53 @@ void CNetlistDoc::OnSetSimOptions() {
     m_simIF->EditOptionsDialog();
     UpdateAnalysisLines();
     SetModifiedFlag(true);
+}
+
+void CNetlistDoc::OnMoreSimOptions() {
+    AppSettings* settings = NetlistApp.settings;
+    if (m_simIF == nullptr || settings == nullptr) return;
+    CCustomSimOptionsDlg data;
+    data.updateMode = EngineRun.liveUpdateMode;
+    data.updatePeriod = EngineRun.liveUpdateInterval;
+    data.replaceResults = m_simIF->m_replaceResults != 0;
+    data.interactive = !settings->m_bBatchMode;
+    data.extraSignals = m_simIF->m_probeWide != 0;
+    data.deepResults = m_simIF->m_probeDeep != 0;
+    data.allCurrents = m_simIF->m_generateCurrents != 0;
+    data.dataDirectory = settings->SimData;
+    data.enginePath = settings->RezerPath;
+    if (RunDialog(data) == DialogResult::Ok) ApplyMoreSimOptions(data, *settings);
+    CktViewHost::Get().SaveSettings();
+}
+
+void CNetlistDoc::ApplyMoreSimOptions(const CCustomSimOptionsDlg& data, AppSettings& settings) {
+    CktViewHost& host = CktViewHost::Get();
+    m_simIF->m_probeWide = data.extraSignals ? 1 : 0;
+    m_simIF->m_probeDeep = data.deepResults ? 1 : 0;
+    m_simIF->m_generateCurrents = data.allCurrents ? 1 : 0;
+    settings.circuit.ProbeWide = m_simIF->m_probeWide;
+    settings.circuit.ProbeDeep = m_simIF->m_probeDeep;
+    settings.circuit.GenerateCurrents = m_simIF->m_generateCurrents;
+    m_simIF->m_replaceResults = data.replaceResults ? 1 : 0;
+    settings.ReplaceResults = data.replaceResults;
+    settings.RezerPath = data.enginePath;
+    if (!host.FileExists(data.enginePath))
+        ShowMessage("Rezer executable '" + data.enginePath +
+                    "' not found (or already open).\nPlease double check the path.");
+    EngineRun.liveUpdateMode = static_cast<int16_t>(data.updateMode);
+    EngineRun.liveUpdateInterval = data.updatePeriod;
+    m_simIF->m_refreshIntervalMs = std::atoi(data.updatePeriod.c_str());
+    settings.SimSpeed = static_cast<int16_t>(data.updateMode);
+    settings.UpdatePeriod = data.updatePeriod;
+    if (EngineRun.running != 0 || EngineRun.currentSession != nullptr) {
+        if (data.dataDirectory != settings.SimData)
+            ShowMessage("Can't switch simulation data path while simulation is in progress.");
+        if (data.interactive == settings.m_bBatchMode)
+            ShowMessage("Can't switch simulation mode while simulation is in progress.");
+        return;
+    }
+    settings.m_bBatchMode = !data.interactive;
+    settings.SimData = OneTrailingSeparator(data.dataDirectory);
 }
 
 void CNetlistDoc::OnChooseFont() {

@@ -80,8 +80,14 @@ public:
     // ---- commands ----
     void RunSimulations();
     void RunSimulation() { RunSimulations(); }
+    // The next run of a series started from this netlist, posted when a run
+    // ends (the view's next-run message); 1 when it was this netlist's turn.
+    int OnNextRun();
     void OnSetUpSimulations();
     void OnSetSimOptions();
+    // "Custom Simulation Options" on the interface and the settings.
+    void OnMoreSimOptions();
+    void ApplyMoreSimOptions(const struct CCustomSimOptionsDlg& data, AppSettings& settings);
     void OnChooseFont();
     // Writes the window's text to a file the user names.
     void OnSaveAs();
@@ -124,6 +130,18 @@ public:
     void ReadPlotLines();
     // The names a ".plot"/".print" line asked for, for the result of the kind.
     const std::vector<std::string>* PresetPlots(int32_t kind) const;
+    // The interface's kept result of the analysis a ".plot" line names,
+    // made and kept when there is none; null for an unknown name.
+    CSimulationResult* ResultForAnalysisName(const std::string& name);
+    // A new result of this netlist's run gets the signals the run will
+    // deliver and the ones its text asks to see.
+    void PreparePresetPlots(CSimulationResult& result);
+    void CreateVoltmeterSignal(const std::string& meter, const std::string& plus,
+                               const std::string& minus, CSimulationResult& result);
+    // The same for the kept results, before the set-up dialog.
+    void PrepareResultSignals();
+    // After an analysis: expected signals of run n's result that got no data.
+    void DropEmptyPresetSignals(int32_t kind, int16_t run);
 
     // ---- the deck handed to the engine ----
     std::string BuildEngineDeck();
@@ -177,6 +195,9 @@ private:
     void ResolveProcessModel(const std::string& name);
     void ReadOptionItems(const std::string& line, size_t pos, bool& problem);
     void RecordNode(const std::string& node, bool topLevel, bool lowerValue);
+    CSimulationResult* KeptResult(int32_t kind);
+    void AddIndexSignal(CSimulationResult& result);
+    TSignal* AddExpectedSignal(CSimulationResult& result, const std::string& name);
 };
 
 // The REZER element letter's device descriptor; null for any other.

@@ -19,6 +19,7 @@
 #include "model/TextUtil.h"
 #include "model/Value.h"
 #include "platform/Ui.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -377,12 +378,16 @@ void CNetlistDoc::ParsePlotLine(const std::string& original) {
     const size_t blank = text.find(' ');
     const std::string name = blank == std::string::npos ? text : text.substr(0, blank);
     const std::string list = blank == std::string::npos ? std::string() : Trim(text.substr(blank));
-    const int32_t kind = KindForAnalysisName(name);
-    if (kind < 0) {
+    CSimulationResult* result = ResultForAnalysisName(name);
+    if (result == nullptr) {
         ShowMessage("error: .plot <simulation> ... " + name + " is not a valid simulation type.");
         return;
     }
+    const int32_t kind = result->GetKind();
     const bool dc = EqualsNoCase(name, "DC");
+    // The lists stay beside the kept results, by kind, and are read again
+    // from the text whenever a result is prepared.
+    if (dc) KeptResult(kAnalysisDcSweepDual);
     std::vector<std::string>& plots = m_presetPlots[kind];
     plots.clear();
     if (dc) m_presetPlots[kAnalysisDcSweepDual].clear();
@@ -495,6 +500,15 @@ std::string TranslateOutput(const CSimIF& simIF, const std::string& name) {
     return doc != nullptr ? doc->ResolveMeterName(name) : name;
 }
 
+// The engine names a node's vector by the node alone; the deck builder's
+// node map gives the voltage's name.
+bool LookupVector(const CNetlistDoc& netlist, const std::string& name, std::string& mapped) {
+    const auto found = netlist.m_nodeNames.find(name);
+    if (found == netlist.m_nodeNames.end()) return false;
+    mapped = found->second;
+    return true;
+}
+
 // The netlist's readers are in place as soon as the library is loaded.
 const bool g_installed = [] {
     CSimulation::InstallNetlistOutputParser(&ParseOutput);
@@ -502,6 +516,7 @@ const bool g_installed = [] {
     CSimIF::InstallNetlistOutputTranslator(&TranslateOutput);
     NetlistDeviceTableOf = &DeviceTableOf;
     NetlistNamesOf = &NameTableOf;
+    NetlistVectorLookup = &LookupVector;
     return true;
 }();
 

@@ -13,6 +13,7 @@
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "document/PresetResultSignals.h"
 #include "model/SchematicViewLink.h"
 #include "model/TextUtil.h"
 #include "platform/DialogRegistry.h"
@@ -65,6 +66,7 @@ void CCktDoc::RegisterDigitalRunCommands() {
     AddCommand(ID_CREATE_TEST_VECTOR_FILE, [this](int) { OnCreateTestVectorFile(); });
     AddCommand(ID_DIGITAL_SIMULATION_SET_STEP_INTERVAL, [this](int) { OnSetStepInterval(); });
     AddCommand(ID_DIGITAL_SIM_OPTIONS, [this](int) { EditDigitalSimOptions(*this); });
+    AddCommand(kPresetResultSignalsCommand, [this](int) { PresetResultSignals(*this); });
     AddCommand(ID_DIGITAL_SIMULATION_GENERATE_FULL_TEST, [this](int) { OnGenerateFullTest(); });
     AddCommand(
         ID_COLOR_WIRES_BY_VALUE,

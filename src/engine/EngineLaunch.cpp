@@ -16,6 +16,7 @@
 #include "analysis/ListingAnalyses.h"
 #include "behaviors/ModelClass.h"
 #include "document/CktDoc.h"
+#include "document/PresetResultSignals.h"
 #include "document/CktDocHooks.h"
 #include "engine/EngineRunState.h"
 #include "engine/EngineSessionHooks.h"
@@ -263,7 +264,12 @@ bool CSimIF::PrepareRun(int16_t runNumber) {
         if (m_keepRuns == 0 && !m_stateDisplayRun) DetachRuns();
         m_runs.push_back(new SimRun(TickCount(), this, 0));
         m_runs.back()->m_quiet = m_stateDisplayRun != 0 ? 1 : 0;
-        if (m_circuitDoc != nullptr) m_circuitDoc->UpdateWiresIfStale();
+        if (m_circuitDoc != nullptr) {
+            m_circuitDoc->UpdateWiresIfStale();
+            // An edit renamed what the run delivers: the latest results
+            // take the new names first.
+            PresetResultSignals(*m_circuitDoc);
+        }
     }
     EngineRun.pendingIndex = 0;
     EngineRun.currentSimIF = this;

@@ -1,5 +1,6 @@
 #include "engine/EngineSessionHooks.h"
 
+#include "analysis/NetlistDoc.h"
 #include "app/CircuitProject.h"
 #include "app/LogWindow.h"
 #include "engine/EngineRunState.h"
@@ -36,6 +37,11 @@ void EngineSessionHooks::ShowLogWindow(CIPCSrvDoc& doc, std::string_view log, bo
 }
 
 void EngineSessionHooks::RunFinished(CSimIF& simIF, int16_t runNumber) {
+    // A netlist's series goes on through its own window's message.
+    if (CNetlistDoc* netlist = simIF.GetNetlistDoc()) {
+        netlist->OnNextRun();
+        return;
+    }
     // The finished run's session window must be gone before the next run
     // opens its own.
     if (EngineRun.currentSession != nullptr) {

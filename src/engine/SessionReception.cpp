@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "analysis/AnalysisKind.h"
+#include "analysis/NetlistDoc.h"
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "document/CktDoc.h"
@@ -554,7 +555,10 @@ void CIPCSrvDoc::OnEndAnalysis() {
             finished->GetSignalCount() / std::max<int32_t>(1, finished->m_runCount);
     }
     if (m_simIF != nullptr) m_simIF->EvaluateSignalsAtPoint(m_kind, m_runIndex, rx.pointIndex);
-    if (m_circuitDoc != nullptr) m_circuitDoc->PruneResultSignals(m_kind, m_runIndex);
+    if (m_circuitDoc != nullptr)
+        m_circuitDoc->PruneResultSignals(m_kind, m_runIndex);
+    else if (m_netlistDoc != nullptr)
+        m_netlistDoc->DropEmptyPresetSignals(m_kind, m_runIndex);
     if (finished != nullptr) {
         finished->ReevaluateSignals();
         finished->RelinkGraphs();

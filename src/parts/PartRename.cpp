@@ -43,6 +43,8 @@ void CPart::AssignInstanceName(const std::string& name, bool recordUndo) {
         action->partIndex = GetIndex();
         m_pDoc->GetUndoGroup()->Append(std::move(action));
     }
+    // A meter's or source's results are named after the part.
+    if (m_pDoc != nullptr && name != m_instanceName) m_pDoc->resultsStale = true;
     m_instanceName = name;
     if (m_pBehavior != nullptr) m_pBehavior->SetPartName(name);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/NetlistDoc.h"
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "app/LogWindow.h"
@@ -19,6 +20,7 @@
 #include "platform/Ui.h"
 #include "results/ElementFunctions.h"
 #include "results/PhaseFunctions.h"
+#include "results/ExpectedSignals.h"
 #include "results/RecordGuard.h"
 #include "results/Signal.h"
 #include "results/SimResParent.h"
@@ -118,6 +120,7 @@ CSimulationResult::CSimulationResult(const CSimulationResult& o)
 
 CSimulationResult::~CSimulationResult() {
     ReleaseSignals();
+    ForgetExpectedSignals(*this);
     if (m_run != nullptr) m_run->DetachResult(this);
     if (CSimIF* simIF = m_simIF.Get()) simIF->ForgetResult(this);
     SetAnalysis(nullptr);
@@ -626,6 +629,7 @@ void CSimulationResult::AttachIndexVector() {
 
 void CSimulationResult::CreateDefaultSignals() {
     ReleaseSignals();
+    ForgetExpectedSignals(*this);
     if (m_analysis != nullptr) {
         CSimIF* simIF = m_simIF.Get();
         CCktDoc* circuit = GetCircuitDoc();
@@ -633,7 +637,10 @@ void CSimulationResult::CreateDefaultSignals() {
         const bool fromNetlist = !fromCircuit && GetNetlistDoc() != nullptr;
         if (fromCircuit || fromNetlist) {
             if (m_analysis->m_meterPlots != 0) {
-                if (fromCircuit) circuit->CreateMeterSignals(*this, false);
+                if (fromCircuit)
+                    circuit->CreateMeterSignals(*this, false);
+                else
+                    GetNetlistDoc()->PreparePresetPlots(*this);
             } else if (simIF != nullptr) {
                 const bool noise = m_analysis == simIF->GetAnalysis(10);
                 const bool intNoise = m_analysis == simIF->GetAnalysis(11);

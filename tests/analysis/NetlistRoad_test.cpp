@@ -219,4 +219,45 @@ TEST_F(NetlistRoadTest, ACircuitsNetlistEditedAndRun) {
     EXPECT_NEAR(out->GetReal(out->GetCount() - 1), 3.75, 1e-4);
 }
 
+// A deck of named nodes with ".plot" and ".print" lines, an ammeter and a
+// voltmeter: the transient result shows what the lines and meters ask for,
+// hides the other delivered vectors, computes the voltmeter from its nodes,
+// and every vector equals the batch program's.
+TEST_F(NetlistRoadTest, PlotLinesAndMetersChooseTheShownSignals) {
+    CNetlistDoc doc;
+    doc.m_text = CrLf(
+        "Plots and meters\n"
+        "V1 in 0 DC 0 SIN(0 1 1k)\n"
+        "R1 in mid 1k\n"
+        "Vam mid out 0\n"
+        "R2 out 0 2k\n"
+        "Ivm mid 0 0\n"
+        ".plot dc v(mid)\n"
+        ".print tran v(in) i(v1)\n"
+        ".tran 10u 2m\n"
+        ".end\n");
+    Run(doc);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+    CompareWithPeer(doc, kAnalysisTran, 0, 3);
+    CSimulationResult* result = doc.GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    std::vector<std::string> shown;
+    for (TSignal* s : result->GetSignals()) {
+        if (s == nullptr) continue;
+        EXPECT_GT(s->GetCount(), 0) << s->GetName() << ": nothing without data stays";
+        if (s->IsShown() && !s->IsIndex()) shown.push_back(s->GetName());
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"i(v1)", "i(vam)", "v(in)", "v(ivm)"}));
+    TSignal* meter = result->FindSignal("v(ivm)");
+    // Named nodes are voltages, whatever letter begins them.
+    EXPECT_EQ(result->FindSignal("i(in)"), nullptr);
+    TSignal* node = result->FindSignal("v(mid)");
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(meter->GetCount(), node->GetCount());
+    for (int32_t i = 0; i < node->GetCount(); i += 17)
+        EXPECT_DOUBLE_EQ(meter->GetReal(i), node->GetReal(i)) << i;
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "behaviors/PassiveBehaviors.h"
 #include "NgspiceRaw_support.h"
 #include "analysis/AnalysisKind.h"
+#include "analysis/NetlistDoc.h"
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
@@ -458,6 +459,54 @@ TEST_F(WholeRoadTest, ANetworkAnalysisRunsOneSweepPerPortAndMeasuresTheTwoPort) 
     net.doc.m_pProject = nullptr;
     owned.reset();
     while (project->m_results.size() > 0) project->m_results.Erase(0);
+}
+
+// A netlist with ".plot" and ".print" lines and two meters, run through
+// the engine program: its transient graph window plots what the lines and
+// meters ask for, the voltmeter as its nodes' difference, and none of the
+// other vectors the run delivered.
+TEST_F(WholeRoadTest, ANetlistsGraphPlotsItsPresetSignals) {
+    hooks.fromCircuit = true;
+    CNetlistDoc netlist;
+    netlist.m_text =
+        "Preset plots\r\n"
+        "V1 1 0 DC 0 SIN(0 1 1k)\r\n"
+        "R1 1 2 1k\r\n"
+        "Vam 2 3 0\r\n"
+        "R2 3 0 2k\r\n"
+        "Ivm 1 2 0\r\n"
+        ".plot dc v(3)\r\n"
+        ".print tran v(1)   i(v1)\r\n"
+        ".tran 10u 2m\r\n"
+        ".end\r\n";
+    netlist.RunSimulations();
+    ASSERT_TRUE(PumpUntil([&] {
+        return EngineRun.currentSession == nullptr && EngineRun.runIndex >= EngineRun.runTotal &&
+               calls.Pending() == 0;
+    }));
+    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+    CSimulationResult* result = netlist.GetRunList().back()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result->GetDocument(), nullptr);
+    ASSERT_FALSE(result->GetDocument()->GetGraphs().empty());
+    CGraphDoc* graph = result->GetDocument()->GetGraphs()[0];
+    std::vector<std::string> plotted;
+    for (TSignal* s : graph->GetSignals())
+        if (s != nullptr && s->IsShown() && !s->IsIndex()) plotted.push_back(s->GetName());
+    std::sort(plotted.begin(), plotted.end());
+    EXPECT_EQ(plotted, (std::vector<std::string>{"i(v1)", "i(vam)", "v(1)", "v(ivm)"}));
+    TSignal* meter = result->FindSignal("v(ivm)");
+    TSignal* a = result->FindSignal("v(1)");
+    TSignal* b = result->FindSignal("v(2)");
+    ASSERT_TRUE(meter != nullptr && a != nullptr && b != nullptr);
+    EXPECT_FALSE(b->IsShown());
+    ASSERT_GT(a->GetCount(), 100);
+    ASSERT_EQ(meter->GetCount(), a->GetCount());
+    for (int32_t i = 0; i < a->GetCount(); i += 37)
+        EXPECT_NEAR(meter->GetReal(i), a->GetReal(i) - b->GetReal(i), 1e-12) << i;
+    // The DC sweep's list waits for a run that has one.
+    ASSERT_NE(netlist.PresetPlots(kAnalysisDcSweep), nullptr);
+    EXPECT_EQ(*netlist.PresetPlots(kAnalysisDcSweep), std::vector<std::string>{"v(3)"});
 }
 
 }  // namespace

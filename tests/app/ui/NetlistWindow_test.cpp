@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -203,6 +207,38 @@ TEST_F(NetlistWindowTest, ACircuitsNetlistIsNamedAfterIt) {
     EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(false);
     circuit->SetModifiedFlag(false);
+}
+
+TEST_F(NetlistWindowTest, MoreSimulationOptionsFromTheNetlistWindow) {
+    CMainFrame& frame = *workbench->Frame();
+    frame.RunCommand(ID_NEW_NETLIST);
+    QApplication::processEvents();
+    CNetlistView* view = ActiveNetlistView();
+    ASSERT_NE(view, nullptr);
+    CNetlistDoc* doc = view->GetNetlistDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->GetSimIF()->m_probeDeep = 0;
+    doc->GetSimIF()->m_replaceResults = 1;
+    bool seen = false;
+    // The user ticks "deep results", clears "replace" and presses OK.
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Custom Simulation Options"));
+        for (QCheckBox* box : modal->findChildren<QCheckBox*>()) {
+            if (box->text().startsWith(QStringLiteral("Generate deep results"))) box->click();
+            if (box->text().startsWith(QStringLiteral("Replace old graphs"))) box->click();
+        }
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        seen = true;
+    });
+    frame.RunCommand(ID_SET_MORE_SIMULATION_OPTIONS);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(doc->GetSimIF()->m_probeDeep, 1);
+    EXPECT_EQ(doc->GetSimIF()->m_replaceResults, 0);
+    doc->SetModifiedFlag(false);
 }
 
 }  // namespace
