@@ -6,8 +6,10 @@
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
+#include "app/ResultsDocuments.h"
 #include "app/TextDoc.h"
 #include "app/WorkspaceTreeSink.h"
+#include "digital/DigitalSimResDoc.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
@@ -15,6 +17,7 @@
 #include "platform/NameCompare.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
+#include "results/SimResParent.h"
 
 Z9_IMPLEMENT_SERIAL(CCircuitProject, CDocument, ClassRecord::kVersionable | 3)
 
@@ -39,6 +42,25 @@ CDocument* FindByTitle(const CCircuitProject::Members& m, const std::string& tit
 
 bool AnyOpen(const CCircuitProject::Members& m) {
     return std::ranges::any_of(m.docs, [](CDocument* d) { return d != nullptr; });
+}
+
+// The projects alive now: a results document that goes leaves each.
+std::vector<CCircuitProject*>& LiveProjects() {
+    // Never destroyed: a project may outlive static destruction's order.
+    static auto* projects = new std::vector<CCircuitProject*>();
+    return *projects;
+}
+
+// The project's results documents leave it, last first, each deleted
+// through its owner (ResultsDocuments.h).
+void DisposeResultsOf(CCircuitProject& project) {
+    const std::vector<CDocument*> results = project.m_results.docs;
+    project.m_results = {};
+    for (auto it = results.rbegin(); it != results.rend(); ++it) {
+        if (*it == nullptr) continue;
+        WorkspaceTreeSink::Get().RemoveMemberItem(project, Kind::Results, (*it)->GetTitle());
+        DisposeResultsDocument(*it);
+    }
 }
 
 void PostCloseFramesOf(CDocument* doc) {
@@ -71,11 +93,47 @@ int CCircuitProject::Members::Find(const CDocument* doc) const {
     return -1;
 }
 
-CCircuitProject::CCircuitProject() = default;
+void ForgetResultsDocument(const CDocument* document) {
+    if (document == nullptr) return;
+    for (CCircuitProject* project : std::vector<CCircuitProject*>(LiveProjects()))
+        project->RemoveSimulationResults(const_cast<CDocument*>(document));
+}
+
+void DisposeResultsDocument(CDocument* results) {
+    if (results == nullptr) return;
+    // A graph showing digital results names the document; one showing an
+    // analog result holds the result, which outlives its document.
+    if (auto* digital = dynamic_cast<CDigitalSimResDoc*>(results)) {
+        for (CGraphDoc* graph : std::vector<CGraphDoc*>(digital->GetGraphDocs())) {
+            if (graph == nullptr) continue;
+            if (graph->GetDigitalResults() == digital) graph->SetDigitalResults(nullptr, {});
+            digital->DetachGraphDoc(graph);
+        }
+    }
+    auto* parent = dynamic_cast<CSimResParent*>(results);
+    const CSimIF* owner = parent != nullptr ? parent->m_simIF : nullptr;
+    if (owner != nullptr && std::ranges::find(owner->GetResultsDocuments(), parent) !=
+                                owner->GetResultsDocuments().end()) {
+        // Its analysis interface owns it and deletes it with its run or at
+        // its own end; deleting it here would leave the interface a freed
+        // document. Its windows are asked to close, without a question.
+        parent->m_closing = 1;
+        PostCloseFramesOf(results);
+        return;
+    }
+    // Its template deletes one it made, this routine one made without.
+    const bool byTemplate = results->GetDocTemplate() != nullptr;
+    results->OnCloseDocument();
+    if (!byTemplate) delete results;
+}
+
+CCircuitProject::CCircuitProject() { LiveProjects().push_back(this); }
 
 CCircuitProject::~CCircuitProject() {
+    std::erase(LiveProjects(), this);
     if (m_pWorkspace != nullptr) m_pWorkspace->RemoveProject(this);
     for (CDocument* doc : m_graphs.docs) PostCloseFramesOf(doc);
+    DisposeResultsOf(*this);
     for (CDocument* doc : m_texts.docs) {
         if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->m_pProject = nullptr;
         PostCloseFramesOf(doc);
@@ -291,6 +349,7 @@ void CCircuitProject::CloseSimulationWindows() {
         doc->SetModifiedFlag(false);
         PostCloseFramesOf(doc);
     }
+    DisposeResultsOf(*this);
     for (CDocument* doc : m_texts.docs) PostCloseFramesOf(doc);
     PostCloseFramesOf(m_pLog);
     m_graphs = {};
@@ -332,6 +391,7 @@ void CCircuitProject::CloseAllDocuments() {
         (*it)->SetModifiedFlag(false);
         PostCloseFramesOf(*it);
     }
+    DisposeResultsOf(*this);
     for (auto it = m_texts.docs.rbegin(); it != m_texts.docs.rend(); ++it) {
         if (auto* text = dynamic_cast<CTextDoc*>(*it)) text->m_pProject = nullptr;
         PostCloseFramesOf(*it);

@@ -7,9 +7,11 @@
 #include "app/CommandIds.h"
 #include "app/FrameCommands.h"
 #include "app/FrontEndApp.h"
+#include "app/ResultsDocuments.h"
 #include "app/WorkspaceTreeSink.h"
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
+#include "editor/SmallEditDialogs.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
@@ -108,21 +110,7 @@ public:
         CDocument* results = project != nullptr ? Results(*project) : nullptr;
         if (results == nullptr) return;
         project->RemoveSimulationResults(results);
-        // A graph showing an analog result holds the result itself, which
-        // forgets its document as the document goes; one showing digital
-        // results names the document and lets go of it here.
-        if (auto* digital = dynamic_cast<CDigitalSimResDoc*>(results)) {
-            for (CGraphDoc* graph : std::vector<CGraphDoc*>(digital->GetGraphDocs())) {
-                if (graph == nullptr) continue;
-                if (graph->GetDigitalResults() == digital) graph->SetDigitalResults(nullptr, {});
-                digital->DetachGraphDoc(graph);
-            }
-        }
-        // Its windows close with it, and the document is gone: its template
-        // deletes one it made, this command one made without.
-        const bool byTemplate = results->GetDocTemplate() != nullptr;
-        results->OnCloseDocument();
-        if (!byTemplate) delete results;
+        DisposeResultsDocument(results);
     }
 
     void ToggleKeepResults() {
@@ -229,8 +217,8 @@ public:
                 if (edited != nullptr)
                     tree.AddPlotItem(*project, graphTitle, edited->GetName(), edited->IsShown());
             }
-            if (TSignal* trace = graph->FindDigitalSignal(name)) {
-                // A trace has no expression: it is drawn again as it stands.
+            if (auto* trace = dynamic_cast<TDigitalSignal*>(graph->FindDigitalSignal(name))) {
+                EditDigitalSignalProperties(*trace);
                 graph->InvalidateViews();
                 tree.RemovePlotItem(*project, graphTitle, name);
                 tree.AddPlotItem(*project, graphTitle, trace->GetName(), IsTraceShown(*trace));
@@ -239,22 +227,26 @@ public:
         }
         if (m_app.m_strSelResults.empty()) return;
         CDocument* results = Results(*project);
+        if (results == nullptr) return;
+        const std::string resultsTitle = results->GetTitle();
         auto* parent = dynamic_cast<CSimResParent*>(results);
         CSimulationResult* result = parent != nullptr ? parent->GetResult() : nullptr;
         TSignal* signal = result != nullptr ? result->FindSignal(name) : nullptr;
+        auto* digital = dynamic_cast<CDigitalSimResDoc*>(results);
+        TDigitalSignal* trace =
+            signal == nullptr && digital != nullptr ? digital->FindSignal(name) : nullptr;
+        if (signal == nullptr && trace == nullptr) return;
         if (signal != nullptr && !signal->IsPrimitive())
             result->EditSignal(PositionOf(result->GetSignals(), signal));
+        if (trace != nullptr) EditDigitalSignalProperties(*trace);
         if (parent != nullptr)
             for (CGraphDoc* graph : parent->GetGraphs())
                 if (graph != nullptr) graph->InvalidateViews();
-        const std::string resultsTitle = results != nullptr ? results->GetTitle() : std::string();
+        if (digital != nullptr) digital->RefreshGraphDocs();
         tree.RemoveResultSignalItem(*project, resultsTitle, name);
-        TSignal* now = result != nullptr ? result->FindSignal(name) : nullptr;
-        if (now == nullptr && signal != nullptr && result != nullptr) {
-            // Renamed in the dialog: the signal keeps its slot.
-            const int position = PositionOf(result->GetSignals(), signal);
-            now = position >= 0 ? signal : nullptr;
-        }
+        // A rename in the dialog keeps the signal's slot.
+        const TSignal* now = trace;
+        if (signal != nullptr && PositionOf(result->GetSignals(), signal) >= 0) now = signal;
         if (now != nullptr) tree.AddResultSignalItem(*project, resultsTitle, now->GetName());
     }
 

@@ -242,6 +242,8 @@ void CPrimitiveBehaviorNL::EditProperties(CCktDoc* doc, CPartBase* partBase, CBe
     dialog.useAbove = m_table.m_useAbove;
     dialog.useBelow = m_table.m_useBelow;
     dialog.interpolation = m_table.m_order == CDataTable::kLinear ? 0 : 1;
+    dialog.tableName = m_table.m_title;
+    dialog.tableKind = static_cast<int32_t>(m_modelClass);
     const std::string shownAbove = dialog.aboveText;
     const std::string shownBelow = dialog.belowText;
     if (RunDialog(dialog) != DialogResult::Ok) return;
@@ -255,6 +257,7 @@ void CPrimitiveBehaviorNL::EditProperties(CCktDoc* doc, CPartBase* partBase, CBe
     // survives the trip through a REZER number text.
     if (dialog.aboveText != shownAbove) m_table.m_above = RezerNumberValue(Trim(dialog.aboveText));
     if (dialog.belowText != shownBelow) m_table.m_below = RezerNumberValue(Trim(dialog.belowText));
+    m_table.m_title = dialog.tableName;
     m_table.m_dataText = dialog.dataText;
     if (doc != nullptr) doc->SetModifiedFlag(true);
     m_edited = 1;

@@ -93,6 +93,10 @@ struct CNonLinearPropDlg {
     int32_t useBelow = 0;
     // 0 "Piece-wise Linear", 1 "Cubic Spline".
     int32_t interpolation = 1;
+    // Neither is shown: the table's name comes back as it went in, the
+    // kind (the behavior's device kind) only tells the form what it edits.
+    std::string tableName;
+    int32_t tableKind = -1;
 };
 
 // The labels of the dialog for a device kind (60, 61, 62 or 64).

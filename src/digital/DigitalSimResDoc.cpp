@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ResultsDocuments.h"
 #include "behaviors/Behavior.h"
 #include "digital/DigitalGraphView.h"
 #include "digital/DigitalModel.h"
@@ -140,6 +141,7 @@ CDigitalSimResDoc::~CDigitalSimResDoc() {
             graph->SetDigitalResults(nullptr, {});
     m_graphDocs.clear();
     m_displayList.ReleaseAll();
+    ForgetResultsDocument(this);
 }
 
 bool CDigitalSimResDoc::CanCloseFrame(int windowNumber) const {

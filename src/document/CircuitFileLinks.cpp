@@ -17,6 +17,7 @@
 #include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
+#include "interchange/PackageList.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
@@ -248,6 +249,7 @@ void CCktDoc::LinkPackagesAfterLoad() {
             return part == nullptr || part->GetPartPackage() != &package;
         });
     });
+    RestorePackageDataAfterLoad(*this);
 }
 
 void CCktDoc::RebuildPackagesAfterLoad() {
@@ -259,6 +261,7 @@ void CCktDoc::RebuildPackagesAfterLoad() {
     }
     m_partPackages.ReleaseAll();
     BuildPackageList();
+    RestorePackageDataAfterLoad(*this);
 }
 
 // ---- the older format ---------------------------------------------------------------

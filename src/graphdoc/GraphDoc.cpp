@@ -147,12 +147,12 @@ CSimIF* CGraphDoc::GetOwningSimIF() const {
 
 void CGraphDoc::SetSimulationResult(CSimulationResult* result) {
     if (result == nullptr && m_simResult != nullptr) {
-        CSimResParent* results = m_simResult->GetDocument();
-        if (results != nullptr && results->HasGraph(this)) {
-            CSimulationResult* old = m_simResult;
-            m_simResult = nullptr;
-            old->Release();
-        }
+        // Whoever gave the graph its result took a count for it; the count
+        // goes back also when the result's document has already gone (the
+        // document's list is what it was: the graph stays in it).
+        CSimulationResult* old = m_simResult;
+        m_simResult = nullptr;
+        old->Release();
     }
     m_simResult = result;
     if (result != nullptr) {

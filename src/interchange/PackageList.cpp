@@ -183,3 +183,21 @@ void CCktDoc::BuildPackageList() {
     PackageNameMap names;
     ::BuildPackageList(*this, errors, names);
 }
+
+void RestorePackageDataAfterLoad(CCktDoc& doc) {
+    for (CElementInList* element : doc.GetPartPackages()) {
+        auto* instance = dynamic_cast<CPartPackage*>(element);
+        if (instance == nullptr) continue;
+        for (CPart* part : instance->m_parts) {
+            if (part == nullptr) continue;
+            // A pin whose map entry serves every section is a common pin.
+            for (CElementInList* pin : part->MiniPins()) {
+                auto* record = dynamic_cast<CMiniPartPin*>(pin);
+                if (record == nullptr || record->common != 0) continue;
+                const CPackagePin* entry =
+                    instance->FindPinMapEntry(record->symbolPinName, part->m_sectionSuffix);
+                if (entry != nullptr && EqualsNoCase(entry->m_group, "COM")) record->common = 1;
+            }
+        }
+    }
+}

@@ -21,3 +21,7 @@ void BuildPackageList(CCktDoc& doc, std::string& errors, PackageNameMap& names);
 void AddPartPinsToPackage(CPart& part, CPartPackage& package);
 // The part joins the instance at its own section (once).
 void PlacePartInPackage(CPart& part, CPartPackage& package);
+// After a circuit file is read: the model-pin records, whose file form has
+// no common flag, take it back from the pin map (an entry of group "COM"
+// serves every section).
+void RestorePackageDataAfterLoad(CCktDoc& doc);

@@ -7,6 +7,7 @@
 
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
+#include "app/ResultsDocuments.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
@@ -46,6 +47,7 @@ CSimResParent::CSimResParent() {
 CSimResParent::~CSimResParent() {
     SetResult(nullptr);
     if (CurrentResultsDocument == this) CurrentResultsDocument = nullptr;
+    ForgetResultsDocument(this);
 }
 
 void CSimResParent::SetResult(CSimulationResult* result) {

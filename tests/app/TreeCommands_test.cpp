@@ -14,11 +14,17 @@
 #include "app/TreeFind.h"
 #include "app/WorkspaceMenus.h"
 #include "app/WorkspaceTreeBridge.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
 #include "document/CktDoc.h"
+#include "editor/SmallEditDialogs.h"
 #include "graphdoc/GraphDoc.h"
+#include "platform/DialogRegistry.h"
 #include "platform/DocTemplate.h"
 #include "platform/ScriptedUi.h"
+#include "engine/SimIF.h"
 #include "results/SimResParent.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -27,6 +33,16 @@ std::vector<std::string> Texts(const std::vector<PopupMenuItem>& items) {
     for (const PopupMenuItem& item : items) texts.push_back(item.text);
     return texts;
 }
+
+// A results document that says when it goes.
+class WatchedResults : public CSimResParent {
+public:
+    WatchedResults(const std::string& title, bool& gone) : m_gone(gone) { SetTitle(title); }
+    ~WatchedResults() override { m_gone = true; }
+
+private:
+    bool& m_gone;
+};
 
 class TreeCommandsTest : public ::testing::Test {
 protected:
@@ -95,6 +111,14 @@ protected:
         return made;
     }
 
+    // A results document the project takes with it when it goes.
+    template <class Doc>
+    Doc* Results(const std::string& title) {
+        auto* doc = new Doc();
+        doc->SetTitle(title);
+        return doc;
+    }
+
     void Select(const std::string& project, const std::string& item, const std::string& graph = {},
                 const std::string& results = {}) {
         app->m_strSelProject = project;
@@ -109,7 +133,7 @@ TEST_F(TreeCommandsTest, EachItemKindShowsItsMenu) {
     AddCircuit(*amp, "amp.ckt");
     auto* graph = Make<CGraphDoc>("amp.gra");
     amp->AddGraph(graph);
-    amp->AddSimulationResults(Make<CSimResParent>("amp results"));
+    amp->AddSimulationResults(Results<CSimResParent>("amp results"));
     tree->Rebuild();
 
     const struct {
@@ -258,7 +282,7 @@ TEST_F(TreeCommandsTest, KeepTwiceLeavesTheFlagAndTheMenuShowsIt) {
     CCircuitProject* amp = AddProject("Amp");
     auto* graph = Make<CGraphDoc>("amp.gra");
     amp->AddGraph(graph);
-    auto* results = Make<CSimResParent>("amp results");
+    auto* results = Results<CSimResParent>("amp results");
     amp->AddSimulationResults(results);
     tree->Rebuild();
 
@@ -276,7 +300,7 @@ TEST_F(TreeCommandsTest, KeepTwiceLeavesTheFlagAndTheMenuShowsIt) {
 
 TEST_F(TreeCommandsTest, ACancelledResultsSaveKeepsTheItemTitle) {
     CCircuitProject* amp = AddProject("Amp");
-    amp->AddSimulationResults(Make<CSimResParent>("amp results"));
+    amp->AddSimulationResults(Results<CSimResParent>("amp results"));
     tree->Rebuild();
     ui.CancelFile();
     RightClick("amp results", ID_SAVE_SIMULATION_RESULTS);
@@ -319,6 +343,114 @@ TEST_F(TreeCommandsTest, AddNewGraphAndTextWindowJoinTheProject) {
     EXPECT_EQ(static_cast<CGraphDoc*>(amp->m_graphs.docs[0])->m_project, amp);
     EXPECT_NE(Find(tree->Root(), "Amp Graphs"), nullptr);
     EXPECT_NE(Find(tree->Root(), "Amp Text Windows"), nullptr);
+}
+
+TEST_F(TreeCommandsTest, EditPlotOnATraceRunsItsSettingsDialog) {
+    CCircuitProject* amp = AddProject("Amp");
+    auto* graph = Make<CGraphDoc>("amp.gra");
+    amp->AddGraph(graph);
+    auto* digital = Results<CDigitalSimResDoc>("amp digital");
+    amp->AddSimulationResults(digital);
+    TDigitalSignal* q0 = digital->AddSignal("Q0", 1, -1, 1);
+    TDigitalSignal* q1 = digital->AddSignal("Q1", 1, -1, 1);
+    amp->AddTraceToGraph(graph, q0, digital);
+    const struct {
+        const char* what;
+        const char* item;
+        const char* graph;
+        const char* results;
+        DialogResult answer;
+        TDigitalSignal* trace;
+        const char* name;
+    } cases[] = {
+        {"a graph's trace, OK", "Q0", "amp.gra", "", DialogResult::Ok, q0, "COUNT"},
+        {"a graph's trace, Cancel", "COUNT", "amp.gra", "", DialogResult::Cancel, q0, "COUNT"},
+        {"a results trace, OK", "Q1", "", "amp digital", DialogResult::Ok, q1, "CARRY"},
+        {"a results trace, Cancel", "CARRY", "", "amp digital", DialogResult::Cancel, q1,
+         "CARRY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.Clear();
+        std::string shown;
+        ScopedDialogHandler<CEditDigitalSignalDlg> form([&](CEditDigitalSignalDlg& d) {
+            shown = d.title;
+            d.title = c.name;
+            return c.answer;
+        });
+        Select("Amp", c.item, c.graph, c.results);
+        EXPECT_TRUE(app->RouteCommand(ID_EDIT_PLOT));
+        EXPECT_EQ(shown, c.item);
+        EXPECT_EQ(c.trace->GetName(), c.name);
+        EXPECT_TRUE(ui.Problems().empty());
+    }
+    // An unknown name opens nothing.
+    int opened = 0;
+    ScopedDialogHandler<CEditDigitalSignalDlg> form([&](CEditDigitalSignalDlg&) {
+        ++opened;
+        return DialogResult::Cancel;
+    });
+    Select("Amp", "nothing", "", "amp digital");
+    EXPECT_TRUE(app->RouteCommand(ID_EDIT_PLOT));
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(TreeCommandsTest, ResultsDocumentsGoWithTheProjectThroughTheirOwners) {
+    CCircuitProject* amp = AddProject("Amp");
+    // One deleted elsewhere leaves the project's list.
+    bool elsewhereGone = false;
+    auto* elsewhere = new WatchedResults("amp elsewhere", elsewhereGone);
+    amp->AddSimulationResults(elsewhere);
+    delete elsewhere;
+    EXPECT_EQ(amp->m_results.size(), 0u);
+    EXPECT_EQ(amp->FindResultsByTitle("amp elsewhere"), nullptr);
+
+    // The project deletes one nobody owns; one its interface owns stays
+    // with the interface, which deletes it at its end.
+    bool plainGone = false, ownedGone = false;
+    amp->AddSimulationResults(new WatchedResults("amp plain", plainGone));
+    auto* simIF = new CSimIF();
+    simIF->AddRef();
+    auto* owned = new WatchedResults("amp owned", ownedGone);
+    owned->m_simIF = simIF;
+    simIF->AdoptResultsDocument(owned);
+    auto* result = new CSimulationResult(3, nullptr, 0, nullptr, simIF);
+    result->AddRef();
+    owned->SetResult(result);
+    result->SetResultsDocument(owned);
+    amp->AddSimulationResults(owned);
+    auto* graph = Make<CGraphDoc>("amp.gra");
+    graph->AdoptResult(result);
+    EXPECT_EQ(result->GetRefCount(), 3);
+
+    app->m_pWorkspace->DestroyProject(amp);
+    EXPECT_TRUE(plainGone);
+    EXPECT_FALSE(ownedGone);
+    simIF->Release();
+    EXPECT_TRUE(ownedGone);
+    // The graph let go of the result with the document.
+    EXPECT_EQ(graph->GetSimulationResult(), nullptr);
+    EXPECT_EQ(result->GetRefCount(), 1);
+    result->Release();
+}
+
+TEST_F(TreeCommandsTest, RemoveFromProjectLeavesAnInterfacesDocumentToIt) {
+    CCircuitProject* amp = AddProject("Amp");
+    auto* simIF = new CSimIF();
+    simIF->AddRef();
+    bool gone = false;
+    auto* owned = new WatchedResults("amp results", gone);
+    owned->m_simIF = simIF;
+    simIF->AdoptResultsDocument(owned);
+    amp->AddSimulationResults(owned);
+    tree->Rebuild();
+    RightClick("amp results", ID_REMOVE_RESULTS_FROM_PROJECT);
+    EXPECT_EQ(amp->m_results.size(), 0u);
+    EXPECT_EQ(Find(tree->Root(), "amp results"), nullptr);
+    // Deleted once, by its interface.
+    EXPECT_FALSE(gone);
+    simIF->Release();
+    EXPECT_TRUE(gone);
 }
 
 }  // namespace

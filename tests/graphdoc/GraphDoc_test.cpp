@@ -108,13 +108,29 @@ TEST(CGraphDoc, ResultsDocumentListsTheGraphOnce) {
     results.SetResult(nullptr);
 }
 
-TEST(CGraphDoc, SettingNoResultReleasesOnlyAResultThatListsTheGraph) {
-    Ref<CSimulationResult> r(new CSimulationResult(3, nullptr, 0, nullptr, nullptr));
-    CGraphDoc g;
-    g.AdoptResult(r.Get());  // no results document: nothing lists the graph
-    g.SetSimulationResult(nullptr);
-    EXPECT_EQ(r->GetRefCount(), 2);
-    r->Release();  // the count the graph took and no longer holds
+TEST(CGraphDoc, SettingNoResultGivesTheGraphsCountBack) {
+    // With and without a results document still listing the graph: a result
+    // whose document went first kept the graph's count for ever.
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed);
+        Ref<CSimulationResult> r(new CSimulationResult(3, nullptr, 0, nullptr, nullptr));
+        CSimResParent results;
+        if (listed) {
+            results.SetResult(r.Get());
+            r->SetResultsDocument(&results);
+        }
+        CGraphDoc g;
+        g.AdoptResult(r.Get());
+        const int before = r->GetRefCount();
+        g.SetSimulationResult(nullptr);
+        EXPECT_EQ(g.GetSimulationResult(), nullptr);
+        EXPECT_EQ(r->GetRefCount(), before - 1);
+        EXPECT_EQ(results.HasGraph(&g), listed);
+        if (listed) {
+            results.RemoveGraph(&g);
+            results.SetResult(nullptr);
+        }
+    }
 }
 
 TEST(CGraphDoc, DigitalResultsListTheGraphOnce) {

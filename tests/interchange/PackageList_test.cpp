@@ -220,4 +220,42 @@ TEST_F(PackageList, AVersion132CircuitIsRegroupedAndKeepsItsPowerNets) {
     EXPECT_NE(pads.find("*SIGNAL* VCC\n"), std::string::npos) << pads;
 }
 
+TEST_F(PackageList, CommonPinsSurviveSaveAndReopen) {
+    CCktDoc drawn;
+    pcb::BuildExportCircuit(drawn);
+    for (const int version : {0, 132}) {
+        SCOPED_TRACE(version);
+        const std::vector<uint8_t> bytes = version == 0 ? circuitfile::Save(drawn)
+                                                        : circuitfile::WriteVersion(drawn, version);
+        ASSERT_FALSE(bytes.empty());
+        CCktDoc reopened;
+        ASSERT_TRUE(circuitfile::Open(reopened, bytes)) << ::testing::PrintToString(ui.Texts());
+        int commonPins = 0, sectionPins = 0;
+        for (CElementInList* e : reopened.GetParts()) {
+            auto* part = dynamic_cast<CPart*>(e);
+            if (part == nullptr) continue;
+            if (part->m_deviceName != "7400") continue;
+            for (CElementInList* r : part->MiniPins()) {
+                const auto* record = static_cast<const CMiniPartPin*>(r);
+                const bool shared = record->symbolPinName == "GND" || record->symbolPinName == "VCC";
+                EXPECT_EQ(record->common != 0, shared) << record->symbolPinName;
+                (shared ? commonPins : sectionPins) += 1;
+            }
+        }
+        EXPECT_EQ(commonPins, 4);
+        EXPECT_EQ(sectionPins, 6);
+        if (version == 0) {
+            // The board sees the reopened circuit as drawn.
+            std::string errors;
+            CCktDoc again;
+            pcb::BuildExportCircuit(again);
+            for (CCktDoc* doc : {&again, &reopened}) {
+                doc->UpdateWires(false, true, false);
+                doc->RebuildNodes();
+            }
+            EXPECT_EQ(WritePadsNetlist(reopened, errors), WritePadsNetlist(again, errors));
+        }
+    }
+}
+
 }  // namespace package_list_test

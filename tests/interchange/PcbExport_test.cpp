@@ -114,7 +114,14 @@ TEST_F(PcbExport, EveryFormatOfTheReopenedCircuitMatchesItsGoldenFile) {
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
     // C1's package has no aliases: the formats that ask for them list it.
     ASSERT_FALSE(hooks.windows.empty());
-    for (const std::string& caption : hooks.captions) EXPECT_EQ(caption, "PCB export errors");
+    // The 7400's shared supply pins, common again after the reopen, are
+    // named by the schematic export (its own window, the last one).
+    ASSERT_EQ(hooks.captions.back(), "Eagle Schematic export errors");
+    EXPECT_NE(hooks.windows.back()->m_text.find("Part U1B (7400) has shared pins"),
+              std::string::npos)
+        << hooks.windows.back()->m_text;
+    for (size_t k = 0; k + 1 < hooks.captions.size(); ++k)
+        EXPECT_EQ(hooks.captions[k], "PCB export errors");
     CTextDoc& first = *hooks.windows.front();
     EXPECT_EQ(first.GetTitle(), "PCB export errors");
     EXPECT_NE(first.m_text.find("Alias is empty for package RAD200, language: Eagle\r\n"),

@@ -477,6 +477,36 @@ TEST(NonLinearDlg, LimitsReopenAsTheSameNumbers) {
     }
 }
 
+TEST(NonLinearDlg, TheHiddenTableNameComesBackAndTheKindIsTheDevices) {
+    const struct {
+        ModelClass kind;
+        const char* name;
+        const char* label;
+    } cases[] = {{kClassResistorNL, "R1", "Resistor Name"},
+                 {kClassConductorNL, "R2", "Conductor Name"},
+                 {kClassCapacitorNL, "C1", "Capacitor Name"},
+                 {kClassInductorNL, "L1", "Inductor Name"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const DialogResult answer : {DialogResult::Cancel, DialogResult::Ok}) {
+            ScriptedUi ui;
+            DeviceCircuit circuit;
+            CPart* part = circuit.Place<CPrimitiveBehaviorNL>(c.name, c.kind, {"a", "0"});
+            auto* nl = dynamic_cast<CPrimitiveBehaviorNL*>(part->GetBehavior());
+            nl->m_table.m_title = "curve7";
+            ScopedDialogHandler<CNonLinearPropDlg> run([&](CNonLinearPropDlg& d) {
+                EXPECT_EQ(d.tableName, "curve7");
+                EXPECT_EQ(d.tableKind, static_cast<int32_t>(c.kind));
+                EXPECT_EQ(d.nameLabel, c.label);
+                return answer;
+            });
+            nl->EditProperties(&circuit.doc, part, nullptr);
+            EXPECT_EQ(nl->m_table.m_title, "curve7");
+            EXPECT_EQ(circuit.doc.IsModified(), answer == DialogResult::Ok);
+        }
+    }
+}
+
 // ---- the ROM's properties ---------------------------------------------------------------------
 
 TEST(ROMPropertiesDlg, OkWithoutChangesKeepsTheCatalogueFields) {

@@ -54,6 +54,10 @@ NonLinearDialog::NonLinearDialog(CNonLinearPropDlg& data, QWidget* parent)
     auto* definition = Named(new QLabel(Latin1(data.definition), this), 2984);
     auto* example = Named(new QLabel(Latin1(data.example), this), 2986);
     example->hide();
+    // The table's name rides along hidden and comes back as it was.
+    m_tableName = Named(new QLineEdit(Latin1(data.tableName), this), 2311);
+    m_tableName->setEnabled(false);
+    m_tableName->hide();
     auto* header = Named(new QLabel(Latin1(data.tableHeading), this), 2987);
     header->setFont(QFont(QStringLiteral("Monospace")));
 
@@ -97,6 +101,7 @@ NonLinearDialog::NonLinearDialog(CNonLinearPropDlg& data, QWidget* parent)
 
 void NonLinearDialog::CloseWithOk() {
     m_data.referenceName = Text(m_name->text());
+    m_data.tableName = Text(m_tableName->text());
     m_data.aboveText = Text(m_above->text());
     m_data.belowText = Text(m_below->text());
     m_data.useAbove = m_useAbove->isChecked() ? 1 : 0;

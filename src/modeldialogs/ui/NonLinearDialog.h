@@ -26,4 +26,5 @@ private:
     QCheckBox* m_useBelow;
     QButtonGroup* m_interpolation;
     QPlainTextEdit* m_table;
+    QLineEdit* m_tableName;
 };

@@ -35,6 +35,8 @@
 #include "digital/digital_support.h"
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/ModelPin.h"
+#include "digitalmodels/PinDialogs.h"
+#include "digitalmodels/PowerDialogs.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"
 #include "document/CircuitFile.h"
 #include "editor/ui/EditTextFieldDialog.h"
@@ -388,6 +390,7 @@ TEST_F(ModelEditorForms, NonLinearTable) {
     nl->m_table.m_dataText = "0 0\r\n1 1n";
     nl->m_table.m_order = CDataTable::kSpline;
     nl->m_table.m_above = 1.0 / 3.0;
+    nl->m_table.m_title = "curve7";
     const struct {
         const char* name;
         bool ok;
@@ -399,6 +402,10 @@ TEST_F(ModelEditorForms, NonLinearTable) {
             EXPECT_EQ(Child<QLabel>(&dialog, "2983")->text(), "Name must start with 'C'");
             EXPECT_EQ(Child<QLabel>(&dialog, "2987")->text(), "V  Q");
             EXPECT_TRUE(Child<QRadioButton>(&dialog, "2965")->isChecked());
+            auto* tableName = Child<QLineEdit>(&dialog, "2311");
+            EXPECT_EQ(tableName->text(), "curve7");
+            EXPECT_FALSE(tableName->isVisibleTo(&dialog));
+            EXPECT_FALSE(tableName->isEnabled());
             Child<QRadioButton>(&dialog, "2966")->click();
             auto* table = Child<QPlainTextEdit>(&dialog, "2972");
             table->moveCursor(QTextCursor::End);
@@ -418,6 +425,7 @@ TEST_F(ModelEditorForms, NonLinearTable) {
         EXPECT_EQ(nl->m_table.m_below, c.ok ? -1.0 : 0.0);
         // The limit nobody touched comes back as the same number.
         EXPECT_EQ(nl->m_table.m_above, 1.0 / 3.0);
+        EXPECT_EQ(nl->m_table.m_title, "curve7");
     }
 }
 
@@ -429,6 +437,8 @@ TEST_F(ModelEditorForms, ROMProperties) {
     rom.SetModelName("ROM_A");
     rom.m_categoryName = "Memory";
     rom.m_manufacturerName = "Acme";
+    rom.AddModelPin("A0", 0);
+    rom.AddModelPin("D0", 1);
     const struct {
         const char* name;
         bool ok;
@@ -451,6 +461,19 @@ TEST_F(ModelEditorForms, ROMProperties) {
                 PressOk(editor);
             });
             Child<QPushButton>(&dialog, "2664")->click();
+            // The pin and power buttons edit the working copy.
+            ScopedDialogHandler<CPowerParamsDlgData> power([](CPowerParamsDlgData& d) {
+                d.iol = "8m";
+                return DialogResult::Ok;
+            });
+            ScopedDialogHandler<CPinPropertiesDlgData> pins([](CPinPropertiesDlgData& d) {
+                d.Select(1);
+                d.ChooseMode(2);
+                d.Ok();
+                return DialogResult::Ok;
+            });
+            Child<QPushButton>(&dialog, "2231")->click();
+            Child<QPushButton>(&dialog, "2213")->click();
             Child<QLineEdit>(&dialog, "2092")->setText(QStringLiteral("ROM_B"));
             Screenshot(dialog, "rom-properties");
             if (c.ok)
@@ -468,10 +491,15 @@ TEST_F(ModelEditorForms, ROMProperties) {
         EXPECT_EQ(edited->m_manufacturerName, "Acme");
         EXPECT_EQ(edited->dataFileName, path);
         EXPECT_EQ(edited->words[1], 0xCD);
+        EXPECT_EQ(edited->iol.GetText(), "8m");
+        ASSERT_NE(edited->GetModelPin(1), nullptr);
+        EXPECT_EQ(edited->GetModelPin(1)->delayMode, 2);
         made->AddRef();
         made->Release();
     }
     EXPECT_EQ(rom.GetModelName(), "ROM_A");
+    EXPECT_NE(rom.iol.GetText(), "8m");
+    EXPECT_NE(rom.GetModelPin(1)->delayMode, 2);
     std::remove(path.c_str());
 }
 
