@@ -730,10 +730,20 @@ QWidget* PlotListDialog::Control(int id) const { return findChild<QWidget*>(Id(i
 void PlotListDialog::PushLists() {
     const QSignalBlocker quietSignals(m_signals);
     const QSignalBlocker quietPlots(m_plots);
+    // The plots stay selected through a command that hides or shows them.
+    const auto bare = [](QString text) {
+        return text.startsWith(QStringLiteral("* ")) ? text.mid(2) : text;
+    };
+    QStringList selected;
+    for (QListWidgetItem* item : m_plots->selectedItems()) selected << bare(item->text());
     m_signals->clear();
     for (const std::string& text : m_data.signalList) m_signals->addItem(Text(text));
     m_plots->clear();
-    for (const std::string& text : m_data.plotList) m_plots->addItem(Text(text));
+    for (const std::string& text : m_data.plotList) {
+        m_plots->addItem(Text(text));
+        QListWidgetItem* item = m_plots->item(m_plots->count() - 1);
+        item->setSelected(selected.contains(bare(item->text())));
+    }
 }
 
 void PlotListDialog::TakeMembers() {
