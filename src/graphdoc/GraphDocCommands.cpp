@@ -21,11 +21,6 @@ namespace {
 constexpr int kGoPeriodMs = 1;
 constexpr int kGoSlowlyPeriodMs = 1000;
 
-void ShowFrameOf(CView* view) {
-    if (view == nullptr) return;
-    if (CFrameWnd* frame = view->GetParentFrame()) frame->ActivateFrame();
-}
-
 // The number after the first "[" of a name, or -1.
 int RunNumberInName(const std::string& name) {
     const size_t open = name.find('[');
@@ -75,28 +70,28 @@ void CGraphDoc::RegisterCommands() {
         ID_NEW_META_GRAPH, [this](int) { OnNewMetaGraph(); },
         [this](CCmdUI& ui) { ui.Enable(HasRunNumbers()); });
     AddCommand(
-        ID_POLAR_GRAPH_VIEW, [this](int) { ShowFrameOf(FindPolarView()); },
+        ID_POLAR_GRAPH_VIEW, [this](int) { OpenViewSibling(*this, kGraphPolar); },
         [this](CCmdUI& ui) {
             ui.Enable(HasComplexData());
             ui.SetCheck(FindPolarView() != nullptr ? 1 : 0);
         });
     AddCommand(
-        ID_SMITH_GRAPH_VIEW, [this](int) { ShowFrameOf(FindSmithView()); },
+        ID_SMITH_GRAPH_VIEW, [this](int) { OpenViewSibling(*this, kGraphSmith); },
         [this](CCmdUI& ui) {
             ui.Enable(HasComplexData());
             ui.SetCheck(FindSmithView() != nullptr ? 1 : 0);
         });
     AddCommand(
-        ID_CARTESIAN_GRAPH_VIEW, [this](int) { ShowFrameOf(FindCartesianView()); },
+        ID_CARTESIAN_GRAPH_VIEW, [this](int) { OpenViewSibling(*this, kGraphCartesian); },
         [this](CCmdUI& ui) { ui.SetCheck(FindCartesianView() != nullptr ? 1 : 0); });
     AddCommand(
-        ID_GRAPH_VIEW, [this](int) { ShowFrameOf(GetPlotView()); },
+        ID_GRAPH_VIEW, [this](int) { OpenGraphWindow(*this); },
         [this](CCmdUI& ui) { ui.SetCheck(FindCartesianView() != nullptr ? 1 : 0); });
     AddCommand(
         ID_TABLE_VIEW, [this](int) { OpenTableSibling(*this); },
         [this](CCmdUI& ui) { ui.SetCheck(FindTableView() != nullptr ? 1 : 0); });
     AddCommand(
-        ID_TIMING_DIAGRAM_VIEW, [this](int) { ShowFrameOf(FindTimingView()); },
+        ID_TIMING_DIAGRAM_VIEW, [this](int) { OpenTraceSibling(*this); },
         [this](CCmdUI& ui) { ui.SetCheck(FindTimingView() != nullptr ? 1 : 0); });
 
     AddCommand(ID_LOAD_PLOTS_FILE, [this](int) { OnLoadPlotsFile(); });

@@ -1,15 +1,20 @@
 #include "graphdoc/PlotListDlg.h"
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 #include <set>
 
+#include "app/CircuitProject.h"
+#include "app/CircuitWorkspace.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
 #include "model/GeometryRoutines.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "results/EditSignalData.h"
 #include "results/Signal.h"
+#include "results/SimResParent.h"
 #include "results/SimulationResult.h"
 
 namespace {
@@ -35,6 +40,15 @@ bool IsListingKind(int32_t kind) {
 
 std::string WithoutHiddenMark(const std::string& text) {
     return text.rfind("* ", 0) == 0 ? text.substr(2) : text;
+}
+
+void Inform(const char* text) { ShowMessage(text, MsgButtons::Ok, MsgIcon::Information); }
+
+// The projects of the workspace the graph belongs to; none without one.
+std::vector<CCircuitProject*> WorkspaceProjects(const CGraphDoc* graph) {
+    if (graph == nullptr || graph->m_project == nullptr) return {};
+    if (graph->m_project->m_pWorkspace == nullptr) return {graph->m_project};
+    return graph->m_project->m_pWorkspace->GetProjects();
 }
 
 }  // namespace
@@ -107,6 +121,55 @@ std::vector<std::string> CPlotListDlgData::OfferedForms(const TSignal& vector) c
 void CPlotListDlgData::Renumber() {
     for (size_t i = 0; i < plots.size(); ++i)
         if (plots[i] != nullptr) plots[i]->SetIndex(static_cast<int>(i));
+}
+
+int CPlotListDlgData::RunCount() const {
+    if (chosen == nullptr) return 1;
+    int runs = std::max(1, static_cast<int>(chosen->m_runCount));
+    // A result read back from a file has lost its reception count: its
+    // family members still carry their run numbers.
+    for (TSignal* v : chosen->GetSignals()) {
+        if (v == nullptr) continue;
+        const std::string& name = v->GetName();
+        const size_t open = name.rfind('[');
+        if (open == std::string::npos || open == 0 || name.back() != ']') continue;
+        const std::string digits = name.substr(open + 1, name.size() - open - 2);
+        if (digits.empty() || digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        runs = std::max(runs, std::stoi(digits) + 1);
+    }
+    return runs;
+}
+
+void CPlotListDlgData::Start() {
+    chosen = primary;
+    chosenName = primaryName;
+    resultTitles.clear();
+    for (CCircuitProject* project : WorkspaceProjects(graph))
+        for (const std::string& title : project->m_results.titles)
+            if (!title.empty()) resultTitles.push_back(title);
+    if (resultTitles.empty() && !primaryName.empty()) resultTitles.push_back(primaryName);
+    if (preset && chosen != nullptr) {
+        std::vector<std::string> shown;
+        for (TSignal* v : chosen->GetSignals())
+            if (v != nullptr && v->IsShown() && !v->IsIndex()) shown.push_back(v->GetName());
+        for (const std::string& name : shown) AddOne(Lower(name));
+    }
+    RefreshLists();
+}
+
+void CPlotListDlgData::ChooseResult(const std::string& title) {
+    for (CCircuitProject* project : WorkspaceProjects(graph)) {
+        auto* results = dynamic_cast<CSimResParent*>(project->FindResultsByTitle(title));
+        if (results == nullptr || results->GetResult() == nullptr) continue;
+        chosen = results->GetResult();
+        chosenName = title;
+        complexResults = chosen->GetDerivedChoices().complex;
+        break;
+    }
+    RefreshLists();
 }
 
 void CPlotListDlgData::RefreshLists() {
@@ -234,7 +297,28 @@ void CPlotListDlgData::AddOne(const std::string& name) {
         copy->SetIndexSignal(index);
 }
 
-void CPlotListDlgData::AddByText(const std::string& text) { AddOne(Lower(text)); }
+void CPlotListDlgData::AddByText(const std::string& text) {
+    const std::string name = Lower(text);
+    AddOne(name);
+    if (!groupFamilies) return;
+    // Family members are reached through their first member: the run
+    // number goes inside a wrapper, db(v(out)) giving db(v(out)[1]).
+    std::string inner = name;
+    std::string wrapper;
+    for (const char* word : {"re(", "imag(", "db(", "mag(", "ph_deg(", "ph("}) {
+        if (inner.rfind(word, 0) == 0 && inner.size() > std::string(word).size() &&
+            inner.back() == ')') {
+            wrapper = word;
+            inner = inner.substr(wrapper.size(), inner.size() - wrapper.size() - 1);
+            break;
+        }
+    }
+    const int runs = RunCount();
+    for (int k = 1; k < runs; ++k) {
+        const std::string run = "[" + std::to_string(k) + "]";
+        AddOne(wrapper.empty() ? name + run : wrapper + inner + run + ")");
+    }
+}
 
 void CPlotListDlgData::AddSelected() {
     for (int i : selectedSignals)
@@ -283,9 +367,153 @@ void CPlotListDlgData::ToggleSelected() {
     RefreshLists();
 }
 
+std::vector<TSignal*> CPlotListDlgData::PlotsLike(const std::string& text) const {
+    std::vector<TSignal*> found;
+    const std::string family = StripBracketedParts(text);
+    for (TSignal* plot : plots) {
+        if (plot == nullptr) continue;
+        if (Lower(plot->GetName()) == Lower(text) ||
+            (groupFamilies && plot->NameMatches(family)))
+            found.push_back(plot);
+    }
+    return found;
+}
+
 void CPlotListDlgData::HideSelectedPlot() {
-    for (TSignal* plot : SelectedPlots())
-        if (!plot->IsIndex()) plot->SetShown(0);
+    for (auto it = selectedPlots.rbegin(); it != selectedPlots.rend(); ++it) {
+        if (*it < 0 || *it >= static_cast<int>(plotList.size())) continue;
+        const std::string text = WithoutHiddenMark(plotList[static_cast<size_t>(*it)]);
+        TSignal* named = FindPlot(text);
+        if (named != nullptr && named->IsIndex()) {
+            Inform("Can't remove or hide the index signal");
+            continue;
+        }
+        for (TSignal* plot : PlotsLike(text))
+            if (!plot->IsIndex()) plot->SetShown(0);
+    }
+    RefreshLists();
+}
+
+void CPlotListDlgData::ShowHidden() {
+    for (TSignal* plot : plots) {
+        if (plot == nullptr || plot->IsShown()) continue;
+        if (!useDeepSignals && Contains(plot->GetName(), ":")) continue;
+        plot->SetOrphaned(false);
+        plot->SetShown(1);
+        ColorNewPlot(*plot);
+    }
+    RefreshLists();
+}
+
+void CPlotListDlgData::EditSelectedPlot() {
+    if (selectedPlots.empty()) return;
+    const int row = selectedPlots.front();
+    if (row < 0 || row >= static_cast<int>(plotList.size())) return;
+    TSignal* plot = FindPlot(WithoutHiddenMark(plotList[static_cast<size_t>(row)]));
+    if (plot == nullptr) return;
+    CEditSignalDlgData data;
+    data.graph = graph;
+    data.result = chosen;
+    data.position = plot->GetIndex();
+    data.name = plot->GetName();
+    data.expressionText = plot->GetExpressionText();
+    data.color = plot->GetColor();
+    data.shown = plot->IsShown();
+    data.indexFlag = plot->IsIndex();
+    data.primitive = plot->IsPrimitive();
+    data.operand = plot->IsOperand();
+    data.units = plot->GetUnits();
+    data.singleMark = plot->IsSinglePlot();
+    data.groupFamilies = groupFamilies;
+    data.indexName = plot->GetIndexSignal() != nullptr ? plot->GetIndexSignal()->GetName()
+                                                       : plot->GetIndexName();
+    if (RunDialog(data) != DialogResult::Ok) return;
+
+    if (data.name.empty()) {
+        Inform("Expression name must not be empty");
+        return;
+    }
+    if (plot->IsPrimitive() || plot->IsOperand()) {
+        if (data.expressionText != plot->GetExpressionText()) {
+            Inform("Can't edit expression of primitive signal");
+            return;
+        }
+        plot->SetName(data.name);
+    } else {
+        plot->SetName(data.name);
+        if (data.expression) plot->SetExpression(data.expression.Get());
+        plot->SetExpressionText(data.expressionText);
+        // The edited plot may feed other expression plots.
+        for (TSignal* other : plots) {
+            if (other == nullptr || other->IsPrimitive() || other->GetExpression() == nullptr)
+                continue;
+            other->SetData(nullptr);
+            other->Evaluate();
+        }
+        if (plot->GetData() != nullptr) plot->SetComplex(plot->GetData()->HasImaginary() ? 1 : 0);
+    }
+    const std::vector<TSignal*> members =
+        groupFamilies ? PlotsLike(plot->GetName()) : std::vector<TSignal*>{plot};
+    for (TSignal* member : members) {
+        member->SetColor(data.color);
+        member->SetShown(data.shown ? 1 : 0);
+    }
+    plot->SetIndexName(data.indexName);
+    plot->SetUnits(data.units);
+    // One plot of the list carries the single-plot mark.
+    if (data.singleMark)
+        for (TSignal* other : plots)
+            if (other != nullptr) other->SetSinglePlot(other == plot ? 1 : 0);
+    if (!data.singleMark) plot->SetSinglePlot(0);
+    if (!plot->IsShown()) activeMayBeHidden = true;
+    RefreshLists();
+}
+
+void CPlotListDlgData::AddCustomPlot() {
+    auto signal = std::make_unique<TSignal>();
+    signal->SetIndex(static_cast<int>(plots.size()));
+    TSignal* index = chosen != nullptr ? chosen->GetIndexVector()
+                     : graph != nullptr ? graph->GetIndexSignal()
+                                        : nullptr;
+    if (index != nullptr) signal->SetIndexSignal(index);
+    signal->SetResult(chosen);
+    signal->SetShown(1);
+    ColorNewPlot(*signal);
+
+    CEditSignalDlgData data;
+    data.graph = graph;
+    data.result = chosen;
+    data.position = static_cast<int>(plots.size());
+    data.color = signal->GetColor();
+    data.shown = true;
+    data.groupFamilies = groupFamilies;
+    data.indexName = index != nullptr ? index->GetName() : std::string();
+    if (RunDialog(data) != DialogResult::Ok) return;
+    if (FindPlot(data.name) != nullptr) {
+        Inform("Expression name already in use");
+        return;
+    }
+    if (!data.expression) return;
+    signal->SetName(data.name);
+    signal->SetExpression(data.expression.Get());
+    signal->Evaluate();
+    if (signal->GetData() == nullptr || signal->GetCount() == 0) return;
+    TSignal* plot = signal.release();
+    plot->AddRef();
+    plots.push_back(plot);
+    plot->SetColor(data.color);
+    plot->SetShown(data.shown ? 1 : 0);
+    plot->SetComplex(plot->GetData()->HasImaginary() ? 1 : 0);
+    plot->SetExpressionText(data.expressionText);
+    plot->SetUnits(data.units);
+    TSignal* named = FindPlot(data.indexName);
+    if (named == nullptr && chosen != nullptr) named = chosen->FindSignal(data.indexName);
+    if (named == nullptr && graph != nullptr) named = graph->FindSignal(data.indexName);
+    if (named != nullptr && named != plot) {
+        plot->SetIndexSignal(named);
+        plot->SetIndexName(named->GetName());
+    }
+    Renumber();
     RefreshLists();
 }
 
@@ -351,8 +579,7 @@ void CGraphDoc::EditPlots() {
     data.groupFamilies = (m_simResult == nullptr || families) && m_groupFamilies != 0;
     data.useDeepSignals = m_useDeepSignals != 0;
     data.primaryName = m_simResult != nullptr ? m_simResult->GetTitle() : m_resultName;
-    data.chosenName = data.primaryName;
-    data.RefreshLists();
+    data.Start();
     if (RunDialog(data) != DialogResult::Ok) return;
 
     if (m_simResult == nullptr) {
@@ -386,6 +613,8 @@ void CGraphDoc::EditPlots() {
     RebuildPlotTreeItems();
     m_groupFamilies = data.groupFamilies ? 1 : 0;
     m_useDeepSignals = data.useDeepSignals ? 1 : 0;
+    // A plot the dialog's Edit Plot hid may have been the active one.
+    if (data.activeMayBeHidden) EnsureVisibleActivePlot();
     if (GraphDocView* view = PlotViewHooks()) {
         view->CheckRange();
         view->ComputeYAxisRange();

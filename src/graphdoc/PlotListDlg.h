@@ -45,12 +45,24 @@ struct CPlotListDlgData {
     std::vector<int> selectedSignals;
     std::vector<int> selectedPlots;
 
+    // Edit Plot hid a plot: the graph chooses its active plot again on OK.
+    bool activeMayBeHidden = false;
+
     // The working copies in plot order; one count each.
     std::vector<TSignal*> plots;
+    // The result titles of every project of the workspace (combo 2065).
+    std::vector<std::string> resultTitles;
 
     // ---- commands ----
+    // Dialog start: the chosen result is the primary one, the result titles
+    // of the workspace are listed, a preset list takes the result's shown
+    // vectors, and both lists are built.
+    void Start();
     // Both lists built again from the result and the working copies.
     void RefreshLists();
+    // The result combo closed on `title`: a results document of that title
+    // in any project of the workspace becomes the chosen result.
+    void ChooseResult(const std::string& title);
     // "----->" and a double click in the signal list; "--->> Add All".
     void AddSelected();
     void AddAll();
@@ -66,6 +78,14 @@ struct CPlotListDlgData {
     void HideSelectedPlot();
     // "<== Remove All": hides every shown plot but the index signal.
     void RemoveAll();
+    // Shows every hidden plot that is not a subcircuit signal (unless deep
+    // signals are on), reviving orphans with a free colour.
+    void ShowHidden();
+    // "Edit Plot...": the selected plot through the "Edit Signal" dialog.
+    void EditSelectedPlot();
+    // "Add New Custom Plot to Graph...": an expression plot defined through
+    // the "Edit Signal" dialog.
+    void AddCustomPlot();
 
     // The forms a vector is offered in (one or two texts; none when it is
     // not offered at all).
@@ -77,5 +97,9 @@ private:
     TSignal* AddCopy(TSignal& vector, const std::string& name);
     void ColorNewPlot(TSignal& plot) const;
     std::vector<TSignal*> SelectedPlots() const;
+    // The plots a text stands for: the named one and, with families
+    // grouped, those of the same name with the "[...]" parts ignored.
+    std::vector<TSignal*> PlotsLike(const std::string& text) const;
+    int RunCount() const;
     void Renumber();
 };

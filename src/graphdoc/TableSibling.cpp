@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kTableTemplate = 696;
+constexpr int kDigitalTableTemplate = 741;
 
 void ShareValues(TSignal& signal, const TSignal& source, CSimulationResult* result) {
     signal.SetExpression(source.GetExpression());
@@ -66,16 +67,31 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
     }
 }
 
+
+
 void OpenTableSibling(CGraphDoc& graph) {
     CurrentGraphDocument = &graph;
     if (CView* present = graph.FindTableView()) {
         if (CFrameWnd* frame = present->GetParentFrame()) frame->ActivateFrame();
         return;
     }
-    if (graph.GetSimulationResult() == nullptr) return;
+    if (graph.GetSimulationResult() == nullptr) {
+        if (graph.GetDigitalResults() == nullptr) return;
+        auto* table =
+            dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(kDigitalTableTemplate));
+        if (table == nullptr) return;
+        FillDigitalSibling(graph, *table, kGraphTable);
+        if (GraphDocView* view = GraphDocViewOf(table->FindTableView())) {
+            view->UpdateTitle();
+            view->RebuildTable();
+        }
+        return;
+    }
     auto* table = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(kTableTemplate));
     if (table == nullptr) return;
     FillTableSibling(graph, *table);
+    // A mixed graph's traces go into its analog table too.
+    ShareTraces(graph, *table);
     if (GraphDocView* view = GraphDocViewOf(table->FindTableView())) {
         view->UpdateTitle();
         view->RebuildTable();

@@ -70,6 +70,7 @@ void CChartGraphView::SelectPlotAt(unsigned, CPoint point, const CRect&, const C
 }
 
 void CChartGraphView::ToolClick(unsigned flags, CPoint point) {
+    NoteClicked();
     if (m_legendRect.PtInRect(point)) {
         SelectPlotAt(flags, point, m_legendRect, GetOutputClientRect(1.0, 0));
         return;

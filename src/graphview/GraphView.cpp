@@ -87,7 +87,16 @@ void CGraphView::AddCommands() {
     AddPrintCommands();
 }
 
+namespace {
+CGraphView* LastClickedView = nullptr;
+}  // namespace
+
+CGraphView* CGraphView::LastClicked() { return LastClickedView; }
+
+void CGraphView::NoteClicked() { LastClickedView = this; }
+
 CGraphView::~CGraphView() {
+    if (LastClickedView == this) LastClickedView = nullptr;
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     // Every pointer naming this view goes, whatever kind registered it: a

@@ -391,7 +391,13 @@ public:
     // Tool numbers.
     enum Tool : int { kToolPointer = 0, kToolMagnify = 3, kToolCrosshair = 5, kToolZoomRect = 7 };
     void SetToolCursor(unsigned flags, CPoint point);
+    // Ends a drag; a result signal or trace dragged in from the workspace
+    // tree (the application's drag state) joins the graph.
     void OnLButtonUp(unsigned flags, CPoint point);
+    // The graph view (rectangular, polar or Smith) the user last pressed or
+    // released a button in; null when none or when it has gone.
+    static CGraphView* LastClicked();
+    void NoteClicked();
     // The right-button menu at a screen point; the choice goes the way of
     // a menu bar's.
     void OnContextMenu(CPoint screenPoint);

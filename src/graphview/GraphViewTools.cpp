@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/CircuitProject.h"
 #include "app/CommandIds.h"
+#include "app/FrontEndApp.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphTextField.h"
 #include "graphview/GraphView.h"
@@ -34,6 +36,7 @@ bool CGraphView::ReleaseFixedScaling(const char* question) {
 }
 
 void CGraphView::ToolClick(unsigned flags, CPoint point) {
+    NoteClicked();
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
     const CRect area = GetPlotAreaRect(0);
@@ -358,6 +361,30 @@ void CGraphView::ZoomToRectangle(CRect rect) {
 // ---- button up, the tools and the menu ------------------------------------------------
 
 void CGraphView::OnLButtonUp(unsigned, CPoint point) {
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    CGraphDoc* doc = GetGraphDoc();
+    if (app != nullptr && app->m_bTreeDragging && doc != nullptr) {
+        // The tree hands on what it carries untyped: both are signals.
+        auto* signal = static_cast<TSignal*>(const_cast<void*>(app->m_pDragSignal));
+        auto* trace = static_cast<TSignal*>(const_cast<void*>(app->m_pDragTrace));
+        TSignal* added = nullptr;
+        if (signal != nullptr) {
+            added = doc->AddSignal(signal, false, false, true);
+        } else if (trace != nullptr && doc->m_project != nullptr) {
+            doc->m_project->AddTraceToGraph(doc, trace, nullptr);
+            added = doc->FindDigitalSignal(trace->GetName());
+        }
+        if (added != nullptr) {
+            added->SetShown(1);
+            added->SetColorIndex(doc->m_backColor);
+            doc->m_plotsChanged = 1;
+            if (m_window != nullptr) m_window->Invalidate(true);
+        }
+        app->m_bTreeDragging = false;
+        app->m_pDragSignal = nullptr;
+        app->m_pDragTrace = nullptr;
+    }
+    NoteClicked();
     if (m_dragState == 2) {
         RedrawTextFields();
         if (m_window != nullptr) m_window->Invalidate(true);

@@ -2,6 +2,7 @@
 // list's marks, adding, hiding, deleting, and the graph rebuilt on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "graphdoc/PlotListDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
+#include "results/EditSignalData.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 
@@ -184,4 +186,122 @@ TEST(PlotList, TheIndexIsNeverHiddenAndCancelChangesNothing) {
     EXPECT_TRUE(g.FindSignal("v(in)")->IsShown());
     EXPECT_TRUE(g.FindSignal("time")->IsShown());
     g.m_tableView = nullptr;
+}
+
+TEST(PlotList, GroupedFamiliesAddEveryRunAndHideTogether) {
+    auto r = MakeTransientResult(0, {1, 2}, {"v(out)", "v(out)[1]", "v(out)[2]", "x1:n3"}, Ramp);
+    CGraphDoc g;
+    g.AdoptResult(r.Get());
+    g.AddSignal(r->FindSignal("x1:n3"), false, false, true);
+    // With a table view the index is listed.
+    RecordingGraphView table("CTableView");
+    g.m_tableView = &table;
+    ScriptedUi ui;
+    const auto row = [](const CPlotListDlgData& d, const std::string& text) {
+        const auto at = std::find(d.plotList.begin(), d.plotList.end(), text);
+        return at == d.plotList.end() ? -1 : static_cast<int>(at - d.plotList.begin());
+    };
+    ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+        EXPECT_TRUE(d.familiesAvailable);
+        d.groupFamilies = true;
+        d.RefreshLists();
+        // Members are reached through their first one.
+        EXPECT_EQ(d.signalList, (std::vector<std::string>{"v(out)"}));
+        d.selectedSignals = {0};
+        d.AddSelected();
+        for (const char* name : {"v(out)", "v(out)[1]", "v(out)[2]"})
+            EXPECT_NE(d.FindPlot(name), nullptr) << name;
+        EXPECT_EQ(d.plotList, (std::vector<std::string>{"time", "v(out)"}));
+        // "<-----" on the index is refused; on a member it hides the family.
+        d.selectedPlots = {row(d, "time")};
+        d.HideSelectedPlot();
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Can't remove or hide the index signal"});
+        d.selectedPlots = {row(d, "v(out)")};
+        d.HideSelectedPlot();
+        for (const char* name : {"v(out)", "v(out)[1]", "v(out)[2]"})
+            EXPECT_FALSE(d.FindPlot(name)->IsShown()) << name;
+        EXPECT_TRUE(d.FindPlot("time")->IsShown());
+        // Show hidden brings back all but a subcircuit signal without deep
+        // signals.
+        d.FindPlot("x1:n3")->SetShown(0);
+        d.useDeepSignals = false;
+        d.ShowHidden();
+        EXPECT_TRUE(d.FindPlot("v(out)[2]")->IsShown());
+        EXPECT_FALSE(d.FindPlot("x1:n3")->IsShown());
+        return DialogResult::Cancel;
+    });
+    g.EditPlots();
+    g.m_tableView = nullptr;
+}
+
+TEST(PlotList, EditPlotAndCustomPlotThroughEditSignal) {
+    auto r = MakeTransientResult(0, {1, 2, 3}, {"v(in)", "v(out)"}, Ramp);
+    CGraphDoc g;
+    g.AdoptResult(r.Get());
+    g.AddSignal(r->FindSignal("v(in)"), false, false, true);
+    g.AddSignal(r->FindSignal("v(out)"), false, false, true);
+    ScriptedUi ui;
+    struct Step {
+        std::string name, expression;
+        bool shown;
+        const char* message;
+    };
+    std::vector<Step> steps;
+    ScopedDialogHandler<CEditSignalDlgData> edit([&](CEditSignalDlgData& e) {
+        const Step step = steps.front();
+        steps.erase(steps.begin());
+        e.name = step.name;
+        if (step.expression != e.expressionText) {
+            e.expressionText = step.expression;
+            std::string text = step.expression;
+            if (e.result != nullptr)
+                e.expression.Reset(e.result->CompileExpression(text, false));
+        }
+        e.shown = step.shown;
+        e.color = RGB(1, 2, 3);
+        return DialogResult::Ok;
+    });
+    ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+        const struct {
+            Step step;
+            const char* message;
+            std::vector<std::string> plots;
+        } edits[] = {
+            {{"", "v(in)", true, nullptr}, "Expression name must not be empty", {"v(in)", "v(out)"}},
+            {{"input", "v(in)", false, nullptr}, nullptr, {"* input", "v(out)"}},
+        };
+        for (const auto& e : edits) {
+            ui.Clear();
+            steps = {e.step};
+            d.selectedPlots = {0};
+            d.EditSelectedPlot();
+            EXPECT_EQ(d.plotList, e.plots);
+            EXPECT_EQ(ui.Texts(), e.message != nullptr ? std::vector<std::string>{e.message}
+                                                       : std::vector<std::string>{});
+        }
+        EXPECT_EQ(d.FindPlot("input")->GetColor(), RGB(1, 2, 3));
+        EXPECT_TRUE(d.activeMayBeHidden);
+        // A custom plot: a name in use is refused, a new one joins with its
+        // values over the result's index.
+        ui.Clear();
+        steps = {{"v(out)", "2*v(out)", true, nullptr}};
+        d.AddCustomPlot();
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Expression name already in use"});
+        steps = {{"twice", "2*v(out)", true, nullptr}};
+        d.AddCustomPlot();
+        TSignal* twice = d.FindPlot("twice");
+        EXPECT_NE(twice, nullptr);
+        if (twice == nullptr) return DialogResult::Cancel;
+        EXPECT_EQ(twice->GetCount(), 3);
+        EXPECT_DOUBLE_EQ(twice->GetReal(2), 12.0);
+        EXPECT_EQ(d.plotList.back(), "twice");
+        return DialogResult::Ok;
+    });
+    g.EditPlots();
+    ASSERT_NE(g.FindSignal("twice"), nullptr);
+    EXPECT_EQ(g.FindSignal("twice")->GetIndexSignal(), g.FindSignal("time"));
+    EXPECT_FALSE(g.FindSignal("input")->IsShown());
+    TSignal* active = g.GetActivePlot();
+    ASSERT_NE(active, nullptr);
+    EXPECT_TRUE(active->IsShown()) << active->GetName();
 }

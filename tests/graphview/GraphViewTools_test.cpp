@@ -6,6 +6,7 @@
 
 #include "GraphViewTesting.h"
 #include "app/CommandIds.h"
+#include "app/FrontEndApp.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
 
@@ -313,4 +314,51 @@ TEST(GraphViewTools, LayoutToggles) {
     CCmdUI maximum(ID_SHOW_NEXT_MAXIMUM_40502);
     v.OnUpdateCommand(maximum);
     EXPECT_TRUE(maximum.IsEnabled());
+}
+
+// A signal dragged from the workspace tree joins the graph at the button-up
+// over it, shown in a colour of its own; the drag then ends.
+TEST(GraphViewTools, AButtonUpAddsTheSignalDraggedFromTheTree) {
+    Ref<CSimulationResult> result = MakeResult(1, Times(11), {"v(a)", "v(b)", "v(c)"}, Lines);
+    GraphFixture f{result.Get(), {"v(a)", "v(b)"}};
+    f.view.OnInitialUpdate();
+    f.window.Paint();
+    ScriptedUi ui;
+    Z9FrontEndApp app;
+    const CPoint inside = f.view.GetPlotAreaRect(0).CenterPoint();
+
+    // No drag: nothing joins, but the view is the one last clicked.
+    EXPECT_EQ(CGraphView::LastClicked(), nullptr);
+    f.view.OnLButtonUp(0, inside);
+    EXPECT_EQ(f.doc.FindSignal("v(c)"), nullptr);
+    EXPECT_EQ(CGraphView::LastClicked(), &f.view);
+
+    app.m_bTreeDragging = true;
+    app.m_pDragSignal = result->FindSignal("v(c)");
+    f.window.invalidations = 0;
+    f.view.OnLButtonUp(0, inside);
+    TSignal* dropped = f.doc.FindSignal("v(c)");
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_TRUE(dropped->IsShown());
+    EXPECT_NE(dropped, result->FindSignal("v(c)")) << "the graph plots a copy";
+    EXPECT_NE(dropped->GetColor(), f.doc.m_backColor);
+    EXPECT_GT(f.window.invalidations, 0);
+    EXPECT_FALSE(app.m_bTreeDragging);
+    EXPECT_EQ(app.m_pDragSignal, nullptr);
+    EXPECT_TRUE(ui.Texts().empty());
+
+    // Dropped a second time the graph refuses it with the duplicate's
+    // message; the drag ends all the same.
+    app.m_bTreeDragging = true;
+    app.m_pDragSignal = result->FindSignal("v(c)");
+    f.view.OnLButtonUp(0, inside);
+    EXPECT_EQ(ui.Texts().size(), 1u);
+    EXPECT_FALSE(app.m_bTreeDragging);
+    {
+        // A view that goes is no longer the one last clicked.
+        GraphFixture other{result.Get(), {"v(a)"}};
+        other.view.OnLButtonUp(0, inside);
+        EXPECT_EQ(CGraphView::LastClicked(), &other.view);
+    }
+    EXPECT_EQ(CGraphView::LastClicked(), nullptr);
 }

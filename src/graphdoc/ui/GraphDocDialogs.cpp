@@ -602,6 +602,184 @@ void MetaPlotListDialog::accept() {
     if (TakeMembers()) QDialog::accept();
 }
 
+// ---- "Edit Plot List" --------------------------------------------------------------------
+
+PlotListDialog::PlotListDialog(CPlotListDlgData& data, QWidget* parent)
+    : QDialog(parent),
+      m_data(data),
+      m_graphName(Edit(this, 2339)),
+      m_deepSignals(Check(this, 2736, "Use Deep Signals (i.e. include subcircuit signals)")),
+      m_groupFamilies(Check(this, 2803, "Group Signal Families")),
+      m_degrees(Check(this, 2760, "Phase in Degrees")),
+      m_decibels(Check(this, 2884, "Magnitude in Decibels (DB)")),
+      m_primaryName(Edit(this, 2883)),
+      m_result(Named(new QComboBox(this), 2065)),
+      m_complexVector(Radio(this, 2885, "Complex vector")),
+      m_realImag(Radio(this, 2887, "Real and Imaginary")),
+      m_magPhase(Radio(this, 2888, "Maginitude and Phase")),
+      m_signals(Named(new QListWidget(this), 2886)),
+      m_plots(Named(new QListWidget(this), 2260)) {
+    setWindowTitle(QStringLiteral("Edit Plot List"));
+    m_primaryName->setReadOnly(true);
+    m_signals->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_plots->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* choice = new QButtonGroup(this);
+    for (QRadioButton* r : {m_complexVector, m_realImag, m_magPhase}) choice->addButton(r);
+
+    auto* top = new QGridLayout;
+    top->addWidget(Label(this, "Graph Name"), 0, 0);
+    top->addWidget(m_graphName, 0, 1);
+    top->addWidget(Label(this, "Primary Simulation Result"), 1, 0);
+    top->addWidget(m_primaryName, 1, 1);
+    top->addWidget(Label(this, "Simulation Result"), 2, 0);
+    top->addWidget(m_result, 2, 1);
+
+    auto* middle = new QVBoxLayout;
+    QPushButton* add = Button(this, 2934, "----->");
+    QPushButton* addAll = Button(this, 2936, "--->> Add All");
+    middle->addStretch();
+    middle->addWidget(add);
+    middle->addWidget(addAll);
+    middle->addStretch();
+    connect(add, &QPushButton::clicked, this, [this] { Run(&CPlotListDlgData::AddSelected); });
+    connect(addAll, &QPushButton::clicked, this, [this] { Run(&CPlotListDlgData::AddAll); });
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(Label(this, "Signals from Simulation Result"), 0, 0);
+    lists->addWidget(Label(this, "Plots in graph"), 0, 2);
+    lists->addWidget(m_signals, 1, 0);
+    lists->addLayout(middle, 1, 1);
+    lists->addWidget(m_plots, 1, 2);
+
+    auto* plotButtons = new QGridLayout;
+    const std::tuple<int, const char*, void (CPlotListDlgData::*)()> commands[] = {
+        {2889, "Show Plot", &CPlotListDlgData::ShowSelected},
+        {2577, "Hide Plot", &CPlotListDlgData::HideSelected},
+        {2576, "Delete Plot", &CPlotListDlgData::DeleteSelected},
+        {2360, "Show All", &CPlotListDlgData::ShowAll},
+        {2354, "Hide All", &CPlotListDlgData::HideAll},
+        {2574, "Edit Plot...", &CPlotListDlgData::EditSelectedPlot},
+        {2729, "Add New Custom Plot to Graph...", &CPlotListDlgData::AddCustomPlot}};
+    int at = 0;
+    for (const auto& [id, text, command] : commands) {
+        QPushButton* button = Button(this, id, text);
+        plotButtons->addWidget(button, at / 5, at % 5, 1, at < 5 ? 1 : 2);
+        at += at < 5 ? 1 : 2;
+        const auto run = command;
+        connect(button, &QPushButton::clicked, this, [this, run] { Run(run); });
+    }
+
+    auto* complex = new QGridLayout;
+    complex->addWidget(m_complexVector, 0, 0);
+    complex->addWidget(m_realImag, 0, 1);
+    complex->addWidget(m_magPhase, 0, 2);
+    complex->addWidget(m_decibels, 1, 0);
+    complex->addWidget(m_degrees, 1, 1);
+    complex->addWidget(m_groupFamilies, 2, 0);
+    complex->addWidget(m_deepSignals, 2, 1, 1, 2);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(lists);
+    layout->addLayout(plotButtons);
+    layout->addLayout(complex);
+    layout->addWidget(buttons);
+
+    m_graphName->setText(Text(m_data.graphName));
+    m_primaryName->setText(Text(m_data.primaryName));
+    for (const std::string& title : m_data.resultTitles) m_result->addItem(Text(title));
+    m_result->setCurrentIndex(m_result->findText(Text(m_data.primaryName)));
+    m_deepSignals->setChecked(m_data.useDeepSignals);
+    m_groupFamilies->setChecked(m_data.groupFamilies);
+    m_groupFamilies->setEnabled(m_data.familiesAvailable);
+    m_degrees->setChecked(m_data.phaseInDegrees);
+    m_decibels->setChecked(m_data.magnitudeInDb);
+    m_complexVector->setChecked(m_data.complexDisplay == 0);
+    m_realImag->setChecked(m_data.complexDisplay == 1);
+    m_magPhase->setChecked(m_data.complexDisplay == 2);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_complexVector, m_realImag, m_magPhase,
+                                                      m_degrees, m_decibels})
+        w->setEnabled(m_data.complexResults);
+    PushLists();
+
+    // The switches that change what the lists show.
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             m_deepSignals, m_groupFamilies, m_degrees, m_decibels, m_complexVector, m_realImag,
+             m_magPhase})
+        connect(b, &QAbstractButton::clicked, this,
+                [this] { Run(&CPlotListDlgData::RefreshLists); });
+    connect(m_signals, &QListWidget::itemDoubleClicked, this,
+            [this] { Run(&CPlotListDlgData::AddSelected); });
+    connect(m_plots, &QListWidget::itemDoubleClicked, this,
+            [this] { Run(&CPlotListDlgData::ToggleSelected); });
+    connect(m_result, &QComboBox::textActivated, this, [this](const QString& title) {
+        TakeMembers();
+        m_data.ChooseResult(Text(title));
+        for (QWidget* w : std::initializer_list<QWidget*>{m_complexVector, m_realImag,
+                                                          m_magPhase, m_degrees, m_decibels})
+            w->setEnabled(m_data.complexResults);
+        PushLists();
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &PlotListDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QWidget* PlotListDialog::Control(int id) const { return findChild<QWidget*>(Id(id)); }
+
+void PlotListDialog::PushLists() {
+    const QSignalBlocker quietSignals(m_signals);
+    const QSignalBlocker quietPlots(m_plots);
+    // The plots stay selected through a command that hides or shows them.
+    const auto bare = [](QString text) {
+        return text.startsWith(QStringLiteral("* ")) ? text.mid(2) : text;
+    };
+    QStringList selected;
+    for (QListWidgetItem* item : m_plots->selectedItems()) selected << bare(item->text());
+    m_signals->clear();
+    for (const std::string& text : m_data.signalList) m_signals->addItem(Text(text));
+    m_plots->clear();
+    for (const std::string& text : m_data.plotList) {
+        m_plots->addItem(Text(text));
+        QListWidgetItem* item = m_plots->item(m_plots->count() - 1);
+        item->setSelected(selected.contains(bare(item->text())));
+    }
+}
+
+void PlotListDialog::TakeMembers() {
+    m_data.graphName = Text(m_graphName->text());
+    m_data.useDeepSignals = m_deepSignals->isChecked();
+    m_data.groupFamilies = m_groupFamilies->isChecked();
+    m_data.phaseInDegrees = m_degrees->isChecked();
+    m_data.magnitudeInDb = m_decibels->isChecked();
+    if (m_complexVector->isChecked()) m_data.complexDisplay = 0;
+    if (m_realImag->isChecked()) m_data.complexDisplay = 1;
+    if (m_magPhase->isChecked()) m_data.complexDisplay = 2;
+}
+
+void PlotListDialog::TakeSelections() {
+    const auto rows = [](QListWidget* list) {
+        std::vector<int> chosen;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected()) chosen.push_back(i);
+        return chosen;
+    };
+    m_data.selectedSignals = rows(m_signals);
+    m_data.selectedPlots = rows(m_plots);
+}
+
+void PlotListDialog::Run(void (CPlotListDlgData::*command)()) {
+    TakeMembers();
+    TakeSelections();
+    (m_data.*command)();
+    PushLists();
+}
+
+void PlotListDialog::accept() {
+    TakeMembers();
+    QDialog::accept();
+}
+
 // ---- "Table Settings" --------------------------------------------------------------------
 
 TableSettingsDialog::TableSettingsDialog(CTableSettingsDlgData& data, QWidget* parent)
@@ -693,6 +871,7 @@ void TableSettingsDialog::accept() {
 void RegisterGraphDocDialogs() {
     DialogRegistry::Register<CGraphSettingsSheetData>(
         &ShowModal<GraphSettingsSheet, CGraphSettingsSheetData>);
+    DialogRegistry::Register<CPlotListDlgData>(&ShowModal<PlotListDialog, CPlotListDlgData>);
     DialogRegistry::Register<CMetaPlotListDlgData>(
         &ShowModal<MetaPlotListDialog, CMetaPlotListDlgData>);
     DialogRegistry::Register<CTableSettingsDlgData>(

@@ -1,13 +1,14 @@
 #pragma once
 // The forms of the graph document's dialogs: the "Graph Settings" sheet
-// with its "Data" and "Appearance" pages, the "Edit Meta-Plot List" dialog
-// and the "Table Settings" dialog. Each binds its widgets to the dialog's
+// with its "Data" and "Appearance" pages, the "Edit Plot List" and "Edit
+// Meta-Plot List" dialogs and the "Table Settings" dialog. Each binds its widgets to the dialog's
 // data; the rules live with the data.
 #include <QDialog>
 #include <array>
 
 #include "graphdoc/GraphSettingsData.h"
 #include "graphdoc/MetaPlotListData.h"
+#include "graphdoc/PlotListDlg.h"
 #include "graphdoc/TableSettingsData.h"
 
 class QButtonGroup;
@@ -113,6 +114,39 @@ private:
     QListWidget* m_definitions;
 };
 
+class PlotListDialog : public QDialog {
+    Q_OBJECT
+public:
+    PlotListDialog(CPlotListDlgData& data, QWidget* parent = nullptr);
+
+    QListWidget* Signals() const { return m_signals; }
+    QListWidget* Plots() const { return m_plots; }
+    QWidget* Control(int id) const;
+
+    void accept() override;
+
+private:
+    void PushLists();
+    void TakeMembers();
+    void TakeSelections();
+    // A command of the data, then both lists shown again.
+    void Run(void (CPlotListDlgData::*command)());
+
+    CPlotListDlgData& m_data;
+    QLineEdit* m_graphName;
+    QCheckBox* m_deepSignals;
+    QCheckBox* m_groupFamilies;
+    QCheckBox* m_degrees;
+    QCheckBox* m_decibels;
+    QLineEdit* m_primaryName;
+    QComboBox* m_result;
+    QRadioButton* m_complexVector;
+    QRadioButton* m_realImag;
+    QRadioButton* m_magPhase;
+    QListWidget* m_signals;
+    QListWidget* m_plots;
+};
+
 class TableSettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -135,5 +169,5 @@ private:
     QLabel* m_sample;
 };
 
-// Registers the three forms with RunDialog.
+// Registers the four forms with RunDialog.
 void RegisterGraphDocDialogs();

@@ -1,6 +1,6 @@
 // The forms of the graph document's dialogs driven as a user drives them:
-// the "Graph Settings" sheet, the "Edit Meta-Plot List" dialog and the
-// "Table Settings" dialog.
+// the "Graph Settings" sheet, the "Edit Plot List" and "Edit Meta-Plot
+// List" dialogs and the "Table Settings" dialog.
 #include "graphdoc/ui/GraphDocDialogs.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +198,85 @@ TEST(MetaPlotListForm, ButtonsAddShowHideAndDelete) {
     form.accept();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(data.m_functionNames, (std::vector<std::string>{"max", "rise"}));
+}
+
+// The plot list edited through the form as a user would, and through its
+// data directly: both graphs come out the same.
+TEST(PlotListForm, TheFormGivesTheGraphItsDataGives) {
+    App();
+    const auto selectOnly = [](QListWidget* list, const QString& text) {
+        list->clearSelection();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == text) list->item(i)->setSelected(true);
+    };
+    const auto describe = [](CGraphDoc& g) {
+        std::vector<std::string> plots{g.m_graphTitle};
+        for (int i = 0; i < g.GetSignalCount(); ++i)
+            if (TSignal* s = g.GetSignalAt(i))
+                plots.push_back(s->GetName() + (s->IsShown() ? "" : " hidden"));
+        return plots;
+    };
+
+    Graph byForm;
+    byForm.graph.RemoveSignalAt(byForm.graph.FindSignal("v(in)")->GetIndex());
+    {
+        ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+            PlotListDialog form(d);
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Edit Plot List"));
+            EXPECT_EQ(Items(form.Signals()),
+                      (QStringList{QStringLiteral("v(out)"), QStringLiteral("v(in)")}));
+            EXPECT_EQ(Items(form.Plots()), (QStringList{QStringLiteral("v(out)")}));
+            EXPECT_FALSE(Find<QRadioButton>(form, 2885)->isEnabled()) << "a real result";
+            EXPECT_FALSE(Find<QCheckBox>(form, 2803)->isEnabled()) << "no families";
+            EXPECT_TRUE(Find<QLineEdit>(form, 2883)->isReadOnly());
+            selectOnly(form.Signals(), QStringLiteral("v(in)"));
+            Find<QPushButton>(form, 2934)->click();
+            selectOnly(form.Plots(), QStringLiteral("v(out)"));
+            Find<QPushButton>(form, 2577)->click();
+            EXPECT_EQ(Items(form.Plots()),
+                      (QStringList{QStringLiteral("* v(out)"), QStringLiteral("v(in)")}));
+            // A double click on a plot toggles it.
+            selectOnly(form.Plots(), QStringLiteral("* v(out)"));
+            emit form.Plots()->itemDoubleClicked(form.Plots()->item(0));
+            EXPECT_EQ(form.Plots()->item(0)->text(), QStringLiteral("v(out)"));
+            Find<QPushButton>(form, 2577)->click();
+            Find<QLineEdit>(form, 2339)->setText(QStringLiteral("edited"));
+            Screenshot(form, "3162-edit-plot-list");
+            form.accept();
+            return form.result() == QDialog::Accepted ? DialogResult::Ok : DialogResult::Cancel;
+        });
+        byForm.graph.EditPlots();
+    }
+
+    Graph byData;
+    byData.graph.RemoveSignalAt(byData.graph.FindSignal("v(in)")->GetIndex());
+    {
+        ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+            d.selectedSignals = {1};
+            d.AddSelected();
+            d.selectedPlots = {0};
+            d.HideSelected();
+            d.graphName = "edited";
+            return DialogResult::Ok;
+        });
+        byData.graph.EditPlots();
+    }
+    EXPECT_EQ(describe(byForm.graph), describe(byData.graph));
+    EXPECT_EQ(describe(byForm.graph),
+              (std::vector<std::string>{"edited", "time", "v(out) hidden", "v(in)"}));
+    EXPECT_TRUE(byForm.ui.Texts().empty());
+
+    // Cancel leaves the graph as it was.
+    {
+        ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+            PlotListDialog form(d);
+            Find<QPushButton>(form, 2360)->click();
+            form.reject();
+            return form.result() == QDialog::Accepted ? DialogResult::Ok : DialogResult::Cancel;
+        });
+        byForm.graph.EditPlots();
+    }
+    EXPECT_FALSE(byForm.graph.FindSignal("v(out)")->IsShown());
 }
 
 TEST(TableSettingsForm, DigitsRangeFontAndCancel) {
