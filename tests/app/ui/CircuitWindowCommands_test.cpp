@@ -126,7 +126,12 @@ TEST_F(CircuitWindowCommands, ResetShowsTheValuesTheRunLeft) {
     }
     EXPECT_TRUE(outLabelled);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-    Screenshot(*frame, "reset-state-display");
+    if (std::getenv("Z9_SCREENSHOT_DIR") != nullptr) {
+        widget->parentWidget()->showMaximized();
+        PumpUntil([] { return false; }, 100);
+        frame->RunCommand(ID_FIT_CIRCUIT_IN_VIEW);
+        Screenshot(*frame, "reset-state-display");
+    }
 
     // A circuit showing no state is left as it is.
     doc.m_voltagesShown = false;
