@@ -2,17 +2,23 @@
 // settings, the open prompt, the workspace and its tree, the report
 // windows and the templates of the three circuit modes. Without an
 // application each answer is the stand-in's.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
+#include "app/LogWindow.h"
 #include "app/TextDoc.h"
 #include "app/WorkspaceTreeSink.h"
 #include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
+#include "editor/CktView.h"
+#include "editor/CktViewWindow.h"
 #include "interchange/DesignImport.h"
 #include "platform/DocTemplate.h"
+#include "platform/View.h"
 
 namespace {
 
@@ -53,6 +59,41 @@ public:
         Z9FrontEndApp* app = Z9FrontEndApp::Get();
         CDocTemplate* text = app != nullptr ? app->Template(kLogTemplate) : nullptr;
         return text != nullptr ? dynamic_cast<CTextDoc*>(text->OpenDocumentFile({})) : nullptr;
+    }
+    // The frame's caption names the report; a tabbed report lines its
+    // columns up at four stops.
+    void PrepareReportWindow(CTextDoc& window, const std::string& title, bool tabbed) override {
+        CView* view = window.GetLogView();
+        if (view == nullptr) return;
+        if (CFrameWnd* frame = view->GetParentFrame()) frame->SetWindowTitle(title);
+        if (auto* log = dynamic_cast<RunLogView*>(view); log != nullptr && tabbed)
+            log->SetTabStops({1500, 3500, 5000, 6500});
+    }
+    // The rectangle fills the client area less the border's band and a
+    // margin, at a scale within the view's range, centred.
+    void ZoomViewToRect(CCktDoc& doc, const CRect& rect) override {
+        CCktView* view = doc.GetCktView();
+        CktViewWindow* window = view != nullptr ? view->GetWindow() : nullptr;
+        if (window == nullptr) return;
+        const CSize client = window->GetClientSize();
+        const int band = (doc.m_showBorder != 0 ? 20 : 0) + 10;
+        const double targetWidth = client.cx - band;
+        const double targetHeight = client.cy - band;
+        constexpr double unit = CCktView::kScrollFactor;
+        const auto scrollUnits = [](int32_t v) {
+            return static_cast<double>(static_cast<int32_t>(v / unit));
+        };
+        const double left = scrollUnits(rect.left), right = scrollUnits(rect.right);
+        const double top = scrollUnits(rect.top), bottom = scrollUnits(rect.bottom);
+        const double height = std::abs(bottom - top), width = std::abs(right - left);
+        const double vertical = (height == 0 ? 1.0 : targetHeight / height) / unit;
+        const double horizontal = (width == 0 ? 1.0 : targetWidth / width) / unit;
+        view->SetScale(std::min(vertical, horizontal));
+        const double scale = view->GetScale();
+        const double centreX = (left + right) / 2, centreY = (top + bottom) / 2;
+        view->ScrollToPosition(static_cast<int32_t>(centreX - client.cx / 2.0 / scale / unit),
+                               static_cast<int32_t>(centreY - client.cy / 2.0 / scale / unit));
+        view->InvalidateAll();
     }
     void MoveToModeTemplate(CCktDoc& doc, int mode) override {
         Z9FrontEndApp* app = Z9FrontEndApp::Get();

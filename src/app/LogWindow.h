@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/FrameBars.h"
 #include "platform/Geometry.h"
@@ -41,6 +42,9 @@ public:
     // An error the user must see: restored, on top, 200 by 200 pixels where
     // it stands.
     virtual void BringUpSmall() = 0;
+    // Left-aligned lines with tab stops at these places (twips from the
+    // left edge); a window without paragraph formats keeps its own.
+    virtual void SetTabStops(const std::vector<int>& twips) {}
 
     CCircuitProject* m_project = nullptr;
     // The run whose log it shows; the run lets go of it when it goes.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CircuitProject.h"
+#include "app/LogWindow.h"
 #include "app/TextDoc.h"
 #include "behaviors/Behavior.h"
 #include "behaviors/ControlledSources.h"
@@ -12,6 +13,7 @@
 #include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
+#include "platform/View.h"
 
 namespace {
 
@@ -76,6 +78,9 @@ void ShowReport(CCktDoc& doc, const std::string& title, const std::string& repor
     if (TextControl* control = window->GetTextControl()) {
         std::string text = ControlTextOf(report);
         control->StreamText(text, TextControl::Stream::In);
+    } else if (auto* log = dynamic_cast<RunLogView*>(window->GetLogView())) {
+        // A report window of the log template shows the text read-only.
+        log->SetTextChars(ControlTextOf(report));
     }
     window->SetTitle(title);
 }

@@ -70,6 +70,9 @@ public:
     virtual void SendToMainFrame(int id) {}
     // The simulation toolbar's shown flag, flipped and applied at once.
     virtual void ToggleSimulationToolbar() {}
+    // The toggle's check: the frame's wish to see the simulation toolbar;
+    // while `view` owns the frame's bars the bar is shown as wished.
+    virtual bool SimulationToolbarWish(CCktView& view) { return false; }
     // The main frame's simulation status fields are shown afresh; `clear`
     // empties the text field first.
     virtual void UpdateSimStatus(bool clear) {}

@@ -446,8 +446,11 @@ void CCktView::RegisterRunCommands() {
         int loaded = 0;
         if (CPart* part = PlacePartByName("Network Analyzer", loaded, true)) part->GetNamePrefix();
     });
-    AddCommand(ID_VIEW_SIMULATION_TOOLBAR,
-               [](int) { CktViewHost::Get().ToggleSimulationToolbar(); });
+    AddCommand(
+        ID_VIEW_SIMULATION_TOOLBAR, [](int) { CktViewHost::Get().ToggleSimulationToolbar(); },
+        [this](CCmdUI& ui) {
+            ui.SetCheck(CktViewHost::Get().SimulationToolbarWish(*this) ? 1 : 0);
+        });
     AddCommand(
         ID_GO, [this](int) { OnGo(); }, [this](CCmdUI& ui) { OnUpdateGo(ui); });
     AddCommand(ID_RESET_ENGINE, [this](int) { OnResetEngine(); });

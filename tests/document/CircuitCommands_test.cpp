@@ -24,6 +24,7 @@
 #include "behaviors/ModelClass.h"
 #include "connectivity_support.h"
 #include "document/CircuitCommandHooks.h"
+#include "document/CktCntrItem.h"
 #include "document/StateDisplayDlgData.h"
 #include "document/UserParameters.h"
 #include "engine/SimIF.h"
@@ -493,6 +494,23 @@ TEST(BillOfMaterials, ACircuitWithoutPartsGivesTheHeadsAndOneEmptyLine) {
     EXPECT_EQ(GetBillOfMaterialsText(doc),
               "Bill of Materials: empty\n\ndevice name\tDevice Title\tPackage\tProp. "
               "Value\tPart Instances\n\n");
+}
+
+// ---- embedded items -----------------------------------------------------------------------
+
+// Nothing makes an embedded item; a file naming its class gets one by name,
+// which keeps nothing of its own and sits at its fixed place.
+TEST(CircuitEmbeddedItem, IsMadeByNameAndStandsAtItsFixedPlace) {
+    const ClassRecord* record = ClassRecord::Find("CCktCntrItem");
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->create, nullptr);
+    std::unique_ptr<Persistent> item(record->create());
+    ASSERT_NE(dynamic_cast<CCktCntrItem*>(item.get()), nullptr);
+    EXPECT_TRUE(item->IsKindOf(Z9_CLASS(Persistent)));
+    EXPECT_EQ(CCktCntrItem::OnGetItemPosition(), CRect(10, 10, 210, 210));
+    Archive out;
+    item->Serialize(out);
+    EXPECT_TRUE(out.Bytes().empty());
 }
 
 }  // namespace circuit_commands_test

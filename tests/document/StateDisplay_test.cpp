@@ -14,6 +14,7 @@
 #include "connectivity_support.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "engine/SimIF.h"
+#include "engine/SimIFDisplay.h"
 #include "model/Letter.h"
 #include "model/RezerNumber.h"
 #include "model/SchematicViewLink.h"
@@ -367,6 +368,57 @@ TEST_F(StateDisplay, ADiodeReadsItsOwnCurrentIntoBothPins) {
     }
     EXPECT_DOUBLE_EQ(diode->GetIntPin(1)->runningMax, 0.003);
     EXPECT_DOUBLE_EQ(diode->GetIntPin(1)->runningMin, 0.002);
+}
+
+// Reset: a display that is shown takes the values the circuit holds now
+// (the labels keep their places and take the new texts) and is drawn again;
+// a circuit showing nothing is left alone.
+TEST_F(StateDisplay, RefreshingTheDisplayTakesTheValuesHeldNow) {
+    CSimIF& simIF = *c.doc.GetSimIF();
+    ASSERT_EQ(simIF.GetCircuitDoc(), &c.doc);
+    AddRun(0, 10, 5);
+    c.doc.ShowNodeVoltages(RunIndex(), 0);
+    EXPECT_FALSE(ShowsStateDisplay(c.doc));
+    int painted = view.wholeView;
+    RefreshCircuitDisplay(simIF);
+    EXPECT_TRUE(Labels(&CLetter::IsSecondLabel).empty());
+    EXPECT_EQ(view.wholeView, painted);
+
+    Request request;
+    request.nodeVoltages = 1;
+    request.voltageText = 1;
+    SetStateDisplayFor(c.doc, request, true, false);
+    ASSERT_TRUE(ShowsStateDisplay(c.doc));
+    CLetter* midLabel = nullptr;
+    for (CElementInList* e : c.doc.GetLetters()) {
+        auto* letter = dynamic_cast<CLetter*>(e);
+        if (letter != nullptr && letter->IsSecondLabel() && letter->GetText() == Volts(5))
+            midLabel = letter;
+    }
+    ASSERT_NE(midLabel, nullptr);
+    midLabel->rect.OffsetRect(96, 0);
+    const CRect moved = midLabel->rect;
+
+    // The next values arrive without the layers being drawn again.
+    AddRun(0, 10, 4);
+    c.doc.ShowNodeVoltages(RunIndex(), 0);
+    std::vector<std::string> stale{Volts(0), Volts(10), Volts(5)};
+    std::sort(stale.begin(), stale.end());
+    EXPECT_EQ(Labels(&CLetter::IsSecondLabel), stale);
+
+    view.passes.clear();
+    painted = view.wholeView;
+    RefreshCircuitDisplay(simIF);
+    std::vector<std::string> fresh{Volts(0), Volts(10), Volts(4)};
+    std::sort(fresh.begin(), fresh.end());
+    EXPECT_EQ(Labels(&CLetter::IsSecondLabel), fresh);
+    EXPECT_EQ(midLabel->GetText(), Volts(4));
+    EXPECT_EQ(midLabel->rect.left, moved.left);
+    EXPECT_EQ(view.passes, std::vector<std::string>{"op 13"});
+    EXPECT_GT(view.wholeView, painted);
+    // The requests stay as they were.
+    EXPECT_EQ(c.doc.m_showVoltages, 1);
+    EXPECT_EQ(c.doc.m_showVoltageText, 1);
 }
 
 TEST_F(StateDisplay, ClearingValuesReachesEveryWire) {

@@ -1,25 +1,39 @@
 #include "app/ui/ChildFrame.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QToolBar>
 #include <memory>
 
 #include "analysis/CircuitAsPart.h"
+#include "analysis/NetlistDoc.h"
 #include "analysis/SubcktDeck.h"
 #include "analysis/ui/NetlistView.h"
+#include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
+#include "app/FrameBars.h"
 #include "app/FrontEndApp.h"
 #include "app/ui/LogView.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SimToolBar.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/TextView.h"
 #include "digital/ui/DigitalGraphWidget.h"
 #include "document/CircuitCommands.h"
+#include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
 #include "editor/ui/CktViewPrint.h"
 #include "editor/ui/CktViewWidget.h"
+#include "engine/EngineRunState.h"
+#include "engine/IPCSrvDoc.h"
+#include "engine/IPCSrvView.h"
+#include "engine/SimIF.h"
+#include "engine/SimIFDisplay.h"
+#include "graphdoc/GraphDoc.h"
 #include "graphview/ChartMenus.h"
+#include "graphview/GraphView.h"
 #include "graphview/PolarGraphView.h"
 #include "graphview/SmithGraphView.h"
 #include "graphview/ui/ChartSettingsDialog.h"
@@ -28,6 +42,7 @@
 #include "grid/ui/TableWidget.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/DocTemplate.h"
+#include "results/SimulationResult.h"
 #include "platform/Document.h"
 #include "symbols/SymedMenus.h"
 #include "symbols/ui/SymedForms.h"
@@ -123,6 +138,33 @@ public:
     // The circuit's own commands do these.
     void SaveDeck(CCktDoc& doc) override { OnSaveDeck(doc); }
     void ResetStateValues(CCktDoc& doc) override { ::ResetStateValues(doc); }
+    void RefreshCircuitDisplay(CCktDoc& doc) override {
+        if (CSimIF* simIF = doc.GetSimIF()) ::RefreshCircuitDisplay(*simIF);
+    }
+    // The wish flips and the bar follows it at once, whatever view owns
+    // the bars.
+    void ToggleSimulationToolbar() override {
+        bool& wish = m_frame.Bars().m_bShowSimToolBar;
+        wish = !wish;
+        if (QToolBar* bar = m_frame.SimToolBar()) bar->setVisible(wish);
+    }
+    // A digital step shows the time and state afresh; a reset of the
+    // engine empties the state field.
+    void UpdateSimStatus(bool clear) override {
+        if (!clear) {
+            m_frame.Bars().UpdateSimStatus();
+        } else if (CSimToolBar* bar = m_frame.SimToolBar()) {
+            bar->m_stateField->clear();
+        }
+    }
+    bool SimulationToolbarWish(CCktView& view) override {
+        const bool wish = m_frame.Bars().m_bShowSimToolBar;
+        QToolBar* bar = m_frame.SimToolBar();
+        if (bar != nullptr && m_frame.GetActiveView() == &view &&
+            m_frame.Bars().m_pBarOwnerView != nullptr && bar->isVisible() != wish)
+            bar->setVisible(wish);
+        return wish;
+    }
     void CreatePartFromCircuit(CCktDoc& doc) override { ::CreatePartFromCircuit(doc); }
     void SaveSubcktDeckFile(CCktDoc& doc, int) override { ::SaveSubcktDeckFile(doc); }
 
@@ -131,12 +173,85 @@ private:
     CMainFrame& m_frame;
 };
 
+// The circuit or netlist the active window belongs to: a schematic or
+// netlist window itself, a graph, table or log window through its project,
+// an engine session window through its session.
+struct ActiveSource {
+    CCktDoc* circuit = nullptr;
+    CNetlistDoc* netlist = nullptr;
+};
+
+ActiveSource SourceOfView(CView* view) {
+    ActiveSource source;
+    if (view == nullptr) return source;
+    if (auto* schematic = dynamic_cast<CCktView*>(view)) {
+        source.circuit = schematic->GetDocument();
+        return source;
+    }
+    if (auto* netlistView = dynamic_cast<CNetlistView*>(view)) {
+        source.netlist = netlistView->GetNetlistDocument();
+        return source;
+    }
+    if (auto* session = dynamic_cast<CIPCSrvView*>(view)) {
+        if (CIPCSrvDoc* doc = session->GetSessionDoc()) {
+            source.circuit = doc->m_circuitDoc;
+            source.netlist = source.circuit == nullptr ? doc->m_netlistDoc : nullptr;
+        }
+        return source;
+    }
+    if (auto* graph = dynamic_cast<CGraphView*>(view)) {
+        source.circuit = graph->GetCircuitDoc();
+        if (source.circuit != nullptr) return source;
+    }
+    CCircuitProject* project = nullptr;
+    if (auto* log = dynamic_cast<RunLogView*>(view))
+        project = log->m_project;
+    else if (auto* graphDoc = dynamic_cast<CGraphDoc*>(view->GetDocument()))
+        project = graphDoc->m_project;
+    if (project != nullptr) {
+        source.circuit = project->m_pCircuit;
+        if (source.circuit == nullptr) source.netlist = dynamic_cast<CNetlistDoc*>(project->m_pNetlist);
+    }
+    return source;
+}
+
+// What the simulation toolbar's two fields show for the active window.
+SimStatusInput SimStatusOfFrame(CMainFrame& frame) {
+    SimStatusInput input;
+    const ActiveSource source = SourceOfView(frame.GetActiveView());
+    CSimIF* simIF = nullptr;
+    std::string title;
+    if (source.circuit != nullptr) {
+        input.source = SimStatusInput::Source::Circuit;
+        input.circuitMode = source.circuit->GetCircuitMode();
+        input.digitalTime = source.circuit->digitalTime;
+        input.digitalRunState = source.circuit->digitalRunMode;
+        simIF = source.circuit->GetSimIF();
+        title = source.circuit->GetTitle();
+    } else if (source.netlist != nullptr) {
+        input.source = SimStatusInput::Source::Netlist;
+        simIF = source.netlist->GetSimIF();
+        title = source.netlist->GetDocTitle();
+    }
+    CIPCSrvDoc* session = EngineRun.currentSession;
+    input.interfaceIsSession = simIF != nullptr && session != nullptr && session->m_simIF == simIF;
+    if (input.interfaceIsSession) {
+        CSimulationResult* result = simIF->GetCurrentResult();
+        if (result != nullptr && result->GetDocument() != nullptr)
+            input.currentResultTitle =
+                BuildResultTitle(title, result->GetRunNumber(), static_cast<int16_t>(result->GetKind()));
+        if (session->GetView() != nullptr) input.sessionTimeText = session->m_progressText;
+    }
+    return input;
+}
+
 }  // namespace
 
 void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     static std::unique_ptr<AppCktViewHost> host;
     host = std::make_unique<AppCktViewHost>(app, mainFrame);
     CktViewHost::Install(host.get());
+    mainFrame.Bars().SetSimStatusSource([&mainFrame] { return SimStatusOfFrame(mainFrame); });
     if (CDocTemplate* log = app.Template(590)) {
         log->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* view = new CLogView(mainFrame.m_logWindowFont);

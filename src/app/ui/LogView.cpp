@@ -3,6 +3,8 @@
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolBar>
 
 #include "app/CircuitProject.h"
@@ -80,6 +82,16 @@ void CLogView::OnUpdate(CView*, long hint) {
 void CLogView::SetText(const std::string& text) {
     setPlainText(QString::fromLatin1(text));
     if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(false);
+}
+
+void CLogView::SetTabStops(const std::vector<int>& twips) {
+    QTextOption option = document()->defaultTextOption();
+    QList<QTextOption::Tab> tabs;
+    const double pixelsPerTwip = logicalDpiX() / 1440.0;
+    for (int at : twips) tabs.append(QTextOption::Tab(at * pixelsPerTwip, QTextOption::LeftTab));
+    option.setTabs(tabs);
+    option.setAlignment(Qt::AlignLeft);
+    document()->setDefaultTextOption(option);
 }
 
 void CLogView::OnRun() {

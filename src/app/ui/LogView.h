@@ -21,6 +21,7 @@ public:
     void SetTextChars(const char* text) { SetText(text ? text : ""); }
     void SetTextChars(const std::string& text) override { SetText(text); }
     void BringUpSmall() override;
+    void SetTabStops(const std::vector<int>& twips) override;
     std::string GetText() const;
     void ApplyLogFont();
 
