@@ -523,6 +523,12 @@ void TSubcktModel::ReleaseStructure() {
     parsed = false;
 }
 
+void TSubcktModel::PutOutputPinsFirst() {
+    std::stable_partition(m_pins.begin(), m_pins.end(), [](const CBehPin* pin) {
+        return pin != nullptr && pin->m_direction == kDirectionOutput;
+    });
+}
+
 void TSubcktModel::AppendInstance(CDigitalModel* model) {
     model->AddRef();
     instances.push_back(model);
