@@ -120,8 +120,17 @@ void TSubCkt::DrawPinWidths(DrawContext* dc, int type, int kind) {
 }
 
 void TSubCkt::Serialize(Archive& ar) {
-    CPart::Serialize(ar);
     const uint16_t version = ar.IsStoring() ? FileVersionWritten : FileVersionRead;
+    TSubcktModel* model = GetSubcktModel();
+    if (ar.IsStoring() && version < 107 && model != nullptr && model->parsed) {
+        // Older forms keep the inner models in no list the outer wires can
+        // point into: their pins go back to the inner nets before the
+        // circuit's wires are written, and are linked again at the next
+        // update.
+        model->RebuildInnerWires();
+        if (CCktDoc* doc = GetDocument()) doc->wiringOutOfDate = true;
+    }
+    CPart::Serialize(ar);
     if (version < 105) innerParts.Serialize(ar);
     innerWires.Serialize(ar);
     if (ar.IsStoring()) {

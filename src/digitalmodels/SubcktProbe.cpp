@@ -215,6 +215,9 @@ bool TSubCkt::MatchProbeDocument(CSubcktDoc& doc) {
         }
         if (borrow.part->GetBehavior() != borrow.model) {
             borrow.part->SetBehavior(borrow.model);
+            // The inner model stays without an owner part: the outer
+            // circuit's updates must not take the window's pins for its own.
+            borrow.model->SetOwnerPart(nullptr);
             borrow.model->m_parent = model;
             doc.m_borrowingParts.push_back(borrow.part);
         }

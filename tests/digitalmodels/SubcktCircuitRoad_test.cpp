@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "digitalmodels/SubcktPart.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "model/TextUtil.h"
+#include "model/Vertex.h"
 #include "model/Wire.h"
 #include "parts/PartDialogs.h"
 #include "partsdb/PartTemplate.h"
@@ -48,7 +50,16 @@ void DrawBuffer(DeviceCircuit& c) {
         std::unique_ptr<CDigitalModel> model = CreateDigitalModelByClass(61);
         model->BuildPinsFromTypeTable();
         std::vector<std::string> pins;
-        for (const CBehPin* pin : model->Pins()) pins.push_back(pin->m_name);
+        for (int k = 0; k < model->GetModelPinCount(); ++k) {
+            // As the database's pin rows give them.
+            TModelPin* pin = model->GetModelPin(k);
+            pin->SetKind(pin->m_name == "Y" ? kDirectionOutput : kDirectionInput);
+            if (pin->IsOutput()) {
+                pin->SetTypicalDelays("10n", "10n");
+                pin->isInverted = 1;
+            }
+            pins.push_back(pin->m_name);
+        }
         c.Place(name, model.release(), {in, out}, pins);
     };
     const auto port = [&](const std::string& name, const std::string& node) {
@@ -96,7 +107,7 @@ int LevelOf(TSubCkt& part, const std::string& pin) {
 }
 
 // Each subcircuit part's (Q, NQ) after each level driven on its input.
-std::vector<std::vector<int>> Run(CCktDoc& doc, const std::vector<TestSource*>& sources,
+std::vector<std::vector<int>> RunBoth(CCktDoc& doc, const std::vector<TestSource*>& sources,
                                   const std::vector<TSubCkt*>& parts) {
     doc.initialConditionMode = 0;
     doc.alertViolations = 0;
@@ -176,23 +187,30 @@ TEST_F(SubcktCircuitRoad, ACircuitStoredAsAPartIsPlacedTwiceRunsAndReopens) {
         placed.push_back(subckt);
     }
     std::vector<TestSource*> sources;
+    circuitfile::Builder wiring(top.doc);
     for (int i = 0; i < 2; ++i) {
         auto* source = TestSource::Make().release();
-        top.Place("S" + std::to_string(i), source, {"in" + std::to_string(i)}, {"port"});
+        CPart* holder =
+            top.Place("S" + std::to_string(i), source, {"in" + std::to_string(i)}, {"port"});
+        // Drawn, so files of every version keep the connection.
+        wiring.Join(holder, 0, placed[static_cast<size_t>(i)], 0);
         sources.push_back(source);
     }
     top.doc.wiringOutOfDate = true;
     ASSERT_TRUE(top.doc.UpdateWires(false, false, false));
-    EXPECT_EQ(Run(top.doc, sources, placed), kExpected);
+    EXPECT_EQ(RunBoth(top.doc, sources, placed), kExpected);
 
     // Saved and opened again at the versions with and without inner lists.
     for (uint16_t version : {102, 104, 128, 156}) {
         const std::vector<uint8_t> bytes = circuitfile::Save(top.doc, version);
         ASSERT_FALSE(bytes.empty()) << version;
+        // The circuit saved runs on as before.
+        if (top.doc.wiringOutOfDate) ASSERT_TRUE(top.doc.UpdateWires(false, false, false));
+        EXPECT_EQ(RunBoth(top.doc, sources, placed), kExpected) << version;
         CCktDoc copy;
         {
             FileVersionScope reading(version, version);
-            ASSERT_TRUE(circuitfile::Open(copy, bytes)) << version;
+            ASSERT_TRUE(circuitfile::Open(copy, bytes)) << version << " " << ::testing::PrintToString(ui.Texts());
         }
         std::vector<TSubCkt*> parts(2, nullptr);
         std::vector<TestSource*> drivers(2, nullptr);
@@ -212,7 +230,7 @@ TEST_F(SubcktCircuitRoad, ACircuitStoredAsAPartIsPlacedTwiceRunsAndReopens) {
         }
         copy.wiringOutOfDate = true;
         ASSERT_TRUE(copy.UpdateWires(false, false, false)) << version;
-        EXPECT_EQ(Run(copy, drivers, parts), kExpected) << version;
+        EXPECT_EQ(RunBoth(copy, drivers, parts), kExpected) << version;
     }
 }
 
@@ -399,7 +417,16 @@ TEST_F(SubcktCircuitRoad, AFileThatNoLongerFitsClosesWithItsMessages) {
         std::unique_ptr<CDigitalModel> model = CreateDigitalModelByClass(61);
         model->BuildPinsFromTypeTable();
         std::vector<std::string> pins;
-        for (const CBehPin* pin : model->Pins()) pins.push_back(pin->m_name);
+        for (int k = 0; k < model->GetModelPinCount(); ++k) {
+            // As the database's pin rows give them.
+            TModelPin* pin = model->GetModelPin(k);
+            pin->SetKind(pin->m_name == "Y" ? kDirectionOutput : kDirectionInput);
+            if (pin->IsOutput()) {
+                pin->SetTypicalDelays("10n", "10n");
+                pin->isInverted = 1;
+            }
+            pins.push_back(pin->m_name);
+        }
         changed.Place("U9", model.release(), {"q", "x"}, pins);
         SaveTo(changed.doc, path);
     }
@@ -452,6 +479,36 @@ TEST_F(SubcktCircuitRoad, AGroupWiderThanOneBitShowsItsWidthAboveItsPin) {
     EXPECT_TRUE(numbers(4, 3).empty());
     wide->width = 1;
     EXPECT_TRUE(numbers(4, 1).empty());
+}
+
+TEST_F(SubcktCircuitRoad, PortsJoinedInsideDrawTheirOuterWiringAsOneNet) {
+    RegisterDigitalTypes();
+    auto* model = new TSubcktModel;
+    model->AddRef();
+    model->SetText("(subckt short\r\n(Interface\r\n(port A)\r\n(port B)\r\n)\r\n"
+                   "(net X\r\n(joined\r\n(portRef A)\r\n(portRef B)\r\n))\r\n)\r\n");
+    model->ParseSubcktText(false);
+    ASSERT_EQ(model->GetModelPinCount(), 2);
+    DeviceCircuit top;
+    top.doc.SetCircuitMode(0);
+    CircuitPartHooks standIn;
+    CPart* part = standIn.CreatePartFromModel(top.doc, model, "short", false);
+    model->Release();
+    ASSERT_NE(dynamic_cast<TSubCkt*>(part), nullptr);
+    PlaceOn(top.doc, part, "X1", 2000, {"a", "b"});
+    auto* source = TestSource::Make().release();
+    top.Place("S1", source, {"a"}, {"port"});
+    top.doc.wiringOutOfDate = true;
+    ASSERT_TRUE(top.doc.UpdateWires(false, false, false));
+    CWire* driven = source->GetModelPin(0)->GetFirstWire();
+    ASSERT_NE(driven, nullptr);
+    const int slot = top.doc.GetWires().FindElement(driven);
+    CVertex* b = part->GetExtPin(1)->GetVertex();
+    ASSERT_NE(b, nullptr);
+    ASSERT_GT(b->wireSlots.size(), 0u);
+    EXPECT_EQ(b->wireSlots[0], slot);
+    CVertex* a = part->GetExtPin(0)->GetVertex();
+    EXPECT_EQ(a->wireSlots[0], slot);
 }
 
 }  // namespace
