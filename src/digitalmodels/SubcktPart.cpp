@@ -154,6 +154,9 @@ void TSubCkt::Serialize(Archive& ar) {
 void ResetDigitalSubcktPart(CCktDoc& doc, CPart& part) {
     TSubcktModel* model = AsSubcktModel(part.GetBehavior());
     if (model == nullptr) return;
+    // Matched again once the outer nets are made.
+    if (auto* subckt = dynamic_cast<TSubCkt*>(&part); subckt != nullptr && subckt->probingDocument)
+        UnmatchProbeDocument(*subckt->probingDocument);
     model->SetDocument(&doc);
     if (model->parsed) {
         model->RebuildInnerWires();

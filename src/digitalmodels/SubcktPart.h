@@ -69,6 +69,10 @@ public:
     std::string filePath;
 };
 
+// The document shows its own wiring and models again, until matched anew:
+// the outer circuit's connectivity update must meet the inner circuit as
+// the part's model alone holds it.
+void UnmatchProbeDocument(CSubcktDoc& doc);
 // The subcircuit document goes: its part is no longer probed, and what the
 // document borrowed from the part's model is handed back untouched.
 void ForgetProbedSubckt(CSubcktDoc& doc);

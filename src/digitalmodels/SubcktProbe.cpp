@@ -174,8 +174,8 @@ bool TSubCkt::MatchProbeDocument(CSubcktDoc& doc) {
         }
         Match::Borrow borrow{part, instance, {}};
         CBehavior* own = part->GetBehavior();
-        const int count = std::min({IntPinCount(*part), own != nullptr ? own->GetPinCount() : 0,
-                                    instance->GetModelPinCount()});
+        const int ownPins = own != nullptr ? own->GetPinCount() : instance->GetModelPinCount();
+        const int count = std::min({IntPinCount(*part), ownPins, instance->GetModelPinCount()});
         for (int k = 0; k < count; ++k) {
             CIntPin* pin = part->GetIntPin(k);
             if (pin == nullptr) continue;
@@ -246,14 +246,7 @@ void RelinkProbingDocuments(CCktDoc& doc) {
     }
 }
 
-void ForgetProbedSubckt(CSubcktDoc& doc) {
-    if (auto* part = dynamic_cast<TSubCkt*>(doc.m_subcktPart)) {
-        if (part->probingDocument == &doc) {
-            part->probingDocument = nullptr;
-            part->probing = 0;
-        }
-    }
-    doc.m_subcktPart = nullptr;
+void UnmatchProbeDocument(CSubcktDoc& doc) {
     if (doc.m_matched) ShowFileWiring(doc);
     // The inner models go back to their subcircuit without an owner part.
     for (CPart* part : doc.m_borrowingParts) {
@@ -263,4 +256,15 @@ void ForgetProbedSubckt(CSubcktDoc& doc) {
         if (model != nullptr) model->m_parent = parent;
     }
     doc.m_borrowingParts.clear();
+}
+
+void ForgetProbedSubckt(CSubcktDoc& doc) {
+    if (auto* part = dynamic_cast<TSubCkt*>(doc.m_subcktPart)) {
+        if (part->probingDocument == &doc) {
+            part->probingDocument = nullptr;
+            part->probing = 0;
+        }
+    }
+    doc.m_subcktPart = nullptr;
+    UnmatchProbeDocument(doc);
 }

@@ -391,6 +391,7 @@ TEST_F(SubcktCircuitRoad, ProbingShowsTheRunningInnerCircuitUntilItCloses) {
     c.top.doc.wiringOutOfDate = true;
     ASSERT_TRUE(c.top.doc.UpdateWires(false, false, false));
     EXPECT_EQ(Shown(doc, "A"), c.source->GetModelPin(0)->GetFirstWire());
+    c.top.doc.ResetDigitalSim(0);
     c.Drive(1);
     EXPECT_EQ(Shown(doc, "m")->level, 0);
 
