@@ -35,8 +35,7 @@ public:
                                        bool storeGeneratedSymbol);
     // The digital subcircuit model of the circuit (count 0), or null; with
     // `prepare` the circuit's pre-run preparation runs first.
-    virtual CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name,
-                                               bool prepare);
+    virtual CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name, bool prepare);
     // The document's Save As command; true when it saved.
     virtual bool SaveAs(CCktDoc& doc);
 };

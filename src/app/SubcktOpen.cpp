@@ -46,6 +46,8 @@ std::unique_ptr<AppSubcktOpeners> g_openers;
 
 }  // namespace
 
-void InstallSubcktOpeners(Z9FrontEndApp& app) { g_openers = std::make_unique<AppSubcktOpeners>(app); }
+void InstallSubcktOpeners(Z9FrontEndApp& app) {
+    g_openers = std::make_unique<AppSubcktOpeners>(app);
+}
 
 void RemoveSubcktOpeners() { g_openers.reset(); }

@@ -13,19 +13,22 @@
 #include <vector>
 
 #include "analysis/CircuitAsPart.h"
-#include "behaviors/SubcktDoc.h"
-#include "digitalmodels/SubcktPropertiesDialog.h"
-#include "document/CircuitCommands.h"
-#include "document/CktDocHooks.h"
 #include "behaviors/Devices_support.h"
 #include "behaviors/MarkerBehaviors.h"
+#include "behaviors/SubcktDoc.h"
 #include "digital/DigitalTypes.h"
 #include "digital/digital_support.h"
 #include "digitalmodels/ModelFactory.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"
+#include "digitalmodels/SubcktPropertiesDialog.h"
+#include "document/CircuitCommands.h"
+#include "document/CktDocHooks.h"
 #include "document/circuitfile/circuit_file_support.h"
+#include "editor/SchematicSettings.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
@@ -34,9 +37,6 @@
 #include "partsdb/PartsDb_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
-#include "model/ExtPin.h"
-#include "model/PinList.h"
-#include "editor/SchematicSettings.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ int LevelOf(TSubCkt& part, const std::string& pin) {
 
 // Each subcircuit part's (Q, NQ) after each level driven on its input.
 std::vector<std::vector<int>> RunBoth(CCktDoc& doc, const std::vector<TestSource*>& sources,
-                                  const std::vector<TSubCkt*>& parts) {
+                                      const std::vector<TSubCkt*>& parts) {
     doc.initialConditionMode = 0;
     doc.alertViolations = 0;
     doc.ResetDigitalSim(0);
@@ -164,8 +164,7 @@ TEST_F(SubcktCircuitRoad, ACircuitStoredAsAPartIsPlacedTwiceRunsAndReopens) {
     TSubcktModel stored;
     ASSERT_TRUE(stored.RestoreDBByName(parts, "my_buffer"));
     EXPECT_EQ(stored.filePath, path);
-    EXPECT_NE(stored.subcktText.find("(subckt my_buffer"), std::string::npos)
-        << stored.subcktText;
+    EXPECT_NE(stored.subcktText.find("(subckt my_buffer"), std::string::npos) << stored.subcktText;
     ASSERT_EQ(stored.GetModelPinCount(), 3);
     EXPECT_EQ(stored.GetModelPin(0)->m_name, "A");
     EXPECT_EQ(stored.GetModelPin(1)->m_name, "Q");
@@ -210,7 +209,8 @@ TEST_F(SubcktCircuitRoad, ACircuitStoredAsAPartIsPlacedTwiceRunsAndReopens) {
         CCktDoc copy;
         {
             FileVersionScope reading(version, version);
-            ASSERT_TRUE(circuitfile::Open(copy, bytes)) << version << " " << ::testing::PrintToString(ui.Texts());
+            ASSERT_TRUE(circuitfile::Open(copy, bytes))
+                << version << " " << ::testing::PrintToString(ui.Texts());
         }
         std::vector<TSubCkt*> parts(2, nullptr);
         std::vector<TestSource*> drivers(2, nullptr);
@@ -486,8 +486,9 @@ TEST_F(SubcktCircuitRoad, PortsJoinedInsideDrawTheirOuterWiringAsOneNet) {
     RegisterDigitalTypes();
     auto* model = new TSubcktModel;
     model->AddRef();
-    model->SetText("(subckt short\r\n(Interface\r\n(port A)\r\n(port B)\r\n)\r\n"
-                   "(net X\r\n(joined\r\n(portRef A)\r\n(portRef B)\r\n))\r\n)\r\n");
+    model->SetText(
+        "(subckt short\r\n(Interface\r\n(port A)\r\n(port B)\r\n)\r\n"
+        "(net X\r\n(joined\r\n(portRef A)\r\n(portRef B)\r\n))\r\n)\r\n");
     model->ParseSubcktText(false);
     ASSERT_EQ(model->GetModelPinCount(), 2);
     DeviceCircuit top;

@@ -73,9 +73,9 @@ TEST(SubcktProbeWindow, TheInnerCircuitShowsItsRunningStates) {
                 TModelPin* pin = model->GetModelPin(k);
                 pin->SetKind(pin->m_name == "Y" ? kDirectionOutput : kDirectionInput);
                 if (pin->IsOutput()) {
-                pin->SetTypicalDelays("10n", "10n");
-                pin->isInverted = 1;
-            }
+                    pin->SetTypicalDelays("10n", "10n");
+                    pin->isInverted = 1;
+                }
                 pins.push_back(pin->m_name);
             }
             return inner.Place(name, model.release(), {in, out}, pins);
