@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/CircuitDeck.h"
+#include "analysis/DigitalSubcktText.h"
 #include "analysis/RezerSafeName.h"
 #include "analysis/SubcktDeck.h"
 #include "behaviors/BehPin.h"
@@ -13,6 +14,9 @@
 #include "behaviors/ParamSubBehavior.h"
 #include "behaviors/ParamSubModelType.h"
 #include "behaviors/ParmDefn.h"
+#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/SubcktModel.h"
+#include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
@@ -87,6 +91,7 @@ BuiltModel BuildModel(CCktDoc& doc, CircuitKind kind, bool parameterized, const 
     BuiltModel built;
     if (kind == CircuitKind::Digital) {
         built.model = CircuitPartHooks::Get().BuildDigitalSubcktModel(doc, name, prepareDigital);
+        if (auto* subckt = AsSubcktModel(built.model)) subckt->filePath = doc.GetPathName();
         if (built.model != nullptr) built.model->m_modelFilePath = doc.GetPathName();
     } else if (parameterized) {
         built.type = BuildParamSubModelType(doc, name);
@@ -139,9 +144,23 @@ CPart* CircuitPartHooks::CreatePartFromModel(CCktDoc& doc, CBehavior* model,
         symbol->AddObject(-1, std::move(pin), false);
     }
     symbol->RebuildPinList();
-    auto* part = new CPart(std::move(symbol), model, &doc);
+    CPart* part = nullptr;
+    if (model->IsDigitalSubcktModel()) {
+        auto* subckt = new TSubCkt(std::move(symbol), model, &doc);
+        model->SetOwnerPart(subckt);
+        part = subckt;
+    } else {
+        part = new CPart(std::move(symbol), model, &doc);
+    }
     part->m_deviceName = name;
     return part;
+}
+
+CBehavior* CircuitPartHooks::BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name,
+                                                     bool prepare) {
+    CBehavior* model = ::BuildDigitalSubcktModel(doc, name, Database());
+    if (model != nullptr && prepare) doc.PrepareDigitalSimulation(false, false);
+    return model;
 }
 
 bool CircuitPartHooks::SaveAs(CCktDoc& doc) { return doc.DoSave({}, true); }
@@ -207,6 +226,41 @@ CMacroBehavior* BuildMacroSubcktBehavior(CCktDoc& doc, const std::string& name) 
     behavior->m_description.clear();
     TakePorts(*behavior, pins, names, name);
     return behavior;
+}
+
+CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name, PartsDatabase* parts) {
+    std::vector<std::string> names;
+    std::vector<CBehPin*> pins;
+    const std::string text = GenerateDigitalSubcktText(doc, names, pins, name);
+    // The interface pins come from the text the model reads, which lists
+    // the same ports in the same order.
+    ReleasePortPins(pins);
+    if (text.empty()) return nullptr;
+    auto* model = new TSubcktModel();
+    model->SetText(text);
+    // Read once for its interface pins only: the inner circuit is read
+    // again, in the circuit the part goes into, at its first update.
+    model->ParseSubcktText(false);
+    model->ReleaseStructure();
+    model->SetModelName(name);
+    model->m_subcktName = name;
+    model->m_partName = name;
+    model->m_portNames = names;
+    model->m_modelClass = 14;
+    model->m_group = 7;
+    // Each pin keeps its place in the port list; pins that drive come first.
+    for (int i = 0; i < model->GetModelPinCount(); ++i) {
+        if (TModelPin* pin = model->GetModelPin(i)) pin->m_position = i;
+    }
+    model->PutOutputPinsFirst();
+    model->m_categoryName = "Digital";
+    model->m_manufacturerName = "Generic";
+    model->m_description.clear();
+    if (parts != nullptr && parts->IsDatabaseOpen()) {
+        parts->CategoryNameToID(model->m_categoryName, model->m_categoryId);
+        parts->ManufacturerNameToID(model->m_manufacturerName, model->m_manufacturerId);
+    }
+    return model;
 }
 
 // ---- the flows -------------------------------------------------------------------------

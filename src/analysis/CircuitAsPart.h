@@ -16,8 +16,8 @@ class PartsDatabase;
 
 // What the flows ask of the application and the digital side. Each is
 // installed by the code that owns it; the stand-in has no parts database,
-// builds a box symbol with one pin per model pin, and makes no digital
-// subcircuit model; the database is the one the deck writer reads.
+// builds a box symbol with one pin per model pin (a subcircuit part for a
+// digital subcircuit model); the database is the one the deck writer reads.
 class CircuitPartHooks {
 public:
     virtual ~CircuitPartHooks() = default;
@@ -35,10 +35,7 @@ public:
                                        bool storeGeneratedSymbol);
     // The digital subcircuit model of the circuit (count 0), or null; with
     // `prepare` the circuit's pre-run preparation runs first.
-    virtual CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name,
-                                               bool prepare) {
-        return nullptr;
-    }
+    virtual CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name, bool prepare);
     // The document's Save As command; true when it saved.
     virtual bool SaveAs(CCktDoc& doc);
 };
@@ -54,6 +51,11 @@ CParamSubBehavior* BuildParamSubBehavior(CCktDoc& doc, const std::string& name,
                                          CParamSubModelType* type);
 // A new subcircuit behavior (count 0) holding the deck; null without one.
 CMacroBehavior* BuildMacroSubcktBehavior(CCktDoc& doc, const std::string& name);
+// A new digital subcircuit model (count 0) holding the circuit's digital
+// subcircuit text, its ports as pins; null when the nets cannot be rebuilt.
+// `parts`, when open, gives the ids of the "Digital" category and the
+// "Generic" manufacturer.
+CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name, PartsDatabase* parts);
 
 // "Create Part From Circuit...".
 void CreatePartFromCircuit(CCktDoc& doc);

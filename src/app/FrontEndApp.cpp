@@ -13,6 +13,7 @@
 #include "app/CommandIds.h"
 #include "app/DocTemplates.h"
 #include "app/Menus.h"
+#include "app/SubcktOpen.h"
 #include "app/TextDoc.h"
 #include "app/WorkspaceTreeSink.h"
 #include "behaviors/Library.h"
@@ -73,6 +74,7 @@ std::string FileExtensionEnding(const std::string& path) {
 Z9FrontEndApp::Z9FrontEndApp() {
     g_app = this;
     m_hooksPrevious = CktDocHooks::Install(this);
+    InstallSubcktOpeners(*this);
     m_chooseHooks = std::make_unique<AppChoosePartHooks>(*this);
     m_chooseHooksPrevious = ChoosePartHooks::Install(m_chooseHooks.get());
     m_engineEnvironment = std::make_unique<AppEngineEnvironment>(*this);
@@ -147,6 +149,7 @@ Z9FrontEndApp::~Z9FrontEndApp() {
     // Documents close while the hooks and the workspace still answer.
     if (GetDocManager() != nullptr) GetDocManager()->CloseAllDocuments();
     m_pWorkspace.reset();
+    RemoveSubcktOpeners();
     CktDocHooks::Install(m_hooksPrevious);
     if (m_deckHooks) DeckHooks::Install(m_deckHooksPrevious);
     ChoosePartHooks::Install(m_chooseHooksPrevious);

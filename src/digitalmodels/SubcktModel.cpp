@@ -14,6 +14,7 @@
 #include "model/PartBase.h"
 #include "model/SExprReaders.h"
 #include "model/TextUtil.h"
+#include "model/Vertex.h"
 #include "model/Wire.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -523,6 +524,12 @@ void TSubcktModel::ReleaseStructure() {
     parsed = false;
 }
 
+void TSubcktModel::PutOutputPinsFirst() {
+    std::stable_partition(m_pins.begin(), m_pins.end(), [](const CBehPin* pin) {
+        return pin != nullptr && pin->m_direction == kDirectionOutput;
+    });
+}
+
 void TSubcktModel::AppendInstance(CDigitalModel* model) {
     model->AddRef();
     instances.push_back(model);
@@ -770,6 +777,19 @@ void TSubcktModel::MergeNetInto(CWire* inner, CWire* outer, TModelPin* except) {
 
 namespace {
 
+// The drawn wiring of the wire that goes shows the one it joins.
+void ReplaceWireIndex(CCktDoc& doc, CWire* from, CWire* into) {
+    const int oldIndex = doc.GetWires().FindElement(from);
+    const int newIndex = doc.GetWires().FindElement(into);
+    if (oldIndex < 0 || newIndex < 0) return;
+    for (CElementInList* e : doc.GetVertices()) {
+        auto* vertex = static_cast<CVertex*>(e);
+        if (vertex == nullptr) continue;
+        for (int32_t& slot : vertex->wireSlots)
+            if (slot == oldIndex) slot = newIndex;
+    }
+}
+
 // Every pin of `from` goes over to `into`: model pins and part pins.
 void JoinWires(CWire* from, CWire* into) {
     std::vector<CModelPin*> pins;
@@ -813,6 +833,7 @@ bool TSubcktModel::LinkInterfaceNets() {
             if (other == nullptr || other == pin || other->GetModel() != this) continue;
             CWire* otherOuter = other->GetFirstWire();
             if (otherOuter == nullptr || otherOuter == outer) continue;
+            if (CCktDoc* doc = GetDocument()) ReplaceWireIndex(*doc, otherOuter, outer);
             JoinWires(otherOuter, outer);
             changed = true;
         }

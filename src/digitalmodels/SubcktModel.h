@@ -118,6 +118,8 @@ public:
     void ReplaceInstance(int i, CDigitalModel* model);
     // Releases every instance and net.
     void ReleaseStructure();
+    // Output pins before the others, each group in its order.
+    void PutOutputPinsFirst();
     // The inner net an interface pin stands for; null when none.
     CWire* InnerNetOf(const TModelPin& pin) const;
 

@@ -1,10 +1,15 @@
 #include "digitalmodels/SubcktPart.h"
 
 #include "digitalmodels/SubcktModel.h"
+#include "digitalmodels/SubcktPropertiesDialog.h"
 #include "document/CktDoc.h"
+#include "editor/SchematicSettings.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "model/Wire.h"
 #include "partsdb/PartTemplate.h"
 #include "platform/Archive.h"
+#include "platform/DrawContext.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "symbols/Symbol.h"
@@ -62,7 +67,9 @@ TSubCkt::TSubCkt(const TSubCkt& other)
     }
 }
 
-TSubCkt::~TSubCkt() = default;
+TSubCkt::~TSubCkt() {
+    if (probingDocument != nullptr) SubcktOpenHooks::Get().CloseSubcktDocument(*probingDocument);
+}
 
 CElementInList* TSubCkt::Clone() const { return new TSubCkt(*this); }
 
@@ -84,9 +91,46 @@ void TSubCkt::ResetState() {
     probingDocument = nullptr;
 }
 
+void TSubCkt::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
+    CPart::Draw(dc, doc, type, kind);
+    DrawPinWidths(dc, type, kind);
+}
+
+void TSubCkt::DrawPinWidths(DrawContext* dc, int type, int kind) {
+    if (dc == nullptr || GetExtPins() == nullptr) return;
+    const bool marked = IsSelected();
+    // Inverting drawings are drawn twice to erase: the numbers would cancel.
+    if (kind == 3 || ((type == 3 || type == 5) && marked)) return;
+    RasterOp op = RasterOp::CopyPen;
+    if (kind == 6 && marked) op = RasterOp::NotXorPen;
+    if (kind == 5) op = RasterOp::NotCopyPen;
+    const RasterOp before = dc->SetROP2(op);
+    LogFont font = GetDocument() != nullptr ? GetDocument()->partLabelFont : LogFont{};
+    font.height = font.height * 3 / 4;
+    const LogFont previous = dc->SelectFont(font);
+    const int grid = SchematicSettings::Get().gridStep;
+    const CPoint at = GetPosition();
+    for (CElementInList* e : GetExtPins()->Group(0)) {
+        const auto* group = static_cast<const CExtPin*>(e);
+        if (group == nullptr || group->width < 2) continue;
+        dc->TextOut(CPoint(at.x + group->x, at.y + group->y - grid), std::to_string(group->width));
+    }
+    dc->SelectFont(previous);
+    dc->SetROP2(before);
+}
+
 void TSubCkt::Serialize(Archive& ar) {
-    CPart::Serialize(ar);
     const uint16_t version = ar.IsStoring() ? FileVersionWritten : FileVersionRead;
+    TSubcktModel* model = GetSubcktModel();
+    if (ar.IsStoring() && version < 107 && model != nullptr && model->parsed) {
+        // Older forms keep the inner models in no list the outer wires can
+        // point into: their pins go back to the inner nets before the
+        // circuit's wires are written, and are linked again at the next
+        // update.
+        model->RebuildInnerWires();
+        if (CCktDoc* doc = GetDocument()) doc->wiringOutOfDate = true;
+    }
+    CPart::Serialize(ar);
     if (version < 105) innerParts.Serialize(ar);
     innerWires.Serialize(ar);
     if (ar.IsStoring()) {
@@ -110,6 +154,9 @@ void TSubCkt::Serialize(Archive& ar) {
 void ResetDigitalSubcktPart(CCktDoc& doc, CPart& part) {
     TSubcktModel* model = AsSubcktModel(part.GetBehavior());
     if (model == nullptr) return;
+    // Matched again once the outer nets are made.
+    if (auto* subckt = dynamic_cast<TSubCkt*>(&part); subckt != nullptr && subckt->probingDocument)
+        UnmatchProbeDocument(*subckt->probingDocument);
     model->SetDocument(&doc);
     if (model->parsed) {
         model->RebuildInnerWires();

@@ -5,11 +5,13 @@
 // drives.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "model/MyObArray.h"
 #include "parts/Part.h"
 
 class CCktDoc;
+class CSubcktDoc;
 class TSubcktModel;
 
 class TSubCkt : public CPart {
@@ -29,8 +31,28 @@ public:
     void SetDocument(CCktDoc* doc) override;
     bool IsDigitalSubckt() const override { return true; }
     void ResetState() override;
+    // The part, then the width of each pin group of more than one bit.
+    void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
+    // "%d" above each pin group wider than one bit, in three quarters of
+    // the circuit's part label font.
+    void DrawPinWidths(DrawContext* dc, int type, int kind);
 
     TSubcktModel* GetSubcktModel() const;
+
+    // ---- the subcircuit's own circuit (SubcktProbe.cpp) ----
+    // Opens the model's file for editing and records that it did.
+    void OpenForEditing();
+    // Opens the model's file as a subcircuit document showing the running
+    // inner circuit; messages when probing already or the file does not
+    // fit the model.
+    void OpenForProbing();
+    // Puts the model's inner nets and models in place of the document's
+    // own wires and models; false after the message of a part without a
+    // counterpart.
+    bool MatchProbeDocument(CSubcktDoc& doc);
+    // After the outer circuit's nets were rebuilt: the probing document
+    // shows the new ones.
+    void RelinkProbeDocument();
 
     // Inner circuit of circuit files older than version 105.
     CMyObArray innerParts;
@@ -42,8 +64,21 @@ public:
     int32_t openedForEditing = 0;
     int32_t probing = 0;
     // The document open for probing; owned by the application.
-    CCktDoc* probingDocument = nullptr;
+    CSubcktDoc* probingDocument = nullptr;
+    // The subcircuit's circuit file as last set in its properties dialog.
+    std::string filePath;
 };
+
+// The document shows its own wiring and models again, until matched anew:
+// the outer circuit's connectivity update must meet the inner circuit as
+// the part's model alone holds it.
+void UnmatchProbeDocument(CSubcktDoc& doc);
+// The subcircuit document goes: its part is no longer probed, and what the
+// document borrowed from the part's model is handed back untouched.
+void ForgetProbedSubckt(CSubcktDoc& doc);
+// Every subcircuit part of the circuit open for probing shows its inner
+// circuit's new nets (after a connectivity update).
+void RelinkProbingDocuments(CCktDoc& doc);
 
 // The connectivity update's steps for a digital subcircuit part: before
 // the nets are made its model puts every inner pin back on its inner net

@@ -112,6 +112,7 @@ void TSubcktModel::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehavior**
 
     changed = true;
     filePath = data.fileName;
+    if (part != nullptr) part->filePath = data.fileName;
     const bool textChanged = !SameText(data.subcktText, data.textAtOpening) &&
                              !SameText(data.subcktText, ConvertToCrLf(data.textAtOpening));
     // A text the reader cannot take leaves the old text and structure in
@@ -141,14 +142,14 @@ void TSubcktModel::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehavior**
 
     if (part == nullptr) return;
     if (data.expandToEdit != 0) {
-        SubcktOpenHooks::Get().OpenForEditing(*part);
+        part->OpenForEditing();
     } else if (data.expandForProbing != 0) {
         if (textChanged) {
             ShowMessage(
                 "The subcircuit text has changed.  Please reenter this dialog box and then try "
                 "again.");
         } else {
-            SubcktOpenHooks::Get().OpenForProbing(*part);
+            part->OpenForProbing();
         }
     }
 }

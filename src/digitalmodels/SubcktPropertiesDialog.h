@@ -6,6 +6,7 @@
 #include <string>
 
 class CCktDoc;
+class CSubcktDoc;
 class TSubCkt;
 
 struct CSubcktPropertiesDlgData {
@@ -32,7 +33,8 @@ private:
 };
 
 // Where the subcircuit's circuit file is opened once the dialog closed:
-// the application installs its own; the stand-in opens nothing.
+// the application installs its own, with windows; the stand-in opens
+// nothing.
 class SubcktOpenHooks {
 public:
     virtual ~SubcktOpenHooks() = default;
@@ -40,8 +42,14 @@ public:
     // Installs `hooks` (not owned) and returns the one it replaces; null
     // puts the stand-in back.
     static SubcktOpenHooks* Install(SubcktOpenHooks* hooks);
-    virtual void OpenForEditing(TSubCkt& part) {}
-    virtual void OpenForProbing(TSubCkt& part) {}
+    // Opens the file with the circuit document template, in a project of
+    // its own; false when no document opened.
+    virtual bool OpenCircuitForEditing(const std::string& path) { return false; }
+    // Opens the file with the subcircuit document template, shown; null
+    // when none opened. The document belongs to the opener.
+    virtual CSubcktDoc* OpenSubcktDocument(const std::string& path) { return nullptr; }
+    // Closes the document's frame window; the document goes with it.
+    virtual void CloseSubcktDocument(CSubcktDoc& doc) {}
 };
 
 // Whether the text carries the header the subcircuit reader needs.

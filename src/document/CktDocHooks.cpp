@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "digitalmodels/SubcktPart.h"
+#include "digitalmodels/SubcktPropertiesDialog.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 
@@ -38,4 +40,15 @@ void CktDocHooks::FrameworkCloseDocument(CCktDoc& doc) { doc.CDocument::OnCloseD
 
 void CktDocHooks::EndEditUpdate(CCktDoc& doc) {
     if (CCktView* view = doc.GetCktView()) view->EndEditUpdate(true);
+}
+
+bool CktDocHooks::IsOpenForProbing(const CPart& part) const {
+    const auto* subckt = dynamic_cast<const TSubCkt*>(&part);
+    return subckt != nullptr && subckt->probing != 0;
+}
+
+void CktDocHooks::CloseWindowsOfPart(CPart& part) {
+    auto* subckt = dynamic_cast<TSubCkt*>(&part);
+    if (subckt != nullptr && subckt->probingDocument != nullptr)
+        SubcktOpenHooks::Get().CloseSubcktDocument(*subckt->probingDocument);
 }

@@ -28,9 +28,9 @@ public:
 
     // ---- windows of one part ----
     // Whether a subcircuit probing window shows the part's inside.
-    virtual bool IsOpenForProbing(const CPart& part) const { return false; }
+    virtual bool IsOpenForProbing(const CPart& part) const;
     // Asks the part's symbol editor and probing windows, when open, to close.
-    virtual void CloseWindowsOfPart(CPart& part) {}
+    virtual void CloseWindowsOfPart(CPart& part);
     // A part is about to leave the circuit (cut or deleted): its digital
     // trace leaves the digital results and their timing diagrams.
     virtual void RemovePartTraces(CCktDoc& doc, CPart& part) {}

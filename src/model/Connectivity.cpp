@@ -1063,7 +1063,10 @@ bool CCktDoc::UpdateWires(bool warnNoGround, bool buildConverters, bool skipSubc
     FillNetNameMap();
     LinkPartsAfterUpdate();
     CheckDevicePins();
-    if (!skipSubcktSettle) SettleSubcktConnections();
+    if (!skipSubcktSettle) {
+        SettleSubcktConnections();
+        RelinkProbingDocuments(*this);
+    }
     if (buildConverters) BuildMixedSignalConverters();
     RedrawSubcktDisplays();
     netsChanged = DidNetsChange(wiresBefore);

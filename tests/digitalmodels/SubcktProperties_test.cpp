@@ -70,14 +70,23 @@ struct SubcktOnSheet {
 struct Opened {
     int edit = 0;
     int probe = 0;
+    std::string path;
 };
 
 class CountingOpens : public SubcktOpenHooks {
 public:
     explicit CountingOpens(Opened& opened) : m_opened(opened) { m_before = Install(this); }
     ~CountingOpens() override { Install(m_before); }
-    void OpenForEditing(TSubCkt&) override { ++m_opened.edit; }
-    void OpenForProbing(TSubCkt&) override { ++m_opened.probe; }
+    bool OpenCircuitForEditing(const std::string& path) override {
+        ++m_opened.edit;
+        m_opened.path = path;
+        return true;
+    }
+    CSubcktDoc* OpenSubcktDocument(const std::string& path) override {
+        ++m_opened.probe;
+        m_opened.path = path;
+        return nullptr;
+    }
 
 private:
     Opened& m_opened;
@@ -279,11 +288,18 @@ TEST(SubcktProperties, AfterOkTheChosenExpandOpensTheCircuit) {
         ScopedDialogHandler<CSubcktPropertiesDlgData> dlg([&](CSubcktPropertiesDlgData& d) {
             if (k.textChanged) d.subcktText.replace(d.subcktText.find("reg4"), 4, "reg6");
             (k.probe ? d.expandForProbing : d.expandToEdit) = 1;
+            d.fileName = "/circuits/reg4.ckt";
             return DialogResult::Ok;
         });
         s.model->EditProperties(&s.doc, s.part, nullptr);
         EXPECT_EQ(opened.edit, k.edits);
         EXPECT_EQ(opened.probe, k.probes);
+        // The part keeps the path; editing is recorded, probing that opened
+        // nothing is not.
+        EXPECT_EQ(s.part->filePath, "/circuits/reg4.ckt");
+        if (k.edits + k.probes > 0) EXPECT_EQ(opened.path, "/circuits/reg4.ckt");
+        EXPECT_EQ(s.part->openedForEditing, k.edits);
+        EXPECT_EQ(s.part->probing, 0);
         EXPECT_EQ(ui.Texts(), k.messages);
     }
 }
