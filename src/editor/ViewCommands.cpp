@@ -479,9 +479,22 @@ void CCktView::OnEditSymbol() {
     CCktDoc* doc = GetDocument();
     CPart* part = FirstSelectedPartObject();
     if (doc == nullptr || part == nullptr) return;
-    doc->BeginUndoGroup("Change Symbol");
+    if (part->IsSymbolEdited()) {
+        // The part refuses a second editor with its message; the open
+        // editor keeps its anchor and no empty step is recorded.
+        part->EditSymbol(doc);
+        return;
+    }
+    const CPoint anchor = SymbolAnchor();
     SymbolAnchor() = FirstPinGroupCorner(*part);
     part->EditSymbol(doc);
+    if (!part->IsSymbolEdited()) {
+        SymbolAnchor() = anchor;
+        return;
+    }
+    // The step the editor's store fills; Undo with nothing stored removes
+    // it empty.
+    doc->BeginUndoGroup("Change Symbol");
 }
 
 void CCktView::OnEditDeviceDefects() {
