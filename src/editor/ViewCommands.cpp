@@ -485,16 +485,11 @@ void CCktView::OnEditSymbol() {
         part->EditSymbol(doc);
         return;
     }
-    const CPoint anchor = SymbolAnchor();
-    SymbolAnchor() = FirstPinGroupCorner(*part);
-    part->EditSymbol(doc);
-    if (!part->IsSymbolEdited()) {
-        SymbolAnchor() = anchor;
-        return;
-    }
     // The step the editor's store fills; Undo with nothing stored removes
     // it empty.
     doc->BeginUndoGroup("Change Symbol");
+    SymbolAnchor() = FirstPinGroupCorner(*part);
+    part->EditSymbol(doc);
 }
 
 void CCktView::OnEditDeviceDefects() {
