@@ -38,6 +38,7 @@
 #include "platform/Ui.h"
 #include "platform/View.h"
 #include "symbols/Symbol.h"
+#include "symbols/SymedDoc.h"
 
 namespace {
 
@@ -727,6 +728,15 @@ void Z9FrontEndApp::DetachProjectWindows(CCircuitProject& project) {
     }
     project.SetLogView(nullptr);
     project.m_pLog = nullptr;
+}
+
+void Z9FrontEndApp::CloseWindowsOfPart(CPart& part) {
+    CDocTemplate* symbolTemplate = Template(688);
+    if (symbolTemplate == nullptr) return;
+    for (CDocument* doc : symbolTemplate->GetDocuments()) {
+        auto* editor = dynamic_cast<CSymedDoc*>(doc);
+        if (editor != nullptr && editor->GetEditedPart() == &part) editor->DetachPart();
+    }
 }
 
 bool Z9FrontEndApp::OpenSymbolEditor(CPart& part) {

@@ -229,6 +229,9 @@ public:
     std::unique_ptr<CSymbol> m_pPendingSymbol;
     CPart* m_pPendingSymbolPart = nullptr;
     bool OpenSymbolEditor(CPart& part) override;
+    // A circuit closing with a part's symbol editor open: the editor lets
+    // go of the part, so it never reaches the closed circuit.
+    void CloseWindowsOfPart(CPart& part) override;
 
 private:
     // The commands of the workspace tree's menus (src/app/ProjectCommands.cpp,

@@ -11,9 +11,15 @@
 
 int UpdateSubcktPartsFromDatabase(CCktDoc& doc, PartsDatabase& parts, bool selectedOnly) {
     std::vector<TSubCkt*> chosen;
-    for (int i = 0; i < doc.GetParts().GetSize(); ++i) {
-        auto* part = dynamic_cast<TSubCkt*>(doc.GetParts().GetElement(i));
-        if (part != nullptr && (!selectedOnly || part->IsSelected())) chosen.push_back(part);
+    if (selectedOnly) {
+        // The part command acts on the first selected part alone, as the
+        // other part commands do; a subcircuit's own document has none.
+        auto* part = dynamic_cast<TSubCkt*>(doc.FirstSelectedPart());
+        if (part != nullptr && !doc.IsSubcircuitDocument()) chosen.push_back(part);
+    } else {
+        for (int i = 0; i < doc.GetParts().GetSize(); ++i)
+            if (auto* part = dynamic_cast<TSubCkt*>(doc.GetParts().GetElement(i)))
+                chosen.push_back(part);
     }
     int updated = 0;
     for (TSubCkt* part : chosen) {

@@ -94,9 +94,11 @@ void OnCreatePartFromFile(CCktDoc& doc) {
     part->SetDocument(&doc);
     if (dc != nullptr) {
         part->PrepareDisplay(dc, true);
-        // The placement is handed a reference of its own.
+        // A refusal releases the part it was handed; an accepted part is
+        // held by the circuit's list, so the handed reference goes back.
         part->AddRef();
         view->BeginPlacement(*dc, part, false);
+        if (doc.GetParts().FindElement(part) >= 0) part->Release();
     }
     if (auto* subckt = dynamic_cast<TSubCkt*>(part)) subckt->probing = 0;
     doc.SetPlacementPart(part, nullptr, 0);

@@ -485,6 +485,14 @@ void CCktView::OnEditSymbol() {
     CCktDoc* doc = GetDocument();
     CPart* part = FirstSelectedPartObject();
     if (doc == nullptr || part == nullptr) return;
+    if (part->IsSymbolEdited()) {
+        // The part refuses a second editor with its message; the open
+        // editor keeps its anchor and no empty step is recorded.
+        part->EditSymbol(doc);
+        return;
+    }
+    // The step the editor's store fills; Undo with nothing stored removes
+    // it empty.
     doc->BeginUndoGroup("Change Symbol");
     SymbolAnchor() = FirstPinGroupCorner(*part);
     part->EditSymbol(doc);

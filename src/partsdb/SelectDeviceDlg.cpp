@@ -214,11 +214,17 @@ void CSelectDeviceDlg::FillDeviceList(const Filter& filter) {
     m_lines.clear();
     m_selectedLine = -1;
     try {
-        CPartsWithModelClass rs(m_parts.GetDatabase());
-        rs.SetFilter(filter);
+        // The list needs two columns of the parts view: reading only those
+        // keeps a list of every part quick (the view has twenty).
+        Recordset rs(m_parts.GetDatabase());
+        std::string select = "SELECT [Device Name], IsNotDevice FROM [Parts With ModelClass]";
+        if (!filter.IsEmpty()) select += " WHERE " + filter.Sql();
+        rs.SetSQL(select, filter.Params());
         rs.SetSort(Sort().By("Device Name"));
-        for (rs.Open(); !rs.IsEOF(); rs.MoveNext())
-            if (!rs.m_DeviceName.empty() && rs.m_IsNotDevice == 0) AddLine(rs.m_DeviceName, false);
+        for (rs.Open(); !rs.IsEOF(); rs.MoveNext()) {
+            const std::string device = rs.GetText("Device Name");
+            if (!device.empty() && rs.GetLong("IsNotDevice") == 0) AddLine(device, false);
+        }
         rs.Close();
     } catch (const DatabaseError&) {
         // A half list would look whole: it stays empty after the message.

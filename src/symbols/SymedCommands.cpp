@@ -66,6 +66,10 @@ bool CSymedView::OnCommand(int id) {
         case ID_ARC:
             SetTool(kToolArc);
             return true;
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_PREVIEW:
+            if (m_window != nullptr) m_window->RunPrintJob(id == ID_FILE_PRINT_PREVIEW);
+            return true;
         case ID_EDIT_UNDO:
             if (doc.CanUndo()) OnUndo();
             return true;
@@ -169,7 +173,7 @@ bool CSymedView::OnUpdateCommand(CCmdUI& ui) {
             for (const MenuItem& item : popup.items) known = known || item.id == id;
         }
     }
-    if (!known || id == ID_VIEW_TOOLBAR || id == ID_FILE_PRINT) return false;
+    if (!known || id == ID_VIEW_TOOLBAR) return false;
     ui.Enable(IsCommandEnabled(id));
     ui.SetCheck(IsCommandChecked(id) ? 1 : 0);
     if (std::string text = CommandText(id); !text.empty()) ui.SetText(text);

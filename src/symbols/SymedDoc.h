@@ -60,6 +60,10 @@ public:
     CSymbol& GetSymbol() { return *m_symbol; }
     const CSymbol& GetSymbol() const { return *m_symbol; }
     CPart* GetEditedPart() const { return m_part; }
+    // The part's circuit is going: the editor lets go of the part and keeps
+    // the working symbol, which can still be saved to a file or the
+    // database (Store to Circuit is then disabled).
+    void DetachPart() { ReleasePart(); }
     int AddObject(std::unique_ptr<TGraphicObject> graphic, bool recordUndo);
     // Takes the graphic out of both lists; the caller gets it.
     std::unique_ptr<TGraphicObject> RemoveObject(TGraphicObject& graphic, bool recordUndo);

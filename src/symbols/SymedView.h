@@ -62,6 +62,9 @@ public:
     virtual void SetScrollSizes(CSize total, CSize page, CSize line) = 0;
     virtual CPoint GetScrollPosition() const = 0;
     virtual void ScrollToPosition(CPoint position) = 0;
+    // File Print and Print Preview: the window runs the job on its
+    // printer, which calls `OnPrint` for the one page.
+    virtual void RunPrintJob(bool preview) {}
 };
 
 class CSymedView : public CView, public SymbolEditView {

@@ -1,20 +1,26 @@
 // The circuit's parts database commands against a database of the
 // program's layout: storing the selected part's symbol, model or whole
 // device (and reading the device back), nothing stored without a
-// selection, a part from a circuit file that does not open, and browsing
-// refused in a subcircuit.
+// selection, a part from a circuit file (one that opens, one that does
+// not), and browsing refused in a subcircuit.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/CircuitAsPart.h"
 #include "behaviors/Behavior.h"
+#include "behaviors/MarkerBehaviors.h"
 #include "behaviors/ModelClass.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/PartCommands.h"
 #include "document/circuitfile/circuit_file_support.h"
+#include "editor/CktView.h"
+#include "editor/editor_support.h"
+#include "parts/PartDialogs.h"
+#include "platform/DialogRegistry.h"
 #include "partsdb/PartsDb_support.h"
 #include "partsdb/SymbolTemplate.h"
 #include "symbols/Symbol.h"
@@ -111,6 +117,61 @@ TEST_F(DatabaseCommands, APartFromAFileThatDoesNotOpenLeavesThePlacementPart) {
     ui.CancelFile();
     OnCreatePartFromFile(doc);
     EXPECT_EQ(doc.GetPlacementPart(), nullptr);
+}
+
+// The circuit-as-part builder's side: the test's database.
+class PartBuilderHooks : public CircuitPartHooks {
+public:
+    explicit PartBuilderHooks(PartsDatabase* db) : m_db(db), m_previous(Install(this)) {}
+    ~PartBuilderHooks() override { Install(m_previous); }
+    PartsDatabase* Database() override { return m_db; }
+
+private:
+    PartsDatabase* m_db;
+    CircuitPartHooks* m_previous;
+};
+
+// A divider saved to a file becomes a part named as typed, handed to the
+// schematic's placement and kept as the circuit's placement part; the
+// database is not written.
+TEST_F(DatabaseCommands, APartFromAFileIsPlacedAndBecomesThePlacementPart) {
+    const std::string path = (dir / "divider.ckt").string();
+    {
+        CCktDoc source;
+        source.SetCircuitMode(1);
+        circuitfile::Builder b(source);
+        CPart* top = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
+        CPart* bottom = b.Place(circuitfile::FactoryModel(kClassResistor), "R2", 960, 1920);
+        CPart* in = b.Place(circuitfile::FactoryModel(kClassMarker), "IN", 1920, 960);
+        static_cast<CMarkerBehavior*>(in->GetBehavior())->m_subcktPort = 1;
+        b.Join(top, 1, bottom, 0);
+        b.Join(top, 0, in, 0);
+        source.UpdateWires(false, true, false);
+        ASSERT_TRUE(source.OnSaveDocument(path));
+    }
+    PartBuilderHooks builder(&parts);
+    ScopedDialogHandler<CPartNameDlgData> name([](CPartNameDlgData& d) {
+        d.name = "my divider";
+        return DialogResult::Ok;
+    });
+    ViewOn on(doc);
+    const std::vector<std::string> rows = Rows();
+    doc.wiringOutOfDate = false;
+    ui.AnswerFile(path);
+    OnCreatePartFromFile(doc);
+
+    CPart* placing = doc.GetPlacementPart();
+    ASSERT_NE(placing, nullptr) << ::testing::PrintToString(ui.Texts());
+    ASSERT_NE(placing->GetBehavior(), nullptr);
+    EXPECT_EQ(placing->GetBehavior()->m_modelName, "my_divider");
+    EXPECT_EQ(placing->m_namePrefix, "U");
+    EXPECT_EQ(placing->GetDocument(), &doc);
+    EXPECT_EQ(doc.editorState, 5) << "the new part hangs on the cursor";
+    EXPECT_TRUE(doc.wiringOutOfDate);
+    EXPECT_EQ(Rows(), rows) << "a part from a file is not stored";
+    const ScriptedUi::Record& chooser = ui.Records().front();
+    EXPECT_EQ(chooser.kind, ScriptedUi::Kind::OpenFile);
+    EXPECT_EQ(chooser.file.filter, "Z9 Circuits (*.ckt)|*.ckt|All Files (*.*)|*.*||");
 }
 
 // A circuit that is a subcircuit's own.

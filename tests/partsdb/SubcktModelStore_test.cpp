@@ -182,10 +182,38 @@ TEST_F(SubcktCommandTest, PartsTakeTheStoredSubcircuitOrKeepTheirs) {
     Stored("wide", ReplaceAll(Reg4(), "(port Q3)", "(port Q3)\r\n(port EXTRA)"));
     TSubCkt* other = Place("wide", Reg4());
     TSubcktModel* kept = other->GetSubcktModel();
-    other->SetSelected(true);
+    doc.SelectPart(other);
     ui.Answer(MsgAnswer::Ok);
     EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, true), 0);
     EXPECT_EQ(other->GetSubcktModel(), kept);
+}
+
+// Update Part from Database takes the first selected part only; the other
+// selected subcircuit parts keep their models.
+TEST_F(SubcktCommandTest, UpdatePartTakesOnlyTheFirstSelectedPart) {
+    Stored("reg4", ReplaceAll(Reg4(), "10n", "25n"));
+    TSubCkt* first = Place("reg4", Reg4());
+    TSubCkt* second = Place("reg4", Reg4());
+    TSubCkt* unselected = Place("reg4", Reg4());
+    TSubcktModel* secondBefore = second->GetSubcktModel();
+    TSubcktModel* unselectedBefore = unselected->GetSubcktModel();
+    doc.SelectPart(second);
+    doc.SelectPart(first);
+    doc.wiringOutOfDate = false;
+    EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, true), 1);
+    EXPECT_NE(second->GetSubcktModel(), secondBefore) << "the first entry of the selected list";
+    EXPECT_NE(second->GetSubcktModel()->subcktText.find("25n"), std::string::npos);
+    EXPECT_EQ(first->GetSubcktModel()->subcktText.find("25n"), std::string::npos);
+    EXPECT_EQ(unselected->GetSubcktModel(), unselectedBefore);
+    EXPECT_TRUE(doc.wiringOutOfDate);
+
+    // Nothing selected: nothing updated, the nets are still marked stale.
+    // The selected-parts list holds no references of its own.
+    doc.GetSelectedParts().RemoveAll();
+    doc.wiringOutOfDate = false;
+    EXPECT_EQ(UpdateSubcktPartsFromDatabase(doc, parts, true), 0);
+    EXPECT_EQ(first->GetSubcktModel()->subcktText.find("25n"), std::string::npos);
+    EXPECT_TRUE(doc.wiringOutOfDate);
 }
 
 TEST_F(SubcktCommandTest, RefusedWhileAPartIsProbed) {

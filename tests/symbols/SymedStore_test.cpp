@@ -2,17 +2,30 @@
 // circuit: the whole road from the schematic's Edit Symbol to its Undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "analysis/AnalysisKind.h"
+#include "analysis/Simulation.h"
 #include "app/CommandIds.h"
+#include "behaviors/Engine_support.h"
+#include "document/ChoosePart.h"
 #include "document/CktDocHooks.h"
 #include "document/TitleBlock.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
+#include "engine/SimIF.h"
+#include "parts/EditPartDlg.h"
 #include "parts/Part.h"
+#include "partsdb/PartsDb_support.h"
+#include "partsdb/SelectSymbolDlg.h"
+#include "platform/DialogRegistry.h"
+#include "platform/RecordingDrawContext.h"
 #include "parts/TitleBox.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "symbols/Pin.h"
+#include "symbols/Rectangle.h"
 #include "symbols/SymedDoc.h"
 #include "symbols/SymedView.h"
 
@@ -91,8 +104,10 @@ TEST(SymedStore, EditSymbolStoresOneCircuitStepThatUndoRestores) {
 
     // While the editor is open a second Edit Symbol on the part is refused.
     circuit.SelectPart(r1);
+    const size_t stepsBeforeRefusal = circuit.GetUndoList().size();
     on.view.OnCommand(ID_EDIT_SYMBOL);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"The symbol is already open for editing"}));
+    EXPECT_EQ(circuit.GetUndoList().size(), stepsBeforeRefusal) << "a refusal records no step";
     hooks.view->AttachDocument(nullptr);
     hooks.view.reset();
     hooks.doc.reset();
@@ -132,6 +147,98 @@ TEST(SymedStore, TheTitleBlocksSymbolStoresBackOntoTheBlockAndUndoFindsIt) {
     hooks.view->AttachDocument(nullptr);
     hooks.view.reset();
     hooks.doc.reset();
+}
+
+// The test's database answers for the application.
+class DatabaseHooks : public ChoosePartHooks {
+public:
+    explicit DatabaseHooks(PartsDatabase& parts) : m_parts(parts) {}
+    PartsDatabase* GetParts() override { return &m_parts; }
+
+private:
+    PartsDatabase& m_parts;
+};
+
+class SymbolRoad : public StoreRoadTest {
+protected:
+    void SetUp() override {
+        StoreRoadTest::SetUp();
+        previous = ChoosePartHooks::Install(&hooks);
+    }
+    void TearDown() override {
+        ChoosePartHooks::Install(previous);
+        StoreRoadTest::TearDown();
+    }
+    DatabaseHooks hooks{parts};
+    ChoosePartHooks* previous = nullptr;
+};
+
+// A symbol drawn from blank in the editor, titled and stored, is chosen for
+// a placed resistor through Edit Part: the part draws it, keeps its wiring
+// and its circuit's deck runs in the engine.
+TEST_F(SymbolRoad, ASymbolDrawnFromBlankIsChosenInEditPartDrawsAndRuns) {
+    CCktDoc circuit;
+    circuitfile::Builder b(circuit);
+    CPart* v1 = b.Place(circuitfile::FactoryModel(kClassVSource), "V1", 960, 960);
+    CPart* r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 1920, 960);
+    CPart* g = b.Place(circuitfile::FactoryModel(kClassGround), "GND", 1920, 1920);
+    b.Join(v1, 1, r1, 0);
+    b.Join(r1, 1, g, 0);
+    b.Join(v1, 0, g, 0);
+    const std::string first = r1->GetBehavior()->GetPinName(0);
+    const std::string second = r1->GetBehavior()->GetPinName(1);
+
+    // Drawn where the resistor's pins are, so the wires still meet them.
+    CSymedDoc editor;
+    editor.AddObject(std::make_unique<TEllipse>(8, 8, 56, 56), false);
+    editor.AddObject(CPin::CPinAt(0, 32), false);
+    editor.AddObject(CPin::CPinAt(64, 32), false);
+    static_cast<CPin*>(editor.GetSymbol().GetDrawingEntry(1))->SetName(first);
+    static_cast<CPin*>(editor.GetSymbol().GetDrawingEntry(2))->SetName(second);
+    editor.SetSymbolTitle("ROUNDRES");
+    ASSERT_TRUE(editor.StoreToDatabase(parts));
+
+    ScopedDialogHandler<CSelectAltSymbolDlg> symbols([](CSelectAltSymbolDlg& d) {
+        d.OnInitDialog();
+        d.ShowAllSymbols();
+        EXPECT_NE(std::find(d.m_lines.begin(), d.m_lines.end(), "ROUNDRES"), d.m_lines.end());
+        d.m_selectedLine = "ROUNDRES";
+        d.ShowSelectedSymbol();
+        return DialogResult::Ok;
+    });
+    ScopedDialogHandler<CEditPartDlg> edit([](CEditPartDlg& d) {
+        d.OnInitDialog();
+        d.OnSelectSymbol();
+        EXPECT_EQ(d.symbolName, "ROUNDRES");
+        return d.OnOk() ? DialogResult::Ok : DialogResult::Cancel;
+    });
+    r1->EditProperties(nullptr, &circuit);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    ASSERT_EQ(r1->GetSymbol()->GetName(), "ROUNDRES");
+
+    RecordingDrawContext dc;
+    r1->DrawDefault(&dc, &circuit);
+    const std::vector<DrawRecord> drawn = dc.Drawn();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [](const DrawRecord& r) { return r.op == DrawOp::Ellipse; }))
+        << dc.Dump();
+    // The old box is gone; only the pins' small marks are rectangles.
+    EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [](const DrawRecord& r) {
+        return r.op == DrawOp::Rectangle && r.rect.Width() > 8;
+    })) << dc.Dump();
+
+    ASSERT_TRUE(circuit.UpdateWires(false, false, false));
+    circuit.GetSimIF()->GetAnalysis(kAnalysisDcOp)->m_enabled = 1;
+    const std::string framed = circuit.BuildEngineDeck(-1, 0);
+    EXPECT_EQ(circuit.GetDeckProblem(), "");
+    const std::string head = ">NETLIST\r\n", tail = ">ENDNET\r\n";
+    ASSERT_EQ(framed.rfind(head, 0), 0u) << framed;
+    const std::string deck = framed.substr(head.size(), framed.size() - head.size() - tail.size());
+    SCOPED_TRACE(deck);
+    EXPECT_NE(deck.find("R1 "), std::string::npos);
+    const BatchRun run = RunEngineBatch(deck, "symbol-road");
+    EXPECT_TRUE(run.exitedCleanly) << run.output;
+    EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui/QtDrawContext.h"
 #include "symbols/SymedDoc.h"
 #include "symbols/SymedMenus.h"
+#include "symbols/ui/SymedPrint.h"
 
 namespace {
 
@@ -280,6 +281,10 @@ bool SymedWidget::RunCommand(int id) {
     const bool handled = m_view.OnCommand(id);
     if (handled) viewport()->update();
     return handled;
+}
+
+void SymedWidget::RunPrintJob(bool preview) {
+    RunSymbolPrintJob(m_view, logicalDpiX(), logicalDpiY(), preview);
 }
 
 // ---- the stand-alone window -------------------------------------------------------------

@@ -32,6 +32,7 @@ public:
     void SetScrollSizes(CSize total, CSize page, CSize line) override;
     CPoint GetScrollPosition() const override;
     void ScrollToPosition(CPoint position) override;
+    void RunPrintJob(bool preview) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,6 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include "FormScreenshot.h"
@@ -21,6 +25,7 @@
 #include "symbols/SymedDoc.h"
 #include "symbols/SymedMenus.h"
 #include "symbols/ui/SymedForms.h"
+#include "symbols/ui/SymedPrint.h"
 
 namespace {
 
@@ -204,6 +209,39 @@ TEST_F(SymedWindowTest, PaintsTheSymbolAndTheRubberBand) {
     Mouse(QEvent::MouseButtonRelease, {400, 380});
     EXPECT_EQ(doc.m_gestureState, kGestureIdle);
     Screenshot(window, "symbol-editor");
+}
+
+// Printing to a PDF file gives one page with the symbol on it and no grid.
+TEST_F(SymedWindowTest, PrintsTheSymbolOnOnePage) {
+    Button(ID_RECTANGLE);
+    Drag({64, 64}, {192, 160});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("symbol.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(PrintSymbol(window.Editor().View(), printer, 96, 96));
+    EXPECT_TRUE(doc.m_showGrid) << "the grid is left out of the page only";
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    if (!info.waitForFinished() || info.exitCode() != 0) GTEST_SKIP() << "pdfinfo is missing";
+    const QString text = QString::fromLatin1(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\n"))) << text.toStdString();
+    const QString png = dir.filePath("page");
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "96", "-singlefile", pdf, png}), 0);
+    QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    // At the screen's size the box lies in the page's top-left third; the
+    // lower half stays blank (no grid dots on paper).
+    int edge = 0, outside = 0;
+    for (int y = 0; y < page.height() / 3; ++y)
+        for (int x = 0; x < page.width() / 3; ++x)
+            if (page.pixelColor(x, y).lightness() < 100) ++edge;
+    for (int y = page.height() / 2; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y).lightness() < 200) ++outside;
+    EXPECT_GT(edge, 100);
+    EXPECT_EQ(outside, 0) << "no grid dots on paper";
 }
 
 TEST(SymedForms, OptionsFormsWriteTheirData) {
