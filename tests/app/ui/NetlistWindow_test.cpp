@@ -33,6 +33,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/Workbench.h"
 #include "document/CktDoc.h"
+#include "editor/RunCommands.h"
+#include "editor/ui/ViewDialogs.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EngineRunState.h"
 #include "engine/SimIF.h"
@@ -219,6 +221,12 @@ TEST_F(NetlistWindowTest, MoreSimulationOptionsFromTheNetlistWindow) {
     ASSERT_NE(doc, nullptr);
     doc->GetSimIF()->m_probeDeep = 0;
     doc->GetSimIF()->m_replaceResults = 1;
+    // The program's form, as its start registers it.
+    const DialogRegistry::Erased previous =
+        DialogRegistry::Register<CCustomSimOptionsDlg>([](CCustomSimOptionsDlg& d) {
+            CustomSimOptionsDialog form(d);
+            return form.exec() == QDialog::Accepted ? DialogResult::Ok : DialogResult::Cancel;
+        });
     bool seen = false;
     // The user ticks "deep results", clears "replace" and presses OK.
     QTimer::singleShot(0, [&] {
@@ -235,6 +243,7 @@ TEST_F(NetlistWindowTest, MoreSimulationOptionsFromTheNetlistWindow) {
         seen = true;
     });
     frame.RunCommand(ID_SET_MORE_SIMULATION_OPTIONS);
+    DialogRegistry::Exchange(typeid(CCustomSimOptionsDlg), previous);
     EXPECT_TRUE(seen);
     EXPECT_EQ(doc->GetSimIF()->m_probeDeep, 1);
     EXPECT_EQ(doc->GetSimIF()->m_replaceResults, 0);
