@@ -413,3 +413,35 @@ TEST(GraphViewLive, CustomLimitsKeepY) {
     }
     EXPECT_GE(g.view.m_xRight, 39.9);
 }
+
+// "Show Embedded Legend" of the Graph Settings sheet is the view's legend
+// switch: it starts from the view and a cleared box takes the legend away.
+TEST(CGraphView, TheSettingsSheetSwitchesTheEmbeddedLegend) {
+    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    GraphFixture f{r.Get(), {"v(a)"}};
+    f.view.OnInitialUpdate();
+    ScriptedUi ui;
+    const CRect withLegend = f.view.GetPlotAreaRect(0);
+    int seen = -1;
+    {
+        ScopedDialogHandler<CGraphSettingsSheetData> sheet([&](CGraphSettingsSheetData& d) {
+            seen = d.m_showLegend;
+            d.m_showLegend = 0;
+            return DialogResult::Ok;
+        });
+        f.doc.EditSettingsSheet();
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(f.view.IsLegendShown());
+    // The plot area takes the legend's room.
+    EXPECT_GT(f.view.GetPlotAreaRect(0).Height(), withLegend.Height());
+    ScopedDialogHandler<CGraphSettingsSheetData> again([&](CGraphSettingsSheetData& d) {
+        seen = d.m_showLegend;
+        d.m_showLegend = 1;
+        return DialogResult::Ok;
+    });
+    f.doc.EditSettingsSheet();
+    EXPECT_EQ(seen, 0);
+    EXPECT_TRUE(f.view.IsLegendShown());
+    EXPECT_EQ(f.view.GetPlotAreaRect(0), withLegend);
+}
