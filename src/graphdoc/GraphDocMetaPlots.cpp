@@ -77,6 +77,7 @@ void CGraphDoc::BuildMetaPlots(const std::vector<std::string>& vectors,
                                const std::vector<std::string>& arguments,
                                const std::vector<int32_t>& colors,
                                const std::vector<int16_t>& shown) {
+    m_metaRebuildPending = 0;
     // Only the index signals stay.
     for (size_t i = m_signals.size(); i-- > 0;) {
         TSignal* s = m_signals[i];

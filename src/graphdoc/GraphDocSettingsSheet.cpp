@@ -134,6 +134,7 @@ void CGraphDoc::FillSettingsSheet(CGraphSettingsSheetData& d) {
     d.m_numberFormat = m_numberFormat;
     d.m_activePlotWidth = m_activePlotWidth;
     d.m_showPlotMarks = m_showPlotMarks;
+    if (GraphDocView* view = PlotViewHooks()) d.m_showLegend = view->IsLegendShown() ? 1 : 0;
     d.m_title = m_graphTitle;
     d.m_histogram = m_histogram;
     d.m_coverAxes = m_coverAxes;
@@ -267,6 +268,7 @@ void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
     if (active != nullptr) SetActivePlot(active);
     if (rebuildHistogram) ApplyAxisLimits();
     if (GraphDocView* view = PlotViewHooks()) {
+        view->ShowLegend(d.m_showLegend != 0);
         view->Relayout();
         view->Redraw();
     }

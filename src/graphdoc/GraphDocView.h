@@ -32,6 +32,9 @@ public:
     virtual void ResetXRangeToData() {}
     // The plot list changed: the plot area's layout is built again.
     virtual void Relayout() {}
+    // The legend drawn inside the graph ("Show Embedded Legend").
+    virtual bool IsLegendShown() const { return true; }
+    virtual void ShowLegend(bool shown) {}
     // Drawn again as it stands.
     virtual void Redraw() {}
     // New data arrived: scales fitted or extended, then drawn again.

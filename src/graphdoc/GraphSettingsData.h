@@ -35,6 +35,8 @@ struct CGraphSettingsSheetData {
     int32_t m_numberFormat = 1;
     int32_t m_activePlotWidth = 3;
     int32_t m_showPlotMarks = 1;
+    // "Show Embedded Legend": the plot view's legend switch.
+    int32_t m_showLegend = 1;
     std::string m_title;
     int32_t m_histogram = 0;
     int32_t m_coverAxes = 0;

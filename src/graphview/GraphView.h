@@ -124,6 +124,8 @@ public:
     void RenewZoomRanges() override {}
     void ResetXRangeToData() override;
     void Relayout() override;
+    bool IsLegendShown() const override { return m_showLegend != 0; }
+    void ShowLegend(bool shown) override { m_showLegend = shown ? 1 : 0; }
     void Redraw() override;
     void RefreshAfterNewData() override;
     void UpdateTitle() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphdoc/GraphDoc.h"
+#include "graphview/GraphTextField.h"
 #include "graphview/GraphView.h"
 #include "results/Signal.h"
 
@@ -219,6 +220,18 @@ void CGraphView::SetToolCursor(unsigned flags, CPoint point) {
     if (!GetPlotAreaRect(0).PtInRect(point)) {
         m_window->SetCursor(GraphCursor::Arrow);
         return;
+    }
+    // Over a label the tools that drag labels show the label's pointer.
+    if (m_tool == kToolPointer || m_tool == kToolCrosshair) {
+        for (CTextField* field : TextFields()) {
+            int cursor = 0;
+            if (!field->UpdateCursor(point.x, point.y, cursor)) continue;
+            m_window->SetCursor(cursor == kCursorSizeNWSE ? GraphCursor::LabelCornerNWSE
+                                : cursor == kCursorSizeNESW
+                                    ? GraphCursor::LabelCornerNESW
+                                    : GraphCursor::LabelMove);
+            return;
+        }
     }
     const bool ctrl = (flags & kMouseControl) != 0;
     if (ctrl && (flags & kMouseShift) != 0) {

@@ -2,6 +2,8 @@
 // screen, the printer and the picture copy.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "graphdoc/GraphDefaults.h"
@@ -15,6 +17,49 @@
 #include "results/VirtualData.h"
 
 namespace {
+
+// The run number after a name's first "[", or -1.
+int RunInName(const std::string& name) {
+    const size_t open = name.find('[');
+    if (open == std::string::npos) return -1;
+    return std::atoi(name.c_str() + open + 1);
+}
+
+// A meta graph whose plots wait for a finished run measures them again: its
+// sources, when it has none, are copies of the result's vectors linked to
+// the copy of the index; its own plots give the definitions.
+void RebuildPendingMetaPlots(CGraphDoc& doc) {
+    CSimulationResult* result = doc.GetSimulationResult();
+    if (doc.m_metaSources.empty() && result != nullptr) {
+        TSignal* index = nullptr;
+        for (const TSignal* s : result->GetSignals()) {
+            if (s == nullptr) continue;
+            auto* copy = new TSignal(*s);
+            copy->AddRef();
+            doc.m_metaSources.push_back(copy);
+            if (copy->IsIndex() && index == nullptr) index = copy;
+            if (const int run = RunInName(copy->GetName()); run >= 0) copy->SetRunNumber(run);
+        }
+        for (TSignal* copy : doc.m_metaSources)
+            if (index != nullptr && copy != index) copy->SetIndexSignal(index);
+    }
+    std::vector<std::string> vectors, functions, arguments;
+    std::vector<int32_t> colors;
+    std::vector<int16_t> shown;
+    for (const TSignal* s : doc.GetSignals()) {
+        if (s == nullptr || s->IsIndex() || s->IsHiddenIndex()) continue;
+        vectors.push_back(s->GetMetaPlotVector());
+        functions.push_back(s->GetMetaPlotMeasure());
+        const bool level = functions.back() == "rise" || functions.back() == "fall";
+        char text[64] = "";
+        if (level) std::snprintf(text, sizeof text, "%f", s->GetMetaPlotValue());
+        arguments.emplace_back(text);
+        colors.push_back(static_cast<int32_t>(s->GetColor()));
+        shown.push_back(s->IsShown() ? 1 : 0);
+    }
+    doc.BuildMetaPlots(vectors, functions, arguments, colors, shown);
+    doc.m_histogramDirty = 1;
+}
 
 constexpr double kMissingValue = -99999.0;
 constexpr double kGap = -999.0;
@@ -649,6 +694,8 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
     m_charSize[1] = static_cast<int16_t>(zero.cy);
     GetLegendRect(&dc, mode);
 
+    if (doc->m_graphKind == kGraphMeta && doc->m_metaRebuildPending != 0 && !running)
+        RebuildPendingMetaPlots(*doc);
     if (doc->m_histogramDirty != 0 && !running) {
         ComputeDataExtremes();
         if (doc->m_rescalePending != 0 && doc->m_autoAxisLimits == 0) {

@@ -13,7 +13,20 @@ class FrameBars;
 // glass and cross, and the tools' own: the magnifier with a plus and with a
 // minus, the small cross of the measuring crosshair and the two crosses of
 // the zoom rectangle.
-enum class GraphCursor { Arrow, Wait, Cross, Magnify, MagnifyMinus, SmallCross, ZoomRect };
+// The pointers a graph window shows; the last three over a label: moving
+// it, and its corners when it is selected.
+enum class GraphCursor {
+    Arrow,
+    Wait,
+    Cross,
+    Magnify,
+    MagnifyMinus,
+    SmallCross,
+    ZoomRect,
+    LabelMove,
+    LabelCornerNWSE,
+    LabelCornerNESW
+};
 
 // Buttons and keys held with a mouse event, with the platform's values.
 inline constexpr unsigned kMouseLeftButton = 0x0001;

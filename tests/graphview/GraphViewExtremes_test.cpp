@@ -299,3 +299,36 @@ TEST(CTextField, FileRecords) {
         EXPECT_EQ(back->GetDisplayText(), anchored ? "min:1, 2" : "");
     }
 }
+
+// Over a label the pointer and crosshair tools show the label's pointers:
+// the move arrow on its body and, once it is selected, the diagonal double
+// arrows at its corners; other tools keep their own.
+TEST(GraphViewExtremes, PointersOverALabel) {
+    Graph g(Wave);
+    g.view().m_cursorX[0] = 0;
+    g.view().OnCommand(ID_SHOW_NEXT_MINIMUM);
+    g.f->window.Paint();
+    CTextField* label = g.Label(0);
+    const CRect box = label->GetRect();
+    const struct {
+        int tool;
+        bool selected;
+        CPoint at;
+        GraphCursor cursor;
+    } cases[] = {
+        {CGraphView::kToolPointer, false, box.CenterPoint(), GraphCursor::LabelMove},
+        {CGraphView::kToolCrosshair, false, box.CenterPoint(), GraphCursor::LabelMove},
+        {CGraphView::kToolCrosshair, false, box.TopLeft(), GraphCursor::LabelMove},
+        {CGraphView::kToolCrosshair, true, box.TopLeft(), GraphCursor::LabelCornerNWSE},
+        {CGraphView::kToolPointer, true, {box.right, box.top}, GraphCursor::LabelCornerNESW},
+        {CGraphView::kToolPointer, true, box.BottomRight(), GraphCursor::LabelCornerNWSE},
+        {CGraphView::kToolZoomRect, true, box.CenterPoint(), GraphCursor::ZoomRect},
+        {CGraphView::kToolCrosshair, false, {box.left - 5, box.top - 5}, GraphCursor::SmallCross},
+    };
+    for (const auto& c : cases) {
+        label->SetSelected(c.selected);
+        g.view().m_tool = c.tool;
+        g.view().SetToolCursor(0, c.at);
+        EXPECT_EQ(g.f->window.cursor, c.cursor) << c.tool << " at " << c.at.x << "," << c.at.y;
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "GraphViewTesting.h"
 #include "app/CircuitProject.h"
@@ -412,4 +413,70 @@ TEST(GraphViewLive, CustomLimitsKeepY) {
         run.Feed(100, [](int row) { return 10.0 * Wave(row); });
     }
     EXPECT_GE(g.view.m_xRight, 39.9);
+}
+
+// "Show Embedded Legend" of the Graph Settings sheet is the view's legend
+// switch: it starts from the view and a cleared box takes the legend away.
+TEST(CGraphView, TheSettingsSheetSwitchesTheEmbeddedLegend) {
+    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    GraphFixture f{r.Get(), {"v(a)"}};
+    f.view.OnInitialUpdate();
+    ScriptedUi ui;
+    const CRect withLegend = f.view.GetPlotAreaRect(0);
+    int seen = -1;
+    {
+        ScopedDialogHandler<CGraphSettingsSheetData> sheet([&](CGraphSettingsSheetData& d) {
+            seen = d.m_showLegend;
+            d.m_showLegend = 0;
+            return DialogResult::Ok;
+        });
+        f.doc.EditSettingsSheet();
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(f.view.IsLegendShown());
+    // The plot area takes the legend's room.
+    EXPECT_GT(f.view.GetPlotAreaRect(0).Height(), withLegend.Height());
+    ScopedDialogHandler<CGraphSettingsSheetData> again([&](CGraphSettingsSheetData& d) {
+        seen = d.m_showLegend;
+        d.m_showLegend = 1;
+        return DialogResult::Ok;
+    });
+    f.doc.EditSettingsSheet();
+    EXPECT_EQ(seen, 0);
+    EXPECT_TRUE(f.view.IsLegendShown());
+    EXPECT_EQ(f.view.GetPlotAreaRect(0), withLegend);
+}
+
+// A meta graph whose plots wait for a finished run measures them when it is
+// drawn: its sources come from the result, its definitions from its plots.
+TEST(CGraphView, AMetaGraphPendingARebuildMeasuresItsPlotsWhenDrawn) {
+    const auto stepped = [](const std::string& name, double t) {
+        const size_t open = name.find('[');
+        return t + (open == std::string::npos ? 0 : std::atoi(name.c_str() + open + 1));
+    };
+    auto r = MakeResult(1, Times(5), {"v(out)", "v(out)[1]", "v(out)[2]"}, stepped);
+    for (TSignal* s : r->GetSignals())
+        if (s != nullptr && !s->IsIndex()) s->SetRunNumber(0);
+    GraphFixture f{r.Get(), {}};
+    ScriptedUi ui;
+    f.doc.m_graphKind = kGraphMeta;
+    auto* index = new TSignal("meta_index", "meta_index");
+    index->SetIndexFlag(1);
+    for (int run = 0; run < 3; ++run) index->AppendValue(run);
+    ASSERT_NE(f.doc.AddSignal(index, true, true, false), nullptr);
+    auto* maximum = new TSignal("max(v(out))", "max(v(out))");
+    maximum->SetMetaPlot("max", "v(out)", 0);
+    maximum->SetShown(1);
+    maximum->SetIndexName("meta_index");
+    ASSERT_NE(f.doc.AddSignal(maximum, true, true, false), nullptr);
+    f.doc.m_metaRebuildPending = 1;
+    f.view.OnInitialUpdate();
+    f.window.Paint();
+    EXPECT_EQ(f.doc.m_metaRebuildPending, 0);
+    EXPECT_EQ(f.doc.m_metaSources.size(), r->GetSignals().size());
+    TSignal* measured = f.doc.FindSignal("max(v(out))");
+    ASSERT_NE(measured, nullptr);
+    ASSERT_EQ(measured->GetCount(), 3);
+    for (int run = 0; run < 3; ++run) EXPECT_DOUBLE_EQ(measured->GetReal(run), 4 + run) << run;
+    EXPECT_TRUE(measured->IsShown());
 }

@@ -203,6 +203,7 @@ QWidget* GraphSettingsSheet::MakeAppearancePage() {
     m_engineering = Radio(page, 2505, "Engineering");
     m_activeWidth = Edit(page, 2568);
     m_plotMarks = Check(page, 2584, "Show Plot Marks");
+    m_embeddedLegend = Check(page, 2570, "Show Embedded Legend");
     m_title = Edit(page, 2286);
     m_histogram = Check(page, 2959, "Graph is Histogram");
     m_coverAxes = Check(page, 2569, "Cover axes with plots");
@@ -268,6 +269,7 @@ QWidget* GraphSettingsSheet::MakeAppearancePage() {
     auto* switches = new QGridLayout;
     switches->addWidget(m_groupFamilies, 0, 0);
     switches->addWidget(m_plotMarks, 0, 1);
+    switches->addWidget(m_embeddedLegend, 3, 0);
     switches->addWidget(m_histogram, 1, 0);
     auto* bins = new QHBoxLayout;
     bins->addWidget(Label(page, "# Histogram Intervals"));
@@ -333,6 +335,7 @@ void GraphSettingsSheet::PushMembers() {
     (d.m_numberFormat == 0 ? m_scientific : m_engineering)->setChecked(true);
     SetInteger(m_activeWidth, d.m_activePlotWidth);
     m_plotMarks->setChecked(d.m_showPlotMarks != 0);
+    m_embeddedLegend->setChecked(d.m_showLegend != 0);
     m_title->setText(Text(d.m_title));
     m_histogram->setChecked(d.m_histogram != 0);
     m_coverAxes->setChecked(d.m_coverAxes != 0);
@@ -387,6 +390,7 @@ bool GraphSettingsSheet::TakeMembers() {
     d.m_numberFormat = m_scientific->isChecked() ? 0 : 1;
     d.m_activePlotWidth = *width;
     d.m_showPlotMarks = m_plotMarks->isChecked() ? 1 : 0;
+    d.m_showLegend = m_embeddedLegend->isChecked() ? 1 : 0;
     d.m_title = Text(m_title->text());
     d.m_histogram = m_histogram->isChecked() ? 1 : 0;
     d.m_coverAxes = m_coverAxes->isChecked() ? 1 : 0;

@@ -72,6 +72,7 @@ private:
     QRadioButton* m_engineering;
     QLineEdit* m_activeWidth;
     QCheckBox* m_plotMarks;
+    QCheckBox* m_embeddedLegend;
     QLineEdit* m_title;
     QCheckBox* m_histogram;
     QCheckBox* m_coverAxes;

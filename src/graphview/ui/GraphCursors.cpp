@@ -42,6 +42,22 @@ void SmallCross(QPainter& p) {
     p.drawLine(9, 15, 21, 15);
 }
 
+// The arrow with a four-way move sign at its lower right.
+void ArrowAndMove(QPainter& p) {
+    const QPoint arrow[] = {{0, 0}, {0, 16}, {4, 12}, {7, 19}, {9, 18}, {6, 11}, {11, 11}};
+    p.drawPolygon(arrow, 7);
+    p.drawLine(20, 14, 20, 28);
+    p.drawLine(13, 21, 27, 21);
+    p.drawLine(18, 16, 20, 14);
+    p.drawLine(22, 16, 20, 14);
+    p.drawLine(18, 26, 20, 28);
+    p.drawLine(22, 26, 20, 28);
+    p.drawLine(15, 19, 13, 21);
+    p.drawLine(15, 23, 13, 21);
+    p.drawLine(25, 19, 27, 21);
+    p.drawLine(25, 23, 27, 21);
+}
+
 void TwoCrosses(QPainter& p) {
     p.drawLine(16, 7, 16, 23);
     p.drawLine(8, 15, 24, 15);
@@ -61,6 +77,12 @@ QCursor ToolCursor(GraphCursor cursor) {
             return DrawnCursor(15, 15, SmallCross);
         case GraphCursor::ZoomRect:
             return DrawnCursor(16, 15, TwoCrosses);
+        case GraphCursor::LabelMove:
+            return DrawnCursor(0, 0, ArrowAndMove);
+        case GraphCursor::LabelCornerNWSE:
+            return QCursor(Qt::SizeFDiagCursor);
+        case GraphCursor::LabelCornerNESW:
+            return QCursor(Qt::SizeBDiagCursor);
         case GraphCursor::Cross:
             return QCursor(Qt::CrossCursor);
         case GraphCursor::Wait:
