@@ -157,7 +157,10 @@ void TPort::Serialize(Archive& ar) {
         m_oldRect = Scaled(m_oldRect);
         for (CRect* box : {&valueBox, &upBox, &downBox, &nameBox, &directionBox})
             *box = Scaled(*box);
-    } else {
+    } else if (GetClassRecord() == TPort::StaticClassRecord()) {
+        // The layout is not in the file; the general port is made only
+        // from its template, which gives it the symbol layout. The other
+        // kinds keep what their constructors decided.
         symbolLayout = 1;
     }
 }
