@@ -1,5 +1,8 @@
 #include "digital/PortParts.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "digitalmodels/PortModels.h"
 #include "editor/DigitalPartMakers.h"
 #include "model/PinList.h"
@@ -39,7 +42,17 @@ CRect ReadRect(Archive& ar) {
     return r;
 }
 
-CRect Scaled(const CRect& r) { return {r.left * kU, r.top * kU, r.right * kU, r.bottom * kU}; }
+// A coordinate of a fixed-layout file in logical units; a damaged file's
+// value is held where the product still fits.
+int32_t ScaledCoordinate(int32_t v) {
+    constexpr int32_t kLimit = std::numeric_limits<int32_t>::max() / kU;
+    return std::clamp(v, -kLimit, kLimit) * kU;
+}
+
+CRect Scaled(const CRect& r) {
+    return {ScaledCoordinate(r.left), ScaledCoordinate(r.top), ScaledCoordinate(r.right),
+            ScaledCoordinate(r.bottom)};
+}
 
 // The input and bidirectional ports' picture; wide ports move right by a
 // unit to make room for the value.

@@ -45,7 +45,6 @@ protected:
         part->AddToList(doc.GetParts());
         part->AddRef();
         Put(doc, part, x, y);
-        doc.AddPartModels(part);
         part->AssignInstanceName(name, false);
         return part;
     }
@@ -54,6 +53,7 @@ protected:
     static void Put(CCktDoc& doc, CPart* part, int32_t x, int32_t y) {
         part->SetPosition(x, y);
         part->CreatePinVertices(&doc);
+        doc.AddPartModels(part);
         part->CheckPinOrder(0);
     }
 

@@ -53,7 +53,10 @@ double Inked(const QImage& image, const QRect& r) {
 
 class PortSchematicTest : public ::testing::Test {
 protected:
-    QApplication qapp{g_argc, g_argv};
+    // The program's one application: the forms' tests may have made it.
+    PortSchematicTest() {
+        if (QCoreApplication::instance() == nullptr) static QApplication app(g_argc, g_argv);
+    }
     ScopedManualTimers timers;
     ScriptedUi ui;
 };
