@@ -170,10 +170,11 @@ void TPort::Serialize(Archive& ar) {
         m_oldRect = Scaled(m_oldRect);
         for (CRect* box : {&valueBox, &upBox, &downBox, &nameBox, &directionBox})
             *box = Scaled(*box);
-    } else if (GetClassRecord() == TPort::StaticClassRecord()) {
+    } else if (GetClassRecord() == TPort::StaticClassRecord() || IsClock()) {
         // The layout is not in the file; the general port is made only
-        // from its template, which gives it the symbol layout. The other
-        // kinds keep what their constructors decided.
+        // from its template, which gives it the symbol layout, and a clock
+        // draws and is edited through its symbol. The other kinds keep what
+        // their constructors decided.
         symbolLayout = 1;
     }
 }

@@ -123,13 +123,22 @@ Pen TPort::PicturePen(int kind) const {
     return {PenStyle::Solid, 1, RGB(0, 0, 0)};
 }
 
+namespace {
+
+// Whether the fixed layout's body stands for the part: a body under a grid
+// unit high is the unscaled layout of a part made now (a clock, a probe),
+// whose symbol gives its rectangles.
+bool BodyIsLaidOut(const CRect& body) { return body.Height() >= kU; }
+
+}  // namespace
+
 CRect TPort::GetFullRect() const {
-    if (symbolLayout != 0) return CPart::GetFullRect();
+    if (symbolLayout != 0 || !BodyIsLaidOut(m_oldRect)) return CPart::GetFullRect();
     return Moved(m_oldRect, GetPosition());
 }
 
 CRect TPort::GetSymbolRect() const {
-    if (symbolLayout != 0) return CPart::GetSymbolRect();
+    if (symbolLayout != 0 || !BodyIsLaidOut(m_oldRect)) return CPart::GetSymbolRect();
     return Moved(m_oldRect, GetPosition());
 }
 

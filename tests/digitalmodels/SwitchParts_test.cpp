@@ -425,15 +425,26 @@ TEST(SevenSegNew, AFileDisplayKeepsTheFixedLayoutAndDrawsItsSymbol) {
     TKeypadPort padBack;
     padBack.TKeypadPort::Serialize(in);
     EXPECT_EQ(padBack.symbolLayout, 0);
-    // The general port is made only with the symbol layout and keeps it.
+    // The general port is made only with the symbol layout and keeps it;
+    // so does a clock, which draws and is edited through its symbol.
     TPort general;
     general.symbolLayout = 1;
+    TClock clock;
     Archive portOut;
     general.TPort::Serialize(portOut);
+    clock.TPort::Serialize(portOut);
     Archive portIn(portOut.Bytes());
     TPort generalBack;
     generalBack.TPort::Serialize(portIn);
     EXPECT_EQ(generalBack.symbolLayout, 1);
+    TClock clockBack;
+    clockBack.TPort::Serialize(portIn);
+    EXPECT_EQ(clockBack.symbolLayout, 1);
+    // A probe made now keeps its small unscaled body; its symbol gives its
+    // rectangles, as for any part.
+    TProbe probe;
+    EXPECT_EQ(probe.symbolLayout, 0);
+    EXPECT_EQ(probe.GetFullRect(), probe.CPart::GetFullRect());
 }
 
 }  // namespace
