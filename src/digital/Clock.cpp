@@ -214,6 +214,37 @@ void TClockModel::Restart(CCktDoc* doc) {
     RecordEdge(doc, pin->driveLevel);
 }
 
+void TClockModel::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    DigitalRunHold hold(doc);
+    auto* placed = dynamic_cast<CPart*>(part);
+    CClockPropertiesDlg data;
+    data.name = placed != nullptr ? placed->GetInstanceName() : std::string();
+    data.period = Period().GetText();
+    data.pulseWidth = PulseWidth().GetText();
+    if (RunDialog(data) != DialogResult::Ok) return;
+    if (doc != nullptr) {
+        if (CDigitalSimResDoc* results = doc->GetDigitalResults()) results->traceListChanged = 1;
+        doc->SetModifiedFlag(true);
+    }
+    const int64_t oldPeriod = Period().GetTimeTicks(), oldWidth = PulseWidth().GetTimeTicks();
+    PulseWidth().ParseRealCString(data.pulseWidth);
+    Period().ParseRealCString(data.period);
+    CheckValues();
+    if (Period().GetTimeTicks() != oldPeriod || PulseWidth().GetTimeTicks() != oldWidth) {
+        TPort* port = GetPortPart();
+        if (port != nullptr && doc != nullptr && !doc->IsSubcircuitDocument()) {
+            doc->RecordPortValue(port->trace, setValue, port->assertLow, kStrong, 1);
+            doc->PropagateInputChange(port);
+        }
+        ResetState(doc, nullptr, false);
+    }
+    if (placed != nullptr) {
+        const std::string oldName = placed->GetInstanceName();
+        placed->SetInstanceName(data.name, false);
+        RenameClockTraces(doc, oldName, placed->GetInstanceName());
+    }
+}
+
 // ---- TClock --------------------------------------------------------------------------------
 
 TClock::TClock() {

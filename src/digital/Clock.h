@@ -42,6 +42,10 @@ public:
         return true;
     }
     void ScheduleChangedPins(CCktDoc* doc);
+    // The model's own property command: the clock dialog without the
+    // subcircuit-port box; a changed period or pulse width starts the clock
+    // again low at the present time.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 
     // Replaces a period or pulse width below one tick by its default, with
     // the message.

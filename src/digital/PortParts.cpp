@@ -1,5 +1,8 @@
 #include "digital/PortParts.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "digitalmodels/PortModels.h"
 #include "editor/DigitalPartMakers.h"
 #include "model/PinList.h"
@@ -39,7 +42,17 @@ CRect ReadRect(Archive& ar) {
     return r;
 }
 
-CRect Scaled(const CRect& r) { return {r.left * kU, r.top * kU, r.right * kU, r.bottom * kU}; }
+// A coordinate of a fixed-layout file in logical units; a damaged file's
+// value is held where the product still fits.
+int32_t ScaledCoordinate(int32_t v) {
+    constexpr int32_t kLimit = std::numeric_limits<int32_t>::max() / kU;
+    return std::clamp(v, -kLimit, kLimit) * kU;
+}
+
+CRect Scaled(const CRect& r) {
+    return {ScaledCoordinate(r.left), ScaledCoordinate(r.top), ScaledCoordinate(r.right),
+            ScaledCoordinate(r.bottom)};
+}
 
 // The input and bidirectional ports' picture; wide ports move right by a
 // unit to make room for the value.
@@ -157,7 +170,11 @@ void TPort::Serialize(Archive& ar) {
         m_oldRect = Scaled(m_oldRect);
         for (CRect* box : {&valueBox, &upBox, &downBox, &nameBox, &directionBox})
             *box = Scaled(*box);
-    } else {
+    } else if (GetClassRecord() == TPort::StaticClassRecord() || IsClock()) {
+        // The layout is not in the file; the general port is made only
+        // from its template, which gives it the symbol layout, and a clock
+        // draws and is edited through its symbol. The other kinds keep what
+        // their constructors decided.
         symbolLayout = 1;
     }
 }

@@ -10,6 +10,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "model/Value.h"
 #include "parts/Part.h"
+#include "platform/DrawContext.h"
 
 class TPortModel;
 class CCktView;
@@ -75,6 +76,37 @@ public:
     // every index.
     virtual void LayoutLegacyPins();
 
+    // ---- the built-in pictures (PortPictures.cpp) ----
+    // Through the symbol; a part of the fixed layout adds its bus width.
+    void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
+    // Whether the part draws its own picture rather than its symbol.
+    bool DrawsBuiltInPicture() const { return symbolLayout == 0 || useFullPicture == 0; }
+    // The value text into the value box: the output kinds read their pins
+    // first; the others draw nothing here.
+    virtual void DrawValue(DrawContext* dc) {}
+    // The width of the first pin's group above the pin, when wider than
+    // one bit.
+    virtual void DrawBusWidth(DrawContext* dc, int type, int kind);
+    // The bidirectional port's drive for its direction; nothing when set.
+    virtual void ResetDriveForDirection(int keep) {}
+    // With the fixed layout both give the body at the part's position.
+    CRect GetFullRect() const override;
+    CRect GetSymbolRect() const override;
+    // The text of a number with the port's bits, level letters and assert
+    // low; "Z" for a read strength of 1 and "?" for 0 when `strength` is
+    // given.
+    std::string ValueText(int64_t value, int strength = -1) const;
+    // The document's part font scaled by 8 times the factor; the default
+    // text font without a document.
+    static LogFont ScaledPartFont(const CCktDoc* doc, double factor);
+    // The value font's factor for that many bits.
+    static double CountFontFactor(int bits);
+    // The raster operation of a built-in picture for the highlight type and
+    // drawing mode, and whether the details (value, arrows, name) show.
+    static RasterOp PictureRop(bool selected, int type, int kind, bool& details);
+    // The schematic grid step in logical units.
+    static int32_t PictureGridStep();
+
     // ---- property dialogs (PortDialogs.cpp) ----
     // Each kind opens its own dialog; the general port edits its model.
     void EditModel(DrawContext* dc, uint8_t keepRunMode) override;
@@ -122,6 +154,19 @@ public:
 protected:
     // The direction box: input becomes output and back.
     void SwapDirection(TPortModel& model);
+    // The pen of a picture: red for a selected part outside the plain modes.
+    Pen PicturePen(int kind) const;
+    // The hollow up and down arrows in their boxes.
+    void DrawUpDownArrows(DrawContext* dc) const;
+    // The input and bidirectional ports' picture; `withDirection` lays out
+    // and draws the direction box.
+    void DrawDrivingPicture(DrawContext* dc, CCktDoc* doc, int type, int kind, bool withDirection);
+    // The output port's and probe's picture.
+    void DrawWatchingPicture(DrawContext* dc, CCktDoc* doc, int type, int kind);
+    // Reads the pins into the model; a change is recorded into the trace.
+    void ReadPinsAndRecord();
+    // The name beside a short lead, for a picture without its details.
+    void DrawCompactPicture(DrawContext* dc, bool leadOnRight);
 
 private:
     void EditInputSide(bool biDirect);
@@ -149,6 +194,9 @@ public:
     TInPort(const TInPort& other) = default;
     CElementInList* Clone() const override { return new TInPort(*this); }
     void ResetTypeCode() override { m_modelClass = kTypeInputPort; }
+    void ResetPortFields() override {}
+    void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
+    void DrawDefault(DrawContext*, CCktDoc*) override {}
 };
 
 class TOutPort : public TPort {
@@ -161,6 +209,9 @@ public:
     int IsInput() const override { return 0; }
     int IsOutputPort() const override { return 1; }
     void ResetTypeCode() override { m_modelClass = kTypeOutputPort; }
+    void ResetPortFields() override {}
+    void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
+    void DrawValue(DrawContext* dc) override;
 };
 
 class TProbe : public TOutPort {
@@ -182,6 +233,13 @@ public:
     int IsInput() const override { return isInput; }
     int IsOutputPort() const override { return isInput == 0 ? 1 : 0; }
     void ResetTypeCode() override { m_modelClass = kTypeBiDirectPort; }
+    // The general reset, then named "Bi", asserted high and driving.
+    void ResetPortFields() override;
+    void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
+    void DrawDefault(DrawContext*, CCktDoc*) override {}
+    void DrawValue(DrawContext* dc) override;
+    void DrawBusWidth(DrawContext*, int, int) override {}
+    void ResetDriveForDirection(int keep) override;
 };
 
 // The port part of a placed part, or null.

@@ -25,9 +25,11 @@ void TakeNames(CDigitalModel& model, const CMemoryDlgData& data) {
     model.technologyName = data.technology;
     model.SetLibrary(data.technology);
     model.m_text3 = data.edifName;
+    StoreCatalogIds(ChoosePartHooks::Get().GetParts(), model);
 }
 
 void FillNames(CMemoryDlgData& data, TCustomDev& model) {
+    LookUpCatalogNames(ChoosePartHooks::Get().GetParts(), model);
     data.model = &model;
     data.modelName = model.GetModelName();
     data.description = model.m_description;

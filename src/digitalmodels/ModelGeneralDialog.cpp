@@ -117,6 +117,26 @@ bool SetModelPins(CDigitalModel& work) {
     return true;
 }
 
+void LookUpCatalogNames(PartsDatabase* parts, CBehavior& model) {
+    if (parts == nullptr) return;
+    if (model.m_manufacturerName.empty())
+        model.m_manufacturerName = ManufacturerNameOf(parts, model.m_manufacturerId);
+    if (model.m_categoryName.empty())
+        model.m_categoryName = CategoryNameOf(parts, model.m_categoryId);
+}
+
+void StoreCatalogIds(PartsDatabase* parts, CBehavior& model) {
+    if (parts == nullptr) return;
+    int32_t id = -1;
+    parts->CategoryNameToID(model.m_categoryName, id);
+    if (id == -1) parts->FindOrAddCategory(model.m_categoryName, id);
+    model.m_categoryId = id;
+    id = -1;
+    parts->ManufacturerNameToID(model.m_manufacturerName, id);
+    if (id == -1) parts->FindOrAddManufacturer(model.m_manufacturerName, id);
+    model.m_manufacturerId = id;
+}
+
 // ---- the General dialog -------------------------------------------------------------------
 
 CDigModelGeneralDlgData::~CDigModelGeneralDlgData() {
@@ -130,10 +150,7 @@ void CDigModelGeneralDlgData::Begin(const CDigitalModel& model, PartsDatabase* d
     parts = database;
     copy = static_cast<CDigitalModel*>(model.Clone());
     copy->AddRef();
-    if (copy->m_manufacturerName.empty())
-        copy->m_manufacturerName = ManufacturerNameOf(parts, model.m_manufacturerId);
-    if (copy->m_categoryName.empty())
-        copy->m_categoryName = CategoryNameOf(parts, model.m_categoryId);
+    LookUpCatalogNames(parts, *copy);
     manufacturerId = model.m_manufacturerId;
     categoryId = model.m_categoryId;
     description = copy->m_description;
@@ -210,16 +227,7 @@ bool CDigModelGeneralDlgData::Accept() {
     copy->m_description = description;
     copy->m_categoryName = category;
     copy->m_manufacturerName = manufacturer;
-    if (parts != nullptr) {
-        int32_t id = -1;
-        parts->CategoryNameToID(category, id);
-        if (id == -1) parts->FindOrAddCategory(category, id);
-        copy->m_categoryId = id;
-        id = -1;
-        parts->ManufacturerNameToID(manufacturer, id);
-        if (id == -1) parts->FindOrAddManufacturer(manufacturer, id);
-        copy->m_manufacturerId = id;
-    }
+    StoreCatalogIds(parts, *copy);
     categoryId = copy->m_categoryId;
     manufacturerId = copy->m_manufacturerId;
     return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CBehavior;
 class CCktDoc;
 class CDigitalModel;
 class CPartBase;
@@ -20,6 +21,14 @@ class TCustomDev;
 bool EditModelPinProperties(CDigitalModel* work, const char* noModelMessage);
 // "Set Model Pins...".
 bool SetModelPins(CDigitalModel& work);
+
+// The catalog names a model dialog shows: the names of the model's category
+// and manufacturer ids where its own names are empty. Nothing without a
+// database.
+void LookUpCatalogNames(PartsDatabase* parts, CBehavior& model);
+// On OK: the ids of the model's category and manufacturer names; a name the
+// database does not hold yet is added to it.
+void StoreCatalogIds(PartsDatabase* parts, CBehavior& model);
 
 class CDigModelGeneralDlgData {
 public:

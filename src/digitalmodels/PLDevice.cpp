@@ -1,15 +1,18 @@
 #include "digitalmodels/PLDevice.h"
 
+#include "digital/DigitalSimResDoc.h"
 #include "digitalmodels/ModelGeneralDialog.h"
 #include "digitalmodels/ModelPassword.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/PowerDialogs.h"
+#include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/PinList.h"
 #include "model/TokenReaders.h"
 #include "partsdb/PartTemplate.h"
+#include "partsdb/PartsDatabase.h"
 #include "platform/Archive.h"
 #include "platform/DialogRegistry.h"
 #include "platform/FileVersion.h"
@@ -192,9 +195,26 @@ void TPLDevice::EditProperties(DrawContext*, CCktDoc* doc) {
         symbol->SetName(data.symbolName);
     }
     if (doc != nullptr) doc->SetModifiedFlag(true);
-    if (data.refName != oldName) AssignInstanceName(data.refName, false);
+    if (data.refName != oldName) {
+        AssignInstanceName(data.refName, false);
+        // The timing diagram's settings name the part's traces.
+        if (CDigitalSimResDoc* results = doc != nullptr ? doc->GetDigitalResults() : nullptr)
+            results->traceListChanged = 1;
+    }
+    // The names go to the part and its model alike.
+    m_symbolName = data.symbolName;
+    m_description = data.description;
+    m_category = data.category;
+    m_manufacturer = data.manufacturer;
     m_deviceName = data.partTitle;
-    if (TPLDmodel* model = GetPLDModel()) model->SetModelName(data.modelName);
+    if (TPLDmodel* model = GetPLDModel()) {
+        model->SetModelName(data.modelName);
+        model->m_description = data.description;
+        model->m_categoryName = data.category;
+        model->m_manufacturerName = data.manufacturer;
+        m_categoryId = model->m_categoryId;
+        m_manufacturerId = model->m_manufacturerId;
+    }
     SetSelected(false);
 }
 
@@ -205,7 +225,16 @@ void CPLDPropertiesDlgData::Begin(const TPLDevice& part) {
     partTitle = part.m_deviceName;
     symbolName = part.GetSymbol() != nullptr ? part.GetSymbol()->GetName() : std::string();
     fileName = part.dataFileName;
-    if (const TPLDmodel* model = Model()) {
+    PartsDatabase* parts = ChoosePartHooks::Get().GetParts();
+    if (parts != nullptr) {
+        if (copy->m_manufacturer.empty()) parts->ManufacturerIDtoName(copy->m_manufacturerId, copy->m_manufacturer);
+        if (copy->m_category.empty()) parts->CategoryIDtoName(copy->m_categoryId, copy->m_category);
+    }
+    description = part.m_description;
+    category = copy->m_category;
+    manufacturer = copy->m_manufacturer;
+    if (TPLDmodel* model = Model()) {
+        LookUpCatalogNames(parts, *model);
         format = model->formatCode;
         modelName = model->GetModelName();
         description = model->m_description;
@@ -289,7 +318,9 @@ bool CPLDPropertiesDlgData::Accept() {
     model->m_text3 = edifName;
     model->libraryName = technology;
     model->dataFileName = fileName;
+    StoreCatalogIds(ChoosePartHooks::Get().GetParts(), *model);
     copy->m_deviceName = partTitle;
+    copy->m_symbolName = symbolName;
     copy->dataFileName = fileName;
     return true;
 }

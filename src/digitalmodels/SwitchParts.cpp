@@ -16,7 +16,6 @@
 #include "platform/DrawContext.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
-#include "symbols/SymbolDisplaySettings.h"
 
 Z9_IMPLEMENT_SERIAL(TKeypadPort, TPort, 0x80000000u)
 Z9_IMPLEMENT_SERIAL(TKeypadPortNew, TKeypadPort, 0x80000000u)
@@ -50,22 +49,6 @@ void LayOutSwitch(TPort& port, int16_t type, CRect extents, CRect body, bool may
     if (mayUseSymbol && !OpeningOldLayoutFile()) port.symbolLayout = 1;
 }
 
-// The raster operation of a built-in picture, and whether details show.
-RasterOp ChooseRop(const CCktDoc*, bool selected, int type, int kind, bool& details) {
-    details = !(kind == 3) && !((type == 3 || type == 5) && selected);
-    if (kind == 6) {
-        // The view paints selections over a finished picture; the
-        // document's alternate mode of drawing them is not kept here.
-        const bool alternate = false;
-        if (selected) return alternate ? RasterOp::NotXorPen : RasterOp::Nop;
-        return RasterOp::CopyPen;
-    }
-    if (kind == 1) return RasterOp::CopyPen;
-    if (kind == 3 || ((type == 3 || type == 5) && selected)) return RasterOp::NotXorPen;
-    if (kind == 5) return RasterOp::NotCopyPen;
-    return RasterOp::CopyPen;
-}
-
 CRect Moved(CRect r, CPoint by) {
     r.OffsetRect(by.x, by.y);
     return r;
@@ -74,11 +57,6 @@ CRect Moved(CRect r, CPoint by) {
 }  // namespace
 
 // ---- the switch frame -------------------------------------------------------------------------
-
-int32_t TSwitchPort::GridStep() {
-    const int step = SymbolDisplaySettings::Get().currentGridSize;
-    return step > 0 ? step : kU;
-}
 
 void TSwitchPort::ScheduleDriveLevels() {
     if (TPortModel* model = GetPortModel()) {
@@ -149,7 +127,7 @@ TKeypadPort::TKeypadPort(const TKeypadPort& other) : TSwitchPort(other) {
 CRect TKeypadPort::ControlArea() const { return {0, kU, 4 * kU, 5 * kU}; }
 
 int TKeypadPort::KeyAt(CPoint point) const {
-    const int32_t g = GridStep();
+    const int32_t g = PictureGridStep();
     const CPoint at = GetPosition();
     const int column = (point.x - at.x) / g;
     const int row = (point.y - (at.y + kU)) / g;
@@ -234,12 +212,12 @@ void TKeypadPortNew::Press(CPoint point, int& changed) {
 void TKeypadPort::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
     if (dc == nullptr) return;
     bool details = true;
-    const RasterOp old = dc->SetROP2(ChooseRop(doc, IsSelected(), type, kind, details));
+    const RasterOp old = dc->SetROP2(PictureRop(IsSelected(), type, kind, details));
     showDetails = details ? 1 : 0;
     const Pen oldPen = dc->SelectPen(IsSelected() && kind != 1 && kind != 2
                                          ? Pen{PenStyle::Solid, 1, RGB(255, 0, 0)}
                                          : Pen{PenStyle::Solid, 1, 0});
-    const int32_t g = GridStep();
+    const int32_t g = PictureGridStep();
     const CPoint at = GetPosition();
     const CRect body = Moved(m_oldRect, at);
     const bool hold = dynamic_cast<TKeypadPortNew*>(this) != nullptr;
@@ -318,12 +296,12 @@ void TToggle::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
     }
     if (dc == nullptr) return;
     bool details = true;
-    const RasterOp old = dc->SetROP2(ChooseRop(doc, IsSelected(), type, kind, details));
+    const RasterOp old = dc->SetROP2(PictureRop(IsSelected(), type, kind, details));
     showDetails = details ? 1 : 0;
     const TPortModel* model = GetPortModel();
     if (model != nullptr && model->GetModelPin(0) != nullptr)
         model->GetModelPin(0)->isInverted = assertLow;
-    const int32_t g = GridStep();
+    const int32_t g = PictureGridStep();
     const CRect b = Moved(m_oldRect, GetPosition());
     if (details) dc->TextOut(b.TopLeft(), GetInstanceName());
     dc->SelectBrush(Brush{BrushStyle::Null, 0, 0});
@@ -359,7 +337,7 @@ TDIP8::TDIP8(CPartTemplate& partTemplate, CCktDoc* doc) : TSwitchPort(partTempla
 CRect TDIP8::ControlArea() const { return {0, kU, 4 * kU, 10 * kU}; }
 
 int TDIP8::LeverAt(CPoint point) const {
-    const int32_t g = GridStep();
+    const int32_t g = PictureGridStep();
     const int lever = (point.y - g / 2 - (GetPosition().y + kU)) / g;
     return std::clamp(lever, 0, 7);
 }
@@ -380,12 +358,12 @@ void TDIP8::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
     }
     if (dc == nullptr) return;
     bool details = true;
-    const RasterOp old = dc->SetROP2(ChooseRop(doc, IsSelected(), type, kind, details));
+    const RasterOp old = dc->SetROP2(PictureRop(IsSelected(), type, kind, details));
     showDetails = details ? 1 : 0;
     const TPortModel* model = GetPortModel();
     const int n = model != nullptr ? model->GetModelPinCount() : 0;
     if (n > 0 && model->GetModelPin(0) != nullptr) model->GetModelPin(0)->isInverted = assertLow;
-    const int32_t g = GridStep();
+    const int32_t g = PictureGridStep();
     const CRect b = Moved(m_oldRect, GetPosition());
     if (details) dc->TextOut(b.TopLeft(), GetInstanceName());
     for (int k = 1; k <= n; ++k) {
@@ -466,7 +444,7 @@ void TSevenSeg::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
         return;
     }
     bool details = true;
-    const RasterOp old = dc->SetROP2(ChooseRop(doc, IsSelected(), type, kind, details));
+    const RasterOp old = dc->SetROP2(TPort::PictureRop(IsSelected(), type, kind, details));
     CPart::Draw(dc, doc, type, kind);
     if (!IsSelected() && GetDigitalModel() != nullptr) {
         for (int pin = 0; pin < 7; ++pin) DrawSegment(dc, pin);

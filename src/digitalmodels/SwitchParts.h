@@ -30,8 +30,6 @@ protected:
     virtual void Press(CPoint point, int& changed) = 0;
     // Runs after every press, whatever it did.
     virtual void AfterClick() {}
-    // The schematic grid step in logical units.
-    static int32_t GridStep();
     // Scheduled levels take the drive levels: what the model's next
     // evaluation compares against.
     void ScheduleDriveLevels();
@@ -48,6 +46,7 @@ public:
     CElementInList* Clone() const override { return new TKeypadPort(*this); }
     void ResetTypeCode() override { m_modelClass = kTypeKeypad; }
     void ResetPortFields() override {}
+    void DrawDefault(DrawContext*, CCktDoc*) override {}
     CRect ControlArea() const override;
     // Always the built-in picture.
     void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;

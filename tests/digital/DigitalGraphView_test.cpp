@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "app/CommandIds.h"
+#include "app/FrameBars.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/TraceWindow.h"
 #include "digital/digital_support.h"
@@ -56,6 +59,8 @@ public:
     void SetCapture(bool) override {}
     void SetCursor(GraphCursor) override {}
     void ShowPopupMenu(CPoint) override {}
+    FrameBars* GetFrameBars() override { return bars; }
+    const void* BarOwnerKey() const override { return this; }
 
     RecordingDrawContext& Paint() {
         painted = std::make_unique<RecordingDrawContext>(CSize(client.Width(), client.Height()));
@@ -65,6 +70,7 @@ public:
 
     CDigitalGraphView& m_view;
     CRect client;
+    FrameBars* bars = nullptr;
     int invalidations = 0;
     int drawNow = 0;
     std::vector<CRect> invalidated;
@@ -697,6 +703,95 @@ TEST(DigitalGraphView, GraphViewAndShowTimingTableOpenGraphsOnTheResults) {
     EXPECT_EQ(host.docs[1]->m_digitalTraces.GetSize(), 1);
     TraceWindowHost::Install(previous);
     EXPECT_TRUE(ui.Texts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's toolbars as the timing diagram's window reports them.
+class Toolbars : public FrameBarSet {
+public:
+    std::map<FrameBar, bool> visible{{FrameBar::PlotControl, true},
+                                     {FrameBar::SymbolEditor, false},
+                                     {FrameBar::Main, true},
+                                     {FrameBar::Simulation, true}};
+    bool BarExists(FrameBar) const override { return true; }
+    bool IsBarVisible(FrameBar bar) const override { return visible.at(bar); }
+    void ShowBar(FrameBar bar, bool show) override { visible[bar] = show; }
+    bool TabBarExists() const override { return false; }
+    bool IsTabBarVisible() const override { return false; }
+    void ShowTabBar(bool) override {}
+    int PageCount() const override { return 0; }
+    bool IsWorkspacePage(int) const override { return false; }
+    bool IsWorkspacePageActive() const override { return false; }
+    void RemovePage(int) override {}
+    void AddCategoryDevicesPage() override {}
+    void ActivateWorkspacePage() override {}
+    void ActivateDevicesPage(int) override {}
+    void ActivateCategoryTree() override {}
+    void ShowPartsTree(const std::string&) override {}
+    std::optional<std::string> ChosenOrdering() const override { return std::nullopt; }
+    void RecalcTabBarLayout() override {}
+    void SetSimTimeText(const std::string&) override {}
+    void SetSimStateText(const std::string&) override {}
+};
+
+int Checked(CDigitalSimResDoc& results, int id) {
+    CCmdUI ui(id);
+    results.OnUpdateCommand(ui);
+    return ui.GetCheck();
+}
+
+// Table View opens the table of the results; the two toolbar toggles act on
+// the main window's bars and are checked only while the timing diagram owns
+// them.
+TEST(DigitalGraphView, TableViewAndTheToolbarTogglesOfTheResults) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    c.doc.SetTitle("adder.ckt");
+    c.doc.CreateDigitalResults();
+    CDigitalSimResDoc& results = *c.doc.GetDigitalResults();
+    results.SetCircuitDoc(&c.doc);
+    results.AddSignal("SUM", 4, -1, 1);
+    TestHost host;
+    TraceWindowHost* previous = TraceWindowHost::Install(&host);
+
+    // Without a timing diagram neither toggle is checked nor acts.
+    EXPECT_EQ(Checked(results, ID_VIEW_SIMULATION_TOOLBAR), 0);
+    EXPECT_EQ(Checked(results, ID_PLOT_CONTROL_TOOLBAR_40100), 0);
+    results.OnCommand(ID_VIEW_SIMULATION_TOOLBAR);
+
+    results.OnCommand(ID_GRAPH_VIEW);
+    ASSERT_EQ(host.made, 1);
+    TimingWindow& window = *host.windows.back().second;
+    Toolbars bars;
+    FrameBars frame(bars);
+    window.bars = &frame;
+    // Another view owns the bars: nothing is checked.
+    EXPECT_EQ(Checked(results, ID_VIEW_SIMULATION_TOOLBAR), 0);
+    EXPECT_EQ(Checked(results, ID_PLOT_CONTROL_TOOLBAR_40100), 0);
+    frame.m_pBarOwnerView = window.BarOwnerKey();
+    EXPECT_EQ(Checked(results, ID_VIEW_SIMULATION_TOOLBAR), 1);
+    EXPECT_EQ(Checked(results, ID_PLOT_CONTROL_TOOLBAR_40100), 1);
+    results.OnCommand(ID_VIEW_SIMULATION_TOOLBAR);
+    EXPECT_FALSE(bars.visible[FrameBar::Simulation]);
+    EXPECT_EQ(Checked(results, ID_VIEW_SIMULATION_TOOLBAR), 0);
+    results.OnCommand(ID_PLOT_CONTROL_TOOLBAR_40100);
+    EXPECT_FALSE(bars.visible[FrameBar::PlotControl]);
+    EXPECT_EQ(Checked(results, ID_PLOT_CONTROL_TOOLBAR_40100), 0);
+    results.OnCommand(ID_PLOT_CONTROL_TOOLBAR_40100);
+    EXPECT_TRUE(bars.visible[FrameBar::PlotControl]);
+    EXPECT_TRUE(bars.visible[FrameBar::Main]) << "the other bars stay";
+    window.bars = nullptr;
+
+    results.OnCommand(ID_TABLE_VIEW);
+    ASSERT_EQ(host.made, 2);
+    EXPECT_EQ(host.lastTemplate, 741);
+    EXPECT_EQ(host.docs[1]->GetTitle(), "adder-Table");
+    TraceWindowHost::Install(previous);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // run commands, and the port and clock models through their file forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/CommandIds.h"
 #include "digital/DigitalRunCommands.h"
 #include "digital/ValueRecords.h"
@@ -292,6 +294,61 @@ TEST(ClockRun, TheDialogRenamesTheTraceAndRestartsTheClock) {
     const Changes edges = ports::Edges(clock->trace);
     ASSERT_GE(edges.size(), 3u);
     EXPECT_EQ(edges[1], (std::pair<int64_t, int64_t>{300, 1}));
+}
+
+// The model's own property command: the same dialog without the
+// subcircuit-port box; an illegal value is reported and replaced, a changed
+// timing starts the clock again low at the present time, a rename reaches
+// the trace.
+TEST(ClockRun, TheModelsOwnDialogChecksItsValuesAndStartsTheClockAgain) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    CWire* w = c.Wire("clk");
+    TClock* clock = ports::Clock(c, "CLK", w);
+    TClockModel* model = clock->GetClockModel();
+    model->subcircuitPort = 1;
+    c.doc.LinkPartTraces();
+    c.doc.ResetDigitalSim(1);
+    c.doc.stepInterval.SetInteger(720);
+    c.doc.StepDigitalSim();
+    ASSERT_EQ(c.doc.digitalTime, 720);
+    ScopedDialogHandler<CClockPropertiesDlg> answer([&](CClockPropertiesDlg& d) {
+        EXPECT_EQ(d.name, "CLK");
+        EXPECT_EQ(d.period, "100n");
+        EXPECT_EQ(d.pulseWidth, "50n");
+        EXPECT_FALSE(d.subcircuitPort) << "the box starts cleared";
+        d.name = "clk";
+        d.period = "0";
+        d.pulseWidth = "20n";
+        return DialogResult::Ok;
+    });
+    model->EditProperties(&c.doc, clock, nullptr);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Illegal value for period."});
+    EXPECT_EQ(model->Period().GetTimeTicks(), 1000);
+    EXPECT_EQ(model->PulseWidth().GetTimeTicks(), 200);
+    EXPECT_EQ(model->subcircuitPort, 1) << "the box's state is ignored";
+    EXPECT_TRUE(c.doc.IsModified());
+    // A rename differing only in case is not passed on to the trace.
+    EXPECT_EQ(clock->GetInstanceName(), "clk");
+    EXPECT_EQ(clock->trace->GetName(), "CLK");
+    // Low again from 72 ns for 80 ns, then high for 20 ns.
+    c.doc.stepInterval.SetInteger(1000);
+    c.doc.StepDigitalSim();
+    const Changes edges = ports::Edges(clock->trace);
+    const auto from = std::find_if(edges.begin(), edges.end(),
+                                   [](const auto& e) { return e.first >= 720; });
+    ASSERT_NE(from, edges.end());
+    const Changes restarted(from, edges.end());
+    EXPECT_EQ(restarted, (Changes{{720, 0}, {1520, 1}, {1720, 0}}));
+
+    // Cancel changes nothing.
+    ScopedDialogHandler<CClockPropertiesDlg> cancel([](CClockPropertiesDlg& d) {
+        d.period = "7n";
+        return DialogResult::Cancel;
+    });
+    model->EditProperties(&c.doc, clock, nullptr);
+    EXPECT_EQ(model->Period().GetTimeTicks(), 1000);
 }
 
 // ---- commands ----------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "platform/FileVersion.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
+#include "symbols/Rectangle.h"
+#include "symbols/Symbol.h"
 
 namespace {
 
@@ -388,6 +390,61 @@ TEST(SwitchParts, KeypadWithHoldKeepsItsHoldTimeInTheFileAndCopies) {
         EXPECT_EQ(TToggle().symbolLayout, 0);
         EXPECT_EQ(TSevenSeg().symbolLayout, 0);
     }
+}
+
+// The newer display, only ever read from a file, is a port of the fixed
+// layout in every respect: it keeps that layout through its file form,
+// draws its symbol (whose graphics read the pin states), and a keypad read
+// from a new file keeps its fixed layout too.
+TEST(SevenSegNew, AFileDisplayKeepsTheFixedLayoutAndDrawsItsSymbol) {
+    FileVersionScope versions(156, 156);
+    DigitalCircuit c;
+    auto* model = new TSevenSegModelNew;
+    for (int i = 0; i < 8; ++i) model->AddModelPin(std::to_string(i), kDirectionInput);
+    auto* display = ports::Place<TSevenSegNew>(c, "DISP", model);
+    EXPECT_EQ(display->symbolLayout, 0);
+    EXPECT_EQ(display->IsOutputPort(), 1);
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->SetName("SEG");
+    symbol->AddObject(-1, std::make_unique<TRectangle>(0, 0, 288, 480), false);
+    display->SetSymbol(std::move(symbol));
+    RecordingDrawContext dc;
+    display->Draw(&dc, &c.doc, 4, 1);
+    bool body = false;
+    for (const DrawRecord& r : dc.Drawn()) body = body || r.op == DrawOp::Rectangle;
+    EXPECT_TRUE(body) << dc.Dump();
+
+    Archive out;
+    display->TSevenSegNew::Serialize(out);
+    TKeypadPort pad;
+    pad.TKeypadPort::Serialize(out);
+    Archive in(out.Bytes());
+    TSevenSegNew back;
+    back.TSevenSegNew::Serialize(in);
+    EXPECT_EQ(back.symbolLayout, 0);
+    TKeypadPort padBack;
+    padBack.TKeypadPort::Serialize(in);
+    EXPECT_EQ(padBack.symbolLayout, 0);
+    // The general port is made only with the symbol layout and keeps it;
+    // so does a clock, which draws and is edited through its symbol.
+    TPort general;
+    general.symbolLayout = 1;
+    TClock clock;
+    Archive portOut;
+    general.TPort::Serialize(portOut);
+    clock.TPort::Serialize(portOut);
+    Archive portIn(portOut.Bytes());
+    TPort generalBack;
+    generalBack.TPort::Serialize(portIn);
+    EXPECT_EQ(generalBack.symbolLayout, 1);
+    TClock clockBack;
+    clockBack.TPort::Serialize(portIn);
+    EXPECT_EQ(clockBack.symbolLayout, 1);
+    // A probe made now keeps its small unscaled body; its symbol gives its
+    // rectangles, as for any part.
+    TProbe probe;
+    EXPECT_EQ(probe.symbolLayout, 0);
+    EXPECT_EQ(probe.GetFullRect(), probe.CPart::GetFullRect());
 }
 
 }  // namespace

@@ -1,0 +1,341 @@
+// The whole road of a PLD part: each description of the fixtures compiled
+// into a placed PLD part with an input port on every input and a probe on
+// every output, driven by a test-vector file through every input
+// combination. The probes' traces follow the truth table the test works
+// out from the description; a registered output steps with a clock part;
+// its model restored from the parts database runs the same.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "digital/port_support.h"
+#include "digitalmodels/PLDModel.h"
+#include "digitalmodels/PLDevice.h"
+#include "PartsDb_support.h"
+#include "partsdb/StoreModes.h"
+#include "platform/ScriptedUi.h"
+#include "symbols/Symbol.h"
+
+#ifndef Z9_FIXTURES_DIR
+#define Z9_FIXTURES_DIR "tests/fixtures"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Levels = std::vector<int>;
+using Truth = std::function<Levels(const Levels&)>;
+using Traces = std::map<std::string, std::vector<std::pair<int64_t, int64_t>>>;
+
+// Ticks of 0.1 ns between two rows of the vectors.
+constexpr int64_t kRow = 1000;
+// What a trace shows for a line driven at high impedance.
+constexpr int kZ = -3;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(Z9_FIXTURES_DIR) + "/pld/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& name)
+        : path((fs::temp_directory_path() / ("z9-pldroad-" + std::to_string(::getpid()) + "-" + name))
+                   .string()) {}
+    ~TempFile() {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    std::string path;
+};
+
+// A PLD part in the circuit, compiled from its text; a port on every pin.
+struct PLDCircuit {
+    PLDCircuit(const std::string& text, int32_t format, CCktDoc& doc) : doc(doc) {
+        part = new TPLDevice;
+        auto symbol = std::make_unique<CSymbol>();
+        symbol->SetName("PLDSYM");
+        part->SetSymbol(std::move(symbol));
+        model = new TPLDmodel;
+        part->SetBehavior(model);
+        model->SetOwnerPart(part);
+        part->AssignInstanceName("U1", false);
+        part->SetDocumentPointer(&doc);
+        model->SetDocument(&doc);
+        part->AddToList(doc.GetParts());
+        part->AddRef();
+        model->formatCode = format;
+        model->text = text;
+        compiled = model->CompileText();
+    }
+
+    // An input port on each input, a probe on each output, one wire each.
+    void PlacePorts(DigitalCircuit& c) {
+        for (int i = 0; i < model->GetModelPinCount(); ++i) {
+            TModelPin* pin = model->GetModelPin(i);
+            pin->SetTypicalDelays("10n", "10n");
+            const std::string name = pin->GetName();
+            // A register's own input is inside the device.
+            if (name.find('.') != std::string::npos) continue;
+            CWire* wire = c.Wire("w_" + name);
+            pin->ConnectWire(wire);
+            if (name == "Clock") {
+                ports::Clock(c, "CLK", wire, "100n", "50n");
+            } else if (pin->GetKind() == kDirectionOutput) {
+                ports::Probe(c, "O_" + name, {wire});
+                outputs.push_back(name);
+            } else {
+                ports::Input(c, "I_" + name, {wire});
+                inputs.push_back(name);
+            }
+        }
+        doc.LinkPartTraces();
+    }
+
+    CCktDoc& doc;
+    TPLDevice* part = nullptr;
+    TPLDmodel* model = nullptr;
+    bool compiled = false;
+    std::vector<std::string> inputs, outputs;
+};
+
+// Every combination of the inputs, one row each, the first input lowest;
+// a last row of no values lets the final combination settle.
+std::string VectorFile(const std::vector<std::string>& inputs) {
+    std::string text = "Time";
+    for (const std::string& name : inputs) text += "\tI_" + name;
+    text += "\r\n";
+    const unsigned count = 1u << inputs.size();
+    for (unsigned bits = 0; bits <= count; ++bits) {
+        text += std::to_string(bits * kRow / 10) + ".0";
+        for (size_t i = 0; i < inputs.size(); ++i)
+            text += bits == count ? "\t-" : ((bits >> i) & 1u) != 0 ? "\t1" : "\t0";
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Runs the vector file after a reset; every probe's trace afterwards.
+Traces RunVectors(CCktDoc& doc, const std::string& file) {
+    doc.initialConditionMode = 0;
+    doc.alertViolations = 0;
+    CDigitalSimResDoc& results = *doc.GetDigitalResults();
+    EXPECT_TRUE(results.ReadTestVectorFile(file));
+    results.RunCommands();
+    results.ClearCommands();
+    // Each trace's changes, a line driven at high impedance as kZ.
+    Traces traces;
+    for (int i = 0; i < results.GetTraceCount(); ++i) {
+        TDigitalSignal* trace = results.TraceAt(i);
+        if (trace == nullptr) continue;
+        auto& edges = traces[trace->GetName()];
+        for (const auto& change : trace->History().GetEntries()) {
+            const int64_t value = change->strength == 1 ? kZ : change->value;
+            if (!edges.empty() && edges.back().first == change->time) edges.pop_back();
+            if (!edges.empty() && edges.back().second == value) continue;
+            edges.emplace_back(change->time, value);
+        }
+    }
+    return traces;
+}
+
+int64_t ValueAt(const std::vector<std::pair<int64_t, int64_t>>& edges, int64_t tick) {
+    int64_t value = -2;
+    for (const auto& [time, v] : edges)
+        if (time <= tick) value = v;
+    return value;
+}
+
+// Each combination's outputs in the middle of its row against the table.
+void ExpectTruth(const Traces& traces, const std::vector<std::string>& inputs,
+                 const std::vector<std::string>& outputs, const Truth& truth,
+                 const std::string& what) {
+    const unsigned count = 1u << inputs.size();
+    for (unsigned bits = 0; bits < count; ++bits) {
+        Levels in;
+        for (size_t i = 0; i < inputs.size(); ++i) in.push_back(static_cast<int>((bits >> i) & 1u));
+        const Levels expected = truth(in);
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            const auto trace = traces.find("O_" + outputs[k]);
+            ASSERT_NE(trace, traces.end()) << outputs[k];
+            // A line left at high impedance floats: nothing to compare.
+            if (expected[k] == kZ) continue;
+            EXPECT_EQ(ValueAt(trace->second, bits * kRow + kRow / 2), expected[k])
+                << what << " " << outputs[k] << " combination " << bits;
+        }
+    }
+}
+
+// The first row of a table description whose cells all match (a column
+// named "L-..." is asserted low); its output cells, 0 for an output a row
+// leaves open and kZ for a "Z" cell. No matching row drives every output
+// low.
+Truth FirstMatchingRow(const std::string& text, bool espresso) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::vector<bool> assertedLow;
+    std::istringstream lines(text);
+    std::string line;
+    bool header = !espresso;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '.') continue;
+        if (header) {
+            header = false;
+            std::istringstream names(line);
+            std::string name;
+            while (names >> name && name != "/") assertedLow.push_back(name.rfind("L-", 0) == 0);
+            continue;
+        }
+        std::istringstream cells(line);
+        std::string cell, in, out;
+        bool right = espresso;
+        if (espresso) {
+            cells >> in >> out;
+        } else {
+            right = false;
+            while (cells >> cell) {
+                if (cell == "/") {
+                    right = true;
+                } else {
+                    (right ? out : in) += cell;
+                }
+            }
+        }
+        rows.emplace_back(in, out);
+    }
+    return [rows, assertedLow](const Levels& levels) {
+        for (const auto& [in, out] : rows) {
+            bool match = true;
+            for (size_t k = 0; k < in.size() && match; ++k) {
+                const bool low = k < assertedLow.size() && assertedLow[k];
+                if (in[k] != '-') match = (in[k] - '0') == (low ? 1 - levels[k] : levels[k]);
+            }
+            if (!match) continue;
+            Levels result;
+            for (char c : out) result.push_back(c == '1' ? 1 : c == 'Z' || c == 'z' ? kZ : 0);
+            return result;
+        }
+        return Levels(rows.empty() ? 0 : rows.front().second.size(), 0);
+    };
+}
+
+struct Description {
+    const char* file;
+    int32_t format;
+    Truth truth;
+};
+
+std::vector<Description> Descriptions() {
+    return {
+        {"majority.pla", kPLDEspresso, FirstMatchingRow(Fixture("majority.pla"), true)},
+        {"selector.tbl", kPLDCustomTable, FirstMatchingRow(Fixture("selector.tbl"), false)},
+        // The equations of the description as plain expressions.
+        {"decoder.pds", kPLDEquations,
+         [](const Levels& in) {
+             const bool a = in[0] != 0, b = in[1] != 0, c = in[2] != 0;
+             return Levels{(a && b) || c ? 1 : 0, !(a != b) ? 1 : 0,
+                           !(a != c) || (!b && c) ? 1 : 0};
+         }},
+    };
+}
+
+TEST(PLDRoad, EachDescriptionFollowsItsTruthTableFromAVectorFile) {
+    for (const Description& d : Descriptions()) {
+        SCOPED_TRACE(d.file);
+        ScriptedUi ui;
+        DigitalCircuit c;
+        c.doc.SetCircuitMode(0);
+        PLDCircuit pld(Fixture(d.file), d.format, c.doc);
+        ASSERT_TRUE(pld.compiled) << testing::PrintToString(ui.Texts());
+        pld.PlacePorts(c);
+        ASSERT_FALSE(pld.inputs.empty());
+        TempFile vectors(std::string(d.file) + ".txt");
+        {
+            std::ofstream out(vectors.path, std::ios::binary);
+            out << VectorFile(pld.inputs);
+        }
+        const Traces first = RunVectors(c.doc, vectors.path);
+        EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+        ExpectTruth(first, pld.inputs, pld.outputs, d.truth, "on wires");
+    }
+}
+
+class PLDRoadStore : public StoreRoadTest {};
+
+// The model stored in the parts database and restored by its id into a
+// part of a new circuit runs the vectors to the same traces.
+TEST_F(PLDRoadStore, ARestoredModelRunsTheSame) {
+    const Description d = Descriptions()[0];
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    PLDCircuit pld(Fixture(d.file), d.format, c.doc);
+    ASSERT_TRUE(pld.compiled);
+    pld.model->SetModelName("MAJORITY");
+    ASSERT_TRUE(pld.model->StoreDB(parts, kStoreModeNew));
+    pld.PlacePorts(c);
+    TempFile vectors("stored.txt");
+    {
+        std::ofstream out(vectors.path, std::ios::binary);
+        out << VectorFile(pld.inputs);
+    }
+    const Traces first = RunVectors(c.doc, vectors.path);
+
+    DigitalCircuit other;
+    other.doc.SetCircuitMode(0);
+    PLDCircuit restored("", kPLDCustomTable, other.doc);
+    ASSERT_TRUE(restored.model->RestoreById(parts, pld.model->m_dbId, false));
+    EXPECT_EQ(restored.model->text, pld.model->text);
+    restored.PlacePorts(other);
+    EXPECT_EQ(restored.inputs, pld.inputs);
+    EXPECT_EQ(restored.outputs, pld.outputs);
+    const Traces again = RunVectors(other.doc, vectors.path);
+    ExpectTruth(again, restored.inputs, restored.outputs, d.truth, "restored");
+    for (const std::string& name : pld.outputs)
+        EXPECT_EQ(again.at("O_" + name), first.at("O_" + name)) << name;
+}
+
+// A registered output toggling on the shared clock pin that the compile
+// adds: its probe changes once each clock period, after the rising edge
+// and the pin's delay.
+TEST(PLDRoad, ARegisteredOutputStepsWithTheClockPart) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    PLDCircuit pld("PIN 2 EN\nPIN 3 COUNT REGISTERED\nEQUATIONS\nCOUNT = EN * /COUNT\n",
+                   kPLDEquations, c.doc);
+    ASSERT_TRUE(pld.compiled) << testing::PrintToString(ui.Texts());
+    pld.PlacePorts(c);
+    ASSERT_EQ(pld.inputs, std::vector<std::string>{"EN"});
+    ASSERT_EQ(pld.outputs, std::vector<std::string>{"COUNT"});
+    TempFile vectors("registered.txt");
+    {
+        std::ofstream out(vectors.path, std::ios::binary);
+        out << "Time\tI_EN\tCLK\r\n0.0\t1\t-\r\n1000.0\t-\t-\r\n";
+    }
+    const Traces traces = RunVectors(c.doc, vectors.path);
+    const auto clock = traces.find("CLK");
+    const auto count = traces.find("O_COUNT");
+    ASSERT_NE(clock, traces.end());
+    ASSERT_NE(count, traces.end());
+    std::vector<int64_t> rises;
+    for (const auto& [time, value] : clock->second)
+        if (value == 1) rises.push_back(time);
+    ASSERT_GE(rises.size(), 9u);
+    int64_t expected = -2;
+    for (size_t k = 0; k + 1 < rises.size(); ++k) {
+        const int64_t after = ValueAt(count->second, rises[k] + 100 + 1);
+        EXPECT_TRUE(after == 0 || after == 1) << "edge " << k;
+        if (expected >= 0) EXPECT_EQ(after, expected) << "edge " << k;
+        // Nothing moves until the next edge's delay has passed.
+        EXPECT_EQ(ValueAt(count->second, rises[k + 1] + 99), after) << "edge " << k;
+        expected = 1 - after;
+    }
+}
+
+}  // namespace
