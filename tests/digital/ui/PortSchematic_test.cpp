@@ -55,7 +55,9 @@ class PortSchematicTest : public ::testing::Test {
 protected:
     // The program's one application: the forms' tests may have made it.
     PortSchematicTest() {
-        if (QCoreApplication::instance() == nullptr) static QApplication app(g_argc, g_argv);
+        // Kept to the end of the program: an application destroyed among
+        // the exit handlers would outlive the display connection.
+        if (QCoreApplication::instance() == nullptr) new QApplication(g_argc, g_argv);
     }
     ScopedManualTimers timers;
     ScriptedUi ui;
