@@ -289,16 +289,7 @@ void CNetlistDoc::OnSetSimOptions() {
 void CNetlistDoc::OnMoreSimOptions() {
     AppSettings* settings = NetlistApp.settings;
     if (m_simIF == nullptr || settings == nullptr) return;
-    CCustomSimOptionsDlg data;
-    data.updateMode = EngineRun.liveUpdateMode;
-    data.updatePeriod = EngineRun.liveUpdateInterval;
-    data.replaceResults = m_simIF->m_replaceResults != 0;
-    data.interactive = !settings->m_bBatchMode;
-    data.extraSignals = m_simIF->m_probeWide != 0;
-    data.deepResults = m_simIF->m_probeDeep != 0;
-    data.allCurrents = m_simIF->m_generateCurrents != 0;
-    data.dataDirectory = settings->SimData;
-    data.enginePath = settings->RezerPath;
+    CCustomSimOptionsDlg data = CustomSimOptionsOf(*m_simIF, *settings);
     if (RunDialog(data) == DialogResult::Ok) ApplyMoreSimOptions(data, *settings);
     CktViewHost::Get().SaveSettings();
 }

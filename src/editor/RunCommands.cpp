@@ -254,22 +254,27 @@ void CCktView::OnUpdateStop(CCmdUI& ui, bool frameStop) {
 
 // ---- options ------------------------------------------------------------------------------
 
+CCustomSimOptionsDlg CustomSimOptionsOf(const CSimIF& simIF, const AppSettings& settings) {
+    CCustomSimOptionsDlg data;
+    data.updateMode = EngineRun.liveUpdateMode;
+    data.updatePeriod = EngineRun.liveUpdateInterval;
+    data.replaceResults = simIF.m_replaceResults != 0;
+    data.interactive = !settings.m_bBatchMode;
+    data.extraSignals = simIF.m_probeWide != 0;
+    data.deepResults = simIF.m_probeDeep != 0;
+    data.allCurrents = simIF.m_generateCurrents != 0;
+    data.dataDirectory = settings.SimData;
+    data.enginePath = settings.RezerPath;
+    return data;
+}
+
 void CCktView::OnSetMoreSimulationOptions() {
     CCktDoc* doc = GetDocument();
     CSimIF* simIF = doc != nullptr ? doc->GetSimIF() : nullptr;
     CktViewHost& host = CktViewHost::Get();
     AppSettings* settings = host.Settings();
     if (simIF == nullptr || settings == nullptr) return;
-    CCustomSimOptionsDlg data;
-    data.updateMode = EngineRun.liveUpdateMode;
-    data.updatePeriod = EngineRun.liveUpdateInterval;
-    data.replaceResults = simIF->m_replaceResults != 0;
-    data.interactive = !settings->m_bBatchMode;
-    data.extraSignals = simIF->m_probeWide != 0;
-    data.deepResults = simIF->m_probeDeep != 0;
-    data.allCurrents = simIF->m_generateCurrents != 0;
-    data.dataDirectory = settings->SimData;
-    data.enginePath = settings->RezerPath;
+    CCustomSimOptionsDlg data = CustomSimOptionsOf(*simIF, *settings);
     if (RunDialog(data) == DialogResult::Ok) ApplySimulationOptions(data, *simIF, *settings);
     host.SaveSettings();
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+class CSimIF;
+struct AppSettings;
+
 inline constexpr const char* kAlreadyRunning = "Simulation is already running.  Try again.";
 // The model class of the network analyzer part.
 inline constexpr int kNetworkAnalyzerClass = 65;
@@ -28,3 +31,7 @@ struct CCustomSimOptionsDlg {
     std::string dataDirectory;
     std::string enginePath;
 };
+
+// The dialog's values as the run interface and the settings hold them now;
+// a circuit and a netlist open it alike.
+CCustomSimOptionsDlg CustomSimOptionsOf(const CSimIF& simIF, const AppSettings& settings);
