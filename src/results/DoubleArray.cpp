@@ -38,6 +38,10 @@ void CDoubleArray::SetSize(int32_t count, int32_t growBy) {
     } else if (count > m_capacity) {
         int64_t step = m_growBy;
         if (step <= 0) step = std::clamp<int64_t>(m_size / 8, 4, 1024);
+        // A fixed step makes a long vector grown one point at a time copy
+        // itself over and over (a million points took seconds): past a few
+        // thousand elements the capacity grows by an eighth at least.
+        step = std::max<int64_t>(step, m_capacity / 8);
         int64_t capacity = static_cast<int64_t>(m_capacity) + step;
         if (capacity < count) capacity = count;
         capacity = std::min<int64_t>(capacity, std::numeric_limits<int32_t>::max());

@@ -24,6 +24,7 @@ TEST(CDoubleArray, GrowthRule) {
     };
     // First allocation exact; then the automatic step count/8 kept in 4..1024,
     // or what is needed when the step falls short; shrinking keeps capacity.
+    // Any step grows the capacity by an eighth at least.
     const Case cases[] = {{10, -1, 10},   {11, -1, 14},   {15, -1, 18},   {200, -1, 200},
                           {201, -1, 225}, {100, -1, 225}, {226, 50, 275}, {0, -1, 0}};
     CDoubleArray a;
@@ -35,7 +36,19 @@ TEST(CDoubleArray, GrowthRule) {
     CDoubleArray big;
     big.SetSize(20000);
     big.SetSize(20001);
-    EXPECT_EQ(big.GetCapacity(), 21024);  // the step stops at 1024
+    EXPECT_EQ(big.GetCapacity(), 22500);  // an eighth, not the 1024 of the step
+    // A vector grown one element at a time past a million is copied a few
+    // dozen times, not once per fixed step.
+    CDoubleArray grown;
+    grown.SetSize(1000, 300);
+    int growths = 0;
+    for (int32_t n = 1000; n < 1000000; ++n) {
+        const int32_t before = grown.GetCapacity();
+        grown.SetAtGrow(n, 1.0);
+        growths += grown.GetCapacity() != before ? 1 : 0;
+    }
+    EXPECT_LT(growths, 100);
+    EXPECT_EQ(grown.GetAt(999999), 1.0);
 }
 
 TEST(CDoubleArray, GrowingKeepsValuesAndZeroesNewElements) {
