@@ -25,19 +25,6 @@
 
 namespace {
 
-CRect SegmentBox(const CSegment* s, int grow) {
-    CRect r;
-    const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
-    SetNormalizedRect(a.x, a.y, b.x, b.y, r);
-    r.InflateRect(grow, grow);
-    return r;
-}
-
-// Edges included on every side.
-bool Touches(const CRect& a, const CRect& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 bool BoxContains(const CRect& r, CPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }

@@ -33,18 +33,6 @@ std::map<const CCktDoc*, WorkSetArea>& WorkSetAreas() {
     return areas;
 }
 
-CRect SegmentBox(const CSegment* s, int grow) {
-    CRect r;
-    const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
-    SetNormalizedRect(a.x, a.y, b.x, b.y, r);
-    r.InflateRect(grow, grow);
-    return r;
-}
-
-bool Touches(const CRect& a, const CRect& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 // The live element at the slot, or null.
 template <class T>
 T* LiveAt(CMyObArray& list, int i) {
@@ -57,6 +45,18 @@ void SortUnique(std::vector<int>& slots) {
 }
 
 }  // namespace
+
+CRect SegmentBox(const CSegment* s, int grow) {
+    CRect r;
+    const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+    SetNormalizedRect(a.x, a.y, b.x, b.y, r);
+    r.InflateRect(grow, grow);
+    return r;
+}
+
+bool Touches(const CRect& a, const CRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
 
 uint64_t WiringIndex::Key(int32_t cx, int32_t cy) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);

@@ -19,6 +19,11 @@ class CCktDoc;
 class CSegment;
 class CVertex;
 
+// The segment's bounding box grown by `grow` on every side.
+CRect SegmentBox(const CSegment* s, int grow);
+// The rectangles meet, edges included on every side.
+bool Touches(const CRect& a, const CRect& b);
+
 class WiringIndex {
 public:
     explicit WiringIndex(CCktDoc& doc);

@@ -135,10 +135,6 @@ CRect SegmentArea(CSegment* s) {
                  std::max(a.y, b.y) + 4);
 }
 
-bool Touches(const CRect& a, const CRect& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 // Whether the element still stands in its slot of the list.
 bool IsLive(CMyObArray& list, CElementInList* e) {
     const int i = e->GetIndex();
