@@ -45,9 +45,10 @@ void EngineSessionHooks::RunFinished(CSimIF& simIF, int16_t runNumber) {
     // The finished run's session window must be gone before the next run
     // opens its own.
     if (EngineRun.currentSession != nullptr) {
-        CSimIF* target = &simIF;
-        PostedCalls::Get().Post(
-            [target, runNumber] { EngineSessionHooks::Get().RunFinished(*target, runNumber); });
+        LiveLink<CSimIF> target(&simIF);
+        PostedCalls::Get().Post([target, runNumber] {
+            if (CSimIF* live = target.Get()) EngineSessionHooks::Get().RunFinished(*live, runNumber);
+        });
         return;
     }
     if (runNumber < EngineRun.runTotal || EngineRun.network.seriesActive != 0)

@@ -261,9 +261,11 @@ void CIPCSrvDoc::OnFileClose() {
 void CIPCSrvDoc::NotifyRunFinished(int16_t runNumber) {
     // A session of its own interface has no view to tell.
     if (m_simIF == nullptr || m_ownedSimIF) return;
-    CSimIF* simIF = m_simIF;
-    PostedCalls::Get().Post(
-        [simIF, runNumber] { EngineSessionHooks::Get().RunFinished(*simIF, runNumber); });
+    // The circuit may be closed, taking its interface, before the call runs.
+    LiveLink<CSimIF> simIF(m_simIF);
+    PostedCalls::Get().Post([simIF, runNumber] {
+        if (CSimIF* live = simIF.Get()) EngineSessionHooks::Get().RunFinished(*live, runNumber);
+    });
 }
 
 std::string ConvertToCrLf(std::string_view text) {

@@ -439,6 +439,20 @@ TEST_F(ReceptionTest, ClosingWhileRunningAsksAndNoKeepsTheSession) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
+// The next run of a series is started from a posted call; the circuit may
+// close, deleting its interface, before the call runs.
+TEST_F(ReceptionTest, ARunFinishedNoticeForAClosedCircuitIsDropped) {
+    CIPCSrvDoc& doc = Start();
+    ASSERT_EQ(doc.m_simIF, simIF);
+    EngineRun.runTotal = 3;
+    doc.NotifyRunFinished(1);
+    session.reset();
+    circuit.reset();
+    simIF = nullptr;
+    calls.RunPending();
+    EXPECT_EQ(EngineRun.currentSession, nullptr);
+}
+
 TEST_F(ReceptionTest, StatusTitleNamesTheResultBeingMade) {
     CIPCSrvDoc& doc = Start();
     Feed(">BEGINANAL_TRAN\n");
