@@ -119,13 +119,15 @@ public:
     void ReleaseDrawFonts(DrawContext& dc);
     void DrawGrid(DrawContext& dc, const CRect& rect, bool force);
     void ComputePageLayout(DrawContext& dc);
+    void ComputePageLayout(DrawContext& dc, const CRect& extent);
     void DrawPageBoundaries(DrawContext& dc);
     void DrawTitleBlocks(DrawContext& dc);
     void DrawBorder(DrawContext& dc, const CRect& page, int mode);
     void DrawRubberWire(DrawContext& dc, int32_t x, int32_t y);
     void DrawDashedRect(DrawContext& dc, int32_t width, int32_t height);
     void DrawSelectionMarks(DrawContext& dc);
-    void DrawWireSegments(DrawContext& dc);
+    // Only the segments touching `within` when one is given.
+    void DrawWireSegments(DrawContext& dc, const CRect* within = nullptr);
     void InvalidateClientArea();
     void ShowStatusText(const std::string& text);
     void UpdateModeMenu(bool redraw);
@@ -149,6 +151,10 @@ public:
     CRect SelectionBounds(const std::vector<CSegmentSnapshot>& runs) const;
     CRect SelectionBoundsWithoutText(const std::vector<CSegmentSnapshot>& runs) const;
     CRect SelectionExtent(bool wholeCircuit) const;
+    // The whole circuit's extent as SelectionExtent(true) gives it, each
+    // part's rectangle taken from `partRect`, which may do its own work on
+    // the part (drawing does, so it walks the parts once).
+    CRect CircuitExtent(const std::function<CRect(CPart&)>& partRect) const;
     void InvalidateSelectionBounds(DrawContext& dc);
     void DrawSelection(DrawContext& dc);
     void DeselectWiring();

@@ -9,6 +9,7 @@
 #include "document/TitleBlock.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
+#include "editor/WiringIndex.h"
 #include "model/DrawRoutines.h"
 #include "model/Letter.h"
 #include "model/Segment.h"
@@ -99,19 +100,30 @@ void CCktView::DrawCircuit(DrawContext& dc) {
     const CRect visible = dc.GetClipBox();
     CRect seen = visible;
     seen.NormalizeRect();
-    ForEachPart(*doc, [&](CPart& part) {
-        if (Intersects(part.GetFullRect(), seen)) part.Draw(&dc, doc, doc->editorState, m_drawMode);
+    // The page layout needs every part's rectangle and the cull needs it
+    // too: one walk over the parts serves both.
+    const CRect extent = CircuitExtent([&](CPart& part) {
+        const CRect full = part.GetFullRect();
+        if (!Intersects(full, seen)) return full;
+        part.Draw(&dc, doc, doc->editorState, m_drawMode);
+        return part.GetFullRect();
     });
 
-    ComputePageLayout(dc);
+    ComputePageLayout(dc, extent);
     if (GetTitleBox(*doc) != nullptr) DrawTitleBlocks(dc);
     DrawPageBoundaries(dc);
 
+    // Wiring off the screen is skipped; the margin is wider than any
+    // junction dot, highlight or bus pen at this zoom.
+    CRect nearby = seen;
+    const int margin = 128 + Trunc(16 / scale);
+    nearby.InflateRect(margin, margin);
     for (CElementInList* v : doc->GetVertices())
-        if (v != nullptr) v->Draw(&dc, doc, doc->editorState, m_drawMode);
+        if (v != nullptr && nearby.PtInRect(static_cast<CVertex*>(v)->GetPosition()))
+            v->Draw(&dc, doc, doc->editorState, m_drawMode);
     for (CElementInList* t : doc->GetLetters())
         if (t != nullptr) t->Draw(&dc, doc, doc->editorState, m_drawMode);
-    DrawWireSegments(dc);
+    DrawWireSegments(dc, &nearby);
 
     if (doc->editorState == 4 || doc->editorState == 6) {
         if (doc->m_voltageTextShown) DrawOperatingPointValues(&dc, 0, 13);
@@ -168,10 +180,11 @@ void CCktView::DrawGrid(DrawContext& dc, const CRect& rect, bool force) {
         for (int j = y0; j <= y1; ++j) dc.SetPixel(CPoint(i * step, j * step), kGridColor);
 }
 
-void CCktView::ComputePageLayout(DrawContext& dc) {
+void CCktView::ComputePageLayout(DrawContext& dc) { ComputePageLayout(dc, SelectionExtent(true)); }
+
+void CCktView::ComputePageLayout(DrawContext& dc, const CRect& extent) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
-    const CRect extent = SelectionExtent(true);
     if (!dc.IsPrinting()) {
         m_logPixelsX = dc.GetDeviceCaps(DeviceCap::LogPixelsX);
         m_logPixelsY = dc.GetDeviceCaps(DeviceCap::LogPixelsY);
@@ -350,14 +363,15 @@ void CCktView::DrawSelectionMarks(DrawContext& dc) {
     dc.SelectPen(oldPen);
 }
 
-void CCktView::DrawWireSegments(DrawContext& dc) {
+void CCktView::DrawWireSegments(DrawContext& dc, const CRect* within) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     doc->m_pureDigital = doc->IsPureDigital();
     for (CElementInList* e : doc->GetSegments()) {
         auto* s = static_cast<CSegment*>(e);
-        if (s != nullptr && s->GetEnd(0) != nullptr && s->GetEnd(1) != nullptr)
-            s->Draw(&dc, doc, doc->editorState, m_drawMode);
+        if (s == nullptr || s->GetEnd(0) == nullptr || s->GetEnd(1) == nullptr) continue;
+        if (within != nullptr && !Touches(SegmentBox(s, 0), *within)) continue;
+        s->Draw(&dc, doc, doc->editorState, m_drawMode);
     }
 }
 

@@ -163,12 +163,10 @@ void Extend(CRect& r, const CRect& b) {
 
 // A part's rectangle with its shown text labels, which are kept in 1/32
 // grid units relative to the part.
-void ExtendByPart(CRect& r, CElementInList* e) {
-    auto* part = dynamic_cast<CPart*>(e);
-    if (part == nullptr) return;
-    Extend(r, part->GetFullRect());
-    const CPoint at = part->GetPosition();
-    for (const auto& item : part->GetAttached()) {
+void ExtendByPart(CRect& r, CPart& part, const CRect& full) {
+    Extend(r, full);
+    const CPoint at = part.GetPosition();
+    for (const auto& item : part.GetAttached()) {
         auto* text = dynamic_cast<TTextField*>(item.get());
         if (text == nullptr || !text->IsVisible()) continue;
         CRect b;
@@ -176,6 +174,10 @@ void ExtendByPart(CRect& r, CElementInList* e) {
         Extend(r, CRect(b.left / 32 + at.x, b.top / 32 + at.y, b.right / 32 + at.x,
                         b.bottom / 32 + at.y));
     }
+}
+
+void ExtendByPart(CRect& r, CElementInList* e) {
+    if (auto* part = dynamic_cast<CPart*>(e)) ExtendByPart(r, *part, part->GetFullRect());
 }
 
 CRect Bounds(CCktDoc& doc, const std::vector<CSegmentSnapshot>& runs, bool withText) {
@@ -244,8 +246,9 @@ CRect CCktView::SelectionBoundsWithoutText(const std::vector<CSegmentSnapshot>& 
     return doc != nullptr ? Bounds(*doc, runs, false) : CRect(-4, -4, 4, 4);
 }
 
-CRect CCktView::SelectionExtent(bool wholeCircuit) const {
-    CCktDoc* doc = GetDocument();
+namespace {
+
+CRect Extent(CCktDoc* doc, bool wholeCircuit, const std::function<CRect(CPart&)>& partRect) {
     CRect r(INT_MAX, INT_MAX, -1, -1);
     if (doc == nullptr) return CRect(0, 0, 1, 1);
     auto vertices = wholeCircuit ? &doc->GetVertices() : &doc->GetSelectedVertices();
@@ -253,12 +256,24 @@ CRect CCktView::SelectionExtent(bool wholeCircuit) const {
     auto texts = wholeCircuit ? &doc->GetLetters() : &doc->GetSelectedTexts();
     for (CElementInList* v : *vertices)
         if (v != nullptr) Extend(r, static_cast<CVertex*>(v)->GetPosition());
-    for (CElementInList* p : *parts)
-        if (p != nullptr) ExtendByPart(r, p);
+    for (CElementInList* p : *parts) {
+        if (auto* part = dynamic_cast<CPart*>(p))
+            ExtendByPart(r, *part, partRect ? partRect(*part) : part->GetFullRect());
+    }
     for (CElementInList* t : *texts)
         if (t != nullptr) Extend(r, static_cast<CLetter*>(t)->rect);
     if (r.right < r.left) return CRect(0, 0, 1, 1);
     return r;
+}
+
+}  // namespace
+
+CRect CCktView::SelectionExtent(bool wholeCircuit) const {
+    return Extent(GetDocument(), wholeCircuit, nullptr);
+}
+
+CRect CCktView::CircuitExtent(const std::function<CRect(CPart&)>& partRect) const {
+    return Extent(GetDocument(), true, partRect);
 }
 
 void CCktView::InvalidateSelectionBounds(DrawContext& dc) {

@@ -344,6 +344,44 @@ TEST(CktViewDrawing, BorderLabelsColumnsAndRows) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "1"), texts.end());
 }
 
+// Only what can reach the screen is drawn, yet the page layout still spans
+// the whole circuit.
+TEST(CktViewDrawing, WiringOffTheScreenIsSkippedButCountsForThePages) {
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    circuitfile::Builder b(doc);
+    CPart* near = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
+    CPart* across = b.Place(circuitfile::FactoryModel(kClassResistor), "R2", 200000, 960);
+    b.Join(near, 1, across, 0);  // one segment from the screen far to the right
+    CPart* far1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R3", 200000, 100000);
+    CPart* far2 = b.Place(circuitfile::FactoryModel(kClassResistor), "R4", 200384, 100000);
+    b.Join(far1, 1, far2, 0);
+    ViewOn on(doc);
+    on.view.SetScale(0.125);
+    on.view.GetDrawContext();
+    RecordingDrawContext& dc = *on.window.surface;
+    dc.Clear();
+    on.view.OnDraw(dc);
+
+    const auto drawnLine = [&](CPoint a, CPoint z) {
+        for (const DrawRecord& r : dc.Drawn())
+            if (r.op == DrawOp::LineTo && r.points == std::vector<CPoint>{a, z}) return true;
+        return false;
+    };
+    EXPECT_TRUE(drawnLine(b.At(near, 1)->GetPosition(), b.At(across, 0)->GetPosition()))
+        << "a segment crossing the screen with both ends outside";
+    EXPECT_FALSE(drawnLine(b.At(far1, 1)->GetPosition(), b.At(far2, 0)->GetPosition()));
+    for (const DrawRecord& r : dc.Drawn())
+        if (r.op == DrawOp::Ellipse) EXPECT_LT(r.rect.left, 150000) << "a far junction dot";
+
+    const int cols = on.view.m_lastPageCol, rows = on.view.m_lastPageRow;
+    EXPECT_GT(cols, 1);
+    EXPECT_GT(rows, 1);
+    on.view.ComputePageLayout(dc);
+    EXPECT_EQ(on.view.m_lastPageCol, cols);
+    EXPECT_EQ(on.view.m_lastPageRow, rows);
+}
+
 TEST(CktViewDrawing, RubberWireOfAPaleWireColourIsRed) {
     ScopedManualTimers timers;
     CCktDoc doc;

@@ -88,6 +88,10 @@ int QtDrawContext::GetDeviceCaps(DeviceCap cap) const {
 
 void QtDrawContext::PrepareClip(const std::optional<CRect>& extra) {
     const std::optional<CRect> clip = ClipWith(extra);
+    // Every figure asks; setting the painter's clip again costs as much as
+    // drawing a small figure.
+    if (m_appliedClip && *m_appliedClip == clip) return;
+    m_appliedClip = clip;
     if (clip)
         m_painter.setClipRect(ToQRect(*clip));
     else

@@ -53,6 +53,9 @@ private:
     void PreparePlain();
 
     QPainter& m_painter;
+    // The clip last given to the painter (nullopt inside: clipping off);
+    // text runs save and restore around their own, which restores this one.
+    std::optional<std::optional<CRect>> m_appliedClip;
     mutable std::optional<std::pair<std::tuple<LogFont, double, bool, double>, ResolvedFont>>
         m_font;
 };
