@@ -1,7 +1,6 @@
 #include "behaviors/NonLinearTable.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
@@ -66,20 +65,6 @@ std::vector<double> SplineMoments(const std::vector<TablePoint>& p) {
         if (i == 1) break;
     }
     return m;
-}
-
-// The number as "%.9e" writes it, without the cost of a formatted print:
-// a long table writes two per point.
-void AppendNumber(std::string& out, double value) {
-    char buffer[40];
-    const std::to_chars_result r =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 9);
-    if (r.ec == std::errc()) {
-        out.append(buffer, r.ptr);
-        return;
-    }
-    std::snprintf(buffer, sizeof buffer, "%.9e", value);
-    out += buffer;
 }
 
 }  // namespace
@@ -166,9 +151,9 @@ std::string PwlCall(const std::string& control, const std::vector<TablePoint>& p
             out += kLineEnd;
             out += "+ ";
         }
-        AppendNumber(out, points[i].x);
+        AppendPrintfNumber(out, points[i].x, true, 9);
         out += ",";
-        AppendNumber(out, points[i].y);
+        AppendPrintfNumber(out, points[i].y, true, 9);
     }
     out += ")";
     out += suffix;

@@ -64,9 +64,9 @@ std::string Column18(const std::string& text) {
 }
 
 std::string IndexText(double x) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%+12.6e", x);
-    return buffer;
+    std::string text;
+    AppendPrintfNumber(text, x, true, 6, 12, true);
+    return text;
 }
 
 CCircuitProject* SessionProject(const CIPCSrvDoc& doc) {

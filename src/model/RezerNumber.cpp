@@ -291,8 +291,16 @@ void FormatWithScaleSuffix(std::string& buffer, double value, int digits, bool w
 void FormatWithScaleSuffixShort(std::string& buffer, double value, bool withSign, int, int) {
     FormatScaled(
         buffer, value, kShortRows, 1e-15, 1e15,
-        [&](double x) { return Printf(withSign ? "%+5.2e" : "%5.2e", x); },
-        [&](double x) { return Printf(withSign ? "%+5.2f" : "%5.2f", x); });
+        [&](double x) {
+            std::string t;
+            AppendPrintfNumber(t, x, true, 2, 5, withSign);
+            return t;
+        },
+        [&](double x) {
+            std::string t;
+            AppendPrintfNumber(t, x, false, 2, 5, withSign);
+            return t;
+        });
 }
 
 void FormatWithScaleSuffixString(std::string& buffer, double value, int digits, bool withSign) {

@@ -1,6 +1,9 @@
 #include "model/TextUtil.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "model/SExprReaders.h"
@@ -155,6 +158,33 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+void AppendPrintfNumber(std::string& out, double value, bool scientific, int precision,
+                        int width, bool plus) {
+    char buffer[400];
+    char* const end = buffer + sizeof buffer;
+    char* at = buffer;
+    std::to_chars_result r{};
+    const bool finite = std::isfinite(value) && precision >= 0 && precision <= 60;
+    if (finite) {
+        if (plus && !std::signbit(value)) *at++ = '+';
+        r = std::to_chars(at, end, value,
+                          scientific ? std::chars_format::scientific : std::chars_format::fixed,
+                          precision);
+    }
+    if (!finite || r.ec != std::errc()) {
+        // Infinities, NaN and the rare number too long for the buffer.
+        char format[16];
+        std::snprintf(format, sizeof format, "%%%s%d.%d%c", plus ? "+" : "", width, precision,
+                      scientific ? 'e' : 'f');
+        const int n = std::snprintf(buffer, sizeof buffer, format, value);
+        if (n > 0) out.append(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
+        return;
+    }
+    const auto length = static_cast<int>(r.ptr - buffer);
+    if (length < width) out.append(static_cast<size_t>(width - length), ' ');
+    out.append(buffer, r.ptr);
 }
 
 std::string ToLower(std::string_view text) {

@@ -46,6 +46,12 @@ void ReadTextFileToString(FILE* file, std::string& out);
 // The same from a path; false when the file cannot be opened.
 bool ReadTextFileToString(const std::string& path, std::string& out);
 
+// Appends what printf writes for "%[+][width].[precision]e" (scientific)
+// or "...f" (fixed), without a formatted print's cost: long results format
+// a number per point.
+void AppendPrintfNumber(std::string& out, double value, bool scientific, int precision,
+                        int width = 0, bool plus = false);
+
 // Case-insensitive comparisons of 8-bit text.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLower(std::string_view text);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,45 @@ TEST(TextHelpers, CaseAndTrim) {
     EXPECT_EQ(ToUpper("AbC"), "ABC");
     EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
     EXPECT_EQ(Trim("   "), "");
+}
+
+// The quick number printer must write exactly what printf writes, halfway
+// cases, signs, padding and the values printf alone can write included.
+TEST(TextHelpers, NumbersPrintAsPrintfPrintsThem) {
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.125, 2.5, 0.005, 0.015, 999.995,
+                                  1e-300, 5e-324, 1.7976931348623157e308, 123456789.0,
+                                  -4.35e-7, 1.0 / 3, 1e22, 9.5, 10.5,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    uint64_t seed = 12345;
+    for (int k = 0; k < 2000; ++k) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        double v;
+        std::memcpy(&v, &seed, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<int64_t>(seed >> 20)) / 1024.0);
+    }
+    struct Form {
+        bool scientific;
+        int precision, width;
+        bool plus;
+    };
+    const Form forms[] = {{true, 9, 0, false}, {true, 6, 12, true}, {true, 2, 5, false},
+                          {true, 2, 5, true},  {false, 2, 5, false}, {false, 2, 5, true},
+                          {false, 0, 0, false}};
+    for (const Form& f : forms) {
+        char format[16];
+        std::snprintf(format, sizeof format, "%%%s%d.%d%c", f.plus ? "+" : "", f.width,
+                      f.precision, f.scientific ? 'e' : 'f');
+        for (double v : values) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, format, v);
+            std::string got;
+            AppendPrintfNumber(got, v, f.scientific, f.precision, f.width, f.plus);
+            ASSERT_EQ(got, expected) << format << " of " << v;
+        }
+    }
 }
 
 }  // namespace
