@@ -11,6 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "digital/PortControls.h"
+#include "digital/PortParts.h"
+#include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
@@ -485,25 +488,57 @@ void CCktView::OnSegmentClick(DrawContext& dc, CSegment* segment, CPoint at, uns
     BeginMove(live != nullptr ? *live : dc);
 }
 
+bool CCktView::OfferPortClick(DrawContext* dc, CPart* part, CPoint raw, bool& changed) {
+    changed = false;
+    CCktDoc* doc = GetDocument();
+    TPort* port = PortPartOf(part);
+    if (doc == nullptr || port == nullptr || doc->IsSubcircuitDocument() ||
+        !port->DrawsBuiltInPicture())
+        return true;
+    if (PortLockHook() && PortLockHook()(*part)) return true;
+    int passOn = 1, moved = 0;
+    const int runMode = doc->digitalRunMode;
+    doc->digitalRunMode = 0;
+    port->OnSimulationClick(dc, raw, passOn, moved, 0, this);
+    doc->digitalRunMode = runMode;
+    changed = moved != 0;
+    return passOn != 0;
+}
+
+void CCktView::SpreadPortValue(CPart* part) {
+    CCktDoc* doc = GetDocument();
+    TPort* port = PortPartOf(part);
+    TPortModel* model = port != nullptr ? port->GetPortModel() : nullptr;
+    if (doc == nullptr || model == nullptr) return;
+    doc->RecordPortValue(port->trace, model->setValue, port->assertLow, 3, 1);
+    doc->PropagateInputChange(port);
+}
+
 void CCktView::OnPartClick(DrawContext& dc, int index, CPoint raw, unsigned flags) {
-    (void)raw;
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     auto* part = dynamic_cast<CPart*>(doc->GetParts().GetElement(index));
     if (part == nullptr) return;
-    if (!part->IsSelected()) {
-        if ((flags & kKeyShift) == 0) EndEditUpdate(false);
-        SelectPartPinVertices(part);
-        doc->selectionKind = 3;
-    } else if ((flags & kKeyShift) != 0 && m_bPasting == 0) {
-        InvalidateSelectionBounds(dc);
-        Deselect(doc->GetSelectedParts(), part, false);
-        part->InvalidateInView(0);
-        return;
+    bool changed = false;
+    const bool passOn = OfferPortClick(&dc, part, raw, changed);
+    if (passOn) {
+        if (!part->IsSelected()) {
+            if ((flags & kKeyShift) == 0) EndEditUpdate(false);
+            SelectPartPinVertices(part);
+            doc->selectionKind = 3;
+            DrawContext* live = GetDrawContext();
+            BeginMove(live != nullptr ? *live : dc);
+        } else if ((flags & kKeyShift) != 0 && m_bPasting == 0) {
+            InvalidateSelectionBounds(dc);
+            Deselect(doc->GetSelectedParts(), part, false);
+            part->InvalidateInView(0);
+        } else {
+            doc->selectionKind = 3;
+            DrawContext* live = GetDrawContext();
+            BeginMove(live != nullptr ? *live : dc);
+        }
     }
-    doc->selectionKind = 3;
-    DrawContext* live = GetDrawContext();
-    BeginMove(live != nullptr ? *live : dc);
+    if (changed) SpreadPortValue(part);
 }
 
 void CCktView::OnPartLabelClick(DrawContext& dc, const PartField& label, unsigned flags) {
@@ -713,11 +748,6 @@ void CCktView::EraseProbeLabel() {
 
 // ---- interactive controls of digital parts --------------------------------------------------
 
-CCktView::ControlTarget& CCktView::ControlTargetHook() {
-    static ControlTarget hook;
-    return hook;
-}
-
 long long CCktView::ControlValue(int kind, long long v, int n, bool reversed, long long own) {
     const long long top = n >= 63 ? std::numeric_limits<long long>::max() : (1LL << n) - 1;
     switch (kind) {
@@ -766,16 +796,14 @@ void CCktView::OnControlClick(const PartControl& control) {
         !control.part->IsDigital())
         return;
     EndEditUpdate(true);
-    ControlTarget& hook = ControlTargetHook();
-    if (!hook.read || !hook.write) return;
-    long long v = 0;
-    int n = 1;
-    bool reversed = false;
-    if (!hook.read(*control.part, *control.object, v, n, reversed)) return;
-    const long long w = ControlValue(control.object->GetOperation(), v, n, reversed,
-                                     control.object->GetOperationValue());
-    hook.write(*control.part, *control.object, w);
-    control.part->InvalidateInView(1);
+    ControlTarget target;
+    if (!ReadControlTarget(*control.part, control.object->GetPinName(), target)) return;
+    const long long w = ControlValue(control.object->GetOperation(), target.value, target.width,
+                                     target.reversed, control.object->GetOperationValue());
+    WriteControlTarget(doc, *control.part, target, w);
+    // The input and bidirectional ports draw their own value.
+    const int kind = control.part->GetModelClass();
+    if (kind != kTypeInputPort && kind != kTypeBiDirectPort) control.part->InvalidateInView(1);
     EndEditUpdate(true);
     doc->PropagateInputChange(control.part);
 }

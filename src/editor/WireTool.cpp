@@ -545,6 +545,11 @@ void OpenWithArrow(CCktView& view, CCktDoc& doc, CPoint raw) {
     const int p = view.HitTestPart(raw);
     auto* part = p >= 0 ? dynamic_cast<CPart*>(doc.GetParts().GetAt(p)) : nullptr;
     if (part == nullptr) return;
+    // A port's boxes take the second press as they took the first.
+    bool changed = false;
+    const bool passOn = view.OfferPortClick(view.GetDrawContext(), part, raw, changed);
+    if (changed) view.SpreadPortValue(part);
+    if (!passOn) return;
     view.ClearSelection();
     view.SelectPartPinVertices(part);
     if (part->GetBehavior() != nullptr) {
