@@ -616,35 +616,44 @@ void CCktView::OnTextClick(DrawContext& dc, int index, CPoint at, unsigned flags
 std::string CCktView::ProbeText(CVertex* vertex, int& widthUnits) const {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || vertex == nullptr) return {};
-    // The bits of the drawn net: those of the first pin on it.
-    CExtPin* pin = nullptr;
-    CPartBase* part = nullptr;
+    // The bits of the drawn net. A subcircuit document reads them through
+    // its own net table, which while it is probed holds the running inner
+    // nets (its parts' pins may still name the file's own wires); a circuit
+    // reads those of the first pin on the net.
+    const bool subckt = doc->IsSubcircuitDocument();
+    std::vector<CWire*> bits;
+    bool found = false;
     std::vector<CVertex*> stack{vertex};
     std::unordered_set<const CVertex*> seen{vertex};
-    while (!stack.empty() && pin == nullptr) {
+    while (!stack.empty() && !found) {
         CVertex* v = stack.back();
         stack.pop_back();
-        for (int i = 0; i < v->GetPinRefs().GetSize() && pin == nullptr; ++i) {
+        if (subckt && !v->wireSlots.empty()) {
+            for (int32_t slot : v->wireSlots) bits.push_back(doc->ProbedInnerWire(slot));
+            found = true;
+        }
+        for (int i = 0; !subckt && i < v->GetPinRefs().GetSize() && !found; ++i) {
             CExtPin* p = v->ResolvePinRef(v->GetPinRefs()[i]);
-            if (p != nullptr && p->width > 0 && p->firstIntPin >= 0 && p->GetPart() != nullptr) {
-                pin = p;
-                part = p->GetPart();
+            CPartBase* part = p != nullptr ? p->GetPart() : nullptr;
+            if (part == nullptr || p->width <= 0 || p->firstIntPin < 0) continue;
+            for (int k = 0; k < p->width; ++k) {
+                CIntPin* intPin = part->GetIntPin(p->firstIntPin + k);
+                bits.push_back(intPin != nullptr ? intPin->GetWire() : nullptr);
             }
+            found = true;
         }
         for (CSegment* s : v->GetSegments()) {
             CVertex* far = s != nullptr ? SegmentOtherEnd(v, s) : nullptr;
             if (far != nullptr && seen.insert(far).second) stack.push_back(far);
         }
     }
-    if (pin == nullptr) return {};
+    if (!found) return {};
     long long value = 0;
     bool unknown = false;
     int digitalBits = 0, strength = 4;
     bool analog = false;
     double analogValue = 0;
-    for (int k = 0; k < pin->width; ++k) {
-        CIntPin* intPin = part->GetIntPin(pin->firstIntPin + k);
-        CWire* wire = intPin != nullptr ? intPin->GetWire() : nullptr;
+    for (CWire* wire : bits) {
         if (wire == nullptr) {
             unknown = true;
             continue;
@@ -667,7 +676,7 @@ std::string CCktView::ProbeText(CVertex* vertex, int& widthUnits) const {
         std::string shown;
         if (unknown) {
             shown = "X";
-        } else if (pin->width == 1 && doc->useHL != 0) {
+        } else if (bits.size() == 1 && doc->useHL != 0) {
             shown = value != 0 ? "H" : "L";
         } else {
             std::snprintf(text, sizeof text, "%llX", value);
