@@ -77,8 +77,13 @@ bool DropFromSelection(CMyObArray& list, CElementInList* element, bool counted) 
     if (slot < 0) return true;
     element->SetSelected(false);
     list.ClearSlot(slot);
-    if (counted) return element->Release() > 0;
-    return true;
+    if (!counted) return true;
+    // Release answers 0 whatever it leaves, so the count before it tells
+    // whether the selection held the last reference. Taken for the last
+    // one, every selected element stayed in its list on undo and redo.
+    const bool last = element->GetRefCount() <= 1;
+    element->Release();
+    return !last;
 }
 
 }  // namespace
