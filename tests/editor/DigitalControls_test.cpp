@@ -13,11 +13,14 @@
 #include "digitalmodels/SwitchParts.h"
 #include "editor/CktView.h"
 #include "editor/editor_support.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "model/Wire.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
+#include "symbols/symbol_with_pins.h"
 
 namespace digitalcontrols_test {
 
@@ -157,7 +160,7 @@ TEST(DigitalControls, EachKindDrivesItsTargetAndTheRunFollows) {
     }
 }
 
-TEST(DigitalControls, TargetsAreFoundByGroupPinAllAndBusNames) {
+TEST(DigitalControls, TargetsAreFoundByPinAllBusAndStateNames) {
     SwitchIntoInverter<TDIP8, TDIP8Model> s(3, true);
     TPortModel* model = s.part->GetPortModel();
     model->DrivePinsFromValue(5);
@@ -180,6 +183,45 @@ TEST(DigitalControls, TargetsAreFoundByGroupPinAllAndBusNames) {
     ASSERT_TRUE(ReadControlTarget(*s.part, "[state]", t));
     EXPECT_EQ(t.kind, ControlTarget::kState);
     EXPECT_EQ(t.value, 1);
+}
+
+// A pin group of the part comes before a model pin of the same name: the
+// group's bits, not only its first pin, carry the value.
+TEST(DigitalControls, APinGroupOfThePartCarriesTheWholeValue) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    c.doc.SetCircuitMode(0);
+    auto* model = new CDigitalModel;
+    std::vector<CWire*> wires;
+    for (int i = 0; i < 3; ++i) {
+        wires.push_back(c.Wire("d" + std::to_string(i)));
+        TModelPin* pin = model->AddModelPin("D", kDirectionOutput);
+        pin->ConnectWire(wires.back());
+        pin->driveStrength = 3;
+    }
+    auto* part = new CPart(SymbolWithPins({"D"}), model, &c.doc);
+    model->SetOwnerPart(part);
+    model->SetDocument(&c.doc);
+    part->AddToList(c.doc.GetParts());
+    part->AddRef();
+    CExtPin* group = part->GetExtPin(0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(part->GetIntPins()->Group(0).GetSize(), 3);
+    group->firstIntPin = 0;
+    group->width = 3;
+    for (int i = 0; i < 3; ++i) model->GetModelPin(i)->driveLevel = i == 1 ? 0 : 1;
+
+    ControlTarget t;
+    ASSERT_TRUE(ReadControlTarget(*part, "D", t));
+    EXPECT_EQ(t.kind, ControlTarget::kGroup);
+    EXPECT_EQ(t.width, 3);
+    EXPECT_EQ(t.value, 5);
+    const long long w = CCktView::ControlValue(kOperationIncrement, t.value, t.width, false, 0);
+    WriteControlTarget(&c.doc, *part, t, w);
+    c.doc.PropagateInputChange(part);
+    EXPECT_EQ(c.doc.FindWireByName("d0")->level, 0);
+    EXPECT_EQ(c.doc.FindWireByName("d1")->level, 1);
+    EXPECT_EQ(c.doc.FindWireByName("d2")->level, 1);
 }
 
 TEST(DigitalControls, AStateControlLetsAnInputPortGoAndTakesItBack) {
