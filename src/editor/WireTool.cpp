@@ -5,6 +5,7 @@
 
 #include "digitalmodels/PinDialogs.h"
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
 #include "editor/CktView.h"
 #include "model/Letter.h"
 #include "editor/CktViewWindow.h"
@@ -550,6 +551,10 @@ void OpenWithArrow(CCktView& view, CCktDoc& doc, CPoint raw) {
     const bool passOn = view.OfferPortClick(view.GetDrawContext(), part, raw, changed);
     if (changed) view.SpreadPortValue(part);
     if (!passOn) return;
+    if (part->IsDigitalSubckt() && CktDocHooks::Get().IsOpenForProbing(*part)) {
+        ShowMessage("Can't edit subcircuit properties while it's being probed.");
+        return;
+    }
     view.ClearSelection();
     view.SelectPartPinVertices(part);
     if (part->GetBehavior() != nullptr) {

@@ -456,6 +456,26 @@ TEST_F(SubcktCircuitRoad, TheProbeInTheProbingWindowReadsTheRunningNets) {
     EXPECT_EQ(probe("Q"), "0,s");
     EXPECT_EQ(probe("NQ"), "1,s");
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+
+    // While it is probed, a double-click on the part opens nothing.
+    ViewOn outer(c.top.doc);
+    outer.view.SetScale(1.0 / 8);
+    outer.view.ScrollToPosition(0, 0);
+    outer.view.OnCommand(40000);
+    const CRect body = c.part->GetSymbolRect();
+    const CPoint inside(body.left + body.Width() / 2, body.top + body.Height() / 2);
+    ASSERT_EQ(outer.view.HitTestVertex(inside), -1);
+    ASSERT_EQ(outer.view.HitTestPart(inside), c.part->GetIndex());
+    RecordingDrawContext dc(CSize(outer.window.client.cx, outer.window.client.cy));
+    outer.view.OnPrepareDC(dc);
+    const CPoint device = dc.LPtoDP(inside);
+    outer.view.OnLButtonDown(0, device);
+    outer.view.OnLButtonUp(0, device);
+    outer.view.OnLButtonDblClk(0, device);
+    outer.view.OnLButtonUp(0, device);
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Can't edit subcircuit properties while it's being probed."});
+    EXPECT_EQ(c.part->probing, 1);
 }
 
 TEST_F(SubcktCircuitRoad, AFileThatNoLongerFitsClosesWithItsMessages) {
