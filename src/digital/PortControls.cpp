@@ -43,9 +43,8 @@ int BusBit(const std::string& pin, const std::string& bus) {
         pin[bus.size()] != '_')
         return -1;
     const std::string digits = pin.substr(bus.size() + 1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     const long bit = std::strtol(digits.c_str(), nullptr, 10);
     return bit <= 62 ? static_cast<int>(bit) : -1;
@@ -162,7 +161,8 @@ void WriteControlTarget(CCktDoc* doc, CPart& part, const ControlTarget& target, 
     auto* portModel = dynamic_cast<TPortModel*>(model);
     if (target.kind == ControlTarget::kState) {
         if (target.port != nullptr) target.port->SetDrivingState(value != 0);
-        for (int i = 0; i < model->GetModelPinCount(); ++i) QueuePinWires(doc, model->GetModelPin(i));
+        for (int i = 0; i < model->GetModelPinCount(); ++i)
+            QueuePinWires(doc, model->GetModelPin(i));
     } else {
         for (const ControlTarget::Bit& b : target.bits) {
             // An unknown value leaves every bit unknown, not low.
