@@ -107,6 +107,17 @@ void TPort::OnSimulationClick(DrawContext* dc, CPoint point, int& passOn, int& c
     if (model->setValue != remembered) changed = 1;
 }
 
+void TPort::SetDrivingState(bool driving) {
+    TPortModel* model = GetPortModel();
+    if (model == nullptr) return;
+    if ((IsInput() != 0) != driving) {
+        SwapDirection(*model);
+        InvalidateInView(1);
+        return;
+    }
+    SetPinsForDirection();
+}
+
 void TPort::SwapDirection(TPortModel& model) {
     isInput = 1 - isInput;
     CCktDoc* doc = GetDocument();

@@ -69,6 +69,9 @@ public:
     // Every model pin drives as an input (kind 3, strong, its wires queued)
     // or watches as an output (kind 0, undriven).
     void SetPinsForDirection();
+    // Drives the circuit or lets go of it, as the direction box swaps it; a
+    // port already in that state has its pins set for it again.
+    void SetDrivingState(bool driving);
     // Properties while propertiesEnabled is set; none for a legacy symbol.
     void EditSymbol(CCktDoc* doc) override;
     virtual void ResetPortFields() { ResetFields(); }

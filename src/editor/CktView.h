@@ -443,20 +443,18 @@ public:
     void OnVertexClick(DrawContext& dc, int index, CPoint at, unsigned flags);
     void OnSegmentClick(DrawContext& dc, CSegment* segment, CPoint at, unsigned flags);
     void OnPartClick(DrawContext& dc, int index, CPoint raw, unsigned flags);
+    // A digital port drawn with its own picture (and not locked) takes a
+    // press on its boxes first, the run held meanwhile: false when the
+    // press ends there; `changed` when the port's value moved.
+    bool OfferPortClick(DrawContext* dc, CPart* part, CPoint raw, bool& changed);
+    // Records the port's new value and lets it spread through the circuit.
+    void SpreadPortValue(CPart* part);
     void OnPartLabelClick(DrawContext& dc, const PartField& label, unsigned flags);
     void OnTextClick(DrawContext& dc, int index, CPoint at, unsigned flags);
     void OnControlClick(const PartControl& control);
     // What a control of that kind makes of the value v on n bits; a
     // reversed port counts the other way.
     static long long ControlValue(int kind, long long v, int n, bool reversed, long long own);
-    // The digital side reads a control's target (value, width in bits,
-    // reversed port) and writes the new value with its run; without one
-    // installed a control does nothing.
-    struct ControlTarget {
-        std::function<bool(CPart&, TGraphicObject&, long long& v, int& n, bool& reversed)> read;
-        std::function<void(CPart&, TGraphicObject&, long long w)> write;
-    };
-    static ControlTarget& ControlTargetHook();
     void OnProbeClick(DrawContext& dc, CPoint raw);
     void DrawProbeLabel(DrawContext& dc, CPoint at, const std::string& text, int widthUnits);
     // The probe's text for a wire's bits, or empty when nothing is read.

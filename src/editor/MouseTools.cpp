@@ -11,6 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "digital/PortControls.h"
+#include "digital/PortParts.h"
+#include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
@@ -485,25 +488,57 @@ void CCktView::OnSegmentClick(DrawContext& dc, CSegment* segment, CPoint at, uns
     BeginMove(live != nullptr ? *live : dc);
 }
 
+bool CCktView::OfferPortClick(DrawContext* dc, CPart* part, CPoint raw, bool& changed) {
+    changed = false;
+    CCktDoc* doc = GetDocument();
+    TPort* port = PortPartOf(part);
+    if (doc == nullptr || port == nullptr || doc->IsSubcircuitDocument() ||
+        !port->DrawsBuiltInPicture())
+        return true;
+    if (PortLockHook() && PortLockHook()(*part)) return true;
+    int passOn = 1, moved = 0;
+    const int runMode = doc->digitalRunMode;
+    doc->digitalRunMode = 0;
+    port->OnSimulationClick(dc, raw, passOn, moved, 0, this);
+    doc->digitalRunMode = runMode;
+    changed = moved != 0;
+    return passOn != 0;
+}
+
+void CCktView::SpreadPortValue(CPart* part) {
+    CCktDoc* doc = GetDocument();
+    TPort* port = PortPartOf(part);
+    TPortModel* model = port != nullptr ? port->GetPortModel() : nullptr;
+    if (doc == nullptr || model == nullptr) return;
+    doc->RecordPortValue(port->trace, model->setValue, port->assertLow, 3, 1);
+    doc->PropagateInputChange(port);
+}
+
 void CCktView::OnPartClick(DrawContext& dc, int index, CPoint raw, unsigned flags) {
-    (void)raw;
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     auto* part = dynamic_cast<CPart*>(doc->GetParts().GetElement(index));
     if (part == nullptr) return;
-    if (!part->IsSelected()) {
-        if ((flags & kKeyShift) == 0) EndEditUpdate(false);
-        SelectPartPinVertices(part);
-        doc->selectionKind = 3;
-    } else if ((flags & kKeyShift) != 0 && m_bPasting == 0) {
-        InvalidateSelectionBounds(dc);
-        Deselect(doc->GetSelectedParts(), part, false);
-        part->InvalidateInView(0);
-        return;
+    bool changed = false;
+    const bool passOn = OfferPortClick(&dc, part, raw, changed);
+    if (passOn) {
+        if (!part->IsSelected()) {
+            if ((flags & kKeyShift) == 0) EndEditUpdate(false);
+            SelectPartPinVertices(part);
+            doc->selectionKind = 3;
+            DrawContext* live = GetDrawContext();
+            BeginMove(live != nullptr ? *live : dc);
+        } else if ((flags & kKeyShift) != 0 && m_bPasting == 0) {
+            InvalidateSelectionBounds(dc);
+            Deselect(doc->GetSelectedParts(), part, false);
+            part->InvalidateInView(0);
+        } else {
+            doc->selectionKind = 3;
+            DrawContext* live = GetDrawContext();
+            BeginMove(live != nullptr ? *live : dc);
+        }
     }
-    doc->selectionKind = 3;
-    DrawContext* live = GetDrawContext();
-    BeginMove(live != nullptr ? *live : dc);
+    if (changed) SpreadPortValue(part);
 }
 
 void CCktView::OnPartLabelClick(DrawContext& dc, const PartField& label, unsigned flags) {
@@ -581,35 +616,44 @@ void CCktView::OnTextClick(DrawContext& dc, int index, CPoint at, unsigned flags
 std::string CCktView::ProbeText(CVertex* vertex, int& widthUnits) const {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || vertex == nullptr) return {};
-    // The bits of the drawn net: those of the first pin on it.
-    CExtPin* pin = nullptr;
-    CPartBase* part = nullptr;
+    // The bits of the drawn net. A subcircuit document reads them through
+    // its own net table, which while it is probed holds the running inner
+    // nets (its parts' pins may still name the file's own wires); a circuit
+    // reads those of the first pin on the net.
+    const bool subckt = doc->IsSubcircuitDocument();
+    std::vector<CWire*> bits;
+    bool found = false;
     std::vector<CVertex*> stack{vertex};
     std::unordered_set<const CVertex*> seen{vertex};
-    while (!stack.empty() && pin == nullptr) {
+    while (!stack.empty() && !found) {
         CVertex* v = stack.back();
         stack.pop_back();
-        for (int i = 0; i < v->GetPinRefs().GetSize() && pin == nullptr; ++i) {
+        if (subckt && !v->wireSlots.empty()) {
+            for (int32_t slot : v->wireSlots) bits.push_back(doc->ProbedInnerWire(slot));
+            found = true;
+        }
+        for (int i = 0; !subckt && i < v->GetPinRefs().GetSize() && !found; ++i) {
             CExtPin* p = v->ResolvePinRef(v->GetPinRefs()[i]);
-            if (p != nullptr && p->width > 0 && p->firstIntPin >= 0 && p->GetPart() != nullptr) {
-                pin = p;
-                part = p->GetPart();
+            CPartBase* part = p != nullptr ? p->GetPart() : nullptr;
+            if (part == nullptr || p->width <= 0 || p->firstIntPin < 0) continue;
+            for (int k = 0; k < p->width; ++k) {
+                CIntPin* intPin = part->GetIntPin(p->firstIntPin + k);
+                bits.push_back(intPin != nullptr ? intPin->GetWire() : nullptr);
             }
+            found = true;
         }
         for (CSegment* s : v->GetSegments()) {
             CVertex* far = s != nullptr ? SegmentOtherEnd(v, s) : nullptr;
             if (far != nullptr && seen.insert(far).second) stack.push_back(far);
         }
     }
-    if (pin == nullptr) return {};
+    if (!found) return {};
     long long value = 0;
     bool unknown = false;
     int digitalBits = 0, strength = 4;
     bool analog = false;
     double analogValue = 0;
-    for (int k = 0; k < pin->width; ++k) {
-        CIntPin* intPin = part->GetIntPin(pin->firstIntPin + k);
-        CWire* wire = intPin != nullptr ? intPin->GetWire() : nullptr;
+    for (CWire* wire : bits) {
         if (wire == nullptr) {
             unknown = true;
             continue;
@@ -632,7 +676,7 @@ std::string CCktView::ProbeText(CVertex* vertex, int& widthUnits) const {
         std::string shown;
         if (unknown) {
             shown = "X";
-        } else if (pin->width == 1 && doc->useHL != 0) {
+        } else if (bits.size() == 1 && doc->useHL != 0) {
             shown = value != 0 ? "H" : "L";
         } else {
             std::snprintf(text, sizeof text, "%llX", value);
@@ -713,11 +757,6 @@ void CCktView::EraseProbeLabel() {
 
 // ---- interactive controls of digital parts --------------------------------------------------
 
-CCktView::ControlTarget& CCktView::ControlTargetHook() {
-    static ControlTarget hook;
-    return hook;
-}
-
 long long CCktView::ControlValue(int kind, long long v, int n, bool reversed, long long own) {
     const long long top = n >= 63 ? std::numeric_limits<long long>::max() : (1LL << n) - 1;
     switch (kind) {
@@ -766,16 +805,14 @@ void CCktView::OnControlClick(const PartControl& control) {
         !control.part->IsDigital())
         return;
     EndEditUpdate(true);
-    ControlTarget& hook = ControlTargetHook();
-    if (!hook.read || !hook.write) return;
-    long long v = 0;
-    int n = 1;
-    bool reversed = false;
-    if (!hook.read(*control.part, *control.object, v, n, reversed)) return;
-    const long long w = ControlValue(control.object->GetOperation(), v, n, reversed,
-                                     control.object->GetOperationValue());
-    hook.write(*control.part, *control.object, w);
-    control.part->InvalidateInView(1);
+    ControlTarget target;
+    if (!ReadControlTarget(*control.part, control.object->GetPinName(), target)) return;
+    const long long w = ControlValue(control.object->GetOperation(), target.value, target.width,
+                                     target.reversed, control.object->GetOperationValue());
+    WriteControlTarget(doc, *control.part, target, w);
+    // The input and bidirectional ports draw their own value.
+    const int kind = control.part->GetModelClass();
+    if (kind != kTypeInputPort && kind != kTypeBiDirectPort) control.part->InvalidateInView(1);
     EndEditUpdate(true);
     doc->PropagateInputChange(control.part);
 }

@@ -71,14 +71,16 @@ void SelectPartOnce(CCktDoc* doc, CPart* part) {
 }
 
 // Takes the element out of a selection list, giving up the list's
-// reference when the list holds one; false when that was the last.
-bool DropFromSelection(CMyObArray& list, CElementInList* element, bool counted) {
+// reference when the list holds one. The element stays in its document
+// list: a count the selection would leave at nothing is kept for the
+// document list, whose removal lets go of the element (releasing it here
+// would free it under the list).
+void DropFromSelection(CMyObArray& list, CElementInList* element, bool counted) {
     const int slot = list.FindElement(element);
-    if (slot < 0) return true;
+    if (slot < 0) return;
     element->SetSelected(false);
     list.ClearSlot(slot);
-    if (counted) return element->Release() > 0;
-    return true;
+    if (counted && element->GetRefCount() > 1) element->Release();
 }
 
 }  // namespace
@@ -182,7 +184,7 @@ void CAddVertexAction::DoUndo() {
     CCktDoc* doc = GetDocument();
     CVertex* v = FindVertex(doc, vertexIndex, CPoint(x, y));
     if (v == nullptr) return;
-    if (v->IsSelected() && !DropFromSelection(doc->GetSelectedVertices(), v, true)) return;
+    if (v->IsSelected()) DropFromSelection(doc->GetSelectedVertices(), v, true);
     const int slot = v->GetIndex();
     v->Invalidate(nullptr, nullptr, 1, 0);
     doc->RemoveVertex(v, false);
@@ -213,8 +215,7 @@ void CAddSegmentAction::DoUndo() {
     CCktDoc* doc = GetDocument();
     CSegment* segment = FindSegment(doc, segmentIndex, end0, end1);
     if (segment == nullptr) return;
-    if (segment->IsSelected() && !DropFromSelection(doc->GetSelectedSegments(), segment, true))
-        return;
+    if (segment->IsSelected()) DropFromSelection(doc->GetSelectedSegments(), segment, true);
     const int slot = segment->GetIndex();
     segment->Invalidate(nullptr, nullptr, 0, 0);
     doc->RemoveSegment(segment, false);

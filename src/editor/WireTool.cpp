@@ -5,6 +5,7 @@
 
 #include "digitalmodels/PinDialogs.h"
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
 #include "editor/CktView.h"
 #include "model/Letter.h"
 #include "editor/CktViewWindow.h"
@@ -545,6 +546,15 @@ void OpenWithArrow(CCktView& view, CCktDoc& doc, CPoint raw) {
     const int p = view.HitTestPart(raw);
     auto* part = p >= 0 ? dynamic_cast<CPart*>(doc.GetParts().GetAt(p)) : nullptr;
     if (part == nullptr) return;
+    // A port's boxes take the second press as they took the first.
+    bool changed = false;
+    const bool passOn = view.OfferPortClick(view.GetDrawContext(), part, raw, changed);
+    if (changed) view.SpreadPortValue(part);
+    if (!passOn) return;
+    if (part->IsDigitalSubckt() && CktDocHooks::Get().IsOpenForProbing(*part)) {
+        ShowMessage("Can't edit subcircuit properties while it's being probed.");
+        return;
+    }
     view.ClearSelection();
     view.SelectPartPinVertices(part);
     if (part->GetBehavior() != nullptr) {

@@ -27,6 +27,7 @@
 #include "document/CktDocHooks.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/SchematicSettings.h"
+#include "editor/editor_support.h"
 #include "model/ExtPin.h"
 #include "model/PinList.h"
 #include "model/TextUtil.h"
@@ -37,6 +38,7 @@
 #include "partsdb/PartsDb_support.h"
 #include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
+#include "platform/Timers.h"
 
 namespace {
 
@@ -404,6 +406,76 @@ TEST_F(SubcktCircuitRoad, ProbingShowsTheRunningInnerCircuitUntilItCloses) {
     EXPECT_EQ(LevelOf(*c.part, "NQ"), 1);
     c.Drive(1);
     EXPECT_EQ(LevelOf(*c.part, "Q"), 1);
+}
+
+// The probe tool in the probing window reads the running inner nets, also
+// where the window's own part pins still name the file's wires (the ports).
+TEST_F(SubcktCircuitRoad, TheProbeInTheProbingWindowReadsTheRunningNets) {
+    FileProbing probing;
+    const std::string path = (dir / "buffer.ckt").string();
+    ProbedCircuit c(path);
+    ASSERT_NE(c.part, nullptr);
+    ASSERT_TRUE(c.top.doc.UpdateWires(false, false, false));
+    c.top.doc.ResetDigitalSim(0);
+    c.top.doc.stepInterval.SetInteger(1000);
+    c.Drive(1);
+    c.part->OpenForProbing();
+    ASSERT_EQ(probing.docs.size(), 1u);
+    CSubcktDoc& doc = *probing.docs[0];
+    ScopedManualTimers timers;
+    ViewOn on(doc);
+    on.view.SetScale(1.0 / 8);
+    on.view.ScrollToPosition(0, 0);
+    on.view.OnCommand(40209);
+    const auto probe = [&](const std::string& partName) {
+        CVertex* at = nullptr;
+        for (CElementInList* e : doc.GetParts())
+            if (auto* p = dynamic_cast<CPart*>(e); p != nullptr && p->GetInstanceName() == partName)
+                at = p->GetExtPin(0)->GetVertex();
+        EXPECT_NE(at, nullptr) << partName;
+        if (at == nullptr) return std::string();
+        RecordingDrawContext dc(CSize(on.window.client.cx, on.window.client.cy));
+        on.view.OnPrepareDC(dc);
+        const CPoint device = dc.LPtoDP(at->GetPosition());
+        on.view.OnLButtonDown(0, device);
+        std::string shown;
+        if (on.window.surface != nullptr)
+            for (const DrawRecord& r : on.window.surface->Drawn())
+                if (r.op == DrawOp::TextOut) shown = r.text;
+        on.view.OnLButtonUp(0, device);
+        EXPECT_EQ(doc.editorState, 4);
+        return shown;
+    };
+    // The input is the outer circuit's own wire; Q and NQ the inner nets.
+    EXPECT_EQ(probe("A"), "1,s");
+    EXPECT_EQ(probe("Q"), "1,s");
+    EXPECT_EQ(probe("NQ"), "0,s");
+    EXPECT_EQ(probe("U1"), "1,s");
+    c.Drive(0);
+    EXPECT_EQ(probe("A"), "0,s");
+    EXPECT_EQ(probe("Q"), "0,s");
+    EXPECT_EQ(probe("NQ"), "1,s");
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+
+    // While it is probed, a double-click on the part opens nothing.
+    ViewOn outer(c.top.doc);
+    outer.view.SetScale(1.0 / 8);
+    outer.view.ScrollToPosition(0, 0);
+    outer.view.OnCommand(40000);
+    const CRect body = c.part->GetSymbolRect();
+    const CPoint inside(body.left + body.Width() / 2, body.top + body.Height() / 2);
+    ASSERT_EQ(outer.view.HitTestVertex(inside), -1);
+    ASSERT_EQ(outer.view.HitTestPart(inside), c.part->GetIndex());
+    RecordingDrawContext dc(CSize(outer.window.client.cx, outer.window.client.cy));
+    outer.view.OnPrepareDC(dc);
+    const CPoint device = dc.LPtoDP(inside);
+    outer.view.OnLButtonDown(0, device);
+    outer.view.OnLButtonUp(0, device);
+    outer.view.OnLButtonDblClk(0, device);
+    outer.view.OnLButtonUp(0, device);
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"Can't edit subcircuit properties while it's being probed."});
+    EXPECT_EQ(c.part->probing, 1);
 }
 
 TEST_F(SubcktCircuitRoad, AFileThatNoLongerFitsClosesWithItsMessages) {

@@ -525,6 +525,26 @@ TEST(MouseTools, MouseEditsComeBackByteForByteOnUndoAndRedo) {
              const CPoint inside(body.left + 20, body.top + 20);
              c.Drag(inside, {inside.x + 192, inside.y + 96});
          }},
+        // C1's pins stand where the drawn wires' corners stand too: the
+        // reconnection takes vertices out that the selection holds.
+        {"move a band-selected part whose pins share their points with other vertices",
+         [](Circuit& c) {
+             CPart* c1 = PartNamed(c.doc, "C1");
+             CRect around = c1->GetSymbolRect();
+             around.InflateRect(48, 48);
+             c.Drag({around.left, around.top}, {around.right, around.bottom});
+             ASSERT_TRUE(c1->IsSelected());
+             const CPoint pin = c1->GetExtPin(0)->GetVertex()->GetPosition();
+             c.Drag(pin, {pin.x + 192, pin.y + 96});
+         }},
+        {"drag a wire from a pin that shares its point with another vertex",
+         [](Circuit& c) {
+             CVertex* pin = PartNamed(c.doc, "C1")->GetExtPin(0)->GetVertex();
+             const CSegment* wire = pin->GetSegment(0);
+             const CPoint a = wire->GetEndPosition(0), b = wire->GetEndPosition(1);
+             const CPoint middle((a.x + b.x) / 2, (a.y + b.y) / 2);
+             c.Drag(middle, {middle.x + 192, middle.y + 96});
+         }},
     };
     for (const Case& t : cases) {
         LabelledCircuit c;
@@ -592,3 +612,4 @@ TEST(WiringIndex, WiresLaidThroughTheIndexLeaveTheSameCircuit) {
 }
 
 }  // namespace mousetools_test
+
