@@ -135,8 +135,8 @@ std::string PortReference(const PinRef& ref, const std::vector<InnerInstance*>& 
     if (k < 0 || static_cast<size_t>(k) >= instance->pins.size() ||
         instance->pins[static_cast<size_t>(k)].empty())
         return {};
-    return "(portRef " + EdifQuoteName(instance->pins[static_cast<size_t>(k)]) +
-           " (instanceRef " + EdifQuoteName(instance->name) + "))";
+    return "(portRef " + EdifQuoteName(instance->pins[static_cast<size_t>(k)]) + " (instanceRef " +
+           EdifQuoteName(instance->name) + "))";
 }
 
 std::string BuildText(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
@@ -209,7 +209,8 @@ CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDevice
     for (const OldExtPin& pin : record.extPins) {
         for (int b = 0; b < pin.modelPinCount; ++b) {
             const int k = pin.firstModelPin + b;
-            if (k >= 0 && k < count) at[static_cast<size_t>(k)] = CPoint{pin.x * step, pin.y * step};
+            if (k >= 0 && k < count)
+                at[static_cast<size_t>(k)] = CPoint{pin.x * step, pin.y * step};
         }
     }
     int32_t left = 0, right = step, top = 0, bottom = step;
@@ -226,8 +227,8 @@ CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDevice
     if (right - left < step) right = left + step;
     auto symbol = std::make_unique<CSymbol>();
     symbol->SetName(name);
-    symbol->AddObject(-1, std::make_unique<TRectangle>(left, top - step / 2, right, bottom + step / 2),
-                      false);
+    symbol->AddObject(
+        -1, std::make_unique<TRectangle>(left, top - step / 2, right, bottom + step / 2), false);
     for (int k = 0; k < count; ++k) {
         auto pin = CPin::CPinAt(at[static_cast<size_t>(k)].x, at[static_cast<size_t>(k)].y);
         pin->SetName(model->GetPinName(k));
@@ -240,8 +241,10 @@ CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDevice
     part->m_deviceName = name;
     for (const CElementInList* e : part->GetExtPins()->Group(0)) {
         const auto* pin = static_cast<const CExtPin*>(e);
-        if (pin != nullptr && pin->x <= left) ++part->leftPinRows;
-        else if (pin != nullptr) ++part->rightPinRows;
+        if (pin != nullptr && pin->x <= left)
+            ++part->leftPinRows;
+        else if (pin != nullptr)
+            ++part->rightPinRows;
     }
     return part;
 }

@@ -163,12 +163,16 @@ void CPart::StoreElementRecord(Archive& ar) {
     if (w <= 24) {
         // The oldest files keep each pin's fields in its slot.
         for (CElementInList* pin : ints) {
-            if (pin != nullptr) pin->Serialize(ar);
-            else CIntPin().Serialize(ar);
+            if (pin != nullptr)
+                pin->Serialize(ar);
+            else
+                CIntPin().Serialize(ar);
         }
         for (CElementInList* pin : exts) {
-            if (pin != nullptr) pin->Serialize(ar);
-            else CExtPin().Serialize(ar);
+            if (pin != nullptr)
+                pin->Serialize(ar);
+            else
+                CExtPin().Serialize(ar);
         }
     } else {
         for (CElementInList* pin : ints) ar.WriteObject(pin);
