@@ -352,42 +352,53 @@ TEST_F(OldCircuitRoad, AClockedGateCircuitOpensRunsAndReopensEqual) {
 }
 
 // A subcircuit record becomes a subcircuit part whose model holds the
-// record's own circuit (its gate and its wires); it runs as the plain gate
-// does and survives a save.
+// record's own circuit (its gate, or a subcircuit of its own holding the
+// gate, and its wires); it runs as the plain gate does and survives a save.
 TEST_F(OldCircuitRoad, ASubcircuitRecordBecomesAPartThatRunsAndReopensEqual) {
-    CCktDoc doc;
-    {
-        OldCircuitOpenScope reading(true);
-        InstallOldCircuitLoader();
-        ASSERT_TRUE(doc.OnOpenDocument(Fixture("oldlogic-subckt.ckt")));
+    const struct {
+        const char* file;
+        const char* name;
+        const char* inner;
+    } cases[] = {
+        {"oldlogic-subckt.ckt", "INV", "(instance U0_0"},
+        {"oldlogic-nested.ckt", "WRAP", "(subckt U0_0\r\n(Interface \r\n(port IN)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CCktDoc doc;
+        {
+            OldCircuitOpenScope reading(true);
+            InstallOldCircuitLoader();
+            ASSERT_TRUE(doc.OnOpenDocument(Fixture(c.file)));
+        }
+        EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+        doc.SetCircuitMode(0);
+        CPart* clock = PartNamed(doc, "Clock");
+        CPart* sub = PartNamed(doc, c.name);
+        CPart* out = PartNamed(doc, "Output_Port");
+        ASSERT_NE(clock, nullptr);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(sub->IsSubcircuitPart());
+        EXPECT_EQ(sub->GetInstanceName(), c.name);
+        auto* model = dynamic_cast<TSubcktModel*>(sub->GetBehavior());
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->GetModelPinCount(), 2);
+        EXPECT_EQ(model->GetModelPin(0)->GetName(), "IN");
+        EXPECT_EQ(model->GetModelPin(1)->GetName(), "OUT");
+        EXPECT_NE(model->subcktText.find(c.inner), std::string::npos) << model->subcktText;
+        // Its pins stand on their vertices.
+        for (int j = 0; j < 2; ++j) {
+            auto* pin = static_cast<CExtPin*>(sub->GetExtPins()->Group(0).GetElement(j));
+            ASSERT_NE(pin, nullptr);
+            ASSERT_NE(pin->GetVertex(), nullptr) << j;
+            EXPECT_EQ(pin->GetVertex()->x, sub->GetPosition().x + pin->x) << j;
+            EXPECT_EQ(pin->GetVertex()->y, sub->GetPosition().y + pin->y) << j;
+        }
+        ExpectTheClockInverted(doc, clock, out);
+        ExpectReopensEqual(doc);
     }
-    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
-    doc.SetCircuitMode(0);
-    CPart* clock = PartNamed(doc, "Clock");
-    CPart* sub = PartNamed(doc, "INV");
-    CPart* out = PartNamed(doc, "Output_Port");
-    ASSERT_NE(clock, nullptr);
-    ASSERT_NE(sub, nullptr);
-    ASSERT_NE(out, nullptr);
-    ASSERT_TRUE(sub->IsSubcircuitPart());
-    auto* model = dynamic_cast<TSubcktModel*>(sub->GetBehavior());
-    ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->GetModelPinCount(), 2);
-    EXPECT_EQ(model->GetModelPin(0)->GetName(), "IN");
-    EXPECT_EQ(model->GetModelPin(1)->GetName(), "OUT");
-    EXPECT_NE(model->subcktText.find("(instance U0_0"), std::string::npos) << model->subcktText;
-    // Its pins stand on their vertices; the input is on the clock's net.
-    for (int j = 0; j < 2; ++j) {
-        auto* pin = static_cast<CExtPin*>(sub->GetExtPins()->Group(0).GetElement(j));
-        ASSERT_NE(pin, nullptr);
-        ASSERT_NE(pin->GetVertex(), nullptr) << j;
-        EXPECT_EQ(pin->GetVertex()->x, sub->GetPosition().x + pin->x) << j;
-        EXPECT_EQ(pin->GetVertex()->y, sub->GetPosition().y + pin->y) << j;
-    }
-    ExpectTheClockInverted(doc, clock, out);
-    ExpectReopensEqual(doc);
 }
-
 
 TEST_F(OldCircuitRoad, PartsAreMadeByNameWithTheirMessages) {
     CCktDoc doc;
