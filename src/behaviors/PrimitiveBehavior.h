@@ -77,6 +77,9 @@ public:
     void InitParams() override;
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
+    // "Simulation Model Properties" on a copy; OK takes the copy back. The
+    // device families with dialogs of their own override it again.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
 
     // Replaces the process model: the new one gains a reference, the old one
     // loses one.

@@ -40,6 +40,10 @@ std::string GetParamValueText(const CPrimitiveBehavior& behavior, int n, const s
     return ParamEntryReading(value->GetKind(), *value, typed, given, choice);
 }
 
+void CPrimitiveBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
+    EditSimModelProperties(*this, doc, part);
+}
+
 void CTransformerBehavior::EditProperties(CCktDoc* doc, CPartBase* part, CBehavior**) {
     EditSimModelProperties(*this, doc, part);
 }

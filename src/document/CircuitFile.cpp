@@ -344,7 +344,12 @@ bool CCktDoc::OnOpenDocument(const std::string& path) {
     m_readingCompoundFile = compound;
     const bool read = SerializeCircuit(ar);
     m_readingCompoundFile = false;
-    if (!read) return false;
+    if (!read) {
+        // What a failed read built goes at once, as the document's end
+        // would let it go: nobody is left with half a circuit.
+        ReleaseElements();
+        return false;
+    }
     SetModifiedFlag(false);
     return true;
 }

@@ -217,7 +217,25 @@ CircuitTextOptions& TextOptionsOf(const CCktDoc& doc) {
     if (entry.title != doc.m_defaultTitle) {
         entry.title = doc.m_defaultTitle;
         entry.options = CircuitTextOptions();
-        entry.options.devTitleFont = doc.m_refNameFont;
+        CircuitTextOptions& options = entry.options;
+        options.devTitleFont = doc.m_refNameFont;
+        // The circuit file keeps no device-title font and no sizes of their
+        // own: as a circuit's fonts are made, they start from the
+        // application's defaults, which OK in the sheet writes too.
+        if (const AppSettings* settings = CktViewHost::Get().Settings()) {
+            options.devTitleFont = settings->fonts[kDevTitleFont].logFont;
+            for (int kind = 0; kind < CEditOptionsDisplay::kFontCount; ++kind)
+                options.pointSizes[static_cast<size_t>(kind)] =
+                    static_cast<int16_t>(settings->fonts[kGroupOfKind[kind]].pointSize);
+        }
+        // The circuit's own fonts come back from its file with their size.
+        auto& mutableDoc = const_cast<CCktDoc&>(doc);
+        for (int kind = 0; kind < CEditOptionsDisplay::kFontCount; ++kind) {
+            if (kind == CEditOptionsDisplay::kDevTitle) continue;
+            const LogFont* own = CircuitFont(mutableDoc, kind);
+            if (own != nullptr && own->height != 0)
+                options.pointSizes[static_cast<size_t>(kind)] = TenthsOfPoint(*own);
+        }
     }
     return entry.options;
 }

@@ -146,7 +146,6 @@ struct OldLoad {
     OldReadContext context;
     OldObjectTable table;
     OldNameMaps maps;
-    bool subcircuitsTold = false;
 
     void MakeParts() {
         CMyObArray& list = doc.GetParts();
@@ -157,14 +156,8 @@ struct OldLoad {
         for (size_t i = 0; i < table.records.size(); ++i) {
             OldDeviceRecord* record = table.records[i].get();
             if (record == nullptr) continue;
-            if (record->type == 14) {
-                // A subcircuit's own circuit is read; it makes no part here.
-                if (!subcircuitsTold)
-                    context.messages.push_back("subcircuit records are not converted");
-                subcircuitsTold = true;
-                continue;
-            }
-            CPart* part = ConvertOldRecord(doc, parts, *record, maps);
+            CPart* part = record->type == 14 ? MakeOldSubcircuitPart(doc, parts, *record, maps)
+                                             : ConvertOldRecord(doc, parts, *record, maps);
             if (part == nullptr) continue;
             doc.MergePartModels(part);
             part->MakeNameAndPackageUnique(&doc);
@@ -444,17 +437,31 @@ void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& recor
     CMyObArray& exts = part.GetExtPins()->Group(0);
     CMyObArray& ints = part.GetIntPins()->Group(0);
     CMyObArray& wires = doc.GetWires();
+    // A subcircuit part has a symbol pin per model pin: each takes the
+    // vertex of the external pin that carries its model pin.
+    const bool subcircuit = part.IsSubcircuitPart();
+    const auto pinAt = [&](int index) {
+        CExtPin* pin = part.GetPartPinBySymbolIndex(index);
+        if (pin == nullptr && index >= 1) pin = static_cast<CExtPin*>(exts.GetElement(index));
+        return pin;
+    };
     for (size_t o = 0; o < record.extPins.size(); ++o) {
         const OldExtPin& entry = record.extPins[o];
-        CExtPin* pin = part.GetPartPinBySymbolIndex(static_cast<int>(o));
-        if (pin == nullptr && o >= 1)
-            pin = static_cast<CExtPin*>(exts.GetElement(static_cast<int>(o)));
-        if (pin == nullptr) continue;
-        pin->oldVertexIndex = entry.vertex;
-        LinkSymbolPin(part, *pin);
+        CExtPin* pin = subcircuit ? nullptr : pinAt(static_cast<int>(o));
+        if (pin == nullptr && !subcircuit) continue;
+        if (pin != nullptr) {
+            pin->oldVertexIndex = entry.vertex;
+            LinkSymbolPin(part, *pin);
+        }
         for (int k = entry.firstModelPin; k < entry.firstModelPin + entry.modelPinCount; ++k) {
             if (k < 0 || k >= static_cast<int>(record.modelPins.size()) || k >= ints.GetSize())
                 continue;
+            if (subcircuit) {
+                if (CExtPin* bit = pinAt(k)) {
+                    bit->oldVertexIndex = entry.vertex;
+                    LinkSymbolPin(part, *bit);
+                }
+            }
             auto* intPin = static_cast<CIntPin*>(ints.GetElement(k));
             const int16_t index = record.modelPins[static_cast<size_t>(k)].wire;
             if (intPin == nullptr || index < 0) continue;

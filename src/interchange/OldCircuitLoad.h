@@ -30,6 +30,16 @@ CPart* CreatePartByName(CCktDoc& doc, PartsDatabase* parts, const std::string& n
 // none gives a part.
 CPart* ConvertOldRecord(CCktDoc& doc, PartsDatabase* parts, OldDeviceRecord& record,
                         const OldNameMaps& maps);
+// A subcircuit record's own circuit (its inner parts, made by name, and
+// its inner wires) as the text a digital subcircuit model reads. Throws
+// OldCircuitError when an inner wire names a part outside the circuit.
+std::string BuildOldSubcktText(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
+                               const OldNameMaps& maps);
+// The subcircuit part of a record: a digital subcircuit model of that
+// text and a box symbol with a pin per model pin where the record's
+// external pins stand.
+CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
+                             const OldNameMaps& maps);
 // The part takes the record's position, orientation, name and pin
 // connections (vertex indexes, and the wires of its internal pins); then
 // the part's class adds its own.

@@ -334,10 +334,14 @@ void ReadNestedWires(Archive& ar, OldDeviceRecord& r) {
     const int16_t size = Word(ar);
     Word(ar);
     r.nestedWireSlots = static_cast<int16_t>(CheckedCount(ar, size, 2));
-    for (int i = 0; i < r.nestedWireSlots; ++i) {
+    r.nestedWires.assign(static_cast<size_t>(r.nestedWireSlots), {});
+    for (OldNestedWire& wire : r.nestedWires) {
         if (Word(ar) == -1) continue;
-        CWire wire;
-        wire.ReadOld(ar);
+        wire.present = true;
+        // The wire's own old form: a count, then (part, group, pin) each.
+        const int refs = CheckedCount(ar, Word(ar), 6);
+        wire.pins.reserve(static_cast<size_t>(refs));
+        for (int k = 0; k < refs; ++k) wire.pins.push_back(PinRef::Read(ar));
     }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "model/PinRef.h"
+
 class Archive;
 
 inline constexpr const char* kOldCircuitError = "Error loading version 1.1 circuit.";
@@ -39,6 +41,14 @@ struct OldExtPin {
 
 struct OldObjectTable;
 
+// A wire of a subcircuit's own circuit: the model pins it joins, each as
+// (slot of the inner part, or negative for the subcircuit itself; pin
+// group 1 inputs, 2 outputs; index in the group).
+struct OldNestedWire {
+    bool present = false;
+    std::vector<PinRef> pins;
+};
+
 struct OldDeviceRecord {
     int16_t slot = 0;
     int16_t firstCount = 0;
@@ -64,9 +74,11 @@ struct OldDeviceRecord {
     double period = 0, highTime = 0;
     // PLDs.
     int16_t pldMode = 0;
-    // A subcircuit's own circuit: its parts and how many wire slots it has.
+    // A subcircuit's own circuit: its parts and its wires, slot by slot
+    // (an empty slot holds no wire).
     std::unique_ptr<OldObjectTable> nested;
     int16_t nestedWireSlots = 0;
+    std::vector<OldNestedWire> nestedWires;
 };
 
 struct OldObjectTable {
@@ -85,9 +97,6 @@ struct OldReadContext {
     // Subcircuits nest at most this deep.
     static constexpr int kMaxNesting = 32;
     int nesting = 0;
-    // Reads a nested wire section (the caller's wire reader); the default
-    // only counts the slots and passes over no wire data, which a circuit
-    // with wires inside its subcircuits cannot do.
     std::vector<std::string> messages;
 };
 

@@ -84,13 +84,28 @@ void CIntPin::UpdateMinMax() {
 
 namespace {
 
+// The forms of the versions below the ones saves produce are written as
+// their readers expect them, so that such files can be made at all.
 void StorePin(Archive& ar, CIntPin& pin, CWire* wire, CPartBase* part) {
-    ar.WriteObject(wire);
+    const uint16_t w = FileVersionWritten;
+    if (w > 23)
+        ar.WriteObject(wire);
+    else
+        ar.WriteShort(static_cast<int16_t>(wire != nullptr ? wire->GetIndex() : -1));
     ar.WriteShort(pin.extPinIndex);
     ar.WriteShort(pin.nodeNumber);
-    ar.WriteObject(part);
-    if (FileVersionWritten > 68) ar.WriteString(pin.nodeName);
-    if (FileVersionWritten > 92) ar.WriteWord(pin.active);
+    if (w > 23) {
+        if (w < 34) {
+            ar.WriteDWord(0);
+            ar.WriteDWord(0);
+            ar << CValue() << CValue();
+        }
+        ar.WriteObject(part);
+    }
+    if (w > 26 && w < 30) ar.WriteObject(nullptr);
+    if (w > 27 && w < 34) CWireValue().Serialize(ar);
+    if (w > 68) ar.WriteString(pin.nodeName);
+    if (w > 92) ar.WriteWord(pin.active);
 }
 
 }  // namespace

@@ -604,10 +604,22 @@ void CWire::OffsetNet(CVertex* vertex, std::vector<CVertex*>& visited, int32_t d
 
 void CWire::StoreBody(Archive& ar) {
     ar.WriteWord(static_cast<uint16_t>(m_pins.size()));
-    for (const auto& entry : m_pins) ar.WriteObject(entry.Get());
+    const uint16_t w = FileVersionWritten;
+    for (const auto& entry : m_pins) {
+        // Files before version 22 name each pin by its part's place, its
+        // group and its place in the group.
+        if (w < 22) {
+            CIntPin* pin = entry.Get();
+            const CPartBase* part = pin != nullptr ? pin->GetPart() : nullptr;
+            ar.WriteShort(static_cast<int16_t>(part != nullptr ? part->GetIndex() : -1));
+            ar.WriteShort(0);
+            ar.WriteShort(static_cast<int16_t>(pin != nullptr ? pin->GetIndex() : -1));
+        } else {
+            ar.WriteObject(entry.Get());
+        }
+    }
     // The older format goes to programs that keep no model pins in wires:
     // it carries an empty list, which the connectivity update refills.
-    const uint16_t w = FileVersionWritten;
     if (w >= 74 && w != kFileVersionOlderFormat) {
         ar.WriteWord(static_cast<uint16_t>(m_modelPins.size()));
         for (const auto& entry : m_modelPins) {

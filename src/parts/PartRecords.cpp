@@ -120,8 +120,11 @@ void CPartPin::Serialize(Archive& ar) {
     CElementInList::Serialize(ar);
     if (ar.IsStoring()) {
         const uint16_t w = FileVersionWritten;
-        // Every version written is past the gates of the pads and the bit.
-        ar << spareNumber << symbolPinName << modelPinName << active << packagePins << bitNumber;
+        // Saves are all past the gates of the pads and the bit; the versions
+        // before them are written as their readers expect.
+        ar << spareNumber << symbolPinName << modelPinName << active;
+        if (w > 21) ar << packagePins;
+        if (w > 28) ar << bitNumber;
         if (w > 90) ar << electricalType << group << pinName;
         if (w >= 95) ar << modelPinId << modelPinPosition;
         return;
@@ -157,8 +160,24 @@ void CPart::StoreElementRecord(Archive& ar) {
         ar << group->GetSizeMark() << group->GetLiveCount();
     }
     if (w > 47) ar << m_deviceName;
-    for (CElementInList* pin : ints) ar.WriteObject(pin);
-    for (CElementInList* pin : exts) ar.WriteObject(pin);
+    if (w <= 24) {
+        // The oldest files keep each pin's fields in its slot.
+        for (CElementInList* pin : ints) {
+            if (pin != nullptr)
+                pin->Serialize(ar);
+            else
+                CIntPin().Serialize(ar);
+        }
+        for (CElementInList* pin : exts) {
+            if (pin != nullptr)
+                pin->Serialize(ar);
+            else
+                CExtPin().Serialize(ar);
+        }
+    } else {
+        for (CElementInList* pin : ints) ar.WriteObject(pin);
+        for (CElementInList* pin : exts) ar.WriteObject(pin);
+    }
     RepairCrossedPinLinks();
     ar.WriteByte(0);
     ar << m_x << m_y;
@@ -168,7 +187,7 @@ void CPart::StoreElementRecord(Archive& ar) {
     ar.WriteObjArray(AttachedForArchive());
     if (w > 3) ar << m_namePrefix;
     BuildPartPins();
-    ar.WriteObjArray(std::vector<Persistent*>(m_partPins.begin(), m_partPins.end()));
+    if (w > 13) ar.WriteObjArray(std::vector<Persistent*>(m_partPins.begin(), m_partPins.end()));
     if (w > 14) ar << m_category << m_description << m_manufacturer;
     if (w > 21) {
         ar << m_packageName << m_partsPerPackage << m_section;
@@ -199,10 +218,16 @@ void CPart::StoreSymbolAndModel(Archive& ar) {
     const int16_t modelClass = model->GetModelClass();
     const int16_t group =
         model->IsDigitalModel() ? int16_t(4) : static_cast<int16_t>(ModelClassToGroup(modelClass));
-    ar << modelClass << group;
+    const uint16_t w = FileVersionWritten;
+    ar << modelClass;
+    if (w > 12) ar << group;
     // The shared subcircuit and macro models stand in the document's lists;
-    // the part names them by its model index.
-    if (model->IsDigitalModel() || (group != 2 && group != 3)) ar.WriteObject(model);
+    // the part names them by its model index. Files before version 24 keep
+    // a model of the part's own in place, made again from its class.
+    if (group == 4 || group == 5 || group == 6 || (group != 2 && group != 3 && w >= 24))
+        ar.WriteObject(model);
+    else if (group != 2 && group != 3)
+        model->Serialize(ar);
     model->SetOwnerPart(this);
 }
 

@@ -136,11 +136,15 @@ void CSymbol::Serialize(Archive& ar) {
     SettleAfterArchivePass();
 
     if (ar.IsStoring()) {
+        // Gated as the reader is, so that files of the oldest versions can
+        // be made; saves are past every gate up to 51.
         const uint16_t version = FileVersionWritten;
-        ar << m_rotation;
-        ar.WriteString(m_name);
-        ar << m_ieee;
-        ar.WriteString(m_alternateSymbol);
+        if (version > 8) ar << m_rotation;
+        if (version > 14) ar.WriteString(m_name);
+        if (version > 27) {
+            ar << m_ieee;
+            ar.WriteString(m_alternateSymbol);
+        }
         if (version > 51) ar.WriteString(m_categoryName);
         if (version > 100) ar << m_scaleFactor;
         return;

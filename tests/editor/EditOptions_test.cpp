@@ -298,6 +298,38 @@ TEST_F(EditOptionsTest, AFontPickedTakesSizeAndOthersKeepTheirs) {
     EXPECT_EQ(again.fonts[kValueFont].pointSize, valueSize) << "-1: not changed";
 }
 
+// Saved and opened again, a circuit shows the fonts and sizes the sheet
+// set: its own text fonts from its file, the device-title font (which the
+// file does not keep) from the default OK wrote.
+TEST_F(EditOptionsTest, FontsAndSizesComeBackAfterASaveAndReopen) {
+    const FontChoice refName{PointLogFont(240, "Courier"), 0x0000FF};
+    const FontChoice title{PointLogFont(120, "Times"), 0x008000};
+    const FontChoice value{PointLogFont(180, "Helvetica"), 0x800000};
+    ui.AnswerFont(refName).AnswerFont(title).AnswerFont(value);
+    RunOptions([](CEditOptionsSheet& s) {
+        s.display.OnFontButton(CEditOptionsDisplay::kRefName);
+        s.display.OnFontButton(CEditOptionsDisplay::kDevTitle);
+        s.display.OnFontButton(CEditOptionsDisplay::kValue);
+    });
+    const fs::path path = dir / "fonts.ckt";
+    ASSERT_TRUE(doc.OnSaveDocument(path.string()));
+    CCktDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path.string()));
+
+    CEditOptionsSheet sheet;
+    FillEditOptions(sheet, again, host.settings);
+    const auto& fonts = sheet.display.fonts;
+    EXPECT_EQ(fonts[CEditOptionsDisplay::kRefName].font, refName.font);
+    EXPECT_EQ(fonts[CEditOptionsDisplay::kRefName].color, refName.color);
+    EXPECT_EQ(fonts[CEditOptionsDisplay::kDevTitle].font, title.font);
+    EXPECT_EQ(fonts[CEditOptionsDisplay::kValue].font, value.font);
+    const auto& sizes = TextOptionsOf(again).pointSizes;
+    EXPECT_EQ(sizes[CEditOptionsDisplay::kRefName], 240);
+    EXPECT_EQ(sizes[CEditOptionsDisplay::kDevTitle], 120);
+    EXPECT_EQ(sizes[CEditOptionsDisplay::kValue], 180);
+    EXPECT_EQ(sizes[CEditOptionsDisplay::kNodeName], host.settings.fonts[kNodeNameFont].pointSize);
+}
+
 TEST_F(EditOptionsTest, NodeNamesOnlyOnChangeAndPcbAndProjectsOnChange) {
     RunOptions([](CEditOptionsSheet&) {});
     EXPECT_EQ(NodeLabels(), 0);

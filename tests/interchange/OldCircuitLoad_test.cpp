@@ -15,6 +15,9 @@
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
+#include "digital/DigitalTypes.h"
+#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/SubcktModel.h"
 #include "document/OldCircuitOpen.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -233,6 +236,9 @@ protected:
     void SetUp() override {
         PartsDbTest::SetUp();
         CPrimitiveModelTypeRegistry::App().BuildBuiltIn(BuiltInTables());
+        // As the program does at start: subcircuit texts name their cells by
+        // digital type.
+        RegisterDigitalTypes();
         const std::string path = (dir / "parts.db").string();
         std::filesystem::copy_file(std::string(Z9_BINARY_DIR) + "/bin/parts.db", path,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -245,8 +251,8 @@ protected:
         PartsDbTest::TearDown();
         CPrimitiveModelTypeRegistry::App().Clear();
     }
-    static std::string Fixture() {
-        return std::string(Z9_SOURCE_DIR) + "/tests/fixtures/interchange/oldlogic-nand.ckt";
+    static std::string Fixture(const std::string& name = "oldlogic-nand.ckt") {
+        return std::string(Z9_SOURCE_DIR) + "/tests/fixtures/interchange/" + name;
     }
     static CPart* PartNamed(CCktDoc& doc, const std::string& device) {
         for (CElementInList* e : doc.GetParts()) {
@@ -259,6 +265,57 @@ protected:
     static int Level(CPart* part) {
         CIntPin* pin = static_cast<CIntPin*>(part->GetIntPins()->Group(0).GetElement(0));
         return pin != nullptr && pin->GetWire() != nullptr ? pin->GetWire()->level : -9;
+    }
+    // The output port follows the clock inverted one gate delay later,
+    // checked wherever the clock held over the whole delay and the step
+    // before it.
+    static void ExpectTheClockInverted(CCktDoc& doc, CPart* clock, CPart* out) {
+        constexpr int64_t kStep = 37, kGateDelay = 100;
+        doc.UpdateWires(false, false, false);
+        doc.ResetDigitalSim(0);
+        doc.stepInterval.SetInteger(kStep);
+        std::vector<std::pair<int64_t, int>> clockAt;
+        int checked = 0;
+        for (int step = 0; step < 80; ++step) {
+            doc.StepDigitalSim();
+            const int64_t t = doc.digitalTime;
+            const int c = Level(clock);
+            clockAt.emplace_back(t, c);
+            if (c < 0) continue;
+            bool held = t >= kGateDelay + kStep;
+            for (const auto& [when, level] : clockAt)
+                if (when >= t - kGateDelay - kStep && level != c) held = false;
+            if (!held) continue;
+            EXPECT_EQ(Level(out), 1 - c) << "at " << t;
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
+    }
+    // Saved in the current format and opened again: the same parts, names,
+    // models, wiring and places.
+    void ExpectReopensEqual(CCktDoc& doc) {
+        const std::string saved = (dir / "saved.ckt").string();
+        ASSERT_TRUE(doc.OnSaveDocument(saved));
+        CCktDoc again;
+        ASSERT_TRUE(again.OnOpenDocument(saved));
+        EXPECT_TRUE(ui.Texts().empty());
+        const auto describe = [](CCktDoc& d) {
+            std::vector<std::string> lines;
+            for (CElementInList* e : d.GetParts())
+                if (auto* p = dynamic_cast<CPart*>(e)) {
+                    lines.push_back(p->GetPartTitle() + " " + p->GetInstanceName() + " " +
+                                    std::to_string(p->GetPosition().x) + "," +
+                                    std::to_string(p->GetPosition().y));
+                    if (auto* m = dynamic_cast<TSubcktModel*>(p->GetBehavior()))
+                        lines.push_back(m->subcktText);
+                }
+            for (CElementInList* e : d.GetVertices())
+                if (auto* v = dynamic_cast<CVertex*>(e))
+                    lines.push_back("v " + std::to_string(v->x) + "," + std::to_string(v->y));
+            lines.push_back("segments " + std::to_string(d.GetSegments().GetSize()));
+            return lines;
+        };
+        EXPECT_EQ(describe(again), describe(doc));
     }
     Hooks hooks;
     ChoosePartHooks* previous = nullptr;
@@ -290,53 +347,58 @@ TEST_F(OldCircuitRoad, AClockedGateCircuitOpensRunsAndReopensEqual) {
     EXPECT_EQ(firstInput->GetVertex()->x, gate->GetPosition().x + firstInput->x);
     EXPECT_EQ(firstInput->GetVertex()->y, gate->GetPosition().y + firstInput->y);
 
-    // Both gate inputs on the clock: the output is the clock inverted one
-    // gate delay later. Checked wherever the clock held over the whole delay
-    // and the step before it.
-    constexpr int64_t kStep = 37, kGateDelay = 100;
-    doc.UpdateWires(false, false, false);
-    doc.ResetDigitalSim(0);
-    doc.stepInterval.SetInteger(kStep);
-    std::vector<std::pair<int64_t, int>> clockAt;
-    int checked = 0;
-    for (int step = 0; step < 80; ++step) {
-        doc.StepDigitalSim();
-        const int64_t t = doc.digitalTime;
-        const int c = Level(clock);
-        clockAt.emplace_back(t, c);
-        if (c < 0) continue;
-        bool held = t >= kGateDelay + kStep;
-        for (const auto& [when, level] : clockAt)
-            if (when >= t - kGateDelay - kStep && level != c) held = false;
-        if (!held) continue;
-        EXPECT_EQ(Level(out), 1 - c) << "at " << t;
-        ++checked;
-    }
-    EXPECT_GT(checked, 20);
-
-    // Saved in the current format and opened again: the same parts, names,
-    // wiring and places.
-    const std::string saved = (dir / "saved.ckt").string();
-    ASSERT_TRUE(doc.OnSaveDocument(saved));
-    CCktDoc again;
-    ASSERT_TRUE(again.OnOpenDocument(saved));
-    EXPECT_TRUE(ui.Texts().empty());
-    const auto describe = [](CCktDoc& d) {
-        std::vector<std::string> lines;
-        for (CElementInList* e : d.GetParts())
-            if (auto* p = dynamic_cast<CPart*>(e))
-                lines.push_back(p->GetPartTitle() + " " + p->GetInstanceName() + " " +
-                                std::to_string(p->GetPosition().x) + "," +
-                                std::to_string(p->GetPosition().y));
-        for (CElementInList* e : d.GetVertices())
-            if (auto* v = dynamic_cast<CVertex*>(e))
-                lines.push_back("v " + std::to_string(v->x) + "," + std::to_string(v->y));
-        lines.push_back("segments " + std::to_string(d.GetSegments().GetSize()));
-        return lines;
-    };
-    EXPECT_EQ(describe(again), describe(doc));
+    ExpectTheClockInverted(doc, clock, out);
+    ExpectReopensEqual(doc);
 }
 
+// A subcircuit record becomes a subcircuit part whose model holds the
+// record's own circuit (its gate, or a subcircuit of its own holding the
+// gate, and its wires); it runs as the plain gate does and survives a save.
+TEST_F(OldCircuitRoad, ASubcircuitRecordBecomesAPartThatRunsAndReopensEqual) {
+    const struct {
+        const char* file;
+        const char* name;
+        const char* inner;
+    } cases[] = {
+        {"oldlogic-subckt.ckt", "INV", "(instance U0_0"},
+        {"oldlogic-nested.ckt", "WRAP", "(subckt U0_0\r\n(Interface \r\n(port IN)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CCktDoc doc;
+        {
+            OldCircuitOpenScope reading(true);
+            InstallOldCircuitLoader();
+            ASSERT_TRUE(doc.OnOpenDocument(Fixture(c.file)));
+        }
+        EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+        doc.SetCircuitMode(0);
+        CPart* clock = PartNamed(doc, "Clock");
+        CPart* sub = PartNamed(doc, c.name);
+        CPart* out = PartNamed(doc, "Output_Port");
+        ASSERT_NE(clock, nullptr);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(sub->IsSubcircuitPart());
+        EXPECT_EQ(sub->GetInstanceName(), c.name);
+        auto* model = dynamic_cast<TSubcktModel*>(sub->GetBehavior());
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->GetModelPinCount(), 2);
+        EXPECT_EQ(model->GetModelPin(0)->GetName(), "IN");
+        EXPECT_EQ(model->GetModelPin(1)->GetName(), "OUT");
+        EXPECT_NE(model->subcktText.find(c.inner), std::string::npos) << model->subcktText;
+        // Its pins stand on their vertices.
+        for (int j = 0; j < 2; ++j) {
+            auto* pin = static_cast<CExtPin*>(sub->GetExtPins()->Group(0).GetElement(j));
+            ASSERT_NE(pin, nullptr);
+            ASSERT_NE(pin->GetVertex(), nullptr) << j;
+            EXPECT_EQ(pin->GetVertex()->x, sub->GetPosition().x + pin->x) << j;
+            EXPECT_EQ(pin->GetVertex()->y, sub->GetPosition().y + pin->y) << j;
+        }
+        ExpectTheClockInverted(doc, clock, out);
+        ExpectReopensEqual(doc);
+    }
+}
 
 TEST_F(OldCircuitRoad, PartsAreMadeByNameWithTheirMessages) {
     CCktDoc doc;
@@ -417,6 +479,90 @@ TEST_F(OldCircuitRoad, RecordsBecomePartsOfTheirFamilyName) {
         EXPECT_EQ(part->GetPosition(), CPoint(3, 4));
         part->Release();
     }
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// A subcircuit record's own circuit as text: its interface names (a wide
+// pin by bit, a repeated name told apart, an unnamed model pin), a nested
+// subcircuit, and its wires as port references; references to an empty
+// slot or past a model's pins are passed over, one past the circuit ends
+// the load.
+TEST_F(OldCircuitRoad, ASubcircuitRecordsOwnCircuitIsWrittenAsText) {
+    CCktDoc doc;
+    doc.SetCircuitMode(0);
+    OldNameMaps maps;
+    BuildOldPartNameMaps(maps);
+    const auto pin = [](const std::string& name, int16_t first, int16_t count) {
+        OldExtPin p;
+        p.name = name;
+        p.firstModelPin = first;
+        p.modelPinCount = count;
+        return p;
+    };
+    const auto subcircuit = [](int16_t inputs, int16_t outputs) {
+        auto r = std::make_unique<OldDeviceRecord>();
+        r->type = 14;
+        r->modelPinsA = inputs;
+        r->modelPinsB = outputs;
+        r->modelPins.resize(static_cast<size_t>(inputs + outputs));
+        r->nested = std::make_unique<OldObjectTable>();
+        return r;
+    };
+    const auto gate = [] {
+        auto r = std::make_unique<OldDeviceRecord>();
+        r->type = 58;
+        r->family = 0;
+        r->modelPinsA = 2;
+        r->modelPinsB = 1;
+        return r;
+    };
+    const auto wire = [](std::vector<PinRef> pins) {
+        OldNestedWire w;
+        w.present = true;
+        w.pins = std::move(pins);
+        return w;
+    };
+
+    // Outside: D (two bits), EN, EN again, and a model pin no pin carries.
+    std::unique_ptr<OldDeviceRecord> outer = subcircuit(4, 1);
+    outer->name = "MY SUB";
+    outer->extPins = {pin("D", 0, 2), pin("EN", 2, 1), pin("en", 4, 1)};
+    // Slot 0 a gate, slot 1 empty, slot 2 a subcircuit with pins I and O.
+    outer->nested->records.push_back(gate());
+    outer->nested->records.push_back(nullptr);
+    std::unique_ptr<OldDeviceRecord> inner = subcircuit(1, 1);
+    inner->name = "deeper";
+    inner->extPins = {pin("I", 0, 1), pin("O", 1, 1)};
+    inner->nestedWires = {wire({{-1, 2, 0}, {-1, 1, 0}})};
+    outer->nested->records.push_back(std::move(inner));
+    outer->nestedWires = {
+        wire({{-1, 2, 1}, {0, 1, 0}, {0, 1, 1}}),
+        OldNestedWire{},
+        wire({{0, 2, 0}, {1, 1, 0}, {0, 1, 7}, {2, 1, 0}}),
+        wire({{2, 2, 0}, {-1, 2, 3}}),
+    };
+    const std::string text = BuildOldSubcktText(doc, &parts, *outer, maps);
+    EXPECT_EQ(text.substr(0, text.find("(instance")),
+              "(subckt MY_SUB\r\n(Interface \r\n(port D_0)\r\n(port D_1)\r\n(port EN)\r\n"
+              "(port P3)\r\n(port en_4)\r\n)\r\n");
+    EXPECT_NE(text.find("(instance U0_0\r\n(cellRef "), std::string::npos) << text;
+    EXPECT_NE(text.find("(subckt U2_2\r\n(Interface \r\n(port I)\r\n(port O)\r\n)\r\n"
+                        "(net N0\r\n(joined\r\n(portRef I)\r\n(portRef O)\r\n))\r\n)\r\n"),
+              std::string::npos)
+        << text;
+    const size_t nets = text.find("(net N0\r\n(joined\r\n(portRef D_1)");
+    ASSERT_NE(nets, std::string::npos) << text;
+    EXPECT_EQ(text.substr(nets),
+              "(net N0\r\n(joined\r\n(portRef D_1)\r\n(portRef A (instanceRef U0_0))\r\n"
+              "(portRef B (instanceRef U0_0))\r\n))\r\n"
+              "(net N2\r\n(joined\r\n(portRef Y (instanceRef U0_0))\r\n"
+              "(portRef I (instanceRef U2_2))\r\n))\r\n"
+              "(net N3\r\n(joined\r\n(portRef O (instanceRef U2_2))\r\n(portRef P3)\r\n))\r\n"
+              ")\r\n");
+
+    // A reference past the circuit's parts cannot be followed.
+    outer->nestedWires = {wire({{3, 1, 0}})};
+    EXPECT_THROW(BuildOldSubcktText(doc, &parts, *outer, maps), OldCircuitError);
     EXPECT_TRUE(ui.Texts().empty());
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "behaviors/Engine_support.h"
 #include "behaviors/SimModelParams.h"
 #include "behaviors/TransformerBehaviors.h"
@@ -259,6 +261,40 @@ TEST_F(SimModelPropTest, CancelLeavesTheBehaviorAlone) {
     EXPECT_EQ(d1->GetProcessModel(), model);
     EXPECT_EQ(d1->GetOwnerPart()->GetInstanceName(), "D1");
     EXPECT_FALSE(circuit.doc.IsModified());
+}
+
+// A part whose behavior is a plain primitive one (a lossless line has no
+// dialog of its own) opens the generic dialog from the part's model
+// command; OK keeps what was typed, Cancel nothing.
+TEST_F(SimModelPropTest, APlainPrimitivePartOpensTheDialogFromItsModelCommand) {
+    CPart* part = circuit.Place<CPrimitiveBehavior>("T1", 38);
+    auto& line = BehaviorOf<CPrimitiveBehavior>(part);
+    ASSERT_EQ(typeid(line), typeid(CPrimitiveBehavior));
+    struct Case {
+        DialogResult answer;
+        std::string title;
+        bool changed;
+    };
+    for (const Case& c :
+         {Case{DialogResult::Cancel, "T1", false}, Case{DialogResult::Ok, "TX", true}}) {
+        int opened = 0;
+        std::string shownTitle;
+        ScopedDialogHandler<CSimModelPropDlg> answer([&](CSimModelPropDlg& d) {
+            ++opened;
+            shownTitle = d.list.partTitle;
+            d.list.partTitle = "TX";
+            d.OnOk();
+            return c.answer;
+        });
+        line.m_edited = 0;
+        circuit.doc.SetModifiedFlag(false);
+        part->EditModel(nullptr, 0);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(shownTitle, "T1");
+        EXPECT_EQ(part->GetInstanceName(), c.title);
+        EXPECT_EQ(circuit.doc.IsModified(), c.changed);
+        EXPECT_EQ(line.m_edited, c.changed ? 1 : 0);
+    }
 }
 
 TEST(SimModelPropRoad, ATransformerEditedInTheDialogRunsInTheEngine) {

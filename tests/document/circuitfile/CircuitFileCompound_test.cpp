@@ -1,6 +1,7 @@
 // Circuits older than the plain file form, kept in a compound file's
 // document stream: read from it, and saved again as plain files of the
-// current version.
+// current version. The oldest ones (5, 12, 16) are written through the
+// circuit writer at their version, whose forms follow the reader's gates.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ protected:
 };
 
 TEST_F(CompoundCircuit, CircuitsOpenFromTheDocumentStreamAndSaveAsPlainFiles) {
-    for (uint16_t version : {uint16_t{37}, uint16_t{100}, kFileVersionCurrent}) {
+    for (uint16_t version :
+         {uint16_t{5}, uint16_t{12}, uint16_t{16}, uint16_t{37}, uint16_t{100}, kFileVersionCurrent}) {
         SCOPED_TRACE("version " + std::to_string(version));
         ScriptedUi ui;
         CCktDoc original;
@@ -48,7 +50,17 @@ TEST_F(CompoundCircuit, CircuitsOpenFromTheDocumentStreamAndSaveAsPlainFiles) {
         ASSERT_TRUE(read.OnOpenDocument(path.string())) << ::testing::PrintToString(ui.Texts());
         EXPECT_FALSE(read.IsCompoundFileMode()) << "one open only";
         EXPECT_EQ(read.m_versionRead, version);
-        EXPECT_EQ(Positions(read), Positions(original));
+        // Text items of files before version 12 keep neither text nor place.
+        std::vector<CPoint> expected = Positions(original);
+        ASSERT_EQ(read.GetLetters().GetSize(), 1);
+        const auto* letter = static_cast<CLetter*>(read.GetLetters().GetAt(0));
+        if (version <= 11) {
+            expected[expected.size() - 2] = expected.back() = CPoint(0, 0);
+            EXPECT_EQ(letter->text, "");
+        } else {
+            EXPECT_EQ(letter->text, "Sample circuit");
+        }
+        EXPECT_EQ(Positions(read), expected);
         ASSERT_EQ(read.GetParts().GetSize(), original.GetParts().GetSize());
         // Versions that carry no default tolerances compare as if they had
         // the original's.
