@@ -21,6 +21,8 @@
 #include "behaviors/PrimitiveModelTypeTables.h"
 #include "digital/DigitalTypes.h"
 #include "document/CktDoc.h"
+#include "engine/SimIF.h"
+#include "graphview/GraphViewHooks.h"
 #include "graphview/PlotColors.h"
 #include "interchange/DesignImport.h"
 #include "model/GeometryRoutines.h"
@@ -70,6 +72,33 @@ std::string FileExtensionEnding(const std::string& path) {
     return lower.substr(lower.size() - 3);
 }
 
+// "Close All Windows for this Circuit" of the graph and table views: the
+// source's engine interface closes its results. One put in place before
+// the application (a test's) stays.
+class AppGraphViewHooks : public GraphViewHooks {
+public:
+    AppGraphViewHooks() : m_previous(Install(this)) {
+        if (m_previous != nullptr) Install(m_previous);
+    }
+    ~AppGraphViewHooks() override {
+        if (&Get() == this) Install(m_previous);
+    }
+    AppGraphViewHooks(const AppGraphViewHooks&) = delete;
+    AppGraphViewHooks& operator=(const AppGraphViewHooks&) = delete;
+
+    void CloseResults(CDocument& source) override {
+        CSimIF* simIF = nullptr;
+        if (auto* circuit = dynamic_cast<CCktDoc*>(&source))
+            simIF = circuit->GetSimIF();
+        else if (auto* netlist = dynamic_cast<CNetlistDoc*>(&source))
+            simIF = netlist->GetSimIF();
+        if (simIF != nullptr) simIF->CloseResults(0);
+    }
+
+private:
+    GraphViewHooks* m_previous;
+};
+
 }  // namespace
 
 Z9FrontEndApp::Z9FrontEndApp() {
@@ -101,6 +130,7 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddProjectCommands();
     AddPlotCommands();
     m_modelPartHooks = InstallModelPartHooks();
+    m_graphViewHooks = std::make_shared<AppGraphViewHooks>();
     m_loadFromDesignFile = [](CCktDoc& doc, const std::string& text) {
         LoadFromDesignFile(doc, text);
     };

@@ -242,6 +242,9 @@ private:
     // a part; the answer uninstalls it when it goes.
     std::shared_ptr<void> InstallModelPartHooks();
     std::shared_ptr<void> m_modelPartHooks;
+    // The graph and table views close a circuit's result windows through
+    // its engine interface.
+    std::shared_ptr<void> m_graphViewHooks;
     // The orientation the page metrics were last read for.
     int32_t m_nSpecsOrientation = 1;
     void CreateTemplates();

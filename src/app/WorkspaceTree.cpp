@@ -761,3 +761,9 @@ void WorkspaceTree::OnBeginDrag(const TreeItem* item) {
     sel.m_pDragSignal = dragged.signal;
     sel.m_pDragTrace = dragged.trace;
 }
+
+void WorkspaceTree::CancelDrag() {
+    m_selection.m_bTreeDragging = false;
+    m_selection.m_pDragSignal = nullptr;
+    m_selection.m_pDragTrace = nullptr;
+}

@@ -271,6 +271,11 @@ public:
     bool ShowContextMenu(const TreeItem* item, CPoint screenPoint);
     int OnDblClk(const TreeItem* selected);
     void OnBeginDrag(const TreeItem* item);
+    // Whether a drag the tree began is still waiting for its button-up.
+    bool IsDragging() const { return m_selection.m_bTreeDragging; }
+    // The button went up where no window took the drag: it carries nothing
+    // further, so a later click on a graph adds nothing.
+    void CancelDrag();
 
     // The texts of the analysis items the analyses folder lists.
     static std::vector<std::pair<std::string, int>> AnalysisItems(

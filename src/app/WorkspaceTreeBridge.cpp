@@ -9,13 +9,17 @@
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
 #include "app/WorkspaceMenus.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/Application.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
+#include "results/SimResParent.h"
 #include "results/Signal.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -53,7 +57,36 @@ std::string MemberTitle(const CCircuitProject::Members& members, size_t i) {
     return members.docs[i] ? members.docs[i]->GetTitle() : members.titles[i];
 }
 
+// The analog result a results document holds, or none.
+CSimulationResult* AnalogResultOf(const CDocument* doc) {
+    const auto* parent = dynamic_cast<const CSimResParent*>(doc);
+    return parent != nullptr ? parent->GetResult() : nullptr;
+}
+
+// The digital results a results document holds: itself when it is one.
+CDigitalSimResDoc* DigitalResultsOf(const CDocument* doc) {
+    return dynamic_cast<CDigitalSimResDoc*>(const_cast<CDocument*>(doc));
+}
+
 }  // namespace
+
+TreeResults WorkspaceTreeBridge::DescribeResults(const CDocument* doc, const std::string& title) {
+    TreeResults results;
+    results.title = title;
+    if (CSimulationResult* result = AnalogResultOf(doc)) {
+        results.hasAnalog = true;
+        for (const TSignal* signal : result->GetSignals())
+            if (signal != nullptr) results.signalNames.push_back(signal->GetName());
+    }
+    if (CDigitalSimResDoc* digital = DigitalResultsOf(doc)) {
+        results.hasDigital = true;
+        results.digitalTitle = digital == doc ? title : digital->GetTitle();
+        for (int i = 0; i < digital->GetTraceCount(); ++i)
+            if (const TDigitalSignal* trace = digital->TraceAt(i))
+                results.traces.push_back(trace->GetName());
+    }
+    return results;
+}
 
 WorkspaceTreeBridge::WorkspaceTreeBridge(std::function<CCircuitWorkspace*()> workspace)
     : m_workspace(std::move(workspace)), m_previous(WorkspaceTreeSink::Install(this)) {}
@@ -94,11 +127,9 @@ TreeProject WorkspaceTreeBridge::DescribeProject(const CCircuitProject& project)
         }
         tree.graphs.push_back(graph);
     }
-    for (size_t i = 0; i < project.m_results.size(); ++i) {
-        TreeResults results;
-        results.title = MemberTitle(project.m_results, i);
-        tree.results.push_back(results);
-    }
+    for (size_t i = 0; i < project.m_results.size(); ++i)
+        tree.results.push_back(
+            DescribeResults(project.m_results.docs[i], MemberTitle(project.m_results, i)));
     for (size_t i = 0; i < project.m_texts.size(); ++i)
         tree.textWindows.push_back(MemberTitle(project.m_texts, i));
     if (project.m_pLog) tree.logTitle = project.m_pLog->GetTitle();
@@ -190,6 +221,39 @@ void WorkspaceTreeBridge::ShowLogWindow(const std::string& title) {
     if (CCircuitProject* project = Project(title)) ActivateFirstFrame(project->m_pLog);
 }
 
+WorkspaceTreeHost::DragObjects WorkspaceTreeBridge::FindResultsSignal(
+    const std::string& projectTitle, const std::string& resultsTitle, const std::string& name) {
+    DragObjects dragged;
+    CCircuitProject* project = Project(projectTitle);
+    CDocument* results = project != nullptr ? project->FindResultsByTitle(resultsTitle) : nullptr;
+    if (results == nullptr) return dragged;
+    if (CSimulationResult* result = AnalogResultOf(results))
+        dragged.signal = result->FindSignal(name);
+    if (dragged.signal == nullptr)
+        if (CDigitalSimResDoc* digital = DigitalResultsOf(results))
+            dragged.trace = static_cast<TSignal*>(digital->FindSignal(name));
+    return dragged;
+}
+
+WorkspaceTreeHost::DragObjects WorkspaceTreeBridge::FindGraphSignal(const std::string& projectTitle,
+                                                                    const std::string& graphTitle,
+                                                                    const std::string& name) {
+    DragObjects dragged;
+    CCircuitProject* project = Project(projectTitle);
+    auto* graph = project != nullptr
+                      ? dynamic_cast<CGraphDoc*>(project->FindGraphByTitle(graphTitle))
+                      : nullptr;
+    if (graph == nullptr) return dragged;
+    TSignal* signal = graph->FindSignal(name);
+    if (dynamic_cast<TDigitalSignal*>(signal) != nullptr)
+        dragged.trace = signal;
+    else {
+        dragged.signal = signal;
+        dragged.trace = graph->FindDigitalSignal(name);
+    }
+    return dragged;
+}
+
 // --- what the projects tell the tree --------------------------------------------------------
 
 void WorkspaceTreeBridge::Rebuild(CCircuitWorkspace&) {
@@ -252,12 +316,9 @@ void WorkspaceTreeBridge::AddMemberItem(CCircuitProject& project, MemberKind kin
             m_tree->AddGraphItem(tree, graph);
             break;
         }
-        case MemberKind::Results: {
-            TreeResults results;
-            results.title = title;
-            m_tree->AddResultsItem(tree, results);
+        case MemberKind::Results:
+            m_tree->AddResultsItem(tree, DescribeResults(doc, title));
             break;
-        }
         case MemberKind::Text:
             m_tree->AddTextWindowItem(tree, title);
             break;

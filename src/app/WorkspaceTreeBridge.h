@@ -9,6 +9,7 @@
 
 class CCircuitProject;
 class CCircuitWorkspace;
+class CDocument;
 
 class WorkspaceTreeBridge : public WorkspaceTreeSink, public WorkspaceTreeHost {
 public:
@@ -25,6 +26,9 @@ public:
     void SetTree(WorkspaceTree* tree) { m_tree = tree; }
 
     static TreeProject DescribeProject(const CCircuitProject& project);
+    // A results document's item as the tree lists it: the signals of its
+    // analog result, the traces of its digital results.
+    static TreeResults DescribeResults(const CDocument* doc, const std::string& title);
 
     // WorkspaceTreeHost
     TreeWorkspace DescribeWorkspace() const override;
@@ -37,6 +41,12 @@ public:
     void DeselectNetworkAnalysis(const std::string& project) override;
     bool EditAnalysis(const std::string& project, const std::string& title) override;
     void ShowLogWindow(const std::string& project) override;
+    // What a signal item dragged out of a results document or a graph
+    // carries: an analog signal, or else a digital trace of that name.
+    DragObjects FindResultsSignal(const std::string& project, const std::string& results,
+                                  const std::string& name) override;
+    DragObjects FindGraphSignal(const std::string& project, const std::string& graph,
+                                const std::string& name) override;
     // The menu's items with what their update handlers say, then the
     // choice routed as the main frame's menus route theirs.
     void ShowContextMenu(int menuId, CPoint screenPoint) override;

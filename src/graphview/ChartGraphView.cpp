@@ -1,6 +1,11 @@
 #include "graphview/ChartGraphView.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "app/CommandIds.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/GraphTextField.h"
 #include "results/Signal.h"
 
 namespace {
@@ -26,8 +31,19 @@ void CChartGraphView::DrawCursorCrosshair(DrawContext& dc, double y, double x, i
 void CChartGraphView::OnMouseMove(unsigned flags, CPoint point) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || m_window == nullptr) return;
-    if (!Inside(GetPlotAreaRect(0), point) || (flags & kMouseLeftButton) == 0 || m_inMouseMove)
+    if ((flags & kMouseLeftButton) == 0 || m_inMouseMove) return;
+    // A dragged label moves; the cursor stays where it was.
+    if (m_dragState == 2) {
+        TrackToolMouse(point);
         return;
+    }
+    if (!Inside(GetPlotAreaRect(0), point)) return;
+    TrackCursorTo(point);
+}
+
+void CChartGraphView::TrackCursorTo(CPoint point) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr || m_window == nullptr || m_inMouseMove) return;
     m_inMouseMove = true;
     m_hasActivePlot = 1;
     if (doc->m_activePlot >= doc->GetSignalCount()) doc->m_activePlot = doc->GetSignalCount() - 1;
@@ -71,9 +87,73 @@ void CChartGraphView::SelectPlotAt(unsigned, CPoint point, const CRect&, const C
 
 void CChartGraphView::ToolClick(unsigned flags, CPoint point) {
     NoteClicked();
+    // Labels are picked up with every tool but the magnifying glass.
+    if (m_tool != kToolMagnify) {
+        UnselectTextFields(point);
+        const CRect bounds = TextFieldBounds(0);
+        for (CTextField* field : TextFields()) {
+            if (!field->HitTest(point)) continue;
+            field->SetSelected(true);
+            const CPoint anchor = TextFieldAnchor(*field, kOutputScreen);
+            if (m_window != nullptr)
+                m_window->DrawNow([&](DrawContext& dc) {
+                    field->Draw(CTextField::kDrawNormal, dc, anchor.x, anchor.y, bounds.left,
+                                bounds.top, bounds.right, bounds.bottom, m_axisColorInUse);
+                });
+            BeginDrag(point, field);
+        }
+    }
     if (m_legendRect.PtInRect(point)) {
         SelectPlotAt(flags, point, m_legendRect, GetOutputClientRect(1.0, 0));
         return;
     }
-    OnMouseMove(kMouseLeftButton, point);
+    if (Inside(GetPlotAreaRect(0), point)) TrackCursorTo(point);
+}
+
+// ---- labels ----------------------------------------------------------------------------
+
+CPoint CChartGraphView::TextFieldAnchor(CTextField& field, int mode) {
+    return {XToPixel(field.m_anchorX, mode), ImagToPixel(field.m_anchorY, mode)};
+}
+
+CRect CChartGraphView::TextFieldBounds(int mode) {
+    // The chart is centred on value 0 across: its left edge mirrors its right.
+    const int right = GetXMaxPixel(mode);
+    const int left = 2 * XToPixel(0, mode) - right;
+    const CRect area = GetPlotAreaRect(mode);
+    return {std::min(left, right), area.top, std::max(left, right), area.bottom};
+}
+
+CTextField* CChartGraphView::AddChartLabel(TSignal* plot, double x, double y,
+                                           const std::string& text, CPoint offset) {
+    CGraphDoc* doc = GetGraphDoc();
+    std::vector<Persistent*>* list = TextFieldList();
+    if (doc == nullptr || list == nullptr) return nullptr;
+    auto field = std::make_unique<CTextField>();
+    field->SetAnchorSignal(plot);
+    field->m_anchorX = x;
+    field->m_anchorY = y;
+    field->SetDocument(doc);
+    field->SetText(text);
+    MeasureForView(*field);
+    field->PlaceAt(XToPixel(x, kOutputScreen), ImagToPixel(y, kOutputScreen));
+    field->m_offsetX = offset.x;
+    field->m_offsetY = offset.y;
+    CTextField* added = field.get();
+    list->push_back(field.release());
+    doc->SetModifiedFlag(true);
+    RedrawAll();
+    return added;
+}
+
+void CChartGraphView::DrawChartTextFields(DrawContext& dc, int mode) {
+    DrawTextFields(dc, mode, 0, 0, 0, 0, nullptr);
+}
+
+void CChartGraphView::AddPlotsFileCommands() {
+    for (int id : {ID_LOAD_PLOTS, ID_LOAD_PLOTS2})
+        AddCommand(id, [this](int) {
+            if (CGraphDoc* doc = GetGraphDoc()) doc->OnLoadPlotsFile();
+            RedrawAll();
+        });
 }

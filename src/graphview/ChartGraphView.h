@@ -2,6 +2,7 @@
 // What the polar and Smith charts share: a tracking cursor that jumps to the
 // plot's point nearest the mouse and is drawn as the plot's mark, and a
 // legend whose cells pick the active plot.
+#include <string>
 #include <vector>
 
 #include "graphview/GraphView.h"
@@ -39,10 +40,35 @@ public:
     // places the tracking cursor.
     void ToolClick(unsigned flags, CPoint point) override;
 
+    // The chart row of an imaginary (or vertical) value.
+    virtual int ImagToPixel(double y, int mode) = 0;
+
+    // ---- labels ----
+    // The anchor of a label is a chart position.
+    CPoint TextFieldAnchor(CTextField& field, int mode) override;
+    // Labels stay within the chart's columns and the plot area's rows.
+    CRect TextFieldBounds(int mode) override;
+    CRect TextFieldDragBounds() override { return TextFieldBounds(0); }
+    // A label anchored at a chart position, measured, appended to this
+    // view's list, with the view repainted.
+    CTextField* AddChartLabel(TSignal* plot, double x, double y, const std::string& text,
+                              CPoint offset);
+    // The view's labels drawn over the traces.
+    void DrawChartTextFields(DrawContext& dc, int mode);
+    // The commands that load a plots file.
+    void AddPlotsFileCommands();
+    // "Show next maximum" and "Show next minimum" of the chart.
+    virtual void ShowNextExtreme(bool maximum) = 0;
+    // Those two (with the Smith chart's own number for the first) and the
+    // plots-file commands.
+    void AddExtremeCommands(bool smith);
+
     // The legend rectangle the last metrics gave.
     CRect m_legendRect;
 
 protected:
+    // The cursor follows the mouse to the nearest point of the active plot.
+    void TrackCursorTo(CPoint point);
     // The cursor's old position as it is erased; a chart may hold it in.
     virtual double ErasedCursorY(double y) const { return y; }
 };

@@ -3,6 +3,7 @@
 #include "app/CommandIds.h"
 #include "app/Menus.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphview/ChartGraphView.h"
 #include "graphview/GraphView.h"
 #include "graphview/GraphWindow.h"
 
@@ -95,4 +96,15 @@ void CGraphView::AddChartCommands(bool smith) {
         },
         [doc](CCmdUI& ui) { ui.SetCheck(doc() != nullptr && doc()->m_showPlotMarks != 0); });
     if (smith) view.AddCommand(ID_PRINT_TO_FIT_40024, [this](int) { OnPrintToFit(); });
+}
+
+void CChartGraphView::AddExtremeCommands(bool smith) {
+    // The chart's own searches; the right-button menu offers them as the
+    // rectangular view's 40502 and 40012.
+    auto enabled = [this](CCmdUI& ui) { ui.Enable(GetGraphDoc() != nullptr); };
+    std::vector<int> maximum = {ID_SHOW_NEXT_MAXIMUM_40502};
+    if (smith) maximum.push_back(ID_SHOW_NEXT_MAXIMUM_40005);
+    for (int id : maximum) AddCommand(id, [this](int) { ShowNextExtreme(true); }, enabled);
+    AddCommand(ID_SHOW_NEXT_MINIMUM, [this](int) { ShowNextExtreme(false); }, enabled);
+    AddPlotsFileCommands();
 }

@@ -24,6 +24,7 @@ class CPortChange;
 class GraphDigitalTrace;
 class CGraphDoc;
 class CTextField;
+class Persistent;
 class TSignal;
 
 // The mapping of a printed page: window and viewport extents, and the
@@ -436,10 +437,17 @@ public:
                                 CPoint offset);
 
     // ---- text fields ----
-    // The rectangular view's labels.
+    // The document's list of this view's kind of labels (rectangular, Smith
+    // or polar); none without a document.
+    virtual std::vector<Persistent*>* TextFieldList() const;
+    // The labels of that list.
     std::vector<CTextField*> TextFields() const;
     // Where a label's anchor lies, in the layout of the last drawing.
-    CPoint TextFieldAnchor(CTextField& field, int mode);
+    virtual CPoint TextFieldAnchor(CTextField& field, int mode);
+    // The rectangle labels are kept inside, and the one their drag outlines
+    // are drawn inside on the screen.
+    virtual CRect TextFieldBounds(int mode);
+    virtual CRect TextFieldDragBounds();
     // The outlines of the selected fields where they stand, inverted.
     void DrawDragOutlines(DrawContext& dc);
     // Sizes a label in the screen's fonts.

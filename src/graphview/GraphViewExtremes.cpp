@@ -35,9 +35,28 @@ struct Samples {
     SampleReader read;
     int32_t count;
     double At(int32_t k) const { return read(k); }
-    double NextForMaximum(int32_t k) const { return k + 1 < count ? At(k + 1) : At(k) - 1; }
-    double NextForMinimum(int32_t k) const { return k + 1 < count ? At(k + 1) : At(k) + 1; }
+    // Runs `scan` with a reader of sample k: the plain array when it holds
+    // them all (the long loops then read memory only), else the signal.
+    template <class Scan>
+    int Visit(Scan&& scan) const {
+        if (const double* values = read.Direct(count))
+            return scan([values](int32_t k) { return values[k]; });
+        return scan([this](int32_t k) { return read(k); });
+    }
 };
+
+// A peak (or valley) at k against the sample after it; past the last sample
+// an invented one always lets the last turn.
+template <class At>
+bool PeakAt(const At& at, int32_t k, int32_t count) {
+    const double v = at(k);
+    return v > (k + 1 < count ? at(k + 1) : v - 1);
+}
+template <class At>
+bool ValleyAt(const At& at, int32_t k, int32_t count) {
+    const double v = at(k);
+    return v < (k + 1 < count ? at(k + 1) : v + 1);
+}
 
 }  // namespace
 
@@ -83,14 +102,17 @@ int CGraphView::FindNextMaximum(double x, int plotIndex) {
     if (!BracketSample(plot, XToPixel(x, kOutputScreen), s, upper)) return -1;
     const Samples v{*plot, std::min(index->GetCount(), plot->GetCount())};
     if (s >= v.count) return -1;
-    for (int32_t k = s + 1; k < v.count; ++k)
-        if (v.At(k) > v.NextForMaximum(k) && v.At(k) >= v.At(k - 1)) return k;
-    double previous = -1e20;
-    for (int32_t k = 0; k <= s; ++k) {
-        if (v.At(k) > v.NextForMaximum(k) && v.At(k) >= previous) return k;
-        previous = v.At(k);
-    }
-    return -1;
+    const int32_t count = v.count;
+    return v.Visit([&](const auto& at) {
+        for (int32_t k = s + 1; k < count; ++k)
+            if (PeakAt(at, k, count) && at(k) >= at(k - 1)) return k;
+        double previous = -1e20;
+        for (int32_t k = 0; k <= s; ++k) {
+            if (PeakAt(at, k, count) && at(k) >= previous) return k;
+            previous = at(k);
+        }
+        return -1;
+    });
 }
 
 int CGraphView::FindNextMinimum(double x, int plotIndex) {
@@ -105,12 +127,15 @@ int CGraphView::FindNextMinimum(double x, int plotIndex) {
     if (!BracketSample(plot, XToPixel(x, kOutputScreen), s, upper)) return -1;
     const Samples v{*plot, std::min(index->GetCount(), plot->GetCount())};
     if (s >= v.count) return -1;
-    const double r = v.At(s);
-    for (int32_t k = s + 1; k < v.count; ++k)
-        if (v.At(k) < v.NextForMinimum(k) && v.At(k) <= r) return k;
-    for (int32_t k = 0; k <= s; ++k)
-        if (v.At(k) < v.NextForMinimum(k) && v.At(k) <= r) return k;
-    return -1;
+    const int32_t count = v.count;
+    return v.Visit([&](const auto& at) {
+        const double r = at(s);
+        for (int32_t k = s + 1; k < count; ++k)
+            if (ValleyAt(at, k, count) && at(k) <= r) return k;
+        for (int32_t k = 0; k <= s; ++k)
+            if (ValleyAt(at, k, count) && at(k) <= r) return k;
+        return -1;
+    });
 }
 
 namespace {
@@ -128,16 +153,19 @@ int SearchFromValue(CGraphView& view, double x, int plotIndex, bool maximum) {
     if (v.count < 1) return -1;
     const int found = CGraphView::FindSampleAtValue(index, x);
     const int32_t s = std::clamp(found > 0 ? found - 1 : 0, 0, v.count - 1);
-    const double r = v.At(s);
-    auto turns = [&](int32_t k) {
-        return maximum ? v.At(k) > v.NextForMaximum(k) && v.At(k) >= r
-                       : v.At(k) < v.NextForMinimum(k) && v.At(k) <= r;
-    };
-    for (int32_t k = s + 1; k < v.count; ++k)
-        if (turns(k)) return k;
-    for (int32_t k = 0; k <= s; ++k)
-        if (turns(k)) return k;
-    return -1;
+    const int32_t count = v.count;
+    return v.Visit([&](const auto& at) {
+        const double r = at(s);
+        auto turns = [&](int32_t k) {
+            return maximum ? PeakAt(at, k, count) && at(k) >= r
+                           : ValleyAt(at, k, count) && at(k) <= r;
+        };
+        for (int32_t k = s + 1; k < count; ++k)
+            if (turns(k)) return k;
+        for (int32_t k = 0; k <= s; ++k)
+            if (turns(k)) return k;
+        return -1;
+    });
 }
 
 }  // namespace

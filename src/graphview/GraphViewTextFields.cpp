@@ -6,14 +6,26 @@
 #include "platform/RecordingDrawContext.h"
 #include "results/Signal.h"
 
+std::vector<Persistent*>* CGraphView::TextFieldList() const {
+    CGraphDoc* doc = GetGraphDoc();
+    return doc != nullptr ? &doc->m_textFields : nullptr;
+}
+
 std::vector<CTextField*> CGraphView::TextFields() const {
     std::vector<CTextField*> fields;
-    CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return fields;
-    for (Persistent* p : doc->m_textFields)
+    const std::vector<Persistent*>* list = TextFieldList();
+    if (list == nullptr) return fields;
+    for (Persistent* p : *list)
         if (auto* field = dynamic_cast<CTextField*>(p)) fields.push_back(field);
     return fields;
 }
+
+CRect CGraphView::TextFieldBounds(int mode) {
+    return {GetXMinPixel(mode), GetYMaxPixel(-1, mode), GetXMaxPixel(mode),
+            GetYMinPixel(-1, mode)};
+}
+
+CRect CGraphView::TextFieldDragBounds() { return GetPlotAreaRect(0); }
 
 namespace {
 
@@ -61,10 +73,11 @@ void CGraphView::DrawTextFields(DrawContext& dc, int mode, int, int top, int, in
             if (plot != nullptr)
                 field->Draw(style, dc, anchor.x, anchor.y, GetXMinPixel(mode), top,
                             GetXMaxPixel(mode), bottom, m_axisColorInUse);
-            else
-                field->Draw(style, dc, anchor.x, anchor.y, GetXMinPixel(mode),
-                            GetYMaxPixel(-1, mode), GetXMaxPixel(mode), GetYMinPixel(-1, mode),
-                            m_axisColorInUse);
+            else {
+                const CRect bounds = TextFieldBounds(mode);
+                field->Draw(style, dc, anchor.x, anchor.y, bounds.left, bounds.top, bounds.right,
+                            bounds.bottom, m_axisColorInUse);
+            }
         }
         dc.SelectFont(oldFont);
         dc.SetTextColor(oldColor);
@@ -122,7 +135,7 @@ void CGraphView::BeginDrag(CPoint point, CTextField* field) {
 void CGraphView::DrawDragOutlines(DrawContext& dc) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
-    const CRect area = GetPlotAreaRect(0);
+    const CRect area = TextFieldDragBounds();
     const int saved = dc.SaveDC();
     dc.SetROP2(RasterOp::NotXorPen);
     for (CTextField* field : TextFields()) {
@@ -171,7 +184,9 @@ void CGraphView::RedrawTextFields() {
 void CGraphView::OnDeleteTextFields() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
-    std::vector<Persistent*>& list = doc->m_textFields;
+    std::vector<Persistent*>* own = TextFieldList();
+    if (own == nullptr) return;
+    std::vector<Persistent*>& list = *own;
     for (size_t i = list.size(); i-- > 0;) {
         auto* field = dynamic_cast<CTextField*>(list[i]);
         if (field == nullptr || !field->IsSelected()) continue;

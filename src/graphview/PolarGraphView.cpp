@@ -67,6 +67,7 @@ CPolarGraphView::CPolarGraphView() {
     m_tool = 5;
     m_showLegend = 1;
     AddChartCommands(false);
+    AddExtremeCommands(false);
 }
 
 CPolarGraphView::~CPolarGraphView() {
@@ -479,6 +480,7 @@ void CPolarGraphView::DrawOverlay(DrawContext& dc, int mode) {
         }
         dc.SelectPen(oldPen);
     }
+    DrawChartTextFields(dc, mode);
 }
 
 void CPolarGraphView::DrawNewPoints(DrawContext& dc, int mode) {
@@ -718,4 +720,31 @@ void CPolarGraphView::EditSettings() {
     if (m_window != nullptr) m_window->Invalidate(true);
     doc->SetModifiedFlag(true);
     doc->m_plotsChanged = 1;
+}
+
+void CPolarGraphView::ShowNextExtreme(bool maximum) {
+    CGraphDoc* doc = GetGraphDoc();
+    TSignal* index = GetIndexSignal();
+    if (doc == nullptr) return;
+    const int k = maximum ? FindNextMaximumFromValue(m_cursorIndexValue, -1)
+                          : FindNextMinimumFromValue(m_cursorIndexValue, -1);
+    TSignal* plot = doc->GetActivePlot();
+    if (k < 0 || index == nullptr || plot == nullptr || k >= plot->GetCount() ||
+        k >= index->GetCount())
+        return;
+    // The point at its angle and magnitude, whatever format the chart shows.
+    const double degrees = index->GetValue(k), magnitude = plot->GetValue(k);
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const auto digits = static_cast<unsigned>(std::max<int16_t>(doc->m_digits, 0));
+    char text[256];
+    std::snprintf(text, sizeof text, maximum ? "max:%s, %s" : "min:%s, %s",
+                  doc->FormatNumberG(degrees, digits, false).c_str(),
+                  doc->FormatNumberG(magnitude, digits, false).c_str());
+    AddChartLabel(plot, magnitude * std::cos(radians), magnitude * std::sin(radians), text,
+                  {0, 0});
+}
+
+std::vector<Persistent*>* CPolarGraphView::TextFieldList() const {
+    CGraphDoc* doc = GetGraphDoc();
+    return doc != nullptr ? &doc->m_polarTextFields : nullptr;
 }

@@ -25,7 +25,7 @@ public:
     // Centre column, centre height above the chart square's bottom, radius.
     void GetPolarGeometry(int mode, double& cx, double& cHeight, double& radius);
     int XToPixel(double x, int mode) override;
-    int ImagToPixel(double y, int mode);
+    int ImagToPixel(double y, int mode) override;
     int GetXMaxPixel(int mode) override { return XToPixel(m_largestMagnitude, mode); }
     int GetYMinPixel(int, int mode) override { return ImagToPixel(-m_largestMagnitude, mode); }
     double PixelToX(int, int) override { return 0; }
@@ -57,6 +57,11 @@ public:
     void DrawCursorMark(DrawContext& dc, double y, double x, int mode, RasterOp op,
                         TSignal* plot) override;
     void UpdateFrameTitle() override;
+    // "Show next maximum" / "Show next minimum": a label at the active plot's
+    // next extreme after the cursor's point, at its angle and magnitude.
+    void ShowNextExtreme(bool maximum) override;
+    // The polar labels of the document.
+    std::vector<Persistent*>* TextFieldList() const override;
     // The chart's settings dialog; OK stores it and checks the colours.
     void EditSettings() override;
 

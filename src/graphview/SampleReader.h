@@ -18,6 +18,8 @@ public:
         m_values = vector->GetRealArray()->Data();
         m_count = vector->GetRealArray()->GetSize();
     }
+    // The array itself when it holds the first `count` samples, else null.
+    const double* Direct(int32_t count) const { return m_count >= count ? m_values : nullptr; }
     double operator()(int32_t i) const {
         if (i >= 0 && i < m_count) return m_values[i];
         return m_asIndex ? m_signal.GetValue(i) : m_signal.GetReal(i);

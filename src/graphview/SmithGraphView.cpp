@@ -33,6 +33,7 @@ CSmithGraphView::CSmithGraphView() {
     m_tool = 5;
     m_showLegend = 1;
     AddChartCommands(true);
+    AddExtremeCommands(true);
 }
 
 CSmithGraphView::~CSmithGraphView() {

@@ -57,7 +57,7 @@ public:
     CRect GetLegendRect(DrawContext* dc, int mode) override;
     ChartPixelMap MakeChartMap(int mode);
     int XToPixel(double x, int mode) override;
-    int ImagToPixel(double value, int mode);
+    int ImagToPixel(double value, int mode) override;
     int GetXMaxPixel(int mode) override { return XToPixel(1.0, mode); }
     int GetYMinPixel(int, int mode) override { return ImagToPixel(-1.0, mode); }
     // Reports only while "Scale all plots against the y-axis" is on.
@@ -93,6 +93,11 @@ public:
     // The label text of the next maximum (or minimum) at a point: the
     // normalised impedance there.
     std::string ExtremeLabelText(double re, double im) const;
+    // "Show next maximum" / "Show next minimum": a label at the active plot's
+    // next extreme after the cursor's point, showing the impedance there.
+    void ShowNextExtreme(bool maximum) override;
+    // The Smith labels of the document.
+    std::vector<Persistent*>* TextFieldList() const override;
     void UpdateFrameTitle() override;
     // The chart's settings dialog; OK stores it and checks the colours.
     void EditSettings() override;

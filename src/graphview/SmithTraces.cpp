@@ -8,6 +8,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphview/SmithGraphView.h"
 #include "graphview/SmithValues.h"
+#include "platform/Ui.h"
 #include "results/Signal.h"
 
 namespace {
@@ -147,6 +148,7 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
         dc.SelectPen(oldPen);
     }
     if (mode == kOutputScreen) dc.RestoreDC(saved);
+    DrawChartTextFields(dc, mode);
 }
 
 // ---- legend ---------------------------------------------------------------------------
@@ -365,4 +367,23 @@ std::string CSmithGraphView::ExtremeLabelText(double re, double im) const {
     const auto digits = static_cast<unsigned>(doc->m_digits);
     return doc->FormatNumberG(z.real(), digits, false) + " + " +
            doc->FormatNumberG(z.imag(), digits, false) + "j";
+}
+
+void CSmithGraphView::ShowNextExtreme(bool maximum) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    const int k = maximum ? FindNextMaximumFromValue(m_cursorIndexValue, -1)
+                          : FindNextMinimumFromValue(m_cursorIndexValue, -1);
+    TSignal* plot = doc->GetActivePlot();
+    if (k < 0 || plot == nullptr || k >= plot->GetCount()) {
+        ShowMessage(maximum ? "Can't find maximum" : "Can't find minimum");
+        return;
+    }
+    const double re = plot->GetReal(k), im = ImagAt(*plot, k);
+    AddChartLabel(plot, re, im, ExtremeLabelText(re, im), {0, 0});
+}
+
+std::vector<Persistent*>* CSmithGraphView::TextFieldList() const {
+    CGraphDoc* doc = GetGraphDoc();
+    return doc != nullptr ? &doc->m_smithTextFields : nullptr;
 }

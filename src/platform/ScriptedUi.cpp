@@ -1,5 +1,7 @@
 #include "platform/ScriptedUi.h"
 
+#include "platform/ChooserFailure.h"
+
 #include <cstring>
 #include <utility>
 
@@ -57,6 +59,11 @@ ScriptedUi& ScriptedUi::AnswerColor(COLORREF color) {
 
 ScriptedUi& ScriptedUi::CancelColor() {
     m_queue.emplace_back(ColorAnswer{});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::FailColor() {
+    m_queue.emplace_back(ColorAnswer{std::nullopt, true});
     return *this;
 }
 
@@ -191,7 +198,15 @@ std::optional<COLORREF> ScriptedUi::ChooseColor(COLORREF initial) {
     Record r;
     r.kind = Kind::Color;
     r.initialColor = initial;
-    return Answered<ColorAnswer>(std::move(r), &Record::color);
+    ChooserFailure::Clear();
+    if (const auto answer = Take<ColorAnswer>(r)) {
+        r.color = answer->value;
+        if (answer->failed) ChooserFailure::Report();
+    } else {
+        r.scripted = false;
+    }
+    m_records.push_back(r);
+    return r.color;
 }
 
 std::optional<FontChoice> ScriptedUi::ChooseFont(const FontChoice& initial) {

@@ -61,6 +61,9 @@ public:
     ScriptedUi& CancelFile();
     ScriptedUi& AnswerColor(COLORREF color);
     ScriptedUi& CancelColor();
+    // The next colour chooser cannot be shown (answers nothing and reports
+    // the failure, as a chooser the system refuses does).
+    ScriptedUi& FailColor();
     ScriptedUi& AnswerFont(const FontChoice& font);
     ScriptedUi& CancelFont();
     // A popup menu's answer: the command chosen (0: dismissed), or a menu
@@ -100,6 +103,7 @@ private:
     };
     struct ColorAnswer {
         std::optional<COLORREF> value;
+        bool failed = false;
     };
     struct FontAnswer {
         std::optional<FontChoice> value;

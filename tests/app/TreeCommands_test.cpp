@@ -453,4 +453,82 @@ TEST_F(TreeCommandsTest, RemoveFromProjectLeavesAnInterfacesDocumentToIt) {
     EXPECT_TRUE(gone);
 }
 
+// A signal item dragged out of the tree carries what its item names: the
+// analog signal of a results document, else its digital trace; a graph's
+// plot, a graph's trace as a trace.
+TEST_F(TreeCommandsTest, ADragCarriesTheSignalOrTraceItsItemNames) {
+    CCircuitProject* amp = AddProject("Amp");
+    auto* result = new CSimulationResult();
+    result->AddRef();
+    for (const char* name : {"time", "v(out)"}) {
+        auto* signal = new TSignal(name, name);
+        signal->AddRef();
+        result->AddSignal(signal);
+    }
+    auto* results = Results<CSimResParent>("amp results");
+    results->SetResult(result);
+    amp->AddSimulationResults(results);
+    auto* digital = Results<CDigitalSimResDoc>("amp digital");
+    amp->AddSimulationResults(digital);
+    TDigitalSignal* q0 = digital->AddSignal("Q0", 1, -1, 1);
+    TDigitalSignal* q1 = digital->AddSignal("Q1", 1, -1, 1);
+    auto* graph = Make<CGraphDoc>("amp.gra");
+    amp->AddGraph(graph);
+    graph->AdoptResult(result);
+    TSignal* plot = graph->AddSignal(result->FindSignal("v(out)"), true, false, false);
+    ASSERT_NE(plot, nullptr);
+    amp->AddTraceToGraph(graph, q1, digital);
+    tree->Rebuild();
+
+    // The results item lists its result's signals, the digital one its traces.
+    const TreeItem* resultsItem = Find(tree->Root(), "amp results");
+    ASSERT_NE(resultsItem, nullptr);
+    ASSERT_EQ(resultsItem->children.size(), 2u);
+    const TreeItem* graphItem = Find(tree->Root(), "amp.gra");
+    ASSERT_NE(graphItem, nullptr);
+
+    const std::string plotName = plot->GetName();
+    const struct {
+        const char* what;
+        const TreeItem* under;
+        const char* item;
+        const void* signal;
+        const void* trace;
+    } cases[] = {
+        {"a result's signal", resultsItem, "v(out)", result->FindSignal("v(out)"), nullptr},
+        {"a graph's plot", graphItem, plotName.c_str(), plot, nullptr},
+        {"a graph's trace", graphItem, "Q1", nullptr, graph->FindDigitalSignal("Q1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->m_bTreeDragging = false;
+        const TreeItem* item = Find(c.under, c.item);
+        ASSERT_NE(item, nullptr);
+        tree->OnBeginDrag(item);
+        EXPECT_TRUE(app->m_bTreeDragging);
+        EXPECT_TRUE(tree->IsDragging());
+        EXPECT_EQ(app->m_pDragSignal, c.signal);
+        EXPECT_EQ(app->m_pDragTrace, c.trace);
+        EXPECT_EQ(app->m_strSelProject, "Amp");
+    }
+    // The digital results' own trace, looked up by the bridge as the tree
+    // asks for a results item.
+    const WorkspaceTreeHost::DragObjects fromDigital =
+        bridge->FindResultsSignal("Amp", "amp digital", "Q0");
+    EXPECT_EQ(fromDigital.signal, nullptr);
+    EXPECT_EQ(fromDigital.trace, static_cast<TSignal*>(q0));
+    // Names nothing holds carry nothing.
+    EXPECT_EQ(bridge->FindResultsSignal("Amp", "amp results", "v(in)").signal, nullptr);
+    EXPECT_EQ(bridge->FindGraphSignal("Amp", "none.gra", "v(out)").signal, nullptr);
+    EXPECT_EQ(bridge->FindGraphSignal("Nobody", "amp.gra", "v(out)").signal, nullptr);
+
+    // A drag no window took ends with nothing carried.
+    tree->CancelDrag();
+    EXPECT_FALSE(app->m_bTreeDragging);
+    EXPECT_EQ(app->m_pDragSignal, nullptr);
+    EXPECT_EQ(app->m_pDragTrace, nullptr);
+    graph->SetSimulationResult(nullptr);
+    result->Release();
+}
+
 }  // namespace

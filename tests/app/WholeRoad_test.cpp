@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "analysis/NetlistDoc.h"
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
+#include "app/CommandIds.h"
 #include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
 #include "document/CircuitFile.h"
@@ -35,12 +37,16 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
 #include "graphdoc/ShowData.h"
+#include "graphview/GraphViewTesting.h"
+#include "graphview/PolarGraphView.h"
+#include "graphview/SmithGraphView.h"
 #include "platform/Archive.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileVersion.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
+#include "platform/Ui.h"
 #include "platform/Timers.h"
 #include "results/Signal.h"
 #include "results/SimResParent.h"
@@ -125,6 +131,37 @@ public:
     RecordingLogView view;
     std::vector<int> shows;
 };
+
+// The window a new chart document gets: the real Smith or polar view on a
+// recording window.
+class ChartFrame : public CFrameWnd {
+public:
+    ChartFrame(bool smith, CDocument& doc)
+        : view(smith ? static_cast<CGraphView*>(new CSmithGraphView)
+                     : static_cast<CGraphView*>(new CPolarGraphView)),
+          window(*view, {0, 0, 600, 560}) {
+        view->SetParentFrame(this);
+        doc.AddView(view.get());
+    }
+    void ActivateFrame(int) override {}
+    CView* GetActiveView() const override { return view.get(); }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {
+        if (view->GetDocument() != nullptr) view->GetDocument()->RemoveView(view.get());
+    }
+    std::unique_ptr<CGraphView> view;
+    RecordingGraphWindow window;
+};
+
+// The ends of the segments drawn in a colour.
+std::vector<CPoint> VerticesIn(const RecordingDrawContext& dc, COLORREF color) {
+    std::vector<CPoint> out;
+    for (const DrawRecord& r : dc.Records())
+        if ((r.op == DrawOp::LineTo || r.op == DrawOp::Polyline) && r.state.pen.color == color)
+            out.insert(out.end(), r.points.begin(), r.points.end());
+    return out;
+}
 
 class WholeRoadTest : public ::testing::Test {
 protected:
@@ -459,6 +496,115 @@ TEST_F(WholeRoadTest, ANetworkAnalysisRunsOneSweepPerPortAndMeasuresTheTwoPort) 
     net.doc.m_pProject = nullptr;
     owned.reset();
     while (project->m_results.size() > 0) project->m_results.Erase(0);
+}
+
+// A network analysis shown on the charts: a capacitor between the
+// analyzer's two ports, graph type 3 (a Smith chart of the S parameters with
+// the Z parameters hidden) and then 4 (a polar chart). Every S11 point is
+// drawn where the series element's reflection z / (z + 2) lies, with
+// z = 1 / (j 2 pi f C Z0) computed here.
+TEST_F(WholeRoadTest, ANetworkAnalysisOpensItsTwoPortParametersInTheCharts) {
+    std::vector<std::unique_ptr<ChartFrame>> charts;
+    for (int id : {704, 706})
+        app->Template(id)->SetFrameMaker([&charts, id](CDocTemplate&, CDocument& doc) {
+            charts.push_back(std::make_unique<ChartFrame>(id == 706, doc));
+            return static_cast<CFrameWnd*>(charts.back().get());
+        });
+    hooks.fromCircuit = true;
+    project = std::make_unique<CCircuitProject>();
+    auto owned = std::make_unique<DeviceCircuit>();
+    DeviceCircuit& net = *owned;
+    net.doc.m_pProject = project.get();
+    net.doc.SetTitle("series-c");
+    net.Place("GND", kClassGround, {"0"});
+    const double farads = 1e-9, z0 = 50;
+    CPart* c1 = net.Place<CCapacitorBehavior>("C1", kClassCapacitor, {"in", "out"});
+    BehaviorOf<CCapacitorBehavior>(c1).SetParamText(1, "1n");
+    PlaceNetworkAnalyzer(net, "NA1", {"in", "0", "out", "0"});
+    ASSERT_TRUE(net.doc.UpdateWires(false, false, false));
+    simIF = net.doc.GetSimIF();
+    simIF->SetOpSelected(true);
+    simIF->SetNetworkAnalysisSelected(true);
+    CSimulation* setup = simIF->GetAnalysis(kAnalysisNetwork);
+    for (const auto& [id, text] : {std::pair{4, "100k"}, {5, "100meg"}, {6, "4"}})
+        setup->FindParam(id)->Parse(text);
+    setup->m_showGraph = 1;
+
+    for (const int graphType : {3, 4}) {
+        SCOPED_TRACE(graphType);
+        setup->FindParam(13)->Parse(std::to_string(graphType).c_str());
+        const size_t before = charts.size();
+        EngineRun.network.pending = 1;
+        RunSeries();
+        ASSERT_TRUE(PumpUntil([&] {
+            return EngineRun.currentSession == nullptr && EngineRun.network.pending == 0 &&
+                   EngineRun.network.seriesActive == 0 && calls.Pending() == 0;
+        }));
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+        ASSERT_EQ(charts.size(), before + 1);
+        ChartFrame& chart = *charts.back();
+        CGraphDoc* graph = chart.view->GetGraphDoc();
+        ASSERT_NE(graph, nullptr);
+        const bool smith = graphType == 3;
+        EXPECT_EQ(graph->m_graphKind, smith ? kGraphSmith : kGraphPolar);
+        EXPECT_STREQ(chart.view->ClassName(), smith ? "CSmithGraphView" : "CPolarGraphView");
+        for (const char* name : {"S11", "S12", "S21", "S22"}) {
+            TSignal* s = graph->FindSignal(name);
+            ASSERT_NE(s, nullptr) << name;
+            EXPECT_TRUE(s->IsShown()) << name;
+        }
+        for (const char* name : {"Z11", "Z12", "Z21", "Z22"}) {
+            TSignal* z = graph->FindSignal(name);
+            if (smith) {
+                ASSERT_NE(z, nullptr) << name;
+                EXPECT_FALSE(z->IsShown()) << name;
+            } else {
+                EXPECT_TRUE(z == nullptr || !z->IsShown()) << name;
+            }
+        }
+
+        // Drawn: each S11 point at the pixel of its reflection.
+        graph->SetActivePlot(graph->FindSignal("S12"));
+        const RecordingDrawContext& dc = chart.window.Paint();
+        TSignal* s11 = graph->FindSignal("S11");
+        TSignal* freq = graph->FindSignal("freq");
+        ASSERT_NE(freq, nullptr);
+        ASSERT_GE(freq->GetCount(), 10);
+        const std::vector<CPoint> drawn = VerticesIn(dc, s11->GetColor());
+        ASSERT_FALSE(drawn.empty());
+        auto& chartView = dynamic_cast<CChartGraphView&>(*chart.view);
+        for (int32_t k = 0; k < freq->GetCount(); ++k) {
+            const double f = freq->GetReal(k);
+            const std::complex<double> z =
+                1.0 / (std::complex<double>(0, 2 * std::numbers::pi * f * farads) * z0);
+            const std::complex<double> s = z / (z + 2.0);
+            EXPECT_NEAR(s11->GetReal(k), s.real(), 1e-3) << "@" << f;
+            EXPECT_NEAR(s11->GetImag(k), s.imag(), 1e-3) << "@" << f;
+            const CPoint want(chartView.XToPixel(s.real(), 0), chartView.ImagToPixel(s.imag(), 0));
+            bool near = false;
+            for (const CPoint& p : drawn)
+                near |= std::abs(p.x - want.x) <= 1 && std::abs(p.y - want.y) <= 1;
+            EXPECT_TRUE(near) << "@" << f << " (" << want.x << ", " << want.y << ")";
+        }
+
+        // The picture copied: an SVG of the chart with its legend.
+        ui.Clear();
+        EXPECT_TRUE(chart.view->OnCommand(ID_EDIT_COPY));
+        const std::string& svg = Ui::LastClipboardPicture();
+        EXPECT_EQ(svg.rfind("<?xml", 0) == 0 || svg.find("<svg") != std::string::npos, true);
+        EXPECT_NE(svg.find("S11"), std::string::npos);
+        EXPECT_TRUE(ui.Texts().empty());
+    }
+
+    simIF = circuit->GetSimIF();
+    calls.RunPending();
+    for (auto& frame : frames) frame->DestroyFrame();
+    frames.clear();
+    for (auto& chart : charts) chart->DestroyFrame();
+    net.doc.m_pProject = nullptr;
+    owned.reset();
+    while (project->m_results.size() > 0) project->m_results.Erase(0);
+    charts.clear();
 }
 
 // A netlist with ".plot" and ".print" lines and two meters, run through

@@ -1,5 +1,6 @@
 #include "app/ui/TreeViewWorkspace.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSet>
@@ -72,8 +73,57 @@ void CTreeViewWorkspace::mouseDoubleClickEvent(QMouseEvent* event) {
     if (m_tree.OnDblClk(selected) == 0) QTreeWidget::mouseDoubleClickEvent(event);
 }
 
+namespace {
+
+// The widget a point of the screen shows. Where the window system cannot
+// say (a screen without a window manager), the visible windows are asked,
+// the active one first.
+QWidget* WidgetUnder(QPoint global) {
+    if (QWidget* found = QApplication::widgetAt(global)) return found;
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    if (QWidget* active = QApplication::activeWindow()) windows.prepend(active);
+    for (QWidget* window : windows) {
+        if (!window->isVisible() || window->isMinimized() ||
+            !window->frameGeometry().contains(global))
+            continue;
+        QWidget* child = window->childAt(window->mapFromGlobal(global));
+        return child != nullptr ? child : window;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void CTreeViewWorkspace::startDrag(Qt::DropActions) {
     // No drag image and no tracking: the graph windows see the drag when the
     // button is released over them.
     m_tree.OnBeginDrag(m_core.value(currentItem()));
+    m_dragging = m_tree.IsDragging();
+}
+
+void CTreeViewWorkspace::mouseMoveEvent(QMouseEvent* event) {
+    // While a signal is carried the tree neither selects nor scrolls under
+    // the mouse.
+    if (m_dragging) return event->accept();
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void CTreeViewWorkspace::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_dragging || event->button() != Qt::LeftButton) {
+        QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    event->accept();
+    // The press made this tree the mouse's owner, so the button-up came
+    // here; the window under the mouse is handed it as its own.
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* target = WidgetUnder(global);
+    if (target != nullptr && target != viewport() && !isAncestorOf(target)) {
+        const QPointF local(target->mapFromGlobal(global));
+        QMouseEvent up(QEvent::MouseButtonRelease, local, event->globalPosition(), Qt::LeftButton,
+                       event->buttons(), event->modifiers());
+        QApplication::sendEvent(target, &up);
+    }
+    if (m_tree.IsDragging()) m_tree.CancelDrag();
 }

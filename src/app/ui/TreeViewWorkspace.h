@@ -27,6 +27,8 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Refill();
@@ -36,4 +38,6 @@ private:
     QHash<const TreeItem*, QTreeWidgetItem*> m_items;
     QHash<QTreeWidgetItem*, const TreeItem*> m_core;
     std::function<void()> m_selectionChanged;
+    // A drag began here and the button is still down.
+    bool m_dragging = false;
 };

@@ -17,12 +17,17 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "platform/ChooserFailure.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
+
+// A colour chooser that could not be shown.
+constexpr const char* kBackColorDialogFailed = "Error opening background color dialog";
+constexpr const char* kBorderColorDialogFailed = "Error opening border color dialog";
 
 QString Text(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
@@ -289,11 +294,12 @@ QWidget* GraphSettingsSheet::MakeAppearancePage() {
     }
 
     connect(back, &QPushButton::clicked, this,
-            [this] { ChooseColor(m_data.m_backColor, m_backSwatch); });
+            [this] { ChooseColor(m_data.m_backColor, m_backSwatch, kBackColorDialogFailed); });
     connect(axis, &QPushButton::clicked, this,
-            [this] { ChooseColor(m_data.m_axisColor, m_axisSwatch); });
-    connect(border, &QPushButton::clicked, this,
-            [this] { ChooseColor(m_data.m_borderColor, m_borderSwatch); });
+            [this] { ChooseColor(m_data.m_axisColor, m_axisSwatch, kBackColorDialogFailed); });
+    connect(border, &QPushButton::clicked, this, [this] {
+        ChooseColor(m_data.m_borderColor, m_borderSwatch, kBorderColorDialogFailed);
+    });
     connect(m_editSignals, &QPushButton::clicked, this, &GraphSettingsSheet::EditSignalList);
     return page;
 }
@@ -398,10 +404,12 @@ bool GraphSettingsSheet::TakeMembers() {
     return true;
 }
 
-void GraphSettingsSheet::ChooseColor(COLORREF& color, QFrame* swatch) {
+void GraphSettingsSheet::ChooseColor(COLORREF& color, QFrame* swatch, const char* failed) {
     if (std::optional<COLORREF> chosen = Ui::Get().ChooseColor(color)) {
         color = *chosen;
         Paint(swatch, color);
+    } else if (ChooserFailure::Take()) {
+        ShowMessage(failed);
     }
 }
 

@@ -40,7 +40,9 @@ private:
     // False (with the range message shown) when an edit is out of range.
     bool TakeMembers();
     void FollowCustomLimits();
-    void ChooseColor(COLORREF& color, QFrame* swatch);
+    // The colour chooser on `color`; when it cannot be shown, the message
+    // `failed` and the colour kept.
+    void ChooseColor(COLORREF& color, QFrame* swatch, const char* failed);
     void ChooseFont(size_t which);
     void PaintSwatches();
     void EditSignalList();

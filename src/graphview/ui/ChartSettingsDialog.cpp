@@ -1,7 +1,6 @@
 #include "graphview/ui/ChartSettingsDialog.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "graphview/ui/PlotColorsDialog.h"
+#include "platform/ChooserFailure.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "platform/ui/QtUi.h"
@@ -135,10 +135,12 @@ QPushButton* ChartSettingsDialog::ColorButton(const QString& text, COLORREF& col
     auto* button = new QPushButton(text, this);
     Paint(button, color);
     connect(button, &QPushButton::clicked, this, [this, button, &color] {
-        const QColor chosen = QColorDialog::getColor(
-            QColor(GetRValue(color), GetGValue(color), GetBValue(color)), this);
-        if (!chosen.isValid()) return;
-        color = RGB(chosen.red(), chosen.green(), chosen.blue());
+        const std::optional<COLORREF> chosen = Ui::Get().ChooseColor(color);
+        if (!chosen) {
+            if (ChooserFailure::Take()) ShowMessage(kColorDialogFailed);
+            return;
+        }
+        color = *chosen;
         Paint(button, color);
     });
     return button;

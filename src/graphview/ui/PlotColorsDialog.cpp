@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ChooserFailure.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 #include "platform/ui/ShowModal.h"
@@ -52,7 +53,10 @@ PlotColorsDialog::PlotColorsDialog(CPlotColorsDlg& data, QWidget* parent)
 
 void PlotColorsDialog::Pick(int n) {
     const std::optional<COLORREF> chosen = Ui::Get().ChooseColor(m_colors[n]);
-    if (!chosen) return;
+    if (!chosen) {
+        if (ChooserFailure::Take()) ShowMessage(kColorDialogFailed);
+        return;
+    }
     m_colors[n] = *chosen;
     Fill(m_swatches[n], *chosen);
 }

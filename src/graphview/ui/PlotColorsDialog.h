@@ -7,6 +7,10 @@
 
 class QPushButton;
 
+// What every colour button of the chart settings and plot colour dialogs
+// says when the colour chooser cannot be shown.
+inline constexpr const char* kColorDialogFailed = "Error opening background color dialog";
+
 class PlotColorsDialog : public QDialog {
     Q_OBJECT
 public:

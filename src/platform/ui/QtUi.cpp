@@ -22,6 +22,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ChooserFailure.h"
 #include "platform/TypedFileName.h"
 
 namespace {
@@ -183,6 +184,12 @@ std::optional<std::string> QtUi::ChooseSaveFile(const FileChooserRequest& reques
 }
 
 std::optional<COLORREF> QtUi::ChooseColor(COLORREF initial) {
+    ChooserFailure::Clear();
+    // Without a running application there is no dialog to show.
+    if (QApplication::instance() == nullptr) {
+        ChooserFailure::Report();
+        return std::nullopt;
+    }
     const QColor chosen = QColorDialog::getColor(
         QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), DialogParent());
     if (!chosen.isValid()) return std::nullopt;

@@ -143,6 +143,46 @@ TEST(GraphSettingsSheetForm, CancelChangesNothingThatThePagesChose) {
     EXPECT_FALSE(g.graph.IsModified());
 }
 
+// A colour chooser that cannot be shown says so for its button and keeps
+// the colour; a cancelled one says nothing.
+TEST(GraphSettingsSheetForm, AColourChooserThatCannotOpenSaysSoAndKeepsTheColour) {
+    App();
+    Graph g;
+    const struct {
+        int button;
+        bool fails;
+        const char* message;
+    } cases[] = {
+        {2350, true, "Error opening background color dialog"},
+        {2359, true, "Error opening background color dialog"},
+        {2358, true, "Error opening border color dialog"},
+        {2350, false, nullptr},
+        {2358, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        g.ui.Clear();
+        if (c.fails)
+            g.ui.FailColor();
+        else
+            g.ui.CancelColor();
+        CGraphSettingsSheetData data;
+        data.m_backColor = RGB(10, 20, 30);
+        data.m_axisColor = RGB(40, 50, 60);
+        data.m_borderColor = RGB(70, 80, 90);
+        GraphSettingsSheet form(data);
+        Find<QPushButton>(form, c.button)->click();
+        EXPECT_EQ(g.ui.PendingAnswers(), 0u);
+        if (c.message != nullptr)
+            EXPECT_EQ(g.ui.Texts(), (std::vector<std::string>{c.message}));
+        else
+            EXPECT_TRUE(g.ui.Texts().empty());
+        EXPECT_EQ(data.m_backColor, RGB(10, 20, 30));
+        EXPECT_EQ(data.m_axisColor, RGB(40, 50, 60));
+        EXPECT_EQ(data.m_borderColor, RGB(70, 80, 90));
+    }
+}
+
 TEST(GraphSettingsSheetForm, AMetaGraphsSignalListIsEditedElsewhere) {
     App();
     Graph g;

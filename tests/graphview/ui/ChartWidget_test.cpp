@@ -18,7 +18,12 @@
 #include "../ChartTesting.h"
 #include "FormScreenshot.h"
 #include "QtTestArgs.h"
+#include <QContextMenuEvent>
+
+#include "app/CommandIds.h"
+#include "graphview/GraphTextField.h"
 #include "graphview/PolarGraphView.h"
+#include "platform/ScriptedUi.h"
 #include "graphview/SmithGraphView.h"
 #include "graphview/ui/ChartSettingsDialog.h"
 #include "graphview/ui/GraphWidget.h"
@@ -170,6 +175,36 @@ TEST_P(ChartWidgetTest, PictureWithGridsAndCursor) {
         EXPECT_TRUE(blue);
     }
     Screenshot(w->widget, GetParam() ? "smith-chart" : "polar-chart");
+}
+
+// The right-button menu's "Show next maximum" puts a label on the chart;
+// the label is dragged with the mouse and stays where it was put.
+TEST_P(ChartWidgetTest, TheMenusNextMaximumLabelIsDraggedWithTheMouse) {
+    ScriptedUi ui;
+    auto w = Open();
+    auto& view = dynamic_cast<CChartGraphView&>(w->widget.View());
+    w->Click(w->PixelOf(kSweep[0]));
+    EXPECT_EQ(view.m_cursorIndexValue, 1.0);
+    ui.AnswerMenu(ID_SHOW_NEXT_MAXIMUM_40502);
+    QWidget* port = w->widget.viewport();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(300, 200), port->mapToGlobal(QPoint(300, 200)));
+    QApplication::sendEvent(port, &menu);
+    EXPECT_EQ(ui.PendingAnswers(), 0u);
+    std::vector<Persistent*>& labels = *view.TextFieldList();
+    ASSERT_EQ(labels.size(), 1u);
+    auto* label = dynamic_cast<CTextField*>(labels[0]);
+    ASSERT_NE(label, nullptr);
+    port->repaint();
+    const CRect before = label->m_textRect;
+    const int offsetX = label->m_offsetX, offsetY = label->m_offsetY;
+    w->Drag(before.CenterPoint(), before.CenterPoint() + CPoint(-30, -25));
+    port->repaint();
+    EXPECT_EQ(label->m_offsetX, offsetX - 30);
+    EXPECT_EQ(label->m_offsetY, offsetY - 25);
+    EXPECT_EQ(label->m_textRect.left, before.left - 30);
+    EXPECT_EQ(label->m_textRect.top, before.top - 25);
+    EXPECT_FALSE(label->IsSelected() && view.m_dragState != 0);
+    Screenshot(w->widget, GetParam() ? "smith-chart-label" : "polar-chart-label");
 }
 
 TEST(ChartSettingsDialogTest, OkWritesTheEntriesBack) {

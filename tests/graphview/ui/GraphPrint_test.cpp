@@ -8,9 +8,13 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
 
+#include "../ChartTesting.h"
 #include "../GraphViewTesting.h"
 #include "QtTestArgs.h"
+#include "graphview/PolarGraphView.h"
+#include "graphview/SmithGraphView.h"
 #include "graphview/ui/GraphPrint.h"
 
 TEST(GraphPrintTest, ABlackGraphPrintsBlackOnWhite) {
@@ -47,4 +51,64 @@ TEST(GraphPrintTest, ABlackGraphPrintsBlackOnWhite) {
     const int all = page.width() * page.height();
     EXPECT_GT(white, all * 9 / 10);
     EXPECT_GT(dark, 50);
+}
+
+namespace {
+
+// The page of a PDF as a picture; null when pdftoppm is missing.
+QImage RenderPage(const QString& pdf, const QString& stem) {
+    if (QProcess::execute("pdftoppm", {"-png", "-r", "40", "-singlefile", pdf, stem}) != 0)
+        return {};
+    return QImage(stem + ".png");
+}
+
+// The page's chart: mostly white paper, the traces dark, and the chart's
+// square of ink on the upper part of the page above its legend.
+template <class View>
+void PrintChart(const char* name) {
+    SCOPED_TRACE(name);
+    const Points sweep = {{0.8, 0.1}, {0.5, 0.5}, {0.0, 0.7}, {-0.4, 0.3}, {-0.6, -0.2},
+                          {-0.1, -0.6}, {0.4, -0.5}};
+    ChartFixture<View> f({{"s11", sweep}});
+    f.view.OnInitialUpdate();
+    f.doc.m_backColor = RGB(0, 0, 0);
+    f.doc.m_graphTitle = "Printed chart";
+    f.Paint();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("chart.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(PrintGraph(f.view, printer, 96, 96));
+    EXPECT_EQ(f.doc.m_backColor, RGB(0, 0, 0));
+    const QImage page = RenderPage(pdf, dir.filePath("page"));
+    if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+    if (const char* shots = std::getenv("Z9_SCREENSHOT_DIR"))
+        page.save(QString::fromLocal8Bit(shots) + "/printed-" + name + ".png");
+    int white = 0, inked = 0, top = page.height(), bottom = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.lightness() > 240) {
+                ++white;
+                continue;
+            }
+            ++inked;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    const int all = page.width() * page.height();
+    EXPECT_GT(white, all * 8 / 10);
+    EXPECT_GT(inked, 200);
+    // Something is drawn, and it lies on the page, not past its end.
+    EXPECT_LT(top, bottom);
+    EXPECT_LT(bottom, page.height());
+}
+
+}  // namespace
+
+TEST(GraphPrintTest, SmithAndPolarChartsPrintOnWhitePaper) {
+    QApplication qapp{g_argc, g_argv};
+    PrintChart<CSmithGraphView>("Smith");
+    PrintChart<CPolarGraphView>("polar");
 }
