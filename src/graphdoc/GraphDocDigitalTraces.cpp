@@ -66,8 +66,8 @@ TDigitalSignal* CGraphDoc::AddDigitalSignal(TDigitalSignal* trace) {
         } else {
             checkName = false;
         }
-        const auto known = checkName ? m_tracePositions.find(Lower(copy->GetName()))
-                                     : m_tracePositions.end();
+        const auto known =
+            checkName ? m_tracePositions.find(Lower(copy->GetName())) : m_tracePositions.end();
         if (known != m_tracePositions.end()) {
             const int slot = known->second;
             TDigitalSignal* present = DigitalAt(m_digitalTraces, slot);

@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr const char* kDuplicate = "A digital signal with this name, A_run2, already exists in "
-                                   "this graph.";
+constexpr const char* kDuplicate =
+    "A digital signal with this name, A_run2, already exists in "
+    "this graph.";
 
 // A graph on the results "run1"; a second results document "run2".
 struct Traces {

@@ -7,9 +7,9 @@
 
 #undef signals
 #include <QAction>
-#include <QLineEdit>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
