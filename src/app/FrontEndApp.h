@@ -142,6 +142,9 @@ public:
     bool EditPaths();
     // Repaints the active window's view; set by the UI.
     std::function<void()> m_repaintActiveView;
+    // Refreshes the simulation toolbar's time and state fields when the
+    // active window belongs to the circuit; set by the UI.
+    std::function<void(CCktDoc&)> m_showDigitalStatus;
 
     // The help pages: a context request shows the contents.
     void WinHelp(unsigned data, unsigned command);
@@ -221,6 +224,10 @@ public:
     void CloseProject(CCircuitProject& project) override;
     void DetachProjectWindows(CCircuitProject& project) override;
     bool IsClosingAllWindows() const override { return m_bClosingAll; }
+    // A digital step, reset or stop of the circuit shows in the frame.
+    void ShowDigitalStatus(CCktDoc& doc) override {
+        if (m_showDigitalStatus) m_showDigitalStatus(doc);
+    }
     bool m_bClosingAll = false;
 
     // ---- the symbol editor ----

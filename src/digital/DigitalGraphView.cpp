@@ -273,6 +273,8 @@ void CDigitalGraphView::OnDraw(DrawContext& dc) {
     m_traceRowHeight = std::max(1, 2 * m_valueFontHeight);
     EnsureInterval();
     CCktDoc* circuit = GetCircuitDoc();
+    // The circuit's next diagram opens as this one is drawn.
+    if (circuit != nullptr) doc->CopyTemplateTo(circuit->GraphSettingsToFill());
     if (circuit != nullptr && circuit->GetCircuitMode() == 0) {
         circuit->MarkBusSignals();
         doc->m_traceDataEnd = std::max(GetLastTime(), static_cast<double>(doc->m_traceEndTime));

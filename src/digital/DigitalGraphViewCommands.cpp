@@ -286,6 +286,23 @@ void CDigitalGraphView::OnMouseMove(bool leftDown, CPoint point) {
 }
 
 void CDigitalGraphView::OnLButtonUp(CPoint point) {
+    // A trace dragged from the workspace tree joins the diagram where the
+    // button is let go.
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app != nullptr && app->m_bTreeDragging) {
+        auto* dragged = static_cast<TSignal*>(const_cast<void*>(app->m_pDragTrace));
+        CGraphDoc* doc = Doc();
+        if (auto* trace = dynamic_cast<TDigitalSignal*>(dragged); trace && doc) {
+            if (TDigitalSignal* added = doc->AddDigitalSignal(trace)) {
+                added->SetShown(1);
+                added->shown = 1;
+                RedrawAll();
+            }
+        }
+        app->m_bTreeDragging = false;
+        app->m_pDragSignal = nullptr;
+        app->m_pDragTrace = nullptr;
+    }
     if (m_dragState == kPointDrag) {
         EndDrag(point);
         RedrawAll();
@@ -345,6 +362,10 @@ void CDigitalGraphView::OnFilePrint(bool preview) {
     } catch (const std::exception&) {
         ShowMessage("Problem with print preview", MsgButtons::Ok, MsgIcon::Warning);
     }
+    // The preview over, the diagram owns the bars again.
+    if (preview && m_window != nullptr)
+        if (FrameBars* bars = m_window->GetFrameBars())
+            bars->OnEndPrintPreview(m_window->BarOwnerKey(), ViewKind::DigitalTiming);
 }
 
 // ---- the run and the stimulus files ---------------------------------------------------------

@@ -27,6 +27,23 @@ void CCktDoc::SetMixedResults(CDigitalSimResDoc* results) {
 
 void CCktDoc::SetTraceTemplate(CDigSimResTemplate* settings) { m_traceTemplate.reset(settings); }
 
+void CCktDoc::DigitalResultsDeleter::operator()(CGraphDoc* graph) const { graph->Release(); }
+
+void CCktDoc::SetGraphSettings(CGraphDoc* graph) {
+    if (graph != m_graphSettings.get()) m_graphSettings.reset(graph);
+}
+
+CGraphDoc& CCktDoc::GraphSettingsToFill() {
+    if (m_graphSettings == nullptr) {
+        // A graph made for the circuit never becomes the graph the user
+        // works in.
+        CGraphDoc* current = CurrentGraphDocument;
+        m_graphSettings.reset(new CGraphDoc);
+        CurrentGraphDocument = current;
+    }
+    return *m_graphSettings;
+}
+
 void CCktDoc::CreateDigitalResults() {
     auto* results = new CDigitalSimResDoc;
     results->levelLetters = useHL;

@@ -34,16 +34,6 @@ std::string TitleBase(const CCktDoc& circuit) {
     return title.substr(0, title.find('.'));
 }
 
-// Every trace of the results shown by the graph too, sharing the trace.
-void MergeTraces(CDigitalSimResDoc& results, CGraphDoc& graph) {
-    for (int i = 0; i < results.GetTraceCount(); ++i) {
-        TDigitalSignal* trace = results.TraceAt(i);
-        if (trace == nullptr || graph.m_digitalTraces.FindElement(trace) >= 0) continue;
-        trace->AddRef();
-        graph.m_digitalTraces.Add(trace);
-    }
-}
-
 }  // namespace
 
 CGraphDoc* OpenDigitalResultsGraph(CDigitalSimResDoc& results, int templateId,
@@ -51,6 +41,14 @@ CGraphDoc* OpenDigitalResultsGraph(CDigitalSimResDoc& results, int templateId,
     CCktDoc* circuit = results.GetCircuitDoc();
     CGraphDoc* graph = TraceWindowHost::Get().NewGraphDocument(templateId);
     if (graph == nullptr) return nullptr;
+    // The settings the circuit's diagrams left: a diagram takes them all,
+    // a table its view settings.
+    if (CGraphDoc* settings = circuit != nullptr ? circuit->GetGraphSettings() : nullptr) {
+        if (templateId == kTableTemplate)
+            settings->CopyViewSettingsTo(*graph);
+        else
+            settings->CopyTemplateTo(*graph);
+    }
     results.AttachGraphDoc(graph);
     graph->m_graphKind = templateId == kTableTemplate ? kGraphTable : kGraphTiming;
     const std::string base = circuit != nullptr ? TitleBase(*circuit) : results.title;
@@ -61,7 +59,7 @@ CGraphDoc* OpenDigitalResultsGraph(CDigitalSimResDoc& results, int templateId,
         graph->m_project = circuit->m_pProject;
         circuit->RestoreDigitalTraceSettings();
     }
-    MergeTraces(results, *graph);
+    graph->MergeDigitalSignals(&results);
     if (CCircuitProject* project = graph->m_project) {
         graph->SetPathName(title);
         project->AddGraph(graph);

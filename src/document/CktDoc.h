@@ -305,6 +305,7 @@ public:
     struct DigitalResultsDeleter {
         void operator()(CDigitalSimResDoc* doc) const;
         void operator()(CDigSimResTemplate* settings) const;
+        void operator()(CGraphDoc* graph) const;
     };
     CDigitalSimResDoc* GetDigitalResults() const { return m_digitalResults.get(); }
     CDigitalSimResDoc* GetMixedResults() const { return m_mixedResults.get(); }
@@ -319,6 +320,14 @@ public:
     void RestoreDigitalTraceSettings();
     void SaveTraceSettingsFromResults(CDigitalSimResDoc& results);
     void SaveTraceSettingsFromGraph(CGraphDoc& graph);
+    // The graph settings the circuit keeps for its timing diagrams (saved
+    // with it): a diagram copies its settings in, a new one starts from
+    // them. None until a diagram or the file gives them.
+    CGraphDoc* GetGraphSettings() const { return m_graphSettings.get(); }
+    // Takes the graph; the one it replaces goes.
+    void SetGraphSettings(CGraphDoc* graph);
+    // The kept settings, made from the defaults when there are none yet.
+    CGraphDoc& GraphSettingsToFill();
     // After a read: every port part gets its trace, which takes the
     // settings copy's settings of its name.
     void LinkPartTraces();
@@ -1041,6 +1050,7 @@ private:
     std::unique_ptr<CDigitalSimResDoc, DigitalResultsDeleter> m_digitalResults;
     std::unique_ptr<CDigitalSimResDoc, DigitalResultsDeleter> m_mixedResults;
     std::unique_ptr<CDigSimResTemplate, DigitalResultsDeleter> m_traceTemplate;
+    std::unique_ptr<CGraphDoc, DigitalResultsDeleter> m_graphSettings;
     LifeToken m_life;
     std::vector<CLetter*> m_labelWorkList;
     // Steps of the state display.

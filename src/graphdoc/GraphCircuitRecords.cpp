@@ -66,21 +66,27 @@ public:
         }
     }
 
-    // The circuit keeps no settings graph of its own: a default one is
-    // written so that every reader finds the object it expects, and the one
-    // read is let go.
-    void WriteDocument(Archive& ar, CCktDoc&) override {
+    // The graph settings the circuit keeps for its timing diagrams; a
+    // circuit that has none yet writes a default one, so that every reader
+    // finds the object it expects.
+    void WriteDocument(Archive& ar, CCktDoc& doc) override {
+        if (CGraphDoc* settings = doc.GetGraphSettings()) {
+            ar.WriteObject(settings);
+            return;
+        }
         const CurrentGraphKept kept;
         CGraphDoc fresh;
         ar.WriteObject(&fresh);
     }
 
-    void ReadDocument(Archive& ar, CCktDoc&) override {
+    void ReadDocument(Archive& ar, CCktDoc& doc) override {
         const CurrentGraphKept kept;
         // Nothing else in a circuit file is a graph object, so the one read
         // is new and ours.
         std::unique_ptr<CGraphDoc> graph(ar.ReadObjectAs<CGraphDoc>());
-        if (graph != nullptr && ar.IsHeldByLoad(graph.get())) ar.Adopt(graph.get());
+        if (graph == nullptr) return;
+        if (ar.IsHeldByLoad(graph.get())) ar.Adopt(graph.get());
+        doc.SetGraphSettings(graph.release());
     }
 };
 

@@ -19,6 +19,8 @@
 #include "results/EditSignalData.h"
 
 class CCircuitProject;
+class CDigitalSimResDoc;
+class TDigitalSignal;
 struct CDigitalTraceSettingsDlgData;
 struct CMetaPlotListDlgData;
 struct CGraphSettingsSheetData;
@@ -148,6 +150,14 @@ public:
     void EditPlot(int position);
     void RemoveSignalAt(int position);
     void RemoveDigitalSignal(CElementInList* trace);
+    // A digital trace enters the graph: a trace of the graph's own results
+    // itself (an older one of its name is orphaned), another's as a copy
+    // named after its results. Answers the graph's trace, or null when a
+    // shown trace of that name is there already (with the message).
+    TDigitalSignal* AddDigitalSignal(TDigitalSignal* trace);
+    // Every trace of the results the graph does not show by name joins it
+    // (the object itself); then all the graph's traces belong to `results`.
+    CDigitalSimResDoc* MergeDigitalSignals(CDigitalSimResDoc* results);
     void RemoveDigitalSignalAt(int position);
     void RemoveEmptySignals();
     void RefreshSignals();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "digital/DigitalSimResDoc.h"
 #include "digital/EditDigitalTraces.h"
+#include "document/CktDoc.h"
 #include "graphdoc/DigitalTraceSettingsData.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
@@ -150,6 +152,15 @@ void CGraphDoc::EditDigitalTraceSettings() {
     } copies{d.m_traces};
     if (RunDialog(d) != DialogResult::Ok) return;
     ApplyTraceSettings(d);
+    // The circuit's next diagram opens with what was chosen here.
+    CCktDoc* circuit = GetCircuitDoc();
+    // A diagram outside a project reaches its circuit through its results.
+    if (auto* results = dynamic_cast<CDigitalSimResDoc*>(m_digitalResults); !circuit && results)
+        circuit = results->GetCircuitDoc();
+    if (circuit != nullptr) {
+        circuit->SaveDigitalTraceSettings();
+        CopyTemplateTo(circuit->GraphSettingsToFill());
+    }
     CheckColorContrast(true);
     if (GraphDocView* view = PlotViewHooks()) view->Redraw();
 }

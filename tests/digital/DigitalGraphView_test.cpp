@@ -15,11 +15,13 @@
 
 #include "app/CommandIds.h"
 #include "app/FrameBars.h"
+#include "app/FrontEndApp.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/TraceWindow.h"
 #include "digital/digital_support.h"
 #include "digital/digital_trace_support.h"
 #include "document/CktDoc.h"
+#include "document/circuitfile/circuit_file_support.h"
 #include "graphdoc/DigitalTraceSettingsData.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphWindow.h"
@@ -791,6 +793,167 @@ TEST(DigitalGraphView, TableViewAndTheToolbarTogglesOfTheResults) {
     EXPECT_EQ(host.lastTemplate, 741);
     EXPECT_EQ(host.docs[1]->GetTitle(), "adder-Table");
     TraceWindowHost::Install(previous);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
+}  // namespace
+
+namespace {
+
+// A digital circuit titled "adder.ckt" with a results trace "SUM".
+struct AdderCircuit {
+    AdderCircuit() {
+        c.doc.SetCircuitMode(0);
+        c.doc.SetTitle("adder.ckt");
+        c.doc.CreateDigitalResults();
+        c.doc.GetDigitalResults()->SetCircuitDoc(&c.doc);
+        c.doc.GetDigitalResults()->AddSignal("SUM", 4, -1, 1);
+    }
+    DigitalCircuit c;
+};
+
+// What the diagram's drawing and its settings dialog leave in the circuit's
+// graph settings: the background, the trace colour and the time window
+// switches a later diagram or table starts from, also after the circuit was
+// saved and opened again.
+TEST(DigitalGraphView, TheCircuitKeepsTheDiagramsSettingsForItsNextWindows) {
+    ScriptedUi ui;
+    AdderCircuit adder;
+    CCktDoc& circuit = adder.c.doc;
+    EXPECT_EQ(circuit.GetGraphSettings(), nullptr);
+    TestHost host;
+    TraceWindowHost* previous = TraceWindowHost::Install(&host);
+    circuit.OnShowTrace();
+    ASSERT_EQ(host.made, 1);
+    CGraphDoc& diagram = *host.docs[0];
+    diagram.m_backColor = RGB(250, 240, 200);
+    diagram.m_defaultTraceColor = RGB(0, 90, 0);
+    diagram.m_useTraceInterval = 0;
+    host.windows[0].second->Paint();
+    ASSERT_NE(circuit.GetGraphSettings(), nullptr);
+    EXPECT_EQ(circuit.GetGraphSettings()->m_backColor, RGB(250, 240, 200));
+    EXPECT_NE(CurrentGraphDocument, circuit.GetGraphSettings())
+        << "the circuit's settings never become the graph the user works in";
+
+    // The settings dialog's OK gives its choices at once; Cancel nothing.
+    ScopedDialogHandler<CDigitalTraceSettingsDlgData> dialog([](CDigitalTraceSettingsDlgData& d) {
+        d.m_backColor = RGB(255, 255, 255);
+        d.m_defaultTraceColor = RGB(200, 0, 0);
+        return DialogResult::Ok;
+    });
+    diagram.EditDigitalTraceSettings();
+    EXPECT_EQ(circuit.GetGraphSettings()->m_backColor, RGB(255, 255, 255));
+    EXPECT_EQ(circuit.GetGraphSettings()->m_defaultTraceColor, RGB(200, 0, 0));
+    // A colour close to the new background was questioned.
+    EXPECT_EQ(ui.Texts().size(), 1u);
+    ui.Clear();
+    {
+        ScopedDialogHandler<CDigitalTraceSettingsDlgData> cancel(
+            [](CDigitalTraceSettingsDlgData& d) {
+                d.m_backColor = RGB(0, 0, 0);
+                return DialogResult::Cancel;
+            });
+        diagram.EditDigitalTraceSettings();
+        EXPECT_EQ(circuit.GetGraphSettings()->m_backColor, RGB(255, 255, 255));
+    }
+    // The table of the run takes them.
+    circuit.OnCommand(ID_VIEW_SHOW_TIMING_TABLE);
+    ASSERT_EQ(host.made, 2);
+    EXPECT_EQ(host.docs[1]->m_backColor, RGB(255, 255, 255));
+    EXPECT_EQ(host.docs[1]->m_graphKind, kGraphTable);
+    TraceWindowHost::Install(previous);
+
+    // Saved and opened again, the next diagram opens with them.
+    const std::vector<uint8_t> bytes = circuitfile::Save(circuit);
+    ASSERT_FALSE(bytes.empty());
+    DigitalCircuit reopened;
+    ASSERT_TRUE(circuitfile::Open(reopened.doc, bytes)) << testing::PrintToString(ui.Texts());
+    ASSERT_NE(reopened.doc.GetGraphSettings(), nullptr);
+    EXPECT_EQ(reopened.doc.GetGraphSettings()->m_backColor, RGB(255, 255, 255));
+    EXPECT_EQ(reopened.doc.GetGraphSettings()->m_useTraceInterval, 0);
+    EXPECT_EQ(reopened.doc.GetGraphSettings()->m_defaultTraceColor, RGB(200, 0, 0));
+    ASSERT_NE(reopened.doc.GetDigitalResults(), nullptr);
+    TestHost again;
+    previous = TraceWindowHost::Install(&again);
+    reopened.doc.OnShowTrace();
+    TraceWindowHost::Install(previous);
+    ASSERT_EQ(again.made, 1);
+    EXPECT_EQ(again.docs[0]->m_backColor, RGB(255, 255, 255));
+    EXPECT_EQ(again.docs[0]->m_defaultTraceColor, RGB(200, 0, 0));
+    EXPECT_EQ(again.docs[0]->m_useTraceInterval, 0);
+    EXPECT_EQ(again.docs[0]->m_graphKind, kGraphTiming);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
+// A trace dragged from the workspace tree joins the diagram at the button
+// release, shown; the drag ends, also when what was dragged is no trace.
+TEST(DigitalGraphView, ATraceDroppedOnTheDiagramJoinsIt) {
+    ScriptedUi ui;
+    AdderCircuit adder;
+    CDigitalSimResDoc& results = *adder.c.doc.GetDigitalResults();
+    Diagram d;
+    d.doc.SetDigitalResults(&results, results.title);
+    d.doc.MergeDigitalSignals(&results);
+    d.Paint();
+    TDigitalSignal* carry = results.AddSignal("CARRY", 1, -1, 1);
+    Z9FrontEndApp app;
+    const CPoint inside{300, 100};
+
+    d.view.OnLButtonUp(inside);
+    EXPECT_EQ(d.doc.FindDigitalSignal("CARRY"), nullptr) << "no drag, nothing joins";
+
+    app.m_bTreeDragging = true;
+    app.m_pDragTrace = static_cast<TSignal*>(carry);
+    const int before = d.window.invalidations;
+    d.view.OnLButtonUp(inside);
+    EXPECT_EQ(d.doc.FindDigitalSignal("CARRY"), carry);
+    EXPECT_EQ(carry->shown, 1);
+    EXPECT_GT(d.window.invalidations, before);
+    EXPECT_FALSE(app.m_bTreeDragging);
+    EXPECT_EQ(app.m_pDragTrace, nullptr);
+    std::vector<std::string> names;
+    for (TDigitalSignal* t : d.view.ShownTraces()) names.push_back(t->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"SUM", "CARRY"}));
+
+    // An analog signal dragged over the diagram adds nothing; the drag ends.
+    TSignal analog;
+    analog.SetName("v(out)");
+    app.m_bTreeDragging = true;
+    app.m_pDragSignal = &analog;
+    d.view.OnLButtonUp(inside);
+    EXPECT_FALSE(app.m_bTreeDragging);
+    EXPECT_EQ(app.m_pDragSignal, nullptr);
+    EXPECT_EQ(d.doc.m_digitalTraces.GetSize(), 2);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
+// After a print preview the diagram takes the bars again as the active
+// result view.
+TEST(DigitalGraphView, ThePreviewOverTheDiagramOwnsTheBarsAgain) {
+    ScriptedUi ui;
+    Diagram d;
+    Toolbars bars;
+    bars.visible[FrameBar::PlotControl] = false;
+    FrameBars frame(bars);
+    d.window.bars = &frame;
+    int previews = 0;
+    static int* counter = nullptr;
+    counter = &previews;
+    CDigitalGraphView::SetPrintRunner([](CDigitalGraphView&, bool preview) {
+        if (preview) ++*counter;
+    });
+    const int anotherView = 0;
+    frame.m_pBarOwnerView = &anotherView;
+    d.view.OnFilePrint(false);
+    EXPECT_EQ(frame.m_pBarOwnerView, &anotherView) << "printing is no preview";
+    d.view.OnFilePrint(true);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(frame.m_pBarOwnerView, d.window.BarOwnerKey());
+    EXPECT_TRUE(bars.visible[FrameBar::PlotControl]);
+    EXPECT_TRUE(bars.visible[FrameBar::Simulation]);
+    EXPECT_FALSE(bars.visible[FrameBar::SymbolEditor]);
+    CDigitalGraphView::SetPrintRunner(nullptr);
+    counter = nullptr;
     EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 }
 

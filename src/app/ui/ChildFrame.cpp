@@ -252,6 +252,12 @@ void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
     host = std::make_unique<AppCktViewHost>(app, mainFrame);
     CktViewHost::Install(host.get());
     mainFrame.Bars().SetSimStatusSource([&mainFrame] { return SimStatusOfFrame(mainFrame); });
+    // The fields show the active window's circuit: another circuit's run
+    // leaves them alone.
+    app.m_showDigitalStatus = [&mainFrame](CCktDoc& doc) {
+        if (SourceOfView(mainFrame.GetActiveView()).circuit == &doc)
+            mainFrame.Bars().UpdateSimStatus();
+    };
     if (CDocTemplate* log = app.Template(590)) {
         log->SetFrameMaker([&mainFrame](CDocTemplate&, CDocument& doc) -> CFrameWnd* {
             auto* view = new CLogView(mainFrame.m_logWindowFont);

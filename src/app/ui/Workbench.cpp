@@ -40,6 +40,8 @@ Workbench::~Workbench() {
     m_app.ExitInstance();
     m_tree.SetTree(nullptr);
     m_app.SetMainWnd(nullptr);
+    m_app.m_repaintActiveView = nullptr;
+    m_app.m_showDigitalStatus = nullptr;
     m_frame.reset();
 }
 

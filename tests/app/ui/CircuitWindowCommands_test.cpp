@@ -197,6 +197,69 @@ TEST_F(CircuitWindowCommands, TheSimulationFieldsFollowADigitalRun) {
     EXPECT_TRUE(bar->m_stateField->text().isEmpty());
 }
 
+// However the digital run of the active circuit advances (its step timer,
+// a step, a stop or a reset that no frame command made), the simulation
+// toolbar shows its time and state. A run of a circuit whose window is not
+// the active one leaves the fields to the active window.
+TEST_F(CircuitWindowCommands, TheTimeFieldFollowsEveryStepOfTheActiveCircuit) {
+    Start();
+    const std::string path = work.Path("status.ckt");
+    fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter.ckt", path,
+                  fs::copy_options::overwrite_existing);
+    ui.AnswerFile(path);
+    CommandAction(*frame, ID_FILE_OPEN)->trigger();
+    PumpUntil([] { return false; }, 200);
+    CktViewWidget* widget = nullptr;
+    for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
+        if (open->View().GetDocument()->GetPathName() == path) widget = open;
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    CCktDoc& doc = *widget->View().GetDocument();
+    ASSERT_EQ(doc.GetCircuitMode(), 0);
+    auto* counterWindow = dynamic_cast<QMdiSubWindow*>(widget->parentWidget());
+    frame->MdiArea()->setActiveSubWindow(counterWindow);
+    PumpUntil([] { return false; }, 50);
+    CSimToolBar* bar = frame->SimToolBar();
+    const auto fields = [&] {
+        return bar->m_timeField->text().toStdString() + " " +
+               bar->m_stateField->text().toStdString();
+    };
+    const auto shows = [&](const std::string& state) {
+        return std::to_string(doc.digitalTime / 10) + "ns " + state;
+    };
+
+    // Go: the timer's steps move the time on with no command between.
+    frame->RunCommand(ID_GO_FAST);
+    ASSERT_EQ(doc.digitalRunMode, 1);
+    const int64_t afterCommand = doc.digitalTime;
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime > afterCommand + 1000; }, 5000));
+    EXPECT_EQ(fields(), shows("Running"));
+    if (std::getenv("Z9_SCREENSHOT_DIR") != nullptr) {
+        counterWindow->showMaximized();
+        frame->RunCommand(ID_FIT_CIRCUIT_IN_VIEW);
+        Screenshot(*frame, "digital-run-status");
+    }
+    doc.OnDigitalStop();
+    EXPECT_EQ(fields(), shows("Idle"));
+    doc.StepDigitalSim();
+    EXPECT_EQ(fields(), shows("Idle"));
+    doc.digitalRunMode = 2;
+    doc.StepDigitalSim();
+    EXPECT_EQ(fields(), shows("Walking"));
+    doc.ResetDigitalSim(0);
+    EXPECT_EQ(fields(), "0ns Idle");
+
+    // Another circuit's window active: the counter's steps show nothing.
+    CktViewWidget* rc = OpenRcExample("status-rc.ckt");
+    ASSERT_NE(rc, nullptr);
+    ASSERT_EQ(frame->GetActiveView(), &rc->View());
+    bar->m_timeField->setText(QStringLiteral("rc time"));
+    bar->m_stateField->setText(QStringLiteral("rc state"));
+    doc.StepDigitalSim();
+    doc.StepDigitalSim();
+    EXPECT_GT(doc.digitalTime, 0);
+    EXPECT_EQ(fields(), "rc time rc state");
+}
+
 // Fit Circuit in View: the whole circuit fills the window.
 TEST_F(CircuitWindowCommands, FitInViewShowsTheWholeCircuitLarge) {
     Start();

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include "app/FrontEndApp.h"
 #include "app/Menus.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/SimToolBar.h"
 #include "app/ui/Workbench.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/ui/DigitalGraphWidget.h"
@@ -171,6 +173,86 @@ TEST_F(TimingWindowTest, ShowTraceOpensTheDiagramUnderTheSchematicAndAnswersTheM
     QApplication::sendEvent(widget->viewport(), &press);
     EXPECT_EQ(view.m_feedbackShown, 1);
     EXPECT_NEAR(view.m_cursorX[0], view.PixelToTime(250), 1e-9);
+
+    frame.MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+}
+
+// Made active, the diagram owns the main window's bars as a result view;
+// the simulation fields follow its circuit's run; a trace dragged from the
+// workspace tree and let go over it joins it, shown.
+TEST_F(TimingWindowTest, TheActiveDiagramOwnsTheBarsFollowsTheRunAndTakesADroppedTrace) {
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.resize(1000, 760);
+    frame.show();
+    QApplication::processEvents();
+    Z9FrontEndApp& app = workbench.App();
+    CommandAction(frame, ID_NEW_DIGITAL_CIRCUIT)->trigger();
+    QApplication::processEvents();
+    CCircuitProject* project = app.m_pWorkspace->GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    CCktDoc* circuit = project->m_pCircuit;
+    ASSERT_NE(circuit, nullptr);
+    circuit->SetTitle("adder.ckt");
+    RecordTraces(*circuit);
+    // What the start said of the test machine's missing files.
+    ui.Clear();
+    circuit->OnCommand(ID_SHOW_TRACE);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(TimingWidgets(frame).size(), 1u);
+    DigitalGraphWidget* widget = TimingWidgets(frame)[0];
+    auto* diagram = dynamic_cast<QMdiSubWindow*>(widget->parentWidget());
+    QMdiSubWindow* schematic = nullptr;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (window != diagram) schematic = window;
+    ASSERT_NE(schematic, nullptr);
+
+    frame.MdiArea()->setActiveSubWindow(schematic);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.Bars().m_pBarOwnerView, static_cast<const void*>(schematic->widget()));
+    frame.MdiArea()->setActiveSubWindow(diagram);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.Bars().m_pBarOwnerView, static_cast<const void*>(widget));
+    for (FrameBar bar : {FrameBar::PlotControl, FrameBar::Main, FrameBar::Simulation})
+        EXPECT_TRUE(frame.ToolBar(bar)->isVisible()) << int(bar);
+    EXPECT_FALSE(frame.ToolBar(FrameBar::SymbolEditor)->isVisible());
+
+    // A step of the diagram's circuit shows in the simulation fields.
+    circuit->stepInterval.SetInteger(500);
+    frame.SimToolBar()->m_timeField->setText(QStringLiteral("stale"));
+    circuit->StepDigitalSim();
+    EXPECT_GT(circuit->digitalTime, 0);
+    EXPECT_EQ(frame.SimToolBar()->m_timeField->text().toStdString(),
+              std::to_string(circuit->digitalTime / 10) + "ns");
+    EXPECT_EQ(frame.SimToolBar()->m_stateField->text(), QStringLiteral("Idle"));
+
+    // The drop.
+    CDigitalSimResDoc* results = circuit->GetDigitalResults();
+    TDigitalSignal* late = results->AddSignal("LATE", 1, -1, 1);
+    late->AppendChange(0, 0, 0, 3, 0);
+    late->AppendChange(2500, 1, 0, 3, 0);
+    CGraphDoc* graph = widget->View().GetGraphDoc();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->FindDigitalSignal("LATE"), nullptr);
+    app.m_bTreeDragging = true;
+    app.m_pDragTrace = static_cast<TSignal*>(late);
+    const QPointF at(400, 60);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &release);
+    EXPECT_EQ(graph->FindDigitalSignal("LATE"), late);
+    EXPECT_EQ(late->shown, 1);
+    EXPECT_FALSE(app.m_bTreeDragging);
+    EXPECT_EQ(app.m_pDragTrace, nullptr);
+    diagram->setGeometry(0, 0, 900, 420);
+    QApplication::processEvents();
+    Screenshot(frame, "timing_diagram_dropped_trace");
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 
     frame.MdiArea()->closeAllSubWindows();
     QApplication::processEvents();
