@@ -125,6 +125,9 @@ void TPLDevice::AddDrawnPin(const TModelPin& modelPin, int index) {
     if (GetIntPins() == nullptr) CreatePinHolders();
     auto* intPin = new CIntPin;
     intPin->SetPart(this);
+    // A pin the model drives or reads: the wiring update joins its model
+    // pin to the wire only when the pin is marked so.
+    intPin->active = 1;
     int intSlot = 0;
     GetIntPins()->Group(0).AddElement(intPin, intSlot);
     auto* extPin = new CExtPin;
@@ -159,6 +162,8 @@ void TPLDevice::AddDrawnPin(const TModelPin& modelPin, int index) {
     record->active = 1;
     record->modelPinPosition = index;
     record->pinName = modelPin.GetName();
+    // The symbol pin just drawn: pins made again from the symbol find it.
+    record->symbolPinName = modelPin.GetName();
     int recordSlot = 0;
     MiniPins().AddElement(record, recordSlot);
 }
