@@ -142,7 +142,7 @@ class SubcktProbeWindow : public ::testing::Test {
 protected:
     SubcktProbeWindow() {
         // Kept to the end of the program, as the other form tests keep it.
-        if (QCoreApplication::instance() == nullptr) new QApplication(g_argc, g_argv);
+        App();
         dir = fs::temp_directory_path() / ("z9-probe-window-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
