@@ -89,6 +89,28 @@ void TPLDevice::Serialize(Archive& ar) {
     }
     leftPinCount = ar.ReadLong();
     rightPinCount = ar.ReadLong();
+    MarkDrawnPins();
+}
+
+void TPLDevice::MarkDrawnPins() {
+    // A file may hold drawn pins unmarked and records that name no symbol
+    // pin: the wiring update would leave the model off its wires.
+    if (GetIntPins() != nullptr) {
+        for (CElementInList* e : GetIntPins()->Group(0)) {
+            auto* pin = static_cast<CIntPin*>(e);
+            if (pin != nullptr && pin->extPinIndex >= 0) pin->active = 1;
+        }
+    }
+    for (int i = 0; i < MiniPins().GetSize(); ++i) {
+        CMiniPartPin* record = MiniPins().GetElementAs(i);
+        if (record != nullptr && record->symbolPinName.empty())
+            record->symbolPinName = record->pinName;
+    }
+}
+
+void TPLDevice::CreatePins() {
+    MarkDrawnPins();
+    CPart::CreatePins();
 }
 
 void TPLDevice::ConvertOldLogicPart() {

@@ -265,7 +265,8 @@ public:
         if (EqualsNoCase(word, "hold")) target->SetHold(value);
         if (EqualsNoCase(word, "maxFreq")) target->SetMaxFreq(value);
         if (EqualsNoCase(word, "capIn")) target->SetCapIn(value);
-        if (auto* pld = dynamic_cast<TPLDmodel*>(target); pld != nullptr && EqualsNoCase(word, "PLDtype"))
+        if (auto* pld = dynamic_cast<TPLDmodel*>(target);
+            pld != nullptr && EqualsNoCase(word, "PLDtype"))
             pld->SetFormatFromText(value);
         if (auto* clock = dynamic_cast<TClockModel*>(target)) {
             if (EqualsNoCase(word, "period")) clock->SetPeriodText(value);

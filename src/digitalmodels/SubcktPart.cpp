@@ -123,8 +123,8 @@ void TSubCkt::ResetState() {
 
 namespace {
 
-std::unique_ptr<TTextField> Label(int32_t l, int32_t t, int32_t r, int32_t b, const std::string& text,
-                                  const std::string& shown) {
+std::unique_ptr<TTextField> Label(int32_t l, int32_t t, int32_t r, int32_t b,
+                                  const std::string& text, const std::string& shown) {
     auto field = std::make_unique<TTextField>();
     field->SetPoint1(l, t);
     field->SetPoint2(r, b);
@@ -139,8 +139,9 @@ std::unique_ptr<TTextField> Label(int32_t l, int32_t t, int32_t r, int32_t b, co
 CPin* AddSymbolPin(CSymbol& symbol, int side, int32_t row, const std::string& name) {
     constexpr int32_t kCell = 32;
     const int32_t y = kCell * row;
-    symbol.AddObject(-1, side == 0 ? TLine::TLineAt(0, y, kCell, y) : TLine::TLineAt(8 * kCell, y, 7 * kCell, y),
-                     false);
+    symbol.AddObject(
+        -1, side == 0 ? TLine::TLineAt(0, y, kCell, y) : TLine::TLineAt(8 * kCell, y, 7 * kCell, y),
+        false);
     auto pin = std::make_unique<CPin>();
     pin->SetConnectionPoint(side == 0 ? 0 : 8 * kCell, y);
     pin->SetName(name);

@@ -12,13 +12,15 @@
 #include <map>
 #include <sstream>
 
+#include "PartsDb_support.h"
 #include "digital/port_support.h"
 #include "digitalmodels/PLDModel.h"
 #include "digitalmodels/PLDevice.h"
-#include "PartsDb_support.h"
-#include "starter_drawing_support.h"
+#include "model/IntPin.h"
+#include "model/PinList.h"
 #include "partsdb/StoreModes.h"
 #include "platform/ScriptedUi.h"
+#include "starter_drawing_support.h"
 #include "symbols/Symbol.h"
 
 #ifndef Z9_FIXTURES_DIR
@@ -367,7 +369,10 @@ protected:
             const std::string name = pin->GetName();
             const bool output = pin->GetKind() == kDirectionOutput;
             const bool clock = name == "Clock";
-            CPart* port = PlaceInRow(doc, clock ? "Clock" : output ? "Output_Port" : "Input",
+            CPart* port = PlaceInRow(doc,
+                                     clock    ? "Clock"
+                                     : output ? "Output_Port"
+                                              : "Input",
                                      clock ? "CLK" : (output ? "O_" : "I_") + name);
             ASSERT_NE(port, nullptr);
             Join(doc, pld.part, record->pinName, port, FirstPin(port));
@@ -441,6 +446,50 @@ TEST_F(PLDDrawnRoad, ARegisteredOutputStepsTheSameAfterReopening) {
     const Traces again = RunVectors(read, vectors.path);
     EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
     EXPECT_EQ(again.at("O_COUNT"), first.at("O_COUNT"));
+}
+
+// A circuit saved while drawn pins were left unmarked and their records
+// named no symbol pin opens with its pins marked and named: it runs as
+// drawn, and pins made again from the symbol stay on it.
+TEST_F(PLDDrawnRoad, AnOlderFileWithUnmarkedPinsRunsAfterReopening) {
+    const Description d = Descriptions()[0];
+    CCktDoc doc;
+    Drawn drawn;
+    Draw(doc, Fixture(d.file), d.format, drawn);
+    if (HasFatalFailure()) return;
+    TempFile vectors("drawn-older.txt");
+    {
+        std::ofstream out(vectors.path, std::ios::binary);
+        out << VectorFile(drawn.inputs);
+    }
+    const Traces first = RunVectors(doc, vectors.path);
+    for (CElementInList* e : drawn.part->GetIntPins()->Group(0))
+        static_cast<CIntPin*>(e)->active = 0;
+    for (int k = 0; k < drawn.part->MiniPins().GetSize(); ++k)
+        drawn.part->MiniPins().GetElementAs(k)->symbolPinName.clear();
+
+    const std::vector<uint8_t> bytes = circuitfile::Save(doc);
+    CCktDoc read;
+    ASSERT_TRUE(circuitfile::Open(read, bytes)) << testing::PrintToString(ui.Texts());
+    TPLDevice* part = nullptr;
+    for (CPart* p : CircuitParts(read))
+        if (auto* pld = dynamic_cast<TPLDevice*>(p)) part = pld;
+    ASSERT_NE(part, nullptr);
+    read.wiringOutOfDate = true;
+    ASSERT_TRUE(read.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+    read.LinkPartTraces();
+    const Traces again = RunVectors(read, vectors.path);
+    ExpectTruth(again, drawn.inputs, drawn.outputs, d.truth, "older file");
+    for (const std::string& name : drawn.outputs)
+        EXPECT_EQ(again.at("O_" + name), first.at("O_" + name)) << name;
+
+    // Pins made again from the symbol, as editing the part does, find
+    // their symbol pins.
+    part->CreatePins();
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    const CIntPinArray& ints = part->GetIntPins()->Group(0);
+    ASSERT_EQ(ints.GetSize(), 5);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(ints.GetElementAs(k)->extPinIndex, k) << k;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The PLD part: pins and symbol made by its model's compile, its file form,
 // and its properties dialog behind the circuit's password; then the part
 // placed in a circuit and run.
+#include "digitalmodels/PLDevice.h"
+
 #include <gtest/gtest.h>
 
 #include "digital/digital_support.h"
 #include "digitalmodels/ModelPassword.h"
-#include "digitalmodels/PLDevice.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/PinList.h"

@@ -217,13 +217,15 @@ TEST_F(SubcktText, WrittenTextReadsBackTheSame) {
 TEST_F(SubcktText, APLDInstanceKeepsItsFormAndDescription) {
     const std::string description = "PIN 1 A\r\nPIN 2 B\r\nPIN 3 Y\r\nEQUATIONS\r\nY = A * B\r\n";
     TSubcktModel model;
-    model.SetText("(subckt p (Interface (port A) (port B) (port Y))\r\n"
-                  "(instance U1 (cellRef PLD)\r\n"
-                  "(Interface (port A (Direction In)) (port B (Direction In)) "
-                  "(port Y (Direction Out)))\r\n"
-                  "(property PLDtype 2)\r\n(property Text\r\n" +
-                  description + "))\r\n"
-                  "(net y (joined (portRef Y) (portRef Y (instanceRef U1))))\r\n)");
+    model.SetText(
+        "(subckt p (Interface (port A) (port B) (port Y))\r\n"
+        "(instance U1 (cellRef PLD)\r\n"
+        "(Interface (port A (Direction In)) (port B (Direction In)) "
+        "(port Y (Direction Out)))\r\n"
+        "(property PLDtype 2)\r\n(property Text\r\n" +
+        description +
+        "))\r\n"
+        "(net y (joined (portRef Y) (portRef Y (instanceRef U1))))\r\n)");
     model.ParseSubcktText(false);
     EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
     ASSERT_EQ(model.GetInstanceCount(), 1);

@@ -59,7 +59,8 @@ struct ConvertedPart {
         part = new TSubCkt;
         part->AddRef();
         model = new TSubcktModel;
-        for (const char* name : {"A", "D", "CLOCKIN", "Q"}) model->AddModelPin(name, kDirectionInput);
+        for (const char* name : {"A", "D", "CLOCKIN", "Q"})
+            model->AddModelPin(name, kDirectionInput);
         // Positions as a file left them: the build numbers them afresh.
         for (int k = 0; k < model->GetModelPinCount(); ++k) model->GetModelPin(k)->m_position = 9;
         part->SetBehavior(model);
@@ -145,13 +146,14 @@ TEST(SubcktPartShape, ASymbolBuiltFromThePinGroups) {
     const CIntPinArray& bits = c.part->GetIntPins()->Group(0);
     ASSERT_EQ(bits.GetSize(), 10);
     ASSERT_EQ(c.part->MiniPins().GetSize(), 10);
-    const std::vector<std::string> names = {"A",   "D_0", "D_1", "D_2", "D_3",
+    const std::vector<std::string> names = {"A",       "D_0", "D_1", "D_2", "D_3",
                                             "CLOCKIN", "Q_0", "Q_1", "Q_2", "Q_3"};
     const std::vector<int> groupOf = {0, 1, 1, 1, 1, 2, 3, 3, 3, 3};
     for (int j = 0; j < 10; ++j) {
         const CMiniPartPin* record = c.part->MiniPins().GetElementAs(j);
         EXPECT_EQ(record->pinName, names[static_cast<size_t>(j)]) << j;
-        EXPECT_EQ(record->modelPinName, groups.GetElementAs(groupOf[static_cast<size_t>(j)])->GetName());
+        EXPECT_EQ(record->modelPinName,
+                  groups.GetElementAs(groupOf[static_cast<size_t>(j)])->GetName());
         EXPECT_EQ(record->modelPinPosition, j);
         EXPECT_EQ(record->active, 1);
         const CIntPin* bit = bits.GetElementAs(j);
@@ -161,7 +163,8 @@ TEST(SubcktPartShape, ASymbolBuiltFromThePinGroups) {
     }
     EXPECT_EQ(c.part->MiniPins().GetElementAs(2)->bitNumber, 1);
     // The model's pins take their list positions.
-    for (int k = 0; k < c.model->GetModelPinCount(); ++k) EXPECT_EQ(c.model->GetModelPin(k)->m_position, k);
+    for (int k = 0; k < c.model->GetModelPinCount(); ++k)
+        EXPECT_EQ(c.model->GetModelPin(k)->m_position, k);
 
     // Built again, nothing is listed twice.
     c.part->BuildSymbolFromGroups();

@@ -3,16 +3,17 @@
 // and two whole roads: a DIP switch addressing a ROM loaded from a data
 // file, watched by a probe; a decade counter into a segment driver into a
 // display that draws each digit.
+#include "digitalmodels/SwitchParts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "digital/PinEvent.h"
 #include "digital/port_support.h"
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/SwitchModels.h"
-#include "digitalmodels/SwitchParts.h"
-#include "digital/PinEvent.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/PinList.h"
@@ -305,7 +306,8 @@ TEST(PortParts, ConditionalGraphicsAndTheRepaintOfADrivenPort) {
 
         // The same symbol on a plain part: only ports answer.
         CPart plain;
-        plain.SetSymbol(std::unique_ptr<CSymbol>(static_cast<CSymbol*>(port->GetSymbol()->Clone())));
+        plain.SetSymbol(
+            std::unique_ptr<CSymbol>(static_cast<CSymbol*>(port->GetSymbol()->Clone())));
         EXPECT_FALSE(plain.HasConditionalGraphics());
 
         RepaintCounter view;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +79,9 @@ void DrawBuffer(DeviceCircuit& c) {
     CPart* q = port("Q", "q");
     CPart* nq = port("NQ", "nq");
     // Laid out left to right, the third inverter below the other two.
-    const std::vector<std::pair<CPart*, CPoint>> at = {
-        {a, {0, 600}},      {u1, {1200, 600}}, {u2, {2400, 600}},
-        {u3, {2400, 1800}}, {q, {3600, 600}},  {nq, {3600, 1800}}};
+    const std::vector<std::pair<CPart*, CPoint>> at = {{a, {0, 600}},     {u1, {1200, 600}},
+                                                       {u2, {2400, 600}}, {u3, {2400, 1800}},
+                                                       {q, {3600, 600}},  {nq, {3600, 1800}}};
     for (const auto& [part, point] : at) {
         for (int k = 0; k < part->GetExtPins()->Group(0).GetSize(); ++k)
             part->GetExtPin(k)->DetachFromVertex(false);
