@@ -246,6 +246,53 @@ TEST_F(SubcktText, APLDInstanceKeepsItsFormAndDescription) {
     EXPECT_EQ(again.WriteSubcktText(), once);
 }
 
+// A subcircuit holding a PLD described by equations runs its equation
+// in the outer circuit: the form comes from PLDtype, so the description
+// compiles as equations.
+TEST(SubcktRoad, APLDInsideASubcircuitRunsItsEquations) {
+    ScriptedUi ui;
+    RegisterDigitalTypes();
+    DigitalCircuit c;
+    auto* a = static_cast<TestSource*>(c.Place("SA", TestSource::Make()));
+    auto* b = static_cast<TestSource*>(c.Place("SB", TestSource::Make()));
+    CWire* aWire = c.Join("a", {{a, "port"}});
+    CWire* bWire = c.Join("b", {{b, "port"}});
+    CWire* yWire = c.Wire("y");
+    auto made = std::make_unique<TSubcktModel>();
+    made->SetText(
+        "(subckt andpld (Interface (port A) (port B) (port Y))\r\n"
+        "(instance U1 (cellRef PLD)\r\n"
+        "(Interface (port A (Direction In)) (port B (Direction In)) (port Y (Direction Out)))\r\n"
+        "(property PLDtype 2)\r\n(property Text\r\n"
+        "PIN 1 A\r\nPIN 2 B\r\nPIN 3 Y\r\nEQUATIONS\r\nY = A * B\r\n))\r\n"
+        "(net a (joined (portRef A) (portRef A (instanceRef U1))))\r\n"
+        "(net b (joined (portRef B) (portRef B (instanceRef U1))))\r\n"
+        "(net y (joined (portRef Y) (portRef Y (instanceRef U1))))\r\n)");
+    auto* model = static_cast<TSubcktModel*>(c.Place("X1", std::move(made)));
+    model->ParseSubcktText(false);
+    ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    for (const auto& [pin, wire] :
+         {std::pair{"A", aWire}, std::pair{"B", bWire}, std::pair{"Y", yWire}}) {
+        TModelPin* p = model->FindModelPin(pin);
+        ASSERT_NE(p, nullptr) << pin;
+        p->ConnectWire(wire);
+    }
+    while (model->LinkInterfaceNets()) {
+    }
+    c.doc.initialConditionMode = 0;
+    c.doc.alertViolations = 0;
+    c.doc.wiringOutOfDate = false;
+    c.doc.ResetDigitalSim(0);
+    c.doc.stepInterval.SetInteger(1000);
+    for (int bits = 0; bits < 4; ++bits) {
+        a->Set(c.doc, bits & 1);
+        b->Set(c.doc, (bits >> 1) & 1);
+        c.doc.StepDigitalSim();
+        EXPECT_EQ(yWire->level, bits == 3 ? 1 : 0) << bits;
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
 TEST_F(SubcktText, NestedFromMemoryReadsBackLinked) {
     // A nested subcircuit with no text of its own is written from its
     // structure with its interface and plain port references.
