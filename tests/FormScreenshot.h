@@ -15,9 +15,13 @@
 
 #include "QtTestArgs.h"
 
+// Kept to the end of the program: an application destroyed among the exit
+// handlers outlives the devices of a window once shown, and crashes there.
 inline QApplication& App() {
-    static QApplication app(g_argc, g_argv);
-    return app;
+    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                   : new QApplication(g_argc, g_argv);
+    return *app;
 }
 
 inline void Screenshot(QWidget& form, const std::string& name) {

@@ -9,6 +9,7 @@
 #include "partsdb/PartTemplate.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
+#include "symbols/Symbol.h"
 
 Z9_IMPLEMENT_SERIAL(TPort, CPart, 0x80000000u)
 Z9_IMPLEMENT_SERIAL(TInPort, TPort, 0x80000000u)
@@ -128,6 +129,10 @@ void TPort::ResetFields() {
 }
 
 TPortModel* TPort::GetPortModel() const { return dynamic_cast<TPortModel*>(GetBehavior()); }
+
+bool TPort::HasConditionalGraphics() const {
+    return GetSymbol() != nullptr && GetSymbol()->HasConditionalVisibility();
+}
 
 int TPort::BitCount() const {
     if (CIntPins* pins = GetIntPins(); pins != nullptr && pins->Group(0).GetSize() > 0)

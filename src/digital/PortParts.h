@@ -135,6 +135,9 @@ public:
     bool IsPortInverted() const override { return assertLow != 0; }
     int32_t GetPortState() const override { return IsInput(); }
     bool IsPortStyle() const override { return true; }
+    // Graphics shown or hidden by the port's state: the view repaints it
+    // after each change.
+    bool HasConditionalGraphics() const override;
 
     // ---- the trace link ----
     TDigitalSignal* GetTraceLink() const override { return trace; }
@@ -200,6 +203,9 @@ public:
     void ResetPortFields() override {}
     void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
     void DrawDefault(DrawContext*, CCktDoc*) override {}
+    // Its pins come from its template or its bit count, never from its
+    // symbol: a rebuild from the symbol would lose the bus.
+    void CreatePins() override {}
 };
 
 class TOutPort : public TPort {

@@ -89,6 +89,28 @@ void TPLDevice::Serialize(Archive& ar) {
     }
     leftPinCount = ar.ReadLong();
     rightPinCount = ar.ReadLong();
+    MarkDrawnPins();
+}
+
+void TPLDevice::MarkDrawnPins() {
+    // A file may hold drawn pins unmarked and records that name no symbol
+    // pin: the wiring update would leave the model off its wires.
+    if (GetIntPins() != nullptr) {
+        for (CElementInList* e : GetIntPins()->Group(0)) {
+            auto* pin = static_cast<CIntPin*>(e);
+            if (pin != nullptr && pin->extPinIndex >= 0) pin->active = 1;
+        }
+    }
+    for (int i = 0; i < MiniPins().GetSize(); ++i) {
+        CMiniPartPin* record = MiniPins().GetElementAs(i);
+        if (record != nullptr && record->symbolPinName.empty())
+            record->symbolPinName = record->pinName;
+    }
+}
+
+void TPLDevice::CreatePins() {
+    MarkDrawnPins();
+    CPart::CreatePins();
 }
 
 void TPLDevice::ConvertOldLogicPart() {
@@ -125,6 +147,9 @@ void TPLDevice::AddDrawnPin(const TModelPin& modelPin, int index) {
     if (GetIntPins() == nullptr) CreatePinHolders();
     auto* intPin = new CIntPin;
     intPin->SetPart(this);
+    // A pin the model drives or reads: the wiring update joins its model
+    // pin to the wire only when the pin is marked so.
+    intPin->active = 1;
     int intSlot = 0;
     GetIntPins()->Group(0).AddElement(intPin, intSlot);
     auto* extPin = new CExtPin;
@@ -159,6 +184,8 @@ void TPLDevice::AddDrawnPin(const TModelPin& modelPin, int index) {
     record->active = 1;
     record->modelPinPosition = index;
     record->pinName = modelPin.GetName();
+    // The symbol pin just drawn: pins made again from the symbol find it.
+    record->symbolPinName = modelPin.GetName();
     int recordSlot = 0;
     MiniPins().AddElement(record, recordSlot);
 }

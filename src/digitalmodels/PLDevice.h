@@ -34,6 +34,11 @@ public:
     void ClearSymbol();
     // Both outlines for the taller side.
     void SizeOutlines();
+    // Each drawn pin marked for the model and named by its symbol pin.
+    void MarkDrawnPins();
+    // The part's own pins from its symbol, its records first naming the
+    // symbol pins they were drawn as.
+    void CreatePins() override;
     int32_t BodyRows() const;
 
     // ---- editing ----

@@ -186,7 +186,8 @@ void TPortModel::ApplyPortEvent(CPinEvent* event, CCktDoc* doc, DrawContext*) {
     TPort* part = GetPortPart();
     if (part == nullptr || doc == nullptr || doc->IsSubcircuitDocument()) return;
     doc->RecordPortValue(part->trace, setValue, part->assertLow, portStrength, part->IsInput());
-    if (part->IsOutputPort() != 0) part->InvalidateInView(1);
+    // A driving port's symbol may show its state: it is drawn again too.
+    if (part->IsOutputPort() != 0 || part->HasConditionalGraphics()) part->InvalidateInView(1);
     doc->PropagateInputChange(part);
 }
 

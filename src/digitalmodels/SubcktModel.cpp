@@ -248,7 +248,7 @@ public:
             if (auto* nested = dynamic_cast<TSubcktModel*>(target)) {
                 nested->SetText(value);
             } else if (auto* pld = dynamic_cast<TPLDmodel*>(target)) {
-                pld->text = value;
+                pld->SetText(value);
             }
             Close();
             return;
@@ -265,6 +265,9 @@ public:
         if (EqualsNoCase(word, "hold")) target->SetHold(value);
         if (EqualsNoCase(word, "maxFreq")) target->SetMaxFreq(value);
         if (EqualsNoCase(word, "capIn")) target->SetCapIn(value);
+        if (auto* pld = dynamic_cast<TPLDmodel*>(target);
+            pld != nullptr && EqualsNoCase(word, "PLDtype"))
+            pld->SetFormatFromText(value);
         if (auto* clock = dynamic_cast<TClockModel*>(target)) {
             if (EqualsNoCase(word, "period")) clock->SetPeriodText(value);
             if (EqualsNoCase(word, "pulseWidth")) clock->SetPulseWidthText(value);

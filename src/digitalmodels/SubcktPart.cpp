@@ -1,10 +1,14 @@
 #include "digitalmodels/SubcktPart.h"
 
+#include <algorithm>
+
+#include "behaviors/BehPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPropertiesDialog.h"
 #include "document/CktDoc.h"
 #include "editor/SchematicSettings.h"
 #include "model/ExtPin.h"
+#include "model/IntPin.h"
 #include "model/PinList.h"
 #include "model/Wire.h"
 #include "partsdb/PartTemplate.h"
@@ -12,11 +16,18 @@
 #include "platform/DrawContext.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
+#include "symbols/Line.h"
+#include "symbols/Pin.h"
+#include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
+#include "symbols/TextField.h"
 
 Z9_IMPLEMENT_SERIAL(TSubCkt, CPart, 0x80000003u)
 
 namespace {
+
+// A grid step in logical units: the body and the pin rows are counted in it.
+constexpr int32_t kGridUnit = 96;
 
 template <int Group>
 CPart* MakeSubcktPart(CPartTemplate& partTemplate, CCktDoc* doc) {
@@ -32,12 +43,19 @@ const bool kSubcktPartRegistered = [] {
 
 }  // namespace
 
-TSubCkt::TSubCkt() = default;
+TSubCkt::TSubCkt() {
+    m_digitalTypeId = kSubcktPartTypeCode;
+    SizeBody(0);
+}
 
-TSubCkt::TSubCkt(CPartTemplate& partTemplate, CCktDoc* doc) : CPart(partTemplate, doc) {}
+TSubCkt::TSubCkt(CPartTemplate& partTemplate, CCktDoc* doc) : CPart(partTemplate, doc) {
+    m_digitalTypeId = kSubcktPartTypeCode;
+}
 
 TSubCkt::TSubCkt(std::unique_ptr<CSymbol> symbol, CBehavior* model, CCktDoc* doc)
-    : CPart(std::move(symbol), model, doc) {}
+    : CPart(std::move(symbol), model, doc) {
+    m_digitalTypeId = kSubcktPartTypeCode;
+}
 
 TSubCkt::TSubCkt(const TSubCkt& other)
     : CPart(other),
@@ -86,9 +104,115 @@ void TSubCkt::SetDocument(CCktDoc* doc) {
     if (TSubcktModel* model = GetSubcktModel()) model->SetDocument(doc);
 }
 
+int32_t TSubCkt::BodyRows() const { return std::max(leftPinRows, rightPinRows) + 2; }
+
+void TSubCkt::SizeBody(int32_t top) {
+    const int32_t rows = BodyRows();
+    m_rect = {0, top * kGridUnit, 8 * kGridUnit, rows * kGridUnit};
+    m_oldRect = {kGridUnit, 0, 7 * kGridUnit, rows * kGridUnit};
+}
+
 void TSubCkt::ResetState() {
+    m_digitalTypeId = kSubcktPartTypeCode;
+    SizeBody(0);
     CPart::ResetState();
     probingDocument = nullptr;
+}
+
+// ---- a symbol made from the pin groups -------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TTextField> Label(int32_t l, int32_t t, int32_t r, int32_t b,
+                                  const std::string& text, const std::string& shown) {
+    auto field = std::make_unique<TTextField>();
+    field->SetPoint1(l, t);
+    field->SetPoint2(r, b);
+    field->SetText(text);
+    field->SetDisplayText(shown);
+    return field;
+}
+
+// The pin of side 0 (left) or 1 (right) at symbol row `row`: its lead,
+// the pin graphic and its name, cut to five characters and "..." when
+// longer than six.
+CPin* AddSymbolPin(CSymbol& symbol, int side, int32_t row, const std::string& name) {
+    constexpr int32_t kCell = 32;
+    const int32_t y = kCell * row;
+    symbol.AddObject(
+        -1, side == 0 ? TLine::TLineAt(0, y, kCell, y) : TLine::TLineAt(8 * kCell, y, 7 * kCell, y),
+        false);
+    auto pin = std::make_unique<CPin>();
+    pin->SetConnectionPoint(side == 0 ? 0 : 8 * kCell, y);
+    pin->SetName(name);
+    CPin* made = pin.get();
+    symbol.AddObject(-1, std::move(pin), false);
+    const std::string shown = name.size() > 6 ? name.substr(0, 5) + "..." : name;
+    symbol.AddObject(-1,
+                     side == 0 ? Label(48, y - 16, 128, y + 16, name, shown)
+                               : Label(128, y - 16, 208, y + 16, name, shown),
+                     false);
+    return made;
+}
+
+}  // namespace
+
+void TSubCkt::BuildSymbolFromGroups() {
+    auto symbol = std::make_unique<CSymbol>();
+    if (GetSymbol() != nullptr) symbol->SetName(GetSymbol()->GetName());
+    symbol->AddObject(-1, Label(32, 0, 224, 32, "[title]", "[title]"), false);
+    if (GetIntPins() == nullptr || GetExtPins() == nullptr) CreatePinHolders();
+    CExtPinArray& groups = GetExtPins()->Group(0);
+    std::vector<CPin*> symbolPins(static_cast<size_t>(groups.GetSize()), nullptr);
+    for (int i = 0; i < groups.GetSize(); ++i) {
+        const CExtPin* group = groups.GetElementAs(i);
+        if (group == nullptr) continue;
+        symbolPins[static_cast<size_t>(i)] =
+            AddSymbolPin(*symbol, group->x == 0 ? 0 : 1, group->y / kGridUnit, group->GetName());
+    }
+    CSymbol* made = symbol.get();
+    SetSymbol(std::move(symbol));
+    // A second build would otherwise list every bit twice.
+    MiniPins().ReleaseAll();
+    CIntPinArray& bits = GetIntPins()->Group(0);
+    bits.ReleaseAll();
+    int j = 0;
+    for (int i = 0; i < groups.GetSize(); ++i) {
+        CExtPin* group = groups.GetElementAs(i);
+        if (group == nullptr) continue;
+        group->SetSymbolPin(symbolPins[static_cast<size_t>(i)]);
+        group->firstIntPin = static_cast<int16_t>(j);
+        group->SetPart(this);
+        const std::string name = group->GetName();
+        for (int b = 0; b < group->width; ++b, ++j) {
+            auto* record = new CMiniPartPin;
+            record->pinName = group->width < 2 ? name : name + "_" + std::to_string(b);
+            record->bitNumber = b;
+            record->modelPinName = name;
+            record->modelPinPosition = j;
+            record->active = 1;
+            int slot = 0;
+            MiniPins().AddElement(record, slot);
+            auto* pin = new CIntPin;
+            pin->Reset();
+            pin->extPinIndex = static_cast<int16_t>(i);
+            pin->SetPart(this);
+            pin->active = 1;
+            bits.SetAtGrow(j, pin);
+            pin->SetIndex(j);
+            pin->AddRef();
+        }
+    }
+    if (CBehavior* model = GetBehavior()) {
+        int position = 0;
+        for (CBehPin* pin : model->Pins())
+            if (pin != nullptr) pin->m_position = position++;
+    }
+    SizeBody(-1);
+    const int32_t rows = BodyRows();
+    auto body = std::make_unique<TRectangle>(32, 32, 7 * 32, rows * 32);
+    body->SetFill(body->GetFillColor(), true);
+    made->AddObject(-1, std::move(body), false);
 }
 
 void TSubCkt::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {

@@ -14,6 +14,9 @@ class CCktDoc;
 class CSubcktDoc;
 class TSubcktModel;
 
+// The digital type code of a subcircuit part.
+constexpr int16_t kSubcktPartTypeCode = 36;
+
 class TSubCkt : public CPart {
     Z9_DECLARE_SERIAL(TSubCkt)
 public:
@@ -30,6 +33,8 @@ public:
     void Serialize(Archive& ar) override;
     void SetDocument(CCktDoc* doc) override;
     bool IsDigitalSubckt() const override { return true; }
+    // Type code 36, body and outline as tall as the taller side, the
+    // part's own reset; no probing document.
     void ResetState() override;
     // The part, then the width of each pin group of more than one bit.
     void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;
@@ -54,6 +59,12 @@ public:
     // shows the new ones.
     void RelinkProbeDocument();
 
+    // A subcircuit converted from an older logic-simulator file: the
+    // symbol, the model-pin records and the internal pins made from the
+    // external pin groups (left at x 0, else right, one row a grid step),
+    // a body as tall as the taller side.
+    void BuildSymbolFromGroups();
+
     // Inner circuit of circuit files older than version 105.
     CMyObArray innerParts;
     CMyObArray innerWires;
@@ -67,6 +78,12 @@ public:
     CSubcktDoc* probingDocument = nullptr;
     // The subcircuit's circuit file as last set in its properties dialog.
     std::string filePath;
+
+private:
+    // The larger side's pin rows and two more.
+    int32_t BodyRows() const;
+    // Body from `top` grid steps down to the rows, outline one step in.
+    void SizeBody(int32_t top);
 };
 
 // The document shows its own wiring and models again, until matched anew:

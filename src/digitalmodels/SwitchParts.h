@@ -47,6 +47,8 @@ public:
     void ResetTypeCode() override { m_modelClass = kTypeKeypad; }
     void ResetPortFields() override {}
     void DrawDefault(DrawContext*, CCktDoc*) override {}
+    // Its pins come from its template, never from its symbol.
+    void CreatePins() override {}
     CRect ControlArea() const override;
     // Always the built-in picture.
     void Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) override;

@@ -268,6 +268,7 @@ void CPart::AssignFrom(const CPart& other) {
 void CPart::CopyPlacementAndCatalog(const CPart& other) {
     m_pDoc = other.m_pDoc;
     m_modelClass = other.m_modelClass;
+    m_digitalTypeId = other.m_digitalTypeId;
     m_x = other.m_x;
     m_y = other.m_y;
     m_rect = other.m_rect;

@@ -124,6 +124,9 @@ public:
     virtual bool IsDigitalSubckt() const { return false; }
     virtual bool IsDigitalProbe() const;
     virtual bool IsPLD() const;
+    // Whether its symbol shows or hides graphics by the part's state, so
+    // that the view repaints it after a change; only ports answer yes.
+    virtual bool HasConditionalGraphics() const { return false; }
     virtual bool IsNetworkAnalyzer() const { return false; }
     virtual bool IsSource() const;
     virtual int GetModelClass() const;
@@ -546,6 +549,9 @@ public:
     int32_t m_modelIndex = -1;
     int16_t m_modelGroup = 0;
     int16_t m_modelClass = 0;
+    // The digital type code where it differs from the model class (a
+    // subcircuit part's 36); 0 elsewhere.
+    int16_t m_digitalTypeId = 0;
 
 private:
     std::unique_ptr<CSymbol> m_pSymbol;

@@ -12,12 +12,15 @@
 #include <map>
 #include <sstream>
 
+#include "PartsDb_support.h"
 #include "digital/port_support.h"
 #include "digitalmodels/PLDModel.h"
 #include "digitalmodels/PLDevice.h"
-#include "PartsDb_support.h"
+#include "model/IntPin.h"
+#include "model/PinList.h"
 #include "partsdb/StoreModes.h"
 #include "platform/ScriptedUi.h"
+#include "starter_drawing_support.h"
 #include "symbols/Symbol.h"
 
 #ifndef Z9_FIXTURES_DIR
@@ -336,6 +339,157 @@ TEST(PLDRoad, ARegisteredOutputStepsWithTheClockPart) {
         EXPECT_EQ(ValueAt(count->second, rises[k + 1] + 99), after) << "edge " << k;
         expected = 1 - after;
     }
+}
+
+// The PLD drawn as a user draws it: the compiled part put on the grid, an
+// input port of the starter database on each input and an output port on
+// each output, each joined by wire segments and linked by the circuit's
+// own connectivity update. It follows its table from the vector file, and
+// saved and reopened it runs to the same traces.
+class PLDDrawnRoad : public StarterDrawingTest {
+protected:
+    struct Drawn {
+        TPLDevice* part = nullptr;
+        std::vector<std::string> inputs, outputs;
+    };
+
+    void Draw(CCktDoc& doc, const std::string& text, int32_t format, Drawn& drawn) {
+        doc.SetCircuitMode(0);
+        PLDCircuit pld(text, format, doc);
+        ASSERT_TRUE(pld.compiled) << testing::PrintToString(ui.Texts());
+        drawn.part = pld.part;
+        PutInRow(doc, pld.part);
+        // Each drawn pin by its record: the drawn name keeps an "L-" the
+        // model pin's name drops.
+        for (int k = 0; k < pld.part->MiniPins().GetSize(); ++k) {
+            const CMiniPartPin* record = pld.part->MiniPins().GetElementAs(k);
+            TModelPin* pin = pld.model->GetModelPin(record->modelPinPosition);
+            ASSERT_NE(pin, nullptr);
+            pin->SetTypicalDelays("10n", "10n");
+            const std::string name = pin->GetName();
+            const bool output = pin->GetKind() == kDirectionOutput;
+            const bool clock = name == "Clock";
+            CPart* port = PlaceInRow(doc,
+                                     clock    ? "Clock"
+                                     : output ? "Output_Port"
+                                              : "Input",
+                                     clock ? "CLK" : (output ? "O_" : "I_") + name);
+            ASSERT_NE(port, nullptr);
+            Join(doc, pld.part, record->pinName, port, FirstPin(port));
+            if (!clock) (output ? drawn.outputs : drawn.inputs).push_back(name);
+        }
+        doc.wiringOutOfDate = true;
+        EXPECT_TRUE(doc.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+        doc.LinkPartTraces();
+    }
+};
+
+TEST_F(PLDDrawnRoad, EachDescriptionDrawnRunsItsTableAndTheSameAfterReopening) {
+    for (const Description& d : Descriptions()) {
+        SCOPED_TRACE(d.file);
+        CCktDoc doc;
+        Drawn drawn;
+        Draw(doc, Fixture(d.file), d.format, drawn);
+        if (HasFatalFailure() || drawn.inputs.empty()) return;
+        TempFile vectors(std::string("drawn-") + d.file + ".txt");
+        {
+            std::ofstream out(vectors.path, std::ios::binary);
+            out << VectorFile(drawn.inputs);
+        }
+        const Traces first = RunVectors(doc, vectors.path);
+        EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+        ExpectTruth(first, drawn.inputs, drawn.outputs, d.truth, "drawn");
+
+        const std::vector<uint8_t> bytes = circuitfile::Save(doc);
+        ASSERT_FALSE(bytes.empty());
+        CCktDoc read;
+        ASSERT_TRUE(circuitfile::Open(read, bytes)) << testing::PrintToString(ui.Texts());
+        read.wiringOutOfDate = true;
+        ASSERT_TRUE(read.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+        read.LinkPartTraces();
+        const Traces again = RunVectors(read, vectors.path);
+        EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+        ExpectTruth(again, drawn.inputs, drawn.outputs, d.truth, "reopened");
+        for (const std::string& name : drawn.outputs)
+            EXPECT_EQ(again.at("O_" + name), first.at("O_" + name)) << name;
+    }
+}
+
+// The registered output drawn with a clock part: its register's own pins
+// stay inside the part, and the reopened circuit steps the same way.
+TEST_F(PLDDrawnRoad, ARegisteredOutputStepsTheSameAfterReopening) {
+    CCktDoc doc;
+    Drawn drawn;
+    Draw(doc, "PIN 2 EN\nPIN 3 COUNT REGISTERED\nEQUATIONS\nCOUNT = EN * /COUNT\n", kPLDEquations,
+         drawn);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(drawn.inputs, std::vector<std::string>{"EN"});
+    ASSERT_EQ(drawn.outputs, std::vector<std::string>{"COUNT"});
+    TempFile vectors("drawn-registered.txt");
+    {
+        std::ofstream out(vectors.path, std::ios::binary);
+        out << "Time\tI_EN\r\n0.0\t1\r\n1000.0\t-\r\n";
+    }
+    const Traces first = RunVectors(doc, vectors.path);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ASSERT_EQ(first.count("O_COUNT"), 1u);
+    int steps = 0;
+    for (const auto& [time, value] : first.at("O_COUNT")) steps += value == 0 || value == 1 ? 1 : 0;
+    EXPECT_GE(steps, 4) << testing::PrintToString(first.at("O_COUNT"));
+
+    const std::vector<uint8_t> bytes = circuitfile::Save(doc);
+    CCktDoc read;
+    ASSERT_TRUE(circuitfile::Open(read, bytes)) << testing::PrintToString(ui.Texts());
+    read.wiringOutOfDate = true;
+    ASSERT_TRUE(read.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+    read.LinkPartTraces();
+    const Traces again = RunVectors(read, vectors.path);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    EXPECT_EQ(again.at("O_COUNT"), first.at("O_COUNT"));
+}
+
+// A circuit saved while drawn pins were left unmarked and their records
+// named no symbol pin opens with its pins marked and named: it runs as
+// drawn, and pins made again from the symbol stay on it.
+TEST_F(PLDDrawnRoad, AnOlderFileWithUnmarkedPinsRunsAfterReopening) {
+    const Description d = Descriptions()[0];
+    CCktDoc doc;
+    Drawn drawn;
+    Draw(doc, Fixture(d.file), d.format, drawn);
+    if (HasFatalFailure()) return;
+    TempFile vectors("drawn-older.txt");
+    {
+        std::ofstream out(vectors.path, std::ios::binary);
+        out << VectorFile(drawn.inputs);
+    }
+    const Traces first = RunVectors(doc, vectors.path);
+    for (CElementInList* e : drawn.part->GetIntPins()->Group(0))
+        static_cast<CIntPin*>(e)->active = 0;
+    for (int k = 0; k < drawn.part->MiniPins().GetSize(); ++k)
+        drawn.part->MiniPins().GetElementAs(k)->symbolPinName.clear();
+
+    const std::vector<uint8_t> bytes = circuitfile::Save(doc);
+    CCktDoc read;
+    ASSERT_TRUE(circuitfile::Open(read, bytes)) << testing::PrintToString(ui.Texts());
+    TPLDevice* part = nullptr;
+    for (CPart* p : CircuitParts(read))
+        if (auto* pld = dynamic_cast<TPLDevice*>(p)) part = pld;
+    ASSERT_NE(part, nullptr);
+    read.wiringOutOfDate = true;
+    ASSERT_TRUE(read.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+    read.LinkPartTraces();
+    const Traces again = RunVectors(read, vectors.path);
+    ExpectTruth(again, drawn.inputs, drawn.outputs, d.truth, "older file");
+    for (const std::string& name : drawn.outputs)
+        EXPECT_EQ(again.at("O_" + name), first.at("O_" + name)) << name;
+
+    // Pins made again from the symbol, as editing the part does, find
+    // their symbol pins.
+    part->CreatePins();
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    const CIntPinArray& ints = part->GetIntPins()->Group(0);
+    ASSERT_EQ(ints.GetSize(), 5);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(ints.GetElementAs(k)->extPinIndex, k) << k;
 }
 
 }  // namespace

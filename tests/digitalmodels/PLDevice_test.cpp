@@ -1,12 +1,14 @@
 // The PLD part: pins and symbol made by its model's compile, its file form,
 // and its properties dialog behind the circuit's password; then the part
 // placed in a circuit and run.
+#include "digitalmodels/PLDevice.h"
+
 #include <gtest/gtest.h>
 
 #include "digital/digital_support.h"
 #include "digitalmodels/ModelPassword.h"
-#include "digitalmodels/PLDevice.h"
 #include "model/ExtPin.h"
+#include "model/IntPin.h"
 #include "model/PinList.h"
 #include "platform/Archive.h"
 #include "platform/DialogRegistry.h"
@@ -86,6 +88,29 @@ TEST(PLDevice, CompilingBuildsPinsSymbolAndOutlines) {
     EXPECT_FALSE(p.model->CompileText());
     EXPECT_EQ(p.part->leftPinCount + p.part->rightPinCount, 0);
     EXPECT_EQ(p.part->MiniPins().GetSize(), 0);
+}
+
+// Pins made again from the symbol and the records, as the part's editing
+// and reset do: each drawn pin finds its symbol pin and stays active, so
+// the wiring update keeps joining its model pin.
+TEST(PLDevice, PinsRebuiltFromTheSymbolKeepEachDrawnPin) {
+    ScriptedUi ui;
+    PLDPart p;
+    p.model->text = "L-EN A / Y\n0 1 / 1\n";
+    ASSERT_TRUE(p.model->CompileText());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "compiled" : "rebuilt");
+        const CIntPinArray& ints = p.part->GetIntPins()->Group(0);
+        ASSERT_EQ(ints.GetSize(), 3);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(ints.GetElementAs(k)->extPinIndex, k) << k;
+            EXPECT_EQ(ints.GetElementAs(k)->active, 1) << k;
+        }
+        ASSERT_EQ(p.part->GetExtPins()->Group(0).GetSize(), 3);
+        EXPECT_EQ(p.part->GetExtPins()->Group(0).GetElementAs(0)->GetName(), "L-EN");
+        p.part->CreatePins();
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 }
 
 TEST(PLDevice, FileFormAndVersionFortyFour) {

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "digital/digital_support.h"
+#include "digitalmodels/PLDModel.h"
 #include "model/SExprReaders.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -209,6 +210,87 @@ TEST_F(SubcktText, WrittenTextReadsBackTheSame) {
     EXPECT_EQ(again.WriteSubcktText(), once);
     EXPECT_NE(once.find("(cellRef (string DFF 7474))"), std::string::npos);
     EXPECT_NE(once.find("(portRef Ck (instanceRef FF2))"), std::string::npos);
+}
+
+// A PLD inside a subcircuit keeps its description and its form through
+// the text: PLDtype gives the form, Text the description.
+TEST_F(SubcktText, APLDInstanceKeepsItsFormAndDescription) {
+    const std::string description = "PIN 1 A\r\nPIN 2 B\r\nPIN 3 Y\r\nEQUATIONS\r\nY = A * B\r\n";
+    TSubcktModel model;
+    model.SetText(
+        "(subckt p (Interface (port A) (port B) (port Y))\r\n"
+        "(instance U1 (cellRef PLD)\r\n"
+        "(Interface (port A (Direction In)) (port B (Direction In)) "
+        "(port Y (Direction Out)))\r\n"
+        "(property PLDtype 2)\r\n(property Text\r\n" +
+        description +
+        "))\r\n"
+        "(net y (joined (portRef Y) (portRef Y (instanceRef U1))))\r\n)");
+    model.ParseSubcktText(false);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ASSERT_EQ(model.GetInstanceCount(), 1);
+    auto* pld = dynamic_cast<TPLDmodel*>(model.GetInstance(0));
+    ASSERT_NE(pld, nullptr);
+    EXPECT_EQ(pld->formatCode, 2);
+    EXPECT_NE(pld->text.find("Y = A * B"), std::string::npos) << pld->text;
+    const std::string once = model.WriteSubcktText();
+    EXPECT_NE(once.find("(property PLDtype 2)"), std::string::npos) << once;
+    TSubcktModel again;
+    again.SetText(once);
+    again.ParseSubcktText(false);
+    ASSERT_EQ(again.GetInstanceCount(), 1);
+    auto* read = dynamic_cast<TPLDmodel*>(again.GetInstance(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->formatCode, 2);
+    EXPECT_EQ(read->text, pld->text);
+    EXPECT_EQ(again.WriteSubcktText(), once);
+}
+
+// A subcircuit holding a PLD described by equations runs its equation
+// in the outer circuit: the form comes from PLDtype, so the description
+// compiles as equations.
+TEST(SubcktRoad, APLDInsideASubcircuitRunsItsEquations) {
+    ScriptedUi ui;
+    RegisterDigitalTypes();
+    DigitalCircuit c;
+    auto* a = static_cast<TestSource*>(c.Place("SA", TestSource::Make()));
+    auto* b = static_cast<TestSource*>(c.Place("SB", TestSource::Make()));
+    CWire* aWire = c.Join("a", {{a, "port"}});
+    CWire* bWire = c.Join("b", {{b, "port"}});
+    CWire* yWire = c.Wire("y");
+    auto made = std::make_unique<TSubcktModel>();
+    made->SetText(
+        "(subckt andpld (Interface (port A) (port B) (port Y))\r\n"
+        "(instance U1 (cellRef PLD)\r\n"
+        "(Interface (port A (Direction In)) (port B (Direction In)) (port Y (Direction Out)))\r\n"
+        "(property PLDtype 2)\r\n(property Text\r\n"
+        "PIN 1 A\r\nPIN 2 B\r\nPIN 3 Y\r\nEQUATIONS\r\nY = A * B\r\n))\r\n"
+        "(net a (joined (portRef A) (portRef A (instanceRef U1))))\r\n"
+        "(net b (joined (portRef B) (portRef B (instanceRef U1))))\r\n"
+        "(net y (joined (portRef Y) (portRef Y (instanceRef U1))))\r\n)");
+    auto* model = static_cast<TSubcktModel*>(c.Place("X1", std::move(made)));
+    model->ParseSubcktText(false);
+    ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    for (const auto& [pin, wire] :
+         {std::pair{"A", aWire}, std::pair{"B", bWire}, std::pair{"Y", yWire}}) {
+        TModelPin* p = model->FindModelPin(pin);
+        ASSERT_NE(p, nullptr) << pin;
+        p->ConnectWire(wire);
+    }
+    while (model->LinkInterfaceNets()) {
+    }
+    c.doc.initialConditionMode = 0;
+    c.doc.alertViolations = 0;
+    c.doc.wiringOutOfDate = false;
+    c.doc.ResetDigitalSim(0);
+    c.doc.stepInterval.SetInteger(1000);
+    for (int bits = 0; bits < 4; ++bits) {
+        a->Set(c.doc, bits & 1);
+        b->Set(c.doc, (bits >> 1) & 1);
+        c.doc.StepDigitalSim();
+        EXPECT_EQ(yWire->level, bits == 3 ? 1 : 0) << bits;
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 }
 
 TEST_F(SubcktText, NestedFromMemoryReadsBackLinked) {

@@ -3,19 +3,26 @@
 // and two whole roads: a DIP switch addressing a ROM loaded from a data
 // file, watched by a probe; a decade counter into a segment driver into a
 // display that draws each digit.
+#include "digitalmodels/SwitchParts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "digital/PinEvent.h"
 #include "digital/port_support.h"
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/SwitchModels.h"
-#include "digitalmodels/SwitchParts.h"
+#include "model/ExtPin.h"
+#include "model/IntPin.h"
+#include "model/PinList.h"
+#include "model/SchematicViewLink.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"
+#include "symbols/Pin.h"
 #include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
 
@@ -201,6 +208,119 @@ TEST(PortClicks, APortAnswersItsSymbol) {
     c.doc.FindWireByName("p1")->level = 0;
     c.doc.FindWireByName("p2")->level = 1;
     EXPECT_EQ(port->ReadPortPinsValue(), 5);
+}
+
+// A port with a one-pin symbol, its pins made from it, then spread over
+// four bits the way its properties dialog does.
+template <class Part, class Model>
+Part* FourBitPort(DigitalCircuit& c, const std::string& name) {
+    auto* part = ports::Place<Part>(c, name, new Model);
+    auto symbol = std::make_unique<CSymbol>();
+    auto pin = std::make_unique<CPin>();
+    pin->SetName("OUT");
+    symbol->AddObject(-1, std::move(pin), false);
+    symbol->RebuildPinList();
+    part->SetSymbol(std::move(symbol));
+    part->CPart::CreatePins();
+    part->RebuildPins(4, name, kDirectionOutput);
+    return part;
+}
+
+// Pins made again the part's way (editing, reset): the input port and the
+// keypads keep the bus their template or dialog gave them; an output port
+// makes its pins afresh (its bus comes back from its wires at the update).
+TEST(PortParts, DrivingPortsAndKeypadsKeepTheirPinsWhenPinsAreMadeAgain) {
+    ScriptedUi ui;
+    DigitalCircuit c;
+    struct Case {
+        const char* what;
+        TPort* port;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"input port", FourBitPort<TInPort, TInPortModel>(c, "I"), true},
+        {"keypad", FourBitPort<TKeypadPort, TKeypadModel>(c, "K"), true},
+        {"keypad with hold", FourBitPort<TKeypadPortNew, TKeypadModel>(c, "H"), true},
+        {"output port", FourBitPort<TOutPort, TOutPortModel>(c, "O"), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(k.port->GetIntPins()->Group(0).GetSize(), 4);
+        ASSERT_EQ(k.port->GetExtPins()->Group(0).GetElementAs(0)->width, 4);
+        const CIntPin* first = k.port->GetIntPins()->Group(0).GetElementAs(0);
+        k.port->CreatePins();
+        const CExtPin* ext = k.port->GetExtPins()->Group(0).GetElementAs(0);
+        ASSERT_NE(ext, nullptr);
+        if (k.keeps) {
+            EXPECT_EQ(k.port->GetIntPins()->Group(0).GetSize(), 4);
+            EXPECT_EQ(k.port->GetIntPins()->Group(0).GetElementAs(0), first);
+            EXPECT_EQ(ext->width, 4);
+        } else {
+            EXPECT_NE(ext->width, 4);
+        }
+    }
+}
+
+class RepaintCounter : public SchematicViewLink {
+public:
+    void InvalidateDeviceRect(const CRect&, bool) override { ++repaints; }
+    void InvalidateAll() override { ++repaints; }
+    DrawContext* GetDrawContext() override { return &dc; }
+    void DrawOperatingPointValues(DrawContext*, int, int) override {}
+    void DrawCurrents(DrawContext*, int, int) override {}
+    void DrawResultValues(DrawContext*, int, int) override {}
+    void RunSimulation() override {}
+    RecordingDrawContext dc;
+    int repaints = 0;
+};
+
+// A symbol graphic hidden or shown by a pin's state makes the part ask to
+// be drawn again when its state changes; a graphic that only changes
+// colour, or none, does not.
+TEST(PortParts, ConditionalGraphicsAndTheRepaintOfADrivenPort) {
+    struct Case {
+        const char* what;
+        int32_t condition;
+        bool visibleWhenTrue, visibleWhenFalse;
+        bool conditional;
+    };
+    const Case cases[] = {
+        {"hidden when low", kConditionHigh, true, false, true},
+        {"hidden when high", kConditionHigh, false, true, true},
+        {"shown always", kConditionHigh, true, true, false},
+        {"no condition", kConditionNone, true, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ScriptedUi ui;
+        DigitalCircuit c;
+        TInPort* port = ports::Input(c, "P", Wires(c, "p", 1));
+        auto symbol = std::make_unique<CSymbol>();
+        auto lamp = std::make_unique<TRectangle>(0, 0, 32, 32);
+        lamp->SetPinName("P");
+        lamp->SetCondition(k.condition);
+        lamp->SetVisibility(k.visibleWhenTrue, k.visibleWhenFalse);
+        symbol->AddObject(-1, std::move(lamp), false);
+        port->SetSymbol(std::move(symbol));
+        EXPECT_EQ(port->HasConditionalGraphics(), k.conditional);
+
+        // The same symbol on a plain part: only ports answer.
+        CPart plain;
+        plain.SetSymbol(
+            std::unique_ptr<CSymbol>(static_cast<CSymbol*>(port->GetSymbol()->Clone())));
+        EXPECT_FALSE(plain.HasConditionalGraphics());
+
+        RepaintCounter view;
+        c.doc.SetViewLink(&view);
+        c.doc.ResetDigitalSim(1);
+        view.repaints = 0;
+        CPinEvent event;
+        event.portValue = 1;
+        port->GetPortModel()->ApplyPortEvent(&event, &c.doc, nullptr);
+        EXPECT_EQ(port->GetPortModel()->setValue, 1);
+        EXPECT_EQ(view.repaints > 0, k.conditional);
+        c.doc.SetViewLink(nullptr);
+    }
 }
 
 // ---- seven segments ---------------------------------------------------------------------

@@ -101,7 +101,8 @@ public:
         part->SetBehavior(model);
         model->SetOwnerPart(part);
         model->SetDocument(&doc);
-        part->CreatePins();
+        // As a template makes them: an input port builds no pins of its own.
+        part->CPart::CreatePins();
         return PlaceAt(part, name);
     }
     CPart* Resistor(const std::string& name) {
