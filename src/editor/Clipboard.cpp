@@ -10,6 +10,7 @@
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "document/PartNameIndex.h"
 #include "editor/CktView.h"
 #include "editor/WiringIndex.h"
 #include "editor/CktViewWindow.h"
@@ -248,6 +249,7 @@ void CCktView::PasteElements() {
     AppSettings* settings = ChoosePartHooks::Get().GetSettings();
     const bool unique = settings != nullptr && settings->UniqueModels;
     CUndoGroup* group = doc->GetUndoGroup();
+    PartNameIndex names(*doc);
     for (const SchematicClipboard::BufferedPart& buffered : clip.parts) {
         CPart* source = buffered.part;
         if (source == nullptr) continue;
@@ -269,6 +271,7 @@ void CCktView::PasteElements() {
         }
         const int sizeBefore = doc->GetParts().GetSize();
         copy->AddToList(doc->GetParts());
+        names.Listed(*copy);
         if (group != nullptr) {
             auto action = std::make_unique<CAddPartAction>(doc);
             action->name = copy->GetInstanceName();
