@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "document/circuitfile/circuit_file_support.h"
-#include "editor/Clipboard.h"
 #include "editor/CktView.h"
+#include "editor/Clipboard.h"
 #include "editor/editor_support.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"

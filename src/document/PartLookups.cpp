@@ -168,7 +168,8 @@ int PartNameIndex::FirstUniqueNumber(const std::string& prefix, const CPartBase*
             if (!IsDecimalDigit(first)) break;
             if (first == '0') continue;
             const int n = std::stoi(held.substr(held.size() - digits));
-            if (n < takenBelow && (best == 0 || n < best) && EqualsNoCase(nameOf(n), held)) best = n;
+            if (n < takenBelow && (best == 0 || n < best) && EqualsNoCase(nameOf(n), held))
+                best = n;
         }
         if (best != 0) return best;
     }

@@ -46,7 +46,8 @@ void CPart::AssignInstanceName(const std::string& name, bool recordUndo) {
     }
     // A meter's or source's results are named after the part.
     if (m_pDoc != nullptr && name != m_instanceName) m_pDoc->resultsStale = true;
-    if (PartNameIndex* index = PartNameIndex::Of(m_pDoc)) index->Renamed(*this, m_instanceName, name);
+    if (PartNameIndex* index = PartNameIndex::Of(m_pDoc))
+        index->Renamed(*this, m_instanceName, name);
     m_instanceName = name;
     if (m_pBehavior != nullptr) m_pBehavior->SetPartName(name);
 }

@@ -562,31 +562,31 @@ TEST(PartPackage, PastedPartsTakeTheirDeviceNames) {
     const Case cases[] = {{"device name and section", false, "U1B"},
                           {"taken: a numbered prefix", true, "U2"}};
     for (const Case& c : cases)
-    for (const bool indexed : {false, true}) {
-        SCOPED_TRACE(std::string(c.what) + (indexed ? ", names counted" : ", names scanned"));
-        CCktDoc doc;
-        CPartPackage* device = Instance({{"7400", 2}});
-        device->SetName("U1");
-        device->SetDocument(&doc);
-        device->AddToList(doc.GetPartPackages());
-        CPart* a = Place(doc, DevicePart("7400", "U1", 2));
-        a->m_namePrefix = "U";
-        if (c.takenU1B) Place(doc, DevicePart("X", "U1B"))->m_namePrefix = "U";
-        CPart* pasted = Place(doc, DevicePart("7400", "U9", 2));
-        pasted->m_namePrefix = "U";
-        device->AddPart(a, 0, false);
-        device->AddPart(pasted, 1, false);
-        std::optional<PartNameIndex> index;
-        if (indexed) index.emplace(doc);
-        CUndoGroup group("Paste");
-        doc.SetUndoGroup(&group);
-        pasted->MakeNameAndPackageUnique(&doc);
-        doc.SetUndoGroup(nullptr);
-        EXPECT_EQ(pasted->m_instanceName, c.expected);
-        EXPECT_EQ(group.GetCount(), 1);
-        group.Undo();
-        EXPECT_EQ(pasted->m_instanceName, "U9");
-    }
+        for (const bool indexed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (indexed ? ", names counted" : ", names scanned"));
+            CCktDoc doc;
+            CPartPackage* device = Instance({{"7400", 2}});
+            device->SetName("U1");
+            device->SetDocument(&doc);
+            device->AddToList(doc.GetPartPackages());
+            CPart* a = Place(doc, DevicePart("7400", "U1", 2));
+            a->m_namePrefix = "U";
+            if (c.takenU1B) Place(doc, DevicePart("X", "U1B"))->m_namePrefix = "U";
+            CPart* pasted = Place(doc, DevicePart("7400", "U9", 2));
+            pasted->m_namePrefix = "U";
+            device->AddPart(a, 0, false);
+            device->AddPart(pasted, 1, false);
+            std::optional<PartNameIndex> index;
+            if (indexed) index.emplace(doc);
+            CUndoGroup group("Paste");
+            doc.SetUndoGroup(&group);
+            pasted->MakeNameAndPackageUnique(&doc);
+            doc.SetUndoGroup(nullptr);
+            EXPECT_EQ(pasted->m_instanceName, c.expected);
+            EXPECT_EQ(group.GetCount(), 1);
+            group.Undo();
+            EXPECT_EQ(pasted->m_instanceName, "U9");
+        }
 }
 
 }  // namespace
@@ -642,7 +642,10 @@ TEST(PartPackage, NamesComeOutTheSameWithTheNameIndex) {
          {"R1", "R2", "R3", "R4", "R5", "R7"},
          {"+R1/R", "+R1/R", "+R1/R"},
          {"R1", "R2", "R3", "R4", "R5", "R7", "R6", "R8", "R9"}},
-        {"names differ in case only", {"r1", "R2", "r3"}, {"+R1/R", "+r2/r"}, {"r1", "R2", "r3", "R4", "r5"}},
+        {"names differ in case only",
+         {"r1", "R2", "r3"},
+         {"+R1/R", "+r2/r"},
+         {"r1", "R2", "r3", "R4", "r5"}},
         {"a bare prefix is numbered", {}, {"+R/R", "+R/R"}, {"R1", "R2"}},
         {"a new prefix starts at one", {"R1"}, {"+Q7/Q"}, {"R1", "Q1"}},
         {"a name given up between parts is taken again",
