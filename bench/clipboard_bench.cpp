@@ -69,11 +69,14 @@ BENCHMARK(BM_SelectAllCopyPaste)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The click that drops the floating copy moves it a last step and joins
+// it to the circuit: each step of a move still compares every moving
+// vertex with every vertex and wire, so one round is measured.
 void BM_SelectAllCopyPasteDrop(benchmark::State& state) { Run(state, true); }
 BENCHMARK(BM_SelectAllCopyPasteDrop)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1);
 
 }  // namespace
