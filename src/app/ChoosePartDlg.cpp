@@ -209,6 +209,8 @@ bool CChoosePartDlg::OnOK() {
     };
     bool fromCache = false;
     if (m_chosen == nullptr && !FindTemplate(fromCache)) return endEarly();
+    for (CBehavior* model : {m_chosen->GetBehavior(), m_chosen->GetAltBehavior()})
+        if (model != nullptr) model->OrderPinsByTerminals();
 
     bool checkPins = false;
     if (CBehavior* behavior = m_chosen->GetBehavior(); behavior != nullptr) {

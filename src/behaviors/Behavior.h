@@ -149,7 +149,7 @@ public:
     void AddConverterPins(CBehPin* pinA, CBehPin* pinB);
     virtual void SetDefaultPinDomains();
     virtual void MakeUniquePinNames();
-    virtual void OrderPinsByDevInfo() {}
+    virtual void OrderPinsByTerminals() {}
     virtual void RebuildPins() {}
     // Gives the pins the names and aliases that the model's own description
     // now yields; the pins stay the same objects.
@@ -176,6 +176,9 @@ public:
 
     // --- kind, descriptor and model -------------------------------------------------------
     virtual CPrimitiveModel* GetProcessModel() const { return nullptr; }
+    // Whether every part of this kind must hold a process model of its own
+    // rather than share one of the same name.
+    virtual bool NeedsOwnProcessModel() const { return false; }
     CBehaviorTemplate* GetTemplate() const { return m_template; }
     virtual ModelGroup GetModelGroup() const { return static_cast<ModelGroup>(m_group); }
     virtual ModelClass GetModelClass() const { return m_modelClass; }

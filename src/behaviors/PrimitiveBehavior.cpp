@@ -98,10 +98,10 @@ void CPrimitiveBehavior::Serialize(Archive& ar) {
         m_template = nullptr;
     }
     m_group = 0;
-    OrderPinsByDevInfo();
+    OrderPinsByTerminals();
 }
 
-void CPrimitiveBehavior::OrderPinsByDevInfo() {
+void CPrimitiveBehavior::OrderPinsByTerminals() {
     if (m_devInfo == nullptr) return;
     const int pinCount = static_cast<int>(m_pins.size());
     for (int i = 0; i < m_devInfo->TerminalCount() && i < pinCount; ++i) {

@@ -64,7 +64,7 @@ public:
     // The digital value a probing model shows: its pins' wire levels as
     // bits, pin 0 lowest, and the strongest drive; other models show none.
     virtual void GetDigitalValue(int64_t& value, int16_t& strength) {}
-    void OrderPinsByDevInfo() override;
+    void OrderPinsByTerminals() override;
     CPrimitiveModel* GetProcessModel() const override { return m_processModel; }
     // Sets descriptor and model flags from the code; an unknown code leaves
     // the descriptor as it is.

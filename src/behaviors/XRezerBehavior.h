@@ -30,6 +30,9 @@ public:
     bool UsesXRezer() const override { return true; }
     bool IsDigitalProbe() const override { return FirstIdentifierIs("d_probe"); }
     bool IsDigitalStimulus() const override { return IsDigitalSource(); }
+    // A digital source keeps its input vector in its process model: a copy
+    // sharing the model would play the same vector and edit the other's.
+    bool NeedsOwnProcessModel() const override { return IsDigitalSource(); }
     bool AllPinsDigital() const override;
     bool AllPinsAnalog() const override;
     // The process model's name; false, after a message, without one.

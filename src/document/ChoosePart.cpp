@@ -2,6 +2,7 @@
 
 #include "app/ChoosePartDlg.h"
 #include "app/Settings.h"
+#include "behaviors/Behavior.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "parts/Part.h"
@@ -93,6 +94,8 @@ void CCktDoc::ChoosePart(const std::string& /*unused*/) {
     if (parts->UsesTemplateCache() &&
         !FindPartTemplate(parts->GetTemplateCache(), chosen.t->GetDeviceName(), found))
         parts->AddToTemplateCache(chosen.t);
+    for (CBehavior* model : {chosen.t->GetBehavior(), chosen.t->GetAltBehavior()})
+        if (model != nullptr) model->OrderPinsByTerminals();
     // By name the check follows each behaviour, so a template without one
     // goes unchecked; a browsed one is always checked.
     const bool check = m_browseForPart != 0 || chosen.t->GetBehavior() != nullptr ||

@@ -7,14 +7,17 @@
 #include <memory>
 
 #include "app/Settings.h"
+#include "behaviors/Behavior.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
+#include "document/PartNameIndex.h"
 #include "editor/CktView.h"
-#include "editor/WiringIndex.h"
 #include "editor/CktViewWindow.h"
+#include "editor/PlacedPartTraces.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
+#include "editor/WiringIndex.h"
 #include "model/ExtPin.h"
 #include "model/Letter.h"
 #include "model/PinList.h"
@@ -248,9 +251,11 @@ void CCktView::PasteElements() {
     AppSettings* settings = ChoosePartHooks::Get().GetSettings();
     const bool unique = settings != nullptr && settings->UniqueModels;
     CUndoGroup* group = doc->GetUndoGroup();
+    PartNameIndex names(*doc);
     for (const SchematicClipboard::BufferedPart& buffered : clip.parts) {
         CPart* source = buffered.part;
         if (source == nullptr) continue;
+        if (source->GetDigitalModel() != nullptr) doc->circuitChangedSinceRun = true;
         auto* copy = static_cast<CPart*>(source->Clone());
         copy->SetRefCount(0);
         copy->SetDocument(doc);
@@ -262,13 +267,15 @@ void CCktView::PasteElements() {
                 doc->MarkModelsInUse(false, false);
                 doc->ReleaseUnusedModels();
                 doc->MergePartModels(copy);
-            } else if (unique || copy->IsResistor() || copy->IsCapacitor() || copy->IsInductor()) {
+            } else if (unique || copy->GetBehavior()->NeedsOwnProcessModel() ||
+                       copy->IsResistor() || copy->IsCapacitor() || copy->IsInductor()) {
                 copy->MakeModelsPrivate(doc);
                 doc->MergePartModels(copy);
             }
         }
         const int sizeBefore = doc->GetParts().GetSize();
         copy->AddToList(doc->GetParts());
+        names.Listed(*copy);
         if (group != nullptr) {
             auto action = std::make_unique<CAddPartAction>(doc);
             action->name = copy->GetInstanceName();
@@ -283,6 +290,8 @@ void CCktView::PasteElements() {
         copy->GetNamePrefix();
         copy->MakeNameAndPackageUnique(doc);
         copy->MakeNameUnique(doc, false);
+        PreparePastedPartForTrace(*doc, *copy, GetDrawContext());
+        StartPlacedPartTrace(*doc, *copy);
         doc->SelectPart(copy);
         ForEachPinIndexed(copy, [&](CExtPin* pin, int g, int k) {
             CVertex* v = nullptr;

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
+#include "editor/WiringIndex.h"
 #include "model/ExtPin.h"
 #include "model/Letter.h"
 #include "model/PinList.h"
@@ -158,23 +161,48 @@ void CCktView::DetachSelection() {
     }
 }
 
+namespace {
+
+template <class T>
+void AllOf(const CMyObArray& list, std::vector<T*>& out) {
+    out.clear();
+    for (CElementInList* e : list) out.push_back(static_cast<T*>(e));
+}
+
+// Beyond this many moving points each step looks only near each of them
+// through a position index made for the step, rather than comparing every
+// moving point with the whole circuit; the answers are the same.
+constexpr int kScanLimit = 16;
+
+}  // namespace
+
 void CCktView::HighlightConnectionPoints(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     const RasterOp rop = dc.SetROP2(RasterOp::NotXorPen);
+    std::optional<WiringIndex> near;
+    if (doc->GetSelectedVertices().GetSize() > kScanLimit) near.emplace(*doc);
+    std::vector<CVertex*> vertices;
+    std::vector<CSegment*> segments;
     for (CElementInList* e : doc->GetSelectedVertices()) {
         auto* v = static_cast<CVertex*>(e);
         if (v == nullptr) continue;
-        for (CElementInList* o : doc->GetVertices()) {
-            auto* w = static_cast<CVertex*>(o);
+        if (near)
+            near->VerticesIn(CRect(v->x, v->y, v->x + 1, v->y + 1), vertices);
+        else
+            AllOf(doc->GetVertices(), vertices);
+        for (CVertex* w : vertices) {
             if (w == nullptr || w->IsSelected() || w->highlight != 0) continue;
             if (w->GetPosition() != v->GetPosition()) continue;
             w->DrawHighlight(&dc, doc);
             w->highlight = 1;
         }
         if (v->highlight != 0) continue;
-        for (CElementInList* o : doc->GetSegments()) {
-            auto* s = static_cast<CSegment*>(o);
+        if (near)
+            near->SegmentsTouching(CRect(v->x, v->y, v->x, v->y), 0, segments);
+        else
+            AllOf(doc->GetSegments(), segments);
+        for (CSegment* s : segments) {
             if (s == nullptr || s->IsSelected()) continue;
             if (v->GetPosition() == s->GetEndPosition(0) || v->GetPosition() == s->GetEndPosition(1))
                 continue;
@@ -326,9 +354,20 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     const double pick = PickDistance();
     long best = -1;
     CPoint magnet(0, 0);
+    std::optional<WiringIndex> near;
+    if (doc->GetSelectedVertices().GetSize() + doc->GetSelectedParts().GetSize() > kScanLimit)
+        near.emplace(*doc);
+    std::vector<CVertex*> candidates;
+    // Only vertices within the pick distance on both axes count.
+    const int32_t reach = pick < 0 ? -1 : static_cast<int32_t>(std::floor(pick));
     auto consider = [&](CPoint source, const CVertex* self) {
-        for (CElementInList* o : doc->GetVertices()) {
-            auto* w = static_cast<CVertex*>(o);
+        const CPoint to(source.x + d.x, source.y + d.y);
+        if (near)
+            near->VerticesIn(CRect(to.x - reach, to.y - reach, to.x + reach + 1, to.y + reach + 1),
+                             candidates);
+        else
+            AllOf(doc->GetVertices(), candidates);
+        for (CVertex* w : candidates) {
             if (w == nullptr || w == self) continue;
             const long ax = std::labs(static_cast<long>(w->x) - (source.x + d.x));
             const long ay = std::labs(static_cast<long>(w->y) - (source.y + d.y));
@@ -348,6 +387,7 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
                     consider(CPoint(part->GetPosition().x + pin->x, part->GetPosition().y + pin->y),
                              nullptr);
             });
+    near.reset();
     m_magnetOffset = best < 1 ? CPoint(0, 0) : magnet;
     if (d != CPoint(0, 0)) {
         MoveSelectionBy(d.x, d.y, false);

@@ -8,6 +8,7 @@
 #include "document/CktDocHooks.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
+#include "editor/PlacedPartTraces.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
 #include "model/ExtPin.h"
@@ -333,6 +334,7 @@ void CCktView::DropPlacedParts(DrawContext& dc, bool record) {
             v->AddPinRefForPart(part, g, k, record);
             pin->AttachToVertex(v, record);
         });
+        StartPlacedPartTrace(*doc, *part);
     }
     if (m_window != nullptr) m_window->SetCursorShape(0);
     doc->connectPending = true;

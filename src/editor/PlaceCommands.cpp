@@ -293,6 +293,10 @@ CPartTemplate* AcquireTemplate(CCktDoc& doc, const std::string& name, int& loade
                         " not found in database.  Use Choose Part menu item instead.");
         return nullptr;
     }
+    // The deck writes a primitive's nodes in pin order: the pins follow
+    // the terminals of its device.
+    for (CBehavior* model : {t->GetBehavior(), t->GetAltBehavior()})
+        if (model != nullptr) model->OrderPinsByTerminals();
     return t;
 }
 
@@ -393,7 +397,9 @@ void CCktView::OnRepeatPlace() {
     CPart* copy = doc->CreatePartFromPart(doc->GetPlacementPart(), nullptr);
     if (copy == nullptr) return;
     AppSettings* settings = ChoosePartHooks::Get().GetSettings();
-    if (settings != nullptr && settings->UniqueModels && copy->GetBehavior() != nullptr)
+    if (const CBehavior* model = copy->GetBehavior();
+        model != nullptr &&
+        ((settings != nullptr && settings->UniqueModels) || model->NeedsOwnProcessModel()))
         copy->MakeModelsPrivate(doc);
     DrawContext* dc = GetDrawContext();
     if (dc == nullptr) {

@@ -1,8 +1,11 @@
 // The document's undo history and the view's undo and redo steps.
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
+#include "editor/PlacedPartTraces.h"
+#include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
 #include "model/DrawRoutines.h"
+#include "parts/Part.h"
 
 CUndoGroup* CCktDoc::BeginUndoGroup(const std::string& label) {
     m_redoList.clear();
@@ -101,6 +104,15 @@ void CCktView::RedoStep() {
     std::unique_ptr<CUndoGroup> group = std::move(redo.back());
     redo.pop_back();
     group->Redo();
+    // A part the step adds has its final name only once the whole step is
+    // back: then it takes up its trace (earlier it would still carry the
+    // name of the part it was copied from).
+    for (int i = 0; i < group->GetCount(); ++i) {
+        auto* added = dynamic_cast<CAddPartAction*>(group->GetAt(i));
+        if (added == nullptr || added->inverse != 0) continue;
+        if (auto* part = dynamic_cast<CPart*>(doc->GetParts().GetElement(added->partIndex)))
+            StartPlacedPartTrace(*doc, *part);
+    }
     CUndoGroup* current = group.get();
     doc->GetUndoList().push_back(std::move(group));
     doc->SetUndoGroup(current);

@@ -1,5 +1,6 @@
 // The document's device instances and the part's side of its link to one.
 #include "document/CktDoc.h"
+#include "document/PartNameIndex.h"
 #include "editor/UndoAction.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
@@ -121,8 +122,15 @@ void CPart::MakeNameAndPackageUnique(CCktDoc* doc) {
         name = m_pPartPackage->GetName() + m_sectionSuffix;
     if (doc != nullptr) {
         if (!doc->IsPartNameUnique(name, this) || SameNameNoCase(name, m_namePrefix)) {
-            for (int n = 1; !doc->IsPartNameUnique(name = NumberedName(m_namePrefix, n), this);
-                 ++n) {
+            if (PartNameIndex* index = PartNameIndex::Of(doc)) {
+                const std::string& prefix = m_namePrefix;
+                name = NumberedName(prefix, index->FirstUniqueNumber(prefix, this, [&](int n) {
+                    return NumberedName(prefix, n);
+                }));
+            } else {
+                for (int n = 1; !doc->IsPartNameUnique(name = NumberedName(m_namePrefix, n), this);
+                     ++n) {
+                }
             }
         }
         for (int n = 1; !doc->IsRezerNameUnique(name, this); ++n)

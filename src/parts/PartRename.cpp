@@ -6,6 +6,7 @@
 #include "behaviors/Behavior.h"
 #include "document/CktDoc.h"
 #include "document/DigitalRunHold.h"
+#include "document/PartNameIndex.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
 #include "model/TextUtil.h"
@@ -45,6 +46,8 @@ void CPart::AssignInstanceName(const std::string& name, bool recordUndo) {
     }
     // A meter's or source's results are named after the part.
     if (m_pDoc != nullptr && name != m_instanceName) m_pDoc->resultsStale = true;
+    if (PartNameIndex* index = PartNameIndex::Of(m_pDoc))
+        index->Renamed(*this, m_instanceName, name);
     m_instanceName = name;
     if (m_pBehavior != nullptr) m_pBehavior->SetPartName(name);
 }

@@ -85,12 +85,12 @@ TEST(CPrimitiveBehavior, ElementTextOfAGenericDevice) {
     EXPECT_EQ(text, "DLIB  off  ic = 0.7  area = 2 ");
 }
 
-TEST(CPrimitiveBehavior, OrderPinsByDevInfo) {
+TEST(CPrimitiveBehavior, OrderPinsByTerminals) {
     Held<CPrimitiveBehavior> mos(MakePrimitive(kClassMOS));
     mos->ReleasePins();
     for (const char* name : {"Source", "gate", "Drain", "Bulk"})
         mos->AdoptPin(new CBehPin(name, 0, 0, 0));
-    mos->OrderPinsByDevInfo();
+    mos->OrderPinsByTerminals();
     const char* expected[] = {"Drain", "gate", "Source", "Bulk"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(mos->GetPin(i)->m_name, expected[i]);
 }

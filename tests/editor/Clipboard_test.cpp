@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "behaviors/PrimitiveBehavior.h"
+#include "behaviors/PrimitiveModel.h"
+#include "behaviors/PrimitiveModelType.h"
+#include "behaviors/XRezerBehavior.h"
 #include "editor/placement_support.h"
 #include "model/Letter.h"
 #include "model/Segment.h"
+#include "model/Value.h"
 #include "parts/DeviceSectionDlg.h"
 #include "parts/PartPackage.h"
 #include "platform/DialogRegistry.h"
@@ -151,6 +155,42 @@ TEST(Clipboard, BetweenCircuitsPartsTakeTheirOwnModels) {
     EXPECT_NE(model, original);
     ASSERT_NE(model->GetProcessModel(), nullptr);
     EXPECT_NE(model->GetProcessModel(), original->GetProcessModel());
+}
+
+TEST(Clipboard, ADigitalSourcePastedInItsOwnCircuitTakesAProcessModelOfItsOwn) {
+    const struct {
+        const char* identifier;
+        bool own;
+    } cases[] = {{"d_source", true}, {"d_probe", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.identifier);
+        Circuit c(false);
+        auto* type = new CPrimitiveModelType;
+        type->m_identifiers = {k.identifier};
+        auto* process = new CPrimitiveModel;
+        process->SetModelType(type);
+        process->SetName("DS");
+        process->AddValue(std::make_unique<CValue>(kValueString, 0));
+        process->AddToList(c.doc.GetProcessModels());
+        process->AddRef();
+        auto* model = static_cast<CXRezerBehavior*>(CreateBehavior(kClassXRezer, ""));
+        for (const char* name : {"Out", "Ref"}) model->AdoptPin(new CBehPin(name, 0, 0, 0));
+        model->SetProcessModel(process);
+        circuitfile::Builder(c.doc).Place(model, "U1", 960, 960)->m_namePrefix = "U";
+        c.doc.UpdateWires(false, true, false);
+        c.Select("U1");
+        c.on.view.CopyToClipboard();
+        c.on.view.EndEditUpdate(false);
+        c.on.view.PasteFromClipboard();
+        c.Drop();
+        ASSERT_THAT(Names(c.doc), ElementsAre("U1", "U2"));
+        auto processOf = [&](const char* name) {
+            return PartNamed(c.doc, name)->GetBehavior()->GetProcessModel();
+        };
+        EXPECT_EQ(processOf("U1"), process);
+        EXPECT_EQ(processOf("U2") != process, k.own);
+        EXPECT_EQ(processOf("U2")->GetName() != "DS", k.own) << processOf("U2")->GetName();
+    }
 }
 
 TEST(Clipboard, APartOfAClosedCircuitPastesAsOneFromElsewhere) {

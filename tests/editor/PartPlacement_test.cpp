@@ -453,3 +453,38 @@ TEST_F(PlacementTest, TheMosBulkQuestionIsAskedOnceAndItsAnswerKept) {
         v.Click({400, 200});
     }
 }
+
+namespace {
+
+// A transistor stored with its model's pins out of terminal order is
+// placed with them in that order, on both placing roads; each symbol pin
+// still finds the model pin of its name.
+TEST_F(PlacementTest, APlacedTransistorsPinsFollowItsTerminals) {
+    CBehavior* model = circuitfile::FactoryModel(kClassMOS);
+    ASSERT_NE(model, nullptr);
+    model->SetModelName("NMOS_SWAPPED");
+    model->ReleasePins();
+    for (const char* name : {"Source", "gate", "Drain", "Bulk"}) {
+        auto* pin = new CBehPin(name, 0, 0, 0);
+        pin->m_domain = kDomainAnalog;
+        model->AdoptPin(pin);
+    }
+    StoreNamed("NMOS_SWAPPED", PlacedSymbol("MOSX", PinNames(model, 4)), model, "M");
+    for (bool cache : {false, true}) {
+        SCOPED_TRACE(cache);
+        parts.SetUseTemplateCache(cache);
+        PlacementView v;
+        int loaded = 0;
+        CPart* placed = v.on.view.PlacePartByName("NMOS_SWAPPED", loaded, true);
+        ASSERT_NE(placed, nullptr);
+        v.Click({200, 200});
+        EXPECT_THAT(PinNames(placed->GetBehavior(), 0),
+                    ElementsAre("Drain", "gate", "Source", "Bulk"));
+        // The symbol keeps its pins where they were drawn.
+        EXPECT_LT(PinNamed(placed, "Source")->y, PinNamed(placed, "gate")->y);
+        EXPECT_LT(PinNamed(placed, "gate")->y, PinNamed(placed, "Drain")->y);
+        parts.ClearTemplateCache();
+    }
+}
+
+}  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ArchiveBytes.h"
+#include "document/PartNameIndex.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
 #include "model/Wire.h"
@@ -558,28 +561,119 @@ TEST(PartPackage, PastedPartsTakeTheirDeviceNames) {
     };
     const Case cases[] = {{"device name and section", false, "U1B"},
                           {"taken: a numbered prefix", true, "U2"}};
+    for (const Case& c : cases)
+        for (const bool indexed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (indexed ? ", names counted" : ", names scanned"));
+            CCktDoc doc;
+            CPartPackage* device = Instance({{"7400", 2}});
+            device->SetName("U1");
+            device->SetDocument(&doc);
+            device->AddToList(doc.GetPartPackages());
+            CPart* a = Place(doc, DevicePart("7400", "U1", 2));
+            a->m_namePrefix = "U";
+            if (c.takenU1B) Place(doc, DevicePart("X", "U1B"))->m_namePrefix = "U";
+            CPart* pasted = Place(doc, DevicePart("7400", "U9", 2));
+            pasted->m_namePrefix = "U";
+            device->AddPart(a, 0, false);
+            device->AddPart(pasted, 1, false);
+            std::optional<PartNameIndex> index;
+            if (indexed) index.emplace(doc);
+            CUndoGroup group("Paste");
+            doc.SetUndoGroup(&group);
+            pasted->MakeNameAndPackageUnique(&doc);
+            doc.SetUndoGroup(nullptr);
+            EXPECT_EQ(pasted->m_instanceName, c.expected);
+            EXPECT_EQ(group.GetCount(), 1);
+            group.Undo();
+            EXPECT_EQ(pasted->m_instanceName, "U9");
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// Parts named one after another in a circuit, as a paste names its copies:
+// the names must come out the same whether the circuit's names are
+// counted in an index or scanned for each candidate. A step is "+NAME/PREFIX"
+// (list a new part under NAME with that prefix and name it), "~FROM>TO"
+// (rename a listed part) or "=K" (name the part of step K again).
+std::vector<std::string> NameInTurn(const std::vector<std::string>& existing,
+                                    const std::vector<std::string>& steps, bool indexed) {
+    CCktDoc doc;
+    for (const std::string& name : existing) {
+        CPart* part = Place(doc, DevicePart("R", name));
+        part->m_namePrefix = "R";
+    }
+    std::optional<PartNameIndex> index;
+    if (indexed) index.emplace(doc);
+    std::vector<CPart*> made;
+    for (const std::string& step : steps) {
+        CPart* part = nullptr;
+        if (step[0] == '+') {
+            const size_t slash = step.find('/');
+            part = Place(doc, DevicePart("R", step.substr(1, slash - 1)));
+            if (index) index->Listed(*part);
+            part->m_namePrefix = step.substr(slash + 1);
+            part->MakeNameAndPackageUnique(&doc);
+        } else if (step[0] == '~') {
+            const size_t arrow = step.find('>');
+            auto* renamed = dynamic_cast<CPart*>(doc.FindPartByName(step.substr(1, arrow - 1)));
+            if (renamed != nullptr) renamed->AssignInstanceName(step.substr(arrow + 1), false);
+        } else {
+            made.at(static_cast<size_t>(std::stoi(step.substr(1))))->MakeNameAndPackageUnique(&doc);
+        }
+        made.push_back(part);
+    }
+    std::vector<std::string> names;
+    for (CElementInList* e : doc.GetParts())
+        if (auto* p = dynamic_cast<CPart*>(e)) names.push_back(p->m_instanceName);
+    return names;
+}
+
+TEST(PartPackage, NamesComeOutTheSameWithTheNameIndex) {
+    const std::string long29(29, 'L');
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing, steps, expected;
+    };
+    const Case cases[] = {
+        {"a run, a gap, then past the end",
+         {"R1", "R2", "R3", "R4", "R5", "R7"},
+         {"+R1/R", "+R1/R", "+R1/R"},
+         {"R1", "R2", "R3", "R4", "R5", "R7", "R6", "R8", "R9"}},
+        {"names differ in case only",
+         {"r1", "R2", "r3"},
+         {"+R1/R", "+r2/r"},
+         {"r1", "R2", "r3", "R4", "r5"}},
+        {"a bare prefix is numbered", {}, {"+R/R", "+R/R"}, {"R1", "R2"}},
+        {"a new prefix starts at one", {"R1"}, {"+Q7/Q"}, {"R1", "Q1"}},
+        {"a name given up between parts is taken again",
+         {"R1", "R2", "R3"},
+         {"+R1/R", "~R2>Q1", "+R1/R"},
+         {"R1", "Q1", "R3", "R4", "R2"}},
+        {"a part named again keeps the low number it holds",
+         {"R1", "R3"},
+         {"+R1/R", "+R1/R", "+R1/R", "=0"},
+         {"R1", "R3", "R2", "R4", "R5"}},
+        {"a long prefix yields to the number",
+         {long29 + "1", long29 + "2", long29 + "3", long29 + "4", long29 + "5", long29 + "6",
+          long29 + "7", long29 + "8", long29 + "9"},
+         {"+" + long29 + "1/" + long29, "+" + long29 + "1/" + long29},
+         {long29 + "1", long29 + "2", long29 + "3", long29 + "4", long29 + "5", long29 + "6",
+          long29 + "7", long29 + "8", long29 + "9", long29.substr(1) + "10",
+          long29.substr(1) + "11"}},
+        {"prefixes ending in digits",
+         {"U1", "U11", "U12"},
+         {"+U11/U1", "+U11/U1", "+U1/U"},
+         {"U1", "U11", "U12", "U13", "U14", "U2"}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CCktDoc doc;
-        CPartPackage* device = Instance({{"7400", 2}});
-        device->SetName("U1");
-        device->SetDocument(&doc);
-        device->AddToList(doc.GetPartPackages());
-        CPart* a = Place(doc, DevicePart("7400", "U1", 2));
-        a->m_namePrefix = "U";
-        if (c.takenU1B) Place(doc, DevicePart("X", "U1B"))->m_namePrefix = "U";
-        CPart* pasted = Place(doc, DevicePart("7400", "U9", 2));
-        pasted->m_namePrefix = "U";
-        device->AddPart(a, 0, false);
-        device->AddPart(pasted, 1, false);
-        CUndoGroup group("Paste");
-        doc.SetUndoGroup(&group);
-        pasted->MakeNameAndPackageUnique(&doc);
-        doc.SetUndoGroup(nullptr);
-        EXPECT_EQ(pasted->m_instanceName, c.expected);
-        EXPECT_EQ(group.GetCount(), 1);
-        group.Undo();
-        EXPECT_EQ(pasted->m_instanceName, "U9");
+        ScriptedUi ui;
+        const std::vector<std::string> scanned = NameInTurn(c.existing, c.steps, false);
+        EXPECT_EQ(scanned, c.expected);
+        EXPECT_EQ(NameInTurn(c.existing, c.steps, true), scanned);
     }
 }
 

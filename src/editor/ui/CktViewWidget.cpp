@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,12 +13,11 @@
 #include <QPolygon>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QKeySequence>
 #include <chrono>
 
 #include "document/CktDoc.h"
 #include "editor/ViewCommands.h"
-
+#include "partsdb/ui/PartsTreeBinder.h"
 #include "platform/ui/QtDrawContext.h"
 
 CktViewWidget::CktViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -23,6 +25,8 @@ CktViewWidget::CktViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // The rubber line and the position text follow the mouse unpressed.
     viewport()->setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     m_view.SetWindow(this);
 }
 
@@ -62,6 +66,7 @@ void CktViewWidget::InvalidateAll(bool) {
 }
 
 void CktViewWidget::SetCapture(bool capture) {
+    if (capture && m_takingDrop) return;
     if (capture)
         viewport()->grabMouse();
     else
@@ -404,4 +409,46 @@ void CktViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
     m_view.OnLButtonDblClk(KeyFlags(event), At(event));
     event->accept();
+}
+
+namespace {
+
+CPoint At(const QDropEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+}  // namespace
+
+void CktViewWidget::dragEnterEvent(QDragEnterEvent* event) {
+    const std::string name = PartsTreeBinder::PartNameOf(event->mimeData());
+    CCktDoc* doc = m_view.GetDocument();
+    if (name.empty() || doc == nullptr) return event->ignore();
+    m_takingDrop = true;
+    // A part already floating here (a drag that left and came back) is the
+    // one that follows; otherwise the first move places this one.
+    if (doc->editorState != 5) m_view.BeginPartDragFromTrees(name);
+    event->acceptProposedAction();
+}
+
+void CktViewWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (!m_takingDrop) return event->ignore();
+    m_view.OnMouseMove(0, At(event));
+    event->acceptProposedAction();
+}
+
+void CktViewWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_takingDrop = false;
+    event->accept();
+}
+
+void CktViewWidget::dropEvent(QDropEvent* event) {
+    if (!m_takingDrop) return event->ignore();
+    const CPoint at = At(event);
+    m_view.OnMouseMove(0, at);
+    m_view.OnLButtonDown(0, at);
+    m_view.OnLButtonUp(0, at);
+    m_takingDrop = false;
+    event->acceptProposedAction();
+    setFocus();
 }

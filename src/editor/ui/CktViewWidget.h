@@ -55,6 +55,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A part dragged out of the Devices tab follows the drag over the
+    // circuit and is placed where it is dropped.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A key of the view's table runs its command when enabled; false for a
@@ -72,6 +78,9 @@ private:
     bool m_settingBars = false;
     bool m_rendering = false;
     int m_cursorShape = 0;
+    // While a drag is over the window the toolkit holds the mouse: the
+    // view's placement takes no capture of its own.
+    bool m_takingDrop = false;
 
 public:
     // The cursor code last set.

@@ -1,6 +1,8 @@
 #include "partsdb/ui/PartsTreeBinder.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -56,6 +58,32 @@ QPixmap DrawImage(int index) {
 
 QIcon PartsTreeBinder::Image(int index) { return QIcon(DrawImage(index)); }
 
+namespace {
+
+constexpr char kPartNameFormat[] = "application/x-z9-part-name";
+
+// Categories, families and the placeholders of unfilled items are no
+// parts: only a part goes on to a schematic window.
+bool IsDraggablePart(const PartsTreeItem* item) {
+    if (item == nullptr || item->IsPlaceholder()) return false;
+    const int image = item->GetImage();
+    return image < kImageLeafCategory || image > kImageFamily;
+}
+
+}  // namespace
+
+QMimeData* PartsTreeBinder::PartNameMimeData(const std::string& name) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kPartNameFormat), QByteArray::fromStdString(name));
+    data->setText(QString::fromStdString(name));
+    return data;
+}
+
+std::string PartsTreeBinder::PartNameOf(const QMimeData* data) {
+    if (data == nullptr || !data->hasFormat(QString::fromLatin1(kPartNameFormat))) return {};
+    return data->data(QString::fromLatin1(kPartNameFormat)).toStdString();
+}
+
 PartsTreeBinder::PartsTreeBinder(CPartsTreeView& tree, QTreeWidget& widget, QObject* parent)
     : QObject(parent), m_tree(tree), m_widget(widget) {
     m_widget.setHeaderHidden(true);
@@ -73,6 +101,12 @@ PartsTreeBinder::PartsTreeBinder(CPartsTreeView& tree, QTreeWidget& widget, QObj
             [this](QTreeWidgetItem* current) { m_tree.OnSelChanged(CoreItem(current)); });
     m_viewport = m_widget.viewport();
     m_viewport->installEventFilter(this);
+    runDrag = [this](QMimeData* data, const QPixmap& picture) {
+        auto* drag = new QDrag(&m_widget);
+        drag->setMimeData(data);
+        drag->setPixmap(picture);
+        return drag->exec(Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction;
+    };
 }
 
 bool PartsTreeBinder::eventFilter(QObject* watched, QEvent* event) {
@@ -90,7 +124,16 @@ bool PartsTreeBinder::eventFilter(QObject* watched, QEvent* event) {
         if ((mouse->pos() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
             QTreeWidgetItem* item = m_pressed;
             m_pressed = nullptr;
-            m_tree.OnBeginDrag(CoreItem(item));
+            PartsTreeItem* part = CoreItem(item);
+            // A part dropped on a schematic window is placed there. One let
+            // go elsewhere goes to the active schematic, where it follows
+            // the mouse until a click drops it; anything else is refused
+            // with the tree's message.
+            const bool dropped =
+                IsDraggablePart(part) && runDrag &&
+                runDrag(PartNameMimeData(part->GetText()), DrawImage(part->GetImage()));
+            // The tree may have been filled again during the drag.
+            if (!dropped) m_tree.OnBeginDrag(CoreItem(item));
             return true;
         }
     }

@@ -5,10 +5,13 @@
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
+#include <functional>
 #include <map>
+#include <string>
 
 class CPartsTreeView;
 class PartsTreeItem;
+class QMimeData;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -20,6 +23,16 @@ public:
     void Refresh();
     // The nine pictures of the trees, drawn by us.
     static QIcon Image(int index);
+
+    // A part dragged out of a tree carries its device name in this form,
+    // which a schematic window takes as a part to place where it is
+    // dropped.
+    static QMimeData* PartNameMimeData(const std::string& name);
+    // The device name a drag carries; empty for any other drag.
+    static std::string PartNameOf(const QMimeData* data);
+    // Runs the drag of a part (the toolkit's drag by default; the drag
+    // owns the data); true when a window took the drop.
+    std::function<bool(QMimeData* data, const QPixmap& picture)> runDrag;
 
 protected:
     // A press and a move past the drag distance begins a drag of the item.

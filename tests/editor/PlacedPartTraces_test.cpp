@@ -1,0 +1,130 @@
+// Ports dropped, pasted and put back by a redo while the circuit has
+// digital results: each gets its trace there with its present value.
+#include "editor/PlacedPartTraces.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
+#include "digital/PortParts.h"
+#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/PortModels.h"
+#include "editor/Clipboard.h"
+#include "editor/placement_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<int64_t> Values(const TDigitalSignal* trace) {
+    std::vector<int64_t> out;
+    if (trace != nullptr)
+        for (const auto& change : trace->History().GetEntries()) out.push_back(change->value);
+    return out;
+}
+
+template <class Port, class Model>
+Port* MakePort(const std::string& prefix, int64_t value, int16_t typeCode) {
+    auto* model = new Model;
+    model->AddModelPin(prefix, 0);
+    model->setValue = value;
+    model->currentValue = value + 1;
+    model->portStrength = 3;
+    auto* port = new Port;
+    port->SetSymbol(PlacedSymbol("PORT", {}));
+    port->SetBehavior(model);
+    model->SetOwnerPart(port);
+    port->m_namePrefix = prefix;
+    port->m_modelClass = typeCode;
+    return port;
+}
+
+struct DigitalView {
+    DigitalView() : on(doc) { doc.CreateDigitalResults(); }
+    ~DigitalView() { SchematicClipboard::Get().Clear(); }
+    void Drop(CPart* part, CPoint at) {
+        on.view.OnMouseMove(0, at);
+        on.view.BeginPlacement(*on.view.GetDrawContext(), part, true);
+        Click(at);
+    }
+    void Click(CPoint at) {
+        on.view.OnMouseMove(0, at);
+        on.view.OnLButtonDown(0, at);
+        on.view.OnLButtonUp(0, at);
+        on.view.EndEditUpdate(true);
+    }
+    TDigitalSignal* Trace(const std::string& name) {
+        return doc.GetDigitalResults()->FindSignal(name);
+    }
+    ScopedManualTimers timers;
+    CCktDoc doc;
+    ViewOn on;
+};
+
+TEST(PlacedPartTraces, ADroppedPortRecordsItsValueByItsDirection) {
+    const struct {
+        const char* what;
+        CPart* part;
+        std::vector<int64_t> recorded;
+    } cases[] = {
+        {"an input port its set value",
+         MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort),
+         {5}},
+        {"an output port the value it reads",
+         MakePort<TOutPort, TOutPortModel>("OUT", 5, kTypeOutputPort),
+         {6}},
+        {"a net connector nothing",
+         MakePort<TInPort, TInPortModel>("NC", 5, kTypeNetConnector),
+         {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        DigitalView v;
+        v.Drop(k.part, {200, 200});
+        const std::string name = k.part->GetInstanceName();
+        TDigitalSignal* trace = v.Trace(name);
+        ASSERT_NE(trace, nullptr) << name;
+        EXPECT_EQ(Values(trace), k.recorded);
+    }
+}
+
+TEST(PlacedPartTraces, APastedPortTakesATraceOfItsOwnAndARedoRecordsAgain) {
+    DigitalView v;
+    auto* first = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
+    v.Drop(first, {200, 200});
+    TDigitalSignal* own = v.Trace(first->GetInstanceName());
+    ASSERT_NE(own, nullptr);
+    v.on.view.SelectPartPinVertices(first);
+    v.on.view.CopyToClipboard();
+    v.on.view.EndEditUpdate(false);
+    v.on.view.PasteFromClipboard();
+    v.Click({300, 300});
+    ASSERT_EQ(v.doc.GetParts().GetSize(), 2);
+    auto* pasted = dynamic_cast<TInPort*>(v.doc.GetParts().GetElement(1));
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(pasted->GetInstanceName(), first->GetInstanceName());
+    TDigitalSignal* copyTrace = v.Trace(pasted->GetInstanceName());
+    ASSERT_NE(copyTrace, nullptr);
+    EXPECT_NE(copyTrace, own);
+    EXPECT_NE(pasted->trace, own);
+    const int64_t value = pasted->GetPortModel()->setValue;
+    EXPECT_THAT(Values(copyTrace), ElementsAre(value));
+    EXPECT_THAT(Values(own), ElementsAre(5));
+
+    // The undo takes the copy away; the redo puts a new one back.
+    const std::string name = pasted->GetInstanceName();
+    v.on.view.UndoStep();
+    v.on.view.EndEditUpdate(true);
+    v.on.view.RedoStep();
+    v.on.view.EndEditUpdate(true);
+    // Taken up under its own name once the whole step is back: the
+    // original's trace gets nothing.
+    EXPECT_THAT(Values(v.Trace(name)), ElementsAre(value, value));
+    EXPECT_THAT(Values(own), ElementsAre(5));
+    auto* back = dynamic_cast<TInPort*>(v.doc.FindPartByName(name));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->trace, v.Trace(name));
+}
+
+}  // namespace
