@@ -115,6 +115,10 @@ public:
     explicit EdifWriter(CCktDoc& doc) : m_doc(doc) {}
 
     std::string Build() {
+        // Room for an instance of each part and a net of each wire at the
+        // start: growing a text of megabytes copies it again and again.
+        m_out.reserve(4096 + 128 * static_cast<size_t>(m_doc.GetParts().GetSize()) +
+                      192 * static_cast<size_t>(m_doc.GetWires().GetSize()));
         m_out += "(edif QK_edif\n\t(edifVersion 2 0 0)\n\t(edifLevel 0)\n";
         m_out += "\t(keywordMap (keywordLevel 0))\n\t(library marrowgate\n\t\t(edifLevel 0)\n";
         m_out += "\t\t(technology (numberDefinition))\n";
