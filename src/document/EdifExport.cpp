@@ -46,7 +46,9 @@ public:
         if (IsIdentifier(name)) return name;
         return "(rename " + IdOf(name) + " \"" + EscapeString(name) + "\")";
     }
-    std::string Ref(const std::string& name) { return IsIdentifier(name) ? name : IdOf(name); }
+    const std::string& Ref(const std::string& name) {
+        return IsIdentifier(name) ? name : IdOf(name);
+    }
 
 private:
     static std::string EscapeString(const std::string& name) {
@@ -113,6 +115,10 @@ public:
     explicit EdifWriter(CCktDoc& doc) : m_doc(doc) {}
 
     std::string Build() {
+        // Room for an instance of each part and a net of each wire at the
+        // start: growing a text of megabytes copies it again and again.
+        m_out.reserve(4096 + 128 * static_cast<size_t>(m_doc.GetParts().GetSize()) +
+                      192 * static_cast<size_t>(m_doc.GetWires().GetSize()));
         m_out += "(edif QK_edif\n\t(edifVersion 2 0 0)\n\t(edifLevel 0)\n";
         m_out += "\t(keywordMap (keywordLevel 0))\n\t(library marrowgate\n\t\t(edifLevel 0)\n";
         m_out += "\t\t(technology (numberDefinition))\n";
@@ -238,7 +244,7 @@ private:
                 CModelPin* pin = net->GetModelPin(k);
                 if (UseOf(pin) != PinUse::Instance) continue;
                 m_out += kSevenTabs;
-                m_out += InstancePinRef(*pin);
+                AppendInstancePinRef(m_out, *pin);
             }
             m_out += "\t\t\t\t\t\t))\n";
         }
@@ -268,9 +274,19 @@ private:
     void OpenNet(const std::string& name) {
         m_out += "\t\t\t\t\t(net " + m_names.Declare(name) + "\n\t\t\t\t\t\t(joined\n";
     }
-    std::string InstancePinRef(const CModelPin& pin) {
-        return "(portRef " + m_names.Ref(pin.GetName()) + " (instanceRef " +
-               m_names.Ref(InstanceName(*pin.GetModel())) + "))\n";
+    void AppendInstancePinRef(std::string& out, const CModelPin& pin) {
+        out += "(portRef ";
+        out += m_names.Ref(pin.GetName());
+        out += " (instanceRef ";
+        out += InstanceRef(*pin.GetModel());
+        out += "))\n";
+    }
+    // A model's instance name as the nets reference it, made once: every
+    // pin of the model on a net names it.
+    const std::string& InstanceRef(const CModelLink& model) {
+        const auto found = m_instanceRefs.find(&model);
+        if (found != m_instanceRefs.end()) return found->second;
+        return m_instanceRefs.emplace(&model, m_names.Ref(InstanceName(model))).first->second;
     }
     void WriteNets() {
         int index = 0;
@@ -300,7 +316,10 @@ private:
     // holds the inner models' pins beside its one part pin and positions
     // do not pair up there. A dead entry in either list is a broken pin.
     void WriteNet(CWire& net, int index) {
-        std::string lines;
+        // The net's lines go straight after its head, which is taken back
+        // when the net has none.
+        const size_t start = m_out.size();
+        OpenNet("Net" + std::to_string(index));
         bool any = false;
         const int count = std::max(net.GetPinCount(), net.GetModelPinCount());
         for (int i = 0; i < count; ++i) {
@@ -312,19 +331,23 @@ private:
             if (partPinDead || use == PinUse::Broken ||
                 (use == PinUse::Port && partPin == nullptr)) {
                 ShowMessage("Error creating edif file.  Problem with Pins.");
-                lines += kSevenTabs;
-                lines += "\n";
+                m_out += kSevenTabs;
+                m_out += "\n";
                 any = true;
                 continue;
             }
             if (use == PinUse::Skipped) continue;
-            lines += kSevenTabs;
-            lines += use == PinUse::Port ? PortPinRef(*partPin) : InstancePinRef(*modelPin);
+            m_out += kSevenTabs;
+            if (use == PinUse::Port)
+                m_out += PortPinRef(*partPin);
+            else
+                AppendInstancePinRef(m_out, *modelPin);
             any = true;
         }
-        if (!any) return;
-        OpenNet("Net" + std::to_string(index));
-        m_out += lines;
+        if (!any) {
+            m_out.resize(start);
+            return;
+        }
         m_out += "\t\t\t\t\t\t))\n";
     }
     // The part pin of the port's part that the net holds at the model pin's
@@ -356,6 +379,7 @@ private:
     EdifNames m_names;
     // The cells written so far, by name as stored.
     std::map<std::string, CDigitalModel*> m_cells;
+    std::unordered_map<const CModelLink*, std::string> m_instanceRefs;
 };
 
 }  // namespace

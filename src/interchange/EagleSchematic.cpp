@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -44,10 +45,18 @@ constexpr double kNoDisplayValue = -99999.0;
 // for them.
 constexpr const char* kEagleWordDelimiters = "'\"; \t\r\n";
 
+// "(x y)" with two decimals; to_chars rounds as printf's "%.2f" does,
+// without its format parsing, which the point of every vertex paid.
 std::string Inches(double x, double y) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "(%.2f %.2f)", x, y);
-    return buffer;
+    char* end = buffer + sizeof buffer;
+    char* at = buffer;
+    *at++ = '(';
+    at = std::to_chars(at, end, x, std::chars_format::fixed, 2).ptr;
+    *at++ = ' ';
+    at = std::to_chars(at, end, y, std::chars_format::fixed, 2).ptr;
+    *at++ = ')';
+    return std::string(buffer, at);
 }
 
 std::string BlanksToUnderscores(std::string text) {
@@ -143,11 +152,12 @@ CPoint PartAnchor(const CPart& part, const CCktDoc* doc, int dx, int dy) {
     }
     CPoint anchor(minX + dx, minY + dy);
     if (const CSymbol* symbol = part.GetSymbol()) {
-        std::unique_ptr<CSymbol> copy = CSymbol::CSymbolCopy(*symbol);
-        copy->RemoveTextFields();
+        // The body's centre leaves the text fields out and the corner reads
+        // only pins, so the symbol itself answers as a copy without its
+        // texts would.
         const int scale = (doc != nullptr ? doc->m_gridSpacing : kSnap) / 32;
-        const CPoint center = copy->GetCenter();
-        const CPoint corner = copy->GetPinMinCorner();
+        const CPoint center = symbol->GetCenter();
+        const CPoint corner = symbol->GetPinMinCorner();
         anchor.x += (center.x - corner.x) * scale;
         anchor.y += (center.y - corner.y) * scale;
     }
@@ -435,8 +445,8 @@ std::string WriteEagleSheet(CCktDoc& doc, const EaglePageGrid& grid, int column,
     for (CElementInList* element : doc.GetPartPackages()) {
         auto* package = dynamic_cast<CPartPackage*>(element);
         if (package == nullptr) continue;
-        const std::vector<CPart*> parts = package->m_parts;
-        for (CPart* part : parts) {
+        for (size_t k = 0; k < package->m_parts.size(); ++k) {
+            CPart* part = package->m_parts[k];
             if (part == nullptr) continue;
             if (onPage && !Contains(page, part->GetBodyRect())) continue;
             text += WriteEagleAddCommand(*part, height, SectionOffset(*part), dx, dy, errors);

@@ -4,6 +4,7 @@
 // with "_" in their place.
 #include "interchange/PcbWriters.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -30,6 +31,35 @@ constexpr const char* kSuperPcbDelimiters = "-, \t\\\r\n";
 constexpr const char* kUltiboardDelimiters = ",;\t\r\n";
 constexpr const char* kCopperlyDelimiters = ",;()\"`\r\n";
 constexpr const char* kCopperlyPadDelimiters = " ()\r\n";
+
+// The power pins of one net, each instance's in pin-map order.
+using PowerPinList = std::vector<std::pair<CPartPackage*, CPackagePin*>>;
+
+PowerPinList PowerPinsOf(CCktDoc& doc, const std::string& net) {
+    PowerPinList pins;
+    ForEachPowerPin(doc, net, [&](CPartPackage& package, CPackagePin& entry) {
+        pins.emplace_back(&package, &entry);
+    });
+    return pins;
+}
+
+// The pins of each of the four power nets from one walk over the pin maps:
+// a writer asked each net first whether it had a pin and then for each,
+// eight walks over every instance.
+std::array<PowerPinList, 4> PowerPinsOfEachNet(CCktDoc& doc) {
+    std::array<PowerPinList, 4> pins;
+    for (CElementInList* element : doc.GetPartPackages()) {
+        auto* package = dynamic_cast<CPartPackage*>(element);
+        if (package == nullptr || package->m_parts.empty()) continue;
+        for (int i = 0; i < package->GetPinMapSize(); ++i) {
+            CPackagePin* entry = package->GetPinMapEntry(i);
+            if (entry == nullptr) continue;
+            for (size_t n = 0; n < pins.size(); ++n)
+                if (IsPowerPinOf(*entry, kPowerNets[n])) pins[n].emplace_back(package, entry);
+        }
+    }
+    return pins;
+}
 
 template <class Each>
 void ForEachInstance(CCktDoc& doc, Each&& each) {
@@ -101,13 +131,19 @@ std::string WriteEagleSignal(CCktDoc&, const CNode& node, std::string& errors) {
     return text;
 }
 
-std::string WriteEaglePowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
+namespace {
+std::string EaglePowerSignal(const std::string& name, const PowerPinList& pins,
+                             std::string& errors) {
     std::string text = "Signal " + name + " ";
-    ForEachPowerPin(doc, name, [&](CPartPackage& package, CPackagePin& entry) {
-        text += "\t'" + CleanForFormat(package.GetName(), kEagleDelimiters, errors) + "'\t'" +
-                CleanForFormat(entry.m_padName, kEagleDelimiters, errors) + "'  \n";
-    });
+    for (const auto& [package, entry] : pins)
+        text += "\t'" + CleanForFormat(package->GetName(), kEagleDelimiters, errors) + "'\t'" +
+                CleanForFormat(entry->m_padName, kEagleDelimiters, errors) + "'  \n";
     return text + "\t;\n";
+}
+}  // namespace
+
+std::string WriteEaglePowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
+    return EaglePowerSignal(name, PowerPinsOf(doc, name), errors);
 }
 
 std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
@@ -140,8 +176,9 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
     text += "\n";
     ForEachNode(
         doc, [&](CNode& node) { text += WriteEagleSignal(doc, node, errors) + LineEndString(); });
-    for (const char* net : kPowerNets)
-        if (HasPackagePinOfType(doc, net)) text += WriteEaglePowerSignal(doc, net, errors);
+    const auto power = PowerPinsOfEachNet(doc);
+    for (size_t n = 0; n < power.size(); ++n)
+        if (!power[n].empty()) text += EaglePowerSignal(kPowerNets[n], power[n], errors);
     return text;
 }
 
@@ -155,14 +192,19 @@ std::string WriteOrcadNetPins(CCktDoc&, const CNode& node, std::string& errors) 
     return text;
 }
 
+namespace {
+std::string OrcadPowerNet(const PowerPinList& pins, const std::string& label, std::string& errors) {
+    std::string text = "*NET \"" + label + "\"\n*NET \"" + label + "\" ";
+    for (const auto& [package, entry] : pins)
+        text += " " + CleanForFormat(package->GetName(), kOrcadNameDelimiters, errors) + ".\"" +
+                CleanForFormat(entry->m_padName, kOrcadNameDelimiters, errors) + "\" ";
+    return text + "\n";
+}
+}  // namespace
+
 std::string WriteOrcadPowerNet(CCktDoc& doc, const std::string& name, const std::string& label,
                                std::string& errors) {
-    std::string text = "*NET \"" + label + "\"\n*NET \"" + label + "\" ";
-    ForEachPowerPin(doc, name, [&](CPartPackage& package, CPackagePin& entry) {
-        text += " " + CleanForFormat(package.GetName(), kOrcadNameDelimiters, errors) + ".\"" +
-                CleanForFormat(entry.m_padName, kOrcadNameDelimiters, errors) + "\" ";
-    });
-    return text + "\n";
+    return OrcadPowerNet(PowerPinsOf(doc, name), label, errors);
 }
 
 std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
@@ -187,8 +229,9 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
             "*NET \"N" + CleanForFormat(node.name, kOrcadNameDelimiters, errors) + "\"";
         text += head + le + head + WriteOrcadNetPins(doc, node, errors) + le;
     });
-    for (const char* net : kPowerNets)
-        if (HasPackagePinOfType(doc, net)) text += WriteOrcadPowerNet(doc, net, net, errors);
+    const auto power = PowerPinsOfEachNet(doc);
+    for (size_t n = 0; n < power.size(); ++n)
+        if (!power[n].empty()) text += OrcadPowerNet(power[n], kPowerNets[n], errors);
     return text + "*END" + le;
 }
 
@@ -203,13 +246,19 @@ std::string WritePadsSignal(CCktDoc&, const CNode& node, std::string& errors) {
     return text + "\n";
 }
 
-std::string WritePadsPowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
+namespace {
+std::string PadsPowerSignal(const std::string& name, const PowerPinList& pins,
+                            std::string& errors) {
     std::string text = "*SIGNAL* " + name + "\n";
-    ForEachPowerPin(doc, name, [&](CPartPackage& package, CPackagePin& entry) {
-        text += CleanForFormat(package.GetName(), kPadsNameDelimiters, errors) + "." +
-                CleanForFormat(entry.m_padName, kPadsNameDelimiters, errors) + " ";
-    });
+    for (const auto& [package, entry] : pins)
+        text += CleanForFormat(package->GetName(), kPadsNameDelimiters, errors) + "." +
+                CleanForFormat(entry->m_padName, kPadsNameDelimiters, errors) + " ";
     return text + "\n";
+}
+}  // namespace
+
+std::string WritePadsPowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
+    return PadsPowerSignal(name, PowerPinsOf(doc, name), errors);
 }
 
 std::string WritePadsNetlist(CCktDoc& doc, std::string& errors) {
@@ -226,8 +275,9 @@ std::string WritePadsNetlist(CCktDoc& doc, std::string& errors) {
     text += "\n*NET*\n";
     ForEachNode(doc,
                 [&](CNode& node) { text += WritePadsSignal(doc, node, errors) + LineEndString(); });
-    for (const char* net : kPowerNets)
-        if (HasPackagePinOfType(doc, net)) text += WritePadsPowerSignal(doc, net, errors);
+    const auto power = PowerPinsOfEachNet(doc);
+    for (size_t n = 0; n < power.size(); ++n)
+        if (!power[n].empty()) text += PadsPowerSignal(kPowerNets[n], power[n], errors);
     return text + "*END*  OF ASCII OUTPUT FILE" + LineEndString();
 }
 
@@ -264,17 +314,19 @@ void WriteSuperPcbNetlist(CCktDoc& doc, std::string& net, std::string& reference
                    "-" + CleanForFormat(pin.pad, kSuperPcbDelimiters, errors);
         net += le;
     });
-    const std::pair<const char*, const char*> labels[] = {
-        {"GND", "GROUND"}, {"VSS", "Vss"}, {"VDD", "Vdd"}, {"VCC", "Vcc"}};
-    for (const auto& [name, label] : labels) {
-        if (!HasPackagePinOfType(doc, name)) continue;
+    // In the order of kPowerNets.
+    const char* const labels[] = {"GROUND", "Vss", "Vdd", "Vcc"};
+    const auto power = PowerPinsOfEachNet(doc);
+    for (size_t n = 0; n < power.size(); ++n) {
+        if (power[n].empty()) continue;
         bool first = true;
-        ForEachPowerPin(doc, name, [&](CPartPackage& package, CPackagePin& entry) {
-            net += first ? std::string(label) + "----" : std::string(",");
+        for (const auto& [package, entry] : power[n]) {
+            net += first ? std::string(labels[n]) + "----" : std::string(",");
             first = false;
-            net += CleanForFormat(SuperPcbNetName(package.GetName()), kSuperPcbDelimiters, errors) +
-                   "-" + CleanForFormat(entry.m_padName, kSuperPcbDelimiters, errors);
-        });
+            net +=
+                CleanForFormat(SuperPcbNetName(package->GetName()), kSuperPcbDelimiters, errors) +
+                "-" + CleanForFormat(entry->m_padName, kSuperPcbDelimiters, errors);
+        }
         net += "\n";
     }
 }
@@ -295,15 +347,13 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
                    CleanForFormat(pin.pad, kUltiboardDelimiters, errors) + ",";
         net += "\n" + le;
     });
-    for (const char* name : kPowerNets) {
-        if (!HasPackagePinOfType(doc, name)) continue;
-        bool first = true;
-        ForEachPowerPin(doc, name, [&](CPartPackage& package, CPackagePin& entry) {
-            if (first) net += std::string("* ") + name + "\t(WIDTH=1.OO)\n";
-            first = false;
-            net += CleanForFormat(package.GetName(), kUltiboardDelimiters, errors) + "-" +
-                   CleanForFormat(entry.m_padName, kUltiboardDelimiters, errors) + ",";
-        });
+    const auto power = PowerPinsOfEachNet(doc);
+    for (size_t n = 0; n < power.size(); ++n) {
+        if (power[n].empty()) continue;
+        net += std::string("* ") + kPowerNets[n] + "\t(WIDTH=1.OO)\n";
+        for (const auto& [package, entry] : power[n])
+            net += CleanForFormat(package->GetName(), kUltiboardDelimiters, errors) + "-" +
+                   CleanForFormat(entry->m_padName, kUltiboardDelimiters, errors) + ",";
         net += "\n\n";
     }
     net += "++++ END OF LIST ++++" + le;

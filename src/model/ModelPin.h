@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/LiveLink.h"
@@ -90,7 +91,18 @@ public:
     const LifeToken& GetLifeToken() const { return m_life; }
 
 private:
+    // Where each listed wire stands in m_wires, once the list is long:
+    // a model shared by many parts is on a wire of each, and the update
+    // adds and drops every one of them.
+    const std::unordered_map<const CWire*, size_t>& WirePositions() const;
+    void CompactWires();
+
+    // A dropped wire of a long list leaves an empty link in its place, so
+    // the others keep their order without a shift.
     std::vector<LiveLink<CWire>> m_wires;
+    mutable std::unordered_map<const CWire*, size_t> m_wirePositions;
+    mutable bool m_wirePositionsCurrent = false;
+    size_t m_droppedWires = 0;
     LiveLink<CWire> m_currentWire;
     LifeToken m_life;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,63 @@ TEST(Wire, ALongModelPinListListsEachPinOnce) {
     EXPECT_TRUE(wire.HasModelPin(reborn));
     wire.ForgetModelPin(reborn);
     delete reborn;
+}
+
+// A model shared by many parts has one pin on a wire of each: the pin's
+// list keeps its order through drops, re-adds and wires that die.
+TEST(Wire, APinOnManyWiresKeepsItsOrder) {
+    TestModel model;
+    TestBehPin* pin = model.NewPin("A");
+    std::vector<std::unique_ptr<CWire>> wires;
+    for (int i = 0; i < 100; ++i) {
+        wires.push_back(std::make_unique<CWire>());
+        wires.back()->AddModelPin(pin);
+        pin->AddWire(wires.back().get());  // already listed: no second entry
+    }
+    auto listed = [&](std::initializer_list<int> dropped) {
+        std::vector<CWire*> expected;
+        for (int i = 0; i < static_cast<int>(wires.size()); ++i)
+            if (wires[i] && std::find(dropped.begin(), dropped.end(), i) == dropped.end())
+                expected.push_back(wires[i].get());
+        return expected;
+    };
+    EXPECT_EQ(pin->GetWires(), listed({}));
+
+    wires[3]->RemoveModelPin(pin);
+    pin->RemoveWire(wires[3].get());  // twice does nothing more
+    EXPECT_FALSE(pin->IsOnWire(wires[3].get()));
+    EXPECT_TRUE(pin->IsOnWire(wires[4].get()));
+    EXPECT_EQ(pin->GetWires(), listed({3}));
+    EXPECT_EQ(pin->GetFirstWire(), wires[0].get());
+
+    // A dying wire leaves the list through its own model pins.
+    wires[0].reset();
+    EXPECT_EQ(pin->GetFirstWire(), wires[1].get());
+    EXPECT_EQ(pin->GetWires(), listed({3}));
+
+    // Added again, the wire goes to the end.
+    pin->AddWire(wires[3].get());
+    std::vector<CWire*> expected = listed({3});
+    expected.push_back(wires[3].get());
+    EXPECT_EQ(pin->GetWires(), expected);
+
+    // Most of them dropped: the rest keep their order, and the pin still
+    // knows which it is on.
+    for (int i = 5; i < 90; ++i) wires[i]->RemoveModelPin(pin);
+    expected = {wires[1].get(), wires[2].get(), wires[4].get()};
+    for (int i = 90; i < 100; ++i) expected.push_back(wires[i].get());
+    expected.push_back(wires[3].get());
+    EXPECT_EQ(pin->GetWires(), expected);
+    for (int i = 5; i < 90; ++i) EXPECT_FALSE(pin->IsOnWire(wires[i].get())) << i;
+    for (CWire* wire : expected) EXPECT_TRUE(pin->IsOnWire(wire));
+
+    // A wire made where a dropped one was is a new wire to the pin.
+    wires[50].reset();
+    wires[50] = std::make_unique<CWire>();
+    EXPECT_FALSE(pin->IsOnWire(wires[50].get()));
+    pin->ConnectWire(wires[50].get());
+    EXPECT_EQ(pin->GetWires(), (std::vector<CWire*>{wires[50].get()}));
+    EXPECT_EQ(pin->GetCurrentWire(), wires[50].get());
 }
 
 TEST(Wire, ModelPinsAreLinkedBothWays) {
