@@ -24,7 +24,6 @@ int CbChar(char* text, int, void* user) {
     Self(user)->OnChar(text);
     return 0;
 }
-int CbStat(char*, int, void*) { return 0; }
 int CbExit(int status, NG_BOOL unload, NG_BOOL quit, int, void* user) {
     Self(user)->OnExit(status, unload, quit);
     return 0;
@@ -93,7 +92,12 @@ Simulator::Simulator(OutputSink& sink, Settings settings) : m_sink(sink), m_sett
 Simulator::~Simulator() = default;
 
 bool Simulator::Initialise(bool events) {
-    if (ngSpice_Init(CbChar, CbStat, CbExit, CbData, CbInitData, CbThread, this) != 0) return false;
+    // No status callback: the engine then skips its progress bookkeeping
+    // (a clock read and an allocation per time step), which nothing here
+    // shows. For the same reason the per-point reference-value print,
+    // which reads the process clock at every point, is switched off.
+    if (ngSpice_Init(CbChar, nullptr, CbExit, CbData, CbInitData, CbThread, this) != 0) return false;
+    ngSpice_Command(const_cast<char*>("set norefvalue"));
     // Only decks with code-model parts get event callbacks: with them
     // registered, every DC sweep gets a spurious first point.
     if (events) {
