@@ -236,24 +236,10 @@ CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name, PartsD
     // the same ports in the same order.
     ReleasePortPins(pins);
     if (text.empty()) return nullptr;
-    auto* model = new TSubcktModel();
-    model->SetText(text);
-    // Read once for its interface pins only: the inner circuit is read
-    // again, in the circuit the part goes into, at its first update.
-    model->ParseSubcktText(false);
-    model->ReleaseStructure();
-    model->SetModelName(name);
-    model->m_subcktName = name;
-    model->m_partName = name;
+    TSubcktModel* model = TSubcktModel::MakePartModel(text, name);
     model->m_portNames = names;
-    model->m_modelClass = 14;
-    model->m_group = 7;
-    // Each pin keeps its place in the port list; pins that drive come first.
-    for (int i = 0; i < model->GetModelPinCount(); ++i) {
-        if (TModelPin* pin = model->GetModelPin(i)) pin->m_position = i;
-    }
+    // Pins that drive come first.
     model->PutOutputPinsFirst();
-    model->m_categoryName = "Digital";
     model->m_manufacturerName = "Generic";
     model->m_description.clear();
     if (parts != nullptr && parts->IsDatabaseOpen()) {

@@ -462,6 +462,23 @@ public:
 
 // ---- life ------------------------------------------------------------------------------------
 
+TSubcktModel* TSubcktModel::MakePartModel(const std::string& text, const std::string& name) {
+    auto* model = new TSubcktModel();
+    model->SetText(text);
+    model->ParseSubcktText(false);
+    model->ReleaseStructure();
+    model->SetModelName(name);
+    model->m_subcktName = name;
+    model->m_partName = name;
+    model->m_modelClass = 14;
+    model->m_group = 7;
+    for (int i = 0; i < model->GetModelPinCount(); ++i) {
+        if (TModelPin* pin = model->GetModelPin(i)) pin->m_position = i;
+    }
+    model->m_categoryName = "Digital";
+    return model;
+}
+
 TSubcktModel::TSubcktModel() {
     SetTypeId(kSubcktTypeId);
     m_group = 4;

@@ -33,6 +33,11 @@ public:
     TSubcktModel(const TSubcktModel& other);
     TSubcktModel& operator=(const TSubcktModel&) = delete;
     ~TSubcktModel() override;
+    // A new model of a part class 14, group 7 "Digital" part named `name`
+    // over `text`, read for its interface pins only (the inner circuit is
+    // read again in the circuit the part goes into, at its first update);
+    // each pin keeps its place in the port list. Nobody holds it yet.
+    static TSubcktModel* MakePartModel(const std::string& text, const std::string& name);
 
     void Serialize(Archive& ar) override;
     CElementInList* Clone() const override;

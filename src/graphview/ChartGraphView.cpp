@@ -88,21 +88,7 @@ void CChartGraphView::SelectPlotAt(unsigned, CPoint point, const CRect&, const C
 void CChartGraphView::ToolClick(unsigned flags, CPoint point) {
     NoteClicked();
     // Labels are picked up with every tool but the magnifying glass.
-    if (m_tool != kToolMagnify) {
-        UnselectTextFields(point);
-        const CRect bounds = TextFieldBounds(0);
-        for (CTextField* field : TextFields()) {
-            if (!field->HitTest(point)) continue;
-            field->SetSelected(true);
-            const CPoint anchor = TextFieldAnchor(*field, kOutputScreen);
-            if (m_window != nullptr)
-                m_window->DrawNow([&](DrawContext& dc) {
-                    field->Draw(CTextField::kDrawNormal, dc, anchor.x, anchor.y, bounds.left,
-                                bounds.top, bounds.right, bounds.bottom, m_axisColorInUse);
-                });
-            BeginDrag(point, field);
-        }
-    }
+    if (m_tool != kToolMagnify) PickUpTextFieldsAt(point, TextFieldBounds(0));
     if (m_legendRect.PtInRect(point)) {
         SelectPlotAt(flags, point, m_legendRect, GetOutputClientRect(1.0, 0));
         return;
@@ -124,26 +110,8 @@ CRect CChartGraphView::TextFieldBounds(int mode) {
     return {std::min(left, right), area.top, std::max(left, right), area.bottom};
 }
 
-CTextField* CChartGraphView::AddChartLabel(TSignal* plot, double x, double y,
-                                           const std::string& text, CPoint offset) {
-    CGraphDoc* doc = GetGraphDoc();
-    std::vector<Persistent*>* list = TextFieldList();
-    if (doc == nullptr || list == nullptr) return nullptr;
-    auto field = std::make_unique<CTextField>();
-    field->SetAnchorSignal(plot);
-    field->m_anchorX = x;
-    field->m_anchorY = y;
-    field->SetDocument(doc);
-    field->SetText(text);
-    MeasureForView(*field);
-    field->PlaceAt(XToPixel(x, kOutputScreen), ImagToPixel(y, kOutputScreen));
-    field->m_offsetX = offset.x;
-    field->m_offsetY = offset.y;
-    CTextField* added = field.get();
-    list->push_back(field.release());
-    doc->SetModifiedFlag(true);
-    RedrawAll();
-    return added;
+CPoint CChartGraphView::NewLabelPlace(double x, double y) {
+    return {XToPixel(x, kOutputScreen), ImagToPixel(y, kOutputScreen)};
 }
 
 void CChartGraphView::DrawChartTextFields(DrawContext& dc, int mode) {

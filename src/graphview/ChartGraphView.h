@@ -49,10 +49,8 @@ public:
     // Labels stay within the chart's columns and the plot area's rows.
     CRect TextFieldBounds(int mode) override;
     CRect TextFieldDragBounds() override { return TextFieldBounds(0); }
-    // A label anchored at a chart position, measured, appended to this
-    // view's list, with the view repainted.
-    CTextField* AddChartLabel(TSignal* plot, double x, double y, const std::string& text,
-                              CPoint offset);
+    // A new label stands at its chart position.
+    CPoint NewLabelPlace(double x, double y) override;
     // The view's labels drawn over the traces.
     void DrawChartTextFields(DrawContext& dc, int mode);
     // The commands that load a plots file.

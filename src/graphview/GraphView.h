@@ -431,8 +431,8 @@ public:
     void OnShowNextMaximum();
     void OnShowNextMinimum();
     void OnShowZeroCrossing();
-    // A label at a data point of a plot, measured and appended to the
-    // rectangular list; the whole view is repainted.
+    // A label at a data point of a plot, measured and appended to this
+    // view's list of labels; the whole view is repainted.
     CTextField* AddExtremeLabel(TSignal* plot, double x, double y, const std::string& text,
                                 CPoint offset);
 
@@ -452,6 +452,11 @@ public:
     void DrawDragOutlines(DrawContext& dc);
     // Sizes a label in the screen's fonts.
     void MeasureForView(CTextField& field);
+    // A press picks up every label under it: each is selected, drawn at
+    // once within `bounds` and starts a drag.
+    void PickUpTextFieldsAt(CPoint point, const CRect& bounds);
+    // Where a new label anchored at (x, y) stands on the screen.
+    virtual CPoint NewLabelPlace(double x, double y);
     // "Delete": the selected labels go.
     void OnDeleteTextFields();
 

@@ -214,7 +214,8 @@ int CGraphView::FindZeroCrossing(double x, double& crossing) {
 CTextField* CGraphView::AddExtremeLabel(TSignal* plot, double x, double y, const std::string& text,
                                         CPoint offset) {
     CGraphDoc* doc = GetGraphDoc();
-    if (doc == nullptr) return nullptr;
+    std::vector<Persistent*>* list = TextFieldList();
+    if (doc == nullptr || list == nullptr) return nullptr;
     auto field = std::make_unique<CTextField>();
     field->SetAnchorSignal(plot);
     field->m_anchorX = x;
@@ -222,11 +223,12 @@ CTextField* CGraphView::AddExtremeLabel(TSignal* plot, double x, double y, const
     field->SetDocument(doc);
     field->SetText(text);
     MeasureForView(*field);
-    field->PlaceAt(XToPixel(x, kOutputScreen), YToPixel(-1, y, kOutputScreen));
+    const CPoint place = NewLabelPlace(x, y);
+    field->PlaceAt(place.x, place.y);
     field->m_offsetX = offset.x;
     field->m_offsetY = offset.y;
     CTextField* added = field.get();
-    doc->m_textFields.push_back(field.release());
+    list->push_back(field.release());
     doc->SetModifiedFlag(true);
     RedrawAll();
     return added;

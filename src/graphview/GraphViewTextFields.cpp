@@ -27,6 +27,25 @@ CRect CGraphView::TextFieldBounds(int mode) {
 
 CRect CGraphView::TextFieldDragBounds() { return GetPlotAreaRect(0); }
 
+CPoint CGraphView::NewLabelPlace(double x, double y) {
+    return {XToPixel(x, kOutputScreen), YToPixel(-1, y, kOutputScreen)};
+}
+
+void CGraphView::PickUpTextFieldsAt(CPoint point, const CRect& bounds) {
+    UnselectTextFields(point);
+    for (CTextField* field : TextFields()) {
+        if (!field->HitTest(point)) continue;
+        field->SetSelected(true);
+        const CPoint anchor = TextFieldAnchor(*field, kOutputScreen);
+        if (m_window != nullptr)
+            m_window->DrawNow([&](DrawContext& dc) {
+                field->Draw(CTextField::kDrawNormal, dc, anchor.x, anchor.y, bounds.left,
+                            bounds.top, bounds.right, bounds.bottom, m_axisColorInUse);
+            });
+        BeginDrag(point, field);
+    }
+}
+
 namespace {
 
 int PlotPosition(CGraphDoc& doc, const TSignal* plot) {

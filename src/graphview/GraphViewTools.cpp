@@ -43,20 +43,7 @@ void CGraphView::ToolClick(unsigned flags, CPoint point) {
     const CRect client = GetOutputClientRect(1.0, 0);
     const CRect legend = LegendBlock();
     const double savedX = m_cursorX[0], savedY = m_cursorY[0];
-    if (m_tool == kToolPointer || m_tool == kToolCrosshair) {
-        UnselectTextFields(point);
-        for (CTextField* field : TextFields()) {
-            if (!field->HitTest(point)) continue;
-            field->SetSelected(true);
-            const CPoint anchor = TextFieldAnchor(*field, kOutputScreen);
-            if (m_window != nullptr)
-                m_window->DrawNow([&](DrawContext& dc) {
-                    field->Draw(CTextField::kDrawNormal, dc, anchor.x, anchor.y, area.left,
-                                area.top, area.right, area.bottom, m_axisColorInUse);
-                });
-            BeginDrag(point, field);
-        }
-    }
+    if (m_tool == kToolPointer || m_tool == kToolCrosshair) PickUpTextFieldsAt(point, area);
     if (m_tool == kToolZoomRect) {
         if (!ReleaseFixedScaling(kFixedForRectangle)) return;
         BeginRectDrag(point);

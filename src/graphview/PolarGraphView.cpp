@@ -740,7 +740,7 @@ void CPolarGraphView::ShowNextExtreme(bool maximum) {
     std::snprintf(text, sizeof text, maximum ? "max:%s, %s" : "min:%s, %s",
                   doc->FormatNumberG(degrees, digits, false).c_str(),
                   doc->FormatNumberG(magnitude, digits, false).c_str());
-    AddChartLabel(plot, magnitude * std::cos(radians), magnitude * std::sin(radians), text,
+    AddExtremeLabel(plot, magnitude * std::cos(radians), magnitude * std::sin(radians), text,
                   {0, 0});
 }
 

@@ -380,7 +380,7 @@ void CSmithGraphView::ShowNextExtreme(bool maximum) {
         return;
     }
     const double re = plot->GetReal(k), im = ImagAt(*plot, k);
-    AddChartLabel(plot, re, im, ExtremeLabelText(re, im), {0, 0});
+    AddExtremeLabel(plot, re, im, ExtremeLabelText(re, im), {0, 0});
 }
 
 std::vector<Persistent*>* CSmithGraphView::TextFieldList() const {

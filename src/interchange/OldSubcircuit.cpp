@@ -183,22 +183,8 @@ CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDevice
                              const OldNameMaps& maps) {
     const std::string name = Word(record.name, "SUBCKT");
     const std::string text = BuildOldSubcktText(doc, parts, record, maps);
-    auto* model = new TSubcktModel();
+    TSubcktModel* model = TSubcktModel::MakePartModel(text, name);
     model->AddRef();
-    model->SetText(text);
-    // Read for its interface pins; the inner circuit is read again in the
-    // circuit at its first connectivity update.
-    model->ParseSubcktText(false);
-    model->ReleaseStructure();
-    model->SetModelName(name);
-    model->m_subcktName = name;
-    model->m_partName = name;
-    model->m_modelClass = 14;
-    model->m_group = 7;
-    for (int i = 0; i < model->GetModelPinCount(); ++i) {
-        if (TModelPin* pin = model->GetModelPin(i)) pin->m_position = i;
-    }
-    model->m_categoryName = "Digital";
 
     // The symbol: a box with one pin per model pin, each where the record's
     // external pin that carries it stands; pins at the smallest x are the
