@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "digital/DigitalTypes.h"
+#include "digital/PortParts.h"
 #include "digitalmodels/ModelPin.h"
+#include "digitalmodels/PLDevice.h"
+#include "digitalmodels/PortModels.h"
 #include "digitalmodels/SubcktModel.h"
 #include "document/OldCircuitOpen.h"
 #include "model/ExtPin.h"
@@ -269,10 +273,13 @@ protected:
     // The output port follows the clock inverted one gate delay later,
     // checked wherever the clock held over the whole delay and the step
     // before it.
-    static void ExpectTheClockInverted(CCktDoc& doc, CPart* clock, CPart* out) {
+    // `afterReset` sets the circuit's other inputs once the run is reset.
+    static void ExpectTheClockInverted(CCktDoc& doc, CPart* clock, CPart* out,
+                                       const std::function<void()>& afterReset = {}) {
         constexpr int64_t kStep = 37, kGateDelay = 100;
         doc.UpdateWires(false, false, false);
         doc.ResetDigitalSim(0);
+        if (afterReset) afterReset();
         doc.stepInterval.SetInteger(kStep);
         std::vector<std::pair<int64_t, int>> clockAt;
         int checked = 0;
@@ -580,6 +587,153 @@ TEST_F(OldCircuitRoad, ARecordNoNameFitsMakesNoPart) {
     EXPECT_EQ(ConvertOldRecord(doc, &parts, record, maps), nullptr);
     ASSERT_FALSE(ui.Texts().empty());
     EXPECT_EQ(ui.Texts().front(), "Part Ground Digital not found in database.");
+}
+
+// A port that drives (an input port, a bidirectional port whose record
+// says it drives) feeds the gate's second input: driven high the output
+// follows the clock inverted, driven low it stays high.
+TEST_F(OldCircuitRoad, ADrivingPortOpensAndRunsAsTheGatesInput) {
+    const struct {
+        const char* file;
+        const char* device;
+        const char* name;
+    } cases[] = {
+        {"oldlogic-inport.ckt", "Input", "IN"},
+        {"oldlogic-bidirect.ckt", "Bidirect", "BI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CCktDoc doc;
+        {
+            OldCircuitOpenScope reading(true);
+            InstallOldCircuitLoader();
+            ASSERT_TRUE(doc.OnOpenDocument(Fixture(c.file)));
+        }
+        EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+        doc.SetCircuitMode(0);
+        CPart* clock = PartNamed(doc, "Clock");
+        CPart* out = PartNamed(doc, "Output_Port");
+        auto* port = dynamic_cast<TPort*>(PartNamed(doc, c.device));
+        ASSERT_NE(clock, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(port->GetInstanceName(), c.name);
+        EXPECT_EQ(port->IsInput(), 1);
+        EXPECT_EQ(port->BitCount(), 1);
+        TPortModel* model = port->GetPortModel();
+        ASSERT_NE(model, nullptr);
+        const auto drive = [&](int64_t value) {
+            // As the port's value edit drives it.
+            return [&doc, port, model, value] {
+                for (TModelPin* pin : model->AllPins()) pin->scheduledStrength = 3;
+                model->setValue = value;
+                model->DrivePinsFromValue(value);
+                doc.PropagateInputChange(port);
+            };
+        };
+        ExpectTheClockInverted(doc, clock, out, drive(1));
+
+        doc.UpdateWires(false, false, false);
+        doc.ResetDigitalSim(0);
+        drive(0)();
+        doc.stepInterval.SetInteger(50);
+        for (int step = 0; step < 40; ++step) {
+            doc.StepDigitalSim();
+            if (doc.digitalTime > 150) EXPECT_EQ(Level(out), 1) << "at " << doc.digitalTime;
+        }
+        ExpectReopensEqual(doc);
+    }
+}
+
+// A port's record gives its bits: the input port and the driving
+// bidirectional port get one internal pin, model pin and pin record per
+// model pin of the record, each on the record's wire of that pin; a
+// bidirectional port that does not drive watches with its own pin.
+TEST_F(OldCircuitRoad, PortRecordsGiveTheirBitsAndDirection) {
+    OldNameMaps maps;
+    BuildOldPartNameMaps(maps);
+    const struct {
+        uint8_t type;
+        bool bidirectional;
+        int modelPins;
+        int bits;
+        int input;
+    } cases[] = {
+        {15, false, 3, 3, 1},
+        {15, false, 1, 1, 1},
+        {105, true, 2, 2, 1},
+        {105, false, 2, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.bidirectional ? " driving " : " ") +
+                     std::to_string(c.modelPins));
+        CCktDoc doc;
+        doc.SetCircuitMode(0);
+        for (int w = 0; w < 4; ++w) {
+            auto* wire = new CWire(&doc);
+            wire->AddRef();
+            wire->SetIndex(doc.GetWires().Add(wire));
+        }
+        OldDeviceRecord record;
+        record.type = c.type;
+        record.name = "P";
+        record.bidirectional = c.bidirectional;
+        record.modelPinsB = static_cast<int16_t>(c.modelPins);
+        record.extPinsB = 1;
+        for (int k = 0; k < c.modelPins; ++k) {
+            OldModelPin pin;
+            pin.wire = static_cast<int16_t>(c.modelPins - k);  // wires 3, 2, 1 for three
+            record.modelPins.push_back(pin);
+        }
+        OldExtPin ext;
+        ext.vertex = 0;
+        ext.modelPinCount = static_cast<int16_t>(c.modelPins);
+        record.extPins.push_back(ext);
+        CPart* made = ConvertOldRecord(doc, &parts, record, maps);
+        auto* port = dynamic_cast<TPort*>(made);
+        ASSERT_NE(port, nullptr);
+        port->AddRef();
+        port->SetDocument(&doc);
+        ConvertOldLogicPart(doc, *port, record);
+        EXPECT_EQ(port->IsInput(), c.input);
+        const CMyObArray& ints = port->GetIntPins()->Group(0);
+        ASSERT_EQ(ints.GetSize(), c.bits);
+        ASSERT_EQ(port->GetPortModel()->GetModelPinCount(), c.bits);
+        EXPECT_EQ(port->MiniPins().GetSize(), c.bits);
+        for (int k = 0; k < c.bits; ++k) {
+            const auto* pin = static_cast<const CIntPin*>(ints.GetElement(k));
+            ASSERT_NE(pin, nullptr);
+            EXPECT_EQ(pin->extPinIndex, 0);
+            ASSERT_NE(pin->GetWire(), nullptr) << k;
+            EXPECT_EQ(pin->GetWire()->GetIndex(), c.modelPins - k) << k;
+            const TModelPin* modelPin = port->GetPortModel()->GetModelPin(k);
+            EXPECT_EQ(modelPin->driveStrength, c.input != 0 ? 3 : 0) << k;
+        }
+        auto* first = static_cast<CExtPin*>(port->GetExtPins()->Group(0).GetElement(0));
+        ASSERT_NE(first, nullptr);
+        if (c.input != 0) EXPECT_EQ(first->width, c.bits);
+        port->Release();
+    }
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// The PLD's tables are not carried over: its conversion asks for its text.
+TEST_F(OldCircuitRoad, APldRecordAsksForItsTextAgain) {
+    CCktDoc doc;
+    auto* pld = new TPLDevice();
+    pld->AddRef();
+    pld->SetDocument(&doc);
+    OldDeviceRecord record;
+    record.type = 10;
+    record.name = "PLD ONE";
+    record.x = 2;
+    record.y = 3;
+    ui.Answer(MsgAnswer::Ok);
+    ConvertOldLogicPart(doc, *pld, record);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"You must reload the text for the PLD."}));
+    EXPECT_EQ(pld->GetInstanceName(), "PLD_ONE");
+    EXPECT_EQ(pld->GetPosition(), CPoint(2, 3));
+    pld->Release();
 }
 
 }  // namespace old_circuit_load_test
