@@ -18,6 +18,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "parts/Bus.h"
 #include "parts/Part.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/PartsDatabase.h"
@@ -467,6 +468,8 @@ void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& recor
     }
     if (auto* port = dynamic_cast<TPort*>(&part))
         port->ConvertOldLogicPart(record);
+    else if (auto* bus = dynamic_cast<TBus*>(&part))
+        bus->ConvertOldLogicPart(record);
     else
         part.ConvertOldLogicPart();
 }

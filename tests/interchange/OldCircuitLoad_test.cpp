@@ -29,7 +29,9 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "parts/Bus.h"
 #include "parts/Part.h"
+#include "parts/parts_support.h"
 #include "partsdb/PartsDb_support.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -639,7 +641,9 @@ TEST_F(OldCircuitRoad, ADrivingPortOpensAndRunsAsTheGatesInput) {
         doc.stepInterval.SetInteger(50);
         for (int step = 0; step < 40; ++step) {
             doc.StepDigitalSim();
-            if (doc.digitalTime > 150) EXPECT_EQ(Level(out), 1) << "at " << doc.digitalTime;
+            if (doc.digitalTime > 150) {
+                EXPECT_EQ(Level(out), 1) << "at " << doc.digitalTime;
+            }
         }
         ExpectReopensEqual(doc);
     }
@@ -711,7 +715,9 @@ TEST_F(OldCircuitRoad, PortRecordsGiveTheirBitsAndDirection) {
         }
         auto* first = static_cast<CExtPin*>(port->GetExtPins()->Group(0).GetElement(0));
         ASSERT_NE(first, nullptr);
-        if (c.input != 0) EXPECT_EQ(first->width, c.bits);
+        if (c.input != 0) {
+            EXPECT_EQ(first->width, c.bits);
+        }
         port->Release();
     }
     EXPECT_TRUE(ui.Texts().empty());
@@ -734,6 +740,57 @@ TEST_F(OldCircuitRoad, APldRecordAsksForItsTextAgain) {
     EXPECT_EQ(pld->GetInstanceName(), "PLD_ONE");
     EXPECT_EQ(pld->GetPosition(), CPoint(2, 3));
     pld->Release();
+}
+
+// A bus record's pins find the bus's pins by name, else by their place;
+// the bus takes the record's mode and, mapped, its tap lists.
+TEST_F(OldCircuitRoad, ABusRecordPutsItsPinsByNameAndTakesItsTaps) {
+    const auto pin = [](const std::string& name, int16_t vertex) {
+        OldExtPin p;
+        p.name = name;
+        p.vertex = vertex;
+        return p;
+    };
+    const struct {
+        int16_t mode;
+        int plain;
+        std::vector<std::vector<std::pair<int, int>>> taps;
+    } cases[] = {
+        {1, 1, {{}, {}}},
+        {0, 0, {{{0, 2}}, {{2, 1}, {5, 3}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CCktDoc doc;
+        auto bus = std::make_unique<TBus>(MakeSymbolNamed({"OUT2", "IN", "OUT1"}), nullptr, nullptr);
+        OldDeviceRecord record;
+        record.type = 96;
+        record.name = "B 1";
+        record.x = 4;
+        record.y = 6;
+        record.busMode = c.mode;
+        // "in" by name, "Q" by its place (the second pin, OUT1), "OUT2 " by
+        // name without its trailing blank.
+        record.extPins = {pin("in", 8), pin("Q", 9), pin("OUT2 ", 7)};
+        record.busTaps = {{{0, 2}}, {{2, 1}, {5, 3}}};
+        ConvertOldLogicPart(doc, *bus, record);
+        EXPECT_EQ(bus->GetInstanceName(), "B_1");
+        EXPECT_EQ(bus->GetPosition(), CPoint(4, 6));
+        std::vector<std::pair<std::string, int>> pins;
+        for (CElementInList* e : bus->GetExtPins()->Group(0)) {
+            auto* ext = static_cast<CExtPin*>(e);
+            pins.emplace_back(ext->GetName(), ext->oldVertexIndex);
+        }
+        EXPECT_EQ(pins, (std::vector<std::pair<std::string, int>>{
+                            {"IN", 8}, {"OUT1", 9}, {"OUT2", 7}}));
+        EXPECT_EQ(bus->m_plainMode, c.plain);
+        for (int t = 0; t < 2; ++t) {
+            std::vector<std::pair<int, int>> items;
+            for (const auto& item : bus->GetTapList(t)) items.emplace_back(item->start, item->count);
+            EXPECT_EQ(items, c.taps[static_cast<size_t>(t)]) << t;
+        }
+    }
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 }  // namespace old_circuit_load_test
