@@ -28,7 +28,9 @@ inline void BuildChain(CCktDoc& doc, int parts) {
                                         : FactoryModel(kClassCapacitor);
         const int32_t x = 480 * (i % 100);
         const int32_t y = 480 * (i / 100);
-        CPart* part = b.Place(model, "P" + std::to_string(i), x, y);
+        std::string name = "P";
+        name += std::to_string(i);
+        CPart* part = b.Place(model, name, x, y);
         if (previous != nullptr && i % 100 != 0) b.Join(previous, 1, part, 0);
         previous = part;
     }

@@ -64,7 +64,11 @@ void OpenEach(benchmark::State& state, bool compound) {
             state.SkipWithError("the circuit did not open");
             break;
         }
-        benchmark::DoNotOptimize(doc.GetParts().GetSize());
+        // Both roads read the whole circuit.
+        if (doc.GetParts().GetSize() != state.range(0)) {
+            state.SkipWithError("the circuit opened with a different part count");
+            break;
+        }
     }
     state.counters["bytes"] = static_cast<double>(files.size);
     state.SetItemsProcessed(state.iterations() * state.range(0));
