@@ -77,7 +77,10 @@ void OpenEach(benchmark::State& state, bool compound) {
 void BM_OpenCircuitFilePlain(benchmark::State& state) { OpenEach(state, false); }
 void BM_OpenCircuitFileCompound(benchmark::State& state) { OpenEach(state, true); }
 
-BENCHMARK(BM_OpenCircuitFilePlain)->Arg(10000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCircuitFilePlain)
+    ->Arg(10000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCircuitFileCompound)
     ->Arg(10000)
     ->MeasureProcessCPUTime()

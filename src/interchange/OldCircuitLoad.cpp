@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/RezerSafeName.h"
+#include "digital/PortParts.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
-#include "digital/PortParts.h"
 #include "document/OldCircuitOpen.h"
 #include "editor/UndoGroup.h"
 #include "model/ExtPin.h"

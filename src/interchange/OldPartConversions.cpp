@@ -55,7 +55,8 @@ std::string TrimmedLower(std::string s) {
 
 }  // namespace
 
-void TPort::ConvertOldLogicPart(const OldDeviceRecord&) { CPart::ConvertOldLogicPart(); }
+// A port kind that adds nothing of the record still gets its own conversion.
+void TPort::ConvertOldLogicPart(const OldDeviceRecord&) { ConvertOldLogicPart(); }
 
 void TInPort::ConvertOldLogicPart(const OldDeviceRecord& record) {
     TPort::ConvertOldLogicPart(record);

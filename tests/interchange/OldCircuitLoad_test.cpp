@@ -14,14 +14,14 @@
 
 #include "behaviors/BuiltInTypes_support.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
-#include "document/ChoosePart.h"
-#include "document/CktDoc.h"
 #include "digital/DigitalTypes.h"
 #include "digital/PortParts.h"
 #include "digitalmodels/ModelPin.h"
 #include "digitalmodels/PLDevice.h"
 #include "digitalmodels/PortModels.h"
 #include "digitalmodels/SubcktModel.h"
+#include "document/ChoosePart.h"
+#include "document/CktDoc.h"
 #include "document/OldCircuitOpen.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -422,7 +422,10 @@ TEST_F(OldCircuitRoad, PartsAreMadeByNameWithTheirMessages) {
         {"7400", true, true, true, {}},
         {"74LS00", false, false, false, {}},
         {"74LS00", true, false, false, {"Part 74LS00 not found in database."}},
-        {"", true, false, false,
+        {"",
+         true,
+         false,
+         false,
          {"Part  not found in database.  Use Choose Part menu item instead."}},
         {"it's", true, false, false, {"Part it's not found in database."}},
     };
@@ -762,7 +765,8 @@ TEST_F(OldCircuitRoad, ABusRecordPutsItsPinsByNameAndTakesItsTaps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         CCktDoc doc;
-        auto bus = std::make_unique<TBus>(MakeSymbolNamed({"OUT2", "IN", "OUT1"}), nullptr, nullptr);
+        auto bus =
+            std::make_unique<TBus>(MakeSymbolNamed({"OUT2", "IN", "OUT1"}), nullptr, nullptr);
         OldDeviceRecord record;
         record.type = 96;
         record.name = "B 1";
@@ -781,12 +785,13 @@ TEST_F(OldCircuitRoad, ABusRecordPutsItsPinsByNameAndTakesItsTaps) {
             auto* ext = static_cast<CExtPin*>(e);
             pins.emplace_back(ext->GetName(), ext->oldVertexIndex);
         }
-        EXPECT_EQ(pins, (std::vector<std::pair<std::string, int>>{
-                            {"IN", 8}, {"OUT1", 9}, {"OUT2", 7}}));
+        EXPECT_EQ(pins,
+                  (std::vector<std::pair<std::string, int>>{{"IN", 8}, {"OUT1", 9}, {"OUT2", 7}}));
         EXPECT_EQ(bus->m_plainMode, c.plain);
         for (int t = 0; t < 2; ++t) {
             std::vector<std::pair<int, int>> items;
-            for (const auto& item : bus->GetTapList(t)) items.emplace_back(item->start, item->count);
+            for (const auto& item : bus->GetTapList(t))
+                items.emplace_back(item->start, item->count);
             EXPECT_EQ(items, c.taps[static_cast<size_t>(t)]) << t;
         }
     }
