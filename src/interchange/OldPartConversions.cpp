@@ -79,10 +79,25 @@ void TBus::ConvertOldLogicPart(const OldDeviceRecord& record) {
     // index gives way to the pin of the same name.
     for (int j = 0; j < count; ++j)
         if (CExtPin* pin = exts.GetElementAs(j)) pin->oldVertexIndex = -1;
+    // The old bus listed its pins from another side when it has another
+    // number of pins on the left (x = 0) than this bus: the single pin goes
+    // from the first place to the last, or from the last to the first.
+    std::vector<OldExtPin> olds = record.extPins;
+    const auto leftOld =
+        std::count_if(olds.begin(), olds.end(), [](const OldExtPin& pin) { return pin.x == 0; });
+    int leftPins = 0;
+    for (int j = 0; j < count; ++j)
+        if (const CExtPin* pin = exts.GetElementAs(j); pin != nullptr && pin->x == 0) ++leftPins;
+    if (olds.size() > 1 && leftOld != leftPins) {
+        if (leftOld == 1)
+            std::rotate(olds.begin(), olds.begin() + 1, olds.end());
+        else
+            std::rotate(olds.rbegin(), olds.rbegin() + 1, olds.rend());
+    }
     std::vector<bool> taken(static_cast<size_t>(count), false);
     CCktDoc* doc = GetDocument();
-    for (size_t o = 0; o < record.extPins.size(); ++o) {
-        const OldExtPin& old = record.extPins[o];
+    for (size_t o = 0; o < olds.size(); ++o) {
+        const OldExtPin& old = olds[o];
         const std::string name = TrimmedLower(old.name);
         int at = -1;
         for (int j = 0; j < count && at < 0 && !name.empty(); ++j) {

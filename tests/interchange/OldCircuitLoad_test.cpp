@@ -748,10 +748,11 @@ TEST_F(OldCircuitRoad, APldRecordAsksForItsTextAgain) {
 // A bus record's pins find the bus's pins by name, else by their place;
 // the bus takes the record's mode and, mapped, its tap lists.
 TEST_F(OldCircuitRoad, ABusRecordPutsItsPinsByNameAndTakesItsTaps) {
-    const auto pin = [](const std::string& name, int16_t vertex) {
+    const auto pin = [](const std::string& name, int16_t vertex, int16_t x = 0) {
         OldExtPin p;
         p.name = name;
         p.vertex = vertex;
+        p.x = x;
         return p;
     };
     const struct {
@@ -796,6 +797,50 @@ TEST_F(OldCircuitRoad, ABusRecordPutsItsPinsByNameAndTakesItsTaps) {
         }
     }
     EXPECT_TRUE(ui.Texts().empty());
+}
+
+// Pins the names do not place go by their place, after the old list is
+// turned by one where it has another number of pins on the left than the
+// bus: its one left pin goes last, or its last pin first.
+TEST_F(OldCircuitRoad, ABusRecordWithOtherLeftPinsIsTurnedByOne) {
+    const struct {
+        const char* what;
+        std::vector<SymbolPinSpec> symbol;
+        std::vector<int16_t> oldX;
+        std::vector<int> vertices;  // of the bus's pins, its single pin first
+    } cases[] = {
+        {"as many on the left",
+         {{"IN", 0, 32}, {"OUT1", 96, 32}, {"OUT2", 96, 64}},
+         {0, 5, 5},
+         {7, 8, 9}},
+        {"none on the left: the last first",
+         {{"IN", 0, 32}, {"OUT1", 96, 32}, {"OUT2", 96, 64}},
+         {5, 5, 5},
+         {9, 7, 8}},
+        {"one on the left: the first last",
+         {{"IN1", 0, 32}, {"IN2", 0, 64}, {"OUT", 96, 32}},
+         {0, 5, 5},
+         {8, 9, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCktDoc doc;
+        auto bus = std::make_unique<TBus>(MakeSymbol(c.symbol), nullptr, nullptr);
+        OldDeviceRecord record;
+        record.type = 96;
+        for (int16_t j = 0; j < 3; ++j) {
+            OldExtPin p;
+            p.name = "P" + std::to_string(j);
+            p.vertex = static_cast<int16_t>(7 + j);
+            p.x = c.oldX[static_cast<size_t>(j)];
+            record.extPins.push_back(p);
+        }
+        ConvertOldLogicPart(doc, *bus, record);
+        std::vector<int> vertices;
+        for (CElementInList* e : bus->GetExtPins()->Group(0))
+            vertices.push_back(static_cast<CExtPin*>(e)->oldVertexIndex);
+        EXPECT_EQ(vertices, c.vertices);
+    }
 }
 
 }  // namespace old_circuit_load_test
