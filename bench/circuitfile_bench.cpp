@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CircuitChain.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "platform/ScriptedUi.h"
 
@@ -17,31 +18,8 @@ namespace {
 
 using namespace circuitfile;
 
-// The connectivity benchmarks link test doubles that take the archive names
-// of real classes; the circuit files here need the real ones back.
-void UseRealClasses() {
-    ClassRecord::Register(Z9_CLASS(CPart));
-    ClassRecord::Register(CBehPin::StaticClassRecord());
-}
-
-void BuildChain(CCktDoc& doc, int parts) {
-    Builder b(doc);
-    CBehavior* shared = SharedSubcircuit("AMP");
-    shared->AddToList(doc.GetBehaviors());
-    shared->AddRef();
-    CPart* previous = nullptr;
-    for (int i = 0; i < parts; ++i) {
-        CBehavior* model = i % 10 == 9  ? shared
-                           : i % 2 == 0 ? FactoryModel(kClassResistor)
-                                        : FactoryModel(kClassCapacitor);
-        const int32_t x = 480 * (i % 100);
-        const int32_t y = 480 * (i / 100);
-        CPart* part = b.Place(model, "P" + std::to_string(i), x, y);
-        if (previous != nullptr && i % 100 != 0) b.Join(previous, 1, part, 0);
-        previous = part;
-    }
-    doc.UpdateWires(false, true, false);
-}
+using bench_chain::BuildChain;
+using bench_chain::UseRealClasses;
 
 void BM_SaveThenOpen(benchmark::State& state) {
     UseRealClasses();

@@ -14,6 +14,7 @@
 
 class TPortModel;
 class CCktView;
+struct OldDeviceRecord;
 class DrawContext;
 
 // Digital type codes of the port kinds.
@@ -74,6 +75,11 @@ public:
     void SetDrivingState(bool driving);
     // Properties while propertiesEnabled is set; none for a legacy symbol.
     void EditSymbol(CCktDoc* doc) override;
+    // What the port takes of an older logic-simulator record once the
+    // part's own conversion has placed and wired it; the general port
+    // takes nothing more.
+    using CPart::ConvertOldLogicPart;
+    virtual void ConvertOldLogicPart(const OldDeviceRecord& record);
     virtual void ResetPortFields() { ResetFields(); }
     // With the fixed layout each external pin sits a grid unit lower for
     // every index.
@@ -206,6 +212,8 @@ public:
     // Its pins come from its template or its bit count, never from its
     // symbol: a rebuild from the symbol would lose the bus.
     void CreatePins() override {}
+    // One bit per model pin of the record, each on the record's wire.
+    void ConvertOldLogicPart(const OldDeviceRecord& record) override;
 };
 
 class TOutPort : public TPort {
@@ -249,6 +257,9 @@ public:
     void DrawValue(DrawContext* dc) override;
     void DrawBusWidth(DrawContext*, int, int) override {}
     void ResetDriveForDirection(int keep) override;
+    // Drives when the record's bidirectional flag is set, with one bit per
+    // model pin of the record as the input port; else it watches.
+    void ConvertOldLogicPart(const OldDeviceRecord& record) override;
 };
 
 // The port part of a placed part, or null.

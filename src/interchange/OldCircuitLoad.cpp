@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/RezerSafeName.h"
+#include "digital/PortParts.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/OldCircuitOpen.h"
@@ -17,6 +18,7 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "parts/Bus.h"
 #include "parts/Part.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/PartsDatabase.h"
@@ -436,7 +438,6 @@ void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& recor
     if (record.orientation == 1 || record.orientation == 3) part.SetRotationCode(record.orientation);
     CMyObArray& exts = part.GetExtPins()->Group(0);
     CMyObArray& ints = part.GetIntPins()->Group(0);
-    CMyObArray& wires = doc.GetWires();
     // A subcircuit part has a symbol pin per model pin: each takes the
     // vertex of the external pin that carries its model pin.
     const bool subcircuit = part.IsSubcircuitPart();
@@ -462,17 +463,28 @@ void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& recor
                     LinkSymbolPin(part, *bit);
                 }
             }
-            auto* intPin = static_cast<CIntPin*>(ints.GetElement(k));
-            const int16_t index = record.modelPins[static_cast<size_t>(k)].wire;
-            if (intPin == nullptr || index < 0) continue;
-            CElementInList* w = wires.GetElement(index);
-            if (w == nullptr) throw OldCircuitError("a model pin names no wire");
-            auto* wire = static_cast<CWire*>(w);
-            intPin->SetWire(wire);
-            wire->AddPin(intPin);
+            JoinOldModelPin(doc, part, record, k);
         }
     }
-    part.ConvertOldLogicPart();
+    if (auto* port = dynamic_cast<TPort*>(&part))
+        port->ConvertOldLogicPart(record);
+    else if (auto* bus = dynamic_cast<TBus*>(&part))
+        bus->ConvertOldLogicPart(record);
+    else
+        part.ConvertOldLogicPart();
+}
+
+void JoinOldModelPin(CCktDoc& doc, CPart& part, const OldDeviceRecord& record, int k) {
+    CMyObArray& ints = part.GetIntPins()->Group(0);
+    if (k < 0 || k >= static_cast<int>(record.modelPins.size()) || k >= ints.GetSize()) return;
+    auto* intPin = static_cast<CIntPin*>(ints.GetElement(k));
+    const int16_t index = record.modelPins[static_cast<size_t>(k)].wire;
+    if (intPin == nullptr || index < 0) return;
+    CElementInList* w = doc.GetWires().GetElement(index);
+    if (w == nullptr) throw OldCircuitError("a model pin names no wire");
+    auto* wire = static_cast<CWire*>(w);
+    intPin->SetWire(wire);
+    wire->AddPin(intPin);
 }
 
 void LoadVersion11Circuit(Archive& ar, CCktDoc& doc, bool oldLogic, PartsDatabase* parts) {

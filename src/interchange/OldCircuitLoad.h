@@ -44,6 +44,10 @@ CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDevice
 // connections (vertex indexes, and the wires of its internal pins); then
 // the part's class adds its own.
 void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& record);
+// The part's internal pin k joins the wire the record's model pin k names;
+// nothing when either has no such pin. Throws OldCircuitError for a wire
+// the circuit does not hold.
+void JoinOldModelPin(CCktDoc& doc, CPart& part, const OldDeviceRecord& record, int k);
 
 // The sections after the parts; each asks before a list above its limit
 // and sets the context's abort flag on No.

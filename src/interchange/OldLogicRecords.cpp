@@ -235,11 +235,17 @@ void GateTail(Archive& ar, int v, OldDeviceRecord& r) {
     if (r.extPinsB > 0) r.extPins[static_cast<size_t>(n)].y = static_cast<int16_t>((n + 2) / 2);
 }
 
-void SmallTable(Archive& ar) {
+// A bus tap's connection list: (start, count) entries in their slots.
+std::vector<std::pair<int16_t, int16_t>> TapTable(Archive& ar) {
+    std::vector<std::pair<int16_t, int16_t>> entries;
     const int slots = CheckedCount(ar, Word(ar), 2);
     Word(ar);
-    for (int i = 0; i < slots; ++i)
-        if (Word(ar) != -1) Words(ar, 2);
+    for (int i = 0; i < slots; ++i) {
+        if (Word(ar) == -1) continue;
+        const int16_t start = Word(ar);
+        entries.emplace_back(start, Word(ar));
+    }
+    return entries;
 }
 
 void BusTail(Archive& ar, int v, OldDeviceRecord& r) {
@@ -249,9 +255,9 @@ void BusTail(Archive& ar, int v, OldDeviceRecord& r) {
     }
     for (OldModelPin& pin : r.modelPins) pin.indexInGroup = Word(ar);
     if (v >= 3) {
-        Word(ar);
+        r.busMode = Word(ar);
         const int tables = CheckedCount(ar, Word(ar), 4);
-        for (int i = 0; i < tables; ++i) SmallTable(ar);
+        for (int i = 0; i < tables; ++i) r.busTaps.push_back(TapTable(ar));
     }
 }
 

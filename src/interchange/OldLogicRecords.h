@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/PinRef.h"
@@ -72,6 +73,10 @@ struct OldDeviceRecord {
     bool bidirectional = false;
     // Clocks, in 0.1 ns.
     double period = 0, highTime = 0;
+    // Buses: the mode word (nonzero plain: the taps take consecutive
+    // slices; 0 mapped) and each tap's (start, count) list of main bits.
+    int16_t busMode = 1;
+    std::vector<std::vector<std::pair<int16_t, int16_t>>> busTaps;
     // PLDs.
     int16_t pldMode = 0;
     // A subcircuit's own circuit: its parts and its wires, slot by slot

@@ -12,6 +12,8 @@
 #include "model/ElementInList.h"
 #include "parts/Part.h"
 
+struct OldDeviceRecord;
+
 // One item of a tap's connection list: `count` main bits from `start`.
 class TConnect : public CElementInList {
 public:
@@ -87,6 +89,12 @@ public:
     void DrawPortState(DrawContext* dc, int type, int kind) override;
     // Draws the tap texts in the given drawing mode and kind.
     void DrawConnectionTexts(DrawContext* dc, int mode, int kind);
+    // What the bus takes of an older logic-simulator record once the
+    // part's own conversion has placed it: each old pin's vertex and wires
+    // on the pin of its name (else of its index), its mode, and in mapped
+    // mode each tap's connection list.
+    using CPart::ConvertOldLogicPart;
+    void ConvertOldLogicPart(const OldDeviceRecord& record);
 
     // ---- connection lists ----
     std::string GetConnectionText(int row) const;

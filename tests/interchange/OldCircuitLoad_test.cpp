@@ -8,16 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "behaviors/BuiltInTypes_support.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
+#include "digital/DigitalTypes.h"
+#include "digital/PortParts.h"
+#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/PLDevice.h"
+#include "digitalmodels/PortModels.h"
+#include "digitalmodels/SubcktModel.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
-#include "digital/DigitalTypes.h"
-#include "digitalmodels/ModelPin.h"
-#include "digitalmodels/SubcktModel.h"
 #include "document/OldCircuitOpen.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
@@ -25,7 +29,9 @@
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "parts/Bus.h"
 #include "parts/Part.h"
+#include "parts/parts_support.h"
 #include "partsdb/PartsDb_support.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -269,10 +275,13 @@ protected:
     // The output port follows the clock inverted one gate delay later,
     // checked wherever the clock held over the whole delay and the step
     // before it.
-    static void ExpectTheClockInverted(CCktDoc& doc, CPart* clock, CPart* out) {
+    // `afterReset` sets the circuit's other inputs once the run is reset.
+    static void ExpectTheClockInverted(CCktDoc& doc, CPart* clock, CPart* out,
+                                       const std::function<void()>& afterReset = {}) {
         constexpr int64_t kStep = 37, kGateDelay = 100;
         doc.UpdateWires(false, false, false);
         doc.ResetDigitalSim(0);
+        if (afterReset) afterReset();
         doc.stepInterval.SetInteger(kStep);
         std::vector<std::pair<int64_t, int>> clockAt;
         int checked = 0;
@@ -413,7 +422,10 @@ TEST_F(OldCircuitRoad, PartsAreMadeByNameWithTheirMessages) {
         {"7400", true, true, true, {}},
         {"74LS00", false, false, false, {}},
         {"74LS00", true, false, false, {"Part 74LS00 not found in database."}},
-        {"", true, false, false,
+        {"",
+         true,
+         false,
+         false,
          {"Part  not found in database.  Use Choose Part menu item instead."}},
         {"it's", true, false, false, {"Part it's not found in database."}},
     };
@@ -580,6 +592,255 @@ TEST_F(OldCircuitRoad, ARecordNoNameFitsMakesNoPart) {
     EXPECT_EQ(ConvertOldRecord(doc, &parts, record, maps), nullptr);
     ASSERT_FALSE(ui.Texts().empty());
     EXPECT_EQ(ui.Texts().front(), "Part Ground Digital not found in database.");
+}
+
+// A port that drives (an input port, a bidirectional port whose record
+// says it drives) feeds the gate's second input: driven high the output
+// follows the clock inverted, driven low it stays high.
+TEST_F(OldCircuitRoad, ADrivingPortOpensAndRunsAsTheGatesInput) {
+    const struct {
+        const char* file;
+        const char* device;
+        const char* name;
+    } cases[] = {
+        {"oldlogic-inport.ckt", "Input", "IN"},
+        {"oldlogic-bidirect.ckt", "Bidirect", "BI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CCktDoc doc;
+        {
+            OldCircuitOpenScope reading(true);
+            InstallOldCircuitLoader();
+            ASSERT_TRUE(doc.OnOpenDocument(Fixture(c.file)));
+        }
+        EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+        doc.SetCircuitMode(0);
+        CPart* clock = PartNamed(doc, "Clock");
+        CPart* out = PartNamed(doc, "Output_Port");
+        auto* port = dynamic_cast<TPort*>(PartNamed(doc, c.device));
+        ASSERT_NE(clock, nullptr);
+        ASSERT_NE(out, nullptr);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(port->GetInstanceName(), c.name);
+        EXPECT_EQ(port->IsInput(), 1);
+        EXPECT_EQ(port->BitCount(), 1);
+        TPortModel* model = port->GetPortModel();
+        ASSERT_NE(model, nullptr);
+        const auto drive = [&](int64_t value) {
+            // As the port's value edit drives it.
+            return [&doc, port, model, value] {
+                for (TModelPin* pin : model->AllPins()) pin->scheduledStrength = 3;
+                model->setValue = value;
+                model->DrivePinsFromValue(value);
+                doc.PropagateInputChange(port);
+            };
+        };
+        ExpectTheClockInverted(doc, clock, out, drive(1));
+
+        doc.UpdateWires(false, false, false);
+        doc.ResetDigitalSim(0);
+        drive(0)();
+        doc.stepInterval.SetInteger(50);
+        for (int step = 0; step < 40; ++step) {
+            doc.StepDigitalSim();
+            if (doc.digitalTime > 150) {
+                EXPECT_EQ(Level(out), 1) << "at " << doc.digitalTime;
+            }
+        }
+        ExpectReopensEqual(doc);
+    }
+}
+
+// A port's record gives its bits: the input port and the driving
+// bidirectional port get one internal pin, model pin and pin record per
+// model pin of the record, each on the record's wire of that pin; a
+// bidirectional port that does not drive watches with its own pin.
+TEST_F(OldCircuitRoad, PortRecordsGiveTheirBitsAndDirection) {
+    OldNameMaps maps;
+    BuildOldPartNameMaps(maps);
+    const struct {
+        uint8_t type;
+        bool bidirectional;
+        int modelPins;
+        int bits;
+        int input;
+    } cases[] = {
+        {15, false, 3, 3, 1},
+        {15, false, 1, 1, 1},
+        {105, true, 2, 2, 1},
+        {105, false, 2, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.bidirectional ? " driving " : " ") +
+                     std::to_string(c.modelPins));
+        CCktDoc doc;
+        doc.SetCircuitMode(0);
+        for (int w = 0; w < 4; ++w) {
+            auto* wire = new CWire(&doc);
+            wire->AddRef();
+            wire->SetIndex(doc.GetWires().Add(wire));
+        }
+        OldDeviceRecord record;
+        record.type = c.type;
+        record.name = "P";
+        record.bidirectional = c.bidirectional;
+        record.modelPinsB = static_cast<int16_t>(c.modelPins);
+        record.extPinsB = 1;
+        for (int k = 0; k < c.modelPins; ++k) {
+            OldModelPin pin;
+            pin.wire = static_cast<int16_t>(c.modelPins - k);  // wires 3, 2, 1 for three
+            record.modelPins.push_back(pin);
+        }
+        OldExtPin ext;
+        ext.vertex = 0;
+        ext.modelPinCount = static_cast<int16_t>(c.modelPins);
+        record.extPins.push_back(ext);
+        CPart* made = ConvertOldRecord(doc, &parts, record, maps);
+        auto* port = dynamic_cast<TPort*>(made);
+        ASSERT_NE(port, nullptr);
+        port->AddRef();
+        port->SetDocument(&doc);
+        ConvertOldLogicPart(doc, *port, record);
+        EXPECT_EQ(port->IsInput(), c.input);
+        const CMyObArray& ints = port->GetIntPins()->Group(0);
+        ASSERT_EQ(ints.GetSize(), c.bits);
+        ASSERT_EQ(port->GetPortModel()->GetModelPinCount(), c.bits);
+        EXPECT_EQ(port->MiniPins().GetSize(), c.bits);
+        for (int k = 0; k < c.bits; ++k) {
+            const auto* pin = static_cast<const CIntPin*>(ints.GetElement(k));
+            ASSERT_NE(pin, nullptr);
+            EXPECT_EQ(pin->extPinIndex, 0);
+            ASSERT_NE(pin->GetWire(), nullptr) << k;
+            EXPECT_EQ(pin->GetWire()->GetIndex(), c.modelPins - k) << k;
+            const TModelPin* modelPin = port->GetPortModel()->GetModelPin(k);
+            EXPECT_EQ(modelPin->driveStrength, c.input != 0 ? 3 : 0) << k;
+        }
+        auto* first = static_cast<CExtPin*>(port->GetExtPins()->Group(0).GetElement(0));
+        ASSERT_NE(first, nullptr);
+        if (c.input != 0) {
+            EXPECT_EQ(first->width, c.bits);
+        }
+        port->Release();
+    }
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// The PLD's tables are not carried over: its conversion asks for its text.
+TEST_F(OldCircuitRoad, APldRecordAsksForItsTextAgain) {
+    CCktDoc doc;
+    auto* pld = new TPLDevice();
+    pld->AddRef();
+    pld->SetDocument(&doc);
+    OldDeviceRecord record;
+    record.type = 10;
+    record.name = "PLD ONE";
+    record.x = 2;
+    record.y = 3;
+    ui.Answer(MsgAnswer::Ok);
+    ConvertOldLogicPart(doc, *pld, record);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"You must reload the text for the PLD."}));
+    EXPECT_EQ(pld->GetInstanceName(), "PLD_ONE");
+    EXPECT_EQ(pld->GetPosition(), CPoint(2, 3));
+    pld->Release();
+}
+
+// A bus record's pins find the bus's pins by name, else by their place;
+// the bus takes the record's mode and, mapped, its tap lists.
+TEST_F(OldCircuitRoad, ABusRecordPutsItsPinsByNameAndTakesItsTaps) {
+    const auto pin = [](const std::string& name, int16_t vertex, int16_t x = 0) {
+        OldExtPin p;
+        p.name = name;
+        p.vertex = vertex;
+        p.x = x;
+        return p;
+    };
+    const struct {
+        int16_t mode;
+        int plain;
+        std::vector<std::vector<std::pair<int, int>>> taps;
+    } cases[] = {
+        {1, 1, {{}, {}}},
+        {0, 0, {{{0, 2}}, {{2, 1}, {5, 3}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CCktDoc doc;
+        auto bus =
+            std::make_unique<TBus>(MakeSymbolNamed({"OUT2", "IN", "OUT1"}), nullptr, nullptr);
+        OldDeviceRecord record;
+        record.type = 96;
+        record.name = "B 1";
+        record.x = 4;
+        record.y = 6;
+        record.busMode = c.mode;
+        // "in" by name, "Q" by its place (the second pin, OUT1), "OUT2 " by
+        // name without its trailing blank.
+        record.extPins = {pin("in", 8), pin("Q", 9), pin("OUT2 ", 7)};
+        record.busTaps = {{{0, 2}}, {{2, 1}, {5, 3}}};
+        ConvertOldLogicPart(doc, *bus, record);
+        EXPECT_EQ(bus->GetInstanceName(), "B_1");
+        EXPECT_EQ(bus->GetPosition(), CPoint(4, 6));
+        std::vector<std::pair<std::string, int>> pins;
+        for (CElementInList* e : bus->GetExtPins()->Group(0)) {
+            auto* ext = static_cast<CExtPin*>(e);
+            pins.emplace_back(ext->GetName(), ext->oldVertexIndex);
+        }
+        EXPECT_EQ(pins,
+                  (std::vector<std::pair<std::string, int>>{{"IN", 8}, {"OUT1", 9}, {"OUT2", 7}}));
+        EXPECT_EQ(bus->m_plainMode, c.plain);
+        for (int t = 0; t < 2; ++t) {
+            std::vector<std::pair<int, int>> items;
+            for (const auto& item : bus->GetTapList(t))
+                items.emplace_back(item->start, item->count);
+            EXPECT_EQ(items, c.taps[static_cast<size_t>(t)]) << t;
+        }
+    }
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// Pins the names do not place go by their place, after the old list is
+// turned by one where it has another number of pins on the left than the
+// bus: its one left pin goes last, or its last pin first.
+TEST_F(OldCircuitRoad, ABusRecordWithOtherLeftPinsIsTurnedByOne) {
+    const struct {
+        const char* what;
+        std::vector<SymbolPinSpec> symbol;
+        std::vector<int16_t> oldX;
+        std::vector<int> vertices;  // of the bus's pins, its single pin first
+    } cases[] = {
+        {"as many on the left",
+         {{"IN", 0, 32}, {"OUT1", 96, 32}, {"OUT2", 96, 64}},
+         {0, 5, 5},
+         {7, 8, 9}},
+        {"none on the left: the last first",
+         {{"IN", 0, 32}, {"OUT1", 96, 32}, {"OUT2", 96, 64}},
+         {5, 5, 5},
+         {9, 7, 8}},
+        {"one on the left: the first last",
+         {{"IN1", 0, 32}, {"IN2", 0, 64}, {"OUT", 96, 32}},
+         {0, 5, 5},
+         {8, 9, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCktDoc doc;
+        auto bus = std::make_unique<TBus>(MakeSymbol(c.symbol), nullptr, nullptr);
+        OldDeviceRecord record;
+        record.type = 96;
+        for (int16_t j = 0; j < 3; ++j) {
+            OldExtPin p;
+            p.name = "P" + std::to_string(j);
+            p.vertex = static_cast<int16_t>(7 + j);
+            p.x = c.oldX[static_cast<size_t>(j)];
+            record.extPins.push_back(p);
+        }
+        ConvertOldLogicPart(doc, *bus, record);
+        std::vector<int> vertices;
+        for (CElementInList* e : bus->GetExtPins()->Group(0))
+            vertices.push_back(static_cast<CExtPin*>(e)->oldVertexIndex);
+        EXPECT_EQ(vertices, c.vertices);
+    }
 }
 
 }  // namespace old_circuit_load_test

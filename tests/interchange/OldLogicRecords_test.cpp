@@ -335,6 +335,11 @@ TEST(OldLogicRecords, EveryReaderAtEveryVersionLeavesTheNextWordInPlace) {
             EXPECT_EQ(r->modelPins[0].wire, 10);
             EXPECT_EQ(r->extPins[2].vertex, 22);
             EXPECT_EQ(r->firstCount, 2);
+            if ((type == 0 || type == 1 || type == 96) && version >= 3) {
+                EXPECT_EQ(r->busMode, 0);
+                ASSERT_EQ(r->busTaps.size(), 1u);
+                EXPECT_EQ(r->busTaps[0], (std::vector<std::pair<int16_t, int16_t>>{{1, 2}}));
+            }
         }
     }
 }

@@ -593,7 +593,7 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
         ASSERT_NE(model, nullptr);
         // The clock, the high and the ports only drive or only watch.
         const int type = model->GetTypeId();
-        if (type == 7 || type == 15 || type == 16 || type == 163) continue;
+        if (type == 7 || type == 15 || type == 16 || type == 105 || type == 163) continue;
         std::vector<TestSource*> inputs;
         std::vector<CWire*> outputs;
         for (int k = 0; k < model->GetPinCount(); ++k) {
