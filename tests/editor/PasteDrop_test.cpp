@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "document/CircuitDefaults.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/Clipboard.h"
 #include "editor/editor_support.h"
@@ -51,6 +52,15 @@ Bytes Concat(Bytes a, const Bytes& b) {
 
 // The file after the drop followed by the file after its undo.
 Bytes DropCopy(CPoint offset, bool snap) {
+    // A new circuit takes its colours from the profile's record: the
+    // program's own defaults here, whatever ran before.
+    struct DefaultProfile {
+        DefaultProfile() : saved(ProfileCircuitDefaults) {
+            ProfileCircuitDefaults = CircuitDefaults();
+        }
+        ~DefaultProfile() { ProfileCircuitDefaults = saved; }
+        CircuitDefaults saved;
+    } profile;
     ScriptedUi ui;
     ScopedManualTimers timers;
     CCktDoc doc;
@@ -104,28 +114,18 @@ TEST(PasteDrop, ADroppedCopyJoinsTheWiringAsBefore) {
         size_t size;
         uint64_t digest;
     } cases[] = {
-        {"onto_itself",
-         {0, 0},
-         false,
-         134915,
-         0xe22256d65679a989ull},  // pins on pins, wires on wires
-        {"along_the_wires",
-         {128, 0},
-         false,
-         136554,
-         0x75a7ced19d410385ull},  // pins inside wires, wires overlapping
-        {"half_a_row_down", {0, 192}, false, 136888, 0x086ce375123baa3cull},  // beside the wiring
-        {"one_part_over",
-         {384, 0},
-         false,
-         135291,
-         0x50d4775d489e1357ull},  // shares all but the ends
-        {"row_down_snapped",
-         {384, 384},
-         true,
-         135779,
-         0x1dc4dca52af078b7ull},                                           // snapped to the grid
-        {"far_away", {5000, 5000}, false, 136909, 0x08c2ecbfd815e11bull},  // touches nothing
+        // pins on pins, wires on wires
+        {"onto_itself", {0, 0}, false, 134915, 0xe22256d65679a989ull},
+        // pins inside wires, wires overlapping
+        {"along_the_wires", {128, 0}, false, 136554, 0x75a7ced19d410385ull},
+        // beside the wiring
+        {"half_a_row_down", {0, 192}, false, 136888, 0x086ce375123baa3cull},
+        // shares all but the ends
+        {"one_part_over", {384, 0}, false, 135291, 0x50d4775d489e1357ull},
+        // snapped to the grid
+        {"row_down_snapped", {384, 384}, true, 135779, 0x1dc4dca52af078b7ull},
+        // touches nothing
+        {"far_away", {5000, 5000}, false, 136909, 0x08c2ecbfd815e11bull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
