@@ -124,6 +124,14 @@ TEST(PasteDrop, ADroppedCopyJoinsTheWiringAsBefore) {
         {"one_part_over", {384, 0}, false, 135291, 0x50d4775d489e1357ull},
         // snapped to the grid
         {"row_down_snapped", {384, 384}, true, 135779, 0x1dc4dca52af078b7ull},
+        // pins onto the next part's pins
+        {"pin_onto_pin", {64, 0}, false, 136554, 0xc17339d352123826ull},
+        // back along the wires
+        {"back_along", {-128, 0}, false, 136317, 0x9aa665078397bf8bull},
+        // between the rows, on the bends
+        {"between_rows", {320, 192}, false, 136886, 0x48016b8ffcbc2bf3ull},
+        // a row down, snapped from off the grid
+        {"row_down_off_grid", {130, 390}, true, 136531, 0x025ee607f6957677ull},
         // touches nothing
         {"far_away", {5000, 5000}, false, 136909, 0x08c2ecbfd815e11bull},
     };
