@@ -536,13 +536,15 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
         }
     }
     DrawContext* dcp = &fresh();
-    // Every wire below is laid through the index: the relay costs what the
-    // selection touches.
+    // Every wire below is laid through the index, and every pin and wire
+    // asks the working sets by position: the relay costs what the
+    // selection touches, not what lies under its bounds once per pin.
     WiringIndexScope indexed(*doc);
     doc->CollectVerticesInRect(r);
     doc->CollectSegmentsInRect(r);
     std::optional<RelaySets> relay;
-    if (WiringIndex* index = WiringIndex::For(doc)) relay.emplace(*doc, *index);
+    WiringIndex* index = WiringIndex::For(doc);
+    if (index != nullptr && RelaySets::For(doc) == nullptr) relay.emplace(*doc, *index);
     {
         const double scale = GetScale();
         CRect inv = r;
