@@ -70,13 +70,13 @@ BENCHMARK(BM_SelectAllCopyPaste)
     ->Iterations(3);
 
 // The click that drops the floating copy moves it a last step and joins
-// it to the circuit: each step of a move still compares every moving
-// vertex with every vertex and wire, so one round is measured.
+// it to the circuit: each pin and wire of the copy looks only at the
+// wiring near it, so the 10k drop too should stay near twelve times the 1k.
 void BM_SelectAllCopyPasteDrop(benchmark::State& state) { Run(state, true); }
 BENCHMARK(BM_SelectAllCopyPasteDrop)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 
 }  // namespace

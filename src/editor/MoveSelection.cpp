@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "document/CktDoc.h"
@@ -37,9 +38,21 @@ void ForEachPin(CPart* part, int groups, F&& f) {
             if (e != nullptr) f(static_cast<CExtPin*>(e));
 }
 
-bool IsSelectedPart(CCktDoc* doc, CPartBase* part) {
-    return part != nullptr && doc->GetSelectedParts().FindElement(part) >= 0;
-}
+// The selected parts, looked up by address: a large selection asks once
+// per pin.
+class SelectedParts {
+public:
+    explicit SelectedParts(CCktDoc* doc) {
+        for (CElementInList* e : doc->GetSelectedParts())
+            if (e != nullptr) m_parts.insert(e);
+    }
+    bool Has(const CPartBase* part) const {
+        return part != nullptr && m_parts.count(static_cast<const CElementInList*>(part)) != 0;
+    }
+
+private:
+    std::unordered_set<const CElementInList*> m_parts;
+};
 
 }  // namespace
 
@@ -131,11 +144,12 @@ void CCktView::DetachSelection() {
     std::vector<CVertex*> vertices;
     for (CElementInList* e : doc->GetSelectedVertices())
         if (e != nullptr) vertices.push_back(static_cast<CVertex*>(e));
+    const SelectedParts selected(doc);
     for (CVertex* v : vertices) {
         std::vector<CExtPin*> fixed;
         for (int i = 0; i < v->GetPinRefs().GetSize(); ++i) {
             CExtPin* pin = v->ResolvePinRef(v->GetPinRefs()[i]);
-            if (pin != nullptr && !IsSelectedPart(doc, pin->GetPart())) fixed.push_back(pin);
+            if (pin != nullptr && !selected.Has(pin->GetPart())) fixed.push_back(pin);
         }
         if (fixed.empty()) continue;
         CVertex* n = nullptr;
@@ -267,10 +281,11 @@ void CCktView::BeginMove(DrawContext& dc) {
     }
     const std::vector<CVertex*>& corner = pinned.empty() ? all : pinned;
     bool foreign = false;
+    const SelectedParts selected(doc);
     for (CVertex* v : corner)
         for (int i = 0; i < v->GetPinRefs().GetSize(); ++i) {
             CExtPin* pin = v->ResolvePinRef(v->GetPinRefs()[i]);
-            if (pin != nullptr && !IsSelectedPart(doc, pin->GetPart())) foreign = true;
+            if (pin != nullptr && !selected.Has(pin->GetPart())) foreign = true;
         }
     const bool onlyText = doc->GetSelectedParts().IsEmpty() && all.empty() &&
                           !doc->GetSelectedTexts().IsEmpty();

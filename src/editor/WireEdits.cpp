@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/CktDoc.h"
@@ -46,6 +48,167 @@ void DrawOrInvalidate(CCktView& view, DrawContext& dc, CCktDoc* doc, CElementInL
     else
         e->Invalidate(&view, &dc, 0, 0);
 }
+
+// The working sets of one relay of a moved or pasted selection. They hold
+// what the plain sets would hold, in the same order (the order elements
+// joined), but answer by position through the wiring index, so that each
+// pin or wire looks only at what lies near it.
+class RelaySets {
+public:
+    RelaySets(CCktDoc& doc, WiringIndex& index) : m_doc(doc), m_index(index) {
+        for (CSegment* s : doc.GetSegmentWorkSet()) {
+            Add(s);
+            Reshaped(s);
+        }
+        for (CVertex* v : doc.GetVertexWorkSet()) Add(v);
+        doc.GetSegmentWorkSet().clear();
+        doc.GetVertexWorkSet().clear();
+        Registry()[&doc] = this;
+    }
+    ~RelaySets() { Registry().erase(&m_doc); }
+    RelaySets(const RelaySets&) = delete;
+    RelaySets& operator=(const RelaySets&) = delete;
+
+    static RelaySets* For(const CCktDoc* doc) {
+        const auto it = Registry().find(doc);
+        return it != Registry().end() ? it->second : nullptr;
+    }
+
+    // Appended if not held yet, as a new element or one remembered.
+    void Add(CSegment* s) { m_segments.emplace(s, m_next++); }
+    void Add(CVertex* v) { m_vertices.emplace(v, m_next++); }
+    void Forget(const CSegment* s) { m_segments.erase(const_cast<CSegment*>(s)); }
+    void Forget(const CVertex* v) { m_vertices.erase(const_cast<CVertex*>(v)); }
+    // The segment was made or its ends changed: it may now have no length.
+    void Reshaped(CSegment* s) { m_maybeZero.push_back(s); }
+
+    // Held segments whose box grown by 4 touches the box.
+    std::vector<CSegment*> SegmentsNear(const CRect& box) {
+        std::vector<CSegment*> found;
+        m_index.SegmentsTouching(box, 4, found);
+        return Held(m_segments, found);
+    }
+    // Held vertices inside the box, edges included.
+    std::vector<CVertex*> VerticesIn(const CRect& box) {
+        std::vector<CVertex*> found;
+        m_index.VerticesIn(CRect(box.left, box.top, box.right + 1, box.bottom + 1), found);
+        return Held(m_vertices, found);
+    }
+    // Held segments whose ends lie on one point.
+    std::vector<CSegment*> ZeroLength() {
+        std::vector<CSegment*> found;
+        for (CSegment* s : m_maybeZero) {
+            // Only a held segment is alive to be looked at.
+            if (m_segments.count(s) == 0) continue;
+            if (s->GetEndPosition(0) == s->GetEndPosition(1)) found.push_back(s);
+        }
+        // A segment that has length keeps it until it is reshaped again.
+        std::vector<CSegment*> ordered = Held(m_segments, found);
+        ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+        m_maybeZero = ordered;
+        return ordered;
+    }
+
+private:
+    template <class T>
+    static std::vector<T*> Held(const std::unordered_map<T*, uint64_t>& held,
+                                const std::vector<T*>& found) {
+        std::vector<std::pair<uint64_t, T*>> keyed;
+        for (T* e : found) {
+            const auto it = held.find(e);
+            if (it != held.end()) keyed.emplace_back(it->second, e);
+        }
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<T*> out;
+        out.reserve(keyed.size());
+        for (const auto& k : keyed) out.push_back(k.second);
+        return out;
+    }
+    static std::map<const CCktDoc*, RelaySets*>& Registry() {
+        static std::map<const CCktDoc*, RelaySets*> open;
+        return open;
+    }
+
+    CCktDoc& m_doc;
+    WiringIndex& m_index;
+    uint64_t m_next = 0;
+    std::unordered_map<CSegment*, uint64_t> m_segments;
+    std::unordered_map<CVertex*, uint64_t> m_vertices;
+    std::vector<CSegment*> m_maybeZero;
+};
+
+// The working sets as AddWire and ConnectAtPoint use them: the document's
+// plain sets, or a relay's when one is open.
+class WorkSets {
+public:
+    explicit WorkSets(CCktDoc& doc)
+        : m_relay(RelaySets::For(&doc)),
+          m_segments(doc.GetSegmentWorkSet()),
+          m_vertices(doc.GetVertexWorkSet()) {}
+
+    std::vector<CSegment*> SegmentsNear(const CRect& box) {
+        if (m_relay != nullptr) return m_relay->SegmentsNear(box);
+        std::vector<CSegment*> out;
+        for (CSegment* s : m_segments)
+            if (Touches(SegmentBox(s, 4), box)) out.push_back(s);
+        return out;
+    }
+    std::vector<CVertex*> VerticesIn(const CRect& box) {
+        if (m_relay != nullptr) return m_relay->VerticesIn(box);
+        std::vector<CVertex*> out;
+        for (CVertex* v : m_vertices)
+            if (BoxContains(box, v->GetPosition())) out.push_back(v);
+        return out;
+    }
+    std::vector<CSegment*> ZeroLength() {
+        if (m_relay != nullptr) return m_relay->ZeroLength();
+        std::vector<CSegment*> out;
+        for (CSegment* s : m_segments)
+            if (s->GetEndPosition(0) == s->GetEndPosition(1)) out.push_back(s);
+        return out;
+    }
+    void Add(CSegment* s) {
+        if (m_relay == nullptr) {
+            m_segments.push_back(s);
+            return;
+        }
+        m_relay->Add(s);
+        m_relay->Reshaped(s);
+    }
+    void Add(CVertex* v) {
+        if (m_relay != nullptr)
+            m_relay->Add(v);
+        else
+            m_vertices.push_back(v);
+    }
+    void Remember(CVertex* v) {
+        if (m_relay != nullptr)
+            m_relay->Add(v);
+        else
+            ::Remember(m_vertices, v);
+    }
+    void Forget(CSegment* s) {
+        if (m_relay != nullptr)
+            m_relay->Forget(s);
+        else
+            ::Forget(m_segments, s);
+    }
+    void Forget(CVertex* v) {
+        if (m_relay != nullptr)
+            m_relay->Forget(v);
+        else
+            ::Forget(m_vertices, v);
+    }
+    void Reshaped(CSegment* s) {
+        if (m_relay != nullptr) m_relay->Reshaped(s);
+    }
+
+private:
+    RelaySets* m_relay;
+    std::vector<CSegment*>& m_segments;
+    std::vector<CVertex*>& m_vertices;
+};
 
 }  // namespace
 
@@ -176,14 +339,12 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
     CRect box;
     SetNormalizedRect(x1, y1, x2, y2, box);
     box.InflateRect(4, 4);
-    auto& segments = doc->GetSegmentWorkSet();
-    auto& vertices = doc->GetVertexWorkSet();
+    WorkSets sets(*doc);
 
     std::vector<std::pair<CSegment*, int>> ends;
     std::vector<CSegment*> absorbed;
     std::vector<CVertex*> points;
-    for (CSegment* s : segments) {
-        if (!Touches(SegmentBox(s, 4), box)) continue;
+    for (CSegment* s : sets.SegmentsNear(box)) {
         const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
         if (SegmentsOnOneLine(a, b, p1, p2)) {
             absorbed.push_back(s);
@@ -197,9 +358,8 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
             ends.push_back({s, 2});
         }
     }
-    for (CVertex* v : vertices)
-        if (BoxContains(box, v->GetPosition()) && IsOnSegment(v->GetPosition(), p1, p2))
-            Remember(points, v);
+    for (CVertex* v : sets.VerticesIn(box))
+        if (IsOnSegment(v->GetPosition(), p1, p2)) Remember(points, v);
 
     CVertex* endVertex[2] = {nullptr, nullptr};
     for (int e = 0; e < 2; ++e) {
@@ -208,7 +368,7 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
         if (v == nullptr) {
             doc->AddVertexAt(p.x, p.y, v, true, -1);
             if (index != nullptr) index->NoteVertex(v);
-            vertices.push_back(v);
+            sets.Add(v);
             Remember(points, v);
         }
         if (v->GetDocument() == nullptr) v->SetDocument(doc);
@@ -220,8 +380,9 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
         CSegment* piece = nullptr;
         doc->CreateSegment(piece, s->GetEnd(1), v, true, -1);
         if (index != nullptr) index->NoteSegment(piece);
-        segments.push_back(piece);
+        sets.Add(piece);
         ReattachSegmentEnds(s, s->GetEnd(0), v);
+        sets.Reshaped(s);
         DrawOrInvalidate(*this, dc, doc, v, draw);
     }
 
@@ -233,12 +394,12 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
         s->Invalidate(this, &dc, 0, 0);
         doc->DetachSegment(s, true);
         doc->RemoveSegment(s, true);
-        Forget(segments, s);
+        sets.Forget(s);
     }
     for (size_t i = 1; i + 1 < points.size();) {
         CVertex* v = points[i];
         if (v->GetPinRefs().IsEmpty() && v->GetSegmentCount() == 0) {
-            Forget(vertices, v);
+            sets.Forget(v);
             points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
             doc->RemoveVertex(v, true);
         } else {
@@ -253,7 +414,7 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
             s->DrawWithEnds(&dc, doc, 0, 0);
         else
             s->InvalidateWithEnds(this, &dc, 0, 0);
-        segments.push_back(s);
+        sets.Add(s);
     }
     return !points.empty() && NetNamesDiffer(points.front());
 }
@@ -263,17 +424,13 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
     if (doc == nullptr) return;
     const CPoint p(x, y);
     WiringIndex* index = WiringIndex::For(doc);
-    auto& segments = doc->GetSegmentWorkSet();
-    auto& vertices = doc->GetVertexWorkSet();
-    std::vector<CSegment*> across, zero;
-    for (CSegment* s : segments) {
-        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
-        if (BoxContains(SegmentBox(s, 4), p) && IsInsideSegment(p, a, b)) across.push_back(s);
-        if (a == b) zero.push_back(s);
-    }
-    std::vector<CVertex*> here;
-    for (CVertex* v : vertices)
-        if (v->GetPosition() == p) here.push_back(v);
+    WorkSets sets(*doc);
+    const CRect at(p.x, p.y, p.x, p.y);
+    std::vector<CSegment*> across;
+    for (CSegment* s : sets.SegmentsNear(at))
+        if (IsInsideSegment(p, s->GetEndPosition(0), s->GetEndPosition(1))) across.push_back(s);
+    const std::vector<CSegment*> zero = sets.ZeroLength();
+    const std::vector<CVertex*> here = sets.VerticesIn(at);
 
     CVertex* m = nullptr;
     if (!here.empty()) {
@@ -283,7 +440,7 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
             ElementHold<CSegment> hold(s);
             doc->DetachSegment(s, true);
             doc->RemoveSegment(s, true);
-            Forget(segments, s);
+            sets.Forget(s);
         }
         for (size_t i = 1; i < here.size(); ++i) {
             CVertex* other = here[i];
@@ -294,6 +451,7 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
                 CVertex* e1 = s->GetEnd(1) == other ? m : s->GetEnd(1);
                 ReattachSegmentEnds(s, e0, e1);
                 if (index != nullptr) index->NoteSegment(s);
+                sets.Reshaped(s);
             }
             for (int k = other->GetPinRefs().GetSize() - 1; k >= 0; --k) {
                 const PinRef ref = other->GetPinRefs()[k];
@@ -308,7 +466,7 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
         }
         for (size_t i = 1; i < here.size(); ++i) {
             CVertex* other = here[i];
-            Forget(vertices, other);
+            sets.Forget(other);
             ElementHold<CVertex> hold(other);
             while (!other->GetPinRefs().IsEmpty()) other->RemovePinRefAt(0, true);
             doc->RemoveVertex(other, true);
@@ -316,15 +474,16 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
     } else {
         doc->AddVertexAt(x, y, m, true, -1);
         if (index != nullptr) index->NoteVertex(m);
-        vertices.push_back(m);
+        sets.Add(m);
     }
 
     for (CSegment* s : across) {
         CSegment* piece = nullptr;
         doc->CreateSegment(piece, s->GetEnd(1), m, true, -1);
         if (index != nullptr) index->NoteSegment(piece);
-        segments.push_back(piece);
+        sets.Add(piece);
         ReattachSegmentEnds(s, s->GetEnd(0), m);
+        sets.Reshaped(s);
         m->Invalidate(this, &dc, 0, 0);
     }
 
@@ -335,21 +494,22 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
         CVertex* f0 = SegmentOtherEnd(m, first);
         CVertex* f1 = SegmentOtherEnd(m, second);
         if (f0 != nullptr && f1 != nullptr && IsInsideSegment(p, f0->GetPosition(), f1->GetPosition())) {
-            Forget(segments, second);
-            Remember(vertices, f0);
-            Remember(vertices, f1);
+            sets.Forget(second);
+            sets.Remember(f0);
+            sets.Remember(f1);
             // The far end stays in the set: a later join there must find it,
             // or a second vertex would be made on top of it.
-            Forget(vertices, m);
+            sets.Forget(m);
             first->Invalidate(this, &dc, 0, 0);
             second->Invalidate(this, &dc, 0, 0);
             doc->MergeSegments(first, second, m);
             if (index != nullptr) index->NoteSegment(first);
+            sets.Reshaped(first);
         }
     }
     if (!alive.expired() && m->GetPinRefs().IsEmpty() && m->GetSegmentCount() == 0 &&
         doc->GetVertices().GetElement(m->GetIndex()) == m) {
-        Forget(vertices, m);
+        sets.Forget(m);
         doc->RemoveVertex(m, true);
     }
 }
@@ -376,11 +536,15 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
         }
     }
     DrawContext* dcp = &fresh();
-    // Every wire below is laid through the index: the relay costs what the
-    // selection touches.
+    // Every wire below is laid through the index, and every pin and wire
+    // asks the working sets by position: the relay costs what the
+    // selection touches, not what lies under its bounds once per pin.
     WiringIndexScope indexed(*doc);
     doc->CollectVerticesInRect(r);
     doc->CollectSegmentsInRect(r);
+    std::optional<RelaySets> relay;
+    WiringIndex* index = WiringIndex::For(doc);
+    if (index != nullptr && RelaySets::For(doc) == nullptr) relay.emplace(*doc, *index);
     {
         const double scale = GetScale();
         CRect inv = r;
@@ -410,6 +574,7 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
     DeselectParts();
     dcp = &fresh();
     for (const CSegmentSnapshot& run : runs) AddWire(*dcp, run.x1, run.y1, run.x2, run.y2, false);
+    relay.reset();
     doc->DeleteWorkingSets();
     // The nets are built again from the wiring as it now lies.
     doc->wiringOutOfDate = true;
