@@ -178,8 +178,16 @@ std::vector<uint8_t> Archive::ReadFile(const std::string& path) {
     // A read error surfaces from the stream buffer as the library's own
     // exception, which callers that report archive errors would not catch.
     try {
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+        // Read in blocks: a character at a time costs more than parsing
+        // the archive itself for a large circuit.
+        std::vector<uint8_t> bytes;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > 0 && size < (uint64_t{1} << 30)) bytes.reserve(static_cast<size_t>(size));
+        char block[1 << 16];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            bytes.insert(bytes.end(), block, block + in.gcount());
+            if (!in) break;
+        }
         if (in.bad()) throw ArchiveError("cannot read '" + path + "'");
         return bytes;
     } catch (const std::ios_base::failure& e) {
