@@ -196,9 +196,18 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
     if (segments.empty()) return;
     Position() = segments.back().second;
     if (!PrepareFigure(false) || !HasPen()) return;
+    // A wide solid pen painting over the surface lights the same pixels
+    // for a line drawn back over the one before it (its ends are round):
+    // a trace's column drawn down and up again strokes once.
+    const bool wideOver = !m_pen.isCosmetic() && m_pen.style() == Qt::SolidLine &&
+                          m_painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     // Each line alone, as LineTo draws it: the painter's call for many
     // lines at once lights other pixels than the same lines drawn singly.
-    for (const Segment& s : segments) {
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const Segment& s = segments[k];
+        if (wideOver && k > 0 && s.first == segments[k - 1].second &&
+            s.second == segments[k - 1].first)
+            continue;
         CPoint a = LPtoDP(s.first), b = LPtoDP(s.second);
         m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
     }

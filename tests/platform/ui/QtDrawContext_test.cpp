@@ -396,7 +396,11 @@ TEST(QtDrawContext, SegmentsDrawAsTheirLinesDo) {
         segments.push_back({{x, hi}, {x, lo}});
         segments.push_back({{x, next(100)}, {x + 1, next(100)}});
     }
-    for (int k = 0; k < 20; ++k) segments.push_back({{next(120), next(100)}, {next(120), next(100)}});
+    for (int k = 0; k < 40; ++k) {
+        const CPoint a{next(120), next(100)}, b{next(120), next(100)};
+        segments.push_back({a, b});
+        if (k % 2 == 0) segments.push_back({b, a});
+    }
 
     const Pen pens[] = {{PenStyle::Solid, 0, RGB(200, 0, 0)},
                         {PenStyle::Solid, 3, RGB(0, 0, 200)},
