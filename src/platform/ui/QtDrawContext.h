@@ -3,8 +3,8 @@
 // DrawStateContext, figures drawn without antialiasing so the raster
 // operations combine pixel by pixel as the platform's do, and text measured
 // with the real fonts (QFontMetricsF).
-#include <QFont>
 #include <QBrush>
+#include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <optional>
