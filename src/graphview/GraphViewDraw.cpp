@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
 #include "graphview/SampleReader.h"
 #include "model/GeometryRoutines.h"
+#include "platform/DrawState.h"
 #include "results/DoubleArray.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
@@ -130,8 +132,15 @@ bool ClipSegment(int& x1, int& y1, int& x2, int& y2, const CRect& r) {
 class SegmentWriter {
 public:
     SegmentWriter(DrawContext& dc, bool clip, const CRect& rect, bool merge)
-        : m_dc(dc), m_clip(clip), m_rect(rect), m_merge(merge) {}
-    ~SegmentWriter() { Flush(); }
+        : m_dc(dc),
+          m_batch(dynamic_cast<DrawStateContext*>(&dc)),
+          m_clip(clip),
+          m_rect(rect),
+          m_merge(merge) {}
+    ~SegmentWriter() {
+        Flush();
+        Drain();
+    }
     SegmentWriter(const SegmentWriter&) = delete;
     SegmentWriter& operator=(const SegmentWriter&) = delete;
 
@@ -160,12 +169,28 @@ public:
         Flush();
         m_active = false;
     }
+    // Draws the lines held back; before anything else is drawn or the pen
+    // changes.
+    void Drain() {
+        if (m_pending.empty()) return;
+        m_batch->DrawSegments(m_pending);
+        m_pending.clear();
+    }
 
 private:
+    // Lines go to the surface in batches where it takes them so: one call
+    // for many instead of a MoveTo and a LineTo each.
+    static constexpr size_t kBatch = 4096;
+
     void Emit(int xa, int ya, int xb, int yb) {
         if (m_clip && !ClipSegment(xa, ya, xb, yb, m_rect)) return;
-        m_dc.MoveTo({xa, ya});
-        m_dc.LineTo({xb, yb});
+        if (m_batch == nullptr) {
+            m_dc.MoveTo({xa, ya});
+            m_dc.LineTo({xb, yb});
+            return;
+        }
+        m_pending.push_back({{xa, ya}, {xb, yb}});
+        if (m_pending.size() >= kBatch) Drain();
     }
     void Start(int x, int y) {
         m_active = true;
@@ -201,6 +226,8 @@ private:
     }
 
     DrawContext& m_dc;
+    DrawStateContext* m_batch;
+    std::vector<DrawStateContext::Segment> m_pending;
     bool m_clip;
     CRect m_rect;
     bool m_merge;
@@ -456,6 +483,7 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
             const double b = histogram ? valueAt(i - 1) : value;
             if (IsMissing(a) || b == kSuppressed) {
                 writer.Break();
+                writer.Drain();
                 if (!IsMissing(b) && b != kSuppressed) DrawMark(dc, code, xb, yMap(b), color, 1);
                 continue;
             }
@@ -474,21 +502,27 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
                     writer.Line(xa, ya, xb, yb);
                 } else if (style == 1) {
                     writer.Break();
+                    writer.Drain();
                     DrawMark(dc, code, xb, yb, color, 1);
                     if (i == 1) DrawMark(dc, code, xa, ya, color, 1);
                 } else if (histogram || style == 2) {
                     writer.Break();
+                    writer.Drain();
                     const int x0 = xa + (xb - xa) * position / std::max(1, shownCount);
                     const int x1 = xa + (xb - xa) * (position + 1) / std::max(1, shownCount) - 1;
                     CRect bar(x0, std::min(zeroRow, yb), x1, std::max(zeroRow, yb));
                     if (mode == kOutputScreen || bar.IntersectRect(bar, rect)) dc.Rectangle(bar);
                 } else {
                     writer.Break();
+                    writer.Drain();
                     dc.Rectangle(CRect(xb, std::min(zeroRow, yb), xb + 1, std::max(zeroRow, yb)));
                 }
             }
             if (marks && markPos <= xb && markPos >= clip.left) {
-                if (rect.PtInRect({xb, yb})) DrawMark(dc, code, xb, yb, color, 1);
+                if (rect.PtInRect({xb, yb})) {
+                    writer.Drain();
+                    DrawMark(dc, code, xb, yb, color, 1);
+                }
                 markPos += spacing;
             }
         }

@@ -255,6 +255,13 @@ std::optional<CRect> DrawStateContext::ClipWith(const std::optional<CRect>& extr
 
 void DrawStateContext::MoveTo(CPoint p) { m_state.position = p; }
 
+void DrawStateContext::DrawSegments(const std::vector<Segment>& segments) {
+    for (const Segment& s : segments) {
+        MoveTo(s.first);
+        LineTo(s.second);
+    }
+}
+
 // ---- geometry ---------------------------------------------------------------
 
 double DrawStateContext::DevicePenWidth() const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/DrawContext.h"
@@ -138,6 +139,12 @@ public:
     int DrawText(std::string_view text, CRect& r, unsigned format) override;
     CSize GetTextExtent(std::string_view text) const override;
     TextMetric GetTextMetrics() const override;
+
+    // Separate lines, each as MoveTo(first) then LineTo(second) would draw
+    // it, in one call: a back end that can hand them on together does.
+    // The current position ends at the last line's end.
+    using Segment = std::pair<CPoint, CPoint>;
+    virtual void DrawSegments(const std::vector<Segment>& segments);
 
     bool IsPrinting() const override { return m_printing; }
     void SetPrinting(bool printing) { m_printing = printing; }

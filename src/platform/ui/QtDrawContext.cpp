@@ -90,7 +90,8 @@ void QtDrawContext::PrepareClip(const std::optional<CRect>& extra) {
     const std::optional<CRect> clip = ClipWith(extra);
     // Every figure asks; setting the painter's clip again costs as much as
     // drawing a small figure.
-    if (m_appliedClip && *m_appliedClip == clip) return;
+    if (m_appliedClip && *m_appliedClip == clip && m_painter.hasClipping() == clip.has_value())
+        return;
     m_appliedClip = clip;
     if (clip)
         m_painter.setClipRect(ToQRect(*clip));
@@ -100,7 +101,8 @@ void QtDrawContext::PrepareClip(const std::optional<CRect>& extra) {
 
 void QtDrawContext::PreparePlain() {
     PrepareClip();
-    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool QtDrawContext::PrepareFigure(bool filled) {
@@ -125,35 +127,59 @@ bool QtDrawContext::PrepareFigure(bool filled) {
             mode = QPainter::RasterOp_NotSourceXorDestination;
             break;
     }
-    auto colour = [&](COLORREF c) { return ToQColor(invertColours ? (~c & 0xFFFFFF) : c); };
+    auto colour = [&](COLORREF c) { return invertColours ? (~c & 0xFFFFFF) : c; };
 
-    if (HasPen()) {
-        double w = DevicePenWidth();
-        QPen pen(colour(st.pen.color));
-        pen.setWidthF(w);
-        pen.setCosmetic(w <= 1);
-        // Thin lines leave out their last pixel, wide ones end round.
-        pen.setCapStyle(w <= 1 ? Qt::FlatCap : Qt::RoundCap);
-        pen.setJoinStyle(w <= 1 ? Qt::MiterJoin : Qt::RoundJoin);
-        QVector<qreal> dashes = DashPattern(st.pen.style);
-        if (!dashes.isEmpty()) pen.setDashPattern(dashes);
-        m_painter.setPen(pen);
-    } else {
-        m_painter.setPen(Qt::NoPen);
+    // A long trace asks for the same state thousands of times: the painter
+    // is given a pen, brush or mode only when it differs from what it holds
+    // (it can lose them when its device is ended and begun again).
+    PenKey pen;
+    if (HasPen()) pen = {true, colour(st.pen.color), DevicePenWidth(), st.pen.style};
+    if (!(m_penKey == pen) || !(m_painter.pen() == m_pen)) {
+        if (!(m_penKey == pen)) {
+            m_penKey = pen;
+            if (!pen.drawn) {
+                m_pen = QPen(Qt::NoPen);
+            } else {
+                const double w = pen.width;
+                m_pen = QPen(ToQColor(pen.color));
+                m_pen.setWidthF(w);
+                m_pen.setCosmetic(w <= 1);
+                // Thin lines leave out their last pixel, wide ones end round.
+                m_pen.setCapStyle(w <= 1 ? Qt::FlatCap : Qt::RoundCap);
+                m_pen.setJoinStyle(w <= 1 ? Qt::MiterJoin : Qt::RoundJoin);
+                QVector<qreal> dashes = DashPattern(pen.style);
+                if (!dashes.isEmpty()) m_pen.setDashPattern(dashes);
+            }
+        }
+        m_painter.setPen(m_pen);
     }
 
-    if (filled && st.brush.style == BrushStyle::Solid)
-        m_painter.setBrush(colour(st.brush.color));
-    else if (filled && st.brush.style == BrushStyle::Hatched)
-        m_painter.setBrush(QBrush(colour(st.brush.color), HatchPattern(st.brush.hatch)));
-    else
-        m_painter.setBrush(Qt::NoBrush);
+    BrushKey brush;
+    if (filled && (st.brush.style == BrushStyle::Solid || st.brush.style == BrushStyle::Hatched))
+        brush = {st.brush.style, colour(st.brush.color),
+                 st.brush.style == BrushStyle::Hatched ? st.brush.hatch : 0};
+    if (!(m_brushKey == brush) || !(m_painter.brush() == m_brush)) {
+        if (!(m_brushKey == brush)) {
+            m_brushKey = brush;
+            if (brush.style == BrushStyle::Solid)
+                m_brush = QBrush(ToQColor(brush.color));
+            else if (brush.style == BrushStyle::Hatched)
+                m_brush = QBrush(ToQColor(brush.color), HatchPattern(brush.hatch));
+            else
+                m_brush = QBrush(Qt::NoBrush);
+        }
+        m_painter.setBrush(m_brush);
+    }
 
     // The background shows in the gaps of styled lines and hatches.
-    m_painter.setBackgroundMode(st.bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_painter.setBackground(colour(st.bkColor));
+    const Qt::BGMode bgMode = st.bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (m_painter.backgroundMode() != bgMode) m_painter.setBackgroundMode(bgMode);
+    const QColor background = ToQColor(colour(st.bkColor));
+    if (m_painter.background().style() != Qt::SolidPattern ||
+        m_painter.background().color() != background)
+        m_painter.setBackground(background);
     PrepareClip();
-    m_painter.setCompositionMode(mode);
+    if (m_painter.compositionMode() != mode) m_painter.setCompositionMode(mode);
     return HasPen() || (filled && HasBrush());
 }
 
@@ -164,6 +190,27 @@ void QtDrawContext::LineTo(CPoint p) {
     Position() = p;
     if (!PrepareFigure(false) || !HasPen()) return;
     m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+}
+
+void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
+    if (segments.empty()) return;
+    Position() = segments.back().second;
+    if (!PrepareFigure(false) || !HasPen()) return;
+    // A wide solid pen painting over the surface lights the same pixels
+    // for a line drawn back over the one before it (its ends are round):
+    // a trace's column drawn down and up again strokes once.
+    const bool wideOver = !m_pen.isCosmetic() && m_pen.style() == Qt::SolidLine &&
+                          m_painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    // Each line alone, as LineTo draws it: the painter's call for many
+    // lines at once lights other pixels than the same lines drawn singly.
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const Segment& s = segments[k];
+        if (wideOver && k > 0 && s.first == segments[k - 1].second &&
+            s.second == segments[k - 1].first)
+            continue;
+        CPoint a = LPtoDP(s.first), b = LPtoDP(s.second);
+        m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    }
 }
 
 void QtDrawContext::Rectangle(const CRect& r) {

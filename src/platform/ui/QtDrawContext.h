@@ -3,11 +3,14 @@
 // DrawStateContext, figures drawn without antialiasing so the raster
 // operations combine pixel by pixel as the platform's do, and text measured
 // with the real fonts (QFontMetricsF).
+#include <QBrush>
 #include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/DrawState.h"
 
@@ -24,6 +27,9 @@ public:
     int GetDeviceCaps(DeviceCap cap) const override;
 
     void LineTo(CPoint p) override;
+    // The painter's state set once for all of them; each line drawn as
+    // LineTo draws it.
+    void DrawSegments(const std::vector<Segment>& segments) override;
     void Rectangle(const CRect& r) override;
     void FillSolidRect(const CRect& r, COLORREF color) override;
     void Ellipse(const CRect& r) override;
@@ -53,6 +59,25 @@ private:
     void PreparePlain();
 
     QPainter& m_painter;
+    // What the painter was last given for figures, by the state asking
+    // for it, and the pen and brush made from that.
+    struct PenKey {
+        bool drawn = false;
+        COLORREF color = 0;
+        double width = 0;
+        PenStyle style = PenStyle::Null;
+        friend bool operator==(const PenKey&, const PenKey&) = default;
+    };
+    struct BrushKey {
+        BrushStyle style = BrushStyle::Null;
+        COLORREF color = 0;
+        int hatch = 0;
+        friend bool operator==(const BrushKey&, const BrushKey&) = default;
+    };
+    PenKey m_penKey;
+    BrushKey m_brushKey;
+    QPen m_pen{Qt::NoPen};
+    QBrush m_brush{Qt::NoBrush};
     // The clip last given to the painter (nullopt inside: clipping off);
     // text runs save and restore around their own, which restores this one.
     std::optional<std::optional<CRect>> m_appliedClip;

@@ -377,3 +377,99 @@ TEST(QtDrawContext, PrinterContextSaysSoAndGivesItsResolution) {
     QPainter screen(&img);
     EXPECT_FALSE(QtDrawContext(screen).IsPrinting());
 }
+
+// A batch of lines, as a long trace hands them over, gives the pixels the
+// same lines drawn one MoveTo/LineTo at a time give: thin, wide and dashed
+// pens, painting over and combining with the surface.
+TEST(QtDrawContext, SegmentsDrawAsTheirLinesDo) {
+    // Short columns up and down (each drawn twice, once each way), joins
+    // between columns and long diagonals crossing them, from a fixed seed.
+    for (uint32_t firstSeed : {12345u, 2024u, 99991u}) {
+        SCOPED_TRACE(firstSeed);
+        std::vector<DrawStateContext::Segment> segments;
+        uint32_t seed = firstSeed;
+        auto next = [&seed](int range) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+        };
+        for (int x = 2; x < 118; ++x) {
+            const int lo = 10 + next(40), hi = lo + 1 + next(30);
+            segments.push_back({{x, lo}, {x, hi}});
+            segments.push_back({{x, hi}, {x, lo}});
+            segments.push_back({{x, next(100)}, {x + 1, next(100)}});
+        }
+        for (int k = 0; k < 40; ++k) {
+            const CPoint a{next(120), next(100)}, b{next(120), next(100)};
+            segments.push_back({a, b});
+            if (k % 2 == 0) segments.push_back({b, a});
+        }
+
+        const Pen pens[] = {{PenStyle::Solid, 0, RGB(200, 0, 0)},
+                            {PenStyle::Solid, 3, RGB(0, 0, 200)},
+                            {PenStyle::Solid, 2, RGB(0, 120, 0)},
+                            {PenStyle::Dash, 0, RGB(0, 0, 0)},
+                            {PenStyle::Dot, 3, RGB(0, 0, 0)}};
+        const RasterOp ops[] = {RasterOp::CopyPen, RasterOp::NotCopyPen, RasterOp::XorPen,
+                                RasterOp::NotXorPen};
+        for (const Pen& pen : pens) {
+            for (RasterOp op : ops) {
+                SCOPED_TRACE(pen.width);
+                SCOPED_TRACE(static_cast<int>(pen.style));
+                SCOPED_TRACE(static_cast<int>(op));
+                auto prepare = [&](DrawContext& dc) {
+                    dc.SelectPen(pen);
+                    dc.SetROP2(op);
+                    dc.SetBkMode(BkMode::Transparent);
+                    dc.IntersectClipRect({1, 1, 115, 95});
+                };
+                CPoint batchEnd;
+                QImage batched = Draw(120, 100, [&](DrawContext& dc) {
+                    prepare(dc);
+                    static_cast<DrawStateContext&>(dc).DrawSegments(segments);
+                    batchEnd = dc.LPtoDP(static_cast<DrawStateContext&>(dc).State().position);
+                });
+                QImage single = Draw(120, 100, [&](DrawContext& dc) {
+                    prepare(dc);
+                    for (const auto& s : segments) {
+                        dc.MoveTo(s.first);
+                        dc.LineTo(s.second);
+                    }
+                });
+                EXPECT_TRUE(batched == single);
+                EXPECT_EQ(batchEnd, segments.back().second);
+            }
+        }
+    }
+}
+
+// The painter's pen, brush and clip are set only when the state asks for
+// something else; a painter whose device was ended and begun again (and so
+// lost them) is given them again.
+TEST(QtDrawContext, StateKeptAcrossFiguresAndAPainterBegunAgain) {
+    AppScope app;
+    QImage img(60, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    {
+        QtDrawContext dc(painter);
+        dc.SelectPen({PenStyle::Solid, 0, RGB(255, 0, 0)});
+        dc.SelectBrush({BrushStyle::Solid, RGB(0, 0, 255)});
+        dc.IntersectClipRect({0, 0, 40, 60});
+        dc.Rectangle({2, 2, 12, 12});
+        dc.Ellipse({20, 2, 32, 14});  // the rectangle's own brush change is undone
+        painter.restore();
+        painter.end();
+        painter.begin(&img);
+        painter.save();  // the context's restore at its end pairs with this
+        dc.MoveTo({2, 30});
+        dc.LineTo({58, 30});
+        dc.Rectangle({2, 40, 12, 50});
+    }
+    painter.end();
+    EXPECT_EQ(At(img, 7, 7), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 26, 8), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 10, 30), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 50, 30), RGB(255, 255, 255)) << "the clip is given again";
+    EXPECT_EQ(At(img, 7, 45), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 2, 45), RGB(255, 0, 0));
+}
