@@ -19,10 +19,13 @@ namespace {
 
 constexpr int32_t kStrong = 3;
 
-// The wire a pin reads: its first, else its current one.
+// The wire a pin reads: its first, else its current one (both kept by the
+// pin while its wires stay as they are).
 CWire* ReadWireOf(TModelPin& pin) {
-    CWire* wire = pin.GetFirstWire();
-    return wire != nullptr ? wire : pin.GetCurrentWire();
+    CWire* first = nullptr;
+    CWire* current = nullptr;
+    pin.GetEventWires(first, current);
+    return first != nullptr ? first : current;
 }
 
 }  // namespace
@@ -49,7 +52,16 @@ std::string TPortModel::WriteEdifInstance(const std::string& prefix) {
 
 // ---- kinds ------------------------------------------------------------------------------------
 
-TPort* TPortModel::GetPortPart() const { return PortPartOf(GetOwnerPart()); }
+TPort* TPortModel::GetPortPart() const {
+    CPartBase* owner = GetOwnerPart();
+    if (owner != nullptr && owner == m_portOwnerSeen) return m_portSeen;
+    TPort* port = PortPartOf(owner);
+    if (port != nullptr) {
+        m_portOwnerSeen = owner;
+        m_portSeen = port;
+    }
+    return port;
+}
 
 bool TPortModel::IsInputPort() const {
     const TPort* part = GetPortPart();
@@ -118,6 +130,33 @@ int64_t TPortModel::ReadPinsValue(const std::vector<TModelPin*>& pins) {
     return static_cast<int64_t>(sum);
 }
 
+void TPortModel::ReadPins(int64_t& value, int32_t& strength) const {
+    // ReadPinsValue stops taking the wires' levels at the first pin that is
+    // not at 0 or 1; the strengths are those the pins already hold.
+    const int count = GetModelPinCount();
+    bool any = false, reading = true;
+    uint64_t sum = 0;
+    int i = 0;
+    strength = 0;
+    value = -1;
+    for (int k = 0; k < count; ++k) {
+        TModelPin* pin = GetModelPin(k);
+        if (pin == nullptr) continue;
+        any = true;
+        if (reading) {
+            if (CWire* wire = ReadWireOf(*pin)) pin->inputLevel = wire->level;
+            if (pin->inputLevel != 0 && pin->inputLevel != 1) {
+                reading = false;
+            } else {
+                if (i < 64 && pin->inputLevel == 1) sum |= uint64_t{1} << i;
+                ++i;
+            }
+        }
+        if (pin->inputStrength > strength) strength = pin->inputStrength;
+    }
+    if (any && reading) value = static_cast<int64_t>(sum);
+}
+
 int32_t TPortModel::GetMaxPinStrength(const std::vector<TModelPin*>& pins) {
     int32_t strongest = 0;
     for (const TModelPin* pin : pins)
@@ -164,9 +203,9 @@ void TPortModel::MarkBusTrace() {
 }
 
 bool TPortModel::ReadAndRecord(CCktDoc* doc, int32_t drives) {
-    const std::vector<TModelPin*> pins = AllPins();
-    const int64_t value = ReadPinsValue(pins);
-    const int32_t strength = GetMaxPinStrength(pins);
+    int64_t value = -1;
+    int32_t strength = 0;
+    ReadPins(value, strength);
     if (value == currentValue && strength == portStrength) return false;
     currentValue = value;
     portStrength = strength;
@@ -223,9 +262,9 @@ void TInPortModel::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
 }
 
 void TOutPortModel::Evaluate(CCktDoc* doc, DrawContext*) {
-    const std::vector<TModelPin*> pins = AllPins();
-    const int64_t value = ReadPinsValue(pins);
-    const int32_t strength = GetMaxPinStrength(pins);
+    int64_t value = -1;
+    int32_t strength = 0;
+    ReadPins(value, strength);
     if (value == currentValue && strength == portStrength) return;
     currentValue = value;
     portStrength = strength;
@@ -245,9 +284,8 @@ void TBiDirectModel::Evaluate(CCktDoc* doc, DrawContext*) {
         QueueDrivenPins(doc);
         return;
     }
-    const std::vector<TModelPin*> pins = AllPins();
-    const int64_t value = ReadPinsValue(pins);
-    portStrength = GetMaxPinStrength(pins);
+    int64_t value = -1;
+    ReadPins(value, portStrength);
     if (value == currentValue) return;
     currentValue = value;
     RecordValue(doc, value, portStrength, part != nullptr ? part->isInput : 0);

@@ -71,6 +71,18 @@ protected:
     // subcircuit document.
     void RecordValue(CCktDoc* doc, int64_t value, int32_t strength, int32_t drives);
     void MarkBusTrace();
+    // What ReadPinsValue and GetMaxPinStrength answer over AllPins, in one
+    // pass over the pins and without building the list: each evaluation of
+    // a watching port reads them.
+    void ReadPins(int64_t& value, int32_t& strength) const;
+
+private:
+    // The owner part last found to be a port part: the owner is looked up
+    // at every evaluation, and asking its type each time cost more than the
+    // evaluation itself. Only a port part is kept, so a part asked while it
+    // is being made is asked again.
+    mutable const CPartBase* m_portOwnerSeen = nullptr;
+    mutable TPort* m_portSeen = nullptr;
 };
 
 class TInPortModel : public TPortModel {

@@ -69,6 +69,56 @@ TEST(PortModel, ReadsPinsAsANumberUnknownWhenAPinIsNotALevel) {
     }
 }
 
+// A watching port's evaluation reads its pins in one pass: the same number
+// and strongest strength as reading the list, and a pin after the first one
+// at no level keeps the level it had.
+TEST(PortModel, AWatchingPortReadsWhatItsPinListReads) {
+    struct Case {
+        std::vector<int> levels, strengths;
+        int64_t value;
+        int32_t strength;
+    };
+    const Case cases[] = {
+        {{1, 0, 1}, {3, 2, 1}, 5, 3},
+        {{1, -1, 7}, {1, 3, 2}, -1, 3},
+        {{0, 1, -2}, {0, 0, 0}, -1, 0},
+        {{-1}, {2}, -1, 2},
+        {{}, {}, -1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.levels));
+        TOutPortModel model;
+        for (size_t i = 0; i < k.levels.size(); ++i) {
+            TModelPin* pin = model.AddModelPin("p" + std::to_string(i), kDirectionInput);
+            pin->inputLevel = k.levels[i];
+            pin->inputStrength = k.strengths[i];
+        }
+        model.Evaluate(nullptr, nullptr);
+        EXPECT_EQ(model.currentValue, k.value);
+        EXPECT_EQ(model.portStrength, k.strength);
+        EXPECT_EQ(model.currentValue, TPortModel::ReadPinsValue(model.AllPins()));
+        EXPECT_EQ(model.portStrength, TPortModel::GetMaxPinStrength(model.AllPins()));
+        for (size_t i = 0; i < k.levels.size(); ++i)
+            EXPECT_EQ(model.GetModelPin(static_cast<int>(i))->inputLevel, k.levels[i]) << i;
+    }
+}
+
+// The port part a model records into follows its owner.
+TEST(PortModel, ThePortPartFollowsTheOwner) {
+    DigitalCircuit c;
+    CWire* w = c.Wire("w");
+    TOutPort* first = ports::Output(c, "A", {w});
+    TOutPort* second = ports::Output(c, "B", {w});
+    TPortModel* model = first->GetPortModel();
+    EXPECT_EQ(model->GetPortPart(), first);
+    model->SetOwnerPart(second);
+    EXPECT_EQ(model->GetPortPart(), second);
+    model->SetOwnerPart(nullptr);
+    EXPECT_EQ(model->GetPortPart(), nullptr);
+    model->SetOwnerPart(first);
+    EXPECT_EQ(model->GetPortPart(), first);
+}
+
 TEST(PortModel, FileFormReadsItsFieldsByTheirVersionGates) {
     struct Case {
         uint16_t version;
