@@ -1,7 +1,8 @@
 #pragma once
-// A generated circuit for the file benchmarks: a chain of resistors and
-// capacitors in rows of a hundred, every tenth part on a shared
-// subcircuit model.
+// Generated circuits for the benchmarks: a chain of resistors and
+// capacitors in rows of a hundred, every tenth part on a shared subcircuit
+// model (the file benchmarks), and a plain grid of wired resistors (the
+// schematic's).
 #include <string>
 
 #include "document/circuitfile/circuit_file_support.h"
@@ -35,6 +36,20 @@ inline void BuildChain(CCktDoc& doc, int parts) {
         previous = part;
     }
     doc.UpdateWires(false, true, false);
+}
+
+// Resistors on a grid of rows of a hundred, each joined to the next by a
+// drawn wire; the wiring is not linked.
+inline void BuildResistorGrid(CCktDoc& doc, int parts) {
+    circuitfile::Builder b(doc);
+    CPart* previous = nullptr;
+    for (int k = 0; k < parts; ++k) {
+        CPart* part =
+            b.Place(circuitfile::FactoryModel(kClassResistor), "R" + std::to_string(k + 1),
+                    960 + 384 * (k % 100), 960 + 384 * (k / 100));
+        if (previous != nullptr && k % 100 != 0) b.Join(previous, 1, part, 0);
+        previous = part;
+    }
 }
 
 }  // namespace bench_chain

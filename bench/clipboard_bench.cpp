@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/circuitfile/circuit_file_support.h"
+#include "CircuitChain.h"
 #include "editor/CktView.h"
 #include "editor/Clipboard.h"
 #include "editor/editor_support.h"
@@ -17,15 +18,7 @@ namespace {
 
 // Resistors on a grid, each joined to the next by a drawn wire.
 void BuildGrid(CCktDoc& doc, int parts) {
-    circuitfile::Builder b(doc);
-    CPart* previous = nullptr;
-    for (int k = 0; k < parts; ++k) {
-        CPart* part =
-            b.Place(circuitfile::FactoryModel(kClassResistor), "R" + std::to_string(k + 1),
-                    960 + 384 * (k % 100), 960 + 384 * (k / 100));
-        if (previous != nullptr && k % 100 != 0) b.Join(previous, 1, part, 0);
-        previous = part;
-    }
+    bench_chain::BuildResistorGrid(doc, parts);
     doc.UpdateWires(false, true, false);
 }
 

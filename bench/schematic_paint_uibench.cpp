@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "CircuitChain.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktView.h"
 #include "editor/editor_support.h"
@@ -22,15 +23,7 @@ void BM_PaintScreenOf10kParts(benchmark::State& state) {
     QGuiApplication app(argc, argv);
     ScopedManualTimers timers;
     CCktDoc doc;
-    circuitfile::Builder b(doc);
-    CPart* previous = nullptr;
-    for (int k = 0; k < 10000; ++k) {
-        CPart* part =
-            b.Place(circuitfile::FactoryModel(kClassResistor), "R" + std::to_string(k + 1),
-                    960 + 384 * (k % 100), 960 + 384 * (k / 100));
-        if (previous != nullptr && k % 100 != 0) b.Join(previous, 1, part, 0);
-        previous = part;
-    }
+    bench_chain::BuildResistorGrid(doc, 10000);
     doc.m_showGrid = 1;
     ViewOn on(doc);
     on.window.client = CSize(1920, 1080);

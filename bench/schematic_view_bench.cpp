@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "CircuitChain.h"
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktView.h"
 #include "editor/editor_support.h"
@@ -13,17 +14,7 @@
 namespace {
 
 // Resistors on a grid, each joined to the next by a drawn wire.
-void BuildGrid(CCktDoc& doc, int parts) {
-    circuitfile::Builder b(doc);
-    CPart* previous = nullptr;
-    for (int k = 0; k < parts; ++k) {
-        CPart* part =
-            b.Place(circuitfile::FactoryModel(kClassResistor), "R" + std::to_string(k + 1),
-                    960 + 384 * (k % 100), 960 + 384 * (k / 100));
-        if (previous != nullptr && k % 100 != 0) b.Join(previous, 1, part, 0);
-        previous = part;
-    }
-}
+void BuildGrid(CCktDoc& doc, int parts) { bench_chain::BuildResistorGrid(doc, parts); }
 
 void BM_DrawCircuitToRecording(benchmark::State& state) {
     ScopedManualTimers timers;
