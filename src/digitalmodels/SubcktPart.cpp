@@ -26,9 +26,6 @@ Z9_IMPLEMENT_SERIAL(TSubCkt, CPart, 0x80000003u)
 
 namespace {
 
-// A grid step in logical units: the body and the pin rows are counted in it.
-constexpr int32_t kGridUnit = 96;
-
 template <int Group>
 CPart* MakeSubcktPart(CPartTemplate& partTemplate, CCktDoc* doc) {
     return new TSubCkt(partTemplate, doc);
@@ -176,6 +173,9 @@ void TSubCkt::BuildSymbolFromGroups() {
     MiniPins().ReleaseAll();
     CIntPinArray& bits = GetIntPins()->Group(0);
     bits.ReleaseAll();
+    static const std::vector<CBehPin*> kNoPins;
+    const std::vector<CBehPin*>& modelPins =
+        GetBehavior() != nullptr ? GetBehavior()->Pins() : kNoPins;
     int j = 0;
     for (int i = 0; i < groups.GetSize(); ++i) {
         CExtPin* group = groups.GetElementAs(i);
@@ -188,7 +188,14 @@ void TSubCkt::BuildSymbolFromGroups() {
             auto* record = new CMiniPartPin;
             record->pinName = group->width < 2 ? name : name + "_" + std::to_string(b);
             record->bitNumber = b;
-            record->modelPinName = name;
+            // Each bit is the model pin at its place, all on the group's
+            // symbol pin: opened again, the part finds both by these names.
+            const CBehPin* modelPin = j < static_cast<int>(modelPins.size())
+                                          ? modelPins[static_cast<size_t>(j)]
+                                          : nullptr;
+            record->modelPinName =
+                modelPin != nullptr ? std::string(modelPin->m_name) : record->pinName;
+            record->symbolPinName = name;
             record->modelPinPosition = j;
             record->active = 1;
             int slot = 0;

@@ -13,6 +13,7 @@
 class CCktDoc;
 class CSubcktDoc;
 class TSubcktModel;
+struct OldDeviceRecord;
 
 // The digital type code of a subcircuit part.
 constexpr int16_t kSubcktPartTypeCode = 36;
@@ -20,6 +21,10 @@ constexpr int16_t kSubcktPartTypeCode = 36;
 class TSubCkt : public CPart {
     Z9_DECLARE_SERIAL(TSubCkt)
 public:
+    // A grid step in logical units: the body and the pin rows are counted
+    // in it.
+    static constexpr int32_t kGridUnit = 96;
+
     TSubCkt();
     TSubCkt(CPartTemplate& partTemplate, CCktDoc* doc);
     // Takes the symbol and one reference on the model, as a plain part does.
@@ -64,6 +69,11 @@ public:
     // external pin groups (left at x 0, else right, one row a grid step),
     // a body as tall as the taller side.
     void BuildSymbolFromGroups();
+    // The part takes an older logic-simulator subcircuit record: its
+    // place and name, then one pin group per external pin of the record,
+    // as wide as the model pins it carries, and the symbol built from them.
+    using CPart::ConvertOldLogicPart;
+    void ConvertOldLogicPart(const OldDeviceRecord& record);
 
     // Inner circuit of circuit files older than version 105.
     CMyObArray innerParts;

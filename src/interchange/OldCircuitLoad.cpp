@@ -7,6 +7,7 @@
 
 #include "analysis/RezerSafeName.h"
 #include "digital/PortParts.h"
+#include "digitalmodels/SubcktPart.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/OldCircuitOpen.h"
@@ -428,44 +429,36 @@ CPart* ConvertOldRecord(CCktDoc& doc, PartsDatabase* parts, OldDeviceRecord& rec
     return nullptr;
 }
 
-void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& record) {
+void ConvertOldPartItself(CCktDoc& doc, CPart& part, const OldDeviceRecord& record) {
     part.SetPosition(record.x, record.y);
     std::string name = record.name;
     ReplaceSpacesWithUnderscores(name);
     // Renamed quietly: a circuit of many parts would otherwise report each.
     if (!name.empty()) part.AssignInstanceName(name, false);
     part.MakeNameUnique(&doc, name.empty());
-    if (record.orientation == 1 || record.orientation == 3) part.SetRotationCode(record.orientation);
+    if (record.orientation == 1 || record.orientation == 3)
+        part.SetRotationCode(record.orientation);
+    if (part.GetExtPins() == nullptr || part.GetIntPins() == nullptr) return;
     CMyObArray& exts = part.GetExtPins()->Group(0);
-    CMyObArray& ints = part.GetIntPins()->Group(0);
-    // A subcircuit part has a symbol pin per model pin: each takes the
-    // vertex of the external pin that carries its model pin.
-    const bool subcircuit = part.IsSubcircuitPart();
-    const auto pinAt = [&](int index) {
-        CExtPin* pin = part.GetPartPinBySymbolIndex(index);
-        if (pin == nullptr && index >= 1) pin = static_cast<CExtPin*>(exts.GetElement(index));
-        return pin;
-    };
     for (size_t o = 0; o < record.extPins.size(); ++o) {
         const OldExtPin& entry = record.extPins[o];
-        CExtPin* pin = subcircuit ? nullptr : pinAt(static_cast<int>(o));
-        if (pin == nullptr && !subcircuit) continue;
-        if (pin != nullptr) {
-            pin->oldVertexIndex = entry.vertex;
-            LinkSymbolPin(part, *pin);
-        }
-        for (int k = entry.firstModelPin; k < entry.firstModelPin + entry.modelPinCount; ++k) {
-            if (k < 0 || k >= static_cast<int>(record.modelPins.size()) || k >= ints.GetSize())
-                continue;
-            if (subcircuit) {
-                if (CExtPin* bit = pinAt(k)) {
-                    bit->oldVertexIndex = entry.vertex;
-                    LinkSymbolPin(part, *bit);
-                }
-            }
+        const int index = static_cast<int>(o);
+        CExtPin* pin = part.GetPartPinBySymbolIndex(index);
+        if (pin == nullptr && index >= 1) pin = static_cast<CExtPin*>(exts.GetElement(index));
+        if (pin == nullptr) continue;
+        pin->oldVertexIndex = entry.vertex;
+        LinkSymbolPin(part, *pin);
+        for (int k = entry.firstModelPin; k < entry.firstModelPin + entry.modelPinCount; ++k)
             JoinOldModelPin(doc, part, record, k);
-        }
     }
+}
+
+void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& record) {
+    if (auto* subckt = dynamic_cast<TSubCkt*>(&part)) {
+        subckt->ConvertOldLogicPart(record);
+        return;
+    }
+    ConvertOldPartItself(doc, part, record);
     if (auto* port = dynamic_cast<TPort*>(&part))
         port->ConvertOldLogicPart(record);
     else if (auto* bus = dynamic_cast<TBus*>(&part))
@@ -474,10 +467,13 @@ void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& recor
         part.ConvertOldLogicPart();
 }
 
-void JoinOldModelPin(CCktDoc& doc, CPart& part, const OldDeviceRecord& record, int k) {
+void JoinOldModelPin(CCktDoc& doc, CPart& part, const OldDeviceRecord& record, int k,
+                     int intPinIndex) {
+    if (intPinIndex < 0) intPinIndex = k;
     CMyObArray& ints = part.GetIntPins()->Group(0);
-    if (k < 0 || k >= static_cast<int>(record.modelPins.size()) || k >= ints.GetSize()) return;
-    auto* intPin = static_cast<CIntPin*>(ints.GetElement(k));
+    if (k < 0 || k >= static_cast<int>(record.modelPins.size()) || intPinIndex >= ints.GetSize())
+        return;
+    auto* intPin = static_cast<CIntPin*>(ints.GetElement(intPinIndex));
     const int16_t index = record.modelPins[static_cast<size_t>(k)].wire;
     if (intPin == nullptr || index < 0) return;
     CElementInList* w = doc.GetWires().GetElement(index);

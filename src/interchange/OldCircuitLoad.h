@@ -19,8 +19,7 @@ class PartsDatabase;
 // read is FileVersionRead. A file the reader cannot follow is reported
 // with kOldCircuitError and the document keeps what was read. `parts`
 // null: the program's open parts database.
-void LoadVersion11Circuit(Archive& ar, CCktDoc& doc, bool oldLogic,
-                          PartsDatabase* parts = nullptr);
+void LoadVersion11Circuit(Archive& ar, CCktDoc& doc, bool oldLogic, PartsDatabase* parts = nullptr);
 
 // A new part of the class the database part's model asks for, or null;
 // `found` tells whether the database has the name.
@@ -36,18 +35,20 @@ CPart* ConvertOldRecord(CCktDoc& doc, PartsDatabase* parts, OldDeviceRecord& rec
 std::string BuildOldSubcktText(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
                                const OldNameMaps& maps);
 // The subcircuit part of a record: a digital subcircuit model of that
-// text and a box symbol with a pin per model pin where the record's
-// external pins stand.
+// text; its pins and symbol come with the record's conversion.
 CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
                              const OldNameMaps& maps);
 // The part takes the record's position, orientation, name and pin
 // connections (vertex indexes, and the wires of its internal pins); then
 // the part's class adds its own.
 void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& record);
-// The part's internal pin k joins the wire the record's model pin k names;
-// nothing when either has no such pin. Throws OldCircuitError for a wire
-// the circuit does not hold.
-void JoinOldModelPin(CCktDoc& doc, CPart& part, const OldDeviceRecord& record, int k);
+// What every part takes of its record, before its class adds its own.
+void ConvertOldPartItself(CCktDoc& doc, CPart& part, const OldDeviceRecord& record);
+// The part's internal pin (k unless told) joins the wire the record's
+// model pin k names; nothing when either has no such pin. Throws
+// OldCircuitError for a wire the circuit does not hold.
+void JoinOldModelPin(CCktDoc& doc, CPart& part, const OldDeviceRecord& record, int k,
+                     int intPinIndex = -1);
 
 // The sections after the parts; each asks before a list above its limit
 // and sets the context's abort flag on No.

@@ -1,7 +1,9 @@
 // Subcircuit records of the older logic simulator: the record's own
 // circuit (inner parts and inner wires) written as the bracketed text a
-// digital subcircuit model reads, and the subcircuit part made of it.
+// digital subcircuit model reads, and the subcircuit part made of it, one
+// pin group for each of the record's external pins.
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +16,9 @@
 #include "document/CktDoc.h"
 #include "interchange/OldCircuitLoad.h"
 #include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
-#include "symbols/Pin.h"
-#include "symbols/Rectangle.h"
 #include "symbols/Symbol.h"
 
 namespace {
@@ -35,35 +36,54 @@ std::string Word(std::string name, const std::string& fallback) {
     return name.empty() ? fallback : name;
 }
 
-// The interface pin names of a subcircuit record, one per model pin: an
-// external pin of one bit gives its name, a wider one its name and the
-// bit's offset; a model pin no external pin carries is "P" and its index.
-std::vector<std::string> InterfaceNames(const OldDeviceRecord& record) {
+// An external pin's name as the subcircuit's symbol and pins show it.
+std::string OldPinGroupName(const OldExtPin& pin) { return Word(pin.name, "P"); }
+
+// The model pins an external pin carries that the record has, in bit
+// order.
+std::vector<int> CarriedModelPins(const OldExtPin& pin, size_t count) {
+    std::vector<int> bits;
+    for (int b = 0; b < pin.modelPinCount; ++b) {
+        const int k = pin.firstModelPin + b;
+        if (k >= 0 && static_cast<size_t>(k) < count) bits.push_back(k);
+    }
+    return bits;
+}
+
+// The interface of a subcircuit record: one pin per bit of each external
+// pin, external pins in their order, so that the part's bits and the
+// model's pins line up; then the model pins no external pin carries. A pin
+// of one bit is named as its external pin, a wider one by its name and the
+// bit's offset, a model pin no external pin carries "P" and its index.
+struct Interface {
+    std::vector<std::string> pins;
+    // The name each model pin of the record is reached by from inside.
+    std::vector<std::string> byModelPin;
+};
+
+Interface InterfaceOf(const OldDeviceRecord& record) {
     const size_t count = record.modelPins.size();
-    std::vector<std::string> names(count);
+    Interface made;
+    made.byModelPin.resize(count);
     std::set<std::string> taken;
-    for (const OldExtPin& pin : record.extPins) {
-        const std::string base = Word(pin.name, "P");
-        for (int b = 0; b < pin.modelPinCount; ++b) {
-            const int k = pin.firstModelPin + b;
-            if (k < 0 || static_cast<size_t>(k) >= count || !names[static_cast<size_t>(k)].empty())
-                continue;
-            std::string name = pin.modelPinCount < 2 ? base : base + "_" + std::to_string(b);
-            // The model keeps one pin per name: a repeated name is told
-            // apart by the pin's index.
-            if (taken.count(ToLower(name)) != 0) name += "_" + std::to_string(k);
-            taken.insert(ToLower(name));
-            names[static_cast<size_t>(k)] = name;
-        }
-    }
-    for (size_t k = 0; k < count; ++k) {
-        if (!names[k].empty()) continue;
-        std::string name = "P" + std::to_string(k);
-        while (taken.count(ToLower(name)) != 0) name += "_";
+    // The model keeps one pin per name: a repeated name is told apart by
+    // the index of the model pin it stands for.
+    const auto add = [&](std::string name, size_t k) {
+        while (taken.count(ToLower(name)) != 0) name += "_" + std::to_string(k);
         taken.insert(ToLower(name));
-        names[k] = name;
+        made.pins.push_back(name);
+        if (made.byModelPin[k].empty()) made.byModelPin[k] = name;
+    };
+    for (const OldExtPin& pin : record.extPins) {
+        const std::string base = OldPinGroupName(pin);
+        const std::vector<int> bits = CarriedModelPins(pin, count);
+        for (size_t b = 0; b < bits.size(); ++b)
+            add(bits.size() < 2 ? base : base + "_" + std::to_string(b),
+                static_cast<size_t>(bits[b]));
     }
-    return names;
+    for (size_t k = 0; k < count; ++k)
+        if (made.byModelPin[k].empty()) add("P" + std::to_string(k), k);
+    return made;
 }
 
 // One inner part as the text names it: its instance name and the names of
@@ -90,7 +110,7 @@ bool WriteInstance(CCktDoc& doc, PartsDatabase* parts, OldDeviceRecord& inner,
     if (inner.type == 14) {
         if (depth + 1 > OldReadContext::kMaxNesting)
             throw OldCircuitError("subcircuits nested too deep");
-        made.pins = InterfaceNames(inner);
+        made.pins = InterfaceOf(inner).byModelPin;
         const std::string body =
             BuildText(doc, parts, inner, maps, Word(inner.name, made.name), depth + 1);
         // The nested block keeps everything after its own name.
@@ -141,9 +161,9 @@ std::string PortReference(const PinRef& ref, const std::vector<InnerInstance*>& 
 
 std::string BuildText(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
                       const OldNameMaps& maps, const std::string& name, int depth) {
-    const std::vector<std::string> own = InterfaceNames(record);
+    const Interface own = InterfaceOf(record);
     std::string text = "(subckt " + EdifQuoteName(name) + kEol + "(Interface " + kEol;
-    for (const std::string& pin : own) text += "(port " + EdifQuoteName(pin) + ")" + kEol;
+    for (const std::string& pin : own.pins) text += "(port " + EdifQuoteName(pin) + ")" + kEol;
     text += std::string(")") + kEol;
 
     std::vector<InnerInstance> made;
@@ -164,7 +184,7 @@ std::string BuildText(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord&
         if (!wire.present) continue;
         text += "(net N" + std::to_string(w) + kEol + "(joined" + kEol;
         for (const PinRef& ref : wire.pins) {
-            const std::string line = PortReference(ref, bySlot, own, record.modelPinsA);
+            const std::string line = PortReference(ref, bySlot, own.byModelPin, record.modelPinsA);
             if (!line.empty()) text += line + kEol;
         }
         text += std::string("))") + kEol;
@@ -185,52 +205,55 @@ CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDevice
     const std::string text = BuildOldSubcktText(doc, parts, record, maps);
     TSubcktModel* model = TSubcktModel::MakePartModel(text, name);
     model->AddRef();
-
-    // The symbol: a box with one pin per model pin, each where the record's
-    // external pin that carries it stands; pins at the smallest x are the
-    // left side, the others the right.
-    const int32_t step = doc.m_gridSpacing > 0 ? doc.m_gridSpacing : 1;
-    const int count = model->GetModelPinCount();
-    std::vector<CPoint> at(static_cast<size_t>(count), CPoint{0, 0});
-    for (const OldExtPin& pin : record.extPins) {
-        for (int b = 0; b < pin.modelPinCount; ++b) {
-            const int k = pin.firstModelPin + b;
-            if (k >= 0 && k < count)
-                at[static_cast<size_t>(k)] = CPoint{pin.x * step, pin.y * step};
-        }
-    }
-    int32_t left = 0, right = step, top = 0, bottom = step;
-    for (size_t k = 0; k < at.size(); ++k) {
-        if (k == 0) {
-            left = right = at[k].x;
-            top = bottom = at[k].y;
-        }
-        left = std::min(left, at[k].x);
-        right = std::max(right, at[k].x);
-        top = std::min(top, at[k].y);
-        bottom = std::max(bottom, at[k].y);
-    }
-    if (right - left < step) right = left + step;
-    auto symbol = std::make_unique<CSymbol>();
-    symbol->SetName(name);
-    symbol->AddObject(
-        -1, std::make_unique<TRectangle>(left, top - step / 2, right, bottom + step / 2), false);
-    for (int k = 0; k < count; ++k) {
-        auto pin = CPin::CPinAt(at[static_cast<size_t>(k)].x, at[static_cast<size_t>(k)].y);
-        pin->SetName(model->GetPinName(k));
-        symbol->AddObject(-1, std::move(pin), false);
-    }
-    symbol->RebuildPinList();
-    auto* part = new TSubCkt(std::move(symbol), model, &doc);
+    // The pins and the symbol come with the record's conversion, from the
+    // record's external pins.
+    auto* part = new TSubCkt(nullptr, model, &doc);
     model->SetOwnerPart(part);
     model->Release();
     part->m_deviceName = name;
-    for (const CElementInList* e : part->GetExtPins()->Group(0)) {
-        const auto* pin = static_cast<const CExtPin*>(e);
-        if (pin != nullptr && pin->x <= left)
-            ++part->leftPinRows;
-        else if (pin != nullptr)
-            ++part->rightPinRows;
-    }
     return part;
+}
+
+void TSubCkt::ConvertOldLogicPart(const OldDeviceRecord& record) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    ConvertOldPartItself(*doc, *this, record);
+    if (GetIntPins() == nullptr || GetExtPins() == nullptr) CreatePinHolders();
+    CExtPinArray& groups = GetExtPins()->Group(0);
+    groups.ReleaseAll();
+    // One pin a group, wide as the model pins it carries: the pins standing
+    // furthest left make the left side, the others the right, a row a grid
+    // step.
+    int16_t leftmost = 0;
+    for (size_t o = 0; o < record.extPins.size(); ++o)
+        if (o == 0 || record.extPins[o].x < leftmost) leftmost = record.extPins[o].x;
+    leftPinRows = rightPinRows = 0;
+    const size_t count = record.modelPins.size();
+    std::vector<std::vector<int>> carried;
+    for (size_t o = 0; o < record.extPins.size(); ++o) {
+        const OldExtPin& entry = record.extPins[o];
+        carried.push_back(CarriedModelPins(entry, count));
+        const bool left = entry.x == leftmost;
+        ++(left ? leftPinRows : rightPinRows);
+        auto* group = new CExtPin;
+        group->Reset();
+        group->ownName = OldPinGroupName(entry);
+        group->width = static_cast<int16_t>(carried.back().size());
+        group->SetPosition(left ? 0 : 8 * kGridUnit, entry.y * kGridUnit);
+        group->oldVertexIndex = entry.vertex;
+        group->SetPart(this);
+        group->SetDocument(doc);
+        groups.SetAtGrow(static_cast<int>(o), group);
+        group->SetIndex(static_cast<int>(o));
+    }
+    auto symbol = std::make_unique<CSymbol>();
+    symbol->SetName(m_deviceName);
+    symbol->SetDocument(doc);
+    SetSymbol(std::move(symbol));
+    if (TSubcktModel* model = GetSubcktModel()) model->SetDocument(doc);
+    BuildSymbolFromGroups();
+    // Each bit on the wire its model pin had.
+    int bit = 0;
+    for (const std::vector<int>& bits : carried)
+        for (const int k : bits) JoinOldModelPin(*doc, *this, record, k, bit++);
 }

@@ -59,7 +59,9 @@ struct ConvertedPart {
         part = new TSubCkt;
         part->AddRef();
         model = new TSubcktModel;
-        for (const char* name : {"A", "D", "CLOCKIN", "Q"})
+        // One model pin a bit, as the conversion's model has them.
+        for (const char* name :
+             {"A", "D_0", "D_1", "D_2", "D_3", "CLOCKIN", "Q_0", "Q_1", "Q_2", "Q_3"})
             model->AddModelPin(name, kDirectionInput);
         // Positions as a file left them: the build numbers them afresh.
         for (int k = 0; k < model->GetModelPinCount(); ++k) model->GetModelPin(k)->m_position = 9;
@@ -152,7 +154,8 @@ TEST(SubcktPartShape, ASymbolBuiltFromThePinGroups) {
     for (int j = 0; j < 10; ++j) {
         const CMiniPartPin* record = c.part->MiniPins().GetElementAs(j);
         EXPECT_EQ(record->pinName, names[static_cast<size_t>(j)]) << j;
-        EXPECT_EQ(record->modelPinName,
+        EXPECT_EQ(record->modelPinName, names[static_cast<size_t>(j)]) << j;
+        EXPECT_EQ(record->symbolPinName,
                   groups.GetElementAs(groupOf[static_cast<size_t>(j)])->GetName());
         EXPECT_EQ(record->modelPinPosition, j);
         EXPECT_EQ(record->active, 1);

@@ -20,6 +20,7 @@
 #include "digitalmodels/PLDevice.h"
 #include "digitalmodels/PortModels.h"
 #include "digitalmodels/SubcktModel.h"
+#include "digitalmodels/SubcktPart.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
 #include "document/OldCircuitOpen.h"
@@ -301,8 +302,8 @@ protected:
         EXPECT_GT(checked, 20);
     }
     // Saved in the current format and opened again: the same parts, names,
-    // models, wiring and places.
-    void ExpectReopensEqual(CCktDoc& doc) {
+    // models, wiring and places; `check` then runs on the circuit opened.
+    void ExpectReopensEqual(CCktDoc& doc, const std::function<void(CCktDoc&)>& check = {}) {
         const std::string saved = (dir / "saved.ckt").string();
         ASSERT_TRUE(doc.OnSaveDocument(saved));
         CCktDoc again;
@@ -325,6 +326,7 @@ protected:
             return lines;
         };
         EXPECT_EQ(describe(again), describe(doc));
+        if (check) check(again);
     }
     Hooks hooks;
     ChoosePartHooks* previous = nullptr;
@@ -407,6 +409,92 @@ TEST_F(OldCircuitRoad, ASubcircuitRecordBecomesAPartThatRunsAndReopensEqual) {
         ExpectTheClockInverted(doc, clock, out);
         ExpectReopensEqual(doc);
     }
+}
+
+// A subcircuit record's external pin of four bits becomes one pin group
+// of four bits, on the left as the record's leftmost pin, its output pin
+// of four bits on the right; the four-bit input port drives the group, the
+// gates inside invert each bit onto the output group and on to the output
+// port. Saved and opened again it runs the same.
+TEST_F(OldCircuitRoad, AFourBitSubcircuitPinIsOneGroupThatRunsAndReopensEqual) {
+    CCktDoc doc;
+    {
+        OldCircuitOpenScope reading(true);
+        InstallOldCircuitLoader();
+        ASSERT_TRUE(doc.OnOpenDocument(Fixture("oldlogic-nibble.ckt")));
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+    doc.SetCircuitMode(0);
+    CPart* sub = PartNamed(doc, "NIB");
+    ASSERT_NE(sub, nullptr);
+    auto* model = dynamic_cast<TSubcktModel*>(sub->GetBehavior());
+    ASSERT_NE(model, nullptr);
+    std::vector<std::string> names;
+    for (int k = 0; k < model->GetModelPinCount(); ++k)
+        names.push_back(model->GetModelPin(k)->GetName());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"D_0", "D_1", "D_2", "D_3", "Q_0", "Q_1", "Q_2", "Q_3"}));
+
+    const struct {
+        const char* name;
+        int width;
+        int first;
+        int32_t x;
+    } groups[] = {{"D", 4, 0, 0}, {"Q", 4, 4, 8 * TSubCkt::kGridUnit}};
+    const CExtPinArray& pins = sub->GetExtPins()->Group(0);
+    ASSERT_EQ(pins.GetSize(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CExtPin* pin = pins.GetElementAs(i);
+        ASSERT_NE(pin, nullptr);
+        EXPECT_EQ(pin->GetName(), groups[i].name);
+        EXPECT_EQ(pin->width, groups[i].width) << i;
+        EXPECT_EQ(pin->firstIntPin, groups[i].first) << i;
+        EXPECT_EQ(pin->x, groups[i].x) << i;
+        // Both on the record's second row, each on its vertex.
+        EXPECT_EQ(pin->y, 2 * TSubCkt::kGridUnit) << i;
+        ASSERT_NE(pin->GetVertex(), nullptr) << i;
+        EXPECT_EQ(pin->GetVertex()->x, sub->GetPosition().x + pin->x) << i;
+        EXPECT_EQ(pin->GetVertex()->y, sub->GetPosition().y + pin->y) << i;
+    }
+    const CIntPinArray& bits = sub->GetIntPins()->Group(0);
+    ASSERT_EQ(bits.GetSize(), 8);
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(bits.GetElementAs(j)->extPinIndex, j / 4) << j;
+
+    // Every value of the input port comes out with each bit inverted, on
+    // the subcircuit's output bits and on the output port.
+    const auto runs = [](CCktDoc& d) {
+        auto* port = dynamic_cast<TPort*>(PartNamed(d, "Input"));
+        CPart* nib = PartNamed(d, "NIB");
+        CPart* out = PartNamed(d, "Output_Port");
+        ASSERT_NE(port, nullptr);
+        ASSERT_NE(nib, nullptr);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(port->BitCount(), 4);
+        d.UpdateWires(false, false, false);
+        ASSERT_EQ(out->GetIntPins()->Group(0).GetSize(), 4);
+        d.ResetDigitalSim(0);
+        d.stepInterval.SetInteger(50);
+        TPortModel* model = port->GetPortModel();
+        const auto level = [](CPart* part, int j) {
+            const auto* pin = part->GetIntPins()->Group(0).GetElementAs(j);
+            return pin != nullptr && pin->GetWire() != nullptr ? pin->GetWire()->level : -9;
+        };
+        for (int value = 0; value < 16; ++value) {
+            for (TModelPin* pin : model->AllPins()) pin->scheduledStrength = 3;
+            model->setValue = value;
+            model->DrivePinsFromValue(value);
+            d.PropagateInputChange(port);
+            for (int step = 0; step < 8; ++step) d.StepDigitalSim();
+            for (int b = 0; b < 4; ++b) {
+                const int bit = (value >> b) & 1;
+                EXPECT_EQ(level(nib, b), bit) << value << " bit " << b;
+                EXPECT_EQ(level(nib, 4 + b), 1 - bit) << value << " bit " << b;
+                EXPECT_EQ(level(out, b), 1 - bit) << value << " bit " << b;
+            }
+        }
+    };
+    runs(doc);
+    ExpectReopensEqual(doc, runs);
 }
 
 TEST_F(OldCircuitRoad, PartsAreMadeByNameWithTheirMessages) {
@@ -494,8 +582,9 @@ TEST_F(OldCircuitRoad, RecordsBecomePartsOfTheirFamilyName) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
-// A subcircuit record's own circuit as text: its interface names (a wide
-// pin by bit, a repeated name told apart, an unnamed model pin), a nested
+// A subcircuit record's own circuit as text: its interface names in the
+// order of the external pins (a wide pin by bit, a repeated name told
+// apart, then a model pin no pin carries), a nested
 // subcircuit, and its wires as port references; references to an empty
 // slot or past a model's pins are passed over, one past the circuit ends
 // the load.
@@ -556,7 +645,7 @@ TEST_F(OldCircuitRoad, ASubcircuitRecordsOwnCircuitIsWrittenAsText) {
     const std::string text = BuildOldSubcktText(doc, &parts, *outer, maps);
     EXPECT_EQ(text.substr(0, text.find("(instance")),
               "(subckt MY_SUB\r\n(Interface \r\n(port D_0)\r\n(port D_1)\r\n(port EN)\r\n"
-              "(port P3)\r\n(port en_4)\r\n)\r\n");
+              "(port en_4)\r\n(port P3)\r\n)\r\n");
     EXPECT_NE(text.find("(instance U0_0\r\n(cellRef "), std::string::npos) << text;
     EXPECT_NE(text.find("(subckt U2_2\r\n(Interface \r\n(port I)\r\n(port O)\r\n)\r\n"
                         "(net N0\r\n(joined\r\n(portRef I)\r\n(portRef O)\r\n))\r\n)\r\n"),
