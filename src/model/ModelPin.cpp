@@ -96,6 +96,9 @@ void CModelPin::DetachAllWires() {
         CWire* wire = link.Get();
         if (wire != nullptr && wire->HasModelPin(this)) wire->ForgetModelPin(this);
     }
+    // The list keeps its room for the wire the pin goes on next.
+    wires.clear();
+    if (m_wires.empty()) m_wires.swap(wires);
 }
 
 void CModelPin::ConnectWire(CWire* wire) {

@@ -137,6 +137,9 @@ void CWire::DetachModelPins() {
             modelPin->SetCurrentWire(nullptr);
         }
     }
+    // The list keeps its room: at each update the same pins come back.
+    pins.clear();
+    if (m_modelPins.empty()) m_modelPins.swap(pins);
 }
 
 // ---- model pins ---------------------------------------------------------------
