@@ -164,6 +164,17 @@ public:
             Step(yb);
         }
     }
+    // The column walked now: bumped each time a column's walk starts.
+    long Run() const { return m_run; }
+    // True when the walk in column x has gone on from both its extremes: a
+    // further row between them changes nothing but the row last reached.
+    bool Settled(int x) const { return m_active && m_x == x && m_minLeft && m_maxLeft; }
+    // The walk in the column goes on to row y, as a line to it would.
+    void Continue(int y) {
+        if (m_active) Step(y);
+    }
+    // True when the walk is in column x and row y lies within its span.
+    bool Covers(int x, int y) const { return m_active && m_x == x && m_min <= y && y <= m_max; }
     // The chain of lines is broken (a gap or a point drawn alone).
     void Break() {
         Flush();
@@ -193,6 +204,7 @@ private:
         if (m_pending.size() >= kBatch) Drain();
     }
     void Start(int x, int y) {
+        ++m_run;
         m_active = true;
         m_x = x;
         m_last = m_min = m_max = y;
@@ -234,6 +246,7 @@ private:
     bool m_active = false;
     int m_x = 0, m_last = 0, m_min = 0, m_max = 0;
     bool m_minLeft = false, m_maxLeft = false;
+    long m_run = 0;
 };
 
 }  // namespace
@@ -467,6 +480,21 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
         int previousX = 0, previousY = 0;
         double previousValue = 0;
         bool previousYKnown = false;
+        // Most points of a long trace fall in a column whose walk has
+        // already gone beyond them both ways: a value between two values
+        // already walked in the column lies on a row within its span, and
+        // only the row of the last such point counts, worked out when the
+        // walk goes on.
+        const bool lazyRows = merge && !histogram && yMap.Descending();
+        long run = -1;
+        double runLow = 0, runHigh = 0;
+        bool rowPending = false;
+        double pendingValue = 0;
+        auto resolvePending = [&] {
+            if (!rowPending) return;
+            writer.Continue(yMap(pendingValue));
+            rowPending = false;
+        };
         for (int32_t i = std::max(first + 1, 1); i <= end; i += step) {
             const int32_t j = std::max(0, i - step);
             const bool chained = j == previous;
@@ -481,6 +509,14 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
             previousValue = value;
             previousYKnown = false;
             const double b = histogram ? valueAt(i - 1) : value;
+            if (lazyRows && chained && xa == xb && run == writer.Run() && runLow <= b &&
+                b <= runHigh && !(marks && markPos <= xb) && !IsMissing(a) && !IsMissing(b) &&
+                b != kSuppressed && writer.Settled(xb)) {
+                rowPending = true;
+                pendingValue = b;
+                continue;
+            }
+            resolvePending();
             if (IsMissing(a) || b == kSuppressed) {
                 writer.Break();
                 writer.Drain();
@@ -518,6 +554,15 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
                     dc.Rectangle(CRect(xb, std::min(zeroRow, yb), xb + 1, std::max(zeroRow, yb)));
                 }
             }
+            if (lazyRows && writer.Covers(xb, yb)) {
+                if (run != writer.Run()) {
+                    run = writer.Run();
+                    runLow = runHigh = b;
+                } else {
+                    runLow = std::min(runLow, b);
+                    runHigh = std::max(runHigh, b);
+                }
+            }
             if (marks && markPos <= xb && markPos >= clip.left) {
                 if (rect.PtInRect({xb, yb})) {
                     writer.Drain();
@@ -526,6 +571,7 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
                 markPos += spacing;
             }
         }
+        resolvePending();
         // Everything up to the last point is on the screen: new data are
         // drawn on from there.
         if (mode == kOutputScreen) PlotState(plot).lastDrawnIndex = std::min(n, plotCount) - 1;

@@ -61,6 +61,9 @@ struct YPixelMap {
     double top = 0, bottom = 0;
     double areaTop = 0, areaBottom = 0;
 
+    // True when a larger value never maps to a lower row: a value between
+    // two others then lies on a row between theirs.
+    bool Descending() const { return !zero && !log && top > bottom && areaBottom >= areaTop; }
     int operator()(double y) const {
         if (zero) return 0;
         if (top == bottom) return pixelmap::ClampRow(areaBottom - (areaBottom - areaTop) / 2.0);

@@ -297,38 +297,45 @@ TEST(GraphViewDraw, FailureMessagesAreLoggedOncePerView) {
 
 TEST(GraphViewDraw, LongTracesKeepTheirColumnsExtremes) {
     // 20000 noisy points into about 500 columns: drawn merged, every column
-    // keeps its span and the lines between columns stay where they were.
-    uint32_t seed = 7;
-    auto noise = [&seed](const std::string&, double t) {
-        seed = seed * 1103515245u + 12345u;
-        return std::sin(t * 0.001) + ((seed >> 16) & 0x7fff) / 32768.0 - 0.5;
-    };
-    auto r = MakeResult(1, Times(20000), {"v(a)"}, noise);
-    GraphFixture g(r.Get(), {"v(a)"});
-    g.view.OnInitialUpdate();
-    const auto merged = Segments(g.window.Paint());
-    g.view.SetDecimation(false);
-    const auto each = Segments(g.window.Paint());
-    EXPECT_LT(merged.size(), each.size() / 10);
-    // Per column, the rows the point-by-point drawing covers (a line leaves
-    // out its last pixel) equal the merged drawing's.
-    auto rows = [](const std::vector<std::array<int, 4>>& segs) {
-        std::map<int, std::set<int>> cover;
-        for (const auto& s : segs) {
-            if (s[0] != s[2]) continue;
-            const int step = s[3] > s[1] ? 1 : -1;
-            for (int y = s[1]; y != s[3]; y += step) cover[s[0]].insert(y);
-        }
-        return cover;
-    };
-    auto slanted = [](const std::vector<std::array<int, 4>>& segs) {
-        std::set<std::array<int, 4>> out;
-        for (const auto& s : segs)
-            if (s[0] != s[2]) out.insert(s);
-        return out;
-    };
-    EXPECT_EQ(rows(merged), rows(each));
-    EXPECT_EQ(slanted(merged), slanted(each));
+    // keeps its span and the lines between columns stay where they were;
+    // again with gaps and missing values here and there inside columns.
+    for (const int breakEvery : {0, 997}) {
+        SCOPED_TRACE(breakEvery);
+        uint32_t seed = 7;
+        int row = 0;
+        auto noise = [&](const std::string&, double t) {
+            seed = seed * 1103515245u + 12345u;
+            ++row;
+            if (breakEvery > 0 && row % breakEvery == 0) return row % 2 == 0 ? -999.0 : -99999.0;
+            return std::sin(t * 0.001) + ((seed >> 16) & 0x7fff) / 32768.0 - 0.5;
+        };
+        auto r = MakeResult(1, Times(20000), {"v(a)"}, noise);
+        GraphFixture g(r.Get(), {"v(a)"});
+        g.view.OnInitialUpdate();
+        const auto merged = Segments(g.window.Paint());
+        g.view.SetDecimation(false);
+        const auto each = Segments(g.window.Paint());
+        EXPECT_LT(merged.size(), each.size() / 10);
+        // Per column, the rows the point-by-point drawing covers (a line leaves
+        // out its last pixel) equal the merged drawing's.
+        auto rows = [](const std::vector<std::array<int, 4>>& segs) {
+            std::map<int, std::set<int>> cover;
+            for (const auto& s : segs) {
+                if (s[0] != s[2]) continue;
+                const int step = s[3] > s[1] ? 1 : -1;
+                for (int y = s[1]; y != s[3]; y += step) cover[s[0]].insert(y);
+            }
+            return cover;
+        };
+        auto slanted = [](const std::vector<std::array<int, 4>>& segs) {
+            std::set<std::array<int, 4>> out;
+            for (const auto& s : segs)
+                if (s[0] != s[2]) out.insert(s);
+            return out;
+        };
+        EXPECT_EQ(rows(merged), rows(each));
+        EXPECT_EQ(slanted(merged), slanted(each));
+    }
 }
 
 TEST(GraphViewDraw, HistogramBarsSideBySide) {

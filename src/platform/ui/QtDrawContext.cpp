@@ -6,6 +6,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -196,19 +197,32 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
     if (segments.empty()) return;
     Position() = segments.back().second;
     if (!PrepareFigure(false) || !HasPen()) return;
-    // A wide solid pen painting over the surface lights the same pixels
-    // for a line drawn back over the one before it (its ends are round):
-    // a trace's column drawn down and up again strokes once.
-    const bool wideOver = !m_pen.isCosmetic() && m_pen.style() == Qt::SolidLine &&
-                          m_painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    // A solid pen painting over the surface lights the same pixels for a
+    // line drawn back over the one before it (a line lights the same
+    // pixels whichever way it runs): a trace's column drawn down and up
+    // again strokes once.
+    const bool over = m_pen.style() == Qt::SolidLine &&
+                      m_painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    // A thin line along a pixel row or column lights the pixels from its
+    // upper (or left) end up to the other end, that one left out,
+    // whichever way it runs: the run is filled as a rectangle, which costs
+    // far less than stroking it pixel by pixel.
+    const bool thinOver = over && m_pen.isCosmetic() && m_pen.widthF() <= 1;
+    const QColor colour = m_pen.color();
     // Each line alone, as LineTo draws it: the painter's call for many
     // lines at once lights other pixels than the same lines drawn singly.
     for (size_t k = 0; k < segments.size(); ++k) {
         const Segment& s = segments[k];
-        if (wideOver && k > 0 && s.first == segments[k - 1].second &&
-            s.second == segments[k - 1].first)
+        if (over && k > 0 && s.first == segments[k - 1].second && s.second == segments[k - 1].first)
             continue;
-        CPoint a = LPtoDP(s.first), b = LPtoDP(s.second);
+        const CPoint a = LPtoDP(s.first), b = LPtoDP(s.second);
+        if (thinOver && (a.x == b.x) != (a.y == b.y)) {
+            m_painter.fillRect(
+                QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(1, std::abs(b.x - a.x)),
+                      std::max(1, std::abs(b.y - a.y))),
+                colour);
+            continue;
+        }
         m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
     }
 }

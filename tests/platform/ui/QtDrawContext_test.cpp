@@ -383,7 +383,8 @@ TEST(QtDrawContext, PrinterContextSaysSoAndGivesItsResolution) {
 // pens, painting over and combining with the surface.
 TEST(QtDrawContext, SegmentsDrawAsTheirLinesDo) {
     // Short columns up and down (each drawn twice, once each way), joins
-    // between columns and long diagonals crossing them, from a fixed seed.
+    // between columns, runs along rows and long diagonals crossing them,
+    // from a fixed seed.
     for (uint32_t firstSeed : {12345u, 2024u, 99991u}) {
         SCOPED_TRACE(firstSeed);
         std::vector<DrawStateContext::Segment> segments;
@@ -397,6 +398,12 @@ TEST(QtDrawContext, SegmentsDrawAsTheirLinesDo) {
             segments.push_back({{x, lo}, {x, hi}});
             segments.push_back({{x, hi}, {x, lo}});
             segments.push_back({{x, next(100)}, {x + 1, next(100)}});
+        }
+        // Runs along rows, some of them out past the clip.
+        for (int y = 0; y < 100; y += 7) {
+            const int from = next(60), to = from + 1 + next(70);
+            segments.push_back({{from, y}, {to, y}});
+            if (y % 2 == 0) segments.push_back({{to, y}, {from, y}});
         }
         for (int k = 0; k < 40; ++k) {
             const CPoint a{next(120), next(100)}, b{next(120), next(100)};
