@@ -248,7 +248,13 @@ TEST(CircuitFileVersions, AModelIndexOutsideTheListLeavesThePartWithoutAModel) {
 
 namespace {
 
-TEST(CircuitFileVersions, EveryCutOfAFileFailsWithTheOneMessage) {
+// The cuts are dealt out over eight cases so that the test program's shards
+// share them: each open builds a whole circuit, and all cuts in one case were
+// the longest test of the run.
+constexpr size_t kCutSlices = 8;
+class CircuitFileCuts : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CircuitFileCuts, EveryCutOfAFileFailsWithTheOneMessage) {
     CCktDoc original;
     Builder b(original);
     CPart* r1 = b.Place(FactoryModel(kClassResistor), "R1", 960, 960);
@@ -276,6 +282,7 @@ TEST(CircuitFileVersions, EveryCutOfAFileFailsWithTheOneMessage) {
     // as each open builds a whole circuit.
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         if (cut > 4096 && cut + 1024 < bytes.size() && cut % 7 != 0) continue;
+        if (cut % kCutSlices != GetParam()) continue;
         ScriptedUi ui;
         CCktDoc read;
         const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + static_cast<long>(cut));
@@ -289,6 +296,8 @@ TEST(CircuitFileVersions, EveryCutOfAFileFailsWithTheOneMessage) {
     CCktDoc whole;
     EXPECT_TRUE(Open(whole, bytes));
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, CircuitFileCuts, ::testing::Range<size_t>(0, kCutSlices));
 
 }  // namespace
 
