@@ -2,7 +2,9 @@
 // models in use and the control lines, as each run asks for it.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "document/connectivity_support.h"
 #include "platform/ScriptedUi.h"
@@ -43,6 +45,31 @@ void BM_CircuitDeck(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CircuitDeck)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircuitDeck)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
+
+// The reference for the ratio above: ten circuits of a tenth of the parts
+// each, their decks written in turn, so that the parts in memory are as
+// many as in the one large circuit. A 1k circuit alone fits in the caches
+// and the 10k one does not; against this the large deck shows what its
+// size costs beyond the memory it touches.
+void BM_CircuitDeckOfTenCircuits(benchmark::State& state) {
+    ScriptedUi ui;
+    std::vector<std::unique_ptr<Ladder>> circuits;
+    for (int k = 0; k < 10; ++k)
+        circuits.push_back(std::make_unique<Ladder>(static_cast<int>(state.range(0)) / 10));
+    for (auto _ : state) {
+        for (auto& circuit : circuits) {
+            std::string deck = circuit->doc.GenerateDeck(false, -1, 0, false);
+            benchmark::DoNotOptimize(deck);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CircuitDeckOfTenCircuits)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,17 +42,25 @@ std::vector<CIntPin*> BuildMixed(DeviceCircuit& circuit, int wires) {
     return digital;
 }
 
-void UpdateMixed(benchmark::State& state, bool converters) {
+// The wires are shared among `circuits` circuits updated in turn.
+void UpdateMixed(benchmark::State& state, bool converters, int circuits = 1) {
     ScriptedUi ui;
-    DeviceCircuit circuit;
-    const std::vector<CIntPin*> digital = BuildMixed(circuit, static_cast<int>(state.range(0)));
+    std::vector<std::unique_ptr<DeviceCircuit>> made;
+    std::vector<std::vector<CIntPin*>> digital;
+    for (int c = 0; c < circuits; ++c) {
+        made.push_back(std::make_unique<DeviceCircuit>());
+        digital.push_back(BuildMixed(*made.back(), static_cast<int>(state.range(0)) / circuits));
+    }
     for (auto _ : state) {
-        // A split gives each digital pin its new net's name, which would
-        // part it from its analog pin at the next update: no wire joins
-        // them but the name.
-        for (size_t i = 0; i < digital.size(); ++i) digital[i]->nodeName = "n" + std::to_string(i);
-        circuit.doc.wiringOutOfDate = true;
-        benchmark::DoNotOptimize(circuit.doc.UpdateWires(false, converters, false));
+        for (int c = 0; c < circuits; ++c) {
+            // A split gives each digital pin its new net's name, which would
+            // part it from its analog pin at the next update: no wire joins
+            // them but the name.
+            for (size_t i = 0; i < digital[c].size(); ++i)
+                digital[c][i]->nodeName = "n" + std::to_string(i);
+            made[c]->doc.wiringOutOfDate = true;
+            benchmark::DoNotOptimize(made[c]->doc.UpdateWires(false, converters, false));
+        }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -65,5 +74,14 @@ BENCHMARK(BM_UpdateWiresMixedWithoutConverters)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
+
+// The reference for the ratio of the two sizes: ten circuits of a tenth of
+// the wires each, updated in turn, hold as many parts in memory as the
+// large one. A 1k circuit alone stays in the caches, the 10k one does not;
+// against this the large update shows what its size costs beyond that.
+void BM_UpdateWiresWithConvertersOfTenCircuits(benchmark::State& state) {
+    UpdateMixed(state, true, 10);
+}
+BENCHMARK(BM_UpdateWiresWithConvertersOfTenCircuits)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -208,11 +209,15 @@ std::string CCktDoc::GenerateDeckBody(bool evaluate, int format, bool toFile, bo
 
     ModelCardCircuit circuit;
     FillModelCardCircuit(circuit);
+    // Counted in one walk: a walk per model is quadratic in a circuit
+    // whose parts each have a model of their own.
+    const std::map<const CPrimitiveModel*, int> users = CountPartsByProcessModel();
     for (int i = 0; i < m_processModels.GetSize(); ++i) {
         auto* model = dynamic_cast<CPrimitiveModel*>(m_processModels.GetAt(i));
         if (model == nullptr || !model->IsInUse()) continue;
         model->SetDocument(this);
-        circuit.partsUsingModel = CountPartsUsingProcessModel(model);
+        const auto counted = users.find(model);
+        circuit.partsUsingModel = counted != users.end() ? counted->second : 0;
         body += kLineEnd + model->WriteDeckModelText(evaluate, format, &circuit);
     }
     if (m_resTolerance.IsSpecified()) body += kLineEnd + WriteResistorTolModels();

@@ -667,6 +667,8 @@ public:
     int CountWires() const;
     // The parts that use a shared model: how many users the model has.
     int CountPartsUsingProcessModel(const CPrimitiveModel* model) const;
+    // The same count for every process model in one walk of the parts.
+    std::map<const CPrimitiveModel*, int> CountPartsByProcessModel() const;
     int CountPartsUsingBehavior(const CBehavior* behavior) const;
     int CountPartsUsingSubcircuit(const CBehavior* behavior) const;
     int CountPartsUsingBehaviorByName(const CBehavior* behavior) const;

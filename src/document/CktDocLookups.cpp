@@ -195,11 +195,26 @@ int CCktDoc::CountWires() const {
     return CountMatches<CElementInList>(m_wires, [](auto&) { return true; });
 }
 
+namespace {
+
+const CPrimitiveModel* ProcessModelOf(const CPart& part) {
+    if (part.GetModelGroup() != kGroupPrimitive || part.GetBehavior() == nullptr) return nullptr;
+    return part.GetBehavior()->GetProcessModel();
+}
+
+}  // namespace
+
 int CCktDoc::CountPartsUsingProcessModel(const CPrimitiveModel* model) const {
-    return CountMatches<CPart>(m_parts, [&](const CPart& part) {
-        return part.GetModelGroup() == kGroupPrimitive && part.GetBehavior() != nullptr &&
-               part.GetBehavior()->GetProcessModel() == model;
-    });
+    return CountMatches<CPart>(m_parts,
+                               [&](const CPart& part) { return ProcessModelOf(part) == model; });
+}
+
+std::map<const CPrimitiveModel*, int> CCktDoc::CountPartsByProcessModel() const {
+    std::map<const CPrimitiveModel*, int> users;
+    for (CElementInList* element : m_parts)
+        if (auto* part = dynamic_cast<const CPart*>(element))
+            if (const CPrimitiveModel* model = ProcessModelOf(*part)) ++users[model];
+    return users;
 }
 
 int CCktDoc::CountPartsUsingBehavior(const CBehavior* behavior) const {

@@ -300,6 +300,31 @@ TEST_F(CircuitDeck, GoldenEmptyTitleTakesTheDocumentsAndKeepsIt) {
     EXPECT_EQ(m_circuit.doc.m_netlistTitle, "rc filter");
 }
 
+// Each process model's card is written knowing how many parts use it: only
+// the model two transistors share warns that its deviations cannot differ.
+TEST_F(CircuitDeck, OnlyAModelSharedByTwoPartsWarnsOfItsDeviation) {
+    ScriptedUi ui;
+    DeviceCircuit& circuit = m_circuit;
+    circuit.Place("GND", kClassGround, {"0"});
+    CPart* q1 = WithDefaultModel("Q1", kClassBJT, {"c", "b", "0"});
+    CPart* q2 = circuit.Place("Q2", kClassBJT, {"c", "b", "0"});
+    CPart* q3 = WithDefaultModel("Q3", kClassBJT, {"c", "b", "0"});
+    CPrimitiveModel* shared = q1->GetBehavior()->GetProcessModel();
+    ASSERT_NE(shared, nullptr);
+    dynamic_cast<CPrimitiveBehavior&>(*q2->GetBehavior()).SetProcessModel(shared);
+    shared->SetName("qshared");
+    q3->GetBehavior()->GetProcessModel()->SetName("qown");
+    circuit.doc.m_spareTolerance.Parse("10");
+    circuit.doc.m_spareSharedModel = false;
+
+    const std::string deck = circuit.doc.GenerateDeck(true, -1, 0, false);
+    EXPECT_NE(deck.find(".model qshared "), std::string::npos) << deck;
+    EXPECT_NE(deck.find(".model qown "), std::string::npos) << deck;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "this transistor model qshared is shared.  So you can't have "
+                              "unique deviations in the monte-carlo analysis for these models."});
+}
+
 TEST_F(CircuitDeck, GoldenRcWithOwnAndDefaultTolerances) {
     for (bool tied : {false, true}) {
         SCOPED_TRACE(tied);
