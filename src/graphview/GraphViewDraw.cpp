@@ -495,12 +495,35 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
             writer.Continue(yMap(pendingValue));
             rowPending = false;
         };
+        // On a monotonic index the points of one column are one stretch:
+        // its last point is found by a few column lookups instead of one per
+        // point, so the points passed over cost a value comparison each.
+        const bool stretches = lazyRows && index->IsMonotonic();
+        int columnOfEnd = 0;
+        int32_t columnFrom = 0, columnEnd = -1;
+        auto lastInColumn = [&](int32_t from, int column) {
+            if (column == columnOfEnd && columnFrom <= from && from <= columnEnd) return columnEnd;
+            auto inColumn = [&](int64_t k) {
+                return k <= end && xMap(indexAt(static_cast<int32_t>(k))) == column;
+            };
+            int64_t good = from, jump = step;
+            while (inColumn(good + jump)) {
+                good += jump;
+                jump *= 2;
+            }
+            for (jump /= 2; jump >= step; jump /= 2)
+                if (inColumn(good + jump)) good += jump;
+            columnOfEnd = column;
+            columnFrom = from;
+            columnEnd = static_cast<int32_t>(good);
+            return columnEnd;
+        };
         for (int32_t i = std::max(first + 1, 1); i <= end; i += step) {
             const int32_t j = std::max(0, i - step);
             const bool chained = j == previous;
             const int xa = chained ? previousX : xMap(indexAt(j));
             const double a = chained ? previousValue : valueAt(j);
-            const int xb = xMap(indexAt(i));
+            const int xb = i > columnFrom && i <= columnEnd ? columnOfEnd : xMap(indexAt(i));
             const double value = valueAt(i);
             const bool yaKnown = chained && previousYKnown;
             const int yaKnownValue = previousY;
@@ -514,6 +537,21 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
                 b != kSuppressed && writer.Settled(xb)) {
                 rowPending = true;
                 pendingValue = b;
+                if (stretches) {
+                    const int32_t stop = lastInColumn(i, xb);
+                    int32_t k = i;
+                    while (k <= stop - step) {
+                        const double v = valueAt(k + step);
+                        if (!(runLow <= v && v <= runHigh) || IsMissing(v) || v == kSuppressed)
+                            break;
+                        k += step;
+                    }
+                    if (k != i) {
+                        i = k;
+                        previous = k;
+                        previousValue = pendingValue = valueAt(k);
+                    }
+                }
                 continue;
             }
             resolvePending();

@@ -298,9 +298,11 @@ TEST(GraphViewDraw, FailureMessagesAreLoggedOncePerView) {
 TEST(GraphViewDraw, LongTracesKeepTheirColumnsExtremes) {
     // 20000 noisy points into about 500 columns: drawn merged, every column
     // keeps its span and the lines between columns stay where they were;
-    // again with gaps and missing values here and there inside columns.
-    for (const int breakEvery : {0, 997}) {
-        SCOPED_TRACE(breakEvery);
+    // again with gaps and missing values here and there inside columns, and
+    // with every third point taken.
+    const std::vector<std::pair<int, int>> cases = {{0, 1}, {997, 1}, {997, 3}};
+    for (const auto& [breakEvery, compress] : cases) {
+        SCOPED_TRACE(testing::Message() << breakEvery << " " << compress);
         uint32_t seed = 7;
         int row = 0;
         auto noise = [&](const std::string&, double t) {
@@ -311,11 +313,13 @@ TEST(GraphViewDraw, LongTracesKeepTheirColumnsExtremes) {
         };
         auto r = MakeResult(1, Times(20000), {"v(a)"}, noise);
         GraphFixture g(r.Get(), {"v(a)"});
+        g.doc.m_xCompress = compress;
         g.view.OnInitialUpdate();
         const auto merged = Segments(g.window.Paint());
         g.view.SetDecimation(false);
         const auto each = Segments(g.window.Paint());
-        EXPECT_LT(merged.size(), each.size() / 10);
+        // Fewer points a column when every third is taken: fewer merged.
+        EXPECT_LT(merged.size(), each.size() / (compress == 1 ? 10 : 4));
         // Per column, the rows the point-by-point drawing covers (a line leaves
         // out its last pixel) equal the merged drawing's.
         auto rows = [](const std::vector<std::array<int, 4>>& segs) {
