@@ -3,7 +3,9 @@
 // linearly: 2,000 parts within about twelve times the time of 200.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "document/CktDoc.h"
 #include "interchange/DesignImport.h"
@@ -47,5 +49,25 @@ void BM_ImportGeneratedDesign(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ImportGeneratedDesign)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The reference for the ratio of the two sizes: ten designs of a tenth of
+// the parts each, imported in turn and kept until all are in, hold as many
+// parts in memory as the large one. A small circuit alone stays in the
+// caches, the large one does not; against this the large import shows what
+// its size costs beyond that.
+void BM_ImportTenGeneratedDesigns(benchmark::State& state) {
+    const std::string text = GeneratedDesign(static_cast<int>(state.range(0)) / 10);
+    for (auto _ : state) {
+        ScriptedUi ui;
+        ui.Answer(MsgAnswer::No);
+        std::vector<std::unique_ptr<CCktDoc>> docs;
+        for (int k = 0; k < 10; ++k) {
+            docs.push_back(std::make_unique<CCktDoc>());
+            LoadFromDesignFile(*docs.back(), text);
+            benchmark::DoNotOptimize(docs.back()->CountParts());
+        }
+    }
+}
+BENCHMARK(BM_ImportTenGeneratedDesigns)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -208,6 +208,12 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
     // whichever way it runs: the run is filled as a rectangle, which costs
     // far less than stroking it pixel by pixel.
     const bool thinOver = over && m_pen.isCosmetic() && m_pen.widthF() <= 1;
+    // The active trace's pen, three pixels wide with round ends, lights a
+    // column run as three pixels across from its upper end down to the
+    // other, that one left out, and two pixels (the column and the one to
+    // its left) on the row above and on the row of the other end.
+    const bool wideOver =
+        over && !m_pen.isCosmetic() && m_pen.widthF() == 3 && m_pen.capStyle() == Qt::RoundCap;
     const QColor colour = m_pen.color();
     // Each line alone, as LineTo draws it: the painter's call for many
     // lines at once lights other pixels than the same lines drawn singly.
@@ -221,6 +227,13 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
                 QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(1, std::abs(b.x - a.x)),
                       std::max(1, std::abs(b.y - a.y))),
                 colour);
+            continue;
+        }
+        if (wideOver && a.x == b.x && a.y != b.y) {
+            const int upper = std::min(a.y, b.y), lower = std::max(a.y, b.y);
+            m_painter.fillRect(QRect(a.x - 1, upper, 3, lower - upper), colour);
+            m_painter.fillRect(QRect(a.x - 1, upper - 1, 2, 1), colour);
+            m_painter.fillRect(QRect(a.x - 1, lower, 2, 1), colour);
             continue;
         }
         m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
