@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,17 +43,24 @@ public:
             return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
         });
     }
-    std::string Declare(const std::string& name) {
-        if (IsIdentifier(name)) return name;
-        return "(rename " + IdOf(name) + " \"" + EscapeString(name) + "\")";
+    // The name as its declaration writes it.
+    void AppendDeclared(std::string& out, const std::string& name) {
+        if (IsIdentifier(name)) {
+            out += name;
+            return;
+        }
+        out += "(rename ";
+        out += IdOf(name);
+        out += " \"";
+        AppendEscaped(out, name);
+        out += "\")";
     }
     const std::string& Ref(const std::string& name) {
         return IsIdentifier(name) ? name : IdOf(name);
     }
 
 private:
-    static std::string EscapeString(const std::string& name) {
-        std::string out;
+    static void AppendEscaped(std::string& out, const std::string& name) {
         for (char c : name) {
             if (c == '"')
                 out += "%34%";
@@ -61,7 +69,6 @@ private:
             else
                 out += c;
         }
-        return out;
     }
     const std::string& IdOf(const std::string& name) {
         const auto found = m_ids.find(name);
@@ -110,6 +117,64 @@ std::string OwnInstanceName(const CModelLink& model) {
     return {};
 }
 
+// What a net's pin entry becomes in the file.
+enum class PinUse : uint8_t { Broken, Skipped, Port, Instance };
+
+// What the nets need of each model: how its pins are written and, for an
+// instance, the name they reference it by. It is looked up at every pin on
+// a net, so it is kept in one flat table instead of a node allocated per
+// model, and the model itself is read only once: on a large circuit each
+// of those would be a cache miss at every pin.
+class ModelTable {
+public:
+    struct Entry {
+        const CModelLink* model = nullptr;
+        PinUse use = PinUse::Skipped;
+        bool named = false;
+        std::string ref;
+    };
+    void Reserve(size_t models) {
+        size_t capacity = 64;
+        while (capacity < 2 * models) capacity <<= 1;
+        m_slots.clear();
+        m_slots.resize(capacity);
+        m_count = 0;
+    }
+    // The model's entry, made with its use when new. The entry is good
+    // until the next call.
+    Entry& Of(const CModelLink& model, PinUse (*useOf)(const CModelLink&)) {
+        if (2 * (m_count + 1) > m_slots.size()) Grow();
+        Entry& slot = SlotOf(m_slots, &model);
+        if (slot.model == nullptr) {
+            slot.model = &model;
+            slot.use = useOf(model);
+            ++m_count;
+        }
+        return slot;
+    }
+
+private:
+    static Entry& SlotOf(std::vector<Entry>& slots, const CModelLink* model) {
+        const size_t mask = slots.size() - 1;
+        size_t h =
+            static_cast<size_t>(
+                (reinterpret_cast<uintptr_t>(model) >> 4) * UINT64_C(0x9E3779B97F4A7C15) >> 20) &
+            mask;
+        while (slots[h].model != nullptr && slots[h].model != model) h = (h + 1) & mask;
+        return slots[h];
+    }
+    void Grow() {
+        std::vector<Entry> old = std::move(m_slots);
+        m_slots.clear();
+        m_slots.resize(old.empty() ? 64 : old.size() * 2);
+        for (Entry& entry : old) {
+            if (entry.model != nullptr) SlotOf(m_slots, entry.model) = std::move(entry);
+        }
+    }
+    std::vector<Entry> m_slots;
+    size_t m_count = 0;
+};
+
 class EdifWriter {
 public:
     explicit EdifWriter(CCktDoc& doc) : m_doc(doc) {}
@@ -119,6 +184,8 @@ public:
         // start: growing a text of megabytes copies it again and again.
         m_out.reserve(4096 + 128 * static_cast<size_t>(m_doc.GetParts().GetSize()) +
                       192 * static_cast<size_t>(m_doc.GetWires().GetSize()));
+        m_parts = Parts();
+        m_models.Reserve(m_parts.size());
         m_out += "(edif QK_edif\n\t(edifVersion 2 0 0)\n\t(edifLevel 0)\n";
         m_out += "\t(keywordMap (keywordLevel 0))\n\t(library marrowgate\n\t\t(edifLevel 0)\n";
         m_out += "\t\t(technology (numberDefinition))\n";
@@ -147,12 +214,11 @@ private:
 
     // ---- library ----
     void WriteLibraryCells() {
-        const std::vector<CPart*> parts = Parts();
-        for (CPart* part : parts) {
+        for (CPart* part : m_parts) {
             CDigitalModel* model = DigitalModelOf(*part);
             if (model != nullptr) EnterCell(*model);
         }
-        for (CPart* part : parts) {
+        for (CPart* part : m_parts) {
             if (auto* subckt = dynamic_cast<TSubcktModel*>(part->GetBehavior()))
                 WriteSubcells(*subckt);
         }
@@ -171,14 +237,17 @@ private:
         }
     }
     void WriteCell(CDigitalModel& model) {
-        m_out += "\t\t(cell " + m_names.Declare(CellName(model)) + " (cellType GENERIC)\n";
+        m_out += "\t\t(cell ";
+        m_names.AppendDeclared(m_out, CellName(model));
+        m_out += " (cellType GENERIC)\n";
         m_out += "\t\t\t(view viewnamedefault (viewtype NETLIST)\n\t\t\t\t(interface\n";
         for (int i = 0; i < model.GetModelPinCount(); ++i) {
             const TModelPin* pin = model.GetModelPin(i);
             if (pin == nullptr) continue;
-            m_out += "\t\t\t\t\t(port " + m_names.Declare(pin->GetName()) +
-                     (pin->GetKind() == kDirectionOutput ? " (direction OUTPUT))\n"
-                                                         : " (direction INPUT))\n");
+            m_out += "\t\t\t\t\t(port ";
+            m_names.AppendDeclared(m_out, pin->GetName());
+            m_out += pin->GetKind() == kDirectionOutput ? " (direction OUTPUT))\n"
+                                                        : " (direction INPUT))\n";
         }
         m_out += "\t\t\t\t)))\n";
     }
@@ -194,25 +263,29 @@ private:
         return pins != nullptr ? pins->Group(0).GetSize() : 0;
     }
     void WriteInterface() {
-        for (CPart* part : Parts()) {
+        for (CPart* part : m_parts) {
             if (part->IsPort() == 0 || part->IsMarker()) continue;
-            const std::string direction =
+            const char* direction =
                 IsInputPort(*part) ? " (direction input))\n" : " (direction output))\n";
             const std::string name = part->GetInstanceName();
             const int count = FirstGroupSize(*part);
             if (count == 1) {
-                m_out += "\t\t\t\t\t(port " + m_names.Declare(name) + direction;
+                m_out += "\t\t\t\t\t(port ";
+                m_names.AppendDeclared(m_out, name);
+                m_out += direction;
                 continue;
             }
-            for (int k = 0; k < count; ++k)
-                m_out += "\t\t\t\t\t(port " + m_names.Declare(name + "_" + std::to_string(k)) +
-                         direction;
+            for (int k = 0; k < count; ++k) {
+                m_out += "\t\t\t\t\t(port ";
+                m_names.AppendDeclared(m_out, name + "_" + std::to_string(k));
+                m_out += direction;
+            }
         }
     }
 
     // ---- instances ----
     void WriteInstances() {
-        for (CPart* part : Parts()) {
+        for (CPart* part : m_parts) {
             if (part->IsBus()) continue;
             if (CDigitalModel* model = DigitalModelOf(*part)) WriteInstance(*model);
         }
@@ -223,10 +296,11 @@ private:
             return;
         }
         if (!WritesCell(model)) return;
-        m_out += "\t\t\t\t\t(instance " + m_names.Declare(InstanceName(model)) +
-                 " (viewRef viewnamedefault\n";
-        m_out += "\t\t\t\t\t\t(cellRef " + m_names.Ref(CellName(model)) +
-                 " (libraryRef marrowgate))\n\t\t\t\t\t\t))\n";
+        m_out += "\t\t\t\t\t(instance ";
+        m_names.AppendDeclared(m_out, InstanceName(model));
+        m_out += " (viewRef viewnamedefault\n\t\t\t\t\t\t(cellRef ";
+        m_out += m_names.Ref(CellName(model));
+        m_out += " (libraryRef marrowgate))\n\t\t\t\t\t\t))\n";
     }
     // Inner instances and nets carry the names of the subcircuit parts
     // around them, so two parts of one subcircuit, and the top cell's own
@@ -272,7 +346,9 @@ private:
 
     // ---- nets ----
     void OpenNet(const std::string& name) {
-        m_out += "\t\t\t\t\t(net " + m_names.Declare(name) + "\n\t\t\t\t\t\t(joined\n";
+        m_out += "\t\t\t\t\t(net ";
+        m_names.AppendDeclared(m_out, name);
+        m_out += "\n\t\t\t\t\t\t(joined\n";
     }
     void AppendInstancePinRef(std::string& out, const CModelPin& pin) {
         out += "(portRef ";
@@ -284,9 +360,12 @@ private:
     // A model's instance name as the nets reference it, made once: every
     // pin of the model on a net names it.
     const std::string& InstanceRef(const CModelLink& model) {
-        const auto found = m_instanceRefs.find(&model);
-        if (found != m_instanceRefs.end()) return found->second;
-        return m_instanceRefs.emplace(&model, m_names.Ref(InstanceName(model))).first->second;
+        ModelTable::Entry& entry = m_models.Of(model, &UseOfModel);
+        if (!entry.named) {
+            entry.ref = m_names.Ref(InstanceName(model));
+            entry.named = true;
+        }
+        return entry.ref;
     }
     void WriteNets() {
         int index = 0;
@@ -296,12 +375,13 @@ private:
             ++index;
         }
     }
-    // What a net's pin entry becomes in the file.
-    enum class PinUse { Broken, Skipped, Port, Instance };
-    static PinUse UseOf(const CModelPin* pin) {
+    PinUse UseOf(const CModelPin* pin) {
         const CModelLink* model = pin != nullptr ? pin->GetModel() : nullptr;
         if (model == nullptr) return PinUse::Broken;
-        const auto* digital = dynamic_cast<const CDigitalModel*>(model);
+        return m_models.Of(*model, &UseOfModel).use;
+    }
+    static PinUse UseOfModel(const CModelLink& model) {
+        const auto* digital = dynamic_cast<const CDigitalModel*>(&model);
         // Analog models and subcircuits have no instance in the file, and a
         // marker port no port: a reference would name nothing.
         if (digital == nullptr || digital->IsDigitalSubcktModel()) return PinUse::Skipped;
@@ -375,11 +455,12 @@ private:
     }
 
     CCktDoc& m_doc;
+    std::vector<CPart*> m_parts;
     std::string m_out;
     EdifNames m_names;
     // The cells written so far, by name as stored.
     std::map<std::string, CDigitalModel*> m_cells;
-    std::unordered_map<const CModelLink*, std::string> m_instanceRefs;
+    ModelTable m_models;
 };
 
 }  // namespace
