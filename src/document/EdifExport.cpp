@@ -122,57 +122,82 @@ enum class PinUse : uint8_t { Broken, Skipped, Port, Instance };
 
 // What the nets need of each model: how its pins are written and, for an
 // instance, the name they reference it by. It is looked up at every pin on
-// a net, so it is kept in one flat table instead of a node allocated per
-// model, and the model itself is read only once: on a large circuit each
-// of those would be a cache miss at every pin.
+// a net, so it is kept in a flat table of small slots instead of a node
+// allocated per model, and the model itself is read once, mostly while its
+// instance is written: on a large circuit each of those would be a cache
+// miss at every pin.
 class ModelTable {
 public:
     struct Entry {
-        const CModelLink* model = nullptr;
         PinUse use = PinUse::Skipped;
+        // `name` holds the model's instance name, and then, once referenced,
+        // the name the nets reference it by.
         bool named = false;
-        std::string ref;
+        bool referenced = false;
+        std::string name;
     };
     void Reserve(size_t models) {
         size_t capacity = 64;
         while (capacity < 2 * models) capacity <<= 1;
-        m_slots.clear();
-        m_slots.resize(capacity);
-        m_count = 0;
+        m_slots.assign(capacity, Slot{});
+        m_entries.clear();
+        m_entries.reserve(models);
     }
     // The model's entry, made with its use when new. The entry is good
     // until the next call.
     Entry& Of(const CModelLink& model, PinUse (*useOf)(const CModelLink&)) {
-        if (2 * (m_count + 1) > m_slots.size()) Grow();
-        Entry& slot = SlotOf(m_slots, &model);
+        Slot& slot = SlotOf(model);
         if (slot.model == nullptr) {
             slot.model = &model;
-            slot.use = useOf(model);
-            ++m_count;
+            slot.entry = static_cast<uint32_t>(m_entries.size());
+            m_entries.emplace_back().use = useOf(model);
         }
-        return slot;
+        return m_entries[slot.entry];
     }
 
 private:
-    static Entry& SlotOf(std::vector<Entry>& slots, const CModelLink* model) {
-        const size_t mask = slots.size() - 1;
-        size_t h =
-            static_cast<size_t>(
-                (reinterpret_cast<uintptr_t>(model) >> 4) * UINT64_C(0x9E3779B97F4A7C15) >> 20) &
-            mask;
-        while (slots[h].model != nullptr && slots[h].model != model) h = (h + 1) & mask;
-        return slots[h];
+    struct Slot {
+        const CModelLink* model = nullptr;
+        uint32_t entry = 0;
+    };
+    Slot& SlotOf(const CModelLink& model) {
+        if (2 * (m_entries.size() + 1) > m_slots.size()) Grow();
+        const size_t mask = m_slots.size() - 1;
+        size_t h = Hash(&model) & mask;
+        while (m_slots[h].model != nullptr && m_slots[h].model != &model) h = (h + 1) & mask;
+        return m_slots[h];
+    }
+    static size_t Hash(const CModelLink* model) {
+        return static_cast<size_t>(
+            (reinterpret_cast<uintptr_t>(model) >> 4) * UINT64_C(0x9E3779B97F4A7C15) >> 20);
     }
     void Grow() {
-        std::vector<Entry> old = std::move(m_slots);
-        m_slots.clear();
-        m_slots.resize(old.empty() ? 64 : old.size() * 2);
-        for (Entry& entry : old) {
-            if (entry.model != nullptr) SlotOf(m_slots, entry.model) = std::move(entry);
+        const std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.model == nullptr) continue;
+            size_t h = Hash(slot.model) & mask;
+            while (m_slots[h].model != nullptr) h = (h + 1) & mask;
+            m_slots[h] = slot;
         }
     }
-    std::vector<Entry> m_slots;
-    size_t m_count = 0;
+    std::vector<Slot> m_slots;
+    std::vector<Entry> m_entries;
+};
+
+// What the writer reads of a part, read in one walk over the parts: the
+// later walks read this list instead, since on a large circuit each walk
+// over the parts themselves would miss the cache at every part.
+struct PartFacts {
+    CPart* part = nullptr;
+    CDigitalModel* model = nullptr;
+    TSubcktModel* subckt = nullptr;
+    bool port = false;
+    bool bus = false;
+    bool writesCell = false;
+    std::string cellName;
+    std::string instanceName;
 };
 
 class EdifWriter {
@@ -184,7 +209,7 @@ public:
         // start: growing a text of megabytes copies it again and again.
         m_out.reserve(4096 + 128 * static_cast<size_t>(m_doc.GetParts().GetSize()) +
                       192 * static_cast<size_t>(m_doc.GetWires().GetSize()));
-        m_parts = Parts();
+        ReadParts();
         m_models.Reserve(m_parts.size());
         m_out += "(edif QK_edif\n\t(edifVersion 2 0 0)\n\t(edifLevel 0)\n";
         m_out += "\t(keywordMap (keywordLevel 0))\n\t(library marrowgate\n\t\t(edifLevel 0)\n";
@@ -204,28 +229,39 @@ public:
     }
 
 private:
-    std::vector<CPart*> Parts() {
-        std::vector<CPart*> parts;
+    void ReadParts() {
+        m_parts.clear();
+        m_parts.reserve(static_cast<size_t>(m_doc.GetParts().GetSize()));
         for (CElementInList* element : m_doc.GetParts()) {
-            if (auto* part = dynamic_cast<CPart*>(element)) parts.push_back(part);
+            auto* part = dynamic_cast<CPart*>(element);
+            if (part == nullptr) continue;
+            PartFacts& facts = m_parts.emplace_back();
+            facts.part = part;
+            facts.port = part->IsPort() != 0 && !part->IsMarker();
+            facts.bus = part->IsBus();
+            facts.model = DigitalModelOf(*part);
+            if (facts.model == nullptr) continue;
+            facts.subckt = dynamic_cast<TSubcktModel*>(facts.model);
+            facts.writesCell = WritesCell(*facts.model);
+            facts.cellName = CellName(*facts.model);
+            if (facts.writesCell && facts.subckt == nullptr)
+                facts.instanceName = InstanceName(*facts.model);
         }
-        return parts;
     }
 
     // ---- library ----
     void WriteLibraryCells() {
-        for (CPart* part : m_parts) {
-            CDigitalModel* model = DigitalModelOf(*part);
-            if (model != nullptr) EnterCell(*model);
+        for (const PartFacts& facts : m_parts) {
+            if (facts.model != nullptr) EnterCell(*facts.model, facts.cellName, facts.writesCell);
         }
-        for (CPart* part : m_parts) {
-            if (auto* subckt = dynamic_cast<TSubcktModel*>(part->GetBehavior()))
-                WriteSubcells(*subckt);
+        for (const PartFacts& facts : m_parts) {
+            if (facts.subckt != nullptr) WriteSubcells(*facts.subckt);
         }
     }
-    void EnterCell(CDigitalModel& model) {
-        if (!m_cells.emplace(CellName(model), &model).second) return;
-        if (WritesCell(model)) WriteCell(model);
+    void EnterCell(CDigitalModel& model) { EnterCell(model, CellName(model), WritesCell(model)); }
+    void EnterCell(CDigitalModel& model, const std::string& cellName, bool writesCell) {
+        if (!m_cells.emplace(cellName, &model).second) return;
+        if (writesCell) WriteCell(model, cellName);
     }
     void WriteSubcells(TSubcktModel& subckt) {
         for (int i = 0; i < subckt.GetInstanceCount(); ++i) {
@@ -236,9 +272,9 @@ private:
                 WriteSubcells(*nested);
         }
     }
-    void WriteCell(CDigitalModel& model) {
+    void WriteCell(CDigitalModel& model, const std::string& cellName) {
         m_out += "\t\t(cell ";
-        m_names.AppendDeclared(m_out, CellName(model));
+        m_names.AppendDeclared(m_out, cellName);
         m_out += " (cellType GENERIC)\n";
         m_out += "\t\t\t(view viewnamedefault (viewtype NETLIST)\n\t\t\t\t(interface\n";
         for (int i = 0; i < model.GetModelPinCount(); ++i) {
@@ -263,8 +299,9 @@ private:
         return pins != nullptr ? pins->Group(0).GetSize() : 0;
     }
     void WriteInterface() {
-        for (CPart* part : m_parts) {
-            if (part->IsPort() == 0 || part->IsMarker()) continue;
+        for (const PartFacts& facts : m_parts) {
+            if (!facts.port) continue;
+            CPart* part = facts.part;
             const char* direction =
                 IsInputPort(*part) ? " (direction input))\n" : " (direction output))\n";
             const std::string name = part->GetInstanceName();
@@ -285,9 +322,13 @@ private:
 
     // ---- instances ----
     void WriteInstances() {
-        for (CPart* part : m_parts) {
-            if (part->IsBus()) continue;
-            if (CDigitalModel* model = DigitalModelOf(*part)) WriteInstance(*model);
+        for (const PartFacts& facts : m_parts) {
+            if (facts.bus || facts.model == nullptr) continue;
+            if (facts.subckt != nullptr) {
+                WriteSubcktContents(*facts.subckt);
+            } else if (facts.writesCell) {
+                WriteInstanceOf(*facts.model, facts.instanceName, facts.cellName);
+            }
         }
     }
     void WriteInstance(CDigitalModel& model) {
@@ -295,12 +336,22 @@ private:
             WriteSubcktContents(*subckt);
             return;
         }
-        if (!WritesCell(model)) return;
+        if (WritesCell(model)) WriteInstanceOf(model, InstanceName(model), CellName(model));
+    }
+    // The instance of a model that writes a cell; its nets' pins will name
+    // it by the same name, which is kept for them.
+    void WriteInstanceOf(const CDigitalModel& model, const std::string& instanceName,
+                         const std::string& cellName) {
         m_out += "\t\t\t\t\t(instance ";
-        m_names.AppendDeclared(m_out, InstanceName(model));
+        m_names.AppendDeclared(m_out, instanceName);
         m_out += " (viewRef viewnamedefault\n\t\t\t\t\t\t(cellRef ";
-        m_out += m_names.Ref(CellName(model));
+        m_out += m_names.Ref(cellName);
         m_out += " (libraryRef marrowgate))\n\t\t\t\t\t\t))\n";
+        ModelTable::Entry& entry = m_models.Of(model, &UseOfModel);
+        if (!entry.named) {
+            entry.name = instanceName;
+            entry.named = true;
+        }
     }
     // Inner instances and nets carry the names of the subcircuit parts
     // around them, so two parts of one subcircuit, and the top cell's own
@@ -361,11 +412,13 @@ private:
     // pin of the model on a net names it.
     const std::string& InstanceRef(const CModelLink& model) {
         ModelTable::Entry& entry = m_models.Of(model, &UseOfModel);
-        if (!entry.named) {
-            entry.ref = m_names.Ref(InstanceName(model));
+        if (!entry.referenced) {
+            if (!entry.named) entry.name = InstanceName(model);
+            entry.name = std::string(m_names.Ref(entry.name));
             entry.named = true;
+            entry.referenced = true;
         }
-        return entry.ref;
+        return entry.name;
     }
     void WriteNets() {
         int index = 0;
@@ -455,7 +508,7 @@ private:
     }
 
     CCktDoc& m_doc;
-    std::vector<CPart*> m_parts;
+    std::vector<PartFacts> m_parts;
     std::string m_out;
     EdifNames m_names;
     // The cells written so far, by name as stored.
