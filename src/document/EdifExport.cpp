@@ -29,6 +29,8 @@
 namespace {
 
 constexpr const char* kSevenTabs = "\t\t\t\t\t\t\t";
+// How many parts or nets ahead of a walk their reads are started.
+constexpr int kReadAhead = 16;
 
 // EDIF identifiers are a letter followed by letters, digits and
 // underscores, compared without regard to case. Any other name is declared
@@ -230,10 +232,21 @@ public:
 
 private:
     void ReadParts() {
+        const CMyObArray& list = m_doc.GetParts();
+        const int count = list.GetSize();
         m_parts.clear();
-        m_parts.reserve(static_cast<size_t>(m_doc.GetParts().GetSize()));
-        for (CElementInList* element : m_doc.GetParts()) {
-            auto* part = dynamic_cast<CPart*>(element);
+        m_parts.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            // The parts and their models lie all over the heap, and each
+            // would stall the walk on its first read: the part some places
+            // ahead is asked for now, and the model of one half as far ahead,
+            // whose part has come in by then, so that the reads overlap.
+            if (i + kReadAhead < count) __builtin_prefetch(list.GetElement(i + kReadAhead));
+            if (i + kReadAhead / 2 < count) {
+                if (auto* ahead = dynamic_cast<CPart*>(list.GetElement(i + kReadAhead / 2)))
+                    __builtin_prefetch(ahead->GetBehavior());
+            }
+            auto* part = dynamic_cast<CPart*>(list.GetElement(i));
             if (part == nullptr) continue;
             PartFacts& facts = m_parts.emplace_back();
             facts.part = part;
@@ -421,11 +434,13 @@ private:
         return entry.name;
     }
     void WriteNets() {
-        int index = 0;
-        for (CElementInList* element : m_doc.GetWires()) {
-            auto* net = dynamic_cast<CWire*>(element);
+        const CMyObArray& list = m_doc.GetWires();
+        const int count = list.GetSize();
+        for (int index = 0; index < count; ++index) {
+            // As with the parts, the net some places ahead is asked for.
+            if (index + kReadAhead < count) __builtin_prefetch(list.GetElement(index + kReadAhead));
+            auto* net = dynamic_cast<CWire*>(list.GetElement(index));
             if (net != nullptr) WriteNet(*net, index);
-            ++index;
         }
     }
     PinUse UseOf(const CModelPin* pin) {
