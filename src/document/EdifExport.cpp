@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr const char* kSevenTabs = "\t\t\t\t\t\t\t";
+// How many parts or nets ahead of a walk their reads are started.
+constexpr int kReadAhead = 16;
 
 // EDIF identifiers are a letter followed by letters, digits and
 // underscores, compared without regard to case. Any other name is declared
@@ -42,17 +45,24 @@ public:
             return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
         });
     }
-    std::string Declare(const std::string& name) {
-        if (IsIdentifier(name)) return name;
-        return "(rename " + IdOf(name) + " \"" + EscapeString(name) + "\")";
+    // The name as its declaration writes it.
+    void AppendDeclared(std::string& out, const std::string& name) {
+        if (IsIdentifier(name)) {
+            out += name;
+            return;
+        }
+        out += "(rename ";
+        out += IdOf(name);
+        out += " \"";
+        AppendEscaped(out, name);
+        out += "\")";
     }
     const std::string& Ref(const std::string& name) {
         return IsIdentifier(name) ? name : IdOf(name);
     }
 
 private:
-    static std::string EscapeString(const std::string& name) {
-        std::string out;
+    static void AppendEscaped(std::string& out, const std::string& name) {
         for (char c : name) {
             if (c == '"')
                 out += "%34%";
@@ -61,7 +71,6 @@ private:
             else
                 out += c;
         }
-        return out;
     }
     const std::string& IdOf(const std::string& name) {
         const auto found = m_ids.find(name);
@@ -110,6 +119,89 @@ std::string OwnInstanceName(const CModelLink& model) {
     return {};
 }
 
+// What a net's pin entry becomes in the file.
+enum class PinUse : uint8_t { Broken, Skipped, Port, Instance };
+
+// What the nets need of each model: how its pins are written and, for an
+// instance, the name they reference it by. It is looked up at every pin on
+// a net, so it is kept in a flat table of small slots instead of a node
+// allocated per model, and the model itself is read once, mostly while its
+// instance is written: on a large circuit each of those would be a cache
+// miss at every pin.
+class ModelTable {
+public:
+    struct Entry {
+        PinUse use = PinUse::Skipped;
+        // `name` holds the model's instance name, and then, once referenced,
+        // the name the nets reference it by.
+        bool named = false;
+        bool referenced = false;
+        std::string name;
+    };
+    void Reserve(size_t models) {
+        size_t capacity = 64;
+        while (capacity < 2 * models) capacity <<= 1;
+        m_slots.assign(capacity, Slot{});
+        m_entries.clear();
+        m_entries.reserve(models);
+    }
+    // The model's entry, made with its use when new. The entry is good
+    // until the next call.
+    Entry& Of(const CModelLink& model, PinUse (*useOf)(const CModelLink&)) {
+        Slot& slot = SlotOf(model);
+        if (slot.model == nullptr) {
+            slot.model = &model;
+            slot.entry = static_cast<uint32_t>(m_entries.size());
+            m_entries.emplace_back().use = useOf(model);
+        }
+        return m_entries[slot.entry];
+    }
+
+private:
+    struct Slot {
+        const CModelLink* model = nullptr;
+        uint32_t entry = 0;
+    };
+    Slot& SlotOf(const CModelLink& model) {
+        if (2 * (m_entries.size() + 1) > m_slots.size()) Grow();
+        const size_t mask = m_slots.size() - 1;
+        size_t h = Hash(&model) & mask;
+        while (m_slots[h].model != nullptr && m_slots[h].model != &model) h = (h + 1) & mask;
+        return m_slots[h];
+    }
+    static size_t Hash(const CModelLink* model) {
+        return static_cast<size_t>(
+            (reinterpret_cast<uintptr_t>(model) >> 4) * UINT64_C(0x9E3779B97F4A7C15) >> 20);
+    }
+    void Grow() {
+        const std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.model == nullptr) continue;
+            size_t h = Hash(slot.model) & mask;
+            while (m_slots[h].model != nullptr) h = (h + 1) & mask;
+            m_slots[h] = slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::vector<Entry> m_entries;
+};
+
+// What the writer reads of a part, read in one walk over the parts: the
+// later walks read this list instead, since on a large circuit each walk
+// over the parts themselves would miss the cache at every part.
+struct PartFacts {
+    CPart* part = nullptr;
+    CDigitalModel* model = nullptr;
+    TSubcktModel* subckt = nullptr;
+    bool port = false;
+    bool bus = false;
+    bool writesCell = false;
+    std::string cellName;
+    std::string instanceName;
+};
+
 class EdifWriter {
 public:
     explicit EdifWriter(CCktDoc& doc) : m_doc(doc) {}
@@ -119,6 +211,8 @@ public:
         // start: growing a text of megabytes copies it again and again.
         m_out.reserve(4096 + 128 * static_cast<size_t>(m_doc.GetParts().GetSize()) +
                       192 * static_cast<size_t>(m_doc.GetWires().GetSize()));
+        ReadParts();
+        m_models.Reserve(m_parts.size());
         m_out += "(edif QK_edif\n\t(edifVersion 2 0 0)\n\t(edifLevel 0)\n";
         m_out += "\t(keywordMap (keywordLevel 0))\n\t(library marrowgate\n\t\t(edifLevel 0)\n";
         m_out += "\t\t(technology (numberDefinition))\n";
@@ -137,29 +231,50 @@ public:
     }
 
 private:
-    std::vector<CPart*> Parts() {
-        std::vector<CPart*> parts;
-        for (CElementInList* element : m_doc.GetParts()) {
-            if (auto* part = dynamic_cast<CPart*>(element)) parts.push_back(part);
+    void ReadParts() {
+        const CMyObArray& list = m_doc.GetParts();
+        const int count = list.GetSize();
+        m_parts.clear();
+        m_parts.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            // The parts and their models lie all over the heap, and each
+            // would stall the walk on its first read: the part some places
+            // ahead is asked for now, and the model of one half as far ahead,
+            // whose part has come in by then, so that the reads overlap.
+            if (i + kReadAhead < count) __builtin_prefetch(list.GetElement(i + kReadAhead));
+            if (i + kReadAhead / 2 < count) {
+                if (auto* ahead = dynamic_cast<CPart*>(list.GetElement(i + kReadAhead / 2)))
+                    __builtin_prefetch(ahead->GetBehavior());
+            }
+            auto* part = dynamic_cast<CPart*>(list.GetElement(i));
+            if (part == nullptr) continue;
+            PartFacts& facts = m_parts.emplace_back();
+            facts.part = part;
+            facts.port = part->IsPort() != 0 && !part->IsMarker();
+            facts.bus = part->IsBus();
+            facts.model = DigitalModelOf(*part);
+            if (facts.model == nullptr) continue;
+            facts.subckt = dynamic_cast<TSubcktModel*>(facts.model);
+            facts.writesCell = WritesCell(*facts.model);
+            facts.cellName = CellName(*facts.model);
+            if (facts.writesCell && facts.subckt == nullptr)
+                facts.instanceName = InstanceName(*facts.model);
         }
-        return parts;
     }
 
     // ---- library ----
     void WriteLibraryCells() {
-        const std::vector<CPart*> parts = Parts();
-        for (CPart* part : parts) {
-            CDigitalModel* model = DigitalModelOf(*part);
-            if (model != nullptr) EnterCell(*model);
+        for (const PartFacts& facts : m_parts) {
+            if (facts.model != nullptr) EnterCell(*facts.model, facts.cellName, facts.writesCell);
         }
-        for (CPart* part : parts) {
-            if (auto* subckt = dynamic_cast<TSubcktModel*>(part->GetBehavior()))
-                WriteSubcells(*subckt);
+        for (const PartFacts& facts : m_parts) {
+            if (facts.subckt != nullptr) WriteSubcells(*facts.subckt);
         }
     }
-    void EnterCell(CDigitalModel& model) {
-        if (!m_cells.emplace(CellName(model), &model).second) return;
-        if (WritesCell(model)) WriteCell(model);
+    void EnterCell(CDigitalModel& model) { EnterCell(model, CellName(model), WritesCell(model)); }
+    void EnterCell(CDigitalModel& model, const std::string& cellName, bool writesCell) {
+        if (!m_cells.emplace(cellName, &model).second) return;
+        if (writesCell) WriteCell(model, cellName);
     }
     void WriteSubcells(TSubcktModel& subckt) {
         for (int i = 0; i < subckt.GetInstanceCount(); ++i) {
@@ -170,15 +285,18 @@ private:
                 WriteSubcells(*nested);
         }
     }
-    void WriteCell(CDigitalModel& model) {
-        m_out += "\t\t(cell " + m_names.Declare(CellName(model)) + " (cellType GENERIC)\n";
+    void WriteCell(CDigitalModel& model, const std::string& cellName) {
+        m_out += "\t\t(cell ";
+        m_names.AppendDeclared(m_out, cellName);
+        m_out += " (cellType GENERIC)\n";
         m_out += "\t\t\t(view viewnamedefault (viewtype NETLIST)\n\t\t\t\t(interface\n";
         for (int i = 0; i < model.GetModelPinCount(); ++i) {
             const TModelPin* pin = model.GetModelPin(i);
             if (pin == nullptr) continue;
-            m_out += "\t\t\t\t\t(port " + m_names.Declare(pin->GetName()) +
-                     (pin->GetKind() == kDirectionOutput ? " (direction OUTPUT))\n"
-                                                         : " (direction INPUT))\n");
+            m_out += "\t\t\t\t\t(port ";
+            m_names.AppendDeclared(m_out, pin->GetName());
+            m_out += pin->GetKind() == kDirectionOutput ? " (direction OUTPUT))\n"
+                                                        : " (direction INPUT))\n";
         }
         m_out += "\t\t\t\t)))\n";
     }
@@ -194,27 +312,36 @@ private:
         return pins != nullptr ? pins->Group(0).GetSize() : 0;
     }
     void WriteInterface() {
-        for (CPart* part : Parts()) {
-            if (part->IsPort() == 0 || part->IsMarker()) continue;
-            const std::string direction =
+        for (const PartFacts& facts : m_parts) {
+            if (!facts.port) continue;
+            CPart* part = facts.part;
+            const char* direction =
                 IsInputPort(*part) ? " (direction input))\n" : " (direction output))\n";
             const std::string name = part->GetInstanceName();
             const int count = FirstGroupSize(*part);
             if (count == 1) {
-                m_out += "\t\t\t\t\t(port " + m_names.Declare(name) + direction;
+                m_out += "\t\t\t\t\t(port ";
+                m_names.AppendDeclared(m_out, name);
+                m_out += direction;
                 continue;
             }
-            for (int k = 0; k < count; ++k)
-                m_out += "\t\t\t\t\t(port " + m_names.Declare(name + "_" + std::to_string(k)) +
-                         direction;
+            for (int k = 0; k < count; ++k) {
+                m_out += "\t\t\t\t\t(port ";
+                m_names.AppendDeclared(m_out, name + "_" + std::to_string(k));
+                m_out += direction;
+            }
         }
     }
 
     // ---- instances ----
     void WriteInstances() {
-        for (CPart* part : Parts()) {
-            if (part->IsBus()) continue;
-            if (CDigitalModel* model = DigitalModelOf(*part)) WriteInstance(*model);
+        for (const PartFacts& facts : m_parts) {
+            if (facts.bus || facts.model == nullptr) continue;
+            if (facts.subckt != nullptr) {
+                WriteSubcktContents(*facts.subckt);
+            } else if (facts.writesCell) {
+                WriteInstanceOf(*facts.model, facts.instanceName, facts.cellName);
+            }
         }
     }
     void WriteInstance(CDigitalModel& model) {
@@ -222,11 +349,22 @@ private:
             WriteSubcktContents(*subckt);
             return;
         }
-        if (!WritesCell(model)) return;
-        m_out += "\t\t\t\t\t(instance " + m_names.Declare(InstanceName(model)) +
-                 " (viewRef viewnamedefault\n";
-        m_out += "\t\t\t\t\t\t(cellRef " + m_names.Ref(CellName(model)) +
-                 " (libraryRef marrowgate))\n\t\t\t\t\t\t))\n";
+        if (WritesCell(model)) WriteInstanceOf(model, InstanceName(model), CellName(model));
+    }
+    // The instance of a model that writes a cell; its nets' pins will name
+    // it by the same name, which is kept for them.
+    void WriteInstanceOf(const CDigitalModel& model, const std::string& instanceName,
+                         const std::string& cellName) {
+        m_out += "\t\t\t\t\t(instance ";
+        m_names.AppendDeclared(m_out, instanceName);
+        m_out += " (viewRef viewnamedefault\n\t\t\t\t\t\t(cellRef ";
+        m_out += m_names.Ref(cellName);
+        m_out += " (libraryRef marrowgate))\n\t\t\t\t\t\t))\n";
+        ModelTable::Entry& entry = m_models.Of(model, &UseOfModel);
+        if (!entry.named) {
+            entry.name = instanceName;
+            entry.named = true;
+        }
     }
     // Inner instances and nets carry the names of the subcircuit parts
     // around them, so two parts of one subcircuit, and the top cell's own
@@ -272,7 +410,9 @@ private:
 
     // ---- nets ----
     void OpenNet(const std::string& name) {
-        m_out += "\t\t\t\t\t(net " + m_names.Declare(name) + "\n\t\t\t\t\t\t(joined\n";
+        m_out += "\t\t\t\t\t(net ";
+        m_names.AppendDeclared(m_out, name);
+        m_out += "\n\t\t\t\t\t\t(joined\n";
     }
     void AppendInstancePinRef(std::string& out, const CModelPin& pin) {
         out += "(portRef ";
@@ -284,24 +424,32 @@ private:
     // A model's instance name as the nets reference it, made once: every
     // pin of the model on a net names it.
     const std::string& InstanceRef(const CModelLink& model) {
-        const auto found = m_instanceRefs.find(&model);
-        if (found != m_instanceRefs.end()) return found->second;
-        return m_instanceRefs.emplace(&model, m_names.Ref(InstanceName(model))).first->second;
+        ModelTable::Entry& entry = m_models.Of(model, &UseOfModel);
+        if (!entry.referenced) {
+            if (!entry.named) entry.name = InstanceName(model);
+            entry.name = std::string(m_names.Ref(entry.name));
+            entry.named = true;
+            entry.referenced = true;
+        }
+        return entry.name;
     }
     void WriteNets() {
-        int index = 0;
-        for (CElementInList* element : m_doc.GetWires()) {
-            auto* net = dynamic_cast<CWire*>(element);
+        const CMyObArray& list = m_doc.GetWires();
+        const int count = list.GetSize();
+        for (int index = 0; index < count; ++index) {
+            // As with the parts, the net some places ahead is asked for.
+            if (index + kReadAhead < count) __builtin_prefetch(list.GetElement(index + kReadAhead));
+            auto* net = dynamic_cast<CWire*>(list.GetElement(index));
             if (net != nullptr) WriteNet(*net, index);
-            ++index;
         }
     }
-    // What a net's pin entry becomes in the file.
-    enum class PinUse { Broken, Skipped, Port, Instance };
-    static PinUse UseOf(const CModelPin* pin) {
+    PinUse UseOf(const CModelPin* pin) {
         const CModelLink* model = pin != nullptr ? pin->GetModel() : nullptr;
         if (model == nullptr) return PinUse::Broken;
-        const auto* digital = dynamic_cast<const CDigitalModel*>(model);
+        return m_models.Of(*model, &UseOfModel).use;
+    }
+    static PinUse UseOfModel(const CModelLink& model) {
+        const auto* digital = dynamic_cast<const CDigitalModel*>(&model);
         // Analog models and subcircuits have no instance in the file, and a
         // marker port no port: a reference would name nothing.
         if (digital == nullptr || digital->IsDigitalSubcktModel()) return PinUse::Skipped;
@@ -375,11 +523,12 @@ private:
     }
 
     CCktDoc& m_doc;
+    std::vector<PartFacts> m_parts;
     std::string m_out;
     EdifNames m_names;
     // The cells written so far, by name as stored.
     std::map<std::string, CDigitalModel*> m_cells;
-    std::unordered_map<const CModelLink*, std::string> m_instanceRefs;
+    ModelTable m_models;
 };
 
 }  // namespace

@@ -194,6 +194,14 @@ void PowerFormOf(const CPackagePin& entry, std::string& net, std::string& type) 
 std::vector<ResolvedPin> ResolveNodePins(const CNode& node, const std::string& language,
                                          bool keepPadNumber) {
     std::vector<ResolvedPin> resolved;
+    ResolveNodePins(node, language, keepPadNumber, resolved);
+    return resolved;
+}
+
+void ResolveNodePins(const CNode& node, const std::string& language, bool keepPadNumber,
+                     std::vector<ResolvedPin>& resolved) {
+    static const std::string kCommonGroup = "COM";
+    resolved.clear();
     for (const CWire* wire : node.wires) {
         if (wire == nullptr) continue;
         for (int i = 0; i < wire->GetPinCount(); ++i) {
@@ -205,17 +213,25 @@ std::vector<ResolvedPin> ResolveNodePins(const CNode& node, const std::string& l
             if (index < 0 || index >= part->MiniPins().GetSize()) continue;
             const auto* record = dynamic_cast<const CMiniPartPin*>(part->MiniPins().GetAt(index));
             if (record == nullptr) continue;
-            const std::string group = record->common != 0 ? "COM" : part->m_sectionSuffix;
+            const std::string& group = record->common != 0 ? kCommonGroup : part->m_sectionSuffix;
             const CPackagePin* entry = package->FindPinMapEntry(record->symbolPinName, group);
             if (entry == nullptr) continue;
             std::string pad;
             if (const CPackage* physical = package->GetPackage())
                 pad = physical->GetPadName(language, entry->m_padName, "", "");
             if (pad.empty() && keepPadNumber) pad = entry->m_padName;
-            resolved.push_back({part, package, pad});
+            resolved.push_back({part, package, std::move(pad)});
         }
     }
-    return resolved;
+}
+
+void AppendClean(std::string& out, const std::string& text, const char* delimiters,
+                 std::string& errors) {
+    if (text.find_first_of(delimiters) == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += CleanForFormat(text, delimiters, errors);
 }
 
 std::string CleanForFormat(const std::string& text, const char* delimiters, std::string& errors) {

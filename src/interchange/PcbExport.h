@@ -75,10 +75,17 @@ struct ResolvedPin {
 // language keeps its number.
 std::vector<ResolvedPin> ResolveNodePins(const CNode& node, const std::string& language,
                                          bool keepPadNumber);
+// The same into `resolved`, emptied first: a writer keeps one list for all
+// its nodes.
+void ResolveNodePins(const CNode& node, const std::string& language, bool keepPadNumber,
+                     std::vector<ResolvedPin>& resolved);
 
 // A name or value written into a format whose delimiters it holds: each
 // such character becomes "_" and the change is listed in `errors`.
 std::string CleanForFormat(const std::string& text, const char* delimiters, std::string& errors);
+// The same appended to `out`, without a copy of a text that is clean.
+void AppendClean(std::string& out, const std::string& text, const char* delimiters,
+                 std::string& errors);
 
 // Shows the errors of an export in a new text window of the circuit's
 // project, captioned and titled as given.

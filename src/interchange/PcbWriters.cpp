@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,44 @@ constexpr const char* kCopperlyPadDelimiters = " ()\r\n";
 
 // The power pins of one net, each instance's in pin-map order.
 using PowerPinList = std::vector<std::pair<CPartPackage*, CPackagePin*>>;
+
+// A name or value to be written with the format's delimiters replaced.
+struct Clean {
+    const std::string& text;
+    const char* delimiters;
+};
+
+// Appends the pieces of a format's lines in place, in the order given: a
+// line put together from temporaries would make and copy each piece again
+// for every pin of a large circuit.
+class Text {
+public:
+    Text(std::string& out, std::string& errors) : m_out(out), m_errors(errors) {}
+    Text& operator<<(std::string_view piece) {
+        m_out.append(piece);
+        return *this;
+    }
+    Text& operator<<(char c) {
+        m_out += c;
+        return *this;
+    }
+    Text& operator<<(const Clean& piece) {
+        AppendClean(m_out, piece.text, piece.delimiters, m_errors);
+        return *this;
+    }
+
+private:
+    std::string& m_out;
+    std::string& m_errors;
+};
+
+// Room for a format's text at the start: a file of a large circuit grown
+// step by step would be copied again at each step.
+void ReserveFor(std::string& text, CCktDoc& doc, size_t perInstance, size_t perNode) {
+    text.reserve(text.size() + 256 +
+                 perInstance * static_cast<size_t>(doc.GetPartPackages().GetSize()) +
+                 perNode * static_cast<size_t>(doc.GetNodes().GetSize()));
+}
 
 PowerPinList PowerPinsOf(CCktDoc& doc, const std::string& net) {
     PowerPinList pins;
@@ -118,36 +157,50 @@ std::string Coordinates(double x, double y) {
 
 // ---- Eagle board script ----------------------------------------------------------------
 
-std::string WriteEagleSignal(CCktDoc&, const CNode& node, std::string& errors) {
-    std::string text = "Signal '" + CleanForFormat(node.name, kEagleDelimiters, errors) + "'";
+namespace {
+void AppendEagleSignal(std::string& out, const CNode& node, std::vector<ResolvedPin>& pins,
+                       std::string& errors) {
+    Text text(out, errors);
+    text << "Signal '" << Clean{node.name, kEagleDelimiters} << '\'';
+    ResolveNodePins(node, "Eagle", false, pins);
     bool first = true;
-    for (const ResolvedPin& pin : ResolveNodePins(node, "Eagle", false)) {
-        text += first ? "\t'" : "\t\t'";
+    for (const ResolvedPin& pin : pins) {
+        text << (first ? "\t'" : "\t\t'");
         first = false;
-        text += CleanForFormat(pin.package->GetName(), kEagleDelimiters, errors) + "'\t'" +
-                CleanForFormat(pin.pad, kEagleDelimiters, errors) + "'  \n";
+        text << Clean{pin.package->GetName(), kEagleDelimiters} << "'\t'"
+             << Clean{pin.pad, kEagleDelimiters} << "'  \n";
     }
-    if (!node.wires.empty()) text += "\t;\n";
-    return text;
+    if (!node.wires.empty()) text << "\t;\n";
 }
 
-namespace {
-std::string EaglePowerSignal(const std::string& name, const PowerPinList& pins,
-                             std::string& errors) {
-    std::string text = "Signal " + name + " ";
+void AppendEaglePowerSignal(std::string& out, const std::string& name, const PowerPinList& pins,
+                            std::string& errors) {
+    Text text(out, errors);
+    text << "Signal " << name << ' ';
     for (const auto& [package, entry] : pins)
-        text += "\t'" + CleanForFormat(package->GetName(), kEagleDelimiters, errors) + "'\t'" +
-                CleanForFormat(entry->m_padName, kEagleDelimiters, errors) + "'  \n";
-    return text + "\t;\n";
+        text << "\t'" << Clean{package->GetName(), kEagleDelimiters} << "'\t'"
+             << Clean{entry->m_padName, kEagleDelimiters} << "'  \n";
+    text << "\t;\n";
 }
 }  // namespace
 
+std::string WriteEagleSignal(CCktDoc&, const CNode& node, std::string& errors) {
+    std::string text;
+    std::vector<ResolvedPin> pins;
+    AppendEagleSignal(text, node, pins, errors);
+    return text;
+}
+
 std::string WriteEaglePowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
-    return EaglePowerSignal(name, PowerPinsOf(doc, name), errors);
+    std::string text;
+    AppendEaglePowerSignal(text, name, PowerPinsOf(doc, name), errors);
+    return text;
 }
 
 std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
     std::string text;
+    ReserveFor(text, doc, 96, 64);
+    Text out(text, errors);
     int slot = 0;
     for (CElementInList* element : doc.GetPartPackages()) {
         const int i = slot++;
@@ -158,58 +211,76 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
         AliasFor(*package, "Eagle", alias, library, errors);
         if (alias.empty()) alias = package->m_packageName;
         library = ToUpper(library);
-        text += "use '-*';\n";
+        out << "use '-*';\n";
         if (!library.empty()) {
             if (library.size() >= 4 && library.compare(library.size() - 4, 4, ".LBR") == 0)
                 library.resize(library.size() - 4);
-            text += "use '" + CleanForFormat(library, kEagleDelimiters, errors) + "';\n";
+            out << "use '" << Clean{library, kEagleDelimiters} << "';\n";
         } else {
             errors += "Missing library for part " + package->m_packageName + "." + LineEndString();
         }
         const std::string name = CleanForFormat(instance->GetName(), kEagleDelimiters, errors);
-        text += "add " + CleanForFormat(alias, kEagleDelimiters, errors) + "  '" + name + "' " +
-                Coordinates(i / 10, i % 10) + ";\n";
+        out << "add " << Clean{alias, kEagleDelimiters} << "  '" << name << "' "
+            << Coordinates(i / 10, i % 10) << ";\n";
         if (!package->m_valueText.empty())
-            text += "value " + name + " " +
-                    CleanForFormat(package->m_valueText, kEagleDelimiters, errors) + ";\n";
+            out << "value " << name << ' ' << Clean{package->m_valueText, kEagleDelimiters}
+                << ";\n";
     }
-    text += "\n";
-    ForEachNode(
-        doc, [&](CNode& node) { text += WriteEagleSignal(doc, node, errors) + LineEndString(); });
+    out << '\n';
+    std::vector<ResolvedPin> pins;
+    ForEachNode(doc, [&](CNode& node) {
+        AppendEagleSignal(text, node, pins, errors);
+        out << LineEndString();
+    });
     const auto power = PowerPinsOfEachNet(doc);
     for (size_t n = 0; n < power.size(); ++n)
-        if (!power[n].empty()) text += EaglePowerSignal(kPowerNets[n], power[n], errors);
+        if (!power[n].empty()) AppendEaglePowerSignal(text, kPowerNets[n], power[n], errors);
     return text;
 }
 
 // ---- OrCAD PCB ---------------------------------------------------------------------------
 
-std::string WriteOrcadNetPins(CCktDoc&, const CNode& node, std::string& errors) {
-    std::string text;
-    for (const ResolvedPin& pin : ResolveNodePins(node, "Orcad", true))
-        text += " " + CleanForFormat(pin.package->GetName(), kOrcadNameDelimiters, errors) + ".\"" +
-                CleanForFormat(pin.pad, kOrcadNameDelimiters, errors) + "\" ";
-    return text;
+namespace {
+void AppendOrcadNetPins(std::string& out, const CNode& node, std::vector<ResolvedPin>& pins,
+                        std::string& errors) {
+    Text text(out, errors);
+    ResolveNodePins(node, "Orcad", true, pins);
+    for (const ResolvedPin& pin : pins)
+        text << ' ' << Clean{pin.package->GetName(), kOrcadNameDelimiters} << ".\""
+             << Clean{pin.pad, kOrcadNameDelimiters} << "\" ";
 }
 
-namespace {
-std::string OrcadPowerNet(const PowerPinList& pins, const std::string& label, std::string& errors) {
-    std::string text = "*NET \"" + label + "\"\n*NET \"" + label + "\" ";
+void AppendOrcadPowerNet(std::string& out, const PowerPinList& pins, const std::string& label,
+                         std::string& errors) {
+    Text text(out, errors);
+    text << "*NET \"" << label << "\"\n*NET \"" << label << "\" ";
     for (const auto& [package, entry] : pins)
-        text += " " + CleanForFormat(package->GetName(), kOrcadNameDelimiters, errors) + ".\"" +
-                CleanForFormat(entry->m_padName, kOrcadNameDelimiters, errors) + "\" ";
-    return text + "\n";
+        text << ' ' << Clean{package->GetName(), kOrcadNameDelimiters} << ".\""
+             << Clean{entry->m_padName, kOrcadNameDelimiters} << "\" ";
+    text << '\n';
 }
 }  // namespace
 
+std::string WriteOrcadNetPins(CCktDoc&, const CNode& node, std::string& errors) {
+    std::string text;
+    std::vector<ResolvedPin> pins;
+    AppendOrcadNetPins(text, node, pins, errors);
+    return text;
+}
+
 std::string WriteOrcadPowerNet(CCktDoc& doc, const std::string& name, const std::string& label,
                                std::string& errors) {
-    return OrcadPowerNet(PowerPinsOf(doc, name), label, errors);
+    std::string text;
+    AppendOrcadPowerNet(text, PowerPinsOf(doc, name), label, errors);
+    return text;
 }
 
 std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
     const std::string& le = LineEndString();
-    std::string text = "*OrCAD \n\n*MASSTECK\n\n*START\n\n";
+    std::string text;
+    ReserveFor(text, doc, 96, 64);
+    Text out(text, errors);
+    out << "*OrCAD \n\n*MASSTECK\n\n*START\n\n";
     int number = 0;
     ForEachInstance(doc, [&](CPartPackage& instance) {
         const CPackage* package = instance.GetPackage();
@@ -217,68 +288,90 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
         std::string footprint, library;
         AliasFor(*package, "Orcad", footprint, library, errors);
         if (footprint.empty()) footprint = package->m_packageName;
-        text += "*COMP " + CleanForFormat(instance.GetName(), kOrcadNameDelimiters, errors) + " " +
-                CleanForFormat(instance.m_deviceName, kOrcadNameDelimiters, errors) +
-                " Footprint=\"" + CleanForFormat(footprint, kOrcadValueDelimiters, errors) +
-                "\" Package=" + std::to_string(++number) +
-                " Value=" + CleanForFormat(package->m_valueText, kOrcadValueDelimiters, errors) +
-                le;
+        out << "*COMP " << Clean{instance.GetName(), kOrcadNameDelimiters} << ' '
+            << Clean{instance.m_deviceName, kOrcadNameDelimiters} << " Footprint=\""
+            << Clean{footprint, kOrcadValueDelimiters} << "\" Package=" << std::to_string(++number)
+            << " Value=" << Clean{package->m_valueText, kOrcadValueDelimiters} << le;
     });
+    std::vector<ResolvedPin> pins;
+    std::string head;
     ForEachNode(doc, [&](CNode& node) {
-        const std::string head =
-            "*NET \"N" + CleanForFormat(node.name, kOrcadNameDelimiters, errors) + "\"";
-        text += head + le + head + WriteOrcadNetPins(doc, node, errors) + le;
+        head.clear();
+        Text(head, errors) << "*NET \"N" << Clean{node.name, kOrcadNameDelimiters} << '"';
+        out << head << le << head;
+        AppendOrcadNetPins(text, node, pins, errors);
+        out << le;
     });
     const auto power = PowerPinsOfEachNet(doc);
     for (size_t n = 0; n < power.size(); ++n)
-        if (!power[n].empty()) text += OrcadPowerNet(power[n], kPowerNets[n], errors);
-    return text + "*END" + le;
+        if (!power[n].empty()) AppendOrcadPowerNet(text, power[n], kPowerNets[n], errors);
+    out << "*END" << le;
+    return text;
 }
 
 // ---- PADS 2000 ---------------------------------------------------------------------------
 
-std::string WritePadsSignal(CCktDoc&, const CNode& node, std::string& errors) {
-    std::string text = "*SIGNAL* ";
-    if (!node.wires.empty()) text += CleanForFormat(node.name, kPadsNameDelimiters, errors) + " \n";
-    for (const ResolvedPin& pin : ResolveNodePins(node, "Pads", true))
-        text += CleanForFormat(pin.part->m_instanceName, kPadsNameDelimiters, errors) + "." +
-                CleanForFormat(pin.pad, kPadsNameDelimiters, errors) + " ";
-    return text + "\n";
+namespace {
+void AppendPadsSignal(std::string& out, const CNode& node, std::vector<ResolvedPin>& pins,
+                      std::string& errors) {
+    Text text(out, errors);
+    text << "*SIGNAL* ";
+    if (!node.wires.empty()) text << Clean{node.name, kPadsNameDelimiters} << " \n";
+    ResolveNodePins(node, "Pads", true, pins);
+    for (const ResolvedPin& pin : pins)
+        text << Clean{pin.part->m_instanceName, kPadsNameDelimiters} << '.'
+             << Clean{pin.pad, kPadsNameDelimiters} << ' ';
+    text << '\n';
 }
 
-namespace {
-std::string PadsPowerSignal(const std::string& name, const PowerPinList& pins,
-                            std::string& errors) {
-    std::string text = "*SIGNAL* " + name + "\n";
+void AppendPadsPowerSignal(std::string& out, const std::string& name, const PowerPinList& pins,
+                           std::string& errors) {
+    Text text(out, errors);
+    text << "*SIGNAL* " << name << '\n';
     for (const auto& [package, entry] : pins)
-        text += CleanForFormat(package->GetName(), kPadsNameDelimiters, errors) + "." +
-                CleanForFormat(entry->m_padName, kPadsNameDelimiters, errors) + " ";
-    return text + "\n";
+        text << Clean{package->GetName(), kPadsNameDelimiters} << '.'
+             << Clean{entry->m_padName, kPadsNameDelimiters} << ' ';
+    text << '\n';
 }
 }  // namespace
 
+std::string WritePadsSignal(CCktDoc&, const CNode& node, std::string& errors) {
+    std::string text;
+    std::vector<ResolvedPin> pins;
+    AppendPadsSignal(text, node, pins, errors);
+    return text;
+}
+
 std::string WritePadsPowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
-    return PadsPowerSignal(name, PowerPinsOf(doc, name), errors);
+    std::string text;
+    AppendPadsPowerSignal(text, name, PowerPinsOf(doc, name), errors);
+    return text;
 }
 
 std::string WritePadsNetlist(CCktDoc& doc, std::string& errors) {
-    std::string text =
-        "*PADS2000-MILS* NETLIST FILE\n *REMARK* Source schematic from V9 Ivova Z/U\n\n"
-        "*PART* \tITEMS\n";
+    std::string text;
+    ReserveFor(text, doc, 48, 48);
+    Text out(text, errors);
+    out << "*PADS2000-MILS* NETLIST FILE\n *REMARK* Source schematic from V9 Ivova Z/U\n\n"
+           "*PART* \tITEMS\n";
     ForEachInstance(doc, [&](CPartPackage& instance) {
         const CPackage* package = instance.GetPackage();
         if (package == nullptr) return;
-        text += CleanForFormat(instance.GetName(), kPadsNameDelimiters, errors) + "\t" +
-                CleanForFormat(instance.m_deviceName, kPadsNameDelimiters, errors) + "@" +
-                CleanForFormat(package->m_packageName, kPadsNameDelimiters, errors) + "\n";
+        out << Clean{instance.GetName(), kPadsNameDelimiters} << '\t'
+            << Clean{instance.m_deviceName, kPadsNameDelimiters} << '@'
+            << Clean{package->m_packageName, kPadsNameDelimiters} << '\n';
     });
-    text += "\n*NET*\n";
-    ForEachNode(doc,
-                [&](CNode& node) { text += WritePadsSignal(doc, node, errors) + LineEndString(); });
+    out << "\n*NET*\n";
+    std::vector<ResolvedPin> pins;
+    ForEachNode(doc, [&](CNode& node) {
+        AppendPadsSignal(text, node, pins, errors);
+        out << LineEndString();
+    });
     const auto power = PowerPinsOfEachNet(doc);
     for (size_t n = 0; n < power.size(); ++n)
-        if (!power[n].empty()) text += PadsPowerSignal(kPowerNets[n], power[n], errors);
-    return text + "*END*  OF ASCII OUTPUT FILE" + LineEndString();
+        if (!power[n].empty()) AppendPadsPowerSignal(text, kPowerNets[n], power[n], errors);
+    out << "*END*  OF ASCII OUTPUT FILE" << LineEndString();
+    return text;
 }
 
 // ---- SuperPCB ----------------------------------------------------------------------------
@@ -293,26 +386,30 @@ void WriteSuperPcbNetlist(CCktDoc& doc, std::string& net, std::string& reference
         const int i = slot++;
         if (element != nullptr) element->SetIndex(i);
     }
+    ReserveFor(reference, doc, 48, 0);
+    ReserveFor(net, doc, 24, 48);
+    Text ref(reference, errors);
+    Text out(net, errors);
     ForEachInstance(doc, [&](CPartPackage& instance) {
         const CPackage* package = instance.GetPackage();
         if (package == nullptr) return;
         std::string alias, library;
         AliasFor(*package, "SuperPCB", alias, library, errors);
-        reference +=
-            CleanForFormat(SuperPcbReferenceName(instance.GetName()), kSuperPcbDelimiters, errors) +
-            " " + CleanForFormat(instance.m_deviceName, kSuperPcbDelimiters, errors) + " " +
-            std::to_string(SectionCountOf(instance)) + " " +
-            CleanForFormat(library, kSuperPcbDelimiters, errors) + "\\" +
-            CleanForFormat(alias, kSuperPcbDelimiters, errors) + "\n";
+        ref << Clean{SuperPcbReferenceName(instance.GetName()), kSuperPcbDelimiters} << ' '
+            << Clean{instance.m_deviceName, kSuperPcbDelimiters} << ' '
+            << std::to_string(SectionCountOf(instance)) << ' '
+            << Clean{library, kSuperPcbDelimiters} << '\\' << Clean{alias, kSuperPcbDelimiters}
+            << '\n';
     });
+    std::vector<ResolvedPin> pins;
     ForEachNode(doc, [&](CNode& node) {
         if (node.wires.empty()) return;
-        net += "N" + CleanForFormat(node.name, kSuperPcbDelimiters, errors) + "----";
-        for (const ResolvedPin& pin : ResolveNodePins(node, "SuperPCB", false))
-            net += CleanForFormat(SuperPcbNetName(pin.package->GetName()), kSuperPcbDelimiters,
-                                  errors) +
-                   "-" + CleanForFormat(pin.pad, kSuperPcbDelimiters, errors);
-        net += le;
+        out << 'N' << Clean{node.name, kSuperPcbDelimiters} << "----";
+        ResolveNodePins(node, "SuperPCB", false, pins);
+        for (const ResolvedPin& pin : pins)
+            out << Clean{SuperPcbNetName(pin.package->GetName()), kSuperPcbDelimiters} << '-'
+                << Clean{pin.pad, kSuperPcbDelimiters};
+        out << le;
     });
     // In the order of kPowerNets.
     const char* const labels[] = {"GROUND", "Vss", "Vdd", "Vcc"};
@@ -321,13 +418,15 @@ void WriteSuperPcbNetlist(CCktDoc& doc, std::string& net, std::string& reference
         if (power[n].empty()) continue;
         bool first = true;
         for (const auto& [package, entry] : power[n]) {
-            net += first ? std::string(labels[n]) + "----" : std::string(",");
+            if (first)
+                out << labels[n] << "----";
+            else
+                out << ',';
             first = false;
-            net +=
-                CleanForFormat(SuperPcbNetName(package->GetName()), kSuperPcbDelimiters, errors) +
-                "-" + CleanForFormat(entry->m_padName, kSuperPcbDelimiters, errors);
+            out << Clean{SuperPcbNetName(package->GetName()), kSuperPcbDelimiters} << '-'
+                << Clean{entry->m_padName, kSuperPcbDelimiters};
         }
-        net += "\n";
+        out << '\n';
     }
 }
 
@@ -338,27 +437,33 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
     RefreshConnectivity(doc);
     doc.RebuildNodes();
     const std::string& le = LineEndString();
-    net += "++++ Generated by V9 Ivova Z/U 2001\n\n";
+    ReserveFor(net, doc, 24, 64);
+    ReserveFor(placement, doc, 48, 0);
+    Text out(net, errors);
+    out << "++++ Generated by V9 Ivova Z/U 2001\n\n";
+    std::vector<ResolvedPin> pins;
     ForEachNode(doc, [&](CNode& node) {
         if (node.wires.empty()) return;
-        net += "* " + CleanForFormat(node.name, kUltiboardDelimiters, errors) + "\t(WIDTH=1.OO)\n";
-        for (const ResolvedPin& pin : ResolveNodePins(node, "EWB", true))
-            net += CleanForFormat(pin.package->GetName(), kUltiboardDelimiters, errors) + "-" +
-                   CleanForFormat(pin.pad, kUltiboardDelimiters, errors) + ",";
-        net += "\n" + le;
+        out << "* " << Clean{node.name, kUltiboardDelimiters} << "\t(WIDTH=1.OO)\n";
+        ResolveNodePins(node, "EWB", true, pins);
+        for (const ResolvedPin& pin : pins)
+            out << Clean{pin.package->GetName(), kUltiboardDelimiters} << '-'
+                << Clean{pin.pad, kUltiboardDelimiters} << ',';
+        out << '\n' << le;
     });
     const auto power = PowerPinsOfEachNet(doc);
     for (size_t n = 0; n < power.size(); ++n) {
         if (power[n].empty()) continue;
-        net += std::string("* ") + kPowerNets[n] + "\t(WIDTH=1.OO)\n";
+        out << "* " << kPowerNets[n] << "\t(WIDTH=1.OO)\n";
         for (const auto& [package, entry] : power[n])
-            net += CleanForFormat(package->GetName(), kUltiboardDelimiters, errors) + "-" +
-                   CleanForFormat(entry->m_padName, kUltiboardDelimiters, errors) + ",";
-        net += "\n\n";
+            out << Clean{package->GetName(), kUltiboardDelimiters} << '-'
+                << Clean{entry->m_padName, kUltiboardDelimiters} << ',';
+        out << "\n\n";
     }
-    net += "++++ END OF LIST ++++" + le;
+    out << "++++ END OF LIST ++++" << le;
 
-    placement += "* VERSION 6 0\n\n";
+    Text place(placement, errors);
+    place << "* VERSION 6 0\n\n";
     ForEachInstance(doc, [&](CPartPackage& instance) {
         const CPackage* package = instance.GetPackage();
         if (package == nullptr) return;
@@ -368,50 +473,60 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
         const std::string second = blankValue ? package->m_valueText : instance.m_deviceName;
         const std::string fourth =
             blankValue ? package->m_valueText : package->m_packageDescription;
-        placement += CleanForFormat(instance.GetName(), kUltiboardDelimiters, errors) + "," +
-                     CleanForFormat(second, kUltiboardDelimiters, errors) + "," +
-                     CleanForFormat(alias, kUltiboardDelimiters, errors) + ",0,0,0," +
-                     CleanForFormat(fourth, kUltiboardDelimiters, errors) + ";\n";
+        place << Clean{instance.GetName(), kUltiboardDelimiters} << ','
+              << Clean{second, kUltiboardDelimiters} << ',' << Clean{alias, kUltiboardDelimiters}
+              << ",0,0,0," << Clean{fourth, kUltiboardDelimiters} << ";\n";
     });
 }
 
 // ---- Copperly ----------------------------------------------------------------------------
 
-std::string GetCopperlyComponentText(const CPartPackage& instance, std::string& errors) {
+namespace {
+void AppendCopperlyComponent(std::string& out, const CPartPackage& instance, std::string& errors) {
     const CPackage* package = instance.GetPackage();
-    if (package == nullptr) return {};
+    if (package == nullptr) return;
     std::string alias, library;
     // A missing alias is no error here: the device name stands for it.
     package->GetAliasForLanguage("SK", alias, library, "", -1);
     if (alias.empty()) alias = instance.m_deviceName;
     std::string value = package->m_valueText;
     if (value.empty()) value = instance.m_deviceName;
-    std::string text = "`M " + CleanForFormat(alias, kCopperlyDelimiters, errors) + "," +
-                       CleanForFormat(library, kCopperlyDelimiters, errors) + "," +
-                       CleanForFormat(value, kCopperlyDelimiters, errors) + ",," +
-                       CleanForFormat(instance.GetName(), kCopperlyDelimiters, errors) + ",,GR1\n";
+    Text text(out, errors);
+    text << "`M " << Clean{alias, kCopperlyDelimiters} << ',' << Clean{library, kCopperlyDelimiters}
+         << ',' << Clean{value, kCopperlyDelimiters} << ",,"
+         << Clean{instance.GetName(), kCopperlyDelimiters} << ",,GR1\n";
+    std::string net, type;
     for (int i = 0; i < instance.GetPinMapSize(); ++i) {
         const CPackagePin* entry = instance.GetPinMapEntry(i);
         if (entry == nullptr) continue;
-        std::string net, type;
         PowerFormOf(*entry, net, type);
         const std::string pad = package->GetPadName("SK", entry->m_padName, "", "");
-        text += "(" + CleanForFormat(pad, kCopperlyPadDelimiters, errors) + " " +
-                (EqualsNoCase(type, "PO") ? "" : "N") +
-                CleanForFormat(net, kCopperlyPadDelimiters, errors) + " " +
-                CleanForFormat(type, kCopperlyPadDelimiters, errors) + " A1)\n";
+        text << '(' << Clean{pad, kCopperlyPadDelimiters} << ' '
+             << (EqualsNoCase(type, "PO") ? "" : "N") << Clean{net, kCopperlyPadDelimiters} << ' '
+             << Clean{type, kCopperlyPadDelimiters} << " A1)\n";
     }
-    return text + ";\n";
+    text << ";\n";
+}
+}  // namespace
+
+std::string GetCopperlyComponentText(const CPartPackage& instance, std::string& errors) {
+    std::string text;
+    AppendCopperlyComponent(text, instance, errors);
+    return text;
 }
 
 std::string WriteCopperlyNetlist(CCktDoc& doc, std::string& errors) {
     const std::string& le = LineEndString();
-    std::string text = "COPPERLY" + le;
-    text += "`C \"Exported by V9 Ivova Z/U 2000\" \n";
-    text += "`F \"" + CleanForFormat(doc.GetTitle(), "\"\r\n", errors) + "\" \n";
+    std::string text;
+    ReserveFor(text, doc, 128, 0);
+    Text out(text, errors);
+    out << "COPPERLY" << le << "`C \"Exported by V9 Ivova Z/U 2000\" \n"
+        << "`F \"" << Clean{doc.GetTitle(), "\"\r\n"} << "\" \n";
     ForEachInstance(doc, [&](CPartPackage& instance) {
-        if (instance.GetPackage() != nullptr)
-            text += GetCopperlyComponentText(instance, errors) + le;
+        if (instance.GetPackage() == nullptr) return;
+        AppendCopperlyComponent(text, instance, errors);
+        out << le;
     });
-    return text + le;
+    out << le;
+    return text;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "behaviors/BehPin.h"
 #include "document/CktDoc.h"
@@ -306,15 +307,27 @@ CPart* CPartPackage::FindPartBySection(const std::string& letters) const {
 
 // ---- pin map ----------------------------------------------------------------------
 
+namespace {
+
+// Whether the pin is named `name` "." `group`, without regard to case; the
+// name is not put together, as the exports ask for every pin of a circuit.
+bool IsNameWithGroup(std::string_view pin, std::string_view name, std::string_view group) {
+    return pin.size() == name.size() + 1 + group.size() && pin[name.size()] == '.' &&
+           SameNameNoCase(pin.substr(0, name.size()), name) &&
+           SameNameNoCase(pin.substr(name.size() + 1), group);
+}
+
+}  // namespace
+
 CPackagePin* CPartPackage::FindPinMapEntry(const std::string& name, const std::string& group) {
     const auto dot = name.find('.');
-    const std::string tail = dot == std::string::npos ? std::string() : name.substr(dot);
-    const std::string withGroup = name + "." + group;
+    const std::string_view tail =
+        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
     for (size_t i = 0; i < m_pinMap.size(); ++i) {
         CPackagePin* entry = m_pinMap[i].get();
         if (entry == nullptr) continue;
         const std::string& pin = entry->m_symbolPinName;
-        if (!SameNameNoCase(pin, name) && !SameNameNoCase(pin, withGroup) &&
+        if (!SameNameNoCase(pin, name) && !IsNameWithGroup(pin, name, group) &&
             !SameNameNoCase(pin, tail))
             continue;
         entry->SetIndex(static_cast<int>(i));
