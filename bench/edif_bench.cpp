@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "digital/DigitalModel.h"
 #include "digitalmodels/ModelPin.h"
@@ -73,5 +74,18 @@ void BM_EdifExport(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_EdifExport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The reference for the ratio of the two sizes: ten chains of a tenth of
+// the gates each, exported in turn, hold as many gates in memory as the
+// large one. A 1,000-gate chain alone stays in the caches, the 10,000-gate
+// one does not; against this the large export shows what its size costs
+// beyond that.
+void BM_EdifExportOfTenCircuits(benchmark::State& state) {
+    std::vector<std::unique_ptr<CCktDoc>> docs;
+    for (int k = 0; k < 10; ++k) docs.push_back(GateChain(static_cast<int>(state.range(0)) / 10));
+    for (auto _ : state)
+        for (const auto& doc : docs) benchmark::DoNotOptimize(BuildEdifText(*doc));
+}
+BENCHMARK(BM_EdifExportOfTenCircuits)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

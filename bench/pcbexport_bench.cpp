@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/CktDoc.h"
 #include "interchange/EagleSchematic.h"
@@ -47,17 +48,22 @@ std::unique_ptr<CCktDoc> GeneratedBoard(int parts) {
     return doc;
 }
 
-void ExportEach(benchmark::State& state, int format) {
+// The parts are shared among `circuits` circuits exported in turn.
+void ExportEach(benchmark::State& state, int format, int circuits = 1) {
     ScriptedUi ui;
-    std::unique_ptr<CCktDoc> doc = GeneratedBoard(static_cast<int>(state.range(0)));
+    std::vector<std::unique_ptr<CCktDoc>> docs;
+    for (int k = 0; k < circuits; ++k)
+        docs.push_back(GeneratedBoard(static_cast<int>(state.range(0)) / circuits));
     const std::string path =
         (std::filesystem::temp_directory_path() / ("z9_pcb_bench_" + std::to_string(format)))
             .string();
     for (auto _ : state) {
-        if (format == 0)
-            ExportEagleSchematic(*doc, path + ".scr");
-        else
-            ExportPCB(*doc, path + ".net", format);
+        for (const auto& doc : docs) {
+            if (format == 0)
+                ExportEagleSchematic(*doc, path + ".scr");
+            else
+                ExportPCB(*doc, path + ".net", format);
+        }
     }
     std::filesystem::remove(path + ".scr");
     std::filesystem::remove(path + ".net");
@@ -74,6 +80,15 @@ void BM_PcbExportCopperly(benchmark::State& s) { ExportEach(s, kPcbCopperly); }
 void BM_PcbExportUltiboard(benchmark::State& s) { ExportEach(s, kPcbUltiboard); }
 void BM_EagleSchematicExport(benchmark::State& s) { ExportEach(s, 0); }
 
+// The reference for the ratio of the two sizes: ten circuits of a tenth of
+// the parts each, exported in turn, hold as many parts in memory as the
+// large one. A 1,000-part circuit alone stays in the caches, the 10,000-part
+// one does not; against this the large export shows what its size costs
+// beyond that.
+void BM_PcbExportsOfTenCircuits(benchmark::State& s) {
+    ExportEach(s, static_cast<int>(s.range(1)), 10);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PcbExportEagleBoard)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -83,3 +98,9 @@ BENCHMARK(BM_PcbExportSuperPcb)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 BENCHMARK(BM_PcbExportCopperly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PcbExportUltiboard)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EagleSchematicExport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PcbExportsOfTenCircuits)
+    ->ArgsProduct({{10000},
+                   {kPcbEagleBoard, kPcbOrcad, kPcbPads, kPcbSuperPcb, kPcbCopperly, kPcbUltiboard,
+                    0}})
+    ->ArgNames({"parts", "format"})
+    ->Unit(benchmark::kMillisecond);
