@@ -13,6 +13,7 @@
 #include "digital/PinEvent.h"
 #include "model/Value.h"
 #include "model/WireValue.h"
+#include "platform/RecycledBlocks.h"
 
 class CCktDoc;
 class CDigModelPinSet;
@@ -26,10 +27,13 @@ enum DigitalDelayMode : int32_t {
 };
 
 // Aligned to a cache line so the fields an event touches (direction, owner,
-// levels, queue links) always fall on the same few lines of the pin.
+// levels, queue links) always fall on the same few lines of the pin. A
+// circuit reads and frees tens of thousands of them: from the heap each one
+// is an aligned allocation, slow to find and scattered over small pages.
 class alignas(64) TModelPin : public CBehPin {
     Z9_DECLARE_SERIAL(TModelPin)
 public:
+    Z9_RECYCLED_ALLOCATION(TModelPin)
     TModelPin();
     TModelPin(const std::string& name, int32_t position);
     // The behavior pin's copy (no wires, count 0), then every field here,

@@ -30,13 +30,33 @@ void* TakeSlab();
 
 }  // namespace recycled_blocks
 
+// The heap for what a pool does not keep, at the alignment the class asks
+// for (a pin aligned to its cache line comes from the heap aligned too).
+template <class T>
+struct HeapBlocks {
+    static constexpr bool kOverAligned = alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    static void* Allocate(std::size_t size) {
+        if constexpr (kOverAligned) return ::operator new (size, std::align_val_t{alignof(T)});
+        return ::operator new(size);
+    }
+    // Unsized: compilers that leave sized deallocation off (clang before 19,
+    // which the fuzz build uses) declare no sized global delete.
+    static void Free(void* memory) {
+        if constexpr (kOverAligned) {
+            ::operator delete (memory, std::align_val_t{alignof(T)});
+        } else {
+            ::operator delete(memory);
+        }
+    }
+};
+
 // The pool itself, whatever the build: a freed block may come back in any
 // order and on any thread; only blocks of exactly sizeof(T) are pooled.
 template <class T>
 class BlockPool {
 public:
     static void* Allocate(std::size_t size) {
-        if (size != sizeof(T)) return ::operator new(size);
+        if (size != sizeof(T)) return HeapBlocks<T>::Allocate(size);
         FreeList& list = Freed();
         if (list.head == nullptr) Refill(list);
         Node* node = list.head;
@@ -53,10 +73,7 @@ public:
     static void Free(void* memory, std::size_t size) {
         if (memory == nullptr) return;
         if (size != sizeof(T)) {
-            // Unsized: compilers that leave sized deallocation off (clang
-            // before 19, which the fuzz build uses) declare no sized global
-            // delete.
-            ::operator delete(memory);
+            HeapBlocks<T>::Free(memory);
             return;
         }
         auto* node = static_cast<Node*>(memory);
@@ -71,11 +88,13 @@ public:
 
 private:
     static_assert(sizeof(T) >= sizeof(void*));
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-    static constexpr std::size_t kStride = (sizeof(T) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) /
-                                           __STDCPP_DEFAULT_NEW_ALIGNMENT__ *
-                                           __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    // Slabs are aligned to their size, so a block stride that is a multiple
+    // of the alignment keeps every block aligned.
+    static constexpr std::size_t kAlign = alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                                              ? alignof(T)
+                                              : __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    static_assert(kAlign <= recycled_blocks::kSlabBytes);
+    static constexpr std::size_t kStride = (sizeof(T) + kAlign - 1) / kAlign * kAlign;
     static_assert(kStride <= recycled_blocks::kSlabBytes);
 
     struct Node {
@@ -159,14 +178,14 @@ public:
 
     static void* Allocate(std::size_t size) {
         if constexpr (kRecycle) return BlockPool<T>::Allocate(size);
-        return ::operator new(size);
+        return HeapBlocks<T>::Allocate(size);
     }
 
     static void Free(void* memory, std::size_t size) {
         if constexpr (kRecycle) {
             BlockPool<T>::Free(memory, size);
         } else {
-            ::operator delete(memory);
+            HeapBlocks<T>::Free(memory);
         }
     }
 };

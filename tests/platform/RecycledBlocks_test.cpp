@@ -113,6 +113,60 @@ TEST(BlockPool, ADerivedClassOfAnotherSizeUsesTheHeap) {
     delete plain;
 }
 
+// A class aligned to a cache line (as the digital model pins are): its
+// blocks keep the alignment whether the pool or the heap serves them.
+struct alignas(64) LinePooled {
+    LinePooled() = default;
+    explicit LinePooled(int64_t a) : a(a) {}
+    virtual ~LinePooled() = default;
+    Z9_RECYCLED_ALLOCATION(LinePooled)
+    int64_t a = 3;
+    char body[150] = {};
+};
+
+struct LargerLinePooled : LinePooled {
+    int64_t extra[9] = {};
+};
+
+// The pool itself, which sanitizer builds bypass for the class above.
+struct alignas(64) LineDirect {
+    static void* operator new(std::size_t size) { return BlockPool<LineDirect>::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) {
+        BlockPool<LineDirect>::Free(memory, size);
+    }
+    int64_t a = 0;
+    char body[70] = {};
+};
+
+bool OnLine(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 64 == 0; }
+
+TEST(BlockPool, BlocksOfALineAlignedClassStayAlignedAndWhole) {
+    std::vector<LinePooled*> pooled;
+    std::vector<LineDirect*> direct;
+    for (int i = 0; i < 2000; ++i) {  // several slabs
+        pooled.push_back(new LinePooled(i));
+        direct.push_back(new LineDirect);
+        direct.back()->a = i;
+        direct.back()->body[69] = static_cast<char>(i % 100);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        EXPECT_TRUE(OnLine(pooled[i]));
+        EXPECT_TRUE(OnLine(direct[i]));
+        EXPECT_EQ(pooled[i]->a, i);
+        EXPECT_EQ(direct[i]->a, i);
+        EXPECT_EQ(direct[i]->body[69], static_cast<char>(i % 100));
+    }
+    for (int i = 0; i < 2000; i += 2) delete pooled[i];
+    for (int i = 0; i < 2000; i += 2) pooled[i] = new LinePooled(-i);
+    for (int i = 0; i < 2000; i += 2) EXPECT_TRUE(OnLine(pooled[i]));
+    // Another size goes to the heap, aligned all the same.
+    LinePooled* larger = new LargerLinePooled;
+    EXPECT_TRUE(OnLine(larger));
+    delete larger;
+    for (LinePooled* object : pooled) delete object;
+    for (LineDirect* object : direct) delete object;
+}
+
 TEST(BlockPool, BlocksOfAThreadThatEndedServeOthers) {
     std::vector<Pooled*> made;
     std::thread maker([&made] {
