@@ -63,41 +63,68 @@ std::string Reg4() {
     return s.str();
 }
 
-void BM_SubcktUpdateAndReset(benchmark::State& state) {
-    const int parts = static_cast<int>(state.range(0));
-    DigitalCircuit c;
-    CDigitalModel* clkSource = c.Place("CLK", TestSource::Make());
-    CDigitalModel* setSource = c.Place("SET", TestSource::Make());
-    const std::string text = Reg4();
-    std::vector<TSubcktModel*> models;
-    for (int p = 0; p < parts; ++p) {
-        auto model = std::make_unique<TSubcktModel>();
-        model->SetText(text);
-        auto* raw = static_cast<TSubcktModel*>(c.Place("R" + std::to_string(p), std::move(model)));
-        raw->ParseSubcktText(false);
-        models.push_back(raw);
-    }
-    c.doc.initialConditionMode = 0;
-    for (auto _ : state) {
-        // As the update does: the old nets go, the inner pins go back to
-        // their inner nets, the part pins find new nets, then the linking.
-        c.doc.GetWires().ReleaseAll();
-        for (TSubcktModel* model : models) model->RebuildInnerWires();
-        CWire* clk = c.Join("clk", {{clkSource, "port"}});
-        CWire* set = c.Join("set", {{setSource, "port"}});
+// Two sources and `parts` copies of the 4-bit register as subcircuit parts.
+class RegisterBank {
+public:
+    explicit RegisterBank(int parts) {
+        m_clk = m_c.Place("CLK", TestSource::Make());
+        m_set = m_c.Place("SET", TestSource::Make());
+        const std::string text = Reg4();
         for (int p = 0; p < parts; ++p) {
-            TSubcktModel* model = models[static_cast<size_t>(p)];
+            auto model = std::make_unique<TSubcktModel>();
+            model->SetText(text);
+            auto* raw =
+                static_cast<TSubcktModel*>(m_c.Place("R" + std::to_string(p), std::move(model)));
+            raw->ParseSubcktText(false);
+            m_models.push_back(raw);
+        }
+        m_c.doc.initialConditionMode = 0;
+    }
+    // As the update does: the old nets go, the inner pins go back to their
+    // inner nets, the part pins find new nets, then the linking.
+    void UpdateAndReset() {
+        m_c.doc.GetWires().ReleaseAll();
+        for (TSubcktModel* model : m_models) model->RebuildInnerWires();
+        CWire* clk = m_c.Join("clk", {{m_clk, "port"}});
+        CWire* set = m_c.Join("set", {{m_set, "port"}});
+        for (size_t p = 0; p < m_models.size(); ++p) {
+            TSubcktModel* model = m_models[p];
             model->FindModelPin("CK")->ConnectWire(clk);
             model->FindModelPin("SET")->ConnectWire(set);
             for (const char* pin : {"D0", "D1", "D2", "D3", "Q0", "Q1", "Q2", "Q3"})
-                model->FindModelPin(pin)->ConnectWire(c.Wire(std::to_string(p) + pin));
+                model->FindModelPin(pin)->ConnectWire(m_c.Wire(std::to_string(p) + pin));
         }
-        for (TSubcktModel* model : models) model->LinkInterfaceNets();
-        c.doc.wiringOutOfDate = false;
-        c.doc.ResetDigitalSim(0);
+        for (TSubcktModel* model : m_models) model->LinkInterfaceNets();
+        m_c.doc.wiringOutOfDate = false;
+        m_c.doc.ResetDigitalSim(0);
     }
-    state.SetItemsProcessed(state.iterations() * parts);
+
+private:
+    DigitalCircuit m_c;
+    CDigitalModel* m_clk = nullptr;
+    CDigitalModel* m_set = nullptr;
+    std::vector<TSubcktModel*> m_models;
+};
+
+void BM_SubcktUpdateAndReset(benchmark::State& state) {
+    RegisterBank bank(static_cast<int>(state.range(0)));
+    for (auto _ : state) bank.UpdateAndReset();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SubcktUpdateAndReset)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The reference for the ratio of the two sizes: ten circuits of a tenth of
+// the parts each, updated in turn, hold as many pins in memory as the large
+// one. A circuit of 100 registers stays in the caches, one of 1000 does
+// not; against this the large update shows what its size costs beyond that.
+void BM_SubcktUpdateAndResetOfTenCircuits(benchmark::State& state) {
+    std::vector<std::unique_ptr<RegisterBank>> banks;
+    for (int k = 0; k < 10; ++k)
+        banks.push_back(std::make_unique<RegisterBank>(static_cast<int>(state.range(0)) / 10));
+    for (auto _ : state)
+        for (auto& bank : banks) bank->UpdateAndReset();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SubcktUpdateAndResetOfTenCircuits)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
