@@ -175,6 +175,17 @@ public:
     }
     // True when the walk is in column x and row y lies within its span.
     bool Covers(int x, int y) const { return m_active && m_x == x && m_min <= y && y <= m_max; }
+    // The walk just started in column x went on over rows top to bottom and
+    // ended on row last, strictly between them: it left both extremes, as
+    // the step by step walk over the same rows would have.
+    bool Spans(int x, int top, int bottom, int last) {
+        if (!m_active || m_x != x || !(top < last && last < bottom)) return false;
+        m_min = top;
+        m_max = bottom;
+        m_last = last;
+        m_minLeft = m_maxLeft = true;
+        return true;
+    }
     // The chain of lines is broken (a gap or a point drawn alone).
     void Break() {
         Flush();
@@ -248,6 +259,35 @@ private:
     bool m_minLeft = false, m_maxLeft = false;
     long m_run = 0;
 };
+
+// The lowest and highest of every step-th value from `from` to `to`, unless
+// one of them draws nothing, breaks the trace or is infinite (then false).
+// Four lanes and no test per value: this runs over most points of a long
+// trace.
+bool ValueSpan(const double* values, int32_t from, int32_t to, int32_t step, double& low,
+               double& high) {
+    double lo[4] = {low, low, low, low}, hi[4] = {high, high, high, high};
+    // v - v is zero unless v is NaN or infinite.
+    double probe[4] = {0, 0, 0, 0};
+    auto take = [&](int lane, double v) {
+        lo[lane] = v < lo[lane] ? v : lo[lane];
+        hi[lane] = v > hi[lane] ? v : hi[lane];
+        probe[lane] += v - v;
+    };
+    int32_t k = from;
+    if (step == 1)
+        for (; k + 3 <= to; k += 4)
+            for (int lane = 0; lane < 4; ++lane) take(lane, values[k + lane]);
+    for (; k <= to; k += step) take(0, values[k]);
+    if (!(probe[0] + probe[1] + probe[2] + probe[3] == 0)) return false;
+    low = std::min({lo[0], lo[1], lo[2], lo[3]});
+    high = std::max({hi[0], hi[1], hi[2], hi[3]});
+    // The marks of a gap or a suppressed point all lie below kGap.
+    if (low > kGap) return true;
+    for (k = from; k <= to; k += step)
+        if (IsMissing(values[k]) || values[k] == kSuppressed) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -499,6 +539,9 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
         // its last point is found by a few column lookups instead of one per
         // point, so the points passed over cost a value comparison each.
         const bool stretches = lazyRows && index->IsMonotonic();
+        const double* direct = scalar ? nullptr : plotAt.Direct(std::min(plotCount, end + 1));
+        // Fewer points than this in a column are walked one by one.
+        constexpr int32_t kSpanFrom = 8;
         int columnOfEnd = 0;
         int32_t columnFrom = 0, columnEnd = -1;
         auto lastInColumn = [&](int32_t from, int column) {
@@ -607,6 +650,24 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
                     DrawMark(dc, code, xb, yb, color, 1);
                 }
                 markPos += spacing;
+            }
+            // A line just entered a column with many points: what they draw
+            // follows from their lowest, highest and last rows alone, unless
+            // the walk ends on an extreme or something inside breaks it.
+            if (stretches && direct != nullptr && xa != xb && !(marks && markPos <= xb)) {
+                const int32_t stop = lastInColumn(i, xb);
+                double low = b, high = b;
+                if (stop - i >= kSpanFrom * step && stop < plotCount &&
+                    ValueSpan(direct, i + step, stop, step, low, high)) {
+                    const double lastValue = direct[stop];
+                    const int lastRow = yMap(lastValue);
+                    if (writer.Spans(xb, yMap(high), yMap(low), lastRow)) {
+                        i = previous = stop;
+                        previousValue = lastValue;
+                        previousY = lastRow;
+                        previousYKnown = true;
+                    }
+                }
             }
         }
         resolvePending();

@@ -1,6 +1,7 @@
 #include "platform/ui/QtDrawContext.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <QPen>
@@ -215,6 +216,18 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
     const bool wideOver =
         over && !m_pen.isCosmetic() && m_pen.widthF() == 3 && m_pen.capStyle() == Qt::RoundCap;
     const QColor colour = m_pen.color();
+    // The runs are filled together after the lines, with one brush for
+    // all: an opaque pen over the surface lights the same pixels in any
+    // order. Under a transform beyond a shift each is filled as it comes.
+    const bool gather = m_painter.transform().type() <= QTransform::TxTranslate;
+    std::vector<QRect>& runs = m_runs;
+    runs.clear();
+    auto fill = [&](const QRect& r) {
+        if (gather)
+            runs.push_back(r);
+        else
+            m_painter.fillRect(r, colour);
+    };
     // Each line alone, as LineTo draws it: the painter's call for many
     // lines at once lights other pixels than the same lines drawn singly.
     for (size_t k = 0; k < segments.size(); ++k) {
@@ -223,21 +236,60 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
             continue;
         const CPoint a = LPtoDP(s.first), b = LPtoDP(s.second);
         if (thinOver && (a.x == b.x) != (a.y == b.y)) {
-            m_painter.fillRect(
-                QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(1, std::abs(b.x - a.x)),
-                      std::max(1, std::abs(b.y - a.y))),
-                colour);
+            fill(QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(1, std::abs(b.x - a.x)),
+                       std::max(1, std::abs(b.y - a.y))));
             continue;
         }
         if (wideOver && a.x == b.x && a.y != b.y) {
             const int upper = std::min(a.y, b.y), lower = std::max(a.y, b.y);
-            m_painter.fillRect(QRect(a.x - 1, upper, 3, lower - upper), colour);
-            m_painter.fillRect(QRect(a.x - 1, upper - 1, 2, 1), colour);
-            m_painter.fillRect(QRect(a.x - 1, lower, 2, 1), colour);
+            fill(QRect(a.x - 1, upper, 3, lower - upper));
+            fill(QRect(a.x - 1, upper - 1, 2, 1));
+            fill(QRect(a.x - 1, lower, 2, 1));
             continue;
         }
         m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
     }
+    if (runs.empty() || FillRunsInPlace(runs, colour)) return;
+    const QBrush brush = m_painter.brush();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(colour);
+    m_painter.drawRects(runs.data(), static_cast<int>(runs.size()));
+    m_painter.setPen(m_pen);
+    m_painter.setBrush(brush);
+}
+
+bool QtDrawContext::FillRunsInPlace(const std::vector<QRect>& runs, const QColor& colour) {
+    QPaintDevice* device = m_painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image || colour.alpha() != 255 ||
+        m_painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        !image->isDetached())
+        return false;
+    const QTransform toDevice = m_painter.deviceTransform();
+    const int dx = static_cast<int>(toDevice.dx()), dy = static_cast<int>(toDevice.dy());
+    if (toDevice.type() > QTransform::TxTranslate || dx != toDevice.dx() || dy != toDevice.dy())
+        return false;
+    QRect bounds = image->rect();
+    if (m_painter.hasClipping()) {
+        // The painter's clip is the one this context last gave it.
+        if (!m_appliedClip || !*m_appliedClip) return false;
+        bounds &= ToQRect(**m_appliedClip).translated(dx, dy);
+    }
+    const QRgb pixel = colour.rgba();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& run : runs) {
+        const QRect r = run.translated(dx, dy) & bounds;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(line + r.left(), line + r.right() + 1, pixel);
+        }
+    }
+    return true;
 }
 
 void QtDrawContext::Rectangle(const CRect& r) {

@@ -57,6 +57,14 @@ private:
     bool PrepareFigure(bool filled);
     void PrepareClip(const std::optional<CRect>& extra = std::nullopt);
     void PreparePlain();
+    // Fills the runs straight into the image the painter draws on, where
+    // that is a 32-bit image no one else holds, under no more than a whole
+    // pixel shift and the clip this context set. The painter fills a
+    // column run as one span a row, at many times the cost. False when it
+    // cannot.
+    bool FillRunsInPlace(const std::vector<QRect>& runs, const QColor& colour);
+    // The pixel runs of a batch of segments, kept between batches.
+    std::vector<QRect> m_runs;
 
     QPainter& m_painter;
     // What the painter was last given for figures, by the state asking

@@ -449,6 +449,67 @@ TEST(QtDrawContext, SegmentsDrawAsTheirLinesDo) {
     }
 }
 
+TEST(QtDrawContext, ColumnRunsFilledInTheImageMatchTheirLines) {
+    // Runs of a thin and of the wide trace pen, some out past the clip,
+    // drawn batched and line by line: into an image shifted under the
+    // painter, into one another copy shares (which must stay as it was),
+    // and into an image with an alpha channel.
+    AppScope app;
+    std::vector<DrawStateContext::Segment> segments;
+    for (int x = -2; x < 124; x += 3) {
+        const int lo = (x * 37) % 90 - 5, hi = lo + 1 + (x * 11) % 40;
+        segments.push_back({{x, lo}, {x, hi}});
+        segments.push_back({{x, hi}, {x, lo}});
+        segments.push_back({{x, hi}, {x + 3, (x * 7) % 100}});
+    }
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        QPoint shift;
+        bool shared;
+    };
+    const Case cases[] = {{"plain", QImage::Format_RGB32, {0, 0}, false},
+                          {"shifted", QImage::Format_RGB32, {7, -4}, false},
+                          {"shared", QImage::Format_RGB32, {0, 0}, true},
+                          {"alpha", QImage::Format_ARGB32_Premultiplied, {3, 2}, false}};
+    for (int width : {0, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(width);
+            auto draw = [&](bool batched, QImage* sharer) {
+                QImage img(120, 100, c.format);
+                img.fill(Qt::white);
+                if (sharer != nullptr) *sharer = img;
+                QPainter painter(&img);
+                painter.translate(c.shift);
+                {
+                    QtDrawContext dc(painter);
+                    dc.SelectPen({PenStyle::Solid, width, RGB(0, 0, 200)});
+                    dc.IntersectClipRect({1, 1, 110, 90});
+                    if (batched) {
+                        dc.DrawSegments(segments);
+                    } else {
+                        for (const auto& s : segments) {
+                            dc.MoveTo(s.first);
+                            dc.LineTo(s.second);
+                        }
+                    }
+                }
+                painter.end();
+                return img;
+            };
+            QImage sharer;
+            const QImage batched = draw(true, c.shared ? &sharer : nullptr);
+            EXPECT_TRUE(batched == draw(false, nullptr));
+            if (c.shared) {
+                QImage blank(120, 100, c.format);
+                blank.fill(Qt::white);
+                EXPECT_TRUE(sharer == blank);
+            }
+        }
+    }
+}
+
 // The painter's pen, brush and clip are set only when the state asks for
 // something else; a painter whose device was ended and begun again (and so
 // lost them) is given them again.
