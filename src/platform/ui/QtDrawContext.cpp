@@ -228,6 +228,23 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
         else
             m_painter.fillRect(r, colour);
     };
+    // A thin line from one column to the next, drawn downwards, lights one
+    // pixel a row from its upper end down to the lower one, that one left
+    // out: all in the upper end's column when it runs to the right, else
+    // only the first there and the rest in the lower end's column. That
+    // holds where no clip or edge cuts the line.
+    std::optional<QRect> steepArea;
+    if (thinOver && gather && m_painter.device() != nullptr) {
+        const QTransform toDevice = m_painter.deviceTransform();
+        const int dx = static_cast<int>(toDevice.dx()), dy = static_cast<int>(toDevice.dy());
+        if (toDevice.type() <= QTransform::TxTranslate && dx == toDevice.dx() &&
+            dy == toDevice.dy()) {
+            QRect area(-dx, -dy, m_painter.device()->width(), m_painter.device()->height());
+            if (m_painter.hasClipping())
+                area = m_appliedClip && *m_appliedClip ? area & ToQRect(**m_appliedClip) : QRect();
+            steepArea = area;
+        }
+    }
     // Each line alone, as LineTo draws it: the painter's call for many
     // lines at once lights other pixels than the same lines drawn singly.
     for (size_t k = 0; k < segments.size(); ++k) {
@@ -238,6 +255,17 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
         if (thinOver && (a.x == b.x) != (a.y == b.y)) {
             fill(QRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(1, std::abs(b.x - a.x)),
                        std::max(1, std::abs(b.y - a.y))));
+            continue;
+        }
+        if (steepArea && std::abs(a.x - b.x) == 1 && std::abs(a.y - b.y) >= 2 &&
+            steepArea->contains(a.x, a.y) && steepArea->contains(b.x, b.y)) {
+            const CPoint upper = a.y < b.y ? a : b, lower = a.y < b.y ? b : a;
+            if (lower.x > upper.x) {
+                fill(QRect(upper.x, upper.y, 1, lower.y - upper.y));
+            } else {
+                fill(QRect(upper.x, upper.y, 1, 1));
+                fill(QRect(lower.x, upper.y + 1, 1, lower.y - upper.y - 1));
+            }
             continue;
         }
         if (wideOver && a.x == b.x && a.y != b.y) {

@@ -449,6 +449,47 @@ TEST(QtDrawContext, SegmentsDrawAsTheirLinesDo) {
     }
 }
 
+TEST(QtDrawContext, ThinLinesToTheNextColumnDrawAsTheyDoAlone) {
+    // Every rise and fall up to 450 rows, to the left and to the right,
+    // some ends on the clip's edges and some past them; drawn batched and
+    // line by line.
+    AppScope app;
+    std::vector<DrawStateContext::Segment> all;
+    for (int dy = -450; dy <= 450; ++dy)
+        for (int dx : {-1, 1}) all.push_back({{0, 0}, {dx, dy}});
+    const CRect clip{1, 1, 1197, 497};
+    for (size_t from = 0; from < all.size(); from += 390) {
+        std::vector<DrawStateContext::Segment> segments;
+        for (size_t k = from; k < std::min(all.size(), from + 390); ++k) {
+            const int x = 2 + 3 * static_cast<int>(k - from);
+            const CPoint step = all[k].second;
+            // From the clip's top or bottom edge, from inside to beyond the
+            // other one, or from inside to inside.
+            const bool up = step.y < 0;
+            int y = up ? 470 : 20;
+            if (k % 3 == 0) y = up ? clip.bottom - 1 : clip.top;
+            if (k % 3 == 1) y = up ? clip.top - step.y / 2 : clip.bottom - 1 - step.y / 2;
+            segments.push_back({{x, y}, {x + step.x, y + step.y}});
+        }
+        SCOPED_TRACE(from);
+        auto draw = [&](bool batched) {
+            return Draw(1200, 500, [&](DrawContext& dc) {
+                dc.SelectPen({PenStyle::Solid, 0, RGB(200, 0, 0)});
+                dc.IntersectClipRect(clip);
+                if (batched) {
+                    static_cast<DrawStateContext&>(dc).DrawSegments(segments);
+                } else {
+                    for (const auto& s : segments) {
+                        dc.MoveTo(s.first);
+                        dc.LineTo(s.second);
+                    }
+                }
+            });
+        };
+        EXPECT_TRUE(draw(true) == draw(false));
+    }
+}
+
 TEST(QtDrawContext, ColumnRunsFilledInTheImageMatchTheirLines) {
     // Runs of a thin and of the wide trace pen, some out past the clip,
     // drawn batched and line by line: into an image shifted under the
