@@ -16,10 +16,36 @@ function(z9_subsystem_sources)
   list(FILTER core_sources EXCLUDE REGEX "/src/app/main\\.cpp$")
   if(core_sources)
     target_sources(z9core PRIVATE ${core_sources})
+    z9_unity_groups(z9core core ${core_sources})
   endif()
   if(ui_sources)
     target_sources(z9ui PRIVATE ${ui_sources})
+    z9_unity_groups(z9ui ui ${ui_sources})
   endif()
+endfunction()
+
+# Splits a folder's files into unity batches of at most Z9_UNITY_BATCH_SIZE,
+# evenly sized. A batch never mixes folders, so a file-local name only has to
+# be unique within its own folder, and adding a file reshuffles one folder.
+function(z9_unity_groups target kind)
+  if(NOT Z9_UNITY_BUILD)
+    return()
+  endif()
+  set(sources ${ARGN})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  math(EXPR batches "(${count} + ${Z9_UNITY_BATCH_SIZE} - 1) / ${Z9_UNITY_BATCH_SIZE}")
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    math(EXPR batch "${index} * ${batches} / ${count}")
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target}
+                 PROPERTY UNITY_GROUP ${folder}_${kind}_${batch})
+    math(EXPR index "${index} + 1")
+  endforeach()
 endfunction()
 
 # One test executable per subsystem folder (z9_<name>_tests from its

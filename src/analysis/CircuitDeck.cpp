@@ -30,18 +30,18 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kStars = "************************";
 
-DeckHooks g_standIn;
-DeckHooks* g_installed = nullptr;
+DeckHooks g_standInCircuitDeck;
+DeckHooks* g_installedCircuitDeck = nullptr;
 
-std::string TrimRight(std::string text) {
+std::string TrimRightCircuitDeck(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return text;
 }
 
-std::string Trim(const std::string& text) {
+std::string TrimCircuitDeck(const std::string& text) {
     size_t first = 0;
     while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-    return TrimRight(text.substr(first));
+    return TrimRightCircuitDeck(text.substr(first));
 }
 
 // Only subcircuit ports of the code-model parts are at home in a
@@ -50,11 +50,13 @@ bool MayStandInSubcircuit(CBehavior& behavior) { return behavior.IsSubcktPort();
 
 }  // namespace
 
-DeckHooks& DeckHooks::Get() { return g_installed != nullptr ? *g_installed : g_standIn; }
+DeckHooks& DeckHooks::Get() {
+    return g_installedCircuitDeck != nullptr ? *g_installedCircuitDeck : g_standInCircuitDeck;
+}
 
 DeckHooks* DeckHooks::Install(DeckHooks* hooks) {
-    DeckHooks* previous = g_installed;
-    g_installed = hooks;
+    DeckHooks* previous = g_installedCircuitDeck;
+    g_installedCircuitDeck = hooks;
     return previous;
 }
 
@@ -306,13 +308,13 @@ std::optional<std::string> FrameEngineNetlist(std::istream& file) {
         text += c;
         previous = c;
     }
-    text = TrimRight(text) + kLineEnd;
+    text = TrimRightCircuitDeck(text) + kLineEnd;
 
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        lines.push_back(Trim(text.substr(at, end - at)));
+        lines.push_back(TrimCircuitDeck(text.substr(at, end - at)));
         at = end + 1;
     }
     size_t first = 0;

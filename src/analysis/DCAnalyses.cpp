@@ -220,7 +220,7 @@ bool CDCtf::EditWith(CDCtfDlgData& data) {
 // --- DC sensitivity -------------------------------------------------------------------
 
 namespace {
-enum SensId { kSensOutPos = 2, kSensOutNeg = 3, kSensOutName = 5, kSensDc = 16 };
+enum DcSensId { kDcSensOutPos = 2, kDcSensOutNeg = 3, kDcSensOutName = 5, kDcSensDc = 16 };
 }
 
 CDCsens::CDCsens() : CSimulation(&AnalysisDescriptors::SENS) {
@@ -234,8 +234,8 @@ CDCsens::CDCsens() : CSimulation(&AnalysisDescriptors::SENS) {
 
 std::string CDCsens::GetCardText() {
     if (m_enabled == 0) return {};
-    std::string card = ".SENS " + OutputTerm(kSensOutName, kSensOutPos, kSensOutNeg, ", ");
-    SetBool(kSensDc, true);
+    std::string card = ".SENS " + OutputTerm(kDcSensOutName, kDcSensOutPos, kDcSensOutNeg, ", ");
+    SetBool(kDcSensDc, true);
     m_complexResults = 0;
     m_showTable = 1;
     return card + "\r\n";
@@ -244,9 +244,9 @@ std::string CDCsens::GetCardText() {
 bool CDCsens::EditSetupPage(const SetupDocuments& documents) {
     CDCsensDlgData data;
     static_cast<SetupDocuments&>(data) = documents;
-    LoadOutputChoice(data, kSensOutName, kSensOutPos, kSensOutNeg);
+    LoadOutputChoice(data, kDcSensOutName, kDcSensOutPos, kDcSensOutNeg);
     if (RunDialog(data) != DialogResult::Ok) return false;
-    StoreOutputChoice(data, kSensOutName, kSensOutPos, kSensOutNeg);
+    StoreOutputChoice(data, kDcSensOutName, kDcSensOutPos, kDcSensOutNeg);
     m_tableByRows = 1;
     return true;
 }

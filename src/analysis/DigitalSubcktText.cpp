@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndDigitalSubcktText = "\r\n";
 
 bool IsPortMarker(const CBehavior& behavior) {
     return behavior.IsMarker() && behavior.IsSubcktPort();
@@ -64,14 +64,14 @@ std::string GenerateDigitalSubcktText(CCktDoc& doc, std::vector<std::string>& po
 
     std::string header = name;
     ReplaceSpacesWithUnderscores(header);
-    std::string text = "(subckt " + header + kLineEnd;
-    if (!name.empty()) text += "(dbname " + EdifQuoteName(name) + ")" + kLineEnd;
+    std::string text = "(subckt " + header + kLineEndDigitalSubcktText;
+    if (!name.empty()) text += "(dbname " + EdifQuoteName(name) + ")" + kLineEndDigitalSubcktText;
     if (!doc.GetPathName().empty())
-        text += "(pathName " + EdifQuoteName(doc.GetPathName()) + ")" + kLineEnd;
-    text += std::string("(Interface ") + kLineEnd;
+        text += "(pathName " + EdifQuoteName(doc.GetPathName()) + ")" + kLineEndDigitalSubcktText;
+    text += std::string("(Interface ") + kLineEndDigitalSubcktText;
     for (const std::string& port : portNames)
-        text += "(port " + EdifQuoteName(port) + ")" + kLineEnd;
-    text += std::string(")") + kLineEnd + kLineEnd;
+        text += "(port " + EdifQuoteName(port) + ")" + kLineEndDigitalSubcktText;
+    text += std::string(")") + kLineEndDigitalSubcktText + kLineEndDigitalSubcktText;
 
     for (CElementInList* element : doc.GetParts()) {
         auto* part = dynamic_cast<CPart*>(element);
@@ -85,5 +85,5 @@ std::string GenerateDigitalSubcktText(CCktDoc& doc, std::vector<std::string>& po
     for (CElementInList* element : doc.GetWires()) {
         if (auto* wire = static_cast<CWire*>(element)) text += wire->WriteEdifNet(nullptr, "");
     }
-    return text + ")" + kLineEnd;
+    return text + ")" + kLineEndDigitalSubcktText;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndMixedSignal = "\r\n";
 
 // The behavior pin behind a part pin: the part's behavior pin at the
 // pin's index, when the part has a behavior with that many pins.
@@ -178,10 +178,10 @@ std::string WriteConverterLines(CCktDoc& doc) {
     std::string lines;
     if (auto* ad = dynamic_cast<CConverterBehavior*>(doc.GetADConverter());
         ad != nullptr && ad->GetPinCount() > 0)
-        lines += kLineEnd + ad->WriteADConverterLine();
+        lines += kLineEndMixedSignal + ad->WriteADConverterLine();
     if (auto* da = dynamic_cast<CConverterBehavior*>(doc.GetDAConverter());
         da != nullptr && da->GetPinCount() > 0)
-        lines += kLineEnd + da->WriteDAConverterLine();
+        lines += kLineEndMixedSignal + da->WriteDAConverterLine();
     return lines;
 }
 
@@ -249,12 +249,12 @@ std::string CCktDoc::WriteBridgeModels() {
         CValue* value = simIF != nullptr ? simIF->FindOptionValue(name) : nullptr;
         return value != nullptr && value->IsSpecified() ? value->GetText() : fallback;
     };
-    std::string text = kLineEnd;
+    std::string text = kLineEndMixedSignal;
     text += ".model daConverter dac_bridge  out_low = " + option("qk_daOutLow", "0") +
             " out_high = " + option("qk_daOutHigh", "5") +
             " out_undef = " + option("qk_daOutX", "2.5") + " t_rise = " + option("qk_daTLH", "1n") +
             " t_fall = " + option("qk_daTHL", "1n");
-    text += kLineEnd;
+    text += kLineEndMixedSignal;
     text += ".model adConverter adc_bridge  in_low = " + option("qk_adInLow", ".5") +
             " in_high = " + option("qk_adInHigh", "4.5") +
             " rise_delay = " + option("qk_adTLH", "1n") +

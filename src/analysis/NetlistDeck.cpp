@@ -22,7 +22,7 @@ void AskAboutMissingDependency(const std::string& name);
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndNetlistDeck = "\r\n";
 
 bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -315,7 +315,7 @@ std::string CNetlistDoc::BuildDeck() {
     std::string title;
     reader.ReadTitle(title);
     m_deckTitle = title;
-    std::string deck = title + kLineEnd;
+    std::string deck = title + kLineEndNetlistDeck;
 
     std::vector<std::string> nesting;
     std::string prefix;
@@ -374,7 +374,7 @@ std::string CNetlistDoc::BuildDeck() {
             line = TrimRightBlanks(TrimLeft(card == ".options" ? RewriteOptionsLine(line)
                                                                : ParseSimulationLine(line)));
         }
-        deck += line + kLineEnd;
+        deck += line + kLineEndNetlistDeck;
     }
     if (!ended) ShowMessage("No .end statement");
 
@@ -385,14 +385,14 @@ std::string CNetlistDoc::BuildDeck() {
                       [&](const auto& d) { return ContainsNoCase(textModels, d->m_childName); });
     }
     if (!transient.empty())
-        deck += TrimRightBlanks(TrimLeft(ParseSimulationLine(transient))) + kLineEnd;
+        deck += TrimRightBlanks(TrimLeft(ParseSimulationLine(transient))) + kLineEndNetlistDeck;
     for (auto it = subcktNeeds.rbegin(); it != subcktNeeds.rend(); ++it)
         m_dependencies.push_back(std::move(*it));
     for (auto it = modelNeeds.rbegin(); it != modelNeeds.rend(); ++it)
         m_dependencies.push_back(std::move(*it));
     ResolveDependencies();
     deck += WriteModelSections();
-    deck += std::string(".end") + kLineEnd;
+    deck += std::string(".end") + kLineEndNetlistDeck;
     return deck;
 }
 
@@ -523,22 +523,23 @@ void CNetlistDoc::ResolveDependencies() {
 std::string CNetlistDoc::WriteModelSections() {
     std::string text;
     if (!m_subcircuits.empty()) {
-        text += std::string("***** main subcircuit definitions") + kLineEnd;
+        text += std::string("***** main subcircuit definitions") + kLineEndNetlistDeck;
         for (auto it = m_subcircuits.rbegin(); it != m_subcircuits.rend(); ++it)
-            if ((*it)->IsMarkedInUse()) text += kLineEnd + (*it)->GetSubcktText(0);
-        text += kLineEnd;
+            if ((*it)->IsMarkedInUse()) text += kLineEndNetlistDeck + (*it)->GetSubcktText(0);
+        text += kLineEndNetlistDeck;
     }
     if (!m_paramMacroModels.empty()) {
-        text += std::string("***** parameter-based internally generated macro-models") + kLineEnd;
+        text += std::string("***** parameter-based internally generated macro-models") +
+                kLineEndNetlistDeck;
         for (auto it = m_paramMacroModels.rbegin(); it != m_paramMacroModels.rend(); ++it)
-            if ((*it)->IsMarkedInUse()) text += kLineEnd + (*it)->GetSubcktText(0);
-        text += kLineEnd;
+            if ((*it)->IsMarkedInUse()) text += kLineEndNetlistDeck + (*it)->GetSubcktText(0);
+        text += kLineEndNetlistDeck;
     }
     if (!m_processModels.empty()) {
-        text += std::string(kLineEnd) + "***** process models" + kLineEnd;
+        text += std::string(kLineEndNetlistDeck) + "***** process models" + kLineEndNetlistDeck;
         for (CPrimitiveModel* model : m_processModels)
-            if (model->IsInUse()) text += kLineEnd + model->WriteDeckModelText(false, 0);
-        text += kLineEnd;
+            if (model->IsInUse()) text += kLineEndNetlistDeck + model->WriteDeckModelText(false, 0);
+        text += kLineEndNetlistDeck;
     }
     return text;
 }

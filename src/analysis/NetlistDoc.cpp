@@ -43,7 +43,7 @@ void (*CNetlistDoc::ApplyViewFont)(CView& view, const LogFont& font) = nullptr;
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndNetlistDoc = "\r\n";
 
 bool IsTrailingBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -205,7 +205,7 @@ void CNetlistDoc::Serialize(Archive& ar) {
         text += c;
     }
     while (!text.empty() && IsTrailingBlank(text.back())) text.pop_back();
-    text += kLineEnd;
+    text += kLineEndNetlistDoc;
     SetText(text);
     m_simIF->ClearOptionsGiven();
 }

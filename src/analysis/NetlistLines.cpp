@@ -23,26 +23,26 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndNetlistLines = "\r\n";
 
-bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsLineBlankNetlistLines(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The next blank-delimited token from the position; empty at the end.
 std::string NextToken(const std::string& text, size_t& pos) {
-    while (pos < text.size() && IsLineBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsLineBlankNetlistLines(text[pos])) ++pos;
     const size_t start = pos;
-    while (pos < text.size() && !IsLineBlank(text[pos])) ++pos;
+    while (pos < text.size() && !IsLineBlankNetlistLines(text[pos])) ++pos;
     return text.substr(start, pos - start);
 }
 
 std::string TrimRightOnly(std::string text) {
-    while (!text.empty() && IsLineBlank(text.back())) text.pop_back();
+    while (!text.empty() && IsLineBlankNetlistLines(text.back())) text.pop_back();
     return text;
 }
 
 std::string TrimLeftOnly(const std::string& text) {
     size_t at = 0;
-    while (at < text.size() && IsLineBlank(text[at])) ++at;
+    while (at < text.size() && IsLineBlankNetlistLines(text[at])) ++at;
     return text.substr(at);
 }
 
@@ -207,7 +207,7 @@ std::string CNetlistDoc::UpdateAnalysisLines() {
     std::string title;
     reader.ReadTitle(title);
     m_deckTitle = title;
-    std::string kept = title + kLineEnd;
+    std::string kept = title + kLineEndNetlistLines;
     bool ended = false;
     std::string line;
     while (reader.Next(line)) {
@@ -217,15 +217,15 @@ std::string CNetlistDoc::UpdateAnalysisLines() {
             break;
         }
         if (IsControlCard(card, true)) continue;
-        kept += line + kLineEnd;
+        kept += line + kLineEndNetlistLines;
     }
     if (!ended) ShowMessage("No .end statement");
-    kept = TrimRightOnly(kept) + kLineEnd;
+    kept = TrimRightOnly(kept) + kLineEndNetlistLines;
     std::string analyses = m_simIF->BuildAnalysisLines(-1);
     kept += TrimLeftOnly(analyses);
-    kept += kLineEnd;
+    kept += kLineEndNetlistLines;
     kept += TrimLeftOnly(m_simIF->BuildOptionsLine());
-    kept += std::string(".end") + kLineEnd;
+    kept += std::string(".end") + kLineEndNetlistLines;
     SetText(kept);
     return kept;
 }
@@ -428,11 +428,11 @@ std::string StripAnalysisLines(const std::string& text) {
     while (reader.Next(line)) {
         const std::string card = NetlistCardWord(line);
         if (card == ".end") {
-            out += kLineEnd;
+            out += kLineEndNetlistLines;
             break;
         }
         if (IsControlCard(card, false)) line.clear();
-        out += line + kLineEnd;
+        out += line + kLineEndNetlistLines;
     }
     return out;
 }
@@ -448,7 +448,8 @@ std::string CNetlistDoc::BuildEngineDeck() { return BuildEngineDeck(EngineRun.ru
 std::string CNetlistDoc::BuildEngineDeck(int16_t run) {
     if (GetTextControl() != nullptr) m_text = ViewText();
     m_text = StripAnalysisLines(m_text);
-    std::string deck = m_simIF->AppendMissingAnalysisLines(m_text, run) + ".end" + kLineEnd;
+    std::string deck =
+        m_simIF->AppendMissingAnalysisLines(m_text, run) + ".end" + kLineEndNetlistLines;
     m_text = deck;
     return FrameEngineDeck(deck);
 }
@@ -510,7 +511,7 @@ bool LookupVector(const CNetlistDoc& netlist, const std::string& name, std::stri
 }
 
 // The netlist's readers are in place as soon as the library is loaded.
-const bool g_installed = [] {
+const bool g_installedNetlistLines = [] {
     CSimulation::InstallNetlistOutputParser(&ParseOutput);
     CSimulation::InstallNetlistMeterResolver(&ResolveMeter);
     CSimIF::InstallNetlistOutputTranslator(&TranslateOutput);

@@ -31,7 +31,7 @@ bool KnowsItsCurrent(const CPart* part, bool diodeCounts) {
 }
 
 // The wire joins analog model pins only.
-bool IsAllAnalog(CWire& wire) {
+bool IsAllAnalogProbeSources(CWire& wire) {
     for (int i = 0; i < wire.GetModelPinCount(); ++i) {
         CModelPin* pin = wire.GetModelPin(i);
         if (pin != nullptr && pin->IsDigital()) return false;
@@ -39,7 +39,7 @@ bool IsAllAnalog(CWire& wire) {
     return true;
 }
 
-std::string TrimRight(std::string text) {
+std::string TrimRightProbeSources(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return text;
 }
@@ -86,10 +86,10 @@ std::string CCktDoc::WriteProbeSources() {
                 }
             }
             if (done && count == 2) continue;
-            if (!IsAllAnalog(*wire) || excluded) continue;
+            if (!IsAllAnalogProbeSources(*wire) || excluded) continue;
 
             std::string probe = ToLower(wire->name + "__" + part->GetInstanceName() + "__" +
-                                        TrimRight(ext->GetName()));
+                                        TrimRightProbeSources(ext->GetName()));
             MakeRezerSafeName(probe);
             if (part->IsMarker() || part->IsGround()) continue;
             const CBehPin* modelPin = part->NumberModelPins(pin);

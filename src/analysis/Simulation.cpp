@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string TrimRight(std::string text) {
+std::string TrimRightSimulation(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
@@ -226,7 +226,7 @@ std::string CSimulation::GetParamText(int id) const {
         case kValueInteger:
         case kValueReal:
         case kValueArray:
-            return TrimRight(value->GetText());
+            return TrimRightSimulation(value->GetText());
         default:
             return value->GetText();
     }

@@ -24,8 +24,8 @@ enum StepAcId {
     kAcStart = 3,
     kAcStop = 4,
     kAcStep = 5,
-    kAcUseDb = 18,
-    kAcUseDegrees = 19,
+    kStepAcUseDb = 18,
+    kStepAcUseDegrees = 19,
 };
 constexpr SweepParamIds kStepAcSweep = {17, 16, 14, 15};
 
@@ -121,7 +121,7 @@ bool CParamTranSweep::EditWith(CParamTranSweepDlgData& data) {
 
 CParamACSweep::CParamACSweep() : CSimulation(&AnalysisDescriptors::StepAC) {
     ApplyDefaults({.graphable = 1, .complex = 1, .resultHint = 1, .stepped = 1});
-    SetAcPlots(kAcUseDb, kAcUseDegrees, true);
+    SetAcPlots(kStepAcUseDb, kStepAcUseDegrees, true);
 }
 
 std::string CParamACSweep::GetCardText() {
@@ -159,7 +159,7 @@ void CParamACSweep::LoadSetup(CParamACSweepDlgData& data) const {
     LoadSweep(data, kStepAcSweep);
     data.m_showAmplitude = m_showAmplitude;
     data.m_showPhase = m_showPhase;
-    LoadPlotUnits(data, kAcUseDb, kAcUseDegrees);
+    LoadPlotUnits(data, kStepAcUseDb, kStepAcUseDegrees);
     data.m_showGraph = m_showGraph;
     data.m_showTable = m_showTable;
 }
@@ -175,7 +175,7 @@ void CParamACSweep::StoreSetup(const CParamACSweepDlgData& data) {
     SetReal(kAcStop, data.m_stopValue);
     SetReal(kAcStep, data.m_stepValue);
     StoreSweep(data, kStepAcSweep);
-    StorePlotUnits(data, kAcUseDb, kAcUseDegrees);
+    StorePlotUnits(data, kStepAcUseDb, kStepAcUseDegrees);
     m_showGraph = data.m_showGraph;
     m_showTable = data.m_showTable;
 }

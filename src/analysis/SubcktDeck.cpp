@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
-constexpr const char* kStars = "************************";
+constexpr const char* kLineEndSubcktDeck = "\r\n";
+constexpr const char* kStarsSubcktDeck = "************************";
 
 enum class PortKind { None, Marker, DigitalProbe, DigitalSource };
 
@@ -86,8 +86,8 @@ struct PortNode {
 };
 
 // The port parts' pins in list order, each with its node.
-std::vector<PortNode> CollectPorts(CCktDoc& doc, std::vector<std::string>& portNames,
-                                   std::vector<CBehPin*>& portPins, int& portParts) {
+std::vector<PortNode> CollectPortsSubcktDeck(CCktDoc& doc, std::vector<std::string>& portNames,
+                                             std::vector<CBehPin*>& portPins, int& portParts) {
     std::vector<PortNode> ports;
     portParts = 0;
     CMyObArray& parts = doc.GetParts();
@@ -139,11 +139,13 @@ std::string GenerateSubcktDeck(CCktDoc& doc, std::vector<std::string>& portNames
         ShowMessage("Cannot save Subcircuit deck.  Problem with netlist.");
         return {};
     }
-    std::string deck = std::string(kStars) + kLineEnd + "* V9 Ivova Subcircuit" + kLineEnd +
-                       kStars + kLineEnd + "* Pin #\t\tPin Name" + kLineEnd;
+    std::string deck = std::string(kStarsSubcktDeck) + kLineEndSubcktDeck +
+                       "* V9 Ivova Subcircuit" + kLineEndSubcktDeck + kStarsSubcktDeck +
+                       kLineEndSubcktDeck + "* Pin #\t\tPin Name" + kLineEndSubcktDeck;
     int portParts = 0;
-    const std::vector<PortNode> ports = CollectPorts(doc, portNames, portPins, portParts);
-    for (const PortNode& port : ports) deck += "* " + port.node + "\t\t" + port.name + kLineEnd;
+    const std::vector<PortNode> ports = CollectPortsSubcktDeck(doc, portNames, portPins, portParts);
+    for (const PortNode& port : ports)
+        deck += "* " + port.node + "\t\t" + port.name + kLineEndSubcktDeck;
     if (portParts == 0) {
         ShowMessage(
             "You don't have any ports specified for this subcircuit.To specify a port, attach a "
@@ -156,7 +158,7 @@ std::string GenerateSubcktDeck(CCktDoc& doc, std::vector<std::string>& portNames
     ReplaceSpacesWithUnderscores(name);
     deck += ".Subckt " + name + " ";
     for (const PortNode& port : ports) deck += port.node + " ";
-    deck += kLineEnd;
+    deck += kLineEndSubcktDeck;
     deck += doc.GenerateDeckBody(false, format, false, true);
     deck += ".ends";
     return deck;

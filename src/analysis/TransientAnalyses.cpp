@@ -13,7 +13,14 @@
 
 namespace {
 
-enum TranId { kTStart = 1, kTStop = 2, kTStep = 3, kTMax = 4, kUic = 5, kLinearize = 6 };
+enum TranId {
+    kTranStart = 1,
+    kTranStop = 2,
+    kTranStep = 3,
+    kTranMax = 4,
+    kTranUic = 5,
+    kLinearize = 6
+};
 enum FourierId { kFreq = 1, kOutput = 2, kOutPos = 3, kOutNeg = 4 };
 
 }  // namespace
@@ -26,19 +33,19 @@ CTranSweep::CTranSweep() : CSimulation(&AnalysisDescriptors::TRAN) {
 
 std::string CTranSweep::GetCardText() {
     if (m_enabled == 0) return {};
-    if (!IsSpecified(kTStop))
+    if (!IsSpecified(kTranStop))
         return Refuse(
             "Stop time is required for transient analysis.  Use 'Set Up Simulations' to fix.");
-    FillTimeStep(kTStep, kTMax);
-    if (!IsSpecified(kTStep))
+    FillTimeStep(kTranStep, kTranMax);
+    if (!IsSpecified(kTranStep))
         return Refuse(
             "Step ceiling is required for transient analysis.  Use 'Set Up Simulations' to fix.");
-    std::string card = ".TRAN " + GetParamTextSpaced(kTStep) + GetParamTextSpaced(kTStop);
+    std::string card = ".TRAN " + GetParamTextSpaced(kTranStep) + GetParamTextSpaced(kTranStop);
     // The start keeps its place when only the maximum step follows.
-    card += IsSpecified(kTStart) ? GetParamTextSpaced(kTStart) : std::string(" 0 ");
-    if (IsSpecified(kTMax)) card += GetParamTextSpaced(kTMax);
-    if (IsParamTrue(kUic)) {
-        card += GetParamTextSpaced(kUic);
+    card += IsSpecified(kTranStart) ? GetParamTextSpaced(kTranStart) : std::string(" 0 ");
+    if (IsSpecified(kTranMax)) card += GetParamTextSpaced(kTranMax);
+    if (IsParamTrue(kTranUic)) {
+        card += GetParamTextSpaced(kTranUic);
         SelectInitialConditions();
     }
     card += "\r\n";
@@ -76,14 +83,14 @@ bool CTranSweep::EditSetupPage(const SetupDocuments& documents, CSimulation* fou
 }
 
 void CTranSweep::LoadSetup(CTranSweepDlgData& data, const CSimulation* fourier) const {
-    data.m_startTime = GetParamText(kTStart);
-    data.m_stopTime = GetParamText(kTStop);
-    data.m_stepTime = GetParamText(kTStep);
-    data.m_stepCeiling = GetParamText(kTMax);
+    data.m_startTime = GetParamText(kTranStart);
+    data.m_stopTime = GetParamText(kTranStop);
+    data.m_stepTime = GetParamText(kTranStep);
+    data.m_stepCeiling = GetParamText(kTranMax);
     data.m_showGraph = m_showGraph;
     data.m_showTable = m_showTable;
     data.m_linearizeResults = IsParamTrue(kLinearize);
-    data.m_useIC = IsParamTrue(kUic);
+    data.m_useIC = IsParamTrue(kTranUic);
     if (fourier != nullptr) {
         fourier->LoadOutputChoice(data, kOutput, kOutPos, kOutNeg);
         data.m_fundamental = fourier->GetParamText(kFreq);
@@ -95,14 +102,14 @@ void CTranSweep::LoadSetup(CTranSweepDlgData& data, const CSimulation* fourier) 
 
 void CTranSweep::StoreSetup(const CTranSweepDlgData& data, CSimulation* fourier) {
     data.StoreInto(*this);
-    SetReal(kTStart, data.m_startTime);
-    SetReal(kTStop, data.m_stopTime);
-    SetReal(kTStep, data.m_stepTime);
-    SetReal(kTMax, data.m_stepCeiling);
+    SetReal(kTranStart, data.m_startTime);
+    SetReal(kTranStop, data.m_stopTime);
+    SetReal(kTranStep, data.m_stepTime);
+    SetReal(kTranMax, data.m_stepCeiling);
     m_showGraph = data.m_showGraph;
     m_showTable = data.m_showTable;
     SetBool(kLinearize, data.m_linearizeResults != 0);
-    SetBool(kUic, data.m_useIC != 0);
+    SetBool(kTranUic, data.m_useIC != 0);
     if (fourier == nullptr) return;
     if (CValue* freq = fourier->FindParam(kFreq)) freq->ParseRealCString(data.m_fundamental);
     fourier->StoreOutputChoice(data, kOutput, kOutPos, kOutNeg);

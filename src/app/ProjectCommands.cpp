@@ -23,14 +23,16 @@ constexpr const char* kProblemFindingCircuit = "problem finding circuit";
 constexpr const char* kProblemFindingNetlist = "problem finding netlist";
 constexpr const char* kCouldntFindProject = "Couldn't find project.";
 
-CFrameWnd* FrameOf(CView* view) { return view != nullptr ? view->GetParentFrame() : nullptr; }
+CFrameWnd* FrameOfProjectCommands(CView* view) {
+    return view != nullptr ? view->GetParentFrame() : nullptr;
+}
 
 void ActivateFrameOf(CView* view) {
-    if (CFrameWnd* frame = FrameOf(view)) frame->ActivateFrame();
+    if (CFrameWnd* frame = FrameOfProjectCommands(view)) frame->ActivateFrame();
 }
 
 void PostCloseTo(CView* view) {
-    if (CFrameWnd* frame = FrameOf(view)) frame->PostClose();
+    if (CFrameWnd* frame = FrameOfProjectCommands(view)) frame->PostClose();
 }
 
 // A circuit's one view is its schematic.

@@ -19,7 +19,7 @@ Z9_IMPLEMENT_SERIAL(CBehavior, CElementInList, 0x80000003u)
 
 namespace {
 
-std::string TrimRight(std::string text) {
+std::string TrimRightBehavior(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
@@ -205,15 +205,15 @@ CModelPin* CBehavior::GetPinAt(int index) const { return GetPin(index); }
 
 std::string CBehavior::GetPinName(int i) const {
     if (i >= 0 && i < static_cast<int>(m_pins.size()) && m_pins[static_cast<size_t>(i)] != nullptr)
-        return TrimRight(m_pins[static_cast<size_t>(i)]->m_name);
+        return TrimRightBehavior(m_pins[static_cast<size_t>(i)]->m_name);
     if (m_devInfo != nullptr && i >= 0 && i < m_devInfo->TerminalCount())
-        return TrimRight(m_devInfo->terminalNames[static_cast<size_t>(i)]);
+        return TrimRightBehavior(m_devInfo->terminalNames[static_cast<size_t>(i)]);
     return {};
 }
 
 std::string CBehavior::GetPinAlias(int i) const {
     const CBehPin* pin = GetPin(i);
-    return pin != nullptr ? TrimRight(pin->m_alias) : std::string();
+    return pin != nullptr ? TrimRightBehavior(pin->m_alias) : std::string();
 }
 
 CBehPin* CBehavior::FindPin(const std::string& name) const {

@@ -20,7 +20,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 // The blank-separated words of one line, up to a comment mark.
-std::vector<std::string> Words(std::string_view line) {
+std::vector<std::string> WordsMacroBehavior(std::string_view line) {
     const size_t comment = line.find_first_of("';");
     if (comment != std::string_view::npos) line = line.substr(0, comment);
     std::vector<std::string> words;
@@ -105,7 +105,7 @@ int NodesBeforeModel(char first) {
 // The model an element line names; empty when none.
 std::string ModelOfElement(std::string_view line, int nodes, const std::vector<std::string>& inner,
                            const SubstrateQuestion& ask) {
-    const std::vector<std::string> words = Words(line);
+    const std::vector<std::string> words = WordsMacroBehavior(line);
     const size_t at = 1 + static_cast<size_t>(nodes);
     std::string model = WordAt(words, at);
     if (std::toupper(static_cast<unsigned char>(line[0])) != 'Q' || model.empty()) return model;
@@ -144,7 +144,7 @@ void CollectInnerDefinitions(const std::string& original, std::vector<std::strin
     while (pos < text.size()) {
         const Line line = LineAt(text, pos);
         pos = line.end;
-        const std::vector<std::string> words = Words(line.text);
+        const std::vector<std::string> words = WordsMacroBehavior(line.text);
         if (StartsWith(line.text, kSubckt)) {
             if (++depth > 1) subckts.push_back(WordAt(words, 1));
         } else if (StartsWith(line.text, ".ends")) {
@@ -166,7 +166,7 @@ bool ScanSubcktDependencies(const std::string& original, DependencyList& depende
     for (size_t found = FindSubckt(text, 0, false); found != std::string_view::npos;
          found = FindSubckt(text, found + 1, true)) {
         const Line header = LineAt(text, found);
-        current = WordAt(Words(header.text), 1);
+        current = WordAt(WordsMacroBehavior(header.text), 1);
         size_t pos = header.end;
         int depth = 1;
         while (pos < text.size() && depth > 0) {
@@ -178,7 +178,7 @@ bool ScanSubcktDependencies(const std::string& original, DependencyList& depende
             } else if (StartsWith(line.text, ".ends")) {
                 --depth;
             } else if (line.text[0] == 'x') {
-                const std::vector<std::string> words = Words(line.text);
+                const std::vector<std::string> words = WordsMacroBehavior(line.text);
                 const std::string child = words.empty() ? std::string() : words.back();
                 if (!child.empty() && !HasChild(calls, child)) {
                     calls.push_back(std::make_unique<CDependency>(current, child, 1));

@@ -9,12 +9,12 @@
 
 namespace {
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenMacroBehaviorStore(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
+void OpenWhereMacroBehaviorStore(Recordset& rs, Filter filter) {
+    CloseWhenOpenMacroBehaviorStore(rs);
     rs.SetFilter(std::move(filter));
     rs.SetSort(Sort().By("id"));
     rs.Open();
@@ -32,7 +32,7 @@ bool CMacroBehavior::StoreDB(PartsDatabase& parts, int mode) {
         [&] {
             if (!CBehavior::StoreDB(parts, mode)) return false;
             CSubTextSet& text = *parts.m_pSubTextSet;
-            OpenWhere(text, Filter::Equals("parentID", FieldValue(m_dbId)));
+            OpenWhereMacroBehaviorStore(text, Filter::Equals("parentID", FieldValue(m_dbId)));
             if (text.IsEOF()) {
                 text.AddNew();
             } else {
@@ -48,7 +48,7 @@ bool CMacroBehavior::StoreDB(PartsDatabase& parts, int mode) {
             m_textRowId = static_cast<int32_t>(text.GetLastModifiedBookmark());
             text.Close();
             CSimModSet& models = *parts.m_pSimModSet;
-            OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
+            OpenWhereMacroBehaviorStore(models, Filter::Equals("id", FieldValue(m_dbId)));
             if (models.IsEOF()) {
                 models.Close();
                 ShowMessage("Error storing behavior in CMacroBehavior::StoreDB");
@@ -72,7 +72,7 @@ bool CMacroBehavior::RestoreDBWithOwner(PartsDatabase& parts, int32_t simModelId
     CSubTextSet& text = *parts.m_pSubTextSet;
     int32_t parentId = simModelId;
     try {
-        OpenWhere(text, Filter::Equals("parentID", FieldValue(simModelId)));
+        OpenWhereMacroBehaviorStore(text, Filter::Equals("parentID", FieldValue(simModelId)));
         if (text.IsEOF()) {
             text.Close();
             return false;
@@ -82,7 +82,7 @@ bool CMacroBehavior::RestoreDBWithOwner(PartsDatabase& parts, int32_t simModelId
         m_subcktText = text.m_modelText;
         text.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpen(text);
+        CloseWhenOpenMacroBehaviorStore(text);
         ShowMessage("exception in CMacroBehaviorTemplate::RestoreDB(long ownerID");
         return false;
     }
@@ -101,7 +101,7 @@ void CMacroBehavior::RestoreDependencies(PartsDatabase& parts, const std::string
         int32_t id = -1;
         bool isSubckt = false;
         parts.LookupSubcktName(subcktName, id, isSubckt);
-        OpenWhere(rs, Filter::Equals("parent", FieldValue(id)));
+        OpenWhereMacroBehaviorStore(rs, Filter::Equals("parent", FieldValue(id)));
         std::vector<int32_t> children;
         for (; !rs.IsEOF(); rs.MoveNext()) children.push_back(rs.m_child);
         rs.Close();
@@ -113,7 +113,7 @@ void CMacroBehavior::RestoreDependencies(PartsDatabase& parts, const std::string
                 std::make_unique<CDependency>(subcktName, name, childIsSubckt ? 1 : 0));
         }
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenMacroBehaviorStore(rs);
         ShowMessage("Error in CMacroBehavior::RestoreDependencies");
     }
 }

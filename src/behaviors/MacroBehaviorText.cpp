@@ -23,7 +23,7 @@ Z9_IMPLEMENT_SERIAL(CMacroBehavior, CBehavior, 0x80000003u)
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndMacroBehaviorText = "\r\n";
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '='; }
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -132,7 +132,7 @@ std::string NormalizeSubcktLineEnds(const std::string& text) {
         if (at < text.size() && text[at] == '\n') ++at;
         const size_t end = text.find("\r\n", at);
         out += text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        out += kLineEnd;
+        out += kLineEndMacroBehaviorText;
         if (end == std::string::npos) break;
         at = end + 2;
         if (at >= text.size()) break;
@@ -146,7 +146,7 @@ bool RenameSubcktInText(const std::string& text, std::string& out, const std::st
     bool done = false;
     for (const std::string& line : SplitLines(text)) {
         if (line.empty()) {
-            out += kLineEnd;
+            out += kLineEndMacroBehaviorText;
             continue;
         }
         const std::string lower = ToLower(line);
@@ -158,12 +158,12 @@ bool RenameSubcktInText(const std::string& text, std::string& out, const std::st
                 const size_t nameAt = line.find(name.text, first.text.size());
                 std::string rest = line.substr(nameAt + name.text.size());
                 while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.erase(0, 1);
-                out += ".subckt " + newName + " " + rest + kLineEnd;
+                out += ".subckt " + newName + " " + rest + kLineEndMacroBehaviorText;
                 done = true;
                 continue;
             }
         }
-        out += line + kLineEnd;
+        out += line + kLineEndMacroBehaviorText;
     }
     return done;
 }

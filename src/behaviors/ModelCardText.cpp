@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndModelCardText = "\r\n";
 
 std::string LevelText(int level) { return " level = " + std::to_string(level) + " "; }
 
 bool IsMosCode(int code) { return code >= 5 && code <= 10; }
 
-bool StartsWithNoCase(const std::string& text, char letter) {
+bool StartsWithNoCaseModelCardText(const std::string& text, char letter) {
     return !text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == letter;
 }
 
@@ -193,8 +193,8 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
     const int useCount = circuit != nullptr && circuit->partsUsingModel >= 0
                              ? circuit->partsUsingModel
                              : GetUseCount();
-    const bool inductorType =
-        StartsWithNoCase(m_type->m_parentModelName, 'L') && m_type->m_parentModelName.size() == 1;
+    const bool inductorType = StartsWithNoCaseModelCardText(m_type->m_parentModelName, 'L') &&
+                              m_type->m_parentModelName.size() == 1;
     const DefaultDeviation* deviation = m_modelClassCode == 0   ? &kResistorDeviation
                                         : m_modelClassCode == 1 ? &kCapacitorDeviation
                                         : inductorType          ? &kInductorDeviation
@@ -213,10 +213,10 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
             if (name.empty() ||
                 (EqualsNoCase(name, keyword) && (flags & kValueBool) && !(flags & kValueReal)))
                 continue;
-            if (j % 5 == 0 && j + 1 > 1) card += std::string(kLineEnd) + "+";
-            const bool bareFlag =
-                (flags & kValueBool) && (!StartsWithNoCase(m_type->m_parentModelName, 'A') ||
-                                         (flags & CParmDefn::kBoolWithValue));
+            if (j % 5 == 0 && j + 1 > 1) card += std::string(kLineEndModelCardText) + "+";
+            const bool bareFlag = (flags & kValueBool) &&
+                                  (!StartsWithNoCaseModelCardText(m_type->m_parentModelName, 'A') ||
+                                   (flags & CParmDefn::kBoolWithValue));
             if (bareFlag) {
                 value->FormatBareValue(name, written, evaluate, GetDocument());
             } else {
@@ -238,7 +238,7 @@ std::string CPrimitiveModel::WriteDeckModelText(bool evaluate, int /*format*/,
                                   m_name, useCount);
         card += " ";
     }
-    return card + kLineEnd;
+    return card + kLineEndModelCardText;
 }
 
 int CPrimitiveModel::ParseModelText(const std::string& cardText) {

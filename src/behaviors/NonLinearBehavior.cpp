@@ -29,12 +29,12 @@ std::string NodeOfPin(CPart* part, int index) {
     return pin != nullptr ? pin->nodeName : std::string();
 }
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenNonLinearBehavior(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
 void OpenByParent(CDataTableSet& rs, int32_t parentId) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenNonLinearBehavior(rs);
     rs.SetFilter(Filter::Equals("ParentID", FieldValue(parentId)));
     rs.SetSort(Sort().By("ID"));
     rs.Open();
@@ -295,7 +295,7 @@ bool CPrimitiveBehaviorNL::RestoreById(PartsDatabase& parts, int32_t id, bool on
         rows.Close();
         return true;
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rows);
+        CloseWhenOpenNonLinearBehavior(rows);
         ShowMessage("exception in CPrimitiveBehaviorNL::RestoreDB");
         return false;
     }

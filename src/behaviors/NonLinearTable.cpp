@@ -10,22 +10,22 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndNonLinearTable = "\r\n";
 // Samples of the spline between two table points.
 constexpr int kSplineSamples = 8;
 // Points per deck line of a pwl() call.
 constexpr int kPointsPerLine = 8;
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+bool IsSeparatorNonLinearTable(char c) { return c == ' ' || c == '\t' || c == ','; }
 
 // The line's first words, up to `most`; the count of all its words.
 size_t LineWords(std::string_view line, std::string_view* words, size_t most) {
     size_t count = 0;
     size_t at = 0;
     while (at < line.size()) {
-        while (at < line.size() && IsSeparator(line[at])) ++at;
+        while (at < line.size() && IsSeparatorNonLinearTable(line[at])) ++at;
         const size_t start = at;
-        while (at < line.size() && !IsSeparator(line[at])) ++at;
+        while (at < line.size() && !IsSeparatorNonLinearTable(line[at])) ++at;
         if (at > start) {
             if (count < most) words[count] = line.substr(start, at - start);
             ++count;
@@ -148,7 +148,7 @@ std::string PwlCall(const std::string& control, const std::vector<TablePoint>& p
     for (size_t i = 0; i < points.size(); ++i) {
         out += ", ";
         if (i > 0 && i % kPointsPerLine == 0) {
-            out += kLineEnd;
+            out += kLineEndNonLinearTable;
             out += "+ ";
         }
         AppendPrintfNumber(out, points[i].x, true, 9);

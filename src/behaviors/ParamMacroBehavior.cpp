@@ -49,7 +49,7 @@ const bool kRegistered = [] {
     return true;
 }();
 
-std::vector<CBehavior*> BehaviorsOf(CMyObArray& list) {
+std::vector<CBehavior*> BehaviorsOfParamMacroBehavior(CMyObArray& list) {
     std::vector<CBehavior*> out;
     for (int i = 0; i < list.GetSize(); ++i)
         out.push_back(dynamic_cast<CBehavior*>(list.GetElement(i)));
@@ -126,7 +126,7 @@ std::string CParamMacroBehavior::GeneratedName() const { return ReplaceAll(m_mod
 
 bool CParamMacroBehavior::NameTakenByOther(const std::string& name) const {
     if (m_pDoc == nullptr) return false;
-    for (CBehavior* other : BehaviorsOf(m_pDoc->GetBehaviors())) {
+    for (CBehavior* other : BehaviorsOfParamMacroBehavior(m_pDoc->GetBehaviors())) {
         if (other != nullptr && other != this && EqualsNoCase(other->m_subcktName, name))
             return true;
     }

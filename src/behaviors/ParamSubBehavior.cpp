@@ -22,15 +22,16 @@ Z9_IMPLEMENT_SERIAL(CParamSubBehavior, CPrimitiveBehavior, 0x80000003u)
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndParamSubBehavior = "\r\n";
 constexpr const char* kNoDeviceInfo = "DEVICE INFO WAS EMPTY";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankParamSubBehavior(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 std::string TrimLeft(const std::string& text) {
     size_t first = 0;
-    while (first < text.size() && (IsBlank(text[first]) || IsLineEnd(text[first]))) ++first;
+    while (first < text.size() && (IsBlankParamSubBehavior(text[first]) || IsLineEnd(text[first])))
+        ++first;
     return text.substr(first);
 }
 
@@ -38,11 +39,11 @@ std::string TrimLeft(const std::string& text) {
 // before it dropped.
 std::string RestAfterSubcktName(const std::string& line) {
     size_t p = 0;
-    while (p < line.size() && IsBlank(line[p])) ++p;
-    while (p < line.size() && !IsBlank(line[p])) ++p;  // the keyword
-    while (p < line.size() && IsBlank(line[p])) ++p;
-    while (p < line.size() && !IsBlank(line[p])) ++p;  // the old name
-    while (p < line.size() && IsBlank(line[p])) ++p;
+    while (p < line.size() && IsBlankParamSubBehavior(line[p])) ++p;
+    while (p < line.size() && !IsBlankParamSubBehavior(line[p])) ++p;  // the keyword
+    while (p < line.size() && IsBlankParamSubBehavior(line[p])) ++p;
+    while (p < line.size() && !IsBlankParamSubBehavior(line[p])) ++p;  // the old name
+    while (p < line.size() && IsBlankParamSubBehavior(line[p])) ++p;
     return line.substr(p);
 }
 
@@ -54,7 +55,8 @@ public:
 
     bool Next(std::string& line) {
         for (;;) {
-            while (m_pos < m_text.size() && (IsBlank(m_text[m_pos]) || IsLineEnd(m_text[m_pos])))
+            while (m_pos < m_text.size() &&
+                   (IsBlankParamSubBehavior(m_text[m_pos]) || IsLineEnd(m_text[m_pos])))
                 ++m_pos;
             if (m_pos >= m_text.size()) return false;
             std::string raw = ReadLine();
@@ -247,7 +249,7 @@ std::string CParamSubBehavior::GetModelText() const {
     for (const CBehPin* pin : m_pins) text += " " + std::string(pin->m_name) + " ";
     for (const auto& defn : m_type->Defns())
         if (defn) text += " " + defn->m_name + " ";
-    return text + " " + m_modelName + kLineEnd + m_type->m_modelText;
+    return text + " " + m_modelName + kLineEndParamSubBehavior + m_type->m_modelText;
 }
 
 bool CParamSubBehavior::HasAcSource() const {
@@ -295,7 +297,7 @@ std::string CParamSubBehavior::GetSubcktText(int) {
             GlobalErrorFlag = 1;
             return {};
         }
-        text += TrimLeft(written) + kLineEnd;
+        text += TrimLeft(written) + kLineEndParamSubBehavior;
     }
     return text;
 }
@@ -308,19 +310,21 @@ void CParamSubBehavior::BuildPinsFromText() {
     const std::string text = ToLower(m_type->m_modelText);
     size_t p = 0;
     auto skipBlanks = [&] {
-        while (p < text.size() && IsBlank(text[p])) ++p;
+        while (p < text.size() && IsBlankParamSubBehavior(text[p])) ++p;
     };
     auto token = [&] {
         const size_t start = p;
-        while (p < text.size() && !IsBlank(text[p]) && !IsLineEnd(text[p]) && text[p] != ';') ++p;
+        while (p < text.size() && !IsBlankParamSubBehavior(text[p]) && !IsLineEnd(text[p]) &&
+               text[p] != ';')
+            ++p;
         return text.substr(start, p - start);
     };
     // The first ".subckt" token, wherever it stands.
     for (;;) {
-        while (p < text.size() && (IsBlank(text[p]) || IsLineEnd(text[p]))) ++p;
+        while (p < text.size() && (IsBlankParamSubBehavior(text[p]) || IsLineEnd(text[p]))) ++p;
         if (p >= text.size()) return;
         if (token() == ".subckt") break;
-        while (p < text.size() && (IsBlank(text[p]) || IsLineEnd(text[p]))) ++p;
+        while (p < text.size() && (IsBlankParamSubBehavior(text[p]) || IsLineEnd(text[p]))) ++p;
     }
     skipBlanks();
     m_subcktName = token();
@@ -381,10 +385,11 @@ bool CParamSubBehavior::RenameSubcktInText(const std::string& text, const std::s
         const std::string line = text.substr(start, p - start);
         const std::string lowered = ToLower(TrimLeft(line));
         if (!lowered.empty() && lowered[0] == '.' && lowered.find("subckt") != std::string::npos) {
-            out += ".subckt " + newName + " " + RestAfterSubcktName(line) + kLineEnd;
+            out +=
+                ".subckt " + newName + " " + RestAfterSubcktName(line) + kLineEndParamSubBehavior;
             found = true;
         } else {
-            out += line + kLineEnd;
+            out += line + kLineEndParamSubBehavior;
         }
     }
     return found;

@@ -29,12 +29,12 @@ const StoreModeTexts kTypeTexts{
     true,
 };
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenParamSubModelType(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
 void OpenDefinitions(CParmDefnSet& rs, int32_t ownerId) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenParamSubModelType(rs);
     rs.SetFilter(Filter::Equals("Model ID", FieldValue(ownerId)) &&
                  Filter::Equals("Model Type", kParamSubOwner));
     rs.SetSort(Sort().By("ID"));
@@ -101,7 +101,7 @@ bool CParamSubModelType::StoreDB(PartsDatabase& parts, int mode) {
     const std::string keptName = m_name;
     const bool stored = StoreInTransaction(*db, kStoreFailure, [&] {
         CParamSubDefnSet& rs = *parts.m_pParamSubDefnSet;
-        CloseWhenOpen(rs);
+        CloseWhenOpenParamSubModelType(rs);
         const bool newRow = mode != kStoreModeEdit || m_dbId == -1;
         if (!ChooseStoreRow(rs, mode, m_dbId, m_name, "id", "name", kTypeTexts)) return false;
         rs.m_name = m_name;
@@ -149,7 +149,7 @@ void CParamSubModelType::StoreParamsToDB(PartsDatabase& parts) {
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenParamSubModelType(rs);
         ShowMessage("Can't save parameter definitions.");
         throw;
     }
@@ -185,7 +185,7 @@ void CParamSubModelType::RestoreParams(PartsDatabase& parts) {
         }
         rs.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenParamSubModelType(rs);
         ReportDaoException(e);
     }
 }
@@ -194,7 +194,7 @@ bool CParamSubModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool o
     (void)onRow;
     CParamSubDefnSet& rs = *parts.m_pParamSubDefnSet;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenParamSubModelType(rs);
         rs.SetFilter(Filter::Equals("id", FieldValue(id)));
         rs.Open();
         if (rs.IsEOF()) {
@@ -208,7 +208,7 @@ bool CParamSubModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool o
         m_modelText = rs.m_modelText;
         rs.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenParamSubModelType(rs);
         ReportDaoException(e);
         return false;
     }

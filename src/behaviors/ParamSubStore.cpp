@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr const char* kStoreFailure =
+constexpr const char* kStoreFailureParamSubStore =
     "Failed to store behavior in CParamSubBehavior::StoreDB.  Database may be read-only.";
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenParamSubStore(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
+void OpenWhereParamSubStore(Recordset& rs, Filter filter) {
+    CloseWhenOpenParamSubStore(rs);
     rs.SetFilter(std::move(filter));
     rs.SetSort(Sort().By("id"));
     rs.Open();
@@ -32,10 +32,10 @@ bool CParamSubBehavior::StoreDB(PartsDatabase& parts, int mode) {
     if (db == nullptr) return false;
     const int32_t keptId = m_dbId;
     const int32_t keptDetail = m_detailId;
-    const bool stored = StoreInTransaction(*db, kStoreFailure, [&] {
+    const bool stored = StoreInTransaction(*db, kStoreFailureParamSubStore, [&] {
         if (!CBehavior::StoreDB(parts, mode)) return false;
         CParamSubSet& detail = *parts.m_pParamSubSet;
-        OpenWhere(detail, Filter::Equals("parentID", FieldValue(m_dbId)));
+        OpenWhereParamSubStore(detail, Filter::Equals("parentID", FieldValue(m_dbId)));
         if (detail.IsEOF()) {
             detail.AddNew();
         } else {
@@ -48,7 +48,7 @@ bool CParamSubBehavior::StoreDB(PartsDatabase& parts, int mode) {
         detail.Close();
         StoreParams(parts);
         CSimModSet& models = *parts.m_pSimModSet;
-        OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
+        OpenWhereParamSubStore(models, Filter::Equals("id", FieldValue(m_dbId)));
         if (models.IsEOF()) {
             models.Close();
             ShowMessage("Error storing behavior in CParamSubBehavior::StoreDB");
@@ -78,7 +78,7 @@ bool CParamSubBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool f
     std::string typeName;
     CParamSubSet& detail = *parts.m_pParamSubSet;
     try {
-        OpenWhere(detail, Filter::Equals("parentID", FieldValue(id)));
+        OpenWhereParamSubStore(detail, Filter::Equals("parentID", FieldValue(id)));
         if (detail.IsEOF()) {
             detail.Close();
             ShowMessage("Problem restoring parameterized subcircuit.");
@@ -88,7 +88,7 @@ bool CParamSubBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool f
         typeName = detail.m_ModelType;
         detail.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(detail);
+        CloseWhenOpenParamSubStore(detail);
         ReportDaoException(e);
         return false;
     }
@@ -101,7 +101,7 @@ bool CParamSubBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool f
     try {
         RestoreParamValueRows(*parts.m_pParmValueSet, kGroupParamSubckt, m_detailId, m_params);
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(*parts.m_pParmValueSet);
+        CloseWhenOpenParamSubStore(*parts.m_pParmValueSet);
         ReportDaoException(e);
         return false;
     }

@@ -33,7 +33,7 @@ std::string Printf(const char* format, const std::string& a, const std::string& 
     return buffer;
 }
 
-std::string TrimRight(std::string text) {
+std::string TrimRightPrimitiveBehavior(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     return text;
 }
@@ -253,7 +253,7 @@ std::string CPrimitiveBehavior::GetParamText(int32_t id) const {
         case kValueInteger:
         case kValueReal:
         case 8:
-            return TrimRight(value->GetText());
+            return TrimRightPrimitiveBehavior(value->GetText());
         default:
             return value->GetText();
     }

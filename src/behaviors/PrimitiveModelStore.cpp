@@ -18,7 +18,7 @@ constexpr const char* kProcessOwner = "Process";
 constexpr const char* kModelStoreFailure =
     "Failed to store behavior in CPrimitiveModel::StoreDB.  Database may be read-only.";
 
-const StoreModeTexts kTypeTexts{
+const StoreModeTexts kTypeTextsPrimitiveModelStore{
     "Record not found to edit.",
     "Process model with new name already exists.  Can't continue with save.",
     "Model name has changed.  Continue with save?\n",
@@ -36,12 +36,12 @@ const StoreModeTexts kModelTexts{
     false,
 };
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenPrimitiveModelStore(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
-void OpenDefinitions(CParmDefnSet& rs, int32_t ownerId) {
-    CloseWhenOpen(rs);
+void OpenDefinitionsPrimitiveModelStore(CParmDefnSet& rs, int32_t ownerId) {
+    CloseWhenOpenPrimitiveModelStore(rs);
     rs.SetFilter(Filter::Equals("Model ID", FieldValue(ownerId)) &&
                  Filter::Equals("Model Type", kProcessOwner));
     rs.SetSort(Sort().By("ID"));
@@ -90,7 +90,8 @@ bool CPrimitiveModelType::StoreDB(PartsDatabase& parts, int mode) {
 
 bool CPrimitiveModelType::StoreRows(PartsDatabase& parts, int mode) {
     CTechModelTypeSet& rs = *parts.m_pTechModelTypeSet;
-    if (!ChooseStoreRow(rs, mode, m_dbId, m_name, "id", "name", kTypeTexts)) return false;
+    if (!ChooseStoreRow(rs, mode, m_dbId, m_name, "id", "name", kTypeTextsPrimitiveModelStore))
+        return false;
     rs.m_name = m_name;
     rs.m_description = m_description;
     rs.m_ParentModelName = m_parentModelName;
@@ -108,7 +109,7 @@ bool CPrimitiveModelType::StoreRows(PartsDatabase& parts, int mode) {
 void CPrimitiveModelType::StoreParamsToDB(PartsDatabase& parts) {
     CParmDefnSet& rs = *parts.m_pParmDefnSet;
     try {
-        OpenDefinitions(rs, m_dbId);
+        OpenDefinitionsPrimitiveModelStore(rs, m_dbId);
         for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
         for (size_t i = 0; i < m_defns.size(); ++i) {
             const CParmDefn* defn = m_defns[i].get();
@@ -138,7 +139,7 @@ void CPrimitiveModelType::StoreParamsToDB(PartsDatabase& parts) {
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelStore(rs);
         throw;
     }
 }
@@ -146,7 +147,7 @@ void CPrimitiveModelType::StoreParamsToDB(PartsDatabase& parts) {
 bool CPrimitiveModelType::RestoreByClass(PartsDatabase& parts, int code) {
     CTechModelTypeSet& rs = *parts.m_pTechModelTypeSet;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelStore(rs);
         rs.SetFilter(Filter::Equals("modelID", FieldValue(static_cast<int32_t>(code))));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -155,12 +156,12 @@ bool CPrimitiveModelType::RestoreByClass(PartsDatabase& parts, int code) {
             return false;
         }
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelStore(rs);
         ReportDaoException(e);
         return false;
     }
     const bool restored = RestoreFromRow(parts, rs.m_id, true);
-    CloseWhenOpen(rs);
+    CloseWhenOpenPrimitiveModelStore(rs);
     return restored;
 }
 
@@ -168,7 +169,7 @@ bool CPrimitiveModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool 
     CTechModelTypeSet& rs = *parts.m_pTechModelTypeSet;
     try {
         if (!onRow) {
-            CloseWhenOpen(rs);
+            CloseWhenOpenPrimitiveModelStore(rs);
             rs.SetFilter(Filter::Equals("id", FieldValue(id)));
             rs.Open();
             if (rs.IsEOF()) {
@@ -189,7 +190,7 @@ bool CPrimitiveModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool 
         if (!onRow) rs.Close();
         return true;
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelStore(rs);
         ReportDaoException(e);
         return false;
     }
@@ -198,7 +199,7 @@ bool CPrimitiveModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool 
 void CPrimitiveModelType::RestoreParams(PartsDatabase& parts) {
     CParmDefnSet& rs = *parts.m_pParmDefnSet;
     try {
-        OpenDefinitions(rs, m_dbId);
+        OpenDefinitionsPrimitiveModelStore(rs, m_dbId);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const int slot = rs.m_arrayIndex;
             if (slot < 0 || GetDefn(slot) != nullptr) {
@@ -227,7 +228,7 @@ void CPrimitiveModelType::RestoreParams(PartsDatabase& parts) {
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelStore(rs);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreParams(long");
         throw;
     }
@@ -264,14 +265,14 @@ void CPrimitiveModel::LookupDbId(PartsDatabase& parts) {
     m_dbId = -1;
     CRezerModSet& rs = *parts.m_pRezerModSet;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelStore(rs);
         rs.SetFilter(Filter::Equals("modelName", m_name));
         rs.SetSort(Sort().By("id"));
         rs.Open();
         if (!rs.IsEOF()) m_dbId = rs.m_id;
         rs.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelStore(rs);
         ReportDaoException(e);
     }
 }

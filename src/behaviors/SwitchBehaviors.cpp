@@ -13,7 +13,8 @@ Z9_IMPLEMENT_SERIAL(CCSwitchBehavior, CPrimitiveBehavior, 0x80000003u)
 
 namespace {
 
-std::string Formatted(const char* format, const std::string& a, const std::string& b = {}) {
+std::string FormattedSwitchBehaviors(const char* format, const std::string& a,
+                                     const std::string& b = {}) {
     char buffer[2048];
     std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str());
     return buffer;
@@ -51,8 +52,9 @@ bool CSwitchBehavior::WriteElementText(std::string& out, const ModelCardCircuit*
         std::string positive, reference;
         if (!FindControllingNodes(*this, m_controllingPart, positive, reference)) {
             if (report)
-                ShowMessage(Formatted("Controlling part %s for switch %s doesn't exist",
-                                      m_controllingPart, m_modelName));
+                ShowMessage(
+                    FormattedSwitchBehaviors("Controlling part %s for switch %s doesn't exist",
+                                             m_controllingPart, m_modelName));
             return false;
         }
         if (reference.empty()) reference = "0";
@@ -81,7 +83,8 @@ bool CCSwitchBehavior::WriteElementText(std::string& out, const ModelCardCircuit
         found = true;
         name = part->m_deckName.empty() ? part->GetDeviceName() : part->m_deckName;
     }
-    if (!found && report) ShowMessage(Formatted("Controlling source %s not found", name));
+    if (!found && report)
+        ShowMessage(FormattedSwitchBehaviors("Controlling source %s not found", name));
     out = " " + name + " ";
     if (m_processModel != nullptr) out += m_processModel->GetName();
     out += InitialStateText(*this, 2, 3);

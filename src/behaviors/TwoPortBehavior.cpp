@@ -22,9 +22,9 @@ Z9_IMPLEMENT_SERIAL(CTwoPortBehavior, CPrimitiveBehavior, 3u)
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEndTwoPortBehavior = "\r\n";
 enum TwoPortParam { kResistance = 4, kFrequencyUnit = 5, kMagnitude = 6, kDecibel = 7 };
-constexpr int kPointsPerLine = 6;
+constexpr int kPointsPerLineTwoPortBehavior = 6;
 
 // The lines of a text: a line ends at CR or LF, and the LF of a CR LF pair
 // belongs to the same end. A last line without an end counts.
@@ -48,7 +48,7 @@ std::vector<std::string> TextLines(const std::string& text) {
     return lines;
 }
 
-std::string TrimLeft(const std::string& text) {
+std::string TrimLeftTwoPortBehavior(const std::string& text) {
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
     return text.substr(at);
@@ -58,7 +58,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out += "+ ";
-        out += lines[i] + kLineEnd;
+        out += lines[i] + kLineEndTwoPortBehavior;
     }
     return out;
 }
@@ -75,7 +75,7 @@ OptionScan ScanOptionLine(const std::string& text) {
     OptionScan scan;
     bool found = false;
     for (const std::string& raw : TextLines(ToLower(text))) {
-        const std::string line = TrimLeft(raw);
+        const std::string line = TrimLeftTwoPortBehavior(raw);
         if (line.empty()) continue;
         const bool comment = line[0] == '\'' || line[0] == ';';
         if (!found && !comment && line[0] == '#') {
@@ -88,7 +88,7 @@ OptionScan ScanOptionLine(const std::string& text) {
     return scan;
 }
 
-std::vector<std::string> Words(const std::string& text) {
+std::vector<std::string> WordsTwoPortBehavior(const std::string& text) {
     std::vector<std::string> words;
     size_t at = 0;
     while (at < text.size()) {
@@ -127,8 +127,8 @@ std::string FrequencyPwl(const std::vector<AdmittancePoint>& table, size_t entry
     std::string out = "pwl(hertz";
     for (size_t i = 0; i < points.size(); ++i) {
         out += ", ";
-        if (i > 0 && i % kPointsPerLine == 0) {
-            out += kLineEnd;
+        if (i > 0 && i % kPointsPerLineTwoPortBehavior == 0) {
+            out += kLineEndTwoPortBehavior;
             out += "+ ";
         }
         AppendNumber(out, points[i].first);
@@ -163,7 +163,7 @@ std::string JoinContinuationLines(const std::string& text) { return JoinLines(Te
 std::string TableDataLines(const std::string& text) {
     std::vector<std::string> kept;
     for (const std::string& raw : TextLines(text)) {
-        const std::string line = TrimLeft(raw);
+        const std::string line = TrimLeftTwoPortBehavior(raw);
         if (line.empty()) continue;
         const char c = line[0];
         if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
@@ -178,13 +178,15 @@ std::string FindTableOptionLine(const std::string& text) { return ScanOptionLine
 
 std::string TableLinesBeforeOption(const std::string& text) {
     std::string out;
-    for (const std::string& line : ScanOptionLine(text).before) out += line + kLineEnd;
+    for (const std::string& line : ScanOptionLine(text).before)
+        out += line + kLineEndTwoPortBehavior;
     return out;
 }
 
 std::string TableLinesAfterOption(const std::string& text) {
     std::string out;
-    for (const std::string& line : ScanOptionLine(text).after) out += line + kLineEnd;
+    for (const std::string& line : ScanOptionLine(text).after)
+        out += line + kLineEndTwoPortBehavior;
     return out;
 }
 
@@ -192,7 +194,7 @@ TableOptions ParseTableOptionLine(const std::string& line) {
     TableOptions options;
     std::string text = Trim(ToLower(line));
     if (!text.empty() && text[0] == '#') text = Trim(text.substr(1));
-    const std::vector<std::string> words = Words(text);
+    const std::vector<std::string> words = WordsTwoPortBehavior(text);
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word.find("hz") != std::string::npos) {
@@ -228,7 +230,7 @@ bool AdmittanceTable(const std::string& dataLines, int ports, double unitScale, 
         if (line.rfind("+ ", 0) == 0) line = line.substr(2);
         const size_t comment = line.find('!');
         if (comment != std::string::npos) line = line.substr(0, comment);
-        const std::vector<std::string> words = Words(line);
+        const std::vector<std::string> words = WordsTwoPortBehavior(line);
         if (words.empty()) continue;
         std::vector<double> numbers;
         bool bad = words.size() != columns;
@@ -287,14 +289,14 @@ std::string TwoPortSubcircuit(const std::string& name, int ports,
                               const std::vector<AdmittancePoint>& table) {
     std::string text = ".subckt " + name;
     for (int k = 1; k <= ports; ++k) text += " p" + std::to_string(k) + " n" + std::to_string(k);
-    text += kLineEnd;
+    text += kLineEndTwoPortBehavior;
     // A copy of each port voltage drives a 1 F capacitor whose current,
     // sensed by a zero-volt source, is j*omega*V in an AC analysis.
     for (int k = 1; k <= ports; ++k) {
         const std::string n = std::to_string(k);
-        text += "Ec" + n + " c" + n + " 0 p" + n + " n" + n + " 1" + kLineEnd;
-        text += "Cc" + n + " c" + n + " s" + n + " 1" + kLineEnd;
-        text += "Vs" + n + " s" + n + " 0 0" + kLineEnd;
+        text += "Ec" + n + " c" + n + " 0 p" + n + " n" + n + " 1" + kLineEndTwoPortBehavior;
+        text += "Cc" + n + " c" + n + " s" + n + " 1" + kLineEndTwoPortBehavior;
+        text += "Vs" + n + " s" + n + " 0 0" + kLineEndTwoPortBehavior;
     }
     for (int row = 1; row <= ports; ++row) {
         const std::string r = std::to_string(row);
@@ -302,14 +304,14 @@ std::string TwoPortSubcircuit(const std::string& name, int ports,
         for (int col = 1; col <= ports; ++col) {
             const std::string c = std::to_string(col);
             const size_t entry = static_cast<size_t>((row - 1) * ports + (col - 1));
-            if (col > 1) text += std::string(kLineEnd) + "+ + ";
+            if (col > 1) text += std::string(kLineEndTwoPortBehavior) + "+ + ";
             text += FrequencyPwl(table, entry, false) + "*V(p" + c + ",n" + c + ")";
-            text += std::string(kLineEnd) + "+ + (hertz > 0 ? " + FrequencyPwl(table, entry, true) +
-                    "*I(Vs" + c + ")/(2*pi*hertz) : 0)";
+            text += std::string(kLineEndTwoPortBehavior) + "+ + (hertz > 0 ? " +
+                    FrequencyPwl(table, entry, true) + "*I(Vs" + c + ")/(2*pi*hertz) : 0)";
         }
-        text += kLineEnd;
+        text += kLineEndTwoPortBehavior;
     }
-    text += ".ends " + name + kLineEnd;
+    text += ".ends " + name + kLineEndTwoPortBehavior;
     return text;
 }
 
@@ -455,7 +457,7 @@ void CTwoPortBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehavi
             } else {
                 const char* kind = dialog.format == 1 ? "MA" : dialog.format == 2 ? "DB" : "RI";
                 const std::string line = "# " + unitName + " S " + kind + " R " + dialog.resistance;
-                m_tableText = TableLinesBeforeOption(m_tableText) + line + kLineEnd +
+                m_tableText = TableLinesBeforeOption(m_tableText) + line + kLineEndTwoPortBehavior +
                               TableLinesAfterOption(m_tableText);
             }
         }

@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* kFromSubcircuit =
     "Can't control simulation from subcircuit.  Go to the top-level circuit and try again.";
-constexpr int kGoPeriodMs = 1;
-constexpr int kGoSlowlyPeriodMs = 1000;
+constexpr int kGoPeriodMsDigitalRunCommands = 1;
+constexpr int kGoSlowlyPeriodMsDigitalRunCommands = 1000;
 
 // The state counter of the exhaustive test, over all its levels.
 int g_fullTestStates = 0;
@@ -95,7 +95,8 @@ void CCktDoc::OnDigitalGo(int runMode) {
         return;
     }
     digitalRunMode = runMode;
-    RestartStepTimer(runMode == kRunGo ? kGoPeriodMs : kGoSlowlyPeriodMs);
+    RestartStepTimer(runMode == kRunGo ? kGoPeriodMsDigitalRunCommands
+                                       : kGoSlowlyPeriodMsDigitalRunCommands);
     StepDigitalSim();
     ShowDigitalTime();
 }

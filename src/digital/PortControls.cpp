@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kStrong = 3;
+constexpr int32_t kStrongPortControls = 3;
 
 TModelPin* KernelPin(CBehPin* pin) { return CDigitalModel::KernelPinOf(pin); }
 
@@ -81,9 +81,9 @@ void PulseHoldPin(CCktDoc* doc, CPart& part, CDigitalModel& model) {
     const int64_t now = doc->digitalTime;
     const int64_t end = ticks > 0 && now <= INT64_MAX - ticks ? now + ticks : now;
     hold->driveLevel = 1;
-    hold->driveStrength = kStrong;
+    hold->driveStrength = kStrongPortControls;
     QueuePinWires(doc, hold);
-    auto* release = new CPinEvent(hold, 0, kStrong, end);
+    auto* release = new CPinEvent(hold, 0, kStrongPortControls, end);
     release->portValue = 0;
     doc->eventQueue.ScheduleEvent(release);
 }
@@ -182,9 +182,9 @@ void WriteControlTarget(CCktDoc* doc, CPart& part, const ControlTarget& target, 
     if (doc != nullptr) {
         if (target.port != nullptr && portModel != nullptr) {
             doc->RecordPortValue(target.port->trace, portModel->setValue, target.port->assertLow,
-                                 kStrong, target.port->IsInput());
+                                 kStrongPortControls, target.port->IsInput());
         } else {
-            doc->RecordPortValue(model->trace, value, 0, kStrong, 1);
+            doc->RecordPortValue(model->trace, value, 0, kStrongPortControls, 1);
         }
     }
     PulseHoldPin(doc, part, *model);

@@ -20,9 +20,11 @@ Z9_IMPLEMENT_SERIAL(TBiDirect, TOutPort, 0x80000000u)
 namespace {
 
 // The grid unit in logical units.
-constexpr int32_t kU = 96;
+constexpr int32_t kUPortParts = 96;
 
-CRect Units(int32_t l, int32_t t, int32_t r, int32_t b) { return {l * kU, t * kU, r * kU, b * kU}; }
+CRect Units(int32_t l, int32_t t, int32_t r, int32_t b) {
+    return {l * kUPortParts, t * kUPortParts, r * kUPortParts, b * kUPortParts};
+}
 
 // Ports made while a file of the fixed-layout era is read keep that layout.
 uint8_t LayoutForNewPort() { return FileVersionRead >= 10 && FileVersionRead <= 99 ? 0 : 1; }
@@ -46,11 +48,11 @@ CRect ReadRect(Archive& ar) {
 // A coordinate of a fixed-layout file in logical units; a damaged file's
 // value is held where the product still fits.
 int32_t ScaledCoordinate(int32_t v) {
-    constexpr int32_t kLimit = std::numeric_limits<int32_t>::max() / kU;
-    return std::clamp(v, -kLimit, kLimit) * kU;
+    constexpr int32_t kLimit = std::numeric_limits<int32_t>::max() / kUPortParts;
+    return std::clamp(v, -kLimit, kLimit) * kUPortParts;
 }
 
-CRect Scaled(const CRect& r) {
+CRect ScaledPortParts(const CRect& r) {
     return {ScaledCoordinate(r.left), ScaledCoordinate(r.top), ScaledCoordinate(r.right),
             ScaledCoordinate(r.bottom)};
 }
@@ -58,7 +60,7 @@ CRect Scaled(const CRect& r) {
 // The input and bidirectional ports' picture; wide ports move right by a
 // unit to make room for the value.
 void LayOutDrivingPort(TPort& port, int32_t extentRight, bool withDirection) {
-    const int32_t shift = port.BitCount() > 8 ? kU : 0;
+    const int32_t shift = port.BitCount() > 8 ? kUPortParts : 0;
     port.m_rect = Units(0, 0, extentRight, 2);
     port.m_oldRect = Units(0, 0, extentRight - 1, 2);
     port.m_rect.right += shift;
@@ -71,7 +73,7 @@ void LayOutDrivingPort(TPort& port, int32_t extentRight, bool withDirection) {
         box->right += shift;
     }
     port.nameBox = Units(0, 0, 1, 2);
-    port.directionBox = withDirection ? Units(5, 0, 6, 1) : CRect{kU, kU, 0, 0};
+    port.directionBox = withDirection ? Units(5, 0, 6, 1) : CRect{kUPortParts, kUPortParts, 0, 0};
     port.isInput = 1;
     port.symbolLayout = LayoutForNewPort();
 }
@@ -171,10 +173,10 @@ void TPort::Serialize(Archive& ar) {
     if (FileVersionRead >= 101) numberFormat = ar.ReadLong();
     if (FileVersionRead <= 100) {
         symbolLayout = 0;
-        m_rect = Scaled(m_rect);
-        m_oldRect = Scaled(m_oldRect);
+        m_rect = ScaledPortParts(m_rect);
+        m_oldRect = ScaledPortParts(m_oldRect);
         for (CRect* box : {&valueBox, &upBox, &downBox, &nameBox, &directionBox})
-            *box = Scaled(*box);
+            *box = ScaledPortParts(*box);
     } else if (GetClassRecord() == TPort::StaticClassRecord() || IsClock()) {
         // The layout is not in the file; the general port is made only
         // from its template, which gives it the symbol layout, and a clock

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kU = 96;
+constexpr int32_t kUPortPictures = 96;
 
 CRect Moved(CRect r, CPoint by) {
     r.OffsetRect(by.x, by.y);
@@ -46,7 +46,7 @@ private:
 // One arrow outline of eight points from the box's top-left corner; `up`
 // points it up, otherwise it is the mirror image pointing down.
 std::vector<CPoint> UpDownArrow(CPoint at, bool up) {
-    const int32_t u = kU;
+    const int32_t u = kUPortPictures;
     const auto y = [&](int32_t v) { return at.y + (up ? v : u - v); };
     return {{at.x + u, y(u / 6)},         {at.x + 4 * u / 3, y(u / 2)},
             {at.x + u + u / 6, y(u / 2)}, {at.x + u + u / 6, y(5 * u / 6)},
@@ -67,10 +67,10 @@ std::vector<CPoint> DirectionArrow(CPoint at, int32_t g, bool right) {
 
 // The value box's right edge of an output port for its bits.
 int32_t WatchedValueRight(int bits) {
-    if (bits < 13) return 3 * kU;
-    if (bits < 25) return 4 * kU;
-    if (bits < 45) return 5 * kU;
-    return 6 * kU;
+    if (bits < 13) return 3 * kUPortPictures;
+    if (bits < 25) return 4 * kUPortPictures;
+    if (bits < 45) return 5 * kUPortPictures;
+    return 6 * kUPortPictures;
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ RasterOp TPort::PictureRop(bool selected, int type, int kind, bool& details) {
 
 int32_t TPort::PictureGridStep() {
     const int step = SymbolDisplaySettings::Get().currentGridSize;
-    return step > 0 ? step : kU;
+    return step > 0 ? step : kUPortPictures;
 }
 
 LogFont TPort::ScaledPartFont(const CCktDoc* doc, double factor) {
@@ -128,7 +128,7 @@ namespace {
 // Whether the fixed layout's body stands for the part: a body under a grid
 // unit high is the unscaled layout of a part made now (a clock, a probe),
 // whose symbol gives its rectangles.
-bool BodyIsLaidOut(const CRect& body) { return body.Height() >= kU; }
+bool BodyIsLaidOut(const CRect& body) { return body.Height() >= kUPortPictures; }
 
 }  // namespace
 
@@ -181,7 +181,7 @@ void TPort::DrawCompactPicture(DrawContext* dc, bool leadOnRight) {
     FontScope font(*dc, ScaledPartFont(GetDocument(), 1.0));
     const std::string name = GetInstanceName();
     const CSize extent = dc->GetTextExtent(name);
-    const int32_t y = at.y + kU;
+    const int32_t y = at.y + kUPortPictures;
     if (leadOnRight) {
         dc->MoveTo({at.x + extent.cx, y});
         dc->LineTo({at.x + extent.cx + g, y});
@@ -226,20 +226,21 @@ void TPort::DrawDrivingPicture(DrawContext* dc, CCktDoc* doc, int type, int kind
             FontScope font(*dc, ScaledPartFont(doc, 1.0));
             nameWidth = dc->GetTextExtent(name).cx;
         }
-        const int32_t wide = n > 8 ? kU : 0;
-        const int32_t b = 2 * kU + nameWidth;
+        const int32_t wide = n > 8 ? kUPortPictures : 0;
+        const int32_t b = 2 * kUPortPictures + nameWidth;
         const int32_t oldValueRight = valueBox.right;
-        nameBox = {0, 0, b, 2 * kU};
-        valueBox = {b, 0, b + 2 * kU + wide, 2 * kU};
-        upBox = {valueBox.right, 0, valueBox.right + 2 * kU, kU};
-        downBox = {valueBox.right, kU, valueBox.right + 2 * kU, 2 * kU};
+        nameBox = {0, 0, b, 2 * kUPortPictures};
+        valueBox = {b, 0, b + 2 * kUPortPictures + wide, 2 * kUPortPictures};
+        upBox = {valueBox.right, 0, valueBox.right + 2 * kUPortPictures, kUPortPictures};
+        downBox = {valueBox.right, kUPortPictures, valueBox.right + 2 * kUPortPictures,
+                   2 * kUPortPictures};
         int32_t bodyRight = upBox.right;
         if (withDirection) {
-            directionBox = {upBox.right, 0, upBox.right + kU, kU};
+            directionBox = {upBox.right, 0, upBox.right + kUPortPictures, kUPortPictures};
             bodyRight = directionBox.right;
         }
-        m_oldRect = {0, 0, bodyRight, 2 * kU};
-        m_rect = {0, 0, bodyRight + kU, 2 * kU};
+        m_oldRect = {0, 0, bodyRight, 2 * kUPortPictures};
+        m_rect = {0, 0, bodyRight + kUPortPictures, 2 * kUPortPictures};
         // The value box's right edge, and the pin beside the picture, stay
         // where they were when the name's width changes.
         if (oldValueRight != 0) m_x += oldValueRight - valueBox.right;
@@ -248,8 +249,8 @@ void TPort::DrawDrivingPicture(DrawContext* dc, CCktDoc* doc, int type, int kind
         const CRect body = Moved(m_oldRect, GetPosition());
         dc->Rectangle(body);
         DrawPart(dc, type, kind);
-        dc->MoveTo({body.right, body.top + kU});
-        dc->LineTo({body.right + g, body.top + kU});
+        dc->MoveTo({body.right, body.top + kUPortPictures});
+        dc->LineTo({body.right + g, body.top + kUPortPictures});
         if (details && (IsInput() != 0 || withDirection)) DrawUpDownArrows(dc);
         if (details && withDirection)
             dc->Polyline(DirectionArrow(AtPosition(directionBox).TopLeft(), g, IsInput() != 0));
@@ -358,14 +359,15 @@ void TPort::DrawWatchingPicture(DrawContext* dc, CCktDoc* doc, int type, int kin
         {
             FontScope font(*dc, ScaledPartFont(doc, 1.0));
             nameWidth = dc->GetTextExtent(name).cx;
-            const int32_t units = (nameWidth + kU - 1) / kU;
-            nameBox = {valueBox.right, valueBox.top, valueBox.right + units * kU,
-                       std::max(valueBox.bottom, 2 * kU)};
+            const int32_t units = (nameWidth + kUPortPictures - 1) / kUPortPictures;
+            nameBox = {valueBox.right, valueBox.top, valueBox.right + units * kUPortPictures,
+                       std::max(valueBox.bottom, 2 * kUPortPictures)};
             if (details) dc->TextOut(AtPosition(nameBox).TopLeft(), name);
         }
         m_rect.right = std::max(m_rect.right, nameBox.right);
         m_oldRect.right = std::max(m_oldRect.right, nameBox.right);
-        const int32_t mid = value.top + (valueBox.Height() > 0 ? valueBox.Height() / 2 : kU);
+        const int32_t mid =
+            value.top + (valueBox.Height() > 0 ? valueBox.Height() / 2 : kUPortPictures);
         dc->MoveTo({value.left, mid});
         dc->LineTo({value.left - g, mid});
         DrawPart(dc, type, kind);

@@ -32,7 +32,7 @@ constexpr size_t kMaxColumnName = 255;
 constexpr const char* kCantWrite =
     "File can't be opened for writing.  Check to see if it's open or read only";
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsBlankStimulusFiles(int c) { return c == ' ' || c == '\t'; }
 
 // The file's bytes as they are: whether its last line has a line end
 // matters to the readers.
@@ -75,7 +75,7 @@ public:
     // Blanks, line ends and comments up to the first character of a word.
     void SkipSpace() {
         for (;;) {
-            if (IsBlank(cur) || cur == '\n') {
+            if (IsBlankStimulusFiles(cur) || cur == '\n') {
                 Get();
             } else if (cur == ';' || cur == '\'') {
                 SkipToLineEnd();
@@ -85,17 +85,18 @@ public:
         }
     }
     void SkipToNextWord() {
-        while (cur != kEnd && !IsBlank(cur) && cur != '\n') Get();
+        while (cur != kEnd && !IsBlankStimulusFiles(cur) && cur != '\n') Get();
         SkipSpace();
     }
     void SkipBlanks() {
-        while (IsBlank(cur)) Get();
+        while (IsBlankStimulusFiles(cur)) Get();
     }
     // The word from the current character up to a blank, a line end or the
     // end; a word over `limit` characters is refused with the line message.
     std::string ReadWord(size_t limit, bool semicolonEnds = false) {
         std::string word;
-        while (cur != kEnd && !IsBlank(cur) && cur != '\n' && !(semicolonEnds && cur == ';')) {
+        while (cur != kEnd && !IsBlankStimulusFiles(cur) && cur != '\n' &&
+               !(semicolonEnds && cur == ';')) {
             word.push_back(static_cast<char>(cur));
             Get();
         }

@@ -12,9 +12,9 @@ Z9_IMPLEMENT_SERIAL(T265, TDevModel, 0x80000000u)
 
 namespace {
 
-constexpr const char* kInputPins = "one or more input pins are not defined.";
+constexpr const char* kInputPinsGateArrays = "one or more input pins are not defined.";
 
-bool Known(int level) { return level == 0 || level == 1; }
+bool KnownGateArrays(int level) { return level == 0 || level == 1; }
 
 // Y of an AND-OR-invert: undriven while an input is unknown, low when a
 // group is all high, else high (floating for an open collector).
@@ -46,21 +46,21 @@ void TAOIGate::Evaluate(CCktDoc* doc, DrawContext*) {
                   FindPins(*this, {"G", "H", "I"}), FindPins(*this, {"J", "K"})};
     } else if (!hasI) {
         if (hasJ) {
-            ShowMessage(kInputPins);
+            ShowMessage(kInputPinsGateArrays);
             return;
         }
         groups = {FindPins(*this, {"A", "B"}), FindPins(*this, {"C", "D"}),
                   FindPins(*this, {"E", "F"}), FindPins(*this, {"G", "H"})};
     } else {
         if (!hasJ) {
-            ShowMessage(kInputPins);
+            ShowMessage(kInputPinsGateArrays);
             return;
         }
         groups = {FindPins(*this, {"A", "B"}), FindPins(*this, {"C", "D", "E"}),
                   FindPins(*this, {"F", "G", "H"}), FindPins(*this, {"I", "J"})};
     }
     for (const auto& group : groups) {
-        if (!PinsPresentOrReport(group, kInputPins)) return;
+        if (!PinsPresentOrReport(group, kInputPinsGateArrays)) return;
     }
     DriveAndOrInvert(*this, groups, y);
     PropagateOutputs(doc);
@@ -97,8 +97,9 @@ void T135::Evaluate(CCktDoc* doc, DrawContext*) {
     const std::vector<TModelPin*> pins =
         FindPins(*this, {"N2", "A1", "B1", "A2", "B2", "Y1", "Y2"});
     if (!PinsPresentOrReport(pins, kPinsNotDefined)) return;
-    const bool unknown = std::any_of(pins.begin(), pins.begin() + 5,
-                                     [](const TModelPin* pin) { return !Known(pin->inputLevel); });
+    const bool unknown = std::any_of(pins.begin(), pins.begin() + 5, [](const TModelPin* pin) {
+        return !KnownGateArrays(pin->inputLevel);
+    });
     const int invert = pins[0]->inputLevel;
     for (size_t gate = 0; gate < 2; ++gate) {
         TModelPin* y = pins[5 + gate];
@@ -116,8 +117,9 @@ void TEncoder147::Evaluate(CCktDoc* doc, DrawContext*) {
     const std::vector<TModelPin*> inputs = NumberedPins(*this, "%d", 1, 9);
     const std::vector<TModelPin*> code = FindPins(*this, {"A", "B", "C", "D"});
     if (!PinsPresentOrReport(JoinPins({inputs, code}), kPinsNotDefined)) return;
-    const bool unknown = std::any_of(inputs.begin(), inputs.end(),
-                                     [](const TModelPin* pin) { return !Known(pin->inputLevel); });
+    const bool unknown = std::any_of(inputs.begin(), inputs.end(), [](const TModelPin* pin) {
+        return !KnownGateArrays(pin->inputLevel);
+    });
     int highest = 0;
     for (int i = 0; i < 9; ++i) {
         if (inputs[static_cast<size_t>(i)]->inputLevel == 0) highest = i + 1;
@@ -138,7 +140,8 @@ void T265::Evaluate(CCktDoc* doc, DrawContext*) {
         const TModelPin* b = FindModelPin("B" + std::to_string(i + 1));
         int level = a[k]->inputLevel;
         if (b != nullptr) level = LogicAnd3(std::vector<int>{level, b->inputLevel});
-        if (!Known(a[k]->inputLevel) || (b != nullptr && !Known(b->inputLevel))) level = -1;
+        if (!KnownGateArrays(a[k]->inputLevel) || (b != nullptr && !KnownGateArrays(b->inputLevel)))
+            level = -1;
         DriveRaw(w[k], level, 3);
         DriveRaw(y[k], LogicNot(level), 3);
     }

@@ -27,7 +27,7 @@ namespace {
 // file name.
 constexpr int kContentsVersion = 47;
 
-bool Known(int level) { return level == 0 || level == 1; }
+bool KnownMemories(int level) { return level == 0 || level == 1; }
 
 // The pins of mode 3 take their values from one shared source: the run is
 // the same from one start of the program to the next.
@@ -131,7 +131,7 @@ void TRAM16x4::Evaluate(CCktDoc* doc, DrawContext*) {
     int64_t address = -1;
     std::vector<TModelPin*> in, out;
     if (!ReadControls(16, 4, g, w, address, in, out)) return;
-    if (!Known(g)) {
+    if (!KnownMemories(g)) {
         FloatAll(out, -1, 3);
     } else if (g == 0) {
         FloatAll(out, 0, 1);
@@ -221,7 +221,7 @@ void TByteRAM::Evaluate(CCktDoc* doc, DrawContext*) {
             int64_t word = 0;
             for (size_t j = 0; j < in.size(); ++j) {
                 const int level = GetInputLevel(in[j]);
-                if (!Known(level)) {
+                if (!KnownMemories(level)) {
                     word = -1;
                     break;
                 }

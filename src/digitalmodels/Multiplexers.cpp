@@ -10,7 +10,7 @@ Z9_IMPLEMENT_SERIAL(TEncoder, TDevModel, 0x80000000u)
 
 namespace {
 
-bool Known(int level) { return level == 0 || level == 1; }
+bool KnownMultiplexers(int level) { return level == 0 || level == 1; }
 
 // A disabled output without the three-state flag drives its logical 0.
 void DisabledOutput(TModelPin* out) {
@@ -30,11 +30,11 @@ void TTriState::Evaluate(CCktDoc* doc, DrawContext*) {
     if (!PinsPresentOrReport(JoinPins({y, g, a}), kPinsNotDefined)) return;
     for (size_t i = 0; i < y.size(); ++i) {
         const int enable = GetInputLevel(g[i]);
-        if (!Known(enable)) {
+        if (!KnownMultiplexers(enable)) {
             DriveRaw(y[i], -1, 3);
         } else if (enable == 0) {
             FloatOutput(y[i]);
-        } else if (!Known(a[i]->inputLevel)) {
+        } else if (!KnownMultiplexers(a[i]->inputLevel)) {
             DriveRaw(y[i], -1, 3);
         } else {
             SetOutput(y[i], a[i]->inputLevel, 3);
@@ -52,7 +52,7 @@ void TDualMux::Evaluate(CCktDoc* doc, DrawContext*) {
         FindPins(*this, {"2C0", "2C1", "2C2", "2C3", "1Y", "2Y"});
     if (!PinsPresentOrReport(second, message)) return;
     const int a = first[0]->inputLevel, b = first[1]->inputLevel;
-    const int select = Known(a) && Known(b) ? a + 2 * b : -1;
+    const int select = KnownMultiplexers(a) && KnownMultiplexers(b) ? a + 2 * b : -1;
     struct Section {
         TModelPin* enable;
         std::vector<TModelPin*> data;
@@ -64,7 +64,7 @@ void TDualMux::Evaluate(CCktDoc* doc, DrawContext*) {
     };
     for (const Section& section : sections) {
         const int enable = GetInputLevel(section.enable);
-        if (!Known(enable)) {
+        if (!KnownMultiplexers(enable)) {
             DriveRaw(section.out, -1, 3);
         } else if (enable == 0) {
             DisabledOutput(section.out);
@@ -89,11 +89,11 @@ void TMux::Evaluate(CCktDoc* doc, DrawContext*) {
     TModelPin* w = controls[4];
     const int enable = GetInputLevel(controls[0]);
     int select = 0;
-    bool unknown = !Known(enable);
+    bool unknown = !KnownMultiplexers(enable);
     for (int bit = 0; bit < 4; ++bit) {
         const TModelPin* pin = bit < 3 ? controls[static_cast<size_t>(bit) + 1] : d;
         if (pin == nullptr) continue;
-        if (!Known(pin->inputLevel)) {
+        if (!KnownMultiplexers(pin->inputLevel)) {
             unknown = true;
         } else {
             select += pin->inputLevel << bit;
@@ -125,11 +125,11 @@ void TQuadMux::Evaluate(CCktDoc* doc, DrawContext*) {
     for (size_t i = 0; i < 4; ++i) {
         TModelPin* y = pins[10 + i];
         y->newStrength = 3;
-        if (!Known(strobe)) {
+        if (!KnownMultiplexers(strobe)) {
             y->newLevel = -1;
         } else if (strobe == 1) {
             DisabledOutput(y);
-        } else if (!Known(choice)) {
+        } else if (!KnownMultiplexers(choice)) {
             y->newLevel = -1;
         } else {
             SetOutputLevel(y, pins[2 + 2 * i + static_cast<size_t>(choice)]->inputLevel);
@@ -158,7 +158,7 @@ void TEncoder::Evaluate(CCktDoc* doc, DrawContext*) {
             ++unknown;
         }
     }
-    if (!Known(ei->inputLevel)) ++unknown;
+    if (!KnownMultiplexers(ei->inputLevel)) ++unknown;
     gs->newLevel = 0;
     eo->newLevel = 1;
     for (TModelPin* out : outputs) out->newStrength = 3;

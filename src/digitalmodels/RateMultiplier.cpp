@@ -13,8 +13,12 @@ const BoundPins::Layout k7497Pins{
 // QC is not needed: the model leaves it alone.
 const BoundPins::Layout k7456Pins{{"Clr", "ClkA", "ClkB", "QA", "QB"}};
 
-bool Rose(const TModelPin* pin) { return pin->previousInputLevel == 0 && pin->inputLevel == 1; }
-bool Fell(const TModelPin* pin) { return pin->previousInputLevel == 1 && pin->inputLevel == 0; }
+bool RoseRateMultiplier(const TModelPin* pin) {
+    return pin->previousInputLevel == 0 && pin->inputLevel == 1;
+}
+bool FellRateMultiplier(const TModelPin* pin) {
+    return pin->previousInputLevel == 1 && pin->inputLevel == 0;
+}
 
 void SetPair(TModelPin* out, TModelPin* outBar, int level) {
     out->newLevel = level;
@@ -63,14 +67,14 @@ void T7497::Evaluate(CCktDoc* doc, DrawContext*) {
         cycleCount = 0;
     }
     if (check.Violated() && doc->conflictAfterViolation != 0) unknown = true;
-    if (Rose(clock)) {
+    if (RoseRateMultiplier(clock)) {
         if (pulseFlag != 0) {
             SetPair(out, outBar, 0);
             outputLevel = 0;
         }
         pulseFlag = 0;
     }
-    if (Fell(clock) && inhIn == 0) {
+    if (FellRateMultiplier(clock) && inhIn == 0) {
         if (rate > 0) {
             const float x =
                 rate >= 16 ? 1.0f : static_cast<float>(rate) * 0.06666667f + accumulator;
@@ -114,8 +118,8 @@ void T7497::Evaluate(CCktDoc* doc, DrawContext*) {
     }
     if (st->inputLevel == 1) SetPair(out, outBar, 0);
     if (casc->inputLevel == 1) out->newLevel = 1;
-    if (Fell(st)) SetPair(out, outBar, outputLevel);
-    if (Fell(casc)) out->newLevel = outputLevel;
+    if (FellRateMultiplier(st)) SetPair(out, outBar, outputLevel);
+    if (FellRateMultiplier(casc)) out->newLevel = outputLevel;
     if (AnyInputUnknown(*this) || unknown) {
         for (TModelPin* pin : outs) pin->newLevel = -1;
     }
@@ -144,8 +148,8 @@ void T7456::Evaluate(CCktDoc* doc, DrawContext*) {
         edgesA = 0;
         edgesB = 0;
     } else if (clr == 0) {
-        if (Fell(clkA)) edgesA = edgesA >= 4 ? 0 : edgesA + 1;
-        if (Fell(clkB)) edgesB = edgesB + 1 >= 10 ? 0 : edgesB + 1;
+        if (FellRateMultiplier(clkA)) edgesA = edgesA >= 4 ? 0 : edgesA + 1;
+        if (FellRateMultiplier(clkB)) edgesB = edgesB + 1 >= 10 ? 0 : edgesB + 1;
     }
     qa->newLevel = unknownA ? -1 : (edgesA == 4 ? 1 : 0);
     qb->newLevel = unknownB ? -1 : (edgesB >= 5 ? 1 : 0);

@@ -33,7 +33,9 @@ constexpr RippleMember k7493{Controls::Reset0, &kResetZeroPins, kModulo8};
 constexpr RippleMember k176{Controls::ClearLoad, &kClearLoadPins, kModulo5};
 constexpr RippleMember k177{Controls::ClearLoad, &kClearLoadPins, kModulo8};
 
-bool Fell(const TModelPin* pin) { return pin->previousInputLevel == 1 && pin->inputLevel == 0; }
+bool FellRippleCounters(const TModelPin* pin) {
+    return pin->previousInputLevel == 1 && pin->inputLevel == 0;
+}
 
 }  // namespace
 
@@ -73,8 +75,8 @@ void TRippleCounter::Evaluate(CCktDoc* doc, DrawContext*) {
     const bool unknownB = second->inputLevel < 0 || (secondCheck.Violated() && option);
 
     const auto countStep = [&] {
-        const bool fellA = Fell(first);
-        const bool fellB = Fell(second);
+        const bool fellA = FellRippleCounters(first);
+        const bool fellB = FellRippleCounters(second);
         if (!fellA && !fellB) return;
         for (const TModelPin* pin : q) {
             if (pin->inputLevel < 0) return;

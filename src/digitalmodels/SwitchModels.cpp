@@ -16,7 +16,7 @@ Z9_IMPLEMENT_SERIAL(TSevenSegModelNew, TPortModel, 0x80000000u)
 
 namespace {
 
-constexpr int32_t kStrong = 3;
+constexpr int32_t kStrongSwitchModels = 3;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void TKeypadModel::QueueMovedPins(CCktDoc* doc, int count) {
         if (pin->driveLevel == pin->scheduledLevel && pin->driveLevel == pin->inputLevel) continue;
         QueuePinWires(*pin, doc);
         pin->scheduledLevel = pin->driveLevel;
-        pin->driveStrength = kStrong;
+        pin->driveStrength = kStrongSwitchModels;
     }
 }
 
@@ -64,16 +64,16 @@ void TKeypadModel::Evaluate(CCktDoc* doc, DrawContext*) {
 void TKeypadModel::ResetPins(CCktDoc* doc, bool setInputs) {
     setValue = 0;
     currentValue = 0;
-    portStrength = kStrong;
+    portStrength = kStrongSwitchModels;
     const TPort* part = GetPortPart();
     const int level = part != nullptr && part->assertLow != 0 ? 1 : 0;
     for (TModelPin* pin : AllPins()) {
         pin->SetKind(kDirectionOutput);
         pin->driveLevel = pin->scheduledLevel = pin->newLevel = level;
-        pin->driveStrength = pin->scheduledStrength = pin->newStrength = kStrong;
+        pin->driveStrength = pin->scheduledStrength = pin->newStrength = kStrongSwitchModels;
         if (setInputs) {
             pin->inputLevel = level;
-            pin->inputStrength = kStrong;
+            pin->inputStrength = kStrongSwitchModels;
         }
         QueuePinWires(*pin, doc);
     }

@@ -27,7 +27,7 @@ Z9_IMPLEMENT_SERIAL(TSevenSegNew, TPort, 0x80000000u)
 namespace {
 
 constexpr int32_t kU = 96;
-constexpr int32_t kStrong = 3;
+constexpr int32_t kStrongSwitchParts = 3;
 
 bool OpeningOldLayoutFile() { return FileVersionRead >= 10 && FileVersionRead <= 99; }
 
@@ -195,17 +195,17 @@ void TKeypadPortNew::Press(CPoint point, int& changed) {
     }
     changed = 1;
     if (hold != nullptr && doc != nullptr) {
-        auto* rise = new CPinEvent(hold, 1, kStrong, now);
+        auto* rise = new CPinEvent(hold, 1, kStrongSwitchParts, now);
         rise->portValue = 1;
         doc->eventQueue.ScheduleEvent(rise);
-        auto* fall = new CPinEvent(hold, hold->scheduledLevel, kStrong, end);
+        auto* fall = new CPinEvent(hold, hold->scheduledLevel, kStrongSwitchParts, end);
         fall->portValue = 0;
         doc->eventQueue.ScheduleEvent(fall);
     }
     const int key = KeyAt(point);
     model->setValue = DisplayedNumber(key, bitCount - 1, LevelLettersOn(), assertLow);
     model->DrivePinsFromValue(model->setValue, 0, 3);
-    model->SetPinsDriveStrength(kStrong, 0, 5);
+    model->SetPinsDriveStrength(kStrongSwitchParts, 0, 5);
     InvalidateInView(1);
 }
 
@@ -396,7 +396,7 @@ struct Segment {
     CPoint from, to;
 };
 
-constexpr Segment kSegments[7] = {
+constexpr Segment kSegmentsSwitchParts[7] = {
     {{2 * kU, 2 * kU - 1}, {3 * kU, 2 * kU - 1}}, {{3 * kU + 1, 2 * kU}, {3 * kU + 1, 3 * kU}},
     {{3 * kU + 1, 3 * kU}, {3 * kU + 1, 4 * kU}}, {{2 * kU, 4 * kU + 1}, {3 * kU, 4 * kU + 1}},
     {{2 * kU - 1, 3 * kU}, {2 * kU - 1, 4 * kU}}, {{2 * kU - 1, 2 * kU}, {2 * kU - 1, 3 * kU}},
@@ -433,8 +433,8 @@ void TSevenSeg::DrawSegment(DrawContext* dc, int pinIndex) const {
         SegmentColor(pin->inputLevel, pin->inputStrength, pin->isInverted != 0, background);
     const Pen previous = dc->SelectPen(Pen{PenStyle::Solid, 2, color});
     const CPoint at = GetPosition();
-    dc->MoveTo(kSegments[pinIndex].from + at);
-    dc->LineTo(kSegments[pinIndex].to + at);
+    dc->MoveTo(kSegmentsSwitchParts[pinIndex].from + at);
+    dc->LineTo(kSegmentsSwitchParts[pinIndex].to + at);
     dc->SelectPen(previous);
 }
 

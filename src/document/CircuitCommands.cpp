@@ -29,18 +29,19 @@ constexpr int kCreateEdifFile = 40234;
 
 void AlwaysEnabled(CCmdUI& ui) { ui.Enable(true); }
 
-CircuitCommandHooks g_standIn;
-CircuitCommandHooks* g_installed = nullptr;
+CircuitCommandHooks g_standInCircuitCommands;
+CircuitCommandHooks* g_installedCircuitCommands = nullptr;
 
 }  // namespace
 
 CircuitCommandHooks& CircuitCommandHooks::Get() {
-    return g_installed != nullptr ? *g_installed : g_standIn;
+    return g_installedCircuitCommands != nullptr ? *g_installedCircuitCommands
+                                                 : g_standInCircuitCommands;
 }
 
 CircuitCommandHooks* CircuitCommandHooks::Install(CircuitCommandHooks* hooks) {
-    CircuitCommandHooks* previous = g_installed;
-    g_installed = hooks;
+    CircuitCommandHooks* previous = g_installedCircuitCommands;
+    g_installedCircuitCommands = hooks;
     return previous;
 }
 

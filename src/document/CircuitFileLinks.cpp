@@ -38,7 +38,7 @@ namespace {
 
 // Grid spacing of the older format: files before version 100 and the
 // version-80 write keep positions in cells of this many units.
-constexpr int32_t kOldGridUnits = 96;
+constexpr int32_t kOldGridUnitsCircuitFileLinks = 96;
 
 template <class T, class Visit>
 void ForEachIn(CMyObArray& list, Visit&& visit) {
@@ -132,7 +132,7 @@ void CCktDoc::FixupAfterLoad() {
     const uint16_t v = FileVersionRead;
     if (v < 100) {
         m_zoomFactor /= 8;
-        m_gridSpacing = kOldGridUnits;
+        m_gridSpacing = kOldGridUnitsCircuitFileLinks;
     }
     if (v < 21) wiringOutOfDate = true;
     for (CPart* part : CircuitParts(*this)) {
@@ -274,22 +274,25 @@ std::unique_ptr<CCktDoc::OldFormatSnapshot> CCktDoc::DowngradeForOldFormat() {
     snapshot->gridSpacing = m_gridSpacing;
     ForEachIn<CVertex>(m_vertices, [&](CVertex& vertex) {
         snapshot->vertices.emplace_back(&vertex, CPoint(vertex.x, vertex.y));
-        vertex.x /= kOldGridUnits;
-        vertex.y /= kOldGridUnits;
+        vertex.x /= kOldGridUnitsCircuitFileLinks;
+        vertex.y /= kOldGridUnitsCircuitFileLinks;
     });
     ForEachIn<CLetter>(m_letters, [&](CLetter& letter) {
         snapshot->letters.emplace_back(&letter, letter.rect);
         const CRect& r = letter.rect;
-        letter.rect = CRect(r.left / kOldGridUnits, r.top / kOldGridUnits, r.right / kOldGridUnits,
-                            r.bottom / kOldGridUnits);
+        letter.rect = CRect(
+            r.left / kOldGridUnitsCircuitFileLinks, r.top / kOldGridUnitsCircuitFileLinks,
+            r.right / kOldGridUnitsCircuitFileLinks, r.bottom / kOldGridUnitsCircuitFileLinks);
     });
     for (CPart* part : CircuitParts(*this)) {
         snapshot->parts.emplace_back(part, CPoint(part->m_x, part->m_y));
-        part->SetPosition(part->m_x / kOldGridUnits, part->m_y / kOldGridUnits);
+        part->SetPosition(part->m_x / kOldGridUnitsCircuitFileLinks,
+                          part->m_y / kOldGridUnitsCircuitFileLinks);
         for (int g = 0; g < 2; ++g) {
             ForEachIn<CExtPin>(part->GetExtPins()->Group(g), [&](CExtPin& pin) {
                 snapshot->pins.emplace_back(&pin, pin.GetPosition());
-                pin.SetPosition(pin.x / kOldGridUnits, pin.y / kOldGridUnits);
+                pin.SetPosition(pin.x / kOldGridUnitsCircuitFileLinks,
+                                pin.y / kOldGridUnitsCircuitFileLinks);
             });
         }
     }

@@ -9,8 +9,8 @@
 
 namespace {
 
-CktDocHooks g_standIn;
-CktDocHooks* g_current = &g_standIn;
+CktDocHooks g_standInCktDocHooks;
+CktDocHooks* g_current = &g_standInCktDocHooks;
 
 }  // namespace
 
@@ -18,8 +18,8 @@ CktDocHooks& CktDocHooks::Get() { return *g_current; }
 
 CktDocHooks* CktDocHooks::Install(CktDocHooks* hooks) {
     CktDocHooks* previous = g_current;
-    g_current = hooks != nullptr ? hooks : &g_standIn;
-    return previous == &g_standIn ? nullptr : previous;
+    g_current = hooks != nullptr ? hooks : &g_standInCktDocHooks;
+    return previous == &g_standInCktDocHooks ? nullptr : previous;
 }
 
 void CktDocHooks::AddAutosaveEntry(const std::string& path) {

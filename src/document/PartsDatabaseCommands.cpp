@@ -33,7 +33,7 @@ void CloseRecordsets(PartsDatabase* parts) {
 }
 
 // The shared process model of a primitive device part; null for any other.
-CPrimitiveModel* ProcessModelOf(CPart* part) {
+CPrimitiveModel* ProcessModelOfPartsDatabaseCommands(CPart* part) {
     CBehavior* model = part != nullptr ? part->GetBehavior() : nullptr;
     if (model == nullptr || static_cast<int>(model->GetModelGroup()) != 0) return nullptr;
     return model->GetProcessModel();
@@ -118,7 +118,7 @@ void OnBrowseForPart(CCktDoc& doc) {
 }
 
 void OnEditProcessModelText(CCktDoc& doc) {
-    CPrimitiveModel* shared = ProcessModelOf(FirstSelectedCircuitPart(doc));
+    CPrimitiveModel* shared = ProcessModelOfPartsDatabaseCommands(FirstSelectedCircuitPart(doc));
     if (shared == nullptr) return;
     CEditTextFieldDlg dlg;
     dlg.text = shared->WriteModelText();
@@ -133,7 +133,7 @@ void OnEditProcessModelText(CCktDoc& doc) {
 }
 
 void OnUpdateEditProcessModelText(CCktDoc& doc, CCmdUI& ui) {
-    ui.Enable(ProcessModelOf(FirstSelectedCircuitPart(doc)) != nullptr);
+    ui.Enable(ProcessModelOfPartsDatabaseCommands(FirstSelectedCircuitPart(doc)) != nullptr);
 }
 
 std::unique_ptr<CCktDoc> CircuitCommandHooks::OpenCircuitForPart() {

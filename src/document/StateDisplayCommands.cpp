@@ -15,7 +15,7 @@
 
 namespace {
 
-void InvalidateView(CCktDoc& doc) {
+void InvalidateViewStateDisplayCommands(CCktDoc& doc) {
     if (SchematicViewLink* link = doc.GetViewLink()) link->InvalidateAll();
 }
 
@@ -32,7 +32,7 @@ void OnShowSteadyState(CCktDoc& doc) {
     doc.m_showPowerText = options->m_showPowerText;
     doc.m_showPower = options->m_showPartPower;
     doc.SetStateDisplay(*options, true, false);
-    InvalidateView(doc);
+    InvalidateViewStateDisplayCommands(doc);
 }
 
 void OnStateDisplayScaling(CCktDoc& doc) {

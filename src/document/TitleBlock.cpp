@@ -94,7 +94,7 @@ std::unique_ptr<CSymbol> PlainTitleSymbol() {
     return symbol;
 }
 
-void InvalidateView(CCktDoc& doc) {
+void InvalidateViewTitleBlock(CCktDoc& doc) {
     if (SchematicViewLink* link = doc.GetViewLink()) link->InvalidateAll();
 }
 
@@ -204,5 +204,5 @@ void OnEditTitleBlock(CCktDoc& doc) {
     }
     // The block's texts are saved with the circuit.
     doc.SetModifiedFlag(true);
-    InvalidateView(doc);
+    InvalidateViewTitleBlock(doc);
 }

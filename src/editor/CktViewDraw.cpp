@@ -19,7 +19,7 @@
 
 namespace {
 
-int Trunc(double v) { return static_cast<int>(v); }
+int TruncCktViewDraw(double v) { return static_cast<int>(v); }
 
 constexpr COLORREF kGridColor = RGB(128, 128, 128);
 
@@ -60,8 +60,8 @@ void CCktView::OnPrepareDC(DrawContext& dc) const {
                         ? CPoint(-m_borderWidth, -m_borderWidth)
                         : CPoint(0, 0));
     CPoint origin(-m_scrollPos.x, -m_scrollPos.y);
-    dc.SetViewportOrg(
-        CPoint(Trunc(origin.x * kScrollFactor * scale), Trunc(origin.y * kScrollFactor * scale)));
+    dc.SetViewportOrg(CPoint(TruncCktViewDraw(origin.x * kScrollFactor * scale),
+                             TruncCktViewDraw(origin.y * kScrollFactor * scale)));
     if (scale >= 1) {
         dc.SetWindowExt(CSize(1000, 1000));
         const int v = static_cast<int>(std::lround(1000 * scale));
@@ -90,7 +90,7 @@ void CCktView::DrawCircuit(DrawContext& dc) {
     const int16_t savedGrid = Editor().gridStep;
     Editor().gridStep = static_cast<int16_t>(doc->m_gridSpacing);
     const double scale = GetScale();
-    m_borderWidth = Trunc(kGridUnit / (5 * scale));
+    m_borderWidth = TruncCktViewDraw(kGridUnit / (5 * scale));
     if (doc->m_showBorder != 0) dc.SetWindowOrg(CPoint(-m_borderWidth, -m_borderWidth));
     const CRect client = ClientLogicalRect(dc);
     dc.IntersectClipRect(client);
@@ -116,7 +116,7 @@ void CCktView::DrawCircuit(DrawContext& dc) {
     // Wiring off the screen is skipped; the margin is wider than any
     // junction dot, highlight or bus pen at this zoom.
     CRect nearby = seen;
-    const int margin = 128 + Trunc(16 / scale);
+    const int margin = 128 + TruncCktViewDraw(16 / scale);
     nearby.InflateRect(margin, margin);
     for (CElementInList* v : doc->GetVertices())
         if (v != nullptr && nearby.PtInRect(static_cast<CVertex*>(v)->GetPosition()))
@@ -171,11 +171,14 @@ void CCktView::DrawGrid(DrawContext& dc, const CRect& rect, bool force) {
     clip.NormalizeRect();
     // Only the dots inside the clip can show; the loop bounds are the
     // rectangle's as given.
-    const int x0 = std::max(Trunc(static_cast<double>(r.left) / step), clip.left / step - 1);
-    const int x1 = std::min(Trunc(static_cast<double>(r.right) / step) + 1, clip.right / step + 1);
-    const int y0 = std::max(Trunc(static_cast<double>(r.top) / step), clip.top / step - 1);
-    const int y1 =
-        std::min(Trunc(static_cast<double>(r.bottom) / step) + 1, clip.bottom / step + 1);
+    const int x0 =
+        std::max(TruncCktViewDraw(static_cast<double>(r.left) / step), clip.left / step - 1);
+    const int x1 =
+        std::min(TruncCktViewDraw(static_cast<double>(r.right) / step) + 1, clip.right / step + 1);
+    const int y0 =
+        std::max(TruncCktViewDraw(static_cast<double>(r.top) / step), clip.top / step - 1);
+    const int y1 = std::min(TruncCktViewDraw(static_cast<double>(r.bottom) / step) + 1,
+                            clip.bottom / step + 1);
     for (int i = x0; i <= x1; ++i)
         for (int j = y0; j <= y1; ++j) dc.SetPixel(CPoint(i * step, j * step), kGridColor);
 }
@@ -193,15 +196,18 @@ void CCktView::ComputePageLayout(DrawContext& dc, const CRect& extent) {
     const double paperWidth = 8.5, paperHeight = 11.0;
     if (doc->m_printoutResolution < 1) doc->m_printoutResolution = 100;
     const int resolution = doc->m_printoutResolution;
-    m_pageExtentX = Trunc((paperWidth * 100 - doc->m_printLeftMargin - doc->m_printRightMargin) *
-                          m_logPixelsX / resolution);
-    m_pageExtentY = Trunc((paperHeight * 100 - doc->m_printTopMargin - doc->m_printBottomMargin) *
-                          m_logPixelsY / resolution);
+    m_pageExtentX =
+        TruncCktViewDraw((paperWidth * 100 - doc->m_printLeftMargin - doc->m_printRightMargin) *
+                         m_logPixelsX / resolution);
+    m_pageExtentY =
+        TruncCktViewDraw((paperHeight * 100 - doc->m_printTopMargin - doc->m_printBottomMargin) *
+                         m_logPixelsY / resolution);
     if (m_pageExtentX <= 0) m_pageExtentX = 1;
     if (m_pageExtentY <= 0) m_pageExtentY = 1;
-    const int left = Trunc(extent.left / kScrollFactor), top = Trunc(extent.top / kScrollFactor);
-    const int right = Trunc(extent.right / kScrollFactor);
-    const int bottom = Trunc(extent.bottom / kScrollFactor);
+    const int left = TruncCktViewDraw(extent.left / kScrollFactor),
+              top = TruncCktViewDraw(extent.top / kScrollFactor);
+    const int right = TruncCktViewDraw(extent.right / kScrollFactor);
+    const int bottom = TruncCktViewDraw(extent.bottom / kScrollFactor);
     m_lastPageCol = right / m_pageExtentX + 1;
     m_lastPageRow = bottom / m_pageExtentY + 1;
     m_firstPageCol = std::min(0, left / m_pageExtentX);
@@ -245,9 +251,12 @@ void CCktView::DrawTitleBlocks(DrawContext& dc) {
     const int g = Editor().gridStep;
     for (int j = rowFrom; j < rowTo; ++j) {
         for (int i = colFrom; i < colTo; ++i) {
-            const int x = Trunc(m_pageExtentX - w + 0.5 + static_cast<double>(m_pageExtentX) * i);
-            const int y = Trunc(m_pageExtentY - h + 0.5 + static_cast<double>(m_pageExtentY) * j);
-            const CPoint corner(Trunc(x * kScrollFactor) - g / 2, Trunc(y * kScrollFactor) - g / 2);
+            const int x =
+                TruncCktViewDraw(m_pageExtentX - w + 0.5 + static_cast<double>(m_pageExtentX) * i);
+            const int y =
+                TruncCktViewDraw(m_pageExtentY - h + 0.5 + static_cast<double>(m_pageExtentY) * j);
+            const CPoint corner(TruncCktViewDraw(x * kScrollFactor) - g / 2,
+                                TruncCktViewDraw(y * kScrollFactor) - g / 2);
             const CPoint previous = block->GetPosition();
             block->SetPosition(corner.x, corner.y);
             block->Draw(&dc, doc, 4, 0);
@@ -271,10 +280,10 @@ void CCktView::DrawBorder(DrawContext& dc, const CRect& page, int mode) {
     dc.SetROP2(RasterOp::CopyPen);
     dc.SetTextColor(RGB(0, 0, 0));
     LogFont font;
-    font.height = -Trunc(10 * m_logPixelsY / 72.0 / GetScale());
+    font.height = -TruncCktViewDraw(10 * m_logPixelsY / 72.0 / GetScale());
     std::snprintf(font.faceName, sizeof(font.faceName), "Courier New");
     const LogFont oldFont = dc.SelectFont(font);
-    m_borderWidth = Trunc(kGridUnit / (GetScale() * 5));
+    m_borderWidth = TruncCktViewDraw(kGridUnit / (GetScale() * 5));
     const Brush oldBrush = dc.SelectBrush({BrushStyle::Solid, RGB(255, 255, 255)});
     const Pen oldPen = dc.SelectPen({PenStyle::Solid, 0, RGB(0, 0, 0)});
     const int B = m_borderWidth, S = m_borderLabelStep;
@@ -391,7 +400,8 @@ void CCktView::DrawOperatingPointValues(DrawContext* dc, int, int option) {
 void CCktView::DrawCurrents(DrawContext* dc, int, int option) {
     CCktDoc* doc = GetDocument();
     if (dc == nullptr || doc == nullptr || doc->GetCircuitMode() != 1) return;
-    const Pen oldPen = dc->SelectPen({PenStyle::Solid, Trunc(2 / GetScale()), RGB(255, 0, 0)});
+    const Pen oldPen =
+        dc->SelectPen({PenStyle::Solid, TruncCktViewDraw(2 / GetScale()), RGB(255, 0, 0)});
     const Brush oldBrush = dc->SelectBrush({BrushStyle::Solid, RGB(255, 0, 0)});
     ForEachPart(*doc, [&](CPart& part) {
         if (!part.IsSelected()) part.DrawCurrents(dc, nullptr, static_cast<RasterOp>(option));

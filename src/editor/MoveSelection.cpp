@@ -30,7 +30,7 @@ bool TextLinked(const CLetter* letter) {
 }
 
 template <class F>
-void ForEachPin(CPart* part, int groups, F&& f) {
+void ForEachPinMoveSelection(CPart* part, int groups, F&& f) {
     CExtPins* pins = part->GetExtPins();
     if (pins == nullptr) return;
     for (int g = 0; g < groups; ++g)
@@ -40,9 +40,9 @@ void ForEachPin(CPart* part, int groups, F&& f) {
 
 // The selected parts, looked up by address: a large selection asks once
 // per pin.
-class SelectedParts {
+class SelectedPartsMoveSelection {
 public:
-    explicit SelectedParts(CCktDoc* doc) {
+    explicit SelectedPartsMoveSelection(CCktDoc* doc) {
         for (CElementInList* e : doc->GetSelectedParts())
             if (e != nullptr) m_parts.insert(e);
     }
@@ -144,7 +144,7 @@ void CCktView::DetachSelection() {
     std::vector<CVertex*> vertices;
     for (CElementInList* e : doc->GetSelectedVertices())
         if (e != nullptr) vertices.push_back(static_cast<CVertex*>(e));
-    const SelectedParts selected(doc);
+    const SelectedPartsMoveSelection selected(doc);
     for (CVertex* v : vertices) {
         std::vector<CExtPin*> fixed;
         for (int i = 0; i < v->GetPinRefs().GetSize(); ++i) {
@@ -162,7 +162,7 @@ void CCktView::DetachSelection() {
     for (CElementInList* e : doc->GetSelectedParts())
         if (auto* p = dynamic_cast<CPart*>(e)) parts.push_back(p);
     for (CPart* part : parts) {
-        ForEachPin(part, 2, [&](CExtPin* pin) {
+        ForEachPinMoveSelection(part, 2, [&](CExtPin* pin) {
             CVertex* v = pin->GetVertex();
             if (v == nullptr || v->IsSelected()) return;
             CVertex* n = nullptr;
@@ -281,7 +281,7 @@ void CCktView::BeginMove(DrawContext& dc) {
     }
     const std::vector<CVertex*>& corner = pinned.empty() ? all : pinned;
     bool foreign = false;
-    const SelectedParts selected(doc);
+    const SelectedPartsMoveSelection selected(doc);
     for (CVertex* v : corner)
         for (int i = 0; i < v->GetPinRefs().GetSize(); ++i) {
             CExtPin* pin = v->ResolvePinRef(v->GetPinRefs()[i]);
@@ -397,7 +397,7 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
         if (auto* v = static_cast<CVertex*>(e)) consider(v->GetPosition(), v);
     for (CElementInList* e : doc->GetSelectedParts())
         if (auto* part = dynamic_cast<CPart*>(e))
-            ForEachPin(part, 1, [&](CExtPin* pin) {
+            ForEachPinMoveSelection(part, 1, [&](CExtPin* pin) {
                 if (pin->GetVertex() == nullptr)
                     consider(CPoint(part->GetPosition().x + pin->x, part->GetPosition().y + pin->y),
                              nullptr);

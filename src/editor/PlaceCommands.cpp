@@ -32,7 +32,7 @@ constexpr const char* kNotOpen =
     "The database is not open yet.  To select a part, first  Open the database using 'Select "
     "Database...' in the File menu.";
 
-bool IsDragging(int state) {
+bool IsDraggingPlaceCommands(int state) {
     return state == 0 || state == 2 || state == 3 || state == 5 || state == 6 || state == 7;
 }
 
@@ -392,7 +392,8 @@ void CCktView::OnPlaceCommand(int id) {
 
 void CCktView::OnRepeatPlace() {
     CCktDoc* doc = GetDocument();
-    if (doc == nullptr || IsDragging(doc->editorState) || doc->GetPlacementPart() == nullptr)
+    if (doc == nullptr || IsDraggingPlaceCommands(doc->editorState) ||
+        doc->GetPlacementPart() == nullptr)
         return;
     CPart* copy = doc->CreatePartFromPart(doc->GetPlacementPart(), nullptr);
     if (copy == nullptr) return;

@@ -28,7 +28,7 @@ int16_t ClampToProfileShort(int32_t value) {
 
 namespace {
 
-int Trunc(double v) { return static_cast<int>(v); }
+int TruncPrintCommands(double v) { return static_cast<int>(v); }
 
 }  // namespace
 
@@ -69,17 +69,17 @@ int CCktView::BeginPrinting(const PrinterMeasures& p, bool selectionOnly) {
     const double ex = std::max(0.0, (app.left + app.right) * 0.01 - ux0 / p.pixPerInchX);
     const double ey = std::max(
         0.0, (doc->m_printTopMargin + doc->m_printBottomMargin) * 0.01 - uy0 / p.pixPerInchY);
-    const int w = Trunc(p.horzRes - p.pixPerInchX * ex);
-    const int h = Trunc(p.vertRes - p.pixPerInchY * ey);
-    m_pageHeightHundredths = Trunc(h * 100.0 / p.pixPerInchY);
-    m_pageWidthHundredths = Trunc(w * 100.0 / p.pixPerInchX);
+    const int w = TruncPrintCommands(p.horzRes - p.pixPerInchX * ex);
+    const int h = TruncPrintCommands(p.vertRes - p.pixPerInchY * ey);
+    m_pageHeightHundredths = TruncPrintCommands(h * 100.0 / p.pixPerInchY);
+    m_pageWidthHundredths = TruncPrintCommands(w * 100.0 / p.pixPerInchX);
     m_printSelection = selectionOnly;
     const CRect extent = SelectionExtent(!selectionOnly);
     const int r = std::max(1, doc->m_printoutResolution);
     const int divX = std::max(1, m_logPixelsX * m_pageWidthHundredths / r);
     const int divY = std::max(1, m_logPixelsY * m_pageHeightHundredths / r);
-    m_pagesAcross = Trunc(extent.right / 8.0 / divX + 1);
-    m_pagesDown = Trunc(extent.bottom / 8.0 / divY + 1);
+    m_pagesAcross = TruncPrintCommands(extent.right / 8.0 / divX + 1);
+    m_pagesDown = TruncPrintCommands(extent.bottom / 8.0 / divY + 1);
     return m_bFitToPage != 0 ? 1 : m_pagesAcross * m_pagesDown;
 }
 
@@ -87,35 +87,38 @@ PrintPageSetup CCktView::PreparePrintDC(DrawContext& dc, int page, const Printer
     CCktDoc* doc = GetDocument();
     PrintPageSetup setup;
     if (doc == nullptr) return setup;
-    m_pageHeightHundredths = Trunc(p.pageHeightIn * 100);
-    m_pageWidthHundredths = Trunc(p.pageWidthIn * 100);
+    m_pageHeightHundredths = TruncPrintCommands(p.pageHeightIn * 100);
+    m_pageWidthHundredths = TruncPrintCommands(p.pageWidthIn * 100);
     const double left = p.pixPerInchX * p.noPrintLeft * 0.001;
     const double top = p.pixPerInchY * p.noPrintTop * 0.001;
     const double right = p.pixPerInchX * p.noPrintRight * 0.001;
     const double bottom = p.pixPerInchY * p.noPrintBottom * 0.001;
     PrintMargins m = ApplicationMargins();
     // A margin inside the printer's unprintable border is raised to it.
-    setup.offsetX = Trunc(m.left * 0.01 * p.pixPerInchX - left);
+    setup.offsetX = TruncPrintCommands(m.left * 0.01 * p.pixPerInchX - left);
     if (setup.offsetX < 0) {
         setup.offsetX = 0;
-        m.left = Trunc(left * 100 / p.pixPerInchX);
+        m.left = TruncPrintCommands(left * 100 / p.pixPerInchX);
     }
-    setup.offsetY = Trunc(m.top * 0.01 * p.pixPerInchY - top);
+    setup.offsetY = TruncPrintCommands(m.top * 0.01 * p.pixPerInchY - top);
     if (setup.offsetY < 0) {
         setup.offsetY = 0;
-        m.top = Trunc(top * 100 / p.pixPerInchY);
+        m.top = TruncPrintCommands(top * 100 / p.pixPerInchY);
     }
-    if (m.right * 0.01 * p.pixPerInchX < right) m.right = Trunc(right * 100 / p.pixPerInchX);
-    if (m.bottom * 0.01 * p.pixPerInchY < bottom) m.bottom = Trunc(bottom * 100 / p.pixPerInchY);
+    if (m.right * 0.01 * p.pixPerInchX < right)
+        m.right = TruncPrintCommands(right * 100 / p.pixPerInchX);
+    if (m.bottom * 0.01 * p.pixPerInchY < bottom)
+        m.bottom = TruncPrintCommands(bottom * 100 / p.pixPerInchY);
     StoreApplicationMargins(m);
-    setup.printableWidth = Trunc((m_pageWidthHundredths - m.right - m.left) * 0.01 * m_logPixelsX);
+    setup.printableWidth =
+        TruncPrintCommands((m_pageWidthHundredths - m.right - m.left) * 0.01 * m_logPixelsX);
     setup.printableHeight =
-        Trunc((m_pageHeightHundredths - m.top - m.bottom) * 0.01 * m_logPixelsY);
+        TruncPrintCommands((m_pageHeightHundredths - m.top - m.bottom) * 0.01 * m_logPixelsY);
     double s = std::max(1, doc->m_printoutResolution) * 0.00125;
     if (m_bFitToPage != 0) s = FitCircuitToPage(setup);
     setup.scale = s;
-    setup.printableWidth = Trunc(setup.printableWidth / s);
-    setup.printableHeight = Trunc(setup.printableHeight / s);
+    setup.printableWidth = TruncPrintCommands(setup.printableWidth / s);
+    setup.printableHeight = TruncPrintCommands(setup.printableHeight / s);
     m_printableWidth = setup.printableWidth;
     m_printableHeight = setup.printableHeight;
     if (AppSettings* settings = CktViewHost::Get().Settings()) {
@@ -123,8 +126,8 @@ PrintPageSetup CCktView::PreparePrintDC(DrawContext& dc, int page, const Printer
         settings->PrintablePageHeight = ClampToProfileShort(setup.printableHeight);
     }
     dc.SetMapMode(MapMode::Anisotropic);
-    dc.SetWindowExt(
-        CSize(Trunc(Editor().screenLogPixelsX / s), Trunc(Editor().screenLogPixelsY / s)));
+    dc.SetWindowExt(CSize(TruncPrintCommands(Editor().screenLogPixelsX / s),
+                          TruncPrintCommands(Editor().screenLogPixelsY / s)));
     dc.SetViewportExt(CSize(p.pixPerInchX, p.pixPerInchY));
     const int across = std::max(1, m_pagesAcross);
     dc.SetWindowOrg(CPoint(((page - 1) % across) * setup.printableWidth,
@@ -147,7 +150,7 @@ double CCktView::FitCircuitToPage(const PrintPageSetup& setup) {
     const double width = extent.right - extent.left;
     const double fy = height == 0 ? 1.0 : (setup.printableHeight - 19) / (height / 8.0);
     const double fx = width == 0 ? 1.0 : (setup.printableWidth - 19) / (width / 8.0);
-    doc->m_printoutResolution = Trunc(100 * std::min(fx, fy));
+    doc->m_printoutResolution = TruncPrintCommands(100 * std::min(fx, fy));
     const double s = doc->m_printoutResolution * 0.00125;
     SetScale(s);
     return s;
@@ -184,10 +187,13 @@ void CCktView::PrintPage(DrawContext& dc, int page, const PrinterMeasures& p, bo
     PrintMargins m = ApplicationMargins();
     const double unLeft = p.pixPerInchX * p.noPrintLeft * 0.001;
     const double unTop = p.pixPerInchY * p.noPrintTop * 0.001;
-    m_printClip = CRect(std::max(0, Trunc(p.pixPerInchX * m.left * 0.01 - unLeft)),
-                        std::max(0, Trunc(p.pixPerInchY * m.top * 0.01 - unTop)),
-                        Trunc(Trunc(p.pixPerInchX * (p.pageWidthIn - m.right * 0.01)) - unLeft),
-                        Trunc(Trunc(p.pixPerInchY * (p.pageHeightIn - m.bottom * 0.01)) - unTop));
+    m_printClip =
+        CRect(std::max(0, TruncPrintCommands(p.pixPerInchX * m.left * 0.01 - unLeft)),
+              std::max(0, TruncPrintCommands(p.pixPerInchY * m.top * 0.01 - unTop)),
+              TruncPrintCommands(
+                  TruncPrintCommands(p.pixPerInchX * (p.pageWidthIn - m.right * 0.01)) - unLeft),
+              TruncPrintCommands(
+                  TruncPrintCommands(p.pixPerInchY * (p.pageHeightIn - m.bottom * 0.01)) - unTop));
     // The clip is given in device units; the context takes logical ones.
     CRect clip = dc.DPtoLP(m_printClip);
     clip.NormalizeRect();

@@ -17,7 +17,7 @@
 namespace {
 
 template <class F>
-void ForEachPinIndexed(CPart* part, int groups, F&& f) {
+void ForEachPinIndexedRotateFlip(CPart* part, int groups, F&& f) {
     CExtPins* pins = part->GetExtPins();
     if (pins == nullptr) return;
     for (int g = 0; g < groups; ++g)
@@ -54,7 +54,7 @@ void CCktView::MarkPartWiresForRedraw(CPart* part) {
 void CCktView::AddPinVertices(CPart* part) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || part == nullptr) return;
-    ForEachPinIndexed(part, 1, [&](CExtPin* pin, int g, int k) {
+    ForEachPinIndexedRotateFlip(part, 1, [&](CExtPin* pin, int g, int k) {
         CVertex* v = nullptr;
         doc->AddVertexAt(part->GetPosition().x + pin->x, part->GetPosition().y + pin->y, v, true,
                          -1);
@@ -69,7 +69,7 @@ void CCktView::ReattachTurnedPins(CPart* part) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     const bool keep = CktViewHost::Get().KeepVerticesWithPins();
-    ForEachPinIndexed(part, 2, [&](CExtPin* pin, int g, int k) {
+    ForEachPinIndexedRotateFlip(part, 2, [&](CExtPin* pin, int g, int k) {
         const CPoint at(part->GetPosition().x + pin->x, part->GetPosition().y + pin->y);
         if (keep) {
             CVertex* v = pin->GetVertex();

@@ -27,7 +27,7 @@ constexpr size_t kReceiveBatch = 10000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-int32_t TickCount() {
+int32_t TickCountIPCSrvDoc() {
     using namespace std::chrono;
     return static_cast<int32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -91,7 +91,7 @@ void CIPCSrvDoc::TakePendingRun() {
     } else {
         std::vector<SimRun*>& runs = m_simIF->GetRunList();
         if (runs.empty() || runs.back() == nullptr)
-            runs.push_back(new SimRun(TickCount(), m_simIF, 0));
+            runs.push_back(new SimRun(TickCountIPCSrvDoc(), m_simIF, 0));
         m_timerArmed = m_simIF->m_refreshMode == 2 ? 1 : 0;
     }
     m_hadDocument = m_circuitDoc != nullptr || m_netlistDoc != nullptr;

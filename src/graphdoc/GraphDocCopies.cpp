@@ -19,7 +19,7 @@ bool BelongsTo(const TSignal& plot, const CSimulationResult* result) {
     return plot.GetResult() == result;
 }
 
-std::string LowerText(std::string text) {
+std::string LowerTextGraphDocCopies(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -82,7 +82,7 @@ bool CGraphDoc::IsPlotOfMissingPart(const TSignal& plot) const {
 void CGraphDoc::CopyTemplatePlots(const CGraphDoc& templateGraph, CSimulationResult* result) {
     for (const TSignal* plot : templateGraph.GetSignals()) {
         if (plot == nullptr || plot->IsOrphaned() || IsPlotOfMissingPart(*plot)) continue;
-        if (m_signalPositions.count(LowerText(plot->GetName())) != 0) continue;
+        if (m_signalPositions.count(LowerTextGraphDocCopies(plot->GetName())) != 0) continue;
         auto* copy = new TSignal(plot->GetName(), plot->GetLabel());
         plot->CopyAttributesTo(*copy);
         copy->SetExpressionText(plot->GetExpressionText());
@@ -92,7 +92,7 @@ void CGraphDoc::CopyTemplatePlots(const CGraphDoc& templateGraph, CSimulationRes
         GiveOperandExpression(*copy, result);
         const int position = AppendSignal(copy);
         if (!copy->GetExpressionText().empty())
-            m_copySourcePositions[LowerText(copy->GetExpressionText())] = position;
+            m_copySourcePositions[LowerTextGraphDocCopies(copy->GetExpressionText())] = position;
     }
 }
 
@@ -139,7 +139,7 @@ void CGraphDoc::TakeResultVectors(CSimulationResult& result, bool withTemplate) 
         plot->SetResult(&result);
         const int position = AppendSignal(plot);
         if (!plot->GetExpressionText().empty())
-            m_copySourcePositions[LowerText(plot->GetExpressionText())] = position;
+            m_copySourcePositions[LowerTextGraphDocCopies(plot->GetExpressionText())] = position;
     }
 }
 
@@ -148,7 +148,7 @@ int CGraphDoc::AppendTrace(CElementInList* trace) {
     trace->SetIndex(position);
     trace->AddRef();
     if (auto* named = dynamic_cast<TSignal*>(trace))
-        m_tracePositions[LowerText(named->GetName())] = position;
+        m_tracePositions[LowerTextGraphDocCopies(named->GetName())] = position;
     return position;
 }
 
@@ -156,7 +156,9 @@ void CGraphDoc::CopyTemplateTraces(const CGraphDoc& templateGraph) {
     for (int i = 0; i < templateGraph.m_digitalTraces.GetSize(); ++i) {
         const CElementInList* element = templateGraph.m_digitalTraces.GetElement(i);
         const auto* trace = dynamic_cast<const TSignal*>(element);
-        if (trace == nullptr || m_tracePositions.count(LowerText(trace->GetName())) != 0) continue;
+        if (trace == nullptr ||
+            m_tracePositions.count(LowerTextGraphDocCopies(trace->GetName())) != 0)
+            continue;
         if (const auto* digital = dynamic_cast<const TDigitalSignal*>(trace)) {
             auto* copy = new TDigitalSignal;
             digital->CopySettings(*copy);
@@ -172,7 +174,7 @@ void CGraphDoc::TakeResultTraces(CSimulationResult& result) {
     for (TSignal* vector : vectors) {
         auto* digital = dynamic_cast<TDigitalSignal*>(vector);
         if (digital == nullptr) continue;
-        const auto known = m_tracePositions.find(LowerText(digital->GetName()));
+        const auto known = m_tracePositions.find(LowerTextGraphDocCopies(digital->GetName()));
         if (known != m_tracePositions.end()) {
             if (auto* trace =
                     dynamic_cast<TDigitalSignal*>(m_digitalTraces.GetElement(known->second)))

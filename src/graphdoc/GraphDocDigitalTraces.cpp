@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Lower(std::string text) {
+std::string LowerGraphDocDigitalTraces(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -66,8 +66,9 @@ TDigitalSignal* CGraphDoc::AddDigitalSignal(TDigitalSignal* trace) {
         } else {
             checkName = false;
         }
-        const auto known =
-            checkName ? m_tracePositions.find(Lower(copy->GetName())) : m_tracePositions.end();
+        const auto known = checkName
+                               ? m_tracePositions.find(LowerGraphDocDigitalTraces(copy->GetName()))
+                               : m_tracePositions.end();
         if (known != m_tracePositions.end()) {
             const int slot = known->second;
             TDigitalSignal* present = DigitalAt(m_digitalTraces, slot);
@@ -100,7 +101,7 @@ TDigitalSignal* CGraphDoc::AddDigitalSignal(TDigitalSignal* trace) {
             m_traceDataEnd = static_cast<double>(last->time);
         }
     }
-    m_tracePositions[Lower(added->GetName())] = position;
+    m_tracePositions[LowerGraphDocDigitalTraces(added->GetName())] = position;
     added->AddRef();
     AddPlotTreeItem(added->GetName(), trace->IsShown());
     return added;
@@ -111,7 +112,7 @@ CDigitalSimResDoc* CGraphDoc::MergeDigitalSignals(CDigitalSimResDoc* results) {
     for (int i = 0; i < results->GetTraceCount(); ++i) {
         TDigitalSignal* trace = results->TraceAt(i);
         if (trace == nullptr) continue;
-        const std::string key = Lower(trace->GetName());
+        const std::string key = LowerGraphDocDigitalTraces(trace->GetName());
         if (m_tracePositions.count(key) != 0) continue;
         const int position = m_digitalTraces.Add(trace);
         trace->AddRef();

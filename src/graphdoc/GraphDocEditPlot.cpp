@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Lower(std::string text) {
+std::string LowerGraphDocEditPlot(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -40,7 +40,7 @@ void CGraphDoc::NewPlot() {
     if (RunDialog(data) != DialogResult::Ok) return;
 
     SetModifiedFlag(true);
-    if (m_signalPositions.count(Lower(data.name)) != 0) {
+    if (m_signalPositions.count(LowerGraphDocEditPlot(data.name)) != 0) {
         Inform("Expression name already in use");
     } else if (data.expression) {
         signal->ResetRange();
@@ -98,7 +98,7 @@ void CGraphDoc::EditPlot(int position) {
         s->SetExpression(data.expression.Get());
         s->SetName(data.name);
         s->SetExpressionText(data.expressionText);
-        m_signalPositions[Lower(data.name)] = position;
+        m_signalPositions[LowerGraphDocEditPlot(data.name)] = position;
         // The new expression may feed other expression plots.
         for (TSignal* other : m_signals) {
             if (other == nullptr || other->IsPrimitive() || other->IsOperand()) continue;
@@ -107,7 +107,7 @@ void CGraphDoc::EditPlot(int position) {
         }
     } else if (!meta) {
         s->SetName(data.name);
-        m_signalPositions[Lower(data.name)] = position;
+        m_signalPositions[LowerGraphDocEditPlot(data.name)] = position;
     }
     m_plotsChanged = 1;
     InvalidateViews();

@@ -29,7 +29,7 @@ constexpr const char* kVersionQuestion =
     "that this is the correct document type? (no will abort the open operation)";
 constexpr const char* kCrashMessage = "Crashed while serializing simulation results document";
 
-std::string Lower(std::string text) {
+std::string LowerGraphDocFile(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -190,7 +190,7 @@ void GraphFile::Signals() {
         TSignal* s = m_g.m_signals[i];
         if (s == nullptr) continue;
         s->SetIndex(static_cast<int>(i));
-        m_g.m_signalPositions[Lower(s->GetName())] = static_cast<int>(i);
+        m_g.m_signalPositions[LowerGraphDocFile(s->GetName())] = static_cast<int>(i);
     }
     AdoptExpressionResults(first);
     TSignal* graphIndex = m_g.GetIndexSignal();
@@ -250,7 +250,7 @@ void GraphFile::Traces() {
         trace->SetIndex(position);
         trace->AddRef();
         if (auto* named = dynamic_cast<TSignal*>(trace))
-            m_g.m_tracePositions[Lower(named->GetName())] = position;
+            m_g.m_tracePositions[LowerGraphDocFile(named->GetName())] = position;
     }
     // The graph's list holds the traces now; the scratch array lets go of
     // nothing.

@@ -20,13 +20,14 @@ constexpr const char* kMetaIndexName = "meta_index";
 // The draw style of a histogram's bars.
 constexpr int32_t kBarStyle = 2;
 
-std::string Lower(std::string text) {
+std::string LowerGraphDocMetaPlots(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
+    return text.size() >= prefix.size() &&
+           LowerGraphDocMetaPlots(text.substr(0, prefix.size())) == prefix;
 }
 
 // A leading "re(", "imag(", "mag(", "ph(", "db(" or "ph_deg(" taken off the
@@ -47,7 +48,7 @@ std::string Unwrap(std::string& name) {
 
 double Measure(TSignal& vector, const std::string& function, double level) {
     if (vector.GetCount() == 1) return vector.GetReal(0);
-    const std::string f = Lower(function);
+    const std::string f = LowerGraphDocMetaPlots(function);
     if (f == "fall") return vector.FindFallingCrossing(level);
     if (f == "rise") return vector.FindRisingCrossing(level);
     vector.ResetRange();
@@ -60,7 +61,7 @@ double Measure(TSignal& vector, const std::string& function, double level) {
 }
 
 bool IsLevelFunction(const std::string& function) {
-    const std::string f = Lower(function);
+    const std::string f = LowerGraphDocMetaPlots(function);
     return f == "rise" || f == "fall";
 }
 
@@ -89,7 +90,7 @@ void CGraphDoc::BuildMetaPlots(const std::vector<std::string>& vectors,
     for (size_t i = 0; i < m_signals.size(); ++i) {
         if (m_signals[i] == nullptr) continue;
         m_signals[i]->SetIndex(static_cast<int>(i));
-        m_signalPositions[Lower(m_signals[i]->GetName())] = static_cast<int>(i);
+        m_signalPositions[LowerGraphDocMetaPlots(m_signals[i]->GetName())] = static_cast<int>(i);
     }
 
     TSignal* index = GetIndexSignal();
@@ -111,7 +112,7 @@ void CGraphDoc::BuildMetaPlots(const std::vector<std::string>& vectors,
         else
             plot->SetIndexName(kMetaIndexName);
         MeasureRuns(*plot, vectors[d], functions[d], level);
-        m_signalPositions[Lower(name)] = plot->GetIndex();
+        m_signalPositions[LowerGraphDocMetaPlots(name)] = plot->GetIndex();
     }
     for (TSignal* s : m_signals) {
         if (s == nullptr || s->IsIndex() || !s->GetIndexName().empty()) continue;
@@ -204,9 +205,10 @@ void CGraphDoc::ApplyAxisLimits() {
 // ---- looks of a plot of the same name ----------------------------------------------------
 
 void CGraphDoc::CopyAttributesFromSameName(TSignal& signal) const {
-    const std::string name = Lower(signal.GetName());
+    const std::string name = LowerGraphDocMetaPlots(signal.GetName());
     for (TSignal* s : m_signals) {
-        if (s == nullptr || s->IsDigital() || Lower(s->GetName()) != name) continue;
+        if (s == nullptr || s->IsDigital() || LowerGraphDocMetaPlots(s->GetName()) != name)
+            continue;
         s->CopyAttributesTo(signal);
         return;
     }

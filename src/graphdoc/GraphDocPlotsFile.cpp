@@ -28,7 +28,7 @@ constexpr const char* kDuplicate = "A signal with this name already exists in th
 constexpr const char* kWriteFailed =
     "File can't be opened for writing.  Check to see if it's open or read only";
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
+bool EqualsNoCaseGraphDocPlotsFile(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -282,7 +282,8 @@ void CGraphDoc::BuildTransposedTableText(std::string& out) {
     out += "\r\n";
     const unsigned digits = TableDigits();
     const int32_t points = index != nullptr ? index->GetCount() : 1;
-    if (index != nullptr && !EqualsNoCase(index->GetName(), "Unused") && index->IsShown()) {
+    if (index != nullptr && !EqualsNoCaseGraphDocPlotsFile(index->GetName(), "Unused") &&
+        index->IsShown()) {
         out += index->GetName() + "\t";
         for (int32_t i = 0; i < points; ++i) {
             const double x = index->GetReal(i);

@@ -25,7 +25,7 @@ std::string RangeMessage(int low, int high) {
            std::to_string(high) + ".";
 }
 
-std::string Lower(std::string text) {
+std::string LowerGraphDocSettingsSheet(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -97,7 +97,8 @@ void CGraphSettingsSheetData::EditSignalList() {
     for (TSignal* copy : m_working) {
         if (copy->IsIndex() || copy->GetIndexName().empty()) continue;
         for (TSignal* index : m_working)
-            if (index != copy && Lower(index->GetName()) == Lower(copy->GetIndexName()))
+            if (index != copy && LowerGraphDocSettingsSheet(index->GetName()) ==
+                                     LowerGraphDocSettingsSheet(copy->GetIndexName()))
                 copy->SetIndexSignal(index);
     }
     m_yChoices.clear();
@@ -160,7 +161,8 @@ void CGraphDoc::FillSettingsSheet(CGraphSettingsSheetData& d) {
     }
     auto findCopy = [&](const std::string& name) -> TSignal* {
         for (TSignal* c : d.m_working)
-            if (Lower(c->GetName()) == Lower(name)) return c;
+            if (LowerGraphDocSettingsSheet(c->GetName()) == LowerGraphDocSettingsSheet(name))
+                return c;
         return nullptr;
     };
     for (TSignal* c : d.m_working)

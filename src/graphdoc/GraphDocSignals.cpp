@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Lower(std::string text) {
+std::string LowerGraphDocSignals(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -40,14 +40,14 @@ int CGraphDoc::AppendSignal(TSignal* signal) {
     m_signals.push_back(signal);
     signal->SetIndex(position);
     signal->AddRef();
-    m_signalPositions[Lower(signal->GetName())] = position;
+    m_signalPositions[LowerGraphDocSignals(signal->GetName())] = position;
     return position;
 }
 
 // ---- lookup and counts ----------------------------------------------------------
 
 TSignal* CGraphDoc::FindSignal(const std::string& name, bool) const {
-    const std::string key = Lower(name);
+    const std::string key = LowerGraphDocSignals(name);
     auto it = m_signalPositions.find(key);
     if (it == m_signalPositions.end()) return nullptr;
     if (it->second >= 0 && it->second < GetSignalCount()) {
@@ -229,7 +229,7 @@ void CGraphDoc::RebuildSignalPositions() {
     for (int i = 0; i < GetSignalCount(); ++i) {
         TSignal* s = m_signals[static_cast<size_t>(i)];
         if (s == nullptr) continue;
-        m_signalPositions[Lower(s->GetName())] = i;
+        m_signalPositions[LowerGraphDocSignals(s->GetName())] = i;
         s->SetIndex(i);
     }
 }
@@ -239,7 +239,7 @@ void CGraphDoc::RebuildTracePositions() {
     for (int i = 0; i < m_digitalTraces.GetSize(); ++i) {
         TSignal* t = TraceAt(m_digitalTraces, i);
         if (t == nullptr) continue;
-        m_tracePositions[Lower(t->GetName())] = i;
+        m_tracePositions[LowerGraphDocSignals(t->GetName())] = i;
         t->SetIndex(i);
     }
 }

@@ -25,7 +25,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string Lower(std::string text) {
+std::string LowerMetaPlotListDlg(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -54,7 +54,7 @@ std::string LevelText(double level) {
 
 std::vector<std::string> CMetaPlotListDlgData::OfferedForms(const TSignal& vector) const {
     const std::string name = vector.GetName();
-    const std::string lower = Lower(name);
+    const std::string lower = LowerMetaPlotListDlg(name);
     if (lower == "v(0)" || vector.IsIndex()) return {};
     if (lower.find('[', 1) != std::string::npos) return {};
     if (Contains(name, ":") && m_useDeepSignals == 0) return {};
@@ -99,7 +99,7 @@ void CMetaPlotListDlgData::RefreshLists() {
     for (const TSignal* vector : sources) {
         if (vector == nullptr) continue;
         for (const std::string& form : OfferedForms(*vector))
-            if (seen.insert(Lower(form)).second) m_signalList.push_back(form);
+            if (seen.insert(LowerMetaPlotListDlg(form)).second) m_signalList.push_back(form);
     }
     m_definitionList.clear();
     for (size_t i = 0; i < m_signalNames.size(); ++i) {
@@ -126,7 +126,9 @@ void CMetaPlotListDlgData::AddDefinition(const std::string& function) {
     if (m_selectedSignal < 0 || m_selectedSignal >= static_cast<int>(m_signalList.size())) return;
     const std::string vector = m_signalList[static_cast<size_t>(m_selectedSignal)];
     for (size_t i = 0; i < m_signalNames.size(); ++i)
-        if (Lower(m_signalNames[i]) == Lower(vector) && m_functionNames[i] == function) return;
+        if (LowerMetaPlotListDlg(m_signalNames[i]) == LowerMetaPlotListDlg(vector) &&
+            m_functionNames[i] == function)
+            return;
     std::string argument;
     if (function == "rise") argument = LevelText(m_riseLevel);
     if (function == "fall") argument = LevelText(m_fallLevel);

@@ -19,17 +19,17 @@
 
 namespace {
 
-std::string Upper(std::string text) {
+std::string UpperPlotListDlg(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-std::string Lower(std::string text) {
+std::string LowerPlotListDlg(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-bool Contains(const std::string& text, const char* part) {
+bool ContainsPlotListDlg(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -42,7 +42,9 @@ std::string WithoutHiddenMark(const std::string& text) {
     return text.rfind("* ", 0) == 0 ? text.substr(2) : text;
 }
 
-void Inform(const char* text) { ShowMessage(text, MsgButtons::Ok, MsgIcon::Information); }
+void InformPlotListDlg(const char* text) {
+    ShowMessage(text, MsgButtons::Ok, MsgIcon::Information);
+}
 
 // The projects of the workspace the graph belongs to; none without one.
 std::vector<CCircuitProject*> WorkspaceProjects(const CGraphDoc* graph) {
@@ -72,16 +74,16 @@ CPlotListDlgData::~CPlotListDlgData() {
 
 std::vector<std::string> CPlotListDlgData::OfferedForms(const TSignal& vector) const {
     const std::string name = vector.GetName();
-    const std::string upper = Upper(name);
+    const std::string upper = UpperPlotListDlg(name);
     const int32_t kind = chosen != nullptr ? chosen->GetKind() : 29;
     if (IsListingKind(kind)) {
         for (const char* word : {"DB(", "PH(", "MAG(", "PH_DEG("})
-            if (Contains(upper, word)) return {};
+            if (ContainsPlotListDlg(upper, word)) return {};
     } else {
         for (const char* word : {"VDB(", "VP(", "VM(", "VP_DEG("})
-            if (Contains(upper, word)) return {};
+            if (ContainsPlotListDlg(upper, word)) return {};
     }
-    if (!useDeepSignals && Contains(name, ":")) return {};
+    if (!useDeepSignals && ContainsPlotListDlg(name, ":")) return {};
     if (groupFamilies && name.find('[', 1) != std::string::npos) return {};
     if (vector.IsIndex()) return {};
     if (!complexResults) return {name};
@@ -96,12 +98,12 @@ std::vector<std::string> CPlotListDlgData::OfferedForms(const TSignal& vector) c
         } else {
             forms = {name};
         }
-        for (std::string& f : forms) f = Upper(f);
+        for (std::string& f : forms) f = UpperPlotListDlg(f);
         return forms;
     };
     if (IsListingKind(kind)) return magnitudeAndPhase();
     const bool probeShape = name.size() >= 4 && name[1] == '(';
-    if (!probeShape && Contains(name, "(")) return {name};
+    if (!probeShape && ContainsPlotListDlg(name, "(")) return {name};
     if (familiesAvailable) return magnitudeAndPhase();
     if (name.empty()) return {name};
     const std::string first(1,
@@ -155,7 +157,7 @@ void CPlotListDlgData::Start() {
         std::vector<std::string> shown;
         for (TSignal* v : chosen->GetSignals())
             if (v != nullptr && v->IsShown() && !v->IsIndex()) shown.push_back(v->GetName());
-        for (const std::string& name : shown) AddOne(Lower(name));
+        for (const std::string& name : shown) AddOne(LowerPlotListDlg(name));
     }
     RefreshLists();
 }
@@ -189,7 +191,7 @@ void CPlotListDlgData::RefreshLists() {
     for (TSignal* plot : plots) {
         if (plot == nullptr) continue;
         const std::string name = plot->GetName();
-        if (!useDeepSignals && Contains(name, ":")) continue;
+        if (!useDeepSignals && ContainsPlotListDlg(name, ":")) continue;
         if (groupFamilies && name.find('[', 1) != std::string::npos) continue;
         if (plot->IsIndex() && !tableView) continue;
         if (plot->IsOrphaned()) continue;
@@ -201,7 +203,8 @@ void CPlotListDlgData::RefreshLists() {
 
 TSignal* CPlotListDlgData::FindPlot(const std::string& name) const {
     for (TSignal* plot : plots)
-        if (plot != nullptr && Lower(plot->GetName()) == Lower(name)) return plot;
+        if (plot != nullptr && LowerPlotListDlg(plot->GetName()) == LowerPlotListDlg(name))
+            return plot;
     return nullptr;
 }
 
@@ -298,7 +301,7 @@ void CPlotListDlgData::AddOne(const std::string& name) {
 }
 
 void CPlotListDlgData::AddByText(const std::string& text) {
-    const std::string name = Lower(text);
+    const std::string name = LowerPlotListDlg(text);
     AddOne(name);
     if (!groupFamilies) return;
     // Family members are reached through their first member: the run
@@ -343,9 +346,9 @@ std::vector<TSignal*> CPlotListDlgData::SelectedPlots() const {
         const std::string text = WithoutHiddenMark(plotList[static_cast<size_t>(*it)]);
         for (TSignal* plot : plots) {
             if (plot == nullptr) continue;
-            const bool match =
-                Lower(plot->GetName()) == Lower(text) ||
-                (groupFamilies && Lower(plot->GetCanonicalExpression()) == Lower(text));
+            const bool match = LowerPlotListDlg(plot->GetName()) == LowerPlotListDlg(text) ||
+                               (groupFamilies && LowerPlotListDlg(plot->GetCanonicalExpression()) ==
+                                                     LowerPlotListDlg(text));
             if (match) found.push_back(plot);
         }
     }
@@ -372,7 +375,7 @@ std::vector<TSignal*> CPlotListDlgData::PlotsLike(const std::string& text) const
     const std::string family = StripBracketedParts(text);
     for (TSignal* plot : plots) {
         if (plot == nullptr) continue;
-        if (Lower(plot->GetName()) == Lower(text) ||
+        if (LowerPlotListDlg(plot->GetName()) == LowerPlotListDlg(text) ||
             (groupFamilies && plot->NameMatches(family)))
             found.push_back(plot);
     }
@@ -385,7 +388,7 @@ void CPlotListDlgData::HideSelectedPlot() {
         const std::string text = WithoutHiddenMark(plotList[static_cast<size_t>(*it)]);
         TSignal* named = FindPlot(text);
         if (named != nullptr && named->IsIndex()) {
-            Inform("Can't remove or hide the index signal");
+            InformPlotListDlg("Can't remove or hide the index signal");
             continue;
         }
         for (TSignal* plot : PlotsLike(text))
@@ -397,7 +400,7 @@ void CPlotListDlgData::HideSelectedPlot() {
 void CPlotListDlgData::ShowHidden() {
     for (TSignal* plot : plots) {
         if (plot == nullptr || plot->IsShown()) continue;
-        if (!useDeepSignals && Contains(plot->GetName(), ":")) continue;
+        if (!useDeepSignals && ContainsPlotListDlg(plot->GetName(), ":")) continue;
         plot->SetOrphaned(false);
         plot->SetShown(1);
         ColorNewPlot(*plot);
@@ -430,12 +433,12 @@ void CPlotListDlgData::EditSelectedPlot() {
     if (RunDialog(data) != DialogResult::Ok) return;
 
     if (data.name.empty()) {
-        Inform("Expression name must not be empty");
+        InformPlotListDlg("Expression name must not be empty");
         return;
     }
     if (plot->IsPrimitive() || plot->IsOperand()) {
         if (data.expressionText != plot->GetExpressionText()) {
-            Inform("Can't edit expression of primitive signal");
+            InformPlotListDlg("Can't edit expression of primitive signal");
             return;
         }
         plot->SetName(data.name);
@@ -490,7 +493,7 @@ void CPlotListDlgData::AddCustomPlot() {
     data.indexName = index != nullptr ? index->GetName() : std::string();
     if (RunDialog(data) != DialogResult::Ok) return;
     if (FindPlot(data.name) != nullptr) {
-        Inform("Expression name already in use");
+        InformPlotListDlg("Expression name already in use");
         return;
     }
     if (!data.expression) return;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kTableTemplate = 696;
 constexpr int kDigitalTableTemplate = 741;
 
-void ShareValues(TSignal& signal, const TSignal& source, CSimulationResult* result) {
+void ShareValuesTableSibling(TSignal& signal, const TSignal& source, CSimulationResult* result) {
     signal.SetExpression(source.GetExpression());
     signal.SetData(source.GetData());
     signal.SetResult(result);
@@ -48,14 +48,14 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
         if (vector == nullptr || vector->IsDigital()) continue;
         TSignal* same = table.FindSignal(vector->GetName());
         if (same == nullptr) continue;
-        ShareValues(*same, *vector, result);
+        ShareValuesTableSibling(*same, *vector, result);
         if (vector->IsIndex()) same->SetShown(1);
     }
     for (TSignal* plot : graph.GetSignals()) {
         if (plot == nullptr || plot->IsOrphaned()) continue;
         TSignal* same = table.FindSignal(plot->GetName());
         if (same != nullptr) {
-            ShareValues(*same, *plot, result);
+            ShareValuesTableSibling(*same, *plot, result);
             if (plot->IsIndex()) same->SetShown(1);
             continue;
         }

@@ -34,7 +34,7 @@ int TemplateOf(GraphKind kind) {
     }
 }
 
-void ShareValues(TSignal& signal, const TSignal& source) {
+void ShareValuesViewSiblings(TSignal& signal, const TSignal& source) {
     signal.SetExpression(source.GetExpression());
     signal.SetData(source.GetData());
 }
@@ -61,7 +61,7 @@ void TakePlots(CGraphDoc& sibling, GraphKind kind, const std::vector<TSignal*>& 
     const auto take = [&](TSignal* entry) {
         if (entry == nullptr || entry->IsOrphaned()) return;
         if (TSignal* same = sibling.FindSignal(entry->GetName())) {
-            ShareValues(*same, *entry);
+            ShareValuesViewSiblings(*same, *entry);
             if (entry->IsIndex()) same->SetShown(1);
             return;
         }

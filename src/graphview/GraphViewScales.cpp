@@ -46,7 +46,7 @@ double OnStep(double v, double first, double step) {
     return std::isfinite(snapped) ? snapped : v;
 }
 
-LogFont Turned(LogFont font) {
+LogFont TurnedGraphViewScales(LogFont font) {
     font.escapement = 900;
     font.orientation = 900;
     return font;
@@ -114,7 +114,7 @@ void PaintScale(DrawContext& dc, const ScaleLook& look, const std::vector<ScaleT
     if (look.screen) dc.IntersectClipRect(column);
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.SelectFont(look.vertical ? Turned(look.titleFont) : look.titleFont);
+    dc.SelectFont(look.vertical ? TurnedGraphViewScales(look.titleFont) : look.titleFont);
     dc.SetTextColor(look.titleColor);
     if (look.vertical) {
         dc.TextOut({look.left + 5, look.top + 25}, look.title);
@@ -128,7 +128,7 @@ void PaintScale(DrawContext& dc, const ScaleLook& look, const std::vector<ScaleT
         if (!t.label) continue;
         dc.SelectFont(look.labelFont);
         const CSize size = dc.GetTextExtent(t.text);
-        if (look.vertical) dc.SelectFont(Turned(look.labelFont));
+        if (look.vertical) dc.SelectFont(TurnedGraphViewScales(look.labelFont));
         const int x = look.atColumn ? look.left + 5 : look.clientLeft + 10;
         int y = look.atColumn ? t.y : t.y - size.cy / 2;
         if (look.vertical) y = t.y + size.cx;

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsMissing(double v) { return v == -999.0 || v == -99999.0 || std::isnan(v); }
+bool IsMissingGraphViewUpdate(double v) { return v == -999.0 || v == -99999.0 || std::isnan(v); }
 
 }  // namespace
 
@@ -204,7 +204,7 @@ void CGraphView::DrawNewPoints(DrawContext& dc, int mode) {
         for (int32_t i = std::max(state.lastDrawnIndex + 1, 1); i <= last; i += step) {
             const int32_t j = std::max(0, i - step);
             const double a = s->GetReal(j), b = s->GetReal(i);
-            if (IsMissing(a) || IsMissing(b)) continue;
+            if (IsMissingGraphViewUpdate(a) || IsMissingGraphViewUpdate(b)) continue;
             int xa = xMap(index->GetValue(j)), xb = xMap(index->GetValue(i));
             int ya = yMap(a), yb = yMap(b);
             if (mode == kOutputPrinter) {

@@ -20,20 +20,20 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPiPolarGraphView = std::numbers::pi;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
-int ClampPixel(double p) {
+int ClampPixelPolarGraphView(double p) {
     if (!std::isfinite(p)) return p > 0 ? 9999 : -9999;
     if (p < -10000) return -9999;
     if (p > 10000) return 9999;
     return static_cast<int>(p);
 }
 
-bool Inside(const CRect& r, CPoint p) {
+bool InsidePolarGraphView(const CRect& r, CPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
@@ -213,14 +213,14 @@ int CPolarGraphView::XToPixel(double x, int mode) {
     double span = 2 * m;
     if (span < 1e-29) span = -m >= 1e-29 ? -m * 1e-20 : 1e-20;
     const CRect p = GetPlotAreaRect(mode);
-    return ClampPixel(p.left + (x + m) / span * p.Width());
+    return ClampPixelPolarGraphView(p.left + (x + m) / span * p.Width());
 }
 
 int CPolarGraphView::ImagToPixel(double y, int mode) {
     double span = m_chartYMax - m_chartYMin;
     if (span == 0) span = m_chartYMin < 1e-29 ? 1e-20 : 0.1 * m_chartYMin;
     const CRect p = GetPlotAreaRect(mode);
-    return ClampPixel(p.bottom - (y - m_chartYMin) / span * p.Height());
+    return ClampPixelPolarGraphView(p.bottom - (y - m_chartYMin) / span * p.Height());
 }
 
 void CPolarGraphView::SetXRange(double, double) {
@@ -308,7 +308,7 @@ void CPolarGraphView::DrawPolarGrid(DrawContext& dc, int mode) {
     const double perUnit = 2 * radius / (m_chartXMax - m_chartXMin);
     const double step = std::pow(10.0, m_decadeExponent);
     if (m_halfChart)
-        DrawGridArc(dc, cx, ch, r0, 0, kPi, mode, cx, false);
+        DrawGridArc(dc, cx, ch, r0, 0, kPiPolarGraphView, mode, cx, false);
     else
         dc.Ellipse(CRect(cx - r0, row - r0, cx + r0, row + r0));
     dc.SelectPen(dotted);
@@ -319,7 +319,7 @@ void CPolarGraphView::DrawPolarGrid(DrawContext& dc, int mode) {
         const int r = static_cast<int>(rd);
         if (r > r0) break;
         if (m_halfChart)
-            DrawGridArc(dc, cx, ch, r, 0, kPi, mode, cx, false);
+            DrawGridArc(dc, cx, ch, r, 0, kPiPolarGraphView, mode, cx, false);
         else
             dc.Ellipse(CRect(cx - r, row - r, cx + r, row + r));
         if (k != 0) DrawNumberLabel(dc, k, cx + r, ch, mode);
@@ -470,11 +470,11 @@ void CPolarGraphView::DrawOverlay(DrawContext& dc, int mode) {
                 if (k == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
                 dc.MoveTo(p1);
                 dc.LineTo(p2);
-                if (marks && Inside(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
+                if (marks && InsidePolarGraphView(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
             } else {
                 if (k == 1) DrawMark(dc, i, p1.x, p1.y, color, 1);
                 DrawMark(dc, i, p2.x, p2.y, color, 1);
-                if (marks && Inside(p, p2) && besidesIndex > 1)
+                if (marks && InsidePolarGraphView(p, p2) && besidesIndex > 1)
                     DrawMark(dc, i, p2.x, p2.y, color, 1);
             }
         }

@@ -20,7 +20,7 @@
 
 namespace {
 
-int16_t Short(int v) { return static_cast<int16_t>(v); }
+int16_t ShortSmithGraphView(int v) { return static_cast<int16_t>(v); }
 
 }  // namespace
 
@@ -55,9 +55,9 @@ void CSmithGraphView::ComputeChartGeometry(int mode, int& cx, int& cy, int& radi
     m_chartMode = mode;
     const CRect p = GetPlotAreaRect(mode);
     ComputeDataExtremes();
-    int16_t w = Short(p.right - p.left), h = Short(p.bottom - p.top);
+    int16_t w = ShortSmithGraphView(p.right - p.left), h = ShortSmithGraphView(p.bottom - p.top);
     w = h = std::min(w, h);
-    if (w % 2 != 0) w = h = Short(w + 1);
+    if (w % 2 != 0) w = h = ShortSmithGraphView(w + 1);
     const int half = w / 2;
     cx = p.left + half;
     cy = h / 2;
@@ -75,20 +75,21 @@ CRect CSmithGraphView::GetPlotAreaRect(int mode) {
     const int w0 = m_charSize[0], h0 = m_charSize[1];
     area.left += 5 * w0;
     area.right -= 5 * w0;
-    m_topMargin = Short(GetGraphTitle().empty() ? h0 + 10 : 2 * h0 + 15);
+    m_topMargin = ShortSmithGraphView(GetGraphTitle().empty() ? h0 + 10 : 2 * h0 + 15);
     area.top += m_topMargin;
     CGraphDoc* doc = GetGraphDoc();
     const int n = doc != nullptr ? doc->CountVisiblePlots() : 0;
     if (m_showLegend != 0) {
         const int perRow = std::max(1, client.Width() / std::max(1, m_legendCellWidth));
-        m_legendHeight =
-            n > 0 ? Short(static_cast<int>((n / perRow + 1) * m_legendRowHeight + 1.5 * h0 + 10))
-                  : Short(0);
+        m_legendHeight = n > 0 ? ShortSmithGraphView(static_cast<int>(
+                                     (n / perRow + 1) * m_legendRowHeight + 1.5 * h0 + 10))
+                               : ShortSmithGraphView(0);
         area.bottom -= m_legendHeight;
     } else {
         m_legendHeight = 0;
     }
-    int16_t side = std::min(Short(area.bottom - area.top), Short(area.right - area.left));
+    int16_t side = std::min(ShortSmithGraphView(area.bottom - area.top),
+                            ShortSmithGraphView(area.right - area.left));
     if (side % 2 != 0) ++side;
     area.right = area.left + side;
     area.bottom = area.top + side;
@@ -118,13 +119,14 @@ CRect CSmithGraphView::GetLegendRect(DrawContext* dc, int mode) {
         // The printed page: the chart over its legend, both as wide as the
         // chart square the rectangular layout leaves.
         const CRect p = CGraphView::GetPlotAreaRect(1);
-        int16_t side = std::min(Short(client.bottom - p.top), Short(p.right - p.left));
+        int16_t side = std::min(ShortSmithGraphView(client.bottom - p.top),
+                                ShortSmithGraphView(p.right - p.left));
         if (side % 2 != 0) ++side;
         const int perRow = std::max(1, (side + 40) / std::max(1, m_legendCellWidth));
         const int n = doc != nullptr ? doc->CountVisiblePlots() : 0;
         m_legendHeight = m_showLegend != 0 && n > 0
-                             ? Short(((n - 1) / perRow + 1) * m_legendRowHeight + 5)
-                             : Short(0);
+                             ? ShortSmithGraphView(((n - 1) / perRow + 1) * m_legendRowHeight + 5)
+                             : ShortSmithGraphView(0);
         m_printPlotRect = CRect(p.left, p.top, p.left + side, client.bottom - m_legendHeight);
         m_printLegendRect =
             CRect(p.left, client.bottom - m_legendHeight, p.left + side, client.bottom);
@@ -203,8 +205,8 @@ void CSmithGraphView::DrawPlots(DrawContext& dc, int mode) {
     const COLORREF back = GetBackgroundColor(dc, mode);
     m_axisColorInUse = ContrastColor(back, mode);
     const CSize zero = MeasureText("0", &dc, mode);
-    m_charSize[0] = Short(zero.cx);
-    m_charSize[1] = Short(zero.cy);
+    m_charSize[0] = ShortSmithGraphView(zero.cx);
+    m_charSize[1] = ShortSmithGraphView(zero.cy);
     GetLegendRect(&dc, mode);
     CRect clip = dc.GetClipBox();
     if (mode == kOutputPrinter)

@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kOneDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kPiSmithGrid = std::numbers::pi;
+constexpr double kOneDegreeSmithGrid = 0.017453292519943295;
+constexpr double kDegreesPerRadianSmithGrid = 57.29577951308232;
 constexpr size_t kMostGridValues = 49;
 
-int Trunc(double v) { return static_cast<int>(v); }
+int TruncSmithGrid(double v) { return static_cast<int>(v); }
 
 std::string Format(const char* pattern, double v) {
     char text[64];
@@ -38,7 +38,7 @@ std::vector<SmithGridValue> CSmithGraphView::SelectGridValues(DrawContext& dc, i
 
     int k = -20, n = 0, step = 0;
     for (; k <= 20; ++k) {
-        n = Trunc(std::pow(10.0, k) * R / maxR);
+        n = TruncSmithGrid(std::pow(10.0, k) * R / maxR);
         if (n > 10)
             step = 1;
         else if (n > 5)
@@ -56,7 +56,7 @@ std::vector<SmithGridValue> CSmithGraphView::SelectGridValues(DrawContext& dc, i
     // Candidates grow without bound, so the size test ends the list; the
     // exponent bound only guards against a chart window gone wrong.
     while (E < 40) {
-        if (Trunc(Trunc(m * std::pow(10.0, E) * R * 0.5) / 5) > R) break;
+        if (TruncSmithGrid(TruncSmithGrid(m * std::pow(10.0, E) * R * 0.5) / 5) > R) break;
         SmithGridValue c;
         c.value = m * std::pow(10.0, E - K);
         c.resistanceRadius = ((1 - c.value) / (1 + c.value) + 1) * R * 0.5;
@@ -64,8 +64,8 @@ std::vector<SmithGridValue> CSmithGraphView::SelectGridValues(DrawContext& dc, i
         c.reactanceRadius = (std::cos(angle) + 1) * R / std::sin(angle);
         c.label = Format("%lg", c.value);
         const int len = static_cast<int>(c.label.size());
-        if (values.size() > 5 && Trunc(2 * c.resistanceRadius) < 2 * W * len + 2) break;
-        const bool noRoom = Trunc(2 * R - 2 * c.resistanceRadius) < W * len + 4;
+        if (values.size() > 5 && TruncSmithGrid(2 * c.resistanceRadius) < 2 * W * len + 2) break;
+        const bool noRoom = TruncSmithGrid(2 * R - 2 * c.resistanceRadius) < W * len + 4;
         const bool tooClose =
             !values.empty() &&
             2 * (values.back().resistanceRadius - c.resistanceRadius) < W * len + 4;
@@ -115,30 +115,33 @@ void CSmithGraphView::DrawArcSet(DrawContext& dc, const SmithGridValue& v, doubl
     const CSize zero = dc.GetTextExtent("0");
     const int W = zero.cx, H = zero.cy;
     const int len = static_cast<int>(v.label.size());
-    const int D = static_cast<int>(std::lround(180 - 2 * std::atan(v.value) * kDegreesPerRadian));
+    const int D =
+        static_cast<int>(std::lround(180 - 2 * std::atan(v.value) * kDegreesPerRadianSmithGrid));
 
-    ClipArc(dc, cx + R - RR, cy, RR, thetaR, 2 * kPi - thetaR, cx, cy, radius, 0, mode);
+    ClipArc(dc, cx + R - RR, cy, RR, thetaR, 2 * kPiSmithGrid - thetaR, cx, cy, radius, 0, mode);
 
-    const double a1 = ClipArc(dc, cx + R, cy + RX, RX, 3 * kPi / 2 + thetaX, 3 * kPi / 2 - thetaX,
-                              cx, cy, radius, 1, mode);
-    if (a1 > kOneDegree && D > 1) {
-        const int qx = Trunc(cx + R + RX * std::cos(a1)), qy = Trunc(cy + RX + RX * std::sin(a1));
+    const double a1 = ClipArc(dc, cx + R, cy + RX, RX, 3 * kPiSmithGrid / 2 + thetaX,
+                              3 * kPiSmithGrid / 2 - thetaX, cx, cy, radius, 1, mode);
+    if (a1 > kOneDegreeSmithGrid && D > 1) {
+        const int qx = TruncSmithGrid(cx + R + RX * std::cos(a1)),
+                  qy = TruncSmithGrid(cy + RX + RX * std::sin(a1));
         if (qy - cy > H) {
             if (impedance) DrawArcLabel(dc, v.label, qx, qy, cx, cy, mode, false);
             if (admittance) DrawArcLabel(dc, "-" + v.label, qx, qy, cx, cy, mode, true);
         }
     }
 
-    const double a2 = ClipArc(dc, cx + R, cy - RX, RX, kPi / 2 + thetaX, kPi / 2 - thetaX, cx, cy,
-                              radius, 0, mode);
+    const double a2 = ClipArc(dc, cx + R, cy - RX, RX, kPiSmithGrid / 2 + thetaX,
+                              kPiSmithGrid / 2 - thetaX, cx, cy, radius, 0, mode);
     if (a2 >= 0 && a2 < 6.265732014659643 && D < 359) {
-        const int qx = Trunc(cx + R + RX * std::cos(a2)), qy = Trunc(cy - RX + RX * std::sin(a2));
+        const int qx = TruncSmithGrid(cx + R + RX * std::cos(a2)),
+                  qy = TruncSmithGrid(cy - RX + RX * std::sin(a2));
         if (impedance) DrawArcLabel(dc, "-" + v.label, qx, qy, cx, cy, mode, false);
         if (admittance) DrawArcLabel(dc, v.label, qx, qy, cx, cy, mode, true);
     }
 
     const int bottom = GetPlotAreaRect(mode).bottom;
-    const int x = cx + radius - 2 * Trunc(RR) - 2 - len * W;
+    const int x = cx + radius - 2 * TruncSmithGrid(RR) - 2 - len * W;
     if (cx - radius < x && x < cx + radius) {
         if (impedance) {
             dc.SetTextColor(doc->m_impedanceGridColor);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kDegreesPerRadianSmithTraces = 57.29577951308232;
 
 bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;
@@ -21,7 +21,7 @@ bool Contains(const std::string& name, const char* part) {
 
 // Cuts the segment to the rectangle (edges included); false when nothing of
 // it lies inside.
-bool ClipSegment(CPoint& a, CPoint& b, const CRect& r) {
+bool ClipSegmentSmithTraces(CPoint& a, CPoint& b, const CRect& r) {
     double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
     double t0 = 0, t1 = 1;
     const double dx = x1 - x0, dy = y1 - y0;
@@ -44,7 +44,7 @@ bool ClipSegment(CPoint& a, CPoint& b, const CRect& r) {
     return true;
 }
 
-bool Inside(const CRect& r, CPoint p) {
+bool InsideSmithTraces(const CRect& r, CPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
@@ -125,7 +125,7 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
             previous = p2;
             previousIndex = u;
             if (!startValid || !previousValid) continue;
-            if (printing && !ClipSegment(p1, p2, p)) continue;
+            if (printing && !ClipSegmentSmithTraces(p1, p2, p)) continue;
             if (lines) {
                 if (u == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
                 // A run of points on one pixel adds nothing to the picture.
@@ -139,8 +139,9 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
                 DrawMark(dc, i, p2.x, p2.y, color, 1);
             }
             if (marks && lines) {
-                if (Inside(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
-            } else if (marks && p.left + d <= p2.x && p.left + d >= clip.left && Inside(p, p2)) {
+                if (InsideSmithTraces(p, p2)) DrawMark(dc, i, p2.x, p2.y, color, 1);
+            } else if (marks && p.left + d <= p2.x && p.left + d >= clip.left &&
+                       InsideSmithTraces(p, p2)) {
                 if (besidesIndex >= 2) DrawMark(dc, i, p2.x, p2.y, color, 1);
                 d += spacing;
             }
@@ -253,7 +254,7 @@ std::string CSmithGraphView::ReadoutText(double re, double im) const {
     switch (doc->m_legendValueFormat) {
         case 1:
             return "(" + g(std::sqrt(re * re + im * im)) + ", " +
-                   g(std::atan2(im, re) * kDegreesPerRadian) + ")";
+                   g(std::atan2(im, re) * kDegreesPerRadianSmithTraces) + ")";
         case 2: {
             const auto z = SmithToImpedance(re, im);
             return "(" + g(z.real()) + ", " + g(z.imag()) + ")";

@@ -69,7 +69,7 @@ std::string Format(std::string text, std::initializer_list<std::string> args) {
     return text;
 }
 
-std::unique_ptr<CProperty> PropertyOf(CParseElement* child, DesignImport& import) {
+std::unique_ptr<CProperty> PropertyOfDesignPartBuild(CParseElement* child, DesignImport& import) {
     if (dynamic_cast<CPropertyPE*>(child) == nullptr) return nullptr;
     return child->Build(import).property;
 }
@@ -116,16 +116,16 @@ bool IsInductorName(const std::string& n) { return StartsWithAny(n, {"L-EU", "L-
 
 namespace {
 
-struct Corners {
+struct CornersDesignPartBuild {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     CPoint center;
     int32_t radius = 0;
 };
 
-Corners ReadShape(CParseElement& element, DesignImport& import) {
-    Corners c;
+CornersDesignPartBuild ReadShape(CParseElement& element, DesignImport& import) {
+    CornersDesignPartBuild c;
     for (CParseElement* child = element.FirstChild(); child; child = child->Next()) {
-        std::unique_ptr<CProperty> p = PropertyOf(child, import);
+        std::unique_ptr<CProperty> p = PropertyOfDesignPartBuild(child, import);
         if (!p) continue;
         const int32_t v = DesignTextToInt(p->Text());
         if (p->Is("x1") || p->Is("left"))
@@ -154,25 +154,25 @@ BuiltItem Graphic(std::unique_ptr<TGraphicObject> g) {
 }  // namespace
 
 BuiltItem CLinePE::Build(DesignImport& import) {
-    const Corners c = ReadShape(*this, import);
+    const CornersDesignPartBuild c = ReadShape(*this, import);
     return Graphic(TLine::TLineAt(c.x1, c.y1, c.x2, c.y2));
 }
 
 BuiltItem CRectPE::Build(DesignImport& import) {
-    const Corners c = ReadShape(*this, import);
+    const CornersDesignPartBuild c = ReadShape(*this, import);
     auto r = std::make_unique<TRectangle>(c.x1, c.y1, c.x2, c.y2);
     return Graphic(std::move(r));
 }
 
 BuiltItem CCirclePE::Build(DesignImport& import) {
-    const Corners c = ReadShape(*this, import);
+    const CornersDesignPartBuild c = ReadShape(*this, import);
     const CPoint m = c.center;
     return Graphic(
         std::make_unique<TEllipse>(m.x - c.radius, m.y - c.radius, m.x + c.radius, m.y + c.radius));
 }
 
 BuiltItem CArcPE::Build(DesignImport& import) {
-    const Corners c = ReadShape(*this, import);
+    const CornersDesignPartBuild c = ReadShape(*this, import);
     const CPoint m = c.center;
     return Graphic(std::make_unique<TArc>(m.x - c.radius, m.y - c.radius, m.x + c.radius,
                                           m.y + c.radius, c.x1, c.y1, c.x2, c.y2));
@@ -194,7 +194,7 @@ BuiltItem CPinPE::Build(DesignImport& import) {
     std::string name, pad, direction;
     auto pin = std::make_unique<CPin>();
     for (CParseElement* child = FirstChild(); child; child = child->Next()) {
-        std::unique_ptr<CProperty> p = PropertyOf(child, import);
+        std::unique_ptr<CProperty> p = PropertyOfDesignPartBuild(child, import);
         if (!p) continue;
         if (p->Is("name"))
             name = p->Text();
@@ -226,7 +226,7 @@ BuiltItem CPackagePE::Build(DesignImport& import) {
     auto* alias = new CPackageAlias;
     alias->m_language = "Eagle";
     for (CParseElement* child = FirstChild(); child; child = child->Next()) {
-        std::unique_ptr<CProperty> p = PropertyOf(child, import);
+        std::unique_ptr<CProperty> p = PropertyOfDesignPartBuild(child, import);
         if (!p) continue;
         if (p->Is("name")) {
             package->m_packageName = p->Text();
@@ -250,7 +250,7 @@ BuiltItem CTextPE::Build(DesignImport& import) {
     auto field = std::make_unique<TTextField>();
     int32_t size = 0;
     for (CParseElement* child = FirstChild(); child; child = child->Next()) {
-        std::unique_ptr<CProperty> p = PropertyOf(child, import);
+        std::unique_ptr<CProperty> p = PropertyOfDesignPartBuild(child, import);
         if (!p) continue;
         if (p->Is("angle")) {
             field->SetRotation(static_cast<int32_t>(Angle(p->Text())));
@@ -301,7 +301,8 @@ BuiltItem CTextPE::Build(DesignImport& import) {
 void CPartPE::ApplyFrame(DesignImport& import) {
     std::string device;
     for (CParseElement* child = FirstChild(); child; child = child->Next())
-        if (std::unique_ptr<CProperty> p = PropertyOf(child, import); p && p->Is("devicename"))
+        if (std::unique_ptr<CProperty> p = PropertyOfDesignPartBuild(child, import);
+            p && p->Is("devicename"))
             device = p->Text();
     if (Lower(device).rfind("dina4", 0) != 0) return;
     for (CParseElement* child = FirstChild(); child; child = child->Next()) {
@@ -537,7 +538,7 @@ std::string NormalizeGate(std::string gate) {
 
 void ReadFirstPass(CParseElement& element, DesignImport& import, EaglePart& eagle) {
     for (CParseElement* child = element.FirstChild(); child; child = child->Next()) {
-        std::unique_ptr<CProperty> p = PropertyOf(child, import);
+        std::unique_ptr<CProperty> p = PropertyOfDesignPartBuild(child, import);
         if (!p) continue;
         if (p->Is("value"))
             eagle.value = p->Text();

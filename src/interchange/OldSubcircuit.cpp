@@ -27,7 +27,7 @@ constexpr const char* kEol = "\r\n";
 
 // A name as one word of the text: blanks become "_", brackets and quotes
 // go, and an empty name takes the fallback.
-std::string Word(std::string name, const std::string& fallback) {
+std::string WordOldSubcircuit(std::string name, const std::string& fallback) {
     ReplaceSpacesWithUnderscores(name);
     name.erase(std::remove_if(name.begin(), name.end(),
                               [](char c) { return c == '(' || c == ')' || c == '"'; }),
@@ -37,7 +37,7 @@ std::string Word(std::string name, const std::string& fallback) {
 }
 
 // An external pin's name as the subcircuit's symbol and pins show it.
-std::string OldPinGroupName(const OldExtPin& pin) { return Word(pin.name, "P"); }
+std::string OldPinGroupName(const OldExtPin& pin) { return WordOldSubcircuit(pin.name, "P"); }
 
 // The model pins an external pin carries that the record has, in bit
 // order.
@@ -112,7 +112,7 @@ bool WriteInstance(CCktDoc& doc, PartsDatabase* parts, OldDeviceRecord& inner,
             throw OldCircuitError("subcircuits nested too deep");
         made.pins = InterfaceOf(inner).byModelPin;
         const std::string body =
-            BuildText(doc, parts, inner, maps, Word(inner.name, made.name), depth + 1);
+            BuildText(doc, parts, inner, maps, WordOldSubcircuit(inner.name, made.name), depth + 1);
         // The nested block keeps everything after its own name.
         const size_t eol = body.find(kEol);
         text += "(subckt " + made.name + kEol + body.substr(eol + 2);
@@ -196,12 +196,12 @@ std::string BuildText(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord&
 
 std::string BuildOldSubcktText(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
                                const OldNameMaps& maps) {
-    return BuildText(doc, parts, record, maps, Word(record.name, "SUBCKT"), 0);
+    return BuildText(doc, parts, record, maps, WordOldSubcircuit(record.name, "SUBCKT"), 0);
 }
 
 CPart* MakeOldSubcircuitPart(CCktDoc& doc, PartsDatabase* parts, const OldDeviceRecord& record,
                              const OldNameMaps& maps) {
-    const std::string name = Word(record.name, "SUBCKT");
+    const std::string name = WordOldSubcircuit(record.name, "SUBCKT");
     const std::string text = BuildOldSubcktText(doc, parts, record, maps);
     TSubcktModel* model = TSubcktModel::MakePartModel(text, name);
     model->AddRef();

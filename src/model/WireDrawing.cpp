@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kBlackWireDrawing = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 bool IsBlackAndWhiteOutput(int purpose) { return purpose == 1 || purpose == 2; }
@@ -68,24 +68,26 @@ Pen SegmentPen(const CSegment& segment, const CCktDoc* doc, int mode, int purpos
     const bool endSelected = segment.GetEnd(0)->IsSelected() || segment.GetEnd(1)->IsSelected();
     const bool blackAndWhite = IsBlackAndWhiteOutput(purpose);
     if (selected && bus)
-        return {PenStyle::Solid, static_cast<int>(u), blackAndWhite ? kBlack : selection};
+        return {PenStyle::Solid, static_cast<int>(u),
+                blackAndWhite ? kBlackWireDrawing : selection};
     if ((selected || endSelected) && bus && !blackAndWhite)
         return {PenStyle::Solid, static_cast<int>(u), selection};
     if (selected) {
         if (mode == 4 && !view.dragInProgress)
-            return blackAndWhite ? Pen{PenStyle::Solid, 1, kBlack}
+            return blackAndWhite ? Pen{PenStyle::Solid, 1, kBlackWireDrawing}
                                  : Pen{PenStyle::Dot, 1, selection};
         return {PenStyle::Solid, 1, selection};
     }
     if (view.dragInProgress) return {PenStyle::Solid, 1, selection};
     if (bus) return {PenStyle::Solid, static_cast<int>(2 * u), globals.wireColor};
-    if (doc == nullptr) return {PenStyle::Solid, static_cast<int>(globals.gridFactor), kBlack};
+    if (doc == nullptr)
+        return {PenStyle::Solid, static_cast<int>(globals.gridFactor), kBlackWireDrawing};
     if (doc->colorWiresByValue && doc->GetCircuitMode() == 0) {
         const CVertex& end = *segment.GetEnd(0);
         if (end.wireSlots.size() == 1)
             return {PenStyle::Solid, 1, LevelColor(*doc, WireOfSlot(*doc, end))};
         return {PenStyle::Solid, 1,
-                globals.wireColor == kBlack ? doc->wireColor : doc->m_segmentColor};
+                globals.wireColor == kBlackWireDrawing ? doc->wireColor : doc->m_segmentColor};
     }
     return {PenStyle::Solid, static_cast<int>(globals.gridFactor), doc->m_segmentColor};
 }

@@ -8,8 +8,10 @@ Z9_IMPLEMENT_SERIAL(CWireValue, Persistent, 0x80000003u)
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+char LowerWireValue(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+bool IsBlankWireValue(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 char LevelChar(uint8_t level) {
     switch (level) {
@@ -45,14 +47,14 @@ void SplitWireValueText(std::string_view text, char& levelChar, char& strengthCh
     levelChar = '\0';
     strengthChar = '\0';
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlankWireValue(text[i])) ++i;
     if (i >= text.size()) return;
-    levelChar = Lower(text[i]);
+    levelChar = LowerWireValue(text[i]);
     size_t comma = text.find(',', i + 1);
     if (comma == std::string_view::npos) return;
     for (size_t j = comma + 1; j < text.size(); ++j) {
-        if (!IsBlank(text[j])) {
-            strengthChar = Lower(text[j]);
+        if (!IsBlankWireValue(text[j])) {
+            strengthChar = LowerWireValue(text[j]);
             return;
         }
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct KindSpec {
+struct KindSpecPassiveDlgs {
     int templateId;
     const char* caption;
     const char* valueLabel;
@@ -22,8 +22,8 @@ struct KindSpec {
     int32_t multiplierId;
 };
 
-const KindSpec& SpecOf(PassiveDialogKind kind) {
-    static const KindSpec kSpecs[] = {
+const KindSpecPassiveDlgs& SpecOfPassiveDlgs(PassiveDialogKind kind) {
+    static const KindSpecPassiveDlgs kSpecs[] = {
         {3128, "Resistor Properties", "Resistance (Ohms)", "", "Res_", " R", 108},
         {3125, "Capacitor Properties", "Capacitance (Farads)", "Initial Voltage (volts)", "Cap_",
          " C", 106},
@@ -86,8 +86,8 @@ std::string PercentOf(const std::string& tolerance, double nominal, const std::s
 // The per-part tolerance model: made when the value has a tolerance and
 // there is no model, dropped when neither tolerance is left; its
 // multiplier carries the tolerance as a percentage.
-void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpec& layout, CCktDoc* doc,
-                        const CValue& value, bool keepModel = false) {
+void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpecPassiveDlgs& layout,
+                        CCktDoc* doc, const CValue& value, bool keepModel = false) {
     const std::string part = behavior.OwnerPartName();
     CPrimitiveModel* model = behavior.GetProcessModel();
     if (model == nullptr && HasTolerance(value)) {
@@ -134,7 +134,7 @@ void StoreModelText(CPrimitiveModel* model, int32_t id, const std::string& text)
 // The temperature dialog. Its model holds the coefficients, so it stays
 // even when the resistance carries no tolerance.
 void EditResistorModel(CPrimitiveBehavior& behavior, CCktDoc* doc, CPart* part) {
-    const KindSpec& layout = SpecOf(PassiveDialogKind::Resistor);
+    const KindSpecPassiveDlgs& layout = SpecOfPassiveDlgs(PassiveDialogKind::Resistor);
     CPrimitiveModel* model = behavior.GetProcessModel();
     CResistorModelDlg dlg;
     dlg.partTitle = part != nullptr ? part->GetInstanceName() : behavior.m_partName;
@@ -183,7 +183,7 @@ void EditPassiveProperties(CPrimitiveBehavior& behavior, PassiveDialogKind kind,
         }
         return;
     }
-    const KindSpec& layout = SpecOf(kind);
+    const KindSpecPassiveDlgs& layout = SpecOfPassiveDlgs(kind);
     CPrimitiveModel* model = behavior.GetProcessModel();
     CPassiveDlg dlg;
     dlg.kind = kind;

@@ -41,7 +41,7 @@ std::string ValueListText(const CValue& value) {
     return text.substr(0, 25) + "...";
 }
 
-std::string TrimRight(std::string text) {
+std::string TrimRightSourceSheet(std::string text) {
     const size_t end = text.find_last_not_of(" \t\r\n");
     text.erase(end == std::string::npos ? 0 : end + 1);
     return text;
@@ -234,7 +234,7 @@ void CSrcPg3::LoadFromFile() {
     }
     std::ostringstream whole;
     whole << file.rdbuf();
-    const std::string text = TrimRight(whole.str());
+    const std::string text = TrimRightSourceSheet(whole.str());
     waveform->GetValue(0)->AssignString(text);
     waveform->MarkPointsStale();
     pointsText = text.substr(0, kShownPoints);

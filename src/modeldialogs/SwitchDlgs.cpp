@@ -12,27 +12,27 @@
 
 namespace {
 
-struct FieldSpec {
+struct FieldSpecSwitchDlgs {
     int control;
     int toleranceButton;
     const char* label;
     int32_t modelId;
 };
 
-constexpr FieldSpec kVoltageFields[] = {
+constexpr FieldSpecSwitchDlgs kVoltageFields[] = {
     {2051, 501, "Threshhold Voltage (V)", 104},
     {2062, 503, "Hysteresis Voltage (V)", 105},
     {2075, 504, "On Resistance (Ohms)", 102},
     {2087, 506, "Off Resistance (Ohms)", 103},
 };
-constexpr FieldSpec kCurrentFields[] = {
+constexpr FieldSpecSwitchDlgs kCurrentFields[] = {
     {2097, 501, "Threshhold Current (Amps)", 104},
     {2013, 503, "Hysteresis Current (Amps)", 105},
     {2016, 504, "Closed Resistance (Ohms)", 102},
     {2021, 506, "Open Resistance (Ohms)", 103},
 };
 
-void LoadFields(std::array<SwitchModelField, 4>& fields, const FieldSpec (&specs)[4],
+void LoadFields(std::array<SwitchModelField, 4>& fields, const FieldSpecSwitchDlgs (&specs)[4],
                 const CPrimitiveModel* model) {
     for (size_t k = 0; k < fields.size(); ++k) {
         SwitchModelField& field = fields[k];
@@ -88,7 +88,7 @@ void StoreInitialState(CPrimitiveBehavior& behavior, int state, int32_t onId, in
     StoreFlag(behavior, offId, state == kStateOff);
 }
 
-std::string SpecifiedText(const CPrimitiveBehavior& behavior, int32_t id) {
+std::string SpecifiedTextSwitchDlgs(const CPrimitiveBehavior& behavior, int32_t id) {
     const CValue* value = behavior.FindSettableParam(id);
     return value != nullptr && value->IsSpecified() ? value->GetRawText() : std::string();
 }
@@ -110,10 +110,11 @@ void EditSwitchProperties(CSwitchBehavior& behavior, CCktDoc* doc, CPartBase* pa
     CPrimitiveModel* model = behavior.GetProcessModel();
     CSwitchDlg dlg;
     dlg.partTitle = part != nullptr ? part->GetInstanceName() : behavior.m_partName;
-    dlg.controllingPart = !behavior.m_controllingPart.empty() ? behavior.m_controllingPart
-                                                              : SpecifiedText(behavior, 9);
-    dlg.positiveNode = SpecifiedText(behavior, 5);
-    dlg.referenceNode = SpecifiedText(behavior, 6);
+    dlg.controllingPart = !behavior.m_controllingPart.empty()
+                              ? behavior.m_controllingPart
+                              : SpecifiedTextSwitchDlgs(behavior, 9);
+    dlg.positiveNode = SpecifiedTextSwitchDlgs(behavior, 5);
+    dlg.referenceNode = SpecifiedTextSwitchDlgs(behavior, 6);
     dlg.initialState = InitialStateOf(behavior, 1, 2);
     dlg.controlForm =
         behavior.m_controllingPart.empty() ? CSwitchDlg::kAcrossNodes : CSwitchDlg::kAcrossPart;
@@ -148,7 +149,7 @@ void EditCSwitchProperties(CCSwitchBehavior& behavior, CCktDoc* doc, CPartBase* 
     CPrimitiveModel* model = behavior.GetProcessModel();
     CCSwitchDlg dlg;
     dlg.partTitle = part != nullptr ? part->GetInstanceName() : behavior.m_partName;
-    dlg.controllingSource = SpecifiedText(behavior, 1);
+    dlg.controllingSource = SpecifiedTextSwitchDlgs(behavior, 1);
     dlg.initialState = InitialStateOf(behavior, 2, 3);
     LoadFields(dlg.fields, kCurrentFields, model);
     dlg.model.Init(doc, model);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string TrimRight(std::string text) {
+std::string TrimRightToleranceDlg(std::string text) {
     const size_t end = text.find_last_not_of(" \t\r\n");
     text.erase(end == std::string::npos ? 0 : end + 1);
     return text;
@@ -16,11 +16,11 @@ std::string TrimRight(std::string text) {
 // Splits a trailing "%" off a tolerance text into the percent field.
 void SplitPercent(const std::string& stored, bool emptyMeansPercent, std::string& tolerance,
                   std::string& percent) {
-    tolerance = TrimRight(stored);
+    tolerance = TrimRightToleranceDlg(stored);
     percent.clear();
     if (!tolerance.empty() && tolerance.back() == '%') {
         percent = "%";
-        tolerance = TrimRight(tolerance.substr(0, tolerance.size() - 1));
+        tolerance = TrimRightToleranceDlg(tolerance.substr(0, tolerance.size() - 1));
     } else if (tolerance.empty() && emptyMeansPercent) {
         percent = "%";
     }

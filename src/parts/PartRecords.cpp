@@ -22,7 +22,7 @@
 
 namespace {
 
-size_t BytesLeft(const Archive& ar) { return ar.Bytes().size() - ar.Position(); }
+size_t BytesLeftPartRecords(const Archive& ar) { return ar.Bytes().size() - ar.Position(); }
 
 void WriteRect(Archive& ar, const CRect& r) { ar << r.left << r.top << r.right << r.bottom; }
 
@@ -50,7 +50,7 @@ GroupCounts ReadGroupCounts(Archive& ar) {
 // a count the rest of the file cannot hold is a damaged record.
 void CheckGroupCounts(Archive& ar, const GroupCounts& counts, const char* what) {
     if (counts.sizeMark < 0 || counts.live < 0 || counts.live > counts.sizeMark ||
-        static_cast<uint64_t>(counts.sizeMark) * 2 > BytesLeft(ar))
+        static_cast<uint64_t>(counts.sizeMark) * 2 > BytesLeftPartRecords(ar))
         ar.Fail(std::string("bad pin counts of the ") + what + " pins of a part");
 }
 

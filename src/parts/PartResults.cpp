@@ -86,7 +86,7 @@ std::string MeasuringSignalName(const CPart& part, const CExtPin& ext, const CWi
     return LowerName("i(V" + wireName + "__" + part.m_instanceName + "__" + pinName + ")");
 }
 
-int GridStep() { return SchematicSettings::Get().gridStep; }
+int GridStepPartResults() { return SchematicSettings::Get().gridStep; }
 
 LogFont LabelFont(const CCktDoc& doc) {
     LogFont font = doc.textFont;
@@ -107,7 +107,7 @@ CRect MeasureText(DrawContext* dc, const CCktDoc& doc, const std::string& text, 
 // The rectangle of a new label at the anchor.
 CRect NewLabelRect(DrawContext* dc, const CCktDoc& doc, const std::string& text, CPoint at) {
     const double s = SchematicView().fontScale;
-    const int g = GridStep();
+    const int g = GridStepPartResults();
     const auto four = static_cast<int32_t>(4 * s), two = static_cast<int32_t>(2 * s);
     if (SchematicView().outputForm == 1) return {at.x, at.y - four, at.x + 2 * g, at.y + g + two};
     CRect r = MeasureText(dc, doc, text, CRect(at.x, at.y - four, at.x + 1000, at.y + 1000));
@@ -118,7 +118,7 @@ CRect NewLabelRect(DrawContext* dc, const CCktDoc& doc, const std::string& text,
 // An existing label's rectangle remade from its own left and top edge.
 void RemakeLabelRect(DrawContext* dc, const CCktDoc& doc, CLetter& label, bool current) {
     const double s = SchematicView().fontScale;
-    const int g = GridStep();
+    const int g = GridStepPartResults();
     const int32_t left = label.rect.left, top = label.rect.top;
     if (SchematicView().outputForm == 1) {
         const int32_t above = current ? static_cast<int32_t>(4 * s) : 0;
@@ -248,7 +248,7 @@ void CPart::DrawPinLabels(DrawContext* dc) {
         if (name.empty()) return;
         bool vertical = false;
         const CPoint at = vertex->GetLabelPosition(vertical);
-        const int g = GridStep();
+        const int g = GridStepPartResults();
         const CPoint anchor =
             vertical ? CPoint(at.x + g, at.y - g) : CPoint(at.x - g, at.y - 3 * g / 4);
         CLetter* label = vertex->FindNetLabel();
@@ -293,7 +293,7 @@ void CPart::UpdatePinLabels(DrawContext* dc) {
         } else if (!text.empty()) {
             bool vertical = false;
             const CPoint at = vertex->GetLabelPosition(vertical);
-            const int g = GridStep();
+            const int g = GridStepPartResults();
             const CPoint anchor =
                 vertical ? CPoint(at.x + g, at.y + g / 4) : CPoint(at.x - g, at.y + g / 2);
             const CRect r = NewLabelRect(dc, *m_pDoc, text, anchor);
@@ -330,7 +330,7 @@ void CPart::DrawCurrentArrows(DrawContext* dc) {
                 if (wire->kernelFlag != 0) return;
                 wire->kernelFlag = 1;
             }
-            const int g = GridStep();
+            const int g = GridStepPartResults();
             const CPoint anchor(p.ext->x + m_x - g, p.ext->y + m_y + g / 2);
             const CRect r = NewLabelRect(dc, *m_pDoc, text, anchor);
             m_pDoc->AddLetter(text, r.left, r.top, r.right, r.bottom)->LinkToPinAsNode(1, p.ext);
@@ -354,7 +354,7 @@ void CPart::UpdatePartLabel(DrawContext* dc) {
         DrawLabel(dc, m_pDoc, *label, 0);
         return;
     }
-    const int g = GridStep();
+    const int g = GridStepPartResults();
     const int32_t rotation = m_pSymbol ? m_pSymbol->GetRotation() : 0;
     const CPoint anchor = rotation == 900 || rotation == 2700 ? CPoint(m_x + 2 * g, m_y + 2 * g)
                                                               : CPoint(m_x, m_y - g);

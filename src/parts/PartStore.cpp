@@ -19,12 +19,12 @@ namespace {
 
 constexpr size_t kPartTextLimit = 50;
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenPartStore(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
 bool OpenParts(CParts& rs, Filter filter) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartStore(rs);
     rs.SetFilter(std::move(filter));
     rs.SetSort(Sort().By("id"));
     rs.Open();
@@ -57,7 +57,7 @@ struct StoreStopped {};
 
 // The rows of a table that a filter selects, deleted.
 void DeleteRows(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartStore(rs);
     rs.SetFilter(std::move(filter));
     rs.Open();
     for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
@@ -66,7 +66,7 @@ void DeleteRows(Recordset& rs, Filter filter) {
 
 // Opened on no rows, for adding.
 void OpenForAdding(Recordset& rs, const char* idColumn) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartStore(rs);
     rs.SetFilter(Filter::IsNull(idColumn));
     rs.Open();
 }
@@ -160,7 +160,7 @@ bool CPart::StoreDB(PartsDatabase& parts, CParts& rs, int mode, bool modelsStore
     const int32_t storedSymbolId = m_pSymbol ? m_pSymbol->GetDatabaseId() : -1;
     const int depth = db->TransactionDepth();
     auto undo = [&] {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPartStore(rs);
         parts.CloseRecordsets();
         while (db->TransactionDepth() > depth) db->Rollback();
         m_partId = partId;
@@ -183,7 +183,7 @@ bool CPart::StoreDB(PartsDatabase& parts, CParts& rs, int mode, bool modelsStore
         }
         StorePartPins(parts);
         parts.CloseRecordsets();
-        CloseWhenOpen(rs);
+        CloseWhenOpenPartStore(rs);
         db->CommitTrans();
         return true;
     } catch (const StoreStopped&) {
@@ -293,7 +293,7 @@ void CPart::StorePartRow(PartsDatabase& parts, CParts& rs, int mode) {
 
 void CPart::EditRenamedRow(CParts& rs) {
     auto stop = [&](const char* text) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPartStore(rs);
         if (text != nullptr) ShowMessage(text);
         throw StoreStopped{};
     };
@@ -361,7 +361,7 @@ void CPart::StoreAnalogDigitalMap(PartsDatabase& parts) {
 void CPart::StorePartPins(PartsDatabase& parts) {
     CPartPinSet& rs = *parts.m_pPartPinSet;
     DeleteRows(rs, Filter::Equals("partID", FieldValue(m_partId)));
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartStore(rs);
     rs.SetFilter(Filter::IsNull("partID"));
     rs.Open();
     for (int i = 0; i < MiniPins().GetSize(); ++i) {

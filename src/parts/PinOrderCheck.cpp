@@ -18,16 +18,17 @@
 
 namespace {
 
-std::string TrimRight(const std::string& text) {
+std::string TrimRightPinOrderCheck(const std::string& text) {
     const auto last = text.find_last_not_of(" \t\r\n");
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
 int FindSymbolPinTrimmed(const CSymbol& symbol, int count, const std::string& name) {
-    const std::string wanted = TrimRight(name);
+    const std::string wanted = TrimRightPinOrderCheck(name);
     for (int o = 0; o < count; ++o) {
         const CPin* pin = symbol.GetPin(o);
-        if (pin != nullptr && SameNameNoCase(TrimRight(pin->GetName()), wanted)) return o;
+        if (pin != nullptr && SameNameNoCase(TrimRightPinOrderCheck(pin->GetName()), wanted))
+            return o;
     }
     return -1;
 }

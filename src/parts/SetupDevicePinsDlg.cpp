@@ -33,7 +33,7 @@ int PadNumber(const std::string& text) {
     return std::stoi(t);
 }
 
-std::string StripParentheses(std::string text) {
+std::string StripParenthesesSetupDevicePinsDlg(std::string text) {
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
         text = text.substr(1, text.size() - 2);
     return text;
@@ -44,7 +44,7 @@ std::string BeforeTab(const std::string& row) { return row.substr(0, row.find('\
 // The number a row begins with, as a number text; empty when none.
 std::string LeadingNumberText(const std::string& row) {
     std::string digits;
-    for (char c : StripParentheses(BeforeTab(row))) {
+    for (char c : StripParenthesesSetupDevicePinsDlg(BeforeTab(row))) {
         if (!std::isdigit(static_cast<unsigned char>(c))) break;
         digits += c;
     }
@@ -426,7 +426,7 @@ void CSetupDevicePinsDlg::OnSelectPartPin(const std::string& rowText) {
     const auto tab = rowText.find('\t');
     symbolPinName = rowText.substr(0, tab);
     if (tab != std::string::npos) part = rowText.substr(tab + 1);
-    symbolPinName = StripParentheses(symbolPinName);
+    symbolPinName = StripParenthesesSetupDevicePinsDlg(symbolPinName);
     if (const auto dot = symbolPinName.find('.'); dot != std::string::npos) {
         group = symbolPinName.substr(0, dot);
         const std::string after = symbolPinName.substr(dot + 1);
@@ -453,7 +453,7 @@ void CSetupDevicePinsDlg::OnSelectPartPin(const std::string& rowText) {
 
 void CSetupDevicePinsDlg::OnSelectPackagePin(const std::string& rowText) {
     packagePinSelection = rowText;
-    packagePinNumber = StripParentheses(rowText);
+    packagePinNumber = StripParenthesesSetupDevicePinsDlg(rowText);
     if (EqualsNoCase(packagePinNumber, kNoConnection)) packagePinNumber.clear();
 }
 

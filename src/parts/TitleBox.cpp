@@ -17,7 +17,7 @@ Z9_IMPLEMENT_SERIAL(CTitleBox, CPart, 0x80000004u)
 namespace {
 
 template <class Visit>
-void ForEachTextField(const CSymbol* symbol, Visit&& visit) {
+void ForEachTextFieldTitleBox(const CSymbol* symbol, Visit&& visit) {
     if (symbol == nullptr) return;
     for (size_t i = 0; i < symbol->GetDrawingListSize(); ++i) {
         TGraphicObject* g = symbol->GetDrawingEntry(i);
@@ -69,7 +69,7 @@ void CTitleBox::UpdateTextFields(bool /*updateVisibility*/) {
     const CCktDoc* doc = GetDocument();
     const CParamSubBehavior* params = GetParams();
     const CParamSubModelType* type = params != nullptr ? params->GetModelType() : nullptr;
-    ForEachTextField(GetSymbol(), [&](TTextField& field) {
+    ForEachTextFieldTitleBox(GetSymbol(), [&](TTextField& field) {
         if (doc != nullptr) field.SetVisible(doc->m_showTitleBox != 0);
         if (field.GetText().empty()) return;
         std::string output = field.GetText();
@@ -92,7 +92,7 @@ void CTitleBox::RebuildParameters() {
     auto* type = new CParamSubModelType;
     rebuilt->SetModelType(type);
     int position = 0;
-    ForEachTextField(GetSymbol(), [&](TTextField& field) {
+    ForEachTextFieldTitleBox(GetSymbol(), [&](TTextField& field) {
         const std::string name = PlaceholderName(field.GetText());
         if (name.empty()) return;
         auto defn = std::make_unique<CParmDefn>();
@@ -144,7 +144,7 @@ bool CTitleBox::SetParamText(const std::string& name, const std::string& text) {
 
 int CTitleBox::CountTextFields() const {
     int count = 0;
-    ForEachTextField(GetSymbol(), [&](TTextField&) { ++count; });
+    ForEachTextFieldTitleBox(GetSymbol(), [&](TTextField&) { ++count; });
     return count;
 }
 

@@ -30,7 +30,7 @@ Z9_IMPLEMENT_SERIAL(CPrimitiveBehaviorTemplate, CBehaviorTemplate, 0x80000000u)
 
 namespace {
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenBehaviorTemplate(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
@@ -326,7 +326,7 @@ bool CBehaviorTemplate::RestoreDB(const std::string& name, bool useCurrentRow) {
         ShowMessage("exception in CBehaviorTemplate::RestoreDB");
         restored = false;
     }
-    if (!useCurrentRow) CloseWhenOpen(rs);
+    if (!useCurrentRow) CloseWhenOpenBehaviorTemplate(rs);
     return restored;
 }
 
@@ -350,7 +350,7 @@ bool CBehaviorTemplate::RestoreDB(int32_t id, bool useCurrentRow) {
         ShowMessage("exception in CBehaviorTemplate::RestoreDB(long id");
         restored = false;
     }
-    if (!useCurrentRow) CloseWhenOpen(rs);
+    if (!useCurrentRow) CloseWhenOpenBehaviorTemplate(rs);
     return restored;
 }
 
@@ -358,7 +358,7 @@ void CBehaviorTemplate::RestorePins(int32_t modelId, bool& rebuild) {
     CPins& rs = *m_parts->m_pPinsSet;
     std::vector<std::unique_ptr<CBehPin>> read;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         rs.SetFilter(Filter::Equals("parentID", FieldValue(modelId)));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -369,7 +369,7 @@ void CBehaviorTemplate::RestorePins(int32_t modelId, bool& rebuild) {
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         ShowMessage("Error in CBehaviorTemplate::RestorePins");
         throw;
     }
@@ -520,11 +520,11 @@ bool CPrimitiveBehaviorTemplate::RestoreDB(const std::string& name, bool) {
     CSimModSet& rs = *m_parts->m_pSimModSet;
     int32_t ownerId = -1;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         if (SeekByString(rs, "Name", name)) ownerId = rs.m_id;
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         ShowMessage("exception in CPrimitiveBehaviorTemplate::RestoreDB(CString modelName");
         return false;
     }
@@ -538,7 +538,7 @@ bool CPrimitiveBehaviorTemplate::RestoreByOwner(int32_t ownerId, bool queryAgain
     CPrimModSet& rs = *m_parts->m_pPrimModSet;
     bool restored = false;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         rs.SetFilter(Filter::Equals("parentID", FieldValue(ownerId)));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -568,7 +568,7 @@ bool CPrimitiveBehaviorTemplate::RestoreByOwner(int32_t ownerId, bool queryAgain
         ShowMessage("exception in CPrimitiveBehaviorTemplate::RestoreDB(long ownerID");
         restored = false;
     }
-    CloseWhenOpen(rs);
+    CloseWhenOpenBehaviorTemplate(rs);
     return restored;
 }
 
@@ -576,7 +576,7 @@ void CPrimitiveBehaviorTemplate::RestoreParams(int32_t rowId) {
     try {
         RestoreParamValueRows(*m_parts->m_pParmValueSet, kParamOwnerBehavior, rowId, m_params);
     } catch (const DatabaseError&) {
-        CloseWhenOpen(*m_parts->m_pParmValueSet);
+        CloseWhenOpenBehaviorTemplate(*m_parts->m_pParmValueSet);
         ShowMessage("exception in CPrimitiveBehaviorTemplate::RestoreParams");
         throw;
     }
@@ -585,7 +585,7 @@ void CPrimitiveBehaviorTemplate::RestoreParams(int32_t rowId) {
 void CPrimitiveBehaviorTemplate::RestoreProcess() {
     CPrimModSet& rs = *m_parts->m_pPrimModSet;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         rs.SetFilter(Filter::Equals("parentID", FieldValue(m_modelId)));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -598,7 +598,7 @@ void CPrimitiveBehaviorTemplate::RestoreProcess() {
         m_pProcessModel = std::move(process);
         m_processRestored = 1;
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         ShowMessage("Error in CPrimitiveBehaviorTemplate::RestoreProcess");
         throw;
     }
@@ -673,7 +673,7 @@ bool CPrimitiveBehaviorTemplate::AppendModelRow() {
     if (m_parts == nullptr || !m_parts->m_pSimModSet) return false;
     CSimModSet& rs = *m_parts->m_pSimModSet;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         rs.SetFilter(Filter::IsNull("id"));
         rs.Open();
         rs.AddNew();
@@ -683,7 +683,7 @@ bool CPrimitiveBehaviorTemplate::AppendModelRow() {
         rs.Close();
         return true;
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         ReportDaoException(e);
         return false;
     }
@@ -713,7 +713,7 @@ bool CMacroBehaviorTemplate::RestoreByModelName(const std::string& name, bool qu
     CSubTextSet& rs = *m_parts->m_pSubTextSet;
     bool restored = false;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         rs.SetFilter(Filter::Equals("modelName", name));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -730,13 +730,13 @@ bool CMacroBehaviorTemplate::RestoreByModelName(const std::string& name, bool qu
         ShowMessage("exception in CMacroBehaviorTemplate::RestoreDB(long ownerID");
         restored = false;
     }
-    CloseWhenOpen(rs);
+    CloseWhenOpenBehaviorTemplate(rs);
     return restored;
 }
 
 bool CMacroBehaviorTemplate::RestoreByOwner(int32_t ownerId, bool) {
     CSubTextSet& rs = *m_parts->m_pSubTextSet;
-    CloseWhenOpen(rs);
+    CloseWhenOpenBehaviorTemplate(rs);
     rs.SetFilter(Filter::Equals("parentID", FieldValue(ownerId)));
     rs.SetSort(Sort().By("id"));
     rs.Open();
@@ -762,7 +762,7 @@ void CMacroBehaviorTemplate::RestoreDependencies(const std::string& subcktName) 
         int32_t id = -1;
         bool isSubckt = false;
         m_parts->LookupSubcktName(subcktName, id, isSubckt);
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         rs.SetFilter(Filter::Equals("parent", FieldValue(id)));
         rs.Open();
         std::vector<int32_t> children;
@@ -776,7 +776,7 @@ void CMacroBehaviorTemplate::RestoreDependencies(const std::string& subcktName) 
                 std::make_unique<CDependency>(subcktName, name, childIsSubckt ? 1 : 0));
         }
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenBehaviorTemplate(rs);
         ShowMessage("Error in CMacroBehaviorTemplate::RestoreDependencies");
     }
 }

@@ -20,22 +20,22 @@ Z9_IMPLEMENT_SERIAL(CPartTemplate, CElementInList, 0x80000000u)
 
 namespace {
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenPartTemplate(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
-struct TemplateArchiveScope {
-    TemplateArchiveScope() { TemplateArchiveFlag = true; }
-    ~TemplateArchiveScope() { TemplateArchiveFlag = false; }
-    TemplateArchiveScope(const TemplateArchiveScope&) = delete;
-    TemplateArchiveScope& operator=(const TemplateArchiveScope&) = delete;
+struct TemplateArchiveScopePartTemplate {
+    TemplateArchiveScopePartTemplate() { TemplateArchiveFlag = true; }
+    ~TemplateArchiveScopePartTemplate() { TemplateArchiveFlag = false; }
+    TemplateArchiveScopePartTemplate(const TemplateArchiveScopePartTemplate&) = delete;
+    TemplateArchiveScopePartTemplate& operator=(const TemplateArchiveScopePartTemplate&) = delete;
 };
 
 // Stands the recordset on the row of that id, through the key, not through
 // a table open that lists every row of a large table; false when there is
 // no such row. The recordset stays open on it.
 bool PositionOnId(Recordset& rs, int32_t id) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplate(rs);
     rs.SetFilter(Filter::Equals("id", FieldValue(id)));
     rs.SetSort(Sort().By("id"));
     rs.Open();
@@ -53,7 +53,7 @@ CBehavior* RestoreBehaviorById(PartsDatabase& parts, int32_t id) {
     } catch (const DatabaseError& e) {
         ReportDaoException(e);
     }
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplate(rs);
     return made;
 }
 
@@ -211,7 +211,7 @@ CRect CPartTemplate::GetSymbolRect() const {
 // ---- archive form ----------------------------------------------------------------------
 
 void CPartTemplate::Serialize(Archive& ar) {
-    TemplateArchiveScope flag;
+    TemplateArchiveScopePartTemplate flag;
     if (ar.IsStoring()) {
         const uint16_t version = FileVersionWritten;
         ar << version;
@@ -282,7 +282,7 @@ bool CPartTemplate::RestoreFull(int32_t id, bool seek, bool withSections) {
         found = false;
     }
     if (!found) {
-        if (seek) CloseWhenOpen(rs);
+        if (seek) CloseWhenOpenPartTemplate(rs);
         ShowMessage("Part not found- CPartTemplate::RestoreFull(..)");
         return false;
     }
@@ -310,7 +310,7 @@ bool CPartTemplate::RestoreFull(int32_t id, bool seek, bool withSections) {
         ShowMessage("Error in CPartTemplate::RestoreFull(long id");
         restored = false;
     }
-    if (seek) CloseWhenOpen(rs);
+    if (seek) CloseWhenOpenPartTemplate(rs);
     return restored;
 }
 
@@ -319,7 +319,7 @@ bool CPartTemplate::RestoreFullByName(const std::string& deviceName) {
     CParts& rs = *m_parts->m_pPartsSet;
     bool restored = false;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPartTemplate(rs);
         rs.SetFilter(Filter::Equals("Device Name", deviceName));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -328,7 +328,7 @@ bool CPartTemplate::RestoreFullByName(const std::string& deviceName) {
         ShowMessage("Error in CPartTemplate::RestoreFull(CString");
         restored = false;
     }
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplate(rs);
     return restored;
 }
 
@@ -339,7 +339,7 @@ bool CPartTemplate::RestoreSymbol(int32_t symbolId) {
     SetSymbol(symbol);
     CSymbSet& rows = *m_parts->m_pSymbSet;
     const bool read = PositionOnId(rows, symbolId) && symbol->Restore(symbolId, true);
-    CloseWhenOpen(rows);
+    CloseWhenOpenPartTemplate(rows);
     if (!read && symbol->ReadFailed()) throw DatabaseError("the symbol could not be read whole");
     if (symbol->IsRestored()) ApplySymbolStyle();
     m_symbolId = m_pSymbol->GetDatabaseId();
@@ -374,7 +374,7 @@ void CPartTemplate::ApplySymbolStyle() {
     }
     CSymbSet& rs = *m_parts->m_pSymbSet;
     for (const std::string& candidate : candidates) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPartTemplate(rs);
         rs.SetFilter(Filter::Equals("Symbol Name", candidate));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -384,7 +384,7 @@ void CPartTemplate::ApplySymbolStyle() {
         // the row just found.
         const bool onRow = SymbolStyle != 0;
         const bool read = replacement->RestoreByName(candidate, onRow);
-        CloseWhenOpen(rs);
+        CloseWhenOpenPartTemplate(rs);
         if (!read) {
             const bool failed = replacement->ReadFailed();
             replacement->Delete();
@@ -394,7 +394,7 @@ void CPartTemplate::ApplySymbolStyle() {
         SetSymbol(replacement);
         return;
     }
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplate(rs);
 }
 
 void CPartTemplate::RestoreModels(int32_t modelId) {
@@ -519,7 +519,7 @@ namespace {
 // The [qk part name] the Eagle map gives a name; false when it has no row.
 bool LookUpEagleMap(PartsDatabase& parts, const std::string& eagleName, std::string& mapped) {
     CEaglePartPinMapSet& rs = *parts.m_pEaglePartPinMapSet;
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplate(rs);
     rs.SetFilter(Filter::Equals("Eagle part name", eagleName));
     rs.SetSort(Sort().By("id"));
     rs.Open();

@@ -16,7 +16,7 @@
 
 namespace {
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenPartTemplatePins(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
@@ -27,7 +27,7 @@ bool IsCommonName(const std::string& group) {
 // The open [partPins] recordset of one part, opened a second time when the
 // first attempt fails; false, after the message, when it stays shut.
 bool OpenPartPins(CPartPinSet& rs, int32_t partId) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplatePins(rs);
     rs.SetFilter(Filter::Equals("partID", FieldValue(partId)));
     try {
         rs.Open();
@@ -48,7 +48,7 @@ bool OpenPartPins(CPartPinSet& rs, int32_t partId) {
 // The name the symbol tables give a symbol pin id; false when none.
 bool SymbolPinNameById(PartsDatabase& parts, int32_t id, std::string& name) {
     CPinSet& rs = *parts.m_pPinSet;
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplatePins(rs);
     rs.SetFilter(Filter::Equals("ID", FieldValue(id)));
     try {
         rs.Open();
@@ -198,7 +198,7 @@ bool CPartTemplate::RestorePartPinsDB() {
         ShowMessage("Error in CPartTemplate::RestorePartPinsDB");
         whole = false;
     }
-    CloseWhenOpen(rs);
+    CloseWhenOpenPartTemplatePins(rs);
     RemoveRepeatedPins();
     return whole;
 }

@@ -23,7 +23,7 @@ namespace {
 using ClassKey = std::pair<int, int>;
 
 template <class T>
-CPart* Construct(CPartTemplate& partTemplate, CCktDoc* doc) {
+CPart* ConstructPartTemplatePlace(CPartTemplate& partTemplate, CCktDoc* doc) {
     return new T(partTemplate, doc);
 }
 
@@ -32,11 +32,11 @@ CPart* Construct(CPartTemplate& partTemplate, CCktDoc* doc) {
 // through RegisterPartClass.
 std::map<ClassKey, PartConstructor>& PartClasses() {
     static std::map<ClassKey, PartConstructor> classes{
-        {{11, -1}, &Construct<TBus>},
-        {{4, 1}, &Construct<TBus>},
-        {{0, 65}, &Construct<CNetworkAnalyzer>},
-        {{14, 65}, &Construct<CNetworkAnalyzer>},
-        {{4, 104}, &Construct<TOneShot>},
+        {{11, -1}, &ConstructPartTemplatePlace<TBus>},
+        {{4, 1}, &ConstructPartTemplatePlace<TBus>},
+        {{0, 65}, &ConstructPartTemplatePlace<CNetworkAnalyzer>},
+        {{14, 65}, &ConstructPartTemplatePlace<CNetworkAnalyzer>},
+        {{4, 104}, &ConstructPartTemplatePlace<TOneShot>},
     };
     return classes;
 }

@@ -32,7 +32,7 @@ struct NoCaseLess {
     }
 };
 
-void CloseIfOpen(Recordset& rs) {
+void CloseIfOpenPartsTrees(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
@@ -175,7 +175,7 @@ void CPartsTreeView::DeletePlaceholder(PartsTreeItem* item) {
 }
 
 bool CPartsTreeView::FoundIn(Recordset& rs, const std::string& device) {
-    CloseIfOpen(rs);
+    CloseIfOpenPartsTrees(rs);
     rs.SetFilter(Filter::Equals("Device Name", device));
     rs.Open();
     const bool found = !rs.IsEOF();

@@ -70,15 +70,17 @@ const char* BuiltInTypeName(int16_t typeIndex) {
     }
 }
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenPrimitiveModelTemplate(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
-struct TemplateArchiveScope {
-    TemplateArchiveScope() { TemplateArchiveFlag = true; }
-    ~TemplateArchiveScope() { TemplateArchiveFlag = false; }
-    TemplateArchiveScope(const TemplateArchiveScope&) = delete;
-    TemplateArchiveScope& operator=(const TemplateArchiveScope&) = delete;
+struct TemplateArchiveScopePrimitiveModelTemplate {
+    TemplateArchiveScopePrimitiveModelTemplate() { TemplateArchiveFlag = true; }
+    ~TemplateArchiveScopePrimitiveModelTemplate() { TemplateArchiveFlag = false; }
+    TemplateArchiveScopePrimitiveModelTemplate(const TemplateArchiveScopePrimitiveModelTemplate&) =
+        delete;
+    TemplateArchiveScopePrimitiveModelTemplate& operator=(
+        const TemplateArchiveScopePrimitiveModelTemplate&) = delete;
 };
 
 }  // namespace
@@ -88,7 +90,7 @@ Z9_IMPLEMENT_SERIAL(CPrimitiveModelTemplate, CElementInList, 0x80000000u)
 CPrimitiveModelTemplate::~CPrimitiveModelTemplate() { Clear(); }
 
 void CPrimitiveModelTemplate::Serialize(Archive& ar) {
-    TemplateArchiveScope flag;
+    TemplateArchiveScopePrimitiveModelTemplate flag;
     if (ar.IsStoring()) {
         ar << FileVersionWritten;
         CElementInList::Serialize(ar);
@@ -196,7 +198,7 @@ bool CPrimitiveModelTemplate::RestoreDB(const std::string& name) {
     if (m_parts == nullptr) return false;
     CRezerModSet& rs = *m_parts->m_pRezerModSet;
     try {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelTemplate(rs);
         rs.SetFilter(Filter::Equals("modelName", name));
         rs.SetSort(Sort().By("id"));
         rs.Open();
@@ -205,12 +207,12 @@ bool CPrimitiveModelTemplate::RestoreDB(const std::string& name) {
             return false;
         }
     } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelTemplate(rs);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreDB");
         return false;
     }
     const bool restored = RestoreDBFromID(rs.m_id, true);
-    CloseWhenOpen(rs);
+    CloseWhenOpenPrimitiveModelTemplate(rs);
     return restored;
 }
 
@@ -236,12 +238,12 @@ bool CPrimitiveModelTemplate::RestoreDBFromID(int32_t id, bool useCurrentRow) {
         AttachModelType();
         MakeDefaultValues();
         RestoreParams(rowId);
-        if (!useCurrentRow) CloseWhenOpen(rs);
+        if (!useCurrentRow) CloseWhenOpenPrimitiveModelTemplate(rs);
         return true;
     } catch (const DatabaseError&) {
         // Nothing half-read is handed out.
         Clear();
-        CloseWhenOpen(rs);
+        CloseWhenOpenPrimitiveModelTemplate(rs);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreDB(long ID");
         return false;
     }
@@ -251,7 +253,7 @@ void CPrimitiveModelTemplate::RestoreParams(int32_t id) {
     try {
         RestoreParamValueRows(*m_parts->m_pParmValueSet, kParamOwnerProcessModel, id, m_values);
     } catch (const DatabaseError&) {
-        CloseWhenOpen(*m_parts->m_pParmValueSet);
+        CloseWhenOpenPrimitiveModelTemplate(*m_parts->m_pParmValueSet);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreParams(long");
         throw;
     }

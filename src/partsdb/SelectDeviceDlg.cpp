@@ -34,7 +34,7 @@ std::string ShownName(const std::string& device) {
     return text;
 }
 
-int CompareNoCase(std::string_view a, std::string_view b) {
+int CompareNoCaseSelectDeviceDlg(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -198,13 +198,14 @@ bool CSelectDeviceDlg::MatchesLibraryFilter(const std::string& library, const st
 void CSelectDeviceDlg::AddLine(const std::string& device, bool sorted) {
     DeviceListLine line{ShownName(device), device};
     // Rows come in name order: most lines go at the end either way.
-    if (!sorted || m_lines.empty() || CompareNoCase(line.text, m_lines.back().text) >= 0) {
+    if (!sorted || m_lines.empty() ||
+        CompareNoCaseSelectDeviceDlg(line.text, m_lines.back().text) >= 0) {
         m_lines.push_back(std::move(line));
         return;
     }
     const auto at = std::upper_bound(m_lines.begin(), m_lines.end(), line.text,
                                      [](const std::string& text, const DeviceListLine& l) {
-                                         return CompareNoCase(text, l.text) < 0;
+                                         return CompareNoCaseSelectDeviceDlg(text, l.text) < 0;
                                      });
     m_lines.insert(at, std::move(line));
 }

@@ -10,14 +10,16 @@
 
 namespace {
 
-std::string TrimRight(std::string text) {
+std::string TrimRightSelectSimModelDlg(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     return text;
 }
 
-bool IsUnset(const std::string& text) { return text.empty() || EqualsNoCase(text, "Unspecified"); }
+bool IsUnsetSelectSimModelDlg(const std::string& text) {
+    return text.empty() || EqualsNoCase(text, "Unspecified");
+}
 
-void CloseIfOpen(Recordset& rs) {
+void CloseIfOpenSelectSimModelDlg(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
@@ -48,7 +50,7 @@ void CSelectSimModelDlg::OnInitDialog() {
     if (m_preselectId > 0 && m_parts.m_pSimModSet) {
         CSimModSet& rs = *m_parts.m_pSimModSet;
         try {
-            CloseIfOpen(rs);
+            CloseIfOpenSelectSimModelDlg(rs);
             rs.SetFilter(Filter::Equals("id", m_preselectId));
             rs.SetSort(Sort());
             rs.Open();
@@ -56,7 +58,7 @@ void CSelectSimModelDlg::OnInitDialog() {
         } catch (const DatabaseError& e) {
             ReportDaoException(e);
         }
-        CloseIfOpen(rs);
+        CloseIfOpenSelectSimModelDlg(rs);
     }
     ApplyFilter();
     if (!remembered.empty()) {
@@ -78,9 +80,10 @@ Filter CSelectSimModelDlg::BuildFilter() {
         m_parts.ManufacturerNameToID(manufacturer, id);
         filter = filter && Filter::Equals("ManufacturerID", id);
     }
-    if (!IsUnset(nameFilter)) filter = filter && Filter::Like("Name", nameFilter + "*");
-    if (!IsUnset(category) && !EqualsNoCase(category, "root") && m_parts.m_pCategoryNameSet &&
-        m_parts.m_pCategoryRelationSet) {
+    if (!IsUnsetSelectSimModelDlg(nameFilter))
+        filter = filter && Filter::Like("Name", nameFilter + "*");
+    if (!IsUnsetSelectSimModelDlg(category) && !EqualsNoCase(category, "root") &&
+        m_parts.m_pCategoryNameSet && m_parts.m_pCategoryRelationSet) {
         try {
             CCategoryTree tree(*m_parts.m_pCategoryNameSet, *m_parts.m_pCategoryRelationSet);
             tree.Build("root");
@@ -90,7 +93,8 @@ Filter CSelectSimModelDlg::BuildFilter() {
             ReportDaoException(e);
         }
     }
-    if (!IsUnset(keyword)) filter = filter && Filter::Like("Description", "*" + keyword + "*");
+    if (!IsUnsetSelectSimModelDlg(keyword))
+        filter = filter && Filter::Like("Description", "*" + keyword + "*");
     if (circuitMode == 0) {
         filter = filter && Filter::In("Internal Type", {1, 43, 54, 55});
     } else if (circuitMode == 1) {
@@ -107,7 +111,7 @@ void CSelectSimModelDlg::FillModelList(const Filter& filter) {
     if (m_parts.m_pSimModSet) {
         CSimModSet& rs = *m_parts.m_pSimModSet;
         try {
-            CloseIfOpen(rs);
+            CloseIfOpenSelectSimModelDlg(rs);
             rs.SetFilter(filter);
             rs.SetSort(Sort().By("Name"));
             rs.Open();
@@ -118,16 +122,16 @@ void CSelectSimModelDlg::FillModelList(const Filter& filter) {
         } catch (const DatabaseError& e) {
             ReportDaoException(e);
         }
-        CloseIfOpen(rs);
+        CloseIfOpenSelectSimModelDlg(rs);
     }
     // The list is sorted by what it shows.
-    std::stable_sort(m_fullNames.begin(), m_fullNames.end(),
-                     [](const std::string& a, const std::string& b) {
-                         return ToLower(TrimRight(a.substr(0, kListedNameLength))) <
-                                ToLower(TrimRight(b.substr(0, kListedNameLength)));
-                     });
+    std::stable_sort(
+        m_fullNames.begin(), m_fullNames.end(), [](const std::string& a, const std::string& b) {
+            return ToLower(TrimRightSelectSimModelDlg(a.substr(0, kListedNameLength))) <
+                   ToLower(TrimRightSelectSimModelDlg(b.substr(0, kListedNameLength)));
+        });
     for (const std::string& name : m_fullNames)
-        rows.push_back(TrimRight(name.substr(0, kListedNameLength)));
+        rows.push_back(TrimRightSelectSimModelDlg(name.substr(0, kListedNameLength)));
     OnSelectModel(rows.empty() ? -1 : 0);
 }
 

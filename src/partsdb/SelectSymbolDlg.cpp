@@ -25,7 +25,7 @@ std::string TrimRightBlanks(std::string text) {
     return text;
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+bool StartsWithNoCaseSelectSymbolDlg(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && SameNameNoCase(text.substr(0, prefix.size()), prefix);
 }
 
@@ -81,7 +81,7 @@ void CSelectSymbolDlgBase::SelectCurrentSymbolLine() {
     if (!m_currentSymbol) return;
     const std::string& name = m_currentSymbol->GetName();
     for (const std::string& line : m_lines) {
-        if (StartsWithNoCase(line, name)) {
+        if (StartsWithNoCaseSelectSymbolDlg(line, name)) {
             m_selectedLine = line;
             return;
         }

@@ -21,7 +21,7 @@
 
 namespace {
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenSymbolRecordsets(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
@@ -41,7 +41,7 @@ bool CSymbSet::FindByName(const std::string& name) {
 }
 
 void CGraphicSet::OpenForSymbol(const std::string& name) {
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
     SetFilter(Filter::Equals("Symbol Name", name));
     // Rows of one symbol in the order they were written, whatever order
     // the name index keeps equal keys in.
@@ -50,7 +50,7 @@ void CGraphicSet::OpenForSymbol(const std::string& name) {
 }
 
 void CGraphicSet::OpenForAppend() {
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
     SetFilter(Filter::IsNull("ID"));
     SetSort(Sort());
     Open();
@@ -64,17 +64,17 @@ template <class Take>
 void CGraphicSet::ForEachSymbolRow(const std::string& name, const Take& take) {
     OpenForSymbol(name);
     for (; !IsEOF(); MoveNext()) take();
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
 }
 
 bool CGraphicSet::DeleteBySymbolName(const std::string& name) {
     try {
         OpenForSymbol(name);
         DeleteRows(*this, [] { return true; });
-        CloseWhenOpen(*this);
+        CloseWhenOpenSymbolRecordsets(*this);
         return true;
     } catch (const DatabaseError& e) {
-        CloseWhenOpen(*this);
+        CloseWhenOpenSymbolRecordsets(*this);
         ReportDaoException(e);
         return false;
     }
@@ -129,7 +129,7 @@ void CPinSet::DeleteStalePins(const std::vector<CPin*>& pins, const std::string&
             return pin->GetDatabaseId() == m_ID || pin->GetName() == m_PinName;
         });
     });
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
 }
 
 void CPinSet::AssignPinIds(const std::vector<CPin*>& pins, const std::string& name) {
@@ -145,7 +145,7 @@ void CPinSet::AssignPinIds(const std::vector<CPin*>& pins, const std::string& na
             }
         }
     }
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
 }
 
 void CPinSet::DeleteUnreferencedPins(const std::vector<CPin*>& pins, const std::string& name) {
@@ -154,7 +154,7 @@ void CPinSet::DeleteUnreferencedPins(const std::vector<CPin*>& pins, const std::
         return std::none_of(pins.begin(), pins.end(),
                             [&](const CPin* pin) { return pin->GetDatabaseId() == m_ID; });
     });
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
 }
 
 void CPinSet::RenameSymbol(const std::string& oldName, const std::string& newName) {
@@ -164,7 +164,7 @@ void CPinSet::RenameSymbol(const std::string& oldName, const std::string& newNam
         m_SymbolName = newName;
         Update();
     }
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
 }
 
 bool CPinSet::FindPinRow(const std::string& name, int32_t id, const std::string& pinName) {
@@ -236,7 +236,7 @@ void CPolySet::DeleteBySymbolName(const std::string& name, CPolyPtSet& points) {
         points.DeleteByPolyId(m_ID);
         return true;
     });
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
 }
 
 void CPolyPtSet::DoFieldExchange(FieldExchange& fx) {
@@ -248,11 +248,11 @@ void CPolyPtSet::DoFieldExchange(FieldExchange& fx) {
 }
 
 void CPolyPtSet::DeleteByPolyId(int32_t polyId) {
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
     SetFilter(Filter::Equals("PolyID", FieldValue(polyId)));
     Open();
     DeleteRows(*this, [] { return true; });
-    CloseWhenOpen(*this);
+    CloseWhenOpenSymbolRecordsets(*this);
 }
 
 // ---- groups and shapes ------------------------------------------------------------
@@ -372,14 +372,14 @@ void CPolySet::RestorePolygons(CSymbolTemplate& symbol, const std::string& name,
 
 void CPolyPtSet::RestorePts(TPolygon& polygon, int32_t polyId) {
     try {
-        CloseWhenOpen(*this);
+        CloseWhenOpenSymbolRecordsets(*this);
         SetFilter(Filter::Equals("PolyID", FieldValue(polyId)));
         SetSort(Sort().By("ID"));
         Open();
         for (; !IsEOF(); MoveNext()) polygon.AddPoint(m_x, m_y);
-        CloseWhenOpen(*this);
+        CloseWhenOpenSymbolRecordsets(*this);
     } catch (const DatabaseError&) {
-        CloseWhenOpen(*this);
+        CloseWhenOpenSymbolRecordsets(*this);
         ShowMessage("exception in CPolyPtSet::RestorePts");
         throw;
     }

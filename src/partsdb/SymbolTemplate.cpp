@@ -23,11 +23,12 @@ std::string WithoutLeadingBlanks(const std::string& text) {
 
 // Sets the template-archive flag for one record and clears it after, also
 // when the record fails.
-struct TemplateArchiveScope {
-    TemplateArchiveScope() { TemplateArchiveFlag = true; }
-    ~TemplateArchiveScope() { TemplateArchiveFlag = false; }
-    TemplateArchiveScope(const TemplateArchiveScope&) = delete;
-    TemplateArchiveScope& operator=(const TemplateArchiveScope&) = delete;
+struct TemplateArchiveScopeSymbolTemplate {
+    TemplateArchiveScopeSymbolTemplate() { TemplateArchiveFlag = true; }
+    ~TemplateArchiveScopeSymbolTemplate() { TemplateArchiveFlag = false; }
+    TemplateArchiveScopeSymbolTemplate(const TemplateArchiveScopeSymbolTemplate&) = delete;
+    TemplateArchiveScopeSymbolTemplate& operator=(const TemplateArchiveScopeSymbolTemplate&) =
+        delete;
 };
 
 }  // namespace
@@ -107,7 +108,7 @@ void CSymbolTemplate::ReadGraphics(Archive& ar) {
 }
 
 void CSymbolTemplate::Serialize(Archive& ar) {
-    TemplateArchiveScope flag;
+    TemplateArchiveScopeSymbolTemplate flag;
     if (ar.IsStoring()) {
         ar << FileVersionWritten;
         CElementInList::Serialize(ar);

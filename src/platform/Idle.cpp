@@ -11,13 +11,13 @@ struct IdleTable {
     std::map<uint64_t, Idle::Work> works;  // ordered by id: the order of adding
 };
 
-IdleTable& Table() {
+IdleTable& TableIdle() {
     static IdleTable table;
     return table;
 }
 
 void Remove(uint64_t id) {
-    if (id != 0) Table().works.erase(id);
+    if (id != 0) TableIdle().works.erase(id);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ Idle::Registration::~Registration() { Remove(m_id); }
 void Idle::Registration::Reset() { Remove(std::exchange(m_id, 0)); }
 
 Idle::Registration Idle::Add(Work work) {
-    IdleTable& table = Table();
+    IdleTable& table = TableIdle();
     const uint64_t id = table.nextId++;
     table.works.emplace(id, std::move(work));
     return Registration(id);
@@ -46,11 +46,11 @@ Idle::Registration Idle::Add(Work work) {
 
 bool Idle::RunOnce(long count) {
     std::vector<uint64_t> ids;
-    for (const auto& kv : Table().works) ids.push_back(kv.first);
+    for (const auto& kv : TableIdle().works) ids.push_back(kv.first);
     bool more = false;
     for (uint64_t id : ids) {
-        const auto it = Table().works.find(id);
-        if (it == Table().works.end()) continue;
+        const auto it = TableIdle().works.find(id);
+        if (it == TableIdle().works.end()) continue;
         // A copy, so work that removes itself finishes its call.
         const Work work = it->second;
         if (work(count)) more = true;
@@ -68,4 +68,4 @@ long Idle::RunUntilDone(long maxPasses) {
     return passes;
 }
 
-bool Idle::HasWork() { return !Table().works.empty(); }
+bool Idle::HasWork() { return !TableIdle().works.empty(); }

@@ -12,15 +12,17 @@ ManualPipeWatch& DefaultWatch() {
     return watch;
 }
 
-PipeWatch* g_current = nullptr;
+PipeWatch* g_currentPipeWatch = nullptr;
 
 }  // namespace
 
-PipeWatch& PipeWatch::Get() { return g_current != nullptr ? *g_current : DefaultWatch(); }
+PipeWatch& PipeWatch::Get() {
+    return g_currentPipeWatch != nullptr ? *g_currentPipeWatch : DefaultWatch();
+}
 
 PipeWatch* PipeWatch::Install(PipeWatch* watch) {
-    PipeWatch* previous = g_current;
-    g_current = watch;
+    PipeWatch* previous = g_currentPipeWatch;
+    g_currentPipeWatch = watch;
     return previous;
 }
 

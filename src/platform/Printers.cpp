@@ -16,15 +16,15 @@ public:
 };
 
 NoPrinters g_none;
-PrinterService* g_current = &g_none;
+PrinterService* g_currentPrinters = &g_none;
 
 }  // namespace
 
-PrinterService& PrinterService::Get() { return *g_current; }
+PrinterService& PrinterService::Get() { return *g_currentPrinters; }
 
 PrinterService* PrinterService::Install(PrinterService* service) {
-    PrinterService* previous = g_current == &g_none ? nullptr : g_current;
-    g_current = service != nullptr ? service : &g_none;
+    PrinterService* previous = g_currentPrinters == &g_none ? nullptr : g_currentPrinters;
+    g_currentPrinters = service != nullptr ? service : &g_none;
     return previous;
 }
 

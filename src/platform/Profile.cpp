@@ -216,7 +216,7 @@ std::string Render(const IniDocument& doc) {
     return out;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAllProfile(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -235,7 +235,7 @@ bool Save(const std::filesystem::path& file, const IniDocument& doc) {
     std::string temp = file.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, Render(doc)) && ::fsync(fd) == 0;
+    const bool written = WriteAllProfile(fd, Render(doc)) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());

@@ -14,7 +14,7 @@ std::string Rc(const CRect& r) {
            "," + std::to_string(r.bottom);
 }
 
-std::string Quoted(std::string_view s) {
+std::string QuotedRecordingDrawContext(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
         unsigned char u = static_cast<unsigned char>(c);
@@ -114,9 +114,9 @@ std::string BrushText(const Brush& b) {
 
 std::string FontText(const LogFont& f) {
     std::string face(f.faceName, strnlen(f.faceName, sizeof f.faceName));
-    std::string s = "font " + Quoted(face) + " " + std::to_string(f.height) + " " +
-                    std::to_string(f.width) + " esc " + std::to_string(f.escapement) + " weight " +
-                    std::to_string(f.weight);
+    std::string s = "font " + QuotedRecordingDrawContext(face) + " " + std::to_string(f.height) +
+                    " " + std::to_string(f.width) + " esc " + std::to_string(f.escapement) +
+                    " weight " + std::to_string(f.weight);
     if (f.italic) s += " italic";
     if (f.underline) s += " underline";
     if (f.strikeOut) s += " strikeout";
@@ -395,12 +395,13 @@ std::string RecordingDrawContext::Dump() const {
                 out << "SetPixel " << Pt(r.points[0]) << " " << ColorHex(r.color);
                 break;
             case DrawOp::TextOut:
-                out << "TextOut " << Pt(r.points[0]) << " " << Quoted(r.text);
+                out << "TextOut " << Pt(r.points[0]) << " " << QuotedRecordingDrawContext(r.text);
                 break;
             case DrawOp::DrawText: {
                 char fmt[16];
                 std::snprintf(fmt, sizeof fmt, "0x%x", r.value);
-                out << "DrawText " << Rc(r.rect) << " " << fmt << " " << Quoted(r.text);
+                out << "DrawText " << Rc(r.rect) << " " << fmt << " "
+                    << QuotedRecordingDrawContext(r.text);
                 if (r.value & DT_CALCRECT) out << " -> " << Rc(r.result);
                 break;
             }

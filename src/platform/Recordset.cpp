@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string QuotedRecordset(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // Rows a table recordset reads in one statement as it moves: one read of
 // the file per block rather than per row.
@@ -131,12 +131,13 @@ std::string Recordset::SourceName() const {
 }
 
 std::string Recordset::ErrorContext(const char* action) const {
-    return std::string("Couldn't ") + action + " recordset on " + Quoted(SourceName());
+    return std::string("Couldn't ") + action + " recordset on " + QuotedRecordset(SourceName());
 }
 
 void Recordset::Require(bool condition, const char* what) const {
     if (!condition)
-        throw DatabaseError(what + std::string(" (recordset on ") + Quoted(SourceName()) + ")");
+        throw DatabaseError(what + std::string(" (recordset on ") + QuotedRecordset(SourceName()) +
+                            ")");
 }
 
 // ---- open, close, requery ---------------------------------------------------------
@@ -456,7 +457,8 @@ void Recordset::SetCurrentIndex(std::string_view indexName) {
         if (i.name == indexName) index = i;
     }
     if (!index) {
-        throw DatabaseError(ErrorContext("set the index of"), "no index " + Quoted(indexName));
+        throw DatabaseError(ErrorContext("set the index of"),
+                            "no index " + QuotedRecordset(indexName));
     }
     m_indexName = index->name;
     m_indexOrder.clear();
@@ -475,7 +477,7 @@ bool Recordset::Seek(std::string_view comparison, const std::vector<FieldValue>&
     Require(m_open && m_isTable && !m_indexName.empty(), "Seek needs a current index");
     if (comparison != "=") {
         throw DatabaseError(ErrorContext("seek in"),
-                            "unsupported comparison " + Quoted(comparison));
+                            "unsupported comparison " + QuotedRecordset(comparison));
     }
     Require(!keys.empty() && keys.size() <= m_indexColumns.size(),
             "Seek with a wrong number of keys");
@@ -627,7 +629,8 @@ int Recordset::ColumnIndex(std::string_view name) const {
     const std::string bare = Database::BareName(name);
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (SameNameNoCase(m_columns[i], bare)) return static_cast<int>(i);
-    throw DatabaseError("No field " + Quoted(bare) + " in " + Quoted(SourceName()));
+    throw DatabaseError("No field " + QuotedRecordset(bare) + " in " +
+                        QuotedRecordset(SourceName()));
 }
 
 const FieldValue& Recordset::BoundValue(size_t position, std::string_view column) const {

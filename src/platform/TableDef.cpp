@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string QuotedTableDef(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string Upper(std::string_view text) {
     std::string out(text);
@@ -135,7 +135,8 @@ void TableDef::RequireOpen() const {
 void TableDef::RequireAppended(const char* what) const {
     RequireOpen();
     if (!m_appended)
-        throw DatabaseError(std::string(what) + " " + Quoted(m_name), "the table is not appended");
+        throw DatabaseError(std::string(what) + " " + QuotedTableDef(m_name),
+                            "the table is not appended");
 }
 
 void TableDef::Create(std::string_view name) {
@@ -154,7 +155,7 @@ void TableDef::Open(std::string_view name) {
     Close();
     const std::string bare = Database::BareName(name);
     if (!m_db.IsExistentTable(bare)) {
-        throw DatabaseError("Couldn't open tabledef " + Quoted(bare), "no such table");
+        throw DatabaseError("Couldn't open tabledef " + QuotedTableDef(bare), "no such table");
     }
     // The name as the database spells it.
     m_name = m_db.QueryValue(
@@ -189,7 +190,7 @@ void TableDef::SetName(std::string_view newName) {
 }
 
 std::string TableDef::ColumnSql(const FieldInfo& field, bool inCreate) const {
-    const std::string what = "Couldn't create field " + Quoted(field.name);
+    const std::string what = "Couldn't create field " + QuotedTableDef(field.name);
     const bool autoIncrement = (field.attributes & FieldInfo::kAutoIncrement) != 0;
     std::string sql = Database::QuoteName(field.name) + ' ';
     switch (field.type) {
@@ -268,7 +269,7 @@ void TableDef::CreateField(const FieldInfo& field) {
         if (f.attributes & FieldInfo::kAutoIncrement) {
             for (const FieldInfo& other : m_newFields) {
                 if (other.attributes & FieldInfo::kAutoIncrement) {
-                    throw DatabaseError("Couldn't create field " + Quoted(f.name),
+                    throw DatabaseError("Couldn't create field " + QuotedTableDef(f.name),
                                         "a table can have only one auto-increment field");
                 }
             }
@@ -281,14 +282,15 @@ void TableDef::CreateField(const FieldInfo& field) {
     try {
         m_db.Execute(sql);
     } catch (const DatabaseError& e) {
-        throw DatabaseError("Couldn't create field " + Quoted(f.name), e.Description(), e.Code());
+        throw DatabaseError("Couldn't create field " + QuotedTableDef(f.name), e.Description(),
+                            e.Code());
     }
 }
 
 void TableDef::DeleteField(std::string_view name) {
     RequireOpen();
     const std::string bare = Database::BareName(name);
-    const std::string what = "Couldn't delete the field " + Quoted(bare);
+    const std::string what = "Couldn't delete the field " + QuotedTableDef(bare);
     if (!m_appended) {
         auto it = std::find_if(m_newFields.begin(), m_newFields.end(),
                                [&](const FieldInfo& f) { return SameNameNoCase(f.name, bare); });
@@ -300,7 +302,8 @@ void TableDef::DeleteField(std::string_view name) {
     for (const IndexInfo& index : Indexes()) {
         for (const IndexFieldInfo& f : index.fields) {
             if (SameNameNoCase(f.name, bare)) {
-                throw DatabaseError(what, "the field is part of the index " + Quoted(index.name));
+                throw DatabaseError(what,
+                                    "the field is part of the index " + QuotedTableDef(index.name));
             }
         }
     }
@@ -327,7 +330,8 @@ FieldInfo TableDef::GetFieldInfo(std::string_view name) {
     const std::string bare = Database::BareName(name);
     for (const FieldInfo& f : Fields())
         if (SameNameNoCase(f.name, bare)) return f;
-    throw DatabaseError("Couldn't get information on field " + Quoted(bare), "no such field");
+    throw DatabaseError("Couldn't get information on field " + QuotedTableDef(bare),
+                        "no such field");
 }
 
 std::vector<FieldInfo> TableDef::Fields() {
@@ -345,11 +349,12 @@ std::vector<IndexInfo> TableDef::Indexes() {
 
 void TableDef::CreateIndex(const IndexInfo& index) {
     RequireOpen();
-    const std::string what = "Couldn't create index " + Quoted(index.name);
+    const std::string what = "Couldn't create index " + QuotedTableDef(index.name);
     Database::QuoteName(index.name);
     if (index.fields.empty()) throw DatabaseError(what, "the index has no fields");
     for (const IndexFieldInfo& f : index.fields) {
-        if (!IsExistentField(f.name)) throw DatabaseError(what, "no field " + Quoted(f.name));
+        if (!IsExistentField(f.name))
+            throw DatabaseError(what, "no field " + QuotedTableDef(f.name));
     }
     for (const IndexInfo& other : Indexes()) {
         if (SameNameNoCase(other.name, index.name)) {
@@ -394,7 +399,7 @@ void TableDef::MakeIndex(const IndexInfo& index) {
 
 void TableDef::DeleteIndex(std::string_view name) {
     RequireOpen();
-    const std::string what = "Couldn't delete the index " + Quoted(name);
+    const std::string what = "Couldn't delete the index " + QuotedTableDef(name);
     if (!m_appended) {
         auto it = std::find_if(m_newIndexes.begin(), m_newIndexes.end(),
                                [&](const IndexInfo& i) { return SameNameNoCase(i.name, name); });
@@ -434,7 +439,7 @@ std::optional<IndexInfo> TableDef::FindIndex(std::string_view name) {
 
 void TableDef::Append() {
     RequireOpen();
-    const std::string what = "Couldn't append TableDef " + Quoted(m_name);
+    const std::string what = "Couldn't append TableDef " + QuotedTableDef(m_name);
     if (m_appended) throw DatabaseError(what, "the table is already in the database");
     if (m_newFields.empty()) throw DatabaseError(what, "a table needs at least one field");
     std::string sql = "CREATE TABLE " + Database::QuoteName(m_name) + " (";
@@ -501,7 +506,8 @@ std::vector<FieldInfo> TableDef::ListFields(Database& db, std::string_view table
         fields.push_back(f);
     }
     if (fields.empty()) {
-        throw DatabaseError("Couldn't get information on table " + Quoted(table), "no such table");
+        throw DatabaseError("Couldn't get information on table " + QuotedTableDef(table),
+                            "no such table");
     }
     // An INTEGER PRIMARY KEY is the row key: numbered by the database.
     if (keyColumns == 1 && rowKey >= 0) {

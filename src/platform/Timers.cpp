@@ -9,7 +9,7 @@ ManualTimers& DefaultTimers() {
     return timers;
 }
 
-Timers* g_current = nullptr;
+Timers* g_currentTimers = nullptr;
 
 }  // namespace
 
@@ -28,14 +28,14 @@ Timers::~Timers() {
             break;
         }
     }
-    if (g_current == this) g_current = nullptr;
+    if (g_currentTimers == this) g_currentTimers = nullptr;
 }
 
-Timers& Timers::Get() { return g_current != nullptr ? *g_current : DefaultTimers(); }
+Timers& Timers::Get() { return g_currentTimers != nullptr ? *g_currentTimers : DefaultTimers(); }
 
 Timers* Timers::Install(Timers* timers) {
-    Timers* previous = g_current;
-    g_current = timers;
+    Timers* previous = g_currentTimers;
+    g_currentTimers = timers;
     return previous;
 }
 

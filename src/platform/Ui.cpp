@@ -29,14 +29,14 @@ public:
 };
 
 HeadlessUi g_headless;
-Ui* g_current = &g_headless;
+Ui* g_currentUi = &g_headless;
 
 std::set<std::string, std::less<>>& SuppressedSet() {
     static std::set<std::string, std::less<>> kinds;
     return kinds;
 }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimUi(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t");
@@ -47,7 +47,7 @@ std::vector<std::string> SplitPatterns(std::string_view field) {
     std::vector<std::string> patterns;
     while (!field.empty()) {
         const auto semi = field.find(';');
-        const std::string_view one = Trim(field.substr(0, semi));
+        const std::string_view one = TrimUi(field.substr(0, semi));
         if (!one.empty()) patterns.emplace_back(one);
         if (semi == std::string_view::npos) break;
         field.remove_prefix(semi + 1);
@@ -119,7 +119,7 @@ CallerThreadUi g_callerThread;
 
 }  // namespace
 
-Ui& Ui::Get() { return OnDeepStackWorker() ? g_callerThread : *g_current; }
+Ui& Ui::Get() { return OnDeepStackWorker() ? g_callerThread : *g_currentUi; }
 
 namespace {
 std::optional<std::string>& ProcessClipboard() {
@@ -149,8 +149,8 @@ const std::string& Ui::LastClipboardPicture() { return ProcessPicture(); }
 PopupMenuAnswer Ui::TrackPopupMenu(const std::vector<PopupMenuItem>&, CPoint) { return {false, 0}; }
 
 Ui* Ui::Install(Ui* ui) {
-    Ui* previous = g_current == &g_headless ? nullptr : g_current;
-    g_current = ui != nullptr ? ui : &g_headless;
+    Ui* previous = g_currentUi == &g_headless ? nullptr : g_currentUi;
+    g_currentUi = ui != nullptr ? ui : &g_headless;
     return previous;
 }
 
@@ -203,7 +203,7 @@ std::vector<FileFilter> ParseFileFilters(std::string_view filter) {
     }
     std::vector<FileFilter> filters;
     for (size_t i = 0; i + 1 < fields.size(); i += 2) {
-        FileFilter entry{std::string(Trim(fields[i])), SplitPatterns(fields[i + 1])};
+        FileFilter entry{std::string(TrimUi(fields[i])), SplitPatterns(fields[i + 1])};
         if (!entry.patterns.empty()) filters.push_back(std::move(entry));
     }
     return filters;
@@ -214,7 +214,7 @@ namespace RepeatingMessages {
 MsgAnswer Show(std::string_view kind, const std::string& text, MsgIcon icon) {
     if (IsSuppressed(kind)) return MsgAnswer::No;
     std::string shown = text;
-    if (!EndsWith(Trim(shown), kQuestion)) {
+    if (!EndsWith(TrimUi(shown), kQuestion)) {
         if (!shown.empty() && shown.back() != ' ' && shown.back() != '\n') shown += "  ";
         shown += kQuestion;
     }

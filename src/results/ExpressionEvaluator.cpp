@@ -13,7 +13,9 @@ namespace {
 CExpressionEvaluator::Factory g_factory = nullptr;
 CExpressionEvaluator::TableFactory g_tableFactory = nullptr;
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return ToLower(a) == ToLower(b); }
+bool EqualNoCaseExpressionEvaluator(const std::string& a, const std::string& b) {
+    return ToLower(a) == ToLower(b);
+}
 
 }  // namespace
 
@@ -36,14 +38,14 @@ CExpressionEvaluator::~CExpressionEvaluator() = default;
 
 CParmDefn* CExpressionEvaluator::FindParmDefn(const std::string& name) const {
     for (CParmDefn* d : m_definitions)
-        if (d != nullptr && EqualNoCase(d->m_name, name)) return d;
+        if (d != nullptr && EqualNoCaseExpressionEvaluator(d->m_name, name)) return d;
     return nullptr;
 }
 
 TSignal* CExpressionEvaluator::FindSignal(const std::string& name) const {
     if (!m_signals) return nullptr;
     for (TSignal* s : *m_signals)
-        if (s != nullptr && EqualNoCase(s->GetName(), name)) return s;
+        if (s != nullptr && EqualNoCaseExpressionEvaluator(s->GetName(), name)) return s;
     return nullptr;
 }
 
@@ -51,7 +53,7 @@ CValue* CExpressionEvaluator::FindValue(const std::string& name) const {
     size_t position = 0;
     for (CParmDefn* d : m_definitions) {
         if (d == nullptr) continue;
-        if (EqualNoCase(d->m_name, name))
+        if (EqualNoCaseExpressionEvaluator(d->m_name, name))
             return position < m_values.size() ? m_values[position] : nullptr;
         ++position;
     }

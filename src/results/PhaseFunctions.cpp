@@ -18,7 +18,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kOneOverTwoPi = 0.15915494309189535;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr Complex kUndefinedPoint{kUndefined, kUndefined};
+constexpr Complex kUndefinedPointPhaseFunctions{kUndefined, kUndefined};
 }  // namespace
 
 // ---- phase -----------------------------------------------------------------------
@@ -236,7 +236,7 @@ CVirtualData* CRMS::EvalVectorVector(CVirtualData& y, CVirtualData& x) {
         m_sumRe += square.real() * dx;
         m_sumIm += square.imag() * dx;
         const double span = xi - x0;
-        if (span == 0.0) return kUndefinedPoint;
+        if (span == 0.0) return kUndefinedPointPhaseFunctions;
         return PrincipalRoot({m_sumRe / span, m_sumIm / span});
     });
 }
@@ -246,13 +246,13 @@ Complex CRMS::PointWithPrevious(Complex y, Complex x, Complex, Complex xPrevious
     m_span += dx;
     if (y.imag() == 0.0) {
         m_sumRe += y.real() * y.real() * dx;
-        if (m_span == 0.0) return kUndefinedPoint;
+        if (m_span == 0.0) return kUndefinedPointPhaseFunctions;
         return {std::sqrt(m_sumRe / m_span), 0.0};
     }
     const Complex square = Square(y);
     m_sumRe += square.real() * dx;
     m_sumIm += square.imag() * dx;
-    if (m_span == 0.0) return kUndefinedPoint;
+    if (m_span == 0.0) return kUndefinedPointPhaseFunctions;
     return PrincipalRoot({m_sumRe / m_span, m_sumIm / m_span});
 }
 
@@ -268,7 +268,7 @@ CVirtualData* CMean::EvalVectorVector(CVirtualData& y, CVirtualData& x) {
         const Complex area = Trapezoid(y, x, i);
         m_sumRe += area.real();
         m_sumIm += area.imag();
-        if (span == 0.0) return kUndefinedPoint;
+        if (span == 0.0) return kUndefinedPointPhaseFunctions;
         return Complex(m_sumRe / span, m_sumIm / span);
     });
 }

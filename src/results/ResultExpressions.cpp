@@ -44,7 +44,9 @@ std::string ExpandShorthands(const std::string& text) {
     return out;
 }
 
-void Tell(const std::string& text) { ShowMessage(text, MsgButtons::Ok, MsgIcon::Warning); }
+void TellResultExpressions(const std::string& text) {
+    ShowMessage(text, MsgButtons::Ok, MsgIcon::Warning);
+}
 
 bool IsPrimitiveSignal(const TSignal* s) { return s != nullptr && s->IsPrimitive(); }
 
@@ -60,7 +62,7 @@ public:
         // A signal without values or expression yet: nothing to read, and
         // nothing the user typed wrong.
         if (m_result.FindSignal(name) != nullptr) return nullptr;
-        Tell("Couldn't find signal " + low);
+        TellResultExpressions("Couldn't find signal " + low);
         return nullptr;
     }
     CVirtualExpression* FreqNode() override { return m_result.GetSignalExpression("freq"); }

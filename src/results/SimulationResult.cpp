@@ -39,7 +39,7 @@ const std::string& At(const std::vector<std::string>& list, size_t i) {
     return i < list.size() ? list[i] : kEmpty;
 }
 
-std::string WithRun(const std::string& name, int run) {
+std::string WithRunSimulationResult(const std::string& name, int run) {
     return name + "[" + std::to_string(run) + "]";
 }
 
@@ -402,7 +402,7 @@ std::string CSimulationResult::GetIndexName(int run) const {
     if (m_analysis == nullptr || m_analysis->m_stepped == 0) return Trim(axis);
     if (Trim(alternative).empty()) alternative = axis;
     if (run < 1) return Trim(alternative);
-    return Trim(WithRun(alternative, run));
+    return Trim(WithRunSimulationResult(alternative, run));
 }
 
 std::string CSimulationResult::GetIndexAxisTitle() const {
@@ -507,7 +507,7 @@ std::string CSimulationResult::MakeSignalName(const std::string& name, int run) 
             answer = name;
         }
     }
-    if (run > 0) answer = WithRun(answer, run);
+    if (run > 0) answer = WithRunSimulationResult(answer, run);
     return answer;
 }
 
@@ -537,8 +537,8 @@ TSignal* CSimulationResult::FindOrAddSignalForRun(const std::string& name,
         std::string argument;
         std::string word;
         SplitFunctionCall(name, argument, word);
-        runName =
-            !argument.empty() ? word + "(" + WithRun(argument, run) + ")" : WithRun(name, run);
+        runName = !argument.empty() ? word + "(" + WithRunSimulationResult(argument, run) + ")"
+                                    : WithRunSimulationResult(name, run);
     }
     runName = Lower(runName);
     if (TSignal* found = FindSignal(runName)) return found;
@@ -554,7 +554,7 @@ TSignal* CSimulationResult::FindOrAddSignalForRun(const std::string& name,
 
 void CSimulationResult::SetSignalValue(const std::string& name, double value, int32_t index,
                                        int run) {
-    const std::string built = run > 0 ? WithRun(name, run) : name;
+    const std::string built = run > 0 ? WithRunSimulationResult(name, run) : name;
     TSignal* s = FindSignalByLabel(Lower(built));
     if (s == nullptr) s = FindOrAddSignalForRun(name, built, 1, 0, run);
     s->SetValueAt(value, index);
@@ -562,7 +562,7 @@ void CSimulationResult::SetSignalValue(const std::string& name, double value, in
 
 void CSimulationResult::SetComplexSignalValue(const std::string& name, double re, double im,
                                               int32_t index, int run) {
-    const std::string built = run > 0 ? WithRun(name, run) : name;
+    const std::string built = run > 0 ? WithRunSimulationResult(name, run) : name;
     TSignal* s = FindSignal(built);
     if (s == nullptr) s = FindOrAddSignalForRun(name, built, 1, 0, run);
     s->SetComplexAt(re, im, index);
@@ -818,9 +818,10 @@ void CSimulationResult::CreateRunSignals(int run) {
         if (b == nullptr || !b->HasNoIndexSuffix()) continue;
         if (!b->IsIndex() && b->IsPrimitiveFlagged() && !b->IsStatistic() &&
             b->GetIndexSignal() == indexVector) {
-            TSignal* m = FindOrAddSignalForRun(b->GetName(), WithRun(b->GetExpressionText(), run),
+            TSignal* m = FindOrAddSignalForRun(b->GetName(),
+                                               WithRunSimulationResult(b->GetExpressionText(), run),
                                                1, b->IsGenerated() ? 1 : 0, run);
-            m->SetExpressionText(WithRun(b->GetExpressionText(), run));
+            m->SetExpressionText(WithRunSimulationResult(b->GetExpressionText(), run));
             const TSignal* namesake =
                 previous != nullptr ? previous->FindSignal(m->GetName()) : nullptr;
             if (namesake != nullptr) {

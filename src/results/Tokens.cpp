@@ -24,7 +24,7 @@ Z9_IMPLEMENT_SERIAL(CFunctionToken, CVirtualToken, 0x80000000u)
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
+bool EqualNoCaseTokens(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -62,7 +62,7 @@ void SerializeTextAndKind(Archive& ar, std::string& text, int32_t& kind) {
     }
 }
 
-void Tell(const std::string& text) { ShowMessage(text, MsgButtons::Ok, MsgIcon::Warning); }
+void TellTokens(const std::string& text) { ShowMessage(text, MsgButtons::Ok, MsgIcon::Warning); }
 
 void WriteTokens(Archive& ar, const TokenArray& tokens) {
     ar.WriteCount(static_cast<uint32_t>(tokens.size()));
@@ -109,12 +109,13 @@ bool IsOperatorName(std::string_view text) {
 
 bool IsFunctionName(std::string_view text) {
     for (const std::string& name : FunctionNameList())
-        if (EqualNoCase(name, text)) return true;
+        if (EqualNoCaseTokens(name, text)) return true;
     return false;
 }
 
 bool IsConstantName(std::string_view text) {
-    return EqualNoCase(text, "e") || EqualNoCase(text, "pi") || EqualNoCase(text, "j");
+    return EqualNoCaseTokens(text, "e") || EqualNoCaseTokens(text, "pi") ||
+           EqualNoCaseTokens(text, "j");
 }
 
 bool ContainsUnitWord(std::string_view text) {
@@ -191,7 +192,7 @@ size_t LongestMatch(const std::string& text, size_t at, const std::vector<std::s
     size_t best = 0;
     for (const std::string& name : names) {
         if (name.size() <= best || at + name.size() > text.size()) continue;
-        if (EqualNoCase(std::string_view(text).substr(at, name.size()), name)) {
+        if (EqualNoCaseTokens(std::string_view(text).substr(at, name.size()), name)) {
             best = name.size();
             matched = text.substr(at, name.size());
         }
@@ -422,13 +423,13 @@ private:
 bool Parser::Fail(const char* message, bool messages) const {
     if (m_style.evaluator) {
         if (message == kMsgOperatorProblem) {
-            Tell("Illegal expression in " + m_style.expressionText +
-                 ". problem involves an operator.");
+            TellTokens("Illegal expression in " + m_style.expressionText +
+                       ". problem involves an operator.");
         } else {
-            Tell(message);
+            TellTokens(message);
         }
     } else if (messages) {
-        Tell(message);
+        TellTokens(message);
     }
     return false;
 }
@@ -438,7 +439,7 @@ TokenRef Parser::ParseInner(size_t start, int& stop, bool& closed) {
     closed = false;
     TokenRef inner = ParseGroup(start, true, true, stop, closed);
     if (stop == kUnset) {
-        Tell(kMsgUnbalanced);
+        TellTokens(kMsgUnbalanced);
         stop = static_cast<int>(m_tokens.size());
     }
     return inner;
@@ -464,7 +465,7 @@ TokenRef Parser::ParseGroup(size_t start, bool nested, bool messages, int& stop,
         } else if (kind == kTokRightParen) {
             closed = true;
             stop = static_cast<int>(i);
-            if (!nested) Tell(kMsgRightParen);
+            if (!nested) TellTokens(kMsgRightParen);
             break;
         } else if (kind == kTokComma) {
             for (int level = 2; level >= 0; --level)
@@ -478,7 +479,7 @@ TokenRef Parser::ParseGroup(size_t start, bool nested, bool messages, int& stop,
             }
             // Nothing before the comma: no argument list can be made.
             if (!last) {
-                Tell(kMsgSyntax);
+                TellTokens(kMsgSyntax);
                 return {};
             }
             Ref<CTokenList> list(new CTokenList);
@@ -519,10 +520,10 @@ TokenRef Parser::ParseGroup(size_t start, bool nested, bool messages, int& stop,
             default:
                 break;
         }
-        if (m_style.evaluator) Tell("Illegal type for token... " + w[0]->GetText());
+        if (m_style.evaluator) TellTokens("Illegal type for token... " + w[0]->GetText());
         return {};
     }
-    if (w.size() == 2) Tell(kMsgSyntax);
+    if (w.size() == 2) TellTokens(kMsgSyntax);
     return {};
 }
 

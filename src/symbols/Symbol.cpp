@@ -21,7 +21,7 @@ namespace {
 
 constexpr int32_t kEmpty = 0x7fffffff;
 
-bool Contains(std::string_view text, std::string_view word) {
+bool ContainsSymbol(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
 }
 
@@ -34,7 +34,7 @@ bool IsParameterFieldFor(const TTextField& field, const SymbolPart* part) {
     if (part == nullptr) return field.IsParameterField();
     if (!part->HasModel()) return false;
     for (const std::string& name : part->GetModelFieldNames()) {
-        if (Contains(field.GetText(), "[" + name + "]")) return true;
+        if (ContainsSymbol(field.GetText(), "[" + name + "]")) return true;
     }
     return false;
 }
@@ -653,7 +653,7 @@ void CSymbol::SetTextRotationFlags(bool flag) {
             return;
         }
         field.SetUprightRect(field.GetRect());
-        if (Contains(text, "value") && m_part != nullptr &&
+        if (ContainsSymbol(text, "value") && m_part != nullptr &&
             (m_part->IsMeter() || m_part->IsPortStyle())) {
             field.SetRotatesWithSymbol(true);
             return;

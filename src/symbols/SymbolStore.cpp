@@ -14,13 +14,13 @@
 
 namespace {
 
-void CloseWhenOpen(Recordset& rs) {
+void CloseWhenOpenSymbolStore(Recordset& rs) {
     if (rs.IsOpen()) rs.Close();
 }
 
 // Stands on the first Symbols row the filter selects; false at the end.
 bool OpenSymbolRow(CSymbSet& rs, Filter filter) {
-    CloseWhenOpen(rs);
+    CloseWhenOpenSymbolStore(rs);
     rs.SetFilter(std::move(filter));
     rs.SetSort(Sort().By("id"));
     rs.Open();
@@ -66,8 +66,8 @@ bool CSymbol::DeleteFromDBforUpdate(PartsDatabase& parts, const std::string& nam
         deleted = parts.m_pGraphObjectSet->DeleteBySymbolName(name) && deleted;
         return deleted;
     } catch (const DatabaseError&) {
-        CloseWhenOpen(*parts.m_pPolySet);
-        CloseWhenOpen(*parts.m_pPolyPtSet);
+        CloseWhenOpenSymbolStore(*parts.m_pPolySet);
+        CloseWhenOpenSymbolStore(*parts.m_pPolyPtSet);
         ShowMessage("Failed in symbol's DeleteFromDBforUpdate.");
         return false;
     }
@@ -94,7 +94,7 @@ void CSymbol::RefreshDatabaseId(PartsDatabase& parts) {
     m_databaseId = -1;
     CSymbSet& rs = *parts.m_pSymbSet;
     if (rs.FindByName(m_name)) m_databaseId = rs.m_id;
-    CloseWhenOpen(rs);
+    CloseWhenOpenSymbolStore(rs);
 }
 
 bool CSymbol::Store(PartsDatabase& parts, int mode, const std::string& oldName,
@@ -156,7 +156,7 @@ bool CSymbol::Store(PartsDatabase& parts, int mode, const std::string& oldName,
         ShowMessage("exception in CSymbol::Store");
         return false;
     }
-    CloseWhenOpen(*parts.m_pSymbSet);
+    CloseWhenOpenSymbolStore(*parts.m_pSymbSet);
     m_storeFlag = false;
     return true;
 }
@@ -214,7 +214,7 @@ void CSymbol::StoreSteps(PartsDatabase& parts, int mode, const std::string& oldN
         }
         symbols.Edit();
     } else if (!replacing) {
-        CloseWhenOpen(symbols);
+        CloseWhenOpenSymbolStore(symbols);
         symbols.SetFilter(Filter::IsNull("id"));
         symbols.SetSort(Sort());
         symbols.Open();
@@ -235,7 +235,7 @@ void CSymbol::StoreSteps(PartsDatabase& parts, int mode, const std::string& oldN
     if (!replacing || m_databaseId == -1) {
         m_databaseId = static_cast<int32_t>(symbols.GetLastModifiedBookmark());
     }
-    CloseWhenOpen(symbols);
+    CloseWhenOpenSymbolStore(symbols);
 
     for (const auto& g : m_drawingList) {
         // Temporary graphics belong to one placed part, not to the symbol.

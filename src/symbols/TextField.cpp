@@ -18,7 +18,7 @@ namespace {
 using Kind = GraphicUndoAction::Kind;
 constexpr CRect kHiddenRect{-1, -1, -1, -1};
 
-bool Contains(const std::string& text, std::string_view word) {
+bool ContainsTextField(const std::string& text, std::string_view word) {
     return text.find(word) != std::string::npos;
 }
 
@@ -185,15 +185,16 @@ void TTextField::SetFont(const LogFont& font, COLORREF color) {
 TextFieldKind TTextField::GetKind() const {
     const SymbolPart* part = GetPart();
     if (part != nullptr && part->IsTitleBlock()) return TextFieldKind::Title;
-    if (Contains(m_text, "[refname]")) return TextFieldKind::RefName;
-    if (Contains(m_text, "[devname]") || Contains(m_text, "[devtitle]")) {
+    if (ContainsTextField(m_text, "[refname]")) return TextFieldKind::RefName;
+    if (ContainsTextField(m_text, "[devname]") || ContainsTextField(m_text, "[devtitle]")) {
         return TextFieldKind::DeviceTitle;
     }
-    if (Contains(m_text, "[title]")) {
+    if (ContainsTextField(m_text, "[title]")) {
         return part != nullptr && part->HasRefNameField() ? TextFieldKind::DeviceTitle
                                                           : TextFieldKind::RefName;
     }
-    if (!Contains(m_text, "[") || !Contains(m_text, "]")) return TextFieldKind::StaticText;
+    if (!ContainsTextField(m_text, "[") || !ContainsTextField(m_text, "]"))
+        return TextFieldKind::StaticText;
     return TextFieldKind::Value;
 }
 
@@ -256,7 +257,7 @@ bool TTextField::IsParameterField() const {
     const SymbolPart* part = GetPart();
     if (part == nullptr || !part->HasModel()) return false;
     for (const std::string& name : part->GetModelFieldNames()) {
-        if (Contains(m_text, "[" + name + "]")) return true;
+        if (ContainsTextField(m_text, "[" + name + "]")) return true;
     }
     return false;
 }
@@ -431,10 +432,10 @@ void TTextField::CalcTextRect(DrawContext& dc, double factor) {
         font = CustomFont();
     } else {
         TextFieldKind kind = TextFieldKind::Value;
-        if (Contains(m_text, "[title]") || Contains(m_text, "[refname]") ||
-            Contains(m_text, "[devname]")) {
+        if (ContainsTextField(m_text, "[title]") || ContainsTextField(m_text, "[refname]") ||
+            ContainsTextField(m_text, "[devname]")) {
             kind = TextFieldKind::RefName;
-        } else if (!Contains(m_text, "[") || !Contains(m_text, "]")) {
+        } else if (!ContainsTextField(m_text, "[") || !ContainsTextField(m_text, "]")) {
             kind = TextFieldKind::StaticText;
         }
         font = KindFont(kind, false);
@@ -461,8 +462,8 @@ void TTextField::CalcTextRect(DrawContext& dc, double factor) {
 }
 
 void TTextField::UpdateBusLabel() {
-    const bool nbits = Contains(m_text, ".nbits");
-    if (!nbits && !Contains(m_text, ".bits")) return;
+    const bool nbits = ContainsTextField(m_text, ".nbits");
+    if (!nbits && !ContainsTextField(m_text, ".bits")) return;
     std::string name = m_text.substr(0, m_text.find(nbits ? ".nbits" : ".bits"));
     if (const size_t open = name.rfind('['); open != std::string::npos) name.erase(0, open + 1);
     m_displayText.clear();

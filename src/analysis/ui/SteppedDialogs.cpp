@@ -13,14 +13,14 @@
 
 namespace {
 
-QFrame* Separator(QWidget* parent) {
+QFrame* SeparatorSteppedDialogs(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
 
-void AddHiddenButton(QWidget* parent, QBoxLayout* layout, const char* text, int id) {
+void AddHiddenButtonSteppedDialogs(QWidget* parent, QBoxLayout* layout, const char* text, int id) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
     button->setObjectName(QString::number(id));
     button->setEnabled(false);
@@ -59,7 +59,7 @@ ParamACSweepDialog::ParamACSweepDialog(CParamACSweepDlgData& data, QWidget* pare
     : SteppedForm("Parameterized AC Sweep", parent) {
     m_main->addWidget(new QLabel(QStringLiteral("Parameter Stepping Specification"), this));
     AddSteppedItem(m_main, data, data);
-    m_main->addWidget(Separator(this));
+    m_main->addWidget(SeparatorSteppedDialogs(this));
     auto* columns = new QHBoxLayout;
     m_main->addLayout(columns);
     auto* ac = new QVBoxLayout;
@@ -83,8 +83,8 @@ ParamACSweepDialog::ParamACSweepDialog(CParamACSweepDlgData& data, QWidget* pare
     auto* output = new QHBoxLayout;
     AddCheck(output, "Display Graph", 2753, data.m_showGraph);
     AddCheck(output, "Display Table", 2754, data.m_showTable);
-    AddHiddenButton(this, output, "Preset Plots", 2755);
-    AddHiddenButton(this, output, "Set Plots", 2206);
+    AddHiddenButtonSteppedDialogs(this, output, "Preset Plots", 2755);
+    AddHiddenButtonSteppedDialogs(this, output, "Set Plots", 2206);
     m_main->addLayout(output);
     AddOkCancel();
     SetSizeInDialogUnits(283, 270);
@@ -96,7 +96,7 @@ ParamACSweepDialog::ParamACSweepDialog(CParamACSweepDlgData& data, QWidget* pare
 ParamTranSweepDialog::ParamTranSweepDialog(CParamTranSweepDlgData& data, QWidget* parent)
     : SteppedForm("Parameterized Transient Sweep", parent) {
     AddSteppedItem(m_main, data, data);
-    m_main->addWidget(Separator(this));
+    m_main->addWidget(SeparatorSteppedDialogs(this));
     m_main->addWidget(new QLabel(QStringLiteral("Transient properties"), this));
     auto* times = new QFormLayout;
     AddText(times, "Start Time", 2730, data.m_startTime);
@@ -114,7 +114,7 @@ ParamTranSweepDialog::ParamTranSweepDialog(CParamTranSweepDlgData& data, QWidget
     auto* output = new QHBoxLayout;
     AddCheck(output, "Display Graph", 2753, data.m_showGraph);
     AddCheck(output, "Display Table", 2754, data.m_showTable);
-    AddHiddenButton(this, output, "Set Plots", 2206);
+    AddHiddenButtonSteppedDialogs(this, output, "Set Plots", 2206);
     m_main->addLayout(output);
     AddOkCancel();
     SetSizeInDialogUnits(276, 236);

@@ -15,7 +15,7 @@ constexpr int kFaceHeightTwips = 200;
 constexpr int kSideMarginTwips = 1800;
 constexpr int kTopBottomMarginTwips = 1440;
 
-QFont DefaultTextFont() {
+QFont DefaultTextFontTextView() {
     // The face is asked by name; where it is missing the sans-serif hint
     // lets the system take its own sans face of the same size.
     QFont font(QStringLiteral("ARIAL"));
@@ -36,7 +36,7 @@ CTextView::CTextView(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void CTextView::OnInitialUpdate() {
-    const QFont font = DefaultTextFont();
+    const QFont font = DefaultTextFontTextView();
     setFont(font);
     document()->setDefaultFont(font);
     if (CDocument* doc = GetDocument()) {

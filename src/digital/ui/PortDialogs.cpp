@@ -22,9 +22,9 @@
 namespace {
 
 QString Latin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
+std::string TextPortDialogs(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
 
-QLineEdit* Field(QWidget* parent, const char* name, const std::string& text) {
+QLineEdit* FieldPortDialogs(QWidget* parent, const char* name, const std::string& text) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setText(Latin(text));
@@ -58,14 +58,14 @@ QGroupBox* Radios(QWidget* parent, const char* name, const char* title,
     return box;
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
+QDialogButtonBox* OkCancelPortDialogs(QDialog* dialog) {
     return new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
 }
 
 // The buttons under the body, OK running the form's write-back.
 template <class Form>
 void Finish(Form* form, QLayout* body, void (Form::*writeBack)()) {
-    QDialogButtonBox* buttons = OkCancel(form);
+    QDialogButtonBox* buttons = OkCancelPortDialogs(form);
     auto* layout = new QVBoxLayout(form);
     layout->addLayout(body);
     layout->addWidget(buttons);
@@ -87,9 +87,9 @@ void PaintSwatch(QFrame* swatch, COLORREF color) {
 InPortDialog::InPortDialog(CInPortDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_value(Field(this, "value", data.value)),
-      m_name(Field(this, "name", data.name)),
-      m_bits(Field(this, "bits", std::to_string(data.bits))),
+      m_value(FieldPortDialogs(this, "value", data.value)),
+      m_name(FieldPortDialogs(this, "name", data.name)),
+      m_bits(FieldPortDialogs(this, "bits", std::to_string(data.bits))),
       m_format(nullptr),
       m_assert(nullptr),
       m_fullPicture(Check(this, "fullPicture", "Use Full Picture", data.fullPicture)),
@@ -127,13 +127,13 @@ InPortDialog::InPortDialog(CInPortDlg& data, QWidget* parent)
 
 void InPortDialog::WriteBack() {
     // "# of Bits" is checked first; a refused count keeps the form open.
-    if (!m_data.TakeBits(Text(m_bits))) {
+    if (!m_data.TakeBits(TextPortDialogs(m_bits))) {
         m_bits->setFocus();
         m_bits->selectAll();
         return;
     }
-    m_data.value = Text(m_value);
-    m_data.name = Text(m_name);
+    m_data.value = TextPortDialogs(m_value);
+    m_data.name = TextPortDialogs(m_name);
     m_data.format = m_format->checkedId();
     m_data.assert = m_assert->checkedId();
     m_data.fullPicture = m_fullPicture->isChecked() ? 1 : 0;
@@ -144,8 +144,8 @@ void InPortDialog::WriteBack() {
 HexInPortDialog::HexInPortDialog(CHexInPortDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_value(Field(this, "value", data.value)),
-      m_name(Field(this, "name", data.name)),
+      m_value(FieldPortDialogs(this, "value", data.value)),
+      m_name(FieldPortDialogs(this, "name", data.name)),
       m_subcircuit(Check(this, "subcircuit", "Use As Subcircuit Port", data.subcircuit)) {
     setWindowTitle(QStringLiteral("Input port properties"));
     auto* valueRow = new QHBoxLayout;
@@ -159,8 +159,8 @@ HexInPortDialog::HexInPortDialog(CHexInPortDlg& data, QWidget* parent)
 }
 
 void HexInPortDialog::WriteBack() {
-    m_data.value = Text(m_value);
-    m_data.name = Text(m_name);
+    m_data.value = TextPortDialogs(m_value);
+    m_data.name = TextPortDialogs(m_name);
     m_data.subcircuit = m_subcircuit->isChecked() ? 1 : 0;
     accept();
 }
@@ -168,9 +168,9 @@ void HexInPortDialog::WriteBack() {
 KeypadHoldDialog::KeypadHoldDialog(CKeypadHoldDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_value(Field(this, "value", data.value)),
-      m_name(Field(this, "name", data.name)),
-      m_holdTime(Field(this, "holdTime", data.holdTime)) {
+      m_value(FieldPortDialogs(this, "value", data.value)),
+      m_name(FieldPortDialogs(this, "name", data.name)),
+      m_holdTime(FieldPortDialogs(this, "holdTime", data.holdTime)) {
     setWindowTitle(QStringLiteral("Keypad with hold"));
     auto* holdRow = new QHBoxLayout;
     holdRow->addWidget(m_holdTime);
@@ -183,16 +183,16 @@ KeypadHoldDialog::KeypadHoldDialog(CKeypadHoldDlg& data, QWidget* parent)
 }
 
 void KeypadHoldDialog::WriteBack() {
-    m_data.value = Text(m_value);
-    m_data.name = Text(m_name);
-    m_data.holdTime = Text(m_holdTime);
+    m_data.value = TextPortDialogs(m_value);
+    m_data.name = TextPortDialogs(m_name);
+    m_data.holdTime = TextPortDialogs(m_holdTime);
     accept();
 }
 
 OutPortDialog::OutPortDialog(COutPortDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_name(Field(this, "name", data.name)),
+      m_name(FieldPortDialogs(this, "name", data.name)),
       m_format(nullptr),
       m_assert(nullptr),
       m_fullPicture(Check(this, "fullPicture", "Use Full Picture", data.fullPicture)),
@@ -214,7 +214,7 @@ OutPortDialog::OutPortDialog(COutPortDlg& data, QWidget* parent)
 }
 
 void OutPortDialog::WriteBack() {
-    m_data.name = Text(m_name);
+    m_data.name = TextPortDialogs(m_name);
     m_data.format = m_format->checkedId();
     m_data.assert = m_assert->checkedId();
     m_data.fullPicture = m_fullPicture->isChecked() ? 1 : 0;
@@ -246,10 +246,10 @@ DigitalOptionsDialog::DigitalOptionsDialog(CDigitalOptionsDlg& data, QWidget* pa
     : QDialog(parent),
       m_data(data),
       m_colors{data.highColor, data.lowColor, data.unknownColor, data.conflictColor},
-      m_tphl(Field(this, "tphl", data.tphl)),
-      m_tplh(Field(this, "tplh", data.tplh)),
-      m_custom(Field(this, "customInitial", data.customInitial)),
-      m_step(Field(this, "stepSize", data.stepSize)),
+      m_tphl(FieldPortDialogs(this, "tphl", data.tphl)),
+      m_tplh(FieldPortDialogs(this, "tplh", data.tplh)),
+      m_custom(FieldPortDialogs(this, "customInitial", data.customInitial)),
+      m_step(FieldPortDialogs(this, "stepSize", data.stepSize)),
       m_delay(nullptr),
       m_initial(nullptr),
       m_levels(nullptr),
@@ -318,7 +318,7 @@ DigitalOptionsDialog::DigitalOptionsDialog(CDigitalOptionsDlg& data, QWidget* pa
 }
 
 void DigitalOptionsDialog::WriteBack() {
-    if (!TakeStepTime(Text(m_step))) {
+    if (!TakeStepTime(TextPortDialogs(m_step))) {
         m_step->setFocus();
         m_step->selectAll();
         return;
@@ -327,10 +327,10 @@ void DigitalOptionsDialog::WriteBack() {
     m_data.lowColor = m_colors[1];
     m_data.unknownColor = m_colors[2];
     m_data.conflictColor = m_colors[3];
-    m_data.tphl = Text(m_tphl);
-    m_data.tplh = Text(m_tplh);
-    m_data.customInitial = Text(m_custom);
-    m_data.stepSize = Text(m_step);
+    m_data.tphl = TextPortDialogs(m_tphl);
+    m_data.tplh = TextPortDialogs(m_tplh);
+    m_data.customInitial = TextPortDialogs(m_custom);
+    m_data.stepSize = TextPortDialogs(m_step);
     m_data.delayChoice = m_delay->checkedId();
     m_data.initialChoice = m_initial->checkedId();
     m_data.levelsAsHL = m_levels->checkedId() == 1 ? 1 : 0;
@@ -346,7 +346,9 @@ void DigitalOptionsDialog::WriteBack() {
 // ---- Set Trace Interval -----------------------------------------------------------------------
 
 TraceIntervalDialog::TraceIntervalDialog(TraceIntervalDlgData& data, QWidget* parent)
-    : QDialog(parent), m_data(data), m_interval(Field(this, "interval", TraceIntervalText(data))) {
+    : QDialog(parent),
+      m_data(data),
+      m_interval(FieldPortDialogs(this, "interval", TraceIntervalText(data))) {
     setWindowTitle(QStringLiteral("Set Trace Interval"));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Trace Interval"), this));
@@ -361,7 +363,7 @@ TraceIntervalDialog::TraceIntervalDialog(TraceIntervalDlgData& data, QWidget* pa
 }
 
 void TraceIntervalDialog::WriteBack() {
-    if (!TakeTraceInterval(Text(m_interval), m_data)) {
+    if (!TakeTraceInterval(TextPortDialogs(m_interval), m_data)) {
         m_interval->setFocus();
         m_interval->selectAll();
         return;

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Latin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+QString LatinTraceDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ EditDigitalTracesDialog::EditDigitalTracesDialog(EditDigitalTracesDlgData& data,
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Graph Name:"), this), 0, 0);
-    top->addWidget(new QLabel(Latin(data.title), this), 0, 1);
+    top->addWidget(new QLabel(LatinTraceDialogs(data.title), this), 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Plot Name:"), this), 1, 0);
     top->addWidget(m_name, 1, 1);
 
@@ -98,10 +98,11 @@ void EditDigitalTracesDialog::Run(void (CEditDigitalTracesDlg::*action)()) {
 void EditDigitalTracesDialog::Show() {
     m_filling = true;
     m_list->clear();
-    for (const std::string& line : m_presenter.ListTexts()) m_list->addItem(Latin(line));
+    for (const std::string& line : m_presenter.ListTexts())
+        m_list->addItem(LatinTraceDialogs(line));
     m_list->setCurrentRow(m_presenter.GetSelection());
     m_filling = false;
-    m_name->setText(Latin(m_presenter.currentName));
+    m_name->setText(LatinTraceDialogs(m_presenter.currentName));
     m_show->setChecked(m_presenter.showFlag != 0);
 }
 
@@ -109,7 +110,9 @@ void EditDigitalTracesDialog::Show() {
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColorTraceDialogs(COLORREF c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 QLineEdit* NumberField(QWidget* parent, const char* name, int64_t value) {
     auto* edit = new QLineEdit(QString::number(value), parent);
@@ -149,7 +152,7 @@ DigitalTraceSettingsDialog::DigitalTraceSettingsDialog(CDigitalTraceSettingsDlgD
     : QDialog(parent),
       m_data(data),
       m_presenter(data),
-      m_title(new QLineEdit(Latin(data.m_title), this)),
+      m_title(new QLineEdit(LatinTraceDialogs(data.m_title), this)),
       m_interval(NumberField(this, "interval", data.m_intervalNs)),
       m_last(NumberField(this, "lastTime", data.m_lastNs)),
       m_start(NumberField(this, "startTime", data.m_startNs)),
@@ -240,7 +243,7 @@ DigitalTraceSettingsDialog::DigitalTraceSettingsDialog(CDigitalTraceSettingsDlgD
         // The controls' values first, as the list editor shows the title.
         if (!TakeFields()) return;
         m_presenter.OnEditSignalList();
-        m_title->setText(Latin(m_data.m_title));
+        m_title->setText(LatinTraceDialogs(m_data.m_title));
     });
 
     auto* left = new QVBoxLayout;
@@ -263,17 +266,19 @@ DigitalTraceSettingsDialog::DigitalTraceSettingsDialog(CDigitalTraceSettingsDlgD
 void DigitalTraceSettingsDialog::Paint() {
     const auto fill = [](QFrame* swatch, COLORREF color) {
         swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
-                                  .arg(ToQColor(color).name()));
+                                  .arg(ToQColorTraceDialogs(color).name()));
     };
     fill(m_traceSwatch, m_data.m_defaultTraceColor);
     fill(m_backSwatch, m_data.m_backColor);
     for (int i = 0; i < Data::kFontCount; ++i) {
         m_samples[i]->setFont(FontFromLogFont(m_data.m_fonts[static_cast<size_t>(i)]));
-        const QString background =
-            i == Data::kXAxis ? QStringLiteral("transparent") : ToQColor(m_data.m_backColor).name();
+        const QString background = i == Data::kXAxis
+                                       ? QStringLiteral("transparent")
+                                       : ToQColorTraceDialogs(m_data.m_backColor).name();
         m_samples[i]->setStyleSheet(
             QStringLiteral("color: %1; background-color: %2;")
-                .arg(ToQColor(m_data.m_fontColors[static_cast<size_t>(i)]).name(), background));
+                .arg(ToQColorTraceDialogs(m_data.m_fontColors[static_cast<size_t>(i)]).name(),
+                     background));
     }
 }
 

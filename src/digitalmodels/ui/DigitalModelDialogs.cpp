@@ -29,7 +29,7 @@ QLineEdit* Field(QWidget* parent, const char* name, const std::string& text) {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+QPushButton* ButtonDigitalModelDialogs(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
@@ -94,18 +94,25 @@ PLDPropertiesDialog::PLDPropertiesDialog(CPLDPropertiesDlgData& data, QWidget* p
     fileRow->addWidget(new QLabel(QStringLiteral("File Name:"), group));
     fileRow->addWidget(m_fileName);
     column->addLayout(fileRow);
-    QPushButton* setFile = Button(group, "setDataFile", QStringLiteral("Set Data File"));
-    QPushButton* editFile = Button(group, "editDataFile", QStringLiteral("Edit Data File"));
-    QPushButton* reload = Button(group, "reloadContents", QStringLiteral("Reload Contents"));
+    QPushButton* setFile =
+        ButtonDigitalModelDialogs(group, "setDataFile", QStringLiteral("Set Data File"));
+    QPushButton* editFile =
+        ButtonDigitalModelDialogs(group, "editDataFile", QStringLiteral("Edit Data File"));
+    QPushButton* reload =
+        ButtonDigitalModelDialogs(group, "reloadContents", QStringLiteral("Reload Contents"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(setFile);
     buttonRow->addWidget(editFile);
     buttonRow->addWidget(reload);
     column->addLayout(buttonRow);
-    QPushButton* pins = Button(this, "editPins", QStringLiteral("Edit Pin Properties..."));
-    QPushButton* modelPins = Button(this, "setModelPins", QStringLiteral("Set Model Pins..."));
-    QPushButton* power = Button(this, "editPower", QStringLiteral("Edit Power properties..."));
-    QPushButton* more = Button(this, "editMore", QStringLiteral("Edit More Properties..."));
+    QPushButton* pins =
+        ButtonDigitalModelDialogs(this, "editPins", QStringLiteral("Edit Pin Properties..."));
+    QPushButton* modelPins =
+        ButtonDigitalModelDialogs(this, "setModelPins", QStringLiteral("Set Model Pins..."));
+    QPushButton* power =
+        ButtonDigitalModelDialogs(this, "editPower", QStringLiteral("Edit Power properties..."));
+    QPushButton* more =
+        ButtonDigitalModelDialogs(this, "editMore", QStringLiteral("Edit More Properties..."));
     more->setEnabled(data.Model() != nullptr && data.Model()->HasMoreProperties());
     auto* modelRow = new QHBoxLayout;
     for (QPushButton* button : {pins, modelPins, power, more}) modelRow->addWidget(button);

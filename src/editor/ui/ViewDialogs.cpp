@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Text(const std::string& s) { return QString::fromLatin1(s.c_str()); }
+QString TextViewDialogs(const std::string& s) { return QString::fromLatin1(s.c_str()); }
 std::string Latin(const QString& s) { return s.toLatin1().toStdString(); }
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
@@ -38,7 +38,7 @@ NetNameDialog::NetNameDialog(CEditNodeNameDlg& data, QWidget* parent)
 
 NetNameDialog::NetNameDialog(std::string& name, const char* caption, const char* label,
                              const char* note, QWidget* parent)
-    : QDialog(parent), m_value(name), m_name(new QLineEdit(Text(name), this)) {
+    : QDialog(parent), m_value(name), m_name(new QLineEdit(TextViewDialogs(name), this)) {
     setWindowTitle(QString::fromLatin1(caption));
     m_name->setObjectName(QStringLiteral("name"));
     auto* explain = new QLabel(QString::fromLatin1(note), this);
@@ -74,7 +74,7 @@ CustomSimOptionsDialog::CustomSimOptionsDialog(CCustomSimOptionsDlg& data, QWidg
     }
     if (QAbstractButton* b = m_mode->button(data.updateMode)) b->setChecked(true);
     auto* periodRow = new QHBoxLayout;
-    m_period = new QLineEdit(Text(data.updatePeriod), updates);
+    m_period = new QLineEdit(TextViewDialogs(data.updatePeriod), updates);
     m_period->setMaxLength(30);
     periodRow->addWidget(new QLabel(QStringLiteral("Update Period "), updates));
     periodRow->addWidget(m_period);
@@ -97,8 +97,8 @@ CustomSimOptionsDialog::CustomSimOptionsDialog(CCustomSimOptionsDlg& data, QWidg
 
     auto* files = new QGroupBox(QStringLiteral("File Locations:"), this);
     auto* filesForm = new QFormLayout(files);
-    m_dataDir = new QLineEdit(Text(data.dataDirectory), files);
-    m_engine = new QLineEdit(Text(data.enginePath), files);
+    m_dataDir = new QLineEdit(TextViewDialogs(data.dataDirectory), files);
+    m_engine = new QLineEdit(TextViewDialogs(data.enginePath), files);
     m_dataDir->setObjectName(QStringLiteral("dataDirectory"));
     filesForm->addRow(QStringLiteral("Simulation data directory name"), m_dataDir);
     filesForm->addRow(QStringLiteral("Rezer program path name"), m_engine);

@@ -12,15 +12,16 @@ COLORREF ToColorRef(const QColor& c) {
                static_cast<uint8_t>(c.blue()));
 }
 
-std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
+std::string Latin1QtGridEnvironment(const QString& s) { return s.toLatin1().toStdString(); }
 
 }  // namespace
 
 GridNumberFormat GridNumberFormatFromLocale(const QLocale& locale) {
     GridNumberFormat f;
-    f.decimalSeparator = Latin1(locale.decimalPoint());
+    f.decimalSeparator = Latin1QtGridEnvironment(locale.decimalPoint());
     const bool grouped = !(locale.numberOptions() & QLocale::OmitGroupSeparator);
-    f.thousandSeparator = grouped ? Latin1(locale.groupSeparator()) : std::string();
+    f.thousandSeparator =
+        grouped ? Latin1QtGridEnvironment(locale.groupSeparator()) : std::string();
     // A separator the 8-bit text cannot hold becomes a plain space.
     if (f.thousandSeparator == "?") f.thousandSeparator = " ";
     if (f.decimalSeparator.empty() || f.decimalSeparator == "?") f.decimalSeparator = ".";

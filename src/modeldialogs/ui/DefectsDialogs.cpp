@@ -17,8 +17,8 @@
 
 namespace {
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
+QString Latin1DefectsDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+std::string TextDefectsDialogs(const QString& text) { return text.toLatin1().toStdString(); }
 
 template <class W>
 W* Named(W* widget, int control) {
@@ -26,19 +26,19 @@ W* Named(W* widget, int control) {
     return widget;
 }
 
-QPushButton* Button(QWidget* parent, const char* text, int control) {
+QPushButton* ButtonDefectsDialogs(QWidget* parent, const char* text, int control) {
     auto* button = Named(new QPushButton(QString::fromLatin1(text), parent), control);
     button->setAutoDefault(false);
     return button;
 }
 
 QLineEdit* MaskedEdit(QWidget* parent, int control, const std::string& text) {
-    auto* edit = Named(new QLineEdit(Latin1(text), parent), control);
+    auto* edit = Named(new QLineEdit(Latin1DefectsDialogs(text), parent), control);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
+QDialogButtonBox* OkCancelDefectsDialogs(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     for (QAbstractButton* button : buttons->buttons())
         if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
@@ -49,7 +49,7 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 void FillList(QListWidget* list, const std::vector<std::string>& names, int selected) {
     const QSignalBlocker block(list);
     list->clear();
-    for (const std::string& name : names) list->addItem(Latin1(name));
+    for (const std::string& name : names) list->addItem(Latin1DefectsDialogs(name));
     list->setCurrentRow(selected);
 }
 
@@ -75,14 +75,14 @@ SetPasswordDialog::SetPasswordDialog(CSetPasswordDlg& data, QWidget* parent)
     layout->addWidget(m_enabled);
     layout->addWidget(new QLabel(
         QStringLiteral("Password used for hiding device defects and model internals"), this));
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelDefectsDialogs(this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SetPasswordDialog::OnOk);
 }
 
 void SetPasswordDialog::OnOk() {
-    m_data.password = Text(m_password->text());
-    m_data.confirm = Text(m_confirm->text());
+    m_data.password = TextDefectsDialogs(m_password->text());
+    m_data.confirm = TextDefectsDialogs(m_confirm->text());
     m_data.enabled = m_enabled->isChecked() ? 1 : 0;
     if (m_data.OnOk()) accept();
 }
@@ -139,15 +139,15 @@ DeviceDefectsDialog::DeviceDefectsDialog(CEditDefectsDlg& data, QWidget* parent)
     shortedRow->addWidget(new QLabel(QStringLiteral("Shorted Pins:"), defect));
     shortedRow->addWidget(m_shortedPins, 1);
     defectLayout->addLayout(shortedRow);
-    QPushButton* accept = Button(defect, "&Accept", 2441);
+    QPushButton* accept = ButtonDefectsDialogs(defect, "&Accept", 2441);
     defectLayout->addWidget(accept);
 
     auto* body = new QHBoxLayout;
     body->addWidget(pins);
     body->addWidget(defect, 1);
 
-    QPushButton* password = Button(this, "Set Password", 2867);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QPushButton* password = ButtonDefectsDialogs(this, "Set Password", 2867);
+    QDialogButtonBox* buttons = OkCancelDefectsDialogs(this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_use);
     bottom->addWidget(password);
@@ -179,19 +179,19 @@ DeviceDefectsDialog::DeviceDefectsDialog(CEditDefectsDlg& data, QWidget* parent)
 
 void DeviceDefectsDialog::ReadControls() {
     m_data.choice = static_cast<DefectChoice>(std::max(0, m_choice->checkedId()));
-    m_data.voltageText = Text(m_voltage->text());
+    m_data.voltageText = TextDefectsDialogs(m_voltage->text());
     m_data.shorted = m_shorted->isChecked() ? 1 : 0;
     m_data.useDefects = m_use->isChecked() ? 1 : 0;
 }
 
 void DeviceDefectsDialog::Push() {
     FillList(m_list, m_data.PinNames(), m_data.selected);
-    m_pinName->setText(Latin1(m_data.pinName));
+    m_pinName->setText(Latin1DefectsDialogs(m_data.pinName));
     if (QAbstractButton* chosen = m_choice->button(static_cast<int>(m_data.choice)))
         chosen->setChecked(true);
-    m_voltage->setText(Latin1(m_data.voltageText));
+    m_voltage->setText(Latin1DefectsDialogs(m_data.voltageText));
     m_shorted->setChecked(m_data.shorted != 0);
-    m_shortedPins->setText(Latin1(m_data.ShortedPinsText()));
+    m_shortedPins->setText(Latin1DefectsDialogs(m_data.ShortedPinsText()));
     m_use->setChecked(m_data.useDefects != 0);
 }
 
@@ -219,14 +219,14 @@ OutputFaultsDialog::OutputFaultsDialog(COutputFaultsDlg& data, QWidget* parent)
     form->addRow(new QLabel(QStringLiteral("* Leave blank for normal behavior"), fault));
     form->addRow(new QLabel(QStringLiteral("e.g. 1, r for"), fault),
                  new QLabel(QStringLiteral("Resistive High"), fault));
-    QPushButton* accept = Button(fault, "&Accept", 2441);
+    QPushButton* accept = ButtonDefectsDialogs(fault, "&Accept", 2441);
     form->addRow(accept);
 
     auto* body = new QHBoxLayout;
     body->addWidget(pins);
     body->addWidget(fault, 1);
-    QPushButton* password = Button(this, "Set Password", 2867);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QPushButton* password = ButtonDefectsDialogs(this, "Set Password", 2867);
+    QDialogButtonBox* buttons = OkCancelDefectsDialogs(this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_use);
     bottom->addWidget(password);
@@ -258,15 +258,15 @@ OutputFaultsDialog::OutputFaultsDialog(COutputFaultsDlg& data, QWidget* parent)
 }
 
 void OutputFaultsDialog::ReadControls() {
-    m_data.forcedText = Text(m_forced->text());
+    m_data.forcedText = TextDefectsDialogs(m_forced->text());
     m_data.useFaults = m_use->isChecked() ? 1 : 0;
 }
 
 void OutputFaultsDialog::Push() {
     FillList(m_list, m_data.PinNames(), m_data.selected);
-    m_pinName->setText(Latin1(m_data.pinName));
-    m_pinType->setText(Latin1(m_data.pinType));
-    m_forced->setText(Latin1(m_data.forcedText));
+    m_pinName->setText(Latin1DefectsDialogs(m_data.pinName));
+    m_pinType->setText(Latin1DefectsDialogs(m_data.pinType));
+    m_forced->setText(Latin1DefectsDialogs(m_data.forcedText));
     m_forced->setEnabled(m_data.forcedEnabled);
     m_use->setChecked(m_data.useFaults != 0);
 }

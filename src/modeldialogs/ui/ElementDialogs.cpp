@@ -16,33 +16,33 @@
 
 namespace {
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
+QString Latin1ElementDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+std::string TextElementDialogs(const QString& text) { return text.toLatin1().toStdString(); }
 
-QPushButton* Button(QWidget* parent, const char* text, int control) {
+QPushButton* ButtonElementDialogs(QWidget* parent, const char* text, int control) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
     button->setObjectName(QString::number(control));
     button->setAutoDefault(false);
     return button;
 }
 
-QLineEdit* Edit(QWidget* parent, int control, const std::string& text) {
-    auto* edit = new QLineEdit(Latin1(text), parent);
+QLineEdit* EditElementDialogs(QWidget* parent, int control, const std::string& text) {
+    auto* edit = new QLineEdit(Latin1ElementDialogs(text), parent);
     edit->setObjectName(QString::number(control));
     return edit;
 }
 
-QComboBox* Combo(QWidget* parent, int control, const std::vector<std::string>& items,
-                 const std::string& text) {
+QComboBox* ComboElementDialogs(QWidget* parent, int control, const std::vector<std::string>& items,
+                               const std::string& text) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::number(control));
     combo->setEditable(true);
-    for (const std::string& item : items) combo->addItem(Latin1(item));
-    combo->setCurrentText(Latin1(text));
+    for (const std::string& item : items) combo->addItem(Latin1ElementDialogs(item));
+    combo->setCurrentText(Latin1ElementDialogs(text));
     return combo;
 }
 
-QLabel* SharedNotice(QWidget* parent, const char* text, bool shown) {
+QLabel* SharedNoticeElementDialogs(QWidget* parent, const char* text, bool shown) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QStringLiteral("2589"));
     label->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
@@ -50,7 +50,7 @@ QLabel* SharedNotice(QWidget* parent, const char* text, bool shown) {
     return label;
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
+QDialogButtonBox* OkCancelElementDialogs(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -86,9 +86,10 @@ QGroupBox* ModelFields(QDialog* dialog, Data& data, std::array<QLineEdit*, 4>& e
     for (size_t k = 0; k < data.fields.size(); ++k) {
         const SwitchModelField& field = data.fields[k];
         const int row = static_cast<int>(k);
-        edits[k] = Edit(dialog, field.control, field.text);
-        QPushButton* tolerance = Button(dialog, "Set Tolerance...", field.toleranceButton);
-        grid->addWidget(new QLabel(Latin1(field.label), box), row, 0);
+        edits[k] = EditElementDialogs(dialog, field.control, field.text);
+        QPushButton* tolerance =
+            ButtonElementDialogs(dialog, "Set Tolerance...", field.toleranceButton);
+        grid->addWidget(new QLabel(Latin1ElementDialogs(field.label), box), row, 0);
         grid->addWidget(edits[k], row, 1);
         grid->addWidget(tolerance, row, 2);
         QObject::connect(tolerance, &QPushButton::clicked, dialog,
@@ -103,11 +104,11 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
                             const std::function<void()>& readControls) {
     auto* box = new QGroupBox(QStringLiteral("Model Title"), dialog);
     auto* layout = new QHBoxLayout(box);
-    title = new QLabel(Latin1(model.modelTitle), box);
+    title = new QLabel(Latin1ElementDialogs(model.modelTitle), box);
     title->setObjectName(QStringLiteral("2288"));
-    shared = SharedNotice(box, sharedText, model.sharedShown);
-    QPushButton* unique = Button(dialog, "Make Model Unique", 2409);
-    QPushButton* rename = Button(dialog, "Rename Model", 2465);
+    shared = SharedNoticeElementDialogs(box, sharedText, model.sharedShown);
+    QPushButton* unique = ButtonElementDialogs(dialog, "Make Model Unique", 2409);
+    QPushButton* rename = ButtonElementDialogs(dialog, "Rename Model", 2465);
     layout->addWidget(title, 1);
     layout->addWidget(shared);
     layout->addWidget(unique);
@@ -119,7 +120,7 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
     QLabel* shown = title;
     QObject::connect(rename, &QPushButton::clicked, dialog, [&model, shown] {
         model.OnRenameModel();
-        shown->setText(Latin1(model.modelTitle));
+        shown->setText(Latin1ElementDialogs(model.modelTitle));
     });
     return box;
 }
@@ -131,12 +132,12 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
 SwitchDialog::SwitchDialog(CSwitchDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_title(Edit(this, 2286, data.partTitle)),
+      m_title(EditElementDialogs(this, 2286, data.partTitle)),
       m_acrossPart(new QRadioButton(QStringLiteral("Voltage across part"), this)),
       m_acrossNodes(new QRadioButton(QStringLiteral("Voltage across nodes"), this)),
-      m_part(Combo(this, 2040, data.partChoices, data.controllingPart)),
-      m_positive(Combo(this, 2763, data.nodeChoices, data.positiveNode)),
-      m_reference(Combo(this, 2765, data.nodeChoices, data.referenceNode)) {
+      m_part(ComboElementDialogs(this, 2040, data.partChoices, data.controllingPart)),
+      m_positive(ComboElementDialogs(this, 2763, data.nodeChoices, data.positiveNode)),
+      m_reference(ComboElementDialogs(this, 2765, data.nodeChoices, data.referenceNode)) {
     setWindowTitle(QString::fromLatin1(CSwitchDlg::kCaption));
     m_acrossPart->setObjectName(QStringLiteral("2768"));
     m_acrossNodes->setObjectName(QStringLiteral("2771"));
@@ -154,7 +155,7 @@ SwitchDialog::SwitchDialog(CSwitchDlg& data, QWidget* parent)
 
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(control);
@@ -182,14 +183,15 @@ void SwitchDialog::EnableControlForm() {
 }
 
 void SwitchDialog::ReadControls() {
-    m_data.partTitle = Text(m_title->text());
+    m_data.partTitle = TextElementDialogs(m_title->text());
     m_data.controlForm =
         m_acrossNodes->isChecked() ? CSwitchDlg::kAcrossNodes : CSwitchDlg::kAcrossPart;
-    m_data.controllingPart = Text(m_part->currentText());
-    m_data.positiveNode = Text(m_positive->currentText());
-    m_data.referenceNode = Text(m_reference->currentText());
+    m_data.controllingPart = TextElementDialogs(m_part->currentText());
+    m_data.positiveNode = TextElementDialogs(m_positive->currentText());
+    m_data.referenceNode = TextElementDialogs(m_reference->currentText());
     m_data.initialState = m_state->checkedId() < 0 ? kStateUnknown : m_state->checkedId();
-    for (size_t k = 0; k < m_fields.size(); ++k) m_data.fields[k].text = Text(m_fields[k]->text());
+    for (size_t k = 0; k < m_fields.size(); ++k)
+        m_data.fields[k].text = TextElementDialogs(m_fields[k]->text());
 }
 
 // ---- current-controlled switch ------------------------------------------------------------------
@@ -197,13 +199,13 @@ void SwitchDialog::ReadControls() {
 CSwitchDialog::CSwitchDialog(CCSwitchDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_title(Edit(this, 2286, data.partTitle)),
-      m_source(Combo(this, 2043, data.sourceChoices, data.controllingSource)) {
+      m_title(EditElementDialogs(this, 2286, data.partTitle)),
+      m_source(ComboElementDialogs(this, 2043, data.sourceChoices, data.controllingSource)) {
     setWindowTitle(QString::fromLatin1(CCSwitchDlg::kCaption));
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
     titles->addRow(QStringLiteral("Controlling Ammeter or Voltage Source"), m_source);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(InitialState(this, m_state, data.initialState));
@@ -218,10 +220,11 @@ CSwitchDialog::CSwitchDialog(CCSwitchDlg& data, QWidget* parent)
 }
 
 void CSwitchDialog::ReadControls() {
-    m_data.partTitle = Text(m_title->text());
-    m_data.controllingSource = Text(m_source->currentText());
+    m_data.partTitle = TextElementDialogs(m_title->text());
+    m_data.controllingSource = TextElementDialogs(m_source->currentText());
     m_data.initialState = m_state->checkedId() < 0 ? kStateUnknown : m_state->checkedId();
-    for (size_t k = 0; k < m_fields.size(); ++k) m_data.fields[k].text = Text(m_fields[k]->text());
+    for (size_t k = 0; k < m_fields.size(); ++k)
+        m_data.fields[k].text = TextElementDialogs(m_fields[k]->text());
 }
 
 // ---- resistor with a temperature model
@@ -230,20 +233,21 @@ void CSwitchDialog::ReadControls() {
 ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_title(Edit(this, 2286, data.partTitle)),
-      m_resistance(Edit(this, 2025, data.resistanceText)),
-      m_temperature(Edit(this, 2124, data.temperatureText)),
-      m_tc1(Edit(this, 2865, data.tc1Text)),
-      m_tc2(Edit(this, 2113, data.tc2Text)),
-      m_modelTitle(Edit(this, 2020, data.model.modelTitle)) {
+      m_title(EditElementDialogs(this, 2286, data.partTitle)),
+      m_resistance(EditElementDialogs(this, 2025, data.resistanceText)),
+      m_temperature(EditElementDialogs(this, 2124, data.temperatureText)),
+      m_tc1(EditElementDialogs(this, 2865, data.tc1Text)),
+      m_tc2(EditElementDialogs(this, 2113, data.tc2Text)),
+      m_modelTitle(EditElementDialogs(this, 2020, data.model.modelTitle)) {
     setWindowTitle(QString::fromLatin1(CResistorModelDlg::kCaption));
     m_modelTitle->setReadOnly(true);
     m_modelTitle->setMaxLength(static_cast<int>(CResistorModelDlg::kModelTitleLimit));
-    QPushButton* tolerance = Button(this, "Set Reistance Tolerance...", 501);
-    QPushButton* unique = Button(this, "Make Model Unique", 2409);
-    QPushButton* rename = Button(this, "Rename Model", 2465);
-    QPushButton* select = Button(this, "Select Model", 2468);
-    QLabel* shared = SharedNotice(this, "**MODEL IS SHARED**", data.model.sharedShown);
+    QPushButton* tolerance = ButtonElementDialogs(this, "Set Reistance Tolerance...", 501);
+    QPushButton* unique = ButtonElementDialogs(this, "Make Model Unique", 2409);
+    QPushButton* rename = ButtonElementDialogs(this, "Rename Model", 2465);
+    QPushButton* select = ButtonElementDialogs(this, "Select Model", 2468);
+    QLabel* shared =
+        SharedNoticeElementDialogs(this, "**MODEL IS SHARED**", data.model.sharedShown);
 
     auto* instance = new QFormLayout;
     instance->addRow(QStringLiteral("Part Reference Name"), m_title);
@@ -273,7 +277,7 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     commands->addStretch(1);
     modelLayout->addLayout(commands);
 
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(instance);
     layout->addWidget(modelBox);
@@ -294,32 +298,32 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         m_data.model.OnRenameModel();
-        m_modelTitle->setText(Latin1(m_data.model.modelTitle));
+        m_modelTitle->setText(Latin1ElementDialogs(m_data.model.modelTitle));
     });
 }
 
 void ResistorModelDialog::ReadControls() {
-    m_data.partTitle = Text(m_title->text());
-    m_data.resistanceText = Text(m_resistance->text());
-    m_data.temperatureText = Text(m_temperature->text());
-    m_data.tc1Text = Text(m_tc1->text());
-    m_data.tc2Text = Text(m_tc2->text());
+    m_data.partTitle = TextElementDialogs(m_title->text());
+    m_data.resistanceText = TextElementDialogs(m_resistance->text());
+    m_data.temperatureText = TextElementDialogs(m_temperature->text());
+    m_data.tc1Text = TextElementDialogs(m_tc1->text());
+    m_data.tc2Text = TextElementDialogs(m_tc2->text());
 }
 
 // ---- model name
 // ------------------------------------------------------------------------------------
 
 ModelNameDialog::ModelNameDialog(ModelNamePrompt& data, QWidget* parent)
-    : QDialog(parent), m_data(data), m_name(Edit(this, 2200, data.name)) {
+    : QDialog(parent), m_data(data), m_name(EditElementDialogs(this, 2200, data.name)) {
     setWindowTitle(QStringLiteral("Model Name"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Model Name (for database storage)"), m_name);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_data.name = Text(m_name->text());
+        m_data.name = TextElementDialogs(m_name->text());
         accept();
     });
 }

@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "parts/ui/FormHelpers.h"
+
+using namespace part_forms;
+
 namespace {
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
 // Fills a drop-down list and selects the entry equal to `current`, if any.
 void Fill(QComboBox* list, const std::vector<std::string>& entries, const std::string& current) {
