@@ -39,7 +39,7 @@ PortPart* Probe(DigitalCircuit& c, const std::string& name, const std::vector<CW
     return part;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> out;
     size_t start = 0;
     for (;;) {
@@ -84,7 +84,7 @@ TEST(DigitalTraceRoad, ACounterRunRecordsItsCountIntoTracesAndTheTable) {
                                  << trace->History().GetCount();
     for (size_t i = 1; i < counts.size(); ++i) EXPECT_EQ(counts[i], (counts[i - 1] + 1) % 4);
 
-    const std::vector<std::string> lines = Lines(results.BuildTraceTable());
+    const std::vector<std::string> lines = TextLines(results.BuildTraceTable());
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0], "counter");
     EXPECT_EQ(lines[1], "Time   COUNT     CLK");

@@ -43,10 +43,10 @@ std::unique_ptr<CSymbol> SymbolWithPins(const std::vector<std::string>& pins) {
 
 constexpr int kRam16 = 5;
 
-class PartsHooks : public ChoosePartHooks {
+class GeneralPartsHooks : public ChoosePartHooks {
 public:
-    explicit PartsHooks(PartsDatabase* parts) : m_parts(parts) { m_before = Install(this); }
-    ~PartsHooks() override { Install(m_before); }
+    explicit GeneralPartsHooks(PartsDatabase* parts) : m_parts(parts) { m_before = Install(this); }
+    ~GeneralPartsHooks() override { Install(m_before); }
     PartsDatabase* GetParts() override { return m_parts; }
 
 private:
@@ -171,7 +171,7 @@ TEST_F(ModelGeneralDialog, AnEmptyNameIsRefused) {
 }
 
 TEST_F(ModelGeneralDialog, EditPropertiesHoldsTheRunAndTakesTheCopyOnOk) {
-    PartsHooks hooks(&parts);
+    GeneralPartsHooks hooks(&parts);
     struct Case {
         bool ok;
         int runMode;
@@ -259,7 +259,7 @@ TEST_F(ModelGeneralDialog, PinAndInitialStateButtonsWorkOnTheCopy) {
 }
 
 TEST_F(ModelGeneralDialog, CancelAfterPowerEditsLeavesTheModel) {
-    PartsHooks hooks(&parts);
+    GeneralPartsHooks hooks(&parts);
     Placed u(58);
     u.model->SetCapIn("3p");
     const std::string iccBefore = u.model->staticI.GetText();
@@ -345,7 +345,7 @@ protected:
 };
 
 TEST_F(RamProperties, SetDataFileThenOkNamesModelAndPart) {
-    PartsHooks hooks(&parts);
+    GeneralPartsHooks hooks(&parts);
     Placed u(kRam16);
     auto* ram = dynamic_cast<TRAM16x4*>(u.model);
     ASSERT_NE(ram, nullptr);

@@ -33,7 +33,7 @@ QString Write(const QTemporaryDir& dir, const char* name, const std::string& byt
     return path;
 }
 
-void Type(QWidget* view, const QString& text) {
+void TypeInView(QWidget* view, const QString& text) {
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(view, &press);
@@ -102,13 +102,13 @@ TEST_F(TextWindowTest, AnOpenedFileShowsInItsWindowAndSavesItsEdits) {
     EXPECT_EQ(doc->m_pProject->GetTitle(), "notes");
 
     view->moveCursor(QTextCursor::End);
-    Type(view, "third");
+    TypeInView(view, "third");
     EXPECT_TRUE(doc->IsModified());
     frame.RunCommand(ID_FILE_SAVE);
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(Bytes(path), std::string("first line\r\nsecond line\r\nthird") + '\0');
     EXPECT_FALSE(doc->IsModified());
-    Type(view, "!");
+    TypeInView(view, "!");
     EXPECT_TRUE(doc->IsModified()) << "an edit after a save marks it again";
     doc->SetModifiedFlag(false);
 
@@ -142,7 +142,7 @@ TEST_F(TextWindowTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
     CTextDoc* doc = Open(path);
     CTextView* view = ViewOf(doc);
     ASSERT_NE(view, nullptr);
-    Type(view, "x");
+    TypeInView(view, "x");
     QMdiSubWindow* window = workbench->Frame()->MdiArea()->activeSubWindow();
 
     ui.Answer(MsgAnswer::Cancel);
