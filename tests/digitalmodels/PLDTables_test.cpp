@@ -50,7 +50,7 @@ struct Register {
     TModelPin* Q() { return model.FindModelPin("Q"); }
     // One evaluation: the controls' drive levels, the update, the output
     // driven as scheduled, the clock's level stored.
-    void PldStep() {
+    void Step() {
         ff.Update();
         Q()->driveLevel = Q()->newLevel;
         Q()->driveStrength = Q()->newStrength;
@@ -58,7 +58,7 @@ struct Register {
     }
 };
 
-struct PldStep {
+struct Step {
     std::vector<std::pair<const char*, int>> levels;
     int q;
     int strength;
@@ -69,7 +69,7 @@ struct UpdateCase {
     std::vector<std::pair<int, const char*>> bindings;  // slot, pin name
     bool latch;
     int initialQ;
-    std::vector<PldStep> steps;
+    std::vector<Step> steps;
 };
 
 TEST(FFplaUpdate, StepsOfRegistersAndLatches) {
@@ -147,7 +147,7 @@ TEST(FFplaUpdate, StepsOfRegistersAndLatches) {
         r.Q()->driveLevel = r.Q()->newLevel = k.initialQ;
         r.ff.state = k.initialQ;
         int n = 0;
-        for (const PldStep& s : k.steps) {
+        for (const Step& s : k.steps) {
             for (const auto& [pinName, level] : s.levels)
                 r.model.FindModelPin(pinName)->driveLevel = level;
             r.Step();
