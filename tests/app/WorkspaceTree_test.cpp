@@ -9,15 +9,15 @@ namespace {
 
 // The tree as text: one line per item, indented by depth, with its picture
 // and a * when bold.
-void Write(const TreeItem& item, int depth, std::string& out) {
+void WriteOutline(const TreeItem& item, int depth, std::string& out) {
     out += std::string(depth * 2, ' ') + item.text + " [" + std::to_string(item.image) + "]" +
            (item.bold ? "*" : "") + "\n";
-    for (const auto& child : item.children) Write(*child, depth + 1, out);
+    for (const auto& child : item.children) WriteOutline(*child, depth + 1, out);
 }
 
 std::string TreeOutline(const WorkspaceTree& tree) {
     std::string out;
-    if (tree.Root()) Write(*tree.Root(), 0, out);
+    if (tree.Root()) WriteOutline(*tree.Root(), 0, out);
     return out;
 }
 

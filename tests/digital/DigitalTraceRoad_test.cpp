@@ -18,7 +18,7 @@ using traces::PortPart;
 namespace {
 
 // A probe part on the given wires, placed in the circuit's part list.
-PortPart* Probe(DigitalCircuit& c, const std::string& name, const std::vector<CWire*>& wires) {
+PortPart* ProbeTrace(DigitalCircuit& c, const std::string& name, const std::vector<CWire*>& wires) {
     auto* model = new traces::RecordingProbe;
     std::vector<std::string> pins;
     for (size_t i = 0; i < wires.size(); ++i) {
@@ -56,8 +56,8 @@ TEST(DigitalTraceRoad, ACounterRunRecordsItsCountIntoTracesAndTheTable) {
     c.doc.SetCircuitMode(0);
     c.doc.initialConditionMode = 0;
     ClockedCounter counter(c, 2);
-    PortPart* count = Probe(c, "COUNT", counter.counter->q);
-    Probe(c, "CLK", {c.doc.FindWireByName("clk")});
+    PortPart* count = ProbeTrace(c, "COUNT", counter.counter->q);
+    ProbeTrace(c, "CLK", {c.doc.FindWireByName("clk")});
     c.doc.LinkPartTraces();
     CDigitalSimResDoc& results = *c.doc.GetDigitalResults();
     results.title = "counter";

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::unique_ptr<CSymbol> SymbolWithPins(const std::vector<std::string>& pins) {
+std::unique_ptr<CSymbol> GeneralSymbolWithPins(const std::vector<std::string>& pins) {
     auto symbol = std::make_unique<CSymbol>();
     for (size_t k = 0; k < pins.size(); ++k) {
         auto pin = CPin::CPinAt(0, static_cast<int32_t>(96 * k));
@@ -65,7 +65,7 @@ struct Placed {
         std::vector<std::string> names;
         for (int i = 0; i < model->GetModelPinCount(); ++i)
             names.push_back(model->GetModelPin(i)->GetName());
-        part = new CPart(SymbolWithPins(names), model, &doc);
+        part = new CPart(GeneralSymbolWithPins(names), model, &doc);
         model->Release();
         model->SetOwnerPart(part);
         model->SetDocument(&doc);

@@ -102,8 +102,9 @@ struct DrawnRegister {
 };
 
 // Clocks each value into the register; what Q holds after each.
-std::vector<int> Clock(CCktDoc& doc, const std::function<TestSource*(const std::string&)>& source,
-                       const std::function<int()>& q, const std::vector<int>& values) {
+std::vector<int> SubcktClock(CCktDoc& doc,
+                             const std::function<TestSource*(const std::string&)>& source,
+                             const std::function<int()>& q, const std::vector<int>& values) {
     doc.initialConditionMode = 0;
     doc.alertViolations = 0;
     doc.ResetDigitalSim(0);
@@ -142,13 +143,14 @@ TEST(SubcktPartRoad, TheCircuitsUpdateLinksTheTextAndTheRegisterRuns) {
     }
     EXPECT_EQ(clockPins, 4);
     const auto source = [&](const std::string& pin) { return reg.Source(pin); };
-    EXPECT_EQ(Clock(
+    EXPECT_EQ(SubcktClock(
                   doc, source, [&] { return reg.Q(); }, kValues),
               kValues);
     // A second update rebuilds the inner wiring and links it again.
     doc.wiringOutOfDate = true;
     ASSERT_TRUE(doc.UpdateWires(false, false, false));
-    EXPECT_EQ(Clock(doc, source, [&] { return reg.Q(); }, {3, 12}), (std::vector<int>{3, 12}));
+    EXPECT_EQ(SubcktClock(doc, source, [&] { return reg.Q(); }, {3, 12}),
+              (std::vector<int>{3, 12}));
 }
 
 TEST(SubcktPartRoad, SavedAndOpenedAtEachVersionRunsTheSame) {
@@ -196,7 +198,7 @@ TEST(SubcktPartRoad, SavedAndOpenedAtEachVersionRunsTheSame) {
             }
             return value;
         };
-        EXPECT_EQ(Clock(copy, source, q, kValues), kValues) << version;
+        EXPECT_EQ(SubcktClock(copy, source, q, kValues), kValues) << version;
     }
 }
 

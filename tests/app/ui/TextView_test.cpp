@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string Bytes(const QString& path) {
+std::string FileBytes(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -106,7 +106,7 @@ TEST_F(TextWindowTest, AnOpenedFileShowsInItsWindowAndSavesItsEdits) {
     EXPECT_TRUE(doc->IsModified());
     frame.RunCommand(ID_FILE_SAVE);
     EXPECT_TRUE(ui.Texts().empty());
-    EXPECT_EQ(Bytes(path), std::string("first line\r\nsecond line\r\nthird") + '\0');
+    EXPECT_EQ(FileBytes(path), std::string("first line\r\nsecond line\r\nthird") + '\0');
     EXPECT_FALSE(doc->IsModified());
     TypeInView(view, "!");
     EXPECT_TRUE(doc->IsModified()) << "an edit after a save marks it again";
@@ -134,7 +134,7 @@ TEST_F(TextWindowTest, AFileThisProgramWroteComesBackByteForByte) {
     EXPECT_EQ(shown, std::string("a\tb\xA0"
                                  "c\r\n\xE9t\xE9\r\n"));
     ASSERT_TRUE(doc->DoFileSave());
-    EXPECT_EQ(Bytes(path), bytes);
+    EXPECT_EQ(FileBytes(path), bytes);
 }
 
 TEST_F(TextWindowTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
@@ -156,7 +156,7 @@ TEST_F(TextWindowTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
     EXPECT_TRUE(window->close());
     QApplication::processEvents();
     EXPECT_EQ(OpenCount(), 0);
-    EXPECT_EQ(Bytes(path), "draft\n") << "No leaves the file as it was";
+    EXPECT_EQ(FileBytes(path), "draft\n") << "No leaves the file as it was";
 }
 
 TEST_F(TextWindowTest, TheSameFileTwiceActivatesItsWindow) {
