@@ -9,7 +9,7 @@ namespace {
 using namespace clocked;
 
 constexpr int k7490 = 111, k7492 = 113, k7493 = 114, k74176 = 155, k74177 = 156;
-const PinSetup kRippleCounterPins{{"QA", "QB", "QC", "QD"}, {}, {}};
+const PinSetup kRipplePins{{"QA", "QB", "QC", "QD"}, {}, {}};
 const std::vector<std::string> kQ{"QA", "QB", "QC", "QD"};
 
 std::vector<In> At(int value) {
@@ -40,7 +40,7 @@ void ViolateFirstClock(CDigitalModel& model, const Case& k) {
 }
 
 TEST(RippleCounters, EdgeCases) {
-    RunTable(k7490, kRippleCounterPins,
+    RunTable(k7490, kRipplePins,
              {{"all resets at 1: 9", Resets(1, 1, 1, 1, 0, 0), {}, At(3), Is(9)},
               {"R0 with R91 unknown holds", Resets(1, 1, X, 1, 0, 0), {}, At(3), Is(3)},
               {"R0 with R91 at 0 clears", Resets(1, 1, 0, 1, 0, 0), {}, At(3), Is(0)},
@@ -70,11 +70,11 @@ TEST(RippleCounters, EdgeCases) {
               {"violation on CKA, option off: counts", Resets(0, 0, 0, 0, 0, 0), kFellA, At(2),
                Is(3), false, true, false}},
              ViolateFirstClock);
-    RunTable(k7493, kRippleCounterPins,
+    RunTable(k7493, kRipplePins,
              {{"CKB from 7 wraps", Resets0(0, 0, 0, 0), kFellB, At(14), Is(0)},
               {"R0 clears", Resets0(1, 1, 0, 0), kFellB, At(14), Is(0)},
               {"R0 unknown holds", Resets0(1, X, 0, 0), kFellB, At(14), Is(14)}});
-    RunTable(k74176, kRippleCounterPins,
+    RunTable(k74176, kRipplePins,
              {{"Clr and Load: 0", Latch(1, 1, 0, 0, 7), {}, At(3), Is(0)},
               {"Load: Q follows the data", Latch(0, 1, 0, 0, 7), {}, At(3), Is(7)},
               {"counts on Clk1", Latch(0, 0, 0, 0), {{"Clk1", 1}}, At(4), Is(5)},
@@ -84,19 +84,19 @@ TEST(RippleCounters, EdgeCases) {
                {},
                At(4),
                Is(-1)}});
-    RunTable(k74177, kRippleCounterPins,
+    RunTable(k74177, kRipplePins,
              {{"Load undriven: all unknown", Latch(0, U, 0, 0), {}, At(4), Is(-1)},
               {"wraps 7 to 0 on Clk2", Latch(0, 0, 0, 0), {{"Clk2", 1}}, At(14), Is(0)}});
 }
 
 TEST(RippleCounters, MissingPins) {
     devicetable::ExpectSkippedWithout(
-        {{k7490, kRippleCounterPins, "R92", "One or more pins are not defined."},
-         {k7493, kRippleCounterPins, "QD", "One or more pins are not defined."},
-         {k74176, kRippleCounterPins, "Clk2", "One or more pins are not defined."}});
+        {{k7490, kRipplePins, "R92", "One or more pins are not defined."},
+         {k7493, kRipplePins, "QD", "One or more pins are not defined."},
+         {k74176, kRipplePins, "Clk2", "One or more pins are not defined."}});
     // Without Load a 74177 counts as if Load were 0.
     DigitalCircuit c;
-    CDigitalModel* model = c.Add("U1", k74177, kRippleCounterPins);
+    CDigitalModel* model = c.Add("U1", k74177, kRipplePins);
     model->FindModelPin("Load")->m_name = "gone";
     model->FindModelPin("gone")->SetKind(kDirectionOutput);
     Case k{"counts without Load", Latch(0, 0, 0, 0), {{"Clk1", 1}}, At(4), Is(5)};
@@ -109,7 +109,7 @@ TEST(RippleCounters, MissingPins) {
 std::vector<int> Pulses(int type, const char* clock, int pulses, bool qaToCkb) {
     std::vector<int> seen;
     DigitalCircuit c;
-    CDigitalModel* model = c.Add("U1", type, kRippleCounterPins);
+    CDigitalModel* model = c.Add("U1", type, kRipplePins);
     TModelPin* qa = model->FindModelPin("QA");
     const auto evaluate = [&](const std::vector<In>& in, const std::vector<In>& was) {
         Prepare(c, *model, {"", in, was}, ViolateBaseRecords);

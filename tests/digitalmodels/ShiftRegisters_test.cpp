@@ -7,27 +7,27 @@ namespace {
 using namespace clocked;
 
 constexpr int k7491 = 112, k7495 = 166, kUniv = 28, k74164 = 157;
-const PinSetup kShift7491Pins{{"QH", "QH'"}, {}, {}};
+const PinSetup k7491Pins{{"QH", "QH'"}, {}, {}};
 const PinSetup k7495Pins{{"Q1", "Q2", "Q3", "Q4"}, {}, {}};
 const PinSetup kUnivPins{{"QA", "QB", "QC", "QD", "QE", "QF", "QG", "QH"}, {}, {}};
-const PinSetup kShift164Pins{{"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"}, {}, {}};
+const PinSetup k164Pins{{"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"}, {}, {}};
 
-std::vector<In> ShiftBits(const std::vector<std::string>& names, int value) {
+std::vector<In> Bits(const std::vector<std::string>& names, int value) {
     std::vector<In> in;
     for (size_t i = 0; i < names.size(); ++i) in.push_back({names[i], (value >> i) & 1});
     return in;
 }
-std::vector<Out> ShiftIs(const std::vector<std::string>& names, int value, int strength = 3) {
+std::vector<Out> Is(const std::vector<std::string>& names, int value, int strength = 3) {
     std::vector<Out> out;
     for (size_t i = 0; i < names.size(); ++i)
         out.push_back({names[i], value < 0 ? -1 : (value >> i) & 1, strength});
     return out;
 }
-const std::vector<std::string> kShiftQ4{"Q1", "Q2", "Q3", "Q4"};
+const std::vector<std::string> kQ4{"Q1", "Q2", "Q3", "Q4"};
 const std::vector<std::string> kD4{"D1", "D2", "D3", "D4"};
 const std::vector<std::string> kUnivQ{"QA", "QB", "QC", "QD", "QE", "QF", "QG", "QH"};
 const std::vector<std::string> kUnivD{"A", "B", "C", "D", "E", "F", "G", "H"};
-const std::vector<std::string> kShiftQ8{"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"};
+const std::vector<std::string> kQ8{"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"};
 
 TEST(ShiftRegister7491, ABitPassesAfterEightClocks) {
     std::vector<Case> steps;
@@ -41,12 +41,12 @@ TEST(ShiftRegister7491, ABitPassesAfterEightClocks) {
     for (int i = 2; i < 8; ++i) clock(1, 0, {{"QH", 0}, {"QH'", 1}});
     clock(0, 0, {{"QH", 1}, {"QH'", 0}});
     clock(0, 0, {{"QH", 0}, {"QH'", 1}});
-    RunSequence(k7491, kShift7491Pins, steps);
+    RunSequence(k7491, k7491Pins, steps);
 }
 
 TEST(ShiftRegister7491, UnknownClockShowsUnknownButKeepsTheStages) {
     DigitalCircuit c;
-    auto* model = c.Add<T7491>("U1", k7491, kShift7491Pins);
+    auto* model = c.Add<T7491>("U1", k7491, k7491Pins);
     model->stages = {0, 0, 0, 0, 0, 0, 0, 1};
     RunCase(c, *model,
             {"undriven", {{"Clk", U}, {"A", 1}, {"B", 1}}, {}, {}, {{"QH", X, 1}, {"QH'", X, 1}}},
@@ -66,74 +66,58 @@ TEST(ShiftRegister7491, UnknownClockShowsUnknownButKeepsTheStages) {
 TEST(ShiftRegister7495, LoadsShiftsAndHolds) {
     const auto in = [](int mode, int clk1, int clk2, int ser, int data) {
         std::vector<In> v{{"Mode", mode}, {"Clk1", clk1}, {"Clk2", clk2}, {"Ser", ser}};
-        for (const In& d : ShiftBits(kD4, data)) v.push_back(d);
+        for (const In& d : Bits(kD4, data)) v.push_back(d);
         return v;
     };
-    RunTable(k7495, k7495Pins,
-             {{"mode 1 loads on Clk2",
-               in(1, 0, 0, 0, 9),
-               {{"Clk2", 1}},
-               ShiftBits(kShiftQ4, 6),
-               ShiftIs(kShiftQ4, 9)},
-              {"mode 1 ignores Clk1",
-               in(1, 0, 0, 0, 9),
-               {{"Clk1", 1}},
-               ShiftBits(kShiftQ4, 6),
-               ShiftIs(kShiftQ4, 6)},
-              {"mode 0 shifts on Clk1",
-               in(0, 0, 0, 1, 0),
-               {{"Clk1", 1}},
-               ShiftBits(kShiftQ4, 6),
-               ShiftIs(kShiftQ4, 13)},
-              {"mode unknown after the reset instant",
-               in(X, 0, 0, 1, 0),
-               {},
-               ShiftBits(kShiftQ4, 6),
-               ShiftIs(kShiftQ4, -1)},
-              {"mode unknown at the reset instant",
-               in(X, 0, 0, 1, 0),
-               {},
-               ShiftBits(kShiftQ4, 6),
-               ShiftIs(kShiftQ4, 6),
-               true},
-              {"violation with the option on",
-               in(0, 0, 0, 1, 0),
-               {{"Clk1", 1}},
-               ShiftBits(kShiftQ4, 6),
-               ShiftIs(kShiftQ4, -1),
-               false,
-               true,
-               true}});
+    RunTable(
+        k7495, k7495Pins,
+        {{"mode 1 loads on Clk2", in(1, 0, 0, 0, 9), {{"Clk2", 1}}, Bits(kQ4, 6), Is(kQ4, 9)},
+         {"mode 1 ignores Clk1", in(1, 0, 0, 0, 9), {{"Clk1", 1}}, Bits(kQ4, 6), Is(kQ4, 6)},
+         {"mode 0 shifts on Clk1", in(0, 0, 0, 1, 0), {{"Clk1", 1}}, Bits(kQ4, 6), Is(kQ4, 13)},
+         {"mode unknown after the reset instant", in(X, 0, 0, 1, 0), {}, Bits(kQ4, 6), Is(kQ4, -1)},
+         {"mode unknown at the reset instant",
+          in(X, 0, 0, 1, 0),
+          {},
+          Bits(kQ4, 6),
+          Is(kQ4, 6),
+          true},
+         {"violation with the option on",
+          in(0, 0, 0, 1, 0),
+          {{"Clk1", 1}},
+          Bits(kQ4, 6),
+          Is(kQ4, -1),
+          false,
+          true,
+          true}});
 }
 
 TEST(UniversalRegister, EightStages) {
     const auto in = [](int clr, int s0, int s1, int clk, int sr, int sl, int data = 0) {
         std::vector<In> v{{"Clr", clr}, {"S0", s0},    {"S1", s1},
                           {"Clk", clk}, {"SRSer", sr}, {"SlSer", sl}};
-        for (const In& d : ShiftBits(kUnivD, data)) v.push_back(d);
+        for (const In& d : Bits(kUnivD, data)) v.push_back(d);
         return v;
     };
     const std::vector<In> rose{{"Clk", 0}};
-    RunTable(
-        kUniv, kUnivPins,
-        {{"shift left: QH takes SlSer", in(1, 0, 1, 1, 0, 1), rose, ShiftBits(kUnivQ, 0x81),
-          ShiftIs(kUnivQ, 0xC0)},
-         {"shift right: QA takes SRSer", in(1, 1, 0, 1, 1, 0), rose, ShiftBits(kUnivQ, 0x81),
-          ShiftIs(kUnivQ, 0x03)},
-         {"load", in(1, 1, 1, 1, 0, 0, 0x5A), rose, ShiftBits(kUnivQ, 0), ShiftIs(kUnivQ, 0x5A)},
-         {"hold", in(1, 0, 0, 1, 1, 1, 0x5A), rose, ShiftBits(kUnivQ, 0x33), ShiftIs(kUnivQ, 0x33)},
-         {"Clr low clears regardless", in(0, 1, 1, 1, 0, 0, 0x5A), rose, ShiftBits(kUnivQ, 0x33),
-          ShiftIs(kUnivQ, 0)},
-         {"Clr undriven: all unknown",
-          in(U, 1, 1, 1, 0, 0),
-          {},
-          ShiftBits(kUnivQ, 0x33),
-          ShiftIs(kUnivQ, -1)},
-         {"mode unknown after the reset instant",
-          in(1, X, 0, 1, 0, 0),
-          {},
-          ShiftBits(kUnivQ, 0x33),
-          ShiftIs(kUnivQ, -1)}});
+    RunTable(kUniv, kUnivPins,
+             {{"shift left: QH takes SlSer", in(1, 0, 1, 1, 0, 1), rose, Bits(kUnivQ, 0x81),
+               Is(kUnivQ, 0xC0)},
+              {"shift right: QA takes SRSer", in(1, 1, 0, 1, 1, 0), rose, Bits(kUnivQ, 0x81),
+               Is(kUnivQ, 0x03)},
+              {"load", in(1, 1, 1, 1, 0, 0, 0x5A), rose, Bits(kUnivQ, 0), Is(kUnivQ, 0x5A)},
+              {"hold", in(1, 0, 0, 1, 1, 1, 0x5A), rose, Bits(kUnivQ, 0x33), Is(kUnivQ, 0x33)},
+              {"Clr low clears regardless", in(0, 1, 1, 1, 0, 0, 0x5A), rose, Bits(kUnivQ, 0x33),
+               Is(kUnivQ, 0)},
+              {"Clr undriven: all unknown",
+               in(U, 1, 1, 1, 0, 0),
+               {},
+               Bits(kUnivQ, 0x33),
+               Is(kUnivQ, -1)},
+              {"mode unknown after the reset instant",
+               in(1, X, 0, 1, 0, 0),
+               {},
+               Bits(kUnivQ, 0x33),
+               Is(kUnivQ, -1)}});
     // Right after a reset that left the outputs undriven, shifted outputs
     // are driven strongly.
     RunTable(kUniv, kUnivPins,
@@ -157,7 +141,7 @@ TEST(UniversalRegister, FourStagesWhenAGroupIsIncomplete) {
         DigitalCircuit c;
         CDigitalModel* model = c.Add("U1", kUniv, kUnivPins);
         model->FindModelPin(gone)->m_name = "gone";
-        Case k{gone, shiftLeft, {{"Clk", 0}}, ShiftBits(kUnivQ, 0)};
+        Case k{gone, shiftLeft, {{"Clk", 0}}, Bits(kUnivQ, 0)};
         if (std::string(gone) == "QF") k.driven.erase(k.driven.begin() + 5);
         k.outputs = {{"QD", 1}, {"QC", 0}};
         RunCase(c, *model, k, ViolateBaseRecords);
@@ -172,7 +156,7 @@ TEST(UniversalRegister, FourStagesWhenAGroupIsIncomplete) {
             {"load without H",
              {{"Clr", 1}, {"S0", 1}, {"S1", 1}, {"Clk", 1}, {"A", 1}, {"G", 1}},
              {{"Clk", 0}},
-             ShiftBits(kUnivQ, 0),
+             Bits(kUnivQ, 0),
              {{"QA", 1}, {"QG", 0}}},
             ViolateBaseRecords);
 }
@@ -183,41 +167,36 @@ TEST(ShiftRegister74164, ShiftsInAAndB) {
     };
     const std::vector<In> rose{{"Clk", 0}};
     RunTable(
-        k74164, kShift164Pins,
-        {{"A undriven: unknown and undriven",
-          in(0, 0, U, 1),
-          {},
-          ShiftBits(kShiftQ8, 5),
-          ShiftIs(kShiftQ8, -1, 0)},
-         {"clear", in(1, 1, 1, 1), rose, ShiftBits(kShiftQ8, 5), ShiftIs(kShiftQ8, 0)},
-         {"shift in 1 AND 1", in(0, 1, 1, 1), rose, ShiftBits(kShiftQ8, 5), ShiftIs(kShiftQ8, 11)},
-         {"shift in 1 AND 0", in(0, 1, 1, 0), rose, ShiftBits(kShiftQ8, 5),
-          ShiftIs(kShiftQ8, 10)}});
+        k74164, k164Pins,
+        {{"A undriven: unknown and undriven", in(0, 0, U, 1), {}, Bits(kQ8, 5), Is(kQ8, -1, 0)},
+         {"clear", in(1, 1, 1, 1), rose, Bits(kQ8, 5), Is(kQ8, 0)},
+         {"shift in 1 AND 1", in(0, 1, 1, 1), rose, Bits(kQ8, 5), Is(kQ8, 11)},
+         {"shift in 1 AND 0", in(0, 1, 1, 0), rose, Bits(kQ8, 5), Is(kQ8, 10)}});
     // The clear still moves the last active-edge time.
     DigitalCircuit c;
-    auto* model = c.Add<T164>("U1", k74164, kShift164Pins);
-    RunCase(c, *model, {"clear on an edge", in(1, 1, 1, 1), rose, {}, ShiftIs(kShiftQ8, 0)},
+    auto* model = c.Add<T164>("U1", k74164, k164Pins);
+    RunCase(c, *model, {"clear on an edge", in(1, 1, 1, 1), rose, {}, Is(kQ8, 0)},
             ViolateBaseRecords);
     EXPECT_EQ(model->lastActiveEdgeTime, kNow);
     std::vector<Case> seq;
     const int a[] = {1, 0, 1, 1};
     const int b[] = {1, 1, 0, 1};
     int expected = 0;
-    seq.push_back({"clear", in(1, 0, 0, 0), {}, {}, ShiftIs(kShiftQ8, 0)});
+    seq.push_back({"clear", in(1, 0, 0, 0), {}, {}, Is(kQ8, 0)});
     for (int i = 0; i < 4; ++i) {
         expected = ((expected << 1) | (a[i] & b[i])) & 0xFF;
         seq.push_back({"low", in(0, 0, a[i], b[i])});
-        seq.push_back({"edge", in(0, 1, a[i], b[i]), rose, {}, ShiftIs(kShiftQ8, expected)});
+        seq.push_back({"edge", in(0, 1, a[i], b[i]), rose, {}, Is(kQ8, expected)});
     }
-    RunSequence(k74164, kShift164Pins, seq);
+    RunSequence(k74164, k164Pins, seq);
 }
 
 TEST(ShiftRegisters, MissingPins) {
     devicetable::ExpectSkippedWithout(
-        {{k7491, kShift7491Pins, "QH'", "One or more pins on 7491 are not defined."},
+        {{k7491, k7491Pins, "QH'", "One or more pins on 7491 are not defined."},
          {k7495, k7495Pins, "Ser", "One or more pins on 7495 are not defined."},
          {kUniv, kUnivPins, "SlSer", "One or more pins are not defined."},
-         {k74164, kShift164Pins, "Q8", "One or more pins on the 74164 are not defined."}});
+         {k74164, k164Pins, "Q8", "One or more pins on the 74164 are not defined."}});
 }
 
 }  // namespace
