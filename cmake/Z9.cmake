@@ -99,9 +99,19 @@ function(z9_test_pch_donors)
   target_precompile_headers(z9ui_test_pch PRIVATE ${Z9_QT_PCH_HEADERS})
 endfunction()
 
+# Most of a test file's compile time goes to the headers and the templates
+# it shares with its neighbours, so each test program is built from combined
+# sources of a few test files each.
+option(Z9_UNITY_TESTS "Compile the test programs from combined sources" ON)
+set(Z9_UNITY_TESTS_BATCH 8 CACHE STRING "Test files combined into one source")
+
 function(z9_test_executable target lib)
   add_executable(${target} ${ARGN})
   z9_test_settings(${target} ${lib})
+  if(Z9_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${Z9_UNITY_TESTS_BATCH})
+  endif()
   target_link_libraries(${target} PRIVATE GTest::gtest_main)
   target_precompile_headers(${target} REUSE_FROM ${lib}_test_pch)
   if(TARGET xrezer)

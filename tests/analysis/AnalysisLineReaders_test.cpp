@@ -50,9 +50,9 @@ std::string Param(const CSimulation& a, const std::string& name) {
 
 // A circuit with a voltage source, a voltmeter, an ammeter and a wire
 // named "out", whose analyses read their outputs against it.
-class Circuit {
+class ReaderCircuit {
 public:
-    Circuit() {
+    ReaderCircuit() {
         m_devices.Place("VIN", kClassVSource, {"in", "0"});
         m_devices.Place("VM1", kClassVoltmeter, {"0", "mid"});
         m_devices.Place("VM2", kClassVoltmeter, {"a", "b"});
@@ -157,7 +157,7 @@ TEST(AnalysisLineReaders, OutputsAreReadAgainstTheCircuit) {
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(std::string(c.className) + " " + c.text);
         ScriptedUi ui;
-        Circuit circuit;
+        ReaderCircuit circuit;
         AnalysisPtr a = Make(c.className);
         a->SetSimIF(circuit.Doc().GetSimIF());
         EXPECT_EQ(a->ReadLine(c.text), c.accepted);
@@ -191,7 +191,7 @@ TEST(OutputSpec, NodesOrASourceFromEachForm) {
         {"v(", true, "", "", "", ""},
         {"v(a,", true, "a", "", "", ""},
     };
-    Circuit circuit;
+    ReaderCircuit circuit;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string first = "stale", second = "stale", source = "stale";
@@ -207,7 +207,7 @@ TEST(OutputSpec, NodesOrASourceFromEachForm) {
 }
 
 TEST(OutputSpec, MetersAndSourcesBecomeEngineExpressions) {
-    Circuit circuit;
+    ReaderCircuit circuit;
     const CCktDoc& doc = circuit.Doc();
     EXPECT_EQ(doc.MeterToProbeExpression(" vin "), "i(vin)");
     EXPECT_EQ(doc.MeterToProbeExpression("AM1"), "i(AM1)");

@@ -26,27 +26,27 @@
 
 namespace {
 
-struct Released {
+struct RecordReleased {
     void operator()(CSimulation* a) const { a->Release(); }
 };
-using AnalysisPtr = std::unique_ptr<CSimulation, Released>;
+using RecordAnalysisPtr = std::unique_ptr<CSimulation, RecordReleased>;
 
-AnalysisPtr Make(const char* className) {
+RecordAnalysisPtr MakeRecordAnalysis(const char* className) {
     const ClassRecord* record = ClassRecord::Find(className);
     if (record == nullptr || record->create == nullptr) return nullptr;
     auto* analysis = static_cast<CSimulation*>(record->create());
     analysis->AddRef();
-    return AnalysisPtr(analysis);
+    return RecordAnalysisPtr(analysis);
 }
 
-std::vector<uint8_t> Write(CSimulation& analysis, uint16_t version) {
+std::vector<uint8_t> WriteRecord(CSimulation& analysis, uint16_t version) {
     FileVersionScope scope(version, version);
     Archive out;
     out.WriteObject(&analysis);
     return out.Bytes();
 }
 
-AnalysisPtr Read(const std::vector<uint8_t>& bytes, uint16_t version) {
+RecordAnalysisPtr Read(const std::vector<uint8_t>& bytes, uint16_t version) {
     FileVersionScope scope(version, version);
     Archive in(bytes);
     auto* analysis = in.ReadObjectAs<CSimulation>();
@@ -54,7 +54,7 @@ AnalysisPtr Read(const std::vector<uint8_t>& bytes, uint16_t version) {
     analysis->AddRef();
     // Records of older versions are written as those versions read them.
     EXPECT_EQ(in.Bytes().size(), in.Position()) << version;
-    return AnalysisPtr(analysis);
+    return RecordAnalysisPtr(analysis);
 }
 
 std::vector<std::string> Texts(const CSimulation& a) {
@@ -104,7 +104,7 @@ TEST(AnalysisRecords, ClassRecordsCreateEachClassByName) {
         EXPECT_EQ(record->base,
                   base ? Persistent::StaticClassRecord() : CSimulation::StaticClassRecord())
             << c.name;
-        AnalysisPtr a = Make(c.name);
+        RecordAnalysisPtr a = MakeRecordAnalysis(c.name);
         ASSERT_NE(a, nullptr) << c.name;
         EXPECT_STREQ(a->GetClassRecord()->name, c.name);
         if (c.card == nullptr) {
@@ -123,7 +123,7 @@ TEST(AnalysisRecords, EveryClassRoundTripsToTheSameBytes) {
           "CParamTranSweep",  "CParamACSweep", "CMonteCarlo_op", "CMonteCarlo_dc", "CMonteCarlo_ac",
           "CMonteCarlo_tran", "CFourier",      "CLinearize",     "CShow",          "CShowmod",
           "CNetworkAnalysis", "CDCsens",       "CACsens"}) {
-        AnalysisPtr a = Make(name);
+        RecordAnalysisPtr a = MakeRecordAnalysis(name);
         a->CreateDefaultValues();
         a->m_enabled = 1;
         a->m_listing = 1;
@@ -132,9 +132,9 @@ TEST(AnalysisRecords, EveryClassRoundTripsToTheSameBytes) {
         a->m_metaGraph = 1;
         a->m_metaTable = 1;
         // The sensitivities settle their fixed settings on the first write.
-        Write(*a, kFileVersionCurrent);
-        const std::vector<uint8_t> bytes = Write(*a, kFileVersionCurrent);
-        AnalysisPtr back = Read(bytes, kFileVersionCurrent);
+        WriteRecord(*a, kFileVersionCurrent);
+        const std::vector<uint8_t> bytes = WriteRecord(*a, kFileVersionCurrent);
+        RecordAnalysisPtr back = Read(bytes, kFileVersionCurrent);
         EXPECT_STREQ(back->GetClassRecord()->name, name);
         EXPECT_EQ(Texts(*back), Texts(*a)) << name;
         EXPECT_EQ(back->m_enabled, 1) << name;
@@ -146,7 +146,7 @@ TEST(AnalysisRecords, EveryClassRoundTripsToTheSameBytes) {
         EXPECT_EQ(back->m_histogramIntervals, 17) << name;
         EXPECT_EQ(back->m_metaGraph, 1) << name;
         EXPECT_EQ(back->m_metaTable, 1) << name;
-        EXPECT_EQ(Write(*back, kFileVersionCurrent), bytes) << name;
+        EXPECT_EQ(WriteRecord(*back, kFileVersionCurrent), bytes) << name;
     }
 }
 
@@ -171,8 +171,8 @@ TEST(AnalysisRecords, FieldsByVersion) {
         op.m_histogramIntervals = 5;
         op.m_metaGraph = 1;
         op.m_listing = 1;
-        const std::vector<uint8_t> bytes = Write(op, c.version);
-        AnalysisPtr back = Read(bytes, c.version);
+        const std::vector<uint8_t> bytes = WriteRecord(op, c.version);
+        RecordAnalysisPtr back = Read(bytes, c.version);
         EXPECT_EQ(back->m_listing, c.version > 7 ? 1 : 0) << c.version;
         EXPECT_EQ(back->m_showTable, c.flags ? op.m_showTable : defaults.m_showTable) << c.version;
         EXPECT_EQ(back->m_histogramIntervals, c.histogram ? 5 : 10) << c.version;
@@ -186,10 +186,10 @@ TEST(AnalysisRecords, FieldsByVersion) {
     for (CSimulation* a : {static_cast<CSimulation*>(&op), static_cast<CSimulation*>(&acSens),
                            static_cast<CSimulation*>(&mcOp)})
         a->AddRef();
-    const size_t opSize = Write(op, 59).size() - std::string("COpAnal").size();
-    EXPECT_EQ(Write(acSens, 59).size() - std::string("CACsens").size(), opSize + 8);
-    EXPECT_EQ(Write(mcOp, 59).size() - std::string("CMonteCarlo_op").size(), opSize + 8);
-    EXPECT_EQ(Write(acSens, 57).size() - std::string("CACsens").size(), opSize - 8);
+    const size_t opSize = WriteRecord(op, 59).size() - std::string("COpAnal").size();
+    EXPECT_EQ(WriteRecord(acSens, 59).size() - std::string("CACsens").size(), opSize + 8);
+    EXPECT_EQ(WriteRecord(mcOp, 59).size() - std::string("CMonteCarlo_op").size(), opSize + 8);
+    EXPECT_EQ(WriteRecord(acSens, 57).size() - std::string("CACsens").size(), opSize - 8);
 }
 
 TEST(AnalysisRecords, SensitivitiesAndDistortionTakeTheirFixedSettings) {
@@ -198,11 +198,11 @@ TEST(AnalysisRecords, SensitivitiesAndDistortionTakeTheirFixedSettings) {
     dcSens.m_showGraph = 1;
     dcSens.m_showTable = 0;
     dcSens.m_graphable = 1;
-    const std::vector<uint8_t> dcBytes = Write(dcSens, 156);
+    const std::vector<uint8_t> dcBytes = WriteRecord(dcSens, 156);
     // Writing forces the settings too.
     EXPECT_EQ(dcSens.m_showGraph, 0);
     EXPECT_EQ(dcSens.m_graphable, 0);
-    AnalysisPtr dc = Read(dcBytes, 156);
+    RecordAnalysisPtr dc = Read(dcBytes, 156);
     EXPECT_EQ(dc->m_showGraph, 0);
     EXPECT_EQ(dc->m_showTable, 1);
     EXPECT_EQ(dc->m_graphable, 0);
@@ -210,7 +210,7 @@ TEST(AnalysisRecords, SensitivitiesAndDistortionTakeTheirFixedSettings) {
     CACsens acSens;
     acSens.AddRef();
     acSens.m_graphable = 0;
-    AnalysisPtr ac = Read(Write(acSens, 156), 156);
+    RecordAnalysisPtr ac = Read(WriteRecord(acSens, 156), 156);
     EXPECT_EQ(ac->m_showGraph, 0);
     EXPECT_EQ(ac->m_showTable, 1);
     EXPECT_EQ(ac->m_graphable, 1);
@@ -219,16 +219,16 @@ TEST(AnalysisRecords, SensitivitiesAndDistortionTakeTheirFixedSettings) {
     disto.AddRef();
     disto.m_useF2OverF1 = 0;
     // A version-35 file has no flag: the ratio is used.
-    AnalysisPtr old = Read(Write(disto, 35), 35);
+    RecordAnalysisPtr old = Read(WriteRecord(disto, 35), 35);
     EXPECT_EQ(static_cast<CACdisto&>(*old).m_useF2OverF1, 1);
-    AnalysisPtr current = Read(Write(disto, 36), 36);
+    RecordAnalysisPtr current = Read(WriteRecord(disto, 36), 36);
     EXPECT_EQ(static_cast<CACdisto&>(*current).m_useF2OverF1, 0);
 
     CACnoise noise;
     noise.AddRef();
     noise.m_noiseText = "kept";
-    EXPECT_EQ(static_cast<CACnoise&>(*Read(Write(noise, 54), 54)).m_noiseText, "kept");
-    EXPECT_EQ(static_cast<CACnoise&>(*Read(Write(noise, 53), 53)).m_noiseText, "");
+    EXPECT_EQ(static_cast<CACnoise&>(*Read(WriteRecord(noise, 54), 54)).m_noiseText, "kept");
+    EXPECT_EQ(static_cast<CACnoise&>(*Read(WriteRecord(noise, 53), 53)).m_noiseText, "");
 }
 
 TEST(AnalysisRecords, ValuesMissingFromOlderFilesTakeTheirDefaults) {
@@ -246,7 +246,7 @@ TEST(AnalysisRecords, ValuesMissingFromOlderFilesTakeTheirDefaults) {
     std::vector<CValue*>& values = const_cast<std::vector<CValue*>&>(cut.GetValues());
     for (size_t i = 2; i < values.size(); ++i) delete values[i];
     values.resize(2);
-    AnalysisPtr back = Read(Write(cut, 156), 156);
+    RecordAnalysisPtr back = Read(WriteRecord(cut, 156), 156);
     EXPECT_EQ(Texts(*back), Texts(full));
 }
 
@@ -317,7 +317,7 @@ TEST(AnalysisRecords, FourierOutputOfOlderFiles) {
             bytes.push_back(static_cast<uint8_t>(i == 0 ? 0 : 1));
             bytes.push_back(0);
         }
-        AnalysisPtr back = Read(bytes, version);
+        RecordAnalysisPtr back = Read(bytes, version);
         EXPECT_EQ(back->GetParamText(3), version < 57 ? "p" : "") << version;
         EXPECT_EQ(back->GetParamText(4), version < 57 ? "n" : "") << version;
         EXPECT_EQ(back->m_showGraph, 0) << version;
@@ -330,7 +330,7 @@ TEST(AnalysisRecords, ABrokenRecordIsReportedAndStopsTheLoad) {
     CTranSweep tran;
     tran.AddRef();
     tran.CreateDefaultValues();
-    std::vector<uint8_t> bytes = Write(tran, 156);
+    std::vector<uint8_t> bytes = WriteRecord(tran, 156);
     bytes.resize(bytes.size() - 3);
     const int32_t before = AnalysisRecordsRead;
     AnalysisLoadFailed = false;
@@ -345,7 +345,7 @@ TEST(AnalysisRecords, ABrokenRecordIsReportedAndStopsTheLoad) {
 
     CSimulation plain;
     plain.AddRef();
-    std::vector<uint8_t> plainBytes = Write(plain, 156);
+    std::vector<uint8_t> plainBytes = WriteRecord(plain, 156);
     plainBytes.resize(plainBytes.size() - 1);
     Archive plainIn(plainBytes);
     EXPECT_THROW(plainIn.ReadWhole([&] { plainIn.ReadObject(); }), ReportedArchiveError);

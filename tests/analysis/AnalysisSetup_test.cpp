@@ -20,7 +20,7 @@ namespace {
 
 // What a user can see of a set-up: every value and every member the
 // dialogs touch.
-std::vector<std::string> Snapshot(const CSimulation& a) {
+std::vector<std::string> SetupSnapshot(const CSimulation& a) {
     std::vector<std::string> out;
     for (const CValue* v : a.GetValues())
         out.push_back(v->GetRawText() + (v->IsSpecified() ? "!" : "?") +
@@ -41,19 +41,19 @@ bool Edit(CSimulation& a) {
 
 // A handler that fills the dialog as the user would and answers `result`.
 template <class Data>
-ScopedDialogHandler<Data> Answer(std::function<void(Data&)> user,
-                                 DialogResult result = DialogResult::Ok) {
+ScopedDialogHandler<Data> AnswerSetup(std::function<void(Data&)> user,
+                                      DialogResult result = DialogResult::Ok) {
     return ScopedDialogHandler<Data>([user, result](Data& d) {
         user(d);
         return result;
     });
 }
 
-struct Fixture {
+struct SetupFixture {
     CCktDoc doc;
     CSimIF simIF;
     ScriptedUi ui;
-    Fixture() { simIF.SetCircuit(&doc); }
+    SetupFixture() { simIF.SetCircuit(&doc); }
 };
 
 TEST(AnalysisSetup, DcSweepNamesAndPartialWarnings) {
@@ -80,9 +80,9 @@ TEST(AnalysisSetup, DcSweepNamesAndPartialWarnings) {
          {"Warning: Partial DC Sweep parameter set #2 specification"}},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        SetupFixture f;
         CSimulation* dc = f.simIF.GetAnalysis(kAnalysisDcSweep);
-        auto handler = Answer<CDCsweepDlgData>([&c, &f](CDCsweepDlgData& d) {
+        auto handler = AnswerSetup<CDCsweepDlgData>([&c, &f](CDCsweepDlgData& d) {
             EXPECT_EQ(d.m_circuitDoc, &f.doc);
             EXPECT_EQ(d.m_start1, "0") << "loaded from the set-up";
             d.m_source1 = c.source1;
@@ -103,10 +103,10 @@ TEST(AnalysisSetup, DcSweepNamesAndPartialWarnings) {
     }
 
     // Opening again splits the stored name back into source and property.
-    Fixture f;
+    SetupFixture f;
     CSimulation* dc = f.simIF.GetAnalysis(kAnalysisDcSweep);
     dc->SetParamByName("name1", "R1.r");
-    auto handler = Answer<CDCsweepDlgData>([](CDCsweepDlgData& d) {
+    auto handler = AnswerSetup<CDCsweepDlgData>([](CDCsweepDlgData& d) {
         EXPECT_EQ(d.m_source1, "R1");
         EXPECT_EQ(d.m_property1, "r");
     });
@@ -114,9 +114,9 @@ TEST(AnalysisSetup, DcSweepNamesAndPartialWarnings) {
 }
 
 TEST(AnalysisSetup, StateDisplayOptionsWorkOnAScratchCopy) {
-    Fixture f;
+    SetupFixture f;
     CSimulation* op = f.simIF.GetAnalysis(kAnalysisDcOp);
-    auto handler = Answer<COpAnalDlgData>([op](COpAnalDlgData& d) {
+    auto handler = AnswerSetup<COpAnalDlgData>([op](COpAnalDlgData& d) {
         ASSERT_NE(d.m_scratchAnalysis, nullptr);
         EXPECT_NE(d.m_scratchAnalysis, op);
         d.m_scratchAnalysis->m_logBulgeSize = 1;
@@ -133,10 +133,10 @@ TEST(AnalysisSetup, StateDisplayOptionsWorkOnAScratchCopy) {
 }
 
 TEST(AnalysisSetup, OutputModes) {
-    Fixture f;
+    SetupFixture f;
     CSimulation* tf = f.simIF.GetAnalysis(kAnalysisTransferFunction);
     {
-        auto handler = Answer<CDCtfDlgData>([](CDCtfDlgData& d) {
+        auto handler = AnswerSetup<CDCtfDlgData>([](CDCtfDlgData& d) {
             EXPECT_EQ(d.m_outputMode, 1) << "no named output: the node pair";
             d.m_outputMode = 0;
             d.m_probe = "Vout";
@@ -149,7 +149,7 @@ TEST(AnalysisSetup, OutputModes) {
     EXPECT_EQ(tf->GetParamText(1), "") << "the probe empties the nodes";
     EXPECT_EQ(tf->GetParamText(4), "Vin");
     {
-        auto handler = Answer<CDCtfDlgData>([](CDCtfDlgData& d) {
+        auto handler = AnswerSetup<CDCtfDlgData>([](CDCtfDlgData& d) {
             EXPECT_EQ(d.m_outputMode, 0);
             EXPECT_EQ(d.m_probe, "Vout");
             d.m_outputMode = 1;
@@ -164,7 +164,7 @@ TEST(AnalysisSetup, OutputModes) {
     CSimulation* sens = f.simIF.GetAnalysis(kAnalysisAcSens);
     sens->m_tableByRows = 0;
     {
-        auto handler = Answer<CACsensDlgData>([](CACsensDlgData& d) {
+        auto handler = AnswerSetup<CACsensDlgData>([](CACsensDlgData& d) {
             d.m_outputMode = 1;
             d.m_outPos = "out";
             d.m_showPhase = 1;
@@ -177,7 +177,7 @@ TEST(AnalysisSetup, OutputModes) {
     EXPECT_EQ(sens->m_tableByRows, 1);
     EXPECT_EQ(sens->GetParamText(10), "") << "the sweep texts are shown, not stored";
     {
-        auto handler = Answer<CACsensDlgData>([](CACsensDlgData& d) {
+        auto handler = AnswerSetup<CACsensDlgData>([](CACsensDlgData& d) {
             d.m_outputMode = 0;
             d.m_probe = "i(v1)";
             d.m_showPhase = 0;
@@ -199,11 +199,11 @@ TEST(AnalysisSetup, PoleZeroChoicesAreExclusive) {
         {2, 0, ".PZ  1 0 2 0 cur pz\r\n"},
         {-1, -1, ".PZ  1 0 2 0\r\n"},
     };
-    Fixture f;
+    SetupFixture f;
     CSimulation* pz = f.simIF.GetAnalysis(kAnalysisPoleZero);
     pz->m_enabled = 1;
     for (const auto& c : cases) {
-        auto handler = Answer<CACpzDlgData>([&c](CACpzDlgData& d) {
+        auto handler = AnswerSetup<CACpzDlgData>([&c](CACpzDlgData& d) {
             d.m_inPos = "1";
             d.m_inRef = "0";
             d.m_outPos = "2";
@@ -214,7 +214,7 @@ TEST(AnalysisSetup, PoleZeroChoicesAreExclusive) {
         EXPECT_TRUE(Edit(*pz));
         EXPECT_EQ(pz->GetCardText(), c.card);
     }
-    auto handler = Answer<CACpzDlgData>(
+    auto handler = AnswerSetup<CACpzDlgData>(
         [](CACpzDlgData& d) {
             EXPECT_EQ(d.m_resultOption, 0) << "nothing chosen loads as the first button";
             EXPECT_EQ(d.m_transferOption, 0);
@@ -225,10 +225,10 @@ TEST(AnalysisSetup, PoleZeroChoicesAreExclusive) {
 }
 
 TEST(AnalysisSetup, AcSweepRefusedDuringANetworkAnalysis) {
-    Fixture f;
+    SetupFixture f;
     CSimulation* ac = f.simIF.GetAnalysis(kAnalysisAc);
     bool shown = false;
-    auto handler = Answer<CACsweepDlgData>([&shown](CACsweepDlgData&) { shown = true; });
+    auto handler = AnswerSetup<CACsweepDlgData>([&shown](CACsweepDlgData&) { shown = true; });
     NetworkAnalysis.seriesActive = 1;
     EXPECT_FALSE(Edit(*ac));
     NetworkAnalysis.seriesActive = 0;
@@ -239,9 +239,9 @@ TEST(AnalysisSetup, AcSweepRefusedDuringANetworkAnalysis) {
 }
 
 TEST(AnalysisSetup, AcSweepStoresUnitsAndPlots) {
-    Fixture f;
+    SetupFixture f;
     CSimulation* ac = f.simIF.GetAnalysis(kAnalysisAc);
-    auto handler = Answer<CACsweepDlgData>([](CACsweepDlgData& d) {
+    auto handler = AnswerSetup<CACsweepDlgData>([](CACsweepDlgData& d) {
         EXPECT_EQ(d.m_dbOption, 0);
         EXPECT_EQ(d.m_stepType, "dec");
         d.m_stepType = "Octave";
@@ -266,10 +266,10 @@ TEST(AnalysisSetup, AcSweepStoresUnitsAndPlots) {
 }
 
 TEST(AnalysisSetup, TransientCarriesTheFourierAnalysis) {
-    Fixture f;
+    SetupFixture f;
     CSimulation* tran = f.simIF.GetAnalysis(kAnalysisTran);
     CSimulation* four = f.simIF.GetAnalysis(kAnalysisFourier);
-    auto handler = Answer<CTranSweepDlgData>([](CTranSweepDlgData& d) {
+    auto handler = AnswerSetup<CTranSweepDlgData>([](CTranSweepDlgData& d) {
         EXPECT_EQ(d.m_stopTime, "1m");
         EXPECT_EQ(d.m_useIC, 1);
         EXPECT_EQ(d.m_fundamental, "1K");
@@ -303,16 +303,16 @@ TEST(AnalysisSetup, SteppedItemsFromTheDialogs) {
         {"temp", "", "temp", ""},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        SetupFixture f;
         CSimulation* tran = f.simIF.GetAnalysis(kAnalysisParamTran);
         CSimulation* ac = f.simIF.GetAnalysis(kAnalysisParamAc);
-        auto tranHandler = Answer<CParamTranSweepDlgData>([&c](CParamTranSweepDlgData& d) {
+        auto tranHandler = AnswerSetup<CParamTranSweepDlgData>([&c](CParamTranSweepDlgData& d) {
             d.m_source = c.source;
             d.m_property = c.property;
             d.m_startValue = "1";
             d.m_useIC = 0;
         });
-        auto acHandler = Answer<CParamACSweepDlgData>([&c](CParamACSweepDlgData& d) {
+        auto acHandler = AnswerSetup<CParamACSweepDlgData>([&c](CParamACSweepDlgData& d) {
             EXPECT_EQ(d.m_stepType, "decade");
             d.m_source = c.source;
             d.m_property = c.property;
@@ -332,15 +332,15 @@ TEST(AnalysisSetup, SteppedItemsFromTheDialogs) {
 }
 
 TEST(AnalysisSetup, MonteCarloSetups) {
-    Fixture f;
-    auto op = Answer<CMonteCarloOpDlgData>([](CMonteCarloOpDlgData& d) {
+    SetupFixture f;
+    auto op = AnswerSetup<CMonteCarloOpDlgData>([](CMonteCarloOpDlgData& d) {
         EXPECT_EQ(d.m_numRuns, "5");
         EXPECT_EQ(d.m_histogramIntervals, 10);
         d.m_numRuns = "7";
         d.m_histogram = 1;
         d.m_metaGraph = 1;
     });
-    auto dc = Answer<CMonteCarloDcDlgData>([](CMonteCarloDcDlgData& d) {
+    auto dc = AnswerSetup<CMonteCarloDcDlgData>([](CMonteCarloDcDlgData& d) {
         d.m_name = "V1";
         d.m_property = "vdc";
         d.m_dcStart = "0";
@@ -348,7 +348,7 @@ TEST(AnalysisSetup, MonteCarloSetups) {
         d.m_dcStep = ".1";
         d.m_metaTable = 1;
     });
-    auto ac = Answer<CMonteCarloAcDlgData>([](CMonteCarloAcDlgData& d) {
+    auto ac = AnswerSetup<CMonteCarloAcDlgData>([](CMonteCarloAcDlgData& d) {
         EXPECT_EQ(d.m_stepType, "dec");
         d.m_numRuns = "3";
         d.m_numSteps = "10";
@@ -356,7 +356,7 @@ TEST(AnalysisSetup, MonteCarloSetups) {
         d.m_stop = "1meg";
         d.m_dbOption = 1;
     });
-    auto tran = Answer<CMonteCarloTranDlgData>([](CMonteCarloTranDlgData& d) {
+    auto tran = AnswerSetup<CMonteCarloTranDlgData>([](CMonteCarloTranDlgData& d) {
         d.m_startTime = "0";
         d.m_stopTime = "1m";
         d.m_stepTime = "10u";
@@ -385,8 +385,8 @@ TEST(AnalysisSetup, MonteCarloSetups) {
 }
 
 TEST(AnalysisSetup, NoiseDistortionAndNetwork) {
-    Fixture f;
-    auto noise = Answer<CACnoiseDlgData>([](CACnoiseDlgData& d) {
+    SetupFixture f;
+    auto noise = AnswerSetup<CACnoiseDlgData>([](CACnoiseDlgData& d) {
         EXPECT_EQ(d.m_includeGenerators, 0);
         d.m_outPos = "out";
         d.m_source = "Vin";
@@ -395,7 +395,7 @@ TEST(AnalysisSetup, NoiseDistortionAndNetwork) {
         d.m_stop = "1meg";
         d.m_includeGenerators = 1;
     });
-    auto disto = Answer<CACdistoDlgData>([](CACdistoDlgData& d) {
+    auto disto = AnswerSetup<CACdistoDlgData>([](CACdistoDlgData& d) {
         d.m_numSteps = "10";
         d.m_start = "1k";
         d.m_stop = "1meg";
@@ -414,7 +414,7 @@ TEST(AnalysisSetup, NoiseDistortionAndNetwork) {
     // Accepting the network analysis unchanged keeps its unit choices.
     CSimulation* na = f.simIF.GetAnalysis(kAnalysisNetwork);
     na->SetParamByName("use_DB", "false");
-    auto network = Answer<CNetworkAnalysisDlgData>([](CNetworkAnalysisDlgData& data) {
+    auto network = AnswerSetup<CNetworkAnalysisDlgData>([](CNetworkAnalysisDlgData& data) {
         EXPECT_EQ(data.m_dbOption, 1);
         EXPECT_EQ(data.m_degreeOption, 0);
         EXPECT_EQ(data.m_start, "1k");
@@ -428,7 +428,7 @@ TEST(AnalysisSetup, NoiseDistortionAndNetwork) {
 // Every dialog filled with changes and then cancelled.
 template <class Data>
 ScopedDialogHandler<Data> Scribble() {
-    return Answer<Data>(
+    return AnswerSetup<Data>(
         [](Data& d) {
             if constexpr (requires { d.m_showGraph; }) d.m_showGraph = !d.m_showGraph;
             if constexpr (requires { d.m_showTable; }) d.m_showTable = 5;
@@ -461,16 +461,17 @@ TEST(AnalysisSetup, CancelChangesNothing) {
     auto a14 = Scribble<CMonteCarloAcDlgData>();
     auto a15 = Scribble<CMonteCarloTranDlgData>();
     auto a16 = Scribble<CNetworkAnalysisDlgData>();
-    Fixture f;
+    SetupFixture f;
     for (int kind = 0; kind < kAnalysisUnknown; ++kind) {
         CSimulation* a = f.simIF.GetAnalysis(static_cast<int16_t>(kind));
         if (a == nullptr) continue;
         SCOPED_TRACE(kind);
-        const std::vector<std::string> before = Snapshot(*a);
-        const std::vector<std::string> fourier = Snapshot(*f.simIF.GetAnalysis(kAnalysisFourier));
+        const std::vector<std::string> before = SetupSnapshot(*a);
+        const std::vector<std::string> fourier =
+            SetupSnapshot(*f.simIF.GetAnalysis(kAnalysisFourier));
         EXPECT_FALSE(Edit(*a));
-        EXPECT_EQ(Snapshot(*a), before);
-        EXPECT_EQ(Snapshot(*f.simIF.GetAnalysis(kAnalysisFourier)), fourier);
+        EXPECT_EQ(SetupSnapshot(*a), before);
+        EXPECT_EQ(SetupSnapshot(*f.simIF.GetAnalysis(kAnalysisFourier)), fourier);
     }
     EXPECT_TRUE(f.ui.Texts().empty());
 }

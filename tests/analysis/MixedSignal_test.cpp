@@ -45,7 +45,7 @@
 
 namespace {
 
-bool HaveNgspice() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
+bool HaveNgspiceForMixed() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
 
 struct DigitalPin {
     std::string name;
@@ -93,7 +93,7 @@ void Ground(DeviceCircuit& circuit) {
     circuit.Place("GND", kClassGround, {"0"})->GetBehavior()->SetDefaultPinDomains();
 }
 
-CWire* WireOf(CPart* part, int pin) { return part->GetIntPin(pin)->GetWire(); }
+CWire* MixedWireOf(CPart* part, int pin) { return part->GetIntPin(pin)->GetWire(); }
 
 // Draws a wire from pin a of one part to pin b of another: left of each
 // pin, down to a lane of its own below the parts, and across, so no two
@@ -174,7 +174,7 @@ TEST_F(MixedSignalWires, WiresAreSplitByTheirPins) {
             case kNone:
                 EXPECT_EQ(circuit.doc.GetADConverter(), nullptr);
                 EXPECT_EQ(circuit.doc.GetDAConverter(), nullptr);
-                for (CPart* gate : gates) EXPECT_EQ(WireOf(gate, 0), a);
+                for (CPart* gate : gates) EXPECT_EQ(MixedWireOf(gate, 0), a);
                 break;
             case kAD:
             case kDA: {
@@ -194,10 +194,10 @@ TEST_F(MixedSignalWires, WiresAreSplitByTheirPins) {
                 EXPECT_NE(split->name, "a");
                 EXPECT_NE(split->name, "0");
                 for (CPart* gate : gates) {
-                    EXPECT_EQ(WireOf(gate, 0), split);
+                    EXPECT_EQ(MixedWireOf(gate, 0), split);
                     EXPECT_EQ(gate->GetIntPin(0)->nodeName, split->name);
                 }
-                EXPECT_EQ(WireOf(r2, 0), a);
+                EXPECT_EQ(MixedWireOf(r2, 0), a);
                 EXPECT_EQ(r2->GetIntPin(0)->nodeName, "a");
                 EXPECT_TRUE(MixedSignal::IsAllAnalog(*a));
                 EXPECT_TRUE(MixedSignal::IsAllDigital(*split));
@@ -280,12 +280,12 @@ TEST_F(MixedSignalWires, TheDigitalSideKeepsItsNameOverRebuilds) {
     CPart* g1 = Digital(circuit, "G1", {{"In", kDirectionInput}}, {});
     Draw(circuit, g1, 0, r1, 0);
     ASSERT_TRUE(circuit.doc.UpdateWires(false, true, false));
-    const std::string first = WireOf(g1, 0)->name;
+    const std::string first = MixedWireOf(g1, 0)->name;
     EXPECT_NE(first, "a");
     for (int i = 0; i < 3; ++i) {
         circuit.doc.wiringOutOfDate = true;
         ASSERT_TRUE(circuit.doc.UpdateWires(false, true, false));
-        EXPECT_EQ(WireOf(g1, 0)->name, first);
+        EXPECT_EQ(MixedWireOf(g1, 0)->name, first);
         EXPECT_EQ(PinCount(circuit.doc.GetADConverter()), 2);
     }
 }
@@ -340,8 +340,8 @@ TEST_F(MixedSignalWires, DeckCarriesTheConverterLinesAndBridgeCards) {
         if (part != nullptr && part->GetInstanceName() == "G1") g1 = part;
     }
     ASSERT_NE(g1, nullptr);
-    const std::string dIn = WireOf(g1, 0)->name;
-    const std::string dOut = WireOf(g1, 1)->name;
+    const std::string dIn = MixedWireOf(g1, 0)->name;
+    const std::string dOut = MixedWireOf(g1, 1)->name;
     EXPECT_NE(deck.find("\r\nA_ADconverterAuto [ in] [ " + dIn +
                         "] adConverter\r\n"
                         "A_DAconverterAuto [" +
@@ -378,7 +378,7 @@ TEST_F(MixedSignalWires, NoBridgeCardsWithoutAMixedWire) {
 // The resistor sees the inverted pulse: high while the input is low and
 // low while it is high, at the bridge's high level.
 TEST_F(MixedSignalWires, InverterRoadRunsInTheEngine) {
-    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+    if (!HaveNgspiceForMixed()) GTEST_SKIP() << "ngspice is not installed";
     for (const char* high : {"5", "3.3"}) {
         SCOPED_TRACE(high);
         ScriptedUi ui;
@@ -417,7 +417,7 @@ double ValueAt(const StreamAnalysis& tran, const std::string& name, double time)
 // The same circuit through the engine program: the resistor's values, and
 // the events of the two digital nets the converters made.
 TEST_F(MixedSignalWires, InverterRoadRunsThroughTheEngineProgram) {
-    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+    if (!HaveNgspiceForMixed()) GTEST_SKIP() << "ngspice is not installed";
     for (const char* high : {"5", "3.3"}) {
         SCOPED_TRACE(high);
         ScriptedUi ui;
@@ -455,8 +455,8 @@ TEST_F(MixedSignalWires, InverterRoadRunsThroughTheEngineProgram) {
             names.push_back(name);
         }
         std::sort(names.begin(), names.end());
-        std::vector<std::string> digital = {ToLower(WireOf(g1, 0)->name),
-                                            ToLower(WireOf(g1, 1)->name)};
+        std::vector<std::string> digital = {ToLower(MixedWireOf(g1, 0)->name),
+                                            ToLower(MixedWireOf(g1, 1)->name)};
         std::sort(digital.begin(), digital.end());
         EXPECT_EQ(names, digital);
         size_t events = 0;
@@ -477,7 +477,7 @@ TEST_F(MixedSignalWires, InverterRoadRunsThroughTheEngineProgram) {
 // the vector as a text-file parameter: the deck writes it beside the run
 // and its card names it, for the engine and the engine program alike.
 TEST_F(MixedSignalWires, DigitalSourceRoadRunsFromTheDecksOwnVectorFile) {
-    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+    if (!HaveNgspiceForMixed()) GTEST_SKIP() << "ngspice is not installed";
     ScriptedUi ui;
     DeviceCircuit circuit;
     Ground(circuit);

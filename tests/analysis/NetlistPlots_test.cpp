@@ -26,7 +26,7 @@
 
 namespace {
 
-std::string CrLf(const std::string& text) {
+std::string PlotsCrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') out += '\r';
@@ -44,7 +44,7 @@ protected:
     }
     std::unique_ptr<CNetlistDoc> Doc(const std::string& text) {
         auto doc = std::make_unique<CNetlistDoc>();
-        doc->m_text = CrLf(text);
+        doc->m_text = PlotsCrLf(text);
         doc->BuildDeck();
         ui.Clear();
         return doc;

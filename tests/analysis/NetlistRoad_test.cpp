@@ -59,7 +59,7 @@ constexpr const char* kHandDeck =
     ".tran 10u 2m\n"
     ".end\n";
 
-std::string CrLf(const std::string& text) {
+std::string RoadCrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') out += '\r';
@@ -69,7 +69,7 @@ std::string CrLf(const std::string& text) {
 }
 
 // The deck inside the engine's frame.
-std::string Unframed(std::string deck) {
+std::string RoadUnframed(std::string deck) {
     const std::string head = ">NETLIST\n";
     const std::string tail = ">ENDNET\n";
     if (deck.rfind(head, 0) == 0) deck.erase(0, head.size());
@@ -122,7 +122,7 @@ protected:
     }
     // Every peer vector against our result of the kind of that run.
     void CompareWithPeer(CNetlistDoc& doc, int32_t kind, int16_t run, size_t atLeast) {
-        const std::string deck = Unframed(doc.BuildEngineDeck(run));
+        const std::string deck = RoadUnframed(doc.BuildEngineDeck(run));
         SCOPED_TRACE(deck);
         const std::vector<PeerPlot> plots = RunPeer(folder, deck);
         ASSERT_EQ(plots.size(), 1u);
@@ -167,7 +167,7 @@ protected:
 
 TEST_F(NetlistRoadTest, AHandWrittenDeckGivesTheBatchProgramsVectors) {
     CNetlistDoc doc;
-    doc.m_text = CrLf(kHandDeck);
+    doc.m_text = RoadCrLf(kHandDeck);
     Run(doc);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
     // The window's text became the built deck.
@@ -225,7 +225,7 @@ TEST_F(NetlistRoadTest, ACircuitsNetlistEditedAndRun) {
 // and every vector equals the batch program's.
 TEST_F(NetlistRoadTest, PlotLinesAndMetersChooseTheShownSignals) {
     CNetlistDoc doc;
-    doc.m_text = CrLf(
+    doc.m_text = RoadCrLf(
         "Plots and meters\n"
         "V1 in 0 DC 0 SIN(0 1 1k)\n"
         "R1 in mid 1k\n"

@@ -18,11 +18,11 @@
 
 namespace {
 
-struct Fixture {
+struct EditorFixture {
     CCktDoc doc;
     CSimIF simIF;
     ScriptedUi ui;
-    Fixture() { simIF.SetCircuit(&doc); }
+    EditorFixture() { simIF.SetCircuit(&doc); }
     CSimulation& Get(int16_t kind) { return *simIF.GetAnalysis(kind); }
     SetupDocuments Documents() { return {&doc, nullptr}; }
     bool Page(int16_t kind) { return Get(kind).EditSetupPage(Documents()); }
@@ -46,7 +46,7 @@ TEST(SetupEditors, SteppedSourceRuleAndTrimmedNames) {
     for (int16_t kind : {kAnalysisParamTran, kAnalysisParamAc}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(kind) + " " + c.source + "." + c.property);
-            Fixture f;
+            EditorFixture f;
             f.Get(kind).m_plotsPreset = 0;
             auto answer = [&c](auto& data) {
                 data.m_source = c.source;
@@ -73,7 +73,7 @@ TEST(SetupEditors, TransientPageCarriesFourierThroughTheBoxAndTheCopy) {
     } cases[] = {{0, "v(VM1)", "", ""}, {1, "", "out", "ref"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        Fixture f;
+        EditorFixture f;
         f.Get(kAnalysisFourier).SetParamByName("output", "v(old)");
         auto& tran = dynamic_cast<CTranSweep&>(f.Get(kAnalysisTran));
         int box = 0;
@@ -112,7 +112,7 @@ TEST(SetupEditors, NoiseContributionsBox) {
     } cases[] = {{"0", 0, 1, "1"}, {"", 0, 0, "0"}, {"5", 1, 0, "0"}, {"1", 1, 1, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        Fixture f;
+        EditorFixture f;
         f.Get(kAnalysisNoise).SetParamByName("ptspersum", c.stored);
         int opened = -1;
         auto answer = Answer<CACnoiseDlgData>([&](CACnoiseDlgData& data) {
@@ -148,7 +148,7 @@ TEST(SetupEditors, OutputChoiceOfTheTransferFunctionAndTheSensitivities) {
     for (const auto& a : analyses) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(a.kind) + " " + c.stored + " " + std::to_string(c.chosen));
-            Fixture f;
+            EditorFixture f;
             f.Get(a.kind).SetParamByName(a.named, c.stored);
             int opened = -2;
             auto answer = [&](auto& data) {
@@ -171,7 +171,7 @@ TEST(SetupEditors, OutputChoiceOfTheTransferFunctionAndTheSensitivities) {
 }
 
 TEST(SetupEditors, SensitivitiesTellDcFromAc) {
-    Fixture f;
+    EditorFixture f;
     f.Get(kAnalysisDcSens).m_tableByRows = 0;
     f.Get(kAnalysisAcSens).SetParamByName("dc", "true");
     f.Get(kAnalysisAcSens).m_tableByRows = 1;
@@ -217,7 +217,7 @@ TEST(SetupEditors, PoleZeroChoicesAreExclusive) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opensResult);
-        Fixture f;
+        EditorFixture f;
         for (const char* flag : c.trueFlags) f.Get(kAnalysisPoleZero).SetParamByName(flag, "true");
         CACpzDlgData seen;
         auto answer = Answer<CACpzDlgData>([&](CACpzDlgData& data) {
@@ -241,7 +241,7 @@ TEST(SetupEditors, PoleZeroChoicesAreExclusive) {
 }
 
 TEST(SetupEditors, NetworkPageEditsTypesAndZ0WhichTheOwnEditLeaves) {
-    Fixture f;
+    EditorFixture f;
     CNetworkAnalysisDlgData seen;
     {
         auto answer = Answer<CNetworkAnalysisDlgData>([&](CNetworkAnalysisDlgData& data) {
@@ -282,7 +282,7 @@ TEST(SetupEditors, NetworkPageEditsTypesAndZ0WhichTheOwnEditLeaves) {
 }
 
 TEST(SetupEditors, CancelLeavesEveryPageAsItWas) {
-    Fixture f;
+    EditorFixture f;
     for (int16_t kind :
          {kAnalysisParamTran, kAnalysisParamAc, kAnalysisNoise, kAnalysisTransferFunction,
           kAnalysisDcSens, kAnalysisAcSens, kAnalysisPoleZero, kAnalysisNetwork, kAnalysisTran}) {
@@ -324,7 +324,7 @@ TEST(SetupEditors, StateDisplayOptionsOfATransientSurviveOnlyBothOks) {
         int16_t scaling;
     } cases[] = {{DialogResult::Cancel, 0}, {DialogResult::Ok, 2}};
     for (const auto& c : cases) {
-        Fixture f;
+        EditorFixture f;
         auto& tran = dynamic_cast<CTranSweep&>(f.Get(kAnalysisTran));
         CStateDisplayDlgData shown;
         auto scaling = Answer<CStateDisplayDlgData>([&](CStateDisplayDlgData& data) {

@@ -23,19 +23,19 @@
 namespace {
 
 template <class Data>
-ScopedDialogHandler<Data> Answer(std::function<void(Data&)> user,
-                                 DialogResult result = DialogResult::Ok) {
+ScopedDialogHandler<Data> AnswerPage(std::function<void(Data&)> user,
+                                     DialogResult result = DialogResult::Ok) {
     return ScopedDialogHandler<Data>([user, result](Data& d) {
         user(d);
         return result;
     });
 }
 
-struct Fixture {
+struct PageFixture {
     CCktDoc doc;
     CSimIF simIF;
     ScriptedUi ui;
-    Fixture() { simIF.SetCircuit(&doc); }
+    PageFixture() { simIF.SetCircuit(&doc); }
     CSimulation& Get(int16_t kind) { return *simIF.GetAnalysis(kind); }
     bool Page(int16_t kind) {
         SetupDocuments documents;
@@ -53,11 +53,11 @@ const std::string& Interval(const std::string& text) {
 }  // namespace
 
 TEST(SetupPages, AcSweepOpensWithTheDefaultsAndStoresTheInterval) {
-    Fixture f;
+    PageFixture f;
     CACsweepDlgData seen;
     {
-        auto d = Answer<CACsweepDlgData>([&](CACsweepDlgData& data) { seen = data; },
-                                         DialogResult::Cancel);
+        auto d = AnswerPage<CACsweepDlgData>([&](CACsweepDlgData& data) { seen = data; },
+                                             DialogResult::Cancel);
         EXPECT_FALSE(f.Page(kAnalysisAc));
     }
     EXPECT_EQ(seen.m_start, "1k");
@@ -84,7 +84,8 @@ TEST(SetupPages, AcSweepOpensWithTheDefaultsAndStoresTheInterval) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         f.Get(kAnalysisAc).m_plotsPreset = 0;
-        auto d = Answer<CACsweepDlgData>([&](CACsweepDlgData& data) { data.m_stepType = c.typed; });
+        auto d =
+            AnswerPage<CACsweepDlgData>([&](CACsweepDlgData& data) { data.m_stepType = c.typed; });
         EXPECT_TRUE(f.Page(kAnalysisAc));
         EXPECT_EQ(ToLower(f.Get(kAnalysisAc).GetParamText(7).substr(0, 3)), c.stored);
         EXPECT_EQ(f.Get(kAnalysisAc).FindParam(7)->IsSpecified(), c.specified);
@@ -93,10 +94,10 @@ TEST(SetupPages, AcSweepOpensWithTheDefaultsAndStoresTheInterval) {
 }
 
 TEST(SetupPages, AcSweepCancelAfterStateDisplayOptionsChangesNothing) {
-    Fixture f;
+    PageFixture f;
     CSimulation& ac = f.Get(kAnalysisAc);
     {
-        auto d = Answer<CACsweepDlgData>(
+        auto d = AnswerPage<CACsweepDlgData>(
             [](CACsweepDlgData& data) {
                 data.m_scratchAnalysis->m_voltageScaling = 2;
                 data.m_scratchAnalysis->m_fixedMaxVoltage = "5";
@@ -109,7 +110,7 @@ TEST(SetupPages, AcSweepCancelAfterStateDisplayOptionsChangesNothing) {
     EXPECT_EQ(ac.m_fixedMaxVoltage, "10");
     EXPECT_EQ(ac.GetParamText(4), "1k");
     {
-        auto d = Answer<CACsweepDlgData>([](CACsweepDlgData& data) {
+        auto d = AnswerPage<CACsweepDlgData>([](CACsweepDlgData& data) {
             data.m_scratchAnalysis->m_voltageScaling = 2;
             data.m_showNodeVoltages = 1;
         });
@@ -120,7 +121,7 @@ TEST(SetupPages, AcSweepCancelAfterStateDisplayOptionsChangesNothing) {
 }
 
 TEST(SetupPages, DcSweepNamesSplitAndJoined) {
-    Fixture f;
+    PageFixture f;
     const struct {
         const char* name1;
         const char* source;
@@ -136,7 +137,7 @@ TEST(SetupPages, DcSweepNamesSplitAndJoined) {
         SCOPED_TRACE(c.name1);
         f.Get(kAnalysisDcSweep).FindParam(4)->ParseCString(c.name1);
         std::string source, property;
-        auto d = Answer<CDCsweepDlgData>([&](CDCsweepDlgData& data) {
+        auto d = AnswerPage<CDCsweepDlgData>([&](CDCsweepDlgData& data) {
             source = data.m_source1;
             property = data.m_property1;
             data.m_start1 = "0";
@@ -168,8 +169,8 @@ TEST(SetupPages, DcSweepPartialWarnings) {
         {{"", "", "", ""}, {"", "", "", ""}, {}},
     };
     for (const auto& c : cases) {
-        Fixture f;
-        auto d = Answer<CDCsweepDlgData>([&](CDCsweepDlgData& data) {
+        PageFixture f;
+        auto d = AnswerPage<CDCsweepDlgData>([&](CDCsweepDlgData& data) {
             data.m_source1 = c.level1[0];
             data.m_start1 = c.level1[1];
             data.m_stop1 = c.level1[2];
@@ -186,12 +187,12 @@ TEST(SetupPages, DcSweepPartialWarnings) {
 }
 
 TEST(SetupPages, DistortionLabelsAndF2OverF1) {
-    Fixture f;
+    PageFixture f;
     f.Get(kAnalysisDisto).FindParam(8)->ParseLetterCode("oct");
     f.Get(kAnalysisDisto).FindParam(7)->ParseCString("0.5");
     CACdistoDlgData seen;
     {
-        auto d = Answer<CACdistoDlgData>([&](CACdistoDlgData& data) {
+        auto d = AnswerPage<CACdistoDlgData>([&](CACdistoDlgData& data) {
             seen = data;
             data.m_useF2OverF1 = 0;
             data.m_f2OverF1 = "0.9";
@@ -224,10 +225,10 @@ TEST(SetupPages, DistortionLabelsAndF2OverF1) {
 }
 
 TEST(SetupPages, OperatingPointFlagsAndScaling) {
-    Fixture f;
+    PageFixture f;
     CSimulation& op = f.Get(kAnalysisDcOp);
     op.m_showNodeVoltages = 1;
-    auto d = Answer<COpAnalDlgData>([](COpAnalDlgData& data) {
+    auto d = AnswerPage<COpAnalDlgData>([](COpAnalDlgData& data) {
         data.m_showNodeVoltages = 0;
         data.m_showTable = 0;
         data.m_scratchAnalysis->m_currentScaling = 1;
@@ -248,7 +249,7 @@ TEST(SetupPages, SteadyStateDisplaySwitches) {
         int expectShown;
     } cases[] = {{1, 0, 1}, {0, 1, 1}, {0, 0, 0}};
     for (const auto& c : cases) {
-        auto d = Answer<CSteadyStateDisplayDlgData>([&](CSteadyStateDisplayDlgData& data) {
+        auto d = AnswerPage<CSteadyStateDisplayDlgData>([&](CSteadyStateDisplayDlgData& data) {
             data.m_showNodeVoltages = c.voltages;
             data.m_showBranchCurrents = c.branchCurrents;
         });
@@ -258,7 +259,7 @@ TEST(SetupPages, SteadyStateDisplaySwitches) {
         EXPECT_EQ(doc.m_showCurrents, c.branchCurrents);
         EXPECT_EQ(doc.m_showVoltages || doc.m_showCurrents, c.expectShown != 0);
     }
-    auto d = Answer<CSteadyStateDisplayDlgData>(
+    auto d = AnswerPage<CSteadyStateDisplayDlgData>(
         [](CSteadyStateDisplayDlgData& data) { data.m_showNodeVoltages = 1; },
         DialogResult::Cancel);
     EXPECT_FALSE(EditSteadyStateDisplay(doc));
@@ -266,22 +267,22 @@ TEST(SetupPages, SteadyStateDisplaySwitches) {
 }
 
 TEST(SetupPages, MonteCarloPages) {
-    Fixture f;
+    PageFixture f;
     for (int16_t kind : {kAnalysisMcOp, kAnalysisMcDc, kAnalysisMcAc, kAnalysisMcTran}) {
         CSimulation& mc = f.Get(kind);
         EXPECT_EQ(mc.m_histogramIntervals, 10) << kind;
     }
     MonteCarloDisplay seen;
     {
-        auto d = Answer<CMonteCarloOpDlgData>([&](CMonteCarloOpDlgData& data) { seen = data; },
-                                              DialogResult::Cancel);
+        auto d = AnswerPage<CMonteCarloOpDlgData>([&](CMonteCarloOpDlgData& data) { seen = data; },
+                                                  DialogResult::Cancel);
         f.Page(kAnalysisMcOp);
     }
     EXPECT_EQ(seen.m_numRuns, "5");
     EXPECT_EQ(seen.m_histogramIntervals, 10);
     EXPECT_EQ(seen.m_simIF, &f.simIF);
     {
-        auto d = Answer<CMonteCarloDcDlgData>([](CMonteCarloDcDlgData& data) {
+        auto d = AnswerPage<CMonteCarloDcDlgData>([](CMonteCarloDcDlgData& data) {
             data.m_name = "V1";
             data.m_property = "dc";
         });
@@ -291,7 +292,7 @@ TEST(SetupPages, MonteCarloPages) {
     EXPECT_EQ(f.Get(kAnalysisMcDc).GetParamText(26), "dc") << "no stepped-source rule";
     f.Get(kAnalysisMcAc).m_plotsPreset = 0;
     {
-        auto d = Answer<CMonteCarloAcDlgData>([](CMonteCarloAcDlgData&) {});
+        auto d = AnswerPage<CMonteCarloAcDlgData>([](CMonteCarloAcDlgData&) {});
         EXPECT_TRUE(f.Page(kAnalysisMcAc));
     }
     EXPECT_EQ(f.Get(kAnalysisMcAc).m_plotsPreset, 1);
@@ -324,10 +325,10 @@ TEST(SetupPages, HistogramIntervalsAreCheckedBeforeTheyNarrow) {
 }
 
 TEST(SetupPages, PrespecifiedMetaPlotsBeforeAnyRun) {
-    Fixture f;
+    PageFixture f;
     ASSERT_EQ(f.simIF.FindResult(kAnalysisMcTran), nullptr);
     {
-        auto d = Answer<CMetaPlotListDlgData>([](CMetaPlotListDlgData& data) {
+        auto d = AnswerPage<CMetaPlotListDlgData>([](CMetaPlotListDlgData& data) {
             EXPECT_TRUE(data.m_prespecify);
             EXPECT_FALSE(data.m_complexResults);
             EXPECT_EQ(data.m_graph, nullptr);
@@ -347,7 +348,7 @@ TEST(SetupPages, PrespecifiedMetaPlotsBeforeAnyRun) {
     EXPECT_EQ(result->m_metaMeasures, (std::vector<std::string>{"max", "rise"}));
     {
         std::vector<std::string> shown;
-        auto d = Answer<CMetaPlotListDlgData>(
+        auto d = AnswerPage<CMetaPlotListDlgData>(
             [&](CMetaPlotListDlgData& data) {
                 shown = data.m_functionNames;
                 data.m_functionNames.clear();
@@ -358,7 +359,7 @@ TEST(SetupPages, PrespecifiedMetaPlotsBeforeAnyRun) {
     }
     EXPECT_EQ(f.simIF.FindResult(kAnalysisMcTran), result);
     EXPECT_EQ(result->m_metaParameters, (std::vector<std::string>{"", "2"}));
-    auto d = Answer<CMetaPlotListDlgData>(
+    auto d = AnswerPage<CMetaPlotListDlgData>(
         [](CMetaPlotListDlgData& data) { EXPECT_TRUE(data.m_complexResults); });
     EXPECT_TRUE(PrespecifyMetaPlots(f.simIF, kAnalysisMcAc));
 }
@@ -387,7 +388,7 @@ TEST(SetupPages, MonteCarloDefaults) {
         doc.m_capTolText = "GAUSSIAN";
         doc.SetModifiedFlag(false);
         CMonteCarloDefaultsDlgData seen;
-        auto d = Answer<CMonteCarloDefaultsDlgData>([&](CMonteCarloDefaultsDlgData& data) {
+        auto d = AnswerPage<CMonteCarloDefaultsDlgData>([&](CMonteCarloDefaultsDlgData& data) {
             seen = data;
             data.m_resPercent = c.percent;
             data.m_resDistribution = c.distribution;
@@ -409,7 +410,7 @@ TEST(SetupPages, MonteCarloDefaults) {
     doc.m_capTolText = "g";
     doc.m_indTolText = "u";
     {
-        auto d = Answer<CMonteCarloDefaultsDlgData>([](CMonteCarloDefaultsDlgData& data) {
+        auto d = AnswerPage<CMonteCarloDefaultsDlgData>([](CMonteCarloDefaultsDlgData& data) {
             EXPECT_EQ(data.m_capDistribution, "GAUSSIAN") << "by the first letter";
             EXPECT_EQ(data.m_indDistribution, "UNIFORM");
         });
@@ -418,7 +419,7 @@ TEST(SetupPages, MonteCarloDefaults) {
     EXPECT_EQ(doc.m_capTolText, "GAUSSIAN") << "the box's text is stored";
     EXPECT_TRUE(doc.IsModified());
     doc.SetModifiedFlag(false);
-    auto d = Answer<CMonteCarloDefaultsDlgData>(
+    auto d = AnswerPage<CMonteCarloDefaultsDlgData>(
         [](CMonteCarloDefaultsDlgData& data) { data.m_resPercent = "5"; }, DialogResult::Cancel);
     EXPECT_FALSE(EditMonteCarloDefaults(doc));
     EXPECT_FALSE(doc.m_resTolerance.IsSpecified());

@@ -117,7 +117,7 @@ namespace {
 int standInNetlist = 0;
 CNetlistDoc* StandIn() { return reinterpret_cast<CNetlistDoc*>(&standInNetlist); }
 
-const NetlistNameTable* Names(const CNetlistDoc& netlist) {
+const NetlistNameTable* NameTableOf(const CNetlistDoc& netlist) {
     static const NetlistNameTable names = {{"V1", "Vin"}, {"I1"}, {"Vam"}, {"out", "x1:int", "in"}};
     return &netlist == StandIn() ? &names : nullptr;
 }
@@ -130,7 +130,7 @@ const NetlistDeviceTable* Devices(const CNetlistDoc&) {
 }  // namespace
 
 TEST_F(SetupLists, ListsOfANetlist) {
-    NetlistNamesOf = &Names;
+    NetlistNamesOf = &NameTableOf;
     NetlistDeviceTableOf = &Devices;
     SetupDocuments documents;
     documents.m_netlistDoc = StandIn();

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) {
+std::string ProjectFixture(const std::string& name) {
     return std::string(Z9_FIXTURES_DIR) + "/app/" + name;
 }
 
@@ -34,21 +34,21 @@ protected:
 // Files written by hand: each reads and writes back unchanged.
 TEST_F(ProjectsTest, HandMadeFilesRewriteByteForByte) {
     CCircuitProject project;
-    ASSERT_TRUE(project.OnOpenDocument(Fixture("closed-members.z9p")));
+    ASSERT_TRUE(project.OnOpenDocument(ProjectFixture("closed-members.z9p")));
     EXPECT_EQ(project.GetTitle(), "Amp");
     EXPECT_EQ(project.m_circuitTitle, "amp.ckt");
     EXPECT_EQ(project.m_graphs.titles, std::vector<std::string>{"amp.gra"});
     EXPECT_EQ(project.m_texts.paths, std::vector<std::string>{"/nonexistent/z9/notes.txt"});
     EXPECT_EQ(project.m_pCircuit, nullptr);
-    EXPECT_EQ(Stored(project), FileBytes(Fixture("closed-members.z9p")));
+    EXPECT_EQ(Stored(project), FileBytes(ProjectFixture("closed-members.z9p")));
 
     CCircuitWorkspace workspace;
-    ASSERT_TRUE(workspace.OnOpenDocument(Fixture("two-projects.z9w")));
+    ASSERT_TRUE(workspace.OnOpenDocument(ProjectFixture("two-projects.z9w")));
     EXPECT_EQ(workspace.GetTitle(), "Bench");
     ASSERT_EQ(workspace.GetProjects().size(), 2u);
     EXPECT_EQ(workspace.GetProjects()[1]->GetPathName(), "/nonexistent/z9/filter.z9p");
     EXPECT_EQ(workspace.GetActiveProject(), workspace.GetProjects()[1]);
-    EXPECT_EQ(Stored(workspace), FileBytes(Fixture("two-projects.z9w")));
+    EXPECT_EQ(Stored(workspace), FileBytes(ProjectFixture("two-projects.z9w")));
     EXPECT_TRUE(ui.Texts().empty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(ProjectsTest, AMemberThatDoesNotOpenIsDropped) {
 // Two workspaces: the one being read is the one titles are checked against.
 TEST_F(ProjectsTest, DuplicateTitlesAreCheckedAgainstTheWorkspaceBeingLoaded) {
     CCircuitProject original;
-    ASSERT_TRUE(original.OnOpenDocument(Fixture("closed-members.z9p")));
+    ASSERT_TRUE(original.OnOpenDocument(ProjectFixture("closed-members.z9p")));
     original.SetPathName(temp.Path("amp.z9p"));
     original.SetTitle("Amp");
     ASSERT_TRUE(original.OnSaveDocument(temp.Path("amp.z9p")));

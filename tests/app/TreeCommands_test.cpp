@@ -28,7 +28,7 @@
 
 namespace {
 
-std::vector<std::string> Texts(const std::vector<PopupMenuItem>& items) {
+std::vector<std::string> TreeTexts(const std::vector<PopupMenuItem>& items) {
     std::vector<std::string> texts;
     for (const PopupMenuItem& item : items) texts.push_back(item.text);
     return texts;
@@ -154,20 +154,20 @@ TEST_F(TreeCommandsTest, EachItemKindShowsItsMenu) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_EQ(Texts(RightClick(c.item)), c.texts);
+        EXPECT_EQ(TreeTexts(RightClick(c.item)), c.texts);
     }
     // The menus the tree does not reach from these items, as data.
-    EXPECT_EQ(Texts(WorkspaceMenus::Items(kMenuNetlist)),
+    EXPECT_EQ(TreeTexts(WorkspaceMenus::Items(kMenuNetlist)),
               (std::vector<std::string>{"Open Netlist", "Save Netlist...", "Close Netlist",
                                         "Run Netlist Simulations"}));
-    EXPECT_EQ(Texts(WorkspaceMenus::Items(kMenuLog)),
+    EXPECT_EQ(TreeTexts(WorkspaceMenus::Items(kMenuLog)),
               (std::vector<std::string>{"Bring Log To Front", "Close Log"}));
-    EXPECT_EQ(Texts(WorkspaceMenus::Items(kMenuSpecs)),
+    EXPECT_EQ(TreeTexts(WorkspaceMenus::Items(kMenuSpecs)),
               (std::vector<std::string>{"Enable Simulation", "Disable Simulation",
                                         "Set Simulation Properties"}));
-    EXPECT_EQ(Texts(WorkspaceMenus::Items(kMenuPlots)),
+    EXPECT_EQ(TreeTexts(WorkspaceMenus::Items(kMenuPlots)),
               (std::vector<std::string>{"Add Plot to front graph", "Edit Plot", "Remove Plot"}));
-    EXPECT_EQ(Texts(WorkspaceMenus::Items(kMenuPlotsShort)),
+    EXPECT_EQ(TreeTexts(WorkspaceMenus::Items(kMenuPlotsShort)),
               (std::vector<std::string>{"Remove Plot", "Edit Plot"}));
     EXPECT_EQ(WorkspaceMenus::Items(kMenuGraphTwin), WorkspaceMenus::Items(kMenuGraph));
     EXPECT_TRUE(ui.Problems().empty());

@@ -9,15 +9,15 @@ namespace {
 
 // The tree as text: one line per item, indented by depth, with its picture
 // and a * when bold.
-void Write(const TreeItem& item, int depth, std::string& out) {
+void WriteOutline(const TreeItem& item, int depth, std::string& out) {
     out += std::string(depth * 2, ' ') + item.text + " [" + std::to_string(item.image) + "]" +
            (item.bold ? "*" : "") + "\n";
-    for (const auto& child : item.children) Write(*child, depth + 1, out);
+    for (const auto& child : item.children) WriteOutline(*child, depth + 1, out);
 }
 
-std::string Outline(const WorkspaceTree& tree) {
+std::string TreeOutline(const WorkspaceTree& tree) {
     std::string out;
-    if (tree.Root()) Write(*tree.Root(), 0, out);
+    if (tree.Root()) WriteOutline(*tree.Root(), 0, out);
     return out;
 }
 
@@ -122,12 +122,12 @@ TreeProject FilterProject() {
     return filter;
 }
 
-struct Fixture {
+struct TreeFixture {
     FakeHost host;
     WorkspaceTreeSelection selection;
     WorkspaceTree tree{host, selection};
     int changes = 0;
-    Fixture() {
+    TreeFixture() {
         host.workspace.title = "Bench";
         tree.SetChangedHandler([this] { ++changes; });
     }
@@ -140,9 +140,9 @@ struct Fixture {
 };
 
 TEST(WorkspaceTree, RebuildOfTwoProjects) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
-    EXPECT_EQ(Outline(f.tree),
+    EXPECT_EQ(TreeOutline(f.tree),
               "Bench [4]*\n"
               "  Amp [1]*\n"
               "    amp [8]\n"
@@ -177,14 +177,14 @@ TEST(WorkspaceTree, RebuildOfTwoProjects) {
 }
 
 TEST(WorkspaceTree, EmptyWorkspaceShowsOnlyItsBoldRoot) {
-    Fixture f;
+    TreeFixture f;
     f.tree.Rebuild();
-    EXPECT_EQ(Outline(f.tree), "Bench [4]*\n");
+    EXPECT_EQ(TreeOutline(f.tree), "Bench [4]*\n");
     // Single-item operations do nothing while there is no project.
     f.tree.AddProjectItem(AmpProject());
     f.tree.SetWorkspaceTitle("Other");
     f.tree.AddLogItem(AmpProject(), "amp-Log");
-    EXPECT_EQ(Outline(f.tree), "Bench [4]*\n");
+    EXPECT_EQ(TreeOutline(f.tree), "Bench [4]*\n");
 }
 
 TEST(WorkspaceTree, AnalysisItems) {
@@ -241,7 +241,7 @@ TEST(WorkspaceTree, AnalysisItems) {
 }
 
 TEST(WorkspaceTree, PureDigitalCircuitHasNoSpecsFolder) {
-    Fixture f;
+    TreeFixture f;
     TreeProject digital = AmpProject();
     digital.circuitPureDigital = true;
     f.host.workspace.projects = {digital};
@@ -255,7 +255,7 @@ TEST(WorkspaceTree, PureDigitalCircuitHasNoSpecsFolder) {
 }
 
 TEST(WorkspaceTree, AddedProjectIsBoldWithClosedMembersCrossedOut) {
-    Fixture f;
+    TreeFixture f;
     f.host.workspace.projects = {AmpProject()};
     f.tree.Rebuild();
     TreeProject filter = FilterProject();
@@ -264,14 +264,14 @@ TEST(WorkspaceTree, AddedProjectIsBoldWithClosedMembersCrossedOut) {
     filter.circuitOpen = false;
     filter.logTitle = "filter-Log";
     f.tree.AddProjectItem(filter);
-    EXPECT_EQ(Outline(f.tree).substr(Outline(f.tree).find("  Filter")),
+    EXPECT_EQ(TreeOutline(f.tree).substr(TreeOutline(f.tree).find("  Filter")),
               "  Filter [1]*\n"
               "    filter [9]\n"
               "    filter.cir [9]\n");
 }
 
 TEST(WorkspaceTree, RemovingTheLastGraphRemovesItsFolder) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     const TreeProject& amp = f.Project(2);
     EXPECT_TRUE(f.tree.RemoveGraphItem(amp, "amp-Transient-1"));
@@ -287,13 +287,13 @@ TEST(WorkspaceTree, RemovingTheLastGraphRemovesItsFolder) {
 }
 
 TEST(WorkspaceTree, GraphRenameRefreshAndPlots) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     TreeProject amp = f.Project(2);
     // Neither title is a graph of the project: nothing changes.
-    const std::string before = Outline(f.tree);
+    const std::string before = TreeOutline(f.tree);
     f.tree.RenameGraphItem("no such graph", "renamed", amp);
-    EXPECT_EQ(Outline(f.tree), before);
+    EXPECT_EQ(TreeOutline(f.tree), before);
 
     amp.graphs[0].title = "a first graph";
     f.tree.RenameGraphItem("amp-Transient-1", "a first graph", amp);
@@ -319,7 +319,7 @@ TEST(WorkspaceTree, GraphRenameRefreshAndPlots) {
 }
 
 TEST(WorkspaceTree, ResultsOperations) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     TreeProject amp = f.Project(2);
     const TreeItem* folder = Find(f.tree.Root(), "Amp Simulation Results");
@@ -357,7 +357,7 @@ TEST(WorkspaceTree, ResultsOperations) {
 }
 
 TEST(WorkspaceTree, TextWindowsAndLog) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     TreeProject filter = f.Project(0);
     f.tree.AddTextWindowItem(filter, "report");
@@ -382,7 +382,7 @@ TEST(WorkspaceTree, TextWindowsAndLog) {
 }
 
 TEST(WorkspaceTree, ProjectTitlesCircuitsAndTheActiveProject) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     TreeProject filter = f.Project(0);
     f.tree.SetCircuitItem("filter2", filter);
@@ -446,7 +446,7 @@ TEST(WorkspaceTree, ContextMenuByItemKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         ScriptedUi ui;
-        Fixture f;
+        TreeFixture f;
         f.TwoProjects();
         const TreeItem* item = Find(f.tree.Root(), c.item);
         ASSERT_NE(item, nullptr);
@@ -464,7 +464,7 @@ TEST(WorkspaceTree, ContextMenuByItemKind) {
 
 TEST(WorkspaceTree, ContextMenuOnEmptySpaceOrAMisplacedProject) {
     ScriptedUi ui;
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     EXPECT_FALSE(f.tree.ShowContextMenu(nullptr, {0, 0}));
     EXPECT_TRUE(f.host.acts.empty());
@@ -478,7 +478,7 @@ TEST(WorkspaceTree, ContextMenuOnEmptySpaceOrAMisplacedProject) {
 
 TEST(WorkspaceTree, DoubleClickOpensOneItemPerIdleTime) {
     ScriptedUi ui;
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     const TreeItem* filter = Find(f.tree.Root(), "Filter");
     EXPECT_EQ(f.tree.OnDblClk(filter), 1);
@@ -550,7 +550,7 @@ TEST(WorkspaceTree, DoubleClickByItemKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedUi ui;
-        Fixture f;
+        TreeFixture f;
         f.TwoProjects();
         if (c.setUp) c.setUp(f.host);
         EXPECT_EQ(f.tree.OnDblClk(Find(f.tree.Root(), c.item)), 1);
@@ -562,7 +562,7 @@ TEST(WorkspaceTree, DoubleClickByItemKind) {
 }
 
 TEST(WorkspaceTree, BeginDragOfASignalOrPlot) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     f.tree.OnBeginDrag(Find(Find(f.tree.Root(), "Amp Simulation Results"), "V(out)"));
     EXPECT_TRUE(f.selection.m_bTreeDragging);
@@ -581,7 +581,7 @@ TEST(WorkspaceTree, BeginDragOfASignalOrPlot) {
                                                      "drag graph Amp/amp-Transient-1/CLK"}));
 
     // Anything else is no drag.
-    Fixture other;
+    TreeFixture other;
     other.TwoProjects();
     other.tree.OnBeginDrag(Find(other.tree.Root(), "old graph"));
     EXPECT_FALSE(other.selection.m_bTreeDragging);
@@ -589,7 +589,7 @@ TEST(WorkspaceTree, BeginDragOfASignalOrPlot) {
 }
 
 TEST(WorkspaceTree, ARebuildForgetsTheSelectedItem) {
-    Fixture f;
+    TreeFixture f;
     f.TwoProjects();
     f.tree.ShowContextMenu(Find(f.tree.Root(), "dig"), {0, 0});
     ASSERT_NE(f.selection.m_hSelItem, nullptr);

@@ -30,7 +30,7 @@ CPart* PlaceNL(DeviceCircuit& circuit, const std::string& name, ModelClass code,
 
 std::string Line(CPart* part) { return part->WriteRezerLines(0, 0, 1); }
 
-bool EngineInstalled() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
+bool NonLinearEngineInstalled() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
 
 }  // namespace
 
@@ -327,7 +327,7 @@ TEST_F(NonLinearStore, DataTableRowsOfBothForms) {
 // the first ampere and 2 mWb over the second, swept at 1 A/ms, shows 1 V
 // then 2 V; a spline table of x^2 at 1.5 A is near 2.25 V.
 TEST(CPrimitiveBehaviorNL, EachKindInTheEngine) {
-    if (!EngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    if (!NonLinearEngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
     ScriptedUi ui;
     DeviceCircuit circuit;
     std::vector<CPart*> parts = {

@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* kDivider = ".subckt o'div in out\r\nr1 in out {rval}\r\nr2 out 0 {rval}\r\n.ends\r\n";
+const char* kStoredDivider =
+    ".subckt o'div in out\r\nr1 in out {rval}\r\nr2 out 0 {rval}\r\n.ends\r\n";
 
 class ParamSubStore : public StoreRoadTest {
 protected:
@@ -27,14 +28,14 @@ protected:
 
 TEST_F(ParamSubStore, TypeAndBehaviorRoundTrip) {
     Held<CParamSubBehavior> stored(
-        MakeParamSub("o'div", kDivider, {{"rval", "1k"}, {"cval", "1n"}}));
+        MakeParamSub("o'div", kStoredDivider, {{"rval", "1k"}, {"cval", "1n"}}));
     CParamSubModelType& type = *stored->GetModelType();
     type.m_description = "a divider";
     ASSERT_TRUE(type.StoreDB(parts, kStoreModeNew));
     EXPECT_EQ(type.m_name, "O'DIV");
     EXPECT_GE(type.m_dbId, 0);
     // A second new row of that name is refused.
-    Held<CParamSubBehavior> again(MakeParamSub("o'div", kDivider, {}));
+    Held<CParamSubBehavior> again(MakeParamSub("o'div", kStoredDivider, {}));
     EXPECT_FALSE(again->GetModelType()->StoreDB(parts, kStoreModeNew));
     EXPECT_EQ(ui.Texts().back(),
               "Parameterized Subcircuit Model Definition o'div with requested new name already "
@@ -55,7 +56,7 @@ TEST_F(ParamSubStore, TypeAndBehaviorRoundTrip) {
     const CParamSubModelType& read = *restored->GetModelType();
     // The row keeps the name as it was given.
     EXPECT_EQ(read.m_name, "o'div");
-    EXPECT_EQ(read.m_modelText, kDivider);
+    EXPECT_EQ(read.m_modelText, kStoredDivider);
     EXPECT_EQ(read.m_description, "a divider");
     ASSERT_EQ(read.GetDefnCount(), 2);
     EXPECT_EQ(read.GetDefn(0)->m_name, "rval");

@@ -25,10 +25,10 @@
 namespace {
 
 using ::testing::HasSubstr;
-using Settings = std::vector<std::pair<int, const char*>>;
+using SignalSettings = std::vector<std::pair<int, const char*>>;
 
 // The model's text for the settings, as a deck build asks for it.
-std::string TextOf(ModelClass code, const std::string& name, const Settings& settings) {
+std::string TextOf(ModelClass code, const std::string& name, const SignalSettings& settings) {
     Held<CParamMacroBehavior> model(MakeBehavior<CParamMacroBehavior>(code));
     if (model.get() == nullptr) return {};
     model->m_modelName = name;
@@ -38,16 +38,16 @@ std::string TextOf(ModelClass code, const std::string& name, const Settings& set
 
 // ---- registration --------------------------------------------------------------------------
 
-struct ClassCase {
+struct SignalClassCase {
     ModelClass code;
     const char* className;
     const char* devName;
     std::vector<std::string> pins;
 };
-class Registered : public ::testing::TestWithParam<ClassCase> {};
+class Registered : public ::testing::TestWithParam<SignalClassCase> {};
 
 TEST_P(Registered, TheFactoryMakesTheClassWithItsDescriptorAndItRoundTrips) {
-    const ClassCase& c = GetParam();
+    const SignalClassCase& c = GetParam();
     Held<CParamMacroBehavior> model(MakeBehavior<CParamMacroBehavior>(c.code));
     ASSERT_NE(model.get(), nullptr);
     EXPECT_EQ(std::string(model->GetClassRecord()->name), c.className);
@@ -85,14 +85,14 @@ TEST_P(Registered, TheFactoryMakesTheClassWithItsDescriptorAndItRoundTrips) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Registered,
-    ::testing::Values(ClassCase{52, "CPWLMBehavior", "PWLM", {"IN", "OUT", "Gnd"}},
-                      ClassCase{
+    ::testing::Values(SignalClassCase{52, "CPWLMBehavior", "PWLM", {"IN", "OUT", "Gnd"}},
+                      SignalClassCase{
                           46, "CAPPLBehavior", "APPL", {"IN", "PDOUT", "LFOUT", "TFOUT", "SFOUT"}},
-                      ClassCase{45, "CPEAKBehavior", "PEAK", {"IN", "OUT"}},
-                      ClassCase{48, "CSAMPLEBehavior", "SAMPLE", {"IN", "OUT"}},
-                      ClassCase{49, "CSCHMITTBehavior", "SCHMITT", {"IN", "OUT"}},
-                      ClassCase{50, "CVNOISEBehavior", "VNOISE", {"+", "-"}},
-                      ClassCase{51, "CANOISEBehavior", "ANOISE", {"+", "-"}}));
+                      SignalClassCase{45, "CPEAKBehavior", "PEAK", {"IN", "OUT"}},
+                      SignalClassCase{48, "CSAMPLEBehavior", "SAMPLE", {"IN", "OUT"}},
+                      SignalClassCase{49, "CSCHMITTBehavior", "SCHMITT", {"IN", "OUT"}},
+                      SignalClassCase{50, "CVNOISEBehavior", "VNOISE", {"+", "-"}},
+                      SignalClassCase{51, "CANOISEBehavior", "ANOISE", {"+", "-"}}));
 
 // ---- default texts -------------------------------------------------------------------------
 
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct PwlmCase {
     const char* label;
-    Settings settings;
+    SignalSettings settings;
     std::vector<std::string> lines;   // present
     std::vector<std::string> absent;  // line starts not present
 };
@@ -277,7 +277,7 @@ TEST(PwlmText, NinetySevenBreakpointsAreTheMost) {
     }
     ScriptedUi ui;
     GlobalErrorFlag = 0;
-    const Settings settings{{3, "97"}, {4, xs.c_str()}, {5, ys.c_str()}, {6, "98"}, {7, "0"}};
+    const SignalSettings settings{{3, "97"}, {4, xs.c_str()}, {5, ys.c_str()}, {6, "98"}, {7, "0"}};
     const std::string text = TextOf(52, "pw", settings);
     // Breakpoint 97 follows a fall and a rise: it falls.
     EXPECT_TRUE(HasLine(text, "R97 105 397 5.000000e-01")) << text;
@@ -303,7 +303,7 @@ TEST(PwlmText, ABadNumberIsToldAndUsedAsConverted) {
 struct RefusalCase {
     const char* label;
     ModelClass code;
-    Settings settings;
+    SignalSettings settings;
     std::vector<std::string> messages;
 };
 class Refused : public ::testing::TestWithParam<RefusalCase> {};
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SchmittCase {
     const char* label;
-    Settings settings;
+    SignalSettings settings;
     std::vector<std::string> lines;
 };
 class SchmittLines : public ::testing::TestWithParam<SchmittCase> {};
@@ -414,7 +414,7 @@ TEST(NoiseText, AZeroCornerLeavesWhiteNoiseOnly) {
 // ---- the engine runs the texts ------------------------------------------------------------------
 
 // The model's text, the circuit and its control lines, run by the engine.
-BatchRun RunModel(ModelClass code, const Settings& settings, const std::string& circuit,
+BatchRun RunModel(ModelClass code, const SignalSettings& settings, const std::string& circuit,
                   const std::string& control) {
     ScriptedUi ui;
     GlobalErrorFlag = 0;
@@ -471,7 +471,7 @@ TEST(SampleEngine, HoldsTheSampleOfARamp) {
 
 struct TriggerRun {
     const char* label;
-    Settings settings;
+    SignalSettings settings;
     bool inverting;
     const char* step;
     double tolerance;  // the input's travel in a step, at least 5 mV

@@ -39,7 +39,7 @@ void Apply(CSourceBehavior& s, const SourceSetup& c) {
     s.m_distof2Phase.Parse(c.d2Phase);
 }
 
-std::string Text(CSourceBehavior& s) {
+std::string SourceText(CSourceBehavior& s) {
     std::string text;
     EXPECT_TRUE(s.WriteElementText(text, nullptr, false, true));
     return text;
@@ -109,10 +109,10 @@ TEST(CSourceBehavior, ValueTexts) {
         ScriptedUi ui;
         Held<CVSourceBehavior> v(MakeBehavior<CVSourceBehavior>(kClassVSource));
         Apply(*v, c.setup);
-        EXPECT_EQ(Text(*v), c.expected);
+        EXPECT_EQ(SourceText(*v), c.expected);
         Held<CCSourceBehavior> i(MakeBehavior<CCSourceBehavior>(kClassCSource));
         Apply(*i, c.setup);
-        EXPECT_EQ(Text(*i), c.expected);
+        EXPECT_EQ(SourceText(*i), c.expected);
         EXPECT_TRUE(ui.Texts().empty());
     }
 }
@@ -176,13 +176,13 @@ TEST(CSourceBehavior, ClonesAreDeep) {
     static_cast<CTranPWL*>(v->GetTransient(kTranPWL))->SetText("0 0 1m 3");
     v->GetTransient(kTranPulse)->GetValue(1)->Parse("7");
     Held<CVSourceBehavior> copy(static_cast<CVSourceBehavior*>(v->Clone()));
-    EXPECT_EQ(Text(*copy), "DC 5 PWL ( 0 0 1m 3) AC 1 0 DISTOF1 0.1 9");
+    EXPECT_EQ(SourceText(*copy), "DC 5 PWL ( 0 0 1m 3) AC 1 0 DISTOF1 0.1 9");
     EXPECT_EQ(copy->GetTransientKind(), kTranPWL);
     for (int kind = 0; kind <= 5; ++kind)
         EXPECT_NE(copy->GetTransient(kind), v->GetTransient(kind));
     EXPECT_EQ(copy->GetTransient(kTranPulse)->GetRezerText(), "PULSE( 0 7 0 1u 1u 1 2)");
     static_cast<CTranPWL*>(copy->GetTransient(kTranPWL))->SetText("1 1");
-    EXPECT_EQ(Text(*v), "DC 5 PWL ( 0 0 1m 3) AC 1 0 DISTOF1 0.1 9");
+    EXPECT_EQ(SourceText(*v), "DC 5 PWL ( 0 0 1m 3) AC 1 0 DISTOF1 0.1 9");
 }
 
 TEST(CSourceBehavior, RecordAt156IsThePrimitivePartThenTheSourceFields) {
@@ -200,7 +200,7 @@ TEST(CSourceBehavior, RecordAt156IsThePrimitivePartThenTheSourceFields) {
 
     Held<CVSourceBehavior> loaded(LoadObject<CVSourceBehavior>(StoreObject(*v, 156), 156));
     loaded->InitDevInfo(kClassVSource);
-    EXPECT_EQ(Text(*loaded), Text(*v));
+    EXPECT_EQ(SourceText(*loaded), SourceText(*v));
     EXPECT_EQ(loaded->GetTransientKind(), kTranPulse);
     EXPECT_EQ(loaded->m_distof2Phase.GetText(), "3");
     EXPECT_EQ(loaded->FindSettableParam(3)->GetText(), "1");
@@ -223,7 +223,7 @@ TEST(CSourceBehavior, AVersion2RecordLeavesAcAndDistortionOff) {
     EXPECT_EQ(loaded->m_distof1On, 0);
     EXPECT_FALSE(loaded->m_distof1Mag.IsSpecified());
     EXPECT_EQ(loaded->GetTransientKind(), kTranSin);
-    EXPECT_EQ(Text(*loaded), "DC 3 SIN( 0 1 1meg 0 0)");
+    EXPECT_EQ(SourceText(*loaded), "DC 3 SIN( 0 1 1meg 0 0)");
     EXPECT_EQ(loaded->FindSettableParam(1)->GetText(), "3");
 }
 

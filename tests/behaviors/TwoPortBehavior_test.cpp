@@ -47,7 +47,7 @@ CPart* PlaceTwoPort(DeviceCircuit& circuit, const std::string& name,
     return part;
 }
 
-bool EngineInstalled() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
+bool TwoPortEngineInstalled() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
 
 std::string Number(double value) {
     char buffer[40];
@@ -297,7 +297,7 @@ TEST_F(TwoPortStore, TableRowWrittenAndRestored) {
 // capacitor, each between a 50 ohm source and a 50 ohm load, gives the
 // port voltages of the real element within 1 %.
 TEST(CTwoPortBehavior, TablesOfRealElementsInTheEngine) {
-    if (!EngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    if (!TwoPortEngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
     ScriptedUi ui;
     DeviceCircuit circuit;
     std::vector<double> hertz;
@@ -379,7 +379,7 @@ TEST(CTwoPortBehavior, TablesOfRealElementsInTheEngine) {
 // and a 50 ohm load leaves a third of the source at the load, and the
 // resistor's table (0,0) (1,2) (2,8) at 4 V passes 4/3 A.
 TEST(CTwoPortBehavior, TheCircuitDeckCarriesTheTableAndTheBSource) {
-    if (!EngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
+    if (!TwoPortEngineInstalled()) GTEST_SKIP() << "ngspice is not installed";
     ScriptedUi ui;
     DeviceCircuit circuit;
     CPart* n1 = PlaceTwoPort(circuit, "N1", {"a", "0", "b", "0"},

@@ -18,7 +18,7 @@ void SetValues(CTransient& w, const std::vector<const char*>& texts) {
     for (size_t i = 0; i < texts.size(); ++i) w.GetValue(static_cast<int>(i))->Parse(texts[i]);
 }
 
-std::unique_ptr<CTransient> Made(int kind, const std::vector<const char*>& texts = {}) {
+std::unique_ptr<CTransient> MadeWaveform(int kind, const std::vector<const char*>& texts = {}) {
     auto w = MakeTransient(kind);
     SetValues(*w, texts);
     w->ReparseValues();
@@ -107,7 +107,7 @@ TEST(CTransient, TermsStopAtTheFirstUnspecifiedValue) {
         {kTranExp, {"-1", "1", "10n"}, "EXP( -1 1 10n 2u 1u 1u)"},
     };
     for (const Case& c : cases) {
-        auto w = Made(c.kind, c.values);
+        auto w = MadeWaveform(c.kind, c.values);
         EXPECT_EQ(w->GetRezerText(), c.expected);
     }
 }
@@ -232,7 +232,7 @@ TEST(CTransient, ValuesAtTimes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto w = Made(c.kind, c.values);
+        auto w = MadeWaveform(c.kind, c.values);
         const double v = w->Evaluate(c.t);
         EXPECT_TRUE(std::isfinite(v));
         EXPECT_NEAR(v, c.expected, 1e-6);
@@ -293,7 +293,7 @@ TEST(CTransient, PreviewSpansAndRanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto w = Made(c.kind, c.values);
+        auto w = MadeWaveform(c.kind, c.values);
         if (c.pwl != nullptr) static_cast<CTranPWL*>(w.get())->SetText(c.pwl);
         EXPECT_NEAR(w->GetPreviewEnd(), c.end, 1e-9);
         EXPECT_NEAR(w->GetMaxValue(), c.max, 1e-9);
@@ -314,7 +314,7 @@ TEST(CTransient, PreviewSamplesAreFiniteForEveryKind) {
 }
 
 TEST(CTransient, ArchiveRoundTripsAndChecksTheTable) {
-    auto pulse = Made(kTranPulse, {"0", "5", "1m", "x"});
+    auto pulse = MadeWaveform(kTranPulse, {"0", "5", "1m", "x"});
     const std::vector<uint8_t> bytes = StoreWaveform(*pulse);
     {
         FileVersionScope scope(156, 156);

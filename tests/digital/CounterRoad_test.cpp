@@ -16,7 +16,7 @@ namespace {
 using namespace counterroad;
 
 const PinSetup k161Pins{{"CARRY", "QA", "QB", "QC", "QD"}, {"CLR", "LOAD"}, {}};
-const PinSetup kAndPins{{"Y"}, {}, {}};
+const PinSetup kCounterAndPins{{"Y"}, {}, {}};
 
 // The counters and their ports; the probes in the order of kProbeNames.
 struct CounterCircuit {
@@ -54,7 +54,7 @@ struct CounterCircuit {
         on(u2, "ENT", c1);
         on(u2, "ENP", c1);
         on(u2, "CARRY", c2);
-        CDigitalModel* gate = c.Add("G1", 65, kAndPins);
+        CDigitalModel* gate = c.Add("G1", 65, kCounterAndPins);
         CWire* g = c.Wire("g");
         on(gate, "A", q1[3]);
         on(gate, "B", q2[0]);

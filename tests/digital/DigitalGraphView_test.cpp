@@ -96,7 +96,7 @@ std::vector<Seg> Lines(const RecordingDrawContext& dc, bool dotted = false) {
     return out;
 }
 
-std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc) {
+std::vector<std::pair<CPoint, std::string>> DrawnTexts(const RecordingDrawContext& dc) {
     std::vector<std::pair<CPoint, std::string>> out;
     for (const DrawRecord& r : dc.Records())
         if (r.op == DrawOp::TextOut && !r.points.empty()) out.emplace_back(r.points[0], r.text);
@@ -104,7 +104,7 @@ std::vector<std::pair<CPoint, std::string>> Texts(const RecordingDrawContext& dc
 }
 
 bool HasText(const RecordingDrawContext& dc, const std::string& text) {
-    for (const auto& [at, t] : Texts(dc))
+    for (const auto& [at, t] : DrawnTexts(dc))
         if (t == text) return true;
     return false;
 }
@@ -162,7 +162,7 @@ TEST(DigitalGraphView, TimeLabelsReadTheIntervalInNanosecondsEveryTenPixels) {
     d.Add("A").AppendChange(0, 1, 0, 3, 0);
     RecordingDrawContext& dc = d.Paint();
     std::vector<std::pair<int, std::string>> labels;
-    for (const auto& [at, text] : Texts(dc))
+    for (const auto& [at, text] : DrawnTexts(dc))
         if (at.y == d.view.m_axisLabelY && at.x >= 100) labels.emplace_back(at.x, text);
     ASSERT_GE(labels.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
@@ -221,7 +221,7 @@ TEST(DigitalGraphView, StrengthLettersOfSingleBitChanges) {
             t.AppendChange(time += 100, value, 0, static_cast<int32_t>(strength), 0);
         RecordingDrawContext& dc = d.Paint();
         std::vector<std::string> letters;
-        for (const auto& [at, text] : Texts(dc))
+        for (const auto& [at, text] : DrawnTexts(dc))
             if (at.x > 100 && at.y == d.Mid(1) - 5) letters.push_back(text);
         EXPECT_EQ(letters, c.letters) << testing::PrintToString(c.changes);
     }
@@ -235,7 +235,7 @@ TEST(DigitalGraphView, BusValuesShowTheirStrengthOnlyWhenItChanges) {
     bus.AppendChange(300, 6, 0, 1, 0);
     RecordingDrawContext& dc = d.Paint();
     std::vector<std::string> values;
-    for (const auto& [at, text] : Texts(dc))
+    for (const auto& [at, text] : DrawnTexts(dc))
         if (at.x > 100 && at.y == d.Mid(1) - 6) values.push_back(text);
     EXPECT_EQ(values, (std::vector<std::string>{"5", "5,Z", "6"}));
     // A crossing at each change; a background box behind each value on the
@@ -280,7 +280,7 @@ TEST(DigitalGraphView, AStartAfterZeroShowsEachValueAtTheLeftEdge) {
     d.doc.m_traceStartTime = 1000;  // 100 ns
     RecordingDrawContext& dc = d.Paint();
     std::vector<std::string> left;
-    for (const auto& [at, text] : Texts(dc))
+    for (const auto& [at, text] : DrawnTexts(dc))
         if (at.x == 102) left.push_back(text);
     // The unknown weak bit shows "X", the bus its value with strength.
     EXPECT_NE(std::find(left.begin(), left.end(), "X"), left.end());
@@ -430,7 +430,7 @@ TEST(DigitalGraphView, PrintingFromAThousandNanosecondsLabelsFromThere) {
     EXPECT_EQ(dc.GetMapMode(), MapMode::Anisotropic);
     EXPECT_EQ(dc.GetWindowExt(), CSize(1020, 1025));
     std::vector<std::string> labels;
-    for (const auto& [at, text] : Texts(dc))
+    for (const auto& [at, text] : DrawnTexts(dc))
         if (at.y == d.view.m_axisLabelY) labels.push_back(text);
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front(), "1000");

@@ -33,7 +33,7 @@ TDigitalSignal* WithChanges(const std::vector<std::pair<int64_t, int64_t>>& chan
     return t;
 }
 
-std::vector<std::pair<int64_t, int64_t>> Changes(const TDigitalSignal& t) {
+std::vector<std::pair<int64_t, int64_t>> SignalChanges(const TDigitalSignal& t) {
     std::vector<std::pair<int64_t, int64_t>> out;
     for (const auto& c : t.History().GetEntries()) out.emplace_back(c->time, c->value);
     return out;
@@ -55,7 +55,7 @@ TEST(DigitalSignal, ACopySharesItsHistoryAndOutlivesTheOriginal) {
     TDigitalSignal* first = WithChanges({{0, 1}});
     auto* copy = static_cast<TDigitalSignal*>(first->Clone());
     first->AppendChange(10, 0, 0, 3, 0);
-    EXPECT_EQ(Changes(*copy), (std::vector<std::pair<int64_t, int64_t>>{{0, 1}, {10, 0}}));
+    EXPECT_EQ(SignalChanges(*copy), (std::vector<std::pair<int64_t, int64_t>>{{0, 1}, {10, 0}}));
     first->Delete();
     EXPECT_EQ(copy->History().GetCount(), 2);
     EXPECT_EQ(copy->History().GetRefCount(), 1);
@@ -66,7 +66,7 @@ TEST(DigitalSignal, UnsharingGivesAnEqualButSeparateHistory) {
     TDigitalSignal* first = WithChanges({{0, 1}, {5, 0}, {9, 1}});
     auto* copy = static_cast<TDigitalSignal*>(first->Clone());
     copy->UnshareHistory();
-    EXPECT_EQ(Changes(*copy), Changes(*first));
+    EXPECT_EQ(SignalChanges(*copy), SignalChanges(*first));
     first->AppendChange(20, 0, 0, 3, 0);
     EXPECT_EQ(copy->History().GetCount(), 3);
     EXPECT_EQ(first->History().GetRefCount(), 1);
@@ -169,7 +169,7 @@ TEST(DigitalSignal, TheRecordAt156HoldsEveryFieldAndTheChanges) {
     EXPECT_EQ(read.sourcePartName, "Q") << "from 100 on the name is the source";
     EXPECT_EQ(read.levelLetters, 1);
     EXPECT_EQ(read.useDefaultBus, 0);
-    EXPECT_EQ(Changes(read), (std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {100, 1}}));
+    EXPECT_EQ(SignalChanges(read), (std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {100, 1}}));
     EXPECT_EQ(read.History().GetTail()->strength, 2);
 }
 

@@ -20,12 +20,12 @@ using traces::TraceCircuit;
 
 namespace {
 
-const char kDuplicate[] =
+const char kDuplicateTrace[] =
     "There may be two signals with the same name 'A'.  This may cause problems.  Look at "
     "markers and probes and  sources for duplicate names and change the names of the markers "
     "if possible.";
 
-std::vector<std::string> Names(CDigitalSimResDoc& doc) {
+std::vector<std::string> TraceNames(CDigitalSimResDoc& doc) {
     std::vector<std::string> out;
     for (int i = 0; i < doc.GetTraceCount(); ++i) {
         TDigitalSignal* t = doc.TraceAt(i);
@@ -34,7 +34,7 @@ std::vector<std::string> Names(CDigitalSimResDoc& doc) {
     return out;
 }
 
-std::vector<std::string> Names(CDigSimResTemplate& settings) {
+std::vector<std::string> TraceNames(CDigSimResTemplate& settings) {
     std::vector<std::string> out;
     for (int i = 0; i < settings.GetTraces().GetSize(); ++i) {
         TDigitalSignal* t = settings.TraceAt(i);
@@ -73,7 +73,7 @@ TEST_F(ResultsDocTest, TwoTracesOfOneNameGiveTheMessageAndNone) {
     results().TraceAt(1)->SetName("a");
     EXPECT_EQ(results().FindSignal("A"), nullptr);
     ASSERT_EQ(ui.Texts().size(), 1u);
-    EXPECT_EQ(ui.Texts()[0], kDuplicate);
+    EXPECT_EQ(ui.Texts()[0], kDuplicateTrace);
 }
 
 TEST_F(ResultsDocTest, APartGetsANewTraceInItsBusForm) {
@@ -135,10 +135,10 @@ TEST_F(ResultsDocTest, RemovingLeavesAnEmptyEntryAndMarksTheList) {
     results().AddSignal("B", 1, -1, 1);
     results().traceListChanged = 0;
     for (int index : {-1, 2, 7}) results().RemoveTrace(index);
-    EXPECT_EQ(Names(results()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(results().traceListChanged, 0);
     results().RemoveTrace(0);
-    EXPECT_EQ(Names(results()), (std::vector<std::string>{"-", "B"}));
+    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"-", "B"}));
     EXPECT_EQ(results().traceListChanged, 1);
 }
 
@@ -147,7 +147,7 @@ TEST_F(ResultsDocTest, RenamingMatchesTheExactName) {
     results().AppendSignal(new TDigitalSignal);
     results().TraceAt(1)->SetName("a");
     results().RenameTrace("A", "Z");
-    EXPECT_EQ(Names(results()), (std::vector<std::string>{"Z", "a"}));
+    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"Z", "a"}));
     EXPECT_EQ(results().TraceAt(0)->sourcePartName, "Z");
 }
 
@@ -217,7 +217,7 @@ TEST_F(ResultsDocTest, EditTracesReordersAndTakesTheSettings) {
         return DialogResult::Ok;
     });
     EXPECT_TRUE(results().OnCommand(ID_EDIT_PLOTS));
-    EXPECT_EQ(Names(results()), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(b->GetColor(), 0x0000FFu);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(results().TraceAt(i)->GetIndex(), i);
 }
@@ -323,7 +323,7 @@ TEST_F(ResultsDocTest, SavingPutsShownTracesAtTheirPositionsThenTheOthers) {
     results().background = 0x222222;
     c.doc.SaveDigitalTraceSettings();
     CDigSimResTemplate& saved = *c.doc.GetTraceTemplate();
-    EXPECT_EQ(Names(saved), (std::vector<std::string>{"S0", "-", "S2", "HID"}));
+    EXPECT_EQ(TraceNames(saved), (std::vector<std::string>{"S0", "-", "S2", "HID"}));
     EXPECT_EQ(hidden->displayPosition, -1);
     EXPECT_EQ(hidden->IsShown(), false);
     EXPECT_EQ(saved.viewWords[2], 7);
@@ -345,7 +345,7 @@ TEST_F(ResultsDocTest, RestoringBringsTheTemplatesOrderAndSettings) {
         t->SetColor(0x77);
     }
     c.doc.RestoreDigitalTraceSettings();
-    EXPECT_EQ(Names(results()), (std::vector<std::string>{"B", "A", "NEW"}));
+    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"B", "A", "NEW"}));
     EXPECT_EQ(results().TraceAt(1)->GetColor(), 0xAu);
     EXPECT_EQ(results().TraceAt(2)->GetColor(), 0x77u) << "unknown to the template: unchanged";
     EXPECT_EQ(results().TraceAt(2)->GetIndex(), 2);
@@ -404,7 +404,7 @@ TEST_F(ResultsDocTest, TheResultsRecordOfVersion66HasItsFontsAndOf60None) {
         CDigitalSimResDoc read;
         in.ReadWhole([&] { read.Serialize(in); });
         EXPECT_TRUE(in.AtEnd());
-        EXPECT_EQ(Names(read), (std::vector<std::string>{"A"}));
+        EXPECT_EQ(TraceNames(read), (std::vector<std::string>{"A"}));
         EXPECT_EQ(read.titleColor, version >= 66 ? 0x0000FFu : 0u);
         EXPECT_EQ(read.TraceAt(0)->GetResultsDoc(), &read);
     }

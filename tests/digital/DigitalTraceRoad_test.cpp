@@ -18,7 +18,7 @@ using traces::PortPart;
 namespace {
 
 // A probe part on the given wires, placed in the circuit's part list.
-PortPart* Probe(DigitalCircuit& c, const std::string& name, const std::vector<CWire*>& wires) {
+PortPart* ProbeTrace(DigitalCircuit& c, const std::string& name, const std::vector<CWire*>& wires) {
     auto* model = new traces::RecordingProbe;
     std::vector<std::string> pins;
     for (size_t i = 0; i < wires.size(); ++i) {
@@ -39,7 +39,7 @@ PortPart* Probe(DigitalCircuit& c, const std::string& name, const std::vector<CW
     return part;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> out;
     size_t start = 0;
     for (;;) {
@@ -56,8 +56,8 @@ TEST(DigitalTraceRoad, ACounterRunRecordsItsCountIntoTracesAndTheTable) {
     c.doc.SetCircuitMode(0);
     c.doc.initialConditionMode = 0;
     ClockedCounter counter(c, 2);
-    PortPart* count = Probe(c, "COUNT", counter.counter->q);
-    Probe(c, "CLK", {c.doc.FindWireByName("clk")});
+    PortPart* count = ProbeTrace(c, "COUNT", counter.counter->q);
+    ProbeTrace(c, "CLK", {c.doc.FindWireByName("clk")});
     c.doc.LinkPartTraces();
     CDigitalSimResDoc& results = *c.doc.GetDigitalResults();
     results.title = "counter";
@@ -84,7 +84,7 @@ TEST(DigitalTraceRoad, ACounterRunRecordsItsCountIntoTracesAndTheTable) {
                                  << trace->History().GetCount();
     for (size_t i = 1; i < counts.size(); ++i) EXPECT_EQ(counts[i], (counts[i - 1] + 1) % 4);
 
-    const std::vector<std::string> lines = Lines(results.BuildTraceTable());
+    const std::vector<std::string> lines = TextLines(results.BuildTraceTable());
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0], "counter");
     EXPECT_EQ(lines[1], "Time   COUNT     CLK");

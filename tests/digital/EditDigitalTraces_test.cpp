@@ -17,12 +17,12 @@
 namespace {
 
 // Traces made on the heap, deleted at the end.
-class Traces {
+class EditedTraces {
 public:
-    Traces(std::initializer_list<const char*> names, int bits = 4) {
+    EditedTraces(std::initializer_list<const char*> names, int bits = 4) {
         for (const char* name : names) Add(name, bits);
     }
-    ~Traces() {
+    ~EditedTraces() {
         for (TDigitalSignal* t : list)
             if (t != nullptr) t->Delete();
     }
@@ -39,7 +39,7 @@ public:
     std::vector<TDigitalSignal*> list;
 };
 
-std::vector<std::string> Names(const std::vector<CElementInList*>& list) {
+std::vector<std::string> ElementNames(const std::vector<CElementInList*>& list) {
     std::vector<std::string> names;
     for (const CElementInList* e : list) names.push_back(static_cast<const TSignal*>(e)->GetName());
     return names;
@@ -47,7 +47,7 @@ std::vector<std::string> Names(const std::vector<CElementInList*>& list) {
 
 TEST(EditDigitalTraces, ListTextsAndButtons) {
     ScriptedUi ui;
-    Traces t{"A", "B", "C", "D"};
+    EditedTraces t{"A", "B", "C", "D"};
     t.list[1]->shown = 0;
     t.list[3]->SetDeleted(true);
     CEditDigitalTracesDlg dlg(t.list, "Graph");
@@ -106,7 +106,7 @@ TEST(EditDigitalTraces, EditPlotTable) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         ScriptedUi ui;
-        Traces t{"S"};
+        EditedTraces t{"S"};
         t.list[0]->bitCount = k.bits;
         CEditDigitalTracesDlg dlg(t.list, "Graph");
         dlg.OnInitDialog();
@@ -129,7 +129,7 @@ TEST(EditDigitalTraces, EditPlotTable) {
 
 TEST(EditSignalList, SecondTraceMovedUpGivesConsecutiveIndexes) {
     ScriptedUi ui;
-    Traces t{"A", "B", "C"};
+    EditedTraces t{"A", "B", "C"};
     std::vector<CElementInList*> list = t.Elements();
     std::string seenTitle;
     ScopedDialogHandler<EditDigitalTracesDlgData> answer([&](EditDigitalTracesDlgData& d) {
@@ -143,14 +143,14 @@ TEST(EditSignalList, SecondTraceMovedUpGivesConsecutiveIndexes) {
     });
     EXPECT_TRUE(EditSignalList(list, "My graph"));
     EXPECT_EQ(seenTitle, "My graph");
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(ElementNames(list), (std::vector<std::string>{"B", "A", "C"}));
     for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i]->GetIndex(), static_cast<int>(i));
     EXPECT_EQ(list[0], t.list[1]) << "the same objects, reordered";
 }
 
 TEST(EditSignalList, ARenamedCopyLosesNoTraceAndCancelKeepsTheList) {
     ScriptedUi ui;
-    Traces t{"A", "B", "C"};
+    EditedTraces t{"A", "B", "C"};
     t.list[1]->SetColor(0x0000FF);
     std::vector<CElementInList*> list = t.Elements();
     {
@@ -159,7 +159,7 @@ TEST(EditSignalList, ARenamedCopyLosesNoTraceAndCancelKeepsTheList) {
             return DialogResult::Cancel;
         });
         EXPECT_FALSE(EditSignalList(list, ""));
-        EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(ElementNames(list), (std::vector<std::string>{"A", "B", "C"}));
     }
     ScopedDialogHandler<EditDigitalTracesDlgData> answer([](EditDigitalTracesDlgData& d) {
         // The first copy renamed, the second recoloured.
@@ -169,7 +169,7 @@ TEST(EditSignalList, ARenamedCopyLosesNoTraceAndCancelKeepsTheList) {
         return DialogResult::Ok;
     });
     EXPECT_TRUE(EditSignalList(list, ""));
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"B", "C", "A"}))
+    EXPECT_EQ(ElementNames(list), (std::vector<std::string>{"B", "C", "A"}))
         << "A has no same-named copy: it keeps its settings and goes after the others";
     EXPECT_EQ(t.list[1]->GetColor(), 0xFF0000u);
     EXPECT_NE(t.list[0]->GetColor(), 0x00FF00u);

@@ -20,7 +20,7 @@ std::vector<CWire*> Wires(DigitalCircuit& c, const std::string& prefix, int n) {
     return wires;
 }
 
-std::vector<std::string> Texts(const RecordingDrawContext& dc) {
+std::vector<std::string> PictureTexts(const RecordingDrawContext& dc) {
     std::vector<std::string> out;
     for (const DrawRecord& r : dc.Drawn())
         if (r.op == DrawOp::TextOut) out.push_back(r.text);
@@ -100,8 +100,8 @@ TEST(PortPictures, AnInputPortLaysItsBoxesOutFromTheNameAndKeepsTheValueEdgeInPl
         port->Draw(&dc, &c.doc, 4, 1);
         EXPECT_EQ(port->GetPosition(), at);
         // The value, then the name; two arrows of eight points each.
-        EXPECT_EQ(Texts(dc).front(), "5");
-        EXPECT_EQ(Texts(dc)[1], name);
+        EXPECT_EQ(PictureTexts(dc).front(), "5");
+        EXPECT_EQ(PictureTexts(dc)[1], name);
         const std::vector<DrawRecord> arrows = Of(dc, DrawOp::Polyline);
         ASSERT_EQ(arrows.size(), 4u);  // two drawings
         const CPoint up = port->AtPosition(port->upBox).TopLeft();
@@ -127,7 +127,7 @@ TEST(PortPictures, ASelectedPortDrawsRedAndAnInvertingPassHidesTheDetails) {
     // Selected in a highlight pass: inverting, no value, arrows or name.
     RecordingDrawContext inverting;
     port->Draw(&inverting, &c.doc, 3, 4);
-    EXPECT_TRUE(Texts(inverting).empty());
+    EXPECT_TRUE(PictureTexts(inverting).empty());
     EXPECT_TRUE(Of(inverting, DrawOp::Polyline).empty());
     EXPECT_EQ(port->showDetails, 0);
     EXPECT_EQ(Of(inverting, DrawOp::Rectangle).front().state.rop, RasterOp::NotXorPen);
@@ -168,9 +168,9 @@ TEST(PortPictures, AnOutputPortReadsItsPinsShowsZOrQueryAndRecordsTheChange) {
         SetLevels(c, "o", 4, k.value, k.strength);
         RecordingDrawContext dc;
         port->Draw(&dc, &c.doc, 4, 1);
-        ASSERT_FALSE(Texts(dc).empty());
-        EXPECT_EQ(Texts(dc).front(), k.text) << k.value << "," << k.strength;
-        EXPECT_EQ(Texts(dc).back(), "OUT");
+        ASSERT_FALSE(PictureTexts(dc).empty());
+        EXPECT_EQ(PictureTexts(dc).front(), k.text) << k.value << "," << k.strength;
+        EXPECT_EQ(PictureTexts(dc).back(), "OUT");
     }
     // Each change read by the picture went into the trace.
     const auto changes = ports::Changes(port->trace);
@@ -224,7 +224,7 @@ TEST(PortPictures, ABidirectionalPortPointsItsArrowByDirection) {
     EXPECT_EQ(port->directionBox.Width(), U);
     // The tip G/3 beyond the head's base at G/2: to the right as an input.
     EXPECT_EQ(in[2].points[3], (CPoint{box.x + g / 2 + g / 3, box.y + g}));
-    EXPECT_EQ(Texts(asInput).front(), "6");
+    EXPECT_EQ(PictureTexts(asInput).front(), "6");
 
     port->isInput = 0;
     SetLevels(c, "b", 3, 3, 3);
@@ -233,11 +233,11 @@ TEST(PortPictures, ABidirectionalPortPointsItsArrowByDirection) {
     const std::vector<DrawRecord> out = Of(asOutput, DrawOp::Polyline);
     ASSERT_EQ(out.size(), 3u) << "the up and down arrows whatever the direction";
     EXPECT_EQ(out[2].points[3], (CPoint{box.x + g - (g / 2 + g / 3), box.y + g}));
-    EXPECT_EQ(Texts(asOutput).front(), "3");
+    EXPECT_EQ(PictureTexts(asOutput).front(), "3");
     SetLevels(c, "b", 3, 3, 1);
     RecordingDrawContext floating;
     port->Draw(&floating, &c.doc, 4, 1);
-    EXPECT_EQ(Texts(floating).front(), "Z");
+    EXPECT_EQ(PictureTexts(floating).front(), "Z");
 }
 
 TEST(PortPictures, APortDrawnFromItsSymbolDrawsNoBuiltInPicture) {
@@ -247,13 +247,13 @@ TEST(PortPictures, APortDrawnFromItsSymbolDrawsNoBuiltInPicture) {
     port->useFullPicture = 1;
     RecordingDrawContext dc;
     port->Draw(&dc, &c.doc, 4, 1);
-    EXPECT_TRUE(Texts(dc).empty());
+    EXPECT_TRUE(PictureTexts(dc).empty());
     EXPECT_TRUE(Of(dc, DrawOp::Polyline).empty());
     // Without the full picture the symbol layout draws the built-in one.
     port->useFullPicture = 0;
     RecordingDrawContext compact;
     port->Draw(&compact, &c.doc, 4, 1);
-    EXPECT_EQ(Texts(compact), (std::vector<std::string>{"S"}));
+    EXPECT_EQ(PictureTexts(compact), (std::vector<std::string>{"S"}));
 }
 
 TEST(PortPictures, ABusPinShowsItsWidthAboveThePin) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Changes = std::vector<std::pair<int64_t, int64_t>>;
+using PortChanges = std::vector<std::pair<int64_t, int64_t>>;
 
 struct DriveCase {
     int64_t value;
@@ -218,9 +218,9 @@ TEST(PortRun, AnInputPortsNumberReachesTheOutputPortAndItsTrace) {
     p.c.doc.StepDigitalSim();
     p.Set(-1);
     EXPECT_EQ(p.out->GetPortModel()->currentValue, -1) << "an unknown port drives every pin x";
-    EXPECT_EQ(ports::Edges(p.out->trace), (Changes{{0, 0}, {100, 5}, {200, -1}}));
-    EXPECT_EQ(ports::Edges(p.probe->trace), (Changes{{0, 0}, {100, 1}, {200, -1}}));
-    EXPECT_EQ(ports::Edges(p.in->trace), (Changes{{0, 0}, {100, 5}, {200, -1}}));
+    EXPECT_EQ(ports::Edges(p.out->trace), (PortChanges{{0, 0}, {100, 5}, {200, -1}}));
+    EXPECT_EQ(ports::Edges(p.probe->trace), (PortChanges{{0, 0}, {100, 1}, {200, -1}}));
+    EXPECT_EQ(ports::Edges(p.in->trace), (PortChanges{{0, 0}, {100, 5}, {200, -1}}));
     EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 }
 
@@ -271,7 +271,7 @@ TEST(PortRun, AnOutputPortOnUndrivenPinsReadsUnknownWithStrengthZero) {
 struct ClockCase {
     const char* period;
     const char* width;
-    Changes edges;
+    PortChanges edges;
 };
 
 TEST(ClockRun, StartsLowThenHighForThePulseWidth) {
@@ -341,7 +341,7 @@ TEST(ClockRun, TheDialogRenamesTheTraceAndRestartsTheClock) {
     c.doc.stepInterval.SetInteger(1000);
     c.doc.digitalRunMode = kRunStopped;
     c.doc.StepDigitalSim();
-    const Changes edges = ports::Edges(clock->trace);
+    const PortChanges edges = ports::Edges(clock->trace);
     ASSERT_GE(edges.size(), 3u);
     EXPECT_EQ(edges[1], (std::pair<int64_t, int64_t>{300, 1}));
 }
@@ -385,12 +385,12 @@ TEST(ClockRun, TheModelsOwnDialogChecksItsValuesAndStartsTheClockAgain) {
     // Low again from 72 ns for 80 ns, then high for 20 ns.
     c.doc.stepInterval.SetInteger(1000);
     c.doc.StepDigitalSim();
-    const Changes edges = ports::Edges(clock->trace);
+    const PortChanges edges = ports::Edges(clock->trace);
     const auto from = std::find_if(edges.begin(), edges.end(),
                                    [](const auto& e) { return e.first >= 720; });
     ASSERT_NE(from, edges.end());
-    const Changes restarted(from, edges.end());
-    EXPECT_EQ(restarted, (Changes{{720, 0}, {1520, 1}, {1720, 0}}));
+    const PortChanges restarted(from, edges.end());
+    EXPECT_EQ(restarted, (PortChanges{{720, 0}, {1520, 1}, {1720, 0}}));
 
     // Cancel changes nothing.
     ScopedDialogHandler<CClockPropertiesDlg> cancel([](CClockPropertiesDlg& d) {
@@ -475,7 +475,7 @@ TEST(DigitalRunCommands, AFullTestWalksEveryInputCombinationFirstPortSlowest) {
     c.doc.OnCommand(ID_DIGITAL_SIMULATION_GENERATE_FULL_TEST);
     EXPECT_EQ(c.doc.stepInterval.GetInteger(), 200) << "the interval is put back";
     // A = bit 0, B = bit 1 of the probe; B changes fastest.
-    EXPECT_EQ(ports::Edges(probe->trace), (Changes{{0, 0}, {10, 2}, {20, 1}, {30, 3}}));
+    EXPECT_EQ(ports::Edges(probe->trace), (PortChanges{{0, 0}, {10, 2}, {20, 1}, {30, 3}}));
     EXPECT_EQ(c.doc.digitalTime, 40);
     (void)pa;
     (void)pb;

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Describe(const TCommand& command) {
+std::string DescribeStimulus(const TCommand& command) {
     if (const auto* set = dynamic_cast<const TSetCommand*>(&command)) {
         return "Set " + std::to_string(set->partIndex) + " " + std::to_string(set->value) + " @" +
                std::to_string(set->time) + " s" + std::to_string(set->strength);
@@ -76,7 +76,8 @@ struct StimulusCircuit {
         const bool good =
             vectors ? results->ReadTestVectorFile(file.path) : results->ReadCommandFile(file.path);
         std::vector<std::string> out;
-        for (const auto& command : results->GetCommands()) out.push_back(Describe(*command));
+        for (const auto& command : results->GetCommands())
+            out.push_back(DescribeStimulus(*command));
         if (!good) out.push_back("(not run)");
         ProgramErrorFlag = false;
         results->ClearCommands();

@@ -11,7 +11,7 @@ using namespace devicetable;
 
 namespace {
 
-std::vector<std::string> Names(const std::string& format, int count) {
+std::vector<std::string> DriverNames(const std::string& format, int count) {
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i) {
         char name[16];
@@ -21,8 +21,8 @@ std::vector<std::string> Names(const std::string& format, int count) {
     return names;
 }
 
-const std::vector<std::string> kA8 = Names("A%d", 8);
-const std::vector<std::string> kB8 = Names("B%d", 8);
+const std::vector<std::string> kA8 = DriverNames("A%d", 8);
+const std::vector<std::string> kB8 = DriverNames("B%d", 8);
 
 TEST(Transceiver245, EnableDirectionAndOpenCollectorSides) {
     const PinSetup setup{Join({kA8, kB8}), {}, {}};
@@ -56,7 +56,7 @@ TEST(Transceiver245, EnableDirectionAndOpenCollectorSides) {
 }
 
 TEST(Buffer244, GroupsAndDisabledOutputs) {
-    const std::vector<std::string> y1 = Names("1Y%d", 4), y2 = Names("2Y%d", 4);
+    const std::vector<std::string> y1 = DriverNames("1Y%d", 4), y2 = DriverNames("2Y%d", 4);
     const PinSetup setup{Join({y1, y2}), {"1G", "2G"}, {}};
     const std::vector<In> data = Join({Bits("1A", 0b0110, 4, 1), Bits("2A", 0b1001, 4, 1)});
     DigitalCircuit c;
@@ -82,7 +82,7 @@ TEST(Buffer244, GroupsAndDisabledOutputs) {
 }
 
 TEST(Buffer541, WireLevelEnables) {
-    const std::vector<std::string> y = Names("Y%d", 8);
+    const std::vector<std::string> y = DriverNames("Y%d", 8);
     const PinSetup setup{y, {"G1"}, {}};  // the enables act on the wire whatever the flag
     RunTable(38, setup,
              {
@@ -100,7 +100,7 @@ TEST(Buffer541, WireLevelEnables) {
 }
 
 TEST(Driver436, InvertingWithEnables) {
-    const std::vector<std::string> y = Names("Y%d", 6);
+    const std::vector<std::string> y = DriverNames("Y%d", 6);
     const PinSetup setup{y, {"G2"}, {}};
     RunTable(
         159, setup,
@@ -173,9 +173,9 @@ TEST(BusDrivers, MissingPinsSkipTheEvaluation) {
         {41, k646, "B8", "One or more pins are not defined."},
         {33, {kB8, {}, {}}, "Dir", "One or more pins are not defined."},
         {33, {kB8, {}, {}}, "A4", "One or more pins are not defined."},
-        {35, {Names("1Y%d", 4), {}, {}}, "1G", "One or more pins are not defined."},
-        {38, {Names("Y%d", 8), {}, {}}, "G2", "One or more pins are not defined."},
-        {159, {Names("Y%d", 6), {}, {}}, "Y6", "One or more pins are not defined."},
+        {35, {DriverNames("1Y%d", 4), {}, {}}, "1G", "One or more pins are not defined."},
+        {38, {DriverNames("Y%d", 8), {}, {}}, "G2", "One or more pins are not defined."},
+        {159, {DriverNames("Y%d", 6), {}, {}}, "Y6", "One or more pins are not defined."},
     });
 }
 
@@ -187,7 +187,7 @@ struct BusLine {
         };
         xceiver = c.Add("U1", 33, {kB8, {}, {}});
         for (const std::string& b : kB8) xceiver->FindModelPin(b)->isTriState = 1;
-        buffer = c.Add("U2", 35, {Names("1Y%d", 4), {"1G"}, {}});
+        buffer = c.Add("U2", 35, {DriverNames("1Y%d", 4), {"1G"}, {}});
         buffer->FindModelPin("1Y1")->isTriState = 1;
         CDigitalModel* pullUp = c.Add("R1", 42, {});
         c.Join("g245", {{source("G245"), "port"}, {xceiver, "G"}});

@@ -8,7 +8,7 @@ using namespace devicetable;
 
 namespace {
 
-std::vector<std::string> Names(const std::string& prefix, int count) {
+std::vector<std::string> DemuxNames(const std::string& prefix, int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i));
     return names;
@@ -32,7 +32,7 @@ std::vector<In> Select(int code, std::initializer_list<const char*> pins) {
     return in;
 }
 
-const std::vector<std::string> kY8 = Names("Y", 8);
+const std::vector<std::string> kY8 = DemuxNames("Y", 8);
 
 TEST(Decoder, EverySelectCode) {
     std::vector<Case> cases;
@@ -74,7 +74,7 @@ TEST(Demux138, EverySelectCodeAndEnable) {
 }
 
 TEST(Demux139, EverySelectCode) {
-    const std::vector<std::string> outs = Names("1Y", 4);
+    const std::vector<std::string> outs = DemuxNames("1Y", 4);
     const PinSetup setup{outs, {"1G"}, {}};
     std::vector<Case> cases;
     for (int code = 0; code < 4; ++code) {
@@ -88,7 +88,7 @@ TEST(Demux139, EverySelectCode) {
 }
 
 TEST(Demux159, EverySelectCodeOpenCollector) {
-    const std::vector<std::string> outs = Names("", 16);
+    const std::vector<std::string> outs = DemuxNames("", 16);
     const PinSetup setup{outs, {"G1", "G2"}, outs};
     std::vector<Case> cases;
     for (int code = 0; code < 16; ++code) {
@@ -136,9 +136,12 @@ TEST(Demultiplexers, MissingPinsSkipTheEvaluation) {
         {11, {kY8, {}, {}}, "C", "one or more pins on the Decoder are not defined."},
         {11, {kY8, {}, {}}, "Y7", "one or more pins on the Decoder are not defined."},
         {27, {kY8, {}, {}}, "G3", "one or more pins on the Decoder are not defined."},
-        {34, {Names("1Y", 4), {}, {}}, "1Y3", "one or more pins on the Decoder are not defined."},
-        {140, {Names("", 16), {}, {}}, "G2", "one or more input pins are not defined."},
-        {140, {Names("", 16), {}, {}}, "15", "One or more pins are not defined."},
+        {34,
+         {DemuxNames("1Y", 4), {}, {}},
+         "1Y3",
+         "one or more pins on the Decoder are not defined."},
+        {140, {DemuxNames("", 16), {}, {}}, "G2", "one or more input pins are not defined."},
+        {140, {DemuxNames("", 16), {}, {}}, "15", "One or more pins are not defined."},
         {142, {kY8, {}, {}}, "B", "one or more input pins are not defined."},
         {142, {kY8, {}, {}}, "Y0", "One or more pins are not defined."},
     });

@@ -12,7 +12,7 @@ namespace {
 const PinSetup kOne{{"Q", "Q'"}, {}, {}};
 const PinSetup kLs{{"Q", "Q'", "Q2", "Q2'"}, {}, {}};
 
-std::vector<Out> QQ(int q, int qBar, int strength = 3) {
+std::vector<Out> JKOutputs(int q, int qBar, int strength = 3) {
     return {{"Q", q, strength}, {"Q'", qBar, strength}};
 }
 
@@ -22,14 +22,14 @@ TEST(JKFlipFlop7473, ClearAndFallingEdges) {
     };
     RunSteps(100, kOne,
              {
-                 {"start high clock", 0, in(1, 1, 1, 1), QQ(0, 1)},
-                 {"falling edge toggles", 10, in(1, 0, 1, 1), QQ(1, 0)},
-                 {"rising edge: nothing", 20, in(1, 1, 1, 1), QQ(1, 0)},
-                 {"J = K = 0 keeps", 30, in(1, 0, 0, 0), QQ(1, 0)},
-                 {"clear unknown with Q at 1: unknown", 40, in(X, 1, 0, 0), QQ(X, X)},
-                 {"clear low whatever the clock", 50, in(0, 0, 1, 0), QQ(0, 1)},
-                 {"clear unknown with Q at 0 keeps", 60, in(X, 1, 1, 0), QQ(0, 1)},
-                 {"clock unknown after the reset instant", 70, in(1, X, 1, 0), QQ(X, X)},
+                 {"start high clock", 0, in(1, 1, 1, 1), JKOutputs(0, 1)},
+                 {"falling edge toggles", 10, in(1, 0, 1, 1), JKOutputs(1, 0)},
+                 {"rising edge: nothing", 20, in(1, 1, 1, 1), JKOutputs(1, 0)},
+                 {"J = K = 0 keeps", 30, in(1, 0, 0, 0), JKOutputs(1, 0)},
+                 {"clear unknown with Q at 1: unknown", 40, in(X, 1, 0, 0), JKOutputs(X, X)},
+                 {"clear low whatever the clock", 50, in(0, 0, 1, 0), JKOutputs(0, 1)},
+                 {"clear unknown with Q at 0 keeps", 60, in(X, 1, 1, 0), JKOutputs(0, 1)},
+                 {"clock unknown after the reset instant", 70, in(1, X, 1, 0), JKOutputs(X, X)},
              });
 }
 
@@ -39,8 +39,8 @@ TEST(JKFlipFlop74113, SetLow) {
     };
     RunSteps(103, kOne,
              {
-                 {"set low", 10, in(0, 1, 0, 1), QQ(1, 0)},
-                 {"falling edge resets", 20, in(1, 0, 0, 1), QQ(0, 1)},
+                 {"set low", 10, in(0, 1, 0, 1), JKOutputs(1, 0)},
+                 {"falling edge resets", 20, in(1, 0, 0, 1), JKOutputs(0, 1)},
              });
 }
 

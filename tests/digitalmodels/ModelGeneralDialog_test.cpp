@@ -30,7 +30,7 @@
 
 namespace {
 
-std::unique_ptr<CSymbol> SymbolWithPins(const std::vector<std::string>& pins) {
+std::unique_ptr<CSymbol> GeneralSymbolWithPins(const std::vector<std::string>& pins) {
     auto symbol = std::make_unique<CSymbol>();
     for (size_t k = 0; k < pins.size(); ++k) {
         auto pin = CPin::CPinAt(0, static_cast<int32_t>(96 * k));
@@ -43,10 +43,10 @@ std::unique_ptr<CSymbol> SymbolWithPins(const std::vector<std::string>& pins) {
 
 constexpr int kRam16 = 5;
 
-class PartsHooks : public ChoosePartHooks {
+class GeneralPartsHooks : public ChoosePartHooks {
 public:
-    explicit PartsHooks(PartsDatabase* parts) : m_parts(parts) { m_before = Install(this); }
-    ~PartsHooks() override { Install(m_before); }
+    explicit GeneralPartsHooks(PartsDatabase* parts) : m_parts(parts) { m_before = Install(this); }
+    ~GeneralPartsHooks() override { Install(m_before); }
     PartsDatabase* GetParts() override { return m_parts; }
 
 private:
@@ -65,7 +65,7 @@ struct Placed {
         std::vector<std::string> names;
         for (int i = 0; i < model->GetModelPinCount(); ++i)
             names.push_back(model->GetModelPin(i)->GetName());
-        part = new CPart(SymbolWithPins(names), model, &doc);
+        part = new CPart(GeneralSymbolWithPins(names), model, &doc);
         model->Release();
         model->SetOwnerPart(part);
         model->SetDocument(&doc);
@@ -171,7 +171,7 @@ TEST_F(ModelGeneralDialog, AnEmptyNameIsRefused) {
 }
 
 TEST_F(ModelGeneralDialog, EditPropertiesHoldsTheRunAndTakesTheCopyOnOk) {
-    PartsHooks hooks(&parts);
+    GeneralPartsHooks hooks(&parts);
     struct Case {
         bool ok;
         int runMode;
@@ -259,7 +259,7 @@ TEST_F(ModelGeneralDialog, PinAndInitialStateButtonsWorkOnTheCopy) {
 }
 
 TEST_F(ModelGeneralDialog, CancelAfterPowerEditsLeavesTheModel) {
-    PartsHooks hooks(&parts);
+    GeneralPartsHooks hooks(&parts);
     Placed u(58);
     u.model->SetCapIn("3p");
     const std::string iccBefore = u.model->staticI.GetText();
@@ -345,7 +345,7 @@ protected:
 };
 
 TEST_F(RamProperties, SetDataFileThenOkNamesModelAndPart) {
-    PartsHooks hooks(&parts);
+    GeneralPartsHooks hooks(&parts);
     Placed u(kRam16);
     auto* ram = dynamic_cast<TRAM16x4*>(u.model);
     ASSERT_NE(ram, nullptr);

@@ -56,7 +56,7 @@ struct OneShotBench {
     std::vector<std::pair<int64_t, int>> qChanges, qnChanges;
 };
 
-using Changes = std::vector<std::pair<int64_t, int>>;
+using OneShotChanges = std::vector<std::pair<int64_t, int>>;
 
 TEST(OneShot74123, PulseOfExactlyTheWidth) {
     for (const int64_t start : {int64_t{0}, (int64_t{1} << 31) - 300}) {
@@ -68,8 +68,8 @@ TEST(OneShot74123, PulseOfExactlyTheWidth) {
         bench.RunUntil(t0 + 2000);
         // Q rises after its delay and stays high exactly 1000 ticks; Q' falls
         // after its delay and returns 8 ticks after Q falls.
-        EXPECT_EQ(bench.qChanges, (Changes{{t0 + 100, 1}, {t0 + 1100, 0}})) << start;
-        EXPECT_EQ(bench.qnChanges, (Changes{{t0 + 100, 0}, {t0 + 1108, 1}})) << start;
+        EXPECT_EQ(bench.qChanges, (OneShotChanges{{t0 + 100, 1}, {t0 + 1100, 0}})) << start;
+        EXPECT_EQ(bench.qnChanges, (OneShotChanges{{t0 + 100, 0}, {t0 + 1108, 1}})) << start;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(OneShot74123, RetriggerExtendsAndClearEndsEarly) {
     bench.RunUntil(t0 + 700);
     bench.a->Set(bench.c.doc, 0);  // retrigger at t0 + 700: end at 700 + 100 + 1000
     bench.RunUntil(t0 + 3000);
-    EXPECT_EQ(bench.qChanges, (Changes{{t0 + 100, 1}, {t0 + 1800, 0}}));
+    EXPECT_EQ(bench.qChanges, (OneShotChanges{{t0 + 100, 1}, {t0 + 1800, 0}}));
 
     OneShotBench cleared;
     cleared.qChanges.clear();
@@ -92,7 +92,7 @@ TEST(OneShot74123, RetriggerExtendsAndClearEndsEarly) {
     cleared.RunUntil(t1 + 400);
     cleared.clr->Set(cleared.c.doc, 0);  // Q falls after its 10 ns fall delay
     cleared.RunUntil(t1 + 3000);
-    EXPECT_EQ(cleared.qChanges, (Changes{{t1 + 100, 1}, {t1 + 500, 0}}));
+    EXPECT_EQ(cleared.qChanges, (OneShotChanges{{t1 + 100, 1}, {t1 + 500, 0}}));
 }
 
 TEST(OneShot74123, TriggersAndNonTriggers) {

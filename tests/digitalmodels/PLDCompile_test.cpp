@@ -47,7 +47,7 @@ std::vector<std::string> Pins(const TPLDmodel& m) {
     return out;
 }
 
-std::vector<std::string> Names(const TPLDmodel& m) {
+std::vector<std::string> ModelNames(const TPLDmodel& m) {
     std::vector<std::string> out;
     for (const TPinName* p : m.pinNames) out.push_back(p->name);
     return out;
@@ -354,7 +354,7 @@ TEST(PLDEquations, NamesRegistersAndPins) {
         EXPECT_TRUE(c.ok) << k.name;
         EXPECT_TRUE(c.messages.empty()) << k.name;
         EXPECT_EQ(Equations(*c.model), k.equations) << k.name;
-        EXPECT_EQ(Names(*c.model), k.names) << k.name;
+        EXPECT_EQ(ModelNames(*c.model), k.names) << k.name;
         EXPECT_EQ(Pins(*c.model), k.pins) << k.name;
         EXPECT_EQ(c.model->plaTable.inputs, k.inputs) << k.name;
     }

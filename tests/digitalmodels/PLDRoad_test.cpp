@@ -30,8 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Levels = std::vector<int>;
-using Truth = std::function<Levels(const Levels&)>;
+using PldLevels = std::vector<int>;
+using Truth = std::function<PldLevels(const PldLevels&)>;
 using Traces = std::map<std::string, std::vector<std::pair<int64_t, int64_t>>>;
 
 // Ticks of 0.1 ns between two rows of the vectors.
@@ -161,9 +161,9 @@ void ExpectTruth(const Traces& traces, const std::vector<std::string>& inputs,
                  const std::string& what) {
     const unsigned count = 1u << inputs.size();
     for (unsigned bits = 0; bits < count; ++bits) {
-        Levels in;
+        PldLevels in;
         for (size_t i = 0; i < inputs.size(); ++i) in.push_back(static_cast<int>((bits >> i) & 1u));
-        const Levels expected = truth(in);
+        const PldLevels expected = truth(in);
         for (size_t k = 0; k < outputs.size(); ++k) {
             const auto trace = traces.find("O_" + outputs[k]);
             ASSERT_NE(trace, traces.end()) << outputs[k];
@@ -212,7 +212,7 @@ Truth FirstMatchingRow(const std::string& text, bool espresso) {
         }
         rows.emplace_back(in, out);
     }
-    return [rows, assertedLow](const Levels& levels) {
+    return [rows, assertedLow](const PldLevels& levels) {
         for (const auto& [in, out] : rows) {
             bool match = true;
             for (size_t k = 0; k < in.size() && match; ++k) {
@@ -220,11 +220,11 @@ Truth FirstMatchingRow(const std::string& text, bool espresso) {
                 if (in[k] != '-') match = (in[k] - '0') == (low ? 1 - levels[k] : levels[k]);
             }
             if (!match) continue;
-            Levels result;
+            PldLevels result;
             for (char c : out) result.push_back(c == '1' ? 1 : c == 'Z' || c == 'z' ? kZ : 0);
             return result;
         }
-        return Levels(rows.empty() ? 0 : rows.front().second.size(), 0);
+        return PldLevels(rows.empty() ? 0 : rows.front().second.size(), 0);
     };
 }
 
@@ -240,10 +240,10 @@ std::vector<Description> Descriptions() {
         {"selector.tbl", kPLDCustomTable, FirstMatchingRow(Fixture("selector.tbl"), false)},
         // The equations of the description as plain expressions.
         {"decoder.pds", kPLDEquations,
-         [](const Levels& in) {
+         [](const PldLevels& in) {
              const bool a = in[0] != 0, b = in[1] != 0, c = in[2] != 0;
-             return Levels{(a && b) || c ? 1 : 0, !(a != b) ? 1 : 0,
-                           !(a != c) || (!b && c) ? 1 : 0};
+             return PldLevels{(a && b) || c ? 1 : 0, !(a != b) ? 1 : 0,
+                              !(a != c) || (!b && c) ? 1 : 0};
          }},
     };
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string FixturePath(const std::string& name) {
+std::string PldFixturePath(const std::string& name) {
     return std::string(Z9_FIXTURES_DIR) + "/pld/" + name;
 }
 
@@ -168,7 +168,7 @@ TEST(PLDWholeRoadRun, EachTableFixtureGivesItsFirstMatchTableAndTheSameAfterTheA
     for (const char* file : {"majority.pla", "selector.tbl"}) {
         const std::string name(file);
         const int32_t format = name.ends_with(".pla") ? kPLDEspresso : kPLDCustomTable;
-        std::ifstream in(FixturePath(name));
+        std::ifstream in(PldFixturePath(name));
         std::stringstream text;
         text << in.rdbuf();
         PLDBench b(text.str(), format);
@@ -192,7 +192,7 @@ TEST(PLDWholeRoadRun, EachTableFixtureGivesItsFirstMatchTableAndTheSameAfterTheA
 }
 
 TEST(PLDWholeRoadRun, TheEquationsFixtureGivesItsTruthTable) {
-    std::ifstream in(FixturePath("decoder.pds"));
+    std::ifstream in(PldFixturePath("decoder.pds"));
     std::stringstream text;
     text << in.rdbuf();
     PLDBench b(text.str(), kPLDEquations);

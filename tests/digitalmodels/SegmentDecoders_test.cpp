@@ -8,8 +8,9 @@ using namespace devicetable;
 
 namespace {
 
-const std::vector<std::string> kDecimalOut = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-const PinSetup kDecimal{kDecimalOut, {}, {}};
+const std::vector<std::string> kSegmentDecimalOut = {"0", "1", "2", "3", "4",
+                                                     "5", "6", "7", "8", "9"};
+const PinSetup kSegmentDecimal{kSegmentDecimalOut, {}, {}};
 
 std::vector<In> Bcd(int n) {
     return {{"A", n & 1}, {"B", (n >> 1) & 1}, {"C", (n >> 2) & 1}, {"D", n >> 3}};
@@ -20,12 +21,12 @@ TEST(Decoder7441, EveryCode) {
     for (int n = 0; n < 16; ++n) {
         std::vector<int> levels(10, 1);
         levels[static_cast<size_t>(n % 10)] = 0;  // 10 to 15 pull outputs 0 to 5 low
-        cases.push_back({"code " + std::to_string(n), Bcd(n), Levels(kDecimalOut, levels)});
+        cases.push_back({"code " + std::to_string(n), Bcd(n), Levels(kSegmentDecimalOut, levels)});
     }
     std::vector<In> undriven = Bcd(3);
     undriven[1] = {"B", U, 0};
-    cases.push_back({"B undriven", undriven, Levels(kDecimalOut, std::vector<int>(10, X))});
-    RunTable(145, kDecimal, cases);
+    cases.push_back({"B undriven", undriven, Levels(kSegmentDecimalOut, std::vector<int>(10, X))});
+    RunTable(145, kSegmentDecimal, cases);
 }
 
 TEST(Decoder7445, EveryCodeOpenCollector) {
@@ -38,8 +39,9 @@ TEST(Decoder7445, EveryCodeOpenCollector) {
     }
     std::vector<In> undriven = Bcd(3);
     undriven[3] = {"D", U, 0};
-    cases.push_back({"D undriven", undriven, Levels(kDecimalOut, std::vector<int>(10, X), 1)});
-    RunTable(84, kDecimal, cases);
+    cases.push_back(
+        {"D undriven", undriven, Levels(kSegmentDecimalOut, std::vector<int>(10, X), 1)});
+    RunTable(84, kSegmentDecimal, cases);
 }
 
 // Segment levels a..g of the published patterns, 1 = lit.
@@ -182,9 +184,9 @@ TEST(SevenSegmentDrivers, Decoder7449OpenCollector) {
 TEST(SegmentDecoders, MissingPinsSkipTheEvaluation) {
     const PinSetup driver{{"a", "b", "c", "d", "e", "f", "g", "EnA"}, {}, {}};
     ExpectSkippedWithout({
-        {145, kDecimal, "D", "One or more pins are not defined."},
-        {145, kDecimal, "9", "One or more pins are not defined."},
-        {84, kDecimal, "A", "One or more pins on 7445 are not defined."},
+        {145, kSegmentDecimal, "D", "One or more pins are not defined."},
+        {145, kSegmentDecimal, "9", "One or more pins are not defined."},
+        {84, kSegmentDecimal, "A", "One or more pins on 7445 are not defined."},
         {85, driver, "EnC", "One or more pins on 7447 are not defined."},
         {144, driver, "In8", "One or more pins on 7448 are not defined."},
         {129, driver, "g", "One or more pins on 74247 are not defined."},

@@ -9,41 +9,46 @@ using namespace devicetable;
 
 namespace {
 
-const std::vector<std::string> kQ8 = {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"};
+const std::vector<std::string> kStorageQ8 = {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8"};
 
-std::vector<int> LevelsOf(int value, int bits) {
+std::vector<int> StorageLevelsOf(int value, int bits) {
     std::vector<int> out;
     for (int i = 0; i < bits; ++i) out.push_back((value >> i) & 1);
     return out;
 }
 
-std::vector<In> Octal(int clk, int en, int clr, int d) {
+std::vector<In> StorageOctal(int clk, int en, int clr, int d) {
     return Join({{{"Clk", clk}, {"En", en}, {"Clr", clr}}, Bits("D", d, 8, 1)});
 }
 
 TEST(OctalDFlipFlopWithClear, ClearAtTheEdgeEnableAndLateBit) {
-    const PinSetup setup{kQ8, {}, {}};
+    const PinSetup setup{kStorageQ8, {}, {}};
     RunSteps(
         151, setup,
         {
-            {"start", 0, Octal(0, 1, 1, 0), Levels(kQ8, LevelsOf(0, 8))},
-            {"edge loads", 10, Octal(1, 1, 1, 0x5A), Levels(kQ8, LevelsOf(0x5A, 8))},
-            {"clear without an edge: kept", 20, Octal(1, 1, 0, 0x5A),
-             Levels(kQ8, LevelsOf(0x5A, 8))},
-            {"low", 30, Octal(0, 1, 0, 0xFF), Levels(kQ8, LevelsOf(0x5A, 8))},
-            {"edge with clear: all 0", 40, Octal(1, 1, 0, 0xFF), Levels(kQ8, LevelsOf(0, 8))},
-            {"low", 50, Octal(0, 1, 1, 0xC3), Levels(kQ8, LevelsOf(0, 8))},
-            {"edge while disabled: floats", 60, Octal(1, 0, 1, 0xC3),
-             Levels(kQ8, std::vector<int>(8, X), 1)},
-            {"enabled: the stored bits", 70, Octal(1, 1, 1, 0), Levels(kQ8, LevelsOf(0xC3, 8))},
+            {"start", 0, StorageOctal(0, 1, 1, 0), Levels(kStorageQ8, StorageLevelsOf(0, 8))},
+            {"edge loads", 10, StorageOctal(1, 1, 1, 0x5A),
+             Levels(kStorageQ8, StorageLevelsOf(0x5A, 8))},
+            {"clear without an edge: kept", 20, StorageOctal(1, 1, 0, 0x5A),
+             Levels(kStorageQ8, StorageLevelsOf(0x5A, 8))},
+            {"low", 30, StorageOctal(0, 1, 0, 0xFF), Levels(kStorageQ8, StorageLevelsOf(0x5A, 8))},
+            {"edge with clear: all 0", 40, StorageOctal(1, 1, 0, 0xFF),
+             Levels(kStorageQ8, StorageLevelsOf(0, 8))},
+            {"low", 50, StorageOctal(0, 1, 1, 0xC3), Levels(kStorageQ8, StorageLevelsOf(0, 8))},
+            {"edge while disabled: floats", 60, StorageOctal(1, 0, 1, 0xC3),
+             Levels(kStorageQ8, std::vector<int>(8, X), 1)},
+            {"enabled: the stored bits", 70, StorageOctal(1, 1, 1, 0),
+             Levels(kStorageQ8, StorageLevelsOf(0xC3, 8))},
         });
     RunSteps(
         151, setup,
         {
-            {"start", 0, Octal(0, 1, 1, 0), Levels(kQ8, LevelsOf(0, 8))},
-            {"early", 100, Octal(0, 1, 1, 0xFB), Levels(kQ8, LevelsOf(0, 8))},
-            {"D3 1 ns before the edge", 990, Octal(0, 1, 1, 0xFF), Levels(kQ8, LevelsOf(0, 8))},
-            {"edge", 1000, Octal(1, 1, 1, 0xFF), Levels(kQ8, {1, 1, X, 1, 1, 1, 1, 1})},
+            {"start", 0, StorageOctal(0, 1, 1, 0), Levels(kStorageQ8, StorageLevelsOf(0, 8))},
+            {"early", 100, StorageOctal(0, 1, 1, 0xFB), Levels(kStorageQ8, StorageLevelsOf(0, 8))},
+            {"D3 1 ns before the edge", 990, StorageOctal(0, 1, 1, 0xFF),
+             Levels(kStorageQ8, StorageLevelsOf(0, 8))},
+            {"edge", 1000, StorageOctal(1, 1, 1, 0xFF),
+             Levels(kStorageQ8, {1, 1, X, 1, 1, 1, 1, 1})},
         },
         [](DigitalCircuit& c, CDigitalModel& model) {
             dynamic_cast<TDynDevModel&>(model).setupTime.Parse("5n");
@@ -52,7 +57,7 @@ TEST(OctalDFlipFlopWithClear, ClearAtTheEdgeEnableAndLateBit) {
         });
 }
 
-const std::vector<std::string> kQ4 = {"Q1", "Q2", "Q3", "Q4"};
+const std::vector<std::string> kStorageQ4 = {"Q1", "Q2", "Q3", "Q4"};
 
 std::vector<In> Jk276(int s, int r, int clk2, int j2, int k2) {
     std::vector<In> in = {{"S", s}, {"R", r}};
@@ -66,17 +71,17 @@ std::vector<In> Jk276(int s, int r, int clk2, int j2, int k2) {
 }
 
 TEST(QuadJKFlipFlop276, PresetClearAndToggle) {
-    RunSteps(
-        153, PinSetup{kQ4, {}, {}},
-        {
-            {"start", 0, Jk276(1, 1, 1, 1, 1), Levels(kQ4, {0, 0, 0, 0})},
-            {"toggle", 10, Jk276(1, 1, 0, 1, 1), Levels(kQ4, {0, 1, 0, 0})},
-            {"high", 20, Jk276(1, 1, 1, 1, 1), Levels(kQ4, {0, 1, 0, 0})},
-            {"toggle back", 30, Jk276(1, 1, 0, 1, 1), Levels(kQ4, {0, 0, 0, 0})},
-            {"preset", 40, Jk276(0, 1, 1, 1, 1), Levels(kQ4, {1, 1, 1, 1})},
-            {"both", 50, Jk276(0, 0, 0, 1, 1), Levels(kQ4, {1, 1, 1, 1}, 4)},
-            {"released together: unknown", 60, Jk276(1, 1, 0, 1, 1), Levels(kQ4, {X, X, X, X})},
-        });
+    RunSteps(153, PinSetup{kStorageQ4, {}, {}},
+             {
+                 {"start", 0, Jk276(1, 1, 1, 1, 1), Levels(kStorageQ4, {0, 0, 0, 0})},
+                 {"toggle", 10, Jk276(1, 1, 0, 1, 1), Levels(kStorageQ4, {0, 1, 0, 0})},
+                 {"high", 20, Jk276(1, 1, 1, 1, 1), Levels(kStorageQ4, {0, 1, 0, 0})},
+                 {"toggle back", 30, Jk276(1, 1, 0, 1, 1), Levels(kStorageQ4, {0, 0, 0, 0})},
+                 {"preset", 40, Jk276(0, 1, 1, 1, 1), Levels(kStorageQ4, {1, 1, 1, 1})},
+                 {"both", 50, Jk276(0, 0, 0, 1, 1), Levels(kStorageQ4, {1, 1, 1, 1}, 4)},
+                 {"released together: unknown", 60, Jk276(1, 1, 0, 1, 1),
+                  Levels(kStorageQ4, {X, X, X, X})},
+             });
 }
 
 std::vector<In> Mux298(int ws, int clk, int a1, int a2, int c1, int c2) {
@@ -144,8 +149,8 @@ TEST(AddressableLatch259, FourModesAndUnknownAddress) {
 
 TEST(StorageRegisters, MissingPinsAreReported) {
     ExpectSkippedWithout({
-        {151, PinSetup{kQ8, {}, {}}, "Clr", kPinsNotDefined},
-        {153, PinSetup{kQ4, {}, {}}, "K3", kPinsNotDefined},
+        {151, PinSetup{kStorageQ8, {}, {}}, "Clr", kPinsNotDefined},
+        {153, PinSetup{kStorageQ4, {}, {}}, "K3", kPinsNotDefined},
         {154, PinSetup{{"QA", "QB", "QC", "QD"}, {}, {}}, "C2", kPinsNotDefined},
         {158, PinSetup{{"1Q1", "1Q2", "1Q3", "1Q4", "2Q1", "2Q2", "2Q3", "2Q4"}, {}, {}}, "G",
          kPinsNotDefined},

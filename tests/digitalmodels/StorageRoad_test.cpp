@@ -32,7 +32,7 @@ int64_t WireValue(CCktDoc& doc, const std::vector<std::string>& wires) {
     return value;
 }
 
-std::vector<std::string> Names(const std::string& prefix, int count, int first = 0) {
+std::vector<std::string> StorageNames(const std::string& prefix, int count, int first = 0) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i + first));
     return names;
@@ -62,7 +62,7 @@ void Start(CCktDoc& doc) {
     doc.StepDigitalSim();
 }
 
-void Set(CCktDoc& doc, const Sources& sources, const std::string& name, int level) {
+void SetSource(CCktDoc& doc, const Sources& sources, const std::string& name, int level) {
     sources.at(name)->Set(doc, level);
 }
 
@@ -93,19 +93,19 @@ TEST(StorageRoad, RingOfFour7474sCountsAsATwistedRing) {
         RunAndReadBack(c, sources, [](CCktDoc& doc, const Sources& s) {
             std::vector<int64_t> values;
             Start(doc);
-            Set(doc, s, "PRE", 1);
-            Set(doc, s, "CLK", 0);
-            Set(doc, s, "CLR", 0);
+            SetSource(doc, s, "PRE", 1);
+            SetSource(doc, s, "CLK", 0);
+            SetSource(doc, s, "CLR", 0);
             doc.StepDigitalSim();
-            values.push_back(WireValue(doc, Names("q", 4)));
-            Set(doc, s, "CLR", 1);
+            values.push_back(WireValue(doc, StorageNames("q", 4)));
+            SetSource(doc, s, "CLR", 1);
             doc.StepDigitalSim();
             for (int i = 0; i < 8; ++i) {
-                Set(doc, s, "CLK", 1);
+                SetSource(doc, s, "CLK", 1);
                 doc.StepDigitalSim();
-                Set(doc, s, "CLK", 0);
+                SetSource(doc, s, "CLK", 0);
                 doc.StepDigitalSim();
-                values.push_back(WireValue(doc, Names("q", 4)));
+                values.push_back(WireValue(doc, StorageNames("q", 4)));
             }
             return values;
         });
@@ -134,19 +134,19 @@ TEST(StorageRoad, A74175PipelineDelaysByOneClock) {
         RunAndReadBack(c, sources, [&feed](CCktDoc& doc, const Sources& s) {
             std::vector<int64_t> values;
             Start(doc);
-            Set(doc, s, "CLK", 0);
-            Set(doc, s, "CLR", 0);
+            SetSource(doc, s, "CLK", 0);
+            SetSource(doc, s, "CLR", 0);
             doc.StepDigitalSim();
-            Set(doc, s, "CLR", 1);
+            SetSource(doc, s, "CLR", 1);
             for (const int value : feed) {
                 for (int i = 1; i <= 4; ++i)
-                    Set(doc, s, "D" + std::to_string(i), (value >> (i - 1)) & 1);
+                    SetSource(doc, s, "D" + std::to_string(i), (value >> (i - 1)) & 1);
                 doc.StepDigitalSim();
-                Set(doc, s, "CLK", 1);
+                SetSource(doc, s, "CLK", 1);
                 doc.StepDigitalSim();
-                Set(doc, s, "CLK", 0);
+                SetSource(doc, s, "CLK", 0);
                 doc.StepDigitalSim();
-                values.push_back(WireValue(doc, Names("o", 4, 1)));
+                values.push_back(WireValue(doc, StorageNames("o", 4, 1)));
             }
             return values;
         });
@@ -161,9 +161,9 @@ TEST(StorageRoad, A74373AndA74374TakeTurnsOnABus) {
         AddSource(c, sources, "A" + std::to_string(i));
         AddSource(c, sources, "B" + std::to_string(i));
     }
-    std::vector<std::string> q10 = Names("Q", 10, 1);
+    std::vector<std::string> q10 = StorageNames("Q", 10, 1);
     CDigitalModel* latch = c.Add("U1", 36, PinSetup{q10, {"En"}, {}});
-    CDigitalModel* reg = c.Add("U2", 37, PinSetup{Names("Q", 8, 1), {"En"}, {}});
+    CDigitalModel* reg = c.Add("U2", 37, PinSetup{StorageNames("Q", 8, 1), {"En"}, {}});
     c.Join("le", {{sources["LE"], "port"}, {latch, "Clk"}});
     c.Join("clk", {{sources["CLK"], "port"}, {reg, "Clk"}});
     c.Join("oea", {{sources["OEA"], "port"}, {latch, "En"}});
@@ -176,35 +176,35 @@ TEST(StorageRoad, A74373AndA74374TakeTurnsOnABus) {
     }
     const auto setByte = [](CCktDoc& doc, const Sources& s, const std::string& prefix, int value) {
         for (int i = 1; i <= 8; ++i)
-            Set(doc, s, prefix + std::to_string(i), (value >> (i - 1)) & 1);
+            SetSource(doc, s, prefix + std::to_string(i), (value >> (i - 1)) & 1);
     };
     const std::vector<int64_t> seen =
         RunAndReadBack(c, sources, [&setByte](CCktDoc& doc, const Sources& s) {
             std::vector<int64_t> values;
             Start(doc);
-            Set(doc, s, "OEA", 1);
-            Set(doc, s, "OEB", 1);
-            Set(doc, s, "CLK", 0);
-            Set(doc, s, "LE", 1);
+            SetSource(doc, s, "OEA", 1);
+            SetSource(doc, s, "OEB", 1);
+            SetSource(doc, s, "CLK", 0);
+            SetSource(doc, s, "LE", 1);
             setByte(doc, s, "A", 0x3C);
             setByte(doc, s, "B", 0xA5);
             doc.StepDigitalSim();
-            Set(doc, s, "LE", 0);   // the latch holds 0x3C
-            Set(doc, s, "CLK", 1);  // the register takes 0xA5
+            SetSource(doc, s, "LE", 0);   // the latch holds 0x3C
+            SetSource(doc, s, "CLK", 1);  // the register takes 0xA5
             doc.StepDigitalSim();
             setByte(doc, s, "A", 0xFF);
             setByte(doc, s, "B", 0x00);
             doc.StepDigitalSim();
-            values.push_back(WireValue(doc, Names("bus", 8, 1)));  // both off: floating
+            values.push_back(WireValue(doc, StorageNames("bus", 8, 1)));  // both off: floating
             for (int turn = 0; turn < 2; ++turn) {
-                Set(doc, s, "OEA", 0);
+                SetSource(doc, s, "OEA", 0);
                 doc.StepDigitalSim();
-                values.push_back(WireValue(doc, Names("bus", 8, 1)));
-                Set(doc, s, "OEA", 1);
-                Set(doc, s, "OEB", 0);
+                values.push_back(WireValue(doc, StorageNames("bus", 8, 1)));
+                SetSource(doc, s, "OEA", 1);
+                SetSource(doc, s, "OEB", 0);
                 doc.StepDigitalSim();
-                values.push_back(WireValue(doc, Names("bus", 8, 1)));
-                Set(doc, s, "OEB", 1);
+                values.push_back(WireValue(doc, StorageNames("bus", 8, 1)));
+                SetSource(doc, s, "OEB", 1);
                 doc.StepDigitalSim();
             }
             return values;
@@ -216,7 +216,7 @@ TEST(StorageRoad, A74259AddressedInSequence) {
     DigitalCircuit c;
     Sources sources;
     for (const char* name : {"S0", "S1", "S2", "G", "D", "CLR"}) AddSource(c, sources, name);
-    CDigitalModel* latch = c.Add("U1", 160, PinSetup{Names("Q", 8), {}, {}});
+    CDigitalModel* latch = c.Add("U1", 160, PinSetup{StorageNames("Q", 8), {}, {}});
     for (const char* pin : {"S0", "S1", "S2", "G", "D"}) {
         c.Join(std::string("w") + pin, {{sources[pin], "port"}, {latch, pin}});
     }
@@ -226,22 +226,22 @@ TEST(StorageRoad, A74259AddressedInSequence) {
         RunAndReadBack(c, sources, [](CCktDoc& doc, const Sources& s) {
             std::vector<int64_t> values;
             Start(doc);
-            for (const char* name : {"S0", "S1", "S2", "G", "D"}) Set(doc, s, name, 0);
-            Set(doc, s, "CLR", 1);
+            for (const char* name : {"S0", "S1", "S2", "G", "D"}) SetSource(doc, s, name, 0);
+            SetSource(doc, s, "CLR", 1);
             doc.StepDigitalSim();
-            values.push_back(WireValue(doc, Names("q", 8)));
-            Set(doc, s, "CLR", 0);
+            values.push_back(WireValue(doc, StorageNames("q", 8)));
+            SetSource(doc, s, "CLR", 0);
             for (int address = 0; address < 8; ++address) {
                 for (int bit = 0; bit < 3; ++bit) {
-                    Set(doc, s, "S" + std::to_string(bit), (address >> bit) & 1);
+                    SetSource(doc, s, "S" + std::to_string(bit), (address >> bit) & 1);
                 }
-                Set(doc, s, "D", address % 3 == 0 ? 1 : 0);
+                SetSource(doc, s, "D", address % 3 == 0 ? 1 : 0);
                 doc.StepDigitalSim();
-                Set(doc, s, "G", 1);
+                SetSource(doc, s, "G", 1);
                 doc.StepDigitalSim();
-                Set(doc, s, "G", 0);
+                SetSource(doc, s, "G", 0);
                 doc.StepDigitalSim();
-                values.push_back(WireValue(doc, Names("q", 8)));
+                values.push_back(WireValue(doc, StorageNames("q", 8)));
             }
             return values;
         });

@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) {
+std::string SubcktFixture(const std::string& name) {
     std::ifstream in(std::string(Z9_FIXTURES_DIR) + "/digitalmodels/" + name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -198,7 +198,7 @@ TEST_F(SubcktText, InstanceItemsBeforeTheCellAreSkipped) {
 
 TEST_F(SubcktText, WrittenTextReadsBackTheSame) {
     TSubcktModel model;
-    model.SetText(Fixture("reg4.sub"));
+    model.SetText(SubcktFixture("reg4.sub"));
     model.ParseSubcktText(false);
     ASSERT_EQ(model.GetInstanceCount(), 4);
     ASSERT_EQ(model.GetNetCount(), 10);
@@ -297,7 +297,7 @@ TEST_F(SubcktText, NestedFromMemoryReadsBackLinked) {
     // A nested subcircuit with no text of its own is written from its
     // structure with its interface and plain port references.
     TSubcktModel inner;
-    inner.SetText(Fixture("reg4.sub"));
+    inner.SetText(SubcktFixture("reg4.sub"));
     inner.ParseSubcktText(false);
     inner.SetInstanceName("R1");
     inner.SetText("");
@@ -323,7 +323,7 @@ TEST_F(SubcktText, ArchiveKeepsTextAndPath) {
         FileVersionScope versions(static_cast<uint16_t>(version), static_cast<uint16_t>(version));
         TSubcktModel model;
         model.filePath = "reg4.ckt";
-        model.SetText(Fixture("reg4.sub"));
+        model.SetText(SubcktFixture("reg4.sub"));
         model.ParseSubcktText(false);
         Archive ar;
         ar.WriteObject(&model);
@@ -344,7 +344,7 @@ TEST_F(SubcktText, ArchiveKeepsTextAndPath) {
 
 // ---- the whole road -----------------------------------------------------------------------
 
-const PinSetup kDff7474{{"Q", "Q'"}, {"S", "R"}, {}};
+const PinSetup kSubcktDff7474{{"Q", "Q'"}, {"S", "R"}, {}};
 
 // Clock, set (held high) and two 4-bit data words from hand-driven
 // sources; what the registers hold is read from the Q wires.
@@ -439,7 +439,8 @@ struct RegisterBench {
 // The register drawn flat: four 7474 per word.
 void BuildFlatWord(RegisterBench& b, int word, int dataOffset, int qOffset) {
     for (int i = 0; i < 4; ++i) {
-        CDigitalModel* ff = b.c.Add("FF" + std::to_string(word) + std::to_string(i), 24, kDff7474);
+        CDigitalModel* ff =
+            b.c.Add("FF" + std::to_string(word) + std::to_string(i), 24, kSubcktDff7474);
         ff->FindModelPin("Ck")->ConnectWire(b.clkWire);
         ff->FindModelPin("S")->ConnectWire(b.setWire);
         ff->FindModelPin("R")->ConnectWire(b.setWire);
@@ -476,7 +477,7 @@ TSubcktModel* PlaceSubckt(RegisterBench& b, const std::string& name, const std::
 std::string PairText() {
     TSubcktModel r1, r2;
     for (auto [model, name] : {std::pair{&r1, "R1"}, std::pair{&r2, "R2"}}) {
-        model->SetText(Fixture("reg4.sub"));
+        model->SetText(SubcktFixture("reg4.sub"));
         model->SetInstanceName(name);
     }
     std::string text = "(subckt pair\r\n(Interface (port CK) (port SET)";
@@ -509,7 +510,7 @@ TEST(SubcktRoad, PlacedTwiceAndNestedRunsAsTheFlatDesign) {
     const auto expected = flat.Run();
 
     RegisterBench hier;
-    const std::string reg4 = Fixture("reg4.sub");
+    const std::string reg4 = SubcktFixture("reg4.sub");
     PlaceSubckt(hier, "REG1", reg4, "", 0, 0);
     PlaceSubckt(hier, "REG2", reg4, "", 4, 4);
     TSubcktModel* pair = PlaceSubckt(hier, "PAIR", PairText(), "", 0, 8);
@@ -531,7 +532,7 @@ TEST(SubcktRoad, PlacedTwiceAndNestedRunsAsTheFlatDesign) {
 
 // The same hierarchy in Verilog: a register module of four flip-flops, a
 // pair module of two registers, two registers and a pair at the top.
-const char* const kVerilog = R"(`timescale 1ns/100ps
+const char* const kSubcktVerilog = R"(`timescale 1ns/100ps
 module dff(input ck, input d, output reg q);
   initial q = 1;
   always @(posedge ck) q <= #10 d;
@@ -572,7 +573,7 @@ module top;
 endmodule
 )";
 
-std::optional<std::string> Capture(const std::string& command) {
+std::optional<std::string> CaptureOutput(const std::string& command) {
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return std::nullopt;
     std::string out;
@@ -585,11 +586,11 @@ std::optional<std::string> Capture(const std::string& command) {
 }
 
 TEST(SubcktRoad, ChangesMatchTheSameHierarchyUnderVvp) {
-    if (!Capture("command -v iverilog >/dev/null && echo yes").has_value())
+    if (!CaptureOutput("command -v iverilog >/dev/null && echo yes").has_value())
         GTEST_SKIP() << "iverilog is not installed (scripts/install-deps)";
     ScriptedUi ui;
     RegisterBench hier;
-    const std::string reg4 = Fixture("reg4.sub");
+    const std::string reg4 = SubcktFixture("reg4.sub");
     PlaceSubckt(hier, "REG1", reg4, "", 0, 0);
     PlaceSubckt(hier, "REG2", reg4, "", 4, 4);
     PlaceSubckt(hier, "PAIR", PairText(), "", 0, 8);
@@ -603,9 +604,9 @@ TEST(SubcktRoad, ChangesMatchTheSameHierarchyUnderVvp) {
     std::filesystem::create_directories(dir);
     const std::string source = (dir / "reg.v").string();
     const std::string program = (dir / "reg.vvp").string();
-    std::ofstream(source) << kVerilog;
-    ASSERT_TRUE(Capture("iverilog -o " + program + " " + source).has_value());
-    const std::optional<std::string> out = Capture("vvp -n " + program);
+    std::ofstream(source) << kSubcktVerilog;
+    ASSERT_TRUE(CaptureOutput("iverilog -o " + program + " " + source).has_value());
+    const std::optional<std::string> out = CaptureOutput("vvp -n " + program);
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(out.has_value());
     std::set<std::string> theirs;
@@ -631,7 +632,7 @@ namespace {
 TEST(SubcktTextDamage, DamagedTextsReadWithoutFault) {
     RegisterDigitalTypes();
     ScriptedUi ui;
-    const std::string text = Fixture("reg4.sub");
+    const std::string text = SubcktFixture("reg4.sub");
     uint32_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;

@@ -18,8 +18,8 @@ namespace {
 const std::vector<std::string> kPins = {"CK", "SET", "D0", "D1", "D2",
                                         "D3", "Q0",  "Q1", "Q2", "Q3"};
 
-std::unique_ptr<CSymbol> ColumnSymbol(const std::string& name,
-                                      const std::vector<std::string>& pins) {
+std::unique_ptr<CSymbol> SubcktColumnSymbol(const std::string& name,
+                                            const std::vector<std::string>& pins) {
     auto symbol = std::make_unique<CSymbol>();
     symbol->SetName(name);
     const auto height = static_cast<int32_t>(pins.size()) * 96;
@@ -33,7 +33,7 @@ std::unique_ptr<CSymbol> ColumnSymbol(const std::string& name,
     return symbol;
 }
 
-std::string Reg4() {
+std::string SubcktReg4() {
     std::ifstream in(std::string(Z9_FIXTURES_DIR) + "/digitalmodels/reg4.sub", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -41,7 +41,8 @@ std::string Reg4() {
 }
 
 template <class PartClass>
-PartClass* PlaceAt(CCktDoc& doc, PartClass* part, const std::string& name, int32_t x, int32_t y) {
+PartClass* PlacePartAt(CCktDoc& doc, PartClass* part, const std::string& name, int32_t x,
+                       int32_t y) {
     part->SetDocument(&doc);
     part->AddToList(doc.GetParts());
     part->AddRef();
@@ -59,17 +60,19 @@ struct DrawnRegister {
         RegisterDigitalTypes();
         doc.SetCircuitMode(0);
         auto* model = new TSubcktModel;
-        model->SetText(Reg4());
+        model->SetText(SubcktReg4());
         model->SetModelName("reg4");
         // As restored from the database: the interface pins are there
         // before the part binds its pins to them.
         model->ParseSubcktText(false);
-        part = PlaceAt(doc, new TSubCkt(ColumnSymbol("REG", kPins), model, &doc), "X1", 1920, 0);
+        part = PlacePartAt(doc, new TSubCkt(SubcktColumnSymbol("REG", kPins), model, &doc), "X1",
+                           1920, 0);
         circuitfile::Builder b(doc);
         for (size_t k = 0; k < 6; ++k) {
             auto* source = TestSource::Make().release();
-            auto* holder = PlaceAt(doc, new CPart(ColumnSymbol("SRC", {"port"}), source, &doc),
-                                   "S" + kPins[k], 0, static_cast<int32_t>(96 * k));
+            auto* holder =
+                PlacePartAt(doc, new CPart(SubcktColumnSymbol("SRC", {"port"}), source, &doc),
+                            "S" + kPins[k], 0, static_cast<int32_t>(96 * k));
             b.Join(holder, 0, part, static_cast<int>(k));
             sources.push_back(source);
         }
@@ -99,8 +102,9 @@ struct DrawnRegister {
 };
 
 // Clocks each value into the register; what Q holds after each.
-std::vector<int> Clock(CCktDoc& doc, const std::function<TestSource*(const std::string&)>& source,
-                       const std::function<int()>& q, const std::vector<int>& values) {
+std::vector<int> SubcktClock(CCktDoc& doc,
+                             const std::function<TestSource*(const std::string&)>& source,
+                             const std::function<int()>& q, const std::vector<int>& values) {
     doc.initialConditionMode = 0;
     doc.alertViolations = 0;
     doc.ResetDigitalSim(0);
@@ -139,13 +143,14 @@ TEST(SubcktPartRoad, TheCircuitsUpdateLinksTheTextAndTheRegisterRuns) {
     }
     EXPECT_EQ(clockPins, 4);
     const auto source = [&](const std::string& pin) { return reg.Source(pin); };
-    EXPECT_EQ(Clock(
+    EXPECT_EQ(SubcktClock(
                   doc, source, [&] { return reg.Q(); }, kValues),
               kValues);
     // A second update rebuilds the inner wiring and links it again.
     doc.wiringOutOfDate = true;
     ASSERT_TRUE(doc.UpdateWires(false, false, false));
-    EXPECT_EQ(Clock(doc, source, [&] { return reg.Q(); }, {3, 12}), (std::vector<int>{3, 12}));
+    EXPECT_EQ(SubcktClock(doc, source, [&] { return reg.Q(); }, {3, 12}),
+              (std::vector<int>{3, 12}));
 }
 
 TEST(SubcktPartRoad, SavedAndOpenedAtEachVersionRunsTheSame) {
@@ -174,7 +179,7 @@ TEST(SubcktPartRoad, SavedAndOpenedAtEachVersionRunsTheSame) {
         ASSERT_NE(part, nullptr) << version;
         ASSERT_NE(part->GetSubcktModel(), nullptr) << version;
         EXPECT_TRUE(part->GetSubcktModel()->isProtected);
-        EXPECT_EQ(part->GetSubcktModel()->subcktText, Reg4());
+        EXPECT_EQ(part->GetSubcktModel()->subcktText, SubcktReg4());
         copy.wiringOutOfDate = true;
         ASSERT_TRUE(copy.UpdateWires(false, false, false));
         const auto source = [&](const std::string& pin) {
@@ -193,7 +198,7 @@ TEST(SubcktPartRoad, SavedAndOpenedAtEachVersionRunsTheSame) {
             }
             return value;
         };
-        EXPECT_EQ(Clock(copy, source, q, kValues), kValues) << version;
+        EXPECT_EQ(SubcktClock(copy, source, q, kValues), kValues) << version;
     }
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t G = 96;
 
 template <class Fn>
-void EachGraphic(const CSymbol& symbol, Fn&& fn) {
+void EachSubcktGraphic(const CSymbol& symbol, Fn&& fn) {
     for (int id = 0; id < 1000; ++id)
         if (const TGraphicObject* g = symbol.GetObjectById(id)) fn(*g);
 }
@@ -105,7 +105,7 @@ TEST(SubcktPartShape, ASymbolBuiltFromThePinGroups) {
     std::vector<std::pair<std::string, std::string>> labels;
     std::vector<CRect> bodies;
     int lines = 0;
-    EachGraphic(*symbol, [&](const TGraphicObject& g) {
+    EachSubcktGraphic(*symbol, [&](const TGraphicObject& g) {
         if (const auto* pin = dynamic_cast<const CPin*>(&g)) {
             pins.push_back({pin->GetName(), pin->GetConnectionPoint()});
         } else if (const auto* field = dynamic_cast<const TTextField*>(&g)) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using PasteBytes = std::vector<uint8_t>;
 
 // Rows of resistors joined pin to pin, each row's end bent down to the
 // next row's start; a zero-length wire and a lone vertex among them.
@@ -45,13 +45,13 @@ void BuildRows(CCktDoc& doc) {
     doc.UpdateWires(false, true, false);
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
+PasteBytes Concat(PasteBytes a, const PasteBytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // The file after the drop followed by the file after its undo.
-Bytes DropCopy(CPoint offset, bool snap) {
+PasteBytes DropCopy(CPoint offset, bool snap) {
     // A new circuit takes its colours from the profile's record: the
     // program's own defaults here, whatever ran before.
     struct DefaultProfile {
@@ -89,16 +89,16 @@ Bytes DropCopy(CPoint offset, bool snap) {
     on.view.OnLButtonUp(0, at);
     on.view.EndEditUpdate(true);
     EXPECT_EQ(doc.GetParts().GetSize(), 36);
-    const Bytes dropped = circuitfile::Save(doc);
+    const PasteBytes dropped = circuitfile::Save(doc);
     on.view.UndoStep();
     on.view.EndEditUpdate(true);
-    const Bytes undone = circuitfile::Save(doc);
+    const PasteBytes undone = circuitfile::Save(doc);
     SchematicClipboard::Get().Clear();
     return Concat(dropped, undone);
 }
 
 // FNV-1a, enough to tell two files apart.
-uint64_t Digest(const Bytes& bytes) {
+uint64_t Digest(const PasteBytes& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
     return h;
@@ -137,7 +137,7 @@ TEST(PasteDrop, ADroppedCopyJoinsTheWiringAsBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes bytes = DropCopy(c.offset, c.snap);
+        const PasteBytes bytes = DropCopy(c.offset, c.snap);
         if (std::getenv("Z9_UPDATE_GOLDEN") != nullptr)
             std::printf("%s %zu 0x%016llxull\n", c.name, bytes.size(),
                         static_cast<unsigned long long>(Digest(bytes)));

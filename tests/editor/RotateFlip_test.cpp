@@ -10,7 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-CPart* PartNamed(CCktDoc& doc, const std::string& name) {
+CPart* RotatedPartNamed(CCktDoc& doc, const std::string& name) {
     return dynamic_cast<CPart*>(doc.FindPartByName(name));
 }
 
@@ -47,7 +47,7 @@ TEST(RotateFlip, TurnAndFlipCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SampleView s;
-        CPart* r2 = PartNamed(s.doc, "R2");
+        CPart* r2 = RotatedPartNamed(s.doc, "R2");
         r2->SetRotationCode(c.rotation);
         s.SelectOnly(r2);
         s.doc.BeginUndoGroup("Turn");
@@ -66,7 +66,7 @@ TEST(RotateFlip, TurnAndFlipCodes) {
 
 TEST(RotateFlip, FlippingTwiceGivesTheMirrorBack) {
     SampleView s;
-    CPart* r1 = PartNamed(s.doc, "R1");
+    CPart* r1 = RotatedPartNamed(s.doc, "R1");
     const int16_t h = r1->m_flipHorizontal;
     for (int k = 0; k < 2; ++k) {
         s.SelectOnly(r1);
@@ -78,8 +78,8 @@ TEST(RotateFlip, FlippingTwiceGivesTheMirrorBack) {
 
 TEST(RotateFlip, TwoPartsOrAListWithAHoleTurnNothing) {
     SampleView s;
-    CPart* r1 = PartNamed(s.doc, "R1");
-    CPart* r2 = PartNamed(s.doc, "R2");
+    CPart* r1 = RotatedPartNamed(s.doc, "R1");
+    CPart* r2 = RotatedPartNamed(s.doc, "R2");
     s.SelectOnly(r1);
     s.doc.SelectPart(r2);
     s.on.view.RotateSelectedPart(1);
@@ -101,7 +101,7 @@ TEST(RotateFlip, KeepVerticesWithPinsDecidesWhetherWiresFollow) {
         KeepVertices host;
         CktViewHost* old = keep ? CktViewHost::Install(&host) : nullptr;
         SampleView s;
-        CPart* r2 = PartNamed(s.doc, "R2");
+        CPart* r2 = RotatedPartNamed(s.doc, "R2");
         CVertex* before = r2->GetExtPin(0)->GetVertex();
         const size_t segments = before->GetSegments().size();
         s.SelectOnly(r2);
@@ -170,7 +170,7 @@ TEST(NetSelection, SelectWireWithoutAVertexDoesNothingAndFollowsSegments) {
     SampleView s;
     s.on.view.SelectWireOrNode(false);
     EXPECT_TRUE(Selected(s.doc).empty());
-    CVertex* v = PartNamed(s.doc, "R1")->GetExtPin(1)->GetVertex();
+    CVertex* v = RotatedPartNamed(s.doc, "R1")->GetExtPin(1)->GetVertex();
     s.doc.SelectVertex(v);
     s.on.view.SelectWireOrNode(false);
     // R1's second pin runs to R2's first pin through one bend.

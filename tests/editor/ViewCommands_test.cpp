@@ -23,7 +23,7 @@
 
 namespace {
 
-CPart* PartNamed(CCktDoc& doc, const std::string& name) {
+CPart* ViewPartNamed(CCktDoc& doc, const std::string& name) {
     return dynamic_cast<CPart*>(doc.FindPartByName(name));
 }
 
@@ -35,8 +35,8 @@ struct SettingsHost : CktViewHost {
 };
 
 // A sample circuit in a view of the given mode, wiring up to date.
-struct Circuit {
-    explicit Circuit(int mode = 1) : on(doc) {
+struct ViewCircuit {
+    explicit ViewCircuit(int mode = 1) : on(doc) {
         CircuitDefaults defaults;
         defaults.SimulationMode = mode;
         doc.InitDefaults(defaults);
@@ -45,7 +45,7 @@ struct Circuit {
         doc.UpdateWires(false, true, false);
         previous = CktViewHost::Install(&host);
     }
-    ~Circuit() { CktViewHost::Install(previous); }
+    ~ViewCircuit() { CktViewHost::Install(previous); }
     CCmdUI Update(int id) {
         CCmdUI ui(id);
         on.view.OnUpdateCommand(ui);
@@ -69,10 +69,10 @@ struct Circuit {
 };
 
 TEST(ViewCommands, UndoAndRedoNameTheirStepAndANewEditClearsRedo) {
-    Circuit c;
+    ViewCircuit c;
     EXPECT_FALSE(c.Update(57643).IsEnabled());
     EXPECT_FALSE(c.Update(57644).IsEnabled());
-    c.SelectOnly(PartNamed(c.doc, "R1"));
+    c.SelectOnly(ViewPartNamed(c.doc, "R1"));
     c.on.view.OnCommand(40029);
     CCmdUI undo = c.Update(57643);
     EXPECT_TRUE(undo.IsEnabled());
@@ -82,7 +82,7 @@ TEST(ViewCommands, UndoAndRedoNameTheirStepAndANewEditClearsRedo) {
     CCmdUI redo = c.Update(57644);
     EXPECT_TRUE(redo.IsEnabled());
     EXPECT_EQ(*redo.GetText(), "Redo Rotate CW\tCtrl+Y");
-    c.SelectOnly(PartNamed(c.doc, "R2"));
+    c.SelectOnly(ViewPartNamed(c.doc, "R2"));
     c.on.view.OnCommand(536);
     EXPECT_FALSE(c.Update(57644).IsEnabled());
     EXPECT_EQ(*c.Update(57643).GetText(), "Undo Flip Vertical\tCtrl+Z");
@@ -96,7 +96,7 @@ public:
 };
 
 TEST(ViewCommands, RotatingAPortNeedsItsLock) {
-    Circuit c(0);
+    ViewCircuit c(0);
     auto* port = new PortPart;
     port->SetDocument(&c.doc);
     port->AddToList(c.doc.GetParts());
@@ -112,22 +112,22 @@ TEST(ViewCommands, RotatingAPortNeedsItsLock) {
         EXPECT_TRUE(c.Update(id).IsEnabled()) << id;
     }
     CCktView::PortLockHook() = nullptr;
-    c.SelectOnly(PartNamed(c.doc, "R1"));
+    c.SelectOnly(ViewPartNamed(c.doc, "R1"));
     EXPECT_TRUE(c.Update(40029).IsEnabled());
 }
 
 // A subcircuit opened for viewing refuses edits.
-class SubcircuitDoc : public CCktDoc {
+class ViewSubcircuitDoc : public CCktDoc {
 public:
     bool IsSubcircuitDocument() const override { return true; }
 };
 
 TEST(ViewCommands, ASubcircuitWindowRefusesEditsButNotRedoOrViewing) {
     ScopedManualTimers timers;
-    SubcircuitDoc doc;
+    ViewSubcircuitDoc doc;
     circuitfile::BuildSample(doc);
     ViewOn on(doc);
-    doc.SelectPart(PartNamed(doc, "R1"));
+    doc.SelectPart(ViewPartNamed(doc, "R1"));
     doc.BeginUndoGroup("Move");
     auto update = [&](int id) {
         CCmdUI ui(id);
@@ -164,8 +164,8 @@ TEST(ViewCommands, KeysOfEachCircuitMode) {
 }
 
 TEST(ViewCommands, AltArrowsMoveTheSelectionAGridStepWithoutAnUndoStep) {
-    Circuit c;
-    CPart* r1 = PartNamed(c.doc, "R1");
+    ViewCircuit c;
+    CPart* r1 = ViewPartNamed(c.doc, "R1");
     c.SelectOnly(r1);
     const CPoint start = r1->GetPosition();
     const size_t steps = c.doc.GetUndoList().size();
@@ -181,7 +181,7 @@ TEST(ViewCommands, AltArrowsMoveTheSelectionAGridStepWithoutAnUndoStep) {
 }
 
 TEST(ViewCommands, ShowGridTwiceRestoresSwitchAndSetting) {
-    Circuit c;
+    ViewCircuit c;
     c.doc.m_showGrid = 0;
     c.host.settings.circuit.ShowGrid = 0;
     c.on.view.OnCommand(40139);
@@ -195,7 +195,7 @@ TEST(ViewCommands, ShowGridTwiceRestoresSwitchAndSetting) {
 }
 
 TEST(ViewCommands, ToolCommandsChooseTheToolAndCheckIt) {
-    Circuit c;
+    ViewCircuit c;
     const int tools[] = {40000, 40003, 40108};
     for (int chosen : tools) {
         c.on.view.OnCommand(chosen);
@@ -218,7 +218,7 @@ TEST(ViewCommands, ZoomDialogTextSetsTheScaleAndTheSetting) {
         double scale;
     };
     for (const Case& k : {Case{"3", 0.375}, Case{"20", 1.0}}) {
-        Circuit c;
+        ViewCircuit c;
         std::string shown;
         ScopedDialogHandler<CZoomFactorDlgData> answer([&](CZoomFactorDlgData& d) {
             shown = d.text;
@@ -233,7 +233,7 @@ TEST(ViewCommands, ZoomDialogTextSetsTheScaleAndTheSetting) {
 }
 
 TEST(ViewCommands, RenameWireNeedsASelectedVertexAndAsksBeforeSharingAName) {
-    Circuit c;
+    ViewCircuit c;
     int asked = 0;
     std::string typed = "OUT";
     ScopedDialogHandler<CEditWireNameDlg> answer([&](CEditWireNameDlg& d) {
@@ -244,7 +244,7 @@ TEST(ViewCommands, RenameWireNeedsASelectedVertexAndAsksBeforeSharingAName) {
     c.on.view.OnCommand(40495);
     EXPECT_EQ(asked, 0);
 
-    CPart* r2 = PartNamed(c.doc, "R2");
+    CPart* r2 = ViewPartNamed(c.doc, "R2");
     c.SelectOnly(r2);
     c.on.view.SelectPartPinVertices(r2);
     c.on.view.OnCommand(40495);
@@ -280,7 +280,7 @@ public:
 };
 
 TEST(ViewCommands, F9EditsTheFirstSelectedPartAndGivesItsPinsNewVertices) {
-    Circuit c;
+    ViewCircuit c;
     auto* a = new EditedPart;
     auto* b = new EditedPart;
     for (EditedPart* p : {a, b}) {
@@ -293,7 +293,7 @@ TEST(ViewCommands, F9EditsTheFirstSelectedPartAndGivesItsPinsNewVertices) {
     EXPECT_EQ(a->edits + b->edits, 0);
     EXPECT_FALSE(c.doc.connectPending);
 
-    c.doc.SelectPart(PartNamed(c.doc, "R1"));
+    c.doc.SelectPart(ViewPartNamed(c.doc, "R1"));
     c.doc.SelectPart(b);
     c.doc.SelectPart(a);
     c.doc.GetSelectedParts().SetAt(0, nullptr);  // the first slot emptied
@@ -306,7 +306,7 @@ TEST(ViewCommands, F9EditsTheFirstSelectedPartAndGivesItsPinsNewVertices) {
 }
 
 TEST(ViewCommands, DefectsAndPinMatchingWithoutAModelSayNoModel) {
-    Circuit c;
+    ViewCircuit c;
     auto* port = new PortPart;
     port->SetDocument(&c.doc);
     port->AddToList(c.doc.GetParts());
@@ -320,8 +320,8 @@ TEST(ViewCommands, DefectsAndPinMatchingWithoutAModelSayNoModel) {
 }
 
 TEST(ViewCommands, MatchModelPinsRunsThePinDialogAndRewiresThePart) {
-    Circuit c;
-    auto* part = PartNamed(c.doc, "R1");
+    ViewCircuit c;
+    auto* part = ViewPartNamed(c.doc, "R1");
     ASSERT_NE(part, nullptr);
     c.on.view.EndEditUpdate(false);
     c.SelectOnly(part);
@@ -350,7 +350,7 @@ struct EditorHooks : CktDocHooks {
 };
 
 TEST(ViewCommands, EditTitleBlockSymbolKeepsTheBlocksSymbolAndOpensIt) {
-    Circuit c;
+    ViewCircuit c;
     CTitleBox* block = GetTitleBox(c.doc);
     ASSERT_NE(block, nullptr);
     block->SetSymbol(PlacedSymbol("TITLE BOX", {}));
@@ -385,8 +385,8 @@ TEST(ViewCommands, EditTitleBlockSymbolKeepsTheBlocksSymbolAndOpensIt) {
 }
 
 TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {
-    Circuit c;
-    CPart* r1 = PartNamed(c.doc, "R1");
+    ViewCircuit c;
+    CPart* r1 = ViewPartNamed(c.doc, "R1");
     c.SelectOnly(r1);
     c.on.view.OnCommand(40141);
     ASSERT_FALSE(c.doc.GetUndoList().empty());
@@ -407,7 +407,7 @@ TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {
 }
 
 TEST(ViewCommands, ChooseFontFromADefaultFontItemCopiesOnlyTheFlag) {
-    Circuit c;
+    ViewCircuit c;
     auto* first = c.doc.GetLetters().GetSize() > 0
                       ? dynamic_cast<CLetter*>(c.doc.GetLetters().GetAt(0))
                       : nullptr;
@@ -444,11 +444,11 @@ std::vector<int> Ids(const std::vector<PopupMenuItem>& items) {
 
 TEST(ContextMenus, WhatIsUnderTheMouseChoosesTheMenuAndTheSelection) {
     for (int mode : {0, 1}) {
-        Circuit c(mode);
+        ViewCircuit c(mode);
         ScriptedUi ui;
-        CPart* r2 = PartNamed(c.doc, "R2");
+        CPart* r2 = ViewPartNamed(c.doc, "R2");
         // A part: its menu, only it selected, the package entries grayed.
-        c.doc.SelectPart(PartNamed(c.doc, "C1"));
+        c.doc.SelectPart(ViewPartNamed(c.doc, "C1"));
         const CRect body = r2->GetBodyRect();
         const CPoint inPart =
             c.Device({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
@@ -460,7 +460,7 @@ TEST(ContextMenus, WhatIsUnderTheMouseChoosesTheMenuAndTheSelection) {
             EXPECT_EQ(item.grayed, item.id == 40489 || item.id == 40486) << item.id;
         EXPECT_EQ(c.doc.FirstSelectedPart(), r2);
         EXPECT_TRUE(r2->IsSelected());
-        EXPECT_FALSE(PartNamed(c.doc, "C1")->IsSelected());
+        EXPECT_FALSE(ViewPartNamed(c.doc, "C1")->IsSelected());
 
         // The text item.
         auto* text = dynamic_cast<CLetter*>(c.doc.GetLetters().GetAt(0));
@@ -492,7 +492,7 @@ TEST(ContextMenus, WhatIsUnderTheMouseChoosesTheMenuAndTheSelection) {
 }
 
 TEST(ContextMenus, ASegmentSelectsItsFirstVertexAndTheSegment) {
-    Circuit c;
+    ViewCircuit c;
     ScriptedUi ui;
     CSegment* segment = nullptr;
     for (CElementInList* e : c.doc.GetSegments()) {
@@ -511,7 +511,7 @@ TEST(ContextMenus, ASegmentSelectsItsFirstVertexAndTheSegment) {
 }
 
 TEST(ContextMenus, ARightClickWhileAWireIsDrawnEndsItWithoutAMenu) {
-    Circuit c;
+    ViewCircuit c;
     ScriptedUi ui;
     Editor().currentTool = 1;
     c.on.view.OnWireTool();
@@ -527,11 +527,11 @@ TEST(ContextMenus, ARightClickWhileAWireIsDrawnEndsItWithoutAMenu) {
 
 TEST(ContextMenus, APartInASubcircuitWindowShowsNoMenu) {
     ScopedManualTimers timers;
-    SubcircuitDoc doc;
+    ViewSubcircuitDoc doc;
     circuitfile::BuildSample(doc);
     ViewOn on(doc);
     ScriptedUi ui;
-    CPart* r1 = PartNamed(doc, "R1");
+    CPart* r1 = ViewPartNamed(doc, "R1");
     RecordingDrawContext dc(CSize(800, 600));
     on.view.OnPrepareDC(dc);
     const CRect body = r1->GetBodyRect();
@@ -542,9 +542,9 @@ TEST(ContextMenus, APartInASubcircuitWindowShowsNoMenu) {
 }  // namespace
 
 TEST(DoubleClicks, APartOpensItsModelsDialogAndTheEditStays) {
-    Circuit c;
+    ViewCircuit c;
     ScriptedUi ui;
-    CPart* r2 = PartNamed(c.doc, "R2");
+    CPart* r2 = ViewPartNamed(c.doc, "R2");
     ASSERT_NE(r2, nullptr);
     std::string shownTitle;
     ScopedDialogHandler<CPassiveDlg> answer([&](CPassiveDlg& d) {
@@ -574,7 +574,7 @@ TEST(DoubleClicks, APartOpensItsModelsDialogAndTheEditStays) {
 
 TEST(DoubleClicks, AVertexOrASegmentSelectsItsWholeWire) {
     for (bool onSegment : {false, true}) {
-        Circuit c;
+        ViewCircuit c;
         ScriptedUi ui;
         CSegment* segment = nullptr;
         for (CElementInList* e : c.doc.GetSegments()) {

@@ -35,14 +35,14 @@
 
 namespace {
 
-struct Point {
+struct SessionPoint {
     std::string index;
     std::map<std::string, ValueRecord> values;
 };
 
 struct Analysis {
     int32_t kind = kAnalysisUnknown;
-    std::vector<Point> points;
+    std::vector<SessionPoint> points;
     bool ended = false;
     bool interrupted = false;
 };

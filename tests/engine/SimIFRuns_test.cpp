@@ -135,7 +135,7 @@ private:
     uint16_t m_written, m_read;
 };
 
-std::vector<uint8_t> Write(CSimIF& simIF) {
+std::vector<uint8_t> WriteSimIF(CSimIF& simIF) {
     Archive ar;
     simIF.Serialize(ar);
     return ar.Bytes();
@@ -161,7 +161,7 @@ TEST(SimIFRecord, RoundTripsAtTheCurrentVersion) {
     CSimIF source;
     MarkSource(source);
     source.SetOptionByName("gmin", "1e-11");
-    const std::vector<uint8_t> bytes = Write(source);
+    const std::vector<uint8_t> bytes = WriteSimIF(source);
     CSimIF copy;
     Read(copy, bytes);
     EXPECT_TRUE(copy.IsAcSensSelected());
@@ -170,7 +170,7 @@ TEST(SimIFRecord, RoundTripsAtTheCurrentVersion) {
     EXPECT_EQ(copy.m_icText, ".ic v(a)=1");
     EXPECT_EQ(copy.m_nodesetText, ".nodeset v(b)=2");
     EXPECT_EQ(copy.BuildOptionsLine(), source.BuildOptionsLine());
-    const std::vector<uint8_t> again = Write(copy);
+    const std::vector<uint8_t> again = WriteSimIF(copy);
     ASSERT_EQ(again.size(), bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(again[i], bytes[i])
@@ -189,7 +189,7 @@ TEST(SimIFRecord, OlderVersionsGateTheirItems) {
         VersionScope scope(c.version);
         CSimIF source;
         MarkSource(source);
-        const std::vector<uint8_t> bytes = Write(source);
+        const std::vector<uint8_t> bytes = WriteSimIF(source);
         CSimIF copy;
         Read(copy, bytes);
         EXPECT_EQ(copy.IsAcSensSelected(), c.acSens) << c.version;
@@ -208,7 +208,7 @@ TEST(SimIFRecord, Version60RenumbersOptionValuesByPosition) {
         numbers.push_back(value->GetParamNumber());
         value->SetParamNumber(-7);
     }
-    const std::vector<uint8_t> bytes = Write(source);
+    const std::vector<uint8_t> bytes = WriteSimIF(source);
     CSimIF copy;
     Read(copy, bytes);
     ASSERT_GE(copy.GetOptionValues().size(), numbers.size());

@@ -15,7 +15,7 @@ using namespace circuitfile;
 
 namespace {
 
-double Ramp(const std::string& name, double t) { return name == "v(a)" ? t : 2 * t; }
+double RecordsRamp(const std::string& name, double t) { return name == "v(a)" ? t : 2 * t; }
 
 // The circuit's engine interface keeps a copy of a transient graph with a
 // shown and a hidden plot and settings that differ from the defaults.
@@ -44,7 +44,7 @@ CGraphDoc* StoreCopy(CCktDoc& doc, CGraphDoc& graph, CSimulationResult& result) 
 struct Circuit {
     Circuit() {
         BuildSample(doc);
-        result = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, Ramp);
+        result = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, RecordsRamp);
         copy = StoreCopy(doc, graph, *result);
     }
     ScriptedUi ui;

@@ -17,13 +17,13 @@
 
 namespace {
 
-double Ramp(const std::string&, double t) { return t; }
+double CopiesRamp(const std::string&, double t) { return t; }
 
 }  // namespace
 
 TEST(GraphDocCopies, ACopyTakesThePlotsOfTheResultWithTheirLooks) {
     ScriptedUi ui;
-    auto r = MakeTransientResult(0, {0, 1}, {"v(a)", "v(b)"}, Ramp);
+    auto r = MakeTransientResult(0, {0, 1}, {"v(a)", "v(b)"}, CopiesRamp);
     CGraphDoc source;
     source.AdoptResult(r.Get());
     TSignal* a = source.AddSignal(r->FindSignal("v(a)"), true, false, false);
@@ -49,7 +49,7 @@ TEST(GraphDocCopies, ACopyTakesThePlotsOfTheResultWithTheirLooks) {
 
 TEST(GraphDocCopies, NothingIsCopiedWithoutAShownPlotOfTheResult) {
     ScriptedUi ui;
-    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, Ramp);
+    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, CopiesRamp);
     CGraphDoc source;
     source.AdoptResult(r.Get());
     TSignal* a = source.AddSignal(r->FindSignal("v(a)"), true, false, false);
@@ -63,7 +63,7 @@ TEST(GraphDocCopies, NothingIsCopiedWithoutAShownPlotOfTheResult) {
 
 TEST(GraphDocCopies, RelinkingPointsEveryPlotAtItsIndex) {
     ScriptedUi ui;
-    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)"}, Ramp);
+    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)"}, CopiesRamp);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     TSignal* a = g.AddSignal(r->FindSignal("v(a)"), true, false, false);
@@ -79,7 +79,7 @@ TEST(GraphDocCopies, RelinkingPointsEveryPlotAtItsIndex) {
 
 TEST(GraphDocCopies, ComplexDataInAPlotOrInTheResult) {
     ScriptedUi ui;
-    auto r = MakeTransientResult(0, {0, 1}, {"v(a)", "v(b)"}, Ramp);
+    auto r = MakeTransientResult(0, {0, 1}, {"v(a)", "v(b)"}, CopiesRamp);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     TSignal* a = g.AddSignal(r->FindSignal("v(a)"), true, false, false);
@@ -117,7 +117,7 @@ TEST(GraphDocCopies, SiblingTitlesAreUniqueInTheProject) {
 
 namespace {
 
-double Wave(const std::string& name, double t) { return name == "v(a)" ? 2 * t : 10 - t; }
+double CopiesWave(const std::string& name, double t) { return name == "v(a)" ? 2 * t : 10 - t; }
 
 // The copy the engine interface keeps of a graph: looks, no values.
 std::unique_ptr<CGraphDoc> StoredCopyOf(const CGraphDoc& graph) {
@@ -131,7 +131,7 @@ std::unique_ptr<CGraphDoc> StoredCopyOf(const CGraphDoc& graph) {
 
 TEST(GraphDocCopyPlotsFrom, TheNewRunsGraphKeepsTheStoredPlotsLooksWithTheNewValues) {
     ScriptedUi ui;
-    auto first = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, Wave);
+    auto first = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, CopiesWave);
     CGraphDoc before;
     before.AdoptResult(first.Get());
     TSignal* a = before.AddSignal(first->FindSignal("v(a)"), true, false, false);
@@ -144,7 +144,7 @@ TEST(GraphDocCopyPlotsFrom, TheNewRunsGraphKeepsTheStoredPlotsLooksWithTheNewVal
     b->SetShown(0);
     const auto stored = StoredCopyOf(before);
 
-    auto second = MakeTransientResult(1, {0, 1, 2, 3}, {"v(a)", "v(b)", "v(c)"}, Wave);
+    auto second = MakeTransientResult(1, {0, 1, 2, 3}, {"v(a)", "v(b)", "v(c)"}, CopiesWave);
     second->FindSignal("v(b)")->SetShown(0);
     CGraphDoc after;
     after.AdoptResult(second.Get());
@@ -186,7 +186,7 @@ TEST(GraphDocCopyPlotsFrom, TheNewRunsGraphKeepsTheStoredPlotsLooksWithTheNewVal
 TEST(GraphDocCopyPlotsFrom, WithoutACopyTheResultsShownVectorsAndItsIndexArePlotted) {
     // The first run of a circuit: no stored graph, the marker's vector shown.
     ScriptedUi ui;
-    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, Wave);
+    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, CopiesWave);
     r->FindSignal("v(b)")->SetShown(0);
     r->FindSignal("v(a)")->SetColor(RGB(0, 0, 255));
     CGraphDoc g;
@@ -246,7 +246,7 @@ TEST(GraphDocCopyPlotsFrom, APlotOfAPartDeletedFromTheCircuitIsDropped) {
     CCircuitProject project;
     project.m_pCircuit = &circuit;
 
-    auto first = MakeTransientResult(0, {0, 1}, {"v(m1)", "v(m2)", "v(n)"}, Wave);
+    auto first = MakeTransientResult(0, {0, 1}, {"v(m1)", "v(m2)", "v(n)"}, CopiesWave);
     for (const char* meter : {"v(m1)", "v(m2)"}) first->FindSignal(meter)->SetGenerated(1);
     CGraphDoc before;
     before.m_project = &project;
@@ -255,7 +255,7 @@ TEST(GraphDocCopyPlotsFrom, APlotOfAPartDeletedFromTheCircuitIsDropped) {
         ASSERT_NE(before.AddSignal(first->FindSignal(name), true, false, false), nullptr);
     const auto stored = StoredCopyOf(before);
 
-    auto second = MakeTransientResult(1, {0, 1}, {"v(m1)", "v(n)"}, Wave);
+    auto second = MakeTransientResult(1, {0, 1}, {"v(m1)", "v(n)"}, CopiesWave);
     second->FindSignal("v(m1)")->SetGenerated(1);
     CGraphDoc after;
     after.m_project = &project;
@@ -269,7 +269,7 @@ TEST(GraphDocCopyPlotsFrom, APlotOfAPartDeletedFromTheCircuitIsDropped) {
 
 TEST(GraphDocCopyPlotsFrom, AnExpressionPlotTakesTheVectorsItReadsHidden) {
     ScriptedUi ui;
-    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, Wave);
+    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, CopiesWave);
     for (const char* name : {"v(a)", "v(b)"}) r->FindSignal(name)->SetShown(0);
     CGraphDoc before;
     before.AdoptResult(r.Get());
@@ -299,7 +299,7 @@ TEST(GraphDocCopyPlotsFrom, AnExpressionPlotTakesTheVectorsItReadsHidden) {
 
 TEST(GraphDocCopyPlotsFrom, NothingHappensWithoutAResult) {
     ScriptedUi ui;
-    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, Wave);
+    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, CopiesWave);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     ASSERT_NE(g.AddSignal(r->FindSignal("v(a)"), true, false, false), nullptr);
@@ -310,7 +310,7 @@ TEST(GraphDocCopyPlotsFrom, NothingHappensWithoutAResult) {
 
 TEST(GraphDocTableSibling, TheTableListsTheGraphsShownPlotsOverTheSameValues) {
     ScriptedUi ui;
-    auto r = MakeTransientResult(2, {0, 1, 2}, {"v(a)", "v(b)"}, Wave);
+    auto r = MakeTransientResult(2, {0, 1, 2}, {"v(a)", "v(b)"}, CopiesWave);
     CGraphDoc graph;
     graph.AdoptResult(r.Get());
     TSignal* a = graph.AddSignal(r->FindSignal("v(a)"), true, false, false);

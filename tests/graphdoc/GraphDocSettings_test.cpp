@@ -25,13 +25,13 @@ void Customise(CGraphDoc& g) {
     g.m_graphKind = kGraphSmith;
 }
 
-double Identity(const std::string&, double t) { return t; }
+double SettingsIdentity(const std::string&, double t) { return t; }
 
 }  // namespace
 
 TEST(GraphDocSettings, ViewSettingsGoToASiblingThatLosesItsPlots) {
-    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, Identity);
-    auto other = MakeTransientResult(1, {0, 1}, {"v(b)"}, Identity);
+    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, SettingsIdentity);
+    auto other = MakeTransientResult(1, {0, 1}, {"v(b)"}, SettingsIdentity);
     CGraphDoc source;
     source.AdoptResult(r.Get());
     Customise(source);
@@ -54,8 +54,8 @@ TEST(GraphDocSettings, ViewSettingsGoToASiblingThatLosesItsPlots) {
 }
 
 TEST(GraphDocSettings, ATemplateKeepsEachGraphsResultAndPlots) {
-    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, Identity);
-    auto other = MakeTransientResult(1, {0, 1}, {"v(b)"}, Identity);
+    auto r = MakeTransientResult(0, {0, 1}, {"v(a)"}, SettingsIdentity);
+    auto other = MakeTransientResult(1, {0, 1}, {"v(b)"}, SettingsIdentity);
     CGraphDoc source;
     source.AdoptResult(r.Get());
     Customise(source);
@@ -75,7 +75,7 @@ TEST(GraphDocSettings, ATemplateKeepsEachGraphsResultAndPlots) {
 }
 
 TEST(GraphDocSettings, AResultsTemplateGivesSettingsAndAttributes) {
-    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, Identity);
+    auto r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, SettingsIdentity);
     r->m_graphTemplate.title = "from result";
     r->m_graphTemplate.xCompress = 4;
     r->m_graphTemplate.logY = 1;

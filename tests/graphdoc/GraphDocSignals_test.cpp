@@ -13,8 +13,8 @@
 namespace {
 
 // A graph of an index "t" and plots named as given, each holding values.
-void Fill(CGraphDoc& g, const std::vector<std::string>& names,
-          const std::vector<double>& index = {1, 2, 3}) {
+void FillSignals(CGraphDoc& g, const std::vector<std::string>& names,
+                 const std::vector<double>& index = {1, 2, 3}) {
     auto* t = new TSignal("t", "");
     for (double v : index) t->AppendValue(v);
     t->SetIndexFlag(1);
@@ -31,7 +31,7 @@ void Fill(CGraphDoc& g, const std::vector<std::string>& names,
 
 TEST(GraphDocSignals, FindSignalGoesByTheNameMap) {
     CGraphDoc g;
-    Fill(g, {"V(OUT)", "v(in)"});
+    FillSignals(g, {"V(OUT)", "v(in)"});
     EXPECT_EQ(g.FindSignal("v(out)")->GetName(), "V(OUT)");
     EXPECT_EQ(g.FindSignal("V(In)")->GetName(), "v(in)");
     EXPECT_EQ(g.FindSignal("v(none)"), nullptr);
@@ -63,7 +63,7 @@ TEST(GraphDocSignals, TwoTracesOfOneNameWarnAndFindNothing) {
 
 TEST(GraphDocSignals, RemovalKeepsEverySlotAndTheActivePlot) {
     CGraphDoc g;
-    Fill(g, {"a", "b", "c", "d"});
+    FillSignals(g, {"a", "b", "c", "d"});
     ASSERT_EQ(g.GetSignalCount(), 5);
     RecordingGraphView view;
     view.AttachDocument(&g);
@@ -89,7 +89,7 @@ TEST(GraphDocSignals, RemovalKeepsEverySlotAndTheActivePlot) {
 
 TEST(GraphDocSignals, ActivePlotAndMarks) {
     CGraphDoc g;
-    Fill(g, {"v(out)[1]", "v(out)[2]", "i(r)"});
+    FillSignals(g, {"v(out)[1]", "v(out)[2]", "i(r)"});
     EXPECT_TRUE(g.IsActivePlot(nullptr));
     EXPECT_EQ(g.GetActivePlot(), nullptr);
     g.EnsureActivePlot();
@@ -126,7 +126,7 @@ TEST(GraphDocSignals, CountsAndPositions) {
     EXPECT_EQ(g.GetPointCount(), 0);
     EXPECT_EQ(g.VisiblePosition(nullptr), 65535);
     EXPECT_EQ(g.GetDisplayPointCount(), -1);
-    Fill(g, {"a", "b", "c"}, {1, 2, 3, 4});
+    FillSignals(g, {"a", "b", "c"}, {1, 2, 3, 4});
     g.GetSignalAt(2)->SetShown(0);
     EXPECT_EQ(g.CountVisiblePlots(), 3);
     EXPECT_EQ(g.VisiblePosition(g.GetSignalAt(3)), 2);
@@ -144,18 +144,18 @@ TEST(GraphDocSignals, LogAxesNeedPositiveValues) {
     EXPECT_EQ(empty.CanUseLogX(), 0);
     EXPECT_EQ(empty.CanUseLogY(), 1);
     CGraphDoc fromZero;
-    Fill(fromZero, {"a"}, {0, 1, 2});
+    FillSignals(fromZero, {"a"}, {0, 1, 2});
     EXPECT_EQ(fromZero.CanUseLogX(), 0);
     EXPECT_EQ(fromZero.CanUseLogY(), 0);
     CGraphDoc positive;
-    Fill(positive, {"a"}, {1, 10, 100});
+    FillSignals(positive, {"a"}, {1, 10, 100});
     EXPECT_EQ(positive.CanUseLogX(), 1);
     EXPECT_EQ(positive.CanUseLogY(), 1);
 }
 
 TEST(GraphDocSignals, EmptySignalsLeaveAndIndexLinksMove) {
     CGraphDoc g;
-    Fill(g, {"a"});
+    FillSignals(g, {"a"});
     auto* empty = new TSignal("empty", "");
     g.AddSignal(empty, false, true, false);
     auto* second = new TSignal("t2", "");

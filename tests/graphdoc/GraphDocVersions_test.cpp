@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kQuestion =
+constexpr const char* kVersionsQuestion =
     "File version for R9 Ozavu 2 simulation results document seems incorrect.  Are you sure "
     "that this is the correct document type? (no will abort the open operation)";
 
@@ -216,7 +216,7 @@ TEST(GraphFileVersions, AnUnlikelyVersionAsks) {
             CGraphDoc g;
             g.m_graphTitle = "kept";
             EXPECT_FALSE(g.LoadFromBytes(Record(v)));
-            EXPECT_EQ(ui.Texts(), std::vector<std::string>{kQuestion});
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{kVersionsQuestion});
             EXPECT_TRUE(ProgramErrorFlag);
             EXPECT_EQ(g.m_graphTitle, "kept");
             EXPECT_EQ(g.GetSignalCount(), 0);
@@ -227,7 +227,7 @@ TEST(GraphFileVersions, AnUnlikelyVersionAsks) {
         CGraphDoc g;
         // Yes reads on with the fields as gated for that version.
         EXPECT_TRUE(g.LoadFromBytes(Record(v)));
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{kQuestion});
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{kVersionsQuestion});
         EXPECT_EQ(g.m_carried.int1, 41);
         EXPECT_EQ(g.m_legendValueFormat, v > 120 ? 1 : 0);
     }

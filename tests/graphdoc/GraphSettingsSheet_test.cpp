@@ -14,11 +14,11 @@
 
 namespace {
 
-double Ramp(const std::string& name, double t) { return name == "v(a)" ? t : -t; }
+double SheetRamp(const std::string& name, double t) { return name == "v(a)" ? t : -t; }
 
-struct Graph {
-    Graph() {
-        r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, Ramp);
+struct SheetGraph {
+    SheetGraph() {
+        r = MakeTransientResult(0, {0, 1, 2}, {"v(a)", "v(b)"}, SheetRamp);
         g.AdoptResult(r.Get());
         g.AddSignal(r->FindSignal("v(a)"), true, false, false);
         g.AddSignal(r->FindSignal("v(b)"), true, false, false);
@@ -58,7 +58,7 @@ TEST(GraphSettingsSheet, RangesOfTheEdits) {
 }
 
 TEST(GraphSettingsSheet, ThePagesShowTheGraph) {
-    Graph t;
+    SheetGraph t;
     t.g.m_autoAxisLimits = 0;
     t.g.m_digits = 5;
     t.g.m_graphTitle = "amp";
@@ -80,7 +80,7 @@ TEST(GraphSettingsSheet, ThePagesShowTheGraph) {
 }
 
 TEST(GraphSettingsSheet, OkWritesBackAndCancelChangesNothing) {
-    Graph t;
+    SheetGraph t;
     t.g.SetModifiedFlag(false);
     const std::vector<uint8_t> before = t.g.SaveToBytes();
     {
@@ -116,7 +116,7 @@ TEST(GraphSettingsSheet, OkWritesBackAndCancelChangesNothing) {
 }
 
 TEST(GraphSettingsSheet, TheActivePlotChosenAsXIsWarnedOf) {
-    Graph t;
+    SheetGraph t;
     ScopedDialogHandler<CGraphSettingsSheetData> ok([](CGraphSettingsSheetData& d) {
         d.m_xSignal = "v(a)";
         d.m_ySignal = "v(a)";
@@ -131,7 +131,7 @@ TEST(GraphSettingsSheet, TheActivePlotChosenAsXIsWarnedOf) {
 }
 
 TEST(GraphSettingsSheet, EditSignalListWorksOnACopyOfTheWorkingList) {
-    Graph t;
+    SheetGraph t;
     CGraphSettingsSheetData d;
     t.g.FillSettingsSheet(d);
     const size_t working = d.m_working.size();

@@ -17,7 +17,7 @@
 
 namespace {
 
-double Ramp(const std::string& name, double t) { return name == "v(in)" ? t : 2 * t; }
+double PlotRamp(const std::string& name, double t) { return name == "v(in)" ? t : 2 * t; }
 
 Ref<CSimulationResult> ResultOfKind(int32_t kind, const std::vector<std::string>& names) {
     Ref<CSimulationResult> r(new CSimulationResult(kind, nullptr, 0, nullptr, nullptr));
@@ -93,7 +93,7 @@ TEST(PlotList, OfferedFormsOfComplexAndPlainResults) {
 }
 
 TEST(PlotList, EditPlotsRebuildsTheGraphOnOk) {
-    auto r = MakeTransientResult(0, {1, 2, 3}, {"v(in)", "v(out)", "i(r1)"}, Ramp);
+    auto r = MakeTransientResult(0, {1, 2, 3}, {"v(in)", "v(out)", "i(r1)"}, PlotRamp);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     g.AddSignal(r->FindSignal("v(in)"), false, false, true);
@@ -140,8 +140,8 @@ TEST(PlotList, EditPlotsRebuildsTheGraphOnOk) {
 }
 
 TEST(PlotList, AnotherResultIsRefusedOnOkButTheRestApplies) {
-    auto r = MakeTransientResult(0, {1, 2}, {"v(in)"}, Ramp);
-    auto other = MakeTransientResult(1, {1, 2}, {"v(in)"}, Ramp);
+    auto r = MakeTransientResult(0, {1, 2}, {"v(in)"}, PlotRamp);
+    auto other = MakeTransientResult(1, {1, 2}, {"v(in)"}, PlotRamp);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     ScriptedUi ui;
@@ -164,7 +164,7 @@ TEST(PlotList, AnotherResultIsRefusedOnOkButTheRestApplies) {
 }
 
 TEST(PlotList, TheIndexIsNeverHiddenAndCancelChangesNothing) {
-    auto r = MakeTransientResult(0, {1, 2}, {"v(in)"}, Ramp);
+    auto r = MakeTransientResult(0, {1, 2}, {"v(in)"}, PlotRamp);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     g.AddSignal(r->FindSignal("v(in)"), false, false, true);
@@ -189,7 +189,8 @@ TEST(PlotList, TheIndexIsNeverHiddenAndCancelChangesNothing) {
 }
 
 TEST(PlotList, GroupedFamiliesAddEveryRunAndHideTogether) {
-    auto r = MakeTransientResult(0, {1, 2}, {"v(out)", "v(out)[1]", "v(out)[2]", "x1:n3"}, Ramp);
+    auto r =
+        MakeTransientResult(0, {1, 2}, {"v(out)", "v(out)[1]", "v(out)[2]", "x1:n3"}, PlotRamp);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     g.AddSignal(r->FindSignal("x1:n3"), false, false, true);
@@ -235,7 +236,7 @@ TEST(PlotList, GroupedFamiliesAddEveryRunAndHideTogether) {
 }
 
 TEST(PlotList, EditPlotAndCustomPlotThroughEditSignal) {
-    auto r = MakeTransientResult(0, {1, 2, 3}, {"v(in)", "v(out)"}, Ramp);
+    auto r = MakeTransientResult(0, {1, 2, 3}, {"v(in)", "v(out)"}, PlotRamp);
     CGraphDoc g;
     g.AdoptResult(r.Get());
     g.AddSignal(r->FindSignal("v(in)"), false, false, true);

@@ -42,7 +42,7 @@ private:
     WorkspaceTreeSink* m_previous = nullptr;
 };
 
-double Wave(const std::string& name, double t) {
+double RoadWave(const std::string& name, double t) {
     return name == "v(out)" ? std::sin(t) : std::cos(t);
 }
 
@@ -52,8 +52,8 @@ TEST(WholeRoad, TwoRunsIntoOneGraphSavedAndReopened) {
     std::vector<double> times1, times2;
     for (int i = 0; i <= 40; ++i) times1.push_back(i * 0.1);
     for (int i = 0; i <= 25; ++i) times2.push_back(i * 0.15 + 0.05);
-    auto run1 = MakeTransientResult(1, times1, {"v(out)", "v(in)"}, Wave);
-    auto run2 = MakeTransientResult(2, times2, {"v(out)", "v(in)"}, Wave);
+    auto run1 = MakeTransientResult(1, times1, {"v(out)", "v(in)"}, RoadWave);
+    auto run2 = MakeTransientResult(2, times2, {"v(out)", "v(in)"}, RoadWave);
 
     RecordingTree tree;
     CCircuitProject project;
@@ -129,7 +129,7 @@ TEST(WholeRoad, TwoRunsIntoOneGraphSavedAndReopened) {
 }
 
 TEST(WholeRoad, TheProjectDescribesAnOpenGraphsPlots) {
-    auto run = MakeTransientResult(1, {0, 1, 2}, {"v(out)", "v(in)"}, Wave);
+    auto run = MakeTransientResult(1, {0, 1, 2}, {"v(out)", "v(in)"}, RoadWave);
     CCircuitProject project;
     CGraphDoc g;
     g.SetTitle("amp-Transient-1");

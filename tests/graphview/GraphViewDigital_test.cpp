@@ -103,7 +103,7 @@ struct DigitalFixture {
     size_t names = 0;
 };
 
-using Lines = std::vector<std::array<int, 4>>;
+using DigitalLines = std::vector<std::array<int, 4>>;
 
 bool HasText(const RecordingDrawContext& dc, CPoint at, const std::string& text) {
     for (const auto& t : Texts(dc))
@@ -118,7 +118,7 @@ TEST(GraphViewDigital, ABitTraceDrawsLevelsEdgesAndStrengths) {
     f.Add("clk", 1).At(0, 0, 3).At(1000, 1, 3).At(2000, -1, 3).At(3000, 1, 2);
     f.Draw();
     // Row 1: top 310, centre 320, levels 7 pixels above and below.
-    const Lines expected = {
+    const DigitalLines expected = {
         // low from the start: the unknown state before it is both lines, of
         // no length; the edge; a full-row mark since the strength was not
         // strong before
@@ -176,7 +176,7 @@ TEST(GraphViewDigital, ABusTraceDrawsBoxesCrossingsAndValues) {
         bus.At(0, 5, 3).At(2000, 10, 3).At(4000, -1, 1);
         f.Draw();
         // Row 1: box lines 7 pixels above and below the centre 320.
-        const Lines expected = {
+        const DigitalLines expected = {
             {72, 313, 67, 313},   {72, 327, 67, 327},   {67, 327, 72, 313},   {67, 313, 72, 327},
             {72, 313, 267, 313},  {72, 327, 267, 327},  {267, 327, 272, 313}, {267, 313, 272, 327},
             {272, 313, 467, 313}, {272, 327, 467, 327}, {467, 327, 472, 313}, {467, 313, 472, 327},
@@ -252,7 +252,7 @@ TEST(GraphViewDigital, LevelLettersAndAZeroSpan) {
     f.Draw();
     EXPECT_TRUE(HasText(*f.dc, {60, 320}, "L"));
     EXPECT_TRUE(HasText(*f.dc, {60, 310}, "H"));
-    const Lines lines = f.RowLines();
+    const DigitalLines lines = f.RowLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::array<int, 4>{70, 320, 70, 327}),
               lines.end());
 }

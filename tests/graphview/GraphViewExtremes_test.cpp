@@ -16,18 +16,18 @@
 
 namespace {
 
-std::vector<double> Times(int n) {
+std::vector<double> ExtremesTimes(int n) {
     std::vector<double> times;
     for (int i = 0; i < n; ++i) times.push_back(i);
     return times;
 }
 
-struct Graph {
+struct ExtremesGraph {
     Ref<CSimulationResult> result;
     std::unique_ptr<GraphFixture> f;
-    explicit Graph(std::function<double(double)> v, int n = 11) {
-        result =
-            MakeResult(1, Times(n), {"v(a)"}, [v](const std::string&, double t) { return v(t); });
+    explicit ExtremesGraph(std::function<double(double)> v, int n = 11) {
+        result = MakeResult(1, ExtremesTimes(n), {"v(a)"},
+                            [v](const std::string&, double t) { return v(t); });
         f = std::make_unique<GraphFixture>(result.Get(), std::vector<std::string>{"v(a)"});
         f->view.OnInitialUpdate();
         f->window.Paint();
@@ -38,7 +38,7 @@ struct Graph {
 };
 
 // A peak at t = 3 (value 9), a valley at t = 6 (value -4), rising to 8.
-double Wave(double t) {
+double ExtremesWave(double t) {
     const double v[] = {0, 3, 6, 9, 4, -1, -4, 0, 3, 6, 8};
     return v[static_cast<int>(t)];
 }
@@ -53,17 +53,17 @@ TEST(GraphViewExtremes, Searches) {
         int maximum, minimum;
     };
     const Case cases[] = {
-        {"wave from the start", Wave, 0, 3, 6},
-        {"wave past the peak", Wave, 4, 10, 6},
+        {"wave from the start", ExtremesWave, 0, 3, 6},
+        {"wave past the peak", ExtremesWave, 4, 10, 6},
         // The last sample always turns; the minimum wraps to the first
         // sample when that is at or below the start value.
         {"rising", [](double t) { return t; }, 2, 10, 0},
         {"constant", [](double) { return 5.0; }, 2, 10, 10},
         // Beyond the last sample: the bracket clamps and the search wraps.
-        {"wave beyond the end", Wave, 50, 3, 0},
+        {"wave beyond the end", ExtremesWave, 50, 3, 0},
     };
     for (const Case& c : cases) {
-        Graph g(c.v);
+        ExtremesGraph g(c.v);
         EXPECT_EQ(g.view().FindNextMaximum(c.from, -1), c.maximum) << c.what;
         EXPECT_EQ(g.view().FindNextMinimum(c.from, -1), c.minimum) << c.what;
     }
@@ -78,25 +78,25 @@ TEST(GraphViewExtremes, ZeroCrossings) {
         double x;
     };
     const Case cases[] = {
-        {"between samples", Wave, 1, 5, 4.8},
+        {"between samples", ExtremesWave, 1, 5, 4.8},
         // A sample of exactly 0 on the way up: found at the sample after it.
-        {"going up", Wave, 6, 8, 7},
+        {"going up", ExtremesWave, 6, 8, 7},
         // Exactly 0 after positive samples: that sample's X.
         {"at a sample", [](double t) { return 3 - t; }, 0, 3, 3},
     };
     for (const Case& c : cases) {
-        Graph g(c.v);
+        ExtremesGraph g(c.v);
         double x = -1;
         EXPECT_EQ(g.view().FindZeroCrossing(c.from, x), c.sample) << c.what;
         EXPECT_NEAR(x, c.x, 1e-12) << c.what;
     }
-    Graph never([](double t) { return t + 1; });
+    ExtremesGraph never([](double t) { return t + 1; });
     double x = 0;
     EXPECT_EQ(never.view().FindZeroCrossing(0, x), -1);
 }
 
 TEST(GraphViewExtremes, TheCommandsLeaveLabels) {
-    Graph g(Wave);
+    ExtremesGraph g(ExtremesWave);
     const unsigned digits = static_cast<unsigned>(g.f->doc.m_legendDigits);
     auto fmt = [&](double v) { return g.f->doc.FormatNumberG(v, digits, false); };
     g.view().m_cursorX[0] = 1;
@@ -133,7 +133,7 @@ TEST(GraphViewExtremes, TheCommandsLeaveLabels) {
 
 TEST(GraphViewExtremes, FailuresSpeak) {
     ScriptedUi ui;
-    Graph rising([](double t) { return t + 1; });
+    ExtremesGraph rising([](double t) { return t + 1; });
     rising.view().OnCommand(ID_SHOW_ZERO_CROSSING);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"This signal doesn't pass through zero."});
     rising.f->doc.m_activePlot = -1;
@@ -143,7 +143,7 @@ TEST(GraphViewExtremes, FailuresSpeak) {
 }
 
 TEST(GraphViewExtremes, ADraggedLabelStaysPushedInAndDeleteRemovesIt) {
-    Graph g(Wave);
+    ExtremesGraph g(ExtremesWave);
     g.view().m_cursorX[0] = 4;
     g.view().OnCommand(ID_SHOW_NEXT_MAXIMUM_40502);  // at the last sample, the right edge
     g.view().m_cursorX[0] = 0;
@@ -181,7 +181,7 @@ TEST(GraphViewExtremes, ADraggedLabelStaysPushedInAndDeleteRemovesIt) {
 
 namespace {
 
-CTextField Field(CRect box, int offsetX = 0, int offsetY = 0) {
+CTextField ExtremesField(CRect box, int offsetX = 0, int offsetY = 0) {
     CTextField f;
     f.SetRect(box);
     f.m_offsetX = offsetX;
@@ -208,7 +208,7 @@ TEST(CTextField, PlacingKeepsTheBoxInside) {
         {"taller than the area", {0, 0, 50, 400}, {200, 100}, {0, 0}, {200, 50, 250, 450}},
     };
     for (const Case& c : cases) {
-        CTextField f = Field(c.box, c.offset.x, c.offset.y);
+        CTextField f = ExtremesField(c.box, c.offset.x, c.offset.y);
         RecordingDrawContext dc;
         f.Draw(CTextField::kDrawNormal, dc, c.anchor.x, c.anchor.y, limits.left, limits.top,
                limits.right, limits.bottom, 0);
@@ -222,13 +222,13 @@ TEST(CTextField, PlacingKeepsTheBoxInside) {
 
 TEST(CTextField, LeaderLineOrCircle) {
     RecordingDrawContext dc;
-    CTextField outside = Field({0, 0, 50, 20}, 0, -30);
+    CTextField outside = ExtremesField({0, 0, 50, 20}, 0, -30);
     outside.Draw(CTextField::kDrawNormal, dc, 200, 100, 0, 0, 500, 500, RGB(0, 255, 0));
     const auto lines = Segments(dc);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], (std::array<int, 4>{200, 100, 200, 90}));
     RecordingDrawContext inside;
-    CTextField over = Field({0, 0, 50, 20}, -10, -10);
+    CTextField over = ExtremesField({0, 0, 50, 20}, -10, -10);
     over.Draw(CTextField::kDrawNormal, inside, 200, 100, 0, 0, 500, 500, 0);
     bool circle = false;
     for (const DrawRecord& r : inside.Drawn())
@@ -243,7 +243,7 @@ TEST(CTextField, NearestCornerAndCursors) {
     EXPECT_EQ(CTextField::NearestRectCorner({5, 13}, r), CPoint(0, 10));  // tie: bottom-left
     EXPECT_EQ(CTextField::NearestRectCorner({12, 5}, r), CPoint(10, 0));  // tie: top-right
     EXPECT_EQ(CTextField::NearestRectCorner({12, 12}, r), CPoint(10, 10));
-    CTextField f = Field({0, 0, 50, 20});
+    CTextField f = ExtremesField({0, 0, 50, 20});
     int cursor = 0;
     EXPECT_TRUE(f.UpdateCursor(0, 0, cursor));
     EXPECT_EQ(cursor, 134);
@@ -264,7 +264,7 @@ TEST(CTextField, MeasuringAnEmptyTextAndExtremeRectangles) {
     EXPECT_GT(empty.GetRect().Height(), 0);
     // A rectangle from a file at the ends of the integer range: placed and
     // measured without overflow.
-    CTextField wild = Field({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+    CTextField wild = ExtremesField({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
     wild.Draw(CTextField::kDrawNormal, dc, 200, 100, 0, 0, 500, 500, 0);
     EXPECT_EQ(wild.m_textRect.left, 0);
     EXPECT_EQ(wild.m_textRect.top, 0);
@@ -275,7 +275,7 @@ TEST(CTextField, MeasuringAnEmptyTextAndExtremeRectangles) {
 TEST(CTextField, FileRecords) {
     for (uint16_t version : {uint16_t{156}, uint16_t{117}}) {
         FileVersionScope scope(version, version);
-        CTextField f = Field({10, 20, 60, 40}, 5, 6);
+        CTextField f = ExtremesField({10, 20, 60, 40}, 5, 6);
         f.m_anchorX = 1.5;
         f.m_anchorY = -2.25;
         f.m_reserved1 = 7;
@@ -304,7 +304,7 @@ TEST(CTextField, FileRecords) {
 // the move arrow on its body and, once it is selected, the diagonal double
 // arrows at its corners; other tools keep their own.
 TEST(GraphViewExtremes, PointersOverALabel) {
-    Graph g(Wave);
+    ExtremesGraph g(ExtremesWave);
     g.view().m_cursorX[0] = 0;
     g.view().OnCommand(ID_SHOW_NEXT_MINIMUM);
     g.f->window.Paint();

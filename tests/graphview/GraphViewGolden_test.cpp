@@ -64,7 +64,7 @@ double Rc(const std::string& name, double t) {
     return t >= 0.5e-3 ? 1.0 - std::exp(-(t - 0.5e-3) / 1e-3) : 0.0;
 }
 
-std::vector<double> Times() {
+std::vector<double> GoldenTimes() {
     std::vector<double> t;
     for (int i = 0; i <= 200; ++i) t.push_back(i * 25e-6);
     return t;
@@ -89,7 +89,7 @@ void AddPlots(CGraphDoc& doc, CSimulationResult& r, const std::vector<std::strin
 const GraphCase kCases[] = {
     {"rc-transient",
      [](CGraphDoc& doc, Ref<CSimulationResult>& r) {
-         r = MakeIndexedResult(3, "time", Times(), {"v(in)", "v(out)"}, Rc);
+         r = MakeIndexedResult(3, "time", GoldenTimes(), {"v(in)", "v(out)"}, Rc);
          AddPlots(doc, *r, {"v(in)", "v(out)"});
          doc.m_graphTitle = "RC step response";
          doc.m_xAxisLabel = "Time";
@@ -107,7 +107,7 @@ const GraphCase kCases[] = {
      }},
     {"bands",
      [](CGraphDoc& doc, Ref<CSimulationResult>& r) {
-         r = MakeIndexedResult(3, "time", Times(), {"v(a)", "v(b)", "i(r1)"},
+         r = MakeIndexedResult(3, "time", GoldenTimes(), {"v(a)", "v(b)", "i(r1)"},
                                [](const std::string& n, double t) {
                                    if (n == "v(a)") return std::sin(t * 4e3);
                                    if (n == "v(b)") return 5 + 2 * std::cos(t * 2e3);
@@ -118,7 +118,7 @@ const GraphCase kCases[] = {
      }},
     {"separate-axes",
      [](CGraphDoc& doc, Ref<CSimulationResult>& r) {
-         r = MakeIndexedResult(3, "time", Times(), {"v(a)", "v(b)", "i(r1)"},
+         r = MakeIndexedResult(3, "time", GoldenTimes(), {"v(a)", "v(b)", "i(r1)"},
                                [](const std::string& n, double t) {
                                    if (n == "v(a)") return std::sin(t * 4e3);
                                    if (n == "v(b)") return 50 + 20 * std::cos(t * 2e3);
@@ -255,7 +255,7 @@ TEST(GraphGoldenRoad, AStreamedRunDoublesTheXRange) {
     // The session's blocks: rows of the RC response arrive 50 at a time.
     Ref<CSimulationResult> r(new CSimulationResult(3, nullptr, 1, nullptr, nullptr));
     r->m_session1 = 1;
-    const std::vector<double> times = Times();
+    const std::vector<double> times = GoldenTimes();
     int next = 0;
     auto feed = [&](int rows) {
         for (int k = 0; k < rows && next < static_cast<int>(times.size()); ++k, ++next) {

@@ -12,7 +12,7 @@ namespace {
 
 double Linear(const std::string& name, double t) { return name == "v(a)" ? t : 2 * t; }
 
-std::vector<double> Times(int n, double dt = 1.0) {
+std::vector<double> MappingTimes(int n, double dt = 1.0) {
     std::vector<double> times;
     for (int i = 0; i < n; ++i) times.push_back(i * dt);
     return times;
@@ -21,7 +21,7 @@ std::vector<double> Times(int n, double dt = 1.0) {
 }  // namespace
 
 TEST(GraphViewLayout, PlotAreaFromTheClientArea) {
-    auto r = MakeResult(1, Times(11), {"v(a)"}, Linear);
+    auto r = MakeResult(1, MappingTimes(11), {"v(a)"}, Linear);
     GraphFixture g(r.Get(), {"v(a)"});
     // 600 x 400 client: the right margin 20, a 30-pixel title band, one
     // column of Y scale, one legend row of 10 pixels plus 5.
@@ -39,7 +39,7 @@ TEST(GraphViewLayout, PlotAreaFromTheClientArea) {
 }
 
 TEST(GraphViewLayout, SeparateAxesAndTheMarkedPlot) {
-    auto r = MakeResult(1, Times(11), {"v(a)", "v(b)", "v(c)"}, Linear);
+    auto r = MakeResult(1, MappingTimes(11), {"v(a)", "v(b)", "v(c)"}, Linear);
     GraphFixture g(r.Get(), {"v(a)", "v(b)", "v(c)"});
     g.doc.m_separateYAxes = 1;
     EXPECT_EQ(g.view.GetPlotAreaRect(0).left, 210);
@@ -64,7 +64,7 @@ TEST(GraphViewLayout, LegendRows) {
         SCOPED_TRACE(c.plots);
         std::vector<std::string> names;
         for (int i = 0; i < c.plots; ++i) names.push_back("v(n" + std::to_string(i) + ")");
-        auto r = MakeResult(1, Times(5), names, Linear);
+        auto r = MakeResult(1, MappingTimes(5), names, Linear);
         GraphFixture g(r.Get(), names, CRect(0, 0, c.clientWidth, 400));
         g.view.m_legendCellWidth = c.cellWidth;
         g.view.GetPlotAreaRect(0);
@@ -186,7 +186,8 @@ TEST(GraphViewMapping, PixelToIndexFindsTheNearestPoint) {
 }
 
 TEST(GraphViewMapping, FittedAndDisplayRanges) {
-    auto flat = MakeResult(1, Times(5), {"v(a)"}, [](const std::string&, double) { return 3.0; });
+    auto flat =
+        MakeResult(1, MappingTimes(5), {"v(a)"}, [](const std::string&, double) { return 3.0; });
     GraphFixture g(flat.Get(), {"v(a)"});
     g.view.ComputeDataExtremes();
     g.view.ComputeYFitRange();
@@ -204,7 +205,7 @@ TEST(GraphViewMapping, FittedAndDisplayRanges) {
 }
 
 TEST(GraphViewMapping, ZoomDepthPullsTheFittedRangeIn) {
-    auto r = MakeResult(1, Times(11, 0.1), {"v(a)"}, Linear);
+    auto r = MakeResult(1, MappingTimes(11, 0.1), {"v(a)"}, Linear);
     GraphFixture g(r.Get(), {"v(a)"});
     g.view.ComputeDataExtremes();
     const double span = 1.0 / 40000;
@@ -216,7 +217,7 @@ TEST(GraphViewMapping, ZoomDepthPullsTheFittedRangeIn) {
 }
 
 TEST(GraphViewMapping, CustomLimitsSetTheDisplayRange) {
-    auto r = MakeResult(1, Times(11), {"v(a)"}, Linear);
+    auto r = MakeResult(1, MappingTimes(11), {"v(a)"}, Linear);
     GraphFixture g(r.Get(), {"v(a)"});
     g.doc.m_autoAxisLimits = 0;
     g.doc.m_yMax.SetReal(5);
@@ -227,7 +228,7 @@ TEST(GraphViewMapping, CustomLimitsSetTheDisplayRange) {
 }
 
 TEST(GraphViewMapping, PlotBands) {
-    auto r = MakeResult(1, Times(5), {"v(a)", "v(b)[1]", "v(c)"}, Linear);
+    auto r = MakeResult(1, MappingTimes(5), {"v(a)", "v(b)[1]", "v(c)"}, Linear);
     GraphFixture g(r.Get(), {"v(a)", "v(b)[1]", "v(c)"});
     g.Plot("v(c)")->SetShown(0);
     EXPECT_EQ(g.view.NumberPlotBands(), 2);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<double> Times(int n) {
+std::vector<double> PrintTimes(int n) {
     std::vector<double> times;
     for (int i = 0; i < n; ++i) times.push_back(i);
     return times;
@@ -83,7 +83,8 @@ TEST(GraphViewPrint, PageScaling) {
 }
 
 TEST(GraphViewPrint, TheCopiedPictureHasItsExtents) {
-    auto r = MakeResult(1, Times(20), {"v(a)"}, [](const std::string&, double t) { return t; });
+    auto r =
+        MakeResult(1, PrintTimes(20), {"v(a)"}, [](const std::string&, double t) { return t; });
     GraphFixture g(r.Get(), {"v(a)"});
     g.view.OnInitialUpdate();
     KeepingClipboard clipboard;
@@ -97,7 +98,7 @@ TEST(GraphViewPrint, TheCopiedPictureHasItsExtents) {
 }
 
 TEST(GraphViewPrint, ABusyClipboardRefusesThePicture) {
-    auto r = MakeResult(1, Times(5), {"v(a)"}, [](const std::string&, double t) { return t; });
+    auto r = MakeResult(1, PrintTimes(5), {"v(a)"}, [](const std::string&, double t) { return t; });
     GraphFixture g(r.Get(), {"v(a)"});
     g.view.OnInitialUpdate();
     BusyClipboard clipboard;

@@ -10,7 +10,7 @@
 
 namespace {
 
-class AreaView : public CGraphView {
+class ScalesAreaView : public CGraphView {
 public:
     CRect area{70, 100, 580, 400};
     CRect GetPlotAreaRect(int) override { return area; }
@@ -43,7 +43,7 @@ struct ScaleFixture {
 
     Ref<CSimulationResult> result;
     CGraphDoc doc;
-    AreaView view;
+    ScalesAreaView view;
     RecordingGraphWindow window{view};
     TSignal* plot = nullptr;
 };
@@ -68,7 +68,7 @@ std::vector<Written> Writes(const RecordingDrawContext& dc) {
         if (r.op == DrawOp::TextOut) out.push_back({r.points[0], r.text, r.state.font.escapement});
     return out;
 }
-bool Has(const std::vector<Written>& writes, const Written& w) {
+bool HasWrite(const std::vector<Written>& writes, const Written& w) {
     return std::find(writes.begin(), writes.end(), w) != writes.end();
 }
 
@@ -96,14 +96,14 @@ TEST(GraphViewScales, ABandFromZeroToOneTicksEveryTwoTenths) {
         if (r.op == DrawOp::LineTo) EXPECT_EQ(r.state.pen, (Pen{PenStyle::Solid, 1, RGB(1, 2, 3)}));
     const auto writes = Writes(dc);
     // Title: the plot's name and units in its colour.
-    EXPECT_TRUE(Has(writes, {{5, 100}, "v(a)", 0}));
-    EXPECT_TRUE(Has(writes, {{5, 120}, "V", 0}));
+    EXPECT_TRUE(HasWrite(writes, {{5, 100}, "v(a)", 0}));
+    EXPECT_TRUE(HasWrite(writes, {{5, 120}, "V", 0}));
     // Labels more than 35 pixels below the top, centred on their rows at
     // the client's left + 10; 1.0 at the top row has none.
     const double values[] = {0.2, 0.4, 0.6000000000000001, 0.8};
     for (int k = 0; k < 4; ++k) {
         const std::string text = f.Label(values[k]);
-        EXPECT_TRUE(Has(writes, {{10, rows[k] - f.LabelSize(text).cy / 2}, text, 0})) << text;
+        EXPECT_TRUE(HasWrite(writes, {{10, rows[k] - f.LabelSize(text).cy / 2}, text, 0})) << text;
     }
     EXPECT_EQ(writes.size(), 2u + 4u);
 }
@@ -136,7 +136,7 @@ TEST(GraphViewScales, ATinyTickNextToALabelReadsZero) {
     const int middle = f.view.YToPixel(-1, -5.551115123125783e-17, 0);
     const auto writes = Writes(dc);
     const std::string zero = f.Label(0);
-    EXPECT_TRUE(Has(writes, {{10, middle - f.LabelSize(zero).cy / 2}, zero, 0}));
+    EXPECT_TRUE(HasWrite(writes, {{10, middle - f.LabelSize(zero).cy / 2}, zero, 0}));
     for (const Written& w : writes) EXPECT_EQ(w.text.find("e-17"), std::string::npos) << w.text;
     // Grid lines across the plot area in the dotted axis-colour pen, one a
     // tick.
@@ -147,7 +147,7 @@ TEST(GraphViewScales, ATinyTickNextToALabelReadsZero) {
         EXPECT_EQ(line[2], 580);
     }
     // Overlap title: the Y-axis label and the active plot's units.
-    EXPECT_TRUE(Has(writes, {{5, 120}, "V", 0}));
+    EXPECT_TRUE(HasWrite(writes, {{5, 120}, "V", 0}));
 }
 
 TEST(GraphViewScales, ThreeDigitsAndFourBeyondAThousandSteps) {
@@ -247,10 +247,10 @@ TEST(GraphViewScales, TheVerticalFontTakesTallerRowsAndTurnsItsTexts) {
     EXPECT_EQ(SolidLines(dc),
               (std::vector<std::array<int, 4>>{{15, 250, 20, 250}, {15, 100, 20, 100}}));
     const auto writes = Writes(dc);
-    EXPECT_TRUE(Has(writes, {{5, 125}, "v(a)", 900}));
-    EXPECT_TRUE(Has(writes, {{20, 125}, "V", 900}));
+    EXPECT_TRUE(HasWrite(writes, {{5, 125}, "v(a)", 900}));
+    EXPECT_TRUE(HasWrite(writes, {{20, 125}, "V", 900}));
     const std::string half = f.Label(0.5);
-    EXPECT_TRUE(Has(writes, {{10, 250 + f.LabelSize(half).cx}, half, 900}));
+    EXPECT_TRUE(HasWrite(writes, {{10, 250 + f.LabelSize(half).cx}, half, 900}));
     EXPECT_EQ(writes.size(), 3u);
 }
 
@@ -262,8 +262,8 @@ TEST(GraphViewScales, SeparateAxesWriteLabelsAtTheirColumn) {
     f.view.DrawPlotScale(dc, 0, 140, 100, 400, 210, f.plot, false, false, f.view.area, false);
     const auto writes = Writes(dc);
     // Each label's top at its row, at the column's left + 5.
-    EXPECT_TRUE(Has(writes, {{145, 340}, f.Label(0.2), 0}));
-    EXPECT_TRUE(Has(writes, {{145, 160}, f.Label(0.8), 0}));
+    EXPECT_TRUE(HasWrite(writes, {{145, 340}, f.Label(0.2), 0}));
+    EXPECT_TRUE(HasWrite(writes, {{145, 160}, f.Label(0.8), 0}));
     EXPECT_EQ(SolidLines(dc).front(), (std::array<int, 4>{155, 340, 160, 340}));
 }
 
@@ -290,12 +290,12 @@ TEST(GraphViewScales, XGridAndLabelsOverAMillisecond) {
     }
     EXPECT_EQ(GridLines(dc), expected);
     auto writes = Writes(dc);
-    for (const Written& w : labels) EXPECT_TRUE(Has(writes, w)) << w.text;
+    for (const Written& w : labels) EXPECT_TRUE(HasWrite(writes, w)) << w.text;
     RecordingDrawContext measure;
     measure.SelectFont(f.doc.m_textFonts[kAxisTitleFont]);
     const int unitsWidth = measure.GetTextExtent("s").cx;
-    EXPECT_TRUE(Has(writes, {{810, 55}, "s", 0}));
-    EXPECT_TRUE(Has(writes, {{810 - unitsWidth - 20, 55}, "Time", 0}));
+    EXPECT_TRUE(HasWrite(writes, {{810, 55}, "s", 0}));
+    EXPECT_TRUE(HasWrite(writes, {{810 - unitsWidth - 20, 55}, "Time", 0}));
     for (const DrawRecord& r : dc.Records()) {
         if (r.op != DrawOp::TextOut) continue;
         EXPECT_EQ(r.state.textAlign,
@@ -332,7 +332,7 @@ TEST(GraphViewScales, AnEmptyXLabelStillWritesTheUnits) {
     f.doc.GetIndexSignal()->SetUnits("s");
     RecordingDrawContext dc;
     f.view.DrawXGrid(dc, 0, 100, 70, 580, false, 400, true);
-    EXPECT_TRUE(Has(Writes(dc), {{570, 55}, "s", 0}));
+    EXPECT_TRUE(HasWrite(Writes(dc), {{570, 55}, "s", 0}));
     EXPECT_TRUE(GridLines(dc).empty());
 }
 
@@ -342,7 +342,7 @@ TEST(GraphViewScales, AHistogramTicksAtItsIntervals) {
     CGraphDoc doc;
     doc.AdoptResult(r.Get());
     doc.AddSignal(r->FindSignal("v(a)"), true, false, false);
-    AreaView view;
+    ScalesAreaView view;
     RecordingGraphWindow window(view, {0, 0, 600, 450});
     view.AttachDocument(&doc);
     doc.m_histogram = 1;

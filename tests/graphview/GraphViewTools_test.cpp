@@ -12,18 +12,19 @@
 
 namespace {
 
-std::vector<double> Times(int n, double dt = 1.0) {
+std::vector<double> ToolsTimes(int n, double dt = 1.0) {
     std::vector<double> times;
     for (int i = 0; i < n; ++i) times.push_back(i * dt);
     return times;
 }
 
-double Lines(const std::string& name, double t) { return name == "v(a)" ? t : 10 - 2 * t; }
+double ToolsLines(const std::string& name, double t) { return name == "v(a)" ? t : 10 - 2 * t; }
 
-struct Graph {
-    Ref<CSimulationResult> result = MakeResult(1, Times(101, 0.1), {"v(a)", "v(b)"}, Lines);
+struct ToolsGraph {
+    Ref<CSimulationResult> result =
+        MakeResult(1, ToolsTimes(101, 0.1), {"v(a)", "v(b)"}, ToolsLines);
     GraphFixture f{result.Get(), {"v(a)", "v(b)"}};
-    Graph() {
+    ToolsGraph() {
         f.view.OnInitialUpdate();
         f.window.Paint();
     }
@@ -37,7 +38,7 @@ struct Graph {
 }  // namespace
 
 TEST(GraphViewTools, TheMagnifierZoomsAroundTheClickedValue) {
-    Graph g;
+    ToolsGraph g;
     g.f.view.m_tool = CGraphView::kToolMagnify;
     double l0, r0, t0, b0;
     g.Visible(l0, r0, t0, b0);
@@ -59,7 +60,7 @@ TEST(GraphViewTools, TheMagnifierZoomsAroundTheClickedValue) {
 }
 
 TEST(GraphViewTools, AZoomInNearTheLeftLimitStartsAtTheLimit) {
-    Graph g;
+    ToolsGraph g;
     g.f.view.m_tool = CGraphView::kToolMagnify;
     const CRect area = g.Area();
     double l0, r0, t0, b0;
@@ -93,7 +94,7 @@ TEST(GraphViewTools, FixedScalingAsksBeforeATool) {
          "tool?"},
     };
     for (const Case& c : cases) {
-        Graph g;
+        ToolsGraph g;
         ScriptedUi ui;
         ui.Answer(c.answer);
         g.f.doc.m_autoAxisLimits = 0;
@@ -123,7 +124,7 @@ TEST(GraphViewTools, TheZoomRectangle) {
     };
     for (const Case& c : {Case{false, true, true}, Case{true, true, true}, Case{false, false, true},
                           Case{false, true, false}}) {
-        Graph g;
+        ToolsGraph g;
         g.f.doc.m_sharedYScale = c.shared ? 1 : 0;
         g.f.view.m_tool = CGraphView::kToolZoomRect;
         const CRect area = g.Area();
@@ -159,7 +160,7 @@ TEST(GraphViewTools, TheZoomRectangle) {
 }
 
 TEST(GraphViewTools, ALegendPressPicksThePlotAndCtrlFitsIt) {
-    Graph g;
+    ToolsGraph g;
     const auto slots = g.f.view.LegendSlots(0);
     TSignal* b = g.f.Plot("v(b)");
     ASSERT_EQ(slots[2].plot, b);
@@ -183,7 +184,7 @@ TEST(GraphViewTools, ALegendPressPicksThePlotAndCtrlFitsIt) {
 }
 
 TEST(GraphViewTools, ToolPointers) {
-    Graph g;
+    ToolsGraph g;
     const CPoint inside = g.Area().CenterPoint();
     struct Case {
         int tool;
@@ -209,7 +210,7 @@ TEST(GraphViewTools, ToolPointers) {
 }
 
 TEST(GraphViewTools, TheRightButtonMenuListsItsEntriesInOrder) {
-    Graph g;
+    ToolsGraph g;
     ScriptedUi ui;
     ui.AnswerMenu(ID_TOGGLE_LOG_X);
     g.f.view.OnContextMenu({300, 200});
@@ -247,7 +248,7 @@ TEST(GraphViewTools, TheRightButtonMenuListsItsEntriesInOrder) {
 }
 
 TEST(GraphViewTools, DisplayCommands) {
-    Graph g;
+    ToolsGraph g;
     CGraphView& v = g.f.view;
     // A stored log-Y value of 2 shows checked and is stored as 1.
     g.f.doc.m_logY = 2;
@@ -281,7 +282,7 @@ TEST(GraphViewTools, DisplayCommands) {
 }
 
 TEST(GraphViewTools, LayoutToggles) {
-    Graph g;
+    ToolsGraph g;
     CGraphView& v = g.f.view;
     // Separate Y axes on: overlap on, shared scale off; off again: shared
     // scale on and every shown plot on the common range.
@@ -319,7 +320,8 @@ TEST(GraphViewTools, LayoutToggles) {
 // A signal dragged from the workspace tree joins the graph at the button-up
 // over it, shown in a colour of its own; the drag then ends.
 TEST(GraphViewTools, AButtonUpAddsTheSignalDraggedFromTheTree) {
-    Ref<CSimulationResult> result = MakeResult(1, Times(11), {"v(a)", "v(b)", "v(c)"}, Lines);
+    Ref<CSimulationResult> result =
+        MakeResult(1, ToolsTimes(11), {"v(a)", "v(b)", "v(c)"}, ToolsLines);
     GraphFixture f{result.Get(), {"v(a)", "v(b)"}};
     f.view.OnInitialUpdate();
     f.window.Paint();

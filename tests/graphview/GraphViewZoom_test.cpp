@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kHuge = 1.7976931348623157e308;
 
-class AreaView : public CGraphView {
+class ZoomAreaView : public CGraphView {
 public:
     CRect area{70, 30, 570, 330};  // 500 by 300 pixels
     CRect GetPlotAreaRect(int) override { return area; }
@@ -37,7 +37,7 @@ struct ZoomFixture {
     }
     Ref<CSimulationResult> result;
     CGraphDoc doc;
-    AreaView view;
+    ZoomAreaView view;
     RecordingGraphWindow window{view, {0, 0, 600, 400}};
     std::vector<TSignal*> plots;
 };
@@ -87,7 +87,7 @@ TEST(GraphViewExtremes, APlotListOfOnlyTheIndexLeavesYUnset) {
     doc.AdoptResult(r.Get());
     doc.AddSignal(r->FindSignal("time"), true, false, false);
     ASSERT_EQ(doc.GetSignalCount(), 1);
-    AreaView view;
+    ZoomAreaView view;
     view.AttachDocument(&doc);
     view.ComputeDataExtremes();
     EXPECT_EQ(view.m_xDataMin, 1);

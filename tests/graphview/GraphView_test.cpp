@@ -19,7 +19,7 @@
 
 namespace {
 
-std::vector<double> Times(int n, double dt = 1.0) {
+std::vector<double> ViewTimes(int n, double dt = 1.0) {
     std::vector<double> times;
     for (int i = 0; i < n; ++i) times.push_back(i * dt);
     return times;
@@ -119,7 +119,7 @@ TEST(GraphView, ContrastColorAndTheControlBar) {
 }
 
 TEST(GraphView, InitialUpdateMakesTheLastShownPlotActive) {
-    auto r = MakeResult(1, Times(5), {"v(a)", "v(b)", "v(c)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)", "v(b)", "v(c)"}, Ramp);
     {
         GraphFixture g(r.Get(), {"v(a)", "v(b)", "v(c)"});
         g.Plot("v(c)")->SetShown(0);
@@ -141,7 +141,7 @@ TEST(GraphView, InitialUpdateMakesTheLastShownPlotActive) {
 
 TEST(GraphView, BothSettingsCommandsOpenTheGraphSettingsSheet) {
     ScriptedUi ui;
-    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)"}, Ramp);
     GraphFixture g(r.Get(), {"v(a)"});
     int opened = 0;
     ScopedDialogHandler<CGraphSettingsSheetData> sheet([&](CGraphSettingsSheetData&) {
@@ -185,7 +185,7 @@ TEST(GraphView, ADyingViewLeavesNoPointerAndKeepsItsFonts) {
 }
 
 TEST(GraphView, AZoomOfOneIsNotZoomed) {
-    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)"}, Ramp);
     GraphFixture g(r.Get(), {"v(a)"});
     g.view.OnInitialUpdate();
     g.view.m_zoom.m_xZoom = 1.0;
@@ -202,7 +202,7 @@ TEST(GraphView, AZoomOfOneIsNotZoomed) {
 
 TEST(GraphView, SmallCommands) {
     ScriptedUi ui;
-    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)"}, Ramp);
     GraphFixture g(r.Get(), {"v(a)"});
     g.view.OnToggleVerticalFont();
     EXPECT_TRUE(g.view.OnUpdateToggleVerticalFont());
@@ -235,7 +235,7 @@ TEST(GraphView, SmallCommands) {
 }
 
 TEST(GraphView, CommandsReachTheView) {
-    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)"}, Ramp);
     GraphFixture g(r.Get(), {"v(a)"});
     EXPECT_TRUE(g.view.OnCommand(ID_USE_VERTICAL_FONT));
     EXPECT_EQ(g.doc.m_verticalYText, 1);
@@ -255,7 +255,7 @@ TEST(GraphView, CommandsReachTheView) {
 }
 
 TEST(GraphView, UpdateHintsByResult) {
-    auto r = MakeResult(2, Times(5), {"v(a)"}, Ramp);
+    auto r = MakeResult(2, ViewTimes(5), {"v(a)"}, Ramp);
     GraphFixture g(r.Get(), {"v(a)"});
     const int before = g.window.invalidations;
     g.view.OnUpdateFor(0, 1, -1);
@@ -268,7 +268,7 @@ TEST(GraphView, UpdateHintsByResult) {
 }
 
 TEST(GraphView, WindowTitlesOfAResult) {
-    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)"}, Ramp);
     CCktDoc circuit;
     CCircuitProject project;
     circuit.SetTitle("amp.ckt");
@@ -301,7 +301,7 @@ TEST(GraphView, WindowTitlesOfAResult) {
 }
 
 TEST(GraphView, ALegendDoubleClickEditsThatSignal) {
-    auto r = MakeResult(1, Times(5), {"v(a)", "v(b)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)", "v(b)"}, Ramp);
     GraphFixture g(r.Get(), {"v(a)", "v(b)"});
     g.view.OnInitialUpdate();
     g.window.Paint();
@@ -346,7 +346,7 @@ struct StreamedRun {
 };
 
 // A wave that repeats every 20 rows exactly.
-double Wave(int row) {
+double RowWave(int row) {
     static const double table[20] = {0, 0.31,  0.59,  0.81,  0.95,  1,  0.95,  0.81,  0.59,  0.31,
                                      0, -0.31, -0.59, -0.81, -0.95, -1, -0.95, -0.81, -0.59, -0.31};
     return table[row % 20];
@@ -356,7 +356,7 @@ double Wave(int row) {
 
 TEST(GraphViewLive, OnlyNewSegmentsWhileInsideTheRanges) {
     StreamedRun run;
-    run.Feed(100, Wave);
+    run.Feed(100, RowWave);
     GraphFixture g(run.result.Get(), {"v(a)"});
     g.view.PrepareForRun();
     auto refresh = [&] {
@@ -369,13 +369,13 @@ TEST(GraphViewLive, OnlyNewSegmentsWhileInsideTheRanges) {
     refresh();  // the first data of the run fit the scales
     EXPECT_EQ(g.view.m_scaledForRun, 1);
     int paints = g.window.paints;
-    run.Feed(100, Wave);  // past the right edge: the X range doubles
+    run.Feed(100, RowWave);  // past the right edge: the X range doubles
     refresh();
     EXPECT_EQ(g.window.paints, paints + 1);
     EXPECT_NEAR(g.view.m_xRight, 19.9 + 19.9, 1e-9);
     paints = g.window.paints;
     const int drawn = g.window.drawNowCount;
-    run.Feed(100, Wave);  // inside both ranges: the new segments only
+    run.Feed(100, RowWave);  // inside both ranges: the new segments only
     refresh();
     EXPECT_EQ(g.window.paints, paints);
     EXPECT_EQ(g.window.drawNowCount, drawn + 1);
@@ -389,7 +389,7 @@ TEST(GraphViewLive, OnlyNewSegmentsWhileInsideTheRanges) {
                                                     g.view.YToPixel(-1, plot->GetReal(200), 0)}));
     EXPECT_EQ(g.view.PlotState(plot).lastDrawnIndex, 299);
     // A Y overflow repaints everything.
-    run.Feed(50, [](int row) { return 3.0 * Wave(row); });
+    run.Feed(50, [](int row) { return 3.0 * RowWave(row); });
     refresh();
     EXPECT_EQ(g.window.paints, paints + 1);
     EXPECT_GE(g.view.m_yTop, 3.0);
@@ -397,7 +397,7 @@ TEST(GraphViewLive, OnlyNewSegmentsWhileInsideTheRanges) {
 
 TEST(GraphViewLive, CustomLimitsKeepY) {
     StreamedRun run;
-    run.Feed(100, Wave);
+    run.Feed(100, RowWave);
     GraphFixture g(run.result.Get(), {"v(a)"});
     g.doc.m_autoAxisLimits = 0;
     g.doc.m_yMax.SetReal(2);
@@ -410,7 +410,7 @@ TEST(GraphViewLive, CustomLimitsKeepY) {
         g.window.UpdateWindow();
         EXPECT_EQ(g.view.m_yTop, 2);
         EXPECT_EQ(g.view.m_yBottom, -2);
-        run.Feed(100, [](int row) { return 10.0 * Wave(row); });
+        run.Feed(100, [](int row) { return 10.0 * RowWave(row); });
     }
     EXPECT_GE(g.view.m_xRight, 39.9);
 }
@@ -418,7 +418,7 @@ TEST(GraphViewLive, CustomLimitsKeepY) {
 // "Show Embedded Legend" of the Graph Settings sheet is the view's legend
 // switch: it starts from the view and a cleared box takes the legend away.
 TEST(CGraphView, TheSettingsSheetSwitchesTheEmbeddedLegend) {
-    auto r = MakeResult(1, Times(5), {"v(a)"}, Ramp);
+    auto r = MakeResult(1, ViewTimes(5), {"v(a)"}, Ramp);
     GraphFixture f{r.Get(), {"v(a)"}};
     f.view.OnInitialUpdate();
     ScriptedUi ui;
@@ -454,7 +454,7 @@ TEST(CGraphView, AMetaGraphPendingARebuildMeasuresItsPlotsWhenDrawn) {
         const size_t open = name.find('[');
         return t + (open == std::string::npos ? 0 : std::atoi(name.c_str() + open + 1));
     };
-    auto r = MakeResult(1, Times(5), {"v(out)", "v(out)[1]", "v(out)[2]"}, stepped);
+    auto r = MakeResult(1, ViewTimes(5), {"v(out)", "v(out)[1]", "v(out)[2]"}, stepped);
     for (TSignal* s : r->GetSignals())
         if (s != nullptr && !s->IsIndex()) s->SetRunNumber(0);
     GraphFixture f{r.Get(), {}};

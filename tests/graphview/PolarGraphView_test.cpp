@@ -9,7 +9,7 @@
 
 namespace {
 
-using PolarFixture = ChartFixture<CPolarGraphView>;
+using PolarViewFixture = ChartFixture<CPolarGraphView>;
 
 std::vector<std::string> TextsOnly(const RecordingDrawContext& dc) {
     std::vector<std::string> out;
@@ -29,7 +29,7 @@ bool Has(const std::vector<std::string>& all, const std::string& s) {
 }
 
 TEST(PolarGraphView, PointsAboveTheAxisGiveAHalfChartWithSevenSpokes) {
-    PolarFixture f({{"v", {{1, 0}, {0, 2}, {-1, 0.5}}}}, {0, 0, 700, 500});
+    PolarViewFixture f({{"v", {{1, 0}, {0, 2}, {-1, 0.5}}}}, {0, 0, 700, 500});
     const RecordingDrawContext& dc = f.Paint();
     EXPECT_TRUE(f.view.m_halfChart);
     const CRect p = f.view.GetPlotAreaRect(0);
@@ -52,7 +52,7 @@ TEST(PolarGraphView, RingsFollowTheLargestMagnitude) {
         {{{0.6, 0}, {0, -0.3}}, 4, {"2", "4", "6"}, "e-1"},
     };
     for (const Case& c : cases) {
-        PolarFixture f({{"v", c.points}});
+        PolarViewFixture f({{"v", c.points}});
         const RecordingDrawContext& dc = f.Paint();
         EXPECT_FALSE(f.view.m_halfChart);
         EXPECT_EQ(DottedEllipses(dc), c.rings);
@@ -80,7 +80,7 @@ TEST(PolarGraphView, SegmentsAreCutToTheCircle) {
 }
 
 TEST(PolarGraphView, ShortImaginaryDataCountsOnlyWholePoints) {
-    PolarFixture f({{"v", {{1, 0.5}, {2, -0.5}, {0, 0}, {0, 0}}}});
+    PolarViewFixture f({{"v", {{1, 0.5}, {2, -0.5}, {0, 0}, {0, 0}}}});
     // Real parts past the imaginary ones: not placed by the range check.
     TSignal* v = f.Plot("v");
     auto* data = new CRealVector(4);
@@ -95,7 +95,7 @@ TEST(PolarGraphView, ShortImaginaryDataCountsOnlyWholePoints) {
 }
 
 TEST(PolarGraphView, IndexOnlyPlotShowsTheTwoTexts) {
-    PolarFixture f({{"v", {{1, 0}, {0, 1}}}});
+    PolarViewFixture f({{"v", {{1, 0}, {0, 1}}}});
     f.Plot("v")->SetShown(0);
     const auto texts = TextsOnly(f.Paint());
     ASSERT_EQ(texts.size(), 2u);
@@ -105,7 +105,7 @@ TEST(PolarGraphView, IndexOnlyPlotShowsTheTwoTexts) {
 TEST(PolarGraphView, CompressJoinsPointsStepsApart) {
     Points points;
     for (int i = 0; i < 7; ++i) points.push_back({1.0 + i, -1.0});
-    PolarFixture f({{"v", points}});
+    PolarViewFixture f({{"v", points}});
     f.doc.m_showPlotMarks = 0;
     f.doc.m_xCompress = 3;
     const RecordingDrawContext& dc = f.Paint();
@@ -123,7 +123,7 @@ TEST(PolarGraphView, CompressJoinsPointsStepsApart) {
 }
 
 TEST(PolarGraphView, MagnitudeAndPhaseReadout) {
-    PolarFixture f({{"v", {{0, 1}, {1, 0}}}});
+    PolarViewFixture f({{"v", {{0, 1}, {1, 0}}}});
     f.doc.m_legendValueFormat = 1;
     const auto g = [&](double v) { return f.doc.FormatNumberG(v, 3, false); };
     EXPECT_EQ(f.view.ReadoutText(*f.Plot("v"), 0, 1), "(" + g(1) + ", " + g(90) + ")");
@@ -132,7 +132,7 @@ TEST(PolarGraphView, MagnitudeAndPhaseReadout) {
 }
 
 TEST(PolarGraphView, DragMovesTheCursorToTheNearestPoint) {
-    PolarFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}}});
+    PolarViewFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}}});
     f.doc.m_showCrosshair = 1;
     f.Paint();
     f.doc.SetActivePlot(f.Plot("v"));
@@ -146,7 +146,7 @@ TEST(PolarGraphView, DragMovesTheCursorToTheNearestPoint) {
 
 TEST(PolarGraphView, MagnitudePhaseFormatPlacesByIndexAngle) {
     // Index 1, 2, 3, 4 degrees... use magnitude 2 at the index angle.
-    PolarFixture f({{"v", {{2, 0}, {2, 0}, {2, 0}}}});
+    PolarViewFixture f({{"v", {{2, 0}, {2, 0}, {2, 0}}}});
     f.view.m_polarDataFormat = 1;
     double x = 0, y = 0;
     ASSERT_TRUE(f.view.ChartPoint(*f.Plot("v"), 1, x, y));
@@ -155,7 +155,7 @@ TEST(PolarGraphView, MagnitudePhaseFormatPlacesByIndexAngle) {
 }
 
 TEST(PolarGraphView, OnlyNewPointsAreDrawnLive) {
-    PolarFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.5, 0.5}}}});
+    PolarViewFixture f({{"v", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.5, 0.5}}}});
     f.doc.m_showPlotMarks = 0;
     f.Paint();
     f.view.m_pointsDrawn = 2;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using SmithFixture = ChartFixture<CSmithGraphView>;
+using SmithViewFixture = ChartFixture<CSmithGraphView>;
 
 const Points kArc = {{0.5, 0.0}, {0.2, 0.4}, {0.0, 1.0}, {-0.5, 0.0}};
 
@@ -25,7 +25,7 @@ std::vector<DrawRecord> Ops(const RecordingDrawContext& dc, DrawOp op) {
 // ---- geometry and mapping ----
 
 TEST(SmithGraphView, ChartMapsUnitValuesToTheSquaresEdgesAndCentre) {
-    SmithFixture f({{"s11", kArc}}, {0, 0, 700, 400});
+    SmithViewFixture f({{"s11", kArc}}, {0, 0, 700, 400});
     f.Paint();
     const CRect p = f.view.GetPlotAreaRect(0);
     EXPECT_EQ(p.Width(), p.Height());
@@ -47,7 +47,7 @@ TEST(SmithGraphView, ChartMapsUnitValuesToTheSquaresEdgesAndCentre) {
 }
 
 TEST(SmithGraphView, TitleBandGrowsWithATitle) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.Paint();
     const int h = f.view.m_charSize[1];
     EXPECT_EQ(f.view.m_topMargin, h + 10);
@@ -57,7 +57,7 @@ TEST(SmithGraphView, TitleBandGrowsWithATitle) {
 }
 
 TEST(SmithGraphView, ZoomedWindowIsPutBackByTheNextDrawing) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.Paint();
     const int right = f.view.GetXMaxPixel(0);
     f.view.m_chartXMin = -3;
@@ -73,7 +73,7 @@ TEST(SmithGraphView, ZoomedWindowIsPutBackByTheNextDrawing) {
 }
 
 TEST(SmithGraphView, RowsMapUnzoomedWithScaleAgainstYAxisOff) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.Paint();
     const int row = f.view.ImagToPixel(0.5, 0);
     f.doc.m_scaleAgainstYAxis = 0;
@@ -82,13 +82,13 @@ TEST(SmithGraphView, RowsMapUnzoomedWithScaleAgainstYAxisOff) {
 }
 
 TEST(SmithGraphView, NetworkResultWithoutFrequenciesDrawsNothing) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.doc.GetSimulationResult()->m_lastFreqIndex = -1;
     EXPECT_TRUE(f.Paint().Records().empty());
 }
 
 TEST(SmithGraphView, OnlyTheIndexShownGivesTheTwoNoPlotsTexts) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.Plot("s11")->SetShown(0);
     const auto texts = Texts(f.Paint());
     ASSERT_EQ(texts.size(), 2u);
@@ -99,7 +99,7 @@ TEST(SmithGraphView, OnlyTheIndexShownGivesTheTwoNoPlotsTexts) {
 // ---- grid ----
 
 TEST(SmithGraphView, GridValuesFollowTheChartRadius) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.Paint();
     RecordingDrawContext dc;
     dc.SelectFont(f.doc.m_textFonts[kAxisFont]);
@@ -136,7 +136,7 @@ TEST(SmithGraphView, GridValuesFollowTheChartRadius) {
 }
 
 TEST(SmithGraphView, GridLimitsComeFromCoarserValues) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.Paint();
     RecordingDrawContext dc;
     const auto values = f.view.SelectGridValues(dc, 250);
@@ -155,7 +155,7 @@ TEST(SmithGraphView, GridsDrawnByTheirSwitches) {
     } cases[] = {
         {1, 0, true, false}, {0, 1, false, true}, {1, 1, true, true}, {0, 0, false, false}};
     for (const Case& c : cases) {
-        SmithFixture f({{"s11", kArc}});
+        SmithViewFixture f({{"s11", kArc}});
         f.doc.m_impedanceGrid = c.impedance;
         f.doc.m_admittanceGrid = c.admittance;
         const RecordingDrawContext& dc = f.Paint();
@@ -178,7 +178,7 @@ TEST(SmithGraphView, GridsDrawnByTheirSwitches) {
 }
 
 TEST(SmithGraphView, AdmittanceGridMirrorsTheImpedanceGrid) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.doc.m_impedanceGrid = 1;
     f.doc.m_admittanceGrid = 1;
     const RecordingDrawContext& dc = f.Paint();
@@ -194,7 +194,7 @@ TEST(SmithGraphView, AdmittanceGridMirrorsTheImpedanceGrid) {
 }
 
 TEST(SmithGraphView, TinyChartDrawsOnlyTitleCircleAndAxis) {
-    SmithFixture f({{"s11", kArc}}, {0, 0, 100, 90});
+    SmithViewFixture f({{"s11", kArc}}, {0, 0, 100, 90});
     f.view.m_showLegend = 0;
     f.doc.m_graphTitle = "tiny";
     f.Paint();
@@ -212,7 +212,7 @@ TEST(SmithGraphView, TinyChartDrawsOnlyTitleCircleAndAxis) {
 }
 
 TEST(SmithGraphView, ImpedanceOneplusJSitsOnTheDrawnCrossing) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     const RecordingDrawContext& dc = f.Paint();
     int cx = 0, cy = 0, R = 0;
     f.Geometry(cx, cy, R);
@@ -253,7 +253,7 @@ TEST(SmithGraphView, ImpedanceOneplusJSitsOnTheDrawnCrossing) {
 // ---- traces ----
 
 TEST(SmithGraphView, TraceJoinsEveryPointAtItsPixel) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.doc.m_showPlotMarks = 0;
     const RecordingDrawContext& dc = f.Paint();
     std::vector<std::array<int, 4>> expected;
@@ -270,8 +270,9 @@ TEST(SmithGraphView, TraceJoinsEveryPointAtItsPixel) {
 
 TEST(SmithGraphView, CompressAndGapsAndSinglePoints) {
     const double gap = kNoValue;
-    SmithFixture f({{"s11", {{0.1, 0}, {0.2, 0}, {0.3, 0}, {0.4, 0}, {gap, 0}, {0.6, 0}, {0.7, 0}}},
-                    {"one", {{0.5, 0.5}}}});
+    SmithViewFixture f(
+        {{"s11", {{0.1, 0}, {0.2, 0}, {0.3, 0}, {0.4, 0}, {gap, 0}, {0.6, 0}, {0.7, 0}}},
+         {"one", {{0.5, 0.5}}}});
     f.doc.m_showPlotMarks = 0;
     f.doc.m_xCompress = 3;
     const RecordingDrawContext& dc = f.Paint();
@@ -298,7 +299,7 @@ TEST(SmithGraphView, CompressAndGapsAndSinglePoints) {
 // ---- printing ----
 
 TEST(SmithGraphView, PrintLayoutPutsTheLegendUnderTheChart) {
-    SmithFixture f({{"s11", kArc}, {"s22", kArc}});
+    SmithViewFixture f({{"s11", kArc}, {"s22", kArc}});
     f.Paint();
     RecordingDrawContext dc({600, 500});
     f.view.m_printScale = 1.0;
@@ -335,7 +336,7 @@ TEST(SmithGraphView, PrintLayoutPutsTheLegendUnderTheChart) {
 // ---- legend and readouts ----
 
 TEST(SmithGraphView, ReadoutFormats) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     const auto g = [&](double v) { return f.doc.FormatNumberG(v, 3, false); };
     struct Case {
         int format;
@@ -356,7 +357,7 @@ TEST(SmithGraphView, ReadoutFormats) {
 }
 
 TEST(SmithGraphView, LegendNamesAndReadoutCells) {
-    SmithFixture f({{"s11", kArc}, {"s21smith", kArc}, {"s22", kArc}});
+    SmithViewFixture f({{"s11", kArc}, {"s21smith", kArc}, {"s22", kArc}});
     f.doc.m_legendValueFormat = 2;
     f.view.m_hasActivePlot = 1;
     f.view.SetCursorValues(0);
@@ -376,7 +377,7 @@ TEST(SmithGraphView, LegendNamesAndReadoutCells) {
 }
 
 TEST(SmithGraphView, UnarmedCursorLeavesReadoutCellsBlank) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.view.m_hasActivePlot = 0;
     const RecordingDrawContext& dc = f.Paint();
     for (const auto& t : Texts(dc)) EXPECT_EQ(t.second.find('j'), std::string::npos) << t.second;
@@ -384,7 +385,7 @@ TEST(SmithGraphView, UnarmedCursorLeavesReadoutCellsBlank) {
 }
 
 TEST(SmithGraphView, NarrowClientPutsEachEntryOnItsOwnRow) {
-    SmithFixture f({{"s11", kArc}, {"s22", kArc}}, {0, 0, 200, 600});
+    SmithViewFixture f({{"s11", kArc}, {"s22", kArc}}, {0, 0, 200, 600});
     f.Paint();
     const auto cells = f.view.LegendCells(0);
     ASSERT_EQ(cells.size(), 3u);
@@ -395,7 +396,7 @@ TEST(SmithGraphView, NarrowClientPutsEachEntryOnItsOwnRow) {
 }
 
 TEST(SmithGraphView, LegendClickSelectsThePlot) {
-    SmithFixture f({{"s11", kArc}, {"s22", kArc}}, {0, 0, 1600, 600});
+    SmithViewFixture f({{"s11", kArc}, {"s22", kArc}}, {0, 0, 1600, 600});
     f.Paint();
     const auto cells = f.view.LegendCells(0);
     ASSERT_EQ(cells.size(), 3u);
@@ -409,7 +410,7 @@ TEST(SmithGraphView, LegendClickSelectsThePlot) {
 
 TEST(SmithGraphView, DragMovesTheCursorFromPointToPoint) {
     // Points 1 and 2 coincide: a tie keeps the earlier.
-    SmithFixture f({{"s11", {{0.5, 0}, {0, 0.5}, {0, 0.5}, {-0.5, 0}}}});
+    SmithViewFixture f({{"s11", {{0.5, 0}, {0, 0.5}, {0, 0.5}, {-0.5, 0}}}});
     f.doc.m_showCrosshair = 1;
     f.Paint();
     f.doc.SetActivePlot(f.Plot("s11"));
@@ -434,7 +435,7 @@ TEST(SmithGraphView, DragMovesTheCursorFromPointToPoint) {
 }
 
 TEST(SmithGraphView, TrackingCursorOffMovesOnlyTheReadouts) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     f.doc.m_showCrosshair = 0;
     f.Paint();
     f.doc.SetActivePlot(f.Plot("s11"));
@@ -448,7 +449,7 @@ TEST(SmithGraphView, TrackingCursorOffMovesOnlyTheReadouts) {
 }
 
 TEST(SmithGraphView, NextMaximumLabelShowsTheImpedance) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     EXPECT_EQ(f.view.ExtremeLabelText(0.5, 0),
               f.doc.FormatNumberG(3, 3, false) + " + " + f.doc.FormatNumberG(0, 3, false) + "j");
 }
@@ -469,7 +470,7 @@ TEST(SmithGraphView, AdmittanceAndImpedanceAreInverses) {
 namespace {
 
 TEST(SmithGraphViewSettings, OkStoresTheChartSettings) {
-    SmithFixture f({{"s11", kArc}, {"s22", kArc}});
+    SmithViewFixture f({{"s11", kArc}, {"s22", kArc}});
     f.doc.SetActivePlot(f.Plot("s11"));
     ScriptedUi ui;
     std::vector<std::string> offered;
@@ -496,7 +497,7 @@ TEST(SmithGraphViewSettings, OkStoresTheChartSettings) {
 }
 
 TEST(SmithGraphViewSettings, SelectedSignalNamingNoPlotKeepsTheActivePlot) {
-    SmithFixture f({{"s11", kArc}, {"s22", kArc}});
+    SmithViewFixture f({{"s11", kArc}, {"s22", kArc}});
     f.doc.SetActivePlot(f.Plot("s22"));
     ScriptedUi ui;
     ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg& d) {
@@ -508,7 +509,7 @@ TEST(SmithGraphViewSettings, SelectedSignalNamingNoPlotKeepsTheActivePlot) {
 }
 
 TEST(SmithGraphViewSettings, CancelChangesNothing) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     ScriptedUi ui;
     ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg& d) {
         d.m_admittanceGrid = 1;
@@ -523,7 +524,7 @@ TEST(SmithGraphViewSettings, CancelChangesNothing) {
 }
 
 TEST(SmithGraphViewSettings, YesInvertsEachCloseColourOnce) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     ScriptedUi ui;
     ui.Answer(MsgAnswer::Yes);
     // A mid-grey background: a colour inverted twice would be back where
@@ -584,7 +585,7 @@ TEST(ChartMenus, SmithAndPolarMenusListTheirCommands) {
 }
 
 TEST(ChartMenus, ChartViewsAnswerTheirCommands) {
-    SmithFixture f({{"s11", kArc}});
+    SmithViewFixture f({{"s11", kArc}});
     ScriptedUi ui;
     int runs = 0;
     ScopedDialogHandler<CSmithSettingsDlg> answer([&](CSmithSettingsDlg&) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-CGridCell Text(const char* text) {
+CGridCell MemText(const char* text) {
     CGridCell cell;
     cell.SetText(text);
     return cell;
@@ -21,9 +21,9 @@ std::string TextAt(CGridMemData& data, int col, int row) {
 TEST(GridMemData, StoresAtAnyRowAndColumnIncludingHeadings) {
     CGridMemData data;
     EXPECT_EQ(data.GetRowCount(), 0);
-    data.SetCell(1, 5, Text("body"));
-    data.SetCell(-1, -1, Text("corner"));
-    data.SetCell(2, -1, Text("heading"));
+    data.SetCell(1, 5, MemText("body"));
+    data.SetCell(-1, -1, MemText("corner"));
+    data.SetCell(2, -1, MemText("heading"));
     EXPECT_EQ(data.GetRowCount(), 5);
 
     // Rows before the stored one exist but hold nothing: the defaults stay.
@@ -39,7 +39,7 @@ TEST(GridMemData, StoresAtAnyRowAndColumnIncludingHeadings) {
 
 TEST(GridMemData, GetCellMergesOverTheDefaults) {
     CGridMemData data;
-    CGridCell stored = Text("x");
+    CGridCell stored = MemText("x");
     stored.SetAlignment(GridAlign::Right);
     data.SetCell(0, 0, stored);
     CGridCell cell;
@@ -52,16 +52,16 @@ TEST(GridMemData, GetCellMergesOverTheDefaults) {
 
 TEST(GridMemData, SetCellReplacesTheStoredPropertiesWhole) {
     CGridMemData data;
-    CGridCell first = Text("a");
+    CGridCell first = MemText("a");
     first.SetBackColor(RGB(1, 2, 3));
     data.SetCell(0, 0, first);
-    data.SetCell(0, 0, Text("b"));
+    data.SetCell(0, 0, MemText("b"));
     EXPECT_EQ(data.StoredCell(0, 0)->GetMask(), GridProp::Text | GridProp::DataType);
 }
 
 TEST(GridMemData, InsertAndDeleteRowsAndCells) {
     CGridMemData data;
-    for (int r = 0; r < 3; ++r) data.SetCell(0, r, Text(std::to_string(r).c_str()));
+    for (int r = 0; r < 3; ++r) data.SetCell(0, r, MemText(std::to_string(r).c_str()));
     EXPECT_EQ(data.InsertRow(7), 1);
     EXPECT_EQ(data.InsertRow(1), 0);
     EXPECT_EQ(TextAt(data, 0, 1), "");
@@ -83,7 +83,7 @@ TEST(GridMemData, InsertAndDeleteRowsAndCells) {
 
 TEST(GridMemData, DeletingTheOnlyColumnLeavesAnEmptyRow) {
     CGridMemData data;
-    data.SetCell(0, 0, Text("only"));
+    data.SetCell(0, 0, MemText("only"));
     EXPECT_EQ(data.DeleteCol(0), 0);
     CGridCell probe;
     EXPECT_EQ(data.GetCell(0, 0, probe), 1);
@@ -122,11 +122,11 @@ struct FindCase {
 
 TEST(GridMemData, FindFlags) {
     CGridMemData data;
-    data.SetCell(0, 0, Text("first"));
-    data.SetCell(1, 0, Text("ABC"));
-    data.SetCell(1, 1, Text("xABCx"));
-    data.SetCell(0, 2, Text("abc"));
-    data.SetCell(1, 3, Text(""));
+    data.SetCell(0, 0, MemText("first"));
+    data.SetCell(1, 0, MemText("ABC"));
+    data.SetCell(1, 1, MemText("xABCx"));
+    data.SetCell(0, 2, MemText("abc"));
+    data.SetCell(1, 3, MemText(""));
     const FindCase cases[] = {
         // Whole text, case-blind; down column 1.
         {"abc", 0, 1, true, 1, 0},
@@ -156,7 +156,7 @@ TEST(GridMemData, FindFlags) {
 
 TEST(GridMemData, FindNextGoesOnAndWrapsAround) {
     CGridMemData data;
-    for (int r : {1, 4, 6}) data.SetCell(2, r, Text("hit"));
+    for (int r : {1, 4, 6}) data.SetCell(2, r, MemText("hit"));
     int col = 2, row = 0;
     ASSERT_EQ(data.FindFirst("hit", col, row, 0), 0);
     EXPECT_EQ(row, 1);
@@ -169,8 +169,8 @@ TEST(GridMemData, FindNextGoesOnAndWrapsAround) {
 
     // Along rows, the cells before the start in its own row come last.
     CGridMemData rows;
-    rows.SetCell(0, 0, Text("hit"));
-    rows.SetCell(3, 0, Text("hit"));
+    rows.SetCell(0, 0, MemText("hit"));
+    rows.SetCell(3, 0, MemText("hit"));
     col = 0;
     row = 0;
     ASSERT_EQ(rows.FindFirst("hit", col, row, GridFind::AlongRows), 0);
@@ -185,10 +185,10 @@ TEST(GridMemData, SortIsStableAndLeavesHeadingsInPlace) {
     CGridMemData data;
     const char* keys[] = {"b", "a", "b", "a", ""};
     for (int r = 0; r < 5; ++r) {
-        data.SetCell(0, r, Text(keys[r]));
-        data.SetCell(1, r, Text(std::to_string(r).c_str()));
+        data.SetCell(0, r, MemText(keys[r]));
+        data.SetCell(1, r, MemText(std::to_string(r).c_str()));
     }
-    data.SetCell(0, -1, Text("Key"));
+    data.SetCell(0, -1, MemText("Key"));
     EXPECT_EQ(data.SortByColumn(0, 0), 0);
     std::string order;
     for (int r = 0; r < 5; ++r) order += TextAt(data, 1, r);
@@ -212,8 +212,8 @@ TEST(GridMemData, SortByTwoKeysAndMissingCells) {
     const char* a[] = {"x", "x", nullptr, "w"};
     const char* b[] = {"2", "1", "0", "9"};
     for (int r = 0; r < 4; ++r) {
-        if (a[r]) data.SetCell(0, r, Text(a[r]));
-        data.SetCell(1, r, Text(b[r]));
+        if (a[r]) data.SetCell(0, r, MemText(a[r]));
+        data.SetCell(1, r, MemText(b[r]));
     }
     EXPECT_EQ(data.SortBy({0, 1}, 0), 0);
     std::string order;
@@ -223,9 +223,9 @@ TEST(GridMemData, SortByTwoKeysAndMissingCells) {
 
 TEST(GridMemData, FindTextToLeft) {
     CGridMemData data;
-    data.SetCell(0, 0, Text("a"));
-    data.SetCell(1, 0, Text(""));
-    data.SetCell(3, 0, Text("d"));
+    data.SetCell(0, 0, MemText("a"));
+    data.SetCell(1, 0, MemText(""));
+    data.SetCell(3, 0, MemText("d"));
     int col = 3;
     EXPECT_EQ(data.FindTextToLeft(col, 0), 0);
     EXPECT_EQ(col, 0);

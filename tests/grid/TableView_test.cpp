@@ -29,7 +29,7 @@
 namespace {
 
 // Every cell of the grid, headings included, row by row from (-1, -1).
-std::vector<std::vector<std::string>> Cells(CGridCtrl& grid) {
+std::vector<std::vector<std::string>> ViewCells(CGridCtrl& grid) {
     std::vector<std::vector<std::string>> out;
     for (int r = -1; r < grid.GetNumberRows(); ++r) {
         std::vector<std::string> line;
@@ -85,7 +85,7 @@ TEST_F(TableFixture, IndexAndSignalsMakeAPointLineEach) {
     Add(Signal("v(in)", {1, 2, 3}, time));
     Add(Signal("v(out)", {0.5, 0.25, 0.125}, time));
     view.RebuildTable();
-    const auto cells = Cells(view.Grid());
+    const auto cells = ViewCells(view.Grid());
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[0], (std::vector<std::string>{"", "time", "v(in)", "v(out)"}));
     EXPECT_EQ(cells[1], (std::vector<std::string>{"1", F(0), F(1), F(0.5)}));
@@ -107,7 +107,7 @@ TEST_F(TableFixture, TwoIndexVectorsGiveTheUnionOfTheirXValues) {
     Add(a);
     Add(b);
     view.RebuildTable();
-    const auto cells = Cells(view.Grid());
+    const auto cells = ViewCells(view.Grid());
     std::vector<std::string> xs, as, bs;
     for (size_t r = 1; r < cells.size(); ++r) {
         xs.push_back(cells[r][1]);
@@ -149,7 +149,7 @@ TEST_F(TableFixture, ComplexSignalsShowTwoLines) {
     Add(f);
     Add(Signal("v(out)", {1, 2}, f, {-1, -2}));
     view.RebuildTable();
-    const auto cells = Cells(view.Grid());
+    const auto cells = ViewCells(view.Grid());
     EXPECT_EQ(cells[0], (std::vector<std::string>{"", "frequency", "Re(v(out))", "Imag(v(out))"}));
     EXPECT_EQ(cells[2], (std::vector<std::string>{"2", F(2), F(2), F(-2)}));
 }
@@ -159,7 +159,7 @@ TEST_F(TableFixture, TransposingTwiceRestoresTheLayout) {
     Add(time);
     Add(Signal("v", {5, 6, 7}, time));
     view.RebuildTable();
-    const auto before = Cells(view.Grid());
+    const auto before = ViewCells(view.Grid());
     EXPECT_EQ(view.Grid().Printer().GetOption(CGridPrint::kTopHeading), 1);
     view.OnTranspose();
     EXPECT_EQ(view.Grid().GetNumberRows(), 2);
@@ -170,7 +170,7 @@ TEST_F(TableFixture, TransposingTwiceRestoresTheLayout) {
     EXPECT_EQ(view.Grid().Printer().GetOption(CGridPrint::kTopHeading), 0);
     EXPECT_EQ(view.Grid().Printer().GetOption(CGridPrint::kSideHeading), 1);
     view.OnTranspose();
-    EXPECT_EQ(Cells(view.Grid()), before);
+    EXPECT_EQ(ViewCells(view.Grid()), before);
     EXPECT_EQ(view.Grid().Printer().GetOption(CGridPrint::kTopHeading), 1);
 }
 
@@ -194,9 +194,9 @@ TEST_F(TableFixture, RemovingLines) {
     Add(Signal("a", {1, 2}, time));
     Add(Signal("b", {3, 4}, time));
     view.RebuildTable();
-    const auto before = Cells(view.Grid());
+    const auto before = ViewCells(view.Grid());
     view.RemoveSignalLine(7);
-    EXPECT_EQ(Cells(view.Grid()), before);
+    EXPECT_EQ(ViewCells(view.Grid()), before);
     view.RemoveSignalLine(1);
     EXPECT_EQ(view.Grid().GetNumberCols(), 2);
     EXPECT_EQ(view.Grid().QuickGetText(1, -1), "b");
@@ -326,7 +326,7 @@ TEST_F(TableFixture, StreamingEndsAsARebuild) {
             deliverTraces((have - 1) * 1e-3);
             live.AppendPoint(false);
         }
-        EXPECT_EQ(Cells(live.Grid()), Cells(rebuilt.Grid()));
+        EXPECT_EQ(ViewCells(live.Grid()), ViewCells(rebuilt.Grid()));
         EXPECT_GT(live.Grid().GetNumberRows(), points);
     }
 }
@@ -393,7 +393,7 @@ TEST_F(TableFixture, ShowResultsMakeAThreeLevelTable) {
     doc.AdoptResult(r.Get());
     ASSERT_EQ(doc.m_analysisKind, 17);
     view.RebuildTable();
-    const auto cells = Cells(view.Grid());
+    const auto cells = ViewCells(view.Grid());
     ASSERT_EQ(cells.size(), 1u + 8u);
     EXPECT_EQ(cells[0], (std::vector<std::string>{"", "1", "2", "3", "4"}));
     EXPECT_EQ(cells[1], (std::vector<std::string>{"1", "Resistor", "", "", ""}));
@@ -502,7 +502,7 @@ TEST_F(TableFixture, TracesAloneAreTimedByTheirEvents) {
     TDigitalSignal* count = AddTrace(doc, "count", 4, false, {{0, 0}, {100, 1}, {250, 2}});
     TDigitalSignal* enable = AddTrace(doc, "en", 1, true, {{0, 1}, {250, 0}});
     view.RebuildTable();
-    const auto cells = Cells(view.Grid());
+    const auto cells = ViewCells(view.Grid());
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[0], (std::vector<std::string>{"", "Time", "count", "(en)"}));
     const std::vector<std::vector<std::string>> lines = {
@@ -551,7 +551,7 @@ TEST_F(TableFixture, TracesMergeWithSignalsByTime) {
     // time point shares that point's line.
     TDigitalSignal* q = AddTrace(doc, "q", 1, false, {{0, 0}, {100, 1}, {200, 0}});
     view.RebuildTable();
-    const auto cells = Cells(view.Grid());
+    const auto cells = ViewCells(view.Grid());
     ASSERT_EQ(cells.size(), 5u);
     EXPECT_EQ(cells[0], (std::vector<std::string>{"", "time", "v", "q"}));
     EXPECT_EQ(cells[1], (std::vector<std::string>{"1", F(0), F(1), TraceText(*q, 0, doc)}));

@@ -18,7 +18,7 @@ namespace old_logic_records_test {
 constexpr int16_t kSentinel = 0x5a5a;
 
 // Writes records as the older simulator wrote them.
-struct Builder {
+struct OldLogicBuilder {
     Archive ar;
     int version = 3;
 
@@ -303,7 +303,7 @@ struct Builder {
     std::vector<uint8_t> Bytes() const { return ar.Bytes(); }
 };
 
-std::unique_ptr<OldDeviceRecord> ReadBack(const Builder& b, uint8_t type, int version,
+std::unique_ptr<OldDeviceRecord> ReadBack(const OldLogicBuilder& b, uint8_t type, int version,
                                           int16_t& after) {
     Archive in(b.Bytes());
     OldReadContext context;
@@ -320,7 +320,7 @@ TEST(OldLogicRecords, EveryReaderAtEveryVersionLeavesTheNextWordInPlace) {
     for (int version = 0; version <= 3; ++version) {
         for (uint8_t type : types) {
             ScriptedUi ui;
-            Builder b;
+            OldLogicBuilder b;
             b.version = version;
             b.Record(type);
             b.W(kSentinel);
@@ -346,7 +346,7 @@ TEST(OldLogicRecords, EveryReaderAtEveryVersionLeavesTheNextWordInPlace) {
 
 TEST(OldLogicRecords, BehaviorRecordsOfEveryKind) {
     for (int kind : {0, 1, 2, 5}) {
-        Builder b;
+        OldLogicBuilder b;
         b.Record(3, kind);
         b.W(kSentinel);
         int16_t after = 0;
@@ -368,7 +368,7 @@ TEST(OldLogicRecords, FamiliesOrientationsAndDelaysByVersion) {
         {3, "AC", 7, 1, 25}, {3, "", 255, 1, 25},
     };
     for (const Case& c : cases) {
-        Builder b;
+        OldLogicBuilder b;
         b.version = c.version;
         b.Common(2, 1, 2, 1, c.familyName, 1);
         int16_t after = 0;
@@ -383,7 +383,7 @@ TEST(OldLogicRecords, FamiliesOrientationsAndDelaysByVersion) {
 
 TEST(OldLogicRecords, TailsKeepWhatConversionNeeds) {
     {
-        Builder b;
+        OldLogicBuilder b;
         b.version = 2;
         b.Record(7);
         int16_t after = 0;
@@ -393,7 +393,7 @@ TEST(OldLogicRecords, TailsKeepWhatConversionNeeds) {
         EXPECT_DOUBLE_EQ(clock->highTime, clock->period / 2);
     }
     {
-        Builder b;
+        OldLogicBuilder b;
         b.version = 2;
         b.Record(8);
         int16_t after = 0;
@@ -403,7 +403,7 @@ TEST(OldLogicRecords, TailsKeepWhatConversionNeeds) {
         EXPECT_EQ(supply->y, 10);
     }
     {
-        Builder b;
+        OldLogicBuilder b;
         b.Record(105);
         int16_t after = 0;
         b.W(kSentinel);
@@ -413,7 +413,7 @@ TEST(OldLogicRecords, TailsKeepWhatConversionNeeds) {
     }
     {
         // Gates: inputs on rows 1 and 3, the output between them.
-        Builder b;
+        OldLogicBuilder b;
         b.Record(58);
         int16_t after = 0;
         b.W(kSentinel);
@@ -424,7 +424,7 @@ TEST(OldLogicRecords, TailsKeepWhatConversionNeeds) {
     }
     {
         ScriptedUi ui;
-        Builder b;
+        OldLogicBuilder b;
         b.Record(120);
         int16_t after = 0;
         b.W(kSentinel);
@@ -434,7 +434,7 @@ TEST(OldLogicRecords, TailsKeepWhatConversionNeeds) {
 }
 
 TEST(OldLogicRecords, TablesKeepTheirHoles) {
-    Builder b;
+    OldLogicBuilder b;
     b.W(4);
     b.W(2);
     b.W(-1);
@@ -459,15 +459,15 @@ TEST(OldLogicRecords, TablesKeepTheirHoles) {
 TEST(OldLogicRecords, FilesTheReaderCannotFollowEndTheLoad) {
     struct Case {
         const char* name;
-        std::function<void(Builder&)> write;
+        std::function<void(OldLogicBuilder&)> write;
     } cases[] = {
-        {"a type without reader", [](Builder& b) { b.W(1), b.W(1), b.W(0), b.B(17); }},
+        {"a type without reader", [](OldLogicBuilder& b) { b.W(1), b.W(1), b.W(0), b.B(17); }},
         {"a count past the bytes left",
-         [](Builder& b) { b.W(1), b.W(1), b.W(0), b.B(3), b.Counted("LS"), b.W(30000); }},
-        {"a table larger than the file", [](Builder& b) { b.W(4000), b.W(1); }},
-        {"a record cut short", [](Builder& b) { b.W(1), b.W(1), b.W(0), b.B(58); }},
+         [](OldLogicBuilder& b) { b.W(1), b.W(1), b.W(0), b.B(3), b.Counted("LS"), b.W(30000); }},
+        {"a table larger than the file", [](OldLogicBuilder& b) { b.W(4000), b.W(1); }},
+        {"a record cut short", [](OldLogicBuilder& b) { b.W(1), b.W(1), b.W(0), b.B(58); }},
         {"subcircuits nested too deep",
-         [](Builder& b) {
+         [](OldLogicBuilder& b) {
              for (int depth = 0; depth < 40; ++depth) {
                  b.W(1), b.W(1), b.W(0), b.B(14);
                  b.Common(0, 0, 0, 0);
@@ -478,7 +478,7 @@ TEST(OldLogicRecords, FilesTheReaderCannotFollowEndTheLoad) {
     };
     for (const Case& c : cases) {
         ScriptedUi ui;
-        Builder b;
+        OldLogicBuilder b;
         c.write(b);
         Archive in(b.Bytes());
         OldReadContext context;
@@ -491,7 +491,7 @@ TEST(OldLogicRecords, ATableOfMoreThan5000SlotsAsks) {
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         ScriptedUi ui;
         ui.Answer(answer);
-        Builder b;
+        OldLogicBuilder b;
         b.W(5001);
         b.W(0);
         for (int i = 0; i < 5001; ++i) b.W(-1);
@@ -505,7 +505,7 @@ TEST(OldLogicRecords, ATableOfMoreThan5000SlotsAsks) {
 }
 
 TEST(OldLogicRecords, ASubcircuitReadsItsOwnTableAndWires) {
-    Builder b;
+    OldLogicBuilder b;
     b.W(1), b.W(1), b.W(0), b.B(14);
     b.Common(1, 1, 1, 1);
     b.L(0), b.Counted("m"), b.Counted("c");

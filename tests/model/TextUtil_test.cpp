@@ -17,30 +17,30 @@ namespace {
 
 std::string Fixture(const char* name) { return std::string(Z9_FIXTURES_DIR) + "/model/" + name; }
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> list) {
+std::vector<uint8_t> ByteList(std::initializer_list<int> list) {
     std::vector<uint8_t> out;
     for (int b : list) out.push_back(static_cast<uint8_t>(b));
     return out;
 }
 
 TEST(CountedString, FromArchive) {
-    Archive ok(Bytes({3, 0, 'a', 'b', 'c', 0, 0}));
+    Archive ok(ByteList({3, 0, 'a', 'b', 'c', 0, 0}));
     EXPECT_EQ(ReadCountedString(ok), "abc");
     EXPECT_EQ(ReadCountedString(ok), "");
     EXPECT_TRUE(ok.AtEnd());
 
-    Archive negative(Bytes({0xFF, 0xFF, 'a'}));
+    Archive negative(ByteList({0xFF, 0xFF, 'a'}));
     EXPECT_THROW(ReadCountedString(negative), ArchiveError);
-    Archive past(Bytes({10, 0, 'a', 'b'}));
+    Archive past(ByteList({10, 0, 'a', 'b'}));
     EXPECT_THROW(ReadCountedString(past), ArchiveError);
-    Archive cut(Bytes({3}));
+    Archive cut(ByteList({3}));
     EXPECT_THROW(ReadCountedString(cut), ArchiveError);
 
     char field[4];
-    Archive fits(Bytes({3, 0, 'x', 'y', 'z'}));
+    Archive fits(ByteList({3, 0, 'x', 'y', 'z'}));
     EXPECT_EQ(ReadCountedStringInto(fits, field, sizeof field), 3u);
     EXPECT_STREQ(field, "xyz");
-    Archive tooLong(Bytes({4, 0, 'w', 'x', 'y', 'z'}));
+    Archive tooLong(ByteList({4, 0, 'w', 'x', 'y', 'z'}));
     EXPECT_THROW(ReadCountedStringInto(tooLong, field, sizeof field), ArchiveError);
 }
 

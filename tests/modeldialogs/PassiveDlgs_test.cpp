@@ -26,7 +26,7 @@ protected:
     DeviceCircuit circuit;
 };
 
-struct ToleranceCase {
+struct PassiveToleranceCase {
     const char* name;
     const char* value;
     const char* dev;
@@ -35,14 +35,14 @@ struct ToleranceCase {
 };
 
 TEST_F(PassiveDialogTest, AResistorToleranceRidesOnItsOwnModel) {
-    const ToleranceCase cases[] = {
+    const PassiveToleranceCase cases[] = {
         {"percent", "1k", "5%", "5%", false},
         {"absolute", "1k", "50", "5.000000%", false},
         {"zero nominal", "0", "10", "10", true},
         {"none", "1k", "", nullptr, false},
     };
     int n = 0;
-    for (const ToleranceCase& c : cases) {
+    for (const PassiveToleranceCase& c : cases) {
         SCOPED_TRACE(c.name);
         CResistorBehavior* r = Place<CResistorBehavior>("R" + std::to_string(++n), 4, "2k");
         const size_t messages = ui.Texts().size();

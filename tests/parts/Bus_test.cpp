@@ -15,7 +15,7 @@ std::unique_ptr<TBus> MakeBus(const std::vector<std::string>& pins) {
     return std::make_unique<TBus>(MakeSymbolNamed(pins), nullptr, nullptr);
 }
 
-std::vector<std::pair<int, int>> Items(const TBus& bus, int row) {
+std::vector<std::pair<int, int>> BusItems(const TBus& bus, int row) {
     std::vector<std::pair<int, int>> items;
     for (const auto& c : bus.GetTapList(row)) items.emplace_back(c->start, c->count);
     return items;
@@ -50,7 +50,7 @@ TEST(BusConnectionText, GrammarRoundTrips) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         EXPECT_EQ(bus->ParseConnectionText(0, k.text), k.ok);
-        EXPECT_EQ(Items(*bus, 0), k.items);
+        EXPECT_EQ(BusItems(*bus, 0), k.items);
         EXPECT_EQ(bus->GetConnectionText(0), k.readBack);
     }
 }

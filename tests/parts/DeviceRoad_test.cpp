@@ -13,7 +13,7 @@
 
 namespace {
 
-CPart* PlaceGate(CCktDoc& doc, const std::string& name) {
+CPart* PlaceRoadGate(CCktDoc& doc, const std::string& name) {
     auto part =
         MakePart(MakeSymbolNamed({"A", "B", "Y", "VCC"}), MakeModelNamed({"A", "B", "Y", "VCC"}));
     part->m_instanceName = name;
@@ -37,8 +37,8 @@ CPackagePin* MapEntry(const std::string& symbolPin, const std::string& group,
 
 // Two gates of one two-section device with a DIP14 package.
 void BuildDevice(CCktDoc& doc) {
-    CPart* a = PlaceGate(doc, "U1A");
-    CPart* b = PlaceGate(doc, "U1B");
+    CPart* a = PlaceRoadGate(doc, "U1A");
+    CPart* b = PlaceRoadGate(doc, "U1B");
     auto* device = new CPartPackage(*a, &doc);
     device->SetName("U1");
     device->m_packageName = "DIP14";

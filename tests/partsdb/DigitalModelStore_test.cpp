@@ -14,7 +14,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-const char* const kTables[] = {"SimModels", "DigitalModelPins", "[Model Properties]", "categories"};
+const char* const kModelTables[] = {"SimModels", "DigitalModelPins", "[Model Properties]",
+                                    "categories"};
 
 class DigitalModelStoreTest : public PartsDbTest {
 protected:
@@ -47,7 +48,7 @@ protected:
 
     std::vector<std::string> Counts() {
         std::vector<std::string> counts;
-        for (const char* t : kTables)
+        for (const char* t : kModelTables)
             counts.push_back(Texts(std::string("SELECT count(*) FROM ") + t)[0]);
         return counts;
     }
@@ -188,7 +189,7 @@ TEST_F(DigitalModelStoreTest, RestoreKeepsNamesOfPinsItUpdates) {
     EXPECT_EQ(model.GetModelPin(0)->GetKind(), 1);
 }
 
-struct ModeCase {
+struct ModelModeCase {
     const char* name;
     int mode;
     std::vector<MsgAnswer> answers;
@@ -200,10 +201,10 @@ struct ModeCase {
 };
 
 class DigitalStoreModes : public DigitalModelStoreTest,
-                          public ::testing::WithParamInterface<ModeCase> {};
+                          public ::testing::WithParamInterface<ModelModeCase> {};
 
 TEST_P(DigitalStoreModes, AnswersAndRows) {
-    const ModeCase& c = GetParam();
+    const ModelModeCase& c = GetParam();
     auto first = Gate("G");
     ASSERT_EQ(first->StoreModel(parts, kStoreModeNew), 1);
     auto second = Gate("G");
@@ -220,25 +221,28 @@ TEST_P(DigitalStoreModes, AnswersAndRows) {
     EXPECT_THAT(Texts("SELECT count(*) FROM SimModels"), ElementsAre(c.rows));
 }
 
-const char* const kReplace =
+const char* const kReplaceModel =
     "Model with requested name G already exists.  Would you like to replace the model?.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DigitalStoreModes,
     ::testing::Values(
-        ModeCase{"NewClashYesEdits", 2, {MsgAnswer::Yes}, 1, {kReplace}, "second", "1"},
-        ModeCase{"NewClashNoStoresNothing", 2, {MsgAnswer::No}, 0, {kReplace}, "exclusive or", "1"},
-        ModeCase{"MergeOverwriting", 7, {}, 1, {}, "second", "1"},
-        ModeCase{"MergeKeeping", 8, {}, 0, {}, "exclusive or", "1"},
-        ModeCase{"BadMode", 3, {}, 0, {"Invalid edit mode"}, "exclusive or", "1"},
-        ModeCase{"RenameWithSlashWarnsAndAsks",
-                 1,
-                 {MsgAnswer::Ok, MsgAnswer::Yes},
-                 1,
-                 {"/ in name", "Model name has changed.  Continue with save?"},
-                 "second",
-                 "1"}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+        ModelModeCase{"NewClashYesEdits", 2, {MsgAnswer::Yes}, 1, {kReplaceModel}, "second", "1"},
+        ModelModeCase{
+            "NewClashNoStoresNothing", 2, {MsgAnswer::No}, 0, {kReplaceModel}, "exclusive or", "1"},
+        ModelModeCase{"MergeOverwriting", 7, {}, 1, {}, "second", "1"},
+        ModelModeCase{"MergeKeeping", 8, {}, 0, {}, "exclusive or", "1"},
+        ModelModeCase{"BadMode", 3, {}, 0, {"Invalid edit mode"}, "exclusive or", "1"},
+        ModelModeCase{"RenameWithSlashWarnsAndAsks",
+                      1,
+                      {MsgAnswer::Ok, MsgAnswer::Yes},
+                      1,
+                      {"/ in name", "Model name has changed.  Continue with save?"},
+                      "second",
+                      "1"}),
+    [](const ::testing::TestParamInfo<ModelModeCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(DigitalModelStoreTest, MergePutsTheModelInTheDigitalCategory) {
     auto gate = Gate("G");

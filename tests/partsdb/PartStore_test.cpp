@@ -14,9 +14,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* const kTables[] = {"Parts",      "SimModels",   "Symbols",         "Sym_Pins",
-                               "Pins",       "[partPins]",  "[DevicePartMap]", "[AD Model Map]",
-                               "categories", "Manufacturer"};
+const char* const kPartTables[] = {"Parts",      "SimModels",   "Symbols",         "Sym_Pins",
+                                   "Pins",       "[partPins]",  "[DevicePartMap]", "[AD Model Map]",
+                                   "categories", "Manufacturer"};
 
 class PartStoreTest : public StoreRoadTest {
 protected:
@@ -42,7 +42,7 @@ protected:
 
     std::vector<std::string> Counts() {
         std::vector<std::string> counts;
-        for (const char* t : kTables)
+        for (const char* t : kPartTables)
             counts.push_back(Texts(std::string("SELECT count(*) FROM ") + t)[0]);
         return counts;
     }
@@ -105,7 +105,7 @@ TEST_F(PartStoreTest, ResistorWithProcessModelAndNewSymbolComesBackTheSame) {
     EXPECT_THAT(ui.Texts(), IsEmpty());
 }
 
-struct ModeCase {
+struct PartModeCase {
     const char* name;
     int mode;
     std::vector<MsgAnswer> answers;
@@ -115,10 +115,10 @@ struct ModeCase {
     std::vector<std::string> rows;
 };
 
-class PartStoreModes : public PartStoreTest, public ::testing::WithParamInterface<ModeCase> {};
+class PartStoreModes : public PartStoreTest, public ::testing::WithParamInterface<PartModeCase> {};
 
 TEST_P(PartStoreModes, AnswersRowsAndConflicts) {
-    const ModeCase& c = GetParam();
+    const PartModeCase& c = GetParam();
     auto first = Resistor("R'1");
     ASSERT_TRUE(first->StoreToDatabase(parts, 2));
     auto other = Resistor("R'2", "RES2");
@@ -138,7 +138,7 @@ TEST_P(PartStoreModes, AnswersRowsAndConflicts) {
     EXPECT_EQ(PartRows(), c.rows);
 }
 
-const char* const kReplace =
+const char* const kReplacePart =
     "Part with requested name R'1 already exists.  Would you like to replace the part?.";
 const std::vector<std::string> kUnchanged{"R'1||R|2001|1|1", "R'2||R|2001|1|1"};
 const std::vector<std::string> kChanged{"R'1|changed|R|2001|1|1", "R'2||R|2001|1|1"};
@@ -146,47 +146,49 @@ const std::vector<std::string> kChanged{"R'1|changed|R|2001|1|1", "R'2||R|2001|1
 INSTANTIATE_TEST_SUITE_P(
     Table, PartStoreModes,
     ::testing::Values(
-        ModeCase{"AddExistingYes", 2, {MsgAnswer::Yes}, true, {kReplace}, {}, kChanged},
-        ModeCase{"AddExistingNo", 2, {MsgAnswer::No}, false, {kReplace}, {}, kUnchanged},
-        ModeCase{"Edit", 1, {}, true, {}, {}, kChanged},
-        ModeCase{"AddOrUpdate", 5, {}, true, {}, {}, kChanged},
-        ModeCase{"MergeOverwriting",
-                 7,
-                 {},
-                 true,
-                 {},
-                 {"part conflict: R'1 (part was modified anyway)"},
-                 kChanged},
-        ModeCase{"MergeKeeping",
-                 8,
-                 {},
-                 false,
-                 {},
-                 {"part conflict: R'1 (part was not modified)"},
-                 kUnchanged},
-        ModeCase{"BadMode", 3, {}, false, {"Bad edit mode..."}, {}, kUnchanged},
-        ModeCase{"RenameOntoTaken",
-                 1,
-                 {},
-                 false,
-                 {"Part with new name already exists.  Can't continue with save"},
-                 {},
-                 kUnchanged},
-        ModeCase{"RenameToFreeNameNo",
-                 1,
-                 {MsgAnswer::No},
-                 false,
-                 {"Part name has changed.  Continue with save?"},
-                 {},
-                 kUnchanged},
-        ModeCase{"RenameToFreeNameYes",
-                 1,
-                 {MsgAnswer::Yes},
-                 true,
-                 {"Part name has changed.  Continue with save?"},
-                 {},
-                 {"R'3|changed|R|2001|0|1", "R'2||R|2001|1|1"}}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+        PartModeCase{"AddExistingYes", 2, {MsgAnswer::Yes}, true, {kReplacePart}, {}, kChanged},
+        PartModeCase{"AddExistingNo", 2, {MsgAnswer::No}, false, {kReplacePart}, {}, kUnchanged},
+        PartModeCase{"Edit", 1, {}, true, {}, {}, kChanged},
+        PartModeCase{"AddOrUpdate", 5, {}, true, {}, {}, kChanged},
+        PartModeCase{"MergeOverwriting",
+                     7,
+                     {},
+                     true,
+                     {},
+                     {"part conflict: R'1 (part was modified anyway)"},
+                     kChanged},
+        PartModeCase{"MergeKeeping",
+                     8,
+                     {},
+                     false,
+                     {},
+                     {"part conflict: R'1 (part was not modified)"},
+                     kUnchanged},
+        PartModeCase{"BadMode", 3, {}, false, {"Bad edit mode..."}, {}, kUnchanged},
+        PartModeCase{"RenameOntoTaken",
+                     1,
+                     {},
+                     false,
+                     {"Part with new name already exists.  Can't continue with save"},
+                     {},
+                     kUnchanged},
+        PartModeCase{"RenameToFreeNameNo",
+                     1,
+                     {MsgAnswer::No},
+                     false,
+                     {"Part name has changed.  Continue with save?"},
+                     {},
+                     kUnchanged},
+        PartModeCase{"RenameToFreeNameYes",
+                     1,
+                     {MsgAnswer::Yes},
+                     true,
+                     {"Part name has changed.  Continue with save?"},
+                     {},
+                     {"R'3|changed|R|2001|0|1", "R'2||R|2001|1|1"}}),
+    [](const ::testing::TestParamInfo<PartModeCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(PartStoreTest, RefusalsWriteNothing) {
     const auto before = Counts();

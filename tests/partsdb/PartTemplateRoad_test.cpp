@@ -39,9 +39,9 @@ std::vector<std::string> MiniPins(CPart& part) {
     return out;
 }
 
-struct Held {
-    explicit Held(CPartTemplate* t) : t(t) {}
-    ~Held() {
+struct RoadHeld {
+    explicit RoadHeld(CPartTemplate* t) : t(t) {}
+    ~RoadHeld() {
         if (t != nullptr) t->Release();
     }
     CPartTemplate* operator->() const { return t; }
@@ -52,7 +52,7 @@ class PartTemplateRoad : public PartTemplateDbTest {};
 
 TEST_F(PartTemplateRoad, GateDeviceIsRestoredWhole) {
     const int32_t id = StoreGateDevice();
-    Held t(RestorePartTemplateByName(parts, "74x86"));
+    RoadHeld t(RestorePartTemplateByName(parts, "74x86"));
     ASSERT_NE(t.t, nullptr);
     EXPECT_THAT(ui.Texts(), IsEmpty());
     EXPECT_EQ(t->GetDatabaseID(), id);
@@ -93,7 +93,7 @@ TEST_F(PartTemplateRoad, MixedAndDigitalCircuitsGetTheirDomainsModelAndSurviveSa
     CPart* analogPart = nullptr;
     CPart* digitalPart = nullptr;
     for (auto [doc, made] : {std::pair{&mixed, &analogPart}, std::pair{&digital, &digitalPart}}) {
-        Held t(RestorePartTemplateByName(parts, "74X86"));
+        RoadHeld t(RestorePartTemplateByName(parts, "74X86"));
         ASSERT_NE(t.t, nullptr);
         ASSERT_TRUE(t->CheckPinConsistency());
         CPart* part = t->CreatePart(doc);

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using TextList = std::vector<std::string>;
+using TextRows = std::vector<std::string>;
 
 constexpr const char* kReadOnly = "Database opened in read-only mode";
 constexpr const char* kStartUpFailed =
@@ -98,7 +98,7 @@ TEST_F(PartsDatabaseTest, StartUpChooserOpensTheChosenFileStoresItAndRebuildsThe
     parts.SetRebuildTreesHook([&] { ++rebuilt; });
     ui.AnswerFile(chosen);
     EXPECT_TRUE(parts.OpenAtStartUp());
-    EXPECT_EQ(ui.Texts(), TextList{});
+    EXPECT_EQ(ui.Texts(), TextRows{});
     EXPECT_EQ(StoredPath(), chosen);
     EXPECT_EQ(rebuilt, 1);
 }
@@ -142,7 +142,7 @@ TEST_F(PartsDatabaseTest, ChoosingAFileThatIsNoDatabaseKeepsThePreviousOneAttach
 
     ui.AnswerFile(text).Answer(MsgAnswer::Ok).Answer(MsgAnswer::Ok);
     parts.OnSelectDatabase();
-    const TextList texts = ui.Texts();
+    const TextRows texts = ui.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_THAT(texts[0], HasSubstr(text));  // the database error names the file
     EXPECT_THAT(texts[0], HasSubstr("   ("));

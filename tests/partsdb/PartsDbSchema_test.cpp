@@ -23,7 +23,7 @@ struct TableColumns {
 };
 
 // Every table of a current database with its number of columns.
-const TableColumns kTables[] = {
+const TableColumns kSchemaTables[] = {
     {"Parts", 20},
     {"SimModels", 14},
     {"PrimSimModels", 5},
@@ -72,7 +72,7 @@ TEST_F(PartsDbSchemaTest, CreatedDatabaseHasEveryTableWithItsColumnCount) {
     OpenParts(MakeDatabase());
     Database& db = *parts.GetDatabase();
     std::vector<std::string> expected;
-    for (const TableColumns& t : kTables) {
+    for (const TableColumns& t : kSchemaTables) {
         SCOPED_TRACE(t.table);
         expected.emplace_back(t.table);
         EXPECT_EQ(static_cast<int>(TableDef::ListFields(db, t.table).size()), t.columns);
@@ -271,7 +271,7 @@ TEST_F(PartsDbSchemaTest, StarterDatabaseOpensWithoutQuestionsAndHoldsTheCategor
     EXPECT_EQ(parts.GetCategoryTree()->GetRoot()->GetId(), 1);
     EXPECT_NE(parts.GetCategoryTree()->FindByName("Analog"), nullptr);
     EXPECT_NE(parts.GetCategoryTree()->FindByName("Digital"), nullptr);
-    EXPECT_EQ(Layout().size(), std::size(kTables));
+    EXPECT_EQ(Layout().size(), std::size(kSchemaTables));
 }
 
 }  // namespace

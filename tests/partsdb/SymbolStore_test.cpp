@@ -21,8 +21,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* const kTables[] = {"Symbols",    "Sym_Pins",     "[Text Blocks]",   "Polygon",
-                               "PolyPoints", "GraphicGroup", "[GraphicObjects]"};
+const char* const kSymbolTables[] = {"Symbols",    "Sym_Pins",     "[Text Blocks]",   "Polygon",
+                                     "PolyPoints", "GraphicGroup", "[GraphicObjects]"};
 
 // The SVG elements as "name attr=value ... text" lines. The database keeps
 // no drawing order across its tables, so the pictures are compared as sets
@@ -84,7 +84,7 @@ protected:
     }
     std::vector<std::string> Counts() {
         std::vector<std::string> counts;
-        for (const char* t : kTables) counts.push_back(Count(t));
+        for (const char* t : kSymbolTables) counts.push_back(Count(t));
         return counts;
     }
     std::vector<std::string> SymbolNames() {
@@ -192,7 +192,7 @@ TEST_F(SymbolStoreTest, RefusalsTouchNothing) {
 
 // ---- store modes ------------------------------------------------------------------
 
-struct ModeCase {
+struct SymbolModeCase {
     const char* what;
     int mode;
     bool taken;      // a symbol "G" is in the database
@@ -204,10 +204,11 @@ struct ModeCase {
     std::string description;         // of the row named `as` (or "G")
 };
 
-class SymbolStoreModes : public SymbolStoreTest, public ::testing::WithParamInterface<ModeCase> {};
+class SymbolStoreModes : public SymbolStoreTest,
+                         public ::testing::WithParamInterface<SymbolModeCase> {};
 
 TEST_P(SymbolStoreModes, AnswersAndRows) {
-    const ModeCase& c = GetParam();
+    const SymbolModeCase& c = GetParam();
     int32_t takenId = -1;
     if (c.taken) {
         auto old = Gate("G");
@@ -246,47 +247,48 @@ const std::string kReplaceQuestion =
 INSTANTIATE_TEST_SUITE_P(
     Modes, SymbolStoreModes,
     ::testing::Values(
-        ModeCase{"new", 2, false, "G", {}, true, {}, {"G"}, ""},
-        ModeCase{"newReplaceYes",
-                 2,
-                 true,
-                 "G",
-                 {MsgAnswer::Yes},
-                 true,
-                 {kReplaceQuestion},
-                 {"G"},
-                 "kept"},
-        ModeCase{"newReplaceNo", 2, true, "G", {MsgAnswer::No}, false, {kReplaceQuestion}, {"G"}},
-        ModeCase{"overwriteTaken", 7, true, "G", {}, true, {}, {"G"}, "kept"},
-        ModeCase{"overwriteFree", 7, false, "G", {}, true, {}, {"G"}, ""},
-        ModeCase{"ifAbsentTaken", 8, true, "G", {}, false, {}, {"G"}},
-        ModeCase{"ifAbsentFree", 8, false, "G", {}, true, {}, {"G"}, ""},
-        ModeCase{"replaceMissing",
-                 1,
-                 false,
-                 "G",
-                 {},
-                 false,
-                 {"Symbol not found for editing database."},
-                 {}},
-        ModeCase{"replaceSame", 1, true, "G", {}, true, {}, {"G"}, "kept"},
-        ModeCase{"replaceRenameYes",
-                 1,
-                 true,
-                 "H'2",
-                 {MsgAnswer::Yes},
-                 true,
-                 {"Symbol name has changed.  Continue with changes?"},
-                 {"H'2"},
-                 "kept"},
-        ModeCase{"replaceRenameNo",
-                 1,
-                 true,
-                 "H'2",
-                 {MsgAnswer::No},
-                 false,
-                 {"Symbol name has changed.  Continue with changes?"},
-                 {"G"}}),
+        SymbolModeCase{"new", 2, false, "G", {}, true, {}, {"G"}, ""},
+        SymbolModeCase{"newReplaceYes",
+                       2,
+                       true,
+                       "G",
+                       {MsgAnswer::Yes},
+                       true,
+                       {kReplaceQuestion},
+                       {"G"},
+                       "kept"},
+        SymbolModeCase{
+            "newReplaceNo", 2, true, "G", {MsgAnswer::No}, false, {kReplaceQuestion}, {"G"}},
+        SymbolModeCase{"overwriteTaken", 7, true, "G", {}, true, {}, {"G"}, "kept"},
+        SymbolModeCase{"overwriteFree", 7, false, "G", {}, true, {}, {"G"}, ""},
+        SymbolModeCase{"ifAbsentTaken", 8, true, "G", {}, false, {}, {"G"}},
+        SymbolModeCase{"ifAbsentFree", 8, false, "G", {}, true, {}, {"G"}, ""},
+        SymbolModeCase{"replaceMissing",
+                       1,
+                       false,
+                       "G",
+                       {},
+                       false,
+                       {"Symbol not found for editing database."},
+                       {}},
+        SymbolModeCase{"replaceSame", 1, true, "G", {}, true, {}, {"G"}, "kept"},
+        SymbolModeCase{"replaceRenameYes",
+                       1,
+                       true,
+                       "H'2",
+                       {MsgAnswer::Yes},
+                       true,
+                       {"Symbol name has changed.  Continue with changes?"},
+                       {"H'2"},
+                       "kept"},
+        SymbolModeCase{"replaceRenameNo",
+                       1,
+                       true,
+                       "H'2",
+                       {MsgAnswer::No},
+                       false,
+                       {"Symbol name has changed.  Continue with changes?"},
+                       {"G"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SymbolStoreTest, RenameOntoAnotherSymbolRevertsTheName) {
@@ -347,7 +349,7 @@ TEST_F(SymbolStoreTest, FailingInsertLeavesNoRows) {
     ASSERT_TRUE(Gate("G")->StoreInDatabase(parts, CSymbol::kStoreNew));
     // The Nth insert of each table fails in turn, for a new symbol and for
     // one replacing "G".
-    for (const char* table : kTables) {
+    for (const char* table : kSymbolTables) {
         for (int mode : {CSymbol::kStoreNew, CSymbol::kStoreOverwrite}) {
             const auto before = Counts();
             const std::string bare = std::string(table) == "[Text Blocks]"      ? "Text Blocks"

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double U = kUndefined;
+constexpr double kPhasePi = std::numbers::pi;
+constexpr double kU = kUndefined;
 const std::string kZeroStepAt0 =
     "Derivative is infinite at 0 point.  Setting derivative to 0, but it's really undefined.";
 const std::string kZeroStepInside =
@@ -46,14 +46,14 @@ TEST(PhaseFunctions, PhaseAndUnwrapping) {
         {"a wrap gains a turn",
          Code::Phase,
          {ComplexVec({{1, 0}, {-1, 0.0001}, {-1, -0.0001}})},
-         {{0, 0}, {kPi - 0.0001, 0}, {kPi + 0.0001, 0}},
+         {{0, 0}, {kPhasePi - 0.0001, 0}, {kPhasePi + 0.0001, 0}},
          nullptr,
          {},
          1e-8},
         {"the imaginary axis",
          Code::Phase,
          {ComplexVec({{0, 1}, {0, -1}, {0, 0}})},
-         {{kPi / 2, 0}, {-kPi / 2, 0}, {0, 0}}},
+         {{kPhasePi / 2, 0}, {-kPhasePi / 2, 0}, {0, 0}}},
         {"rising turn after turn", Code::Phase, {vec(rising)}, risingPhases, nullptr, {}, 1e-9},
         {"falling turn after turn", Code::Phase, {vec(falling)}, fallingPhases, nullptr, {}, 1e-9},
         {"degrees of the scalar -1", Code::PhaseDeg, {RealScalar(-1)}, {{180, 0}}},
@@ -61,7 +61,7 @@ TEST(PhaseFunctions, PhaseAndUnwrapping) {
         {"two vectors as parts",
          Code::Phase,
          {RealVec({1, 0, -1}), RealVec({1, 1})},
-         {{kPi / 4, 0}, {kPi / 2, 0}}},
+         {{kPhasePi / 4, 0}, {kPhasePi / 2, 0}}},
         {"vector and scalar as parts",
          Code::PhaseDeg,
          {RealVec({1, 0}), RealScalar(-1)},
@@ -79,7 +79,7 @@ TEST(PhaseFunctions, PhaseAndUnwrapping) {
         Ref<CVirtualData> arg;
         Complex expected;
     };
-    const PointCase points[] = {{Code::Phase, ComplexVec({{0, 1}}), {kPi / 2, 0}},
+    const PointCase points[] = {{Code::Phase, ComplexVec({{0, 1}}), {kPhasePi / 2, 0}},
                                 {Code::PhaseDeg, ComplexVec({{0, -1}}), {-90, 0}},
                                 {Code::PhaseDeg, RealVec({-1}), {180, 0}}};
     for (const PointCase& p : points)
@@ -91,8 +91,8 @@ TEST(PhaseFunctions, UnwrapOfRawNeighboursOnly) {
     // The jump test compares raw values; the turn count comes from the
     // previous unwrapped value.
     std::vector<double> phases = {3.0, -3.0, 3.1, -3.1};
-    UnwrapPhases(phases.data(), 4, kPi);
-    const std::vector<double> expected = {3.0, -3.0 + 2 * kPi, 3.1, -3.1 + 2 * kPi};
+    UnwrapPhases(phases.data(), 4, kPhasePi);
+    const std::vector<double> expected = {3.0, -3.0 + 2 * kPhasePi, 3.1, -3.1 + 2 * kPhasePi};
     for (size_t i = 0; i < phases.size(); ++i) EXPECT_NEAR(phases[i], expected[i], 1e-12);
     std::vector<double> degrees = {170, -170, -100};
     UnwrapPhases(degrees.data(), 3, 180.0);
@@ -148,7 +148,7 @@ TEST(PhaseFunctions, AlongTheIndexVector) {
         {"rms over a zero span",
          Code::RMS,
          {RealVec({3, 3, 3}), RealVec({5, 5, 6})},
-         {{0, 0}, {U, U}, {3, 0}}},
+         {{0, 0}, {kU, kU}, {3, 0}}},
     });
 }
 
@@ -161,7 +161,7 @@ TEST(PhaseFunctions, MeanHasNoCodeAndOnlyWholeData) {
         {RealVec({2, 2, 2}), RealVec({0, 1, 2}), {{0, 0}, {1, 0}, {2, 0}}},
         {RealVec({5}), RealVec({0}), {{5, 0}}},
         {ComplexVec({{0, 4}, {2, 0}}), RealVec({1, 3}), {{0, 0}, {1, 2}}},
-        {RealVec({2, 2}), RealVec({1, 1}), {{0, 0}, {U, U}}},
+        {RealVec({2, 2}), RealVec({1, 1}), {{0, 0}, {kU, kU}}},
     };
     for (const Case& c : cases) {
         Ref<CFunction> mean(new CMean);
@@ -185,7 +185,7 @@ TEST(PhaseFunctions, GroupDelayAcrossPhaseWraps) {
     auto* f = new CRealVector(101);
     for (int i = 0; i <= 100; ++i) {
         const double freq = 10.0 * i;
-        const Complex value = std::exp(Complex(0, -2 * kPi * freq * tau));
+        const Complex value = std::exp(Complex(0, -2 * kPhasePi * freq * tau));
         h->SetAt(i, value.real(), value.imag());
         f->SetRealAt(i, freq);
     }
@@ -247,7 +247,7 @@ TEST(PhaseFunctions, PointEvaluationWithThePreviousPoint) {
          {0, 0},
          {kZeroStepAtPoint}},
         {"rms from a fresh function", Code::RMS, RealVec({0, 4}), RealVec({0, 1}), 1, {4, 0}, {}},
-        {"rms of a zero step", Code::RMS, RealVec({0, 4}), RealVec({1, 1}), 1, {U, U}, {}},
+        {"rms of a zero step", Code::RMS, RealVec({0, 4}), RealVec({1, 1}), 1, {kU, kU}, {}},
         {"rms of a complex point",
          Code::RMS,
          ComplexVec({{0, 0}, {0, 2}}),

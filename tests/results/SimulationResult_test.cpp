@@ -21,7 +21,7 @@
 
 namespace {
 
-Ref<CSimulationResult> MakeResult(int32_t kind, int16_t run = 0) {
+Ref<CSimulationResult> MakeKindResult(int32_t kind, int16_t run = 0) {
     return Ref<CSimulationResult>(new CSimulationResult(kind, nullptr, run, nullptr, nullptr));
 }
 
@@ -45,12 +45,12 @@ TEST(CSimulationResult, TitlesAndAxisNames) {
         {40, 0, "-0", ""},
     };
     for (const Case& c : cases) {
-        Ref<CSimulationResult> r = MakeResult(c.kind, c.run);
+        Ref<CSimulationResult> r = MakeKindResult(c.kind, c.run);
         EXPECT_EQ(r->GetTitle(), c.title) << c.kind;
         EXPECT_EQ(r->GetIndexAxisTitle(), c.axis) << c.kind;
     }
-    EXPECT_EQ(MakeResult(3)->GetIndexName(0), "TIME");
-    EXPECT_EQ(MakeResult(0)->GetIndexName(0), "unused");
+    EXPECT_EQ(MakeKindResult(3)->GetIndexName(0), "TIME");
+    EXPECT_EQ(MakeKindResult(0)->GetIndexName(0), "unused");
 }
 
 TEST(CSimulationResult, MakeSignalName) {
@@ -79,9 +79,9 @@ TEST(CSimulationResult, MakeSignalName) {
         {29, "3", 0, "3"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MakeResult(c.kind)->MakeSignalName(c.engine, c.run), c.name) << c.engine;
+        EXPECT_EQ(MakeKindResult(c.kind)->MakeSignalName(c.engine, c.run), c.name) << c.engine;
     MonteCarloMeasureTableActive = true;
-    EXPECT_EQ(MakeResult(3)->MakeSignalName("3", 2), "3");
+    EXPECT_EQ(MakeKindResult(3)->MakeSignalName("3", 2), "3");
     MonteCarloMeasureTableActive = false;
 }
 
@@ -96,7 +96,7 @@ TEST(CSimulationResult, RunMembersAndSplitting) {
     EXPECT_EQ(argument, "");
     EXPECT_EQ(word, "");
 
-    Ref<CSimulationResult> r = MakeResult(3);
+    Ref<CSimulationResult> r = MakeKindResult(3);
     TSignal* base = r->FindOrAddSignalForRun("v(out)", "v(out)", 1, 0, 0);
     base->SetShown(1);
     TSignal* second = r->FindOrAddSignalForRun("v(out)", "v(out)[2]", 1, 0, 2);
@@ -112,7 +112,7 @@ TEST(CSimulationResult, RunMembersAndSplitting) {
 }
 
 TEST(CSimulationResult, IndexValuesAndUnused) {
-    Ref<CSimulationResult> r = MakeResult(3);
+    Ref<CSimulationResult> r = MakeKindResult(3);
     r->SetIndexSignalValue("UNUSED", 1.0, 0);
     EXPECT_EQ(r->GetSignalCount(), 0);
     r->SetIndexSignalValue("time", 0.5, 0);
@@ -127,7 +127,7 @@ TEST(CSimulationResult, IndexValuesAndUnused) {
 }
 
 TEST(CSimulationResult, ColoursWithAllSixteenTaken) {
-    Ref<CSimulationResult> r = MakeResult(3);
+    Ref<CSimulationResult> r = MakeKindResult(3);
     std::vector<TSignal*> shown;
     for (int i = 0; i < 16; ++i) {
         TSignal* s = r->CreateSignal(nullptr, "s" + std::to_string(i), "s", 1, 0, 1, nullptr);
@@ -147,7 +147,7 @@ TEST(CSimulationResult, ColoursWithAllSixteenTaken) {
 }
 
 TEST(CSimulationResult, ActivePlotFollowsRemovals) {
-    Ref<CSimulationResult> r = MakeResult(3);
+    Ref<CSimulationResult> r = MakeKindResult(3);
     for (const char* n : {"a", "b", "c"}) r->CreateSignal(nullptr, n, n, 1, 0, 1, nullptr);
     r->m_activePlot = 2;
     r->RemoveSignal(0);
@@ -160,7 +160,7 @@ TEST(CSimulationResult, ActivePlotFollowsRemovals) {
 
 TEST(CSimulationResult, DerivedSignalsAreFoundByShortNamesAndNeverMadeTwice) {
     ScriptedUi ui;
-    Ref<CSimulationResult> r = MakeResult(2);
+    Ref<CSimulationResult> r = MakeKindResult(2);
     TSignal* probe = r->CreateSignal(nullptr, "v(out)", "v(out)", 1, 1, 1, nullptr);
     TSignal* magnitude = nullptr;
     TSignal* phase = nullptr;
@@ -183,7 +183,7 @@ TEST(CSimulationResult, DerivedSignalsAreFoundByShortNamesAndNeverMadeTwice) {
 }
 
 TEST(CSimulationResult, TableColumnsAreNotDuplicated) {
-    Ref<CSimulationResult> r = MakeResult(3);
+    Ref<CSimulationResult> r = MakeKindResult(3);
     std::string column = "Mean";
     TSignal* s = r->GetOrAddTableSignal(column, 0);
     // The caller's text is upper-cased only by a search among signals.
@@ -198,7 +198,7 @@ TEST(CSimulationResult, TableColumnsAreNotDuplicated) {
 
 TEST(CSimulationResult, IndexNamesOfCalculations) {
     ScriptedUi ui;
-    Ref<CSimulationResult> r = MakeResult(2);
+    Ref<CSimulationResult> r = MakeKindResult(2);
     for (int32_t i = 0; i < 3; ++i) {
         r->SetIndexSignalValue("frequency", 10.0 * (i + 1), i);
         r->SetComplexSignalValue("v(out)", i, 1.0, i, 0);

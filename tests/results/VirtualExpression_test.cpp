@@ -249,7 +249,7 @@ TEST(CConstantArg, EachEvaluationMakesAFreshScalar) {
 // ---- records ------------------------------------------------------------------
 
 template <class T>
-std::vector<uint8_t> Store(const T& object) {
+std::vector<uint8_t> StoreExpression(const T& object) {
     Archive out;
     out.WriteObject(&object);
     return out.Bytes();
@@ -270,7 +270,7 @@ TEST(ExpressionRecords, ConstantBeforeAndAfterItsImaginaryPart) {
     };
     for (const Case& k : cases) {
         FileVersionScope version(k.version, k.version);
-        EXPECT_EQ(Store(c), k.bytes.Bytes()) << k.version;
+        EXPECT_EQ(StoreExpression(c), k.bytes.Bytes()) << k.version;
         Archive in(k.bytes.Bytes());
         Ref<CVirtualExpression> back(in.ReadObjectAs<CVirtualExpression>());
         EXPECT_TRUE(in.AtEnd());
@@ -294,12 +294,12 @@ TEST(ExpressionRecords, FunctionNodeWithTwoArguments) {
         new CSimulationVector(static_cast<CElementInList*>(nullptr), "v(1)", "v1", 1));
     Ref<CFunctionalExpression> sum =
         Node(Code::Add, {v, Ref<CVirtualExpression>(new CConstantArg(2, 0))});
-    EXPECT_EQ(Store(*sum), TwoArgumentSum().Bytes());
+    EXPECT_EQ(StoreExpression(*sum), TwoArgumentSum().Bytes());
     Archive in(TwoArgumentSum().Bytes());
     Ref<CVirtualExpression> back(in.ReadObjectAs<CVirtualExpression>());
     EXPECT_TRUE(in.AtEnd());
     EXPECT_EQ(back->GetName(), "Sum(v(1), 2.000e+00 + j0.000e+00)");
-    EXPECT_EQ(Store(*back), TwoArgumentSum().Bytes());
+    EXPECT_EQ(StoreExpression(*back), TwoArgumentSum().Bytes());
     auto* node = static_cast<CFunctionalExpression*>(back.Get());
     EXPECT_EQ(node->GetArgCount(), 2);
     EXPECT_EQ(node->GetArgument(0)->GetRefCount(), 1);
@@ -362,7 +362,7 @@ TEST(ExpressionRoad, StoredDecibelOfAQuotientIsReadBackAndEvaluated) {
     }
     Ref<CFunctionalExpression> quotient = Node(Code::Divide, {out, in});
     Ref<CFunctionalExpression> db = Node(Code::Decibel, {Ref<CVirtualExpression>(quotient.Get())});
-    const std::vector<uint8_t> bytes = Store(*db);
+    const std::vector<uint8_t> bytes = StoreExpression(*db);
 
     Archive archive(bytes);
     Ref<CVirtualExpression> tree(archive.ReadObjectAs<CVirtualExpression>());

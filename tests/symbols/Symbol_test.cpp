@@ -452,7 +452,7 @@ std::vector<int32_t> Figure(const TGraphicObject& g) {
     return f;
 }
 
-std::vector<std::vector<int32_t>> Figures(const CSymbol& symbol) {
+std::vector<std::vector<int32_t>> SymbolFigures(const CSymbol& symbol) {
     std::vector<std::vector<int32_t>> all;
     for (size_t i = 0; i < symbol.GetDrawingListSize(); ++i) {
         all.push_back(Figure(*symbol.GetDrawingEntry(i)));
@@ -462,15 +462,15 @@ std::vector<std::vector<int32_t>> Figures(const CSymbol& symbol) {
 
 TEST(SymbolTransforms, FourQuarterTurnsAreTheIdentity) {
     auto symbol = SampleSymbol();
-    const auto before = Figures(*symbol);
+    const auto before = SymbolFigures(*symbol);
     for (int turn = 1; turn <= 4; ++turn) {
         symbol->RotateQuarterTurns(64, 48, 1);
         EXPECT_EQ(symbol->GetRotation(), turn % 4 * 900);
         if (turn < 4) {
-            EXPECT_NE(Figures(*symbol), before);
+            EXPECT_NE(SymbolFigures(*symbol), before);
         }
     }
-    EXPECT_EQ(Figures(*symbol), before);
+    EXPECT_EQ(SymbolFigures(*symbol), before);
     // Each graphic's own quarter turns: the rectangle kinds count them.
     EXPECT_EQ(symbol->GetDrawingEntry(0)->GetRotation(), 3600);
     EXPECT_EQ(symbol->GetDrawingEntry(1)->GetRotation(), 0);

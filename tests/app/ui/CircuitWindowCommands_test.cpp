@@ -130,7 +130,7 @@ TEST_F(CircuitWindowCommands, ResetShowsTheValuesTheRunLeft) {
         widget->parentWidget()->showMaximized();
         PumpUntil([] { return false; }, 100);
         frame->RunCommand(ID_FIT_CIRCUIT_IN_VIEW);
-        Screenshot(*frame, "reset-state-display");
+        ScreenshotWindow(*frame, "reset-state-display");
     }
 
     // A circuit showing no state is left as it is.
@@ -236,7 +236,7 @@ TEST_F(CircuitWindowCommands, TheTimeFieldFollowsEveryStepOfTheActiveCircuit) {
     if (std::getenv("Z9_SCREENSHOT_DIR") != nullptr) {
         counterWindow->showMaximized();
         frame->RunCommand(ID_FIT_CIRCUIT_IN_VIEW);
-        Screenshot(*frame, "digital-run-status");
+        ScreenshotWindow(*frame, "digital-run-status");
     }
     doc.OnDigitalStop();
     EXPECT_EQ(fields(), shows("Idle"));
@@ -325,7 +325,7 @@ TEST_F(CircuitWindowCommands, ReportsShowInCaptionedWindowsOfTheProject) {
     const double perTwip = log->logicalDpiX() / 1440.0;
     const int twips[] = {1500, 3500, 5000, 6500};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(tabs[i].position, twips[i] * perTwip, 0.01) << i;
-    Screenshot(*frame, "bill-of-materials");
+    ScreenshotWindow(*frame, "bill-of-materials");
 
     for (int pass = 0; pass < 2; ++pass) {
         activateCircuit();

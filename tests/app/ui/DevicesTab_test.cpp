@@ -26,7 +26,7 @@
 
 namespace {
 
-void DoubleClick(QWidget* widget, QPoint at) {
+void DoubleClickAt(QWidget* widget, QPoint at) {
     const QPointF local(at), global(widget->mapToGlobal(at));
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
@@ -106,7 +106,7 @@ TEST_F(DevicesTabTest, ExpandingACategoryAndDoubleClickingAPartHandsItToTheSchem
     ASSERT_TRUE(tree->viewport()->rect().contains(at.center()))
         << at.x() << "," << at.y() << " " << at.width() << " in " << tree->viewport()->width()
         << "x" << tree->viewport()->height() << " visible " << tree->isVisible();
-    DoubleClick(tree->viewport(), at.center());
+    DoubleClickAt(tree->viewport(), at.center());
     EXPECT_EQ(host.m_pendingPartName, "74X86");
     EXPECT_EQ(host.m_dropTargetView, &view);
     EXPECT_EQ(doc.editorState, 9);

@@ -524,7 +524,7 @@ TEST_F(ExampleCircuits, EachIsDrawnRunAndSaved) {
             CommandAction(*frame, ID_SCALE_ALL_TO_FIT_SIZE)->trigger();
             PumpUntil([] { return false; }, 300);
             EXPECT_GE(timing->View().GetGraphDoc()->m_traceEndTime, 19000);
-            Screenshot(*frame, "counter-road");
+            ScreenshotWindow(*frame, "counter-road");
         }
         const std::string path =
             writeTo != nullptr ? std::string(writeTo) + "/" + example.file : work.Path(example.file);

@@ -132,7 +132,7 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     schematic->horizontalScrollBar()->setValue(schematic->horizontalScrollBar()->minimum());
     schematic->verticalScrollBar()->setValue(schematic->verticalScrollBar()->minimum());
     PumpUntil([] { return false; }, 300);
-    Screenshot(frame, "first-road");
+    ScreenshotWindow(frame, "first-road");
 
     const std::string deck = doc.BuildEngineDeck(0, 0);
     ASSERT_NE(deck.find("PULSE"), std::string::npos) << deck;

@@ -144,7 +144,7 @@ inline std::string DescribeWindows(CMainFrame& frame) {
 
 // A picture of the screen for a person to look at, under xvfb-run with
 // Z9_SCREENSHOT_DIR set.
-inline void Screenshot(QWidget& window, const std::string& name) {
+inline void ScreenshotWindow(QWidget& window, const std::string& name) {
     const char* folder = std::getenv("Z9_SCREENSHOT_DIR");
     if (folder == nullptr) return;
     window.show();

@@ -39,7 +39,7 @@ DialogResult RunAsUser(Data& data, std::function<void(QDialog&)> user) {
     return RunDialog(data);
 }
 
-void Type(QDialog& dialog, const char* edit, const std::string& text) {
+void TypeInDialog(QDialog& dialog, const char* edit, const std::string& text) {
     auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(edit));
     ASSERT_NE(field, nullptr) << edit;
     field->setText(QString::fromLatin1(text.c_str()));
@@ -50,7 +50,7 @@ QString Shown(QDialog& dialog, const char* edit) {
     return field ? field->text() : QStringLiteral("<none>");
 }
 
-void PressOk(QDialog& dialog) {
+void PressSmallOk(QDialog& dialog) {
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
 
@@ -95,10 +95,10 @@ TEST_F(SmallDialogsTest, LimitedTextsAreCheckedOnOk) {
         const DialogResult answer = run([&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle().toStdString(), form.caption);
             EXPECT_EQ(Shown(dialog, edit).size(), qsizetype(form.limit + 1));
-            PressOk(dialog);
+            PressSmallOk(dialog);
             EXPECT_TRUE(dialog.isVisible()) << "a text past the limit closed the dialog";
-            Type(dialog, edit, fits);
-            PressOk(dialog);
+            TypeInDialog(dialog, edit, fits);
+            PressSmallOk(dialog);
         });
         EXPECT_EQ(answer, DialogResult::Ok);
         EXPECT_EQ(ui.Texts(),
@@ -119,9 +119,9 @@ TEST_F(SmallDialogsTest, ModelNamePrompts) {
                       EXPECT_TRUE(old->isReadOnly());
                       EXPECT_EQ(old->text(), QStringLiteral("q2n"));
                       EXPECT_EQ(Shown(dialog, "name"), QString());
-                      Type(dialog, "name", "q2n_fast");
+                      TypeInDialog(dialog, "name", "q2n_fast");
                       dialog.grab().save(QStringLiteral(Z9_BINARY_DIR "/ChangeModelName.png"));
-                      PressOk(dialog);
+                      PressSmallOk(dialog);
                   }),
         DialogResult::Ok);
     EXPECT_EQ(change.name, "q2n_fast");
@@ -134,8 +134,8 @@ TEST_F(SmallDialogsTest, ModelNamePrompts) {
                         [](QDialog& dialog) {
                             EXPECT_EQ(dialog.windowTitle(),
                                       QStringLiteral("Choose Existing Model by Name"));
-                            Type(dialog, "newModel", "other");
-                            PressOk(dialog);
+                            TypeInDialog(dialog, "newModel", "other");
+                            PressSmallOk(dialog);
                             EXPECT_TRUE(dialog.isVisible());
                         }),
               DialogResult::Cancel);
@@ -152,7 +152,7 @@ TEST_F(SmallDialogsTest, ZoomDeckFormatAndAbout) {
                             EXPECT_EQ(edit->text(), QString());
                             EXPECT_EQ(dialog.focusWidget(), edit);
                             edit->setText(QStringLiteral("150"));
-                            PressOk(dialog);
+                            PressSmallOk(dialog);
                         }),
               DialogResult::Ok);
     EXPECT_EQ(zoom.text, "150");
@@ -190,7 +190,7 @@ TEST_F(SmallDialogsTest, ZoomDeckFormatAndAbout) {
                                     EXPECT_EQ(button->isChecked(), i == f.preset);
                                     if (i == f.click) button->click();
                                 }
-                                PressOk(dialog);
+                                PressSmallOk(dialog);
                             }),
                   DialogResult::Ok);
         EXPECT_EQ(deck.format, f.result);
@@ -203,7 +203,7 @@ TEST_F(SmallDialogsTest, ZoomDeckFormatAndAbout) {
                             for (QLabel* label : dialog.findChildren<QLabel*>())
                                 named = named || label->text().toStdString() == about.productName;
                             EXPECT_TRUE(named);
-                            PressOk(dialog);
+                            PressSmallOk(dialog);
                         }),
               DialogResult::Ok);
 }
@@ -223,16 +223,16 @@ TEST_F(SmallDialogsTest, PathSettingsAndLocate) {
                             auto* locate = dialog.findChild<QPushButton*>(QStringLiteral("locate"));
                             ASSERT_NE(locate, nullptr);
                             // Typed, then Locate... cancelled: the text stays as typed.
-                            Type(dialog, "enginePath", "/typed/xrezer");
+                            TypeInDialog(dialog, "enginePath", "/typed/xrezer");
                             locate->click();
                             EXPECT_EQ(Shown(dialog, "enginePath"), QStringLiteral("/typed/xrezer"));
                             // Located: the chosen program.
                             locate->click();
                             EXPECT_EQ(Shown(dialog, "enginePath"),
                                       QStringLiteral("/usr/local/bin/xrezer"));
-                            Type(dialog, "simData", "/scratch/sim");
+                            TypeInDialog(dialog, "simData", "/scratch/sim");
                             dialog.grab().save(QStringLiteral(Z9_BINARY_DIR "/PathSettings.png"));
-                            PressOk(dialog);
+                            PressSmallOk(dialog);
                         }),
               DialogResult::Ok);
     EXPECT_EQ(paths.enginePath, "/usr/local/bin/xrezer");

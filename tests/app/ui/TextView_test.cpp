@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string Bytes(const QString& path) {
+std::string FileBytes(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -33,7 +33,7 @@ QString Write(const QTemporaryDir& dir, const char* name, const std::string& byt
     return path;
 }
 
-void Type(QWidget* view, const QString& text) {
+void TypeInView(QWidget* view, const QString& text) {
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(view, &press);
@@ -102,13 +102,13 @@ TEST_F(TextWindowTest, AnOpenedFileShowsInItsWindowAndSavesItsEdits) {
     EXPECT_EQ(doc->m_pProject->GetTitle(), "notes");
 
     view->moveCursor(QTextCursor::End);
-    Type(view, "third");
+    TypeInView(view, "third");
     EXPECT_TRUE(doc->IsModified());
     frame.RunCommand(ID_FILE_SAVE);
     EXPECT_TRUE(ui.Texts().empty());
-    EXPECT_EQ(Bytes(path), std::string("first line\r\nsecond line\r\nthird") + '\0');
+    EXPECT_EQ(FileBytes(path), std::string("first line\r\nsecond line\r\nthird") + '\0');
     EXPECT_FALSE(doc->IsModified());
-    Type(view, "!");
+    TypeInView(view, "!");
     EXPECT_TRUE(doc->IsModified()) << "an edit after a save marks it again";
     doc->SetModifiedFlag(false);
 
@@ -134,7 +134,7 @@ TEST_F(TextWindowTest, AFileThisProgramWroteComesBackByteForByte) {
     EXPECT_EQ(shown, std::string("a\tb\xA0"
                                  "c\r\n\xE9t\xE9\r\n"));
     ASSERT_TRUE(doc->DoFileSave());
-    EXPECT_EQ(Bytes(path), bytes);
+    EXPECT_EQ(FileBytes(path), bytes);
 }
 
 TEST_F(TextWindowTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
@@ -142,7 +142,7 @@ TEST_F(TextWindowTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
     CTextDoc* doc = Open(path);
     CTextView* view = ViewOf(doc);
     ASSERT_NE(view, nullptr);
-    Type(view, "x");
+    TypeInView(view, "x");
     QMdiSubWindow* window = workbench->Frame()->MdiArea()->activeSubWindow();
 
     ui.Answer(MsgAnswer::Cancel);
@@ -156,7 +156,7 @@ TEST_F(TextWindowTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
     EXPECT_TRUE(window->close());
     QApplication::processEvents();
     EXPECT_EQ(OpenCount(), 0);
-    EXPECT_EQ(Bytes(path), "draft\n") << "No leaves the file as it was";
+    EXPECT_EQ(FileBytes(path), "draft\n") << "No leaves the file as it was";
 }
 
 TEST_F(TextWindowTest, TheSameFileTwiceActivatesItsWindow) {

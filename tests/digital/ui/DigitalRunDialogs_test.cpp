@@ -21,7 +21,7 @@
 
 namespace {
 
-QApplication& App() {
+QApplication& RunDialogsApp() {
     static QApplication app(g_argc, g_argv);
     return app;
 }
@@ -33,7 +33,7 @@ void Retype(QLineEdit* edit, const char* text) {
 }
 
 TEST(ClockPropertiesDialog, ShowsTheClockAndWritesBackOnOkOnly) {
-    App();
+    RunDialogsApp();
     CClockPropertiesDlg data{"CLK", "100n", "50n", false};
     {
         ClockPropertiesDialog dialog(data);
@@ -69,7 +69,7 @@ TEST(ClockPropertiesDialog, ShowsTheClockAndWritesBackOnOkOnly) {
 }
 
 TEST(ClockPropertiesDialog, TheClockPartEditsThroughTheForm) {
-    App();
+    RunDialogsApp();
     RegisterDigitalRunDialogs();
     ScriptedUi ui;
     DigitalCircuit c;
@@ -93,7 +93,7 @@ TEST(ClockPropertiesDialog, TheClockPartEditsThroughTheForm) {
 }
 
 TEST(SetStepIntervalDialog, ShowsTheStepAndWritesItBackOnOk) {
-    App();
+    RunDialogsApp();
     SetStepIntervalDlgData data{"2.5"};
     SetStepIntervalDialog dialog(data);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set Step Interval"));

@@ -38,7 +38,7 @@ namespace {
 
 // One application for the program: the one another test file made, else
 // one of our own.
-QApplication& App() {
+QApplication& PortDialogsApp() {
     static QApplication* app = [] {
         if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance()))
             return running;
@@ -56,7 +56,7 @@ QApplication& App() {
     return *app;
 }
 
-void Retype(QWidget* form, const char* name, const char* text) {
+void RetypePort(QWidget* form, const char* name, const char* text) {
     auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(name));
     ASSERT_NE(edit, nullptr) << name;
     edit->selectAll();
@@ -108,7 +108,7 @@ struct RunningCircuit {
 };
 
 TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
-    App();
+    PortDialogsApp();
     struct Case {
         const char* what;
         int kind;
@@ -121,7 +121,7 @@ TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
          kTypeInputPort,
          [](QDialog* f) {
              EXPECT_EQ(f->windowTitle(), QStringLiteral("Input port properties"));
-             Retype(f, "value", "5");
+             RetypePort(f, "value", "5");
              Shot("input-port");
              PressOk(f);
          },
@@ -130,13 +130,13 @@ TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
         {"input bits refused then taken",
          kTypeInputPort,
          [](QDialog* f) {
-             Retype(f, "bits", "65");
+             RetypePort(f, "bits", "65");
              PressOk(f);
              EXPECT_TRUE(f->isVisible()) << "the form stays open";
-             Retype(f, "bits", "8");
-             Retype(f, "name", "BUS");
+             RetypePort(f, "bits", "8");
+             RetypePort(f, "name", "BUS");
              Click(f, "format1");
-             Retype(f, "value", "ff");
+             RetypePort(f, "value", "ff");
              PressOk(f);
          },
          [](TPort& p) {
@@ -151,7 +151,7 @@ TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
          [](QDialog* f) {
              EXPECT_EQ(f->windowTitle(), QStringLiteral("Output port properties"));
              Click(f, "assert1");
-             Retype(f, "name", "OUT2");
+             RetypePort(f, "name", "OUT2");
              Shot("output-port");
              PressOk(f);
          },
@@ -164,7 +164,7 @@ TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
         {"DIP over its limit",
          kTypeDIP8,
          [](QDialog* f) {
-             Retype(f, "value", "100");
+             RetypePort(f, "value", "100");
              Shot("hex-input-port");
              PressOk(f);
          },
@@ -174,8 +174,8 @@ TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
          kTypeKeypadHold,
          [](QDialog* f) {
              EXPECT_EQ(f->windowTitle(), QStringLiteral("Keypad with hold"));
-             Retype(f, "holdTime", "25n");
-             Retype(f, "value", "c");
+             RetypePort(f, "holdTime", "25n");
+             RetypePort(f, "value", "c");
              Shot("keypad-hold");
              PressOk(f);
          },
@@ -209,7 +209,7 @@ TEST(PortDialogForms, EachPortFormByItsDoubleClick) {
 }
 
 TEST(PortDialogForms, DigitalSimulationOptionsByItsCommand) {
-    App();
+    PortDialogsApp();
     ScriptedUi ui;
     CCktDoc doc;
     doc.initialConditionMode = 2;
@@ -226,11 +226,11 @@ TEST(PortDialogForms, DigitalSimulationOptionsByItsCommand) {
         Click(f, "delay2");
         Click(f, "levels1");
         Click(f, "overrideDelays");
-        Retype(f, "stepSize", "0");
+        RetypePort(f, "stepSize", "0");
         Shot("digital-options");
         PressOk(f);
         EXPECT_TRUE(f->isVisible()) << "a step of 0 is refused";
-        Retype(f, "stepSize", "50");
+        RetypePort(f, "stepSize", "50");
         PressOk(f);
     });
     const COLORREF high = doc.highWireColor;
@@ -246,7 +246,7 @@ TEST(PortDialogForms, DigitalSimulationOptionsByItsCommand) {
 }
 
 TEST(PortDialogForms, IntervalsByTheirCommands) {
-    App();
+    PortDialogsApp();
     struct Case {
         const char* typed;
         bool taken;
@@ -268,7 +268,7 @@ TEST(PortDialogForms, IntervalsByTheirCommands) {
             EXPECT_EQ(f->windowTitle(), QStringLiteral("Set Trace Interval"));
             EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("interval"))->text(),
                       QStringLiteral("20"));
-            Retype(f, "interval", k.typed);
+            RetypePort(f, "interval", k.typed);
             if (k.taken) Shot("trace-interval");
             PressOk(f);
             stayed = f->isVisible();
@@ -283,10 +283,10 @@ TEST(PortDialogForms, IntervalsByTheirCommands) {
     CCktDoc doc;
     doc.stepInterval.SetInteger(200);
     WhenModal([](QDialog* f) {
-        Retype(f, "stepTime", "-5");
+        RetypePort(f, "stepTime", "-5");
         PressOk(f);
         EXPECT_TRUE(f->isVisible());
-        Retype(f, "stepTime", "12.5");
+        RetypePort(f, "stepTime", "12.5");
         PressOk(f);
     });
     doc.OnCommand(ID_DIGITAL_SIMULATION_SET_STEP_INTERVAL);
@@ -295,7 +295,7 @@ TEST(PortDialogForms, IntervalsByTheirCommands) {
 }
 
 TEST(PortDialogForms, EditTracesByItsCommand) {
-    App();
+    PortDialogsApp();
     ScriptedUi ui;
     RunningCircuit r;
     ports::Input(r.c, "A", r.Wires("a", 1));
@@ -322,7 +322,7 @@ TEST(PortDialogForms, EditTracesByItsCommand) {
 }
 
 TEST(PortDialogForms, TraceSettingsThenSignalListThenEditPlot) {
-    App();
+    PortDialogsApp();
     ScriptedUi ui;
     auto* graph = new CGraphDoc;
     graph->AddRef();
@@ -347,7 +347,7 @@ TEST(PortDialogForms, TraceSettingsThenSignalListThenEditPlot) {
             rows->setCurrentRow(1);
             Click(list, "moveUp");
             WhenModal([](QDialog* signal) {
-                Retype(signal, "2343", "B2");
+                RetypePort(signal, "2343", "B2");
                 Shot("edit-digital-signal");
                 PressOk(signal);
             });

@@ -43,13 +43,13 @@
 namespace {
 
 template <class T>
-T* Child(QWidget& w, const char* name) {
+T* FormChild(QWidget& w, const char* name) {
     T* child = w.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
 }
 
-void Retype(QLineEdit* edit, const char* text) {
+void RetypeForm(QLineEdit* edit, const char* text) {
     edit->selectAll();
     edit->insert(QString::fromLatin1(text));
 }
@@ -74,7 +74,7 @@ void WhenShown(std::function<void(D&)> steps) {
 }
 
 void SelectRow(QWidget& dialog, int row) {
-    auto* list = Child<QTreeWidget>(dialog, "pinList");
+    auto* list = FormChild<QTreeWidget>(dialog, "pinList");
     list->setCurrentItem(list->topLevelItem(row));
 }
 
@@ -138,10 +138,10 @@ TEST(ModelDialogForms, GeneralAndItsFourDialogsOnA7474) {
              WhenShown<PinPropertiesDialog>([](PinPropertiesDialog& d) {
                  EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit Pin Properties"));
                  SelectRow(d, q);
-                 EXPECT_EQ(Child<QLabel>(d, "pinName")->text(), QStringLiteral("Q"));
-                 Child<QRadioButton>(d, "mode3")->click();
-                 Retype(Child<QLineEdit>(d, "tplh"), "20n");
-                 Child<QCheckBox>(d, "overrideDelays")->setChecked(true);
+                 EXPECT_EQ(FormChild<QLabel>(d, "pinName")->text(), QStringLiteral("Q"));
+                 FormChild<QRadioButton>(d, "mode3")->click();
+                 RetypeForm(FormChild<QLineEdit>(d, "tplh"), "20n");
+                 FormChild<QCheckBox>(d, "overrideDelays")->setChecked(true);
                  Press(d, QDialogButtonBox::Ok);
              });
          },
@@ -154,10 +154,11 @@ TEST(ModelDialogForms, GeneralAndItsFourDialogsOnA7474) {
         {"setInitialState",
          [] {
              WhenShown<PinInitCondDialog>([](PinInitCondDialog& d) {
-                 EXPECT_FALSE(Child<QLineEdit>(d, "initialValue")->isEnabled()) << "an input first";
+                 EXPECT_FALSE(FormChild<QLineEdit>(d, "initialValue")->isEnabled())
+                     << "an input first";
                  SelectRow(d, q);
-                 Retype(Child<QLineEdit>(d, "initialValue"), "1,s");
-                 Child<QCheckBox>(d, "overrideInitial")->setChecked(true);
+                 RetypeForm(FormChild<QLineEdit>(d, "initialValue"), "1,s");
+                 FormChild<QCheckBox>(d, "overrideInitial")->setChecked(true);
                  Press(d, QDialogButtonBox::Ok);
              });
          },
@@ -169,9 +170,9 @@ TEST(ModelDialogForms, GeneralAndItsFourDialogsOnA7474) {
          [] {
              WhenShown<ModelPinPropsDialog>([](ModelPinPropsDialog& d) {
                  SelectRow(d, q);
-                 Retype(Child<QLineEdit>(d, "tplhTyp"), "12n");
-                 Child<QCheckBox>(d, "openCollector")->setChecked(true);
-                 Child<QPushButton>(d, "ok")->click();
+                 RetypeForm(FormChild<QLineEdit>(d, "tplhTyp"), "12n");
+                 FormChild<QCheckBox>(d, "openCollector")->setChecked(true);
+                 FormChild<QPushButton>(d, "ok")->click();
              });
          },
          [](Placed& u) {
@@ -181,7 +182,7 @@ TEST(ModelDialogForms, GeneralAndItsFourDialogsOnA7474) {
         {"editPower",
          [] {
              WhenShown<PowerParamsDialog>([](PowerParamsDialog& d) {
-                 Retype(Child<QLineEdit>(d, "cin"), "5p");
+                 RetypeForm(FormChild<QLineEdit>(d, "cin"), "5p");
                  Press(d, QDialogButtonBox::Ok);
              });
          },
@@ -190,7 +191,7 @@ TEST(ModelDialogForms, GeneralAndItsFourDialogsOnA7474) {
          [] {
              WhenShown<TriggerParamsDialog>([](TriggerParamsDialog& d) {
                  EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit Triggering Parameters"));
-                 Retype(Child<QLineEdit>(d, "setup"), "3n");
+                 RetypeForm(FormChild<QLineEdit>(d, "setup"), "3n");
                  Press(d, QDialogButtonBox::Ok);
              });
          },
@@ -204,12 +205,12 @@ TEST(ModelDialogForms, GeneralAndItsFourDialogsOnA7474) {
         Placed u(24);
         WhenShown<DigModelGeneralDialog>([&](DigModelGeneralDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("General"));
-            EXPECT_EQ(Child<QLineEdit>(d, "modelType")->text(), QStringLiteral("DFF 7474"));
-            EXPECT_EQ(Child<QLineEdit>(d, "refName")->text(), QStringLiteral("U1"));
-            EXPECT_TRUE(Child<QPushButton>(d, "editMore")->isEnabled());
+            EXPECT_EQ(FormChild<QLineEdit>(d, "modelType")->text(), QStringLiteral("DFF 7474"));
+            EXPECT_EQ(FormChild<QLineEdit>(d, "refName")->text(), QStringLiteral("U1"));
+            EXPECT_TRUE(FormChild<QPushButton>(d, "editMore")->isEnabled());
             k.nested();
-            Child<QPushButton>(d, k.name)->click();
-            Retype(Child<QLineEdit>(d, "refName"), "U5");
+            FormChild<QPushButton>(d, k.name)->click();
+            RetypeForm(FormChild<QLineEdit>(d, "refName"), "U5");
             Press(d, QDialogButtonBox::Ok);
         });
         // What a double-click on the part opens.
@@ -225,8 +226,8 @@ TEST(ModelDialogForms, GeneralRefusesAnEmptyNameAndCancelKeepsTheModel) {
     ScriptedUi ui;
     Placed u(58);
     WhenShown<DigModelGeneralDialog>([](DigModelGeneralDialog& d) {
-        EXPECT_FALSE(Child<QPushButton>(d, "editMore")->isEnabled()) << "a gate has no more";
-        Retype(Child<QLineEdit>(d, "modelName"), "");
+        EXPECT_FALSE(FormChild<QPushButton>(d, "editMore")->isEnabled()) << "a gate has no more";
+        RetypeForm(FormChild<QLineEdit>(d, "modelName"), "");
         Press(d, QDialogButtonBox::Ok);
         EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
         Press(d, QDialogButtonBox::Cancel);
@@ -251,11 +252,11 @@ TEST(ModelDialogForms, TheVertexEditorEditsOneGateOutput) {
         TModelPin* y = u.Model()->FindModelPin("Y");
         y->actualTplh.Parse("10n");
         WhenShown<SinglePinDialog>([&](SinglePinDialog& d) {
-            EXPECT_EQ(Child<QLabel>(d, "pinName")->text(), QStringLiteral("Y"));
-            EXPECT_EQ(Child<QLabel>(d, "pinType")->text(), QStringLiteral("Output"));
-            Child<QRadioButton>(d, k.mode)->click();
-            Retype(Child<QLineEdit>(d, "tplh"), "35n");
-            Retype(Child<QLineEdit>(d, "wireValue"), k.wire);
+            EXPECT_EQ(FormChild<QLabel>(d, "pinName")->text(), QStringLiteral("Y"));
+            EXPECT_EQ(FormChild<QLabel>(d, "pinType")->text(), QStringLiteral("Output"));
+            FormChild<QRadioButton>(d, k.mode)->click();
+            RetypeForm(FormChild<QLineEdit>(d, "tplh"), "35n");
+            RetypeForm(FormChild<QLineEdit>(d, "wireValue"), k.wire);
             Press(d, QDialogButtonBox::Ok);
         });
         EXPECT_TRUE(EditVertexPinProperties(u.doc, *u.part->GetExtPin(2)->GetVertex()));
@@ -290,9 +291,9 @@ TEST(ModelDialogForms, TheRamsModelProperties) {
         u.part->AssignInstanceName("RAM1", false);
         if (std::string(k.button) == "setDataFile") ui.AnswerFile(file.string());
         WhenShown<DigModelPropertiesDialog>([&](DigModelPropertiesDialog& d) {
-            EXPECT_EQ(Child<QLineEdit>(d, "modelName")->text(), QStringLiteral("model"));
-            EXPECT_FALSE(Child<QLineEdit>(d, "refName")->isVisibleTo(&d));
-            if (*k.button != 0) Child<QPushButton>(d, k.button)->click();
+            EXPECT_EQ(FormChild<QLineEdit>(d, "modelName")->text(), QStringLiteral("model"));
+            EXPECT_FALSE(FormChild<QLineEdit>(d, "refName")->isVisibleTo(&d));
+            if (*k.button != 0) FormChild<QPushButton>(d, k.button)->click();
             Press(d, QDialogButtonBox::Ok);
         });
         u.part->EditModel(nullptr, 0);
@@ -342,9 +343,9 @@ TEST(ModelDialogForms, TheSubcircuitsProperties) {
         model->SetOwnerPart(part);
         WhenShown<SubcktPropertiesDialog>([&](SubcktPropertiesDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Set Subcircuit Properties"));
-            EXPECT_EQ(Child<QLabel>(d, "partClass")->text(), QStringLiteral("REG4"));
-            EXPECT_TRUE(Child<QPushButton>(d, "expandToEdit")->isEnabled());
-            Retype(Child<QLineEdit>(d, "title"), k.title);
+            EXPECT_EQ(FormChild<QLabel>(d, "partClass")->text(), QStringLiteral("REG4"));
+            EXPECT_TRUE(FormChild<QPushButton>(d, "expandToEdit")->isEnabled());
+            RetypeForm(FormChild<QLineEdit>(d, "title"), k.title);
             Press(d, k.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         });
         part->EditModel(nullptr, 0);

@@ -22,7 +22,7 @@
 
 namespace {
 
-QApplication& App() {
+QApplication& ScaleApp() {
     static QApplication app(g_argc, g_argv);
     return app;
 }
@@ -36,7 +36,7 @@ struct TypedCase {
 };
 
 TEST(ScalePartDialog, AcceptsZeroPointOneToTenAndRefusesTheRest) {
-    App();
+    ScaleApp();
     const TypedCase cases[] = {
         {1.0, "0.1", true, 0.1, nullptr},
         {1.0, "10", true, 10.0, nullptr},
@@ -70,7 +70,7 @@ TEST(ScalePartDialog, AcceptsZeroPointOneToTenAndRefusesTheRest) {
 }
 
 TEST(ScalePartDialog, ShowsThePresetFactorAndItsNote) {
-    App();
+    ScaleApp();
     CScalePartDlg data;
     data.scaleFactor = 2.5;
     ScalePartDialog dialog(data);
@@ -91,7 +91,7 @@ TEST(ScalePartDialog, ShowsThePresetFactorAndItsNote) {
 }
 
 TEST(ScalePartDialog, RunDialogCancelKeepsTheFactor) {
-    App();
+    ScaleApp();
     RegisterDocumentDialogs();
     CScalePartDlg data;
     data.scaleFactor = 3.0;

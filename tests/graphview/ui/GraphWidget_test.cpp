@@ -42,7 +42,7 @@ protected:
     void TearDown() override { qunsetenv("Z9_CONFIG_DIR"); }
 };
 
-QAction* CommandAction(CMainFrame& frame, int id) {
+QAction* WidgetCommandAction(CMainFrame& frame, int id) {
     for (QAction* action : frame.findChildren<QAction*>())
         if (action->data().toInt() == id && !action->isSeparator()) return action;
     return nullptr;
@@ -81,7 +81,7 @@ TEST_F(GraphWindowTest, AGraphFileOpenedFromTheFileMenuShowsInItsWindow) {
     frame.show();
     QApplication::processEvents();
     ui.AnswerFile(Z9_FIXTURES_DIR "/graphview/amp.gra");
-    QAction* open = CommandAction(frame, ID_FILE_OPEN);
+    QAction* open = WidgetCommandAction(frame, ID_FILE_OPEN);
     ASSERT_NE(open, nullptr);
     open->trigger();
     QApplication::processEvents();
@@ -160,7 +160,7 @@ TEST_F(GraphWindowTest, ThePlotControlBarZoomsFitsAndScrollsTheGraph) {
     frame.show();
     QApplication::processEvents();
     ui.AnswerFile(Z9_FIXTURES_DIR "/graphview/amp.gra");
-    CommandAction(frame, ID_FILE_OPEN)->trigger();
+    WidgetCommandAction(frame, ID_FILE_OPEN)->trigger();
     QApplication::processEvents();
     GraphWidget* widget = OpenGraphWidget(frame);
     ASSERT_NE(widget, nullptr);

@@ -22,25 +22,29 @@
 namespace {
 
 // A mouse event as the user's hand makes it, with the buttons held.
-void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void MouseEvent(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
+                Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, mods);
     QApplication::sendEvent(w, &e);
 }
 void Press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-    Mouse(w, QEvent::MouseButtonPress, p, b, b);
+    MouseEvent(w, QEvent::MouseButtonPress, p, b, b);
 }
-void Drag(QWidget* w, QPoint p) { Mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-void Hover(QWidget* w, QPoint p) { Mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+void Drag(QWidget* w, QPoint p) {
+    MouseEvent(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+}
+void Hover(QWidget* w, QPoint p) {
+    MouseEvent(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+}
 void Release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-    Mouse(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
+    MouseEvent(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
 }
 void Wheel(QWidget* w, int delta) {
     QWheelEvent e(QPointF(20, 20), QPointF(w->mapToGlobal(QPoint(20, 20))), QPoint(),
                   QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
 }
-void Key(QWidget* w, int key, bool repeat) {
+void PressKey(QWidget* w, int key, bool repeat) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
     QApplication::sendEvent(w, &e);
 }
@@ -139,7 +143,7 @@ TEST_F(WidgetFixture, AnArrowHeldWithDivisorTen) {
     std::vector<int> steps;
     for (int i = 0; i < 21; ++i) {
         const int before = grid.GetCurrentRow();
-        Key(area, Qt::Key_Down, i > 0);
+        PressKey(area, Qt::Key_Down, i > 0);
         steps.push_back(grid.GetCurrentRow() - before);
     }
     EXPECT_EQ(steps,
@@ -191,7 +195,7 @@ TEST_F(WidgetFixture, AThumbDragShowsItsHint) {
     ASSERT_FALSE(handle.isEmpty());
     const QPoint grab = handle.center();
     Press(bar, grab);
-    Mouse(bar, QEvent::MouseMove, grab + QPoint(0, 60), Qt::NoButton, Qt::LeftButton);
+    MouseEvent(bar, QEvent::MouseMove, grab + QPoint(0, 60), Qt::NoButton, Qt::LeftButton);
     const int line = grid.VScrollBar().TrackLine();
     EXPECT_GT(line, 0);
     EXPECT_TRUE(widget->Hint()->isVisible());

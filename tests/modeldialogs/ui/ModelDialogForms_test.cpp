@@ -47,7 +47,7 @@
 namespace {
 
 template <class T>
-T* Child(QWidget* dialog, const char* name) {
+T* ModelChild(QWidget* dialog, const char* name) {
     T* found = dialog->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
@@ -55,7 +55,7 @@ T* Child(QWidget* dialog, const char* name) {
 
 // Runs `steps` on the modal dialog of type D once it is shown.
 template <class D>
-void WhenShown(std::function<void(D&)> steps) {
+void ModelWhenShown(std::function<void(D&)> steps) {
     QTimer::singleShot(0, [steps] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -63,13 +63,13 @@ void WhenShown(std::function<void(D&)> steps) {
     });
 }
 
-int RowNamed(QListWidget* list, const char* name) {
+int ModelRowNamed(QListWidget* list, const char* name) {
     for (int k = 0; k < list->count(); ++k)
         if (list->item(k)->text().section(QLatin1Char(' '), 0, 0) == QLatin1String(name)) return k;
     return -1;
 }
 
-void Key(QWidget* widget, int key, const QString& text = QString()) {
+void ModelKey(QWidget* widget, int key, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -77,16 +77,16 @@ void Key(QWidget* widget, int key, const QString& text = QString()) {
 }
 
 // Replaces the edit's text key by key, as typing over a selection does.
-void TypeInto(QLineEdit* edit, const char* text) {
+void ModelTypeInto(QLineEdit* edit, const char* text) {
     edit->setFocus();
     edit->selectAll();
-    for (const char* c = text; *c != '\0'; ++c) Key(edit, 0, QString(QLatin1Char(*c)));
+    for (const char* c = text; *c != '\0'; ++c) ModelKey(edit, 0, QString(QLatin1Char(*c)));
 }
 
-void PressOk(QDialog& dialog) {
+void ModelOk(QDialog& dialog) {
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
-void PressCancel(QDialog& dialog) {
+void ModelCancel(QDialog& dialog) {
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
 }
 
@@ -132,16 +132,16 @@ TEST_F(ModelDialogForms, DeviceDialogOnAPlacedDiode) {
         {"type IS, Enter, area, title, OK", true,
          [](DeviceModelDialog& dialog) {
              QListWidget* list = dialog.Panel()->List();
-             list->setCurrentRow(RowNamed(list, "is"));
-             TypeInto(dialog.Panel()->ValueEdit(), "2e-15");
+             list->setCurrentRow(ModelRowNamed(list, "is"));
+             ModelTypeInto(dialog.Panel()->ValueEdit(), "2e-15");
              EXPECT_EQ(dialog.Panel()->ActualValue()->text().isEmpty(), false);
-             Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
-             EXPECT_EQ(list->currentRow(), RowNamed(list, "is") + 1);
-             TypeInto(Child<QLineEdit>(&dialog, "2104"), "3");
-             Child<QCheckBox>(&dialog, "2132")->click();
+             ModelKey(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+             EXPECT_EQ(list->currentRow(), ModelRowNamed(list, "is") + 1);
+             ModelTypeInto(ModelChild<QLineEdit>(&dialog, "2104"), "3");
+             ModelChild<QCheckBox>(&dialog, "2132")->click();
              dialog.PartTitle()->setText(QStringLiteral("D9"));
              Screenshot(dialog, "diode-dialog");
-             PressOk(dialog);
+             ModelOk(dialog);
          },
          [](ModelDialogForms& t) {
              EXPECT_EQ(ParamText(*t.model, "is"), "2e-15");
@@ -152,11 +152,11 @@ TEST_F(ModelDialogForms, DeviceDialogOnAPlacedDiode) {
         {"Given off, then Cancel", false,
          [](DeviceModelDialog& dialog) {
              QListWidget* list = dialog.Panel()->List();
-             list->setCurrentRow(RowNamed(list, "is"));
+             list->setCurrentRow(ModelRowNamed(list, "is"));
              dialog.Panel()->GivenBox()->click();
              EXPECT_TRUE(list->currentItem()->text().endsWith(QLatin1Char('x')));
-             TypeInto(Child<QLineEdit>(&dialog, "2104"), "5");
-             PressCancel(dialog);
+             ModelTypeInto(ModelChild<QLineEdit>(&dialog, "2104"), "5");
+             ModelCancel(dialog);
          },
          [](ModelDialogForms& t) {
              // As the first case left them.
@@ -168,17 +168,18 @@ TEST_F(ModelDialogForms, DeviceDialogOnAPlacedDiode) {
         {"tolerance through its dialog", true,
          [](DeviceModelDialog& dialog) {
              QListWidget* list = dialog.Panel()->List();
-             list->setCurrentRow(RowNamed(list, "is"));
-             WhenShown<ToleranceDialog>([](ToleranceDialog& tolerance) {
-                 EXPECT_EQ(Child<QComboBox>(&tolerance, "2954")->currentText(), "%");
-                 TypeInto(Child<QLineEdit>(&tolerance, "2946"), "10");
-                 Child<QComboBox>(&tolerance, "2944")->setCurrentText(QStringLiteral("UNIFORM"));
-                 Child<QComboBox>(&tolerance, "2947")->setCurrentText(QStringLiteral("3"));
+             list->setCurrentRow(ModelRowNamed(list, "is"));
+             ModelWhenShown<ToleranceDialog>([](ToleranceDialog& tolerance) {
+                 EXPECT_EQ(ModelChild<QComboBox>(&tolerance, "2954")->currentText(), "%");
+                 ModelTypeInto(ModelChild<QLineEdit>(&tolerance, "2946"), "10");
+                 ModelChild<QComboBox>(&tolerance, "2944")
+                     ->setCurrentText(QStringLiteral("UNIFORM"));
+                 ModelChild<QComboBox>(&tolerance, "2947")->setCurrentText(QStringLiteral("3"));
                  Screenshot(tolerance, "tolerance-dialog");
-                 PressOk(tolerance);
+                 ModelOk(tolerance);
              });
-             Child<QPushButton>(&dialog, "501")->click();
-             PressOk(dialog);
+             ModelChild<QPushButton>(&dialog, "501")->click();
+             ModelOk(dialog);
          },
          [](ModelDialogForms& t) {
              const CValue* is = ParamValue(*t.model, "is");
@@ -190,7 +191,7 @@ TEST_F(ModelDialogForms, DeviceDialogOnAPlacedDiode) {
     for (const DeviceFormCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetParam(*model, "is", "1e-14");
-        WhenShown<DeviceModelDialog>(c.steps);
+        ModelWhenShown<DeviceModelDialog>(c.steps);
         d1->EditProperties(&circuit.doc, d1->GetOwnerPart(), nullptr);
         c.check(*this);
     }
@@ -199,16 +200,16 @@ TEST_F(ModelDialogForms, DeviceDialogOnAPlacedDiode) {
 TEST_F(ModelDialogForms, URCDialogShowsTheLumpsGivenBox) {
     CPrimitiveModel* urc = AddModel(circuit.doc, "URC", "URC1", 40);
     CURCBehavior* line = PlaceWithModel<CURCBehavior>(circuit, "U1", 40, urc);
-    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+    ModelWhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(),
                   "Uniform Distributed RC Lines (lossy) Simulation Properties");
-        EXPECT_EQ(Child<QLineEdit>(&dialog, "2811")->text(), "X");
-        EXPECT_FALSE(Child<QCheckBox>(&dialog, "2810")->isChecked());
-        TypeInto(Child<QLineEdit>(&dialog, "2809"), "2m");
-        Child<QLineEdit>(&dialog, "2811")->setText(QStringLiteral("8"));
-        Child<QCheckBox>(&dialog, "2810")->click();
+        EXPECT_EQ(ModelChild<QLineEdit>(&dialog, "2811")->text(), "X");
+        EXPECT_FALSE(ModelChild<QCheckBox>(&dialog, "2810")->isChecked());
+        ModelTypeInto(ModelChild<QLineEdit>(&dialog, "2809"), "2m");
+        ModelChild<QLineEdit>(&dialog, "2811")->setText(QStringLiteral("8"));
+        ModelChild<QCheckBox>(&dialog, "2810")->click();
         Screenshot(dialog, "urc-dialog");
-        PressOk(dialog);
+        ModelOk(dialog);
     });
     line->EditProperties(&circuit.doc, line->GetOwnerPart(), nullptr);
     EXPECT_EQ(line->GetParamText(1), "2m");
@@ -221,9 +222,9 @@ TEST_F(ModelDialogForms, ToleranceDialogKeepsAGroupBeyondTheList) {
     data.lotGroup = "-1";
     data.devPercent = "%";
     ToleranceDialog dialog(data);
-    EXPECT_EQ(Child<QComboBox>(&dialog, "2947")->currentText(), "12");
-    EXPECT_EQ(Child<QComboBox>(&dialog, "2637")->currentIndex(), -1);
-    QTimer::singleShot(0, [&dialog] { PressOk(dialog); });
+    EXPECT_EQ(ModelChild<QComboBox>(&dialog, "2947")->currentText(), "12");
+    EXPECT_EQ(ModelChild<QComboBox>(&dialog, "2637")->currentIndex(), -1);
+    QTimer::singleShot(0, [&dialog] { ModelOk(dialog); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(data.devGroup, "12");
     EXPECT_EQ(data.lotGroup, "");
@@ -237,13 +238,13 @@ TEST_F(ModelDialogForms, InputVectorDialogStaysOpenOnABadTable) {
     InputVectorDialog dialog(data);
     EXPECT_EQ(dialog.Table()->toPlainText(), "* time value\n0 5\n1u");
     QTimer::singleShot(0, [&dialog] {
-        PressOk(dialog);
+        ModelOk(dialog);
         EXPECT_TRUE(dialog.isVisible()) << "a bad line keeps it open";
         dialog.Table()->setPlainText(QStringLiteral("* time value\n0 5\n1u A"));
         dialog.Hexadecimal()->click();
         dialog.Bits()->setText(QStringLiteral("4"));
         Screenshot(dialog, "input-vector-dialog");
-        PressOk(dialog);
+        ModelOk(dialog);
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(data.hexadecimal, 1);
@@ -251,7 +252,7 @@ TEST_F(ModelDialogForms, InputVectorDialogStaysOpenOnABadTable) {
     EXPECT_EQ(ui.Texts().front(), "Error in line: 1u");
 }
 
-struct SheetCase {
+struct ModelSheetCase {
     const char* name;
     std::function<void(SourceSheetDialog&)> steps;
     std::function<void(CVSourceBehavior&)> check;
@@ -266,19 +267,19 @@ TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
     }
     CPart* part = circuit.Place<CVSourceBehavior>("V1", 2);
     auto* v1 = dynamic_cast<CVSourceBehavior*>(part->GetBehavior());
-    const SheetCase cases[] = {
+    const ModelSheetCase cases[] = {
         {"pulse typed, Enter, then OK",
          [](SourceSheetDialog& sheet) {
              EXPECT_EQ(sheet.windowTitle(), "Voltage Source Properties");
              sheet.KindButton(kTranPulse)->click();
              EXPECT_EQ(sheet.List()->count(), 7);
              sheet.List()->setCurrentRow(1);
-             TypeInto(sheet.ValueEdit(), "5");
-             Key(sheet.ValueEdit(), Qt::Key_Return);
+             ModelTypeInto(sheet.ValueEdit(), "5");
+             ModelKey(sheet.ValueEdit(), Qt::Key_Return);
              EXPECT_EQ(sheet.List()->currentRow(), 2);
-             TypeInto(Child<QLineEdit>(&sheet, "dcValue"), "1.5");
+             ModelTypeInto(ModelChild<QLineEdit>(&sheet, "dcValue"), "1.5");
              Screenshot(sheet, "source-sheet-pulse");
-             PressOk(sheet);
+             ModelOk(sheet);
          },
          [](CVSourceBehavior& v) {
              EXPECT_EQ(v.GetTransientKind(), kTranPulse);
@@ -289,10 +290,10 @@ TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
          [this, &file](SourceSheetDialog& sheet) {
              sheet.KindButton(kTranPWL)->click();
              ui.AnswerFile(file.string());
-             Child<QPushButton>(&sheet, "loadFromFile")->click();
+             ModelChild<QPushButton>(&sheet, "loadFromFile")->click();
              sheet.Tabs()->setCurrentIndex(1);
-             TypeInto(Child<QLineEdit>(&sheet, "acMag"), "2");
-             PressCancel(sheet);
+             ModelTypeInto(ModelChild<QLineEdit>(&sheet, "acMag"), "2");
+             ModelCancel(sheet);
          },
          [](CVSourceBehavior& v) {
              EXPECT_EQ(v.GetTransientKind(), kTranPulse);
@@ -302,13 +303,13 @@ TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
          [this, &file](SourceSheetDialog& sheet) {
              sheet.KindButton(kTranPWL)->click();
              ui.AnswerFile(file.string());
-             Child<QPushButton>(&sheet, "loadFromFile")->click();
+             ModelChild<QPushButton>(&sheet, "loadFromFile")->click();
              Screenshot(sheet, "source-sheet-pwl");
              sheet.Tabs()->setCurrentIndex(1);
-             TypeInto(Child<QLineEdit>(&sheet, "acMag"), "2");
-             Child<QCheckBox>(&sheet, "acUse")->click();
+             ModelTypeInto(ModelChild<QLineEdit>(&sheet, "acMag"), "2");
+             ModelChild<QCheckBox>(&sheet, "acUse")->click();
              Screenshot(sheet, "source-sheet-ac");
-             PressOk(sheet);
+             ModelOk(sheet);
          },
          [](CVSourceBehavior& v) {
              EXPECT_EQ(v.GetTransientKind(), kTranPWL);
@@ -317,9 +318,9 @@ TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
              EXPECT_EQ(v.m_acOn, 1);
          }},
     };
-    for (const SheetCase& c : cases) {
+    for (const ModelSheetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WhenShown<SourceSheetDialog>(c.steps);
+        ModelWhenShown<SourceSheetDialog>(c.steps);
         v1->EditProperties(&circuit.doc, part, nullptr);
         c.check(*v1);
     }
@@ -327,7 +328,7 @@ TEST_F(ModelDialogForms, SourceSheetOnAPlacedSource) {
 }
 
 // The circuit file's bytes.
-std::vector<uint8_t> Saved(CCktDoc& doc) {
+std::vector<uint8_t> ModelSaved(CCktDoc& doc) {
     FileVersionScope versions(FileVersionWritten, FileVersionWritten);
     Archive ar;
     WriteCircuitFile(ar, doc);
@@ -335,7 +336,7 @@ std::vector<uint8_t> Saved(CCktDoc& doc) {
 }
 
 // The deck of a circuit: every part's lines, every model's card.
-std::string DeckOf(CCktDoc& doc) {
+std::string ModelDeckOf(CCktDoc& doc) {
     EXPECT_TRUE(doc.UpdateWires(false, false, false));
     std::string deck = "two diodes\r\n";
     for (CElementInList* element : doc.GetParts()) {
@@ -354,7 +355,7 @@ std::string DeckOf(CCktDoc& doc) {
 
 // The printed value of a column (0: the first after the index and time
 // columns) at that time; NaN when the time is not printed.
-double PrintedAt(const std::string& output, double time, int column = 0) {
+double ModelPrintedAt(const std::string& output, double time, int column = 0) {
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
@@ -411,33 +412,33 @@ TEST_F(ModelDialogForms, WholeRoadThroughTheFormsToTheEngine) {
         auto* part = dynamic_cast<CPart*>(road.doc.FindPartByName(name));
         return dynamic_cast<CDiodeBehavior*>(part->GetBehavior());
     };
-    const std::vector<uint8_t> before = Saved(road.doc);
+    const std::vector<uint8_t> before = ModelSaved(road.doc);
 
     // Cancel on each form: nothing changes.
-    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+    ModelWhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
         QListWidget* list = dialog.Panel()->List();
-        list->setCurrentRow(RowNamed(list, "is"));
-        TypeInto(dialog.Panel()->ValueEdit(), "1n");
-        Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
-        PressCancel(dialog);
+        list->setCurrentRow(ModelRowNamed(list, "is"));
+        ModelTypeInto(dialog.Panel()->ValueEdit(), "1n");
+        ModelKey(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+        ModelCancel(dialog);
     });
     diode("D1")->EditProperties(&road.doc, diode("D1")->GetOwnerPart(), nullptr);
-    WhenShown<SourceSheetDialog>([](SourceSheetDialog& sheet) {
+    ModelWhenShown<SourceSheetDialog>([](SourceSheetDialog& sheet) {
         sheet.KindButton(kTranSin)->click();
-        PressCancel(sheet);
+        ModelCancel(sheet);
     });
     BehaviorOf<CVSourceBehavior>(v1).EditProperties(&road.doc, v1, nullptr);
-    EXPECT_EQ(Saved(road.doc), before);
+    EXPECT_EQ(ModelSaved(road.doc), before);
 
     // IS for both through D1's form, with an area of 3 for D1.
-    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+    ModelWhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
         EXPECT_TRUE(dialog.SharedLabel()->isVisibleTo(&dialog));
         QListWidget* list = dialog.Panel()->List();
-        list->setCurrentRow(RowNamed(list, "is"));
-        TypeInto(dialog.Panel()->ValueEdit(), "1e-12");
-        Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
-        TypeInto(Child<QLineEdit>(&dialog, "2104"), "3");
-        PressOk(dialog);
+        list->setCurrentRow(ModelRowNamed(list, "is"));
+        ModelTypeInto(dialog.Panel()->ValueEdit(), "1e-12");
+        ModelKey(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+        ModelTypeInto(ModelChild<QLineEdit>(&dialog, "2104"), "3");
+        ModelOk(dialog);
     });
     diode("D1")->EditProperties(&road.doc, diode("D1")->GetOwnerPart(), nullptr);
     // D2 takes a model of its own with a larger IS.
@@ -446,67 +447,69 @@ TEST_F(ModelDialogForms, WholeRoadThroughTheFormsToTheEngine) {
         return DialogResult::Ok;
     });
     ui.Answer(MsgAnswer::Yes);
-    WhenShown<DeviceModelDialog>(
-        [](DeviceModelDialog& dialog) { Child<QPushButton>(&dialog, "2409")->click(); });
+    ModelWhenShown<DeviceModelDialog>(
+        [](DeviceModelDialog& dialog) { ModelChild<QPushButton>(&dialog, "2409")->click(); });
     diode("D2")->EditProperties(&road.doc, diode("D2")->GetOwnerPart(), nullptr);
     ASSERT_NE(diode("D2")->GetProcessModel(), shared);
-    WhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+    ModelWhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
         EXPECT_FALSE(dialog.SharedLabel()->isVisibleTo(&dialog));
         QListWidget* list = dialog.Panel()->List();
-        list->setCurrentRow(RowNamed(list, "is"));
-        TypeInto(dialog.Panel()->ValueEdit(), "4e-12");
-        Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
-        PressOk(dialog);
+        list->setCurrentRow(ModelRowNamed(list, "is"));
+        ModelTypeInto(dialog.Panel()->ValueEdit(), "4e-12");
+        ModelKey(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+        ModelOk(dialog);
     });
     diode("D2")->EditProperties(&road.doc, diode("D2")->GetOwnerPart(), nullptr);
     // The pulse becomes the file's PWL.
-    WhenShown<SourceSheetDialog>([this, &file](SourceSheetDialog& sheet) {
+    ModelWhenShown<SourceSheetDialog>([this, &file](SourceSheetDialog& sheet) {
         sheet.KindButton(kTranPWL)->click();
         ui.AnswerFile(file.string());
-        Child<QPushButton>(&sheet, "loadFromFile")->click();
-        PressOk(sheet);
+        ModelChild<QPushButton>(&sheet, "loadFromFile")->click();
+        ModelOk(sheet);
     });
     BehaviorOf<CVSourceBehavior>(v1).EditProperties(&road.doc, v1, nullptr);
     std::filesystem::remove(file);
 
-    const std::vector<uint8_t> bytes = Saved(road.doc);
+    const std::vector<uint8_t> bytes = ModelSaved(road.doc);
     CCktDoc reopened;
     {
         FileVersionScope versions(FileVersionRead, FileVersionWritten);
         Archive ar(bytes);
         ASSERT_TRUE(reopened.SerializeCircuit(ar)) << ::testing::PrintToString(ui.Texts());
     }
-    const std::string deck = DeckOf(reopened);
+    const std::string deck = ModelDeckOf(reopened);
     for (const char* text :
          {"D1 k1  0 DMOD  area = 3", "D2 k2  0 DMOD2", "PWL (", "is = 1e-12", "is = 4e-12"})
         EXPECT_NE(ToLower(deck).find(ToLower(text)), std::string::npos) << text << "\n" << deck;
     const BatchRun run = RunEngineBatch(deck, "model-dialogs");
     ASSERT_TRUE(run.exitedCleanly) << deck << run.output;
     // The PWL corners: 5 V from 1u to 3u, 0 at the ends.
-    EXPECT_NEAR(PrintedAt(run.output, 0), 0.0, 1e-9) << run.output;
-    EXPECT_NEAR(PrintedAt(run.output, 1e-6), 5.0, 1e-6) << run.output;
-    EXPECT_NEAR(PrintedAt(run.output, 3e-6), 5.0, 1e-6) << run.output;
-    EXPECT_NEAR(PrintedAt(run.output, 4e-6), 0.0, 1e-6) << run.output;
+    EXPECT_NEAR(ModelPrintedAt(run.output, 0), 0.0, 1e-9) << run.output;
+    EXPECT_NEAR(ModelPrintedAt(run.output, 1e-6), 5.0, 1e-6) << run.output;
+    EXPECT_NEAR(ModelPrintedAt(run.output, 3e-6), 5.0, 1e-6) << run.output;
+    EXPECT_NEAR(ModelPrintedAt(run.output, 4e-6), 0.0, 1e-6) << run.output;
     // At 5 V: D1 as three junctions of 1e-12, D2 as one of 4e-12.
-    EXPECT_NEAR(PrintedAt(run.output, 2e-6, 1), DiodeCurrent(5, 1000, 3e-12), 2e-6) << run.output;
-    EXPECT_NEAR(PrintedAt(run.output, 2e-6, 2), DiodeCurrent(5, 1000, 4e-12), 2e-6) << run.output;
-    EXPECT_LT(PrintedAt(run.output, 2e-6, 1), PrintedAt(run.output, 2e-6, 2));
+    EXPECT_NEAR(ModelPrintedAt(run.output, 2e-6, 1), DiodeCurrent(5, 1000, 3e-12), 2e-6)
+        << run.output;
+    EXPECT_NEAR(ModelPrintedAt(run.output, 2e-6, 2), DiodeCurrent(5, 1000, 4e-12), 2e-6)
+        << run.output;
+    EXPECT_LT(ModelPrintedAt(run.output, 2e-6, 1), ModelPrintedAt(run.output, 2e-6, 2));
 }
 
 TEST_F(ModelDialogForms, ResistorDialogWithATolerance) {
     CPart* part = circuit.Place<CResistorBehavior>("R1", kClassResistor);
     auto* r = dynamic_cast<CResistorBehavior*>(part->GetBehavior());
     r->SetParamText(1, "1k");
-    WhenShown<PassiveDialog>([](PassiveDialog& dialog) {
+    ModelWhenShown<PassiveDialog>([](PassiveDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Resistor Properties");
-        TypeInto(Child<QLineEdit>(&dialog, "2025"), "4.7k");
-        WhenShown<ToleranceDialog>([](ToleranceDialog& tolerance) {
-            TypeInto(Child<QLineEdit>(&tolerance, "2946"), "5");
-            PressOk(tolerance);
+        ModelTypeInto(ModelChild<QLineEdit>(&dialog, "2025"), "4.7k");
+        ModelWhenShown<ToleranceDialog>([](ToleranceDialog& tolerance) {
+            ModelTypeInto(ModelChild<QLineEdit>(&tolerance, "2946"), "5");
+            ModelOk(tolerance);
         });
-        Child<QPushButton>(&dialog, "501")->click();
+        ModelChild<QPushButton>(&dialog, "501")->click();
         Screenshot(dialog, "resistor-dialog");
-        PressOk(dialog);
+        ModelOk(dialog);
     });
     r->EditProperties(&circuit.doc, part, nullptr);
     EXPECT_EQ(r->GetParamText(1), "4.7k");

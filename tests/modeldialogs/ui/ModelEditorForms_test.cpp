@@ -56,7 +56,7 @@
 namespace {
 
 template <class T>
-T* Child(QWidget* dialog, const char* name) {
+T* EditorChild(QWidget* dialog, const char* name) {
     T* found = dialog->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
@@ -64,7 +64,7 @@ T* Child(QWidget* dialog, const char* name) {
 
 // Runs `steps` on the modal dialog of type D once it is shown.
 template <class D>
-void WhenShown(std::function<void(D&)> steps) {
+void EditorWhenShown(std::function<void(D&)> steps) {
     QTimer::singleShot(0, [steps] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -94,7 +94,7 @@ int RowTitled(QListWidget* list, const char* text) {
     return -1;
 }
 
-void Key(QWidget* widget, int key, const QString& text = QString()) {
+void EditorKey(QWidget* widget, int key, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -102,17 +102,17 @@ void Key(QWidget* widget, int key, const QString& text = QString()) {
 }
 
 // Replaces the edit's text key by key, as typing over a selection does.
-void TypeInto(QLineEdit* edit, const char* text) {
+void EditorTypeInto(QLineEdit* edit, const char* text) {
     edit->setFocus();
     edit->selectAll();
-    if (*text == '\0') Key(edit, Qt::Key_Delete);
-    for (const char* c = text; *c != '\0'; ++c) Key(edit, 0, QString(QLatin1Char(*c)));
+    if (*text == '\0') EditorKey(edit, Qt::Key_Delete);
+    for (const char* c = text; *c != '\0'; ++c) EditorKey(edit, 0, QString(QLatin1Char(*c)));
 }
 
-void PressOk(QDialog& dialog) {
+void EditorOk(QDialog& dialog) {
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
-void PressCancel(QDialog& dialog) {
+void EditorCancel(QDialog& dialog) {
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
 }
 
@@ -149,26 +149,26 @@ TEST_F(ModelEditorForms, ProcessModelEditor) {
          [](TechModelEditDialog& dialog) {
              QListWidget* list = dialog.Panel()->List();
              list->setCurrentRow(RowNamed(list, "is"));
-             TypeInto(dialog.Panel()->ValueEdit(), "3p");
-             Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
-             PressCancel(dialog);
+             EditorTypeInto(dialog.Panel()->ValueEdit(), "3p");
+             EditorKey(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+             EditorCancel(dialog);
          },
          "1f", "x"},
         {"type IS, Enter moves to the next line, type N, OK",
          [](TechModelEditDialog& dialog) {
              EXPECT_EQ(dialog.windowTitle(), "Edit Process Model");
              EXPECT_TRUE(dialog.SharedLabel()->isVisibleTo(&dialog));
-             EXPECT_EQ(Child<QLabel>(&dialog, "2092")->text(), "DMOD");
+             EXPECT_EQ(EditorChild<QLabel>(&dialog, "2092")->text(), "DMOD");
              QListWidget* list = dialog.Panel()->List();
              list->setCurrentRow(RowNamed(list, "is"));
-             TypeInto(dialog.Panel()->ValueEdit(), "2p");
-             Key(dialog.Panel()->ValueEdit(), Qt::Key_Return);
+             EditorTypeInto(dialog.Panel()->ValueEdit(), "2p");
+             EditorKey(dialog.Panel()->ValueEdit(), Qt::Key_Return);
              EXPECT_EQ(list->currentRow(), RowNamed(list, "is") + 1);
              list->setCurrentRow(RowNamed(list, "n"));
-             TypeInto(dialog.Panel()->ValueEdit(), "1.5");
+             EditorTypeInto(dialog.Panel()->ValueEdit(), "1.5");
              EXPECT_TRUE(dialog.Panel()->GivenBox()->isChecked());
              Screenshot(dialog, "process-model-editor");
-             PressOk(dialog);
+             EditorOk(dialog);
          },
          "2p", "1.5"},
         {"Given off commits the line as x",
@@ -177,7 +177,7 @@ TEST_F(ModelEditorForms, ProcessModelEditor) {
              list->setCurrentRow(RowNamed(list, "n"));
              dialog.Panel()->GivenBox()->click();
              EXPECT_TRUE(list->currentItem()->text().endsWith(QLatin1Char('x')));
-             PressOk(dialog);
+             EditorOk(dialog);
          },
          "2p", "x"},
     };
@@ -186,7 +186,7 @@ TEST_F(ModelEditorForms, ProcessModelEditor) {
     const int count = model->GetRefCount();
     for (const TechCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WhenShown<TechModelEditDialog>(c.steps);
+        EditorWhenShown<TechModelEditDialog>(c.steps);
         EditProcessModel(&circuit.doc, model);
         const CValue* is = ParamValue(*model, "is");
         const CValue* n = ParamValue(*model, "n");
@@ -215,41 +215,41 @@ TEST_F(ModelEditorForms, MOSFETSheet) {
         EXPECT_EQ(sheet.Tabs()->currentIndex(), 0);
         QListWidget* list = sheet.InstancePanel()->List();
         list->setCurrentRow(RowNamed(list, "w"));
-        TypeInto(sheet.InstancePanel()->ValueEdit(), "20u");
-        Key(sheet.InstancePanel()->ValueEdit(), Qt::Key_Return);
-        Child<QLineEdit>(&sheet, "2286")->setText(QStringLiteral("M7"));
+        EditorTypeInto(sheet.InstancePanel()->ValueEdit(), "20u");
+        EditorKey(sheet.InstancePanel()->ValueEdit(), Qt::Key_Return);
+        EditorChild<QLineEdit>(&sheet, "2286")->setText(QStringLiteral("M7"));
         sheet.Tabs()->setCurrentIndex(1);
-        EXPECT_FALSE(Child<QLabel>(&sheet, "2589")->isVisibleTo(&sheet));
+        EXPECT_FALSE(EditorChild<QLabel>(&sheet, "2589")->isVisibleTo(&sheet));
         QListWidget* shared = sheet.SharedPanel()->List();
         shared->setCurrentRow(RowNamed(shared, "vto"));
-        TypeInto(sheet.SharedPanel()->ValueEdit(), "1.1");
+        EditorTypeInto(sheet.SharedPanel()->ValueEdit(), "1.1");
     };
     const SheetCase cases[] = {
         {"both pages, Cancel",
          [&](MOSSheetDialog& sheet) {
              edit(sheet);
-             PressCancel(sheet);
+             EditorCancel(sheet);
          },
          false},
         {"Make Model Unique on a model of one part",
          [&](MOSSheetDialog& sheet) {
              sheet.Tabs()->setCurrentIndex(1);
-             Child<QPushButton>(&sheet, "2409")->click();
+             EditorChild<QPushButton>(&sheet, "2409")->click();
              EXPECT_EQ(ui.Texts().back(), "This model is already unique.");
-             PressCancel(sheet);
+             EditorCancel(sheet);
          },
          false},
         {"both pages, OK",
          [&](MOSSheetDialog& sheet) {
              edit(sheet);
              Screenshot(sheet, "mosfet-sheet");
-             PressOk(sheet);
+             EditorOk(sheet);
          },
          true},
     };
     for (const SheetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WhenShown<MOSSheetDialog>(c.steps);
+        EditorWhenShown<MOSSheetDialog>(c.steps);
         m1->EditProperties(&circuit.doc, m1->m_ownerPart, nullptr);
         EXPECT_EQ(m1->GetParamText(1), c.changed ? "20u" : w0);
         EXPECT_EQ(ParamValue(*model, "vto")->GetRawText(), c.changed ? "1.1" : "0.7");
@@ -268,9 +268,9 @@ TEST_F(ModelEditorForms, AnalogDefectsBehindThePassword) {
     doc.m_passwordEnabled = true;
     // A wrong password: nothing opens.
     WhenPromptShown([](QDialog& prompt) {
-        TypeInto(prompt.findChild<QLineEdit*>(), "nope");
+        EditorTypeInto(prompt.findChild<QLineEdit*>(), "nope");
         Screenshot(prompt, "get-password");
-        PressOk(prompt);
+        EditorOk(prompt);
     });
     diode->EditDefects();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Password is incorrect."});
@@ -279,39 +279,39 @@ TEST_F(ModelEditorForms, AnalogDefectsBehindThePassword) {
     // The right one in another case, then the defects: D- open, both
     // shorted, a new password whose first confirmation is wrong.
     WhenPromptShown([](QDialog& prompt) {
-        WhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) {
-            QListWidget* list = Child<QListWidget>(&dialog, "2009");
+        EditorWhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) {
+            QListWidget* list = EditorChild<QListWidget>(&dialog, "2009");
             ASSERT_EQ(list->count(), 2);
-            Child<QCheckBox>(&dialog, "2180")->click();
+            EditorChild<QCheckBox>(&dialog, "2180")->click();
             list->setCurrentRow(1);
-            EXPECT_EQ(Child<QLabel>(&dialog, "2430")->text(), list->item(1)->text());
-            Child<QRadioButton>(&dialog, "2830")->click();
-            Child<QCheckBox>(&dialog, "2180")->click();
+            EXPECT_EQ(EditorChild<QLabel>(&dialog, "2430")->text(), list->item(1)->text());
+            EditorChild<QRadioButton>(&dialog, "2830")->click();
+            EditorChild<QCheckBox>(&dialog, "2180")->click();
             list->setCurrentRow(0);
-            EXPECT_EQ(Child<QLineEdit>(&dialog, "2184")->text(),
+            EXPECT_EQ(EditorChild<QLineEdit>(&dialog, "2184")->text(),
                       list->item(0)->text() + QStringLiteral("; ") + list->item(1)->text());
             // A fixed voltage shows again in %e form.
-            Child<QRadioButton>(&dialog, "1025")->click();
-            TypeInto(Child<QLineEdit>(&dialog, "2168"), "2.5");
+            EditorChild<QRadioButton>(&dialog, "1025")->click();
+            EditorTypeInto(EditorChild<QLineEdit>(&dialog, "2168"), "2.5");
             list->setCurrentRow(1);
             list->setCurrentRow(0);
-            EXPECT_EQ(Child<QLineEdit>(&dialog, "2168")->text(), "2.500000e+00");
-            Child<QCheckBox>(&dialog, "2829")->click();
-            WhenShown<SetPasswordDialog>([](SetPasswordDialog& set) {
-                TypeInto(Child<QLineEdit>(&set, "2150"), "Newpw");
-                TypeInto(Child<QLineEdit>(&set, "2157"), "");
-                PressOk(set);
+            EXPECT_EQ(EditorChild<QLineEdit>(&dialog, "2168")->text(), "2.500000e+00");
+            EditorChild<QCheckBox>(&dialog, "2829")->click();
+            EditorWhenShown<SetPasswordDialog>([](SetPasswordDialog& set) {
+                EditorTypeInto(EditorChild<QLineEdit>(&set, "2150"), "Newpw");
+                EditorTypeInto(EditorChild<QLineEdit>(&set, "2157"), "");
+                EditorOk(set);
                 EXPECT_TRUE(set.isVisible());
-                TypeInto(Child<QLineEdit>(&set, "2157"), "Newpw");
+                EditorTypeInto(EditorChild<QLineEdit>(&set, "2157"), "Newpw");
                 Screenshot(set, "set-password");
-                PressOk(set);
+                EditorOk(set);
             });
-            Child<QPushButton>(&dialog, "2867")->click();
+            EditorChild<QPushButton>(&dialog, "2867")->click();
             Screenshot(dialog, "device-defects");
-            PressOk(dialog);
+            EditorOk(dialog);
         });
-        TypeInto(prompt.findChild<QLineEdit*>(), "sECRET");
-        PressOk(prompt);
+        EditorTypeInto(prompt.findChild<QLineEdit*>(), "sECRET");
+        EditorOk(prompt);
     });
     diode->EditDefects();
     EXPECT_EQ(ui.Texts().back(),
@@ -328,15 +328,15 @@ TEST_F(ModelEditorForms, AnalogDefectsBehindThePassword) {
     EXPECT_TRUE(doc.m_passwordUnlocked);
 
     // Unlocked: no prompt; Cancel changes nothing, a password set included.
-    WhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) {
-        Child<QRadioButton>(&dialog, "2155")->click();
-        WhenShown<SetPasswordDialog>([](SetPasswordDialog& set) {
-            TypeInto(Child<QLineEdit>(&set, "2150"), "other");
-            TypeInto(Child<QLineEdit>(&set, "2157"), "other");
-            PressOk(set);
+    EditorWhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) {
+        EditorChild<QRadioButton>(&dialog, "2155")->click();
+        EditorWhenShown<SetPasswordDialog>([](SetPasswordDialog& set) {
+            EditorTypeInto(EditorChild<QLineEdit>(&set, "2150"), "other");
+            EditorTypeInto(EditorChild<QLineEdit>(&set, "2157"), "other");
+            EditorOk(set);
         });
-        Child<QPushButton>(&dialog, "2867")->click();
-        PressCancel(dialog);
+        EditorChild<QPushButton>(&dialog, "2867")->click();
+        EditorCancel(dialog);
     });
     diode->EditDefects();
     EXPECT_EQ(doc.m_password, "Newpw");
@@ -360,19 +360,19 @@ TEST_F(ModelEditorForms, DigitalOutputFaults) {
                  {"clear, OK", "", true, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WhenShown<OutputFaultsDialog>([&c](OutputFaultsDialog& dialog) {
-            EXPECT_EQ(Child<QLabel>(&dialog, "2528")->text(), "Input");
-            EXPECT_FALSE(Child<QLineEdit>(&dialog, "2668")->isEnabled());
-            QListWidget* list = Child<QListWidget>(&dialog, "2009");
+        EditorWhenShown<OutputFaultsDialog>([&c](OutputFaultsDialog& dialog) {
+            EXPECT_EQ(EditorChild<QLabel>(&dialog, "2528")->text(), "Input");
+            EXPECT_FALSE(EditorChild<QLineEdit>(&dialog, "2668")->isEnabled());
+            QListWidget* list = EditorChild<QListWidget>(&dialog, "2009");
             list->setCurrentRow(RowTitled(list, "Y"));
-            EXPECT_EQ(Child<QLabel>(&dialog, "2528")->text(), "Output");
-            TypeInto(Child<QLineEdit>(&dialog, "2668"), c.typed);
-            Child<QCheckBox>(&dialog, "2829")->setChecked(true);
+            EXPECT_EQ(EditorChild<QLabel>(&dialog, "2528")->text(), "Output");
+            EditorTypeInto(EditorChild<QLineEdit>(&dialog, "2668"), c.typed);
+            EditorChild<QCheckBox>(&dialog, "2829")->setChecked(true);
             Screenshot(dialog, "output-faults");
             if (c.ok)
-                PressOk(dialog);
+                EditorOk(dialog);
             else
-                PressCancel(dialog);
+                EditorCancel(dialog);
         });
         gate->EditDefects();
         EXPECT_EQ(gate->GetModelPin(1)->defectValue.GetText(), c.forced);
@@ -397,26 +397,26 @@ TEST_F(ModelEditorForms, NonLinearTable) {
     } cases[] = {{"Cancel", false}, {"OK", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WhenShown<NonLinearDialog>([&c](NonLinearDialog& dialog) {
-            EXPECT_EQ(Child<QLabel>(&dialog, "2982")->text(), "Capacitor Name");
-            EXPECT_EQ(Child<QLabel>(&dialog, "2983")->text(), "Name must start with 'C'");
-            EXPECT_EQ(Child<QLabel>(&dialog, "2987")->text(), "V  Q");
-            EXPECT_TRUE(Child<QRadioButton>(&dialog, "2965")->isChecked());
-            auto* tableName = Child<QLineEdit>(&dialog, "2311");
+        EditorWhenShown<NonLinearDialog>([&c](NonLinearDialog& dialog) {
+            EXPECT_EQ(EditorChild<QLabel>(&dialog, "2982")->text(), "Capacitor Name");
+            EXPECT_EQ(EditorChild<QLabel>(&dialog, "2983")->text(), "Name must start with 'C'");
+            EXPECT_EQ(EditorChild<QLabel>(&dialog, "2987")->text(), "V  Q");
+            EXPECT_TRUE(EditorChild<QRadioButton>(&dialog, "2965")->isChecked());
+            auto* tableName = EditorChild<QLineEdit>(&dialog, "2311");
             EXPECT_EQ(tableName->text(), "curve7");
             EXPECT_FALSE(tableName->isVisibleTo(&dialog));
             EXPECT_FALSE(tableName->isEnabled());
-            Child<QRadioButton>(&dialog, "2966")->click();
-            auto* table = Child<QPlainTextEdit>(&dialog, "2972");
+            EditorChild<QRadioButton>(&dialog, "2966")->click();
+            auto* table = EditorChild<QPlainTextEdit>(&dialog, "2972");
             table->moveCursor(QTextCursor::End);
             table->insertPlainText(QStringLiteral("\n2 3n"));
-            Child<QCheckBox>(&dialog, "2975")->click();
-            TypeInto(Child<QLineEdit>(&dialog, "2970"), "-1");
+            EditorChild<QCheckBox>(&dialog, "2975")->click();
+            EditorTypeInto(EditorChild<QLineEdit>(&dialog, "2970"), "-1");
             Screenshot(dialog, "non-linear");
             if (c.ok)
-                PressOk(dialog);
+                EditorOk(dialog);
             else
-                PressCancel(dialog);
+                EditorCancel(dialog);
         });
         nl->EditProperties(&circuit.doc, part, nullptr);
         EXPECT_EQ(nl->m_table.m_order, c.ok ? CDataTable::kLinear : CDataTable::kSpline);
@@ -446,21 +446,21 @@ TEST_F(ModelEditorForms, ROMProperties) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.AnswerFile(path);
-        WhenShown<ROMPropertiesDialog>([&](ROMPropertiesDialog& dialog) {
+        EditorWhenShown<ROMPropertiesDialog>([&](ROMPropertiesDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "ROM properties");
-            EXPECT_EQ(Child<QLineEdit>(&dialog, "2092")->text(), "ROM_A");
-            EXPECT_EQ(Child<QComboBox>(&dialog, "2204")->currentText(), "Acme");
-            EXPECT_EQ(Child<QComboBox>(&dialog, "2109")->currentText(), "Memory");
-            Child<QPushButton>(&dialog, "2662")->click();
-            EXPECT_EQ(Child<QLabel>(&dialog, "2743")->text().toStdString(), path);
-            WhenShown<EditTextFieldDialog>([](EditTextFieldDialog& editor) {
+            EXPECT_EQ(EditorChild<QLineEdit>(&dialog, "2092")->text(), "ROM_A");
+            EXPECT_EQ(EditorChild<QComboBox>(&dialog, "2204")->currentText(), "Acme");
+            EXPECT_EQ(EditorChild<QComboBox>(&dialog, "2109")->currentText(), "Memory");
+            EditorChild<QPushButton>(&dialog, "2662")->click();
+            EXPECT_EQ(EditorChild<QLabel>(&dialog, "2743")->text().toStdString(), path);
+            EditorWhenShown<EditTextFieldDialog>([](EditTextFieldDialog& editor) {
                 auto* text = editor.findChild<QPlainTextEdit*>();
                 ASSERT_NE(text, nullptr);
                 EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("0 AB")));
                 text->setPlainText(QStringLiteral("0 AB\n1 CD\n"));
-                PressOk(editor);
+                EditorOk(editor);
             });
-            Child<QPushButton>(&dialog, "2664")->click();
+            EditorChild<QPushButton>(&dialog, "2664")->click();
             // The pin and power buttons edit the working copy.
             ScopedDialogHandler<CPowerParamsDlgData> power([](CPowerParamsDlgData& d) {
                 d.iol = "8m";
@@ -472,14 +472,14 @@ TEST_F(ModelEditorForms, ROMProperties) {
                 d.Ok();
                 return DialogResult::Ok;
             });
-            Child<QPushButton>(&dialog, "2231")->click();
-            Child<QPushButton>(&dialog, "2213")->click();
-            Child<QLineEdit>(&dialog, "2092")->setText(QStringLiteral("ROM_B"));
+            EditorChild<QPushButton>(&dialog, "2231")->click();
+            EditorChild<QPushButton>(&dialog, "2213")->click();
+            EditorChild<QLineEdit>(&dialog, "2092")->setText(QStringLiteral("ROM_B"));
             Screenshot(dialog, "rom-properties");
             if (c.ok)
-                PressOk(dialog);
+                EditorOk(dialog);
             else
-                PressCancel(dialog);
+                EditorCancel(dialog);
         });
         CBehavior* made = nullptr;
         rom.EditProperties(&circuit.doc, nullptr, &made);
@@ -506,7 +506,7 @@ TEST_F(ModelEditorForms, ROMProperties) {
 // ---- whole roads ---------------------------------------------------------------------------
 
 // The circuit file's bytes.
-std::vector<uint8_t> Saved(CCktDoc& doc) {
+std::vector<uint8_t> EditorSaved(CCktDoc& doc) {
     FileVersionScope versions(FileVersionWritten, FileVersionWritten);
     Archive ar;
     WriteCircuitFile(ar, doc);
@@ -521,7 +521,7 @@ void Reopen(const std::vector<uint8_t>& bytes, CCktDoc& doc) {
 }
 
 // Every part's lines and every model's card, then `tail`.
-std::string DeckOf(CCktDoc& doc, const std::string& tail) {
+std::string EditorDeckOf(CCktDoc& doc, const std::string& tail) {
     EXPECT_TRUE(doc.UpdateWires(false, false, false));
     std::string deck = "road\r\n";
     for (CElementInList* element : doc.GetParts()) {
@@ -616,7 +616,7 @@ TEST_F(ModelEditorForms, WholeRoadCMOSInverterThroughTheSheet) {
     const std::string sweep = ".dc " + std::string() + "VIN 0 5 0.005\r\n.print dc v(out)\r\n";
 
     auto run = [&](CCktDoc& from) {
-        const std::string deck = DeckOf(from, sweep);
+        const std::string deck = EditorDeckOf(from, sweep);
         const BatchRun result = RunEngineBatch(deck, "cmos-inverter");
         EXPECT_TRUE(result.exitedCleanly) << deck << result.output;
         const double point = SwitchingPoint(result.output, 5.0);
@@ -625,38 +625,38 @@ TEST_F(ModelEditorForms, WholeRoadCMOSInverterThroughTheSheet) {
     };
     EXPECT_NEAR(run(doc), Threshold(5, 0.7, 1, 0.7, 1), 0.02);
     // Taken after the first run, which brings the nets and models up to date.
-    const std::vector<uint8_t> before = Saved(doc);
+    const std::vector<uint8_t> before = EditorSaved(doc);
 
     // Cancel after editing both pages: the saved bytes stay as they were.
-    WhenShown<MOSSheetDialog>([](MOSSheetDialog& sheet) {
+    EditorWhenShown<MOSSheetDialog>([](MOSSheetDialog& sheet) {
         QListWidget* list = sheet.InstancePanel()->List();
         list->setCurrentRow(RowNamed(list, "w"));
-        TypeInto(sheet.InstancePanel()->ValueEdit(), "40u");
+        EditorTypeInto(sheet.InstancePanel()->ValueEdit(), "40u");
         sheet.Tabs()->setCurrentIndex(1);
         QListWidget* shared = sheet.SharedPanel()->List();
         shared->setCurrentRow(RowNamed(shared, "vto"));
-        TypeInto(sheet.SharedPanel()->ValueEdit(), "1.2");
-        PressCancel(sheet);
+        EditorTypeInto(sheet.SharedPanel()->ValueEdit(), "1.2");
+        EditorCancel(sheet);
     });
     n.EditProperties(&doc, mn, nullptr);
-    EXPECT_EQ(Saved(doc), before);
+    EXPECT_EQ(EditorSaved(doc), before);
 
     // NMOS four times as wide, its threshold voltage 1.2.
-    WhenShown<MOSSheetDialog>([](MOSSheetDialog& sheet) {
+    EditorWhenShown<MOSSheetDialog>([](MOSSheetDialog& sheet) {
         QListWidget* list = sheet.InstancePanel()->List();
         list->setCurrentRow(RowNamed(list, "w"));
-        TypeInto(sheet.InstancePanel()->ValueEdit(), "40u");
-        Key(sheet.InstancePanel()->ValueEdit(), Qt::Key_Return);
+        EditorTypeInto(sheet.InstancePanel()->ValueEdit(), "40u");
+        EditorKey(sheet.InstancePanel()->ValueEdit(), Qt::Key_Return);
         sheet.Tabs()->setCurrentIndex(1);
         QListWidget* shared = sheet.SharedPanel()->List();
         shared->setCurrentRow(RowNamed(shared, "vto"));
-        TypeInto(sheet.SharedPanel()->ValueEdit(), "1.2");
-        Key(sheet.SharedPanel()->ValueEdit(), Qt::Key_Return);
-        PressOk(sheet);
+        EditorTypeInto(sheet.SharedPanel()->ValueEdit(), "1.2");
+        EditorKey(sheet.SharedPanel()->ValueEdit(), Qt::Key_Return);
+        EditorOk(sheet);
     });
     n.EditProperties(&doc, mn, nullptr);
     CCktDoc reopened;
-    Reopen(Saved(doc), reopened);
+    Reopen(EditorSaved(doc), reopened);
     EXPECT_NEAR(run(reopened), Threshold(5, 1.2, 4, 0.7, 1), 0.02);
 }
 
@@ -676,7 +676,7 @@ TEST_F(ModelEditorForms, WholeRoadOpenPinBehindAPassword) {
     BehaviorOf<CResistorBehavior>(r2).SetParamText(1, "1k");
     const std::string tail = ".dc V1 10 10 1\r\n.print dc v(mid)\r\n";
     auto midVolts = [&](CCktDoc& from) {
-        const std::string deck = DeckOf(from, tail);
+        const std::string deck = EditorDeckOf(from, tail);
         const BatchRun run = RunEngineBatch(deck, "open-pin");
         EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
         const auto rows = Sweep(run.output);
@@ -686,23 +686,23 @@ TEST_F(ModelEditorForms, WholeRoadOpenPinBehindAPassword) {
     EXPECT_NEAR(midVolts(doc), 5.0, 1e-6);
 
     // R2's lower pin open, Use Defects, and a password.
-    WhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) {
-        Child<QListWidget>(&dialog, "2009")->setCurrentRow(1);
-        Child<QRadioButton>(&dialog, "2830")->click();
-        Child<QCheckBox>(&dialog, "2829")->click();
-        WhenShown<SetPasswordDialog>([](SetPasswordDialog& set) {
-            TypeInto(Child<QLineEdit>(&set, "2150"), "Open");
-            TypeInto(Child<QLineEdit>(&set, "2157"), "Open");
-            PressOk(set);
+    EditorWhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) {
+        EditorChild<QListWidget>(&dialog, "2009")->setCurrentRow(1);
+        EditorChild<QRadioButton>(&dialog, "2830")->click();
+        EditorChild<QCheckBox>(&dialog, "2829")->click();
+        EditorWhenShown<SetPasswordDialog>([](SetPasswordDialog& set) {
+            EditorTypeInto(EditorChild<QLineEdit>(&set, "2150"), "Open");
+            EditorTypeInto(EditorChild<QLineEdit>(&set, "2157"), "Open");
+            EditorOk(set);
         });
-        Child<QPushButton>(&dialog, "2867")->click();
-        PressOk(dialog);
+        EditorChild<QPushButton>(&dialog, "2867")->click();
+        EditorOk(dialog);
     });
     r2->GetBehavior()->EditDefects();
     ASSERT_TRUE(doc.m_passwordEnabled);
 
     CCktDoc reopened;
-    Reopen(Saved(doc), reopened);
+    Reopen(EditorSaved(doc), reopened);
     EXPECT_TRUE(reopened.m_passwordEnabled);
     EXPECT_FALSE(reopened.m_passwordUnlocked);
     CPart* r2again = dynamic_cast<CPart*>(reopened.FindPartByName("R2"));
@@ -713,15 +713,15 @@ TEST_F(ModelEditorForms, WholeRoadOpenPinBehindAPassword) {
         const bool right = std::string(typed) == "oPEN";
         WhenPromptShown([typed, right, &opened](QDialog& prompt) {
             if (right) {
-                WhenShown<DeviceDefectsDialog>([&opened](DeviceDefectsDialog& dialog) {
+                EditorWhenShown<DeviceDefectsDialog>([&opened](DeviceDefectsDialog& dialog) {
                     ++opened;
-                    Child<QListWidget>(&dialog, "2009")->setCurrentRow(1);
-                    EXPECT_TRUE(Child<QRadioButton>(&dialog, "2830")->isChecked());
-                    PressCancel(dialog);
+                    EditorChild<QListWidget>(&dialog, "2009")->setCurrentRow(1);
+                    EXPECT_TRUE(EditorChild<QRadioButton>(&dialog, "2830")->isChecked());
+                    EditorCancel(dialog);
                 });
             }
-            TypeInto(prompt.findChild<QLineEdit*>(), typed);
-            PressOk(prompt);
+            EditorTypeInto(prompt.findChild<QLineEdit*>(), typed);
+            EditorOk(prompt);
         });
         guarded->EditDefects();
     }
@@ -729,7 +729,7 @@ TEST_F(ModelEditorForms, WholeRoadOpenPinBehindAPassword) {
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(reopened.m_passwordUnlocked);
     // No second prompt while the circuit stays open.
-    WhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) { PressCancel(dialog); });
+    EditorWhenShown<DeviceDefectsDialog>([](DeviceDefectsDialog& dialog) { EditorCancel(dialog); });
     guarded->EditDefects();
     // The open pin leaves the divider's middle at the supply.
     EXPECT_NEAR(midVolts(reopened), 10.0, 1e-3);
@@ -753,12 +753,12 @@ TEST_F(ModelEditorForms, WholeRoadForcedGateOutputInTheDigitalRun) {
         d.Join("a", {{a, "port"}, {gate, "A"}});
         d.Join("b", {{b, "port"}, {gate, "B"}});
         d.Join("y", {{gate, "Y"}, {probe, "in"}});
-        WhenShown<OutputFaultsDialog>([&c](OutputFaultsDialog& dialog) {
-            QListWidget* list = Child<QListWidget>(&dialog, "2009");
+        EditorWhenShown<OutputFaultsDialog>([&c](OutputFaultsDialog& dialog) {
+            QListWidget* list = EditorChild<QListWidget>(&dialog, "2009");
             list->setCurrentRow(RowTitled(list, "Y"));
-            TypeInto(Child<QLineEdit>(&dialog, "2668"), "0");
-            Child<QCheckBox>(&dialog, "2829")->setChecked(c.useFaults);
-            PressOk(dialog);
+            EditorTypeInto(EditorChild<QLineEdit>(&dialog, "2668"), "0");
+            EditorChild<QCheckBox>(&dialog, "2829")->setChecked(c.useFaults);
+            EditorOk(dialog);
         });
         gate->EditDefects();
         ASSERT_EQ(gate->FindModelPin("Y")->defectValue.GetText(), "0,s");

@@ -26,20 +26,20 @@
 
 namespace {
 
-void Key(QWidget* widget, int key, const QString& text = QString()) {
+void PropKey(QWidget* widget, int key, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &release);
 }
 
-void TypeInto(QLineEdit* edit, const char* text) {
+void PropTypeInto(QLineEdit* edit, const char* text) {
     edit->setFocus();
     edit->selectAll();
-    for (const char* c = text; *c != '\0'; ++c) Key(edit, 0, QString(QLatin1Char(*c)));
+    for (const char* c = text; *c != '\0'; ++c) PropKey(edit, 0, QString(QLatin1Char(*c)));
 }
 
-void WhenShown(std::function<void(SimModelPropDialog&)> steps) {
+void PropWhenShown(std::function<void(SimModelPropDialog&)> steps) {
     QTimer::singleShot(0, [steps] {
         auto* dialog = qobject_cast<SimModelPropDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -84,12 +84,12 @@ TEST_F(SimModelPropForms, ATransformerEditedInTheFormRunsInTheEngine) {
         SCOPED_TRACE(c.name);
         circuit.doc.SetModifiedFlag(false);
         QString actual;
-        WhenShown([&](SimModelPropDialog& dialog) {
+        PropWhenShown([&](SimModelPropDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Simulation Model Properties"));
             QListWidget* list = dialog.Panel()->List();
             ASSERT_EQ(list->count(), 5);
             EXPECT_EQ(list->currentRow(), 0);
-            TypeInto(dialog.Panel()->ValueEdit(), c.typed);
+            PropTypeInto(dialog.Panel()->ValueEdit(), c.typed);
             actual = dialog.Panel()->ActualValue()->text();
             dialog.Panel()->AcceptButton()->click();
             EXPECT_EQ(list->currentRow(), 1);
@@ -125,7 +125,7 @@ TEST_F(SimModelPropForms, ProcessModelButtonsOnADiodeClassPart) {
         d.text = ".model DTXT D(is=4e-15)";
         return DialogResult::Ok;
     });
-    WhenShown([](SimModelPropDialog& dialog) {
+    PropWhenShown([](SimModelPropDialog& dialog) {
         EXPECT_EQ(dialog.ModelNameEdit()->text(), QStringLiteral("DMOD"));
         dialog.findChild<QPushButton*>(QStringLiteral("2280"))->click();
         EXPECT_EQ(dialog.ModelNameEdit()->text(), QStringLiteral("dtxt"));
@@ -134,7 +134,7 @@ TEST_F(SimModelPropForms, ProcessModelButtonsOnADiodeClassPart) {
         dialog.findChild<QPushButton*>(QStringLiteral("2274"))->click();
         QListWidget* list = dialog.Panel()->List();
         list->setFocus();
-        Key(list, Qt::Key_Return);
+        PropKey(list, Qt::Key_Return);
         EXPECT_EQ(list->currentRow(), 1) << "Enter moves to the next line";
         Press(dialog, QDialogButtonBox::Ok);
     });

@@ -15,7 +15,7 @@
 namespace {
 
 TEST(BusConnectionsDialog, HidesTheRowsAboveTheTapCountAndWritesBackOnOk) {
-    App();
+    DialogApp();
     BusConnectionsData data;
     data.tapCount = 3;
     data.rows[0] = "0:3";
@@ -37,7 +37,7 @@ TEST(BusConnectionsDialog, HidesTheRowsAboveTheTapCountAndWritesBackOnOk) {
 }
 
 TEST(BusConnectionsDialog, CancelLeavesTheData) {
-    App();
+    DialogApp();
     BusConnectionsData data;
     data.tapCount = 1;
     BusConnectionsDialog dialog(data);

@@ -24,7 +24,7 @@ QStringList Entries(const QComboBox* list) {
 }
 
 TEST(PartNameDialog, ShowsTheNameAndKeepsItOnCancel) {
-    App();
+    DialogApp();
     CPartNameDlgData data{"R1"};
     PartNameDialog dialog(data);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Part Name"));
@@ -36,7 +36,7 @@ TEST(PartNameDialog, ShowsTheNameAndKeepsItOnCancel) {
 }
 
 TEST(PartNameDialog, RunDialogShowsTheRegisteredForm) {
-    App();
+    DialogApp();
     RegisterPartDialogs();
     CPartNameDlgData data{"U3"};
     QTimer::singleShot(0, [] {
@@ -52,7 +52,7 @@ TEST(PartNameDialog, RunDialogShowsTheRegisteredForm) {
 }
 
 TEST(AddPinDialog, OffersTheTypesAndTheSectionsAndReturnsTheEntries) {
-    App();
+    DialogApp();
     CAddPinDlgData data;
     data.groupCount = 3;
     data.pinType = "Ground";

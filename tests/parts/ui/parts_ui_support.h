@@ -5,7 +5,7 @@
 
 #include "QtTestArgs.h"
 
-inline QApplication& App() {
+inline QApplication& DialogApp() {
     static QApplication app(g_argc, g_argv);
     return app;
 }
