@@ -235,11 +235,9 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
     // holds where no clip or edge cuts the line.
     std::optional<QRect> steepArea;
     if (thinOver && gather && m_painter.device() != nullptr) {
-        const QTransform toDevice = m_painter.deviceTransform();
-        const int dx = static_cast<int>(toDevice.dx()), dy = static_cast<int>(toDevice.dy());
-        if (toDevice.type() <= QTransform::TxTranslate && dx == toDevice.dx() &&
-            dy == toDevice.dy()) {
-            QRect area(-dx, -dy, m_painter.device()->width(), m_painter.device()->height());
+        if (const std::optional<QPoint> shift = WholePixelShift()) {
+            QRect area(-shift->x(), -shift->y(), m_painter.device()->width(),
+                       m_painter.device()->height());
             if (m_painter.hasClipping())
                 area = m_appliedClip && *m_appliedClip ? area & ToQRect(**m_appliedClip) : QRect();
             steepArea = area;
@@ -286,6 +284,14 @@ void QtDrawContext::DrawSegments(const std::vector<Segment>& segments) {
     m_painter.setBrush(brush);
 }
 
+std::optional<QPoint> QtDrawContext::WholePixelShift() const {
+    const QTransform toDevice = m_painter.deviceTransform();
+    const int dx = static_cast<int>(toDevice.dx()), dy = static_cast<int>(toDevice.dy());
+    if (toDevice.type() > QTransform::TxTranslate || dx != toDevice.dx() || dy != toDevice.dy())
+        return std::nullopt;
+    return QPoint(dx, dy);
+}
+
 bool QtDrawContext::FillRunsInPlace(const std::vector<QRect>& runs, const QColor& colour) {
     QPaintDevice* device = m_painter.device();
     if (device == nullptr || device->devType() != QInternal::Image || colour.alpha() != 255 ||
@@ -297,10 +303,9 @@ bool QtDrawContext::FillRunsInPlace(const std::vector<QRect>& runs, const QColor
          format != QImage::Format_ARGB32_Premultiplied) ||
         !image->isDetached())
         return false;
-    const QTransform toDevice = m_painter.deviceTransform();
-    const int dx = static_cast<int>(toDevice.dx()), dy = static_cast<int>(toDevice.dy());
-    if (toDevice.type() > QTransform::TxTranslate || dx != toDevice.dx() || dy != toDevice.dy())
-        return false;
+    const std::optional<QPoint> shift = WholePixelShift();
+    if (!shift) return false;
+    const int dx = shift->x(), dy = shift->y();
     QRect bounds = image->rect();
     if (m_painter.hasClipping()) {
         // The painter's clip is the one this context last gave it.

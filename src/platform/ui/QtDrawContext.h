@@ -63,6 +63,9 @@ private:
     // column run as one span a row, at many times the cost. False when it
     // cannot.
     bool FillRunsInPlace(const std::vector<QRect>& runs, const QColor& colour);
+    // The painter's shift onto its device when that is all its transform
+    // does, in whole pixels; else nothing.
+    std::optional<QPoint> WholePixelShift() const;
     // The pixel runs of a batch of segments, kept between batches.
     std::vector<QRect> m_runs;
 
