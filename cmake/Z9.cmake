@@ -61,7 +61,7 @@ function(z9_subsystem_tests name)
   file(GLOB ui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*_test.cpp)
   if(ui_tests)
     z9_test_executable(z9_${name}_ui_tests z9ui ${ui_tests})
-    z9_register_tests(z9_${name}_ui_tests 0)
+    z9_register_file_tests(z9_${name}_ui_tests ${ui_tests})
   endif()
 endfunction()
 
@@ -69,10 +69,25 @@ endfunction()
 # library serves all the test programs. Test code builds without
 # optimisation: it compiles twice as fast and the code under test keeps its
 # own flags.
+# In test code the undefined-behaviour checks on pointers (null, alignment,
+# object size, pointer overflow) take half of the compile time; the address
+# sanitizer already stops a null or out-of-bounds access there, and the code
+# under test keeps every check.
+set(Z9_TEST_LIGHT_UBSAN -fno-sanitize=null,alignment,object-size,pointer-overflow)
+# Program sources a test program compiles in keep every check.
+function(z9_full_checks)
+  if(Z9_SANITIZE)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS
+                 -fsanitize=null,alignment,object-size,pointer-overflow)
+  endif()
+endfunction()
 function(z9_test_settings target lib)
   target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${target} PRIVATE -O0)
+  if(Z9_SANITIZE)
+    target_compile_options(${target} PRIVATE ${Z9_TEST_LIGHT_UBSAN})
+  endif()
   target_compile_definitions(${target} PRIVATE
     Z9_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     Z9_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -125,8 +140,8 @@ endfunction()
 # Starting a sanitizer test program costs most of a second of processor time,
 # more than most test cases take, so the core programs run as a few shards
 # (one a test file, at most Z9_TEST_SHARDS) instead of one process a case.
-# The Qt programs (each case makes its own application object) and the
-# engine program's cases (each starts the engine) stay one process a case.
+# The engine program's cases, each tens of seconds of a running engine, stay
+# one process a case so that they spread over the cores.
 set(Z9_TEST_SHARDS 8 CACHE STRING "Most CTest shards one core test program is split into")
 function(z9_register_tests target file_count)
   if(file_count GREATER 0 AND NOT target STREQUAL "z9_xrezer_tests")
@@ -147,4 +162,50 @@ function(z9_register_tests target file_count)
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   endif()
+endfunction()
+
+# The Qt programs run one process per test file: the files make their
+# application objects in different ways (one per case, one kept for the
+# process), which one process cannot mix. A file's process runs the suites
+# the file defines; the last file's runs everything no other file's filter
+# names, so a case the scan below misses still runs.
+function(z9_register_file_tests target)
+  set(stems)
+  set(other_filters)
+  set(last_stem)
+  foreach(file IN LISTS ARGN)
+    file(STRINGS ${file} lines REGEX "^TEST(_F|_P)?\\(")
+    set(suites)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^TEST(_F|_P)?\\( *([A-Za-z0-9_]+)")
+        list(APPEND suites ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    if(NOT suites)
+      continue()
+    endif()
+    set(filter)
+    foreach(suite IN LISTS suites)
+      list(APPEND filter "${suite}.*" "*/${suite}.*")
+    endforeach()
+    list(JOIN filter ":" filter)
+    get_filename_component(stem ${file} NAME_WE)
+    if(last_stem)
+      z9_add_file_test(${target} ${last_stem} ${last_filter})
+      list(APPEND other_filters ${last_filter})
+    endif()
+    set(last_stem ${stem})
+    set(last_filter ${filter})
+  endforeach()
+  if(last_stem)
+    list(JOIN other_filters ":" other_filters)
+    z9_add_file_test(${target} ${last_stem} "-${other_filters}")
+  endif()
+endfunction()
+
+function(z9_add_file_test target stem filter)
+  add_test(NAME ${target}.${stem} COMMAND ${target} --gtest_filter=${filter})
+  set_tests_properties(${target}.${stem} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
