@@ -116,9 +116,10 @@ endfunction()
 
 # Most of a test file's compile time goes to the headers and the templates
 # it shares with its neighbours, so each test program is built from combined
-# sources of a few test files each.
+# sources of up to sixteen test files (a third less processor time than
+# eight; thirty-two saved nothing more).
 option(Z9_UNITY_TESTS "Compile the test programs from combined sources" ON)
-set(Z9_UNITY_TESTS_BATCH 8 CACHE STRING "Test files combined into one source")
+set(Z9_UNITY_TESTS_BATCH 16 CACHE STRING "Test files combined into one source")
 
 function(z9_test_executable target lib)
   add_executable(${target} ${ARGN})
