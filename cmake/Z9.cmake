@@ -77,8 +77,13 @@ set(Z9_TEST_LIGHT_UBSAN -fno-sanitize=null,alignment,object-size,pointer-overflo
 # Program sources a test program compiles in keep every check.
 function(z9_full_checks)
   if(Z9_SANITIZE)
-    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS
-                 -fsanitize=null,alignment,object-size,pointer-overflow)
+    # clang checks object sizes only in optimised code, and says so.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      set(checks null,alignment,pointer-overflow)
+    else()
+      set(checks null,alignment,object-size,pointer-overflow)
+    endif()
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=${checks})
   endif()
 endfunction()
 function(z9_test_settings target lib)

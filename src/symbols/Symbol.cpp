@@ -475,9 +475,17 @@ CRect CSymbol::GetDisplayBounds(DrawContext& dc, const SymbolPart* part, bool al
 }
 
 namespace {
+// An empty symbol's bounds (the kEmpty corner) scaled up leave the int
+// range. Such a value converts to the lowest int, as the processor's own
+// conversion always gave, without the undefined conversion.
+int32_t ScaledCoord(double v) {
+    if (!(v > INT32_MIN - 1.0 && v < INT32_MAX + 1.0)) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 CRect ScaleBounds(const CRect& r, double f) {
-    return {static_cast<int32_t>(r.left * f - 0.5), static_cast<int32_t>(r.top * f - 0.5),
-            static_cast<int32_t>(r.right * f + 0.5), static_cast<int32_t>(r.bottom * f + 0.5)};
+    return {ScaledCoord(r.left * f - 0.5), ScaledCoord(r.top * f - 0.5),
+            ScaledCoord(r.right * f + 0.5), ScaledCoord(r.bottom * f + 0.5)};
 }
 }  // namespace
 
@@ -490,8 +498,8 @@ CRect CSymbol::GetScaledDisplayBounds(DrawContext& dc, const SymbolPart* part, b
 
 CRect CSymbol::GetScaledBoundsWithText(double f) const {
     const CRect r = GetBoundsWithText();
-    return {static_cast<int32_t>(r.left * f), static_cast<int32_t>(r.top * f),
-            static_cast<int32_t>(r.right * f + 1), static_cast<int32_t>(r.bottom * f + 1)};
+    return {ScaledCoord(r.left * f), ScaledCoord(r.top * f), ScaledCoord(r.right * f + 1),
+            ScaledCoord(r.bottom * f + 1)};
 }
 
 CPoint CSymbol::GetCenter() const {

@@ -301,8 +301,9 @@ TEST(GraphViewDraw, LongTracesKeepTheirColumnsExtremes) {
     // again with gaps and missing values here and there inside columns, and
     // with every third point taken.
     const std::vector<std::pair<int, int>> cases = {{0, 1}, {997, 1}, {997, 3}};
-    for (const auto& [breakEvery, compress] : cases) {
-        SCOPED_TRACE(testing::Message() << breakEvery << " " << compress);
+    for (const auto& [every, compress] : cases) {
+        SCOPED_TRACE(testing::Message() << every << " " << compress);
+        const int breakEvery = every;  // clang 14 lambdas cannot capture a structured binding
         uint32_t seed = 7;
         int row = 0;
         auto noise = [&](const std::string&, double t) {

@@ -361,7 +361,8 @@ TEST_F(StarterPartsRoad, SourcesComeBackWithTheirWaveforms) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
-        CPart* part = Place(doc, c.device, "V" + std::to_string(++n), {"a" + std::to_string(n), "0"});
+        ++n;
+        CPart* part = Place(doc, c.device, "V" + std::to_string(n), {"a" + std::to_string(n), "0"});
         ASSERT_NE(part, nullptr);
         const std::string line = part->WriteRezerLines(0, 1, 1);
         EXPECT_NE(line.find(c.line), std::string::npos) << line;
