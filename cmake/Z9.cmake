@@ -70,7 +70,7 @@ endfunction()
 # optimisation: it compiles twice as fast and the code under test keeps its
 # own flags.
 # In test code the undefined-behaviour checks on pointers (null, alignment,
-# object size, pointer overflow) take half of the compile time; the address
+# object size, pointer overflow) took a third of GCC's compile time; the address
 # sanitizer already stops a null or out-of-bounds access there, and the code
 # under test keeps every check.
 set(Z9_TEST_LIGHT_UBSAN -fno-sanitize=null,alignment,object-size,pointer-overflow)
@@ -176,7 +176,6 @@ endfunction()
 # the file defines; the last file's runs everything no other file's filter
 # names, so a case the scan below misses still runs.
 function(z9_register_file_tests target)
-  set(stems)
   set(other_filters)
   set(last_stem)
   foreach(file IN LISTS ARGN)
