@@ -73,15 +73,15 @@ endfunction()
 # object size, pointer overflow) took a third of GCC's compile time; the address
 # sanitizer already stops a null or out-of-bounds access there, and the code
 # under test keeps every check.
-set(Z9_TEST_LIGHT_UBSAN -fno-sanitize=null,alignment,object-size,pointer-overflow)
+set(z9_pointer_checks null,alignment,object-size,pointer-overflow)
+set(Z9_TEST_LIGHT_UBSAN -fno-sanitize=${z9_pointer_checks})
 # Program sources a test program compiles in keep every check.
 function(z9_full_checks)
   if(Z9_SANITIZE)
+    set(checks ${z9_pointer_checks})
     # clang checks object sizes only in optimised code, and says so.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-      set(checks null,alignment,pointer-overflow)
-    else()
-      set(checks null,alignment,object-size,pointer-overflow)
+      string(REPLACE "object-size," "" checks ${checks})
     endif()
     set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=${checks})
   endif()
