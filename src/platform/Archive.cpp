@@ -152,7 +152,35 @@ void AddressTable::Grow() {
 
 // ---- construction and files -----------------------------------------------
 
-Archive::Archive() : m_mode(Mode::Store) {}
+namespace {
+
+// The storing archives alive now. Saves run on one thread at a time (a deep
+// save's worker and the thread that started it take turns), but archives
+// of different threads may come and go together.
+std::mutex g_storingLock;
+std::vector<Archive*>& StoringArchives() {
+    static std::vector<Archive*> archives;
+    return archives;
+}
+
+}  // namespace
+
+namespace archive_detail {
+
+std::atomic<int> g_storingArchives{0};
+
+void ForgetStoredObject(const Persistent* obj) {
+    std::lock_guard<std::mutex> guard(g_storingLock);
+    for (Archive* ar : StoringArchives()) ar->m_storeIds.Erase(obj);
+}
+
+}  // namespace archive_detail
+
+Archive::Archive() : m_mode(Mode::Store) {
+    std::lock_guard<std::mutex> guard(g_storingLock);
+    StoringArchives().push_back(this);
+    archive_detail::g_storingArchives.fetch_add(1, std::memory_order_relaxed);
+}
 
 Archive::Archive(std::span<const uint8_t> bytes)
     : m_mode(Mode::Load),
@@ -164,6 +192,12 @@ Archive::Archive(std::span<const uint8_t> bytes)
 }
 
 Archive::~Archive() {
+    if (m_mode == Mode::Store) {
+        std::lock_guard<std::mutex> guard(g_storingLock);
+        std::erase(StoringArchives(), this);
+        archive_detail::g_storingArchives.fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
     // An archive dropped while an error unwinds the load is a failed load
     // too, even when the error came from a check outside the archive.
     if (m_failed || std::uncaught_exceptions() > m_uncaughtAtStart) ReleaseHeldFrom(0, false);

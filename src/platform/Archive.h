@@ -3,6 +3,7 @@
 // framework's string and count prefixes, and object references by run-time
 // class name with class and object back-references.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,10 +44,24 @@ struct ClassRecord {
     static const ClassRecord* Find(std::string_view name);
 };
 
+// A storing archive numbers the objects it wrote by their addresses. An
+// object freed while a save runs (a temporary written and let go) hands its
+// address to whatever the allocator makes next, and that object must be
+// written as a new one, not as a reference to the first: so every storing
+// archive forgets an object as it is destroyed. The count keeps that to one
+// load and branch while no save runs.
+namespace archive_detail {
+extern std::atomic<int> g_storingArchives;
+void ForgetStoredObject(const Persistent* obj);
+}  // namespace archive_detail
+
 // Root of every class that archives itself or is created by class name.
 class Persistent {
 public:
-    virtual ~Persistent() = default;
+    virtual ~Persistent() {
+        if (archive_detail::g_storingArchives.load(std::memory_order_relaxed) != 0)
+            archive_detail::ForgetStoredObject(this);
+    }
     virtual const ClassRecord* GetClassRecord() const;
     virtual void Serialize(Archive& ar);
 
@@ -226,6 +241,7 @@ public:
     static constexpr size_t kStackReserve = 256 * 1024;
 
 private:
+    friend void archive_detail::ForgetStoredObject(const Persistent* obj);
     struct HeldObject {
         Persistent* obj;
         size_t slot;  // its object id

@@ -104,6 +104,7 @@ TEST(RotateFlip, KeepVerticesWithPinsDecidesWhetherWiresFollow) {
         CPart* r2 = RotatedPartNamed(s.doc, "R2");
         CVertex* before = r2->GetExtPin(0)->GetVertex();
         const size_t segments = before->GetSegments().size();
+        ASSERT_GT(segments, 0u);
         s.SelectOnly(r2);
         s.doc.BeginUndoGroup("Rotate CW");
         s.on.view.RotateSelectedPart(1);
@@ -116,9 +117,10 @@ TEST(RotateFlip, KeepVerticesWithPinsDecidesWhetherWiresFollow) {
             // The same vertex moved with the pin; its wires stretch.
             EXPECT_EQ(after, before);
             EXPECT_FALSE(after->GetSegments().empty());
-            (void)segments;
         } else {
-            EXPECT_NE(after, before);
+            // The pin left its vertex and wires behind and took a new one.
+            // A freed address can be handed out again, so the new vertex is
+            // told apart by what it holds, not by its address.
             EXPECT_TRUE(after->IsSelected());
             EXPECT_TRUE(after->GetSegments().empty());
         }

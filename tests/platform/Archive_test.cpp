@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -306,6 +308,36 @@ TEST_F(ArchiveTest, SharedAndCyclicGraphRoundTrips) {
     EXPECT_EQ(r->children[3], r);
     EXPECT_EQ(i->children[1], nullptr);
     EXPECT_EQ(i->children[2], r);
+    EXPECT_TRUE(in.AtEnd());
+}
+
+// A save may write a temporary and let it go; the allocator can then hand
+// its address to the next object, which is a new object in the file, not a
+// reference to the temporary. The reuse is forced here by building both in
+// one piece of storage, so it happens whatever the allocator does.
+TEST_F(ArchiveTest, AnObjectAtTheAddressOfOneFreedDuringTheSaveIsWrittenAsNew) {
+    alignas(ArcTNode) unsigned char storage[std::max(sizeof(ArcTNode), sizeof(ArcTLeaf))];
+    Archive ar;
+    auto* temporary = new (storage) ArcTNode;
+    temporary->name = "temporary";
+    ar.WriteObject(temporary);
+    temporary->~ArcTNode();
+    auto* later = new (storage) ArcTLeaf;
+    later->value = 7;
+    ar.WriteObject(later);
+    // Written again while alive, it is a back-reference to itself.
+    ar.WriteObject(later);
+    later->~ArcTLeaf();
+
+    Archive in(ar.Bytes());
+    auto* first = in.ReadObjectAs<ArcTNode>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name, "temporary");
+    Persistent* second = in.ReadObject();
+    auto* leaf = dynamic_cast<ArcTLeaf*>(second);
+    ASSERT_NE(leaf, nullptr) << "the later object was written as a reference to the freed one";
+    EXPECT_EQ(leaf->value, 7);
+    EXPECT_EQ(in.ReadObject(), second);
     EXPECT_TRUE(in.AtEnd());
 }
 
