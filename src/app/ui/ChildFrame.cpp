@@ -119,10 +119,29 @@ void CChildFrame::ShowFirstTime() {
         showMaximized();
         return;
     }
-    // A normal window fills the area, where the user can work in it.
+    // A normal window fills the area, where the user can work in it, and
+    // keeps filling it as the area settles (the main window may still be
+    // growing to its place) until the user moves or sizes it.
     const QRect area = m_area.viewport()->rect();
-    if (area.width() > 0 && area.height() > 0) setGeometry(area);
+    if (area.width() > 0 && area.height() > 0) {
+        setGeometry(area);
+        m_fitted = geometry();
+        m_area.viewport()->installEventFilter(this);
+    }
     show();
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area.viewport() && event->type() == QEvent::Resize) {
+        if (geometry() != m_fitted || isMaximized() || isMinimized() || m_destroying) {
+            m_area.viewport()->removeEventFilter(this);
+        } else {
+            setGeometry(m_area.viewport()->rect());
+            m_fitted = geometry();
+        }
+        return false;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 CChildFrame::~CChildFrame() {

@@ -35,6 +35,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // File Close: the document with all its windows, after the questions.
@@ -45,6 +46,8 @@ private:
     CView* m_view;
     bool m_destroying = false;
     bool m_shown = false;
+    // The geometry given to fill the area, while the user has not changed it.
+    QRect m_fitted;
 };
 
 // Gives the templates whose views this program has a frame maker that opens
