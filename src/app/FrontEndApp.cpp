@@ -114,6 +114,9 @@ Z9FrontEndApp::Z9FrontEndApp() {
         EngineEnvironment::Install(m_engineEnvironmentPrevious);
     // One palette: new plots everywhere take the user's plot colours.
     PlotPalette = &m_plotColors;
+    // Every open window stays on the screen when another project becomes
+    // active; the Options dialog still offers showing the active one only.
+    ShowActiveProjectOnly = false;
     AddCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
     AddCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
     AddCommand(ID_SET_INITIAL_FILTER, [this](int) { OnSetInitialFilter(); });
@@ -446,7 +449,13 @@ std::string Z9FrontEndApp::HelpPagePath(unsigned command) {
 void Z9FrontEndApp::WinHelp(unsigned /*data*/, unsigned command) {
     if (command == kHelpContext) command = kHelpContents;
     const std::string page = HelpPagePath(command);
-    if (!FileExists(page) || !Pages::Open(page))
+    if (!FileExists(page)) {
+        ShowMessage("The help page " + page + " could not be shown.");
+        return;
+    }
+    if (Pages::Open(page)) return;
+    // No browser on this desktop: the program's own text window shows it.
+    if (!m_showPageAsText || !m_showPageAsText(page))
         ShowMessage("The help page " + page + " could not be shown.");
 }
 

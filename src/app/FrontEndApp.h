@@ -148,6 +148,9 @@ public:
 
     // The help pages: a context request shows the contents.
     void WinHelp(unsigned data, unsigned command);
+    // Shows a help page in a text window of the program when no browser
+    // can show it; false when that failed too. Set by the UI.
+    std::function<bool(const std::string& page)> m_showPageAsText;
     // The installed help page a help command shows.
     static std::string HelpPagePath(unsigned command);
     void OnOpenWorkspace();

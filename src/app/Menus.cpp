@@ -31,7 +31,7 @@ MenuResource MakeFrameMenu() {
     menu.id = kFrameMenu;
     std::vector<MenuItem> file = {
         M::Command(ID_FILE_NEW_SHEET, "New..."),
-        FileNewPopup(),
+        FileNewPopup(false),
         FileOpenPopup(),
         M::Separator(),
         M::Command(ID_CREATE_CIRCUIT_FROM_EAGLE_FILE, "Create Circuit from Eagle file"),
@@ -140,13 +140,138 @@ MenuResource MakeTextMenu() {
     return menu;
 }
 
+MenuResource MakeGraphMenu() {
+    MenuResource menu;
+    menu.id = kGraphMenu;
+    std::vector<MenuItem> file = {
+        FileNewPopup(true, false),
+        FileOpenPopup(),
+        M::Separator(),
+        M::Command(ID_FILE_CLOSE, "&Close"),
+        M::Command(ID_GRAPH_SAVE, "&Save"),
+        M::Command(ID_GRAPH_SAVE_AS, "Save &As..."),
+        M::Command(ID_SAVE_AS_TEXT, "Save As &Text..."),
+        M::Command(ID_LOAD_PLOTS_FILE, "Load Plots From File..."),
+        M::Separator(),
+        M::Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
+        M::Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
+    };
+    for (MenuItem& item : FilePrintSetupToExit()) file.push_back(std::move(item));
+    std::vector<MenuItem> edit = {
+        M::Command(ID_NEW_PLOT, "New Plot...\tCtrl+N"),
+        M::Command(ID_EDIT_PLOTS, "Edit Plots..."),
+        M::Command(ID_EDIT_GRAPH_SETTINGS, "Edit &Graph Settings..."),
+        M::Command(ID_EDIT_DIGITAL_TRACES, "Edit Digital Traces..."),
+        M::Command(ID_NEW_META_GRAPH, "New Meta Graph..."),
+        M::Separator(),
+        M::Command(ID_EDIT_COPY, "&Copy Graph Picture\tCtrl+C"),
+        M::Command(ID_EDIT_CLEAR, "Delete selected text fields..."),
+        M::Separator(),
+        M::Command(ID_SCALE_ALL_PLOTS_TOGETHER, "Scale All Plots Together"),
+        M::Command(ID_SCALE_ACTIVE_PLOT_TO_FIT_VIEW, "Scale Active Plot to Fit View"),
+        M::Command(ID_TOGGLE_LOG_X, "Toggle Log X"),
+        M::Command(ID_TOGGLE_LOG_Y, "Toggle Log Y"),
+        M::Command(ID_SHOW_HIDE_PLOT_CROSSHAIR, "Show/Hide Plot Crosshair"),
+        M::Command(ID_SHOW_HIDE_BORDER, "Show/Hide Border"),
+        M::Command(ID_SHOW_HIDE_PLOT_MARKS, "Show/Hide Plot Marks"),
+        M::Separator(),
+        M::Command(ID_SHOW_NEXT_MAXIMUM_40502, "Show next maximum"),
+        M::Command(ID_SHOW_NEXT_MINIMUM, "Show next minimum"),
+        M::Command(ID_SHOW_ZERO_CROSSING, "Show zero-crossing"),
+        M::Separator(),
+        M::Command(ID_GROUP_PLOTS_INTO_FAMILIES, "Group Plots Into Families"),
+        M::Command(ID_SEPARATE_Y_AXES, "Separate Y Axes"),
+        M::Command(ID_OVERLAP_PLOTS, "Overlap plots"),
+        M::Command(ID_USE_VERTICAL_FONT, "Use Vertical Font"),
+    };
+    MenuItem view = ViewMenuOfFrame();
+    view.items.push_back(M::Command(ID_VIEW_TOOLBAR, "&Toolbar"));
+    view.items.push_back(M::Command(ID_PLOT_CONTROL_TOOLBAR_40100, "Plot Control Toolbar"));
+    view.items.push_back(M::Separator());
+    view.items.push_back(M::Command(ID_TABLE_VIEW, "Table View"));
+    view.items.push_back(M::Command(ID_POLAR_GRAPH_VIEW, "Polar Graph View"));
+    view.items.push_back(M::Command(ID_SMITH_GRAPH_VIEW, "Smith Graph View"));
+    view.items.push_back(M::Command(ID_TIMING_DIAGRAM_VIEW, "Timing Diagram View"));
+    menu.popups = {
+        M::Popup("&File", std::move(file)),
+        M::Popup("&Edit", std::move(edit)),
+        std::move(view),
+        M::Popup("&Simulation",
+                 {
+                     M::Command(ID_RUN, "&Run Simulation...\tF5"),
+                     M::Command(ID_STOP_40247, "Stop\tShift+F5"),
+                     M::Separator(),
+                     M::Command(ID_CLOSE_CIRCUIT_WINDOWS, "Close All Windows for this Circuit"),
+                 }),
+        WindowMenu(),
+        HelpMenu(),
+    };
+    menu.accelerators = {
+        {"Ctrl+N", ID_NEW_PLOT},
+        {"Ctrl+O", ID_FILE_OPEN},
+        {"Ctrl+P", ID_FILE_PRINT},
+        {"Ctrl+C", ID_EDIT_COPY},
+        {"F5", ID_RUN},
+        {"Shift+F5", ID_STOP_40247},
+        {"F6", ID_NEXT_PANE},
+        {"Shift+F6", ID_PREV_PANE},
+    };
+    return menu;
+}
+
+MenuResource MakeNetlistMenu() {
+    MenuResource menu;
+    menu.id = kNetlistMenu;
+    std::vector<MenuItem> file = {
+        FileNewPopup(),
+        FileOpenPopup(),
+        M::Separator(),
+        M::Command(ID_FILE_CLOSE, "&Close"),
+        M::Command(ID_FILE_SAVE, "&Save\tCtrl+S"),
+        M::Command(ID_SAVE_AS_40150, "Save &As..."),
+        M::Separator(),
+        M::Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
+        M::Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
+    };
+    for (MenuItem& item : FilePrintSetupToExit()) file.push_back(std::move(item));
+    MenuItem view = ViewMenuOfFrame();
+    view.items.push_back(M::Command(ID_VIEW_TOOLBAR, "&Toolbar"));
+    view.items.push_back(M::Command(ID_VIEW_SIMULATION_TOOLBAR, "Simulation Toolbar"));
+    menu.popups = {
+        M::Popup("&File", std::move(file)),
+        M::Popup("&Edit", {M::Command(ID_CHOOSE_FONT_40135, "Choose &Font...")}),
+        std::move(view),
+        M::Popup("&Simulation",
+                 {
+                     M::Command(ID_RUN, "&Run Simulation...\tF5"),
+                     M::Command(ID_SET_UP_SIMULATIONS_40229, "Set &Up Simulations..."),
+                     M::Command(ID_SET_SIMULATION_OPTIONS, "Set Simulation &Options..."),
+                     M::Command(ID_SET_MORE_SIMULATION_OPTIONS, "Set &More Simulation Options..."),
+                     M::Separator(),
+                     M::Command(ID_STOP_40247, "Stop\tShift+F5"),
+                     M::Separator(),
+                     M::Command(ID_CLOSE_CIRCUIT_WINDOWS, "Close All Windows for this Circuit"),
+                 }),
+        WindowMenu(),
+        HelpMenu(),
+    };
+    menu.accelerators = {
+        {"Ctrl+S", ID_FILE_SAVE}, {"Ctrl+N", ID_FILE_NEW},
+        {"Ctrl+O", ID_FILE_OPEN}, {"Ctrl+P", ID_FILE_PRINT},
+        {"F5", ID_RUN},           {"Shift+F5", ID_STOP_40247},
+        {"F6", ID_NEXT_PANE},     {"Shift+F6", ID_PREV_PANE},
+    };
+    return menu;
+}
+
 struct Registry {
     std::mutex lock;
     std::map<int, MenuResource> menus;
     Registry() {
         for (MenuResource made :
-             {MakeFrameMenu(), MakeLogMenu(), MakeTextMenu(), MakeCircuitMenu(kMixedCircuitMenu),
-              MakeCircuitMenu(kDigitalCircuitMenu), MakeCircuitMenu(kSchematicCircuitMenu)})
+             {MakeFrameMenu(), MakeLogMenu(), MakeTextMenu(), MakeGraphMenu(), MakeNetlistMenu(),
+              MakeCircuitMenu(kMixedCircuitMenu), MakeCircuitMenu(kDigitalCircuitMenu),
+              MakeCircuitMenu(kSchematicCircuitMenu)})
             menus[made.id] = std::move(made);
     }
 };
@@ -158,14 +283,18 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-MenuItem FileNewPopup() {
-    return M::Popup("New",
-                    {
-                        M::Command(ID_NEW_MIXED_CIRCUIT, "New Mixed (XRezer) Circuit\tCtrl+N"),
-                        M::Command(ID_NEW_DIGITAL_CIRCUIT, "New Digital Circuit"),
-                        M::Command(ID_NEW_SCHEMATIC_CIRCUIT, "New Schematic Only Circuit"),
-                        M::Command(ID_NEW_NETLIST, "New Netlist"),
-                    });
+MenuItem FileNewPopup(bool withSheet, bool ctrlNIsNewCircuit) {
+    std::vector<MenuItem> items;
+    // Every kind the sheet makes (graphs, tables, charts, text files,
+    // projects) is one step from any window.
+    if (withSheet) items.push_back(M::Command(ID_FILE_NEW_SHEET, "New..."));
+    items.push_back(M::Command(ID_NEW_MIXED_CIRCUIT, ctrlNIsNewCircuit
+                                                         ? "New Mixed (XRezer) Circuit\tCtrl+N"
+                                                         : "New Mixed (XRezer) Circuit"));
+    items.push_back(M::Command(ID_NEW_DIGITAL_CIRCUIT, "New Digital Circuit"));
+    items.push_back(M::Command(ID_NEW_SCHEMATIC_CIRCUIT, "New Schematic Only Circuit"));
+    items.push_back(M::Command(ID_NEW_NETLIST, "New Netlist"));
+    return M::Popup("New", std::move(items));
 }
 
 MenuItem FileOpenPopup() {

@@ -77,6 +77,9 @@ inline constexpr int kTextMenu = 739;
 inline constexpr int kMixedCircuitMenu = 708;
 inline constexpr int kDigitalCircuitMenu = 707;
 inline constexpr int kSchematicCircuitMenu = 716;
+// The cartesian graph window's menu and the netlist window's.
+inline constexpr int kGraphMenu = 686;
+inline constexpr int kNetlistMenu = 700;
 
 // The menu of a circuit of that mode (0 digital, 1 mixed, 2 schematic
 // only); 0 for any other mode.
@@ -100,7 +103,9 @@ void Register(MenuResource menu);
 const MenuResource& ForWindow(bool hasWindow, int templateId);
 
 // The blocks every window kind's menu shares.
-MenuItem FileNewPopup();
+// `withSheet` puts the New... sheet first; a window whose Ctrl+N is its
+// own command (a graph's New Plot...) shows no key on the new circuit.
+MenuItem FileNewPopup(bool withSheet = true, bool ctrlNIsNewCircuit = true);
 MenuItem FileOpenPopup();
 // "Print Setup...", the recent files and "Exit", with their separators.
 std::vector<MenuItem> FilePrintSetupToExit();

@@ -112,7 +112,7 @@ TEST(Menus, EveryWindowKindSharesTheFileWindowAndHelpBlocks) {
             if (line.rfind(prefix, 0) == 0) lines.push_back(line);
         return lines;
     };
-    for (int id : {590, 739}) {
+    for (int id : {590, 739, 700}) {
         SCOPED_TRACE(id);
         const std::vector<std::string> menu = Flatten(*Menus::Find(id));
         for (const std::string& prefix : {"File/New/", "File/Open/", "Window/", "Help/",
@@ -256,8 +256,10 @@ TEST(Menus, WhichMenuAWindowGets) {
     EXPECT_EQ(Menus::ForWindow(false, 590).id, 680);
     EXPECT_EQ(Menus::ForWindow(true, 590).id, 590);
     EXPECT_EQ(Menus::ForWindow(true, 739).id, 739);
+    // The graph and netlist windows have menus of their own.
+    EXPECT_EQ(Menus::ForWindow(true, 686).id, 686);
+    EXPECT_EQ(Menus::ForWindow(true, 700).id, 700);
     // A kind without a menu of its own: the text windows' one.
-    EXPECT_EQ(Menus::ForWindow(true, 686).id, 739);
     EXPECT_EQ(Menus::ForWindow(true, 0).id, 739);
 
     // A kind that registers its menu gets it; registering again replaces.
@@ -298,3 +300,45 @@ TEST(Menus, TextsAndNumberedEntries) {
 }
 
 }  // namespace
+
+// The New... sheet makes every kind of document; each window a user works
+// in offers it on File > New, and a key is shown on one item only.
+TEST(Menus, EveryWindowOffersTheNewSheetAndShowsEachKeyOnce) {
+    for (int id : {680, 590, 739, 686, 700, 708, 707, 716}) {
+        SCOPED_TRACE(id);
+        const MenuResource* menu = Menus::Find(id);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_NE(Menus::FindItem(*menu, ID_FILE_NEW_SHEET), nullptr);
+        const std::vector<std::string> lines = Flatten(*menu);
+        const auto shown = std::ranges::count_if(lines, [](const std::string& line) {
+            return line.find("[Ctrl+N]") != std::string::npos;
+        });
+        EXPECT_LE(shown, 1) << ::testing::PrintToString(lines);
+    }
+}
+
+// A graph window reaches its plots, the other views of its result and its
+// simulation; a netlist window runs and sets up its simulations.
+TEST(Menus, GraphAndNetlistWindowsBringTheirOwnCommands) {
+    const std::vector<std::string> graph = Flatten(*Menus::Find(686));
+    for (const char* line :
+         {"File/Close=57602", "File/Save=40371", "File/Save As...=40372",
+          "Edit/New Plot...=40179 [Ctrl+N]", "Edit/Edit Plots...=40155",
+          "Edit/Edit Graph Settings...=40112", "View/Table View=40182",
+          "View/Polar Graph View=40441", "View/Smith Graph View=40443",
+          "Simulation/Run Simulation...=40102 [F5]", "Simulation/Stop=40247 [Shift+F5]"})
+        EXPECT_NE(std::ranges::find(graph, std::string(line)), graph.end()) << line;
+    const MenuResource* graphMenu = Menus::Find(686);
+    const auto ctrlN =
+        std::ranges::find(graphMenu->accelerators, std::string("Ctrl+N"), &Accelerator::key);
+    ASSERT_NE(ctrlN, graphMenu->accelerators.end());
+    EXPECT_EQ(ctrlN->id, ID_NEW_PLOT);
+
+    const std::vector<std::string> netlist = Flatten(*Menus::Find(700));
+    for (const char* line :
+         {"Simulation/Run Simulation...=40102 [F5]", "Simulation/Set Up Simulations...=40229",
+          "Simulation/Set Simulation Options...=40085",
+          "Simulation/Set More Simulation Options...=40127", "File/Save As...=40150",
+          "Edit/Choose Font...=40135"})
+        EXPECT_NE(std::ranges::find(netlist, std::string(line)), netlist.end()) << line;
+}

@@ -3,3 +3,9 @@
 // classes: what the program does at its start, and what a test of the whole
 // program does in its place.
 void RegisterAllDialogs();
+
+class QWidget;
+// The width a window needs for its whole title on the title bar.
+int TitleWidthOf(const QWidget& window);
+// Widens the window to that width; each dialog gets it as it is shown.
+void FitTitle(QWidget& window);

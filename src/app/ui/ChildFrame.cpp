@@ -12,6 +12,7 @@
 #include "analysis/ui/NetlistView.h"
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
+#include "app/CommandIds.h"
 #include "app/FrameBars.h"
 #include "app/FrontEndApp.h"
 #include "app/ui/LogView.h"
@@ -42,11 +43,33 @@
 #include "grid/ui/TableWidget.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/DocTemplate.h"
-#include "results/SimulationResult.h"
 #include "platform/Document.h"
+#include "platform/Profile.h"
+#include "results/SimulationResult.h"
 #include "symbols/SymedMenus.h"
 #include "symbols/ui/SymedForms.h"
 #include "symbols/ui/SymedWidget.h"
+
+namespace {
+const char* const kChildMaximizedKey = "ChildMaximized";
+const char* const kChildSection = "Z9Irure4";
+}  // namespace
+
+bool CChildFrame::OpensMaximized(QMdiArea& area, const QMdiSubWindow* except) {
+    // As the window the user works in now, else as the last one was left.
+    if (const QMdiSubWindow* active = area.activeSubWindow();
+        active != nullptr && active != except && active->isVisible() && !active->isMinimized())
+        return active->isMaximized();
+    return Profile::Application().GetProfileInt(kChildSection, kChildMaximizedKey, 1) != 0;
+}
+
+void CChildFrame::RememberState(const QMdiSubWindow& window) {
+    if (window.isMinimized() || window.isHidden()) return;
+    const int maximized = window.isMaximized() ? 1 : 0;
+    Profile profile = Profile::Application();
+    if (profile.GetProfileInt(kChildSection, kChildMaximizedKey, 1) != maximized)
+        profile.WriteProfileInt(kChildSection, kChildMaximizedKey, maximized);
+}
 
 CChildFrame::CChildFrame(QMdiArea& area, QWidget* viewWidget, CView& view, CDocument& doc)
     : m_area(area), m_view(&view) {
@@ -54,14 +77,98 @@ CChildFrame::CChildFrame(QMdiArea& area, QWidget* viewWidget, CView& view, CDocu
     view.SetParentFrame(this);
     view.AttachDocument(&doc);
     area.addSubWindow(this);
+    // The user's last choice between a maximized and a normal window is
+    // what the next window opens with, in this run and the next.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this] {
+        // The area restores the window it leaves when the next one is
+        // maximized in its place: only the window worked in tells.
+        if (m_shown && !m_destroying && m_area.activeSubWindow() == this) RememberState(*this);
+    });
+    // The framework's document commands, for documents that leave them to
+    // their window.
+    AddCommand(ID_FILE_CLOSE, [this](int) { OnFileClose(); });
+    AddCommand(ID_FILE_SAVE, [this](int) {
+        if (CDocument* doc = m_view != nullptr ? m_view->GetDocument() : nullptr) doc->DoFileSave();
+    });
+    AddCommand(ID_FILE_SAVE_AS, [this](int) {
+        if (CDocument* doc = m_view != nullptr ? m_view->GetDocument() : nullptr) doc->DoSave({});
+    });
+}
+
+void CChildFrame::OnFileClose() {
+    CDocument* doc = m_view != nullptr ? m_view->GetDocument() : nullptr;
+    if (doc == nullptr) {
+        close();
+        return;
+    }
+    // Asks to save when this is the document's only window; with more
+    // windows the document's check lets this one go, so it is asked here.
+    if (!doc->CanCloseFrame(this)) return;
+    bool lastFrame = true;
+    for (CView* view : doc->GetViews())
+        if (view->GetParentFrame() != nullptr && view->GetParentFrame() != this) lastFrame = false;
+    if (!lastFrame && !doc->SaveModified()) return;
+    doc->PreCloseFrame(this);
+    doc->OnCloseDocument();
+}
+
+void CChildFrame::ShowFirstTime() {
+    const bool maximized = OpensMaximized(m_area, this);
+    m_shown = true;
+    if (maximized) {
+        showMaximized();
+        return;
+    }
+    // A normal window fills the area, where the user can work in it, and
+    // keeps filling it as the area settles (the main window may still be
+    // growing to its place) until the user moves or sizes it.
+    const QRect area = m_area.viewport()->rect();
+    if (area.width() > 0 && area.height() > 0) {
+        setGeometry(area);
+        m_fitted = geometry();
+        m_area.viewport()->installEventFilter(this);
+    }
+    show();
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area.viewport() && event->type() == QEvent::Resize) {
+        if (geometry() != m_fitted || isMaximized() || isMinimized() || m_destroying) {
+            m_area.viewport()->removeEventFilter(this);
+        } else {
+            setGeometry(m_area.viewport()->rect());
+            m_fitted = geometry();
+        }
+        return false;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 CChildFrame::~CChildFrame() {
+    // The subwindow reports its last state change as it goes, after this.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     if (m_view != nullptr) m_view->SetParentFrame(nullptr);
 }
 
 void CChildFrame::ActivateFrame(int showCommand) {
-    if (ShowAsCommanded(*this, showCommand)) m_area.setActiveSubWindow(this);
+    if (showCommand == kShowDefault) {
+        if (!m_shown) {
+            ShowFirstTime();
+        } else if (isMinimized()) {
+            // Restored to the state it had before it was minimized.
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            show();
+        } else {
+            show();
+        }
+    } else if (!m_shown && (showCommand == kShowNormal || showCommand == kShowRestore)) {
+        ShowFirstTime();
+    } else {
+        if (!ShowAsCommanded(*this, showCommand)) return;
+        if (showCommand != kShowMinimized) m_shown = true;
+    }
+    m_area.setActiveSubWindow(this);
+    raise();
 }
 
 void CChildFrame::PostClose() {
@@ -210,7 +317,8 @@ ActiveSource SourceOfView(CView* view) {
         project = graphDoc->m_project;
     if (project != nullptr) {
         source.circuit = project->m_pCircuit;
-        if (source.circuit == nullptr) source.netlist = dynamic_cast<CNetlistDoc*>(project->m_pNetlist);
+        if (source.circuit == nullptr)
+            source.netlist = dynamic_cast<CNetlistDoc*>(project->m_pNetlist);
     }
     return source;
 }
@@ -238,8 +346,8 @@ SimStatusInput SimStatusOfFrame(CMainFrame& frame) {
     if (input.interfaceIsSession) {
         CSimulationResult* result = simIF->GetCurrentResult();
         if (result != nullptr && result->GetDocument() != nullptr)
-            input.currentResultTitle =
-                BuildResultTitle(title, result->GetRunNumber(), static_cast<int16_t>(result->GetKind()));
+            input.currentResultTitle = BuildResultTitle(title, result->GetRunNumber(),
+                                                        static_cast<int16_t>(result->GetKind()));
         if (session->GetView() != nullptr) input.sessionTimeText = session->m_progressText;
     }
     return input;

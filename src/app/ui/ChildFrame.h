@@ -16,6 +16,12 @@ public:
     ~CChildFrame() override;
 
     CView* View() const { return m_view; }
+    // Whether a new document window opens maximized: as the active window
+    // is, else as the user last left one (maximized until a choice was
+    // made); `except` is the new window itself.
+    static bool OpensMaximized(QMdiArea& area, const QMdiSubWindow* except = nullptr);
+    // Keeps the window's maximized or normal state as the user's choice.
+    static void RememberState(const QMdiSubWindow& window);
 
     // CFrameWnd
     void ActivateFrame(int showCommand = kShowDefault) override;
@@ -29,11 +35,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // File Close: the document with all its windows, after the questions.
+    void OnFileClose();
+    void ShowFirstTime();
+
     QMdiArea& m_area;
     CView* m_view;
     bool m_destroying = false;
+    bool m_shown = false;
+    // The geometry given to fill the area, while the user has not changed it.
+    QRect m_fitted;
 };
 
 // Gives the templates whose views this program has a frame maker that opens

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -21,6 +22,7 @@
 #include "app/CommandIds.h"
 #include "app/LogWindow.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/LockKeys.h"
 #include "app/ui/SimToolBar.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/ToolPictures.h"
@@ -170,10 +172,15 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
             // application's idle work does this for its own record.
             if (m_selection == &m_ownSelection) m_ownSelection.m_nTreeOpenGuard = 0;
             UpdateCommandStates();
+            UpdateLockIndicators();
         }
         return false;
     });
     resize(1024, 768);
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) { OnSessionEnd(manager, false); });
+    connect(qApp, &QGuiApplication::saveStateRequest, this,
+            [this](QSessionManager& manager) { OnSessionEnd(manager, true); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -339,11 +346,24 @@ void CMainFrame::FillWindowList(QMenu* menu, QAction* marker) {
         action->setProperty(kGeneratedProperty, true);
         action->setCheckable(true);
         action->setChecked(window == m_mdi->currentSubWindow());
-        connect(action, &QAction::triggered, this, [this, window] {
-            if (m_mdi->subWindowList().contains(window)) m_mdi->setActiveSubWindow(window);
-        });
+        connect(action, &QAction::triggered, this, [this, window] { BringForward(window); });
         menu->insertAction(before, action);
     }
+}
+
+void CMainFrame::BringForward(QMdiSubWindow* window) {
+    if (!m_mdi->subWindowList().contains(window)) return;
+    // A minimized or hidden window comes back as it was before.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(window)) {
+        frame->ActivateFrame(kShowDefault);
+    } else {
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        m_mdi->setActiveSubWindow(window);
+        window->raise();
+    }
+    window->widget()->setFocus();
 }
 
 void CMainFrame::ArrangeIcons() {
@@ -418,14 +438,23 @@ QToolBar* CMainFrame::CreateToolBar(const QString& name, int id,
 
 void CMainFrame::CreateStatusBar() {
     statusBar()->showMessage(tr("Ready"));
-    // The lock keys' states are not known to the program, so the indicators
-    // stay in their off look.
+    // Each pane looks off until idle time finds its lock key on.
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* label = new QLabel(QString::fromLatin1(indicator), statusBar());
         label->setObjectName(QString::fromLatin1(indicator));
         label->setEnabled(false);
         statusBar()->addPermanentWidget(label);
     }
+}
+
+void CMainFrame::UpdateLockIndicators() {
+    const LockKeyStates states = ReadLockKeyStates().value_or(LockKeyStates{});
+    const std::pair<const char*, bool> panes[] = {
+        {"CAP", states.capsLock}, {"NUM", states.numLock}, {"SCRL", states.scrollLock}};
+    for (const auto& [name, on] : panes)
+        if (auto* label = statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+            label != nullptr && label->isEnabled() != on)
+            label->setEnabled(on);
 }
 
 int CMainFrame::CreateTabViewBar() {
@@ -541,7 +570,22 @@ bool ShowAsCommanded(QWidget& window, int showCommand) {
     return true;
 }
 
+void CMainFrame::RestorePlacement() {
+    std::vector<uint8_t> placement;
+    if (!Profile::Application().GetProfileBinary("Z9Irure4", "Main", placement) ||
+        placement.empty())
+        return;
+    // The place and size it had at the last exit, maximized again when it
+    // was; a placement off every screen is put back on one by Qt.
+    restoreGeometry(QByteArray(reinterpret_cast<const char*>(placement.data()),
+                               static_cast<qsizetype>(placement.size())));
+}
+
 void CMainFrame::ActivateFrame(int showCommand) {
+    if (!m_placed) {
+        m_placed = true;
+        if (showCommand == kShowDefault) RestorePlacement();
+    }
     if (!ShowAsCommanded(*this, showCommand)) return;
     raise();
     activateWindow();
@@ -591,6 +635,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
 }
 
 void CMainFrame::SaveLayouts() {
+    if (QMdiSubWindow* window = m_mdi->activeSubWindow()) CChildFrame::RememberState(*window);
     Profile profile = Profile::Application();
     const QByteArray bars = saveState(2);
     profile.WriteProfileBinary(
@@ -604,9 +649,8 @@ void CMainFrame::SaveLayouts() {
                                  frame.size()));
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+CloseRequest CMainFrame::MakeCloseRequest() {
     CloseRequest request;
-    request.appClosing = &m_bAppClosing;
     request.saveLayouts = [this] { SaveLayouts(); };
     CApplication* app = CApplication::Current();
     CDocManager* manager = app && app->GetMainWnd() == this ? app->GetDocManager() : nullptr;
@@ -615,7 +659,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
             const std::string_view kind = doc->ClassName();
             if (kind == "CCktDoc" || kind == "CSubcktDoc") {
                 request.documents.push_back({ClosingDocument::Kind::Circuit,
-                                             [this, doc] { return doc->CanCloseFrame(this); },
+                                             [this, doc] { return CircuitMayClose(*doc); },
                                              [doc] { return doc->IsModified(); },
                                              [doc](bool m) { doc->SetModifiedFlag(m); }});
             } else if (kind == "CIPCSrvDoc") {
@@ -627,6 +671,42 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         request.frameworkClose = [manager] { return manager->SaveAllModified(); };
     }
     if (m_fillCloseRequest) m_fillCloseRequest(request);
+    return request;
+}
+
+bool CMainFrame::CircuitMayClose(CDocument& doc) {
+    // The document's own check answers yes for a frame that is not one of
+    // its windows without asking; the main window takes all of them, so a
+    // modified circuit is asked about here, before its flag is cleared.
+    if (!doc.CanCloseFrame(this)) return false;
+    const auto* circuit = dynamic_cast<const CCktDoc*>(&doc);
+    if (circuit == nullptr || circuit->IsSubcircuitDocument()) return true;
+    return doc.SaveModified();
+}
+
+bool CMainFrame::QueryEndSession() {
+    CloseRequest request = MakeCloseRequest();
+    return RunFrameClose(request);
+}
+
+void CMainFrame::OnSessionEnd(QSessionManager& manager, bool stateRequest) {
+    // The session manager may send both requests for one logout: the user
+    // is asked once.
+    const QString key = manager.sessionId() + QLatin1Char('/') + manager.sessionKey();
+    if (stateRequest && key == m_answeredSessionKey) return;
+    if (!manager.allowsInteraction()) return;
+    const bool mayEnd = QueryEndSession();
+    manager.release();
+    if (!mayEnd) {
+        manager.cancel();
+        return;
+    }
+    m_answeredSessionKey = key;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    CloseRequest request = MakeCloseRequest();
+    request.appClosing = &m_bAppClosing;
     if (!RunFrameClose(request)) {
         event->ignore();
         return;

@@ -20,6 +20,7 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
+class QSessionManager;
 class QToolBar;
 class CSimToolBar;
 class CTabViewBar;
@@ -62,6 +63,8 @@ public:
     // The same without the repaint, as idle time does it: only a state
     // that changed touches its button.
     void UpdateCommandStates();
+    // The CAP, NUM and SCRL panes as the lock keys are now.
+    void UpdateLockIndicators();
 
     // A toolbar button or menu item: through the application's route when
     // there is an application, else to the frame's own table.
@@ -105,6 +108,11 @@ public:
     // Adds the open documents and the running flag to a close request.
     std::function<void(CloseRequest& request)> m_fillCloseRequest;
 
+    // The end of the desktop session: every modified document is asked
+    // about as at Exit; false when the user cancelled, and the session
+    // manager is then told the program stays.
+    bool QueryEndSession();
+
     bool m_bAppClosing = false;
     LogFont m_logWindowFont;
 
@@ -120,11 +128,18 @@ private:
     void FillRecentFiles(QMenu* menu, QAction* placeholder);
     void FillWindowList(QMenu* menu, QAction* marker);
     void ArrangeIcons();
+    // The Window menu's entry: the window restored, active and on top.
+    void BringForward(QMdiSubWindow* window);
     void AddFrameCommands();
     QToolBar* CreateToolBar(const QString& name, int id, std::initializer_list<int> entries);
     void CreateStatusBar();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void SaveLayouts();
+    void RestorePlacement();
+    // The documents the close asks, without the closing flag.
+    CloseRequest MakeCloseRequest();
+    bool CircuitMayClose(CDocument& doc);
+    void OnSessionEnd(QSessionManager& manager, bool stateRequest);
 
     // FrameBarSet over the Qt bars.
     bool BarExists(FrameBar bar) const override { return ToolBar(bar) != nullptr; }
@@ -161,6 +176,8 @@ private:
     QWidget* m_activeView = nullptr;
     std::unique_ptr<FrameCommands> m_frameCommands;
     int m_menuId = -1;
+    QString m_answeredSessionKey;
+    bool m_placed = false;
     std::vector<QAction*> m_accelerators;
     Idle::Registration m_idle;
 };

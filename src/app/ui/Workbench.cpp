@@ -1,9 +1,12 @@
 #include "app/ui/Workbench.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextDocument>
 
+#include "app/TextDoc.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/TabViewBar.h"
@@ -11,6 +14,7 @@
 #include "editor/CktViewHost.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/ui/PartsBars.h"
+#include "platform/DocTemplate.h"
 
 Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
     m_app.SetMainFrameMaker([this]() -> CFrameWnd* {
@@ -25,6 +29,9 @@ Workbench::Workbench() : m_tree([this] { return m_app.m_pWorkspace.get(); }) {
         RegisterDocumentFrames(m_app, *m_frame);
         m_frame->m_openDocumentFile = [this](const std::string& path) {
             m_app.OpenDocumentFile(path);
+        };
+        m_app.m_showPageAsText = [this](const std::string& page) {
+            return ShowPageInTextWindow(page);
         };
         m_frame->m_fillCloseRequest = [this](CloseRequest& request) {
             request.simulationRunning = m_app.m_bSimulationRunning;
@@ -50,6 +57,23 @@ bool Workbench::Start(const std::string& commandLine) {
     // The workspace is made after the window: the tree shows it from here.
     if (m_frame) m_frame->RebuildWorkspaceTree();
     LinkPartsTrees();
+    return true;
+}
+
+bool Workbench::ShowPageInTextWindow(const std::string& page) {
+    QFile file(QString::fromLocal8Bit(page.c_str()));
+    CDocTemplate* texts = m_app.Template(739);
+    if (texts == nullptr || !file.open(QIODevice::ReadOnly)) return false;
+    QTextDocument html;
+    html.setHtml(QString::fromUtf8(file.readAll()));
+    auto* doc = dynamic_cast<CTextDoc*>(texts->OpenDocumentFile({}, true));
+    if (doc == nullptr) return false;
+    std::string text = html.toPlainText().toLatin1().toStdString();
+    if (TextControl* control = doc->GetTextControl())
+        control->StreamText(text, TextControl::Stream::In);
+    const QString title = html.metaInformation(QTextDocument::DocumentTitle);
+    doc->SetTitle(title.isEmpty() ? std::string("Help") : title.toLatin1().toStdString());
+    doc->SetModifiedFlag(false);
     return true;
 }
 

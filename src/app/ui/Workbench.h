@@ -28,6 +28,8 @@ public:
     DevicesBarHost& PartsTreeLinks() { return m_partsHost; }
 
 private:
+    // A help page as plain text in a text window of the program.
+    bool ShowPageInTextWindow(const std::string& page);
     // The parts trees' links to the active schematic and the preview.
     void LinkPartsTrees();
 

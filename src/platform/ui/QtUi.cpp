@@ -1,10 +1,6 @@
 #include "platform/ui/QtUi.h"
 
 #include <QAction>
-#include <QImage>
-#include <QMimeData>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -14,8 +10,13 @@
 #include <QFont>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QUrl>
 #include <cmath>
 #include <cstdlib>
@@ -275,9 +276,19 @@ QStringList ToQtNameFilters(const std::string& filter) {
             patterns << (p == "*.*" ? QStringLiteral("*") : QString::fromLatin1(p));
         }
         // Qt reads the patterns from the last parentheses of a filter, so the
-        // label keeps its own text and the patterns follow in Qt's form.
-        list << QString::fromLatin1(f.label) + QStringLiteral(" (") + patterns.join(u' ') +
-                    QStringLiteral(")");
+        // patterns follow the label in Qt's form; a label that already ends
+        // with its own patterns has them replaced, not shown twice.
+        QString label = QString::fromLatin1(f.label);
+        const qsizetype open = label.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && label.endsWith(QLatin1Char(')'))) {
+            QStringList own =
+                label.mid(open + 1, label.size() - open - 2)
+                    .split(QRegularExpression(QStringLiteral("[;, ]+")), Qt::SkipEmptyParts);
+            QStringList given;
+            for (const std::string& p : f.patterns) given << QString::fromLatin1(p);
+            if (own == given) label = label.left(open).trimmed();
+        }
+        list << label + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")");
     }
     return list;
 }

@@ -128,9 +128,13 @@ TEST_F(QtUiTest, EscapeGivesTheBoxsWayOut) {
 
 TEST(QtNameFilters, FromTheFrameworkFilterString) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"Circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||",
-         {"Circuit (*.ckt) (*.ckt)", "All Files (*.*) (*)"}},
+        // A label that names its own patterns shows them once.
+        {"Circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||", {"Circuit (*.ckt)", "All Files (*)"}},
+        {"Netlist (*.net)|*.net||", {"Netlist (*.net)"}},
         {"Graphs|*.grf;*.tbl||", {"Graphs (*.grf *.tbl)"}},
+        {"Graphs (*.grf;*.tbl)|*.grf;*.tbl||", {"Graphs (*.grf *.tbl)"}},
+        // Other words in the parentheses stay.
+        {"Text (plain)|*.txt||", {"Text (plain) (*.txt)"}},
         {"", {}},
     };
     for (const auto& [filter, expected] : cases) {
@@ -159,7 +163,7 @@ TEST_F(QtUiTest, OpenChooserOffersTheFiltersAndReturnsTheChosenFile) {
         ui.ChooseOpenFile({"Open Circuit", QFile::encodeName(dir.path()).toStdString(), "ckt",
                            "Circuit (*.ckt)|*.ckt|All Files (*.*)|*.*||"});
     EXPECT_EQ(chosen, QFile::encodeName(path).toStdString());
-    EXPECT_EQ(filters, (QStringList{"Circuit (*.ckt) (*.ckt)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(filters, (QStringList{"Circuit (*.ckt)", "All Files (*)"}));
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
     EXPECT_EQ(title, "Open Circuit");
 
