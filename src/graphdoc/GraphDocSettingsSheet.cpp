@@ -1,6 +1,7 @@
 // The "Graph Settings" sheet of a rectangular graph: its two pages filled
 // from the graph on working copies, and written back on OK in the order the
 // graph's other settings expect.
+#include <cstdio>
 #include <string>
 
 #include "graphdoc/GraphDefaults.h"
@@ -33,6 +34,28 @@ std::string LowerGraphDocSettingsSheet(std::string text) {
 // The page's font order against the graph's.
 constexpr GraphTextFont kPageFonts[5] = {kTitleFont, kLegendFont, kAxisFont, kAxisTitleFont,
                                          kMaxMinFont};
+
+std::string FixedText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+// A pair of limits that says nothing (both alike, as two unset limits are)
+// shows the range the graph stands at, so the user starts from what is
+// drawn.
+void ShowViewRangeForUnsetLimits(const GraphDocView* view, CGraphSettingsSheetData& d) {
+    if (view == nullptr) return;
+    double a = 0, b = 0;
+    if (d.m_xMax == d.m_xMin && view->GetCurrentXRange(a, b)) {
+        d.m_xMax = FixedText(b);
+        d.m_xMin = FixedText(a);
+    }
+    if (d.m_yMax == d.m_yMin && view->GetCurrentYRange(a, b)) {
+        d.m_yMax = FixedText(a);
+        d.m_yMin = FixedText(b);
+    }
+}
 
 }  // namespace
 
@@ -121,6 +144,7 @@ void CGraphDoc::FillSettingsSheet(CGraphSettingsSheetData& d) {
     d.m_xMin = m_xMin.GetText();
     d.m_yMax = m_yMax.GetText();
     d.m_yMin = m_yMin.GetText();
+    ShowViewRangeForUnsetLimits(PlotViewHooks(), d);
     d.m_xLabel = m_xAxisLabel;
     d.m_yLabel = m_yAxisLabel;
     d.m_logX = m_logX;

@@ -347,12 +347,19 @@ void CGraphDoc::AppendComputedPoint(int32_t i) {
         if (s == nullptr || s->IsPrimitiveFlagged()) continue;
         CVirtualExpression* e = s->GetExpression();
         if (e == nullptr || !e->CanEvaluate()) continue;
-        if (i < s->GetCount() && s->GetData() != nullptr) continue;
-        const Complex value = e->GetAt(i);
-        if (s->GetData() != nullptr && s->GetData()->GetCount() == 1 && s->GetCount() == 1 && i > 0)
-            continue;
-        s->SetValueAt(value.real(), i);
-        if (s->IsComplex()) s->SetImagAt(value.imag(), i);
+        const CVirtualData* data = s->GetData();
+        // A single value holds at every point: there is nothing to append.
+        if (data != nullptr && data->IsScalar()) continue;
+        const int32_t have = data != nullptr ? data->GetCount() : 0;
+        // A plot that took its values while the run was under way (its
+        // first reading evaluates what had arrived by then) is brought up to
+        // this point from where it stands, so it neither stops there nor
+        // keeps a hole of missing points.
+        for (int32_t k = have; k <= i; ++k) {
+            const Complex value = e->GetAt(k);
+            s->SetValueAt(value.real(), k);
+            if (s->IsComplex()) s->SetImagAt(value.imag(), k);
+        }
     }
 }
 

@@ -20,6 +20,9 @@ public:
     // The view's current Y range, used as a new plot's display range when
     // all plots share one scale; false when the view has none yet.
     virtual bool GetCurrentYRange(double& top, double& bottom) const { return false; }
+    // The X values at the plot area's left and right edges; false when the
+    // view has no range yet.
+    virtual bool GetCurrentXRange(double& left, double& right) const { return false; }
     // The Y range computed again from the shown plots.
     virtual void ComputeYAxisRange() {}
     // The shown Y range computed again from the shown plots.

@@ -1,8 +1,8 @@
 #include "graphdoc/PlotListDlg.h"
 
 #include <algorithm>
-#include <memory>
 #include <cctype>
+#include <memory>
 #include <set>
 
 #include "app/CircuitProject.h"
@@ -175,6 +175,11 @@ void CPlotListDlgData::ChooseResult(const std::string& title) {
 }
 
 void CPlotListDlgData::RefreshLists() {
+    // Decibels or degrees ticked before a form was chosen ask for the
+    // magnitude and phase forms: without a form a complex vector would be
+    // offered as it is and plotted by its real part.
+    if (complexResults && complexDisplay < 0 && (magnitudeInDb || phaseInDegrees))
+        complexDisplay = 2;
     signalList.clear();
     plotList.clear();
     if (chosen != nullptr) {

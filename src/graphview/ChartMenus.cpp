@@ -22,6 +22,9 @@ MenuResource MakeChartMenu(int id, bool smith) {
         M::Command(ID_FILE_SAVE, "&Save\tCtrl+S"),
         M::Command(ID_FILE_SAVE_AS, "Save &As..."),
         M::Command(ID_SAVE_AS_TEXT, "&Save As Text..."),
+        // A chart opened on its own takes its plots from a plots file: the
+        // view's own loading command.
+        M::Command(ID_LOAD_PLOTS2, "Load Plots From File..."),
         M::Separator(),
         M::Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
     };

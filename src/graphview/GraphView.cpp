@@ -371,6 +371,13 @@ bool CGraphView::GetCurrentYRange(double& top, double& bottom) const {
     return true;
 }
 
+bool CGraphView::GetCurrentXRange(double& left, double& right) const {
+    if (m_xLeft == 0 && m_xRight == 0) return false;
+    left = m_xLeft;
+    right = m_xRight;
+    return true;
+}
+
 void CGraphView::Relayout() {
     // Plots that left the list take their view state with them.
     CGraphDoc* doc = GetGraphDoc();

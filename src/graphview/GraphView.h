@@ -121,6 +121,7 @@ public:
     // ---- document interface ----
     void CheckRange() override;
     bool GetCurrentYRange(double& top, double& bottom) const override;
+    bool GetCurrentXRange(double& left, double& right) const override;
     void ComputeYAxisRange() override;
     void RenewZoomRanges() override {}
     void ResetXRangeToData() override;

@@ -2,6 +2,7 @@
 // arithmetic, and the two drawings (mode 1 for paper, mode 2 for the
 // picture) that the window's printer or the clipboard take.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -41,7 +42,14 @@ GraphPrintScaling CGraphView::PreparePrintScaling(const CRect& page, CSize print
     s.viewportExt = {printerDpi.cx * 1000 / sx, printerDpi.cy * 1000 / sy};
     // A window with no area has nothing to fit: the page keeps the plain
     // scaling rather than dividing by zero.
-    if (m_printToFit != 0 && client.cx > 0 && client.cy > 0) {
+    if (client.cx <= 0 || client.cy <= 0) return s;
+    // A window larger than the page at the screen's size would lose what
+    // lies past the page's edges: it is printed to fit instead.
+    const bool pastPage =
+        pageWidth != 0 &&
+        (int64_t{client.cx} * s.viewportExt.cx > int64_t{std::abs(pageWidth)} * s.windowExt.cx ||
+         int64_t{client.cy} * s.viewportExt.cy > int64_t{std::abs(pageHeight)} * s.windowExt.cy);
+    if (m_printToFit != 0 || pastPage) {
         const double fit = std::min(std::abs(pageWidth) / static_cast<double>(client.cx),
                                     std::abs(pageHeight) / static_cast<double>(client.cy));
         m_printScale = fit;

@@ -129,7 +129,11 @@ void PaintScale(DrawContext& dc, const ScaleLook& look, const std::vector<ScaleT
         dc.SelectFont(look.labelFont);
         const CSize size = dc.GetTextExtent(t.text);
         if (look.vertical) dc.SelectFont(TurnedGraphViewScales(look.labelFont));
-        const int x = look.atColumn ? look.left + 5 : look.clientLeft + 10;
+        int x = look.atColumn ? look.left + 5 : look.clientLeft + 10;
+        // A label wider than the room left of the plot area moves left
+        // rather than lose its last characters at the plot area's edge.
+        if (!look.vertical && x + size.cx > look.right - 1)
+            x = std::max(look.atColumn ? look.left : look.clientLeft, look.right - 1 - size.cx);
         int y = look.atColumn ? t.y : t.y - size.cy / 2;
         if (look.vertical) y = t.y + size.cx;
         dc.TextOut({x, y}, t.text);

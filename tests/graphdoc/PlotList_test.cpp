@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,35 @@ TEST(PlotList, OfferedFormsOfComplexAndPlainResults) {
         ASSERT_NE(v, nullptr) << c.name;
         EXPECT_EQ(d.OfferedForms(*v), c.forms) << c.name << " display " << c.display;
     }
+}
+
+// "Magnitude in Decibels" ticked before a complex form is chosen: the
+// magnitude and phase forms are offered, and the vector added from the list
+// is plotted in decibels, not by its real part.
+TEST(PlotList, TickingDecibelsOffersTheDecibelForm) {
+    auto ac = ResultOfKind(2, {"v(out)"});
+    ac->SetSignalValue("v(out)", 0.5, 0, 0);
+    CPlotListDlgData d;
+    d.chosen = ac.Get();
+    d.primary = ac.Get();
+    d.complexResults = true;
+    d.familiesAvailable = false;
+    d.RefreshLists();
+    EXPECT_EQ(d.signalList, std::vector<std::string>{"v(out)"});
+    d.magnitudeInDb = true;
+    d.RefreshLists();
+    EXPECT_EQ(d.complexDisplay, 2);
+    ASSERT_EQ(d.signalList, (std::vector<std::string>{"VDB(out)", "VP(out)"}));
+    d.selectedSignals = {0};
+    d.AddSelected();
+    TSignal* plot = d.FindPlot("vdb(out)");
+    ASSERT_NE(plot, nullptr) << ::testing::PrintToString(d.plotList);
+    ASSERT_GE(plot->GetCount(), 1);
+    EXPECT_NEAR(plot->GetReal(0), 20 * std::log10(0.5), 1e-9);
+    // A form the user chose stays chosen.
+    d.complexDisplay = 1;
+    d.RefreshLists();
+    EXPECT_EQ(d.complexDisplay, 1);
 }
 
 TEST(PlotList, EditPlotsRebuildsTheGraphOnOk) {

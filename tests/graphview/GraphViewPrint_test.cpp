@@ -66,6 +66,8 @@ TEST(GraphViewPrint, PageScaling) {
     const Case cases[] = {
         {"plain", 0, {0, 0, 4800, 6400}, {600, 400}, {1020, 1025}, {6250, 6250}},
         {"fitted", 1, {0, 0, 4000, 4000}, {1000, 500}, {1020, 1025}, {4000, 4000}},
+        // Wider than the page at the screen's size: printed to fit, not cut.
+        {"past the page", 0, {0, 0, 4800, 6400}, {1200, 700}, {1020, 1025}, {4000, 4000}},
         // A page of no width keeps the default window extent.
         {"no page", 0, {0, 0, 0, 0}, {600, 400}, {1, 1}, {6250, 6250}},
         // A window of no area fitted: the plain scaling, no division by 0.

@@ -267,6 +267,35 @@ TEST(GraphViewScales, SeparateAxesWriteLabelsAtTheirColumn) {
     EXPECT_EQ(SolidLines(dc).front(), (std::array<int, 4>{155, 340, 160, 340}));
 }
 
+// Labels wider than the room left of the plot area are moved left, so the
+// edge of the plot area never cuts their last characters ("-800.000m" must
+// not read "-800.000n"); labels that fit stay 10 pixels from the left.
+TEST(GraphViewScales, WideLabelsEndBeforeThePlotArea) {
+    ScaleFixture f;
+    // A common scale from -1 to 1, labelled in thousandths.
+    f.view.m_yTop = 1.0;
+    f.view.m_yBottom = -1.0;
+    f.doc.m_textFonts[kAxisFont].height = -14;
+    RecordingDrawContext dc;
+    const CRect& area = f.view.area;
+    f.view.DrawPlotScale(dc, 0, 0, area.top, area.bottom, area.left, nullptr, true, false, area,
+                         false);
+    int labels = 0, moved = 0;
+    for (const Written& w : Writes(dc)) {
+        if (w.text.empty() || w.at.y < area.top - 10 || w.text == "V") continue;
+        const int width = f.LabelSize(w.text).cx;
+        ++labels;
+        EXPECT_GE(w.at.x, 0) << w.text;
+        EXPECT_LE(w.at.x + width, area.left - 1) << w.text;
+        if (width + 10 > area.left - 1)
+            ++moved;
+        else
+            EXPECT_EQ(w.at.x, 10) << w.text;
+    }
+    EXPECT_GE(labels, 3);
+    EXPECT_GT(moved, 0) << "no label was wide enough to show the move";
+}
+
 // ---- X grid -----------------------------------------------------------------------------
 
 TEST(GraphViewScales, XGridAndLabelsOverAMillisecond) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "GraphViewTesting.h"
@@ -151,6 +152,40 @@ TEST(GraphView, BothSettingsCommandsOpenTheGraphSettingsSheet) {
     ASSERT_TRUE(g.view.OnCommand(ID_EDIT_GRAPH_SETTINGS));
     ASSERT_TRUE(g.view.OnCommand(40459));  // no menu entry
     EXPECT_EQ(opened, 2);
+}
+
+// The sheet's limits start at the range the graph stands at while the
+// document's own limits are unset; limits the user set are kept.
+TEST(GraphView, TheSettingsSheetShowsTheCurrentLimits) {
+    ScriptedUi ui;
+    auto r = MakeResult(1, ViewTimes(11, 0.5), {"v(a)"}, Ramp);
+    GraphFixture g(r.Get(), {"v(a)"});
+    g.view.OnInitialUpdate();
+    g.window.Paint();
+    ASSERT_NE(g.view.m_yTop, g.view.m_yBottom);
+    CGraphSettingsSheetData shown;
+    ScopedDialogHandler<CGraphSettingsSheetData> sheet([&](CGraphSettingsSheetData& d) {
+        shown = d;
+        return DialogResult::Cancel;
+    });
+    ASSERT_TRUE(g.view.OnCommand(ID_EDIT_GRAPH_SETTINGS));
+    const auto fixed = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", v);
+        return std::string(text);
+    };
+    EXPECT_EQ(shown.m_xMax, fixed(g.view.m_xRight));
+    EXPECT_EQ(shown.m_xMin, fixed(g.view.m_xLeft));
+    EXPECT_EQ(shown.m_yMax, fixed(g.view.m_yTop));
+    EXPECT_EQ(shown.m_yMin, fixed(g.view.m_yBottom));
+    EXPECT_NE(shown.m_yMax, shown.m_yMin);
+
+    g.doc.m_yMax.ParseRealCString("2");
+    g.doc.m_yMin.ParseRealCString("-1");
+    ASSERT_TRUE(g.view.OnCommand(ID_EDIT_GRAPH_SETTINGS));
+    EXPECT_EQ(shown.m_yMax, g.doc.m_yMax.GetText());
+    EXPECT_EQ(shown.m_yMin, g.doc.m_yMin.GetText());
+    EXPECT_EQ(shown.m_xMax, fixed(g.view.m_xRight));
 }
 
 TEST(GraphView, ADyingViewLeavesNoPointerAndKeepsItsFonts) {

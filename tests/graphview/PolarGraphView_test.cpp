@@ -4,8 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "ChartTesting.h"
+#include "app/AppTestSupport.h"
+#include "app/CommandIds.h"
+#include "app/Menus.h"
+#include "graphview/ChartMenus.h"
+#include "graphview/SmithGraphView.h"
+#include "platform/ScriptedUi.h"
 
 namespace {
 
@@ -176,3 +183,56 @@ TEST(PolarGraphView, OnlyNewPointsAreDrawnLive) {
 }
 
 }  // namespace
+
+namespace {
+
+bool MenuHolds(const std::vector<MenuItem>& items, int id, const std::string& text) {
+    for (const MenuItem& item : items)
+        if ((item.id == id && item.text == text) || MenuHolds(item.items, id, text)) return true;
+    return false;
+}
+
+// A chart window opened with nothing in it, as a polar or Smith graph is.
+template <class View>
+void LoadPlotsIntoAnEmptyChart(int menuId, GraphKind kind) {
+    RegisterChartMenus();
+    const MenuResource* menu = Menus::Find(menuId);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->popups.empty());
+    EXPECT_TRUE(MenuHolds(menu->popups.front().items, ID_LOAD_PLOTS2, "Load Plots From File..."));
+
+    TempFolderForTest temp;
+    const std::string path = (temp.Dir() / "sweep.txt").string();
+    {
+        std::ofstream out(path);
+        out << "index\tgain\n1\t0.2\n2\t0.5\n3\t0.9\n4\t0.6\n";
+    }
+    CGraphDoc doc;
+    doc.m_graphKind = kind;
+    View view;
+    RecordingGraphWindow window(view, {0, 0, 600, 500});
+    view.AttachDocument(&doc);
+    ScriptedUi ui;
+    ui.AnswerFile(path);
+    EXPECT_TRUE(view.OnCommand(ID_LOAD_PLOTS2));
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    TSignal* gain = doc.FindSignal("gain");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->GetCount(), 4);
+    // The chart shows it: its legend names the plot.
+    const RecordingDrawContext& dc = window.Paint();
+    bool named = false;
+    for (const auto& text : Texts(dc))
+        named = named || text.second.find("gain") != std::string::npos;
+    EXPECT_TRUE(named);
+    view.AttachDocument(nullptr);
+}
+
+}  // namespace
+
+// File > Load Plots From File... of a chart window fills an empty chart
+// from a plots file.
+TEST(PolarGraphView, AnEmptyChartLoadsAPlotsFileFromItsMenu) {
+    LoadPlotsIntoAnEmptyChart<CPolarGraphView>(704, kGraphPolar);
+    LoadPlotsIntoAnEmptyChart<CSmithGraphView>(706, kGraphSmith);
+}

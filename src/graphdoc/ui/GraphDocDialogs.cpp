@@ -784,6 +784,10 @@ void PlotListDialog::Run(void (CPlotListDlgData::*command)()) {
     TakeMembers();
     TakeSelections();
     (m_data.*command)();
+    // A command may choose the complex form (ticking decibels does).
+    m_complexVector->setChecked(m_data.complexDisplay == 0);
+    m_realImag->setChecked(m_data.complexDisplay == 1);
+    m_magPhase->setChecked(m_data.complexDisplay == 2);
     PushLists();
 }
 

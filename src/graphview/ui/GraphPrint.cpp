@@ -12,9 +12,14 @@ bool PrintGraph(CGraphView& view, QPrinter& printer, int screenDpiX, int screenD
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
-    QtDrawContext dc(painter);
-    view.OnPrint(dc, CRect(0, 0, paint.width(), paint.height()),
-                 CSize(printer.resolution(), printer.resolution()), CSize(screenDpiX, screenDpiY));
+    {
+        // The context gives the painter back its state as it goes: before
+        // the page is closed.
+        QtDrawContext dc(painter);
+        view.OnPrint(dc, CRect(0, 0, paint.width(), paint.height()),
+                     CSize(printer.resolution(), printer.resolution()),
+                     CSize(screenDpiX, screenDpiY));
+    }
     painter.end();
     return true;
 }

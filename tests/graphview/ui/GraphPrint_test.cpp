@@ -5,9 +5,12 @@
 #undef signals
 #include <QApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtGlobal>
+#include <cmath>
 #include <cstdlib>
 
 #include "../ChartTesting.h"
@@ -111,4 +114,74 @@ TEST(GraphPrintTest, SmithAndPolarChartsPrintOnWhitePaper) {
     QApplication qapp{g_argc, g_argv};
     PrintChart<CSmithGraphView>("Smith");
     PrintChart<CPolarGraphView>("polar");
+}
+
+namespace {
+
+// What Qt said while a test ran.
+std::vector<std::string>& QtWarnings() {
+    static std::vector<std::string> said;
+    return said;
+}
+
+void KeepQtWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+    QtWarnings().push_back(text.toStdString());
+}
+
+// The box around everything that is not white paper.
+QRect InkBox(const QImage& page) {
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y).lightness() <= 240) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+// A graph window wider than the page at the screen's size: the whole graph
+// comes out on the page, its proportions kept, and the painter is handed
+// back balanced.
+TEST(GraphPrintTest, AWideGraphFitsItsPage) {
+    QApplication qapp{g_argc, g_argv};
+    std::vector<double> times;
+    for (int i = 0; i <= 100; ++i) times.push_back(i * 5e-6);
+    auto r = MakeResult(1, times, {"v(a)"},
+                        [](const std::string&, double t) { return 1 - std::exp(-t / 1e-4); });
+    const CRect client(0, 0, 1400, 800);
+    GraphFixture g(r.Get(), {"v(a)"}, client);
+    g.view.OnInitialUpdate();
+    g.doc.m_graphTitle = "A graph as wide as the screen";
+    g.window.Paint();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("wide.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepQtWarning);
+    const bool opened = PrintGraph(g.view, printer, 96, 96);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(opened);
+    for (const std::string& said : QtWarnings())
+        EXPECT_EQ(said.find("QPainter"), std::string::npos) << said;
+    const QImage page = RenderPage(pdf, dir.filePath("page"));
+    if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+    if (const char* shots = std::getenv("Z9_SCREENSHOT_DIR"))
+        page.save(QString::fromLocal8Bit(shots) + "/printed-wide.png");
+    const QRect ink = InkBox(page);
+    ASSERT_FALSE(ink.isNull());
+    // The graph's border and labels span the window: on paper they keep its
+    // proportions, so nothing is cut at an edge.
+    const double printed = static_cast<double>(ink.width()) / ink.height();
+    const double drawn = static_cast<double>(client.Width()) / client.Height();
+    EXPECT_NEAR(printed, drawn, 0.1 * drawn) << ink.width() << " x " << ink.height();
+    EXPECT_GT(ink.left(), 0);
+    EXPECT_LT(ink.right(), page.width() - 1);
 }

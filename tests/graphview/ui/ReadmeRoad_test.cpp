@@ -1,0 +1,251 @@
+// The README's road through the AC graphs: the RC low-pass and the
+// common-emitter examples opened from File > Open, run, and their AC graphs
+// read as a user reads them: the curve as it is drawn, the lgX button, and
+// the legend under the crosshair.
+#include <cmath>
+#include <filesystem>
+
+#include "app/ui/RoadSupport.h"
+#include "platform/RecordingDrawContext.h"
+
+using namespace road;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A point of the curve as drawn: its frequency and its value, read back
+// through the graph's own scales from the pixels it was drawn at.
+struct DrawnPoint {
+    double x = 0, y = 0;
+    CPoint pixel;
+};
+
+class ReadmeRoad : public RoadTest {
+public:
+    void Start() {
+        ASSERT_TRUE(workbench.Start({}));
+        frame = workbench.Frame();
+        frame->resize(1280, 900);
+        frame->show();
+        QApplication::processEvents();
+    }
+
+    // An example opened as the README says: File > Open, from the example
+    // folder it starts in.
+    CktViewWidget* OpenExample(const std::string& name) {
+        const std::string path = work.Path(name);
+        fs::copy_file(Z9_SOURCE_DIR "/data/examples/" + name, path,
+                      fs::copy_options::overwrite_existing);
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 200);
+        for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
+            if (widget->View().GetDocument()->GetPathName() == path) return widget;
+        ADD_FAILURE() << "not opened " << name;
+        return nullptr;
+    }
+
+    // Run (the Run button) until the engine is done and the graphs are open;
+    // the AC graph's window, maximized.
+    GraphWidget* RunToAcGraph(Schematic& sheet, size_t graphs) {
+        UserHands hands(*frame, sheet);
+        frame->RefreshCommandUI();
+        QAction* run = hands.RunButton();
+        if (run == nullptr || !run->isEnabled()) {
+            ADD_FAILURE() << "no Run button";
+            return nullptr;
+        }
+        const size_t before = Windows<GraphWidget>(*frame).size();
+        run->trigger();
+        const bool done = PumpUntil(
+            [&] {
+                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                       Windows<GraphWidget>(*frame).size() >= before + graphs;
+            },
+            30000);
+        PumpUntil([] { return false; }, 300);
+        if (!done) {
+            ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+            return nullptr;
+        }
+        GraphWidget* ac = nullptr;
+        for (GraphWidget* graph : Windows<GraphWidget>(*frame))
+            if (graph->View().GetGraphDoc()->m_analysisKind == kAnalysisAc &&
+                graph->View().GetGraphDoc()->GetCircuitDoc() == &sheet.Doc())
+                ac = graph;
+        if (ac == nullptr) {
+            ADD_FAILURE() << "no AC graph " << DescribeWindows(*frame);
+            return nullptr;
+        }
+        auto* window = dynamic_cast<QMdiSubWindow*>(ac->parentWidget());
+        frame->MdiArea()->setActiveSubWindow(window);
+        window->showMaximized();
+        PumpUntil([] { return false; }, 300);
+        return ac;
+    }
+
+    // The curve as the window draws it, left to right.
+    static std::vector<DrawnPoint> DrawnCurve(GraphWidget& widget, TSignal& curve) {
+        CGraphView& view = widget.View();
+        const QSize size = widget.viewport()->size();
+        RecordingDrawContext dc(CSize(size.width(), size.height()));
+        view.OnDraw(dc);
+        const CRect area = view.GetPlotAreaRect(0);
+        std::vector<DrawnPoint> points;
+        for (const DrawRecord& r : dc.Records()) {
+            // The curve is drawn clipped to the plot area; the legend's
+            // sample of its colour is not.
+            if ((r.op != DrawOp::LineTo && r.op != DrawOp::Polyline) ||
+                r.state.pen.color != curve.GetColor() || r.state.pen.style == PenStyle::Dot ||
+                !r.state.clip || r.state.clip->bottom > area.bottom + 1)
+                continue;
+            for (const CPoint& p : r.points) {
+                if (p.x < area.left || p.x > area.right) continue;
+                points.push_back({view.PixelToX(p.x, 0), view.PixelToY(-1, p.y, 0), p});
+            }
+        }
+        std::sort(points.begin(), points.end(),
+                  [](const DrawnPoint& a, const DrawnPoint& b) { return a.pixel.x < b.pixel.x; });
+        return points;
+    }
+
+    // Where the drawn curve first falls through the level.
+    static double CrossingOf(const std::vector<DrawnPoint>& curve, double level) {
+        for (size_t k = 1; k < curve.size(); ++k) {
+            const DrawnPoint &a = curve[k - 1], &b = curve[k];
+            if (a.y >= level && b.y < level) {
+                const double f = (a.y - level) / (a.y - b.y);
+                return std::pow(10.0, std::log10(a.x) + f * (std::log10(b.x) - std::log10(a.x)));
+            }
+        }
+        return NAN;
+    }
+
+    // The drawn value nearest the frequency.
+    static double ValueAt(const std::vector<DrawnPoint>& curve, double x) {
+        double best = INFINITY, value = NAN;
+        for (const DrawnPoint& p : curve)
+            if (std::fabs(std::log10(p.x / x)) < best) {
+                best = std::fabs(std::log10(p.x / x));
+                value = p.y;
+            }
+        return value;
+    }
+
+    // Every drawn point lies inside the plot area: the scale takes the
+    // curve in.
+    static void ExpectInsideThePlotArea(CGraphView& view, const std::vector<DrawnPoint>& curve) {
+        const CRect area = view.GetPlotAreaRect(0);
+        for (const DrawnPoint& p : curve) {
+            EXPECT_GE(p.pixel.y, area.top) << p.x;
+            EXPECT_LE(p.pixel.y, area.bottom) << p.x;
+        }
+    }
+
+    void ToggleLogX(CGraphDoc& doc) {
+        frame->RefreshCommandUI();
+        QAction* logX = CommandAction(*frame, ID_TOGGLE_LOG_X);
+        ASSERT_NE(logX, nullptr);
+        ASSERT_TRUE(logX->isEnabled());
+        logX->trigger();
+        PumpUntil([] { return false; }, 200);
+        ASSERT_NE(doc.m_logX, 0);
+    }
+
+    Workbench workbench;
+    CMainFrame* frame = nullptr;
+};
+
+// The RC low-pass: its AC graph draws the marker's node in decibels, lgX
+// spreads the decades, the curve passes -3 dB at 1/(2 pi RC), and the
+// crosshair clicked there reads -3 dB in the legend.
+TEST_F(ReadmeRoad, TheRcLowPassAcGraphShowsTheCorner) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    GraphWidget* ac = RunToAcGraph(sheet, 2);
+    ASSERT_NE(ac, nullptr);
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    TSignal* curve = doc.GetActivePlot();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->GetName().rfind("DB(", 0), 0u) << curve->GetName();
+    ToggleLogX(doc);
+    ScreenshotWindow(*frame, "readme-rc-ac");
+
+    const std::vector<DrawnPoint> drawn = DrawnCurve(*ac, *curve);
+    ASSERT_GT(drawn.size(), 100u);
+    ExpectInsideThePlotArea(view, drawn);
+    const double corner = 1.0 / (2 * M_PI * 1e3 * 100e-9);
+    const double halfPower = 20 * std::log10(1.0 / std::sqrt(2.0));
+    EXPECT_NEAR(ValueAt(drawn, 10.0), 0.0, 0.2);
+    EXPECT_NEAR(ValueAt(drawn, 0.1 * corner), -10 * std::log10(1.01), 0.2);
+    EXPECT_NEAR(ValueAt(drawn, 10 * corner), -10 * std::log10(101.0), 0.3);
+    const double drawnCorner = CrossingOf(drawn, halfPower);
+    ASSERT_FALSE(std::isnan(drawnCorner)) << "the drawn curve never passes 3 dB down";
+    EXPECT_NEAR(drawnCorner, corner, 0.02 * corner);
+
+    // The crosshair clicked at the corner: the legend reads 3 dB down there.
+    const CRect area = view.GetPlotAreaRect(0);
+    const int x = view.XToPixel(corner, 0);
+    SendMouse(ac->viewport(), QEvent::MouseButtonPress, {x, (area.top + area.bottom) / 2},
+              Qt::LeftButton);
+    SendMouse(ac->viewport(), QEvent::MouseButtonRelease, {x, (area.top + area.bottom) / 2},
+              Qt::LeftButton);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_NEAR(view.m_cursorX[0], corner, 0.01 * corner);
+    EXPECT_NEAR(view.GetReadout(curve), halfPower, 0.1);
+
+    // Scale to Fit keeps the curve in.
+    frame->RefreshCommandUI();
+    CommandAction(*frame, ID_SCALE_ALL_TO_FIT_SIZE)->trigger();
+    PumpUntil([] { return false; }, 200);
+    const std::vector<DrawnPoint> fitted = DrawnCurve(*ac, *curve);
+    ExpectInsideThePlotArea(view, fitted);
+    EXPECT_NEAR(CrossingOf(fitted, halfPower), corner, 0.02 * corner);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The common-emitter amplifier: its AC graph draws the collector's gain in
+// decibels, inside the scale, at the value the run gives.
+TEST_F(ReadmeRoad, TheCommonEmitterAcGraphShowsItsGain) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    GraphWidget* ac = RunToAcGraph(sheet, 1);
+    ASSERT_NE(ac, nullptr);
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    TSignal* curve = doc.GetActivePlot();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->GetName().rfind("DB(", 0), 0u) << curve->GetName();
+    ToggleLogX(doc);
+    ScreenshotWindow(*frame, "readme-ce-ac");
+
+    // The run's own answer: the collector's magnitude at 10 kHz.
+    CSimulationResult* result = sheet.Doc().GetSimIF()->FindResult(kAnalysisAc);
+    ASSERT_NE(result, nullptr);
+    TSignal* f = result->GetIndexVector();
+    const std::string inner = curve->GetName().substr(3, curve->GetName().size() - 4);
+    TSignal* collector = result->FindSignal(inner);
+    ASSERT_TRUE(f != nullptr && collector != nullptr) << inner;
+    double gain = NAN;
+    for (int32_t p = 1; p < f->GetCount() && std::isnan(gain); ++p)
+        if (f->GetReal(p) >= 10e3) gain = 20 * std::log10(collector->GetMagnitude(p));
+    ASSERT_FALSE(std::isnan(gain));
+    EXPECT_GT(gain, 20.0);
+
+    const std::vector<DrawnPoint> drawn = DrawnCurve(*ac, *curve);
+    ASSERT_GT(drawn.size(), 50u);
+    ExpectInsideThePlotArea(view, drawn);
+    // The scale's span is the drawn one.
+    EXPECT_NEAR(ValueAt(drawn, 10e3), gain, 0.05 * std::fabs(view.m_yTop - view.m_yBottom));
+    EXPECT_LT(view.m_yBottom, gain);
+    EXPECT_GT(view.m_yTop, gain);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+}  // namespace
