@@ -1,7 +1,6 @@
 // The schematic editor as a user meets it in the real main window: Choose
-// Part from the sheet's menu and its key, keys right after a drop, wires
-// drawn with a drag, a device's second section, Esc, Ctrl with the wheel
-// and clicks on small parts.
+// Part from the sheet's menu and its key, a key right after a drop, Ctrl
+// with the wheel and a click on a small part.
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
