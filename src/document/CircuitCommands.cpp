@@ -121,6 +121,10 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
         ID_FILE_EAGLE_UPDATE_CIRCUIT_FROM_EAGLE_FILE,
         [self](int) { OnUpdateFromDesignFile(*self); },
         [](CCmdUI& ui) { ui.Enable(CircuitCommandHooks::Get().CanUpdateFromDesignFile()); });
+    AddCommand(
+        ID_CHOOSE_PART, [self](int) { self->OnChoosePart(); }, AlwaysEnabled);
+    AddCommand(
+        ID_CHOOSE_PART_BY_NAME, [self](int) { self->OnChoosePartByName(); }, AlwaysEnabled);
     RegisterPartCommands(doc, add);
     AddCommand(ID_EDIT_EXTERNAL_LIBRARIES, [self](int) { EditExternalLibraries(*self); });
     AddCommand(ID_LOAD_MODEL_LIBRARY, [self](int) { OpenLibrary(CircuitLibraries(*self)); });

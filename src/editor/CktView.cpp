@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "document/CktDoc.h"
 #include "editor/CktViewHost.h"
@@ -312,7 +313,7 @@ void CCktView::OnKeyDown(int key) {
     }
 }
 
-bool CCktView::OnMouseWheel(int delta) {
+bool CCktView::OnMouseWheel(int delta, unsigned flags, CPoint device) {
     if (m_window != nullptr) {
         const CSize client = m_window->GetClientSize();
         const int band = Trunc(m_borderWidth / GetScale());
@@ -320,6 +321,15 @@ bool CCktView::OnMouseWheel(int delta) {
     }
     const int lines = delta / 120;
     if (lines == 0) return false;
+    if ((flags & kKeyControl) != 0) {
+        // A held Ctrl never scrolls: each notch is one magnifier step, in
+        // when the wheel turns away from the user, out towards.
+        DrawContext* dc = GetDrawContext();
+        if (dc == nullptr) return false;
+        const CPoint at = dc->DPtoLP(device);
+        for (int k = 0; k < std::abs(lines); ++k) MagnifyAt(at, lines > 0 ? 0 : kKeyControl);
+        return true;
+    }
     return OnScrollBy(CSize(0, -lines * 3 * m_lineSize.cy));
 }
 

@@ -102,8 +102,9 @@ public:
     virtual void OnVScroll(int code, int thumb = 0);
     bool OnScrollBy(CSize delta);
     void OnKeyDown(int key);
-    // Wheel delta in the platform's units (120 a notch).
-    bool OnMouseWheel(int delta);
+    // Wheel delta in the platform's units (120 a notch). With Ctrl held the
+    // wheel zooms as the magnifier does, at the mouse's device point.
+    bool OnMouseWheel(int delta, unsigned flags = 0, CPoint device = CPoint(0, 0));
     // Scrolls a line toward a point beyond the visible rectangle; steps
     // are at least 100 ms apart.
     void AutoScrollNearEdge(int32_t x, int32_t y, int32_t visLeft, int32_t visTop, int32_t visRight,
@@ -115,8 +116,16 @@ public:
     void OnPrepareDC(DrawContext& dc) const;
     void OnDraw(DrawContext& dc);
     void DrawCircuit(DrawContext& dc);
+    // The fonts sized to the grid step, made together for one drawing and
+    // let go together; the standard one is selected while they exist.
+    struct GridFonts {
+        LogFont standard, large, small, selection, medium, wide;
+        LogFont fixed1, fixed2, fixed3, fixed4;
+    };
     void CreateDrawFonts(DrawContext& dc);
     void ReleaseDrawFonts(DrawContext& dc);
+    // The set while it exists (made from the grid step of its making).
+    const GridFonts* DrawFonts() const { return m_fontsMade ? &m_fonts : nullptr; }
     void DrawGrid(DrawContext& dc, const CRect& rect, bool force);
     void ComputePageLayout(DrawContext& dc);
     void ComputePageLayout(DrawContext& dc, const CRect& extent);
@@ -443,6 +452,8 @@ public:
     void OnVertexClick(DrawContext& dc, int index, CPoint at, unsigned flags);
     void OnSegmentClick(DrawContext& dc, CSegment* segment, CPoint at, unsigned flags);
     void OnPartClick(DrawContext& dc, int index, CPoint raw, unsigned flags);
+    // A part just selected by a click, drawn at once in the selection font.
+    void DrawNewlySelectedPart(DrawContext& dc, CPart& part);
     // A digital port drawn with its own picture (and not locked) takes a
     // press on its boxes first, the run held meanwhile: false when the
     // press ends there; `changed` when the port's value moved.
@@ -524,6 +535,7 @@ private:
     CSize m_lineSize{0, 0};
     long long m_lastAutoScrollMs = -1000000;
     bool m_fontsMade = false;
+    GridFonts m_fonts;
     LogFont m_previousFont;
     std::unique_ptr<DrawContext> m_linkContext;
     DrawContext* m_linkSurface = nullptr;

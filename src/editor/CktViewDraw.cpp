@@ -150,7 +150,17 @@ void CCktView::DrawCircuit(DrawContext& dc) {
 void CCktView::CreateDrawFonts(DrawContext& dc) {
     if (m_fontsMade) return;
     const int g = Editor().gridStep;
-    m_previousFont = dc.SelectFont(GridFont(-g, 5 * g / 8));
+    m_fonts.standard = GridFont(-g, 5 * g / 8);
+    m_fonts.large = GridFont(-6 * g / 5, 3 * g / 4);
+    m_fonts.small = GridFont(-2 * g / 3, 5 * g / 12);
+    m_fonts.selection = GridFont(-12 * g / 16, 7 * g / 16);
+    m_fonts.medium = GridFont(-16 * g / 20, g / 2);
+    m_fonts.wide = GridFont(-6 * g / 4, g);
+    m_fonts.fixed1 = GridFont(-9, 6);
+    m_fonts.fixed2 = GridFont(-12, 8);
+    m_fonts.fixed3 = GridFont(-14, 9);
+    m_fonts.fixed4 = GridFont(-7, 5);
+    m_previousFont = dc.SelectFont(m_fonts.standard);
     m_fontsMade = true;
 }
 

@@ -20,8 +20,8 @@
 #include "editor/SchematicSettings.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
-#include "model/ExtPin.h"
 #include "model/DrawRoutines.h"
+#include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
 #include "model/Letter.h"
@@ -63,7 +63,8 @@ CRect FieldScreenRect(const CPart& part, const TTextField& field) {
     const CRect d = field.GetDisplayRect();
     const CPoint at = part.GetPosition();
     return CRect(at.x + static_cast<int32_t>(d.left * s), at.y + static_cast<int32_t>(d.top * s),
-                 at.x + static_cast<int32_t>(d.right * s), at.y + static_cast<int32_t>(d.bottom * s));
+                 at.x + static_cast<int32_t>(d.right * s),
+                 at.y + static_cast<int32_t>(d.bottom * s));
 }
 
 void XorRect(DrawContext& dc, const CRect& r, PenStyle style) {
@@ -150,7 +151,8 @@ int CCktView::SelectRectStep(DrawContext& dc, CPoint p) {
     const CPoint raw = doc->GetCursorPoint();
     const CRect client = ClientLogicalRect(dc);
     m_currentPoint = p;
-    if (raw.x < client.left || raw.x > client.right || raw.y < client.top || raw.y > client.bottom) {
+    if (raw.x < client.left || raw.x > client.right || raw.y < client.top ||
+        raw.y > client.bottom) {
         AutoScrollNearEdge(raw.x, raw.y, client.left, client.top, client.right, client.bottom);
         return 1;
     }
@@ -231,8 +233,8 @@ void CCktView::ZoomToRect(const CRect& rect) {
     const CPoint centre((left + right) / 2, (top + bottom) / 2);
     const double v = bottom != top ? targetH / (bottom - top) : kScrollFactor;
     const double h = right != left ? targetW / (right - left) : kScrollFactor;
-    const double scale = std::clamp(std::min(v, h) / kScrollFactor, 0.0625 / kScrollFactor,
-                                    8 / kScrollFactor);
+    const double scale =
+        std::clamp(std::min(v, h) / kScrollFactor, 0.0625 / kScrollFactor, 8 / kScrollFactor);
     SetScale(scale);
     // The centre to the middle of the window as the picture is mapped (the
     // border band shifts it).
@@ -374,7 +376,8 @@ int CCktView::PartTextDragStep(DrawContext& dc, CPoint p, bool record) {
     m_bOutlineShown = 0;
     const CPoint raw = doc->GetCursorPoint();
     const CRect client = ClientLogicalRect(dc);
-    if (raw.x < client.left || raw.x > client.right || raw.y < client.top || raw.y > client.bottom) {
+    if (raw.x < client.left || raw.x > client.right || raw.y < client.top ||
+        raw.y > client.bottom) {
         AutoScrollNearEdge(raw.x, raw.y, client.left, client.top, client.right, client.bottom);
         return 1;
     }
@@ -527,6 +530,7 @@ void CCktView::OnPartClick(DrawContext& dc, int index, CPoint raw, unsigned flag
             SelectPartPinVertices(part);
             doc->selectionKind = 3;
             DrawContext* live = GetDrawContext();
+            DrawNewlySelectedPart(live != nullptr ? *live : dc, *part);
             BeginMove(live != nullptr ? *live : dc);
         } else if ((flags & kKeyShift) != 0 && m_bPasting == 0) {
             InvalidateSelectionBounds(dc);
@@ -541,16 +545,31 @@ void CCktView::OnPartClick(DrawContext& dc, int index, CPoint raw, unsigned flag
     if (changed) SpreadPortValue(part);
 }
 
+void CCktView::DrawNewlySelectedPart(DrawContext& dc, CPart& part) {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    // The part shows its selection at once, before any repaint comes.
+    CreateDrawFonts(dc);
+    const LogFont previous = dc.SelectFont(m_fonts.selection);
+    const BkMode background = dc.SetBkMode(BkMode::Opaque);
+    const int mode = m_drawMode;
+    m_drawMode = 4;
+    part.Draw(&dc, doc, doc->editorState, m_drawMode);
+    m_drawMode = mode;
+    dc.SetBkMode(background);
+    dc.SelectFont(previous);
+    ReleaseDrawFonts(dc);
+}
+
 void CCktView::OnPartLabelClick(DrawContext& dc, const PartField& label, unsigned flags) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || label.field == nullptr) return;
     if ((flags & kKeyShift) == 0 && !label.field->IsSelected()) EndEditUpdate(false);
     m_dragField = label;
     doc->selectionKind = 3;
-    const bool others = !doc->GetSelectedSegments().IsEmpty() ||
-                        !doc->GetSelectedVertices().IsEmpty() ||
-                        !doc->GetSelectedTexts().IsEmpty() ||
-                        doc->GetSelectedParts().GetLiveCount() > 1;
+    const bool others =
+        !doc->GetSelectedSegments().IsEmpty() || !doc->GetSelectedVertices().IsEmpty() ||
+        !doc->GetSelectedTexts().IsEmpty() || doc->GetSelectedParts().GetLiveCount() > 1;
     DrawContext* live = GetDrawContext();
     if (others) {
         label.field->SetSelected(true);
@@ -591,10 +610,9 @@ void CCktView::OnTextClick(DrawContext& dc, int index, CPoint at, unsigned flags
             Deselect(doc->GetSelectedTexts(), letter, false);
             return;
         }
-        const bool alone = doc->GetSelectedTexts().GetLiveCount() == 1 &&
-                           doc->GetSelectedParts().IsEmpty() &&
-                           doc->GetSelectedVertices().IsEmpty() &&
-                           doc->GetSelectedSegments().IsEmpty();
+        const bool alone =
+            doc->GetSelectedTexts().GetLiveCount() == 1 && doc->GetSelectedParts().IsEmpty() &&
+            doc->GetSelectedVertices().IsEmpty() && doc->GetSelectedSegments().IsEmpty();
         if (alone && m_textHandle.PtInRect(at)) {
             BeginTextBox(at.x, at.y);
             return;
@@ -683,7 +701,8 @@ std::string CCktView::ProbeText(CVertex* vertex, int& widthUnits) const {
             shown = text;
         }
         const char letters[] = {'?', 'z', 'r', 's', 's'};
-        std::snprintf(text, sizeof text, "%s,%c", shown.c_str(), letters[std::clamp(strength, 0, 4)]);
+        std::snprintf(text, sizeof text, "%s,%c", shown.c_str(),
+                      letters[std::clamp(strength, 0, 4)]);
         return text;
     }
     if (analog) {
@@ -789,7 +808,8 @@ CCktView::PartControl CCktView::HitTestControl(CPoint p) const {
         auto* part = dynamic_cast<CPart*>(doc->GetParts().GetAt(i));
         if (part == nullptr || part->GetSymbol() == nullptr || !part->HitTest(p.x, p.y)) continue;
         const CPoint at = part->GetPosition();
-        TGraphicObject* object = part->GetSymbol()->FindClickableObjectAt(p.x, p.y, at.x, at.y, zoom);
+        TGraphicObject* object =
+            part->GetSymbol()->FindClickableObjectAt(p.x, p.y, at.x, at.y, zoom);
         if (object == nullptr || object->GetOperation() == kOperationNone) continue;
         // A selected part's control moves or selects the part instead.
         if (part->IsSelected()) return {};

@@ -8,16 +8,16 @@
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/CktView.h"
 #include "editor/EditTextFieldDlg.h"
-#include "model/ExtPin.h"
-#include "parts/EditDeviceDlg.h"
 #include "editor/UndoGroup.h"
 #include "editor/WiringIndex.h"
 #include "editor/editor_support.h"
+#include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
 #include "model/Letter.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "model/Wire.h"
+#include "parts/EditDeviceDlg.h"
 #include "parts/Part.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
@@ -117,9 +117,14 @@ TEST(MouseTools, EachToolShowsItsCursorAndShiftWithCtrlMakesItTheArrow) {
         unsigned flags;
         const char* cursor;
     } cases[] = {
-        {40000, 0, "0"},        {40003, 0, "1"},        {40108, 0, "4"},
-        {40025, 0, "595"},      {40025, kCtrl, "597"},  {40209, 0, "2305"},
-        {40027, 0, "2307"},     {40003, kShift | kCtrl, "0"},
+        {40000, 0, "0"},
+        {40003, 0, "1"},
+        {40108, 0, "4"},
+        {40025, 0, "595"},
+        {40025, kCtrl, "597"},
+        {40209, 0, "2305"},
+        {40027, 0, "2307"},
+        {40003, kShift | kCtrl, "0"},
         {40025, kShift | kCtrl, "0"},
     };
     for (const auto& t : cases) {
@@ -165,9 +170,8 @@ TEST(MouseTools, TheMagnifierStaysWithinTheZoomRangeAndCentresThePoint) {
     c.on.view.OnPrepareDC(dc);
     c.on.view.OnToolClick(dc, raw, raw, 0);
     const double z = c.on.view.GetScale();
-    EXPECT_EQ(c.on.view.GetScrollPosition(),
-              CPoint(2000 - static_cast<int>(800 / (z * 8)) / 2,
-                     1500 - static_cast<int>(600 / (z * 8)) / 2));
+    EXPECT_EQ(c.on.view.GetScrollPosition(), CPoint(2000 - static_cast<int>(800 / (z * 8)) / 2,
+                                                    1500 - static_cast<int>(600 / (z * 8)) / 2));
     c.on.view.OnCommand(40000);
 }
 
@@ -193,7 +197,8 @@ TEST(MouseTools, ARubberBandSelectsWhatLiesWhollyInside) {
     };
     for (CElementInList* e : c.doc.GetVertices()) {
         auto* v = static_cast<CVertex*>(e);
-        if (v != nullptr) EXPECT_EQ(v->IsSelected(), inside(v->GetPosition())) << v->x << "," << v->y;
+        if (v != nullptr)
+            EXPECT_EQ(v->IsSelected(), inside(v->GetPosition())) << v->x << "," << v->y;
     }
     for (CElementInList* e : c.doc.GetSegments()) {
         auto* s = static_cast<CSegment*>(e);
@@ -229,7 +234,8 @@ long FirstDifference(const Bytes& a, const Bytes& b) {
 
 CLetter* SampleText(CCktDoc& doc) {
     for (CElementInList* e : doc.GetLetters())
-        if (auto* l = static_cast<CLetter*>(e); l != nullptr && l->text == "Sample circuit") return l;
+        if (auto* l = static_cast<CLetter*>(e); l != nullptr && l->text == "Sample circuit")
+            return l;
     return nullptr;
 }
 
@@ -269,7 +275,8 @@ TEST(MouseTools, ADoubleClickedTextItemIsEditedInPlace) {
         d.text = "Edited";
         return DialogResult::Ok;
     });
-    const CPoint at((text->rect.left + text->rect.right) / 2, (text->rect.top + text->rect.bottom) / 2);
+    const CPoint at((text->rect.left + text->rect.right) / 2,
+                    (text->rect.top + text->rect.bottom) / 2);
     c.Press(at);
     c.Release(at);
     c.on.view.OnLButtonDblClk(0, c.Device(at));
@@ -420,7 +427,8 @@ TEST(MouseTools, ControlKindsGiveTheirValues) {
         {"no kind", 0, 5, 4, false, 0, 5},
     };
     for (const auto& t : cases)
-        EXPECT_EQ(CCktView::ControlValue(t.kind, t.v, t.n, t.reversed, t.own), t.expected) << t.name;
+        EXPECT_EQ(CCktView::ControlValue(t.kind, t.v, t.n, t.reversed, t.own), t.expected)
+            << t.name;
 }
 
 TEST(MouseTools, ASelectedPartsControlMovesThePartInstead) {
@@ -569,13 +577,13 @@ TEST(MouseTools, MouseEditsComeBackByteForByteOnUndoAndRedo) {
 // The same wires laid with and without the index leave the same file.
 TEST(WiringIndex, WiresLaidThroughTheIndexLeaveTheSameCircuit) {
     const std::vector<std::pair<CPoint, CPoint>> wires = {
-        {{960, 1056}, {960, 480}},      // from a pin up
-        {{480, 480}, {1440, 480}},      // across its end: splits nothing, joins
-        {{1200, 480}, {1200, 1056}},    // from inside a segment: splits it
-        {{480, 480}, {480, 480}},       // zero length: joins what meets there
-        {{600, 480}, {1300, 480}},      // collinear overlap: absorbed
-        {{2400, 1056}, {2400, 1056}},   // a bare point
-        {{1920, 2016}, {2880, 2016}},   // to a pin
+        {{960, 1056}, {960, 480}},     // from a pin up
+        {{480, 480}, {1440, 480}},     // across its end: splits nothing, joins
+        {{1200, 480}, {1200, 1056}},   // from inside a segment: splits it
+        {{480, 480}, {480, 480}},      // zero length: joins what meets there
+        {{600, 480}, {1300, 480}},     // collinear overlap: absorbed
+        {{2400, 1056}, {2400, 1056}},  // a bare point
+        {{1920, 2016}, {2880, 2016}},  // to a pin
     };
     auto lay = [&](bool indexed) {
         Circuit c;
@@ -597,7 +605,8 @@ TEST(WiringIndex, WiresLaidThroughTheIndexLeaveTheSameCircuit) {
                     if (v == nullptr) continue;
                     CVertex* first = nullptr;
                     for (CElementInList* f : c.doc.GetVertices())
-                        if (f != nullptr && static_cast<CVertex*>(f)->GetPosition() == v->GetPosition()) {
+                        if (f != nullptr &&
+                            static_cast<CVertex*>(f)->GetPosition() == v->GetPosition()) {
                             first = static_cast<CVertex*>(f);
                             break;
                         }
@@ -611,5 +620,95 @@ TEST(WiringIndex, WiresLaidThroughTheIndexLeaveTheSameCircuit) {
     EXPECT_EQ(lay(true), lay(false));
 }
 
-}  // namespace mousetools_test
+// Keeps every surface the view was lent, so what a click drew can be read
+// after the click.
+class KeepingWindow : public RecordingWindow {
+public:
+    DrawContext* GetClientContext() override {
+        kept.push_back(std::make_unique<RecordingDrawContext>(CSize(client.cx, client.cy)));
+        return kept.back().get();
+    }
+    std::vector<std::unique_ptr<RecordingDrawContext>> kept;
+};
 
+TEST(MouseTools, APartClickedIntoTheSelectionIsDrawnAtOnceInTheSelectionFont) {
+    ScopedManualTimers timers;
+    ScriptedUi ui;
+    CCktDoc built;
+    circuitfile::BuildSample(built);
+    CCktDoc doc;
+    ASSERT_TRUE(circuitfile::Open(doc, circuitfile::Save(built)));
+    doc.UpdateWires(false, true, false);
+    ASSERT_EQ(doc.m_gridSpacing, 96);
+    KeepingWindow window;
+    CCktView view;
+    view.SetWindow(&window);
+    view.AttachDocument(&doc);
+    view.OnInitialUpdate();
+    view.OnCommand(40000);
+    view.SetScale(0.25);
+    view.ScrollToPosition(0, 0);
+    RecordingDrawContext mapping(CSize(window.client.cx, window.client.cy));
+    view.OnPrepareDC(mapping);
+    view.OnDraw(mapping);
+
+    CPart* r1 = PartNamed(doc, "R1");
+    ASSERT_NE(r1, nullptr);
+    // A point of the body away from its wires and labels.
+    const CRect body = r1->GetSymbolRect();
+    CPoint centre(-1, -1);
+    for (int32_t y = body.top + 4; y < body.bottom && centre.x < 0; y += 4)
+        for (int32_t x = body.left + 4; x < body.right && centre.x < 0; x += 4)
+            if (view.HitTestVertex({x, y}) < 0 && view.HitTestSegment({x, y}) < 0 &&
+                view.HitTestPartLabel({x, y}).field == nullptr &&
+                view.HitTestPart({x, y}) == r1->GetIndex())
+                centre = CPoint(x, y);
+    ASSERT_GE(centre.x, 0);
+    window.kept.clear();
+    RecordingDrawContext fresh(CSize(window.client.cx, window.client.cy));
+    view.OnPrepareDC(fresh);
+    const CPoint device = fresh.LPtoDP(centre);
+    view.OnLButtonDown(0, device);
+    view.OnLButtonUp(0, device);
+    EXPECT_TRUE(r1->IsSelected());
+
+    // At a grid step of 96 the selection font is 72 high and 42 wide; the
+    // part is drawn in it over an opaque background, and the set is let go.
+    int drawn = 0;
+    for (const auto& surface : window.kept)
+        for (const DrawRecord& r : surface->Records())
+            if (r.IsDrawing() && r.state.font.height == -72 && r.state.font.width == 42 &&
+                r.state.bkMode == BkMode::Opaque)
+                ++drawn;
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(view.DrawFonts(), nullptr);
+    view.AttachDocument(nullptr);
+}
+
+TEST(MouseTools, TheGridFontsFollowTheGridStep) {
+    ScopedManualTimers timers;
+    CCktView view;
+    RecordingDrawContext dc;
+    const int16_t saved = Editor().gridStep;
+    Editor().gridStep = 96;
+    view.CreateDrawFonts(dc);
+    ASSERT_NE(view.DrawFonts(), nullptr);
+    const CCktView::GridFonts& f = *view.DrawFonts();
+    const std::vector<std::pair<LogFont, CSize>> table = {
+        {f.standard, {-96, 60}},  {f.large, {-115, 72}}, {f.small, {-64, 40}},
+        {f.selection, {-72, 42}}, {f.medium, {-76, 48}}, {f.wide, {-144, 96}},
+        {f.fixed1, {-9, 6}},      {f.fixed2, {-12, 8}},  {f.fixed3, {-14, 9}},
+        {f.fixed4, {-7, 5}}};
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].first.height, table[i].second.cx) << i;
+        EXPECT_EQ(table[i].first.width, table[i].second.cy) << i;
+        EXPECT_STREQ(table[i].first.faceName, "Arial") << i;
+    }
+    // The standard font is the one selected while the set exists.
+    EXPECT_EQ(dc.State().font.height, -96);
+    view.ReleaseDrawFonts(dc);
+    EXPECT_EQ(view.DrawFonts(), nullptr);
+    Editor().gridStep = saved;
+}
+
+}  // namespace mousetools_test

@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "document/CktDoc.h"
+#include "editor/CktViewHost.h"
 #include "editor/ViewCommands.h"
 #include "partsdb/ui/PartsTreeBinder.h"
 #include "platform/ui/QtDrawContext.h"
@@ -249,7 +250,11 @@ void CktViewWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void CktViewWidget::wheelEvent(QWheelEvent* event) {
-    if (m_view.OnMouseWheel(event->angleDelta().y())) InvalidateAll(true);
+    const unsigned flags =
+        (event->modifiers() & Qt::ControlModifier) != 0 ? CCktView::kKeyControl : 0u;
+    const QPoint at = event->position().toPoint();
+    if (m_view.OnMouseWheel(event->angleDelta().y(), flags, CPoint(at.x(), at.y())))
+        InvalidateAll(true);
     event->accept();
 }
 
@@ -291,8 +296,13 @@ bool CktViewWidget::RunKeyCommand(QKeyEvent* event) {
     if (doc == nullptr) return false;
     const int mode = doc->GetSimIF() != nullptr ? doc->GetCircuitMode() : 2;
     const int id = CktViewMenus::CommandForKey(mode, KeyText(event));
-    // Keys of commands the view does not handle belong to the frame.
-    if (id == 0 || !m_view.HandlesCommand(id)) return false;
+    if (id == 0) return false;
+    // A key of the view's table whose command another target answers (the
+    // document's Choose Part) goes the way a menu's command goes.
+    if (!m_view.HandlesCommand(id)) {
+        CktViewHost::Get().SendToMainFrame(id);
+        return true;
+    }
     CCmdUI ui(id);
     m_view.OnUpdateCommand(ui);
     if (ui.IsEnabled()) m_view.OnCommand(id);
@@ -312,7 +322,7 @@ bool CktViewWidget::event(QEvent* event) {
         bool frameKey = false;
         for (const QAction* action : window()->actions())
             frameKey |= action->shortcut() == sequence;
-        if (id != 0 && !frameKey && m_view.HandlesCommand(id)) {
+        if (id != 0 && !frameKey) {
             event->accept();
             return true;
         }
