@@ -4,13 +4,14 @@
 // Environment: Z9_QUIT_AFTER_START=1 makes the program quit with exit code 0
 // as soon as its main window is up, so tests can check start-up and a clean
 // shut-down without anyone closing the window.
-#include <QApplication>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/DialogForms.h"
 #include "app/ui/AllDialogs.h"
+#include "app/ui/GuardedApplication.h"
 #include "app/ui/Workbench.h"
 #include "platform/Pages.h"
 #include "platform/Timers.h"
@@ -31,7 +32,7 @@ bool QuitAfterStart() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Benchtop"));
     QApplication::setApplicationDisplayName(QStringLiteral("Benchtop"));
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     QtPrinters printers;
     PrinterService::Install(&printers);
     RegisterAllDialogs();
+    CheckDialogForms();
 
     Workbench workbench;
     // The whole command line names one document.

@@ -491,9 +491,8 @@ void CCktView::OnEditSymbol() {
         part->EditSymbol(doc);
         return;
     }
-    // The step the editor's store fills; Undo with nothing stored removes
-    // it empty.
-    doc->BeginUndoGroup("Change Symbol");
+    // The editor's store records its own "Change Symbol" step: opening and
+    // closing the editor without a store leaves the undo list as it was.
     SymbolAnchor() = FirstPinGroupCorner(*part);
     part->EditSymbol(doc);
 }

@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kSelectionToolId = 40013;
 constexpr int kStoreToCircuitId = 40152;
+// "When the application's front window is no longer active, or the
+// toolbars are no longer visible, this will 'fix' the problem."
+constexpr int kRepairBarsId = 40184;
 
 // Grid resolutions the dialog offers; the step is 32 divided by it.
 int ResolutionOf(const std::string& text, int fallback) {
@@ -159,6 +162,9 @@ bool CSymedView::OnCommand(int id) {
         case ID_FILE_SAVE:
             if (doc.CanStoreToCircuit()) doc.StoreToCircuit();
             return true;
+        case kRepairBarsId:
+            if (m_window != nullptr) m_window->ReactivateFrame();
+            return true;
         default:
             return false;
     }
@@ -167,7 +173,7 @@ bool CSymedView::OnCommand(int id) {
 bool CSymedView::OnUpdateCommand(CCmdUI& ui) {
     const int id = ui.GetID();
     const MenuResource* menu = Menus::Find(kSymbolEditorMenu);
-    bool known = id == 500;
+    bool known = id == 500 || id == kRepairBarsId;
     if (menu != nullptr) {
         for (const MenuItem& popup : menu->popups) {
             for (const MenuItem& item : popup.items) known = known || item.id == id;

@@ -64,7 +64,10 @@ void CSymedDoc::BeginEditing(const CSymbol& source, CPart* part) {
     m_symbol->MoveBy(-pinOffset.x, -pinOffset.y);
     const CPoint tl = m_symbol->GetTopLeft();
     const CPoint g = CSymbol::ToGridFloor(tl.x, tl.y);
-    m_symbol->MoveBy(-32 * g.x, -32 * g.y);
+    // One grid step clear of the window's edges: the scroll area starts at
+    // 0, and a graphic on that edge would be cut off. Storing moves the
+    // symbol back to its corner.
+    m_symbol->MoveBy(-32 * g.x + kEditMargin, -32 * g.y + kEditMargin);
     m_symbol->SetEditorMark(1);
     m_symbol->SetSelected(false);
     m_part = part;

@@ -31,6 +31,10 @@ class CSymedDoc : public CDocument, public SymbolEditDocument {
     Z9_DECLARE_SERIAL(CSymedDoc)
 
 public:
+    // Symbol units between the window's top-left corner and an opened
+    // symbol's top-left grid cell.
+    static constexpr int32_t kEditMargin = 32;
+
     CSymedDoc();
     ~CSymedDoc() override;
     CSymedDoc(const CSymedDoc&) = delete;

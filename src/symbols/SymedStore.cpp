@@ -5,6 +5,8 @@
 
 #include "document/CktDoc.h"
 #include "editor/UndoGroup.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "parts/Part.h"
 #include "parts/TitleBox.h"
 #include "partsdb/PartsDatabase.h"
@@ -15,20 +17,22 @@
 
 namespace {
 
-// The smallest x and the smallest y over the part's pins on the drawing.
+// The smallest x and the smallest y over the part's pins where they meet the
+// wires, in circuit units; the part's position when it has none. The
+// symbol's own pin points are in symbol units and cannot be added to the
+// part's position.
 CPoint PinMinCorner(const CPart& part) {
-    const CSymbol* symbol = part.GetSymbol();
-    if (symbol == nullptr) return part.GetPosition();
-    std::vector<CPin*> pins;
-    symbol->CollectPins(pins);
-    if (pins.empty()) return part.GetPosition();
-    CPoint corner(INT32_MAX, INT32_MAX);
-    for (const CPin* pin : pins) {
-        const CPoint p = pin->GetConnectionPoint();
-        corner.x = std::min(corner.x, p.x);
-        corner.y = std::min(corner.y, p.y);
+    const CExtPins* pins = part.GetExtPins();
+    bool any = false;
+    CPoint corner = part.GetPosition();
+    for (int i = 0; pins != nullptr && i < pins->Group(0).GetSize(); ++i) {
+        const auto* pin = static_cast<const CExtPin*>(pins->Group(0).GetAt(i));
+        if (pin == nullptr) continue;
+        const CPoint p(part.GetPosition().x + pin->x, part.GetPosition().y + pin->y);
+        corner = any ? CPoint(std::min(corner.x, p.x), std::min(corner.y, p.y)) : p;
+        any = true;
     }
-    return {part.GetPosition().x + corner.x, part.GetPosition().y + corner.y};
+    return corner;
 }
 
 }  // namespace
@@ -51,10 +55,8 @@ bool CSymedDoc::StoreToCircuit() {
     const CPoint saved = PinMinCorner(part);
     part.ClearPinWires();
 
-    CUndoGroup* group = circuit != nullptr ? circuit->GetUndoGroup() : nullptr;
-    if (circuit != nullptr && (group == nullptr || group->GetLabel() != "Change Symbol")) {
-        group = circuit->BeginUndoGroup("Change Symbol");
-    }
+    // Each store is a step of its own, undone on its own.
+    CUndoGroup* group = circuit != nullptr ? circuit->BeginUndoGroup("Change Symbol") : nullptr;
     auto change = std::make_unique<CChangeSymbolAction>(circuit);
     // The title block is in no list: its undo names it by index -1.
     auto* titleBox = dynamic_cast<CTitleBox*>(&part);

@@ -60,10 +60,24 @@ void CSymedView::OnInitialUpdate() {
     doc.m_draggedHandle = 0;
     m_tool = m_previousTool = kToolSelect;
     if (m_window) {
+        ZoomToSmallSymbol();
         const CSize c = m_window->GetClientSize();
         OnSize(c.cx, c.cy);
     }
     doc.RebuildIdTable(false);
+}
+
+void CSymedView::ZoomToSmallSymbol() {
+    const CSize client = m_window->GetClientSize();
+    const CRect b = GetSelectionBounds(false);
+    if (b.right <= b.left || b.bottom <= b.top || client.cx <= 0 || client.cy <= 0) return;
+    // Whole steps, up to 4, while the symbol and its margins take at most
+    // half the window: a part's symbol is a few grid steps across and
+    // would otherwise sit small in the corner.
+    const double margin = CSymedDoc::kEditMargin;
+    const double fit =
+        std::min(client.cx / 2.0 / (b.right + margin), client.cy / 2.0 / (b.bottom + margin));
+    m_zoom = std::clamp(std::floor(fit), 1.0, 4.0);
 }
 
 void CSymedView::OnSize(int cx, int cy) {

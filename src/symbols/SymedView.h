@@ -65,6 +65,10 @@ public:
     // File Print and Print Preview: the window runs the job on its
     // printer, which calls `OnPrint` for the one page.
     virtual void RunPrintJob(bool preview) {}
+    // The bars' repair: the program and then this window are deactivated
+    // and activated again, each step posted, so the frame puts the
+    // editor's menus and bars back.
+    virtual void ReactivateFrame() {}
 };
 
 class CSymedView : public CView, public SymbolEditView {
@@ -182,6 +186,8 @@ private:
     CPoint RestrictLine(CPoint p) const;
     void Redraw();
     void MarkChanged();
+    // A symbol that would sit small in the window opens enlarged.
+    void ZoomToSmallSymbol();
 
     SymedViewWindow* m_window = nullptr;
     bool m_arcDirection = false;

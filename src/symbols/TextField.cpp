@@ -605,7 +605,10 @@ void TTextField::DrawInEditor(int flag, DrawContext& dc) {
         font.width *= 3;
         font.escapement = angle;
     } else {
-        font = KindFont(GetKind(), false);
+        // The circuit's fonts are sized for its grid; the editor draws in
+        // symbol units, 32 to a grid step, so the text keeps its size
+        // beside the graphics as the schematic shows it.
+        font = KindFont(GetKind(), true);
     }
     const LogFont old = dc.SelectFont(font);
     dc.SetTextAlign(TA_LEFT | TA_TOP);

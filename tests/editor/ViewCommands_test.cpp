@@ -12,9 +12,9 @@
 #include "editor/placement_support.h"
 #include "engine/SimIF.h"
 #include "model/Letter.h"
-#include "modeldialogs/PassiveDlgs.h"
 #include "model/Segment.h"
 #include "model/Wire.h"
+#include "modeldialogs/PassiveDlgs.h"
 #include "parts/MatchModelPinsDlg.h"
 #include "parts/TitleBox.h"
 #include "platform/DialogRegistry.h"
@@ -384,13 +384,13 @@ TEST(ViewCommands, EditTitleBlockSymbolKeepsTheBlocksSymbolAndOpensIt) {
                 c.doc.GetSelectedParts().FindElement(block) < 0);
 }
 
-TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {
+TEST(ViewCommands, EditSymbolRecordsNoStepAndAnchorsAtTheFirstPins) {
     ViewCircuit c;
     CPart* r1 = ViewPartNamed(c.doc, "R1");
     c.SelectOnly(r1);
+    const size_t steps = c.doc.GetUndoList().size();
     c.on.view.OnCommand(40141);
-    ASSERT_FALSE(c.doc.GetUndoList().empty());
-    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Change Symbol");
+    EXPECT_EQ(c.doc.GetUndoList().size(), steps) << "opening the editor changes nothing";
     const CPoint anchor = SymbolAnchor();
     EXPECT_LE(anchor.x, r1->GetPosition().x + 200);
     EXPECT_GE(anchor.x, r1->GetPosition().x - 200);
@@ -402,8 +402,7 @@ TEST(ViewCommands, EditSymbolOpensAnEmptyStepAndAnchorsAtTheFirstPins) {
     c.SelectOnly(bare);
     c.on.view.OnCommand(40141);
     EXPECT_EQ(SymbolAnchor(), CPoint(0, 0));
-    c.on.view.OnCommand(57643);
-    EXPECT_EQ(c.doc.GetUndoList().back()->GetLabel(), "Change Symbol");
+    EXPECT_EQ(c.doc.GetUndoList().size(), steps);
 }
 
 TEST(ViewCommands, ChooseFontFromADefaultFontItemCopiesOnlyTheFlag) {

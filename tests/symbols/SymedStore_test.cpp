@@ -15,13 +15,15 @@
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
 #include "engine/SimIF.h"
+#include "model/ExtPin.h"
+#include "model/PinList.h"
 #include "parts/EditPartDlg.h"
 #include "parts/Part.h"
+#include "parts/TitleBox.h"
 #include "partsdb/PartsDb_support.h"
 #include "partsdb/SelectSymbolDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
-#include "parts/TitleBox.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "symbols/Pin.h"
@@ -111,6 +113,63 @@ TEST(SymedStore, EditSymbolStoresOneCircuitStepThatUndoRestores) {
     hooks.view->AttachDocument(nullptr);
     hooks.view.reset();
     hooks.doc.reset();
+}
+
+// Where the part's pins meet the wires, in circuit units.
+std::vector<CPoint> SheetPins(const CPart& part) {
+    std::vector<CPoint> at;
+    const CExtPins* pins = part.GetExtPins();
+    if (pins == nullptr) return at;
+    for (int i = 0; i < pins->Group(0).GetSize(); ++i) {
+        const auto* pin = static_cast<const CExtPin*>(pins->Group(0).GetAt(i));
+        if (pin != nullptr)
+            at.emplace_back(part.GetPosition().x + pin->x, part.GetPosition().y + pin->y);
+    }
+    return at;
+}
+
+// A symbol that grows to the left or upwards is stored without moving the
+// part's pins on the sheet.
+TEST(SymedStore, ASymbolGrownLeftOrUpKeepsThePinsOnTheSheet) {
+    struct Case {
+        const char* name;
+        int32_t dx, dy;
+    };
+    for (const Case& c : {Case{"left by two grid steps", 64, 0}, Case{"up by one", 0, 32},
+                          Case{"both, off the grid", 40, 72}, Case{"not at all", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedUi ui;
+        ScopedManualTimers timers;
+        EditorHooks hooks;
+        ScopedCktDocHooks installed(hooks);
+        CCktDoc circuit;
+        circuitfile::Builder b(circuit);
+        CPart* r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
+        ViewOn on(circuit);
+        circuit.SelectPart(r1);
+        const std::vector<CPoint> before = SheetPins(*r1);
+        ASSERT_EQ(before.size(), 2u);
+
+        on.view.OnCommand(ID_EDIT_SYMBOL);
+        ASSERT_TRUE(hooks.doc);
+        CSymedDoc& sym = *hooks.doc;
+        // The drawing moves right and down; a line fills the room it left.
+        sym.GetSymbol().MoveBy(c.dx, c.dy);
+        hooks.view->OnCommand(ID_LINE);
+        hooks.view->OnLButtonDown(0, {0, 0});
+        hooks.view->OnMouseMove(0, {0, 32});
+        hooks.view->OnLButtonUp(0, {0, 32});
+        hooks.view->OnCommand(40152);
+        EXPECT_EQ(SheetPins(*r1), before);
+
+        on.view.OnCommand(ID_EDIT_UNDO);
+        r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(r1, nullptr);
+        EXPECT_EQ(SheetPins(*r1), before);
+        hooks.view->AttachDocument(nullptr);
+        hooks.view.reset();
+        hooks.doc.reset();
+    }
 }
 
 TEST(SymedStore, TheTitleBlocksSymbolStoresBackOntoTheBlockAndUndoFindsIt) {
@@ -219,9 +278,9 @@ TEST_F(SymbolRoad, ASymbolDrawnFromBlankIsChosenInEditPartDrawsAndRuns) {
     RecordingDrawContext dc;
     r1->DrawDefault(&dc, &circuit);
     const std::vector<DrawRecord> drawn = dc.Drawn();
-    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
-                            [](const DrawRecord& r) { return r.op == DrawOp::Ellipse; }))
-        << dc.Dump();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const DrawRecord& r) {
+        return r.op == DrawOp::Ellipse;
+    })) << dc.Dump();
     // The old box is gone; only the pins' small marks are rectangles.
     EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [](const DrawRecord& r) {
         return r.op == DrawOp::Rectangle && r.rect.Width() > 8;

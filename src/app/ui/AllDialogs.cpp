@@ -19,11 +19,13 @@
 #include "editor/ui/EditOptionsDialog.h"
 #include "editor/ui/EditTextFieldDialog.h"
 #include "graphdoc/ui/GraphDocDialogs.h"
+#include "graphview/ui/ChartSettingsDialog.h"
 #include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "modeldialogs/ui/SimModelPropDialog.h"
 #include "parts/ui/RegisterPartDialogs.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "results/ui/EditSignalDialog.h"
+#include "symbols/ui/SymedForms.h"
 
 namespace {
 
@@ -88,4 +90,6 @@ void RegisterAllDialogs() {
     RegisterEditOptionsDialogs();
     RegisterSimModelPropDialog();
     RegisterUserParamsForm();
+    RegisterSymbolEditorDialogs();
+    RegisterChartDialogs();
 }

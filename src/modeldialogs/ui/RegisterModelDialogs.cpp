@@ -1,5 +1,6 @@
 #include "modeldialogs/ui/RegisterModelDialogs.h"
 
+#include "modeldialogs/ProcessModelChoice.h"
 #include "modeldialogs/ui/CodeModelDialogs.h"
 #include "modeldialogs/ui/ControlledSourceDialogs.h"
 #include "modeldialogs/ui/DefectsDialogs.h"
@@ -44,4 +45,5 @@ void RegisterModelDialogs() {
     DialogRegistry::Register<CVoltageControlledDlg>(
         &ShowModal<VoltageControlledDialog, CVoltageControlledDlg>);
     DialogRegistry::Register<CASRCDlg>(&ShowModal<ASRCDialog, CASRCDlg>);
+    RegisterProcessModelChoice();
 }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -124,7 +126,53 @@ SymedWidget::SymedWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     m_view.SetWindow(this);
 }
 
-SymedWidget::~SymedWidget() { m_view.SetWindow(nullptr); }
+namespace {
+
+QMdiSubWindow* SubWindowOf(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+    return nullptr;
+}
+
+// The frame switches its menus and bars as windows are activated; one that
+// is left with none active keeps a closed editor's menus and bars, so the
+// window used last before it is activated.
+void ActivateLastWindow(QMdiArea* area) {
+    if (area->activeSubWindow() != nullptr) return;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (!windows.isEmpty()) area->setActiveSubWindow(windows.back());
+}
+
+}  // namespace
+
+SymedWidget::~SymedWidget() {
+    m_view.SetWindow(nullptr);
+    if (m_area) {
+        QPointer<QMdiArea> area = m_area;
+        QMetaObject::invokeMethod(
+            area,
+            [area] {
+                if (area) ActivateLastWindow(area);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void SymedWidget::ReactivateFrame() {
+    QPointer<QWidget> frame = window();
+    QPointer<QMdiSubWindow> sub = SubWindowOf(this);
+    QPointer<QMdiArea> area = sub ? sub->mdiArea() : nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [frame, sub, area] {
+            if (frame) frame->activateWindow();
+            if (area && sub) {
+                area->setActiveSubWindow(nullptr);
+                area->setActiveSubWindow(sub);
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 CSize SymedWidget::GetClientSize() const { return {viewport()->width(), viewport()->height()}; }
 
@@ -211,6 +259,7 @@ void SymedWidget::paintEvent(QPaintEvent* event) {
 
 void SymedWidget::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
+    if (QMdiSubWindow* sub = SubWindowOf(this)) m_area = sub->mdiArea();
     if (!m_initialised && m_view.GetDoc() != nullptr) {
         m_initialised = true;
         m_view.OnInitialUpdate();

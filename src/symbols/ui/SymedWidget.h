@@ -4,9 +4,11 @@
 // mouse only repaints from the image.
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 
 #include "symbols/SymedView.h"
 
+class QMdiArea;
 class QToolBar;
 
 class SymedWidget : public QAbstractScrollArea, public SymedViewWindow {
@@ -33,6 +35,7 @@ public:
     CPoint GetScrollPosition() const override;
     void ScrollToPosition(CPoint position) override;
     void RunPrintJob(bool preview) override;
+    void ReactivateFrame() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +56,9 @@ private:
     QImage m_image;
     bool m_dirty = true;
     bool m_initialised = false;
+    // The area of circuit windows the editor's window sits in, if any: when
+    // the editor closes, the window the user came from takes over again.
+    QPointer<QMdiArea> m_area;
 };
 
 // A stand-alone editor window: the editor with the "Symbol Editor" tool

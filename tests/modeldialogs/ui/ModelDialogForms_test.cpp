@@ -40,6 +40,8 @@
 #include "modeldialogs/ui/RegisterModelDialogs.h"
 #include "modeldialogs/ui/SourceSheetDialog.h"
 #include "modeldialogs/ui/ToleranceDialog.h"
+#include "partsdb/SelectProcessModelDlg.h"
+#include "partsdb/ui/ModelChoiceDialogs.h"
 #include "platform/DialogRegistry.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -105,6 +107,7 @@ protected:
         DialogRegistry::Unregister<CInputVectorDlg>();
         DialogRegistry::Unregister<CSrcSheet>();
         DialogRegistry::Unregister<CPassiveDlg>();
+        DialogRegistry::Unregister<CSelectProcessModelData>();
         BuiltInTypesTest::TearDown();
     }
 
@@ -195,6 +198,39 @@ TEST_F(ModelDialogForms, DeviceDialogOnAPlacedDiode) {
         d1->EditProperties(&circuit.doc, d1->GetOwnerPart(), nullptr);
         c.check(*this);
     }
+}
+
+// "Select Model" closes the device dialog and lets the user pick another of
+// the circuit's models in "Select Process Model"; the diode then uses it.
+TEST_F(ModelDialogForms, SelectModelPicksAnotherOfTheCircuitsModels) {
+    RegisterModelChoiceDialogs();
+    CPrimitiveModel* other = AddModel(circuit.doc, "D", "DFAST", 6);
+    const int heldBefore = other->GetRefCount();
+    ui.Answer(MsgAnswer::Yes);
+    ModelWhenShown<DeviceModelDialog>([](DeviceModelDialog& dialog) {
+        ModelWhenShown<SelectProcessModelDialog>([](SelectProcessModelDialog& select) {
+            EXPECT_EQ(select.windowTitle(), "Select Process Model");
+            EXPECT_TRUE(select.findChild<QRadioButton*>()->isChecked());
+            const auto rows = select.List()->findItems(QStringLiteral("DFAST"), Qt::MatchExactly);
+            if (rows.size() != 1) {
+                ADD_FAILURE() << "DFAST not listed once";
+                select.reject();
+                return;
+            }
+            select.List()->setCurrentItem(rows.front());
+            Screenshot(select, "select-process-model");
+            for (QPushButton* button : select.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Select")) button->click();
+        });
+        ModelChild<QPushButton>(&dialog, "2468")->click();
+    });
+    d1->EditProperties(&circuit.doc, d1->GetOwnerPart(), nullptr);
+    EXPECT_EQ(
+        ui.Texts(),
+        std::vector<std::string>{
+            "This dialog must close itself before it allows you to select a new model.  OK?"});
+    EXPECT_EQ(d1->GetProcessModel(), other);
+    EXPECT_EQ(other->GetRefCount(), heldBefore + 1);
 }
 
 TEST_F(ModelDialogForms, URCDialogShowsTheLumpsGivenBox) {
