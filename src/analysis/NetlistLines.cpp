@@ -486,10 +486,11 @@ const NetlistNameTable* NameTableOf(const CNetlistDoc& netlist) {
     return &g_nameTable;
 }
 
+// True when the output is not valid, as the analysis readers take it.
 bool ParseOutput(CNetlistDoc& doc, const std::string& text, size_t& pos, std::string& first,
                  std::string& second, std::string& source) {
     char last = '\0';
-    return !doc.ParseOutputVariable(text, pos, last, first, second, source);
+    return doc.ParseOutputVariable(text, pos, last, first, second, source);
 }
 
 std::string ResolveMeter(CNetlistDoc& doc, const std::string& name) {

@@ -14,6 +14,8 @@ std::string AppEngineEnvironment::DataFolder() const { return m_settings.SimData
 
 void AppEngineEnvironment::SetDataFolder(const std::string& folder) { m_settings.SimData = folder; }
 
+void AppEngineEnvironment::SaveSettings() { m_settings.SaveSettings(); }
+
 void AppEngineEnvironment::WriteIPCDebug(const std::string& value) {
     EngineEnvironment::WriteIPCDebug(value);
     WritePrivateProfileString("Debug", "IPCDebug", value);

@@ -16,6 +16,7 @@ public:
     void SetEnginePath(const std::string& path, bool save) override;
     std::string DataFolder() const override;
     void SetDataFolder(const std::string& folder) override;
+    void SaveSettings() override;
     void WriteIPCDebug(const std::string& value) override;
 
 private:

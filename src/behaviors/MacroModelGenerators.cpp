@@ -70,9 +70,12 @@ private:
 
 }  // namespace
 
-std::string GenerateOpampText(const std::string& name, const std::vector<double>& v,
+std::string GenerateOpampText(const std::string& modelName, const std::vector<double>& v,
                               const std::string& inputTypeText, bool threePin, double vcc) {
     auto at = [&](int id) { return v[static_cast<size_t>(id)]; };
+    // The engine's subcircuit name cannot hold a blank; the user's
+    // messages name the model as the user wrote it.
+    const std::string name = ReplaceAll(modelName, " ", "_");
     std::string type = ToLower(inputTypeText);
     while (!type.empty() && (type[0] == ' ' || type[0] == '\t')) type.erase(0, 1);
     const bool npn = !type.empty() && type[0] == 'n';
@@ -83,13 +86,13 @@ std::string GenerateOpampText(const std::string& name, const std::vector<double>
         return Fail(
             WithName("opamp named %s: The frequency of the third pole must be greater than "
                      "the frequency of the zero.  opamp generation aborted",
-                     name));
+                     modelName));
     for (int id : {kFZero, kFPole1, kFPole2, kFPole4, kCmrr, kResOut}) {
         if (at(id) == 0)
             return Fail(
                 WithName("opamp named %s: some zero parameters will result in divide by "
                          "zero.  opamp generation aborted",
-                         name));
+                         modelName));
     }
 
     const double ad = std::exp(std::log(10.0) * at(kDcDmGain) * 0.05);
@@ -188,7 +191,7 @@ std::string GenerateOpampText(const std::string& name, const std::vector<double>
 std::string COpampBehavior::GetSubcktText(int) {
     std::vector<double> values(21, 0.0);
     for (int id = 1; id <= 18; ++id) values[static_cast<size_t>(id)] = ReadReal(id, true);
-    return GenerateOpampText(GeneratedName(), values,
+    return GenerateOpampText(m_modelName, values,
                              FindSettableParam(kInputType) != nullptr
                                  ? FindSettableParam(kInputType)->GetText()
                                  : std::string(),
@@ -199,7 +202,7 @@ std::string COpamp3Behavior::GetSubcktText(int) {
     std::vector<double> values(21, 0.0);
     for (int id = 1; id <= 18; ++id) values[static_cast<size_t>(id)] = ReadReal(id, false);
     const double vcc = ReadReal(kVcc, false);
-    return GenerateOpampText(GeneratedName(), values,
+    return GenerateOpampText(m_modelName, values,
                              FindSettableParam(kInputType) != nullptr
                                  ? FindSettableParam(kInputType)->GetText()
                                  : std::string(),

@@ -133,6 +133,7 @@ Z9_PARAM_MACRO_CLASS(CVNOISEBehavior)
 Z9_PARAM_MACRO_CLASS(CANOISEBehavior)
 
 // The op-amp text of either class: `threePin` for the one with its supplies
-// inside.
-std::string GenerateOpampText(const std::string& name, const std::vector<double>& values,
+// inside. `modelName` as the user wrote it; the subcircuit's name has its
+// blanks replaced.
+std::string GenerateOpampText(const std::string& modelName, const std::vector<double>& values,
                               const std::string& inputType, bool threePin, double vcc);

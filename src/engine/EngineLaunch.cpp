@@ -183,7 +183,10 @@ std::string PrepareDataFolder() {
     EngineEnvironment& environment = EngineEnvironment::Get();
     const std::string stored = environment.DataFolder();
     const std::string folder = NormaliseDataFolder(stored);
-    if (folder != stored) environment.SetDataFolder(folder);
+    if (folder != stored) {
+        environment.SetDataFolder(folder);
+        environment.SaveSettings();
+    }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
         // Made for this user alone: the deck and the results are the

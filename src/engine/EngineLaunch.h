@@ -24,6 +24,9 @@ public:
     // The simulation data folder ("SimData") and storing it back.
     virtual std::string DataFolder() const { return m_dataFolder; }
     virtual void SetDataFolder(const std::string& folder) { m_dataFolder = folder; }
+    // Writes the application's settings now, so a corrected data folder
+    // outlives a session that ends without the program's orderly exit.
+    virtual void SaveSettings() {}
     // The configured engine is this system's own (its path names "xrezer").
     virtual bool IsXRezerEngine() const;
     // Writes "IPCDebug" in section [Debug] of the program's INI file.

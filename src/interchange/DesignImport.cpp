@@ -465,7 +465,13 @@ void AddBuiltToCircuit(DesignImport& import, BuiltItem& built) {
         built.part = nullptr;
         const CPoint offset = import.SheetOffset(import.SheetOf(part));
         part->Offset(offset.x, offset.y);
-        AddImportedPart(import, part);
+        if (!AddImportedPart(import, part)) {
+            import.sheets.erase(part);
+            if (import.currentPart == part) import.currentPart = nullptr;
+            built.part = part;
+            built.Discard();
+            return;
+        }
         import.partsByName[UpperName(part->m_instanceName)] = part;
     }
 }

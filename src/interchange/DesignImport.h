@@ -120,8 +120,10 @@ bool IsCapacitorName(const std::string& deviceName);
 bool IsInductorName(const std::string& deviceName);
 
 // Adds a built part to the circuit: list, selection, pins on vertices at
-// their imported positions, models merged.
-void AddImportedPart(DesignImport& import, CPart* part);
+// their imported positions, models merged. False, after a message naming
+// the part, when a pin lies too far out on the part for its offset to be
+// kept; the part is then left to the caller.
+bool AddImportedPart(DesignImport& import, CPart* part);
 // Joins each pin of the part to the wiring at its position.
 void ConnectPinsToWires(DesignImport& import, CPart* part);
 // The value question of an update, or the value taken as it comes.

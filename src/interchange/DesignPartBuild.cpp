@@ -4,6 +4,7 @@
 // position and drawing, keeping its own pins and model.
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <vector>
 
 #include "behaviors/Behavior.h"
@@ -831,13 +832,41 @@ int ImportedPinOrdinal(CPart& part, const std::string& pinName, const std::strin
 
 // ---- adding a built part ------------------------------------------------------------------
 
-void AddImportedPart(DesignImport& import, CPart* part) {
+namespace {
+
+// The pin, if any, whose offset on the part the 16-bit pin fields cannot
+// hold once scaled to schematic units.
+CExtPin* PinOutsideOffsetRange(CPart& part, double step) {
+    constexpr double kLowest = std::numeric_limits<int16_t>::min();
+    constexpr double kHighest = std::numeric_limits<int16_t>::max();
+    for (int g = 0; g < 2 && part.GetExtPins() != nullptr; ++g) {
+        CExtPinArray& pins = part.GetExtPins()->Group(g);
+        for (int i = 0; i < pins.GetSize(); ++i) {
+            CExtPin* pin = pins.GetElementAs(i);
+            CPin* symbolPin = pin != nullptr ? pin->GetSymbolPin() : nullptr;
+            if (symbolPin == nullptr) continue;
+            const CPoint c = symbolPin->GetConnectionPoint();
+            for (const double v : {c.x * step, c.y * step})
+                if (!(v >= kLowest && v <= kHighest)) return pin;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool AddImportedPart(DesignImport& import, CPart* part) {
     CCktDoc& doc = import.doc;
+    const double step = SchematicSettings::Get().gridStep * 0.03125;
+    if (CExtPin* far = PinOutsideOffsetRange(*part, step)) {
+        ShowMessage("Part " + part->m_instanceName + " was not imported: its pin " +
+                    far->GetName() + " lies outside the range of schematic coordinates.");
+        return false;
+    }
     part->AddToList(doc.GetParts());
     part->AddRef();
     part->SetDocument(&doc);
     if (CSymbol* symbol = part->GetSymbol()) symbol->SetTextRotationFlags(true);
-    const double step = SchematicSettings::Get().gridStep * 0.03125;
     const CPoint offset = import.SheetOffset(import.SheetOf(part));
     for (int g = 0; g < 2 && part->GetExtPins() != nullptr; ++g) {
         CExtPinArray& pins = part->GetExtPins()->Group(g);
@@ -868,6 +897,7 @@ void AddImportedPart(DesignImport& import, CPart* part) {
     doc.wiringChanged = true;
     doc.SetModifiedFlag(true);
     doc.MergePartModels(part);
+    return true;
 }
 
 void ConnectPinsToWires(DesignImport& import, CPart* part) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -353,6 +354,42 @@ TEST_F(NetlistTest, AnalysisLineCases) {
     EXPECT_TRUE(doc->GetSimIF()->GetAnalysis(kAnalysisTran)->IsParamTrue(6));
     EXPECT_FALSE(doc->GetSimIF()->IsTranSelected());
     EXPECT_EQ(doc->GetSimIF()->GetAnalysis(kAnalysisLinearize)->m_enabled, 0);
+}
+
+// Lines naming an output read it through the netlist's own output names;
+// the deck carries the analysis' card rebuilt from what was read.
+TEST_F(NetlistTest, LinesWithAnOutputAreRead) {
+    struct Case {
+        const char* line;
+        int16_t kind;
+        const char* cardHas;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {".sens v(out)", kAnalysisDcSens, "out", {}},
+        {".sens v(out) ac dec 10 1 1k",
+         kAnalysisDcSens,
+         "out",
+         {"AC sensitivity analysis is not supported."}},
+        {".tf v(out) vin", kAnalysisTransferFunction, "vin", {}},
+        {".noise v(out) vin dec 10 1 1k", kAnalysisNoise, "vin", {}},
+        {".four 1k v(out)", kAnalysisFourier, "out", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ui.Clear();
+        auto doc = Doc(std::string("t\nVIN in 0 1 AC 1\nR1 in out 1k\nR2 out 0 1k\n.tran 1u 1m\n") +
+                       c.line + "\n.end\n");
+        const std::vector<std::string> lines = DeckLines(doc->BuildDeck());
+        EXPECT_EQ(ui.Texts(), c.messages);
+        CSimulation* analysis = doc->GetSimIF()->GetAnalysis(c.kind);
+        ASSERT_NE(analysis, nullptr);
+        EXPECT_NE(analysis->m_enabled, 0);
+        const std::string card = Trim(analysis->GetCardText());
+        ASSERT_FALSE(card.empty());
+        EXPECT_NE(ToLower(card).find(c.cardHas), std::string::npos) << card;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), card), lines.end()) << card;
+    }
 }
 
 TEST_F(NetlistTest, ARefusedLineLeavesItsAnalysisSelected) {

@@ -11,8 +11,8 @@
 
 #include "Behavior_support.h"
 #include "Devices_support.h"
-#include "Engine_support.h"
 #include "EngineMeasure_support.h"
+#include "Engine_support.h"
 #include "analysis/CircuitDeck.h"
 #include "behaviors/MacroBehavior.h"
 #include "behaviors/ModelCardText.h"
@@ -439,6 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"", ".SubCkt a 2 4 14 9 11", "I1 3 0 ", "D1 2 1 DX"}));
 
 struct OpampFailCase {
+    const char* model;
     int id;
     const char* value;
     const char* message;
@@ -447,7 +448,7 @@ class OpampAbort : public ::testing::TestWithParam<OpampFailCase> {};
 TEST_P(OpampAbort, GivesAnEmptyTextAndSetsTheErrorFlag) {
     ScriptedUi ui;
     Held<COpampBehavior> amp(MakeBehavior<COpampBehavior>(28));
-    amp->m_modelName = "u1";
+    amp->m_modelName = GetParam().model;
     amp->SetParamText(GetParam().id, GetParam().value);
     GlobalErrorFlag = 0;
     EXPECT_EQ(amp->GetSubcktText(0), "");
@@ -459,15 +460,32 @@ TEST_P(OpampAbort, GivesAnEmptyTextAndSetsTheErrorFlag) {
 INSTANTIATE_TEST_SUITE_P(
     Table, OpampAbort,
     ::testing::Values(
-        OpampFailCase{15, "30e6",
+        OpampFailCase{"u1", 15, "30e6",
                       "opamp named u1: The frequency of the third pole must be greater than the "
                       "frequency of the zero.  opamp generation aborted"},
-        OpampFailCase{4, "0",
+        OpampFailCase{"u1", 4, "0",
                       "opamp named u1: some zero parameters will result in divide by zero.  "
                       "opamp generation aborted"},
-        OpampFailCase{7, "0",
+        OpampFailCase{"u1", 7, "0",
                       "opamp named u1: some zero parameters will result in divide by zero.  "
+                      "opamp generation aborted"},
+        // The message names the model as the user wrote it; only the
+        // subcircuit's name needs the blanks replaced.
+        OpampFailCase{"my amp", 15, "30e6",
+                      "opamp named my amp: The frequency of the third pole must be greater than "
+                      "the frequency of the zero.  opamp generation aborted"},
+        OpampFailCase{"my amp", 12, "0",
+                      "opamp named my amp: some zero parameters will result in divide by zero.  "
                       "opamp generation aborted"}));
+
+TEST(OpampText, BlankInTheModelNameBecomesAnUnderscoreOnTheSubcktLine) {
+    for (ModelClass code : {ModelClass(28), ModelClass(53)}) {
+        Held<CParamMacroBehavior> amp(MakeBehavior<CParamMacroBehavior>(code));
+        ASSERT_NE(amp.get(), nullptr);
+        amp->m_modelName = "my amp";
+        EXPECT_THAT(amp->GetSubcktText(0), HasSubstr("\r\n.SubCkt my_amp 2 4 14")) << code;
+    }
+}
 
 TEST(OpampText, ZeroAtThirdPoleGivesR8OfATerraOhm) {
     Held<COpampBehavior> amp(MakeBehavior<COpampBehavior>(28));
@@ -599,9 +617,8 @@ protected:
         GlobalErrorFlag = 0;
         const std::string model = amp->GetSubcktText(0);
         EXPECT_EQ(GlobalErrorFlag, 0);
-        const std::string deck = "* " + title + "\r\n" + model +
-                                 "VP vcc 0 15\r\nVM vee 0 -15\r\n" + circuit + ".control\r\n" +
-                                 control + ".endc\r\n.end\r\n";
+        const std::string deck = "* " + title + "\r\n" + model + "VP vcc 0 15\r\nVM vee 0 -15\r\n" +
+                                 circuit + ".control\r\n" + control + ".endc\r\n.end\r\n";
         return RunEngineBatch(deck, "opamp");
     }
     // The supply pins of the five-pin op-amp; the three-pin one has them
@@ -610,15 +627,20 @@ protected:
 };
 
 TEST_P(OpampEngine, InvertingTimesTenAndSlewMatchTheFigures) {
-    const BatchRun run = Run("inverting x10",
-                             "VIN in 0 DC 0 AC 1\r\nR1 in inv 1k\r\nR2 inv out 10k\r\n"
-                             "X1 0 inv out" + Supplies() + " amp1\r\n"
-                             "XF fin fout fout" + Supplies() + " amp1\r\n"
-                             "VF fin 0 PULSE(-5 5 10u 1n 1n 100u 200u)\r\n",
-                             "ac dec 50 10 10meg\r\nmeas ac g10 find vdb(out) at=100\r\n"
-                             "meas ac f3 when vdb(out)=16.99 fall=1\r\n"
-                             "tran 0.1u 60u\r\n"
-                             "meas tran tr trig v(fout) val=-3 rise=1 targ v(fout) val=3 rise=1\r\n");
+    const BatchRun run =
+        Run("inverting x10",
+            "VIN in 0 DC 0 AC 1\r\nR1 in inv 1k\r\nR2 inv out 10k\r\n"
+            "X1 0 inv out" +
+                Supplies() +
+                " amp1\r\n"
+                "XF fin fout fout" +
+                Supplies() +
+                " amp1\r\n"
+                "VF fin 0 PULSE(-5 5 10u 1n 1n 100u 200u)\r\n",
+            "ac dec 50 10 10meg\r\nmeas ac g10 find vdb(out) at=100\r\n"
+            "meas ac f3 when vdb(out)=16.99 fall=1\r\n"
+            "tran 0.1u 60u\r\n"
+            "meas tran tr trig v(fout) val=-3 rise=1 targ v(fout) val=3 rise=1\r\n");
     EXPECT_NEAR(MeasuredValue(run.output, "g10"), 19.9995, 0.1) << run.output;
     EXPECT_NEAR(MeasuredValue(run.output, "f3"), 92.7e3, 9.27e3) << run.output;
     // 6 V at 0.5 V/us, away from the ends of the swing.
@@ -630,8 +652,9 @@ TEST_P(OpampEngine, OpenLoopGainAndUnityGainMatchTheFigures) {
     // current through the megohm stays well inside it); the huge capacitor
     // shorts the feedback at every frequency swept.
     const BatchRun run = Run("open loop",
-                             "XO oin ofb oout" + Supplies() + " amp1\r\n"
-                             "VO oin 0 DC 0 AC 1\r\nRO oout ofb 1MEG\r\nCO ofb 0 1MEG\r\n",
+                             "XO oin ofb oout" + Supplies() +
+                                 " amp1\r\n"
+                                 "VO oin 0 DC 0 AC 1\r\nRO oout ofb 1MEG\r\nCO ofb 0 1MEG\r\n",
                              "ac dec 50 0.01 10meg\r\nmeas ac gol find vdb(oout) at=0.01\r\n"
                              "meas ac fp when vdb(oout)=102.987 fall=1\r\n"
                              "meas ac fu when vdb(oout)=0 fall=1\r\n");

@@ -17,6 +17,9 @@
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
+#include "app/AppEngineEnvironment.h"
+#include "app/AppTestSupport.h"
+#include "app/Settings.h"
 #include "engine/EngineLaunch.h"
 #include "engine/EnginePipes.h"
 #include "engine/EngineRunState.h"
@@ -29,6 +32,7 @@
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
 #include "platform/Process.h"
+#include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "results/SimulationResult.h"
@@ -524,6 +528,23 @@ TEST_F(EngineSessionTest, AMissingDataFolderIsMadePrivate) {
     struct stat info {};
     ASSERT_EQ(stat((folder + "sub/SimData").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// The application's data folder, corrected for a run, is in the program's
+// settings file at once, not only when the program closes in order.
+TEST_F(EngineSessionTest, ACorrectedDataFolderIsSavedAtOnce) {
+    ScopedEnv config("Z9_CONFIG_DIR", folder + "config");
+    std::filesystem::create_directories(folder + "config");
+    AppSettings settings;
+    settings.SimData = folder + "sim  ";
+    AppEngineEnvironment application(settings);
+    ScopedEngineEnvironment installed(application);
+    hooks.decks = {Framed("t\n.end\n")};
+    CSimIF simIF;
+    EXPECT_TRUE(simIF.WriteDeckFiles(0));
+    EXPECT_EQ(settings.SimData, folder + "sim/");
+    EXPECT_EQ(GetPrivateProfileString("Z9Irure4", "SimData"), folder + "sim/");
+    EXPECT_TRUE(std::filesystem::exists(folder + "sim/ipcin.txt"));
 }
 
 TEST_F(EngineSessionTest, AnInteractiveRunMakesTheMissingDataFolderAndStarts) {

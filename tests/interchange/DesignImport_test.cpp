@@ -261,6 +261,22 @@ TEST_F(DesignImportTest, CoincidentPinsMoveApart) {
     EXPECT_EQ(PinPoint(part, 1), CPoint(PinPoint(part, 0).x, PinPoint(part, 0).y + 96));
 }
 
+// A pin's place on its part is kept in 16 bits: a part drawn so wide that
+// a pin lies beyond that range is left out by name, never placed with its
+// pin wrapped round to another spot.
+TEST_F(DesignImportTest, APartWiderThanThePinRangeIsLeftOutByName) {
+    ui.Answer(MsgAnswer::No);
+    LoadFromDesignFile(
+        doc, Circuit(design::Part("R1", "X", "v", kTwoPins) +
+                     design::Part("W1", "X", "v", {{"1", "1", 10, 30}, {"2", "2", 1015, 30}})));
+    EXPECT_EQ(PartNames(), std::vector<std::string>{"R1"});
+    ASSERT_EQ(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[1],
+              "Part W1 was not imported: its pin 2 lies outside the range of schematic "
+              "coordinates.");
+    EXPECT_EQ(PinPoint(Part("R1"), 1), CPoint(X(20), Y(50)));
+}
+
 TEST_F(DesignImportTest, AFrameSetsTheExtentsAndCentresThePage) {
     // A frame of 7 by 8 inches whose lines start at (1, 1) inch.
     const int32_t in = 254000;
