@@ -127,6 +127,10 @@ void EngineTranscript::Add(const EngineUnit& unit) {
             if (open)
                 open->points.push_back(StreamPoint{std::strtod(line.c_str() + 6, nullptr), {}});
             break;
+        case EngineLineTag::DataMC:
+            if (open)
+                open->points.push_back(StreamPoint{std::strtod(line.c_str() + 8, nullptr), {}});
+            break;
         case EngineLineTag::EndAnal:
             if (open) open->ended = true;
             break;
