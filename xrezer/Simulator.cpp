@@ -2,12 +2,15 @@
 
 #define XSPICE
 #include <ngspice/sharedspice.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -319,7 +322,6 @@ void Simulator::OnInitData(vecinfoall* info) {
         }
         if (continuing) {
             m_firstPoint = true;
-            m_sink.Send(out, true);
             return;
         }
         m_analysisOpen = true;
@@ -734,12 +736,14 @@ Simulator::Outcome Simulator::RunSeries(const TranslatedDeck& deck, const Analys
             break;
         }
         std::vector<std::string> commands;
-        std::string progress = "Run " + std::to_string(run + 1) + " of " + std::to_string(count);
+        const std::string which = std::to_string(run + 1) + " of " + std::to_string(count);
+        std::string progress;
         if (monteCarlo) {
             // The first run is the nominal circuit.
             if (run > 0) commands = DrawRunCommands(deck.tolerances, random);
-            progress = "Monte Carlo " + progress;
+            progress = "Monte Carlo run " + which;
         } else {
+            progress = "Run " + which;
             commands.push_back(
                 SetTargetCommand(series.target, series.values[run], deck.tolerances.models));
             progress += ": " + series.target.Text() + " = " + NumberText(series.values[run]);
@@ -770,31 +774,33 @@ void Simulator::RunLinearize(const AnalysisCard& card) {
     char** names = plot != transient ? ngSpice_AllVecs(const_cast<char*>(plot.c_str())) : nullptr;
     struct Column {
         VectorPlan plan;
-        pvector_info info;
+        std::vector<double> values;
     };
     std::vector<Column> columns;
-    pvector_info time = nullptr;
+    std::vector<double> time;
     for (char** n = names; n && *n; ++n) {
-        const std::string full = plot + "." + *n;
-        pvector_info info = ngGet_Vec_Info(const_cast<char*>(full.c_str()));
-        if (!info || !info->v_realdata) continue;
+        // The linearized plot is the current one, where plain names look.
+        // The answer is the library's one static record: copied at once.
+        pvector_info info = ngGet_Vec_Info(*n);
+        if (!info || !info->v_realdata || info->v_length <= 0) continue;
+        std::vector<double> values(info->v_realdata, info->v_realdata + info->v_length);
         VectorPlan plan = PlanVector(*n, false);
         if (plan.use == VectorUse::Scale)
-            time = info;
+            time = std::move(values);
         else if (plan.use == VectorUse::Real)
-            columns.push_back({plan, info});
+            columns.push_back({std::move(plan), std::move(values)});
     }
-    if (!time || columns.empty()) {
+    if (time.empty() || columns.empty()) {
         for (const std::string& line : lines) SendMessage(line, true);
         m_sink.SendLine(">ERR The linearized transient could not be made", true);
         return;
     }
     ProtocolText out = m_sink.Begin();
     out.Line(">BEGINANAL_LINTRAN");
-    for (int i = 0; i < time->v_length; ++i) {
-        out.Line(">DATAB " + NumberText(time->v_realdata[i]));
+    for (size_t i = 0; i < time.size(); ++i) {
+        out.Line(">DATAB " + NumberText(time[i]));
         for (const Column& c : columns)
-            if (i < c.info->v_length) out.Record(c.plan.name, c.info->v_realdata[i]);
+            if (i < c.values.size()) out.Record(c.plan.name, c.values[i]);
         out.Line(">ENDDATA");
         // Long runs go out in pieces rather than held whole.
         if (i % 4096 == 4095) {
@@ -809,15 +815,24 @@ void Simulator::RunLinearize(const AnalysisCard& card) {
 bool Simulator::PrepareVectorFiles(TranslatedDeck& deck) {
     if (deck.vectorFiles.empty()) return true;
     // The converted tables go into a folder of the engine's own, never
-    // beside the user's files.
+    // beside the user's files. ngspice lower-cases the model cards, quoted
+    // paths included, so the path must be lower case throughout.
     std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-    std::string pattern = base + "/xrezer-vectors-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    if (base.empty() || Lower(base) != base) base = "/tmp";
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100 && m_vectorFolder.empty(); ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/xrezer-vectors-%08x", entropy());
+        if (mkdir((base + name).c_str(), 0700) == 0)
+            m_vectorFolder = base + name;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (m_vectorFolder.empty()) {
         m_sink.SendLine(">ERR No folder for the digital source tables could be made in " + base,
                         true);
         return false;
     }
-    m_vectorFolder = pattern;
     bool ok = true;
     for (size_t k = 0; k < deck.vectorFiles.size(); ++k) {
         const VectorFileSource& source = deck.vectorFiles[k];

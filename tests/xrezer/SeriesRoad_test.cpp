@@ -264,7 +264,8 @@ TEST(SeriesRoad, LotToleranceMovesAllPartsOfAModelTogether) {
         else
             EXPECT_GT(out.deviation, 0.05);
         // A uniform tolerance stays within its bounds: 10 V over 2k +- 10 %.
-        for (double i : current.values) EXPECT_LE(std::fabs(i), 10.0 / 1800.0 + 1e-9);
+        if (std::string(c.model).find("GAUSSIAN") == std::string::npos)
+            for (double i : current.values) EXPECT_LE(std::fabs(i), 10.0 / 1800.0 + 1e-9);
     }
 }
 

@@ -181,6 +181,7 @@ bool XrezerRun::Pump() {
     std::string bytes;
     m_process.ReadStdout(bytes);
     m_process.ReadStderr(m_stderr);
+    m_raw += bytes;
     m_framer.Feed(bytes);
     if (m_process.StdoutAtEnd() && !m_ended) {
         m_framer.Finish();
