@@ -58,9 +58,9 @@ std::string ConvertVectorTable(std::string_view text, std::string& error) {
         std::vector<std::string_view> words = Words(line);
         if (words.empty()) continue;
         if (words[0][0] == '*') {
-            out += "*";
-            for (size_t i = 0; i < words.size(); ++i)
-                out += " " + std::string(words[i].substr(i == 0));
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.remove_suffix(1);
+            out.append(line.substr(line.find('*')));
             out += "\n";
             continue;
         }

@@ -18,6 +18,7 @@
 #include "Xrezer_support.h"
 #include "analysis/AnalysisKind.h"
 
+namespace series_road {
 namespace {
 
 bool HaveNgspice() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
@@ -272,21 +273,22 @@ TEST(SeriesRoad, LotToleranceMovesAllPartsOfAModelTogether) {
 TEST(SeriesRoad, MonteCarloTransientSendsEveryRunAsACurve) {
     XrezerRun run;
     const EngineTranscript& t = run.RunDeck(
-        FrameDeck("rc\nV1 in 0 DC 1\nR1 in out m_R1 1k\nC1 out 0 100n\n"
+        FrameDeck("rc\nV1 in 0 DC 0 PULSE(0 1 0 1n 1n 1 2)\nR1 in out m_R1 1k\nC1 out 0 100n\n"
                   ".model m_R1 r res = 1 DEV 20%\n.options seed = 1\n.MC 4 tran 10u 0.5m\n.end\n"));
     EXPECT_FALSE(t.HasPrefix(">ERR")) << run.Stderr();
     ASSERT_EQ(t.Names(), std::vector<std::string>{"MC_TRAN"});
     const std::vector<std::vector<StreamPoint>> runs = Runs(*t.Find("MC_TRAN"));
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(t.CountPrefix(">NOTE Monte Carlo run "), 4u);
-    // At 100 us the nominal RC (100 us) has charged to 1 - 1/e.
+    // At 100 us the nominal RC (100 us) has charged to 1 - 1/e (within half
+    // a 10 us step).
     auto at = [](const std::vector<StreamPoint>& r, double time) {
         const StreamPoint* best = &r.front();
         for (const StreamPoint& p : r)
             if (std::fabs(p.index - time) < std::fabs(best->index - time)) best = &p;
         return best->Real("out");
     };
-    EXPECT_NEAR(at(runs[0], 100e-6), 1 - std::exp(-1.0), 0.01);
+    EXPECT_NEAR(at(runs[0], 100e-6), 1 - std::exp(-1.0), 0.025);
     EXPECT_NE(at(runs[1], 100e-6), at(runs[2], 100e-6));
 }
 
@@ -299,14 +301,26 @@ TEST(SeriesRoad, StoppedBetweenAndWithinRuns) {
         run.Send(FrameDeck(std::string("long\nV1 in 0 DC 0 SIN(0 1 1k)\nR1 in out m_R1 1k\n"
                                        "C1 out 0 100n\n.model m_R1 r res = 1 DEV 5%\n") +
                            (within ? ".MC 30 tran 1u 200m\n" : ".MC 3000 op\n") + ".end\n"));
-        ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) {
-            return t.CountPrefix(">NOTE Monte Carlo run 2 of") == 1 && t.TotalPoints() > 10;
+        ASSERT_TRUE(run.ReadUntil([within](const EngineTranscript& t) {
+            return t.CountPrefix(within ? ">NOTE Monte Carlo run 1 of"
+                                        : ">NOTE Monte Carlo run 3 of") == 1 &&
+                   t.TotalPoints() > 10;
         }));
         run.Send("\n>STOP\n");
         const EngineTranscript& t = run.Finish();
         ASSERT_FALSE(t.lines.empty());
         EXPECT_EQ(t.lines.back(), ">ABORTED");
-        EXPECT_LT(t.CountPrefix(">NOTE Monte Carlo run "), within ? 5u : 2900u);
+        const size_t runs = t.CountPrefix(">NOTE Monte Carlo run ");
+        if (within) {
+            // The first run, 200 ms long, ends where it was stopped.
+            EXPECT_EQ(runs, 1u);
+            const StreamAnalysis* mc = t.Find("MC_TRAN");
+            ASSERT_NE(mc, nullptr);
+            EXPECT_LT(mc->points.back().index, 0.19);
+        } else {
+            EXPECT_LT(runs, 3000u);
+            EXPECT_GE(runs, 3u);
+        }
     }
 }
 
@@ -366,3 +380,4 @@ TEST(SeriesRoad, MixedCircuitDrivenByTheWorkbenchsVectorFile) {
 }
 
 }  // namespace
+}  // namespace series_road
