@@ -59,17 +59,19 @@ inline std::vector<PeerPlot> ReadRawFile(const std::string& path) {
 }
 
 // Runs ngspice's batch program on the deck (its ".end" line, if any, is
-// replaced by a control block writing the last plot) in the folder, which
-// must end in a separator. Empty when it could not run.
-inline std::vector<PeerPlot> RunPeer(const std::string& folder, std::string deck) {
+// replaced by a control block writing the last plot, after the commands
+// given) in the folder, which must end in a separator. Empty when it could
+// not run.
+inline std::vector<PeerPlot> RunPeer(const std::string& folder, std::string deck,
+                                     const std::string& afterRun = {}) {
     while (!deck.empty() && std::isspace(static_cast<unsigned char>(deck.back()))) deck.pop_back();
     const size_t lastLine = deck.find_last_of('\n');
     std::string last = deck.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
     for (char& c : last) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (last == ".end") deck.erase(lastLine == std::string::npos ? 0 : lastLine + 1);
     std::ofstream(folder + "peer.cir") << deck << "\n"
-                                       << ".control\nset filetype=ascii\nrun\nwrite peer.raw\n"
-                                          ".endc\n.end\n";
+                                       << ".control\nset filetype=ascii\nrun\n"
+                                       << afterRun << "\nwrite peer.raw\n.endc\n.end\n";
     std::filesystem::remove(folder + "peer.raw");
     Process ngspice;
     Process::StartOptions options;

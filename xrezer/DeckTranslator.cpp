@@ -34,18 +34,41 @@ constexpr CardEntry kCards[] = {
     {".show", CardKind::Show},   {".showmod", CardKind::ShowMod},
 };
 
-// Cards of the deck language that this engine does not run yet.
-constexpr std::string_view kRefusedWords[] = {".steptran", ".stepac", ".mc", ".linearize"};
+// Cards that run an analysis several times.
+constexpr std::string_view kSeriesWords[] = {".steptran", ".stepac", ".mc"};
+
+bool ContainsNoCase(std::string_view s, std::string_view what) {
+    return Lower(s).find(what) != std::string::npos;
+}
+
+// The file a digital source model reads its table from: the text of
+// "input_file = ..." (a quoted text may hold blanks). Empty when none.
+std::string InputFileOf(std::string_view card) {
+    const std::string low = Lower(card);
+    size_t at = low.find("input_file");
+    if (at == std::string::npos) return {};
+    at = low.find_first_not_of(" \t", at + 10);
+    if (at == std::string::npos || card[at] != '=') return {};
+    at = low.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos) return {};
+    if (card[at] == '"') {
+        const size_t end = card.find('"', at + 1);
+        return end == std::string_view::npos ? std::string()
+                                             : std::string(card.substr(at + 1, end - at - 1));
+    }
+    const size_t end = card.find_first_of(" \t)", at);
+    return std::string(card.substr(at, end == std::string_view::npos ? end : end - at));
+}
 
 // Cards whose continuation lines are joined here, since they are rewritten
 // or taken apart.
 bool JoinsContinuations(const std::string& word) {
     if (word == ".options" || word == ".option" || word == ".opt" || word == ".four" ||
-        word == ".fourier")
+        word == ".fourier" || word == ".model" || word == ".linearize")
         return true;
     for (const CardEntry& e : kCards)
         if (e.word == word) return true;
-    for (std::string_view w : kRefusedWords)
+    for (std::string_view w : kSeriesWords)
         if (w == word) return true;
     return false;
 }
@@ -116,13 +139,21 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeRead
         logical.push_back(std::move(line));
     }
 
+    bool linearize = false;
+    std::string linearizeList;
     for (std::string& line : logical) {
         if (StartsWithNoCase(line, "*qk*dc")) {
-            deck.refused.push_back(line);
+            SeriesCard sweep = ParseSeriesCard(line);
+            if (sweep.error.empty())
+                deck.analyses.push_back({CardKind::Dc, sweep.inner, {}, false, {}});
+            else
+                deck.refused.push_back(line + " (" + sweep.error + ")");
             continue;
         }
         if (line[0] != '.') {
             if (line[0] == 'a' || line[0] == 'A') deck.hasEventParts = true;
+            if (line[0] != '*' && (ContainsNoCase(line, "dev") || ContainsNoCase(line, "lot")))
+                line = TakeTolerances(line, deck.tolerances);
             deck.circuit.push_back(std::move(line));
             continue;
         }
@@ -130,27 +161,72 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeRead
         if (word == ".end") break;
         if (word == ".options" || word == ".option" || word == ".opt") {
             std::string options = TranslateOptionsCard(line);
+            const std::string low = Lower(options);
+            if (size_t at = low.find(" seed="); at != std::string::npos) {
+                double seed = 0;
+                const size_t end = low.find(' ', at + 1);
+                if (ParseDeckNumber(
+                        low.substr(at + 6, end == std::string::npos ? end : end - at - 6), seed) &&
+                    seed >= 0) {
+                    deck.hasSeed = true;
+                    deck.seed = static_cast<uint64_t>(seed);
+                }
+            }
             if (!options.empty()) deck.circuit.push_back(options);
+            continue;
+        }
+        if (word == ".model") {
+            line = TakeTolerances(line, deck.tolerances);
+            if (std::string path = InputFileOf(line); !path.empty())
+                deck.vectorFiles.push_back({deck.circuit.size(), path});
+            deck.circuit.push_back(std::move(line));
             continue;
         }
         if (word == ".four" || word == ".fourier") {
             deck.fourier.push_back(line);
             continue;
         }
-        if (std::find(std::begin(kRefusedWords), std::end(kRefusedWords), word) !=
-            std::end(kRefusedWords)) {
-            deck.refused.push_back(line);
+        if (word == ".linearize") {
+            linearize = true;
+            std::string list(Trim(std::string_view(line).substr(word.size())));
+            if (Lower(list) == "all" || Lower(list) == "(all)") list.clear();
+            if (!list.empty()) linearizeList += (linearizeList.empty() ? "" : " ") + list;
+            continue;
+        }
+        if (std::find(std::begin(kSeriesWords), std::end(kSeriesWords), word) !=
+            std::end(kSeriesWords)) {
+            SeriesCard series = ParseSeriesCard(line);
+            if (series.error.empty()) {
+                std::string inner = series.inner;
+                deck.analyses.push_back(
+                    {CardKind::Series, std::move(inner), std::move(series), false, {}});
+            } else {
+                deck.refused.push_back(line + " (" + series.error + ")");
+            }
             continue;
         }
         bool isAnalysis = false;
         for (const CardEntry& e : kCards) {
             if (e.word == word) {
-                deck.analyses.push_back({e.kind, line});
+                deck.analyses.push_back({e.kind, line, {}, false, {}});
                 isAnalysis = true;
                 break;
             }
         }
         if (!isAnalysis) deck.circuit.push_back(line);
+    }
+    if (!deck.tolerances.Empty()) RecordModelUses(deck.circuit, deck.tolerances);
+    if (linearize) {
+        bool applied = false;
+        for (AnalysisCard& card : deck.analyses) {
+            if (card.kind != CardKind::Tran) continue;
+            card.linearize = true;
+            card.linearizeList = linearizeList;
+            applied = true;
+        }
+        if (!applied)
+            deck.refused.push_back(
+                ".LINEARIZE (a linearized transient needs a transient analysis)");
     }
     if (wide) deck.circuit.push_back(".options savecurrents");
     // Every point goes out as ngspice makes it, so the library need not
@@ -159,7 +235,8 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeRead
     // a deck with saves of its own chooses for itself).
     const bool savesOwn = std::any_of(deck.circuit.begin(), deck.circuit.end(),
                                       [](const std::string& l) { return CardWord(l) == ".save"; });
-    if (deck.fourier.empty() && !savesOwn) deck.circuit.push_back(".save none");
+    // The linearized transient is resampled from the whole run as well.
+    if (deck.fourier.empty() && !savesOwn && !linearize) deck.circuit.push_back(".save none");
     return deck;
 }
 

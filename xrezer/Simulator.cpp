@@ -2,17 +2,23 @@
 
 #define XSPICE
 #include <ngspice/sharedspice.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <set>
 #include <thread>
 
 #include "EngineMessage.h"
 #include "Listing.h"
+#include "VectorFile.h"
 #include "VectorName.h"
 #include "engine/ValueRecord.h"
 
@@ -96,7 +102,8 @@ bool Simulator::Initialise(bool events) {
     // (a clock read and an allocation per time step), which nothing here
     // shows. For the same reason the per-point reference-value print,
     // which reads the process clock at every point, is switched off.
-    if (ngSpice_Init(CbChar, nullptr, CbExit, CbData, CbInitData, CbThread, this) != 0) return false;
+    if (ngSpice_Init(CbChar, nullptr, CbExit, CbData, CbInitData, CbThread, this) != 0)
+        return false;
     ngSpice_Command(const_cast<char*>("set norefvalue"));
     // Only decks with code-model parts get event callbacks: with them
     // registered, every DC sweep gets a spurious first point.
@@ -283,12 +290,14 @@ void Simulator::OnInitData(vecinfoall* info) {
         const std::string name = info->name ? info->name : "";
         // Resuming after a pause announces the same plot again.
         if (m_analysisOpen && type == m_plotType) return;
-        if (m_analysisOpen) {
+        // The next run of a series is the next curve of the same result.
+        const bool continuing = m_analysisOpen && m_seriesActive;
+        if (m_analysisOpen && !continuing) {
             out.Line(">ENDANAL");
             m_analysisOpen = false;
         }
         m_plotType = type;
-        m_engineName = EngineName(type, name);
+        if (!continuing) m_engineName = m_seriesActive ? m_seriesName : EngineName(type, name);
         const bool keepNames = m_engineName == "NOISEAN" || m_engineName == "INTNOISEAN" ||
                                m_engineName == "PZAN" || m_engineName == "TFAN" ||
                                m_engineName == "SENSAN" || m_engineName == "SENSAC";
@@ -297,18 +306,23 @@ void Simulator::OnInitData(vecinfoall* info) {
         m_noiseSquared = m_engineName == "NOISEAN" || m_engineName == "INTNOISEAN";
         m_dropNextDcPoint = m_eventsRegistered && Lower(type).rfind("dc", 0) == 0;
         m_vectors.clear();
-        out.Line(">BEGINANAL_" + m_engineName);
+        if (!continuing) out.Line(">BEGINANAL_" + m_engineName);
         for (int i = 0; i < info->veccount; ++i) {
             const std::string raw = info->vecs[i]->vecname ? info->vecs[i]->vecname : "";
             VectorPlan plan = PlanVector(raw, keepNames);
             const size_t limit =
                 info->vecs[i]->is_real ? kMaxRealRecordName : kMaxComplexRecordName;
             if (plan.use == VectorUse::Real && plan.name.size() > limit) {
-                out.Line(">WARNING Vector name too long for a value record, left out: " +
-                         plan.name);
+                if (!continuing)
+                    out.Line(">WARNING Vector name too long for a value record, left out: " +
+                             plan.name);
                 plan.use = VectorUse::Skip;
             }
             m_vectors.push_back(plan);
+        }
+        if (continuing) {
+            m_firstPoint = true;
+            return;
         }
         m_analysisOpen = true;
         m_dictionarySent = false;
@@ -382,7 +396,10 @@ void Simulator::OnData(vecvaluesall* values, int) {
             if (plan && plan->use == VectorUse::Scale) index = v->creal;
             m_pointPlans[i] = plan;
         }
-        out.Line(">DATAB " + NumberText(index));
+        if (m_monteCarloRow >= 0)
+            out.Line(">DATA_MC " + std::to_string(m_monteCarloRow));
+        else
+            out.Line(">DATAB " + NumberText(index));
         for (int i = 0; i < values->veccount; ++i) {
             const VectorPlan* plan = m_pointPlans[i];
             if (!plan || plan->use != VectorUse::Real) continue;
@@ -659,11 +676,207 @@ void Simulator::Announce(const std::string& stage) {
 
 void Simulator::EndSession(bool aborted) { m_sink.SendLast(aborted ? ">ABORTED" : ">ENDSESSION"); }
 
-void Simulator::Run(const TranslatedDeck& deck) {
+Simulator::Outcome Simulator::RunOnce(const TranslatedDeck& deck, const AnalysisCard& card,
+                                      const std::vector<std::string>& commands) {
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_card = &card;
+        m_runFailed = false;
+        m_singularText.clear();
+    }
+    if (!LoadCircuit(deck, &card)) return Outcome::Failed;
+    // The values of this run, set in the loaded circuit; ngspice says why
+    // when one cannot be set.
+    for (const std::string& command : commands) {
+        ngSpice_Command(const_cast<char*>(command.c_str()));
+        std::lock_guard lock(m_stateMutex);
+        if (m_runFailed) {
+            m_sink.SendLine(">ERR This run's value could not be set: " + command, true);
+            return Outcome::Failed;
+        }
+    }
+    return RunInBackground();
+}
+
+void Simulator::ReportFailure() {
+    std::string singular;
+    {
+        std::lock_guard lock(m_stateMutex);
+        singular = m_singularText;
+    }
+    if (!singular.empty()) m_sink.SendLine(">ERR MATRIX IS SINGULAR (" + singular + ")", true);
+}
+
+Simulator::Outcome Simulator::RunSeries(const TranslatedDeck& deck, const AnalysisCard& card) {
+    const SeriesCard& series = card.series;
+    const bool monteCarlo = series.kind == SeriesKind::MonteCarlo;
+    const size_t count = monteCarlo ? static_cast<size_t>(series.runs) : series.values.size();
+    uint64_t seed = deck.seed;
+    if (monteCarlo && !deck.hasSeed)
+        seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    ToleranceRandom random(seed);
+    if (monteCarlo) {
+        for (const std::string& problem : deck.tolerances.problems)
+            m_sink.SendLine(">WARNING Left out of the Monte Carlo runs: " + problem);
+        if (deck.tolerances.Empty())
+            m_sink.SendLine(
+                ">WARNING No value of the circuit has a tolerance: every Monte Carlo "
+                "run gives the nominal result");
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_seriesActive = true;
+        m_seriesName = series.engineName;
+    }
+    Outcome outcome = Outcome::Completed;
+    for (size_t run = 0; run < count; ++run) {
+        // Stop and pause also hold between the runs.
+        if (!WaitWhilePaused()) {
+            outcome = Outcome::Stopped;
+            break;
+        }
+        std::vector<std::string> commands;
+        const std::string which = std::to_string(run + 1) + " of " + std::to_string(count);
+        std::string progress;
+        if (monteCarlo) {
+            // The first run is the nominal circuit.
+            if (run > 0) commands = DrawRunCommands(deck.tolerances, random);
+            progress = "Monte Carlo run " + which;
+        } else {
+            progress = "Run " + which;
+            commands.push_back(
+                SetTargetCommand(series.target, series.values[run], deck.tolerances.models));
+            progress += ": " + series.target.Text() + " = " + NumberText(series.values[run]);
+        }
+        m_sink.SendLine(">NOTE " + progress, true);
+        {
+            std::lock_guard lock(m_stateMutex);
+            m_monteCarloRow = monteCarlo && series.innerKind == 'o' ? static_cast<long>(run) : -1;
+        }
+        Announce(progress + " of " + card.series.engineName);
+        outcome = RunOnce(deck, card, commands);
+        if (outcome != Outcome::Completed) break;
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_seriesActive = false;
+        m_monteCarloRow = -1;
+    }
+    return outcome;
+}
+
+void Simulator::RunLinearize(const AnalysisCard& card) {
+    const char* before = ngSpice_CurPlot();
+    const std::string transient = before ? before : "";
+    std::vector<std::string> lines = Capture("linearize " + Lower(card.linearizeList));
+    const char* after = ngSpice_CurPlot();
+    const std::string plot = after ? after : "";
+    char** names = plot != transient ? ngSpice_AllVecs(const_cast<char*>(plot.c_str())) : nullptr;
+    struct Column {
+        VectorPlan plan;
+        std::vector<double> values;
+    };
+    std::vector<Column> columns;
+    std::vector<double> time;
+    for (char** n = names; n && *n; ++n) {
+        // The linearized plot is the current one, where plain names look.
+        // The answer is the library's one static record: copied at once.
+        pvector_info info = ngGet_Vec_Info(*n);
+        if (!info || !info->v_realdata || info->v_length <= 0) continue;
+        std::vector<double> values(info->v_realdata, info->v_realdata + info->v_length);
+        VectorPlan plan = PlanVector(*n, false);
+        if (plan.use == VectorUse::Scale)
+            time = std::move(values);
+        else if (plan.use == VectorUse::Real)
+            columns.push_back({std::move(plan), std::move(values)});
+    }
+    if (time.empty() || columns.empty()) {
+        for (const std::string& line : lines) SendMessage(line, true);
+        m_sink.SendLine(">ERR The linearized transient could not be made", true);
+        return;
+    }
+    ProtocolText out = m_sink.Begin();
+    out.Line(">BEGINANAL_LINTRAN");
+    for (size_t i = 0; i < time.size(); ++i) {
+        out.Line(">DATAB " + NumberText(time[i]));
+        for (const Column& c : columns)
+            if (i < c.values.size()) out.Record(c.plan.name, c.values[i]);
+        out.Line(">ENDDATA");
+        // Long runs go out in pieces rather than held whole.
+        if (i % 4096 == 4095) {
+            m_sink.Send(out);
+            out = m_sink.Begin();
+        }
+    }
+    out.Line(">ENDANAL");
+    m_sink.Send(out, true);
+}
+
+bool Simulator::PrepareVectorFiles(TranslatedDeck& deck) {
+    if (deck.vectorFiles.empty()) return true;
+    // The converted tables go into a folder of the engine's own, never
+    // beside the user's files. ngspice lower-cases the model cards, quoted
+    // paths included, so the path must be lower case throughout.
+    std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    if (base.empty() || Lower(base) != base) base = "/tmp";
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100 && m_vectorFolder.empty(); ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/xrezer-vectors-%08x", entropy());
+        if (mkdir((base + name).c_str(), 0700) == 0)
+            m_vectorFolder = base + name;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (m_vectorFolder.empty()) {
+        m_sink.SendLine(">ERR No folder for the digital source tables could be made in " + base,
+                        true);
+        return false;
+    }
+    bool ok = true;
+    for (size_t k = 0; k < deck.vectorFiles.size(); ++k) {
+        const VectorFileSource& source = deck.vectorFiles[k];
+        std::string& card = deck.circuit[source.line];
+        std::string text, error;
+        if (!ReadWholeFile(source.path, text, error)) {
+            m_sink.SendLine(">ERR The vector file " + source.path + " of the digital source " +
+                                "model cannot be read: " + error,
+                            true);
+            ok = false;
+            continue;
+        }
+        const std::string table = ConvertVectorTable(text, error);
+        if (!error.empty()) {
+            m_sink.SendLine(">ERR The vector file " + source.path + ": " + error, true);
+            ok = false;
+            continue;
+        }
+        const std::string path = m_vectorFolder + "/source" + std::to_string(k) + ".txt";
+        if (!WriteWholeFile(path, table, error)) {
+            m_sink.SendLine(">ERR The digital source table could not be written: " + error, true);
+            ok = false;
+            continue;
+        }
+        m_vectorFilesMade.push_back(path);
+        const size_t at = card.find(source.path);
+        if (at != std::string::npos) card.replace(at, source.path.size(), path);
+    }
+    return ok;
+}
+
+void Simulator::RemoveVectorFiles() {
+    for (const std::string& path : m_vectorFilesMade) unlink(path.c_str());
+    if (!m_vectorFolder.empty()) rmdir(m_vectorFolder.c_str());
+    m_vectorFilesMade.clear();
+    m_vectorFolder.clear();
+}
+
+void Simulator::Run(TranslatedDeck deck) {
     for (const std::string& card : deck.refused)
-        m_sink.SendLine(">ERR This engine cannot run this card yet: " + card, true);
+        m_sink.SendLine(">ERR This engine cannot run this card: " + card, true);
     for (const std::string& error : deck.errors) m_sink.SendLine(">ERR " + error, true);
-    if (!deck.complete) {
+    if (!deck.complete || !PrepareVectorFiles(deck)) {
+        RemoveVectorFiles();
         // Without its models or subcircuits the deck would only fail later
         // with less to say.
         EndSession(false);
@@ -705,32 +918,32 @@ void Simulator::Run(const TranslatedDeck& deck) {
             RunListing(deck, card);
             continue;
         }
-        {
-            std::lock_guard lock(m_stateMutex);
-            m_card = &card;
-            m_runFailed = false;
-            m_singularText.clear();
+        Outcome outcome;
+        if (card.kind == CardKind::Series) {
+            outcome = RunSeries(deck, card);
+            // The loaded circuit holds the last run's values: a listing
+            // loads it afresh.
+            loaded = false;
+        } else {
+            Announce("the analysis " + card.text);
+            outcome = RunOnce(deck, card, {});
+            loaded = true;
         }
-        Announce("the analysis " + card.text);
-        if (!LoadCircuit(deck, &card)) break;
-        loaded = true;
-        Outcome outcome = RunInBackground();
         if (outcome == Outcome::Stopped) {
+            RemoveVectorFiles();
             EndSession(true);
             return;
         }
         if (outcome == Outcome::Failed) {
-            std::string singular;
-            {
-                std::lock_guard lock(m_stateMutex);
-                singular = m_singularText;
-            }
-            if (!singular.empty())
-                m_sink.SendLine(">ERR MATRIX IS SINGULAR (" + singular + ")", true);
             // The open result is completed as interrupted by the session's end.
+            ReportFailure();
             break;
         }
         CloseAnalysis();
+        if (card.kind == CardKind::Tran && card.linearize) {
+            Announce("the linearized transient of " + card.text);
+            RunLinearize(card);
+        }
         if (card.kind == CardKind::Tran)
             for (const std::string& four : deck.fourier) {
                 Announce("the Fourier analysis " + four);
@@ -741,5 +954,6 @@ void Simulator::Run(const TranslatedDeck& deck) {
         std::lock_guard lock(m_stateMutex);
         m_card = nullptr;
     }
+    RemoveVectorFiles();
     EndSession(false);
 }

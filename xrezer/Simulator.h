@@ -34,7 +34,7 @@ public:
     Simulator& operator=(const Simulator&) = delete;
 
     // Runs the whole deck and ends the session (">ENDSESSION" or ">ABORTED").
-    void Run(const TranslatedDeck& deck);
+    void Run(TranslatedDeck deck);
 
     // From the control reader (any thread).
     void Post(EngineCommand command);
@@ -61,6 +61,17 @@ private:
     bool LoadCircuit(const TranslatedDeck& deck, const AnalysisCard* card);
     Outcome RunInBackground();
     bool WaitWhilePaused();  // false when a stop came instead of continue
+    // One analysis run several times in one result; Completed when every
+    // run was made.
+    Outcome RunSeries(const TranslatedDeck& deck, const AnalysisCard& card);
+    // Loads, sets up and runs one analysis of the deck.
+    Outcome RunOnce(const TranslatedDeck& deck, const AnalysisCard& card,
+                    const std::vector<std::string>& commands);
+    void ReportFailure();
+    void RunLinearize(const AnalysisCard& card);
+    // Digital source tables converted into files of the engine's own.
+    bool PrepareVectorFiles(TranslatedDeck& deck);
+    void RemoveVectorFiles();
     void RunListing(const TranslatedDeck& deck, const AnalysisCard& card);
     void RunFourier(const std::string& card);
     std::vector<std::string> Capture(const std::string& command);
@@ -113,4 +124,11 @@ private:
     bool m_eventsThisAnalysis = false;
     bool m_firstPoint = false;
     std::vector<std::string> m_eventRows;
+    // A series of runs that make one result: later runs' plots continue it.
+    bool m_seriesActive = false;
+    std::string m_seriesName;
+    long m_monteCarloRow = -1;  // the run of a Monte Carlo operating point
+
+    std::string m_vectorFolder;  // converted digital source tables
+    std::vector<std::string> m_vectorFilesMade;
 };

@@ -7,8 +7,8 @@
 
 #include "Xrezer_support.h"
 #include "behaviors/BehaviorFactory.h"
-#include "behaviors/ParamMacroBehavior.h"
 #include "behaviors/ModelCardText.h"
+#include "behaviors/ParamMacroBehavior.h"
 #include "platform/ScriptedUi.h"
 
 TEST(OpampRoad, InvertingTimesTenThroughTheEngineProgram) {

@@ -127,6 +127,10 @@ void EngineTranscript::Add(const EngineUnit& unit) {
             if (open)
                 open->points.push_back(StreamPoint{std::strtod(line.c_str() + 6, nullptr), {}});
             break;
+        case EngineLineTag::DataMC:
+            if (open)
+                open->points.push_back(StreamPoint{std::strtod(line.c_str() + 8, nullptr), {}});
+            break;
         case EngineLineTag::EndAnal:
             if (open) open->ended = true;
             break;
@@ -177,6 +181,7 @@ bool XrezerRun::Pump() {
     std::string bytes;
     m_process.ReadStdout(bytes);
     m_process.ReadStderr(m_stderr);
+    m_raw += bytes;
     m_framer.Feed(bytes);
     if (m_process.StdoutAtEnd() && !m_ended) {
         m_framer.Finish();

@@ -77,6 +77,8 @@ public:
     const EngineTranscript& Transcript() const { return m_transcript; }
     const Process::ExitStatus& ExitStatus() const { return m_process.GetExitStatus(); }
     std::string Stderr() const { return m_stderr; }
+    // Every byte the engine wrote, as the workbench would read it.
+    const std::string& Raw() const { return m_raw; }
 
     // Runs a whole framed deck, closing stdin only after the session ended
     // (the end of stdin would stop the engine).
@@ -91,6 +93,7 @@ private:
     EngineStreamFramer m_framer;
     EngineTranscript m_transcript;
     std::string m_stderr;
+    std::string m_raw;
     bool m_ended = false;
 };
 
