@@ -109,6 +109,8 @@ TEST_F(CreatePart, AnalogCircuitIsStoredAsModelAndPart) {
     EXPECT_EQ(hooks.saves, 1);
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{kSaveFirst, "Successfully Created Part my_amp"}));
+    // News, not a warning.
+    EXPECT_EQ(ui.Records().back().icon, MsgIcon::Information);
     EXPECT_GE(parts.FindSimModelID("my_amp"), 0);
     EXPECT_GE(parts.FindPartID("my_amp"), 0);
     EXPECT_LT(parts.FindParamSubDefnID("my_amp"), 0);

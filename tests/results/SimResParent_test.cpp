@@ -9,10 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/TransientAnalyses.h"
+#include "app/CircuitProject.h"
+#include "app/WorkspaceTreeSink.h"
+#include "engine/SimIF.h"
 #include "model/GeometryRoutines.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -487,4 +491,63 @@ TEST(ResultsFile, LegacyBlocksOfOlderCircuitFiles) {
     CSimulationResult::ReadOldCircuitFields(in);
     CSimulationResult::ReadOldCircuitValue(in);
     EXPECT_EQ(in.Position(), 0u);
+}
+
+namespace {
+
+// The workspace tree as the results document tells it about signals.
+class SignalItems : public WorkspaceTreeSink {
+public:
+    SignalItems() { m_previous = Install(this); }
+    ~SignalItems() override { Install(m_previous); }
+    void AddResultSignalItem(CCircuitProject& project, const std::string& results,
+                             const std::string& signal) override {
+        items.push_back(project.GetTitle() + "/" + results + "/" + signal);
+    }
+    std::vector<std::string> items;
+
+private:
+    WorkspaceTreeSink* m_previous = nullptr;
+};
+
+TSignal* AddTo(CSimulationResult& result, const char* name) {
+    auto* signal = new TSignal(name, name);
+    signal->AddRef();
+    result.AddSignal(signal);
+    return signal;
+}
+
+}  // namespace
+
+// A signal that joins a result while the run goes on shows under the
+// result's item in the workspace tree at once; a document its project does
+// not list shows nothing.
+TEST(ResultsDocument, ASignalAddedToTheResultAppearsUnderItsItem) {
+    SignalItems tree;
+    CCircuitProject project;
+    project.SetTitle("Amp");
+    auto* simIF = new CSimIF();
+    simIF->AddRef();
+    simIF->m_pOwnerProject = &project;
+    std::vector<std::unique_ptr<CSimResParent>> documents;
+    for (const char* title : {"amp-Transient", "amp-AC"}) {
+        auto& document = documents.emplace_back(std::make_unique<CSimResParent>());
+        document->SetTitle(title);
+        document->m_simIF = simIF;
+        auto* result = new CSimulationResult(3, nullptr, 0, nullptr, simIF);
+        document->SetResult(result);
+        result->SetResultsDocument(document.get());
+    }
+    project.AddSimulationResults(documents[0].get());
+
+    AddTo(*documents[0]->GetResult(), "time");
+    AddTo(*documents[0]->GetResult(), "v(out)");
+    AddTo(*documents[1]->GetResult(), "frequency");
+    EXPECT_EQ(tree.items,
+              (std::vector<std::string>{"Amp/amp-Transient/time", "Amp/amp-Transient/v(out)"}));
+
+    project.RemoveSimulationResults(documents[0].get());
+    simIF->m_pOwnerProject = nullptr;
+    documents.clear();
+    simIF->Release();
 }
