@@ -513,7 +513,9 @@ void CIPCSrvDoc::FirstPointSignal(const ValueRecord& record, const std::string& 
     for (TSignal* s : shown) {
         s->SetResult(result);
         if (project != nullptr) {
-            project->UpdateSignalInGraphs(result, s, true, false);
+            // A shown vector joins the windows of its result that lack it: a
+            // new table starts empty and is filled from what arrives.
+            project->UpdateSignalInGraphs(result, s, true, true);
             project->RelinkGraphPlots(result);
         }
     }

@@ -17,6 +17,10 @@
 #include "app/CircuitProject.h"
 #include "app/WorkspaceTreeSink.h"
 #include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
+#include "grid/TableView.h"
+#include "platform/View.h"
+#include "results/ResultWindows.h"
 #include "model/GeometryRoutines.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -550,4 +554,52 @@ TEST(ResultsDocument, ASignalAddedToTheResultAppearsUnderItsItem) {
     simIF->m_pOwnerProject = nullptr;
     documents.clear();
     simIF->Release();
+}
+
+namespace {
+
+// A frame that records how it was asked to show.
+struct ShownFrame : CFrameWnd {
+    std::vector<int> shows;
+    void ActivateFrame(int show) override { shows.push_back(show); }
+    CView* GetActiveView() const override { return nullptr; }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {}
+};
+
+}  // namespace
+
+// A graph item, or a results item, of the workspace tree brings its window
+// forward, restored when it was minimized.
+TEST(ResultsDocument, ATreeItemBringsItsResultWindowForward) {
+    CCircuitProject project;
+    project.SetTitle("Amp");
+    CGraphDoc graph;
+    graph.SetTitle("amp-Operating Point-1-Table");
+    CTableView view;
+    ShownFrame frame;
+    view.SetParentFrame(&frame);
+    view.SetGraphDoc(&graph);
+    CSimResParent results;
+    results.SetTitle("amp-Operating Point");
+    results.AddGraph(&graph);
+    CSimResParent empty;
+    empty.SetTitle("amp-AC");
+    project.AddGraph(&graph);
+    project.AddSimulationResults(&results);
+    project.AddSimulationResults(&empty);
+
+    EXPECT_TRUE(BringResultWindowForward(project, false, "amp-Operating Point"));
+    EXPECT_TRUE(BringResultWindowForward(project, true, "amp-Operating Point-1-Table"));
+    EXPECT_EQ(frame.shows, (std::vector<int>{kShowRestore, kShowRestore}));
+    EXPECT_FALSE(BringResultWindowForward(project, false, "amp-AC"));
+    EXPECT_FALSE(BringResultWindowForward(project, true, "gone"));
+    EXPECT_EQ(frame.shows.size(), 2u);
+
+    project.RemoveSimulationResults(&empty);
+    project.RemoveSimulationResults(&results);
+    project.RemoveGraph(&graph);
+    view.SetGraphDoc(nullptr);
+    view.SetParentFrame(nullptr);
 }
