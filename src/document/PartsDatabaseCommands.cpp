@@ -84,7 +84,12 @@ void OnStoreDevice(CCktDoc& doc) {
                         "database anyway?",
                         MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
-        part->StoreToDatabase(*parts, kStoreModeNew);
+        if (part->StoreToDatabase(*parts, kStoreModeNew)) {
+            CloseRecordsets(parts);
+            // The Devices tab lists the part stored.
+            parts->RebuildTrees();
+            return;
+        }
     }
     CloseRecordsets(parts);
 }

@@ -98,6 +98,10 @@ public:
     // Called after Select Database opened another file, to rebuild the
     // parts trees of the Devices tab.
     void SetRebuildTreesHook(std::function<void()> hook) { m_rebuildTrees = std::move(hook); }
+    // A store added or changed parts: the trees show them.
+    void RebuildTrees() {
+        if (m_rebuildTrees) m_rebuildTrees();
+    }
 
     // ---- upgrade ---------------------------------------------------------------------
     // Adds what an older layout lacks to the open database.
