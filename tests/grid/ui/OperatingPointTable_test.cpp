@@ -82,8 +82,9 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
         ++voltages;
         ASSERT_EQ(shown.count(vector->GetName()), 1u)
             << vector->GetName() << " " << ::testing::PrintToString(shown);
-        EXPECT_EQ(shown[vector->GetName()],
-                  doc.FormatNumberE(vector->GetReal(0), static_cast<unsigned>(doc.m_digits), false));
+        EXPECT_EQ(
+            shown[vector->GetName()],
+            doc.FormatNumberE(vector->GetReal(0), static_cast<unsigned>(doc.m_digits), false));
     }
     EXPECT_GE(voltages, 3);
 
