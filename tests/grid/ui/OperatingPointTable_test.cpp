@@ -3,7 +3,6 @@
 // minimized) with the run's values, and opened again from the workspace tree
 // after the user minimized it.
 #include <QTabWidget>
-#include <QTest>
 #include <QTreeWidget>
 #include <map>
 
@@ -108,8 +107,7 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
     tree->scrollToItem(item);
     QApplication::processEvents();
     const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    DoubleClick(tree->viewport(), at);
     PumpUntil([] { return false; }, 200);
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(frame->MdiArea()->activeSubWindow(), window);
