@@ -513,9 +513,7 @@ void CIPCSrvDoc::FirstPointSignal(const ValueRecord& record, const std::string& 
     for (TSignal* s : shown) {
         s->SetResult(result);
         if (project != nullptr) {
-            // A shown vector joins the windows of its result that lack it: a
-            // new table starts empty and is filled from what arrives.
-            project->UpdateSignalInGraphs(result, s, true, true);
+            project->UpdateSignalInGraphs(result, s, true, false);
             project->RelinkGraphPlots(result);
         }
     }

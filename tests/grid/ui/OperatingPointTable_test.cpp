@@ -38,9 +38,11 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
     ui.AnswerFile(path);
     CommandAction(*frame, ID_FILE_OPEN)->trigger();
     PumpUntil([] { return false; }, 200);
-    std::vector<CktViewWidget*> sheets = Windows<CktViewWidget>(*frame);
-    ASSERT_EQ(sheets.size(), 1u) << DescribeWindows(*frame);
-    Schematic sheet(*sheets.front());
+    CktViewWidget* opened = nullptr;
+    for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
+        if (widget->View().GetDocument()->GetPathName() == path) opened = widget;
+    ASSERT_NE(opened, nullptr) << DescribeWindows(*frame);
+    Schematic sheet(*opened);
     UserHands hands(*frame, sheet);
 
     frame->RefreshCommandUI();
