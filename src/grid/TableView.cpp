@@ -617,9 +617,10 @@ void CTableView::OnUpdateFor(long hint, int analysisKind, int runNumber) {
     if (hint == 0) {
         if (m_window != nullptr) m_window->Invalidate();
     } else if (hint == 1) {
+        // A document without a result shows what it has, as it arrives.
         const int kind = result != nullptr ? result->GetKind() : -1;
-        if (result != nullptr &&
-            ((kind != -1 && kind != kAnalysisUnknown) || RunKnownToCircuit(*result)))
+        if (result == nullptr || (kind != -1 && kind != kAnalysisUnknown) ||
+            RunKnownToCircuit(*result))
             AppendPoint(false);
         if (m_window != nullptr) m_window->Invalidate();
     }

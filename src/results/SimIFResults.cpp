@@ -279,11 +279,13 @@ void CSimIF::RefreshGraphSignals(CSimulationResult* result) {
         if (graph == nullptr) continue;
         CGraphDoc* stored = FindGraph(result->GetKind(), graph->m_graphKind);
         if (stored == nullptr) {
-            // A first window of its kind opened before any vector had
-            // arrived: it takes the vectors now, as it would have at its
-            // opening.
+            // The first window of an analysis that shows all its vectors
+            // opened before any had arrived: it takes them now, as it would
+            // have at its opening.
+            const CSimulation* analysis = result->GetAnalysis();
             const std::vector<TSignal*>& plots = graph->GetSignals();
-            if (std::none_of(plots.begin(), plots.end(), [](TSignal* s) { return s != nullptr; }))
+            if (analysis != nullptr && analysis->m_scalarResults != 0 &&
+                std::none_of(plots.begin(), plots.end(), [](TSignal* s) { return s != nullptr; }))
                 graph->CopyPlotsFrom(result, nullptr, nullptr);
             continue;
         }
