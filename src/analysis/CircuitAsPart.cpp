@@ -297,7 +297,12 @@ void CreatePartFromCircuit(CCktDoc& doc) {
             if (stored && built.type != nullptr)
                 stored = built.type->StoreDB(*parts, kStoreModeOverwrite);
             if (stored) stored = part->StoreToDatabase(*parts, kStoreModeOverwrite);
-            if (stored) ShowMessage("Successfully Created Part " + part->m_deviceName);
+            if (stored) {
+                // The Devices tab lists the new part.
+                parts->RebuildTrees();
+                ShowMessage("Successfully Created Part " + part->m_deviceName, MsgButtons::Ok,
+                            MsgIcon::Information);
+            }
             part->Release();
         }
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "partsdb/PartsDatabase.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Ui.h"
@@ -69,7 +70,7 @@ bool IsGraphFont(int group) { return group >= kGraphFont && group <= kGraphAxisT
 
 std::string DefaultEnginePath() { return ProgramFolder() + "/xrezer"; }
 
-std::string DefaultDatabasePath() { return ProgramFolder() + "/parts.db"; }
+std::string DefaultDatabasePath() { return PartsDatabase::DefaultDatabasePath(); }
 
 std::string TempFolder() {
     std::string folder;

@@ -5,12 +5,23 @@
 
 #include "digital/DigitalSimResDoc.h"
 #include "digital/EditDigitalTraces.h"
+#include "platform/ChooserFailure.h"
 #include "platform/Ui.h"
 
 namespace {
 
 // Logical units per inch of the screen fonts.
 constexpr int kScreenDpi = 96;
+
+constexpr const char* kColorDialogFailed = "Error opening background color dialog";
+
+// The colour chosen; none when cancelled or when the chooser could not be
+// shown (the user is told).
+std::optional<COLORREF> ChooseColorOrTell(COLORREF initial) {
+    std::optional<COLORREF> chosen = Ui::Get().ChooseColor(initial);
+    if (!chosen && ChooserFailure::Take()) ShowMessage(kColorDialogFailed);
+    return chosen;
+}
 
 }  // namespace
 
@@ -24,14 +35,14 @@ void CDigitalTraceSettingsDlg::OnInitDialog() {
 }
 
 bool CDigitalTraceSettingsDlg::OnSetBackgroundColor() {
-    const std::optional<COLORREF> chosen = Ui::Get().ChooseColor(data.m_backColor);
+    const std::optional<COLORREF> chosen = ChooseColorOrTell(data.m_backColor);
     if (!chosen) return false;
     data.m_backColor = *chosen;
     return true;
 }
 
 bool CDigitalTraceSettingsDlg::OnSetDefaultTraceColor() {
-    const std::optional<COLORREF> chosen = Ui::Get().ChooseColor(data.m_defaultTraceColor);
+    const std::optional<COLORREF> chosen = ChooseColorOrTell(data.m_defaultTraceColor);
     if (!chosen) return false;
     data.m_defaultTraceColor = *chosen;
     data.m_fontColors[Data::kSignalName] = *chosen;

@@ -14,6 +14,7 @@
 #include "editor/CktView.h"
 #include "editor/EditTextFieldDlg.h"
 #include "parts/Part.h"
+#include "parts/PartStoreMessages.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/StoreModes.h"
 #include "platform/CmdTarget.h"
@@ -68,6 +69,13 @@ void OnStoreDevice(CCktDoc& doc) {
     PartsDatabase* parts = OpenParts();
     CPart* part = FirstSelectedCircuitPart(doc);
     if (part != nullptr && parts != nullptr) {
+        // Refused before the overwrite questions, which would be asked for
+        // nothing.
+        if (part->GetPartPackage() != nullptr) {
+            ShowMessage(kStorePackagedPartRefused);
+            CloseRecordsets(parts);
+            return;
+        }
         if (!part->ConfirmStoreOverwrite(*parts)) return;
         int matched = 0;
         part->MatchSymbolToModelPins(part->GetBehavior(), part->GetSymbol(), matched, true);
@@ -76,7 +84,12 @@ void OnStoreDevice(CCktDoc& doc) {
                         "database anyway?",
                         MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
-        part->StoreToDatabase(*parts, kStoreModeNew);
+        if (part->StoreToDatabase(*parts, kStoreModeNew)) {
+            CloseRecordsets(parts);
+            // The Devices tab lists the part stored.
+            parts->RebuildTrees();
+            return;
+        }
     }
     CloseRecordsets(parts);
 }

@@ -16,6 +16,7 @@
 #include "model/SchematicViewLink.h"
 #include "model/TextUtil.h"
 #include "platform/DialogRegistry.h"
+#include "platform/Profile.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -205,6 +206,14 @@ void ApplyCircuitFont(CCktDoc& doc, AppSettings& settings, int kind, const Optio
 
 }  // namespace
 
+namespace {
+
+// The circuit file has no field for the switch: the application keeps the
+// user's last choice as the default of every circuit.
+constexpr const char* kIncludeNetlistKey = "Include Netlist In Log";
+
+}  // namespace
+
 CircuitTextOptions& TextOptionsOf(const CCktDoc& doc) {
     // Kept beside the document; an entry left by a closed circuit is known
     // by the default title, which each new document numbers afresh.
@@ -219,6 +228,9 @@ CircuitTextOptions& TextOptionsOf(const CCktDoc& doc) {
         entry.options = CircuitTextOptions();
         CircuitTextOptions& options = entry.options;
         options.devTitleFont = doc.m_refNameFont;
+        options.includeNetlistInLog =
+            Profile::Application().GetProfileInt(kSettingsSection, kIncludeNetlistKey, 0) != 0 ? 1
+                                                                                               : 0;
         // The circuit file keeps no device-title font and no sizes of their
         // own: as a circuit's fonts are made, they start from the
         // application's defaults, which OK in the sheet writes too.
@@ -394,6 +406,8 @@ void ApplyGeneral(const CEditOptionsGeneral& g, CCktDoc& doc, AppSettings& setti
     settings.UniqueModels = defaults.UniqueModels;
     settings.MRUListSize = static_cast<int16_t>(NumberOf(g.mruSize));
     TextOptionsOf(doc).includeNetlistInLog = g.includeNetlistInLog;
+    Profile::Application().WriteProfileInt(kSettingsSection, kIncludeNetlistKey,
+                                           g.includeNetlistInLog != 0 ? 1 : 0);
     doc.m_snapToGrid = g.snapToGrid;
     defaults.SnapToGrid = g.snapToGrid != 0 ? 1 : 0;
     doc.m_gravityPixels = static_cast<int32_t>(NumberOf(g.gravityPixels));

@@ -1,6 +1,7 @@
 #include "editor/SmallEditDialogs.h"
 
 #include "digital/DigitalSignal.h"
+#include "platform/ChooserFailure.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
@@ -25,6 +26,8 @@ void CEditDigitalSignalDlg::OnInitDialog() {
 void CEditDigitalSignalDlg::OnSetColor() {
     if (const std::optional<COLORREF> chosen = Ui::Get().ChooseColor(m_copy->GetColor()))
         m_copy->SetColor(*chosen);
+    else if (ChooserFailure::Take())
+        ShowMessage("Error opening background color dialog");
 }
 
 COLORREF CEditDigitalSignalDlg::SwatchColor() const { return m_copy->GetColor(); }

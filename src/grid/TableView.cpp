@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "app/CommandIds.h"
 #include "app/FrameBars.h"
@@ -91,6 +92,7 @@ CTableView::CTableView() {
         [this](CCmdUI& ui) { ui.Enable(OnUpdateCloseCircuitWindows()); });
     AddCommand(kPrint, [this](int) { OnFilePrint(false); });
     AddCommand(kPrintPreview, [this](int) { OnFilePrint(true); });
+    AddCommand(kRepairBars, [this](int) { OnRepairBars(); });
 }
 
 CTableView::~CTableView() { SetGraphDoc(nullptr); }
@@ -601,12 +603,55 @@ void CTableView::OnInitialUpdate() {
     RebuildTable();
 }
 
-void CTableView::OnUpdate(CView*, long hint) {
-    if (hint == 1) AppendPoint(false);
+void CTableView::OnUpdate(CView*, long hint) { OnUpdateFor(hint, -1, -1); }
+
+void CTableView::OnUpdateFor(long hint, int analysisKind, int runNumber) {
+    CSimulationResult* result = m_doc != nullptr ? m_doc->GetSimulationResult() : nullptr;
+    if (result != nullptr) {
+        const int kind = result->GetKind();
+        if (analysisKind >= 0 && analysisKind != kind && analysisKind != kAnalysisUnknown &&
+            kind != kAnalysisUnknown)
+            return;
+        if (runNumber >= 0 && runNumber != result->GetRunNumber()) return;
+    }
+    if (hint == 0) {
+        if (m_window != nullptr) m_window->Invalidate();
+    } else if (hint == 1) {
+        // A document without a result shows what it has, as it arrives.
+        const int kind = result != nullptr ? result->GetKind() : -1;
+        if (result == nullptr || (kind != -1 && kind != kAnalysisUnknown) ||
+            RunKnownToCircuit(*result))
+            AppendPoint(false);
+        if (m_window != nullptr) m_window->Invalidate();
+    }
+}
+
+bool CTableView::RunKnownToCircuit(const CSimulationResult& result) const {
+    auto* circuit = dynamic_cast<CCktDoc*>(SourceDocument());
+    CSimIF* simIF = circuit != nullptr ? circuit->GetSimIF() : nullptr;
+    if (simIF == nullptr || result.GetRun() == nullptr) return false;
+    const std::vector<SimRun*>& runs = simIF->GetRunList();
+    return std::find(runs.begin(), runs.end(), result.GetRun()) != runs.end();
 }
 
 void CTableView::OnDraw() {
     if (m_rebuildPending) RebuildTable();
+    if (m_printing || m_doc == nullptr) return;
+    // The next table of this kind opens where this one stands.
+    CRect placement;
+    if (m_window != nullptr && m_window->GetNormalPlacement(placement)) {
+        m_doc->m_tableRect = placement;
+        m_doc->m_graphRect = placement;
+    }
+    auto* digital = dynamic_cast<CDigitalSimResDoc*>(m_doc->GetDigitalResults());
+    if (digital == nullptr) return;
+    auto* circuit = dynamic_cast<CCktDoc*>(SourceDocument());
+    if (circuit == nullptr) circuit = digital->GetCircuitDoc();
+    if (circuit != nullptr) m_doc->CopyTemplateTo(circuit->GraphSettingsToFill());
+}
+
+void CTableView::OnRepairBars() {
+    if (m_window != nullptr) m_window->RepairActivation();
 }
 
 CDocument* CTableView::SourceDocument() const {

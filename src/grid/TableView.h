@@ -16,6 +16,7 @@
 
 class CDocument;
 class CGraphDoc;
+class CSimulationResult;
 class TableWindow;
 class TDigitalSignal;
 class TSignal;
@@ -45,6 +46,7 @@ public:
     static constexpr int kCloseCircuitWindows = 40128;
     static constexpr int kPrint = 57607;
     static constexpr int kPrintPreview = 57609;
+    static constexpr int kRepairBars = 40184;
 
     CTableView();
     ~CTableView() override;
@@ -77,9 +79,14 @@ public:
     void OnSignalAdded(TSignal*) { RebuildTable(); }
     // The document the view joined becomes the one shown, as a table.
     void OnInitialUpdate() override;
-    // Hint 1 (new data) appends; hint 0 only asks for a repaint.
+    // Hint 1 (new data) appends and repaints; hint 0 repaints everything.
     void OnUpdate(CView* sender, long hint) override;
-    // A repaint: rebuilds when a rebuild is pending.
+    // The same for an update that names a result's analysis kind and run
+    // number (-1 for none): one for another kind or run is ignored; kind 29
+    // names every kind.
+    void OnUpdateFor(long hint, int analysisKind, int runNumber);
+    // A repaint: rebuilds when a rebuild is pending; the frame's place and,
+    // for digital results, the table's settings are kept for the next one.
     void OnDraw();
 
     // Commands.
@@ -105,6 +112,8 @@ public:
     bool OnUpdateCloseCircuitWindows() const;
     // The print job or preview, when the program's printer detection is on.
     void OnFilePrint(bool preview);
+    // The main window and this one regain their activation and bars.
+    void OnRepairBars();
 
     // Printing: the whole grid paginated for the printer's context (the
     // page count), each page drawn, and the end.
@@ -169,6 +178,8 @@ private:
     void FillTraces(int row, Pass& pass, bool appending, bool redraw);
     void PositionTrace(TDigitalSignal& trace, TraceWalk& walk, double x);
     bool IsShowResult() const;
+    // The run of the result is one of the circuit's runs.
+    bool RunKnownToCircuit(const CSimulationResult& result) const;
     // One point line at pass.x: the values that sit there, and the next x.
     void FillLine(int row, Pass& pass, bool appending, bool firstAppendPass, bool redraw);
     Working& Work(const TSignal* signal) { return m_work[signal]; }

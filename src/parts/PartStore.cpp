@@ -9,6 +9,7 @@
 #include "model/TextUtil.h"
 #include "parts/Part.h"
 #include "parts/PartPin.h"
+#include "parts/PartStoreMessages.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/StoreModes.h"
 #include "platform/Ui.h"
@@ -146,8 +147,7 @@ bool CPart::StoreToDatabase(PartsDatabase& parts, int mode) {
 
 bool CPart::StoreDB(PartsDatabase& parts, CParts& rs, int mode, bool modelsStored) {
     if (m_pPartPackage != nullptr) {
-        ShowMessage(
-            "Can't store parts with part-packages back to the database at this point in time.");
+        ShowMessage(kStorePackagedPartRefused);
         return false;
     }
     Database* db = parts.GetDatabase();

@@ -1,5 +1,6 @@
 #include "partsdb/PartsDatabase.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "partsdb/CategoryTree.h"
@@ -17,7 +18,24 @@ constexpr const char* kStartUpFailedMessage =
 constexpr const char* kSelectFailedMessage =
     "Failed to open database.  If you are running the program in 'guest' mode, then please login "
     "with better permissions.";
+constexpr const char* kUserCopyFailedMessage =
+    "Your own copy of the parts database could not be made, so parts can't be stored.  The "
+    "program's database is opened read-only instead.  The copy was to be:\n";
 constexpr const char* kDatabaseFilter = "database (*.db)|*.db|All Files (*.*)|*.*||";
+
+namespace fs = std::filesystem;
+
+std::string NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+}
 
 }  // namespace
 
@@ -140,13 +158,63 @@ void PartsDatabase::CloseRecordsets() {
 
 // ---- opening -------------------------------------------------------------------------
 
-std::string PartsDatabase::DefaultDatabasePath() { return ProgramFolder() + "/parts.db"; }
+std::string PartsDatabase::UserDataFolder() {
+    if (std::string dir = NonEmptyEnv("Z9_USER_DATA_DIR"); !dir.empty()) return dir;
+    // A private settings folder (a test's, or one the user chose) keeps the
+    // user's data beside it.
+    if (std::string dir = NonEmptyEnv("Z9_CONFIG_DIR"); !dir.empty()) return dir;
+    if (std::string xdg = NonEmptyEnv("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
+        return (fs::path(xdg) / kUserFolderName).string();
+    std::string home = NonEmptyEnv("HOME");
+    if (home.empty()) home = ".";
+    return (fs::path(home) / ".local" / "share" / kUserFolderName).string();
+}
+
+std::string PartsDatabase::DefaultDatabasePath() {
+    return (fs::path(UserDataFolder()) / "parts.db").string();
+}
+
+std::string PartsDatabase::ShippedDatabasePath() {
+    if (std::string path = NonEmptyEnv("Z9_SHIPPED_PARTS_DB"); !path.empty()) return path;
+    return ProgramFolder() + "/parts.db";
+}
+
+bool PartsDatabase::IsShippedDatabase(const std::string& path) {
+    return SameFile(path, ShippedDatabasePath());
+}
+
+bool PartsDatabase::EnsureUserCopy(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return true;
+    const std::string shipped = ShippedDatabasePath();
+    if (!fs::exists(shipped, ec)) return false;
+    const fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // Copied under a passing name and then renamed, so that an interrupted
+    // copy never stands where the database is looked for.
+    const fs::path partial = target.string() + ".part";
+    if (!ec) fs::copy_file(shipped, partial, fs::copy_options::overwrite_existing, ec);
+    // The program's copy may be read-only; the user's must not be.
+    if (!ec)
+        fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::add, ec);
+    if (!ec) fs::rename(partial, target, ec);
+    if (!ec) return true;
+    const std::string reason = ec.message();
+    fs::remove(partial, ec);
+    ShowMessage(std::string(kUserCopyFailedMessage) + path + "\n(" + reason + ")", MsgButtons::Ok,
+                MsgIcon::Warning);
+    return false;
+}
 
 std::unique_ptr<Database> PartsDatabase::OpenWithReadOnlyFallback(
     const std::string& path, bool exclusiveRetry,
     const std::function<void(const DatabaseError&)>& failed) {
     auto db = std::make_unique<Database>();
     try {
+        // The program's own database is never written: a user's additions
+        // go to the user's copy.
+        if (IsShippedDatabase(path)) throw DatabaseError("the program's database is read-only");
         db->Open(path);
         // The engine falls back to reading by itself when the file cannot
         // be written: the same case as a refused read-write open.
@@ -222,6 +290,14 @@ void PartsDatabase::OnSelectDatabase() {
 bool PartsDatabase::OpenAtStartUp() {
     m_databasePath = Profile::Application().GetProfileString(kProfileSection, kProfileKey,
                                                              DefaultDatabasePath());
+    // A setting that names the program's own database (as older settings
+    // did) is taken as the user's copy of it.
+    if (IsShippedDatabase(m_databasePath)) m_databasePath = DefaultDatabasePath();
+    if (SameFile(m_databasePath, DefaultDatabasePath()) && !EnsureUserCopy(m_databasePath) &&
+        !std::filesystem::exists(m_databasePath))
+        // No copy could be made: the program's database, read-only, still
+        // lets the user browse and place parts.
+        m_databasePath = ShippedDatabasePath();
     if (!m_databasePath.empty()) OpenDatabase();
     if (!IsDatabaseOpen()) {
         std::error_code ec;

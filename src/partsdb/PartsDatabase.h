@@ -60,14 +60,29 @@ public:
     std::vector<Recordset*> HeldRecordsets() const;
 
     // ---- opening ---------------------------------------------------------------------
-    // parts.db beside the program.
+    // The folder of the user's own files: $Z9_USER_DATA_DIR, else
+    // $Z9_CONFIG_DIR, else $XDG_DATA_HOME/Z9Irure4, else
+    // ~/.local/share/Z9Irure4.
+    static std::string UserDataFolder();
+    static constexpr const char* kUserFolderName = "Z9Irure4";
+    // The user's own parts database, parts.db in the user's data folder.
     static std::string DefaultDatabasePath();
+    // The database installed with the program (parts.db beside it, or
+    // $Z9_SHIPPED_PARTS_DB), never written: it is only ever opened
+    // read-only, and a user's copy starts from it.
+    static std::string ShippedDatabasePath();
+    static bool IsShippedDatabase(const std::string& path);
+    // Makes the user's database at `path` from the shipped one when there
+    // is none yet; false (after telling the user when a copy failed) when
+    // there is none at the end.
+    static bool EnsureUserCopy(const std::string& path);
     const std::string& GetDatabasePath() const { return m_databasePath; }
     void SetDatabasePath(std::string path) { m_databasePath = std::move(path); }
     Database* GetDatabase() const { return m_database.get(); }
     bool IsDatabaseOpen() const { return m_database != nullptr && m_database->IsOpen(); }
 
-    // The start-up road: the stored path, then parts.db in the current
+    // The start-up road: the stored path (the user's copy by default, made
+    // from the shipped database on first use), then parts.db in the current
     // folder, then the chooser; the message when all fail. True when a
     // database is open at the end.
     bool OpenAtStartUp();
@@ -83,6 +98,10 @@ public:
     // Called after Select Database opened another file, to rebuild the
     // parts trees of the Devices tab.
     void SetRebuildTreesHook(std::function<void()> hook) { m_rebuildTrees = std::move(hook); }
+    // A store added or changed parts: the trees show them.
+    void RebuildTrees() {
+        if (m_rebuildTrees) m_rebuildTrees();
+    }
 
     // ---- upgrade ---------------------------------------------------------------------
     // Adds what an older layout lacks to the open database.

@@ -72,8 +72,8 @@ RunLogView* CSimIF::OpenLogWindow(int32_t kind, int16_t runIndex) {
     if (log == nullptr || view->GetParentFrame() == nullptr) return nullptr;
     view->GetParentFrame()->ActivateFrame(kShowMinimized);
     if (CCircuitProject* project = GetProject()) project->SetLogView(log);
-    log->m_run = runIndex >= 0 && static_cast<size_t>(runIndex) < m_runs.size() ? m_runs[runIndex]
-                                                                                : nullptr;
+    log->m_run =
+        runIndex >= 0 && static_cast<size_t>(runIndex) < m_runs.size() ? m_runs[runIndex] : nullptr;
     return log;
 }
 
@@ -278,7 +278,17 @@ void CSimIF::RefreshGraphSignals(CSimulationResult* result) {
     for (CGraphDoc* graph : graphs) {
         if (graph == nullptr) continue;
         CGraphDoc* stored = FindGraph(result->GetKind(), graph->m_graphKind);
-        if (stored == nullptr) return;
+        if (stored == nullptr) {
+            // The first window of an analysis that shows all its vectors
+            // opened before any had arrived: it takes them now, as it would
+            // have at its opening.
+            const CSimulation* analysis = result->GetAnalysis();
+            const std::vector<TSignal*>& plots = graph->GetSignals();
+            if (analysis != nullptr && analysis->m_scalarResults != 0 &&
+                std::none_of(plots.begin(), plots.end(), [](TSignal* s) { return s != nullptr; }))
+                graph->CopyPlotsFrom(result, nullptr, nullptr);
+            continue;
+        }
         for (TSignal* t : stored->GetSignals()) {
             if (t == nullptr) continue;
             TSignal* v = result->FindSignal(t->GetName());

@@ -8,6 +8,7 @@
 #include "analysis/Simulation.h"
 #include "app/CircuitProject.h"
 #include "app/ResultsDocuments.h"
+#include "app/WorkspaceTreeSink.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
@@ -65,7 +66,14 @@ void CSimResParent::ForgetResult(const CSimulationResult* result) {
     if (m_result == result) m_result = nullptr;
 }
 
-void CSimResParent::NotifySignalAdded(TSignal&) {}
+void CSimResParent::NotifySignalAdded(TSignal& signal) {
+    CCircuitProject* project = m_simIF != nullptr ? m_simIF->GetProject() : nullptr;
+    if (project == nullptr && m_circuitDoc != nullptr) project = m_circuitDoc->m_pProject;
+    // A document the project does not list has no item to show the signal
+    // under.
+    if (project == nullptr || project->FindResultsByTitle(GetTitle()) != this) return;
+    WorkspaceTreeSink::Get().AddResultSignalItem(*project, GetTitle(), signal.GetName());
+}
 
 bool CSimResParent::CanCloseFrame(CFrameWnd*) { return true; }
 

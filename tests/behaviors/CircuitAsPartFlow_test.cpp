@@ -104,11 +104,17 @@ TEST_F(CreatePart, AnalogCircuitIsStoredAsModelAndPart) {
     auto name = TypeName("my amp");
     DeviceCircuit c;
     Draw(c, false);
+    int rebuilt = 0;
+    parts.SetRebuildTreesHook([&rebuilt] { ++rebuilt; });
     ui.Answer(MsgAnswer::Yes);
     CreatePartFromCircuit(c.doc);
     EXPECT_EQ(hooks.saves, 1);
+    // The Devices tab lists the new part.
+    EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{kSaveFirst, "Successfully Created Part my_amp"}));
+    // News, not a warning.
+    EXPECT_EQ(ui.Records().back().icon, MsgIcon::Information);
     EXPECT_GE(parts.FindSimModelID("my_amp"), 0);
     EXPECT_GE(parts.FindPartID("my_amp"), 0);
     EXPECT_LT(parts.FindParamSubDefnID("my_amp"), 0);

@@ -93,6 +93,30 @@ TEST(DigitalTraceSettingsDlg, ChoosersTable) {
     }
 }
 
+// A colour chooser that cannot be shown says so and changes nothing; a
+// cancelled one says nothing.
+TEST(DigitalTraceSettingsDlg, AColourChooserThatCannotOpenIsReported) {
+    using Press = bool (CDigitalTraceSettingsDlg::*)();
+    for (Press press : {&CDigitalTraceSettingsDlg::OnSetBackgroundColor,
+                        &CDigitalTraceSettingsDlg::OnSetDefaultTraceColor}) {
+        for (bool fails : {true, false}) {
+            ScriptedUi ui;
+            Data d;
+            d.m_backColor = 0xFFFFFF;
+            d.m_defaultTraceColor = 0x808080;
+            CDigitalTraceSettingsDlg dlg(d);
+            dlg.OnInitDialog();
+            fails ? ui.FailColor() : ui.CancelColor();
+            EXPECT_FALSE((dlg.*press)());
+            EXPECT_EQ(ui.Texts(),
+                      fails ? std::vector<std::string>{"Error opening background color dialog"}
+                            : std::vector<std::string>{});
+            EXPECT_EQ(d.m_backColor, 0xFFFFFFu);
+            EXPECT_EQ(d.m_defaultTraceColor, 0x808080u);
+        }
+    }
+}
+
 TEST(DigitalTraceSettingsDlg, ResultsGraphSettingsGoThroughTheOneDialog) {
     ScriptedUi ui;
     ScopedDialogHandler<DigitalTraceSettingsDlgData> adapter(&RunResultsTraceSettings);

@@ -330,6 +330,27 @@ TEST_F(EditOptionsTest, FontsAndSizesComeBackAfterASaveAndReopen) {
     EXPECT_EQ(sizes[CEditOptionsDisplay::kNodeName], host.settings.fonts[kNodeNameFont].pointSize);
 }
 
+// What the circuit file has no field for (the device-title font, the sizes
+// and the include-netlist switch) is kept as the application's default: a
+// new circuit after a restart of the program starts from the user's choice.
+TEST_F(EditOptionsTest, ChoicesWithoutAFieldInTheFileSurviveARestart) {
+    const FontChoice title{PointLogFont(120, "Times"), 0x008000};
+    ui.AnswerFont(title);
+    RunOptions([](CEditOptionsSheet& s) {
+        s.display.OnFontButton(CEditOptionsDisplay::kDevTitle);
+        s.general.includeNetlistInLog = 1;
+    });
+    host.settings = Reloaded();
+    CCktDoc next;
+    next.InitDefaults(ProfileCircuitDefaults);
+    CEditOptionsSheet sheet;
+    FillEditOptions(sheet, next, host.settings);
+    EXPECT_EQ(sheet.display.fonts[CEditOptionsDisplay::kDevTitle].font, title.font);
+    EXPECT_EQ(sheet.display.fonts[CEditOptionsDisplay::kDevTitle].color, title.color);
+    EXPECT_EQ(TextOptionsOf(next).pointSizes[CEditOptionsDisplay::kDevTitle], 120);
+    EXPECT_EQ(sheet.general.includeNetlistInLog, 1);
+}
+
 TEST_F(EditOptionsTest, NodeNamesOnlyOnChangeAndPcbAndProjectsOnChange) {
     RunOptions([](CEditOptionsSheet&) {});
     EXPECT_EQ(NodeLabels(), 0);

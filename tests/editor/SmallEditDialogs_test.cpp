@@ -73,6 +73,24 @@ TEST(EditDigitalSignalProperties, OkWritesEveryFieldAndCancelNone) {
     }
 }
 
+// "Set Color..." whose chooser cannot be shown says so and keeps the colour;
+// a cancelled chooser says nothing.
+TEST(EditDigitalSignalProperties, AColourChooserThatCannotOpenIsReported) {
+    for (bool fails : {true, false}) {
+        ScriptedUi ui;
+        fails ? ui.FailColor() : ui.CancelColor();
+        TDigitalSignal trace;
+        trace.SetColor(0x0000FF);
+        CEditDigitalSignalDlg d(trace);
+        d.OnInitDialog();
+        d.OnSetColor();
+        EXPECT_EQ(d.SwatchColor(), 0x0000FFu);
+        EXPECT_EQ(ui.Texts(),
+                  fails ? std::vector<std::string>{"Error opening background color dialog"}
+                        : std::vector<std::string>{});
+    }
+}
+
 TEST(CEditRichTextDlg, HoldsTextsUpToTheEditsLimit) {
     EXPECT_EQ(CEditRichTextDlg::kTextLimit, (1 << 24) - 1);
     CEditRichTextDlg dlg;

@@ -118,6 +118,12 @@ TEST(TableDigitalRoad, ACountersTimingTableFollowsTheRun) {
     ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
     ASSERT_EQ(doc.digitalTime, 24000);
 
+    // Drawn, the table's settings become the circuit's for its next table.
+    graph.m_backColor = 0x123456;
+    table.OnDraw();
+    ASSERT_NE(doc.GetGraphSettings(), nullptr);
+    EXPECT_EQ(doc.GetGraphSettings()->m_backColor, 0x123456u);
+
     // The counter counted: the table has a line for each of its changes.
     ASSERT_GT(table.Grid().GetNumberRows(), 20);
     EXPECT_EQ(table.Grid().QuickGetText(0, -1), "Time");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "GridWindowTest_support.h"
@@ -582,7 +583,16 @@ namespace {
 // The window a table is shown in, recording its print requests.
 struct RecordingTableWindow : TableWindow {
     std::vector<bool> jobs;  // preview or not, one per job
+    int invalidated = 0;
+    int repairs = 0;
+    std::optional<CRect> placement;
     void RunPrintJob(bool preview) override { jobs.push_back(preview); }
+    void Invalidate() override { ++invalidated; }
+    bool GetNormalPlacement(CRect& rect) const override {
+        if (placement) rect = *placement;
+        return placement.has_value();
+    }
+    void RepairActivation() override { ++repairs; }
 };
 
 // A frame that records close requests.
@@ -718,6 +728,62 @@ TEST_F(TableFixture, EditPlotsOpensThePlotList) {
     });
     ASSERT_TRUE(view.OnCommand(CTableView::kEditPlots));
     EXPECT_EQ(listed, (std::vector<std::string>{"time", "v"}));
+}
+
+// An update that names a result of another kind or run leaves the table
+// alone; hint 1 appends what arrived and repaints, hint 0 only repaints.
+TEST_F(TableFixture, UpdatesFollowTheirHint) {
+    Ref<CSimulationResult> result(new CSimulationResult(3, nullptr, 2, nullptr, nullptr));
+    doc.AdoptResult(result.Get());
+    TSignal* time = Index("time", {0, 1, 2});
+    Add(time);
+    TSignal* v = Signal("v", {5, 6, 7}, time);
+    Add(v);
+    RecordingTableWindow window;
+    view.SetWindow(&window);
+    view.RebuildTable();
+    time->AppendValue(3);
+    v->AppendValue(8);
+    struct Step {
+        const char* what;
+        long hint;
+        int kind, run;
+        int rows, invalidated;
+    };
+    const Step steps[] = {
+        {"another kind", 1, 4, -1, 3, 0},
+        {"another run", 1, 3, 1, 3, 0},
+        {"hint 0 redraws", 0, 3, 2, 3, 1},
+        {"other hints do nothing", 2, -1, -1, 3, 1},
+        {"kind 29 names every kind", 1, 29, 2, 4, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        view.OnUpdateFor(step.hint, step.kind, step.run);
+        EXPECT_EQ(view.Grid().GetNumberRows(), step.rows);
+        EXPECT_EQ(window.invalidated, step.invalidated);
+    }
+    EXPECT_EQ(view.Grid().QuickGetText(1, 3), F(8));
+    time->AppendValue(4);
+    v->AppendValue(9);
+    view.OnUpdate(nullptr, 1);
+    EXPECT_EQ(view.Grid().GetNumberRows(), 5);
+    EXPECT_EQ(window.invalidated, 3);
+    view.SetWindow(nullptr);
+}
+
+// A repaint keeps where the frame stands for the next table of its kind;
+// the bars' repair goes to the window.
+TEST_F(TableFixture, DrawingKeepsThePlacementAndRepairReachesTheWindow) {
+    RecordingTableWindow window;
+    view.SetWindow(&window);
+    window.placement = CRect(10, 20, 330, 260);
+    view.OnDraw();
+    EXPECT_EQ(doc.m_tableRect, *window.placement);
+    EXPECT_FALSE(view.RebuildPending());
+    ASSERT_TRUE(view.OnCommand(CTableView::kRepairBars));
+    EXPECT_EQ(window.repairs, 1);
+    view.SetWindow(nullptr);
 }
 
 }  // namespace

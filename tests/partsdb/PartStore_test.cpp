@@ -207,7 +207,9 @@ TEST_F(PartStoreTest, RefusalsWriteNothing) {
                 ElementsAre("Title is Empty.  Can't store.",
                             "Part not found- attempting to store part using edit storage ",
                             "Can't store parts with part-packages back to the database at this "
-                            "point in time."));
+                            "point in time.\n\nIts simulation model and its symbol can still be "
+                            "stored: select the part and choose Store Simulation Model To "
+                            "Database and Store Symbol To Database."));
     EXPECT_EQ(Counts(), before);
 }
 

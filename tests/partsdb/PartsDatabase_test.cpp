@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "PartsDb_support.h"
+#include "platform/Archive.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -182,13 +185,112 @@ TEST_F(PartsDatabaseTest, CloseRecordsetsClosesOnlyTheOpenOnes) {
     EXPECT_EQ(parts.m_pPartsSet->GetDatabase(), parts.GetDatabase());
 }
 
-TEST_F(PartsDatabaseTest, DefaultPathIsPartsDbBesideTheProgram) {
-    const std::string path = PartsDatabase::DefaultDatabasePath();
+// The environment a test sets, put back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(PartsDatabaseTest, TheDefaultDatabaseIsTheUsersOwnInTheUsersDataFolder) {
+    struct Case {
+        const char *userData, *config, *xdg, *home;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/u/data", "/u/config", "/u/xdg", "/home/u", "/u/data"},
+        {nullptr, "/u/config", "/u/xdg", "/home/u", "/u/config"},
+        {nullptr, nullptr, "/u/xdg", "/home/u", "/u/xdg/Z9Irure4"},
+        {nullptr, nullptr, "relative", "/home/u", "/home/u/.local/share/Z9Irure4"},
+        {nullptr, nullptr, nullptr, "/home/u", "/home/u/.local/share/Z9Irure4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ScopedEnv userData("Z9_USER_DATA_DIR", c.userData), config("Z9_CONFIG_DIR", c.config),
+            xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+        EXPECT_EQ(PartsDatabase::UserDataFolder(), c.folder);
+        EXPECT_EQ(PartsDatabase::DefaultDatabasePath(), c.folder + "/parts.db");
+    }
+    // The program's own database is the one beside it.
+    ScopedEnv shipped("Z9_SHIPPED_PARTS_DB", nullptr);
     char exe[4096];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     ASSERT_GT(n, 0);
     const fs::path program(std::string(exe, static_cast<size_t>(n)));
-    EXPECT_EQ(fs::path(path), program.parent_path() / "parts.db");
+    EXPECT_EQ(fs::path(PartsDatabase::ShippedDatabasePath()), program.parent_path() / "parts.db");
+}
+
+// Whatever the setting names, the shipped database is never written: a
+// setting that names it (or none) opens the user's copy, made from it on
+// first use; the copy then keeps what the user stores, and the setting names
+// the copy.
+TEST_F(PartsDatabaseTest, AUsersPartsGoToTheUsersCopyAndTheShippedDatabaseStaysAsItWas) {
+    fs::create_directories(dir / "program");
+    const std::string shipped = MakeDatabase("program/parts.db");
+    {
+        Database db;
+        db.Open(shipped);
+        db.Execute("INSERT INTO Parts ([Device Name]) VALUES ('Q2N2222')");
+    }
+    fs::permissions(shipped,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const auto shippedBytes = Archive::ReadFile(shipped);
+    ScopedEnv shippedEnv("Z9_SHIPPED_PARTS_DB", shipped.c_str());
+    ScopedEnv userData("Z9_USER_DATA_DIR", (dir / "home" / "data").c_str());
+    const std::string copy = (dir / "home" / "data" / "parts.db").string();
+    for (const std::string& setting : {shipped, std::string("<none>")}) {
+        SCOPED_TRACE(setting);
+        fs::remove(copy);
+        if (setting == "<none>")
+            Profile::Application().DeleteProfileEntry("Datasource DAO 2001", "fileName");
+        else
+            StorePath(setting);
+        ASSERT_TRUE(parts.OpenAtStartUp());
+        EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+        EXPECT_EQ(parts.GetDatabasePath(), copy);
+        EXPECT_EQ(StoredPath(), copy);
+        EXPECT_FALSE(parts.GetDatabase()->IsReadOnly());
+        EXPECT_EQ(parts.FindPartID("Q2N2222"), 1);
+        parts.GetDatabase()->Execute("INSERT INTO Parts ([Device Name]) VALUES ('MINE')");
+        EXPECT_EQ(parts.FindPartID("MINE"), 2);
+        EXPECT_EQ(Archive::ReadFile(shipped), shippedBytes);
+    }
+    // Chosen by hand, the shipped database opens read-only.
+    ui.AnswerFile(shipped).Answer(MsgAnswer::Ok);
+    parts.OnSelectDatabase();
+    EXPECT_THAT(ui.Texts(), ElementsAre(kReadOnly));
+    EXPECT_TRUE(parts.GetDatabase()->IsReadOnly());
+    EXPECT_EQ(Archive::ReadFile(shipped), shippedBytes);
+    fs::permissions(shipped, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A copy that cannot be made is told, and the shipped database is opened
+// read-only so that parts can still be browsed.
+TEST_F(PartsDatabaseTest, ACopyThatCannotBeMadeIsToldAndTheShippedDatabaseOpensReadOnly) {
+    fs::create_directories(dir / "program");
+    const std::string shipped = MakeDatabase("program/parts.db");
+    ScopedEnv shippedEnv("Z9_SHIPPED_PARTS_DB", shipped.c_str());
+    // A file where the folder of the copy should be.
+    std::ofstream(dir / "blocked") << "not a folder";
+    ScopedEnv userData("Z9_USER_DATA_DIR", (dir / "blocked").c_str());
+    StorePath(shipped);
+    ui.Answer(MsgAnswer::Ok).Answer(MsgAnswer::Ok);
+    ASSERT_TRUE(parts.OpenAtStartUp());
+    const TextRows texts = ui.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_THAT(texts[0], HasSubstr("could not be made"));
+    EXPECT_THAT(texts[0], HasSubstr((dir / "blocked" / "parts.db").string()));
+    EXPECT_EQ(texts[1], kReadOnly);
+    EXPECT_TRUE(parts.GetDatabase()->IsReadOnly());
+    EXPECT_EQ(parts.GetDatabasePath(), shipped);
 }
 
 }  // namespace

@@ -9,15 +9,23 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/TransientAnalyses.h"
+#include "app/CircuitProject.h"
+#include "app/WorkspaceTreeSink.h"
+#include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
+#include "grid/TableView.h"
 #include "model/GeometryRoutines.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
+#include "platform/View.h"
 #include "results/RecordBytes.h"
+#include "results/ResultWindows.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 #include "results/VirtualExpression.h"
@@ -487,4 +495,111 @@ TEST(ResultsFile, LegacyBlocksOfOlderCircuitFiles) {
     CSimulationResult::ReadOldCircuitFields(in);
     CSimulationResult::ReadOldCircuitValue(in);
     EXPECT_EQ(in.Position(), 0u);
+}
+
+namespace {
+
+// The workspace tree as the results document tells it about signals.
+class SignalItems : public WorkspaceTreeSink {
+public:
+    SignalItems() { m_previous = Install(this); }
+    ~SignalItems() override { Install(m_previous); }
+    void AddResultSignalItem(CCircuitProject& project, const std::string& results,
+                             const std::string& signal) override {
+        items.push_back(project.GetTitle() + "/" + results + "/" + signal);
+    }
+    std::vector<std::string> items;
+
+private:
+    WorkspaceTreeSink* m_previous = nullptr;
+};
+
+TSignal* AddTo(CSimulationResult& result, const char* name) {
+    auto* signal = new TSignal(name, name);
+    signal->AddRef();
+    result.AddSignal(signal);
+    return signal;
+}
+
+}  // namespace
+
+// A signal that joins a result while the run goes on shows under the
+// result's item in the workspace tree at once; a document its project does
+// not list shows nothing.
+TEST(ResultsDocument, ASignalAddedToTheResultAppearsUnderItsItem) {
+    SignalItems tree;
+    CCircuitProject project;
+    project.SetTitle("Amp");
+    auto* simIF = new CSimIF();
+    simIF->AddRef();
+    simIF->m_pOwnerProject = &project;
+    std::vector<std::unique_ptr<CSimResParent>> documents;
+    for (const char* title : {"amp-Transient", "amp-AC"}) {
+        auto& document = documents.emplace_back(std::make_unique<CSimResParent>());
+        document->SetTitle(title);
+        document->m_simIF = simIF;
+        auto* result = new CSimulationResult(3, nullptr, 0, nullptr, simIF);
+        document->SetResult(result);
+        result->SetResultsDocument(document.get());
+    }
+    project.AddSimulationResults(documents[0].get());
+
+    AddTo(*documents[0]->GetResult(), "time");
+    AddTo(*documents[0]->GetResult(), "v(out)");
+    AddTo(*documents[1]->GetResult(), "frequency");
+    EXPECT_EQ(tree.items,
+              (std::vector<std::string>{"Amp/amp-Transient/time", "Amp/amp-Transient/v(out)"}));
+
+    project.RemoveSimulationResults(documents[0].get());
+    simIF->m_pOwnerProject = nullptr;
+    documents.clear();
+    simIF->Release();
+}
+
+namespace {
+
+// A frame that records how it was asked to show.
+struct ShownFrame : CFrameWnd {
+    std::vector<int> shows;
+    void ActivateFrame(int show) override { shows.push_back(show); }
+    CView* GetActiveView() const override { return nullptr; }
+    void PostClose() override {}
+    bool SendClose() override { return true; }
+    void DestroyFrame() override {}
+};
+
+}  // namespace
+
+// A graph item, or a results item, of the workspace tree brings its window
+// forward, restored when it was minimized.
+TEST(ResultsDocument, ATreeItemBringsItsResultWindowForward) {
+    CCircuitProject project;
+    project.SetTitle("Amp");
+    CGraphDoc graph;
+    graph.SetTitle("amp-Operating Point-1-Table");
+    CTableView view;
+    ShownFrame frame;
+    view.SetParentFrame(&frame);
+    view.SetGraphDoc(&graph);
+    CSimResParent results;
+    results.SetTitle("amp-Operating Point");
+    results.AddGraph(&graph);
+    CSimResParent empty;
+    empty.SetTitle("amp-AC");
+    project.AddGraph(&graph);
+    project.AddSimulationResults(&results);
+    project.AddSimulationResults(&empty);
+
+    EXPECT_TRUE(BringResultWindowForward(project, false, "amp-Operating Point"));
+    EXPECT_TRUE(BringResultWindowForward(project, true, "amp-Operating Point-1-Table"));
+    EXPECT_EQ(frame.shows, (std::vector<int>{kShowRestore, kShowRestore}));
+    EXPECT_FALSE(BringResultWindowForward(project, false, "amp-AC"));
+    EXPECT_FALSE(BringResultWindowForward(project, true, "gone"));
+    EXPECT_EQ(frame.shows.size(), 2u);
+
+    project.RemoveSimulationResults(&empty);
+    project.RemoveSimulationResults(&results);
+    project.RemoveGraph(&graph);
+    view.SetGraphDoc(nullptr);
+    view.SetParentFrame(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "analysis/ui/NetlistView.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QTextDocument>
 
 #include "analysis/NetlistDoc.h"
@@ -42,6 +43,26 @@ CNetlistView::CNetlistView(QWidget* parent) : CTextView(parent) {
     setObjectName(QStringLiteral("NetlistView"));
     SetViewKind(this, ViewKind::Netlist);
     CNetlistDoc::ApplyViewFont = &ApplyFont;
+    AddCommand(kRepairBars, [this](int) { OnRepairBars(); });
+}
+
+void CNetlistView::OnRepairBars() {
+    // Posted, as the activation messages it stands for are: the command
+    // finishes first. The main window and then this view lose and regain
+    // activation, so both show as active with the bars a netlist asks for.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<CNetlistView>(this)] {
+            if (self == nullptr) return;
+            auto* frame = dynamic_cast<CMainFrame*>(self->window());
+            if (frame == nullptr) return;
+            frame->activateWindow();
+            frame->Bars().OnViewActivation(static_cast<QWidget*>(self.data()), ViewKind::Netlist,
+                                           false);
+            frame->Bars().OnViewActivation(static_cast<QWidget*>(self.data()), ViewKind::Netlist,
+                                           true);
+        },
+        Qt::QueuedConnection);
 }
 
 CNetlistView::~CNetlistView() {

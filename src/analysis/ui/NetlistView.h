@@ -13,6 +13,8 @@ public:
     explicit CNetlistView(QWidget* parent = nullptr);
     ~CNetlistView() override;
 
+    static constexpr int kRepairBars = 40184;
+
     const char* ClassName() const override { return "CNetlistView"; }
     CNetlistDoc* GetNetlistDocument() const;
     void OnInitialUpdate() override;
@@ -24,6 +26,10 @@ public:
     // NetlistControl: the frame's simulation commands.
     void RunSimulations() override;
     bool EditAnalysisSetup() override;
+
+    // Command 40184: the main window and this view regain their activation
+    // and their bars.
+    void OnRepairBars();
 
     // The view the main frame counts as the netlist view, if any.
     static CNetlistView* Current();

@@ -565,6 +565,9 @@ bool ShowAsCommanded(QWidget& window, int showCommand) {
         window.showMinimized();
     else if (showCommand == kShowMaximized)
         window.showMaximized();
+    else if (showCommand == kShowNormal || showCommand == kShowRestore || window.isMinimized())
+        // A minimized window that is to be shown comes back to its place.
+        window.showNormal();
     else
         window.show();
     return true;

@@ -5,7 +5,11 @@
 #include <QMouseEvent>
 #include <QSet>
 
+#include "app/CircuitProject.h"
+#include "app/CircuitWorkspace.h"
+#include "app/FrontEndApp.h"
 #include "app/ui/ToolPictures.h"
+#include "results/ResultWindows.h"
 
 CTreeViewWorkspace::CTreeViewWorkspace(WorkspaceTree& tree, QWidget* parent)
     : QTreeWidget(parent), m_tree(tree) {
@@ -70,7 +74,18 @@ void CTreeViewWorkspace::mouseDoubleClickEvent(QMouseEvent* event) {
     // The click's own press has made the item under the mouse the selected
     // one by now.
     const TreeItem* selected = m_core.value(currentItem());
-    if (m_tree.OnDblClk(selected) == 0) QTreeWidget::mouseDoubleClickEvent(event);
+    if (m_tree.OnDblClk(selected) == 0) {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    // A graph or a results document opens to its window.
+    if (selected == nullptr || (selected->image != kTreeGraph && selected->image != kTreeResults))
+        return;
+    const TreeItem* project = selected->parent != nullptr ? selected->parent->parent : nullptr;
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (project == nullptr || app == nullptr || app->m_pWorkspace == nullptr) return;
+    if (CCircuitProject* found = app->m_pWorkspace->FindProjectByTitle(project->text))
+        BringResultWindowForward(*found, selected->image == kTreeGraph, selected->text);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "grid/ui/TableWidget.h"
 
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -29,6 +31,8 @@ TableWidget::TableWidget(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("tableGrid"));
     setFocusProxy(m_grid);
     m_view->SetWindow(this);
+    // The main frame shows the bars a table asks for while it is active.
+    SetViewKind(this, ViewKind::Table);
 }
 
 TableWidget::~TableWidget() {
@@ -57,8 +61,40 @@ FrameBars* TableWidget::GetFrameBars() {
     return frame != nullptr ? &frame->Bars() : nullptr;
 }
 
+void TableWidget::Invalidate() {
+    update();
+    m_grid->update();
+}
+
+bool TableWidget::GetNormalPlacement(CRect& rect) const {
+    const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    if (frame == nullptr) return false;
+    const bool placed = frame->isMinimized() || frame->isMaximized();
+    const QRect r =
+        placed && frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry();
+    if (!r.isValid()) return false;
+    rect = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    return true;
+}
+
+void TableWidget::RepairActivation() {
+    // Posted, as the activation messages it stands for are: the command
+    // that asks for it finishes first.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<TableWidget>(this)] {
+            if (self == nullptr) return;
+            auto* frame = dynamic_cast<CMainFrame*>(self->window());
+            if (frame == nullptr) return;
+            frame->activateWindow();
+            frame->Bars().OnViewActivation(static_cast<QWidget*>(self.data()), ViewKind::Table,
+                                           false);
+            frame->Bars().OnViewActivation(static_cast<QWidget*>(self.data()), ViewKind::Table,
+                                           true);
+        },
+        Qt::QueuedConnection);
+}
+
 void TableWidget::resizeEvent(QResizeEvent*) { m_grid->setGeometry(rect()); }
 
-void TableWidget::paintEvent(QPaintEvent*) {
-    if (m_view->RebuildPending()) m_view->OnDraw();
-}
+void TableWidget::paintEvent(QPaintEvent*) { m_view->OnDraw(); }

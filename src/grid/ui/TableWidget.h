@@ -1,6 +1,7 @@
 #pragma once
 // The window of a result table: the table view's grid in a grid window
-// filling the frame. A repaint rebuilds a table whose rebuild is pending.
+// filling the frame. A repaint is the view's draw: a pending rebuild is made
+// and the frame's place is kept.
 // It prints the table through the print dialog or the preview window.
 #include <QWidget>
 #include <memory>
@@ -26,6 +27,9 @@ public:
 
     void RunPrintJob(bool preview) override;
     FrameBars* GetFrameBars() override;
+    void Invalidate() override;
+    bool GetNormalPlacement(CRect& rect) const override;
+    void RepairActivation() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
