@@ -95,6 +95,7 @@ void ShowExportErrors(CCktDoc& doc, const std::string& title, const std::string&
 void OnExportToPcb(CCktDoc& doc);
 void OnExportEagleBoard(CCktDoc& doc);
 void OnExportOrcadPcb(CCktDoc& doc);
+void OnExportPads(CCktDoc& doc);
 void OnExportSuperPcb(CCktDoc& doc);
 void OnExportCopperly(CCktDoc& doc);
 void OnExportUltiboard(CCktDoc& doc);
