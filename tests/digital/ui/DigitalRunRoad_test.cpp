@@ -88,15 +88,21 @@ TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
         << "the run stood at " << doc.digitalTime;
     Trigger(ID_STOP_40196);
     PumpUntil([] { return false; }, 100);
-    const int64_t end = doc.digitalTime;
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 
-    // The wires as drawn during the run are those a fresh drawing gives.
-    const std::vector<QRgb> asRun = WireColours(*sheet);
-    ASSERT_FALSE(asRun.empty());
-    sheet->View().InvalidateAll();
-    PumpUntil([] { return false; }, 100);
-    EXPECT_EQ(asRun, WireColours(*sheet)) << "the wires kept colours of states they left";
+    // The wires as drawn during the run are those a fresh drawing gives,
+    // after the run and after each Step that follows it.
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step > 0) Trigger(ID_STEP);
+        PumpUntil([] { return false; }, 50);
+        const std::vector<QRgb> asRun = WireColours(*sheet);
+        ASSERT_FALSE(asRun.empty());
+        sheet->View().InvalidateAll();
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(asRun, WireColours(*sheet)) << "the wires kept colours of states they left";
+    }
+    const int64_t end = doc.digitalTime;
 
     // Show Trace: every trace holds the run, and the diagram reaches its end.
     Trigger(ID_SHOW_TRACE);
@@ -119,11 +125,16 @@ TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
         const int64_t last = out->History().GetEntries().back()->value;
         EXPECT_TRUE(last == 0 || last == 1) << name << " ends at " << last;
     }
+    // The diagram opens on where the run stands.
+    CGraphDoc* graph = timing->View().GetGraphDoc();
+    EXPECT_GT(graph->m_traceStartTime, 0.0);
+    EXPECT_GE(graph->m_traceEndTime, end);
     frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(timing->parentWidget()));
     PumpUntil([] { return false; }, 100);
     Trigger(ID_SCALE_ALL_TO_FIT_SIZE);
     PumpUntil([] { return false; }, 300);
-    EXPECT_GE(timing->View().GetGraphDoc()->m_traceEndTime, end);
+    EXPECT_EQ(graph->m_traceStartTime, 0.0) << "Scale to Fit shows the whole run";
+    EXPECT_GE(graph->m_traceEndTime, clock->History().GetEntries().back()->time);
     ScreenshotWindow(*frame, "counter-go-fast");
 }
 
