@@ -216,7 +216,9 @@ void ResolveNodePins(const CNode& node, const std::string& language, bool keepPa
             if (record == nullptr) continue;
             const std::string& group = record->common != 0 ? kCommonGroup : part->m_sectionSuffix;
             const CPackagePin* entry = package->FindPinMapEntry(record->symbolPinName, group);
-            if (entry == nullptr) continue;
+            // A pin whose pad the package does not number has no pad to
+            // name: written as pad 0, every such pin would be one pad.
+            if (entry == nullptr || entry->m_padName.empty()) continue;
             std::string pad;
             if (const CPackage* physical = package->GetPackage())
                 pad = physical->GetPadName(language, entry->m_padName, "", "");
@@ -265,6 +267,22 @@ void ShowExportErrors(CCktDoc& doc, const std::string& title, const std::string&
     if (doc.m_pProject != nullptr) doc.m_pProject->AddTextWindow(window);
 }
 
+std::string PinsWithoutPad(CCktDoc& doc) {
+    std::string lines;
+    for (CElementInList* element : doc.GetPartPackages()) {
+        auto* package = dynamic_cast<CPartPackage*>(element);
+        if (package == nullptr || package->GetPackage() == nullptr || package->m_parts.empty())
+            continue;
+        for (int i = 0; i < package->GetPinMapSize(); ++i) {
+            const CPackagePin* entry = package->GetPinMapEntry(i);
+            if (entry != nullptr && entry->m_padName.empty())
+                lines += "No pad number for pin " + entry->m_symbolPinName + " of part " +
+                         package->GetName() + LineEndString();
+        }
+    }
+    return lines;
+}
+
 void ExportPCB(CCktDoc& doc, const std::string& path, int format) {
     if (format == kPcbProtel || format == kPcbTango) {
         ShowMessage("Export to this format has not been implemented yet.");
@@ -288,7 +306,7 @@ void ExportPCB(CCktDoc& doc, const std::string& path, int format) {
     std::string main, second;
     // A part without a package has no pads to write: the user is told
     // which, and the rest of the circuit is written.
-    std::string errors = PartsWithoutPackage(doc);
+    std::string errors = PartsWithoutPackage(doc) + PinsWithoutPad(doc);
     RunWriter(doc, format, main, second, errors);
     bool ok = false;
     WriteExportFile(path, main, ok);

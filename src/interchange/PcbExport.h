@@ -50,6 +50,10 @@ bool CheckExportPath(const std::string& path);
 bool RefreshConnectivity(CCktDoc& doc);
 
 void ExportPCB(CCktDoc& doc, const std::string& path, int format);
+// "No pad number for pin %s of part %s" and a line end for every pin-map
+// entry of a packaged instance that names no pad; such pins are not
+// written.
+std::string PinsWithoutPad(CCktDoc& doc);
 
 // A pin-map entry of a power pin of that net, in either form an entry
 // holds it: type "PO" with the net as power net, or the net as its type.

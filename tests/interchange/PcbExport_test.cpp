@@ -252,6 +252,9 @@ TEST_F(PcbExport, TheExamplesNameTheirUnpackagedPartsAndWriteTheRest) {
     EXPECT_EQ(asc.rfind("*OrCAD \r\n\r\n*MASSTECK\r\n\r\n*START\r\n\r\n*NET \"N", 0), 0u) << asc;
     EXPECT_NE(asc.find("*END\r\r\n"), std::string::npos);
 
+    // The transistor's package numbers none of its pads in the starter
+    // database: it gets its part line, and its pins are named as having no
+    // pad instead of all being written as pad 0.
     CCktDoc amplifier;
     ASSERT_TRUE(open(amplifier, "common-emitter.ckt"));
     for (int command : {40401, 40403}) {
@@ -263,20 +266,22 @@ TEST_F(PcbExport, TheExamplesNameTheirUnpackagedPartsAndWriteTheRest) {
         const std::string text = ReadBytes(path);
         ASSERT_FALSE(hooks.windows.empty());
         const std::string& errors = hooks.windows.back()->m_text;
-        for (const char* part : {"RC", "RB", "CIN"})
-            EXPECT_EQ(errors.find("No package for part Q1"), std::string::npos) << errors;
-        EXPECT_NE(errors.find("No package for part R1."), std::string::npos) << errors;
-        if (command == 40401) {
+        EXPECT_EQ(errors.find("No package for part Q1"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("No package for part R1.1K\r\n"), std::string::npos) << errors;
+        size_t padless = 0;
+        for (size_t at = errors.find(" of part Q1\r\n"); at != std::string::npos;
+             at = errors.find(" of part Q1\r\n", at + 1))
+            ++padless;
+        EXPECT_EQ(padless, 3u) << errors;
+        EXPECT_NE(errors.find("No pad number for pin "), std::string::npos) << errors;
+        EXPECT_EQ(text.find("Q1.\"0\""), std::string::npos) << text;
+        EXPECT_EQ(text.find("Q1.0"), std::string::npos) << text;
+        if (command == 40401)
             EXPECT_NE(text.find("*COMP Q1 2N3904 Footprint=\"TO92\" Package=1 Value="),
                       std::string::npos)
                 << text;
-            for (const char* pad : {" Q1.\"1\" ", " Q1.\"2\" ", " Q1.\"3\" "})
-                EXPECT_NE(text.find(pad), std::string::npos) << pad << "\n" << text;
-        } else {
+        else
             EXPECT_NE(text.find("Q1\t2N3904@TO92\r\n"), std::string::npos) << text;
-            for (const char* pad : {"Q1.1 ", "Q1.2 ", "Q1.3 "})
-                EXPECT_NE(text.find(pad), std::string::npos) << pad << "\n" << text;
-        }
     }
 }
 
