@@ -59,6 +59,7 @@ MenuItem ExportToPcbPopup() {
     return M::Popup("Export to PCB", {
                                          M::Command(ID_FILE_EAGLE_EXPORT_TO_EAGLE_PCB, "Eagle"),
                                          M::Command(ID_FILE_EXPORT_TO_PCB_ORCAD, "Orcad"),
+                                         M::Command(ID_FILE_EXPORT_TO_PCB_PADS, "PADS 2000"),
                                          M::Command(ID_FILE_EXPORT_TO_PCB_SUPERPCB, "SuperPCB"),
                                          M::Command(ID_FILE_EXPORT_TO_PCB_COPPERLY, "Copperly"),
                                          M::Command(ID_FILE_EXPORT_TO_PCB_ULTIBOARD, "UltiBoard"),

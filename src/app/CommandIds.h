@@ -296,6 +296,7 @@ enum CommandId : int {
     ID_FILE_EXPORT_TO_PCB_SUPERPCB = 40399,               // File/Export to PCB/SuperPCB
     ID_FILE_EAGLE_EXPORT_TO_EAGLE_PCB = 40400,            // File/Eagle/Export to Eagle PCB
     ID_FILE_EXPORT_TO_PCB_ORCAD = 40401,                  // File/Export to PCB/Orcad
+    ID_FILE_EXPORT_TO_PCB_PADS = 40403,                   // File/Export to PCB/PADS 2000
     ID_PROTEL = 40404,                                    // Protel
     ID_TANGO = 40405,                                     // Tango
     ID_FILE_EXPORT_TO_PCB_COPPERLY = 40407,               // File/Export to PCB/Copperly

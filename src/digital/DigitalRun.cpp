@@ -18,6 +18,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
 #include "model/PartBase.h"
+#include "model/SchematicViewLink.h"
 #include "model/Wire.h"
 #include "platform/Ui.h"
 
@@ -44,6 +45,12 @@ private:
     bool& m_flag;
     bool m_saved;
 };
+
+void RedrawWireState(CCktDoc& doc, CWire& wire) {
+    SchematicViewLink* view = doc.GetViewLink();
+    if (DrawContext* dc = view != nullptr ? view->GetDrawContext() : nullptr)
+        wire.DrawState(dc, &doc);
+}
 
 }  // namespace
 
@@ -118,7 +125,11 @@ void CCktDoc::ResolveCOSWires() {
         }
         CWire* wire = m_cosList[i];
         if (wire == nullptr) continue;
+        const LogicLevel before = wire->level;
         wire->ResolveAndPushToInputs(this);
+        // The quick resolve through the kernel pins draws nothing: a wire
+        // coloured by its state is drawn again here once its level moved.
+        if (colorWiresByValue && wire->level != before) RedrawWireState(*this, *wire);
     }
 }
 

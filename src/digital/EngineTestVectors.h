@@ -1,25 +1,26 @@
 #pragma once
-// What "Load Test Vector File..." needs of an engine digital source: the
-// buffer of time-value lines it fills and the conversion of those lines
-// into the source's waveform text.
+// What "Load Test Vector File..." needs of an engine digital source: its
+// time-value table, which the loader fills, and the conversion of that
+// table into the source's waveform text.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-class DigitalSourceLines {
-public:
-    virtual ~DigitalSourceLines() = default;
-    // Lines of "<time> <value>", each ending in CR LF.
-    std::string lineBuffer;
-    // The source's own mode word the conversion reads.
-    virtual int32_t GetWaveformMode() const { return 0; }
-};
+class CPart;
+class CXRezerBehavior;
 
-// Turns a source's lines into its waveform text; until the source dialogs
-// provide the conversion, the lines stand as they are.
+// The engine digital source a part's behavior is, or null.
+CXRezerBehavior* EngineDigitalSourceOf(CPart* part);
+
+// Turns a source's time-value lines into its waveform text; the mode word
+// carries the bit count (low 16 bits) and the hexadecimal flag (bit 16).
+// Until the source dialogs provide the conversion, the lines stand as they
+// are.
 using DigitalSourceWaveformBuilder =
     std::function<std::string(const std::string& lines, int32_t mode)>;
 DigitalSourceWaveformBuilder& BuildDigitalSourceWaveform();
 
-// "%dn" for a whole number of ns, else "%dp" of the rounded picoseconds.
-std::string VectorTimeText(double ns);
+// "%dn" for a whole number of ns, else "%dp" of the rounded picoseconds;
+// nothing for a time whose picoseconds do not fit 64 bits (or no number).
+std::optional<std::string> VectorTimeText(double ns);

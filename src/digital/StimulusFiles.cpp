@@ -1,6 +1,7 @@
 // Stimulus command files and test-vector files: reading them into the
 // results document's command list, running the list, and writing both
 // kinds from the input changes the traces recorded.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <limits>
@@ -309,9 +310,9 @@ bool TSetCommand::Execute() {
         return true;
     }
     model->setValue = value;
-    model->portStrength = 3;
     port->isInput = 1;
     model->DrivePinsFromValue(value);
+    model->DriveWithStrength(strength, circuit);
     circuit->RecordPortValue(port->trace, value, port->assertLow, strength, 1);
     circuit->PropagateInputChange(port);
     return true;
@@ -480,6 +481,25 @@ bool ReadVectorNames(StimulusReader& in, CCktDoc* circuit, std::vector<VectorCol
     return false;
 }
 
+// A row's time in whole ns (a fraction is cut off), -1 for "X" and -3 for
+// "-"; false for anything else and for a time whose ticks do not fit 64
+// bits, which no run could reach.
+bool ReadVectorTime(const std::string& word, int64_t& ns) {
+    if (word == "-" || word == "X") {
+        ns = word == "-" ? -3 : -1;
+        return true;
+    }
+    const size_t point = word.find('.');
+    const std::string whole = word.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : word.substr(point + 1);
+    const auto digits = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    int64_t ticks = 0;
+    return !whole.empty() && digits(whole) && digits(fraction) && ReadCommandNumber(whole, ns) &&
+           NsToTicks(ns, ticks);
+}
+
 void ReadVectorRows(StimulusReader& in, CDigitalSimResDoc& results,
                     std::vector<VectorColumn>& columns,
                     std::vector<std::unique_ptr<TCommand>>& list) {
@@ -491,11 +511,16 @@ void ReadVectorRows(StimulusReader& in, CDigitalSimResDoc& results,
         const bool isTime = column.kind == VectorColumn::kTime;
         const std::string word = in.ReadWord(kMaxValueWord);
         if (in.error) return;
-        const LevelValue value = isTime ? ParseDecimalLevelValue(word) : ParseHexLevelValue(word);
         if (isTime) {
-            if (value.value != -3) rowTime = value.value;
-        } else if (column.kind == VectorColumn::kPort && value.value >= 0 &&
-                   value.value != column.last) {
+            int64_t ns = 0;
+            if (!ReadVectorTime(word, ns)) return in.Report("Illegal Time");
+            if (ns != -3) rowTime = ns;
+            in.SkipSpace();
+            k = (k + 1) % columns.size();
+            continue;
+        }
+        const LevelValue value = ParseHexLevelValue(word);
+        if (column.kind == VectorColumn::kPort && value.value >= 0 && value.value != column.last) {
             auto set = std::make_unique<TSetCommand>(&results);
             int64_t ticks = -1;
             set->time = NsToTicks(rowTime, ticks) ? ticks : std::numeric_limits<int64_t>::max();

@@ -136,6 +136,9 @@ void CCktDoc::OpenTraceWindow() {
         host.PlaceFrame(*this, timing, CRect(0, 2 * h / 3, w, 2 * h / 3 + h / 3));
         if (CFrameWnd* frame = timing->GetParentFrame()) frame->SetWindowTitle(graph->GetTitle());
         if (GraphDocView* view = GraphDocViewOf(timing)) view->Redraw();
+        // A diagram opened after a run shows where the run stands, as one
+        // open during the run would have followed it there.
+        results->AdvanceViews(static_cast<double>(results->currentTime));
     }
 }
 

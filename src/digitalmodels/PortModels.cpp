@@ -184,7 +184,19 @@ void TPortModel::QueueDrivenPins(CCktDoc* doc) {
         if (pin->driveLevel == pin->scheduledLevel && pin->driveLevel == pin->inputLevel) continue;
         QueuePinWires(*pin, doc);
         pin->scheduledLevel = pin->driveLevel;
-        pin->driveStrength = kStrong;
+        // A port a stimulus set resistive or high-impedance keeps driving so.
+        pin->driveStrength = portStrength > 0 ? portStrength : kStrong;
+    }
+}
+
+void TPortModel::DriveWithStrength(int32_t strength, CCktDoc* doc) {
+    portStrength = strength;
+    for (TModelPin* pin : AllPins()) {
+        if (pin->driveStrength == strength) continue;
+        pin->driveStrength = strength;
+        // A change of strength alone moves no level: its wires are listed
+        // here, as a moved level lists them.
+        QueuePinWires(*pin, doc);
     }
 }
 
@@ -222,6 +234,9 @@ void TPortModel::Evaluate(CCktDoc* doc, DrawContext*) { ReadAndRecord(doc, 0); }
 void TPortModel::ApplyPortEvent(CPinEvent* event, CCktDoc* doc, DrawContext*) {
     setValue = event->portValue;
     DrivePinsFromValue(setValue);
+    // A stimulus may drive the port resistive or undriven: the pins drive
+    // with the event's strength and the trace records it.
+    DriveWithStrength(event->strength, doc);
     TPort* part = GetPortPart();
     if (part == nullptr || doc == nullptr || doc->IsSubcircuitDocument()) return;
     doc->RecordPortValue(part->trace, setValue, part->assertLow, portStrength, part->IsInput());

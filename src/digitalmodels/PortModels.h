@@ -55,6 +55,9 @@ public:
     // Puts the pins whose drive moved on from what was last scheduled or
     // read on the change-of-state list, strong.
     void QueueDrivenPins(CCktDoc* doc);
+    // The port's strength and every pin's drive strength; the wires of a
+    // pin whose strength moved go on the change-of-state list.
+    void DriveWithStrength(int32_t strength, CCktDoc* doc);
 
     // ---- fields ----
     int64_t currentValue = -1;

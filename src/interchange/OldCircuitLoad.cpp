@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "analysis/RezerSafeName.h"
+#include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
 #include "digital/PortParts.h"
 #include "digitalmodels/SubcktPart.h"
 #include "document/ChoosePart.h"
@@ -120,6 +122,49 @@ void LinkSymbolPin(CPart& part, CExtPin& pin) {
             pin.SetSymbolPin(candidate);
             return;
         }
+    }
+}
+
+// Exchanges the external pins at positions i and j; the internal pins of
+// each follow it to its new position.
+void ExchangeExtPins(CMyObArray& ints, CExtPin& first, int i, CExtPin& second, int j) {
+    const CExtPin kept(first);
+    first.Assign(second);
+    second.Assign(kept);
+    for (CElementInList* element : ints) {
+        auto* pin = static_cast<CIntPin*>(element);
+        if (pin == nullptr) continue;
+        if (pin->extPinIndex == i)
+            pin->extPinIndex = static_cast<int16_t>(j);
+        else if (pin->extPinIndex == j)
+            pin->extPinIndex = static_cast<int16_t>(i);
+    }
+}
+
+// The older program kept a part's external pins in its own order; the
+// part's behavior addresses them in the order of its pin names. Each pin
+// keeps its internal pins, so every pin stays on its net.
+void OrderExtPinsByBehavior(CPart& part) {
+    const CBehavior* behavior = part.GetBehavior();
+    if (behavior == nullptr || part.GetExtPins() == nullptr || part.GetIntPins() == nullptr) return;
+    CMyObArray& exts = part.GetExtPins()->Group(0);
+    CMyObArray& ints = part.GetIntPins()->Group(0);
+    if (exts.GetSize() != ints.GetSize()) return;
+    const std::vector<CBehPin*>& names = behavior->Pins();
+    const int count = exts.GetSize();
+    for (int i = 0; i < count; ++i) {
+        auto* pin = static_cast<CExtPin*>(exts.GetElement(i));
+        if (pin == nullptr) continue;
+        const std::string name = TrimRight(pin->GetName());
+        for (int j = i + 1; j < count && j < static_cast<int>(names.size()); ++j) {
+            if (names[static_cast<size_t>(j)] == nullptr ||
+                !SameNoCase(TrimRight(names[static_cast<size_t>(j)]->GetName()), name))
+                continue;
+            if (auto* later = static_cast<CExtPin*>(exts.GetElement(j)))
+                ExchangeExtPins(ints, *pin, i, *later, j);
+            break;
+        }
+        LinkSymbolPin(part, *pin);
     }
 }
 
@@ -438,6 +483,12 @@ void ConvertOldPartItself(CCktDoc& doc, CPart& part, const OldDeviceRecord& reco
     part.MakeNameUnique(&doc, name.empty());
     if (record.orientation == 1 || record.orientation == 3)
         part.SetRotationCode(record.orientation);
+    // The behavior's two pin-group sizes.
+    if (CBehavior* behavior = part.GetBehavior()) {
+        behavior->m_counter1 = record.modelPinsA;
+        behavior->m_counter2 = record.extPinsA;
+    }
+    part.m_spareCount = record.firstCount;
     if (part.GetExtPins() == nullptr || part.GetIntPins() == nullptr) return;
     CMyObArray& exts = part.GetExtPins()->Group(0);
     for (size_t o = 0; o < record.extPins.size(); ++o) {
@@ -451,6 +502,7 @@ void ConvertOldPartItself(CCktDoc& doc, CPart& part, const OldDeviceRecord& reco
         for (int k = entry.firstModelPin; k < entry.firstModelPin + entry.modelPinCount; ++k)
             JoinOldModelPin(doc, part, record, k);
     }
+    OrderExtPinsByBehavior(part);
 }
 
 void ConvertOldLogicPart(CCktDoc& doc, CPart& part, const OldDeviceRecord& record) {

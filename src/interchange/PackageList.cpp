@@ -108,6 +108,10 @@ bool NeedsNoPackage(const CPart& part) {
            part.IsDigitalSource() || part.IsDigitalProbe() || part.IsOutputPort() != 0;
 }
 
+std::string NoPackageLine(const CPart& part) {
+    return "No package for part " + part.m_instanceName + "." + part.m_deviceName + kLineEnd;
+}
+
 void SetSectionLetters(CPart& part) {
     if (part.m_section >= 0 && part.m_section < kMaxPinGroups)
         part.m_sectionSuffix = PinGroupLetters(part.m_section);
@@ -152,9 +156,7 @@ void BuildPackageList(CCktDoc& doc, std::string& errors, PackageNameMap& names) 
     std::map<std::string, CPartPackage*> byKey;
     for (CPart* part : CircuitParts(doc)) {
         if (part->m_packageName.empty() || PackageOfPart(*part) == nullptr) {
-            if (!NeedsNoPackage(*part))
-                errors += "No package for part " + part->m_instanceName + "." + part->m_deviceName +
-                          kLineEnd;
+            if (!NeedsNoPackage(*part)) errors += NoPackageLine(*part);
             continue;
         }
         const std::string key = PackageKey(*part);
@@ -175,6 +177,16 @@ void BuildPackageList(CCktDoc& doc, std::string& errors, PackageNameMap& names) 
         }
         names[part->m_instanceName + ";" + part->m_deviceName] = MakeInstance(doc, *part);
     }
+}
+
+std::string PartsWithoutPackage(CCktDoc& doc) {
+    std::string lines;
+    for (CPart* part : CircuitParts(doc)) {
+        const CPartPackage* instance = part->GetPartPackage();
+        if ((instance == nullptr || instance->GetPackage() == nullptr) && !NeedsNoPackage(*part))
+            lines += NoPackageLine(*part);
+    }
+    return lines;
 }
 
 void CCktDoc::BuildPackageList() {

@@ -16,6 +16,9 @@ using PackageNameMap = std::map<std::string, CPartPackage*>;
 // parts without a package are listed in `errors` ("No package for part
 // ..."), unless nobody would expect one on a board.
 void BuildPackageList(CCktDoc& doc, std::string& errors, PackageNameMap& names);
+// "No package for part %s.%s" and a line end for every part that sits in no
+// device instance, unless nobody would expect it on a board.
+std::string PartsWithoutPackage(CCktDoc& doc);
 // The part's value data go into the instance's package, the part takes its
 // section letter and its pins are appended to the pin map.
 void AddPartPinsToPackage(CPart& part, CPartPackage& package);

@@ -16,6 +16,7 @@
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
 #include "interchange/EagleSchematic.h"
+#include "interchange/PackageList.h"
 #include "interchange/PcbWriters.h"
 #include "model/IntPin.h"
 #include "model/Node.h"
@@ -215,7 +216,9 @@ void ResolveNodePins(const CNode& node, const std::string& language, bool keepPa
             if (record == nullptr) continue;
             const std::string& group = record->common != 0 ? kCommonGroup : part->m_sectionSuffix;
             const CPackagePin* entry = package->FindPinMapEntry(record->symbolPinName, group);
-            if (entry == nullptr) continue;
+            // A pin whose pad the package does not number has no pad to
+            // name: written as pad 0, every such pin would be one pad.
+            if (entry == nullptr || entry->m_padName.empty()) continue;
             std::string pad;
             if (const CPackage* physical = package->GetPackage())
                 pad = physical->GetPadName(language, entry->m_padName, "", "");
@@ -264,6 +267,22 @@ void ShowExportErrors(CCktDoc& doc, const std::string& title, const std::string&
     if (doc.m_pProject != nullptr) doc.m_pProject->AddTextWindow(window);
 }
 
+std::string PinsWithoutPad(CCktDoc& doc) {
+    std::string lines;
+    for (CElementInList* element : doc.GetPartPackages()) {
+        auto* package = dynamic_cast<CPartPackage*>(element);
+        if (package == nullptr || package->GetPackage() == nullptr || package->m_parts.empty())
+            continue;
+        for (int i = 0; i < package->GetPinMapSize(); ++i) {
+            const CPackagePin* entry = package->GetPinMapEntry(i);
+            if (entry != nullptr && entry->m_padName.empty())
+                lines += "No pad number for pin " + entry->m_symbolPinName + " of part " +
+                         package->GetName() + LineEndString();
+        }
+    }
+    return lines;
+}
+
 void ExportPCB(CCktDoc& doc, const std::string& path, int format) {
     if (format == kPcbProtel || format == kPcbTango) {
         ShowMessage("Export to this format has not been implemented yet.");
@@ -284,7 +303,10 @@ void ExportPCB(CCktDoc& doc, const std::string& path, int format) {
         WriteExportFile(path, "", ok);
         return;
     }
-    std::string main, second, errors;
+    std::string main, second;
+    // A part without a package has no pads to write: the user is told
+    // which, and the rest of the circuit is written.
+    std::string errors = PartsWithoutPackage(doc) + PinsWithoutPad(doc);
     RunWriter(doc, format, main, second, errors);
     bool ok = false;
     WriteExportFile(path, main, ok);
@@ -308,6 +330,9 @@ void OnExportEagleBoard(CCktDoc& doc) {
 void OnExportOrcadPcb(CCktDoc& doc) {
     ExportThroughDialog(doc, "Export to Orcad", "OrCad PCB file (*.asc)|*.asc||", kPcbOrcad);
 }
+void OnExportPads(CCktDoc& doc) {
+    ExportThroughDialog(doc, "Export to PADS 2000", "PADS 2000 (*.net)|*.net||", kPcbPads);
+}
 void OnExportSuperPcb(CCktDoc& doc) {
     ExportThroughDialog(doc, "Export to SuperPCB", "SuperPCB (*.net)|*.net||", kPcbSuperPcb);
 }
@@ -327,9 +352,10 @@ void RegisterPcbExportCommands(CCktDoc& doc, const PcbCommandAdder& add) {
     add(40190, [self](int) { OnExportToPcb(*self); });
     add(ID_FILE_EAGLE_EXPORT_TO_EAGLE_PCB, [self](int) { OnExportEagleBoard(*self); });
     add(ID_FILE_EXPORT_TO_PCB_ORCAD, [self](int) { OnExportOrcadPcb(*self); });
+    add(ID_FILE_EXPORT_TO_PCB_PADS, [self](int) { OnExportPads(*self); });
     add(ID_FILE_EXPORT_TO_PCB_SUPERPCB, [self](int) { OnExportSuperPcb(*self); });
     add(ID_FILE_EXPORT_TO_PCB_COPPERLY, [self](int) { OnExportCopperly(*self); });
     add(ID_FILE_EXPORT_TO_PCB_ULTIBOARD, [self](int) { OnExportUltiboard(*self); });
     add(ID_EXPORT_TO_EAGLE_SCHEMATIC, [self](int) { OnExportEagleSchematic(*self); });
-    for (int id : {40403, 40404, 40405}) add(id, [self](int) { OnExportNotImplemented(*self); });
+    for (int id : {ID_PROTEL, ID_TANGO}) add(id, [self](int) { OnExportNotImplemented(*self); });
 }

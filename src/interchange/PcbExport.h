@@ -50,6 +50,10 @@ bool CheckExportPath(const std::string& path);
 bool RefreshConnectivity(CCktDoc& doc);
 
 void ExportPCB(CCktDoc& doc, const std::string& path, int format);
+// "No pad number for pin %s of part %s" and a line end for every pin-map
+// entry of a packaged instance that names no pad; such pins are not
+// written.
+std::string PinsWithoutPad(CCktDoc& doc);
 
 // A pin-map entry of a power pin of that net, in either form an entry
 // holds it: type "PO" with the net as power net, or the net as its type.
@@ -95,6 +99,7 @@ void ShowExportErrors(CCktDoc& doc, const std::string& title, const std::string&
 void OnExportToPcb(CCktDoc& doc);
 void OnExportEagleBoard(CCktDoc& doc);
 void OnExportOrcadPcb(CCktDoc& doc);
+void OnExportPads(CCktDoc& doc);
 void OnExportSuperPcb(CCktDoc& doc);
 void OnExportCopperly(CCktDoc& doc);
 void OnExportUltiboard(CCktDoc& doc);

@@ -181,11 +181,11 @@ TEST(Menus, CircuitMenusHoldTheSharedBlocksAndTheirModesCommands) {
           "Digital Devices/Create Part From File=40431", "File/Create EDIF file...=40234",
           "View/Show Timing Table=40420"})
         EXPECT_TRUE(has(digital, line)) << line;
-    for (const char* line :
-         {"Analog Devices/Categories/<Categories>=40243",
-          "Analog Devices/Manufacturers/<Manufacturers>=40244",
-          "Digital Devices/Digital Libraries/<Digital Libraries>=40246",
-          "File/Export to PCB/Orcad=40401", "View/Check for Wiring Errors=40483"})
+    for (const char* line : {"Analog Devices/Categories/<Categories>=40243",
+                             "Analog Devices/Manufacturers/<Manufacturers>=40244",
+                             "Digital Devices/Digital Libraries/<Digital Libraries>=40246",
+                             "File/Export to PCB/Orcad=40401", "File/Export to PCB/PADS 2000=40403",
+                             "View/Check for Wiring Errors=40483"})
         EXPECT_TRUE(has(schematic, line)) << line;
     // A schematic-only circuit runs nothing.
     EXPECT_EQ(Menus::FindItem(*Menus::Find(716), ID_RUN), nullptr);

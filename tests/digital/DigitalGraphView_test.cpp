@@ -636,6 +636,9 @@ TEST(DigitalGraphView, ACounterRunDrawnAsAPictureShowsItsValues) {
     graph.m_hexBusValues = 0;
     graph.m_traceInterval.SetReal(100e-9);
     graph.m_pixelsPerInterval = 10;
+    // The diagram opened on where the run stands; the run's start is shown.
+    EXPECT_GT(graph.m_traceStartTime, 0.0);
+    graph.m_traceStartTime = 0;
     host.windows[0].second->Paint();
     host.windows[0].second->Paint();
     SvgDrawContext svg(CSize(600, 400));

@@ -180,6 +180,17 @@ TEST(TestVectorFile, ReadsColumnsIntoSetsAtTheirRowTimes) {
          {"End of file character in vector names row of test vector file."}},
         // X and - never make a Set.
         {"Time A\n0 X\n1 -\n2 1\n", {"Reset", "Set 0 1 @20 s3", "Go 20"}, {}},
+        // A time that is no whole number of ns, or that no run could
+        // reach, is refused with its line, and nothing runs.
+        {"Time A\n0 1\n1e300 0\n",
+         {"Reset", "Set 0 1 @0 s3", "(not run)"},
+         {"Illegal Time: Error at line 2"}},
+        {"Time A\n0 1\n1234567890123456789012345678901234567890 0\n",
+         {"Reset", "Set 0 1 @0 s3", "(not run)"},
+         {"Word too long: Error at line 2"}},
+        {"Time A\n0 1\n9223372036854775807 0\n",
+         {"Reset", "Set 0 1 @0 s3", "(not run)"},
+         {"Illegal Time: Error at line 2"}},
     };
     for (const ReadCase& k : cases) {
         SCOPED_TRACE(k.text);
@@ -209,6 +220,34 @@ TEST(StimulusRun, ACommandFileDrivesThePortsAtTheirTimes) {
     EXPECT_EQ(s.c.doc.stepInterval.GetInteger(), 77) << "the interval is put back";
     EXPECT_TRUE(s.results->GetCommands().empty());
     EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
+// A vector value with a strength drives the port with that strength: its
+// wires and its trace take it, and the next value drives strong again.
+TEST(StimulusRun, AVectorValueDrivesThePortWithItsStrength) {
+    ScriptedUi ui;
+    StimulusCircuit s;
+    auto* bus = static_cast<TInPort*>(s.c.doc.GetParts().GetElement(1));
+    RunFile(s.c.doc, ui, "Time\tA\tBUS\n0.0\t0\t5\n100.0\t1\t-\n250.0\t-\tA,Z\n", 40213);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    EXPECT_EQ(s.c.doc.digitalTime, 2500);
+    const auto& changes = bus->trace->History().GetEntries();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back()->time, 2500);
+    EXPECT_EQ(changes.back()->value, 10);
+    EXPECT_EQ(changes.back()->strength, 1) << "Z, not the port's own S";
+    for (int i = 0; i < 4; ++i) {
+        const CWire* wire = s.c.doc.FindWireByName("bus" + std::to_string(i));
+        EXPECT_EQ(wire->strength, 1) << i;
+        EXPECT_EQ(wire->level, (10 >> i) & 1) << i;
+    }
+    RunFile(s.c.doc, ui, "Time BUS\n0 A,R\n10 3\n", 40213);
+    int resistive = -1;
+    for (const auto& change : bus->trace->History().GetEntries())
+        if (change->time == 0 && change->value == 10) resistive = change->strength;
+    EXPECT_EQ(resistive, 2);
+    EXPECT_EQ(bus->trace->History().GetEntries().back()->strength, 3);
+    EXPECT_EQ(s.c.doc.FindWireByName("bus0")->strength, 3);
 }
 
 TEST(StimulusRun, WritersGiveResetSetsAndGoAndAVectorTable) {

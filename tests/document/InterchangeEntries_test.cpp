@@ -90,6 +90,7 @@ TEST_F(Entries, EachExportShowsItsFilterAndPassesItsCode) {
         {40190, kCombined, 3, true},
         {40400, "Eagle Script file (*.scr)|*.scr||", 0, true},
         {40401, "OrCad PCB file (*.asc)|*.asc||", 0, true},
+        {40403, "PADS 2000 (*.net)|*.net||", 0, true},
         {40399, "SuperPCB (*.net)|*.net||", 0, true},
         {40407, "Copperly PCB file (*.net)|*.net||", 0, true},
         {40408, "Ultiboard (*.net)|*.net||", 0, true},
@@ -117,7 +118,7 @@ TEST_F(Entries, EachExportShowsItsFilterAndPassesItsCode) {
 }
 
 TEST_F(Entries, CancellingAnyExportWritesNothing) {
-    for (int id : {40190, 40400, 40401, 40399, 40407, 40408, 40485}) {
+    for (int id : {40190, 40400, 40401, 40403, 40399, 40407, 40408, 40485}) {
         ui.CancelFile();
         table[id].handler(id);
     }
@@ -125,13 +126,13 @@ TEST_F(Entries, CancellingAnyExportWritesNothing) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
-TEST_F(Entries, PadsProtelAndTangoEntriesAreNotImplemented) {
-    for (int id : {40403, 40404, 40405}) {
+TEST_F(Entries, ProtelAndTangoEntriesAreNotImplemented) {
+    for (int id : {40404, 40405}) {
         ui.Answer(MsgAnswer::Ok);
         table[id].handler(id);
     }
     const std::string text = "Export to this format has not been implemented yet.";
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{text, text, text}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{text, text}));
 }
 
 // A design-file reader that records what it is given, or fails.

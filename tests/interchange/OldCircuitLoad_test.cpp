@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
 #include "behaviors/BuiltInTypes_support.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "digital/DigitalTypes.h"
@@ -37,6 +39,7 @@
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
+#include "symbols/Pin.h"
 
 namespace old_circuit_load_test {
 
@@ -812,6 +815,103 @@ TEST_F(OldCircuitRoad, PortRecordsGiveTheirBitsAndDirection) {
         }
         port->Release();
     }
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// A part whose stored pin order differs from its behavior's (here a 7400
+// whose output pin is stored first) gets its external pins in the order of
+// the behavior's pin names; every pin keeps its vertex, internal pin and
+// wire, so the part is the one a part stored in that order gives, and the
+// record's pin-group sizes and pin-count word are kept.
+TEST_F(OldCircuitRoad, PinsTakeTheBehaviorsOrderAndKeepTheirNets) {
+    OldNameMaps maps;
+    BuildOldPartNameMaps(maps);
+    // The old program's NAND: model pins A, B (group A) and Y (group B) on
+    // wires 1, 2 and 3; its pins stood on vertices 4, 5 and 6.
+    OldDeviceRecord record;
+    record.type = 58;
+    record.name = "G";
+    record.firstCount = 2;
+    record.modelPinsA = 2;
+    record.modelPinsB = 1;
+    record.extPinsA = 2;
+    record.extPinsB = 1;
+    for (int k = 0; k < 3; ++k) {
+        OldModelPin pin;
+        pin.wire = static_cast<int16_t>(k + 1);
+        record.modelPins.push_back(pin);
+        OldExtPin ext;
+        ext.vertex = static_cast<int16_t>(k + 4);
+        ext.name = std::string(1, "ABY"[k]);
+        ext.firstModelPin = static_cast<int16_t>(k);
+        record.extPins.push_back(ext);
+    }
+    struct Pin {
+        std::string name;
+        int16_t vertex;
+        int16_t firstIntPin;
+        int wire;
+        bool operator==(const Pin&) const = default;
+    };
+    const auto convert = [&](CCktDoc& doc, bool outputFirst) {
+        for (int w = 0; w < 4; ++w) {
+            auto* wire = new CWire(&doc);
+            wire->AddRef();
+            wire->SetIndex(doc.GetWires().Add(wire));
+        }
+        CPart* part = ConvertOldRecord(doc, &parts, record, maps);
+        EXPECT_NE(part, nullptr);
+        if (part == nullptr) return std::vector<Pin>{};
+        part->AddRef();
+        part->SetDocument(&doc);
+        CMyObArray& exts = part->GetExtPins()->Group(0);
+        CMyObArray& ints = part->GetIntPins()->Group(0);
+        EXPECT_EQ(exts.GetSize(), 3);
+        if (outputFirst) {
+            // Stored as Y, B, A: each pin keeps its internal pin.
+            auto* a = static_cast<CExtPin*>(exts.GetElement(0));
+            auto* y = static_cast<CExtPin*>(exts.GetElement(2));
+            const CExtPin kept(*a);
+            a->Assign(*y);
+            y->Assign(kept);
+            for (CElementInList* e : ints) {
+                auto* pin = static_cast<CIntPin*>(e);
+                pin->extPinIndex = static_cast<int16_t>(2 - pin->extPinIndex);
+            }
+            EXPECT_EQ(static_cast<CExtPin*>(exts.GetElement(0))->GetName(), "Y");
+        }
+        ConvertOldLogicPart(doc, *part, record);
+        EXPECT_EQ(part->GetBehavior()->m_counter1, 2);
+        EXPECT_EQ(part->GetBehavior()->m_counter2, 2);
+        EXPECT_EQ(part->m_spareCount, 2);
+        std::vector<Pin> pins;
+        for (int i = 0; i < exts.GetSize(); ++i) {
+            const auto* ext = static_cast<const CExtPin*>(exts.GetElement(i));
+            const auto* in = static_cast<const CIntPin*>(ints.GetElement(ext->firstIntPin));
+            EXPECT_EQ(in->extPinIndex, i) << ext->GetName();
+            EXPECT_EQ(ext->GetSymbolPin() != nullptr ? ext->GetSymbolPin()->GetName() : "",
+                      ext->GetName());
+            pins.push_back({ext->GetName(), ext->oldVertexIndex, ext->firstIntPin,
+                            in->GetWire() != nullptr ? in->GetWire()->GetIndex() : -1});
+        }
+        // In the behavior's order, each name on the net the record gave it.
+        const auto& names = part->GetBehavior()->Pins();
+        for (size_t i = 0; i < pins.size() && i < names.size(); ++i)
+            EXPECT_TRUE(SameLetters(pins[i].name, names[i]->GetName())) << i;
+        part->Release();
+        return pins;
+    };
+    CCktDoc plain, reordered;
+    const std::vector<Pin> expected = convert(plain, false);
+    EXPECT_EQ(expected, (std::vector<Pin>{{"A", 4, 0, 1}, {"B", 5, 1, 2}, {"Y", 6, 2, 3}}));
+    EXPECT_EQ(convert(reordered, true), expected);
     EXPECT_TRUE(ui.Texts().empty());
 }
 

@@ -232,6 +232,59 @@ TEST_F(PcbExport, AnExportReplacesALinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(ReadBytes(link).rfind("use '-*';\r\n", 0), 0u);
 }
 
+// The installed examples through File > Export to PCB: parts without a
+// package (the starter resistors and capacitors have none) are named in
+// the error window; the packaged transistor gets its part line and its
+// pins on their nets, in the OrCAD form and in the PADS one.
+TEST_F(PcbExport, TheExamplesNameTheirUnpackagedPartsAndWriteTheRest) {
+    const auto open = [](CCktDoc& example, const std::string& name) {
+        return example.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/" + name);
+    };
+    CCktDoc rc;
+    ASSERT_TRUE(open(rc, "rc-lowpass.ckt"));
+    ui.AnswerFile(PathOf("rc.asc"));
+    ASSERT_TRUE(rc.OnCommand(40401));
+    const std::string asc = ReadBytes(PathOf("rc.asc"));
+    ASSERT_FALSE(hooks.windows.empty());
+    EXPECT_EQ(hooks.captions.back(), "PCB export errors");
+    EXPECT_EQ(hooks.windows.back()->m_text,
+              "No package for part R1.1K\r\nNo package for part C1.100N\r\n");
+    EXPECT_EQ(asc.rfind("*OrCAD \r\n\r\n*MASSTECK\r\n\r\n*START\r\n\r\n*NET \"N", 0), 0u) << asc;
+    EXPECT_NE(asc.find("*END\r\r\n"), std::string::npos);
+
+    // The transistor's package numbers none of its pads in the starter
+    // database: it gets its part line, and its pins are named as having no
+    // pad instead of all being written as pad 0.
+    CCktDoc amplifier;
+    ASSERT_TRUE(open(amplifier, "common-emitter.ckt"));
+    for (int command : {40401, 40403}) {
+        SCOPED_TRACE(command);
+        hooks.windows.clear();
+        const std::string path = PathOf("ce" + std::to_string(command) + ".net");
+        ui.AnswerFile(path);
+        ASSERT_TRUE(amplifier.OnCommand(command));
+        const std::string text = ReadBytes(path);
+        ASSERT_FALSE(hooks.windows.empty());
+        const std::string& errors = hooks.windows.back()->m_text;
+        EXPECT_EQ(errors.find("No package for part Q1"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("No package for part R1.1K\r\n"), std::string::npos) << errors;
+        size_t padless = 0;
+        for (size_t at = errors.find(" of part Q1\r\n"); at != std::string::npos;
+             at = errors.find(" of part Q1\r\n", at + 1))
+            ++padless;
+        EXPECT_EQ(padless, 3u) << errors;
+        EXPECT_NE(errors.find("No pad number for pin "), std::string::npos) << errors;
+        EXPECT_EQ(text.find("Q1.\"0\""), std::string::npos) << text;
+        EXPECT_EQ(text.find("Q1.0"), std::string::npos) << text;
+        if (command == 40401)
+            EXPECT_NE(text.find("*COMP Q1 2N3904 Footprint=\"TO92\" Package=1 Value="),
+                      std::string::npos)
+                << text;
+        else
+            EXPECT_NE(text.find("Q1\t2N3904@TO92\r\n"), std::string::npos) << text;
+    }
+}
+
 // A circuit whose run is in progress: its wiring cannot be brought up to
 // date.
 class RunningDoc : public CCktDoc {

@@ -1,0 +1,141 @@
+// A digital run as a user makes one: the counter example opened from File >
+// Open, run with Go Fast for some microseconds and stopped, its timing
+// diagram opened with Show Trace. The diagram holds the whole run and the
+// schematic's wires show the states they ended in.
+#include <QImage>
+
+#include "app/ui/RoadSupport.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
+#include "digital/ui/DigitalGraphWidget.h"
+#include "model/Segment.h"
+#include "model/Wire.h"
+#include "platform/RecordingDrawContext.h"
+
+using namespace road;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DigitalRunRoad : public RoadTest {
+protected:
+    void Start() {
+        ASSERT_TRUE(workbench.Start({}));
+        frame = workbench.Frame();
+        frame->resize(1280, 900);
+        frame->show();
+        QApplication::processEvents();
+    }
+
+    CktViewWidget* OpenCopy(const std::string& example) {
+        const std::string path = work.Path(example);
+        fs::copy_file(Z9_SOURCE_DIR "/data/examples/" + example, path,
+                      fs::copy_options::overwrite_existing);
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 200);
+        for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
+            if (widget->View().GetDocument()->GetPathName() == path) return widget;
+        return nullptr;
+    }
+
+    void Trigger(int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    }
+
+    // The colours the window shows along the middle of every wire segment.
+    static std::vector<QRgb> WireColours(CktViewWidget& widget) {
+        CCktDoc& doc = *widget.View().GetDocument();
+        RecordingDrawContext mapping(CSize(widget.GetClientSize().cx, widget.GetClientSize().cy));
+        widget.View().OnPrepareDC(mapping);
+        const QImage& picture = widget.Picture();
+        std::vector<QRgb> colours;
+        for (CElementInList* element : doc.GetSegments()) {
+            auto* segment = dynamic_cast<CSegment*>(element);
+            if (segment == nullptr || segment->GetEnd(0) == nullptr ||
+                segment->GetEnd(1) == nullptr)
+                continue;
+            const CPoint a = mapping.LPtoDP(segment->GetEnd(0)->GetDrawPosition());
+            const CPoint b = mapping.LPtoDP(segment->GetEnd(1)->GetDrawPosition());
+            const QPoint middle((a.x + b.x) / 2, (a.y + b.y) / 2);
+            if (!picture.rect().contains(middle)) continue;
+            colours.push_back(picture.pixel(middle));
+        }
+        return colours;
+    }
+
+    Workbench workbench;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
+    Start();
+    CktViewWidget* sheet = OpenCopy("counter.ckt");
+    ASSERT_NE(sheet, nullptr);
+    CCktDoc& doc = *sheet->View().GetDocument();
+    ASSERT_TRUE(doc.colorWiresByValue) << "the example colours its wires by state";
+    QApplication::processEvents();
+
+    // Go Fast until 24 us have run, then Stop.
+    constexpr int64_t kRun = 240000;
+    Trigger(ID_GO_FAST);
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= kRun; }, 240000))
+        << "the run stood at " << doc.digitalTime;
+    Trigger(ID_STOP_40196);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+    // The wires as drawn during the run are those a fresh drawing gives,
+    // after the run and after each Step that follows it.
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step > 0) Trigger(ID_STEP);
+        PumpUntil([] { return false; }, 50);
+        const std::vector<QRgb> asRun = WireColours(*sheet);
+        ASSERT_FALSE(asRun.empty());
+        sheet->View().InvalidateAll();
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(asRun, WireColours(*sheet)) << "the wires kept colours of states they left";
+    }
+    const int64_t end = doc.digitalTime;
+
+    // Show Trace: every trace holds the run, and the diagram reaches its end.
+    Trigger(ID_SHOW_TRACE);
+    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_FALSE(Windows<DigitalGraphWidget>(*frame).empty()) << DescribeWindows(*frame);
+    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    CDigitalSimResDoc* results = doc.GetDigitalResults();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->currentTime, end);
+    TDigitalSignal* clock = results->FindSignal("CLK1");
+    ASSERT_NE(clock, nullptr);
+    ASSERT_FALSE(clock->History().GetEntries().empty());
+    EXPECT_GT(clock->History().GetEntries().back()->time, end - 1000)
+        << "the clock's edges reach the end of the run";
+    for (const char* name : {"OUT1", "OUT2", "OUT3", "OUT4"}) {
+        TDigitalSignal* out = results->FindSignal(name);
+        ASSERT_NE(out, nullptr) << name;
+        ASSERT_FALSE(out->History().GetEntries().empty()) << name;
+        const int64_t last = out->History().GetEntries().back()->value;
+        EXPECT_TRUE(last == 0 || last == 1) << name << " ends at " << last;
+    }
+    // The diagram opens on where the run stands.
+    CGraphDoc* graph = timing->View().GetGraphDoc();
+    EXPECT_GT(graph->m_traceStartTime, 0.0);
+    EXPECT_GE(graph->m_traceEndTime, end);
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(timing->parentWidget()));
+    PumpUntil([] { return false; }, 100);
+    Trigger(ID_SCALE_ALL_TO_FIT_SIZE);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(graph->m_traceStartTime, 0.0) << "Scale to Fit shows the whole run";
+    EXPECT_GE(graph->m_traceEndTime, clock->History().GetEntries().back()->time);
+    ScreenshotWindow(*frame, "counter-go-fast");
+}
+
+}  // namespace
