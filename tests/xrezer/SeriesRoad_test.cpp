@@ -260,13 +260,15 @@ TEST(SeriesRoad, LotToleranceMovesAllPartsOfAModelTogether) {
         const Statistics out = Collect(*mc, "out");
         const Statistics current = Collect(*mc, "v1");
         EXPECT_GT(current.deviation, 1e-6);
-        if (c.ratioFixed)
+        if (c.ratioFixed) {
             EXPECT_LT(out.deviation, 1e-6);
-        else
+        } else {
             EXPECT_GT(out.deviation, 0.05);
+        }
         // A uniform tolerance stays within its bounds: 10 V over 2k +- 10 %.
-        if (std::string(c.model).find("GAUSSIAN") == std::string::npos)
+        if (std::string(c.model).find("GAUSSIAN") == std::string::npos) {
             for (double i : current.values) EXPECT_LE(std::fabs(i), 10.0 / 1800.0 + 1e-9);
+        }
     }
 }
 
