@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NgspiceRaw_support.h"
@@ -324,6 +326,34 @@ TEST(SeriesRoad, StoppedBetweenAndWithinRuns) {
             EXPECT_GE(runs, 3u);
         }
     }
+}
+
+TEST(SeriesRoad, PausedSeriesGoesOnWithTheSameDraws) {
+    const std::string deck = std::string(kDivider) + ".options seed = 5\n.MC 300 op\n.end\n";
+    XrezerRun whole;
+    const Statistics uninterrupted = Collect(*whole.RunDeck(FrameDeck(deck)).Find("MC_OP"), "out");
+
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(FrameDeck(deck));
+    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) {
+        return t.CountPrefix(">NOTE Monte Carlo run 3 of") == 1;
+    }));
+    run.Send("\n>PAUSE\n");
+    ASSERT_TRUE(run.WaitUntilEngineIdle());
+    auto now = [&run] {
+        run.ReadUntil([](const EngineTranscript&) { return true; });
+        return run.Transcript().CountPrefix(">NOTE Monte Carlo run ");
+    };
+    const size_t paused = now();
+    EXPECT_LT(paused, 300u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(now(), paused) << "no run starts while paused";
+    run.Send("\n>CONT\n");
+    const EngineTranscript& t = run.Finish();
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    EXPECT_EQ(t.CountPrefix(">NOTE Monte Carlo run "), 300u);
+    EXPECT_EQ(Collect(*t.Find("MC_OP"), "out").values, uninterrupted.values);
 }
 
 TEST(SeriesRoad, MixedCircuitDrivenByTheWorkbenchsVectorFile) {
