@@ -271,7 +271,9 @@ TEST(DeckTranslator, DeckNumbers) {
     for (const auto& c : cases) {
         double v = 0;
         EXPECT_EQ(ParseDeckNumber(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_NEAR(v, c.value, std::fabs(c.value) * 1e-12) << c.text;
+        if (c.ok) {
+            EXPECT_NEAR(v, c.value, std::fabs(c.value) * 1e-12) << c.text;
+        }
     }
 }
 

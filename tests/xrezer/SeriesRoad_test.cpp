@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NgspiceRaw_support.h"
@@ -260,13 +262,15 @@ TEST(SeriesRoad, LotToleranceMovesAllPartsOfAModelTogether) {
         const Statistics out = Collect(*mc, "out");
         const Statistics current = Collect(*mc, "v1");
         EXPECT_GT(current.deviation, 1e-6);
-        if (c.ratioFixed)
+        if (c.ratioFixed) {
             EXPECT_LT(out.deviation, 1e-6);
-        else
+        } else {
             EXPECT_GT(out.deviation, 0.05);
+        }
         // A uniform tolerance stays within its bounds: 10 V over 2k +- 10 %.
-        if (std::string(c.model).find("GAUSSIAN") == std::string::npos)
+        if (std::string(c.model).find("GAUSSIAN") == std::string::npos) {
             for (double i : current.values) EXPECT_LE(std::fabs(i), 10.0 / 1800.0 + 1e-9);
+        }
     }
 }
 
@@ -322,6 +326,34 @@ TEST(SeriesRoad, StoppedBetweenAndWithinRuns) {
             EXPECT_GE(runs, 3u);
         }
     }
+}
+
+TEST(SeriesRoad, PausedSeriesGoesOnWithTheSameDraws) {
+    const std::string deck = std::string(kDivider) + ".options seed = 5\n.MC 300 op\n.end\n";
+    XrezerRun whole;
+    const Statistics uninterrupted = Collect(*whole.RunDeck(FrameDeck(deck)).Find("MC_OP"), "out");
+
+    XrezerRun run;
+    ASSERT_TRUE(run.StartInteractive());
+    run.Send(FrameDeck(deck));
+    ASSERT_TRUE(run.ReadUntil([](const EngineTranscript& t) {
+        return t.CountPrefix(">NOTE Monte Carlo run 3 of") == 1;
+    }));
+    run.Send("\n>PAUSE\n");
+    ASSERT_TRUE(run.WaitUntilEngineIdle());
+    auto now = [&run] {
+        run.ReadUntil([](const EngineTranscript&) { return true; });
+        return run.Transcript().CountPrefix(">NOTE Monte Carlo run ");
+    };
+    const size_t paused = now();
+    EXPECT_LT(paused, 300u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(now(), paused) << "no run starts while paused";
+    run.Send("\n>CONT\n");
+    const EngineTranscript& t = run.Finish();
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    EXPECT_EQ(t.CountPrefix(">NOTE Monte Carlo run "), 300u);
+    EXPECT_EQ(Collect(*t.Find("MC_OP"), "out").values, uninterrupted.values);
 }
 
 TEST(SeriesRoad, MixedCircuitDrivenByTheWorkbenchsVectorFile) {
