@@ -25,6 +25,9 @@ public:
     CTableView& View() { return *m_view; }
     QtGridWidget& GridWindow() { return *m_grid; }
 
+    // A new table window opens big enough to show a few lines of numbers.
+    QSize sizeHint() const override { return {480, 320}; }
+
     void RunPrintJob(bool preview) override;
     FrameBars* GetFrameBars() override;
     void Invalidate() override;

@@ -62,7 +62,10 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
     ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
     auto* window = qobject_cast<QMdiSubWindow*>(table->parentWidget());
     ASSERT_NE(window, nullptr);
+    // Open, and big enough to read: not just its title bar.
     EXPECT_FALSE(window->isMinimized());
+    EXPECT_GE(table->height(), 120);
+    EXPECT_GE(table->width(), 240);
     ScreenshotWindow(*frame, "operating-point-table");
 
     // Every node voltage of the run, by its name, with the run's value.
