@@ -355,8 +355,23 @@ SimStatusInput SimStatusOfFrame(CMainFrame& frame) {
 
 }  // namespace
 
-void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
+namespace {
+std::unique_ptr<AppCktViewHost>& InstalledHost() {
     static std::unique_ptr<AppCktViewHost> host;
+    return host;
+}
+}  // namespace
+
+void UnregisterDocumentFrames() {
+    std::unique_ptr<AppCktViewHost>& host = InstalledHost();
+    // Schematic views made later must not reach the application and frame
+    // that go now.
+    if (host && &CktViewHost::Get() == host.get()) CktViewHost::Install(nullptr);
+    host.reset();
+}
+
+void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame) {
+    std::unique_ptr<AppCktViewHost>& host = InstalledHost();
     host = std::make_unique<AppCktViewHost>(app, mainFrame);
     CktViewHost::Install(host.get());
     mainFrame.Bars().SetSimStatusSource([&mainFrame] { return SimStatusOfFrame(mainFrame); });

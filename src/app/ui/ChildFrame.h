@@ -53,3 +53,5 @@ private:
 // Gives the templates whose views this program has a frame maker that opens
 // their documents in the main window's MDI area.
 void RegisterDocumentFrames(Z9FrontEndApp& app, CMainFrame& mainFrame);
+// Takes back what RegisterDocumentFrames put in place, as the program ends.
+void UnregisterDocumentFrames();

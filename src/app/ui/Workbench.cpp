@@ -49,6 +49,8 @@ Workbench::~Workbench() {
     m_app.SetMainWnd(nullptr);
     m_app.m_repaintActiveView = nullptr;
     m_app.m_showDigitalStatus = nullptr;
+    m_app.m_showPageAsText = nullptr;
+    UnregisterDocumentFrames();
     m_frame.reset();
 }
 

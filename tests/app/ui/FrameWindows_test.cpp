@@ -10,6 +10,7 @@
 #include "app/Menus.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/TextView.h"
+#include "editor/CktViewHost.h"
 #include "platform/DocTemplate.h"
 #include "platform/Pages.h"
 
@@ -433,4 +434,15 @@ TEST_F(FrameWindows, DialogsAreWideEnoughForTheirTitles) {
         EXPECT_GE(dialog.width(), TitleWidthOf(dialog)) << title;
         EXPECT_GT(dialog.width(), QFontMetrics(dialog.font()).horizontalAdvance(title)) << title;
     }
+}
+
+// A schematic view made after the program's window has gone reaches none of
+// its settings.
+TEST_F(FrameWindows, NothingOfAnEndedProgramStaysReachable) {
+    {
+        Workbench workbench;
+        Started started(workbench);
+        EXPECT_NE(CktViewHost::Get().Settings(), nullptr);
+    }
+    EXPECT_EQ(CktViewHost::Get().Settings(), nullptr);
 }
