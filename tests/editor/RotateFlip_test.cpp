@@ -118,7 +118,10 @@ TEST(RotateFlip, KeepVerticesWithPinsDecidesWhetherWiresFollow) {
             EXPECT_FALSE(after->GetSegments().empty());
             (void)segments;
         } else {
-            EXPECT_NE(after, before);
+            // A vertex of its own at the turned pin, without the wires the
+            // old one holds (an address says nothing: the allocator may give
+            // a freed one again).
+            EXPECT_GT(segments, 0u);
             EXPECT_TRUE(after->IsSelected());
             EXPECT_TRUE(after->GetSegments().empty());
         }
