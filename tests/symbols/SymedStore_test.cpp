@@ -48,13 +48,14 @@ public:
     std::unique_ptr<CSymedView> view;
 };
 
+// The smallest x and y over the part's pins on the sheet, in circuit units.
 CPoint PinCorner(const CPart& part) {
-    std::vector<CPin*> pins;
-    part.GetSymbol()->CollectPins(pins);
+    const CExtPins* pins = part.GetExtPins();
     CPoint corner(INT32_MAX, INT32_MAX);
-    for (const CPin* pin : pins) {
-        corner.x = std::min(corner.x, part.GetPosition().x + pin->GetConnectionPoint().x);
-        corner.y = std::min(corner.y, part.GetPosition().y + pin->GetConnectionPoint().y);
+    for (int i = 0; pins != nullptr && i < pins->Group(0).GetSize(); ++i) {
+        const auto* pin = static_cast<const CExtPin*>(pins->Group(0).GetAt(i));
+        corner.x = std::min(corner.x, part.GetPosition().x + pin->x);
+        corner.y = std::min(corner.y, part.GetPosition().y + pin->y);
     }
     return corner;
 }

@@ -147,12 +147,12 @@ void ActivateLastWindow(QMdiArea* area) {
 
 SymedWidget::~SymedWidget() {
     m_view.SetWindow(nullptr);
-    if (m_area) {
-        QPointer<QMdiArea> area = m_area;
+    if (QWidget* area = m_area.data()) {
+        QPointer<QWidget> held = area;
         QMetaObject::invokeMethod(
             area,
-            [area] {
-                if (area) ActivateLastWindow(area);
+            [held] {
+                if (auto* mdi = qobject_cast<QMdiArea*>(held.data())) ActivateLastWindow(mdi);
             },
             Qt::QueuedConnection);
     }

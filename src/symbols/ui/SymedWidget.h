@@ -58,7 +58,9 @@ private:
     bool m_initialised = false;
     // The area of circuit windows the editor's window sits in, if any: when
     // the editor closes, the window the user came from takes over again.
-    QPointer<QMdiArea> m_area;
+    // Held as a plain widget: while the frame closes, the area may be half
+    // destroyed when the editor goes.
+    QPointer<QWidget> m_area;
 };
 
 // A stand-alone editor window: the editor with the "Symbol Editor" tool

@@ -125,9 +125,9 @@ TEST_F(SymbolEditorRoad, SelectModelOnTheTransistorChoosesAnotherProcessModel) {
                              .isEmpty());
             for (QRadioButton* mode : select.findChildren<QRadioButton*>())
                 if (mode->text() == QStringLiteral("Database models")) mode->click();
-            for (int k = 0; k < select.List()->count() && chosen.empty(); ++k)
-                if (select.List()->item(k)->text().toStdString() != before)
-                    chosen = select.List()->item(k)->text().toStdString();
+            // The other transistor of the starter database.
+            if (!select.List()->findItems(QStringLiteral("Q2N3906"), Qt::MatchExactly).isEmpty())
+                chosen = "Q2N3906";
             if (chosen.empty()) {
                 ADD_FAILURE() << "no other transistor model in the database";
                 select.reject();
