@@ -2,6 +2,7 @@
 // common-emitter examples opened from File > Open, run, and their AC graphs
 // read as a user reads them: the curve as it is drawn, the lgX button, and
 // the legend under the crosshair.
+#include <QToolBar>
 #include <cmath>
 #include <filesystem>
 
@@ -143,14 +144,29 @@ public:
         }
     }
 
+    // The lgX button of the plot-control bar, clicked as a user clicks it;
+    // the button shows the log scale as checked.
     void ToggleLogX(CGraphDoc& doc) {
         frame->RefreshCommandUI();
-        QAction* logX = CommandAction(*frame, ID_TOGGLE_LOG_X);
+        QToolBar* bar = frame->ToolBar(FrameBar::PlotControl);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible()) << "the plot-control bar is not shown over a graph";
+        QAction* logX = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->data().toInt() == ID_TOGGLE_LOG_X) logX = action;
         ASSERT_NE(logX, nullptr);
-        ASSERT_TRUE(logX->isEnabled());
-        logX->trigger();
+        QWidget* button = bar->widgetForAction(logX);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        const int before = doc.m_logX;
+        const QPoint middle = button->rect().center();
+        SendMouse(button, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+        SendMouse(button, QEvent::MouseButtonRelease, middle, Qt::LeftButton);
         PumpUntil([] { return false; }, 200);
+        frame->RefreshCommandUI();
+        ASSERT_NE(doc.m_logX, before) << "the lgX button left the log X scale as it was";
         ASSERT_NE(doc.m_logX, 0);
+        EXPECT_TRUE(logX->isChecked());
     }
 
     Workbench workbench;
