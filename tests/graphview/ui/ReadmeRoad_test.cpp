@@ -134,6 +134,32 @@ public:
         return value;
     }
 
+    // Every text written over the plot area (the title, the X-axis title,
+    // the X labels) lies whole inside the window.
+    static void ExpectTextsOverThePlotWhole(GraphWidget& widget) {
+        CGraphView& view = widget.View();
+        const QSize size = widget.viewport()->size();
+        RecordingDrawContext dc(CSize(size.width(), size.height()));
+        view.OnDraw(dc);
+        const CRect area = view.GetPlotAreaRect(0);
+        int labels = 0;
+        for (const DrawRecord& r : dc.Records()) {
+            if (r.op != DrawOp::TextOut || r.points.empty() || r.points[0].y >= area.top) continue;
+            RecordingDrawContext measure(CSize(size.width(), size.height()));
+            measure.SelectFont(r.state.font);
+            const int width = measure.GetTextExtent(r.text).cx;
+            int left = r.points[0].x;
+            if ((r.state.textAlign & TA_CENTER) == TA_CENTER)
+                left -= width / 2;
+            else if ((r.state.textAlign & TA_RIGHT) != 0)
+                left -= width;
+            EXPECT_GE(left, 0) << r.text;
+            EXPECT_LE(left + width, size.width()) << r.text << " is cut at the right edge";
+            ++labels;
+        }
+        EXPECT_GT(labels, 3);
+    }
+
     // Every drawn point lies inside the plot area: the scale takes the
     // curve in.
     static void ExpectInsideThePlotArea(CGraphView& view, const std::vector<DrawnPoint>& curve) {
@@ -188,8 +214,10 @@ TEST_F(ReadmeRoad, TheRcLowPassAcGraphShowsTheCorner) {
     TSignal* curve = doc.GetActivePlot();
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->GetName().rfind("DB(", 0), 0u) << curve->GetName();
+    ExpectTextsOverThePlotWhole(*ac);
     ToggleLogX(doc);
     ScreenshotWindow(*frame, "readme-rc-ac");
+    ExpectTextsOverThePlotWhole(*ac);
 
     const std::vector<DrawnPoint> drawn = DrawnCurve(*ac, *curve);
     ASSERT_GT(drawn.size(), 100u);
