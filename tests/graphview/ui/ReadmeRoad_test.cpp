@@ -2,11 +2,16 @@
 // common-emitter examples opened from File > Open, run, and their AC graphs
 // read as a user reads them: the curve as it is drawn, the lgX button, and
 // the legend under the crosshair.
+#include <QComboBox>
+#include <QListWidget>
 #include <QToolBar>
 #include <cmath>
 #include <filesystem>
 
 #include "app/ui/RoadSupport.h"
+#include "graphdoc/PlotListDlg.h"
+#include "graphdoc/ui/GraphDocDialogs.h"
+#include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
 
 using namespace road;
@@ -249,6 +254,54 @@ TEST_F(ReadmeRoad, TheRcLowPassAcGraphShowsTheCorner) {
     const std::vector<DrawnPoint> fitted = DrawnCurve(*ac, *curve);
     ExpectInsideThePlotArea(view, fitted);
     EXPECT_NEAR(CrossingOf(fitted, halfPower), corner, 0.02 * corner);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// Edit Plots on the RC low-pass's AC graph: the "Simulation Result" box
+// shows the graph's result among the workspace's results, and the signal
+// list offers that result's vectors.
+TEST_F(ReadmeRoad, EditPlotsOffersTheResultsOfTheWorkspace) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    GraphWidget* ac = RunToAcGraph(sheet, 2);
+    ASSERT_NE(ac, nullptr);
+    CGraphDoc& doc = *ac->View().GetGraphDoc();
+    ASSERT_NE(doc.GetSimulationResult(), nullptr);
+    const QString primary = QString::fromStdString(doc.GetSimulationResult()->GetTitle());
+    QStringList listed, signalList;
+    QString shown, primaryShown;
+    bool ran = false;
+    {
+        ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+            PlotListDialog form(d);
+            ran = true;
+            auto* results = form.findChild<QComboBox*>(QStringLiteral("2065"));
+            if (results != nullptr) {
+                for (int i = 0; i < results->count(); ++i) listed << results->itemText(i);
+                shown = results->currentText();
+            }
+            if (auto* edit = form.findChild<QLineEdit*>(QStringLiteral("2883")))
+                primaryShown = edit->text();
+            for (int i = 0; i < form.Signals()->count(); ++i)
+                signalList << form.Signals()->item(i)->text();
+            form.reject();
+            return DialogResult::Cancel;
+        });
+        frame->RunCommand(ID_EDIT_PLOTS);
+        PumpUntil([] { return false; }, 100);
+    }
+    ASSERT_TRUE(ran) << "Edit Plots opened no dialog";
+    EXPECT_EQ(primaryShown, primary);
+    // The box lists the workspace's results documents and shows the one
+    // that holds the graph's result (its title carries the project's name).
+    const std::string all = listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GE(listed.size(), 2) << "both results of the run are listed: " << all;
+    EXPECT_FALSE(shown.isEmpty()) << all;
+    EXPECT_TRUE(listed.contains(shown)) << all;
+    EXPECT_TRUE(shown.endsWith(primary)) << shown.toStdString();
+    EXPECT_FALSE(signalList.isEmpty());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
