@@ -230,6 +230,10 @@ void CPrimitiveBehavior::GetParamValueEvaluated(int32_t id, CValue& out) const {
     if ((kind != kValueInteger && kind != kValueReal) || own->GetText().empty()) return;
     std::string text = own->GetText();
     if (auto evaluator = CExpressionEvaluator::ForDocument(m_pDoc)) {
+        const int row = m_devInfo != nullptr ? m_devInfo->FindSettableRowById(id) : -1;
+        const std::string keyword =
+            row >= 0 ? m_devInfo->instanceRows[static_cast<size_t>(row)].keyword : "";
+        evaluator->SetSubject("Part: " + OwnerPartName() + ".  Parameter " + keyword);
         const std::string result = evaluator->EvaluateToText(text);
         if (!result.empty()) text = result;
     }

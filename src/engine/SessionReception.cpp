@@ -86,8 +86,7 @@ double SteadySeconds() {
     timespec now{};
     if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) {
         using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() /
-               1000.0;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 1000.0;
     }
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec / 1000000) / 1000.0;
 }
@@ -474,7 +473,9 @@ void CIPCSrvDoc::FirstPointSignal(const ValueRecord& record, const std::string& 
             }
         }
     }
-    rx.headerLine += "\t" + Column18(name);
+    // A complex value fills two cells (real, then imaginary): its heading
+    // takes both, so later headings stay over their own values.
+    rx.headerLine += "\t" + Column18(name) + (record.isComplex ? "\t" : "");
     if (m_simIF == nullptr) return;
     TSignal* signal = m_simIF->FindOrCreateSignal(m_kind, name, m_runIndex);
     if (signal == nullptr) return;

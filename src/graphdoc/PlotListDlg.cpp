@@ -148,11 +148,27 @@ int CPlotListDlgData::RunCount() const {
 void CPlotListDlgData::Start() {
     chosen = primary;
     chosenName = primaryName;
+    chosenTitle.clear();
     resultTitles.clear();
-    for (CCircuitProject* project : WorkspaceProjects(graph))
-        for (const std::string& title : project->m_results.titles)
-            if (!title.empty()) resultTitles.push_back(title);
-    if (resultTitles.empty() && !primaryName.empty()) resultTitles.push_back(primaryName);
+    for (CCircuitProject* project : WorkspaceProjects(graph)) {
+        const CCircuitProject::Members& results = project->m_results;
+        for (size_t i = 0; i < results.titles.size(); ++i) {
+            if (results.titles[i].empty()) continue;
+            resultTitles.push_back(results.titles[i]);
+            // The box names results documents, which carry the project's
+            // name besides the result's own title: the primary one is found
+            // by the result it holds.
+            auto* doc =
+                i < results.docs.size() ? dynamic_cast<CSimResParent*>(results.docs[i]) : nullptr;
+            if (chosenTitle.empty() && primary != nullptr && doc != nullptr &&
+                doc->GetResult() == primary)
+                chosenTitle = results.titles[i];
+        }
+    }
+    if (chosenTitle.empty()) chosenTitle = primaryName;
+    if (!chosenTitle.empty() &&
+        std::find(resultTitles.begin(), resultTitles.end(), chosenTitle) == resultTitles.end())
+        resultTitles.insert(resultTitles.begin(), chosenTitle);
     if (preset && chosen != nullptr) {
         std::vector<std::string> shown;
         for (TSignal* v : chosen->GetSignals())
@@ -168,6 +184,7 @@ void CPlotListDlgData::ChooseResult(const std::string& title) {
         if (results == nullptr || results->GetResult() == nullptr) continue;
         chosen = results->GetResult();
         chosenName = title;
+        chosenTitle = title;
         complexResults = chosen->GetDerivedChoices().complex;
         break;
     }
@@ -480,7 +497,7 @@ void CPlotListDlgData::EditSelectedPlot() {
 void CPlotListDlgData::AddCustomPlot() {
     auto signal = std::make_unique<TSignal>();
     signal->SetIndex(static_cast<int>(plots.size()));
-    TSignal* index = chosen != nullptr ? chosen->GetIndexVector()
+    TSignal* index = chosen != nullptr  ? chosen->GetIndexVector()
                      : graph != nullptr ? graph->GetIndexSignal()
                                         : nullptr;
     if (index != nullptr) signal->SetIndexSignal(index);

@@ -37,6 +37,9 @@ struct CPlotListDlgData {
     bool magnitudeInDb = false;
     std::string primaryName;
     std::string chosenName;
+    // The title of the results document that holds the chosen result, as the
+    // result box (combo 2065) lists it.
+    std::string chosenTitle;
     // 0 "Complex vector", 1 "Real and Imaginary", 2 "Maginitude and Phase".
     int complexDisplay = -1;
     // "Signals from Simulation Result" and "Plots in graph", as listed.

@@ -180,8 +180,17 @@ void PaintGrid(DrawContext& dc, const GridLook& look, const std::vector<GridTick
     dc.SelectFont(look.labelFont);
     dc.SetTextColor(look.labelColor);
     dc.SetTextAlign(TA_CENTER | TA_TOP);
-    for (const GridTick& t : ticks)
-        if (t.label) dc.TextOut({t.x, look.top - 18}, t.text);
+    for (const GridTick& t : ticks) {
+        if (!t.label) continue;
+        // A label at the client area's edge moves inward rather than lose
+        // its first or last characters there.
+        const int width = dc.GetTextExtent(t.text).cx;
+        const int half = width / 2;
+        int x = t.x;
+        if (x - half + width > look.clip.right) x = look.clip.right - width + half;
+        if (x - half < look.clip.left) x = look.clip.left + half;
+        dc.TextOut({x, look.top - 18}, t.text);
+    }
 }
 
 }  // namespace
@@ -288,7 +297,8 @@ void CGraphView::DrawPlotScale(DrawContext& dc, int mode, int left, int top, int
             // A flat plot's value sits in the middle of the column.
             tick.y =
                 flat ? static_cast<int>(bottom - (v - start) / span * (bottom - top)) : rowOf(v);
-            const double shown = ShownValue(OnStep(v, firstTick, step), previousShown, havePrevious);
+            const double shown =
+                ShownValue(OnStep(v, firstTick, step), previousShown, havePrevious);
             previousShown = shown;
             havePrevious = true;
             if (top <= tick.y && tick.y < bottom) {

@@ -120,6 +120,7 @@ CVirtualExpression* CExpressionEvaluator::BuildExpression(std::string& text) {
     ParseStyle style;
     style.evaluator = true;
     style.expressionText = text;
+    style.subject = m_subject;
     TokenRef tree = ParseTokens(typed, true, style);
     typed.clear();
     if (!tree) return nullptr;

@@ -39,6 +39,10 @@ public:
     // A new node (count 0) for the text, or null. The text is trimmed in
     // place.
     CVirtualExpression* BuildExpression(std::string& text);
+    // What is being read (e.g. "Part: R1.  Parameter resistance"), put
+    // before a token that cannot be read, so the message says whose value it
+    // is; empty for none.
+    void SetSubject(std::string subject) { m_subject = std::move(subject); }
 
     CParmDefn* FindParmDefn(const std::string& name) const;
     TSignal* FindSignal(const std::string& name) const;
@@ -74,4 +78,5 @@ private:
     std::vector<CParmDefn*> m_definitions;
     std::vector<CValue*> m_values;
     std::unique_ptr<std::vector<TSignal*>> m_signals;
+    std::string m_subject;
 };

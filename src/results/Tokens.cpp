@@ -520,7 +520,10 @@ TokenRef Parser::ParseGroup(size_t start, bool nested, bool messages, int& stop,
             default:
                 break;
         }
-        if (m_style.evaluator) TellTokens("Illegal type for token... " + w[0]->GetText());
+        if (m_style.evaluator) {
+            const std::string message = "Illegal type for token... " + w[0]->GetText();
+            TellTokens(m_style.subject.empty() ? message : m_style.subject + ".  " + message);
+        }
         return {};
     }
     if (w.size() == 2) TellTokens(kMsgSyntax);

@@ -265,6 +265,8 @@ private:
 struct ParseStyle {
     bool evaluator = false;
     std::string expressionText;
+    // Whose value is read; leads the message of a token that cannot be read.
+    std::string subject;
 };
 
 // False when a source-type token is among them.

@@ -529,3 +529,14 @@ TEST(CResistorBehavior, ExpressionValueFromTheCircuitsUserParameters) {
     EXPECT_EQ(text, " 2.000000e+03 ");
     EXPECT_TRUE(ui.Texts().empty());
 }
+
+TEST(CResistorBehavior, AnUnreadableValueNamesThePartAndParameter) {
+    ScriptedUi ui;
+    CCktDoc doc;
+    Held<CResistorBehavior> r(MakePassive<CResistorBehavior>(kClassResistor, "R7", "abc"));
+    r->SetDocument(&doc);
+    std::string text;
+    r->WriteElementText(text, nullptr, true, false);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "Part: R7.  Parameter resistance.  Illegal type for token... abc"}));
+}

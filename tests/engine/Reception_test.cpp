@@ -3,6 +3,7 @@
 // result, log and displays they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -237,6 +238,28 @@ TEST_F(ReceptionTest, GroundIsNeverStoredNorAColumn) {
     EXPECT_EQ(log.find("v(0)"), std::string::npos);
     EXPECT_NE(log.find("              TIME\t              v(2)"), std::string::npos) << log;
     EXPECT_NE(log.find("+1.000000e+00\t 2.00"), std::string::npos) << log;
+}
+
+TEST_F(ReceptionTest, EachHeadingOfTheLogsTableHasAsManyCellsAsItsValues) {
+    Start();
+    Feed(">BEGINANAL_AC\n" +
+         Point(" 10", Rec("2", 1.0, -0.5) + Rec("3", 2.0) + Rec("4", 0.5, 0.25)));
+    const std::string log = session->m_run->GetLog().ToString();
+    const size_t heading = log.find("              FREQ");
+    ASSERT_NE(heading, std::string::npos) << log;
+    const size_t values = log.find('\n', heading);
+    ASSERT_NE(values, std::string::npos) << log;
+    const auto cells = [&](size_t from) {
+        const size_t end = log.find_first_of("\r\n", from);
+        return std::count(
+            log.begin() + static_cast<std::ptrdiff_t>(from),
+            log.begin() + static_cast<std::ptrdiff_t>(end == std::string::npos ? log.size() : end),
+            '\t');
+    };
+    EXPECT_EQ(cells(heading), cells(values + 1)) << log;
+    EXPECT_NE(log.find("              v(2)\t\t              v(3)\t              v(4)"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ReceptionTest, NoiseValuesAndComplexValues) {

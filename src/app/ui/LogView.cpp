@@ -10,8 +10,8 @@
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
 #include "app/FrontEndApp.h"
-#include "document/CktDoc.h"
 #include "app/ui/MainFrame.h"
+#include "document/CktDoc.h"
 #include "platform/Application.h"
 #include "platform/Document.h"
 #include "platform/ui/QtUi.h"
@@ -121,7 +121,13 @@ void CLogView::BringUpSmall() {
 
 std::string CLogView::GetText() const { return toPlainText().toLatin1().toStdString(); }
 
-void CLogView::ApplyLogFont() { setFont(FontFromLogFont(m_sharedFont)); }
+void CLogView::ApplyLogFont() {
+    setFont(FontFromLogFont(m_sharedFont));
+    // A run's table gives each column heading 18 characters and each value
+    // one tab-separated cell: a tab stop as wide as 18 digits and a space
+    // keeps a heading and its values in the same column.
+    setTabStopDistance(fontMetrics().horizontalAdvance(QString(19, QLatin1Char('0'))));
+}
 
 void CLogView::OnSave() { m_rules.Save(GetText()); }
 

@@ -701,7 +701,7 @@ PlotListDialog::PlotListDialog(CPlotListDlgData& data, QWidget* parent)
     m_graphName->setText(Text(m_data.graphName));
     m_primaryName->setText(Text(m_data.primaryName));
     for (const std::string& title : m_data.resultTitles) m_result->addItem(Text(title));
-    m_result->setCurrentIndex(m_result->findText(Text(m_data.primaryName)));
+    m_result->setCurrentIndex(m_result->findText(Text(m_data.chosenTitle)));
     m_deepSignals->setChecked(m_data.useDeepSignals);
     m_groupFamilies->setChecked(m_data.groupFamilies);
     m_groupFamilies->setEnabled(m_data.familiesAvailable);
@@ -728,8 +728,8 @@ PlotListDialog::PlotListDialog(CPlotListDlgData& data, QWidget* parent)
     connect(m_result, &QComboBox::textActivated, this, [this](const QString& title) {
         TakeMembers();
         m_data.ChooseResult(Text(title));
-        for (QWidget* w : std::initializer_list<QWidget*>{m_complexVector, m_realImag,
-                                                          m_magPhase, m_degrees, m_decibels})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_complexVector, m_realImag, m_magPhase,
+                                                          m_degrees, m_decibels})
             w->setEnabled(m_data.complexResults);
         PushLists();
     });

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <cstring>
@@ -266,6 +268,45 @@ TEST(LogView, ReadOnlyTextInTheSharedFont) {
     EXPECT_EQ(other.font().family(), "Arial");  // open windows keep theirs
     CLogView later(shared);
     EXPECT_EQ(later.font().family(), "Courier");
+}
+
+// A run's table: headings right-aligned in 18 characters, values as the
+// engine gives them, each cell after a tab.
+TEST(LogView, ARunsColumnHeadingsStandOverTheirValues) {
+    QApplication app(g_argc, g_argv);
+    const LogFont shared = DefaultLogWindowFont();
+    const auto heading = [](const char* name) { return QString(name).rightJustified(18); };
+    // The log font, then one the user chose larger.
+    for (const int height : {shared.height, -24}) {
+        LogFont font = shared;
+        font.height = height;
+        CLogView log(font);
+        log.resize(1600, 300);
+        log.show();
+        const QString headings = heading("TIME") + "\t" + heading("v(n1)") + "\t" +
+                                 heading("i(v1)") + "\t" + heading("v(2)");
+        const QString values = "+1.000000e-06\t999.96m\t-41.48n\t1.00";
+        log.SetText((headings + "\n" + values).toStdString());
+        const QTextBlock first = log.document()->firstBlock();
+        const QTextBlock second = first.next();
+        // Where each cell starts on both lines.
+        const auto starts = [&](const QTextBlock& block) {
+            std::vector<int> xs;
+            const QString text = block.text();
+            for (int i = 0; i < text.size(); ++i) {
+                if (text[i] != '\t') continue;
+                QTextCursor cursor(block);
+                cursor.setPosition(block.position() + i + 1);
+                xs.push_back(log.cursorRect(cursor).x());
+            }
+            return xs;
+        };
+        EXPECT_EQ(starts(first), starts(second)) << height;
+        EXPECT_EQ(starts(first).size(), 3u) << height;
+        // The heading's text ends before the next column begins.
+        const QFontMetrics metrics(log.font());
+        EXPECT_LT(metrics.horizontalAdvance(heading("v(n1)")), log.tabStopDistance()) << height;
+    }
 }
 
 TEST(LogView, ToolbarSaveAndRouting) {

@@ -2,10 +2,16 @@
 // common-emitter examples opened from File > Open, run, and their AC graphs
 // read as a user reads them: the curve as it is drawn, the lgX button, and
 // the legend under the crosshair.
+#include <QComboBox>
+#include <QListWidget>
+#include <QToolBar>
 #include <cmath>
 #include <filesystem>
 
 #include "app/ui/RoadSupport.h"
+#include "graphdoc/PlotListDlg.h"
+#include "graphdoc/ui/GraphDocDialogs.h"
+#include "platform/DialogRegistry.h"
 #include "platform/RecordingDrawContext.h"
 
 using namespace road;
@@ -133,6 +139,32 @@ public:
         return value;
     }
 
+    // Every text written over the plot area (the title, the X-axis title,
+    // the X labels) lies whole inside the window.
+    static void ExpectTextsOverThePlotWhole(GraphWidget& widget) {
+        CGraphView& view = widget.View();
+        const QSize size = widget.viewport()->size();
+        RecordingDrawContext dc(CSize(size.width(), size.height()));
+        view.OnDraw(dc);
+        const CRect area = view.GetPlotAreaRect(0);
+        int labels = 0;
+        for (const DrawRecord& r : dc.Records()) {
+            if (r.op != DrawOp::TextOut || r.points.empty() || r.points[0].y >= area.top) continue;
+            RecordingDrawContext measure(CSize(size.width(), size.height()));
+            measure.SelectFont(r.state.font);
+            const int width = measure.GetTextExtent(r.text).cx;
+            int left = r.points[0].x;
+            if ((r.state.textAlign & TA_CENTER) == TA_CENTER)
+                left -= width / 2;
+            else if ((r.state.textAlign & TA_RIGHT) != 0)
+                left -= width;
+            EXPECT_GE(left, 0) << r.text;
+            EXPECT_LE(left + width, size.width()) << r.text << " is cut at the right edge";
+            ++labels;
+        }
+        EXPECT_GT(labels, 3);
+    }
+
     // Every drawn point lies inside the plot area: the scale takes the
     // curve in.
     static void ExpectInsideThePlotArea(CGraphView& view, const std::vector<DrawnPoint>& curve) {
@@ -143,14 +175,29 @@ public:
         }
     }
 
+    // The lgX button of the plot-control bar, clicked as a user clicks it;
+    // the button shows the log scale as checked.
     void ToggleLogX(CGraphDoc& doc) {
         frame->RefreshCommandUI();
-        QAction* logX = CommandAction(*frame, ID_TOGGLE_LOG_X);
+        QToolBar* bar = frame->ToolBar(FrameBar::PlotControl);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible()) << "the plot-control bar is not shown over a graph";
+        QAction* logX = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->data().toInt() == ID_TOGGLE_LOG_X) logX = action;
         ASSERT_NE(logX, nullptr);
-        ASSERT_TRUE(logX->isEnabled());
-        logX->trigger();
+        QWidget* button = bar->widgetForAction(logX);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        const int before = doc.m_logX;
+        const QPoint middle = button->rect().center();
+        SendMouse(button, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+        SendMouse(button, QEvent::MouseButtonRelease, middle, Qt::LeftButton);
         PumpUntil([] { return false; }, 200);
+        frame->RefreshCommandUI();
+        ASSERT_NE(doc.m_logX, before) << "the lgX button left the log X scale as it was";
         ASSERT_NE(doc.m_logX, 0);
+        EXPECT_TRUE(logX->isChecked());
     }
 
     Workbench workbench;
@@ -172,8 +219,10 @@ TEST_F(ReadmeRoad, TheRcLowPassAcGraphShowsTheCorner) {
     TSignal* curve = doc.GetActivePlot();
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->GetName().rfind("DB(", 0), 0u) << curve->GetName();
+    ExpectTextsOverThePlotWhole(*ac);
     ToggleLogX(doc);
     ScreenshotWindow(*frame, "readme-rc-ac");
+    ExpectTextsOverThePlotWhole(*ac);
 
     const std::vector<DrawnPoint> drawn = DrawnCurve(*ac, *curve);
     ASSERT_GT(drawn.size(), 100u);
@@ -205,6 +254,54 @@ TEST_F(ReadmeRoad, TheRcLowPassAcGraphShowsTheCorner) {
     const std::vector<DrawnPoint> fitted = DrawnCurve(*ac, *curve);
     ExpectInsideThePlotArea(view, fitted);
     EXPECT_NEAR(CrossingOf(fitted, halfPower), corner, 0.02 * corner);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// Edit Plots on the RC low-pass's AC graph: the "Simulation Result" box
+// shows the graph's result among the workspace's results, and the signal
+// list offers that result's vectors.
+TEST_F(ReadmeRoad, EditPlotsOffersTheResultsOfTheWorkspace) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    GraphWidget* ac = RunToAcGraph(sheet, 2);
+    ASSERT_NE(ac, nullptr);
+    CGraphDoc& doc = *ac->View().GetGraphDoc();
+    ASSERT_NE(doc.GetSimulationResult(), nullptr);
+    const QString primary = QString::fromStdString(doc.GetSimulationResult()->GetTitle());
+    QStringList listed, signalList;
+    QString shown, primaryShown;
+    bool ran = false;
+    {
+        ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& d) {
+            PlotListDialog form(d);
+            ran = true;
+            auto* results = form.findChild<QComboBox*>(QStringLiteral("2065"));
+            if (results != nullptr) {
+                for (int i = 0; i < results->count(); ++i) listed << results->itemText(i);
+                shown = results->currentText();
+            }
+            if (auto* edit = form.findChild<QLineEdit*>(QStringLiteral("2883")))
+                primaryShown = edit->text();
+            for (int i = 0; i < form.Signals()->count(); ++i)
+                signalList << form.Signals()->item(i)->text();
+            form.reject();
+            return DialogResult::Cancel;
+        });
+        frame->RunCommand(ID_EDIT_PLOTS);
+        PumpUntil([] { return false; }, 100);
+    }
+    ASSERT_TRUE(ran) << "Edit Plots opened no dialog";
+    EXPECT_EQ(primaryShown, primary);
+    // The box lists the workspace's results documents and shows the one
+    // that holds the graph's result (its title carries the project's name).
+    const std::string all = listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GE(listed.size(), 2) << "both results of the run are listed: " << all;
+    EXPECT_FALSE(shown.isEmpty()) << all;
+    EXPECT_TRUE(listed.contains(shown)) << all;
+    EXPECT_TRUE(shown.endsWith(primary)) << shown.toStdString();
+    EXPECT_FALSE(signalList.isEmpty());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
