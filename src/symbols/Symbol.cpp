@@ -39,6 +39,12 @@ bool IsParameterFieldFor(const TTextField& field, const SymbolPart* part) {
     return false;
 }
 
+// Whether a preview draws an id-table text: parameter fields and the names
+// the schematic shows on its own are left out.
+bool IsPreviewedText(const TTextField& field, const SymbolPart* part) {
+    return !IsParameterFieldFor(field, part) && !IsDisplayOnlyName(field.GetText());
+}
+
 void GrowBy(CRect& total, const CRect& r) {
     total.left = std::min(total.left, r.left);
     total.top = std::min(total.top, r.top);
@@ -761,37 +767,73 @@ void CSymbol::DrawValueText(DrawContext& dc, int32_t x, int32_t y, int quarterTu
     MoveBy(-x, -y);
 }
 
+CRect CSymbol::PreviewTextBounds(DrawContext& dc, const SymbolPart* part,
+                                 const LogFont& labelFont) const {
+    CRect total(kEmpty, kEmpty, -kEmpty, -kEmpty);
+    ForEachGraphic([&](TGraphicObject& g) {
+        if (g.GetId() == -1 && g.IsText())
+            GrowBy(total, static_cast<const TTextField&>(g).EditorTextRect(dc));
+    });
+    for (TGraphicObject* g : m_idTable) {
+        if (g == nullptr) continue;
+        if (g->IsText()) {
+            const auto& field = static_cast<const TTextField&>(*g);
+            if (IsPreviewedText(field, part)) GrowBy(total, field.EditorTextRect(dc));
+        } else if (g->IsPin()) {
+            GrowBy(total, static_cast<const CPin*>(g)->CalcLabelRect(dc, labelFont));
+        }
+    }
+    return total;
+}
+
 void CSymbol::DrawPreview(DrawContext& dc, const CRect& target, const SymbolPart* part,
                           int labelMode, const LogFont& labelFont, bool allTexts) {
     m_drawn = true;
     dc.SetMapMode(MapMode::Anisotropic);
-    const CRect r = GetDisplayBounds(dc, part, allTexts);
-    MoveBy(8 - r.left, 8 - r.top);
+    CRect r = GetDisplayBounds(dc, part, allTexts);
     dc.SetViewportOrg(target.TopLeft());
     dc.SetWindowOrg(SymbolDisplaySettings::Get().windowOrigin);
-    if (r.Width() != 0 && r.Height() != 0) {
-        dc.SetWindowExt({r.Width() + 16, r.Height() + 16});
-        dc.SetViewportExt({target.Width(), std::abs(target.Height())});
-        dc.SetROP2(RasterOp::CopyPen);
-        ForEachGraphic([&dc](TGraphicObject& g) {
-            if (g.GetId() == -1) g.DrawInEditor(0, dc);
-        });
-        for (TGraphicObject* g : m_idTable) {
-            if (g == nullptr) continue;
-            if (g->IsText()) {
-                const auto* field = static_cast<const TTextField*>(g);
-                if (IsParameterFieldFor(*field, part) || IsDisplayOnlyName(field->GetText())) {
-                    continue;
-                }
-            }
-            g->DrawInEditor(0, dc);
-        }
-        for (TGraphicObject* g : m_idTable) {
-            if (g != nullptr && g->IsPin())
-                static_cast<CPin*>(g)->DrawLabel(labelMode, dc, labelFont);
-        }
+    // A symbol without extent (a single straight line, or nothing drawable
+    // at all, which leaves the empty start value) draws nothing.
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    const CSize viewport{target.Width(), std::abs(target.Height())};
+    CSize window{r.Width() + 16, r.Height() + 16};
+    dc.SetWindowExt(window);
+    dc.SetViewportExt(viewport);
+    // The texts are set in fonts whose heights are logical units while the
+    // preview stretches each axis on its own, so a text may come out wider
+    // than its rectangle. Widening the window in both directions alike keeps
+    // the stretch and with it every text's logical size: what they cover,
+    // measured as they are drawn, then fits after a pass or two (rounding
+    // of the font sizes may ask a little more).
+    for (int pass = 0; pass < 4 && viewport.cx > 0 && viewport.cy > 0; ++pass) {
+        GrowBy(r, PreviewTextBounds(dc, part, labelFont));
+        const double k = std::max((r.Width() + 16.0) / window.cx, (r.Height() + 16.0) / window.cy);
+        if (k <= 1) break;
+        auto grown = [k](int32_t v) {
+            return static_cast<int32_t>(std::min(std::ceil(v * k), 1e9));
+        };
+        window = {grown(window.cx), grown(window.cy)};
+        dc.SetWindowExt(window);
+        dc.SetViewportExt(viewport);
     }
-    MoveBy(r.left - 8, r.top - 8);
+    // Room left over in one direction is shared on both sides.
+    const int32_t dx = 8 - r.left + (window.cx - r.Width() - 16) / 2;
+    const int32_t dy = 8 - r.top + (window.cy - r.Height() - 16) / 2;
+    MoveBy(dx, dy);
+    dc.SetROP2(RasterOp::CopyPen);
+    ForEachGraphic([&dc](TGraphicObject& g) {
+        if (g.GetId() == -1) g.DrawInEditor(0, dc);
+    });
+    for (TGraphicObject* g : m_idTable) {
+        if (g == nullptr) continue;
+        if (g->IsText() && !IsPreviewedText(static_cast<const TTextField&>(*g), part)) continue;
+        g->DrawInEditor(0, dc);
+    }
+    for (TGraphicObject* g : m_idTable) {
+        if (g != nullptr && g->IsPin()) static_cast<CPin*>(g)->DrawLabel(labelMode, dc, labelFont);
+    }
+    MoveBy(-dx, -dy);
 }
 
 void CSymbol::FormatTextFields(DrawContext& dc) {

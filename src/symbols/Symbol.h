@@ -180,6 +180,10 @@ private:
     // Makes the symbol the owner of a graphic and of a group's members.
     void Adopt(TGraphicObject& g);
     CRect UnionBounds(bool withText) const;
+    // What a preview draws of texts and pin labels, measured under the
+    // context's present mapping.
+    CRect PreviewTextBounds(DrawContext& dc, const SymbolPart* part,
+                            const LogFont& labelFont) const;
     // Steps 1 to 5 of schematic drawing, or only the "[value]" texts of the
     // id table; the graphics stay moved by (x, y).
     void DrawGraphics(DrawContext& dc, int32_t x, int32_t y, int zoom, int kind, int mode,

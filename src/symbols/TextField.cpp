@@ -1,7 +1,9 @@
 #include "symbols/TextField.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 #include "model/RectHelpers.h"
@@ -569,6 +571,78 @@ void TTextField::Draw(int mode, int kind, DrawContext& dc, double factor, int32_
     dc.SelectFont(old);
 }
 
+TTextField::EditorText TTextField::EditorTextLayout() const {
+    EditorText t;
+    const CSymbol* symbol = GetSymbol();
+    const SymbolPart* part = GetPart();
+    const int32_t angle = NormalisedAngle();
+    const bool workingCopy = symbol != nullptr && symbol->GetEditorMark() != 0;
+    if (!workingCopy) {
+        CopyLogFont(t.font, part != nullptr ? part->GetTextFont(GetKind())
+                                            : SymbolDisplaySettings::Get().printFont);
+        if (symbol != nullptr) t.font.escapement = -angle;
+        const bool level = angle == 0 || angle == 1800;
+        t.align = level ? (TA_LEFT | TA_TOP) : (TA_RIGHT | TA_TOP);
+        t.at = level ? m_rect.TopLeft() : CPoint(m_rect.right, m_rect.top);
+        t.text = part != nullptr ? &m_displayText : &m_text;
+        return t;
+    }
+    if (HasOwnFont()) {
+        CopyLogFont(t.font, *m_font.logFont);
+        t.font.height *= 3;
+        t.font.width *= 3;
+        t.font.escapement = angle;
+    } else {
+        // The circuit's fonts are sized for its grid; the editor draws in
+        // symbol units, 32 to a grid step, so the text keeps its size
+        // beside the graphics as the schematic shows it.
+        t.font = KindFont(GetKind(), true);
+    }
+    t.align = TA_LEFT | TA_TOP;
+    t.at = m_rect.TopLeft();
+    if (angle == 2700) t.at = {m_rect.right, m_rect.top};
+    if (angle == 900) t.at = {m_rect.left, m_rect.bottom};
+    t.text = &m_text;
+    return t;
+}
+
+CRect TTextField::EditorTextRect(DrawContext& dc) const {
+    const EditorText t = EditorTextLayout();
+    const LogFont old = dc.SelectFont(t.font);
+    const CSize extent = dc.GetTextExtent(*t.text);
+    dc.SelectFont(old);
+    // The text is set in device units: its box is turned there, and only
+    // then brought back to the logical units, which may differ per axis.
+    const CPoint origin = dc.LPtoDP({0, 0});
+    const double sx = (dc.LPtoDP({1024, 0}).x - origin.x) / 1024.0;
+    const double sy = (dc.LPtoDP({0, 1024}).y - origin.y) / 1024.0;
+    if (sx == 0 || sy == 0) return {t.at, t.at};
+    const double width = std::abs(extent.cx * sx), height = std::abs(extent.cy * sy);
+    double along = 0;
+    if ((t.align & 6u) == TA_RIGHT) along = -width;
+    if ((t.align & 6u) == TA_CENTER) along = -width / 2;
+    double down = 0;
+    if ((t.align & 24u) == TA_BOTTOM) down = -height;
+    const double a = t.font.escapement / 10.0 * std::numbers::pi / 180.0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (const double u : {along, along + width}) {
+        for (const double v : {down, down + height}) {
+            const double x = (u * std::cos(a) + v * std::sin(a)) / sx;
+            const double y = (-u * std::sin(a) + v * std::cos(a)) / sy;
+            left = first ? x : std::min(left, x);
+            right = first ? x : std::max(right, x);
+            top = first ? y : std::min(top, y);
+            bottom = first ? y : std::max(bottom, y);
+            first = false;
+        }
+    }
+    return {t.at.x + static_cast<int32_t>(std::floor(left)),
+            t.at.y + static_cast<int32_t>(std::floor(top)),
+            t.at.x + static_cast<int32_t>(std::ceil(right)),
+            t.at.y + static_cast<int32_t>(std::ceil(bottom))};
+}
+
 void TTextField::DrawInEditor(int flag, DrawContext& dc) {
     if (m_selected && flag == 0) {
         DrawHandles(dc);
@@ -577,45 +651,16 @@ void TTextField::DrawInEditor(int flag, DrawContext& dc) {
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextColor(m_color);
     const CSymbol* symbol = GetSymbol();
-    const SymbolPart* part = GetPart();
-    const int32_t angle = NormalisedAngle();
     const bool workingCopy = symbol != nullptr && symbol->GetEditorMark() != 0;
-    if (!workingCopy) {
-        LogFont font;
-        CopyLogFont(font, part != nullptr ? part->GetTextFont(GetKind())
-                                          : SymbolDisplaySettings::Get().printFont);
-        if (symbol != nullptr) font.escapement = -angle;
-        const LogFont old = dc.SelectFont(font);
-        dc.SetTextAlign(angle == 0 || angle == 1800 ? (TA_LEFT | TA_TOP) : (TA_RIGHT | TA_TOP));
-        const CPoint at =
-            angle == 0 || angle == 1800 ? m_rect.TopLeft() : CPoint(m_rect.right, m_rect.top);
-        dc.TextOut(at, part != nullptr ? m_displayText : m_text);
-        dc.SelectFont(old);
-        return;
-    }
-    if (m_selected && flag == 2) {
+    if (workingCopy && m_selected && flag == 2) {
         dc.SelectBrush(Brush{BrushStyle::Null, 0, 0});
         dc.Rectangle(m_rect);
         return;
     }
-    LogFont font;
-    if (HasOwnFont()) {
-        CopyLogFont(font, *m_font.logFont);
-        font.height *= 3;
-        font.width *= 3;
-        font.escapement = angle;
-    } else {
-        // The circuit's fonts are sized for its grid; the editor draws in
-        // symbol units, 32 to a grid step, so the text keeps its size
-        // beside the graphics as the schematic shows it.
-        font = KindFont(GetKind(), true);
-    }
-    const LogFont old = dc.SelectFont(font);
-    dc.SetTextAlign(TA_LEFT | TA_TOP);
-    CPoint at = m_rect.TopLeft();
-    if (angle == 2700) at = {m_rect.right, m_rect.top};
-    if (angle == 900) at = {m_rect.left, m_rect.bottom};
-    dc.TextOut(at, m_text);
+    const EditorText t = EditorTextLayout();
+    const LogFont old = dc.SelectFont(t.font);
+    dc.SetTextAlign(t.align);
+    dc.TextOut(t.at, *t.text);
     dc.SelectFont(old);
 }
 

@@ -61,6 +61,9 @@ public:
 
     // Measures the display rectangle for a view with the given text factor.
     void CalcTextRect(DrawContext& dc, double factor);
+    // What the editor drawing's text covers, measured with the context's
+    // fonts under its present mapping.
+    CRect EditorTextRect(DrawContext& dc) const;
     bool IsParameterField() const;
     void SetFont(const LogFont& font, COLORREF color);
     // The kind that picks the text's font and colour on the schematic.
@@ -81,6 +84,15 @@ public:
     void SetCustomFont(bool custom) { m_customFont = custom; }
 
 private:
+    // How the editor drawing sets its text: font, alignment, reference point
+    // and the text itself.
+    struct EditorText {
+        LogFont font;
+        unsigned align = 0;
+        CPoint at;
+        const std::string* text = nullptr;
+    };
+    EditorText EditorTextLayout() const;
     // The rectangle hit tests and handles use: the field's own while its
     // symbol is being edited, else the one shown on the schematic.
     CRect AnsweringRect() const;

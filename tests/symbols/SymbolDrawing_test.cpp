@@ -3,6 +3,7 @@
 // and the labels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -356,6 +357,84 @@ TEST(SymbolDrawing, PreviewFitsTheSymbolIntoTheTarget) {
     settings.windowOrigin = {0, 0};
     ASSERT_EQ(shifted.Drawn().size(), 1u);
     EXPECT_EQ(shifted.Drawn()[0].state.mapping.windowOrg, CPoint(4, 6));
+}
+
+// Where a recorded text lands on the device, worked out from the drawing
+// state it was recorded with. Only the alignments and turns the editor
+// drawing uses are known here.
+CRect DeviceTextBox(const DrawRecord& r) {
+    RecordingDrawContext measure;
+    measure.SetMapMode(r.state.mapping.mode);
+    measure.SetWindowOrg(r.state.mapping.windowOrg);
+    measure.SetWindowExt(r.state.mapping.windowExt);
+    measure.SetViewportOrg(r.state.mapping.viewportOrg);
+    measure.SetViewportExt(r.state.mapping.viewportExt);
+    measure.SelectFont(r.state.font);
+    const CSize extent = measure.GetTextExtent(r.text);
+    const int w = static_cast<int>(std::lround(extent.cx * r.state.mapping.ScaleX()));
+    const int h = static_cast<int>(std::lround(extent.cy * r.state.mapping.ScaleY()));
+    const CPoint at = measure.LPtoDP(r.points.at(0));
+    if (r.state.font.escapement == 0 && r.state.textAlign == (TA_LEFT | TA_TOP))
+        return {at.x, at.y, at.x + w, at.y + h};
+    // Turned a quarter clockwise and set right: it runs down to the point,
+    // its top towards the left.
+    if (r.state.font.escapement == -900 && r.state.textAlign == (TA_RIGHT | TA_TOP))
+        return {at.x - h, at.y - w, at.x, at.y};
+    // Turned a quarter counter-clockwise and set right: up to the point.
+    if (r.state.font.escapement == -2700 && r.state.textAlign == (TA_RIGHT | TA_TOP))
+        return {at.x, at.y, at.x + h, at.y + w};
+    ADD_FAILURE() << "text " << r.text << " set as not expected";
+    return {};
+}
+
+TEST(SymbolDrawing, PreviewShowsEveryTextWhateverTheTargetsShape) {
+    struct Case {
+        const char* name;
+        int32_t angle;
+        CRect target;
+    };
+    const Case cases[] = {
+        {"level text, square frame", 0, CRect(10, 10, 170, 170)},
+        {"level text, tall frame", 0, CRect(5, 5, 85, 305)},
+        {"level text, wide frame", 0, CRect(5, 5, 405, 65)},
+        {"text turned down, tall frame", 900, CRect(5, 5, 85, 305)},
+        {"text turned down, wide frame", 900, CRect(5, 5, 405, 65)},
+        {"text turned up, square frame", 2700, CRect(10, 10, 170, 170)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSymbol cap;
+        cap.AddObject(-1, TLine::TLineAt(0, 32, 56, 32), false);
+        cap.AddObject(-1, TLine::TLineAt(56, 8, 56, 56), false);
+        cap.AddObject(-1, TLine::TLineAt(72, 8, 72, 56), false);
+        cap.AddObject(-1, TLine::TLineAt(72, 32, 128, 32), false);
+        auto value = TTextField::TTextFieldAt(CRect(80, 48, 128, 64), "[capacitance]");
+        value->SetRotation(c.angle);
+        cap.AddObject(-1, std::move(value), false);
+        RecordingDrawContext dc({500, 500});
+        cap.DrawPreview(dc, c.target, nullptr, 1, LogFont{}, false);
+        CRect inner = c.target;
+        int texts = 0;
+        for (const DrawRecord& r : dc.Drawn()) {
+            CRect box;
+            if (r.op == DrawOp::TextOut) {
+                ++texts;
+                box = DeviceTextBox(r);
+            } else {
+                DrawMapping m = r.state.mapping;
+                const CPoint a = m.LPtoDP(r.points.at(0)), b = m.LPtoDP(r.points.at(1));
+                box = CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                            std::max(a.y, b.y));
+            }
+            EXPECT_GE(box.left, inner.left) << r.text;
+            EXPECT_GE(box.top, inner.top) << r.text;
+            EXPECT_LE(box.right, inner.right) << r.text;
+            EXPECT_LE(box.bottom, inner.bottom) << r.text;
+        }
+        EXPECT_EQ(texts, 1);
+        // The graphics are back where they were.
+        EXPECT_EQ(cap.GetDrawingEntry(0)->GetPoint1(), CPoint(0, 32));
+    }
 }
 
 // ---- the SVG picture -------------------------------------------------------------
