@@ -130,6 +130,10 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QApplication::applicationDisplayName());
     setCentralWidget(m_mdi);
+    // A window that closes hands the focus back to the one used before it,
+    // as a document window's owner (a symbol editor's circuit) expects, not
+    // to whichever was made first.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setAcceptDrops(true);
     CreateMenus();
     AddFrameCommands();
@@ -565,8 +569,9 @@ bool ShowAsCommanded(QWidget& window, int showCommand) {
         window.showMinimized();
     else if (showCommand == kShowMaximized)
         window.showMaximized();
-    else if (showCommand == kShowNormal || showCommand == kShowRestore || window.isMinimized())
-        // A minimized window that is to be shown comes back to its place.
+    else if (window.isMinimized())
+        // A minimized window that is to be shown comes back to its place; a
+        // maximized one stays as the user left it.
         window.showNormal();
     else
         window.show();

@@ -184,7 +184,9 @@ TEST_F(SymbolEditorRoad, TheEditorOpensOnTheResistorAndClosesBackToTheCircuit) {
     PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }, 2000);
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(Doc().GetUndoList().size(), steps);
-    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), WindowOf(circuit));
+    QMdiSubWindow* active = frame->MdiArea()->activeSubWindow();
+    EXPECT_EQ(active, WindowOf(circuit))
+        << (active ? active->windowTitle().toStdString() : std::string("no active window"));
     EXPECT_FALSE(frame->ToolBar(FrameBar::SymbolEditor)->isVisibleTo(frame));
     EXPECT_TRUE(frame->ToolBar(FrameBar::Main)->isVisibleTo(frame));
     EXPECT_TRUE(frame->TabViewBar()->isVisibleTo(frame));
