@@ -1,5 +1,7 @@
 #include "DeckSource.h"
 
+#include "TextWords.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,11 +19,7 @@ constexpr int kMaxIncludeDepth = 32;
 // A refused card is named by its start.
 constexpr size_t kMaxQuotedCard = 200;
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using text_words::Lower;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -1,15 +1,13 @@
 #include "DeckTranslator.h"
 
+#include "TextWords.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using text_words::Lower;
 
 std::string_view Trim(std::string_view s) {
     size_t b = 0, e = s.size();

@@ -1,5 +1,7 @@
 #include "SeriesCards.h"
 
+#include "TextWords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -7,29 +9,11 @@
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using text_words::Lower;
 
-std::vector<std::string> Words(std::string_view line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        size_t b = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > b) out.emplace_back(line.substr(b, i - b));
-    }
-    return out;
-}
+using text_words::Words;
 
-std::string NumberText(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+using text_words::NumberText;
 
 // More runs than this is a typing error rather than a wish.
 constexpr size_t kMaxRuns = 100000;

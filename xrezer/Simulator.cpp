@@ -1,5 +1,7 @@
 #include "Simulator.h"
 
+#include "TextWords.h"
+
 #define XSPICE
 #include <ngspice/sharedspice.h>
 #include <sys/stat.h>
@@ -55,28 +57,11 @@ int CbInitEvent(int node, int, char* name, char* type, int, void* user) {
     return 0;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using text_words::Lower;
 
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        size_t b = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > b) out.push_back(line.substr(b, i - b));
-    }
-    return out;
-}
+using text_words::Words;
 
-std::string NumberText(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+using text_words::NumberText;
 
 bool IsScaleName(const std::string& name) {
     static const std::set<std::string> scales = {"time",    "frequency",  "v-sweep",

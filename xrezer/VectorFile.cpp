@@ -1,5 +1,7 @@
 #include "VectorFile.h"
 
+#include "TextWords.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,17 +14,6 @@
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        size_t b = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > b) out.push_back(line.substr(b, i - b));
-    }
-    return out;
-}
 
 // ngspice's state word for one bit; empty when the word is none.
 std::string StateWord(std::string_view word) {
@@ -55,7 +46,7 @@ std::string ConvertVectorTable(std::string_view text, std::string& error) {
         std::string_view line = text.substr(0, lf);
         text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
         ++number;
-        std::vector<std::string_view> words = Words(line);
+        std::vector<std::string_view> words = text_words::WordViews(line);
         if (words.empty()) continue;
         if (words[0][0] == '*') {
             while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))

@@ -130,10 +130,6 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QApplication::applicationDisplayName());
     setCentralWidget(m_mdi);
-    // A window that closes hands the focus back to the one used before it,
-    // as a document window's owner (a symbol editor's circuit) expects, not
-    // to whichever was made first.
-    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setAcceptDrops(true);
     CreateMenus();
     AddFrameCommands();

@@ -149,10 +149,19 @@ SymedWidget::~SymedWidget() {
     m_view.SetWindow(nullptr);
     if (QWidget* area = m_area.data()) {
         QPointer<QWidget> held = area;
+        QPointer<QWidget> returnTo = m_returnTo;
         QMetaObject::invokeMethod(
             area,
-            [held] {
-                if (auto* mdi = qobject_cast<QMdiArea*>(held.data())) ActivateLastWindow(mdi);
+            [held, returnTo] {
+                auto* mdi = qobject_cast<QMdiArea*>(held.data());
+                if (mdi == nullptr) return;
+                // The area itself passes the focus on in the order windows
+                // were made, which need not be the editor's circuit.
+                if (auto* back = qobject_cast<QMdiSubWindow*>(returnTo.data());
+                    back != nullptr && mdi->subWindowList().contains(back))
+                    mdi->setActiveSubWindow(back);
+                else
+                    ActivateLastWindow(mdi);
             },
             Qt::QueuedConnection);
     }
@@ -259,7 +268,18 @@ void SymedWidget::paintEvent(QPaintEvent* event) {
 
 void SymedWidget::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    if (QMdiSubWindow* sub = SubWindowOf(this)) m_area = sub->mdiArea();
+    if (QMdiSubWindow* sub = SubWindowOf(this)) {
+        m_area = sub->mdiArea();
+        if (m_returnTo.isNull() && sub->mdiArea() != nullptr) {
+            const QList<QMdiSubWindow*> used =
+                sub->mdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = used.rbegin(); it != used.rend(); ++it)
+                if (*it != sub) {
+                    m_returnTo = *it;
+                    break;
+                }
+        }
+    }
     if (!m_initialised && m_view.GetDoc() != nullptr) {
         m_initialised = true;
         m_view.OnInitialUpdate();

@@ -61,6 +61,9 @@ private:
     // Held as a plain widget: while the frame closes, the area may be half
     // destroyed when the editor goes.
     QPointer<QWidget> m_area;
+    // The window that was in use when the editor opened (its circuit's):
+    // the editor hands the focus back to it when it closes.
+    QPointer<QWidget> m_returnTo;
 };
 
 // A stand-alone editor window: the editor with the "Symbol Editor" tool
