@@ -221,16 +221,8 @@ const std::vector<Example>& Examples() {
     return examples;
 }
 
-class ExampleCircuits : public RoadTest {
+class ExampleCircuits : public WorkbenchRoad {
 public:
-    void Start() {
-        ASSERT_TRUE(workbench.Start({}));
-        frame = workbench.Frame();
-        frame->resize(1280, 900);
-        frame->show();
-        QApplication::processEvents();
-    }
-
     // A new mixed circuit, its window maximized.
     Schematic NewCircuit(int command = ID_NEW_MIXED_CIRCUIT) {
         CommandAction(*frame, command)->trigger();
@@ -285,8 +277,7 @@ public:
     }
 
     bool RunExample(const Example& example, const std::string& folder, UserHands& hands) {
-        if (example.commandFile != nullptr)
-            return RunDigital(folder + "/" + example.commandFile);
+        if (example.commandFile != nullptr) return RunDigital(folder + "/" + example.commandFile);
         return Run(hands, example.graphs);
     }
 
@@ -327,8 +318,7 @@ public:
             ASSERT_NE(list, nullptr);
             int found = -1;
             for (int k = 0; k < list->count() && found < 0; ++k)
-                if (list->item(k)->text().trimmed().startsWith(row, Qt::CaseInsensitive))
-                    found = k;
+                if (list->item(k)->text().trimmed().startsWith(row, Qt::CaseInsensitive)) found = k;
             ASSERT_GE(found, 0) << row.toStdString();
             list->setCurrentRow(found);
             FillFields(sheet, {{"value", value}});
@@ -351,11 +341,10 @@ public:
         hands.Wire(PinAt(*m1, 0), PinAt(*c1, 0));
         hands.Arrow();
         SetAcMagnitude(hands, *v1, "1");
-        hands.SetUpAnalyses(ui, {900, 640},
-                            {{2194, 2296, {{"2271", "500u"}}},
-                             {2142,
-                              2293,
-                              {{"2752", "10"}, {"2751", "1Meg"}, {"2749", "50"}, {"2747", "Dec"}}}});
+        hands.SetUpAnalyses(
+            ui, {900, 640},
+            {{2194, 2296, {{"2271", "500u"}}},
+             {2142, 2293, {{"2752", "10"}, {"2751", "1Meg"}, {"2749", "50"}, {"2747", "Dec"}}}});
         (void)sheet;
     }
 
@@ -426,11 +415,10 @@ public:
         hands.Wire(PinAt(*m1, 0), PinAt(*q1, 1));
         hands.Arrow();
         SetResistance(hands, *rb, "1Meg");
-        hands.SetUpAnalyses(ui, {2400, 1200},
-                            {{2038, 0, {}},
-                             {2142,
-                              2293,
-                              {{"2752", "1"}, {"2751", "100Meg"}, {"2749", "20"}, {"2747", "Dec"}}}});
+        hands.SetUpAnalyses(
+            ui, {2400, 1200},
+            {{2038, 0, {}},
+             {2142, 2293, {{"2752", "1"}, {"2751", "100Meg"}, {"2749", "20"}, {"2747", "Dec"}}}});
         (void)sheet;
     }
 
@@ -446,8 +434,8 @@ public:
         std::vector<CPart*> outs;
         for (int k = 0; k < 4; ++k) {
             const CPoint q = PinAt(*u1, 10 + k);
-            outs.push_back(hands.Place(Device("Sources and Ports", "Output_Port"),
-                                       {q.x + 384, q.y}));
+            outs.push_back(
+                hands.Place(Device("Sources and Ports", "Output_Port"), {q.x + 384, q.y}));
             ASSERT_NE(outs.back(), nullptr);
         }
         if (std::getenv("Z9_SHOW_PINS") != nullptr) {
@@ -469,23 +457,6 @@ public:
         hands.Arrow();
         (void)sheet;
     }
-
-    // A copy of an example in the working folder, opened with File > Open.
-    CktViewWidget* OpenCopy(const std::string& example, const std::string& name) {
-        const std::string path = work.Path(name);
-        fs::copy_file(Z9_SOURCE_DIR "/data/examples/" + example, path,
-                      fs::copy_options::overwrite_existing);
-        ui.AnswerFile(path);
-        CommandAction(*frame, ID_FILE_OPEN)->trigger();
-        PumpUntil([] { return false; }, 200);
-        for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
-            if (widget->View().GetDocument()->GetPathName() == path) return widget;
-        ADD_FAILURE() << "not opened " << name;
-        return nullptr;
-    }
-
-    Workbench workbench;
-    CMainFrame* frame = nullptr;
 };
 
 // Each example drawn as a user draws it, run, checked and saved.
@@ -526,8 +497,8 @@ TEST_F(ExampleCircuits, EachIsDrawnRunAndSaved) {
             EXPECT_GE(timing->View().GetGraphDoc()->m_traceEndTime, 19000);
             ScreenshotWindow(*frame, "counter-road");
         }
-        const std::string path =
-            writeTo != nullptr ? std::string(writeTo) + "/" + example.file : work.Path(example.file);
+        const std::string path = writeTo != nullptr ? std::string(writeTo) + "/" + example.file
+                                                    : work.Path(example.file);
         frame->MdiArea()->setActiveSubWindow(
             dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));
         QApplication::processEvents();
@@ -577,7 +548,7 @@ TEST_F(ExampleCircuits, EveryInstalledExampleOpensAndRuns) {
 // down, and the cursor stands at the corner frequency.
 TEST_F(ExampleCircuits, TheRcCornerIsReadWithTheGraphCursor) {
     Start();
-    CktViewWidget* widget = OpenCopy("rc-lowpass.ckt", "corner.ckt");
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "corner.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     UserHands hands(*frame, sheet);
@@ -632,7 +603,9 @@ TEST_F(ExampleCircuits, TheRcCornerIsReadWithTheGraphCursor) {
 // saving: no ground, and closing a circuit while it runs.
 TEST_F(ExampleCircuits, BadRoadsEndInAMessageAndLoseNothing) {
     Start();
-    const auto open = [this](const std::string& name) { return OpenCopy("rc-lowpass.ckt", name); };
+    const auto open = [this](const std::string& name) {
+        return OpenExample("rc-lowpass.ckt", name);
+    };
 
     // No ground: the ground part is selected and deleted as a user does it.
     {
@@ -662,8 +635,7 @@ TEST_F(ExampleCircuits, BadRoadsEndInAMessageAndLoseNothing) {
         // What the user drew is still there and saves.
         EXPECT_EQ(PartCount(sheet.Doc()), 4);
         const std::string copy = work.Path("no-ground-saved.ckt");
-        frame->MdiArea()->setActiveSubWindow(
-            dynamic_cast<QMdiSubWindow*>(widget->parentWidget()));
+        frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(widget->parentWidget()));
         ui.AnswerFile(copy);
         CommandAction(*frame, ID_FILE_SAVE_AS)->trigger();
         PumpUntil([] { return false; }, 100);
@@ -686,8 +658,7 @@ TEST_F(ExampleCircuits, BadRoadsEndInAMessageAndLoseNothing) {
         EXPECT_TRUE(PumpUntil(
             [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 30000));
         PumpUntil([] { return false; }, 300);
-        for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
-            EXPECT_NE(open, widget);
+        for (CktViewWidget* open : Windows<CktViewWidget>(*frame)) EXPECT_NE(open, widget);
     }
     // And the next run works.
     CktViewWidget* again = open("again.ckt");
@@ -709,7 +680,7 @@ TEST_F(ExampleCircuits, AMissingEngineProgramIsNamedAndNothingIsLost) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string path = work.Path("no-engine.ckt");
-    CktViewWidget* widget = OpenCopy("rc-lowpass.ckt", "no-engine.ckt");
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "no-engine.ckt");
     ASSERT_NE(widget, nullptr);
     const std::string before = bytes(path);
     Schematic sheet(*widget);
@@ -718,8 +689,7 @@ TEST_F(ExampleCircuits, AMissingEngineProgramIsNamedAndNothingIsLost) {
     ui.Answer(MsgAnswer::Ok);
     frame->RefreshCommandUI();
     hands.RunButton()->trigger();
-    PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; },
-              5000);
+    PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 5000);
     ASSERT_FALSE(ui.Texts().empty());
     EXPECT_EQ(ui.Texts().front(), "Rezer executable '" + work.Path("missing/xrezer") +
                                       "' not found (or already open).\nPlease double check "

@@ -9,15 +9,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -40,8 +40,8 @@
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
 #include "app/CommandIds.h"
-#include "app/ui/ChoosePartDialog.h"
 #include "app/ui/AllDialogs.h"
+#include "app/ui/ChoosePartDialog.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SimToolBar.h"
 #include "app/ui/SmallDialogs.h"
@@ -78,7 +78,6 @@
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 #include "results/ui/EditSignalDialog.h"
-
 
 namespace road {
 
@@ -208,6 +207,37 @@ protected:
     ScriptedUi ui;
 };
 
+// A road through the program's own main window, shown at a size to work in,
+// with example circuits opened as the README says: a copy of one through
+// File > Open.
+class WorkbenchRoad : public RoadTest {
+protected:
+    void Start() {
+        ASSERT_TRUE(workbench.Start({}));
+        frame = workbench.Frame();
+        frame->resize(1280, 900);
+        frame->show();
+        QApplication::processEvents();
+    }
+
+    // The copy's schematic window (the copy named as the example unless a
+    // name is given); null when it did not open.
+    CktViewWidget* OpenExample(const std::string& example, const std::string& name = {}) {
+        const std::string path = work.Path(name.empty() ? example : name);
+        std::filesystem::copy_file(Z9_SOURCE_DIR "/data/examples/" + example, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 200);
+        for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
+            if (widget->View().GetDocument()->GetPathName() == path) return widget;
+        return nullptr;
+    }
+
+    Workbench workbench;
+    CMainFrame* frame = nullptr;
+};
+
 // The schematic widget of the active circuit, at its device points.
 class Schematic {
 public:
@@ -237,8 +267,6 @@ public:
 private:
     CktViewWidget& m_widget;
 };
-
-
 
 // The part menu's Edit Simulation Model.
 constexpr int kEditSimulationModel = 527;
@@ -441,7 +469,5 @@ inline std::vector<double> ValuesAtTimeConstants(TSignal& time, TSignal& v, doub
     }
     return values;
 }
-
-
 
 }  // namespace road

@@ -16,30 +16,8 @@ using namespace road;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class DigitalRunRoad : public RoadTest {
+class DigitalRunRoad : public WorkbenchRoad {
 protected:
-    void Start() {
-        ASSERT_TRUE(workbench.Start({}));
-        frame = workbench.Frame();
-        frame->resize(1280, 900);
-        frame->show();
-        QApplication::processEvents();
-    }
-
-    CktViewWidget* OpenCopy(const std::string& example) {
-        const std::string path = work.Path(example);
-        fs::copy_file(Z9_SOURCE_DIR "/data/examples/" + example, path,
-                      fs::copy_options::overwrite_existing);
-        ui.AnswerFile(path);
-        CommandAction(*frame, ID_FILE_OPEN)->trigger();
-        PumpUntil([] { return false; }, 200);
-        for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
-            if (widget->View().GetDocument()->GetPathName() == path) return widget;
-        return nullptr;
-    }
-
     void Trigger(int id) {
         frame->RefreshCommandUI();
         QAction* action = CommandAction(*frame, id);
@@ -68,14 +46,11 @@ protected:
         }
         return colours;
     }
-
-    Workbench workbench;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
     Start();
-    CktViewWidget* sheet = OpenCopy("counter.ckt");
+    CktViewWidget* sheet = OpenExample("counter.ckt");
     ASSERT_NE(sheet, nullptr);
     CCktDoc& doc = *sheet->View().GetDocument();
     ASSERT_TRUE(doc.colorWiresByValue) << "the example colours its wires by state";

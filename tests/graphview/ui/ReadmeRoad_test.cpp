@@ -18,8 +18,6 @@ using namespace road;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A point of the curve as drawn: its frequency and its value, read back
 // through the graph's own scales from the pixels it was drawn at.
 struct DrawnPoint {
@@ -27,31 +25,8 @@ struct DrawnPoint {
     CPoint pixel;
 };
 
-class ReadmeRoad : public RoadTest {
+class ReadmeRoad : public WorkbenchRoad {
 public:
-    void Start() {
-        ASSERT_TRUE(workbench.Start({}));
-        frame = workbench.Frame();
-        frame->resize(1280, 900);
-        frame->show();
-        QApplication::processEvents();
-    }
-
-    // An example opened as the README says: File > Open, from the example
-    // folder it starts in.
-    CktViewWidget* OpenExample(const std::string& name) {
-        const std::string path = work.Path(name);
-        fs::copy_file(Z9_SOURCE_DIR "/data/examples/" + name, path,
-                      fs::copy_options::overwrite_existing);
-        ui.AnswerFile(path);
-        CommandAction(*frame, ID_FILE_OPEN)->trigger();
-        PumpUntil([] { return false; }, 200);
-        for (CktViewWidget* widget : Windows<CktViewWidget>(*frame))
-            if (widget->View().GetDocument()->GetPathName() == path) return widget;
-        ADD_FAILURE() << "not opened " << name;
-        return nullptr;
-    }
-
     // Run (the Run button) until the engine is done and the graphs are open;
     // the AC graph's window, maximized.
     GraphWidget* RunToAcGraph(Schematic& sheet, size_t graphs) {
@@ -199,9 +174,6 @@ public:
         ASSERT_NE(doc.m_logX, 0);
         EXPECT_TRUE(logX->isChecked());
     }
-
-    Workbench workbench;
-    CMainFrame* frame = nullptr;
 };
 
 // The RC low-pass: its AC graph draws the marker's node in decibels, lgX
