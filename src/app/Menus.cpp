@@ -55,21 +55,28 @@ MenuResource MakeFrameMenu() {
     return menu;
 }
 
-MenuResource MakeLogMenu() {
-    MenuResource menu;
-    menu.id = kLogMenu;
+// The File items of the log and netlist windows: they differ only in the
+// save command each document answers.
+std::vector<MenuItem> TextDocumentFileItems(MenuItem save) {
     std::vector<MenuItem> file = {
         FileNewPopup(),
         FileOpenPopup(),
         M::Separator(),
         M::Command(ID_FILE_CLOSE, "&Close"),
-        M::Command(ID_SAVE_40149, "Save\tCtrl+S"),
+        std::move(save),
         M::Command(ID_SAVE_AS_40150, "Save &As..."),
         M::Separator(),
         M::Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
         M::Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
     };
     for (MenuItem& item : FilePrintSetupToExit()) file.push_back(std::move(item));
+    return file;
+}
+
+MenuResource MakeLogMenu() {
+    MenuResource menu;
+    menu.id = kLogMenu;
+    std::vector<MenuItem> file = TextDocumentFileItems(M::Command(ID_SAVE_40149, "Save\tCtrl+S"));
     menu.popups = {
         M::Popup("&File", std::move(file)),
         M::Popup("&Edit",
@@ -222,18 +229,7 @@ MenuResource MakeGraphMenu() {
 MenuResource MakeNetlistMenu() {
     MenuResource menu;
     menu.id = kNetlistMenu;
-    std::vector<MenuItem> file = {
-        FileNewPopup(),
-        FileOpenPopup(),
-        M::Separator(),
-        M::Command(ID_FILE_CLOSE, "&Close"),
-        M::Command(ID_FILE_SAVE, "&Save\tCtrl+S"),
-        M::Command(ID_SAVE_AS_40150, "Save &As..."),
-        M::Separator(),
-        M::Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
-        M::Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
-    };
-    for (MenuItem& item : FilePrintSetupToExit()) file.push_back(std::move(item));
+    std::vector<MenuItem> file = TextDocumentFileItems(M::Command(ID_FILE_SAVE, "&Save\tCtrl+S"));
     MenuItem view = ViewMenuOfFrame();
     view.items.push_back(M::Command(ID_VIEW_TOOLBAR, "&Toolbar"));
     view.items.push_back(M::Command(ID_VIEW_SIMULATION_TOOLBAR, "Simulation Toolbar"));
