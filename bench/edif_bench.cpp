@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "digital/DigitalModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "document/EdifExport.h"
 #include "model/IntPin.h"

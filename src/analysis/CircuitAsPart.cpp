@@ -14,7 +14,7 @@
 #include "behaviors/ParamSubBehavior.h"
 #include "behaviors/ParamSubModelType.h"
 #include "behaviors/ParmDefn.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"

@@ -9,7 +9,7 @@
 #include "behaviors/ModelClass.h"
 #include "digital/DigitalModel.h"
 #include "digital/DigitalRun.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "engine/SimIF.h"

@@ -6,7 +6,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PinEvent.h"
 #include "digital/ValueRecords.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "document/DigitalRunHold.h"
 #include "editor/DigitalPartMakers.h"

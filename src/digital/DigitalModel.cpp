@@ -8,7 +8,7 @@
 #include "digital/DigitalTypes.h"
 #include "digital/PinEvent.h"
 #include "digital/ValueRecords.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/PartBase.h"
 #include "model/TextUtil.h"

@@ -10,7 +10,7 @@
 
 #include "behaviors/Behavior.h"
 #include "digital/PinDrive.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/Value.h"
 
 class CCktDoc;

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "behaviors/ModelClass.h"
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 #include "digital/DigitalModel.h"
 #include "digital/DynDevModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/TextUtil.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/StoreModes.h"

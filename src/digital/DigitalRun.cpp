@@ -10,7 +10,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PinEvent.h"
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"

@@ -4,7 +4,7 @@
 
 #include "digital/DigitalRun.h"
 #include "digital/ValueRecords.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 
 Z9_IMPLEMENT_SERIAL(TDynDevModel, TDevModel, 0x80000000u)

@@ -4,7 +4,7 @@
 // of the last clock edge and data change they compare against.
 #include <cstdint>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 class TDynDevModel : public TDevModel {
     Z9_DECLARE_SERIAL(TDynDevModel)

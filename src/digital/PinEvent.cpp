@@ -1,6 +1,6 @@
 #include "digital/PinEvent.h"
 
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "platform/RecycledBlocks.h"
 
 void* CPinEvent::operator new(std::size_t size) {

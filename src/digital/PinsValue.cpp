@@ -1,6 +1,6 @@
 #include "digital/PinsValue.h"
 
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/Wire.h"
 
 int64_t ReadPinsValue(const std::vector<TModelPin*>& pins) {

@@ -4,7 +4,7 @@
 // Also the answers a port's symbol reads (its value, direction and active
 // level).
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"

@@ -9,7 +9,7 @@
 
 #include "digital/PinEvent.h"
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"

@@ -8,7 +8,7 @@
 
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "digitalmodels/SwitchParts.h"
 #include "document/CktDoc.h"

@@ -12,7 +12,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortParts.h"
 #include "digital/StimulusCommands.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"

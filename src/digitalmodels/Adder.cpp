@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "platform/Ui.h"
 
 Z9_IMPLEMENT_SERIAL(TAdder, TDevModel, 0x80000000u)

@@ -1,6 +1,6 @@
 #pragma once
 // The 4-bit binary full adder 7483.
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 class TAdder : public TDevModel {
     Z9_DECLARE_SERIAL(TAdder)

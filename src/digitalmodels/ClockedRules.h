@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "digital/DynDevModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/LogicRoutines.h"
 
 class CCktDoc;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "digitalmodels/DevicePins.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "platform/Ui.h"
 
 Z9_IMPLEMENT_SERIAL(TComp, TDevModel, 0x80000000u)

@@ -1,7 +1,7 @@
 #pragma once
 // The 4-bit magnitude comparator 7485 with cascade inputs and the 8-bit
 // identity comparator with enable.
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 class TComp : public TDevModel {
     Z9_DECLARE_SERIAL(TComp)

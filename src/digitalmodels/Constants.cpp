@@ -1,7 +1,7 @@
 #include "digitalmodels/Constants.h"
 
 #include "digital/ValueRecords.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/Wire.h"
 

@@ -4,7 +4,7 @@
 // event, at every reset and evaluation.
 #include <cstdint>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 class TConstant : public TDevModel {
     Z9_DECLARE_SERIAL(TConstant)

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 #include "digital/DynDevModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 
 // The text for a device that has no message of its own.
 inline constexpr const char* kPinsNotDefined = "One or more pins are not defined.";

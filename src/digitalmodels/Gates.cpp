@@ -1,6 +1,6 @@
 #include "digitalmodels/Gates.h"
 
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/LogicRoutines.h"
 #include "platform/Ui.h"
 

@@ -3,7 +3,7 @@
 // exclusive-OR and -NOR gates and the four-input NOR with strobe. The class
 // fixes the function; the output pin "Y" gives inversion and open
 // collector. Inputs are taken as received.
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 class TCombDevice : public TDevModel {
     Z9_DECLARE_SERIAL(TCombDevice)

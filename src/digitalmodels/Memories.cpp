@@ -4,7 +4,7 @@
 #include <random>
 
 #include "digitalmodels/DevicePins.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "platform/Archive.h"
 #include "model/TextUtil.h"

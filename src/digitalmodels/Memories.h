@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 class TCustomDev : public TDevModel {
     Z9_DECLARE_SERIAL(TCustomDev)

@@ -7,7 +7,7 @@
 #include "digital/DigitalTypes.h"
 #include "digital/DynDevModel.h"
 #include "digitalmodels/Memories.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PinDialogs.h"
 #include "digitalmodels/PowerDialogs.h"
 #include "document/ChoosePart.h"

@@ -1,7 +1,7 @@
 // A digital model pin as a row of [DigitalModelPins]. The custom and actual
 // delays, the delay mode and the initial and defect values stay with the
 // circuit file; the database keeps what a device type defines.
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "partsdb/PartsRecordsets.h"
 
 void TModelPin::StoreDB(CDigModelPinSet& rs, const std::string& modelName) const {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "digital/DigitalModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/LogicRoutines.h"
 #include "model/TextUtil.h"
 #include "model/TokenReaders.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "digital/ValueRecords.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/PartBase.h"
 #include "model/TextUtil.h"
 #include "model/TokenReaders.h"

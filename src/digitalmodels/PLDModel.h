@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 #include "digitalmodels/PLDEquations.h"
 #include "digitalmodels/PLDTables.h"
 

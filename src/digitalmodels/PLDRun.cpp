@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "digital/PinEvent.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PLDModel.h"
 #include "document/CktDoc.h"
 #include "platform/Ui.h"

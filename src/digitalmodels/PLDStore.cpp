@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/PLDModel.h"
 #include "model/TextUtil.h"

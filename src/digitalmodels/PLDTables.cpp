@@ -1,7 +1,7 @@
 #include "digitalmodels/PLDTables.h"
 
 #include "digital/DigitalModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/LogicRoutines.h"
 #include "platform/Archive.h"
 #include "platform/Ui.h"

@@ -3,7 +3,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "digitalmodels/ModelGeneralDialog.h"
 #include "digitalmodels/ModelPassword.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PowerDialogs.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"

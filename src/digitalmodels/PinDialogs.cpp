@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "digital/DigitalModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
 #include "model/Vertex.h"

@@ -4,7 +4,7 @@
 #include "digital/PinEvent.h"
 #include "digital/PortParts.h"
 #include "digital/ValueRecords.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/Wire.h"
 #include "platform/Archive.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 class TPort;
 

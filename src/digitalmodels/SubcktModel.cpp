@@ -7,7 +7,7 @@
 #include "digital/DigitalTypes.h"
 #include "digital/PinEvent.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PLDModel.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "digitalmodels/ModelTextStore.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "model/PartBase.h"
 #include "model/TextUtil.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "behaviors/SubcktDoc.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"
 #include "digitalmodels/SubcktPropertiesDialog.h"

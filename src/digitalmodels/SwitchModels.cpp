@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/PinList.h"
 #include "parts/Part.h"

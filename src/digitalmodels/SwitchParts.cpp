@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "digital/PinEvent.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"

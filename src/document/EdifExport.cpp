@@ -13,7 +13,7 @@
 #include "digital/DigitalModel.h"
 #include "digital/DigitalTypes.h"
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"

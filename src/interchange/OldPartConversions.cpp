@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "interchange/OldCircuitLoad.h"

@@ -10,7 +10,7 @@
 
 #include "analysis/RezerSafeName.h"
 #include "digital/DigitalModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"

@@ -6,7 +6,7 @@
 #include "behaviors/BehPin.h"
 #include "behaviors/DeviceDefects.h"
 #include "digital/DigitalModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "platform/DialogRegistry.h"

@@ -1,7 +1,7 @@
 #include "parts/ModelPinFactory.h"
 
 #include "behaviors/BehPin.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 
 CBehPin* MakePartModelPin(const std::string& name, int32_t position, int16_t domain) {
     // A digital pin is the digital kernel's own pin, which the wires resolve

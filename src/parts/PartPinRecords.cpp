@@ -5,7 +5,7 @@
 
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"

@@ -11,7 +11,7 @@
 #include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
-#include "parts/DigitalValueText.h"
+#include "parts/DigitalValueReading.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
 #include "symbols/Symbol.h"

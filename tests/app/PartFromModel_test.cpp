@@ -8,7 +8,7 @@
 #include "app/FrontEndApp.h"
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "parts/MatchModelPinsDlg.h"
 #include "parts/Part.h"
 #include "partsdb/ModelChoosers.h"

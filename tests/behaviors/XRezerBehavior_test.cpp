@@ -20,7 +20,7 @@
 #include "behaviors/ParmDefn.h"
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/TextUtil.h"

@@ -12,7 +12,7 @@
 #include "behaviors/PrimitiveModelType.h"
 #include "behaviors/XRezerBehavior.h"
 #include "digital/digital_trace_support.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "platform/ScriptedUi.h"
 
 namespace {

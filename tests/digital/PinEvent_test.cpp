@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 #include "digital/DigitalRun.h"
 #include "digital/DigitalTypes.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "model/PartBase.h"
 #include "model/Wire.h"

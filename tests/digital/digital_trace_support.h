@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 #include "digital/DigitalSimResDoc.h"
 #include "document/CktDoc.h"
 #include "document/connectivity_support.h"

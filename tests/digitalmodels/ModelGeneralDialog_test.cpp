@@ -16,7 +16,7 @@
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/MemoryDialogs.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/OneShot.h"
 #include "digitalmodels/PinDialogs.h"
 #include "digitalmodels/PowerDialogs.h"

@@ -1,4 +1,4 @@
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PLDModel.h"
 #include "model/TokenReaders.h"
 #include "platform/Archive.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 #include "platform/Archive.h"
 #include "platform/ScriptedUi.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "digital/DevModel.h"
-#include "digitalmodels/ModelPin.h"
+#include "digital/DigitalDevModel.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"

@@ -19,7 +19,7 @@
 #include "digital/DigitalTypes.h"
 #include "digital/digital_support.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"
 #include "digitalmodels/SubcktPropertiesDialog.h"

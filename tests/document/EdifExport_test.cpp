@@ -20,7 +20,7 @@
 #include "digital/DigitalModel.h"
 #include "digital/DigitalTypes.h"
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"

@@ -8,7 +8,7 @@
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "editor/Clipboard.h"
 #include "editor/placement_support.h"

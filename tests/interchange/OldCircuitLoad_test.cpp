@@ -18,7 +18,7 @@
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "digital/DigitalTypes.h"
 #include "digital/PortParts.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PLDevice.h"
 #include "digitalmodels/PortModels.h"
 #include "digitalmodels/SubcktModel.h"

@@ -16,7 +16,7 @@
 #include "digital/DigitalModel.h"
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/MemoryDialogs.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "editor/EditTextFieldDlg.h"
 #include "model/Value.h"
 #include "modeldialogs/MOSSheet.h"

@@ -7,7 +7,7 @@
 #include "document/CktDocHooks.h"
 #include "editor/SchematicSettings.h"
 #include "model/DrawRoutines.h"
-#include "parts/DigitalValueText.h"
+#include "parts/DigitalValueReading.h"
 #include "parts/parts_support.h"
 #include "platform/RecordingDrawContext.h"
 #include "platform/ScriptedUi.h"

@@ -5,7 +5,7 @@
 #include "behaviors/Behavior_support.h"
 #include "digital/DynDevModel.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "partsdb/StoreModes.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "behaviors/MacroBehavior.h"
 #include "digital/DigitalModel.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "parts/Part.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/StoreModes.h"

@@ -8,7 +8,7 @@
 
 #include "PartsDb_support.h"
 #include "digital/DigitalTypes.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktCommands.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"

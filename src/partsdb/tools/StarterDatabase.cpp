@@ -21,7 +21,7 @@
 #include "digital/DigitalModel.h"
 #include "digital/DigitalTypes.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "model/TextUtil.h"
 #include "parts/Part.h"
 #include "partsdb/PartsDatabase.h"

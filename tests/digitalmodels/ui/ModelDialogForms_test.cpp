@@ -27,7 +27,7 @@
 #include "digital/DynDevModel.h"
 #include "digitalmodels/Memories.h"
 #include "digitalmodels/ModelFactory.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/SubcktModel.h"
 #include "digitalmodels/SubcktPart.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"

@@ -34,7 +34,7 @@
 #include "digital/DigitalModel.h"
 #include "digital/digital_support.h"
 #include "digitalmodels/Memories.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PinDialogs.h"
 #include "digitalmodels/PowerDialogs.h"
 #include "digitalmodels/ui/DigitalModelDialogs.h"

@@ -1,11 +1,11 @@
-#include "digital/DevModel.h"
+#include "digital/DigitalDevModel.h"
 
 #include <algorithm>
 
 #include "digital/DigitalRun.h"
 #include "digital/PinEvent.h"
 #include "digital/PinsValue.h"
-#include "digitalmodels/ModelPin.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "document/CktDoc.h"
 #include "document/DigitalRunHold.h"
 #include "model/PartBase.h"
