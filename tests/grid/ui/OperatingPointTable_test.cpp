@@ -94,7 +94,10 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
 
     // Minimized by the user, it comes back from the results item of the tree.
     window->showMinimized();
-    QApplication::processEvents();
+    // The area hands the activation on to another window; that settles
+    // before the user reaches for the tree.
+    PumpUntil([&] { return frame->MdiArea()->activeSubWindow() != window; }, 2000);
+    PumpUntil([] { return false; }, 100);
     auto* tree = frame->findChild<QTreeWidget*>(QStringLiteral("WorkspaceTree"));
     ASSERT_NE(tree, nullptr);
     // The Workspace page of the bar is the one shown.
@@ -113,9 +116,12 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
     QApplication::processEvents();
     const QPoint at = tree->visualItemRect(item).center();
     DoubleClick(tree->viewport(), at);
+    PumpUntil([&] { return frame->MdiArea()->activeSubWindow() == window; }, 3000);
     PumpUntil([] { return false; }, 200);
     EXPECT_FALSE(window->isMinimized());
-    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), window);
+    QMdiSubWindow* active = frame->MdiArea()->activeSubWindow();
+    EXPECT_EQ(active, window) << (active != nullptr ? active->windowTitle().toStdString() : "none")
+                              << " " << DescribeWindows(*frame);
 }
 
 }  // namespace
