@@ -10,13 +10,14 @@
 #include "engine/EngineRunState.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/IPCSrvView.h"
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
 #include "results/SimulationResult.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(batchout)(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = FuzzScratchFile("z9-batchout", "ipcout.txt");
     WriteFuzzInput(file, data, size);
     ScriptedUi ui;

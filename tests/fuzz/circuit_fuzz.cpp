@@ -5,11 +5,12 @@
 #include <span>
 
 #include "document/CktDoc.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(circuit)(const uint8_t* data, size_t size) {
     FileVersionScope versions(kFileVersionCurrent, kFileVersionCurrent);
     ScriptedUi ui;  // takes the messages a damaged file shows
     CCktDoc doc;

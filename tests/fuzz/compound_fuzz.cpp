@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/CompoundFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(compound)(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = FuzzScratchFile("z9-compound-fuzz", "input.ckt");
     WriteFuzzInput(file, data, size);
     std::string error;

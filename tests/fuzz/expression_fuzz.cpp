@@ -8,6 +8,7 @@
 
 #include "analysis/ACAnalyses.h"
 #include "behaviors/ParmDefn.h"
+#include "fuzz/fuzz_entry.h"
 #include "model/Value.h"
 #include "platform/ScriptedUi.h"
 #include "results/ExpressionEvaluator.h"
@@ -52,7 +53,7 @@ void InParameterTable(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(expression)(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     ScriptedUi ui;  // takes the messages of texts that do not parse
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

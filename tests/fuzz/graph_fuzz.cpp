@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_entry.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(graph)(const uint8_t* data, size_t size) {
     ScriptedUi ui;  // takes the messages a damaged file shows; Yes reads on
     for (int i = 0; i < 4; ++i) ui.Answer(MsgAnswer::Yes);
     const FileVersionScope versions(kFileVersionCurrent, kFileVersionCurrent);

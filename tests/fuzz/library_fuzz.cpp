@@ -4,9 +4,10 @@
 #include <string>
 
 #include "behaviors/Library.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/ScriptedUi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(library)(const uint8_t* data, size_t size) {
     ScriptedUi ui;
     CLibrary library;
     library.ScanText(std::string(reinterpret_cast<const char*>(data), size));

@@ -8,6 +8,7 @@
 
 #include "app/CircuitProject.h"
 #include "app/DocTemplates.h"
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/Application.h"
 #include "platform/Archive.h"
@@ -44,7 +45,7 @@ void WriteMembers(Archive& ar, int kind, int wanted, const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(member)(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int kind = data[0] % kKinds;
     const std::filesystem::path member = MemberFile(kind);

@@ -7,6 +7,7 @@
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "behaviors/PrimitiveModelTypeTables.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool LoadBuiltInTypes() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(modelcard)(const uint8_t* data, size_t size) {
     static const bool types = LoadBuiltInTypes();
     (void)types;
     ScriptedUi ui;

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "document/CktDoc.h"
+#include "fuzz/fuzz_entry.h"
 #include "interchange/OldCircuitLoad.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(oldckt)(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     ScriptedUi ui;
     const uint16_t version = static_cast<uint16_t>(data[0] | (data[1] << 8));

@@ -9,10 +9,11 @@
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelTypeRegistry.h"
 #include "behaviors/PrimitiveModelTypeTables.h"
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/ScriptedUi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(paramtable)(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = FuzzScratchFile("z9-paramtable", "types.tsv");
     WriteFuzzInput(file, data, size);
     ScriptedUi ui;

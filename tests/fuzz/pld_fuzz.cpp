@@ -7,6 +7,7 @@
 #include <string>
 
 #include "digitalmodels/PLDModel.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -28,7 +29,7 @@ void ReadModel(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(pld)(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     ScriptedUi ui;
     const int mode = data[0] % 4;

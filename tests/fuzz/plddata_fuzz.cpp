@@ -9,6 +9,7 @@
 #include <span>
 
 #include "digitalmodels/PLDModel.h"
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
@@ -31,7 +32,7 @@ void Exercise(TPLDmodel& model) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(plddata)(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     static const std::filesystem::path file = FuzzScratchFile("z9-plddata", "pld.txt");
     const uint8_t* text = data + 2;

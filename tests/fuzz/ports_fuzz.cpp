@@ -10,6 +10,7 @@
 #include "digital/Clock.h"
 #include "digital/PortParts.h"
 #include "digitalmodels/PortModels.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -46,7 +47,7 @@ Persistent* ReadRecord(std::span<const uint8_t> bytes, const ClassRecord* expect
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(ports)(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const ClassRecord* expected =
         (data[0] & 1) == 0 ? TPortModel::StaticClassRecord() : TPort::StaticClassRecord();

@@ -6,10 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/Profile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(profile)(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = FuzzScratchFile("z9-profile-fuzz", "profile.ini");
     WriteFuzzInput(file, data, size);
     Profile profile(file);

@@ -8,6 +8,7 @@
 
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/ScriptedUi.h"
 
@@ -27,7 +28,7 @@ void ReadAndWriteBack(CDocument& doc, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(project)(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     ScriptedUi ui;
     const std::span<const uint8_t> bytes(data + 1, size - 1);

@@ -6,6 +6,7 @@
 
 #include "behaviors/Behavior.h"
 #include "behaviors/PrimitiveModel.h"
+#include "fuzz/fuzz_entry.h"
 #include "model/ElementInList.h"
 #include "model/Value.h"
 #include "partsdb/BehaviorTemplate.h"
@@ -53,7 +54,7 @@ void ReadTemplateRecord(Archive& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(records)(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     const int mode = data[0] % 5;
     const uint16_t version = static_cast<uint16_t>(data[1] | data[2] << 8);

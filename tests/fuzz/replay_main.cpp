@@ -1,19 +1,47 @@
-// Replays fuzz inputs through a target's entry point in the ordinary
-// sanitizer build: each argument is an input file or a folder of them.
+// Replays fuzz inputs through the readers' entry points in the ordinary
+// builds: the first argument names the target, each further one is an input
+// file or a folder of them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#define Z9_FUZZ_TARGET(name) extern "C" int Z9FuzzReplay_##name(const uint8_t*, size_t);
+#include "replay_targets.inc"
+#undef Z9_FUZZ_TARGET
+
+namespace {
+
+struct Target {
+    const char* name;
+    int (*run)(const uint8_t*, size_t);
+};
+
+constexpr Target kTargets[] = {
+#define Z9_FUZZ_TARGET(name) {#name, Z9FuzzReplay_##name},
+#include "replay_targets.inc"
+#undef Z9_FUZZ_TARGET
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
+    const Target* target = nullptr;
+    for (const Target& each : kTargets)
+        if (argc > 1 && std::strcmp(argv[1], each.name) == 0) target = &each;
+    if (target == nullptr) {
+        std::fprintf(stderr, "usage: %s TARGET INPUT...; targets:", argv[0]);
+        for (const Target& each : kTargets) std::fprintf(stderr, " %s", each.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const fs::path arg(argv[i]);
         // A target may have no once-failing inputs yet.
         if (!fs::exists(arg)) continue;
@@ -38,7 +66,7 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
         std::fprintf(stderr, "replaying %s\n", path.c_str());
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        target->run(bytes.data(), bytes.size());
     }
     std::fprintf(stderr, "%zu inputs replayed\n", inputs.size());
     return 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_entry.h"
 #include "model/RezerNumber.h"
 #include "model/TokenReaders.h"
 #include "platform/ScriptedUi.h"
@@ -25,7 +26,7 @@ void ReadAll(std::string_view text, Reader reader) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(rezer)(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     ScriptedUi ui;  // answers the reader's question about a capital M
     bool error = false;

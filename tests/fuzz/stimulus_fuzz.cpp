@@ -9,6 +9,7 @@
 #include "digital/DigitalRun.h"
 #include "digital/StimulusCommands.h"
 #include "digital/port_support.h"
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -33,7 +34,7 @@ bool ShortEnough(CDigitalSimResDoc& results) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(stimulus)(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static const std::filesystem::path file = FuzzScratchFile("z9-stimulus-fuzz", "stimulus.txt");
     WriteFuzzInput(file, data + 1, size - 1);

@@ -7,6 +7,7 @@
 
 #include "digital/DigitalTypes.h"
 #include "digitalmodels/SubcktModel.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -27,7 +28,7 @@ void Exercise(TSubcktModel& model) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(subckt)(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     static const bool registered = (RegisterDigitalTypes(), true);
     (void)registered;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -11,7 +12,7 @@
 #include "symbols/Symbol.h"
 #include "symbols/symbols_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(symbol)(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const uint16_t version = static_cast<uint16_t>(data[0] | data[1] << 8);
     FileVersionScope versions(version, version);

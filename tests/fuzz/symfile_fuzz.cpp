@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "fuzz/fuzz_entry.h"
 #include "fuzz_scratch.h"
 #include "platform/ScriptedUi.h"
 #include "symbols/SymedDoc.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(symfile)(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = FuzzScratchFile("z9-symfile", "fuzz.sym");
     WriteFuzzInput(file, data, size);
     ScriptedUi ui;  // takes the message of a file that is not a symbol

@@ -6,11 +6,12 @@
 #include <span>
 
 #include "digital/DigitalSimResDoc.h"
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(traces)(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const uint16_t version = static_cast<uint16_t>(data[1] | data[2] << 8);
     FileVersionScope versions(version, version);

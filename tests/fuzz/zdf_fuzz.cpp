@@ -4,10 +4,11 @@
 #include <string>
 
 #include "document/CktDoc.h"
+#include "fuzz/fuzz_entry.h"
 #include "interchange/DesignImport.h"
 #include "platform/ScriptedUi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(zdf)(const uint8_t* data, size_t size) {
     ScriptedUi ui;
     const std::string text(reinterpret_cast<const char*>(data), size);
     CCktDoc doc;

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/fuzz_entry.h"
 #include "platform/Archive.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
 #include "results/SimResParent.h"
 #include "results/SimulationResult.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Z9_FUZZ_ENTRY(zsr)(const uint8_t* data, size_t size) {
     ScriptedUi ui;  // takes the messages a damaged file shows; Yes reads on
     for (int i = 0; i < 4; ++i) ui.Answer(MsgAnswer::Yes);
     const FileVersionScope versions(kFileVersionCurrent, kFileVersionCurrent);
