@@ -17,15 +17,11 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogRegistry.h"
-#include "platform/ui/ShowModal.h"
 #include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Latin1PinDialogForms(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextPinDialogForms(const QLineEdit* edit) {
-    return edit->text().toLatin1().toStdString();
-}
 
 QTreeWidget* PinList(QWidget* parent, const QStringList& headers) {
     auto* list = Named(new QTreeWidget(parent), "pinList");
@@ -41,8 +37,7 @@ void FillList(QTreeWidget* list, const std::vector<std::string>& lines, int sele
     const QSignalBlocker quiet(list);
     list->clear();
     for (const std::string& line : lines)
-        list->addTopLevelItem(
-            new QTreeWidgetItem(Latin1PinDialogForms(line).split(QLatin1Char('\t'))));
+        list->addTopLevelItem(new QTreeWidgetItem(Latin1(line).split(QLatin1Char('\t'))));
     if (QTreeWidgetItem* item = list->topLevelItem(selected)) list->setCurrentItem(item);
 }
 
@@ -106,14 +101,13 @@ QGridLayout* DelayGrid(QWidget* parent, PinDelayEdits& edits) {
 }
 
 void PushDelays(PinDelayEdits& edits, const std::string& kind, const PinDelayTexts& delays) {
-    edits.kind->setEditText(Latin1PinDialogForms(kind));
-    for (int i = 0; i < 6; ++i)
-        edits.edits[i]->setText(Latin1PinDialogForms(delays[static_cast<size_t>(i)]));
+    edits.kind->setEditText(Latin1(kind));
+    for (int i = 0; i < 6; ++i) edits.edits[i]->setText(Latin1(delays[static_cast<size_t>(i)]));
 }
 
 void ReadDelays(const PinDelayEdits& edits, std::string& kind, PinDelayTexts& delays) {
     kind = edits.kind->currentText().toLatin1().toStdString();
-    for (int i = 0; i < 6; ++i) delays[static_cast<size_t>(i)] = TextPinDialogForms(edits.edits[i]);
+    for (int i = 0; i < 6; ++i) delays[static_cast<size_t>(i)] = Text(edits.edits[i]);
 }
 
 }  // namespace
@@ -204,9 +198,9 @@ PinPropertiesDialog::PinPropertiesDialog(CPinPropertiesDlgData& data, QWidget* p
 }
 
 void PinPropertiesDialog::Read() {
-    m_data.tplh = TextPinDialogForms(m_tplh);
-    m_data.tphl = TextPinDialogForms(m_tphl);
-    m_data.initialValue = TextPinDialogForms(m_initial);
+    m_data.tplh = Text(m_tplh);
+    m_data.tphl = Text(m_tphl);
+    m_data.initialValue = Text(m_initial);
     if (m_mode->checkedId() >= 0) m_data.delayMode = m_mode->checkedId();
     m_data.overrideDelays = m_overrideDelays->isChecked();
     m_data.overrideInitial = m_overrideInitial->isChecked();
@@ -214,13 +208,13 @@ void PinPropertiesDialog::Read() {
 
 void PinPropertiesDialog::Push() {
     FillList(m_list, m_data.lines, m_data.selected);
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
-    m_type->setText(Latin1PinDialogForms(m_data.pinType));
-    m_tplh->setText(Latin1PinDialogForms(m_data.tplh));
-    m_tphl->setText(Latin1PinDialogForms(m_data.tphl));
-    m_actualTplh->setText(Latin1PinDialogForms(m_data.actualTplh));
-    m_actualTphl->setText(Latin1PinDialogForms(m_data.actualTphl));
-    m_initial->setText(Latin1PinDialogForms(m_data.initialValue));
+    m_name->setText(Latin1(m_data.pinName));
+    m_type->setText(Latin1(m_data.pinType));
+    m_tplh->setText(Latin1(m_data.tplh));
+    m_tphl->setText(Latin1(m_data.tphl));
+    m_actualTplh->setText(Latin1(m_data.actualTplh));
+    m_actualTphl->setText(Latin1(m_data.actualTphl));
+    m_initial->setText(Latin1(m_data.initialValue));
     CheckMode(m_mode, m_data.delayMode);
     m_overrideDelays->setChecked(m_data.overrideDelays);
     m_overrideInitial->setChecked(m_data.overrideInitial);
@@ -283,15 +277,15 @@ PinInitCondDialog::PinInitCondDialog(CPinInitCondDlgData& data, QWidget* parent)
 }
 
 void PinInitCondDialog::Read() {
-    m_data.initialValue = TextPinDialogForms(m_value);
+    m_data.initialValue = Text(m_value);
     m_data.overrideInitial = m_overrideInitial->isChecked();
 }
 
 void PinInitCondDialog::Push() {
     FillList(m_list, m_data.lines, m_data.selected);
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
-    m_type->setText(Latin1PinDialogForms(m_data.pinType));
-    m_value->setText(Latin1PinDialogForms(m_data.initialValue));
+    m_name->setText(Latin1(m_data.pinName));
+    m_type->setText(Latin1(m_data.pinType));
+    m_value->setText(Latin1(m_data.initialValue));
     m_value->setEnabled(m_data.valueEnabled);
     m_overrideInitial->setChecked(m_data.overrideInitial);
 }
@@ -364,7 +358,7 @@ void ModelPinPropsDialog::Read() {
 
 void ModelPinPropsDialog::Push() {
     FillList(m_list, m_data.lines, m_data.selected);
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
+    m_name->setText(Latin1(m_data.pinName));
     PushDelays(m_delays, m_data.kindText, m_data.delays);
     m_inverted->setChecked(m_data.inverted);
     m_triState->setChecked(m_data.triState);
@@ -377,7 +371,7 @@ ModelPinEditDialog::ModelPinEditDialog(CModelPinEditDlgData& data, QWidget* pare
     setWindowTitle(QStringLiteral("Edit Model Pin Properties"));
     auto* nameRow = new QFormLayout;
     nameRow->addRow(QStringLiteral("Pin Name"),
-                    Named(new QLabel(Latin1PinDialogForms(data.pinName), this), "pinName"));
+                    Named(new QLabel(Latin1(data.pinName), this), "pinName"));
     QDialogButtonBox* buttons = OkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);
@@ -435,20 +429,20 @@ SinglePinDialog::SinglePinDialog(CSinglePinDlgData& data, QWidget* parent)
 }
 
 void SinglePinDialog::Read() {
-    m_data.tplh = TextPinDialogForms(m_tplh);
-    m_data.tphl = TextPinDialogForms(m_tphl);
-    m_data.wireValue = TextPinDialogForms(m_wireValue);
+    m_data.tplh = Text(m_tplh);
+    m_data.tphl = Text(m_tphl);
+    m_data.wireValue = Text(m_wireValue);
     if (m_mode->checkedId() >= 0) m_data.delayMode = m_mode->checkedId();
 }
 
 void SinglePinDialog::Push() {
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
-    m_type->setText(Latin1PinDialogForms(m_data.pinType));
-    m_tplh->setText(Latin1PinDialogForms(m_data.tplh));
-    m_tphl->setText(Latin1PinDialogForms(m_data.tphl));
-    m_actualTplh->setText(Latin1PinDialogForms(m_data.actualTplh));
-    m_actualTphl->setText(Latin1PinDialogForms(m_data.actualTphl));
-    m_wireValue->setText(Latin1PinDialogForms(m_data.wireValue));
+    m_name->setText(Latin1(m_data.pinName));
+    m_type->setText(Latin1(m_data.pinType));
+    m_tplh->setText(Latin1(m_data.tplh));
+    m_tphl->setText(Latin1(m_data.tphl));
+    m_actualTplh->setText(Latin1(m_data.actualTplh));
+    m_actualTphl->setText(Latin1(m_data.actualTphl));
+    m_wireValue->setText(Latin1(m_data.wireValue));
     CheckMode(m_mode, m_data.delayMode);
 }
 

@@ -10,11 +10,9 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
 QPushButton* Button(QWidget* parent, const char* text, int control) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);

@@ -11,13 +11,9 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1DeviceModelDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextDeviceModelDialog(const QString& text) { return text.toLatin1().toStdString(); }
 
 QPushButton* ButtonDeviceModelDialog(QWidget* parent, const char* text, int control) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
@@ -42,11 +38,11 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
       m_title(new QLineEdit(this)),
       m_modelTitle(new QLabel(this)),
       m_shared(new QLabel(QStringLiteral("*MODEL IS BEING SHARED*"), this)) {
-    setWindowTitle(Latin1DeviceModelDialog(data.caption));
+    setWindowTitle(Latin1(data.caption));
     m_title->setObjectName(QStringLiteral("2286"));
-    m_title->setText(Latin1DeviceModelDialog(data.list.partTitle));
+    m_title->setText(Latin1(data.list.partTitle));
     m_modelTitle->setObjectName(QStringLiteral("2288"));
-    m_modelTitle->setText(Latin1DeviceModelDialog(data.list.modelTitle));
+    m_modelTitle->setText(Latin1(data.list.modelTitle));
     m_shared->setObjectName(QStringLiteral("2589"));
     m_shared->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     m_shared->setVisible(data.list.sharedShown);
@@ -79,14 +75,14 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
         FieldWidgets widgets;
         auto* row = new QHBoxLayout;
         if (field.isCheck) {
-            widgets.check = new QCheckBox(Latin1DeviceModelDialog(field.label), this);
+            widgets.check = new QCheckBox(Latin1(field.label), this);
             widgets.check->setObjectName(QString::number(field.control));
             widgets.check->setChecked(field.checked);
             row->addWidget(widgets.check, 1);
         } else {
             widgets.edit = new QLineEdit(this);
             widgets.edit->setObjectName(QString::number(field.control));
-            widgets.edit->setText(Latin1DeviceModelDialog(field.text));
+            widgets.edit->setText(Latin1(field.text));
             row->addWidget(widgets.edit, 1);
         }
         if (field.hasGiven) {
@@ -97,7 +93,7 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
         }
         if (*HintOf(field) != '\0')
             row->addWidget(new QLabel(QString::fromLatin1(HintOf(field)), this));
-        instanceForm->addRow(field.isCheck ? QString() : Latin1DeviceModelDialog(field.label), row);
+        instanceForm->addRow(field.isCheck ? QString() : Latin1(field.label), row);
         m_fields.push_back(widgets);
     }
     if (data.kind == DeviceDialogKind::URC) {
@@ -129,7 +125,7 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         m_data.list.RenameModel();
-        m_modelTitle->setText(Latin1DeviceModelDialog(m_data.list.modelTitle));
+        m_modelTitle->setText(Latin1(m_data.list.modelTitle));
     });
     connect(tolerance, &QPushButton::clicked, this, [this] {
         m_panel->ReadControls();
@@ -139,11 +135,11 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
 
 void DeviceModelDialog::ReadControls() {
     m_panel->ReadControls();
-    m_data.list.partTitle = TextDeviceModelDialog(m_title->text());
+    m_data.list.partTitle = Text(m_title->text());
     for (size_t k = 0; k < m_fields.size(); ++k) {
         InstanceField& field = m_data.fields[k];
         const FieldWidgets& widgets = m_fields[k];
-        if (widgets.edit != nullptr) field.text = TextDeviceModelDialog(widgets.edit->text());
+        if (widgets.edit != nullptr) field.text = Text(widgets.edit->text());
         if (widgets.check != nullptr) field.checked = widgets.check->isChecked();
         if (widgets.given != nullptr) field.givenChecked = widgets.given->isChecked();
     }

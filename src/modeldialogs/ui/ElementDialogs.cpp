@@ -14,10 +14,9 @@
 #include <QVBoxLayout>
 #include <functional>
 
-namespace {
+#include "platform/ui/QtText.h"
 
-QString Latin1ElementDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextElementDialogs(const QString& text) { return text.toLatin1().toStdString(); }
+namespace {
 
 QPushButton* ButtonElementDialogs(QWidget* parent, const char* text, int control) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
@@ -27,7 +26,7 @@ QPushButton* ButtonElementDialogs(QWidget* parent, const char* text, int control
 }
 
 QLineEdit* EditElementDialogs(QWidget* parent, int control, const std::string& text) {
-    auto* edit = new QLineEdit(Latin1ElementDialogs(text), parent);
+    auto* edit = new QLineEdit(Latin1(text), parent);
     edit->setObjectName(QString::number(control));
     return edit;
 }
@@ -37,8 +36,8 @@ QComboBox* ComboElementDialogs(QWidget* parent, int control, const std::vector<s
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::number(control));
     combo->setEditable(true);
-    for (const std::string& item : items) combo->addItem(Latin1ElementDialogs(item));
-    combo->setCurrentText(Latin1ElementDialogs(text));
+    for (const std::string& item : items) combo->addItem(Latin1(item));
+    combo->setCurrentText(Latin1(text));
     return combo;
 }
 
@@ -89,7 +88,7 @@ QGroupBox* ModelFields(QDialog* dialog, Data& data, std::array<QLineEdit*, 4>& e
         edits[k] = EditElementDialogs(dialog, field.control, field.text);
         QPushButton* tolerance =
             ButtonElementDialogs(dialog, "Set Tolerance...", field.toleranceButton);
-        grid->addWidget(new QLabel(Latin1ElementDialogs(field.label), box), row, 0);
+        grid->addWidget(new QLabel(Latin1(field.label), box), row, 0);
         grid->addWidget(edits[k], row, 1);
         grid->addWidget(tolerance, row, 2);
         QObject::connect(tolerance, &QPushButton::clicked, dialog,
@@ -104,7 +103,7 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
                             const std::function<void()>& readControls) {
     auto* box = new QGroupBox(QStringLiteral("Model Title"), dialog);
     auto* layout = new QHBoxLayout(box);
-    title = new QLabel(Latin1ElementDialogs(model.modelTitle), box);
+    title = new QLabel(Latin1(model.modelTitle), box);
     title->setObjectName(QStringLiteral("2288"));
     shared = SharedNoticeElementDialogs(box, sharedText, model.sharedShown);
     QPushButton* unique = ButtonElementDialogs(dialog, "Make Model Unique", 2409);
@@ -120,7 +119,7 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
     QLabel* shown = title;
     QObject::connect(rename, &QPushButton::clicked, dialog, [&model, shown] {
         model.OnRenameModel();
-        shown->setText(Latin1ElementDialogs(model.modelTitle));
+        shown->setText(Latin1(model.modelTitle));
     });
     return box;
 }
@@ -183,15 +182,14 @@ void SwitchDialog::EnableControlForm() {
 }
 
 void SwitchDialog::ReadControls() {
-    m_data.partTitle = TextElementDialogs(m_title->text());
+    m_data.partTitle = Text(m_title->text());
     m_data.controlForm =
         m_acrossNodes->isChecked() ? CSwitchDlg::kAcrossNodes : CSwitchDlg::kAcrossPart;
-    m_data.controllingPart = TextElementDialogs(m_part->currentText());
-    m_data.positiveNode = TextElementDialogs(m_positive->currentText());
-    m_data.referenceNode = TextElementDialogs(m_reference->currentText());
+    m_data.controllingPart = Text(m_part->currentText());
+    m_data.positiveNode = Text(m_positive->currentText());
+    m_data.referenceNode = Text(m_reference->currentText());
     m_data.initialState = m_state->checkedId() < 0 ? kStateUnknown : m_state->checkedId();
-    for (size_t k = 0; k < m_fields.size(); ++k)
-        m_data.fields[k].text = TextElementDialogs(m_fields[k]->text());
+    for (size_t k = 0; k < m_fields.size(); ++k) m_data.fields[k].text = Text(m_fields[k]->text());
 }
 
 // ---- current-controlled switch ------------------------------------------------------------------
@@ -220,11 +218,10 @@ CSwitchDialog::CSwitchDialog(CCSwitchDlg& data, QWidget* parent)
 }
 
 void CSwitchDialog::ReadControls() {
-    m_data.partTitle = TextElementDialogs(m_title->text());
-    m_data.controllingSource = TextElementDialogs(m_source->currentText());
+    m_data.partTitle = Text(m_title->text());
+    m_data.controllingSource = Text(m_source->currentText());
     m_data.initialState = m_state->checkedId() < 0 ? kStateUnknown : m_state->checkedId();
-    for (size_t k = 0; k < m_fields.size(); ++k)
-        m_data.fields[k].text = TextElementDialogs(m_fields[k]->text());
+    for (size_t k = 0; k < m_fields.size(); ++k) m_data.fields[k].text = Text(m_fields[k]->text());
 }
 
 // ---- resistor with a temperature model
@@ -298,16 +295,16 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         m_data.model.OnRenameModel();
-        m_modelTitle->setText(Latin1ElementDialogs(m_data.model.modelTitle));
+        m_modelTitle->setText(Latin1(m_data.model.modelTitle));
     });
 }
 
 void ResistorModelDialog::ReadControls() {
-    m_data.partTitle = TextElementDialogs(m_title->text());
-    m_data.resistanceText = TextElementDialogs(m_resistance->text());
-    m_data.temperatureText = TextElementDialogs(m_temperature->text());
-    m_data.tc1Text = TextElementDialogs(m_tc1->text());
-    m_data.tc2Text = TextElementDialogs(m_tc2->text());
+    m_data.partTitle = Text(m_title->text());
+    m_data.resistanceText = Text(m_resistance->text());
+    m_data.temperatureText = Text(m_temperature->text());
+    m_data.tc1Text = Text(m_tc1->text());
+    m_data.tc2Text = Text(m_tc2->text());
 }
 
 // ---- model name
@@ -323,7 +320,7 @@ ModelNameDialog::ModelNameDialog(ModelNamePrompt& data, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_data.name = TextElementDialogs(m_name->text());
+        m_data.name = Text(m_name->text());
         accept();
     });
 }

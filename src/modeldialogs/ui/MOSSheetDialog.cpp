@@ -10,10 +10,9 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1MOSSheetDialog(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 
 QPushButton* ButtonMOSSheetDialog(QWidget* parent, const char* text, int control) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
@@ -32,11 +31,11 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
       m_shared(nullptr),
       m_title(nullptr),
       m_modelName(nullptr) {
-    setWindowTitle(Latin1MOSSheetDialog(data.caption));
+    setWindowTitle(Latin1(data.caption));
 
     auto* instancePage = new QWidget(m_tabs);
     instancePage->setObjectName(QStringLiteral("3138"));
-    m_title = new QLineEdit(Latin1MOSSheetDialog(data.instancePage.partTitle), instancePage);
+    m_title = new QLineEdit(Latin1(data.instancePage.partTitle), instancePage);
     m_title->setObjectName(QStringLiteral("2286"));
     m_instance = new ParamListPanel(data.instancePage, false, false, instancePage);
     auto* instanceLayout = new QVBoxLayout(instancePage);
@@ -47,8 +46,7 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
 
     auto* sharedPage = new QWidget(m_tabs);
     sharedPage->setObjectName(QStringLiteral("3137"));
-    m_modelName =
-        new QLabel(Latin1MOSSheetDialog(data.sharedPage.modelTitle.substr(0, 50)), sharedPage);
+    m_modelName = new QLabel(Latin1(data.sharedPage.modelTitle.substr(0, 50)), sharedPage);
     m_modelName->setObjectName(QStringLiteral("2288"));
     auto* sharedLabel = new QLabel(QStringLiteral("*MODEL IS BEING SHARED*"), sharedPage);
     sharedLabel->setObjectName(QStringLiteral("2589"));
@@ -93,7 +91,7 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         m_data.sharedPage.RenameModel();
-        m_modelName->setText(Latin1MOSSheetDialog(m_data.sharedPage.modelTitle.substr(0, 50)));
+        m_modelName->setText(Latin1(m_data.sharedPage.modelTitle.substr(0, 50)));
     });
     connect(tolerance, &QPushButton::clicked, this, [this] {
         m_shared->ReadControls();

@@ -11,12 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+#include "platform/ui/QtText.h"
 
-QString Latin1ROMPropertiesDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextROMPropertiesDialog(const QString& text) { return text.toLatin1().toStdString(); }
+namespace {
 
 template <class W>
 W* NamedROMPropertiesDialog(W* widget, int control) {
@@ -36,10 +33,10 @@ QPushButton* ButtonROMPropertiesDialog(QWidget* parent, const char* text, int co
 QComboBox* NameCombo(QWidget* parent, int control, const std::vector<std::string>& names,
                      const std::string& current) {
     auto* combo = NamedROMPropertiesDialog(new QComboBox(parent), control);
-    for (const std::string& name : names) combo->addItem(Latin1ROMPropertiesDialog(name));
-    int index = combo->findText(Latin1ROMPropertiesDialog(current));
+    for (const std::string& name : names) combo->addItem(Latin1(name));
+    int index = combo->findText(Latin1(current));
     if (index < 0 && !current.empty()) {
-        combo->addItem(Latin1ROMPropertiesDialog(current));
+        combo->addItem(Latin1(current));
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
@@ -127,24 +124,23 @@ ROMPropertiesDialog::ROMPropertiesDialog(CRomPropertiesDlgData& data, QWidget* p
 }
 
 void ROMPropertiesDialog::ReadControls() {
-    m_data.refName = TextROMPropertiesDialog(m_refName->text());
-    m_data.modelName = TextROMPropertiesDialog(m_modelName->text());
-    m_data.description = TextROMPropertiesDialog(m_description->toPlainText());
-    m_data.category = TextROMPropertiesDialog(m_category->currentText());
-    m_data.manufacturer = TextROMPropertiesDialog(m_manufacturer->currentText());
-    m_data.edifName = TextROMPropertiesDialog(m_edifName->text());
+    m_data.refName = Text(m_refName->text());
+    m_data.modelName = Text(m_modelName->text());
+    m_data.description = Text(m_description->toPlainText());
+    m_data.category = Text(m_category->currentText());
+    m_data.manufacturer = Text(m_manufacturer->currentText());
+    m_data.edifName = Text(m_edifName->text());
 }
 
 void ROMPropertiesDialog::Push() {
-    m_refName->setText(Latin1ROMPropertiesDialog(m_data.refName));
-    m_modelName->setText(Latin1ROMPropertiesDialog(m_data.modelName));
-    if (m_description->toPlainText() != Latin1ROMPropertiesDialog(m_data.description))
-        m_description->setPlainText(Latin1ROMPropertiesDialog(m_data.description));
-    m_category->setCurrentIndex(m_category->findText(Latin1ROMPropertiesDialog(m_data.category)));
-    m_manufacturer->setCurrentIndex(
-        m_manufacturer->findText(Latin1ROMPropertiesDialog(m_data.manufacturer)));
-    m_edifName->setText(Latin1ROMPropertiesDialog(m_data.edifName));
-    m_fileName->setText(Latin1ROMPropertiesDialog(m_data.fileName));
+    m_refName->setText(Latin1(m_data.refName));
+    m_modelName->setText(Latin1(m_data.modelName));
+    if (m_description->toPlainText() != Latin1(m_data.description))
+        m_description->setPlainText(Latin1(m_data.description));
+    m_category->setCurrentIndex(m_category->findText(Latin1(m_data.category)));
+    m_manufacturer->setCurrentIndex(m_manufacturer->findText(Latin1(m_data.manufacturer)));
+    m_edifName->setText(Latin1(m_data.edifName));
+    m_fileName->setText(Latin1(m_data.fileName));
 }
 
 void ROMPropertiesDialog::CloseWithOk() {

@@ -12,14 +12,10 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Latin1SimModelPropDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextSimModelPropDialog(const QString& text) { return text.toLatin1().toStdString(); }
 
 QPushButton* ButtonSimModelPropDialog(QWidget* parent, const char* text, int control) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
@@ -41,7 +37,7 @@ SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
     setWindowTitle(QStringLiteral("Simulation Model Properties"));
     m_title->setObjectName(QStringLiteral("2286"));
     m_title->setMaxLength(static_cast<int>(CSimModelPropDlg::kTitleLimit));
-    m_title->setText(Latin1SimModelPropDialog(data.list.partTitle));
+    m_title->setText(Latin1(data.list.partTitle));
     m_modelName->setObjectName(QStringLiteral("2324"));
     m_external->setObjectName(QStringLiteral("2719"));
     m_external->setChecked(data.externalModel);
@@ -90,14 +86,12 @@ SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
 
 void SimModelPropDialog::ReadControls() {
     m_panel->ReadControls();
-    m_data.list.partTitle = TextSimModelPropDialog(m_title->text());
+    m_data.list.partTitle = Text(m_title->text());
     m_data.externalModel = m_external->isChecked();
-    m_data.modelName = TextSimModelPropDialog(m_modelName->text());
+    m_data.modelName = Text(m_modelName->text());
 }
 
-void SimModelPropDialog::ShowModelName() {
-    m_modelName->setText(Latin1SimModelPropDialog(m_data.modelName));
-}
+void SimModelPropDialog::ShowModelName() { m_modelName->setText(Latin1(m_data.modelName)); }
 
 void SimModelPropDialog::RunCommand(void (CSimModelPropDlg::*command)()) {
     ReadControls();
