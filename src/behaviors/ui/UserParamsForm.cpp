@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/DialogRegistry.h"
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 
 namespace {
@@ -26,13 +27,6 @@ QString Shown(const std::string& line) {
     QString shown = parts.value(0).leftJustified(14, QLatin1Char(' '));
     if (parts.size() > 1) shown += parts.mid(1).join(QStringLiteral("  "));
     return shown;
-}
-
-QPushButton* Button(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "platform/DialogRegistry.h"
 #include "platform/ui/EditorLines.h"
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
@@ -27,13 +28,6 @@ namespace {
 
 QString ColorCss(COLORREF c) {
     return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
-}
-
-QPushButton* Button(QWidget* parent, const char* text, int id) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
 }
 
 QLabel* Sample(QWidget* parent, int id) {

@@ -20,6 +20,7 @@
 #include "platform/ChooserFailure.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
@@ -31,12 +32,6 @@ constexpr const char* kBackColorDialogFailed = "Error opening background color d
 constexpr const char* kBorderColorDialogFailed = "Error opening border color dialog";
 
 QString Id(int id) { return QString::number(id); }
-
-template <class W>
-W* Named(W* widget, int id) {
-    widget->setObjectName(Id(id));
-    return widget;
-}
 
 QLineEdit* Edit(QWidget* parent, int id) { return Named(new QLineEdit(parent), id); }
 

@@ -11,16 +11,10 @@
 #include <functional>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 
 namespace {
-
-QPushButton* Button(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* TitleEdit(QWidget* parent, const std::string& title) {
     auto* edit = new QLineEdit(Latin1(title), parent);

@@ -16,21 +16,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 
 namespace {
-
-template <class W>
-W* Named(W* widget, int control) {
-    widget->setObjectName(QString::number(control));
-    return widget;
-}
-
-QPushButton* ButtonDefectsDialogs(QWidget* parent, const char* text, int control) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(text), parent), control);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* MaskedEdit(QWidget* parent, int control, const std::string& text) {
     auto* edit = Named(new QLineEdit(Latin1(text), parent), control);
@@ -68,7 +57,7 @@ void LayOutDefects(QDialog* dialog, Data& data, const char* pinsTitle, QListWidg
     auto* body = new QHBoxLayout;
     body->addWidget(pins);
     body->addWidget(settings, 1);
-    QPushButton* password = ButtonDefectsDialogs(dialog, "Set Password", 2867);
+    QPushButton* password = Button(dialog, "Set Password", 2867);
     QDialogButtonBox* buttons = OkCancelDefectsDialogs(dialog);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(use);
@@ -180,7 +169,7 @@ DeviceDefectsDialog::DeviceDefectsDialog(CEditDefectsDlg& data, QWidget* parent)
     shortedRow->addWidget(new QLabel(QStringLiteral("Shorted Pins:"), defect));
     shortedRow->addWidget(m_shortedPins, 1);
     defectLayout->addLayout(shortedRow);
-    QPushButton* accept = ButtonDefectsDialogs(defect, "&Accept", 2441);
+    QPushButton* accept = Button(defect, "&Accept", 2441);
     defectLayout->addWidget(accept);
 
     LayOutDefects(
@@ -226,7 +215,7 @@ OutputFaultsDialog::OutputFaultsDialog(COutputFaultsDlg& data, QWidget* parent)
     form->addRow(new QLabel(QStringLiteral("* Leave blank for normal behavior"), fault));
     form->addRow(new QLabel(QStringLiteral("e.g. 1, r for"), fault),
                  new QLabel(QStringLiteral("Resistive High"), fault));
-    QPushButton* accept = ButtonDefectsDialogs(fault, "&Accept", 2441);
+    QPushButton* accept = Button(fault, "&Accept", 2441);
     form->addRow(accept);
 
     LayOutDefects(

@@ -11,16 +11,10 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 
 namespace {
-
-QPushButton* ButtonDeviceModelDialog(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
 
 const char* HintOf(const InstanceField& field) {
     if (field.isCheck) return "Default is false";
@@ -55,11 +49,11 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
     titles->addRow(QStringLiteral("Model Name"), modelRow);
 
     auto* commands = new QHBoxLayout;
-    QPushButton* unique = ButtonDeviceModelDialog(this, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonDeviceModelDialog(this, "Rename Model", 2465);
-    QPushButton* select = ButtonDeviceModelDialog(
-        this, data.selectButton.c_str(), data.kind == DeviceDialogKind::JFET ? 2283 : 2468);
-    QPushButton* tolerance = ButtonDeviceModelDialog(this, "Set Tolerance...", 501);
+    QPushButton* unique = Button(this, "Make Model Unique", 2409);
+    QPushButton* rename = Button(this, "Rename Model", 2465);
+    QPushButton* select =
+        Button(this, data.selectButton.c_str(), data.kind == DeviceDialogKind::JFET ? 2283 : 2468);
+    QPushButton* tolerance = Button(this, "Set Tolerance...", 501);
     for (QPushButton* button : {unique, rename, select, tolerance}) commands->addWidget(button);
     commands->addStretch(1);
     auto* modelGroup =

@@ -14,16 +14,10 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 
 namespace {
-
-QPushButton* ButtonElementDialogs(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* EditElementDialogs(QWidget* parent, int control, const std::string& text) {
     auto* edit = new QLineEdit(Latin1(text), parent);
@@ -86,8 +80,7 @@ QGroupBox* ModelFields(QDialog* dialog, Data& data, std::array<QLineEdit*, 4>& e
         const SwitchModelField& field = data.fields[k];
         const int row = static_cast<int>(k);
         edits[k] = EditElementDialogs(dialog, field.control, field.text);
-        QPushButton* tolerance =
-            ButtonElementDialogs(dialog, "Set Tolerance...", field.toleranceButton);
+        QPushButton* tolerance = Button(dialog, "Set Tolerance...", field.toleranceButton);
         grid->addWidget(new QLabel(Latin1(field.label), box), row, 0);
         grid->addWidget(edits[k], row, 1);
         grid->addWidget(tolerance, row, 2);
@@ -106,8 +99,8 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
     title = new QLabel(Latin1(model.modelTitle), box);
     title->setObjectName(QStringLiteral("2288"));
     shared = SharedNoticeElementDialogs(box, sharedText, model.sharedShown);
-    QPushButton* unique = ButtonElementDialogs(dialog, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonElementDialogs(dialog, "Rename Model", 2465);
+    QPushButton* unique = Button(dialog, "Make Model Unique", 2409);
+    QPushButton* rename = Button(dialog, "Rename Model", 2465);
     layout->addWidget(title, 1);
     layout->addWidget(shared);
     layout->addWidget(unique);
@@ -239,10 +232,10 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     setWindowTitle(QString::fromLatin1(CResistorModelDlg::kCaption));
     m_modelTitle->setReadOnly(true);
     m_modelTitle->setMaxLength(static_cast<int>(CResistorModelDlg::kModelTitleLimit));
-    QPushButton* tolerance = ButtonElementDialogs(this, "Set Reistance Tolerance...", 501);
-    QPushButton* unique = ButtonElementDialogs(this, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonElementDialogs(this, "Rename Model", 2465);
-    QPushButton* select = ButtonElementDialogs(this, "Select Model", 2468);
+    QPushButton* tolerance = Button(this, "Set Reistance Tolerance...", 501);
+    QPushButton* unique = Button(this, "Make Model Unique", 2409);
+    QPushButton* rename = Button(this, "Rename Model", 2465);
+    QPushButton* select = Button(this, "Select Model", 2468);
     QLabel* shared =
         SharedNoticeElementDialogs(this, "**MODEL IS SHARED**", data.model.sharedShown);
 

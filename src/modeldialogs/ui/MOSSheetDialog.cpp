@@ -10,18 +10,8 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
-
-namespace {
-
-QPushButton* ButtonMOSSheetDialog(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
     : QDialog(parent),
@@ -57,10 +47,10 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
     nameRow->addWidget(new QLabel(QStringLiteral("Model Name"), sharedPage));
     nameRow->addWidget(m_modelName, 1);
     nameRow->addWidget(sharedLabel);
-    QPushButton* unique = ButtonMOSSheetDialog(sharedPage, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonMOSSheetDialog(sharedPage, "Rename Model", 2465);
-    QPushButton* select = ButtonMOSSheetDialog(sharedPage, "Select Model", 2468);
-    QPushButton* tolerance = ButtonMOSSheetDialog(sharedPage, "Set Tolerance...", 501);
+    QPushButton* unique = Button(sharedPage, "Make Model Unique", 2409);
+    QPushButton* rename = Button(sharedPage, "Rename Model", 2465);
+    QPushButton* select = Button(sharedPage, "Select Model", 2468);
+    QPushButton* tolerance = Button(sharedPage, "Set Tolerance...", 501);
     auto* commands = new QHBoxLayout;
     for (QPushButton* button : {unique, rename, select, tolerance}) commands->addWidget(button);
     commands->addStretch(1);

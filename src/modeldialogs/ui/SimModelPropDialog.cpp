@@ -12,19 +12,9 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
-
-namespace {
-
-QPushButton* ButtonSimModelPropDialog(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
     : QDialog(parent),
@@ -50,11 +40,11 @@ SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
     auto* grid = new QGridLayout(model);
     grid->addWidget(m_modelName, 0, 0, 1, 3);
     grid->addWidget(m_external, 1, 0, 1, 3);
-    QPushButton* select = ButtonSimModelPropDialog(this, "Select Process", 2283);
-    QPushButton* table = ButtonSimModelPropDialog(this, "Edit from table", 2274);
-    QPushButton* text = ButtonSimModelPropDialog(this, "Edit as Text...", 2280);
-    QPushButton* clear = ButtonSimModelPropDialog(this, "Clear process", 2285);
-    QPushButton* unique = ButtonSimModelPropDialog(this, "Make Unique", 2409);
+    QPushButton* select = Button(this, "Select Process", 2283);
+    QPushButton* table = Button(this, "Edit from table", 2274);
+    QPushButton* text = Button(this, "Edit as Text...", 2280);
+    QPushButton* clear = Button(this, "Clear process", 2285);
+    QPushButton* unique = Button(this, "Make Unique", 2409);
     grid->addWidget(select, 2, 0);
     grid->addWidget(table, 2, 1);
     grid->addWidget(text, 2, 2);
