@@ -75,12 +75,6 @@ void CheckMode(QButtonGroup* group, int mode) {
     if (QAbstractButton* button = group->button(mode)) button->setChecked(true);
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 // The kind combo and the six delay edits in a grid of their own.
 QGridLayout* DelayGrid(QWidget* parent, PinDelayEdits& edits) {
     edits.kind = Named(new QComboBox(parent), "kind");
@@ -151,7 +145,7 @@ PinPropertiesDialog::PinPropertiesDialog(CPinPropertiesDlgData& data, QWidget* p
     auto* top = new QHBoxLayout;
     top->addWidget(m_list, 1);
     top->addLayout(side);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_overrideDelays);
@@ -247,7 +241,7 @@ PinInitCondDialog::PinInitCondDialog(CPinInitCondDlgData& data, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(m_list, 1);
     top->addLayout(side);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_overrideInitial);
@@ -372,7 +366,7 @@ ModelPinEditDialog::ModelPinEditDialog(CModelPinEditDlgData& data, QWidget* pare
     auto* nameRow = new QFormLayout;
     nameRow->addRow(QStringLiteral("Pin Name"),
                     Named(new QLabel(Latin1(data.pinName), this), "pinName"));
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);
     layout->addLayout(DelayGrid(this, m_delays));
@@ -406,7 +400,7 @@ SinglePinDialog::SinglePinDialog(CSinglePinDlgData& data, QWidget* parent)
     form->addRow(QStringLiteral("Wire Value"), m_wireValue);
     form->addRow(QString(), new QLabel(QStringLiteral("* Leave blank to use default"), this));
     QPushButton* underlying = Button(this, "setUnderlying", "Set Underlying Model Pin...");
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(underlying);

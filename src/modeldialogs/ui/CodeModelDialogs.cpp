@@ -30,15 +30,6 @@ QLabel* SharedNotice(QWidget* parent, const char* text, bool shown) {
     return label;
 }
 
-// OK and Cancel, neither taking Enter from "Accept Value".
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    for (QAbstractButton* button : buttons->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 // Part Title, then the model's name with the shared notice beside it.
 QFormLayout* TitleRows(QLineEdit* title, QWidget* modelTitle, QLabel* shared,
                        const char* modelLabel) {
@@ -75,7 +66,7 @@ void LayOutModelForm(QDialog* dialog, ParamListPanel* panel, QLineEdit* title, Q
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(panel);
     groupLayout->addLayout(commands);
-    QDialogButtonBox* buttons = OkCancel(dialog);
+    QDialogButtonBox* buttons = OkCancelNoEnter(dialog);
     auto* layout = new QVBoxLayout(dialog);
     layout->addLayout(TitleRows(title, modelTitle, shared, "Model Name"));
     layout->addWidget(group, 1);
@@ -180,7 +171,7 @@ ParamSubcktModelDialog::ParamSubcktModelDialog(CParamSubModelDlg& data, QWidget*
 
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelNoEnter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(parameters, 1);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/ui/FormWidgets.h"
 #include "platform/ui/QtText.h"
 
 namespace {
@@ -37,12 +38,6 @@ QComboBox* Combo(QWidget* parent, const char* name, std::vector<std::string> ite
     return combo;
 }
 
-QDialogButtonBox* OkCancelControlledSourceDialogs(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 }  // namespace
 
 CurrentControlledDialog::CurrentControlledDialog(CCurrentControlledDlg& data, QWidget* parent)
@@ -57,7 +52,7 @@ CurrentControlledDialog::CurrentControlledDialog(CCurrentControlledDlg& data, QW
     form->addRow(QString(), new QLabel(Latin1(data.note), this));
     form->addRow(QStringLiteral("Controlling Ammeter Name"), m_control);
     form->addRow(QStringLiteral("Gain"), m_gain);
-    QDialogButtonBox* buttons = OkCancelControlledSourceDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -100,7 +95,7 @@ VoltageControlledDialog::VoltageControlledDialog(CVoltageControlledDlg& data, QW
     grid->addWidget(new QLabel(QStringLiteral("Controlling voltage reference node"), control), 3,
                     0);
     grid->addWidget(m_reference, 3, 1);
-    QDialogButtonBox* buttons = OkCancelControlledSourceDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(control);
@@ -142,7 +137,7 @@ ASRCDialog::ASRCDialog(CASRCDlg& data, QWidget* parent)
     form->addRow(QString(), new QLabel(QStringLiteral("Name must start with 'B'"), this));
     form->addRow(QStringLiteral("Controlling equation:"), m_equation);
     form->addRow(QStringLiteral("Model Title"), model);
-    QDialogButtonBox* buttons = OkCancelControlledSourceDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

@@ -27,14 +27,6 @@ QLineEdit* MaskedEdit(QWidget* parent, int control, const std::string& text) {
     return edit;
 }
 
-QDialogButtonBox* OkCancelDefectsDialogs(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    for (QAbstractButton* button : buttons->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 void FillList(QListWidget* list, const std::vector<std::string>& names, int selected) {
     const QSignalBlocker block(list);
     list->clear();
@@ -58,7 +50,7 @@ void LayOutDefects(QDialog* dialog, Data& data, const char* pinsTitle, QListWidg
     body->addWidget(pins);
     body->addWidget(settings, 1);
     QPushButton* password = Button(dialog, "Set Password", 2867);
-    QDialogButtonBox* buttons = OkCancelDefectsDialogs(dialog);
+    QDialogButtonBox* buttons = OkCancelNoEnter(dialog);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(use);
     bottom->addWidget(password);
@@ -110,7 +102,7 @@ SetPasswordDialog::SetPasswordDialog(CSetPasswordDlg& data, QWidget* parent)
     layout->addWidget(m_enabled);
     layout->addWidget(new QLabel(
         QStringLiteral("Password used for hiding device defects and model internals"), this));
-    QDialogButtonBox* buttons = OkCancelDefectsDialogs(this);
+    QDialogButtonBox* buttons = OkCancelNoEnter(this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SetPasswordDialog::OnOk);
 }

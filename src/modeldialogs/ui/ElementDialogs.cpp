@@ -43,12 +43,6 @@ QLabel* SharedNoticeElementDialogs(QWidget* parent, const char* text, bool shown
     return label;
 }
 
-QDialogButtonBox* OkCancelElementDialogs(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 // The "Initial State" radios 2469, 2467, 2470 as states 0, 1, 2.
 QGroupBox* InitialState(QWidget* parent, QButtonGroup*& group, int state) {
     auto* box = new QGroupBox(QStringLiteral("Initial State"), parent);
@@ -147,7 +141,7 @@ SwitchDialog::SwitchDialog(CSwitchDlg& data, QWidget* parent)
 
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(control);
@@ -196,7 +190,7 @@ CSwitchDialog::CSwitchDialog(CCSwitchDlg& data, QWidget* parent)
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
     titles->addRow(QStringLiteral("Controlling Ammeter or Voltage Source"), m_source);
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(InitialState(this, m_state, data.initialState));
@@ -267,7 +261,7 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     commands->addStretch(1);
     modelLayout->addLayout(commands);
 
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(instance);
     layout->addWidget(modelBox);
@@ -308,7 +302,7 @@ ModelNameDialog::ModelNameDialog(ModelNamePrompt& data, QWidget* parent)
     setWindowTitle(QStringLiteral("Model Name"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Model Name (for database storage)"), m_name);
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

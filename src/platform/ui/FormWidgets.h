@@ -1,6 +1,9 @@
 #pragma once
 // Small pieces the dialog forms share: tests find controls by object name,
 // a name of their own or the dialog's control number.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -29,4 +32,19 @@ inline QPushButton* Button(QWidget* parent, const char* text, int control) {
     auto* button = Named(new QPushButton(QString::fromLatin1(text), parent), control);
     button->setAutoDefault(false);
     return button;
+}
+
+// OK and Cancel under a form: Cancel rejects it, OK is the form's to wire.
+inline QDialogButtonBox* OkCancelBox(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+// The same, neither of them taking Enter from a field.
+inline QDialogButtonBox* OkCancelNoEnter(QDialog* dialog) {
+    QDialogButtonBox* buttons = OkCancelBox(dialog);
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+    return buttons;
 }
