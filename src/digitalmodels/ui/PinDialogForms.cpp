@@ -99,8 +99,20 @@ void PushDelays(PinDelayEdits& edits, const std::string& kind, const PinDelayTex
     for (int i = 0; i < 6; ++i) edits.edits[i]->setText(Latin1(delays[static_cast<size_t>(i)]));
 }
 
+// The pin's name, type and delays, alike on both pin sheets.
+template <class Data>
+void ShowPinDelays(const Data& data, QLabel* name, QLabel* type, QLineEdit* tplh, QLineEdit* tphl,
+                   QLabel* actualTplh, QLabel* actualTphl) {
+    name->setText(Latin1(data.pinName));
+    type->setText(Latin1(data.pinType));
+    tplh->setText(Latin1(data.tplh));
+    tphl->setText(Latin1(data.tphl));
+    actualTplh->setText(Latin1(data.actualTplh));
+    actualTphl->setText(Latin1(data.actualTphl));
+}
+
 void ReadDelays(const PinDelayEdits& edits, std::string& kind, PinDelayTexts& delays) {
-    kind = edits.kind->currentText().toLatin1().toStdString();
+    kind = Text(edits.kind->currentText());
     for (int i = 0; i < 6; ++i) delays[static_cast<size_t>(i)] = Text(edits.edits[i]);
 }
 
@@ -202,12 +214,7 @@ void PinPropertiesDialog::Read() {
 
 void PinPropertiesDialog::Push() {
     FillList(m_list, m_data.lines, m_data.selected);
-    m_name->setText(Latin1(m_data.pinName));
-    m_type->setText(Latin1(m_data.pinType));
-    m_tplh->setText(Latin1(m_data.tplh));
-    m_tphl->setText(Latin1(m_data.tphl));
-    m_actualTplh->setText(Latin1(m_data.actualTplh));
-    m_actualTphl->setText(Latin1(m_data.actualTphl));
+    ShowPinDelays(m_data, m_name, m_type, m_tplh, m_tphl, m_actualTplh, m_actualTphl);
     m_initial->setText(Latin1(m_data.initialValue));
     CheckMode(m_mode, m_data.delayMode);
     m_overrideDelays->setChecked(m_data.overrideDelays);
@@ -430,12 +437,7 @@ void SinglePinDialog::Read() {
 }
 
 void SinglePinDialog::Push() {
-    m_name->setText(Latin1(m_data.pinName));
-    m_type->setText(Latin1(m_data.pinType));
-    m_tplh->setText(Latin1(m_data.tplh));
-    m_tphl->setText(Latin1(m_data.tphl));
-    m_actualTplh->setText(Latin1(m_data.actualTplh));
-    m_actualTphl->setText(Latin1(m_data.actualTphl));
+    ShowPinDelays(m_data, m_name, m_type, m_tplh, m_tphl, m_actualTplh, m_actualTphl);
     m_wireValue->setText(Latin1(m_data.wireValue));
     CheckMode(m_mode, m_data.delayMode);
 }
