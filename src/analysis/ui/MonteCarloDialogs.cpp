@@ -52,7 +52,7 @@ void MonteCarloForm::AddPrespecify(QBoxLayout* layout, int32_t kind) {
 }
 
 bool MonteCarloForm::Validate() {
-    if (m_display.TakeHistogramIntervals(Latin1(m_intervals->text()), m_intervalsMessage))
+    if (m_display.TakeHistogramIntervals(Text(m_intervals->text()), m_intervalsMessage))
         return true;
     m_intervals->setFocus();
     m_intervals->selectAll();

@@ -17,9 +17,7 @@
 #include "analysis/SetupDialogData.h"
 #include "document/StateDisplayDlgData.h"
 #include "platform/DialogRegistry.h"
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+#include "platform/ui/QtText.h"
 
 namespace {
 
@@ -45,7 +43,7 @@ QLineEdit* SetupForm::AddText(QFormLayout* form, const char* label, int id, std:
     edit->setObjectName(Id(id));
     form->addRow(QString::fromLatin1(label), edit);
     m_loads.push_back([edit, &member] { edit->setText(Latin1(member)); });
-    m_stores.push_back([edit, &member] { member = Latin1(edit->text()); });
+    m_stores.push_back([edit, &member] { member = Text(edit->text()); });
     return edit;
 }
 
@@ -74,7 +72,7 @@ QComboBox* SetupForm::AddCombo(QFormLayout* form, const char* label, int id, std
     SetItems(box, items);
     form->addRow(QString::fromLatin1(label), box);
     m_loads.push_back([box, &member] { box->setEditText(Latin1(member)); });
-    m_stores.push_back([box, &member] { member = Latin1(box->currentText()); });
+    m_stores.push_back([box, &member] { member = Text(box->currentText()); });
     return box;
 }
 
@@ -97,7 +95,7 @@ QComboBox* SetupForm::AddNameCombo(QFormLayout* form, const char* label, int id,
     SetNameItems(box, items);
     m_loads.back() = [box, &member] {
         std::vector<std::string> names;
-        for (int i = 0; i < box->count(); ++i) names.push_back(Latin1(box->itemText(i)));
+        for (int i = 0; i < box->count(); ++i) names.push_back(Text(box->itemText(i)));
         const int item = FindItemByPrefix(names, member);
         if (item >= 0) box->setCurrentIndex(item);
         box->setEditText(Latin1(ComboShownText(names, member)));

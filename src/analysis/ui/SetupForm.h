@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/QtText.h"
+
 class CSimulation;
 class QBoxLayout;
 class QCheckBox;
@@ -77,6 +79,3 @@ private:
     std::vector<std::function<void()>> m_stores;
     std::vector<std::pair<QWidget*, std::function<void()>>> m_focusOut;
 };
-
-QString Latin1(const std::string& text);
-std::string Latin1(const QString& text);

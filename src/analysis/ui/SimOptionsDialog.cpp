@@ -106,8 +106,8 @@ SimOptionsDialog::SimOptionsDialog(CSimOptionsDlg& dialog, QWidget* parent)
 }
 
 void SimOptionsDialog::ReadFields() {
-    m_dialog.m_valueText = Latin1(m_value->text());
-    m_dialog.m_trueFalseText = Latin1(m_trueFalse->currentText());
+    m_dialog.m_valueText = Text(m_value->text());
+    m_dialog.m_trueFalseText = Text(m_trueFalse->currentText());
     m_dialog.m_given = m_given->isChecked() ? 1 : 0;
     QTreeWidgetItem* current = m_list->currentItem();
     m_dialog.m_listCurSel = current != nullptr ? m_list->indexOfTopLevelItem(current) : -1;

@@ -13,12 +13,10 @@
 
 #include "app/ChoosePartDlg.h"
 #include "platform/DialogRegistry.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
 QComboBox* SortedCombo(const QString& name, QWidget* parent) {
     auto* combo = new QComboBox(parent);

@@ -12,17 +12,15 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogRegistry.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1NewSheetDialog(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string FromLatin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 QListWidget* KindList(const std::vector<std::string>& kinds, const std::string& current,
                       QWidget* parent) {
     auto* list = new QListWidget(parent);
     for (const std::string& kind : kinds) {
-        auto* item = new QListWidgetItem(Latin1NewSheetDialog(kind), list);
+        auto* item = new QListWidgetItem(Latin1(kind), list);
         if (kind == current) list->setCurrentItem(item);
     }
     return list;
@@ -30,7 +28,7 @@ QListWidget* KindList(const std::vector<std::string>& kinds, const std::string& 
 
 std::string SelectedKind(const QListWidget* list) {
     const QListWidgetItem* item = list->currentItem();
-    return item != nullptr && item->isSelected() ? FromLatin1(item->text()) : std::string();
+    return item != nullptr && item->isSelected() ? Text(item->text()) : std::string();
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ std::string SelectedKind(const QListWidget* list) {
 NewSheetDialog::NewSheetDialog(CNewSheet& sheet, QWidget* parent)
     : QDialog(parent), m_sheet(sheet) {
     setObjectName(QStringLiteral("NewSheet"));
-    setWindowTitle(Latin1NewSheetDialog(sheet.caption));
+    setWindowTitle(Latin1(sheet.caption));
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("pages"));
@@ -81,7 +79,7 @@ QWidget* NewSheetDialog::MakeFilesPage() {
     m_fileKinds->setObjectName(QStringLiteral("kind"));
     layout->addWidget(m_fileKinds, 3);
     auto* form = new QFormLayout;
-    m_fileName = new QLineEdit(Latin1NewSheetDialog(data.fileName), page);
+    m_fileName = new QLineEdit(Latin1(data.fileName), page);
     m_fileName->setObjectName(QStringLiteral("fileName"));
     form->addRow(QStringLiteral("File Name"), m_fileName);
     m_addToProject = new QCheckBox(QStringLiteral("Add To Project"), page);
@@ -90,10 +88,8 @@ QWidget* NewSheetDialog::MakeFilesPage() {
     form->addRow(m_addToProject);
     m_fileProject = new QComboBox(page);
     m_fileProject->setObjectName(QStringLiteral("projectTitle"));
-    for (const std::string& title : data.projectTitles)
-        m_fileProject->addItem(Latin1NewSheetDialog(title));
-    m_fileProject->setCurrentIndex(
-        m_fileProject->findText(Latin1NewSheetDialog(data.projectTitle)));
+    for (const std::string& title : data.projectTitles) m_fileProject->addItem(Latin1(title));
+    m_fileProject->setCurrentIndex(m_fileProject->findText(Latin1(data.projectTitle)));
     form->addRow(m_fileProject);
     layout->addLayout(form, 2);
     return page;
@@ -108,7 +104,7 @@ QWidget* NewSheetDialog::MakeProjectsPage() {
     m_projectKinds->setObjectName(QStringLiteral("kind"));
     layout->addWidget(m_projectKinds, 3);
     auto* form = new QFormLayout;
-    m_projectName = new QLineEdit(Latin1NewSheetDialog(data.projectName), page);
+    m_projectName = new QLineEdit(Latin1(data.projectName), page);
     m_projectName->setObjectName(QStringLiteral("projectName"));
     form->addRow(QStringLiteral("Project Name"), m_projectName);
     layout->addLayout(form, 2);
@@ -119,7 +115,7 @@ QWidget* NewSheetDialog::MakeWorkspacePage() {
     auto* page = new QWidget(m_tabs);
     page->setObjectName(QStringLiteral("Workspace"));
     auto* form = new QFormLayout(page);
-    m_workspaceName = new QLineEdit(Latin1NewSheetDialog(m_sheet.workspace.workspaceName), page);
+    m_workspaceName = new QLineEdit(Latin1(m_sheet.workspace.workspaceName), page);
     m_workspaceName->setObjectName(QStringLiteral("workspaceName"));
     form->addRow(QStringLiteral("Workspace Name"), m_workspaceName);
     return page;
@@ -129,16 +125,15 @@ void NewSheetDialog::TakeValues() {
     if (m_fileKinds != nullptr) {
         CNewFilesPage& files = m_sheet.files;
         files.kind = SelectedKind(m_fileKinds);
-        files.fileName = FromLatin1(m_fileName->text());
+        files.fileName = Text(m_fileName->text());
         files.addToProject = m_addToProject->isChecked() ? 1 : 0;
-        files.projectTitle = FromLatin1(m_fileProject->currentText());
+        files.projectTitle = Text(m_fileProject->currentText());
     }
     if (m_projectKinds != nullptr) {
         m_sheet.projects.kind = SelectedKind(m_projectKinds);
-        m_sheet.projects.projectName = FromLatin1(m_projectName->text());
+        m_sheet.projects.projectName = Text(m_projectName->text());
     }
-    if (m_workspaceName != nullptr)
-        m_sheet.workspace.workspaceName = FromLatin1(m_workspaceName->text());
+    if (m_workspaceName != nullptr) m_sheet.workspace.workspaceName = Text(m_workspaceName->text());
 }
 
 void NewSheetDialog::accept() {

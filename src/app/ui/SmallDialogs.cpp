@@ -18,10 +18,9 @@
 
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1SmallDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 
 template <class Dialog, class Data>
 DialogResult Show(Data& data) {
@@ -62,13 +61,13 @@ public:
 class AboutDialog : public QDialog {
 public:
     AboutDialog(CAboutDlgData& data, QWidget* parent) : QDialog(parent) {
-        setWindowTitle(QStringLiteral("About ") + Latin1SmallDialogs(data.productName));
+        setWindowTitle(QStringLiteral("About ") + Latin1(data.productName));
         auto* layout = new QVBoxLayout(this);
         auto* icon = new QLabel(this);
         icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
         layout->addWidget(icon);
         for (const std::string* line : {&data.productName, &data.releaseLine, &data.moreLines}) {
-            auto* label = new QLabel(Latin1SmallDialogs(*line), this);
+            auto* label = new QLabel(Latin1(*line), this);
             label->setWordWrap(true);
             layout->addWidget(label);
         }
@@ -154,7 +153,7 @@ void TextFormDialog::FillTexts() {
     for (size_t i = 0; i < m_texts.size(); ++i) {
         const FormText& text = m_texts[i];
         m_edits[i]->setMaxLength(32767);
-        m_edits[i]->setText(Latin1SmallDialogs(*text.member));
+        m_edits[i]->setText(Latin1(*text.member));
         // A longer text the caller put in stays whole, so OK can refuse it.
         if (text.limit > 0)
             m_edits[i]->setMaxLength(static_cast<int>(std::max(text.limit, text.member->size())));
@@ -221,7 +220,7 @@ void DeckFormatDialog::accept() {
 // ---- page set-up ----
 
 void ApplyPageSetup(const CPageSetupData& data, QPrinter& printer) {
-    if (!data.names.device.empty()) printer.setPrinterName(Latin1SmallDialogs(data.names.device));
+    if (!data.names.device.empty()) printer.setPrinterName(Latin1(data.names.device));
     if (data.mode)
         printer.setPageOrientation(data.mode->orientation == 2 ? QPageLayout::Landscape
                                                                : QPageLayout::Portrait);

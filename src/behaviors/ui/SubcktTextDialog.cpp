@@ -12,6 +12,7 @@
 
 #include "behaviors/ui/LibraryFilesDialog.h"
 #include "platform/DialogRegistry.h"
+#include "platform/ui/EditorLines.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
@@ -35,8 +36,7 @@ SubcktTextDialog::SubcktTextDialog(CSubcktTextData& data, bool shared, QWidget* 
     m_text->setAcceptRichText(false);
     m_text->setLineWrapMode(QTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setPlainText(QString::fromLatin1(data.text.c_str())
-                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_text->setPlainText(ShownLines(data.text));
     m_text->setMinimumSize(480, 280);
     m_shared->setVisible(shared);
     m_titleDisplay->setVisible(false);
@@ -60,9 +60,6 @@ SubcktTextDialog::SubcktTextDialog(CSubcktTextData& data, bool shared, QWidget* 
 void SubcktTextDialog::WriteBack() {
     m_data.title = m_title->text().toLatin1().toStdString();
     // The engine reads CR LF line ends.
-    m_data.text = m_text->toPlainText()
-                      .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
-                      .toLatin1()
-                      .toStdString();
+    m_data.text = StoredLines(m_text->toPlainText());
     accept();
 }

@@ -14,13 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/EditorLines.h"
-
-namespace {
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
-
-}  // namespace
+#include "platform/ui/QtText.h"
 
 TwoPortDataDialog::TwoPortDataDialog(CTwoPortDataDlg& data, QWidget* parent)
     : QDialog(parent),

@@ -16,25 +16,17 @@
 #include <functional>
 
 #include "platform/DialogRegistry.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
-QString Latin1UserParamsForm(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextUserParamsForm(const QString& text) { return text.toLatin1().toStdString(); }
-
 // A line's tab stop at 65 dialog units, shown as a padded column.
 QString Shown(const std::string& line) {
-    const QStringList parts = Latin1UserParamsForm(line).split(QLatin1Char('\t'));
+    const QStringList parts = Latin1(line).split(QLatin1Char('\t'));
     QString shown = parts.value(0).leftJustified(14, QLatin1Char(' '));
     if (parts.size() > 1) shown += parts.mid(1).join(QStringLiteral("  "));
     return shown;
-}
-
-QPushButton* Button(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
 }
 
 }  // namespace
@@ -118,11 +110,11 @@ bool UserParamsForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UserParamsForm::ReadControls() {
-    m_dlg.name = TextUserParamsForm(m_name->text());
-    m_dlg.description = TextUserParamsForm(m_description->toPlainText());
+    m_dlg.name = Text(m_name->text());
+    m_dlg.description = Text(m_description->toPlainText());
     m_dlg.typeIndex = m_type->currentIndex();
-    m_dlg.valueText = TextUserParamsForm(m_value->text());
-    m_dlg.flagText = TextUserParamsForm(m_flag->currentText());
+    m_dlg.valueText = Text(m_value->text());
+    m_dlg.flagText = Text(m_flag->currentText());
 }
 
 void UserParamsForm::ShowFields() {
@@ -133,11 +125,11 @@ void UserParamsForm::ShowFields() {
         for (const std::string& line : m_dlg.lines) m_list->addItem(Shown(line));
         m_list->setCurrentRow(m_dlg.selection);
     }
-    m_name->setText(Latin1UserParamsForm(m_dlg.name));
-    m_description->setPlainText(Latin1UserParamsForm(m_dlg.description));
+    m_name->setText(Latin1(m_dlg.name));
+    m_description->setPlainText(Latin1(m_dlg.description));
     m_type->setCurrentIndex(m_dlg.typeIndex);
-    m_value->setText(Latin1UserParamsForm(m_dlg.valueText));
-    m_flag->setEditText(Latin1UserParamsForm(m_dlg.flagText));
+    m_value->setText(Latin1(m_dlg.valueText));
+    m_flag->setEditText(Latin1(m_dlg.flagText));
     m_value->setVisible(!m_dlg.flagComboShown);
     m_flag->setVisible(m_dlg.flagComboShown);
     m_showing = false;

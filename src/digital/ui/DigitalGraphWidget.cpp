@@ -1,7 +1,6 @@
 #include "digital/ui/DigitalGraphWidget.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -10,10 +9,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 
-#include "app/FrameBars.h"
 #include "app/FrontEndApp.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/MainFrame.h"
@@ -23,168 +20,38 @@
 #include "platform/DocTemplate.h"
 #include "platform/ui/QtDrawContext.h"
 
+namespace {
+
+GraphWindowWidget::Habits TimingHabits() {
+    GraphWindowWidget::Habits habits;
+    habits.paintPendingFirst = true;
+    habits.barSingleStep = 1000;
+    habits.barPageStep = 8000;
+    return habits;
+}
+
+}  // namespace
+
 DigitalGraphWidget::DigitalGraphWidget(QWidget* parent)
-    : QAbstractScrollArea(parent), m_view(new CDigitalGraphView) {
-    m_view->SetWindow(this);
+    : DigitalGraphWidget(new CDigitalGraphView, parent) {}
+
+DigitalGraphWidget::DigitalGraphWidget(CDigitalGraphView* view, QWidget* parent)
+    : GraphWindowWidget(view, TimingHabits(), parent), m_view(view) {
     SetViewKind(this, ViewKind::DigitalTiming);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 100);
-    for (bool horizontal : {true, false}) {
-        QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
-        connect(bar, &QScrollBar::actionTriggered, this,
-                [this, horizontal](int action) { OnBarAction(horizontal, action); });
-        // The thumb takes effect when it is let go.
-        connect(bar, &QScrollBar::sliderReleased, this, [this, horizontal, bar] {
-            if (m_settingBar) return;
-            if (horizontal)
-                m_view->OnHScroll(CGraphView::kThumb, bar->sliderPosition());
-            else
-                m_view->OnVScroll(CGraphView::kThumb, bar->sliderPosition());
-            SyncBar(horizontal);
-        });
-    }
 }
 
-DigitalGraphWidget::~DigitalGraphWidget() {
-    m_view->SetWindow(nullptr);
-    delete m_view;
-}
+void DigitalGraphWidget::DrawView(DrawContext& dc) { m_view->OnDraw(dc); }
 
-void DigitalGraphWidget::OnBarAction(bool horizontal, int action) {
-    if (m_settingBar) return;
-    int code = -1;
-    switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            code = CGraphView::kLineDown;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            code = CGraphView::kLineUp;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            code = CGraphView::kPageDown;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            code = CGraphView::kPageUp;
-            break;
-        default:
-            return;
-    }
+void DigitalGraphWidget::ScrollView(bool horizontal, int code, int thumb) {
     if (horizontal)
-        m_view->OnHScroll(code);
+        m_view->OnHScroll(code, thumb);
     else
-        m_view->OnVScroll(code);
-    SyncBar(horizontal);
+        m_view->OnVScroll(code, thumb);
 }
 
-void DigitalGraphWidget::SyncBar(bool horizontal) {
-    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
-    m_settingBar = true;
-    bar->setSliderPosition(horizontal ? m_view->m_hScrollPos : m_view->m_vScrollPos);
-    m_settingBar = false;
-}
-
-CRect DigitalGraphWidget::GetClientRect() const {
-    return {0, 0, viewport()->width(), viewport()->height()};
-}
-
-void DigitalGraphWidget::Invalidate(bool) {
-    m_stale = true;
-    m_dirty = QRegion();
-    viewport()->update();
-}
-
-void DigitalGraphWidget::InvalidateRect(const CRect& rect, bool) {
-    if (m_stale) return;
-    m_dirty += QRect(rect.left, rect.top, rect.Width(), rect.Height());
-    viewport()->update();
-}
-
-void DigitalGraphWidget::UpdateWindow() {
-    if (m_stale || !m_dirty.isEmpty()) viewport()->repaint();
-}
-
-void DigitalGraphWidget::Repaint() {
-    const QSize size = viewport()->size();
-    if (m_picture.size() != size) m_picture = QImage(size, QImage::Format_RGB32);
-    m_picture.fill(Qt::white);
-    QPainter painter(&m_picture);
-    QtDrawContext dc(painter);
-    m_view->OnDraw(dc);
-    m_stale = false;
-    m_dirty = QRegion();
-}
-
-void DigitalGraphWidget::RepaintDirty() {
-    const QRegion dirty = m_dirty & QRegion(m_picture.rect());
-    m_dirty = QRegion();
-    QPainter painter(&m_picture);
-    for (const QRect& r : dirty) {
-        QtDrawContext dc(painter);
-        dc.IntersectClipRect(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
-        m_view->OnDraw(dc);
-    }
-}
-
-void DigitalGraphWidget::DrawNow(const std::function<void(DrawContext&)>& draw) {
-    if (m_stale || m_picture.isNull()) {
-        Invalidate(true);
-        return;
-    }
-    // What waits to be painted is painted first, so the drawing lands on
-    // the picture as it will stand.
-    if (!m_dirty.isEmpty()) RepaintDirty();
-    {
-        QPainter painter(&m_picture);
-        QtDrawContext dc(painter);
-        draw(dc);
-    }
-    viewport()->update();
-}
-
-void DigitalGraphWidget::ScrollWindow(int dx, int dy, const CRect& rect) {
-    if (m_stale || m_picture.isNull()) {
-        Invalidate(true);
-        return;
-    }
-    const QRect area = QRect(rect.left, rect.top, rect.Width(), rect.Height()) & m_picture.rect();
-    if (area.isEmpty()) return;
-    const QRect kept = area & area.translated(-dx, -dy);
-    if (!kept.isEmpty()) {
-        const QImage moved = m_picture.copy(kept);
-        QPainter painter(&m_picture);
-        painter.drawImage(kept.topLeft() + QPoint(dx, dy), moved);
-    }
-    const QRegion pending = m_dirty & area;
-    m_dirty = (m_dirty - area) + pending.translated(dx, dy);
-    m_dirty += QRegion(area) - QRegion(kept.translated(dx, dy));
-    viewport()->update();
-}
-
-void DigitalGraphWidget::SetScrollBar(bool horizontal, int minimum, int maximum, int position,
-                                      bool visible) {
-    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
-    const bool wasSetting = m_settingBar;
-    m_settingBar = true;
-    bar->setRange(minimum, maximum);
-    bar->setValue(position);
-    bar->setSingleStep(1000);
-    bar->setPageStep(8000);
-    m_settingBar = wasSetting;
-    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if ((horizontal ? horizontalScrollBarPolicy() : verticalScrollBarPolicy()) == policy) return;
-    if (horizontal)
-        setHorizontalScrollBarPolicy(policy);
-    else
-        setVerticalScrollBarPolicy(policy);
-}
-
-void DigitalGraphWidget::SetCapture(bool capture) {
-    if (capture)
-        viewport()->grabMouse();
-    else
-        viewport()->releaseMouse();
+int DigitalGraphWidget::ViewScrollPosition(bool horizontal) const {
+    return horizontal ? m_view->m_hScrollPos : m_view->m_vScrollPos;
 }
 
 void DigitalGraphWidget::SetCursor(GraphCursor cursor) {
@@ -196,58 +63,21 @@ void DigitalGraphWidget::ShowPopupMenu(CPoint point) {
     m_view->OnContextMenu({global.x(), global.y()});
 }
 
-FrameBars* DigitalGraphWidget::GetFrameBars() {
-    auto* frame = dynamic_cast<CMainFrame*>(window());
-    return frame != nullptr ? &frame->Bars() : nullptr;
+void DigitalGraphWidget::LeftButtonDown(const QMouseEvent&, CPoint point) {
+    m_view->OnLButtonDown(point);
 }
 
-const void* DigitalGraphWidget::BarOwnerKey() const { return static_cast<const QWidget*>(this); }
-
-void DigitalGraphWidget::paintEvent(QPaintEvent*) {
-    if (m_stale || m_picture.size() != viewport()->size())
-        Repaint();
-    else if (!m_dirty.isEmpty())
-        RepaintDirty();
-    QPainter painter(viewport());
-    painter.drawImage(0, 0, m_picture);
+void DigitalGraphWidget::MouseMoved(const QMouseEvent& event, CPoint point) {
+    m_view->OnMouseMove((event.buttons() & Qt::LeftButton) != 0, point);
 }
 
-void DigitalGraphWidget::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    m_view->OnSize(viewport()->width(), viewport()->height());
-    Invalidate(true);
+void DigitalGraphWidget::LeftButtonUp(const QMouseEvent&, CPoint point) {
+    m_view->OnLButtonUp(point);
 }
 
-void DigitalGraphWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint p = event->position().toPoint();
-        m_view->OnLButtonDown({p.x(), p.y()});
-    }
-    QAbstractScrollArea::mousePressEvent(event);
-}
+void DigitalGraphWidget::DoubleClicked(CPoint point) { m_view->OnLButtonDblClk(point); }
 
-void DigitalGraphWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    m_view->OnMouseMove((event->buttons() & Qt::LeftButton) != 0, {p.x(), p.y()});
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void DigitalGraphWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint p = event->position().toPoint();
-        m_view->OnLButtonUp({p.x(), p.y()});
-    }
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-void DigitalGraphWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    m_view->OnLButtonDblClk({p.x(), p.y()});
-}
-
-void DigitalGraphWidget::contextMenuEvent(QContextMenuEvent* event) {
-    m_view->OnContextMenu({event->globalPos().x(), event->globalPos().y()});
-}
+void DigitalGraphWidget::ContextMenuAt(CPoint screen) { m_view->OnContextMenu(screen); }
 
 // ---- printing ------------------------------------------------------------------------------
 

@@ -1,63 +1,40 @@
 #pragma once
-// The window of a timing diagram: paints the diagram into a backing image
-// (so the time cursor drawn over it with an inverting pen is taken off by
-// drawing it again), and passes size, scroll bars, mouse and the context
-// menu on to the view.
-#include <QAbstractScrollArea>
-#include <QImage>
-#include <QRegion>
-
+// The window of a timing diagram: the time cursor drawn over the picture
+// with an inverting pen is taken off by drawing it again, so what waits to
+// be painted is painted before it.
 #include "digital/DigitalGraphView.h"
-#include "graphview/GraphWindow.h"
+#include "graphview/ui/GraphWindowWidget.h"
 
 class CMainFrame;
 class QPrinter;
 class Z9FrontEndApp;
 
-class DigitalGraphWidget : public QAbstractScrollArea, public GraphWindow {
+class DigitalGraphWidget : public GraphWindowWidget {
     Q_OBJECT
 public:
     // The widget owns its view.
     explicit DigitalGraphWidget(QWidget* parent = nullptr);
-    ~DigitalGraphWidget() override;
 
     CDigitalGraphView& View() { return *m_view; }
 
     // GraphWindow
-    CRect GetClientRect() const override;
-    void Invalidate(bool erase) override;
-    void InvalidateRect(const CRect& rect, bool erase) override;
-    void UpdateWindow() override;
-    void DrawNow(const std::function<void(DrawContext&)>& draw) override;
-    void ScrollWindow(int dx, int dy, const CRect& rect) override;
-    void SetScrollBar(bool horizontal, int minimum, int maximum, int position,
-                      bool visible) override;
-    void SetCapture(bool capture) override;
     void SetCursor(GraphCursor cursor) override;
     void ShowPopupMenu(CPoint point) override;
-    FrameBars* GetFrameBars() override;
-    const void* BarOwnerKey() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void DrawView(DrawContext& dc) override;
+    void ScrollView(bool horizontal, int code, int thumb) override;
+    int ViewScrollPosition(bool horizontal) const override;
+    void LeftButtonDown(const QMouseEvent& event, CPoint point) override;
+    void MouseMoved(const QMouseEvent& event, CPoint point) override;
+    void LeftButtonUp(const QMouseEvent& event, CPoint point) override;
+    void DoubleClicked(CPoint point) override;
+    void ContextMenuAt(CPoint screen) override;
 
 private:
-    void Repaint();
-    void RepaintDirty();
-    void OnBarAction(bool horizontal, int action);
-    void SyncBar(bool horizontal);
+    DigitalGraphWidget(CDigitalGraphView* view, QWidget* parent);
 
     CDigitalGraphView* m_view;
-    QImage m_picture;
-    bool m_stale = true;
-    QRegion m_dirty;
-    bool m_settingBar = false;
 };
 
 // Prints the diagram on the printer (or into a PDF file).

@@ -10,6 +10,7 @@
 
 #include "digital/DigitalOptions.h"
 #include "platform/DialogRegistry.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
@@ -20,8 +21,6 @@ QLineEdit* Field(QWidget* parent, const char* name, const std::string& text) {
     edit->setText(QString::fromLatin1(text.c_str()));
     return edit;
 }
-
-std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     return new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);

@@ -17,17 +17,15 @@
 #include "digital/TraceIntervalCheck.h"
 #include "digital/ui/TraceDialogs.h"
 #include "platform/DialogRegistry.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
 
-QString Latin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextPortDialogs(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
-
 QLineEdit* FieldPortDialogs(QWidget* parent, const char* name, const std::string& text) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setText(Latin(text));
+    edit->setText(Latin1(text));
     return edit;
 }
 
@@ -127,13 +125,13 @@ InPortDialog::InPortDialog(CInPortDlg& data, QWidget* parent)
 
 void InPortDialog::WriteBack() {
     // "# of Bits" is checked first; a refused count keeps the form open.
-    if (!m_data.TakeBits(TextPortDialogs(m_bits))) {
+    if (!m_data.TakeBits(Text(m_bits))) {
         m_bits->setFocus();
         m_bits->selectAll();
         return;
     }
-    m_data.value = TextPortDialogs(m_value);
-    m_data.name = TextPortDialogs(m_name);
+    m_data.value = Text(m_value);
+    m_data.name = Text(m_name);
     m_data.format = m_format->checkedId();
     m_data.assert = m_assert->checkedId();
     m_data.fullPicture = m_fullPicture->isChecked() ? 1 : 0;
@@ -159,8 +157,8 @@ HexInPortDialog::HexInPortDialog(CHexInPortDlg& data, QWidget* parent)
 }
 
 void HexInPortDialog::WriteBack() {
-    m_data.value = TextPortDialogs(m_value);
-    m_data.name = TextPortDialogs(m_name);
+    m_data.value = Text(m_value);
+    m_data.name = Text(m_name);
     m_data.subcircuit = m_subcircuit->isChecked() ? 1 : 0;
     accept();
 }
@@ -183,9 +181,9 @@ KeypadHoldDialog::KeypadHoldDialog(CKeypadHoldDlg& data, QWidget* parent)
 }
 
 void KeypadHoldDialog::WriteBack() {
-    m_data.value = TextPortDialogs(m_value);
-    m_data.name = TextPortDialogs(m_name);
-    m_data.holdTime = TextPortDialogs(m_holdTime);
+    m_data.value = Text(m_value);
+    m_data.name = Text(m_name);
+    m_data.holdTime = Text(m_holdTime);
     accept();
 }
 
@@ -214,7 +212,7 @@ OutPortDialog::OutPortDialog(COutPortDlg& data, QWidget* parent)
 }
 
 void OutPortDialog::WriteBack() {
-    m_data.name = TextPortDialogs(m_name);
+    m_data.name = Text(m_name);
     m_data.format = m_format->checkedId();
     m_data.assert = m_assert->checkedId();
     m_data.fullPicture = m_fullPicture->isChecked() ? 1 : 0;
@@ -318,7 +316,7 @@ DigitalOptionsDialog::DigitalOptionsDialog(CDigitalOptionsDlg& data, QWidget* pa
 }
 
 void DigitalOptionsDialog::WriteBack() {
-    if (!TakeStepTime(TextPortDialogs(m_step))) {
+    if (!TakeStepTime(Text(m_step))) {
         m_step->setFocus();
         m_step->selectAll();
         return;
@@ -327,10 +325,10 @@ void DigitalOptionsDialog::WriteBack() {
     m_data.lowColor = m_colors[1];
     m_data.unknownColor = m_colors[2];
     m_data.conflictColor = m_colors[3];
-    m_data.tphl = TextPortDialogs(m_tphl);
-    m_data.tplh = TextPortDialogs(m_tplh);
-    m_data.customInitial = TextPortDialogs(m_custom);
-    m_data.stepSize = TextPortDialogs(m_step);
+    m_data.tphl = Text(m_tphl);
+    m_data.tplh = Text(m_tplh);
+    m_data.customInitial = Text(m_custom);
+    m_data.stepSize = Text(m_step);
     m_data.delayChoice = m_delay->checkedId();
     m_data.initialChoice = m_initial->checkedId();
     m_data.levelsAsHL = m_levels->checkedId() == 1 ? 1 : 0;
@@ -363,7 +361,7 @@ TraceIntervalDialog::TraceIntervalDialog(TraceIntervalDlgData& data, QWidget* pa
 }
 
 void TraceIntervalDialog::WriteBack() {
-    if (!TakeTraceInterval(TextPortDialogs(m_interval), m_data)) {
+    if (!TakeTraceInterval(Text(m_interval), m_data)) {
         m_interval->setFocus();
         m_interval->selectAll();
         return;

@@ -17,13 +17,8 @@
 #include <tuple>
 
 #include "platform/IntegerField.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
-
-namespace {
-
-QString LatinTraceDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-
-}  // namespace
 
 EditDigitalTracesDialog::EditDigitalTracesDialog(EditDigitalTracesDlgData& data, QWidget* parent)
     : QDialog(parent),
@@ -38,7 +33,7 @@ EditDigitalTracesDialog::EditDigitalTracesDialog(EditDigitalTracesDlgData& data,
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Graph Name:"), this), 0, 0);
-    top->addWidget(new QLabel(LatinTraceDialogs(data.title), this), 0, 1);
+    top->addWidget(new QLabel(Latin1(data.title), this), 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Plot Name:"), this), 1, 0);
     top->addWidget(m_name, 1, 1);
 
@@ -98,11 +93,10 @@ void EditDigitalTracesDialog::Run(void (CEditDigitalTracesDlg::*action)()) {
 void EditDigitalTracesDialog::Show() {
     m_filling = true;
     m_list->clear();
-    for (const std::string& line : m_presenter.ListTexts())
-        m_list->addItem(LatinTraceDialogs(line));
+    for (const std::string& line : m_presenter.ListTexts()) m_list->addItem(Latin1(line));
     m_list->setCurrentRow(m_presenter.GetSelection());
     m_filling = false;
-    m_name->setText(LatinTraceDialogs(m_presenter.currentName));
+    m_name->setText(Latin1(m_presenter.currentName));
     m_show->setChecked(m_presenter.showFlag != 0);
 }
 
@@ -143,8 +137,6 @@ QGroupBox* RadioPair(QWidget* parent, const char* name, const char* title, const
     return box;
 }
 
-std::string Latin1(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
-
 }  // namespace
 
 DigitalTraceSettingsDialog::DigitalTraceSettingsDialog(CDigitalTraceSettingsDlgData& data,
@@ -152,7 +144,7 @@ DigitalTraceSettingsDialog::DigitalTraceSettingsDialog(CDigitalTraceSettingsDlgD
     : QDialog(parent),
       m_data(data),
       m_presenter(data),
-      m_title(new QLineEdit(LatinTraceDialogs(data.m_title), this)),
+      m_title(new QLineEdit(Latin1(data.m_title), this)),
       m_interval(NumberField(this, "interval", data.m_intervalNs)),
       m_last(NumberField(this, "lastTime", data.m_lastNs)),
       m_start(NumberField(this, "startTime", data.m_startNs)),
@@ -243,7 +235,7 @@ DigitalTraceSettingsDialog::DigitalTraceSettingsDialog(CDigitalTraceSettingsDlgD
         // The controls' values first, as the list editor shows the title.
         if (!TakeFields()) return;
         m_presenter.OnEditSignalList();
-        m_title->setText(LatinTraceDialogs(m_data.m_title));
+        m_title->setText(Latin1(m_data.m_title));
     });
 
     auto* left = new QVBoxLayout;
@@ -286,13 +278,13 @@ bool DigitalTraceSettingsDialog::TakeFields() {
     for (auto [edit, field] :
          {std::pair{m_start, &m_data.m_startNs}, std::pair{m_last, &m_data.m_lastNs},
           std::pair{m_interval, &m_data.m_intervalNs}}) {
-        if (!TakeIntegerField(Latin1(edit), 0, INT32_MAX, *field)) {
+        if (!TakeIntegerField(Text(edit), 0, INT32_MAX, *field)) {
             edit->setFocus();
             edit->selectAll();
             return false;
         }
     }
-    m_data.m_title = Latin1(m_title);
+    m_data.m_title = Text(m_title);
     m_data.m_autoStart = m_autoStart->isChecked() ? 1 : 0;
     m_data.m_autoLast = m_autoLast->isChecked() ? 1 : 0;
     m_data.m_autoInterval = m_autoInterval->isChecked() ? 1 : 0;

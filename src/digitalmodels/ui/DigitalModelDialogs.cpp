@@ -16,6 +16,7 @@
 #include "digitalmodels/ui/ModelGeneralForms.h"
 #include "digitalmodels/ui/PinDialogForms.h"
 #include "platform/DialogRegistry.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
@@ -26,8 +27,6 @@ QLineEdit* Field(QWidget* parent, const char* name, const std::string& text) {
     edit->setText(QString::fromLatin1(text.c_str()));
     return edit;
 }
-
-std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
 
 QPushButton* ButtonDigitalModelDialogs(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);

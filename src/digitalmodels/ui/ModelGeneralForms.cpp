@@ -19,14 +19,12 @@
 #include "engine/IPCSrvDoc.h"
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/DialogRegistry.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 #include "symbols/Symbol.h"
-#include "platform/ui/FormWidgets.h"
 
 namespace {
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextModelGeneralForms(const QString& text) { return text.toLatin1().toStdString(); }
 
 // A sorted, editable combo of names; its text is the field's.
 QComboBox* NameCombo(QWidget* parent, const char* name, const std::vector<std::string>& names) {
@@ -60,7 +58,7 @@ void BuildTextsDialog(QDialog* dialog, const char* title, std::vector<TextField>
     layout->addLayout(form);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, edits] {
-        for (const auto& [edit, text] : edits) *text = TextModelGeneralForms(edit->text());
+        for (const auto& [edit, text] : edits) *text = Text(edit->text());
         dialog->accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -148,13 +146,13 @@ void DigModelGeneralDialog::Build(bool memory) {
 }
 
 void DigModelGeneralDialog::Read() {
-    m_data.modelName = TextModelGeneralForms(m_modelName->text());
-    m_data.refName = TextModelGeneralForms(m_refName->text());
-    m_data.edifName = TextModelGeneralForms(m_edifName->text());
-    m_data.category = TextModelGeneralForms(m_category->currentText());
-    m_data.manufacturer = TextModelGeneralForms(m_manufacturer->currentText());
-    m_data.technology = TextModelGeneralForms(m_technology->currentText());
-    m_data.description = TextModelGeneralForms(m_description->toPlainText());
+    m_data.modelName = Text(m_modelName->text());
+    m_data.refName = Text(m_refName->text());
+    m_data.edifName = Text(m_edifName->text());
+    m_data.category = Text(m_category->currentText());
+    m_data.manufacturer = Text(m_manufacturer->currentText());
+    m_data.technology = Text(m_technology->currentText());
+    m_data.description = Text(m_description->toPlainText());
 }
 
 void DigModelGeneralDialog::Push() {
@@ -294,12 +292,12 @@ SubcktPropertiesDialog::SubcktPropertiesDialog(CSubcktPropertiesDlgData& data, Q
 }
 
 void SubcktPropertiesDialog::Read() {
-    m_data.title = TextModelGeneralForms(m_title->text());
-    m_data.fileName = TextModelGeneralForms(m_fileName->text());
+    m_data.title = Text(m_title->text());
+    m_data.fileName = Text(m_fileName->text());
     // The text box ends its lines with line feeds alone; a text that came
     // with carriage returns gets them back, so an untouched text reads as
     // unchanged.
-    std::string text = TextModelGeneralForms(m_text->toPlainText());
+    std::string text = Text(m_text->toPlainText());
     if (m_data.textAtOpening.find("\r\n") != std::string::npos) text = ConvertToCrLf(text);
     m_data.subcktText = text;
 }

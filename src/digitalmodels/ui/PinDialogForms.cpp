@@ -17,15 +17,11 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogRegistry.h"
-#include "platform/ui/ShowModal.h"
 #include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Latin1PinDialogForms(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextPinDialogForms(const QLineEdit* edit) {
-    return edit->text().toLatin1().toStdString();
-}
 
 QTreeWidget* PinList(QWidget* parent, const QStringList& headers) {
     auto* list = Named(new QTreeWidget(parent), "pinList");
@@ -41,8 +37,7 @@ void FillList(QTreeWidget* list, const std::vector<std::string>& lines, int sele
     const QSignalBlocker quiet(list);
     list->clear();
     for (const std::string& line : lines)
-        list->addTopLevelItem(
-            new QTreeWidgetItem(Latin1PinDialogForms(line).split(QLatin1Char('\t'))));
+        list->addTopLevelItem(new QTreeWidgetItem(Latin1(line).split(QLatin1Char('\t'))));
     if (QTreeWidgetItem* item = list->topLevelItem(selected)) list->setCurrentItem(item);
 }
 
@@ -80,12 +75,6 @@ void CheckMode(QButtonGroup* group, int mode) {
     if (QAbstractButton* button = group->button(mode)) button->setChecked(true);
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 // The kind combo and the six delay edits in a grid of their own.
 QGridLayout* DelayGrid(QWidget* parent, PinDelayEdits& edits) {
     edits.kind = Named(new QComboBox(parent), "kind");
@@ -106,14 +95,25 @@ QGridLayout* DelayGrid(QWidget* parent, PinDelayEdits& edits) {
 }
 
 void PushDelays(PinDelayEdits& edits, const std::string& kind, const PinDelayTexts& delays) {
-    edits.kind->setEditText(Latin1PinDialogForms(kind));
-    for (int i = 0; i < 6; ++i)
-        edits.edits[i]->setText(Latin1PinDialogForms(delays[static_cast<size_t>(i)]));
+    edits.kind->setEditText(Latin1(kind));
+    for (int i = 0; i < 6; ++i) edits.edits[i]->setText(Latin1(delays[static_cast<size_t>(i)]));
+}
+
+// The pin's name, type and delays, alike on both pin sheets.
+template <class Data>
+void ShowPinDelays(const Data& data, QLabel* name, QLabel* type, QLineEdit* tplh, QLineEdit* tphl,
+                   QLabel* actualTplh, QLabel* actualTphl) {
+    name->setText(Latin1(data.pinName));
+    type->setText(Latin1(data.pinType));
+    tplh->setText(Latin1(data.tplh));
+    tphl->setText(Latin1(data.tphl));
+    actualTplh->setText(Latin1(data.actualTplh));
+    actualTphl->setText(Latin1(data.actualTphl));
 }
 
 void ReadDelays(const PinDelayEdits& edits, std::string& kind, PinDelayTexts& delays) {
-    kind = edits.kind->currentText().toLatin1().toStdString();
-    for (int i = 0; i < 6; ++i) delays[static_cast<size_t>(i)] = TextPinDialogForms(edits.edits[i]);
+    kind = Text(edits.kind->currentText());
+    for (int i = 0; i < 6; ++i) delays[static_cast<size_t>(i)] = Text(edits.edits[i]);
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ PinPropertiesDialog::PinPropertiesDialog(CPinPropertiesDlgData& data, QWidget* p
     auto* top = new QHBoxLayout;
     top->addWidget(m_list, 1);
     top->addLayout(side);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_overrideDelays);
@@ -204,9 +204,9 @@ PinPropertiesDialog::PinPropertiesDialog(CPinPropertiesDlgData& data, QWidget* p
 }
 
 void PinPropertiesDialog::Read() {
-    m_data.tplh = TextPinDialogForms(m_tplh);
-    m_data.tphl = TextPinDialogForms(m_tphl);
-    m_data.initialValue = TextPinDialogForms(m_initial);
+    m_data.tplh = Text(m_tplh);
+    m_data.tphl = Text(m_tphl);
+    m_data.initialValue = Text(m_initial);
     if (m_mode->checkedId() >= 0) m_data.delayMode = m_mode->checkedId();
     m_data.overrideDelays = m_overrideDelays->isChecked();
     m_data.overrideInitial = m_overrideInitial->isChecked();
@@ -214,13 +214,8 @@ void PinPropertiesDialog::Read() {
 
 void PinPropertiesDialog::Push() {
     FillList(m_list, m_data.lines, m_data.selected);
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
-    m_type->setText(Latin1PinDialogForms(m_data.pinType));
-    m_tplh->setText(Latin1PinDialogForms(m_data.tplh));
-    m_tphl->setText(Latin1PinDialogForms(m_data.tphl));
-    m_actualTplh->setText(Latin1PinDialogForms(m_data.actualTplh));
-    m_actualTphl->setText(Latin1PinDialogForms(m_data.actualTphl));
-    m_initial->setText(Latin1PinDialogForms(m_data.initialValue));
+    ShowPinDelays(m_data, m_name, m_type, m_tplh, m_tphl, m_actualTplh, m_actualTphl);
+    m_initial->setText(Latin1(m_data.initialValue));
     CheckMode(m_mode, m_data.delayMode);
     m_overrideDelays->setChecked(m_data.overrideDelays);
     m_overrideInitial->setChecked(m_data.overrideInitial);
@@ -253,7 +248,7 @@ PinInitCondDialog::PinInitCondDialog(CPinInitCondDlgData& data, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(m_list, 1);
     top->addLayout(side);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_overrideInitial);
@@ -283,15 +278,15 @@ PinInitCondDialog::PinInitCondDialog(CPinInitCondDlgData& data, QWidget* parent)
 }
 
 void PinInitCondDialog::Read() {
-    m_data.initialValue = TextPinDialogForms(m_value);
+    m_data.initialValue = Text(m_value);
     m_data.overrideInitial = m_overrideInitial->isChecked();
 }
 
 void PinInitCondDialog::Push() {
     FillList(m_list, m_data.lines, m_data.selected);
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
-    m_type->setText(Latin1PinDialogForms(m_data.pinType));
-    m_value->setText(Latin1PinDialogForms(m_data.initialValue));
+    m_name->setText(Latin1(m_data.pinName));
+    m_type->setText(Latin1(m_data.pinType));
+    m_value->setText(Latin1(m_data.initialValue));
     m_value->setEnabled(m_data.valueEnabled);
     m_overrideInitial->setChecked(m_data.overrideInitial);
 }
@@ -364,7 +359,7 @@ void ModelPinPropsDialog::Read() {
 
 void ModelPinPropsDialog::Push() {
     FillList(m_list, m_data.lines, m_data.selected);
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
+    m_name->setText(Latin1(m_data.pinName));
     PushDelays(m_delays, m_data.kindText, m_data.delays);
     m_inverted->setChecked(m_data.inverted);
     m_triState->setChecked(m_data.triState);
@@ -377,8 +372,8 @@ ModelPinEditDialog::ModelPinEditDialog(CModelPinEditDlgData& data, QWidget* pare
     setWindowTitle(QStringLiteral("Edit Model Pin Properties"));
     auto* nameRow = new QFormLayout;
     nameRow->addRow(QStringLiteral("Pin Name"),
-                    Named(new QLabel(Latin1PinDialogForms(data.pinName), this), "pinName"));
-    QDialogButtonBox* buttons = OkCancel(this);
+                    Named(new QLabel(Latin1(data.pinName), this), "pinName"));
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);
     layout->addLayout(DelayGrid(this, m_delays));
@@ -412,7 +407,7 @@ SinglePinDialog::SinglePinDialog(CSinglePinDlgData& data, QWidget* parent)
     form->addRow(QStringLiteral("Wire Value"), m_wireValue);
     form->addRow(QString(), new QLabel(QStringLiteral("* Leave blank to use default"), this));
     QPushButton* underlying = Button(this, "setUnderlying", "Set Underlying Model Pin...");
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(underlying);
@@ -435,20 +430,15 @@ SinglePinDialog::SinglePinDialog(CSinglePinDlgData& data, QWidget* parent)
 }
 
 void SinglePinDialog::Read() {
-    m_data.tplh = TextPinDialogForms(m_tplh);
-    m_data.tphl = TextPinDialogForms(m_tphl);
-    m_data.wireValue = TextPinDialogForms(m_wireValue);
+    m_data.tplh = Text(m_tplh);
+    m_data.tphl = Text(m_tphl);
+    m_data.wireValue = Text(m_wireValue);
     if (m_mode->checkedId() >= 0) m_data.delayMode = m_mode->checkedId();
 }
 
 void SinglePinDialog::Push() {
-    m_name->setText(Latin1PinDialogForms(m_data.pinName));
-    m_type->setText(Latin1PinDialogForms(m_data.pinType));
-    m_tplh->setText(Latin1PinDialogForms(m_data.tplh));
-    m_tphl->setText(Latin1PinDialogForms(m_data.tphl));
-    m_actualTplh->setText(Latin1PinDialogForms(m_data.actualTplh));
-    m_actualTphl->setText(Latin1PinDialogForms(m_data.actualTphl));
-    m_wireValue->setText(Latin1PinDialogForms(m_data.wireValue));
+    ShowPinDelays(m_data, m_name, m_type, m_tplh, m_tphl, m_actualTplh, m_actualTphl);
+    m_wireValue->setText(Latin1(m_data.wireValue));
     CheckMode(m_mode, m_data.delayMode);
 }
 

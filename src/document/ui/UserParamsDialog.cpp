@@ -8,11 +8,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
+#include "platform/ui/QtText.h"
 
-QString Latin1UserParamsDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
+namespace {
 
 std::string Text(const QTableWidget& table, int row, int column) {
     const QTableWidgetItem* item = table.item(row, column);
@@ -32,8 +30,8 @@ UserParamsDialog::UserParamsDialog(CUserParamsDlgData& data, QWidget* parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (size_t i = 0; i < data.definitions.size(); ++i) {
         const std::string value = i < data.values.size() ? data.values[i].GetText() : std::string();
-        AddRow(Latin1UserParamsDialog(data.definitions[i].m_name), Latin1UserParamsDialog(value),
-               Latin1UserParamsDialog(data.definitions[i].m_description));
+        AddRow(Latin1(data.definitions[i].m_name), Latin1(value),
+               Latin1(data.definitions[i].m_description));
     }
 
     auto* add = new QPushButton(QStringLiteral("New"), this);

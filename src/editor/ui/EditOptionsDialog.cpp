@@ -18,23 +18,16 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogRegistry.h"
+#include "platform/ui/EditorLines.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
-
 QString ColorCss(COLORREF c) {
     return QStringLiteral("rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
-}
-
-QPushButton* Button(QWidget* parent, const char* text, int id) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
 }
 
 QLabel* Sample(QWidget* parent, int id) {
@@ -443,9 +436,7 @@ EditRichTextDialog::EditRichTextDialog(CEditRichTextDlg& data, QWidget* parent)
     : QDialog(parent), m_data(data), m_text(new QPlainTextEdit(this)) {
     setWindowTitle(QStringLiteral("Edit Text Field"));
     m_text->setObjectName(QStringLiteral("2320"));
-    QString shown = Latin1(data.text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_text->setPlainText(shown);
+    m_text->setPlainText(ShownLines(data.text));
     m_text->setReadOnly(data.readOnly != 0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
@@ -454,9 +445,7 @@ EditRichTextDialog::EditRichTextDialog(CEditRichTextDlg& data, QWidget* parent)
     resize(460, 280);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (m_data.readOnly == 0) {
-            QString text = m_text->toPlainText().left(CEditRichTextDlg::kTextLimit);
-            text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-            m_data.text = Text(text);
+            m_data.text = StoredLines(m_text->toPlainText().left(CEditRichTextDlg::kTextLimit));
         }
         accept();
     });

@@ -7,31 +7,15 @@
 #include "editor/ui/ViewDialogs.h"
 #include "parts/ui/DeviceSectionDialog.h"
 #include "platform/DialogRegistry.h"
+#include "platform/ui/EditorLines.h"
 #include "platform/ui/ShowModal.h"
-
-namespace {
-
-// The circuit keeps line ends as CR LF; the edit works with LF.
-QString ToEdit(const std::string& text) {
-    QString s = QString::fromLatin1(text.c_str());
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
-
-std::string FromEdit(const QString& text) {
-    QString s = text;
-    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return s.toLatin1().toStdString();
-}
-
-}  // namespace
 
 EditTextFieldDialog::EditTextFieldDialog(CEditTextFieldDlg& data, QWidget* parent)
     : QDialog(parent), m_data(data), m_text(new QPlainTextEdit(this)) {
     setWindowTitle(data.caption.empty() ? QStringLiteral("Edit Text Field")
                                         : QString::fromLatin1(data.caption.c_str()));
     m_text->setObjectName(QStringLiteral("text"));
-    m_text->setPlainText(ToEdit(data.text));
+    m_text->setPlainText(ShownLines(data.text));
     m_text->setReadOnly(data.readOnly != 0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
@@ -43,7 +27,7 @@ EditTextFieldDialog::EditTextFieldDialog(CEditTextFieldDlg& data, QWidget* paren
 }
 
 void EditTextFieldDialog::WriteBack() {
-    if (m_data.readOnly == 0) m_data.text = FromEdit(m_text->toPlainText());
+    if (m_data.readOnly == 0) m_data.text = StoredLines(m_text->toPlainText());
     accept();
 }
 

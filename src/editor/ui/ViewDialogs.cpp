@@ -16,13 +16,11 @@
 
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString TextViewDialogs(const std::string& s) { return QString::fromLatin1(s.c_str()); }
-std::string Latin(const QString& s) { return s.toLatin1().toStdString(); }
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     return new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -38,7 +36,7 @@ NetNameDialog::NetNameDialog(CEditNodeNameDlg& data, QWidget* parent)
 
 NetNameDialog::NetNameDialog(std::string& name, const char* caption, const char* label,
                              const char* note, QWidget* parent)
-    : QDialog(parent), m_value(name), m_name(new QLineEdit(TextViewDialogs(name), this)) {
+    : QDialog(parent), m_value(name), m_name(new QLineEdit(Latin1(name), this)) {
     setWindowTitle(QString::fromLatin1(caption));
     m_name->setObjectName(QStringLiteral("name"));
     auto* explain = new QLabel(QString::fromLatin1(note), this);
@@ -51,7 +49,7 @@ NetNameDialog::NetNameDialog(std::string& name, const char* caption, const char*
     layout->addWidget(explain);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_value = Latin(m_name->text());
+        m_value = Text(m_name->text());
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -74,7 +72,7 @@ CustomSimOptionsDialog::CustomSimOptionsDialog(CCustomSimOptionsDlg& data, QWidg
     }
     if (QAbstractButton* b = m_mode->button(data.updateMode)) b->setChecked(true);
     auto* periodRow = new QHBoxLayout;
-    m_period = new QLineEdit(TextViewDialogs(data.updatePeriod), updates);
+    m_period = new QLineEdit(Latin1(data.updatePeriod), updates);
     m_period->setMaxLength(30);
     periodRow->addWidget(new QLabel(QStringLiteral("Update Period "), updates));
     periodRow->addWidget(m_period);
@@ -97,8 +95,8 @@ CustomSimOptionsDialog::CustomSimOptionsDialog(CCustomSimOptionsDlg& data, QWidg
 
     auto* files = new QGroupBox(QStringLiteral("File Locations:"), this);
     auto* filesForm = new QFormLayout(files);
-    m_dataDir = new QLineEdit(TextViewDialogs(data.dataDirectory), files);
-    m_engine = new QLineEdit(TextViewDialogs(data.enginePath), files);
+    m_dataDir = new QLineEdit(Latin1(data.dataDirectory), files);
+    m_engine = new QLineEdit(Latin1(data.enginePath), files);
     m_dataDir->setObjectName(QStringLiteral("dataDirectory"));
     filesForm->addRow(QStringLiteral("Simulation data directory name"), m_dataDir);
     filesForm->addRow(QStringLiteral("Rezer program path name"), m_engine);
@@ -125,14 +123,14 @@ void CustomSimOptionsDialog::WriteBack() {
         }
     }
     m_data.updateMode = std::max(0, m_mode->checkedId());
-    m_data.updatePeriod = Latin(m_period->text());
+    m_data.updatePeriod = Text(m_period->text());
     m_data.replaceResults = m_replace->isChecked();
     m_data.interactive = m_interactive->isChecked();
     m_data.extraSignals = m_extra->isChecked();
     m_data.deepResults = m_deep->isChecked();
     m_data.allCurrents = m_currents->isChecked();
-    m_data.dataDirectory = Latin(m_dataDir->text());
-    m_data.enginePath = Latin(m_engine->text());
+    m_data.dataDirectory = Text(m_dataDir->text());
+    m_data.enginePath = Text(m_engine->text());
     accept();
 }
 

@@ -10,14 +10,7 @@
 #include <QPushButton>
 
 #include "engine/EngineRunState.h"
-
-namespace {
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), int(text.size()));
-}
-
-}  // namespace
+#include "platform/ui/QtText.h"
 
 SessionForm::SessionForm(CIPCSrvView& view, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -79,8 +72,8 @@ void SessionForm::Refresh() {
     m_continue->setEnabled(states.resume);
     m_continue->setVisible(states.resume);
     m_stop->setEnabled(states.stop);
-    m_progress->setText(Latin1(m_view->m_progressText));
-    m_status->setText(Latin1(m_view->m_statusTitle));
+    m_progress->setText(Latin1Bytes(m_view->m_progressText));
+    m_status->setText(Latin1Bytes(m_view->m_statusTitle));
     m_aborted->setVisible(m_view->m_showAborted);
 }
 
@@ -129,7 +122,7 @@ void InstallSessionWindows(QWidget* parent, QLineEdit* progressField, QLineEdit*
         form->show();
     };
     EngineRun.toolbarChanged = [] {
-        if (g_progressField) g_progressField->setText(Latin1(EngineRun.toolbarText[0]));
-        if (g_titleField) g_titleField->setText(Latin1(EngineRun.toolbarText[1]));
+        if (g_progressField) g_progressField->setText(Latin1Bytes(EngineRun.toolbarText[0]));
+        if (g_titleField) g_titleField->setText(Latin1Bytes(EngineRun.toolbarText[1]));
     };
 }

@@ -20,6 +20,8 @@
 #include "platform/ChooserFailure.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
 
@@ -29,16 +31,7 @@ namespace {
 constexpr const char* kBackColorDialogFailed = "Error opening background color dialog";
 constexpr const char* kBorderColorDialogFailed = "Error opening border color dialog";
 
-QString Text(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
-
 QString Id(int id) { return QString::number(id); }
-
-template <class W>
-W* Named(W* widget, int id) {
-    widget->setObjectName(Id(id));
-    return widget;
-}
 
 QLineEdit* Edit(QWidget* parent, int id) { return Named(new QLineEdit(parent), id); }
 
@@ -318,20 +311,20 @@ void GraphSettingsSheet::PushMembers() {
     m_customLimits->setChecked(d.m_customLimits != 0);
     m_verticalText->setChecked(d.m_verticalYText != 0);
     SetInteger(m_xCompress, d.m_xCompress);
-    m_xMax->setText(Text(d.m_xMax));
-    m_xMin->setText(Text(d.m_xMin));
-    m_yMax->setText(Text(d.m_yMax));
-    m_yMin->setText(Text(d.m_yMin));
-    m_xLabel->setText(Text(d.m_xLabel));
-    m_yLabel->setText(Text(d.m_yLabel));
+    m_xMax->setText(Latin1(d.m_xMax));
+    m_xMin->setText(Latin1(d.m_xMin));
+    m_yMax->setText(Latin1(d.m_yMax));
+    m_yMin->setText(Latin1(d.m_yMin));
+    m_xLabel->setText(Latin1(d.m_xLabel));
+    m_yLabel->setText(Latin1(d.m_yLabel));
     (d.m_logX != 0 ? m_xLog : m_xLinear)->setChecked(true);
     (d.m_logY != 0 ? m_yLog : m_yLinear)->setChecked(true);
     m_xSignal->clear();
-    for (const std::string& name : d.m_xChoices) m_xSignal->addItem(Text(name));
-    m_xSignal->setCurrentIndex(m_xSignal->findText(Text(d.m_xSignal)));
+    for (const std::string& name : d.m_xChoices) m_xSignal->addItem(Latin1(name));
+    m_xSignal->setCurrentIndex(m_xSignal->findText(Latin1(d.m_xSignal)));
     m_ySignal->clear();
-    for (const std::string& name : d.m_yChoices) m_ySignal->addItem(Text(name));
-    m_ySignal->setCurrentIndex(m_ySignal->findText(Text(d.m_ySignal)));
+    for (const std::string& name : d.m_yChoices) m_ySignal->addItem(Latin1(name));
+    m_ySignal->setCurrentIndex(m_ySignal->findText(Latin1(d.m_ySignal)));
     FollowCustomLimits();
 
     m_groupFamilies->setChecked(d.m_groupFamilies != 0);
@@ -342,7 +335,7 @@ void GraphSettingsSheet::PushMembers() {
     SetInteger(m_activeWidth, d.m_activePlotWidth);
     m_plotMarks->setChecked(d.m_showPlotMarks != 0);
     m_embeddedLegend->setChecked(d.m_showLegend != 0);
-    m_title->setText(Text(d.m_title));
+    m_title->setText(Latin1(d.m_title));
     m_histogram->setChecked(d.m_histogram != 0);
     m_coverAxes->setChecked(d.m_coverAxes != 0);
     SetInteger(m_legendDigits, d.m_legendDigits);
@@ -524,7 +517,7 @@ MetaPlotListDialog::MetaPlotListDialog(CMetaPlotListDlgData& data, QWidget* pare
     layout->addLayout(complex);
     layout->addWidget(buttons);
 
-    m_graphName->setText(Text(m_data.m_graphName));
+    m_graphName->setText(Latin1(m_data.m_graphName));
     m_deepSignals->setChecked(m_data.m_useDeepSignals != 0);
     m_degrees->setChecked(m_data.m_phaseInDegrees);
     m_decibels->setChecked(m_data.m_magnitudeInDb);
@@ -562,9 +555,9 @@ void MetaPlotListDialog::PushLists() {
     const QSignalBlocker quietSignals(m_signals);
     const QSignalBlocker quietDefinitions(m_definitions);
     m_signals->clear();
-    for (const std::string& text : m_data.m_signalList) m_signals->addItem(Text(text));
+    for (const std::string& text : m_data.m_signalList) m_signals->addItem(Latin1(text));
     m_definitions->clear();
-    for (const std::string& text : m_data.m_definitionList) m_definitions->addItem(Text(text));
+    for (const std::string& text : m_data.m_definitionList) m_definitions->addItem(Latin1(text));
     m_signals->setCurrentRow(signal);
     m_definitions->setCurrentRow(definition);
 }
@@ -698,10 +691,10 @@ PlotListDialog::PlotListDialog(CPlotListDlgData& data, QWidget* parent)
     layout->addLayout(complex);
     layout->addWidget(buttons);
 
-    m_graphName->setText(Text(m_data.graphName));
-    m_primaryName->setText(Text(m_data.primaryName));
-    for (const std::string& title : m_data.resultTitles) m_result->addItem(Text(title));
-    m_result->setCurrentIndex(m_result->findText(Text(m_data.chosenTitle)));
+    m_graphName->setText(Latin1(m_data.graphName));
+    m_primaryName->setText(Latin1(m_data.primaryName));
+    for (const std::string& title : m_data.resultTitles) m_result->addItem(Latin1(title));
+    m_result->setCurrentIndex(m_result->findText(Latin1(m_data.chosenTitle)));
     m_deepSignals->setChecked(m_data.useDeepSignals);
     m_groupFamilies->setChecked(m_data.groupFamilies);
     m_groupFamilies->setEnabled(m_data.familiesAvailable);
@@ -749,10 +742,10 @@ void PlotListDialog::PushLists() {
     QStringList selected;
     for (QListWidgetItem* item : m_plots->selectedItems()) selected << bare(item->text());
     m_signals->clear();
-    for (const std::string& text : m_data.signalList) m_signals->addItem(Text(text));
+    for (const std::string& text : m_data.signalList) m_signals->addItem(Latin1(text));
     m_plots->clear();
     for (const std::string& text : m_data.plotList) {
-        m_plots->addItem(Text(text));
+        m_plots->addItem(Latin1(text));
         QListWidgetItem* item = m_plots->item(m_plots->count() - 1);
         item->setSelected(selected.contains(bare(item->text())));
     }
@@ -831,7 +824,7 @@ TableSettingsDialog::TableSettingsDialog(CTableSettingsDlgData& data, QWidget* p
     layout->addLayout(grid);
     layout->addWidget(buttons);
 
-    m_title->setText(Text(m_data.m_title));
+    m_title->setText(Latin1(m_data.m_title));
     SetInteger(m_digits, m_data.m_digits);
     SetInteger(m_xCompress, m_data.m_xCompress);
     (m_data.m_numberFormat == 0 ? m_scientific : m_engineering)->setChecked(true);

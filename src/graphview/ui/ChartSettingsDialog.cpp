@@ -18,12 +18,11 @@
 #include "platform/ChooserFailure.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.c_str()); }
 
 // The button shows its colour as its face, its text in the inverse so it
 // stays legible.

@@ -7,15 +7,8 @@
 #include "grid/GridCtrl.h"
 #include "grid/ui/QtGridWidget.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/QtUi.h"
-
-namespace {
-
-QString Latin1(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 QtGridEdit::QtGridEdit(CGridFocusEdit& editor, QtGridWidget& grid, int id)
     : QLineEdit(grid.CellArea()), m_editor(editor), m_grid(grid) {
@@ -32,7 +25,7 @@ QtGridEdit::~QtGridEdit() {
 
 std::string QtGridEdit::GetText() const { return text().toLatin1().toStdString(); }
 
-void QtGridEdit::SetText(std::string_view t) { setText(Latin1(t)); }
+void QtGridEdit::SetText(std::string_view t) { setText(Latin1Bytes(t)); }
 
 void QtGridEdit::SetFont(const LogFont* font) {
     if (font) setFont(FontFromLogFont(*font));
@@ -71,7 +64,7 @@ void QtGridEdit::GetSel(int& start, int& end) const {
     }
 }
 
-void QtGridEdit::ReplaceSel(std::string_view t) { insert(Latin1(t)); }
+void QtGridEdit::ReplaceSel(std::string_view t) { insert(Latin1Bytes(t)); }
 
 DrawContext* QtGridEdit::MeasureContext() {
     if (!m_measure) {
@@ -148,7 +141,7 @@ QtGridListBox::QtGridListBox(QWidget* cellArea) : QListWidget(cellArea) {
 void QtGridListBox::Open(CGridListBox& box) {
     m_box = &box;
     clear();
-    for (const std::string& item : box.Items()) addItem(Latin1(item));
+    for (const std::string& item : box.Items()) addItem(Latin1Bytes(item));
     if (const LogFont* font = box.Font()) setFont(FontFromLogFont(*font));
     const CRect& r = box.Rect();
     setGeometry(r.left, r.top, r.Width(), r.Height());

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QStyle>
 
+#include "platform/ui/QtText.h"
+
 namespace {
 
 COLORREF ToColorRef(const QColor& c) {
@@ -12,16 +14,13 @@ COLORREF ToColorRef(const QColor& c) {
                static_cast<uint8_t>(c.blue()));
 }
 
-std::string Latin1QtGridEnvironment(const QString& s) { return s.toLatin1().toStdString(); }
-
 }  // namespace
 
 GridNumberFormat GridNumberFormatFromLocale(const QLocale& locale) {
     GridNumberFormat f;
-    f.decimalSeparator = Latin1QtGridEnvironment(locale.decimalPoint());
+    f.decimalSeparator = Text(locale.decimalPoint());
     const bool grouped = !(locale.numberOptions() & QLocale::OmitGroupSeparator);
-    f.thousandSeparator =
-        grouped ? Latin1QtGridEnvironment(locale.groupSeparator()) : std::string();
+    f.thousandSeparator = grouped ? Text(locale.groupSeparator()) : std::string();
     // A separator the 8-bit text cannot hold becomes a plain space.
     if (f.thousandSeparator == "?") f.thousandSeparator = " ";
     if (f.decimalSeparator.empty() || f.decimalSeparator == "?") f.decimalSeparator = ".";

@@ -8,20 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
-
-QPushButton* Button(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* TitleEdit(QWidget* parent, const std::string& title) {
     auto* edit = new QLineEdit(Latin1(title), parent);
@@ -37,15 +30,6 @@ QLabel* SharedNotice(QWidget* parent, const char* text, bool shown) {
     return label;
 }
 
-// OK and Cancel, neither taking Enter from "Accept Value".
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    for (QAbstractButton* button : buttons->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 // Part Title, then the model's name with the shared notice beside it.
 QFormLayout* TitleRows(QLineEdit* title, QWidget* modelTitle, QLabel* shared,
                        const char* modelLabel) {
@@ -56,6 +40,51 @@ QFormLayout* TitleRows(QLineEdit* title, QWidget* modelTitle, QLabel* shared,
     modelRow->addWidget(shared);
     titles->addRow(QString::fromLatin1(modelLabel), modelRow);
     return titles;
+}
+
+// What the shared-model forms do alike: the parameter panel in a group with
+// Make Model Unique and Rename Model under it, the title rows above and OK
+// and Cancel below. OK and Make Model Unique take the fields first; after a
+// rename the model's new name shows.
+struct ModelFormSteps {
+    std::function<void()> read;
+    std::function<void()> ok;
+    std::function<bool()> makeUnique;
+    std::function<void()> rename;
+};
+
+void LayOutModelForm(QDialog* dialog, ParamListPanel* panel, QLineEdit* title, QLabel* modelTitle,
+                     QLabel* shared, const char* groupTitle, const std::string& modelName,
+                     const ModelFormSteps& steps) {
+    QPushButton* unique = Button(dialog, "Make Model Unique", 2409);
+    QPushButton* rename = Button(dialog, "Rename Model", 2465);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(unique);
+    commands->addWidget(rename);
+    commands->addStretch(1);
+    auto* group = new QGroupBox(QString::fromLatin1(groupTitle), dialog);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(panel);
+    groupLayout->addLayout(commands);
+    QDialogButtonBox* buttons = OkCancelNoEnter(dialog);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(TitleRows(title, modelTitle, shared, "Model Name"));
+    layout->addWidget(group, 1);
+    layout->addWidget(buttons);
+
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, steps] {
+        steps.read();
+        steps.ok();
+        dialog->accept();
+    });
+    QObject::connect(unique, &QPushButton::clicked, dialog, [dialog, steps] {
+        steps.read();
+        if (steps.makeUnique()) dialog->accept();
+    });
+    QObject::connect(rename, &QPushButton::clicked, dialog, [modelTitle, &modelName, steps] {
+        steps.rename();
+        modelTitle->setText(Latin1(modelName));
+    });
 }
 
 }  // namespace
@@ -71,35 +100,11 @@ XRezerModelDialog::XRezerModelDialog(CXRezerModelDlg& data, QWidget* parent)
       m_shared(SharedNotice(this, "*SHARED MODEL*", data.list.sharedShown)) {
     setWindowTitle(QString::fromLatin1(CXRezerModelDlg::kTitle));
     m_modelTitle->setObjectName(QStringLiteral("2288"));
-    QPushButton* unique = Button(this, "Make Model Unique", 2409);
-    QPushButton* rename = Button(this, "Rename Model", 2465);
-    auto* commands = new QHBoxLayout;
-    commands->addWidget(unique);
-    commands->addWidget(rename);
-    commands->addStretch(1);
-    auto* group = new QGroupBox(QStringLiteral("Model parameters -- These are shared"), this);
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(m_panel);
-    groupLayout->addLayout(commands);
-    QDialogButtonBox* buttons = OkCancel(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(TitleRows(m_title, m_modelTitle, m_shared, "Model Name"));
-    layout->addWidget(group, 1);
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        ReadControls();
-        m_data.list.OnOk();
-        accept();
-    });
-    connect(unique, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        if (m_data.list.MakeModelUnique()) accept();
-    });
-    connect(rename, &QPushButton::clicked, this, [this] {
-        m_data.list.RenameModel();
-        m_modelTitle->setText(Latin1(m_data.list.modelTitle));
-    });
+    LayOutModelForm(
+        this, m_panel, m_title, m_modelTitle, m_shared, "Model parameters -- These are shared",
+        data.list.modelTitle,
+        {[this] { ReadControls(); }, [this] { m_data.list.OnOk(); },
+         [this] { return m_data.list.MakeModelUnique(); }, [this] { m_data.list.RenameModel(); }});
 }
 
 void XRezerModelDialog::ReadControls() {
@@ -119,35 +124,11 @@ ParamMacroModelDialog::ParamMacroModelDialog(CParamMacroPropData& data, QWidget*
     m_modelTitle->setObjectName(QStringLiteral("2288"));
     m_shared = SharedNotice(this, "*SHARED MODEL*", m_dlg.list.sharedShown);
     setWindowTitle(QStringLiteral("Parameterized Macro-model Properties"));
-    QPushButton* unique = Button(this, "Make Model Unique", 2409);
-    QPushButton* rename = Button(this, "Rename Model", 2465);
-    auto* commands = new QHBoxLayout;
-    commands->addWidget(unique);
-    commands->addWidget(rename);
-    commands->addStretch(1);
-    auto* group = new QGroupBox(QStringLiteral("Macro-model parameters"), this);
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(m_panel);
-    groupLayout->addLayout(commands);
-    QDialogButtonBox* buttons = OkCancel(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(TitleRows(m_title, m_modelTitle, m_shared, "Model Name"));
-    layout->addWidget(group, 1);
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        ReadControls();
-        m_dlg.OnOk();
-        accept();
-    });
-    connect(unique, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        if (m_dlg.OnMakeModelUnique()) accept();
-    });
-    connect(rename, &QPushButton::clicked, this, [this] {
-        m_dlg.OnRenameModel();
-        m_modelTitle->setText(Latin1(m_dlg.list.modelTitle));
-    });
+    LayOutModelForm(
+        this, m_panel, m_title, m_modelTitle, m_shared, "Macro-model parameters",
+        m_dlg.list.modelTitle,
+        {[this] { ReadControls(); }, [this] { m_dlg.OnOk(); },
+         [this] { return m_dlg.OnMakeModelUnique(); }, [this] { m_dlg.OnRenameModel(); }});
 }
 
 void ParamMacroModelDialog::ReadControls() {
@@ -190,7 +171,7 @@ ParamSubcktModelDialog::ParamSubcktModelDialog(CParamSubModelDlg& data, QWidget*
 
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
-    QDialogButtonBox* buttons = OkCancel(this);
+    QDialogButtonBox* buttons = OkCancelNoEnter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(parameters, 1);

@@ -13,20 +13,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 
-QString Latin1ControlledSourceDialogs(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextControlledSourceDialogs(const QString& text) {
-    return text.toLatin1().toStdString();
-}
+namespace {
 
 QLineEdit* Edit(QWidget* parent, const char* name, const std::string& text, size_t limit) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (limit > 0) edit->setMaxLength(static_cast<int>(limit));
-    edit->setText(Latin1ControlledSourceDialogs(text));
+    edit->setText(Latin1(text));
     return edit;
 }
 
@@ -36,16 +32,10 @@ QComboBox* Combo(QWidget* parent, const char* name, std::vector<std::string> ite
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(true);
     if (sorted) std::sort(items.begin(), items.end());
-    for (const std::string& item : items) combo->addItem(Latin1ControlledSourceDialogs(item));
+    for (const std::string& item : items) combo->addItem(Latin1(item));
     if (limit > 0) combo->lineEdit()->setMaxLength(static_cast<int>(limit));
-    combo->setCurrentText(Latin1ControlledSourceDialogs(text));
+    combo->setCurrentText(Latin1(text));
     return combo;
-}
-
-QDialogButtonBox* OkCancelControlledSourceDialogs(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
 }
 
 }  // namespace
@@ -56,20 +46,20 @@ CurrentControlledDialog::CurrentControlledDialog(CCurrentControlledDlg& data, QW
       m_title(Edit(this, "title", data.partTitle, CCurrentControlledDlg::kFieldLimit)),
       m_control(Combo(this, "control", data.choices, data.controllingName, true, 0)),
       m_gain(Edit(this, "gain", data.gain, CCurrentControlledDlg::kFieldLimit)) {
-    setWindowTitle(Latin1ControlledSourceDialogs(data.caption));
+    setWindowTitle(Latin1(data.caption));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Part Reference Name"), m_title);
-    form->addRow(QString(), new QLabel(Latin1ControlledSourceDialogs(data.note), this));
+    form->addRow(QString(), new QLabel(Latin1(data.note), this));
     form->addRow(QStringLiteral("Controlling Ammeter Name"), m_control);
     form->addRow(QStringLiteral("Gain"), m_gain);
-    QDialogButtonBox* buttons = OkCancelControlledSourceDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_data.partTitle = TextControlledSourceDialogs(m_title->text());
-        m_data.controllingName = TextControlledSourceDialogs(m_control->currentText());
-        m_data.gain = TextControlledSourceDialogs(m_gain->text());
+        m_data.partTitle = Text(m_title->text());
+        m_data.controllingName = Text(m_control->currentText());
+        m_data.gain = Text(m_gain->text());
         accept();
     });
 }
@@ -85,7 +75,7 @@ VoltageControlledDialog::VoltageControlledDialog(CVoltageControlledDlg& data, QW
                      CVoltageControlledDlg::kDeviceLimit)),
       m_positive(Combo(this, "positive", data.nodeChoices, data.positiveNode, false, 0)),
       m_reference(Combo(this, "reference", data.nodeChoices, data.referenceNode, false, 0)) {
-    setWindowTitle(Latin1ControlledSourceDialogs(data.caption));
+    setWindowTitle(Latin1(data.caption));
     m_deviceRadio->setObjectName(QStringLiteral("deviceForm"));
     m_voltageRadio->setObjectName(QStringLiteral("voltageForm"));
     (data.controlForm == CVoltageControlledDlg::kControllingVoltage ? m_voltageRadio
@@ -93,7 +83,7 @@ VoltageControlledDialog::VoltageControlledDialog(CVoltageControlledDlg& data, QW
         ->setChecked(true);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Part Reference Name"), m_title);
-    form->addRow(QString(), new QLabel(Latin1ControlledSourceDialogs(data.note), this));
+    form->addRow(QString(), new QLabel(Latin1(data.note), this));
     form->addRow(QStringLiteral("Gain"), m_gain);
     auto* control = new QGroupBox(this);
     auto* grid = new QGridLayout(control);
@@ -105,7 +95,7 @@ VoltageControlledDialog::VoltageControlledDialog(CVoltageControlledDlg& data, QW
     grid->addWidget(new QLabel(QStringLiteral("Controlling voltage reference node"), control), 3,
                     0);
     grid->addWidget(m_reference, 3, 1);
-    QDialogButtonBox* buttons = OkCancelControlledSourceDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(control);
@@ -116,11 +106,11 @@ VoltageControlledDialog::VoltageControlledDialog(CVoltageControlledDlg& data, QW
     connect(m_voltageRadio, &QRadioButton::clicked, this,
             &VoltageControlledDialog::EnableControlForm);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_data.partTitle = TextControlledSourceDialogs(m_title->text());
-        m_data.gain = TextControlledSourceDialogs(m_gain->text());
-        m_data.controllingPart = TextControlledSourceDialogs(m_device->currentText());
-        m_data.positiveNode = TextControlledSourceDialogs(m_positive->currentText());
-        m_data.referenceNode = TextControlledSourceDialogs(m_reference->currentText());
+        m_data.partTitle = Text(m_title->text());
+        m_data.gain = Text(m_gain->text());
+        m_data.controllingPart = Text(m_device->currentText());
+        m_data.positiveNode = Text(m_positive->currentText());
+        m_data.referenceNode = Text(m_reference->currentText());
         accept();
     });
 }
@@ -137,7 +127,7 @@ ASRCDialog::ASRCDialog(CASRCDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
       m_title(Edit(this, "title", data.partTitle, 0)),
-      m_equation(new QPlainTextEdit(Latin1ControlledSourceDialogs(data.equation), this)) {
+      m_equation(new QPlainTextEdit(Latin1(data.equation), this)) {
     setWindowTitle(QStringLiteral("Non-linear Dependent Source Properties"));
     m_equation->setObjectName(QStringLiteral("equation"));
     QLineEdit* model = Edit(this, "modelTitle", data.modelTitle, 0);
@@ -147,13 +137,13 @@ ASRCDialog::ASRCDialog(CASRCDlg& data, QWidget* parent)
     form->addRow(QString(), new QLabel(QStringLiteral("Name must start with 'B'"), this));
     form->addRow(QStringLiteral("Controlling equation:"), m_equation);
     form->addRow(QStringLiteral("Model Title"), model);
-    QDialogButtonBox* buttons = OkCancelControlledSourceDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_data.partTitle = TextControlledSourceDialogs(m_title->text());
-        m_data.equation = TextControlledSourceDialogs(m_equation->toPlainText());
+        m_data.partTitle = Text(m_title->text());
+        m_data.equation = Text(m_equation->toPlainText());
         accept();
     });
 }

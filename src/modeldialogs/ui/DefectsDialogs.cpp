@@ -14,43 +14,70 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
-QString Latin1DefectsDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextDefectsDialogs(const QString& text) { return text.toLatin1().toStdString(); }
-
-template <class W>
-W* Named(W* widget, int control) {
-    widget->setObjectName(QString::number(control));
-    return widget;
-}
-
-QPushButton* ButtonDefectsDialogs(QWidget* parent, const char* text, int control) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(text), parent), control);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLineEdit* MaskedEdit(QWidget* parent, int control, const std::string& text) {
-    auto* edit = Named(new QLineEdit(Latin1DefectsDialogs(text), parent), control);
+    auto* edit = Named(new QLineEdit(Latin1(text), parent), control);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
-}
-
-QDialogButtonBox* OkCancelDefectsDialogs(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    for (QAbstractButton* button : buttons->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
 }
 
 void FillList(QListWidget* list, const std::vector<std::string>& names, int selected) {
     const QSignalBlocker block(list);
     list->clear();
-    for (const std::string& name : names) list->addItem(Latin1DefectsDialogs(name));
+    for (const std::string& name : names) list->addItem(Latin1(name));
     list->setCurrentRow(selected);
+}
+
+// What the two defect dialogs share: the pin list beside the chosen pin's
+// settings, the use box and Set Password under them, and the wiring, where
+// each control takes the fields before the data acts on them.
+template <class Data>
+void LayOutDefects(QDialog* dialog, Data& data, const char* pinsTitle, QListWidget* list,
+                   QWidget* settings, QPushButton* accept, QCheckBox* use, bool showAccepted,
+                   const std::function<void()>& read, const std::function<void()>& show) {
+    auto* pins = new QGroupBox(QString::fromLatin1(pinsTitle), dialog);
+    auto* pinsLayout = new QVBoxLayout(pins);
+    pinsLayout->addWidget(new QLabel(QStringLiteral("Name "), pins));
+    pinsLayout->addWidget(list);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(pins);
+    body->addWidget(settings, 1);
+    QPushButton* password = Button(dialog, "Set Password", 2867);
+    QDialogButtonBox* buttons = OkCancelNoEnter(dialog);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(use);
+    bottom->addWidget(password);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(body, 1);
+    layout->addLayout(bottom);
+
+    QObject::connect(list, &QListWidget::currentRowChanged, dialog, [&data, read, show](int row) {
+        read();
+        data.Select(row);
+        show();
+    });
+    QObject::connect(accept, &QPushButton::clicked, dialog, [&data, read, show, showAccepted] {
+        read();
+        data.Accept();
+        if (showAccepted) show();
+    });
+    QObject::connect(password, &QPushButton::clicked, dialog, [&data, read] {
+        read();
+        data.SetPassword();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, &data, read] {
+        read();
+        if (data.OnOk()) dialog->QDialog::accept();
+    });
 }
 
 }  // namespace
@@ -75,14 +102,14 @@ SetPasswordDialog::SetPasswordDialog(CSetPasswordDlg& data, QWidget* parent)
     layout->addWidget(m_enabled);
     layout->addWidget(new QLabel(
         QStringLiteral("Password used for hiding device defects and model internals"), this));
-    QDialogButtonBox* buttons = OkCancelDefectsDialogs(this);
+    QDialogButtonBox* buttons = OkCancelNoEnter(this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SetPasswordDialog::OnOk);
 }
 
 void SetPasswordDialog::OnOk() {
-    m_data.password = TextDefectsDialogs(m_password->text());
-    m_data.confirm = TextDefectsDialogs(m_confirm->text());
+    m_data.password = Text(m_password->text());
+    m_data.confirm = Text(m_confirm->text());
     m_data.enabled = m_enabled->isChecked() ? 1 : 0;
     if (m_data.OnOk()) accept();
 }
@@ -102,11 +129,6 @@ DeviceDefectsDialog::DeviceDefectsDialog(CEditDefectsDlg& data, QWidget* parent)
       m_use(Named(new QCheckBox(QStringLiteral("Use Defects"), this), 2829)) {
     setWindowTitle(QStringLiteral("Edit Device Defects"));
     m_shortedPins->setReadOnly(true);
-
-    auto* pins = new QGroupBox(QStringLiteral("Device Pins"), this);
-    auto* pinsLayout = new QVBoxLayout(pins);
-    pinsLayout->addWidget(new QLabel(QStringLiteral("Name "), pins));
-    pinsLayout->addWidget(m_list);
 
     auto* defect = new QGroupBox(this);
     auto* defectLayout = new QVBoxLayout(defect);
@@ -139,59 +161,30 @@ DeviceDefectsDialog::DeviceDefectsDialog(CEditDefectsDlg& data, QWidget* parent)
     shortedRow->addWidget(new QLabel(QStringLiteral("Shorted Pins:"), defect));
     shortedRow->addWidget(m_shortedPins, 1);
     defectLayout->addLayout(shortedRow);
-    QPushButton* accept = ButtonDefectsDialogs(defect, "&Accept", 2441);
+    QPushButton* accept = Button(defect, "&Accept", 2441);
     defectLayout->addWidget(accept);
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(pins);
-    body->addWidget(defect, 1);
-
-    QPushButton* password = ButtonDefectsDialogs(this, "Set Password", 2867);
-    QDialogButtonBox* buttons = OkCancelDefectsDialogs(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_use);
-    bottom->addWidget(password);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(bottom);
-
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        ReadControls();
-        m_data.Select(row);
-        Push();
-    });
-    connect(accept, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_data.Accept();
-    });
-    connect(password, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_data.SetPassword();
-    });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        ReadControls();
-        if (m_data.OnOk()) QDialog::accept();
-    });
+    LayOutDefects(
+        this, m_data, "Device Pins", m_list, defect, accept, m_use, false,
+        [this] { ReadControls(); }, [this] { Push(); });
     Push();
 }
 
 void DeviceDefectsDialog::ReadControls() {
     m_data.choice = static_cast<DefectChoice>(std::max(0, m_choice->checkedId()));
-    m_data.voltageText = TextDefectsDialogs(m_voltage->text());
+    m_data.voltageText = Text(m_voltage->text());
     m_data.shorted = m_shorted->isChecked() ? 1 : 0;
     m_data.useDefects = m_use->isChecked() ? 1 : 0;
 }
 
 void DeviceDefectsDialog::Push() {
     FillList(m_list, m_data.PinNames(), m_data.selected);
-    m_pinName->setText(Latin1DefectsDialogs(m_data.pinName));
+    m_pinName->setText(Latin1(m_data.pinName));
     if (QAbstractButton* chosen = m_choice->button(static_cast<int>(m_data.choice)))
         chosen->setChecked(true);
-    m_voltage->setText(Latin1DefectsDialogs(m_data.voltageText));
+    m_voltage->setText(Latin1(m_data.voltageText));
     m_shorted->setChecked(m_data.shorted != 0);
-    m_shortedPins->setText(Latin1DefectsDialogs(m_data.ShortedPinsText()));
+    m_shortedPins->setText(Latin1(m_data.ShortedPinsText()));
     m_use->setChecked(m_data.useDefects != 0);
 }
 
@@ -206,11 +199,6 @@ OutputFaultsDialog::OutputFaultsDialog(COutputFaultsDlg& data, QWidget* parent)
       m_forced(Named(new QLineEdit(this), 2668)),
       m_use(Named(new QCheckBox(QStringLiteral("Use Faults"), this), 2829)) {
     setWindowTitle(QStringLiteral("Edit Device Defects"));
-    auto* pins = new QGroupBox(QStringLiteral("Output Pins"), this);
-    auto* pinsLayout = new QVBoxLayout(pins);
-    pinsLayout->addWidget(new QLabel(QStringLiteral("Name "), pins));
-    pinsLayout->addWidget(m_list);
-
     auto* fault = new QGroupBox(this);
     auto* form = new QFormLayout(fault);
     form->addRow(QStringLiteral("Pin Name"), m_pinName);
@@ -219,54 +207,25 @@ OutputFaultsDialog::OutputFaultsDialog(COutputFaultsDlg& data, QWidget* parent)
     form->addRow(new QLabel(QStringLiteral("* Leave blank for normal behavior"), fault));
     form->addRow(new QLabel(QStringLiteral("e.g. 1, r for"), fault),
                  new QLabel(QStringLiteral("Resistive High"), fault));
-    QPushButton* accept = ButtonDefectsDialogs(fault, "&Accept", 2441);
+    QPushButton* accept = Button(fault, "&Accept", 2441);
     form->addRow(accept);
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(pins);
-    body->addWidget(fault, 1);
-    QPushButton* password = ButtonDefectsDialogs(this, "Set Password", 2867);
-    QDialogButtonBox* buttons = OkCancelDefectsDialogs(this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_use);
-    bottom->addWidget(password);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(bottom);
-
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        ReadControls();
-        m_data.Select(row);
-        Push();
-    });
-    connect(accept, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_data.Accept();
-        Push();
-    });
-    connect(password, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_data.SetPassword();
-    });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        ReadControls();
-        if (m_data.OnOk()) QDialog::accept();
-    });
+    LayOutDefects(
+        this, m_data, "Output Pins", m_list, fault, accept, m_use, true, [this] { ReadControls(); },
+        [this] { Push(); });
     Push();
 }
 
 void OutputFaultsDialog::ReadControls() {
-    m_data.forcedText = TextDefectsDialogs(m_forced->text());
+    m_data.forcedText = Text(m_forced->text());
     m_data.useFaults = m_use->isChecked() ? 1 : 0;
 }
 
 void OutputFaultsDialog::Push() {
     FillList(m_list, m_data.PinNames(), m_data.selected);
-    m_pinName->setText(Latin1DefectsDialogs(m_data.pinName));
-    m_pinType->setText(Latin1DefectsDialogs(m_data.pinType));
-    m_forced->setText(Latin1DefectsDialogs(m_data.forcedText));
+    m_pinName->setText(Latin1(m_data.pinName));
+    m_pinType->setText(Latin1(m_data.pinType));
+    m_forced->setText(Latin1(m_data.forcedText));
     m_forced->setEnabled(m_data.forcedEnabled);
     m_use->setChecked(m_data.useFaults != 0);
 }

@@ -11,20 +11,10 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1DeviceModelDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextDeviceModelDialog(const QString& text) { return text.toLatin1().toStdString(); }
-
-QPushButton* ButtonDeviceModelDialog(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
 
 const char* HintOf(const InstanceField& field) {
     if (field.isCheck) return "Default is false";
@@ -42,11 +32,11 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
       m_title(new QLineEdit(this)),
       m_modelTitle(new QLabel(this)),
       m_shared(new QLabel(QStringLiteral("*MODEL IS BEING SHARED*"), this)) {
-    setWindowTitle(Latin1DeviceModelDialog(data.caption));
+    setWindowTitle(Latin1(data.caption));
     m_title->setObjectName(QStringLiteral("2286"));
-    m_title->setText(Latin1DeviceModelDialog(data.list.partTitle));
+    m_title->setText(Latin1(data.list.partTitle));
     m_modelTitle->setObjectName(QStringLiteral("2288"));
-    m_modelTitle->setText(Latin1DeviceModelDialog(data.list.modelTitle));
+    m_modelTitle->setText(Latin1(data.list.modelTitle));
     m_shared->setObjectName(QStringLiteral("2589"));
     m_shared->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     m_shared->setVisible(data.list.sharedShown);
@@ -59,11 +49,11 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
     titles->addRow(QStringLiteral("Model Name"), modelRow);
 
     auto* commands = new QHBoxLayout;
-    QPushButton* unique = ButtonDeviceModelDialog(this, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonDeviceModelDialog(this, "Rename Model", 2465);
-    QPushButton* select = ButtonDeviceModelDialog(
-        this, data.selectButton.c_str(), data.kind == DeviceDialogKind::JFET ? 2283 : 2468);
-    QPushButton* tolerance = ButtonDeviceModelDialog(this, "Set Tolerance...", 501);
+    QPushButton* unique = Button(this, "Make Model Unique", 2409);
+    QPushButton* rename = Button(this, "Rename Model", 2465);
+    QPushButton* select =
+        Button(this, data.selectButton.c_str(), data.kind == DeviceDialogKind::JFET ? 2283 : 2468);
+    QPushButton* tolerance = Button(this, "Set Tolerance...", 501);
     for (QPushButton* button : {unique, rename, select, tolerance}) commands->addWidget(button);
     commands->addStretch(1);
     auto* modelGroup =
@@ -79,14 +69,14 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
         FieldWidgets widgets;
         auto* row = new QHBoxLayout;
         if (field.isCheck) {
-            widgets.check = new QCheckBox(Latin1DeviceModelDialog(field.label), this);
+            widgets.check = new QCheckBox(Latin1(field.label), this);
             widgets.check->setObjectName(QString::number(field.control));
             widgets.check->setChecked(field.checked);
             row->addWidget(widgets.check, 1);
         } else {
             widgets.edit = new QLineEdit(this);
             widgets.edit->setObjectName(QString::number(field.control));
-            widgets.edit->setText(Latin1DeviceModelDialog(field.text));
+            widgets.edit->setText(Latin1(field.text));
             row->addWidget(widgets.edit, 1);
         }
         if (field.hasGiven) {
@@ -97,7 +87,7 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
         }
         if (*HintOf(field) != '\0')
             row->addWidget(new QLabel(QString::fromLatin1(HintOf(field)), this));
-        instanceForm->addRow(field.isCheck ? QString() : Latin1DeviceModelDialog(field.label), row);
+        instanceForm->addRow(field.isCheck ? QString() : Latin1(field.label), row);
         m_fields.push_back(widgets);
     }
     if (data.kind == DeviceDialogKind::URC) {
@@ -129,7 +119,7 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         m_data.list.RenameModel();
-        m_modelTitle->setText(Latin1DeviceModelDialog(m_data.list.modelTitle));
+        m_modelTitle->setText(Latin1(m_data.list.modelTitle));
     });
     connect(tolerance, &QPushButton::clicked, this, [this] {
         m_panel->ReadControls();
@@ -139,11 +129,11 @@ DeviceModelDialog::DeviceModelDialog(CDeviceModelDlg& data, QWidget* parent)
 
 void DeviceModelDialog::ReadControls() {
     m_panel->ReadControls();
-    m_data.list.partTitle = TextDeviceModelDialog(m_title->text());
+    m_data.list.partTitle = Text(m_title->text());
     for (size_t k = 0; k < m_fields.size(); ++k) {
         InstanceField& field = m_data.fields[k];
         const FieldWidgets& widgets = m_fields[k];
-        if (widgets.edit != nullptr) field.text = TextDeviceModelDialog(widgets.edit->text());
+        if (widgets.edit != nullptr) field.text = Text(widgets.edit->text());
         if (widgets.check != nullptr) field.checked = widgets.check->isChecked();
         if (widgets.given != nullptr) field.givenChecked = widgets.given->isChecked();
     }

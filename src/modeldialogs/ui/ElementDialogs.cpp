@@ -14,20 +14,13 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
+
 namespace {
 
-QString Latin1ElementDialogs(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextElementDialogs(const QString& text) { return text.toLatin1().toStdString(); }
-
-QPushButton* ButtonElementDialogs(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLineEdit* EditElementDialogs(QWidget* parent, int control, const std::string& text) {
-    auto* edit = new QLineEdit(Latin1ElementDialogs(text), parent);
+    auto* edit = new QLineEdit(Latin1(text), parent);
     edit->setObjectName(QString::number(control));
     return edit;
 }
@@ -37,8 +30,8 @@ QComboBox* ComboElementDialogs(QWidget* parent, int control, const std::vector<s
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::number(control));
     combo->setEditable(true);
-    for (const std::string& item : items) combo->addItem(Latin1ElementDialogs(item));
-    combo->setCurrentText(Latin1ElementDialogs(text));
+    for (const std::string& item : items) combo->addItem(Latin1(item));
+    combo->setCurrentText(Latin1(text));
     return combo;
 }
 
@@ -48,12 +41,6 @@ QLabel* SharedNoticeElementDialogs(QWidget* parent, const char* text, bool shown
     label->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     label->setVisible(shown);
     return label;
-}
-
-QDialogButtonBox* OkCancelElementDialogs(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
 }
 
 // The "Initial State" radios 2469, 2467, 2470 as states 0, 1, 2.
@@ -87,9 +74,8 @@ QGroupBox* ModelFields(QDialog* dialog, Data& data, std::array<QLineEdit*, 4>& e
         const SwitchModelField& field = data.fields[k];
         const int row = static_cast<int>(k);
         edits[k] = EditElementDialogs(dialog, field.control, field.text);
-        QPushButton* tolerance =
-            ButtonElementDialogs(dialog, "Set Tolerance...", field.toleranceButton);
-        grid->addWidget(new QLabel(Latin1ElementDialogs(field.label), box), row, 0);
+        QPushButton* tolerance = Button(dialog, "Set Tolerance...", field.toleranceButton);
+        grid->addWidget(new QLabel(Latin1(field.label), box), row, 0);
         grid->addWidget(edits[k], row, 1);
         grid->addWidget(tolerance, row, 2);
         QObject::connect(tolerance, &QPushButton::clicked, dialog,
@@ -104,11 +90,11 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
                             const std::function<void()>& readControls) {
     auto* box = new QGroupBox(QStringLiteral("Model Title"), dialog);
     auto* layout = new QHBoxLayout(box);
-    title = new QLabel(Latin1ElementDialogs(model.modelTitle), box);
+    title = new QLabel(Latin1(model.modelTitle), box);
     title->setObjectName(QStringLiteral("2288"));
     shared = SharedNoticeElementDialogs(box, sharedText, model.sharedShown);
-    QPushButton* unique = ButtonElementDialogs(dialog, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonElementDialogs(dialog, "Rename Model", 2465);
+    QPushButton* unique = Button(dialog, "Make Model Unique", 2409);
+    QPushButton* rename = Button(dialog, "Rename Model", 2465);
     layout->addWidget(title, 1);
     layout->addWidget(shared);
     layout->addWidget(unique);
@@ -120,7 +106,7 @@ QGroupBox* ModelCommandRows(QDialog* dialog, ElementModelCommands& model, QLabel
     QLabel* shown = title;
     QObject::connect(rename, &QPushButton::clicked, dialog, [&model, shown] {
         model.OnRenameModel();
-        shown->setText(Latin1ElementDialogs(model.modelTitle));
+        shown->setText(Latin1(model.modelTitle));
     });
     return box;
 }
@@ -155,7 +141,7 @@ SwitchDialog::SwitchDialog(CSwitchDlg& data, QWidget* parent)
 
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(control);
@@ -183,15 +169,14 @@ void SwitchDialog::EnableControlForm() {
 }
 
 void SwitchDialog::ReadControls() {
-    m_data.partTitle = TextElementDialogs(m_title->text());
+    m_data.partTitle = Text(m_title->text());
     m_data.controlForm =
         m_acrossNodes->isChecked() ? CSwitchDlg::kAcrossNodes : CSwitchDlg::kAcrossPart;
-    m_data.controllingPart = TextElementDialogs(m_part->currentText());
-    m_data.positiveNode = TextElementDialogs(m_positive->currentText());
-    m_data.referenceNode = TextElementDialogs(m_reference->currentText());
+    m_data.controllingPart = Text(m_part->currentText());
+    m_data.positiveNode = Text(m_positive->currentText());
+    m_data.referenceNode = Text(m_reference->currentText());
     m_data.initialState = m_state->checkedId() < 0 ? kStateUnknown : m_state->checkedId();
-    for (size_t k = 0; k < m_fields.size(); ++k)
-        m_data.fields[k].text = TextElementDialogs(m_fields[k]->text());
+    for (size_t k = 0; k < m_fields.size(); ++k) m_data.fields[k].text = Text(m_fields[k]->text());
 }
 
 // ---- current-controlled switch ------------------------------------------------------------------
@@ -205,7 +190,7 @@ CSwitchDialog::CSwitchDialog(CCSwitchDlg& data, QWidget* parent)
     auto* titles = new QFormLayout;
     titles->addRow(QStringLiteral("Part Title"), m_title);
     titles->addRow(QStringLiteral("Controlling Ammeter or Voltage Source"), m_source);
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(titles);
     layout->addWidget(InitialState(this, m_state, data.initialState));
@@ -220,11 +205,10 @@ CSwitchDialog::CSwitchDialog(CCSwitchDlg& data, QWidget* parent)
 }
 
 void CSwitchDialog::ReadControls() {
-    m_data.partTitle = TextElementDialogs(m_title->text());
-    m_data.controllingSource = TextElementDialogs(m_source->currentText());
+    m_data.partTitle = Text(m_title->text());
+    m_data.controllingSource = Text(m_source->currentText());
     m_data.initialState = m_state->checkedId() < 0 ? kStateUnknown : m_state->checkedId();
-    for (size_t k = 0; k < m_fields.size(); ++k)
-        m_data.fields[k].text = TextElementDialogs(m_fields[k]->text());
+    for (size_t k = 0; k < m_fields.size(); ++k) m_data.fields[k].text = Text(m_fields[k]->text());
 }
 
 // ---- resistor with a temperature model
@@ -242,10 +226,10 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     setWindowTitle(QString::fromLatin1(CResistorModelDlg::kCaption));
     m_modelTitle->setReadOnly(true);
     m_modelTitle->setMaxLength(static_cast<int>(CResistorModelDlg::kModelTitleLimit));
-    QPushButton* tolerance = ButtonElementDialogs(this, "Set Reistance Tolerance...", 501);
-    QPushButton* unique = ButtonElementDialogs(this, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonElementDialogs(this, "Rename Model", 2465);
-    QPushButton* select = ButtonElementDialogs(this, "Select Model", 2468);
+    QPushButton* tolerance = Button(this, "Set Reistance Tolerance...", 501);
+    QPushButton* unique = Button(this, "Make Model Unique", 2409);
+    QPushButton* rename = Button(this, "Rename Model", 2465);
+    QPushButton* select = Button(this, "Select Model", 2468);
     QLabel* shared =
         SharedNoticeElementDialogs(this, "**MODEL IS SHARED**", data.model.sharedShown);
 
@@ -277,7 +261,7 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     commands->addStretch(1);
     modelLayout->addLayout(commands);
 
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(instance);
     layout->addWidget(modelBox);
@@ -298,16 +282,16 @@ ResistorModelDialog::ResistorModelDialog(CResistorModelDlg& data, QWidget* paren
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         m_data.model.OnRenameModel();
-        m_modelTitle->setText(Latin1ElementDialogs(m_data.model.modelTitle));
+        m_modelTitle->setText(Latin1(m_data.model.modelTitle));
     });
 }
 
 void ResistorModelDialog::ReadControls() {
-    m_data.partTitle = TextElementDialogs(m_title->text());
-    m_data.resistanceText = TextElementDialogs(m_resistance->text());
-    m_data.temperatureText = TextElementDialogs(m_temperature->text());
-    m_data.tc1Text = TextElementDialogs(m_tc1->text());
-    m_data.tc2Text = TextElementDialogs(m_tc2->text());
+    m_data.partTitle = Text(m_title->text());
+    m_data.resistanceText = Text(m_resistance->text());
+    m_data.temperatureText = Text(m_temperature->text());
+    m_data.tc1Text = Text(m_tc1->text());
+    m_data.tc2Text = Text(m_tc2->text());
 }
 
 // ---- model name
@@ -318,12 +302,12 @@ ModelNameDialog::ModelNameDialog(ModelNamePrompt& data, QWidget* parent)
     setWindowTitle(QStringLiteral("Model Name"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Model Name (for database storage)"), m_name);
-    QDialogButtonBox* buttons = OkCancelElementDialogs(this);
+    QDialogButtonBox* buttons = OkCancelBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        m_data.name = TextElementDialogs(m_name->text());
+        m_data.name = Text(m_name->text());
         accept();
     });
 }

@@ -12,15 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/EditorLines.h"
-
-namespace {
-
-QString Latin1InputVectorDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextInputVectorDialog(const QString& text) { return text.toLatin1().toStdString(); }
-
-}  // namespace
+#include "platform/ui/QtText.h"
 
 InputVectorDialog::InputVectorDialog(CInputVectorDlg& data, QWidget* parent)
     : QDialog(parent),
@@ -32,7 +24,7 @@ InputVectorDialog::InputVectorDialog(CInputVectorDlg& data, QWidget* parent)
       m_port(new QCheckBox(QStringLiteral("Use As Subcircuit Port"), this)) {
     setWindowTitle(QStringLiteral("Edit Input Vector"));
     m_title->setObjectName(QStringLiteral("2286"));
-    m_title->setText(Latin1InputVectorDialog(data.partTitle));
+    m_title->setText(Latin1(data.partTitle));
     m_table->setObjectName(QStringLiteral("2320"));
     m_table->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_table->setPlainText(ShownLines(data.timeValueText));
@@ -83,7 +75,7 @@ InputVectorDialog::InputVectorDialog(CInputVectorDlg& data, QWidget* parent)
 }
 
 void InputVectorDialog::ReadControls() {
-    m_data.partTitle = TextInputVectorDialog(m_title->text());
+    m_data.partTitle = Text(m_title->text());
     m_data.timeValueText = StoredLines(m_table->toPlainText());
     m_data.hexadecimal = m_hex->isChecked() ? 1 : 0;
     bool ok = false;

@@ -10,19 +10,8 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
-
-namespace {
-
-QString Latin1MOSSheetDialog(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-
-QPushButton* ButtonMOSSheetDialog(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 
 MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
     : QDialog(parent),
@@ -32,11 +21,11 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
       m_shared(nullptr),
       m_title(nullptr),
       m_modelName(nullptr) {
-    setWindowTitle(Latin1MOSSheetDialog(data.caption));
+    setWindowTitle(Latin1(data.caption));
 
     auto* instancePage = new QWidget(m_tabs);
     instancePage->setObjectName(QStringLiteral("3138"));
-    m_title = new QLineEdit(Latin1MOSSheetDialog(data.instancePage.partTitle), instancePage);
+    m_title = new QLineEdit(Latin1(data.instancePage.partTitle), instancePage);
     m_title->setObjectName(QStringLiteral("2286"));
     m_instance = new ParamListPanel(data.instancePage, false, false, instancePage);
     auto* instanceLayout = new QVBoxLayout(instancePage);
@@ -47,8 +36,7 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
 
     auto* sharedPage = new QWidget(m_tabs);
     sharedPage->setObjectName(QStringLiteral("3137"));
-    m_modelName =
-        new QLabel(Latin1MOSSheetDialog(data.sharedPage.modelTitle.substr(0, 50)), sharedPage);
+    m_modelName = new QLabel(Latin1(data.sharedPage.modelTitle.substr(0, 50)), sharedPage);
     m_modelName->setObjectName(QStringLiteral("2288"));
     auto* sharedLabel = new QLabel(QStringLiteral("*MODEL IS BEING SHARED*"), sharedPage);
     sharedLabel->setObjectName(QStringLiteral("2589"));
@@ -59,10 +47,10 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
     nameRow->addWidget(new QLabel(QStringLiteral("Model Name"), sharedPage));
     nameRow->addWidget(m_modelName, 1);
     nameRow->addWidget(sharedLabel);
-    QPushButton* unique = ButtonMOSSheetDialog(sharedPage, "Make Model Unique", 2409);
-    QPushButton* rename = ButtonMOSSheetDialog(sharedPage, "Rename Model", 2465);
-    QPushButton* select = ButtonMOSSheetDialog(sharedPage, "Select Model", 2468);
-    QPushButton* tolerance = ButtonMOSSheetDialog(sharedPage, "Set Tolerance...", 501);
+    QPushButton* unique = Button(sharedPage, "Make Model Unique", 2409);
+    QPushButton* rename = Button(sharedPage, "Rename Model", 2465);
+    QPushButton* select = Button(sharedPage, "Select Model", 2468);
+    QPushButton* tolerance = Button(sharedPage, "Set Tolerance...", 501);
     auto* commands = new QHBoxLayout;
     for (QPushButton* button : {unique, rename, select, tolerance}) commands->addWidget(button);
     commands->addStretch(1);
@@ -93,7 +81,7 @@ MOSSheetDialog::MOSSheetDialog(CMOSSheet& data, QWidget* parent)
     });
     connect(rename, &QPushButton::clicked, this, [this] {
         m_data.sharedPage.RenameModel();
-        m_modelName->setText(Latin1MOSSheetDialog(m_data.sharedPage.modelTitle.substr(0, 50)));
+        m_modelName->setText(Latin1(m_data.sharedPage.modelTitle.substr(0, 50)));
     });
     connect(tolerance, &QPushButton::clicked, this, [this] {
         m_shared->ReadControls();

@@ -15,17 +15,10 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/EditorLines.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-
-QString Latin1NonLinearDialog(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextNonLinearDialog(const QString& text) { return text.toLatin1().toStdString(); }
-
-template <class W>
-W* NamedNonLinearDialog(W* widget, int control) {
-    widget->setObjectName(QString::number(control));
-    return widget;
-}
 
 // The data's interpolation index: 0 piece-wise linear, 1 cubic spline.
 constexpr int kPieceWiseLinear = 0;
@@ -36,38 +29,29 @@ constexpr int kCubicSpline = 1;
 NonLinearDialog::NonLinearDialog(CNonLinearPropDlg& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_name(NamedNonLinearDialog(new QLineEdit(Latin1NonLinearDialog(data.referenceName), this),
-                                  2286)),
-      m_above(
-          NamedNonLinearDialog(new QLineEdit(Latin1NonLinearDialog(data.aboveText), this), 2969)),
-      m_below(
-          NamedNonLinearDialog(new QLineEdit(Latin1NonLinearDialog(data.belowText), this), 2970)),
-      m_useAbove(NamedNonLinearDialog(new QCheckBox(QStringLiteral("Use Above"), this), 2967)),
-      m_useBelow(NamedNonLinearDialog(new QCheckBox(QStringLiteral("Use Below"), this), 2975)),
+      m_name(Named(new QLineEdit(Latin1(data.referenceName), this), 2286)),
+      m_above(Named(new QLineEdit(Latin1(data.aboveText), this), 2969)),
+      m_below(Named(new QLineEdit(Latin1(data.belowText), this), 2970)),
+      m_useAbove(Named(new QCheckBox(QStringLiteral("Use Above"), this), 2967)),
+      m_useBelow(Named(new QCheckBox(QStringLiteral("Use Below"), this), 2975)),
       m_interpolation(new QButtonGroup(this)),
-      m_table(NamedNonLinearDialog(new QPlainTextEdit(ShownLines(data.dataText), this), 2972)) {
+      m_table(Named(new QPlainTextEdit(ShownLines(data.dataText), this), 2972)) {
     setWindowTitle(QStringLiteral("Non-linear Properties"));
     m_useAbove->setChecked(data.useAbove != 0);
     m_useBelow->setChecked(data.useBelow != 0);
     m_table->setFont(QFont(QStringLiteral("Monospace")));
     m_table->setMinimumSize(320, 220);
 
-    auto* nameLabel =
-        NamedNonLinearDialog(new QLabel(Latin1NonLinearDialog(data.nameLabel), this), 2982);
-    auto* nameRule =
-        NamedNonLinearDialog(new QLabel(Latin1NonLinearDialog(data.nameRule), this), 2983);
-    auto* definition =
-        NamedNonLinearDialog(new QLabel(Latin1NonLinearDialog(data.definition), this), 2984);
-    auto* example =
-        NamedNonLinearDialog(new QLabel(Latin1NonLinearDialog(data.example), this), 2986);
+    auto* nameLabel = Named(new QLabel(Latin1(data.nameLabel), this), 2982);
+    auto* nameRule = Named(new QLabel(Latin1(data.nameRule), this), 2983);
+    auto* definition = Named(new QLabel(Latin1(data.definition), this), 2984);
+    auto* example = Named(new QLabel(Latin1(data.example), this), 2986);
     example->hide();
     // The table's name rides along hidden and comes back as it was.
-    m_tableName =
-        NamedNonLinearDialog(new QLineEdit(Latin1NonLinearDialog(data.tableName), this), 2311);
+    m_tableName = Named(new QLineEdit(Latin1(data.tableName), this), 2311);
     m_tableName->setEnabled(false);
     m_tableName->hide();
-    auto* header =
-        NamedNonLinearDialog(new QLabel(Latin1NonLinearDialog(data.tableHeading), this), 2987);
+    auto* header = Named(new QLabel(Latin1(data.tableHeading), this), 2987);
     header->setFont(QFont(QStringLiteral("Monospace")));
 
     auto* nameRow = new QHBoxLayout;
@@ -75,10 +59,8 @@ NonLinearDialog::NonLinearDialog(CNonLinearPropDlg& data, QWidget* parent)
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(nameRule);
 
-    auto* spline =
-        NamedNonLinearDialog(new QRadioButton(QStringLiteral("Cubic Spline"), this), 2965);
-    auto* linear =
-        NamedNonLinearDialog(new QRadioButton(QStringLiteral("Piece-wise Linear"), this), 2966);
+    auto* spline = Named(new QRadioButton(QStringLiteral("Cubic Spline"), this), 2965);
+    auto* linear = Named(new QRadioButton(QStringLiteral("Piece-wise Linear"), this), 2966);
     m_interpolation->addButton(spline, kCubicSpline);
     m_interpolation->addButton(linear, kPieceWiseLinear);
     (data.interpolation == kPieceWiseLinear ? linear : spline)->setChecked(true);
@@ -111,17 +93,16 @@ NonLinearDialog::NonLinearDialog(CNonLinearPropDlg& data, QWidget* parent)
 }
 
 void NonLinearDialog::CloseWithOk() {
-    m_data.referenceName = TextNonLinearDialog(m_name->text());
-    m_data.tableName = TextNonLinearDialog(m_tableName->text());
-    m_data.aboveText = TextNonLinearDialog(m_above->text());
-    m_data.belowText = TextNonLinearDialog(m_below->text());
+    m_data.referenceName = Text(m_name->text());
+    m_data.tableName = Text(m_tableName->text());
+    m_data.aboveText = Text(m_above->text());
+    m_data.belowText = Text(m_below->text());
     m_data.useAbove = m_useAbove->isChecked() ? 1 : 0;
     m_data.useBelow = m_useBelow->isChecked() ? 1 : 0;
     m_data.interpolation =
         m_interpolation->checkedId() == kPieceWiseLinear ? kPieceWiseLinear : kCubicSpline;
     // The table keeps the line ends it came with.
     const bool crlf = m_data.dataText.find("\r\n") != std::string::npos;
-    m_data.dataText =
-        crlf ? StoredLines(m_table->toPlainText()) : TextNonLinearDialog(m_table->toPlainText());
+    m_data.dataText = crlf ? StoredLines(m_table->toPlainText()) : Text(m_table->toPlainText());
     accept();
 }

@@ -11,14 +11,13 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace {
+#include "platform/ui/QtText.h"
 
-QString Latin1ParamListPanel(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextParamListPanel(const QString& text) { return text.toLatin1().toStdString(); }
+namespace {
 
 // A list line with its two tab stops widened into columns.
 QString Shown(const std::string& line) {
-    const QStringList parts = Latin1ParamListPanel(line).split(QLatin1Char('\t'));
+    const QStringList parts = Latin1(line).split(QLatin1Char('\t'));
     QString shown = parts.value(0).leftJustified(12, QLatin1Char(' '));
     if (parts.size() > 1)
         shown += QStringLiteral("  ") + parts[1].leftJustified(30, QLatin1Char(' '));
@@ -43,7 +42,7 @@ ParamListPanel::ParamListPanel(ParamListDlg& data, bool tolerance, bool tables, 
     m_edit->setObjectName(QStringLiteral("2071"));
     m_combo->setObjectName(QStringLiteral("2371"));
     m_combo->setEditable(true);
-    for (const std::string& item : data.comboItems) m_combo->addItem(Latin1ParamListPanel(item));
+    for (const std::string& item : data.comboItems) m_combo->addItem(Latin1(item));
     m_given->setObjectName(QStringLiteral("2367"));
     m_accept->setObjectName(QStringLiteral("2278"));
     m_accept->setDefault(true);
@@ -93,17 +92,17 @@ ParamListPanel::ParamListPanel(ParamListDlg& data, bool tolerance, bool tables, 
 
     connect(m_list, &QListWidget::currentRowChanged, this, &ParamListPanel::OnRowChanged);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_data.OnValueEdited(TextParamListPanel(text));
+        m_data.OnValueEdited(Text(text));
         Refresh();
     });
     connect(m_edit, &QLineEdit::editingFinished, this, &ParamListPanel::OnCommit);
     connect(m_combo, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (m_refreshing) return;
-        m_data.OnComboEdited(TextParamListPanel(text));
+        m_data.OnComboEdited(Text(text));
         Refresh();
     });
     connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) {
-        m_data.OnComboChosen(TextParamListPanel(text));
+        m_data.OnComboChosen(Text(text));
         OnCommit();
     });
     connect(m_given, &QCheckBox::clicked, this, [this] {
@@ -141,12 +140,12 @@ QLabel* ParamListPanel::AddText(QFormLayout* form, const char* label, int contro
 }
 
 void ParamListPanel::ReadControls() {
-    m_data.valueText = TextParamListPanel(m_edit->text());
-    m_data.comboText = TextParamListPanel(m_combo->currentText());
+    m_data.valueText = Text(m_edit->text());
+    m_data.comboText = Text(m_combo->currentText());
     m_data.given = m_given->isChecked();
     if (m_tolerance != nullptr) {
-        m_data.tolerance = TextParamListPanel(m_tolerance->text());
-        m_data.distribution = TextParamListPanel(m_distribution->currentText());
+        m_data.tolerance = Text(m_tolerance->text());
+        m_data.distribution = Text(m_distribution->currentText());
     }
 }
 
@@ -167,16 +166,15 @@ void ParamListPanel::RefreshLines() {
 
 void ParamListPanel::Refresh() {
     m_refreshing = true;
-    if (m_edit->text() != Latin1ParamListPanel(m_data.valueText))
-        m_edit->setText(Latin1ParamListPanel(m_data.valueText));
-    if (m_combo->currentText() != Latin1ParamListPanel(m_data.comboText))
-        m_combo->setEditText(Latin1ParamListPanel(m_data.comboText));
+    if (m_edit->text() != Latin1(m_data.valueText)) m_edit->setText(Latin1(m_data.valueText));
+    if (m_combo->currentText() != Latin1(m_data.comboText))
+        m_combo->setEditText(Latin1(m_data.comboText));
     m_given->setChecked(m_data.given);
-    m_description->setText(Latin1ParamListPanel(m_data.description));
-    m_name->setText(Latin1ParamListPanel(m_data.paramName));
-    m_units->setText(Latin1ParamListPanel(m_data.units));
-    m_default->setText(Latin1ParamListPanel(m_data.defaultValue));
-    m_actual->setText(Latin1ParamListPanel(m_data.actualValue));
+    m_description->setText(Latin1(m_data.description));
+    m_name->setText(Latin1(m_data.paramName));
+    m_units->setText(Latin1(m_data.units));
+    m_default->setText(Latin1(m_data.defaultValue));
+    m_actual->setText(Latin1(m_data.actualValue));
     m_edit->setVisible(m_data.editShown);
     m_combo->setVisible(m_data.comboShown);
     m_given->setVisible(m_data.valueEditorsShown);
@@ -186,8 +184,8 @@ void ParamListPanel::Refresh() {
         m_loadFile->setVisible(m_data.tableButtonsShown);
     }
     if (m_tolerance != nullptr) {
-        m_tolerance->setText(Latin1ParamListPanel(m_data.tolerance));
-        m_distribution->setEditText(Latin1ParamListPanel(m_data.distribution));
+        m_tolerance->setText(Latin1(m_data.tolerance));
+        m_distribution->setEditText(Latin1(m_data.distribution));
     }
     {
         const QSignalBlocker block(m_list);

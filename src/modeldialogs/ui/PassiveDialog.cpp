@@ -8,22 +8,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString Latin1PassiveDialog(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextPassiveDialog(const QString& text) { return text.toLatin1().toStdString(); }
-
-}  // namespace
+#include "platform/ui/QtText.h"
 
 PassiveDialog::PassiveDialog(CPassiveDlg& data, QWidget* parent)
     : QDialog(parent), m_data(data), m_title(new QLineEdit(this)), m_value(new QLineEdit(this)) {
-    setWindowTitle(Latin1PassiveDialog(data.caption));
+    setWindowTitle(Latin1(data.caption));
     m_title->setObjectName(QStringLiteral("2286"));
-    m_title->setText(Latin1PassiveDialog(data.partTitle));
+    m_title->setText(Latin1(data.partTitle));
     const bool resistor = data.kind == PassiveDialogKind::Resistor;
     const bool capacitor = data.kind == PassiveDialogKind::Capacitor;
     m_value->setObjectName(QString::number(resistor ? 2025 : capacitor ? 2030 : 2046));
-    m_value->setText(Latin1PassiveDialog(data.valueText));
+    m_value->setText(Latin1(data.valueText));
     auto* tolerance = new QPushButton(QStringLiteral("Set Tolerance..."), this);
     tolerance->setObjectName(QStringLiteral("501"));
     tolerance->setAutoDefault(false);
@@ -35,21 +30,21 @@ PassiveDialog::PassiveDialog(CPassiveDlg& data, QWidget* parent)
     auto* valueRow = new QHBoxLayout;
     valueRow->addWidget(m_value, 1);
     valueRow->addWidget(tolerance);
-    form->addRow(Latin1PassiveDialog(data.valueLabel), valueRow);
+    form->addRow(Latin1(data.valueLabel), valueRow);
     if (resistor) form->addRow(QString(), new QLabel(QStringLiteral("e.g. 4.7K"), this));
     if (data.kind == PassiveDialogKind::Inductor)
         form->addRow(QString(), new QLabel(QStringLiteral("e.g. 10u"), this));
     if (!data.icLabel.empty()) {
         m_ic = new QLineEdit(this);
         m_ic->setObjectName(QStringLiteral("2035"));
-        m_ic->setText(Latin1PassiveDialog(data.icText));
-        form->addRow(Latin1PassiveDialog(data.icLabel), m_ic);
+        m_ic->setText(Latin1(data.icText));
+        form->addRow(Latin1(data.icLabel), m_ic);
     }
     if (!resistor) {
         auto* model = new QLineEdit(this);
         model->setObjectName(QStringLiteral("2020"));
         model->setReadOnly(true);
-        model->setText(Latin1PassiveDialog(data.modelTitle));
+        model->setText(Latin1(data.modelTitle));
         form->addRow(QStringLiteral("Model Title"), model);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -62,8 +57,8 @@ PassiveDialog::PassiveDialog(CPassiveDlg& data, QWidget* parent)
 }
 
 void PassiveDialog::WriteBack() {
-    m_data.partTitle = TextPassiveDialog(m_title->text());
-    m_data.valueText = TextPassiveDialog(m_value->text());
-    if (m_ic != nullptr) m_data.icText = TextPassiveDialog(m_ic->text());
+    m_data.partTitle = Text(m_title->text());
+    m_data.valueText = Text(m_value->text());
+    if (m_ic != nullptr) m_data.icText = Text(m_ic->text());
     accept();
 }

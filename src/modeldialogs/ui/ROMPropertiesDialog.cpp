@@ -11,35 +11,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
+
 namespace {
-
-QString Latin1ROMPropertiesDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextROMPropertiesDialog(const QString& text) { return text.toLatin1().toStdString(); }
-
-template <class W>
-W* NamedROMPropertiesDialog(W* widget, int control) {
-    widget->setObjectName(QString::number(control));
-    return widget;
-}
-
-QPushButton* ButtonROMPropertiesDialog(QWidget* parent, const char* text, int control) {
-    auto* button =
-        NamedROMPropertiesDialog(new QPushButton(QString::fromLatin1(text), parent), control);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // A drop-down with the list's names that shows `current`, added when the
 // list lacks it so the model's own entry is never lost.
 QComboBox* NameCombo(QWidget* parent, int control, const std::vector<std::string>& names,
                      const std::string& current) {
-    auto* combo = NamedROMPropertiesDialog(new QComboBox(parent), control);
-    for (const std::string& name : names) combo->addItem(Latin1ROMPropertiesDialog(name));
-    int index = combo->findText(Latin1ROMPropertiesDialog(current));
+    auto* combo = Named(new QComboBox(parent), control);
+    for (const std::string& name : names) combo->addItem(Latin1(name));
+    int index = combo->findText(Latin1(current));
     if (index < 0 && !current.empty()) {
-        combo->addItem(Latin1ROMPropertiesDialog(current));
+        combo->addItem(Latin1(current));
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
@@ -51,17 +36,17 @@ QComboBox* NameCombo(QWidget* parent, int control, const std::vector<std::string
 ROMPropertiesDialog::ROMPropertiesDialog(CRomPropertiesDlgData& data, QWidget* parent)
     : QDialog(parent),
       m_data(data),
-      m_refName(NamedROMPropertiesDialog(new QLineEdit(this), 2286)),
-      m_modelName(NamedROMPropertiesDialog(new QLineEdit(this), 2092)),
-      m_description(NamedROMPropertiesDialog(new QPlainTextEdit(this), 2199)),
+      m_refName(Named(new QLineEdit(this), 2286)),
+      m_modelName(Named(new QLineEdit(this), 2092)),
+      m_description(Named(new QPlainTextEdit(this), 2199)),
       m_category(NameCombo(this, 2109, data.categories, data.category)),
       m_manufacturer(NameCombo(this, 2204, data.manufacturers, data.manufacturer)),
-      m_edifName(NamedROMPropertiesDialog(new QLineEdit(this), 2103)),
-      m_fileName(NamedROMPropertiesDialog(new QLabel(this), 2743)) {
+      m_edifName(Named(new QLineEdit(this), 2103)),
+      m_fileName(Named(new QLabel(this), 2743)) {
     setWindowTitle(QStringLiteral("ROM properties"));
     m_description->setMaximumHeight(70);
     // Kept on the form as it always was; no technology list is offered.
-    auto* technology = NamedROMPropertiesDialog(new QComboBox(this), 2238);
+    auto* technology = Named(new QComboBox(this), 2238);
     technology->setEnabled(false);
 
     auto* form = new QFormLayout;
@@ -77,16 +62,16 @@ ROMPropertiesDialog::ROMPropertiesDialog(CRomPropertiesDlgData& data, QWidget* p
     auto* fileLayout = new QVBoxLayout(fileGroup);
     fileLayout->addWidget(new QLabel(QStringLiteral("File Name:"), fileGroup));
     fileLayout->addWidget(m_fileName);
-    QPushButton* setFile = ButtonROMPropertiesDialog(fileGroup, "Set Data File", 2662);
-    QPushButton* editFile = ButtonROMPropertiesDialog(fileGroup, "Edit Data File", 2664);
-    QPushButton* reload = ButtonROMPropertiesDialog(fileGroup, "Reload Contents", 2663);
+    QPushButton* setFile = Button(fileGroup, "Set Data File", 2662);
+    QPushButton* editFile = Button(fileGroup, "Edit Data File", 2664);
+    QPushButton* reload = Button(fileGroup, "Reload Contents", 2663);
     auto* fileButtons = new QHBoxLayout;
     for (QPushButton* button : {setFile, editFile, reload}) fileButtons->addWidget(button);
     fileLayout->addLayout(fileButtons);
 
-    QPushButton* pins = ButtonROMPropertiesDialog(this, "Edit Pin Properties...", 2213);
-    QPushButton* modelPins = ButtonROMPropertiesDialog(this, "Set Model Pins...", 2442);
-    QPushButton* power = ButtonROMPropertiesDialog(this, "Edit Power properties...", 2231);
+    QPushButton* pins = Button(this, "Edit Pin Properties...", 2213);
+    QPushButton* modelPins = Button(this, "Set Model Pins...", 2442);
+    QPushButton* power = Button(this, "Edit Power properties...", 2231);
     auto* modelButtons = new QHBoxLayout;
     for (QPushButton* button : {pins, modelPins, power}) modelButtons->addWidget(button);
 
@@ -127,24 +112,23 @@ ROMPropertiesDialog::ROMPropertiesDialog(CRomPropertiesDlgData& data, QWidget* p
 }
 
 void ROMPropertiesDialog::ReadControls() {
-    m_data.refName = TextROMPropertiesDialog(m_refName->text());
-    m_data.modelName = TextROMPropertiesDialog(m_modelName->text());
-    m_data.description = TextROMPropertiesDialog(m_description->toPlainText());
-    m_data.category = TextROMPropertiesDialog(m_category->currentText());
-    m_data.manufacturer = TextROMPropertiesDialog(m_manufacturer->currentText());
-    m_data.edifName = TextROMPropertiesDialog(m_edifName->text());
+    m_data.refName = Text(m_refName->text());
+    m_data.modelName = Text(m_modelName->text());
+    m_data.description = Text(m_description->toPlainText());
+    m_data.category = Text(m_category->currentText());
+    m_data.manufacturer = Text(m_manufacturer->currentText());
+    m_data.edifName = Text(m_edifName->text());
 }
 
 void ROMPropertiesDialog::Push() {
-    m_refName->setText(Latin1ROMPropertiesDialog(m_data.refName));
-    m_modelName->setText(Latin1ROMPropertiesDialog(m_data.modelName));
-    if (m_description->toPlainText() != Latin1ROMPropertiesDialog(m_data.description))
-        m_description->setPlainText(Latin1ROMPropertiesDialog(m_data.description));
-    m_category->setCurrentIndex(m_category->findText(Latin1ROMPropertiesDialog(m_data.category)));
-    m_manufacturer->setCurrentIndex(
-        m_manufacturer->findText(Latin1ROMPropertiesDialog(m_data.manufacturer)));
-    m_edifName->setText(Latin1ROMPropertiesDialog(m_data.edifName));
-    m_fileName->setText(Latin1ROMPropertiesDialog(m_data.fileName));
+    m_refName->setText(Latin1(m_data.refName));
+    m_modelName->setText(Latin1(m_data.modelName));
+    if (m_description->toPlainText() != Latin1(m_data.description))
+        m_description->setPlainText(Latin1(m_data.description));
+    m_category->setCurrentIndex(m_category->findText(Latin1(m_data.category)));
+    m_manufacturer->setCurrentIndex(m_manufacturer->findText(Latin1(m_data.manufacturer)));
+    m_edifName->setText(Latin1(m_data.edifName));
+    m_fileName->setText(Latin1(m_data.fileName));
 }
 
 void ROMPropertiesDialog::CloseWithOk() {

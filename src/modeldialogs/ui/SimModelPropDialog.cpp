@@ -12,23 +12,9 @@
 #include <QVBoxLayout>
 
 #include "modeldialogs/ui/ParamListPanel.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
-
-namespace {
-
-QString Latin1SimModelPropDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextSimModelPropDialog(const QString& text) { return text.toLatin1().toStdString(); }
-
-QPushButton* ButtonSimModelPropDialog(QWidget* parent, const char* text, int control) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(control));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
     : QDialog(parent),
@@ -41,7 +27,7 @@ SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
     setWindowTitle(QStringLiteral("Simulation Model Properties"));
     m_title->setObjectName(QStringLiteral("2286"));
     m_title->setMaxLength(static_cast<int>(CSimModelPropDlg::kTitleLimit));
-    m_title->setText(Latin1SimModelPropDialog(data.list.partTitle));
+    m_title->setText(Latin1(data.list.partTitle));
     m_modelName->setObjectName(QStringLiteral("2324"));
     m_external->setObjectName(QStringLiteral("2719"));
     m_external->setChecked(data.externalModel);
@@ -54,11 +40,11 @@ SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
     auto* grid = new QGridLayout(model);
     grid->addWidget(m_modelName, 0, 0, 1, 3);
     grid->addWidget(m_external, 1, 0, 1, 3);
-    QPushButton* select = ButtonSimModelPropDialog(this, "Select Process", 2283);
-    QPushButton* table = ButtonSimModelPropDialog(this, "Edit from table", 2274);
-    QPushButton* text = ButtonSimModelPropDialog(this, "Edit as Text...", 2280);
-    QPushButton* clear = ButtonSimModelPropDialog(this, "Clear process", 2285);
-    QPushButton* unique = ButtonSimModelPropDialog(this, "Make Unique", 2409);
+    QPushButton* select = Button(this, "Select Process", 2283);
+    QPushButton* table = Button(this, "Edit from table", 2274);
+    QPushButton* text = Button(this, "Edit as Text...", 2280);
+    QPushButton* clear = Button(this, "Clear process", 2285);
+    QPushButton* unique = Button(this, "Make Unique", 2409);
     grid->addWidget(select, 2, 0);
     grid->addWidget(table, 2, 1);
     grid->addWidget(text, 2, 2);
@@ -90,14 +76,12 @@ SimModelPropDialog::SimModelPropDialog(CSimModelPropDlg& data, QWidget* parent)
 
 void SimModelPropDialog::ReadControls() {
     m_panel->ReadControls();
-    m_data.list.partTitle = TextSimModelPropDialog(m_title->text());
+    m_data.list.partTitle = Text(m_title->text());
     m_data.externalModel = m_external->isChecked();
-    m_data.modelName = TextSimModelPropDialog(m_modelName->text());
+    m_data.modelName = Text(m_modelName->text());
 }
 
-void SimModelPropDialog::ShowModelName() {
-    m_modelName->setText(Latin1SimModelPropDialog(m_data.modelName));
-}
+void SimModelPropDialog::ShowModelName() { m_modelName->setText(Latin1(m_data.modelName)); }
 
 void SimModelPropDialog::RunCommand(void (CSimModelPropDlg::*command)()) {
     ReadControls();

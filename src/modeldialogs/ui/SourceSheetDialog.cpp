@@ -20,17 +20,13 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
-QString Latin1SourceSheetDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextSourceSheetDialog(const QString& text) { return text.toLatin1().toStdString(); }
-
 // A list line in columns; the line ends of a points text show as blanks.
 QString ShownSourceSheetDialog(const std::string& line) {
-    QString flat = Latin1SourceSheetDialog(line);
+    QString flat = Latin1(line);
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QStringList parts = flat.split(QLatin1Char('\t'));
     QString shown = parts.value(0).leftJustified(10, QLatin1Char(' '));
@@ -69,7 +65,7 @@ QLineEdit* Field(QWidget* parent, const std::string& text, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(20);
-    edit->setText(Latin1SourceSheetDialog(text));
+    edit->setText(Latin1(text));
     return edit;
 }
 
@@ -77,7 +73,7 @@ QLineEdit* Field(QWidget* parent, const std::string& text, const char* name) {
 
 SourceSheetDialog::SourceSheetDialog(CSrcSheet& data, QWidget* parent)
     : QDialog(parent), m_data(data) {
-    setWindowTitle(Latin1SourceSheetDialog(data.caption));
+    setWindowTitle(Latin1(data.caption));
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(BuildDcPage(), QStringLiteral("DC and Transient"));
     m_tabs->addTab(new QWidget(this), QStringLiteral("Small Signal AC and Distortion"));
@@ -100,13 +96,13 @@ QWidget* SourceSheetDialog::BuildDcPage() {
     auto* widget = new QWidget(this);
     m_title = new QLineEdit(widget);
     m_title->setObjectName(QStringLiteral("partTitle"));
-    m_title->setText(Latin1SourceSheetDialog(page.partTitle));
+    m_title->setText(Latin1(page.partTitle));
     m_dc = Field(widget, page.dcText, "dcValue");
     auto* top = new QFormLayout;
     top->addRow(QStringLiteral("Part Title"), m_title);
     auto* dcRow = new QHBoxLayout;
     dcRow->addWidget(m_dc);
-    dcRow->addWidget(new QLabel(Latin1SourceSheetDialog(page.unitText), widget));
+    dcRow->addWidget(new QLabel(Latin1(page.unitText), widget));
     dcRow->addStretch(1);
     top->addRow(QStringLiteral("DC Value"), dcRow);
 
@@ -232,7 +228,7 @@ QWidget* SourceSheetDialog::BuildAcPage() {
         useBox->setChecked(use != 0);
         form->addWidget(new QLabel(QStringLiteral("Magnitude"), box), 0, 0);
         form->addWidget(magEdit, 0, 1);
-        form->addWidget(new QLabel(Latin1SourceSheetDialog(page.unitText), box), 0, 2);
+        form->addWidget(new QLabel(Latin1(page.unitText), box), 0, 2);
         form->addWidget(new QLabel(QStringLiteral("Phase"), box), 1, 0);
         form->addWidget(phaseEdit, 1, 1);
         form->addWidget(new QLabel(QStringLiteral("Deg."), box), 1, 2);
@@ -271,10 +267,10 @@ void SourceSheetDialog::OnTabChanged(int index) {
 
 void SourceSheetDialog::ReadDcControls() {
     CSrcPg3& page = m_data.dcPage;
-    page.partTitle = TextSourceSheetDialog(m_title->text());
-    page.dcText = TextSourceSheetDialog(m_dc->text());
-    page.valueText = TextSourceSheetDialog(m_value->text());
-    page.comboText = TextSourceSheetDialog(m_combo->currentText());
+    page.partTitle = Text(m_title->text());
+    page.dcText = Text(m_dc->text());
+    page.valueText = Text(m_value->text());
+    page.comboText = Text(m_combo->currentText());
 }
 
 void SourceSheetDialog::RefreshLines() {
@@ -291,12 +287,12 @@ void SourceSheetDialog::RefreshDc() {
         const QSignalBlocker block(m_list);
         m_list->setCurrentRow(page.currentLine);
     }
-    m_name->setText(Latin1SourceSheetDialog(page.paramName));
-    m_description->setText(Latin1SourceSheetDialog(page.description));
-    m_actual->setText(Latin1SourceSheetDialog(page.actualValue));
-    m_value->setText(Latin1SourceSheetDialog(page.valueText));
-    m_combo->setCurrentText(Latin1SourceSheetDialog(page.comboText));
-    m_points->setText(Latin1SourceSheetDialog(page.pointsText));
+    m_name->setText(Latin1(page.paramName));
+    m_description->setText(Latin1(page.description));
+    m_actual->setText(Latin1(page.actualValue));
+    m_value->setText(Latin1(page.valueText));
+    m_combo->setCurrentText(Latin1(page.comboText));
+    m_points->setText(Latin1(page.pointsText));
     m_value->setVisible(page.editShown);
     m_combo->setVisible(page.comboShown);
     m_accept->setVisible(page.acceptShown);
@@ -311,14 +307,14 @@ void SourceSheetDialog::OnOk() {
     m_data.dcPage.Apply();
     if (m_data.acPage.initialised) {
         CSrcPg2& ac = m_data.acPage;
-        ac.acMag = TextSourceSheetDialog(m_acMag->text());
-        ac.acPhase = TextSourceSheetDialog(m_acPhase->text());
+        ac.acMag = Text(m_acMag->text());
+        ac.acPhase = Text(m_acPhase->text());
         ac.useAc = m_useAc->isChecked() ? 1 : 0;
-        ac.distof1Mag = TextSourceSheetDialog(m_d1Mag->text());
-        ac.distof1Phase = TextSourceSheetDialog(m_d1Phase->text());
+        ac.distof1Mag = Text(m_d1Mag->text());
+        ac.distof1Phase = Text(m_d1Phase->text());
         ac.useDistof1 = m_useD1->isChecked() ? 1 : 0;
-        ac.distof2Mag = TextSourceSheetDialog(m_d2Mag->text());
-        ac.distof2Phase = TextSourceSheetDialog(m_d2Phase->text());
+        ac.distof2Mag = Text(m_d2Mag->text());
+        ac.distof2Phase = Text(m_d2Phase->text());
         ac.useDistof2 = m_useD2->isChecked() ? 1 : 0;
     }
     if (m_tabs->currentIndex() == 0) m_data.dcPage.OnHide();

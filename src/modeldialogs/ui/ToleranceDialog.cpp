@@ -7,10 +7,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
+#include "platform/ui/QtText.h"
 
-QString Latin1ToleranceDialog(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string TextToleranceDialog(const QString& text) { return text.toLatin1().toStdString(); }
+namespace {
 
 QComboBox* DropList(QWidget* parent, int control, const QStringList& items) {
     auto* list = new QComboBox(parent);
@@ -26,9 +25,9 @@ void Choose(QComboBox* list, const std::string& member) {
         list->setCurrentIndex(-1);
         return;
     }
-    int index = list->findText(Latin1ToleranceDialog(member));
+    int index = list->findText(Latin1(member));
     if (index < 0) {
-        list->addItem(Latin1ToleranceDialog(member));
+        list->addItem(Latin1(member));
         index = list->count() - 1;
     }
     list->setCurrentIndex(index);
@@ -58,8 +57,8 @@ ToleranceDialog::ToleranceDialog(CToleranceDlg& data, QWidget* parent)
     setWindowTitle(QStringLiteral("Tolerance Settings for Monte Carlo"));
     m_devTolerance->setObjectName(QStringLiteral("2946"));
     m_lotTolerance->setObjectName(QStringLiteral("2784"));
-    m_devTolerance->setText(Latin1ToleranceDialog(data.devTolerance));
-    m_lotTolerance->setText(Latin1ToleranceDialog(data.lotTolerance));
+    m_devTolerance->setText(Latin1(data.devTolerance));
+    m_lotTolerance->setText(Latin1(data.lotTolerance));
     // The percent lists show "%" for "%" and the blank entry otherwise.
     m_devPercent->setCurrentIndex(data.devPercent == "%" ? 0 : 1);
     m_lotPercent->setCurrentIndex(data.lotPercent == "%" ? 0 : 1);
@@ -99,13 +98,13 @@ ToleranceDialog::ToleranceDialog(CToleranceDlg& data, QWidget* parent)
 }
 
 void ToleranceDialog::WriteBack() {
-    m_data.devTolerance = TextToleranceDialog(m_devTolerance->text());
-    m_data.devPercent = TextToleranceDialog(m_devPercent->currentText());
-    m_data.devDistribution = TextToleranceDialog(m_devDistribution->currentText());
-    m_data.devGroup = TextToleranceDialog(m_devGroup->currentText());
-    m_data.lotTolerance = TextToleranceDialog(m_lotTolerance->text());
-    m_data.lotPercent = TextToleranceDialog(m_lotPercent->currentText());
-    m_data.lotDistribution = TextToleranceDialog(m_lotDistribution->currentText());
-    m_data.lotGroup = TextToleranceDialog(m_lotGroup->currentText());
+    m_data.devTolerance = Text(m_devTolerance->text());
+    m_data.devPercent = Text(m_devPercent->currentText());
+    m_data.devDistribution = Text(m_devDistribution->currentText());
+    m_data.devGroup = Text(m_devGroup->currentText());
+    m_data.lotTolerance = Text(m_lotTolerance->text());
+    m_data.lotPercent = Text(m_lotPercent->currentText());
+    m_data.lotDistribution = Text(m_lotDistribution->currentText());
+    m_data.lotGroup = Text(m_lotGroup->currentText());
     accept();
 }

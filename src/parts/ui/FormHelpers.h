@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/QtText.h"
+
 namespace part_forms {
 
-inline QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-inline std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
+using ::Latin1;
+using ::Text;
 
 // Rows shown with their tabs widened; each item keeps its row text. The
 // row `selected` (or the one whose text equals `selectedText`) is current.

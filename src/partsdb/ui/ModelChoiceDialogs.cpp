@@ -20,12 +20,10 @@
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/DrawContext.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
 void FillList(QListWidget* list, const std::vector<std::string>& rows, int selected) {
     const QSignalBlocker block(list);

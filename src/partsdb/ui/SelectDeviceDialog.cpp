@@ -20,27 +20,22 @@
 #include "partsdb/SelectSymbolDlg.h"
 #include "platform/DialogRegistry.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Latin1SelectDeviceDialog(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
-}
-std::string TextSelectDeviceDialog(const QString& text) { return text.toLatin1().toStdString(); }
 
 void FillComboSelectDeviceDialog(QComboBox* combo, const std::vector<std::string>& items,
                                  const std::string& text) {
     const QSignalBlocker block(combo);
     bool same = combo->count() == static_cast<int>(items.size());
     for (int i = 0; same && i < combo->count(); ++i)
-        same = combo->itemText(i) == Latin1SelectDeviceDialog(items[static_cast<size_t>(i)]);
+        same = combo->itemText(i) == Latin1(items[static_cast<size_t>(i)]);
     if (!same) {
         combo->clear();
-        for (const std::string& item : items) combo->addItem(Latin1SelectDeviceDialog(item));
+        for (const std::string& item : items) combo->addItem(Latin1(item));
     }
-    if (combo->currentText() != Latin1SelectDeviceDialog(text))
-        combo->setEditText(Latin1SelectDeviceDialog(text));
+    if (combo->currentText() != Latin1(text)) combo->setEditText(Latin1(text));
 }
 
 class WaitCursor {
@@ -152,8 +147,8 @@ SelectDeviceDialog::SelectDeviceDialog(CSelectDeviceDlg& dlg, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { Select(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    m_name->setText(Latin1SelectDeviceDialog(m_dlg.m_namePattern));
-    m_keyword->setText(Latin1SelectDeviceDialog(m_dlg.m_keyword));
+    m_name->setText(Latin1(m_dlg.m_namePattern));
+    m_keyword->setText(Latin1(m_dlg.m_keyword));
     m_dlg.OnInitDialog();
 }
 
@@ -162,10 +157,10 @@ void SelectDeviceDialog::Select() {
 }
 
 void SelectDeviceDialog::ReadControls() {
-    m_dlg.m_namePattern = TextSelectDeviceDialog(m_name->text());
-    m_dlg.m_category = TextSelectDeviceDialog(m_category->currentText());
-    m_dlg.m_keyword = TextSelectDeviceDialog(m_keyword->text());
-    m_dlg.m_manufacturer = TextSelectDeviceDialog(m_manufacturer->currentText());
+    m_dlg.m_namePattern = Text(m_name->text());
+    m_dlg.m_category = Text(m_category->currentText());
+    m_dlg.m_keyword = Text(m_keyword->text());
+    m_dlg.m_manufacturer = Text(m_manufacturer->currentText());
     m_dlg.m_hasPackage = m_package->isChecked();
     m_dlg.m_hasAnalogModel = m_analog->isChecked();
     m_dlg.m_hasDigitalModel = m_digital->isChecked();
@@ -173,8 +168,8 @@ void SelectDeviceDialog::ReadControls() {
 }
 
 void SelectDeviceDialog::WriteControls() {
-    m_name->setText(Latin1SelectDeviceDialog(m_dlg.m_namePattern));
-    m_keyword->setText(Latin1SelectDeviceDialog(m_dlg.m_keyword));
+    m_name->setText(Latin1(m_dlg.m_namePattern));
+    m_keyword->setText(Latin1(m_dlg.m_keyword));
     FillComboSelectDeviceDialog(m_category, m_dlg.m_categories, m_dlg.m_category);
     FillComboSelectDeviceDialog(m_manufacturer, m_dlg.m_manufacturers, m_dlg.m_manufacturer);
     m_package->setChecked(m_dlg.m_hasPackage);
@@ -188,18 +183,17 @@ void SelectDeviceDialog::WriteControls() {
             m_list->clear();
             QStringList texts;
             texts.reserve(static_cast<int>(m_dlg.m_lines.size()));
-            for (const DeviceListLine& line : m_dlg.m_lines)
-                texts.push_back(Latin1SelectDeviceDialog(line.text));
+            for (const DeviceListLine& line : m_dlg.m_lines) texts.push_back(Latin1(line.text));
             m_list->addItems(texts);
             m_list->setUpdatesEnabled(true);
         }
         m_list->setCurrentRow(m_dlg.m_selectedLine);
     }
-    m_categoryText->setText(Latin1SelectDeviceDialog(m_dlg.m_previewCategory));
-    m_manufacturerText->setText(Latin1SelectDeviceDialog(m_dlg.m_previewManufacturer));
-    m_packageText->setText(Latin1SelectDeviceDialog(m_dlg.m_previewPackage));
-    m_modelText->setText(Latin1SelectDeviceDialog(m_dlg.m_previewModelName));
-    m_descriptionText->setText(Latin1SelectDeviceDialog(m_dlg.m_previewDescription));
+    m_categoryText->setText(Latin1(m_dlg.m_previewCategory));
+    m_manufacturerText->setText(Latin1(m_dlg.m_previewManufacturer));
+    m_packageText->setText(Latin1(m_dlg.m_previewPackage));
+    m_modelText->setText(Latin1(m_dlg.m_previewModelName));
+    m_descriptionText->setText(Latin1(m_dlg.m_previewDescription));
     m_preview->update();
 }
 
@@ -207,13 +201,13 @@ void SelectDeviceDialog::WriteControls() {
 
 FiltersDialog::FiltersDialog(CFiltersDlg& data, QWidget* parent) : QDialog(parent), m_data(data) {
     setWindowTitle(QStringLiteral("Filters"));
-    auto* name = new QLineEdit(Latin1SelectDeviceDialog(data.partName), this);
+    auto* name = new QLineEdit(Latin1(data.partName), this);
     name->setObjectName(QStringLiteral("PartName"));
     auto* category = new QComboBox(this);
     category->setEditable(true);
     category->setObjectName(QStringLiteral("Category"));
     FillComboSelectDeviceDialog(category, data.categories, data.category);
-    auto* keyword = new QLineEdit(Latin1SelectDeviceDialog(data.keyword), this);
+    auto* keyword = new QLineEdit(Latin1(data.keyword), this);
     keyword->setObjectName(QStringLiteral("Keyword"));
     auto* maker = new QComboBox(this);
     maker->setEditable(true);
@@ -230,10 +224,10 @@ FiltersDialog::FiltersDialog(CFiltersDlg& data, QWidget* parent) : QDialog(paren
     layout->addWidget(group);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [=, this] {
-        m_data.partName = TextSelectDeviceDialog(name->text());
-        m_data.category = TextSelectDeviceDialog(category->currentText());
-        m_data.keyword = TextSelectDeviceDialog(keyword->text());
-        m_data.manufacturer = TextSelectDeviceDialog(maker->currentText());
+        m_data.partName = Text(name->text());
+        m_data.category = Text(category->currentText());
+        m_data.keyword = Text(keyword->text());
+        m_data.manufacturer = Text(maker->currentText());
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -314,8 +308,7 @@ void SelectSymbolDialog::WriteControls() {
     {
         const QSignalBlocker block(m_list);
         QStringList texts;
-        for (const std::string& line : m_dlg.m_lines)
-            texts.push_back(Latin1SelectDeviceDialog(line));
+        for (const std::string& line : m_dlg.m_lines) texts.push_back(Latin1(line));
         bool same = m_list->count() == texts.size();
         for (int i = 0; same && i < texts.size(); ++i) same = m_list->item(i)->text() == texts[i];
         if (!same) {
@@ -323,14 +316,14 @@ void SelectSymbolDialog::WriteControls() {
             m_list->addItems(texts);
         }
         const QList<QListWidgetItem*> found =
-            m_list->findItems(Latin1SelectDeviceDialog(m_dlg.m_selectedLine), Qt::MatchExactly);
+            m_list->findItems(Latin1(m_dlg.m_selectedLine), Qt::MatchExactly);
         m_list->setCurrentItem(found.isEmpty() ? nullptr : found.first());
     }
     if (m_alt != nullptr) {
         if (m_alt->m_radio == 0) m_alternates->setChecked(true);
         if (m_alt->m_radio == 1) m_all->setChecked(true);
     }
-    m_description->setPlainText(Latin1SelectDeviceDialog(m_dlg.m_description));
+    m_description->setPlainText(Latin1(m_dlg.m_description));
     m_preview->update();
 }
 

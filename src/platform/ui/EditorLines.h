@@ -4,8 +4,10 @@
 #include <QString>
 #include <string>
 
+#include "platform/ui/QtText.h"
+
 inline QString ShownLines(const std::string& text) {
-    QString shown = QString::fromLatin1(text.c_str());
+    QString shown = Latin1(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
 }
@@ -13,5 +15,5 @@ inline QString ShownLines(const std::string& text) {
 inline std::string StoredLines(const QString& text) {
     QString stored = text;
     stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return stored.toLatin1().toStdString();
+    return Text(stored);
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ui/QtText.h"
+
 namespace {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -60,10 +62,6 @@ Qt::BrushStyle HatchPattern(int hatch) {
         default:
             return Qt::DiagCrossPattern;
     }
-}
-
-QString FromLatin1(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 }  // namespace
@@ -414,7 +412,7 @@ QtDrawContext::ResolvedFont QtDrawContext::Resolve() const {
 
     std::string face(lf.faceName, strnlen(lf.faceName, sizeof lf.faceName));
     QFont font;
-    if (!face.empty()) font.setFamily(FromLatin1(face));
+    if (!face.empty()) font.setFamily(Latin1Bytes(face));
     font.setStyleHint(QFont::SansSerif);
     if (lf.weight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(int(lf.weight), 1, 1000)));
@@ -459,7 +457,7 @@ DeviceFontMetrics QtDrawContext::FontMetrics() const {
 
 double QtDrawContext::TextWidth(std::string_view text) const {
     ResolvedFont f = Resolve();
-    return QFontMetricsF(f.font, m_painter.device()).horizontalAdvance(FromLatin1(text)) *
+    return QFontMetricsF(f.font, m_painter.device()).horizontalAdvance(Latin1Bytes(text)) *
            f.stretch;
 }
 
@@ -480,6 +478,6 @@ void QtDrawContext::DrawTextRun(const TextRun& run) {
                            ToQColor(st.bkColor));
     m_painter.setFont(f.font);
     m_painter.setPen(ToQColor(st.textColor));
-    m_painter.drawText(QPointF(0, 0), FromLatin1(run.text));
+    m_painter.drawText(QPointF(0, 0), Latin1Bytes(run.text));
     m_painter.restore();
 }

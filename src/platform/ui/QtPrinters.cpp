@@ -4,20 +4,20 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace {
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
-}  // namespace
+#include "platform/ui/QtText.h"
 
-std::string QtPrinters::DefaultPrinterName() { return Latin1(QPrinterInfo::defaultPrinterName()); }
+namespace {}  // namespace
+
+std::string QtPrinters::DefaultPrinterName() { return Text(QPrinterInfo::defaultPrinterName()); }
 
 std::optional<PrinterDescription> QtPrinters::Describe(const std::string& name) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLatin1(name.c_str()));
     if (info.isNull()) return std::nullopt;
     PrinterDescription description;
-    description.name = Latin1(info.printerName());
-    description.makeAndModel = Latin1(info.makeAndModel());
+    description.name = Text(info.printerName());
+    description.makeAndModel = Text(info.makeAndModel());
     DeviceMode mode;
-    mode.formName = Latin1(info.defaultPageSize().name());
+    mode.formName = Text(info.defaultPageSize().name());
     mode.orientation = 1;
     QPrinter printer(info, QPrinter::HighResolution);
     mode.printQuality = printer.resolution();

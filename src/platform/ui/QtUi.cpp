@@ -25,6 +25,7 @@
 
 #include "platform/ChooserFailure.h"
 #include "platform/TypedFileName.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
@@ -88,12 +89,6 @@ MsgAnswer FromQt(int button, MsgButtons buttons) {
         if (known == button) return answer;
     return ClosedAnswer(buttons);
 }
-
-QString ToQtPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string FromQtPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::optional<std::string> RunFileDialog(const FileChooserRequest& request, bool save) {
     CMultiExtFilterFileDialog dialog(request, save, DialogParent());

@@ -15,12 +15,10 @@
 
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 
 namespace {
-
-QString Text(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
 QListWidget* NewList(QWidget* parent, const char* name, bool sorted) {
     auto* list = new QListWidget(parent);
@@ -108,8 +106,8 @@ EditSignalDialog::EditSignalDialog(CEditSignalDlgData& data, QWidget* parent)
     m_expression->setReadOnly(m_rules.IsExpressionReadOnly());
     m_primitiveNote->setVisible(m_rules.ShowsPrimitiveNote());
     for (const std::string& name : CEditSignalDlg::FunctionNames())
-        m_functions->addItem(Text(name));
-    for (const std::string& op : CEditSignalDlg::OperatorNames()) m_operators->addItem(Text(op));
+        m_functions->addItem(Latin1(name));
+    for (const std::string& op : CEditSignalDlg::OperatorNames()) m_operators->addItem(Latin1(op));
     m_data.groupFamilies = false;
     FillArguments();
     m_groupFamilies->setEnabled(m_rules.FamiliesPresent());
@@ -127,14 +125,14 @@ EditSignalDialog::EditSignalDialog(CEditSignalDlgData& data, QWidget* parent)
 }
 
 void EditSignalDialog::PushMembers() {
-    m_name->setText(Text(m_data.name));
-    m_units->setText(Text(m_data.units));
-    m_indexName->setText(Text(m_data.indexName));
+    m_name->setText(Latin1(m_data.name));
+    m_units->setText(Latin1(m_data.units));
+    m_indexName->setText(Latin1(m_data.indexName));
     m_shown->setChecked(m_data.shown);
     m_rightAxis->setChecked(m_data.rightAxis);
     m_groupFamilies->setChecked(m_data.groupFamilies);
     m_index->setChecked(m_data.indexFlag);
-    m_expression->setPlainText(Text(m_data.expressionText));
+    m_expression->setPlainText(Latin1(m_data.expressionText));
     PaintSwatch();
 }
 
@@ -150,7 +148,7 @@ void EditSignalDialog::TakeMembers() {
 void EditSignalDialog::FillArguments() {
     m_rules.FillArgumentList();
     m_arguments->clear();
-    for (const std::string& name : m_rules.GetArguments()) m_arguments->addItem(Text(name));
+    for (const std::string& name : m_rules.GetArguments()) m_arguments->addItem(Latin1(name));
 }
 
 void EditSignalDialog::Insert(QListWidgetItem* item) {
@@ -160,7 +158,7 @@ void EditSignalDialog::Insert(QListWidgetItem* item) {
     auto start = static_cast<size_t>(cursor.selectionStart());
     auto end = static_cast<size_t>(cursor.selectionEnd());
     if (!m_rules.InsertAtSelection(Text(item->text()), start, end)) return;
-    m_expression->setPlainText(Text(m_data.expressionText));
+    m_expression->setPlainText(Latin1(m_data.expressionText));
     cursor = m_expression->textCursor();
     cursor.setPosition(static_cast<int>(start));
     m_expression->setTextCursor(cursor);

@@ -23,13 +23,11 @@
 #include "partsdb/ui/SelectDeviceDialog.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ShowModal.h"
 #include "symbols/SymbolSelectDlg.h"
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromLatin1(s.c_str()); }
-std::string Latin(const QString& s) { return s.toLatin1().toStdString(); }
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -54,7 +52,7 @@ QComboBox* ResolutionBox(const std::string& value, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")});
-    box->setEditText(Text(value));
+    box->setEditText(Latin1(value));
     return box;
 }
 
@@ -64,11 +62,11 @@ PinNameDialog::PinNameDialog(CPinNameDlgData& data, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("Pin Name"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Pin Name"), this));
-    m_name = new QLineEdit(Text(data.name), this);
+    m_name = new QLineEdit(Latin1(data.name), this);
     m_name->setObjectName(QStringLiteral("2029"));
     layout->addWidget(m_name);
     layout->addWidget(OkCancel(this));
-    connect(this, &QDialog::accepted, this, [this, &data] { data.name = Latin(m_name->text()); });
+    connect(this, &QDialog::accepted, this, [this, &data] { data.name = Text(m_name->text()); });
 }
 
 ThicknessDialog::ThicknessDialog(CThicknessDlgData& data, QWidget* parent)
@@ -82,7 +80,7 @@ ThicknessDialog::ThicknessDialog(CThicknessDlgData& data, QWidget* parent)
 }
 
 void ThicknessDialog::accept() {
-    const std::string text = Latin(m_value->text().trimmed());
+    const std::string text = Text(m_value->text().trimmed());
     if (auto message = CThicknessDlgData::Check(text)) {
         ShowMessage(*message, MsgButtons::Ok, MsgIcon::Warning);
         m_value->setFocus();
@@ -113,14 +111,14 @@ FillDialog::FillDialog(CFillDlgData& data, QWidget* parent) : QDialog(parent) {
 OperationDialog::OperationDialog(COperationDlgData& data, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Operation"));
     auto* layout = new QFormLayout(this);
-    auto* pin = new QLineEdit(Text(data.pinName), this);
+    auto* pin = new QLineEdit(Latin1(data.pinName), this);
     pin->setObjectName(QStringLiteral("2029"));
     layout->addRow(QStringLiteral("Related Pin Name"), pin);
     m_operation = new QComboBox(this);
     m_operation->setObjectName(QStringLiteral("2646"));
     m_operation->setEditable(true);
-    for (const std::string& name : COperationDlgData::Names()) m_operation->addItem(Text(name));
-    m_operation->setEditText(Text(data.operationText));
+    for (const std::string& name : COperationDlgData::Names()) m_operation->addItem(Latin1(name));
+    m_operation->setEditText(Latin1(data.operationText));
     layout->addRow(QStringLiteral("Operation to perform upon click"), m_operation);
     auto* value = new QLineEdit(QString::number(data.value), this);
     value->setObjectName(QStringLiteral("2372"));
@@ -128,8 +126,8 @@ OperationDialog::OperationDialog(COperationDlgData& data, QWidget* parent) : QDi
     layout->addRow(QStringLiteral("Value"), value);
     layout->addRow(OkCancel(this));
     connect(this, &QDialog::accepted, this, [=, this, &data] {
-        data.pinName = Latin(pin->text());
-        data.operationText = Latin(m_operation->currentText());
+        data.pinName = Text(pin->text());
+        data.operationText = Text(m_operation->currentText());
         data.value = value->text().toUInt();
     });
 }
@@ -139,14 +137,14 @@ ConditionDialog::ConditionDialog(CConditionDlgData& data, QWidget* parent)
     setWindowTitle(QStringLiteral("Condition"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto* pin = new QLineEdit(Text(data.pinName), this);
+    auto* pin = new QLineEdit(Latin1(data.pinName), this);
     pin->setObjectName(QStringLiteral("2029"));
     form->addRow(QStringLiteral("Related Pin Name"), pin);
     m_condition = new QComboBox(this);
     m_condition->setObjectName(QStringLiteral("2649"));
     m_condition->setEditable(true);
-    for (const std::string& name : CConditionDlgData::Names()) m_condition->addItem(Text(name));
-    m_condition->setEditText(Text(data.conditionText));
+    for (const std::string& name : CConditionDlgData::Names()) m_condition->addItem(Latin1(name));
+    m_condition->setEditText(Latin1(data.conditionText));
     form->addRow(QStringLiteral("Condition to evaluate upon click"), m_condition);
     auto* value = new QLineEdit(QString::number(data.value), this);
     value->setObjectName(QStringLiteral("2372"));
@@ -177,8 +175,8 @@ ConditionDialog::ConditionDialog(CConditionDlgData& data, QWidget* parent)
         state("False State", data.visibleFalse, data.falseFill, data.falseBorder, m_falseSwatch));
     layout->addWidget(OkCancel(this));
     connect(this, &QDialog::accepted, this, [=, this, &data] {
-        data.pinName = Latin(pin->text());
-        data.conditionText = Latin(m_condition->currentText());
+        data.pinName = Text(pin->text());
+        data.conditionText = Text(m_condition->currentText());
         data.value = value->text().toUInt();
     });
     connect(this, &QDialog::rejected, this, [original, &data] { data = original; });
@@ -228,8 +226,8 @@ void SymedGridDialog::accept() {
     entered.showGrid = m_show->isChecked();
     entered.snapAll = m_snapAll->isChecked();
     entered.snapPins = m_snapPins->isChecked();
-    entered.gridResolution = Latin(m_grid->currentText().trimmed());
-    entered.pinGridResolution = Latin(m_pinGrid->currentText().trimmed());
+    entered.gridResolution = Text(m_grid->currentText().trimmed());
+    entered.pinGridResolution = Text(m_pinGrid->currentText().trimmed());
     if (auto message = entered.Check()) {
         ShowMessage(*message, MsgButtons::Ok, MsgIcon::Warning);
         return;
@@ -292,18 +290,18 @@ SymbolSelectDialog::SymbolSelectDialog(CSymbolSelectDlgData& data, QWidget* pare
     if (data.parts == nullptr) return;
     m_logic = std::make_unique<CSymbolSelectDlg>(*data.parts, data.name);
     m_logic->readControls = [this] {
-        m_logic->m_nameFilter = Latin(m_name->text());
-        m_logic->m_keyword = Latin(m_keyword->text());
+        m_logic->m_nameFilter = Text(m_name->text());
+        m_logic->m_keyword = Text(m_keyword->text());
         if (QListWidgetItem* item = m_list->currentItem())
-            m_logic->m_selectedName = Latin(item->text());
+            m_logic->m_selectedName = Text(item->text());
     };
     m_logic->writeControls = [this] {
         m_filling = true;
         m_list->clear();
-        for (const std::string& line : m_logic->m_lines) m_list->addItem(Text(line));
-        const auto found = m_list->findItems(Text(m_logic->m_selectedName), Qt::MatchExactly);
+        for (const std::string& line : m_logic->m_lines) m_list->addItem(Latin1(line));
+        const auto found = m_list->findItems(Latin1(m_logic->m_selectedName), Qt::MatchExactly);
         if (!found.isEmpty()) m_list->setCurrentItem(found.front());
-        m_description->setText(Text(m_logic->m_description));
+        m_description->setText(Latin1(m_logic->m_description));
         m_filling = false;
     };
     m_logic->invalidatePreview = [this] { m_preview->update(); };

@@ -1,0 +1,26 @@
+#pragma once
+// Core text is 8-bit, held as the files hold it: the windows show it as
+// Latin-1 and hand what the user typed back the same way. File names are
+// the system's own 8-bit encoding.
+#include <QByteArray>
+#include <QFile>
+#include <QLineEdit>
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Up to the first NUL, as the text reads as a C string.
+inline QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+
+// Every byte, NULs too.
+inline QString Latin1Bytes(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
+inline std::string Text(const QLineEdit* edit) { return Text(edit->text()); }
+
+inline QString ToQtPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+inline std::string FromQtPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
