@@ -4,8 +4,10 @@
 // falls on both, and each side's figure is the median of its runs. The
 // benchmark's time is our median; the peer's median, the ratio and the
 // machine's load during the runs go beside it, and a run on a machine too
-// busy to give both sides a free core says so.
+// busy to give both sides a free core says so. The processor time of each
+// side's processes (cpu_ms, peer_cpu_ms, medians) depends less on the load.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,15 @@ inline double LoadAverage() {
 // reader, when there is one) and nothing else.
 inline constexpr double kCoresPerRun = 2.0;
 
+// Processor time (user and system) of every child ended and waited for so
+// far, in seconds.
+inline double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 inline double Median(std::vector<double> values) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -46,22 +57,26 @@ void CompareWithPeer(benchmark::State& state, Ours ours, Peer peer, Tidy tidy = 
     using Clock = std::chrono::steady_clock;
     const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
     for (auto _ : state) {
-        std::vector<double> own, other;
+        std::vector<double> own, other, ownCpu, otherCpu;
         double load = LoadAverage();
         for (int i = 0; i < rounds; ++i) {
+            double cpu = ChildrenCpuSeconds();
             auto start = Clock::now();
             if (!ours()) {
                 state.SkipWithError("our program did not complete its run");
                 return;
             }
             own.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            ownCpu.push_back(ChildrenCpuSeconds() - cpu);
             tidy();
+            cpu = ChildrenCpuSeconds();
             start = Clock::now();
             if (!peer()) {
                 state.SkipWithError("the peer program did not complete its run");
                 return;
             }
             other.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            otherCpu.push_back(ChildrenCpuSeconds() - cpu);
             load = std::max(load, LoadAverage());
         }
         const double ownMedian = Median(own), peerMedian = Median(other);
@@ -69,6 +84,8 @@ void CompareWithPeer(benchmark::State& state, Ours ours, Peer peer, Tidy tidy = 
         state.counters["peer_ms"] = peerMedian * 1e3;
         state.counters["ratio"] = peerMedian > 0 ? ownMedian / peerMedian : 0.0;
         state.counters["load"] = load;
+        state.counters["cpu_ms"] = Median(ownCpu) * 1e3;
+        state.counters["peer_cpu_ms"] = Median(otherCpu) * 1e3;
         const double freeCores = cores - load;
         if (load >= 0 && freeCores < kCoresPerRun) {
             char label[128];

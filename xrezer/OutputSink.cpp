@@ -87,7 +87,6 @@ void OutputSink::Send(ProtocolText& text, bool urgent, bool last) {
         return;
     }
     m_pending.append(text.Bytes());
-    m_queuedBytes += text.Bytes().size();
     text.Bytes().clear();
     // Sealed under the same lock, so no other thread's unit slips in after it.
     if (last) m_sealed = true;
@@ -108,13 +107,9 @@ void OutputSink::SendLast(std::string_view line) {
 }
 
 void OutputSink::Flush() {
-    std::unique_lock lock(m_mutex);
-    const size_t target = m_queuedBytes;
-    // Nothing waiting: no hand-over to the writer, which costs a wake-up.
-    if (m_writtenBytes >= target) return;
-    m_urgent = true;
-    m_dataReady.notify_one();
-    m_roomReady.wait(lock, [&] { return m_writtenBytes >= target || m_failed || m_closing; });
+    // The caller writes: handing over to the writer thread and waiting for
+    // it costs two wake-ups, each a scheduling delay on a busy machine.
+    WritePending();
 }
 
 void OutputSink::Abandon(int code) {
@@ -139,48 +134,55 @@ bool OutputSink::WriteAll(const std::string& bytes) {
     return true;
 }
 
+void OutputSink::WritePending() {
+    std::lock_guard writing(m_writeMutex);
+    bool endsSession;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pending.empty()) return;
+        m_batch.swap(m_pending);
+        m_urgent = false;
+        // Nothing is queued after the final unit, so this batch holds it.
+        endsSession = m_sealed;
+    }
+    m_roomReady.notify_all();
+    const std::string* bytes = &m_batch;
+    if (m_framed) {
+        m_frame.clear();
+        AppendFrameHeader(m_frame, m_batch.size(), endsSession);
+        m_frame += m_batch;
+        bytes = &m_frame;
+    }
+    if (!WriteAll(*bytes)) {
+        // The workbench is gone (or the file cannot be written): nobody
+        // will read what follows. ngspice's thread may be waiting for
+        // room and cannot be unwound, so the engine ends here.
+        if (m_exitHook) m_exitHook();
+        _exit(3);
+    }
+    m_batch.clear();
+}
+
 void OutputSink::WriterLoop() {
     using namespace std::chrono_literals;
-    std::string batch, frame;
     for (;;) {
-        bool endsSession;
         {
             std::unique_lock lock(m_mutex);
             m_dataReady.wait_for(lock, 30ms, [&] {
                 return m_closing || m_urgent || m_pending.size() >= kBatchBytes;
             });
             if (m_pending.empty() && m_closing) return;
-            batch.swap(m_pending);
-            m_urgent = false;
-            // Nothing is queued after the final unit, so this batch holds it.
-            endsSession = m_sealed;
+            if (m_pending.empty()) {
+                m_urgent = false;
+                continue;
+            }
         }
-        m_roomReady.notify_all();
-        if (m_framed && !batch.empty()) {
-            frame.clear();
-            AppendFrameHeader(frame, batch.size(), endsSession);
-            frame += batch;
-            batch.swap(frame);
-        }
-        const size_t payload =
-            m_framed && !batch.empty() ? batch.size() - kFrameHeader : batch.size();
-        if (!batch.empty() && !WriteAll(batch)) {
-            // The workbench is gone (or the file cannot be written): nobody
-            // will read what follows. ngspice's thread may be waiting for
-            // room and cannot be unwound, so the engine ends here.
-            if (m_exitHook) m_exitHook();
-            _exit(3);
-        }
-        batch.clear();
-        {
-            std::lock_guard lock(m_mutex);
-            m_writtenBytes += payload;
-        }
-        m_roomReady.notify_all();
+        WritePending();
     }
 }
 
 bool OutputSink::Close() {
+    WritePending();
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
