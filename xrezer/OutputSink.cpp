@@ -1,5 +1,6 @@
 #include "OutputSink.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,16 +120,29 @@ void OutputSink::Abandon(int code) {
     _exit(code);
 }
 
-bool OutputSink::WriteAll(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
+bool OutputSink::WriteAll(std::string_view first, std::string_view second) {
+    iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                      {const_cast<char*>(second.data()), second.size()}};
+    iovec* part = parts;
+    int count = 2;
+    while (count > 0) {
+        if (part->iov_len == 0) {
+            ++part;
+            --count;
             continue;
-        } else {
-            return false;
+        }
+        const ssize_t n = writev(m_fd, part, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        auto done = static_cast<size_t>(n);
+        while (count > 0 && done >= part->iov_len) {
+            done -= part->iov_len;
+            ++part;
+            --count;
+        }
+        if (count > 0) {
+            part->iov_base = static_cast<char*>(part->iov_base) + done;
+            part->iov_len -= done;
         }
     }
     return true;
@@ -146,14 +160,11 @@ void OutputSink::WritePending() {
         endsSession = m_sealed;
     }
     m_roomReady.notify_all();
-    const std::string* bytes = &m_batch;
-    if (m_framed) {
-        m_frame.clear();
-        AppendFrameHeader(m_frame, m_batch.size(), endsSession);
-        m_frame += m_batch;
-        bytes = &m_frame;
-    }
-    if (!WriteAll(*bytes)) {
+    // The frame header goes out with the batch in one write, without
+    // copying the batch behind it.
+    std::string header;
+    if (m_framed) AppendFrameHeader(header, m_batch.size(), endsSession);
+    if (!WriteAll(header, m_batch)) {
         // The workbench is gone (or the file cannot be written): nobody
         // will read what follows. ngspice's thread may be waiting for
         // room and cannot be unwound, so the engine ends here.

@@ -77,7 +77,8 @@ private:
     void WriterLoop();
     // Takes everything queued and writes it, in the calling thread.
     void WritePending();
-    bool WriteAll(const std::string& bytes);
+    // Writes both texts, in order, whatever the pipe takes per call.
+    bool WriteAll(std::string_view first, std::string_view second);
 
     int m_fd;
     OutputForm m_form;
@@ -87,7 +88,7 @@ private:
     // reach the pipe in the order they were queued whichever thread writes.
     // Taken before m_mutex.
     std::mutex m_writeMutex;
-    std::string m_batch, m_frame;  // guarded by m_writeMutex
+    std::string m_batch;  // guarded by m_writeMutex
     std::condition_variable m_dataReady;
     std::condition_variable m_roomReady;
     std::string m_pending;
