@@ -1,9 +1,10 @@
 // An RC transient of 100k points from the workbench's run call to the last
 // point in the circuit's result (engine launch, deck over the pipe, every
 // value record stored in the result's vectors, the analysis completed),
-// beside ngspice's batch program on the same deck writing its raw file. The
-// workbench's road should stay within 1.3 times of it.
-//   z9bench --benchmark_filter='EngineResults|ResultsReference'
+// alternately with ngspice's batch program on the same deck writing its raw
+// file (peer_ms, ratio). The workbench's road should stay within 1.3 times
+// of it.
+//   taskset -c 4-7 z9bench --benchmark_filter='EngineResults'
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "NgspiceBatch.h"
+#include "PeerComparison.h"
 #include "analysis/AnalysisKind.h"
 #include "document/CktDoc.h"
 #include "engine/EngineLaunch.h"
@@ -21,7 +24,6 @@
 #include "engine/SimIF.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
-#include "NgspiceBatch.h"
 #include "platform/Process.h"
 #include "platform/Timers.h"
 #include "results/Signal.h"
@@ -44,8 +46,25 @@ public:
     }
 };
 
+// One run from the run call to the completed result in circuit; the number
+// of points in its transient result, or -1 when the engine did not start.
+int32_t RunToResult(std::unique_ptr<CCktDoc>& circuit, ScopedManualPipeWatch& watch,
+                    ScopedManualPostedCalls& calls) {
+    EngineRun = EngineRunState{};
+    circuit = std::make_unique<CCktDoc>();
+    CSimIF* simIF = circuit->GetSimIF();
+    simIF->RunInteractive(0);
+    if (EngineRun.currentSession == nullptr) return -1;
+    while (EngineRun.currentSession != nullptr)
+        if (calls.RunPending() == 0) watch.Step(50);
+    calls.RunPending();
+    CSimulationResult* result = simIF->GetRunList().back()->FindResult(kAnalysisTran);
+    return result != nullptr ? result->GetPointCount() : 0;
+}
+
 void EngineResults(benchmark::State& state) {
-    Folder folder;
+    Folder folder, reference;
+    { std::ofstream(reference.path / "deck.cir") << kRcTransient << ".end\n"; }
     ScopedManualPipeWatch watch;
     ScopedManualPostedCalls calls;
     ScopedManualTimers timers;
@@ -56,50 +75,22 @@ void EngineResults(benchmark::State& state) {
     environment.SetDataFolder(folder.path.string());
     ScopedEngineEnvironment environmentInstalled(environment);
     int32_t points = 0;
-    for (auto _ : state) {
-        EngineRun = EngineRunState{};
-        auto circuit = std::make_unique<CCktDoc>();
-        CSimIF* simIF = circuit->GetSimIF();
-        simIF->RunInteractive(0);
-        if (EngineRun.currentSession == nullptr) {
-            state.SkipWithError("the engine did not start");
-            return;
-        }
-        while (EngineRun.currentSession != nullptr)
-            if (calls.RunPending() == 0) watch.Step(50);
-        calls.RunPending();
-        CSimulationResult* result = simIF->GetRunList().back()->FindResult(kAnalysisTran);
-        points = result != nullptr ? result->GetPointCount() : 0;
-        state.PauseTiming();
-        circuit.reset();
-        state.ResumeTiming();
-    }
+    std::unique_ptr<CCktDoc> circuit;
+    CompareWithPeer(
+        state,
+        [&] {
+            points = RunToResult(circuit, watch, calls);
+            return points >= 0;
+        },
+        [&] { return RunNgspiceBatch(reference.path); }, [&] { circuit.reset(); });
     state.counters["points"] = static_cast<double>(points);
     if (points < 100000) state.SkipWithError("the result lacks points");
-}
-
-void ResultsReference(benchmark::State& state) {
-    Folder folder;
-    { std::ofstream(folder.path / "deck.cir") << kRcTransient << ".end\n"; }
-    for (auto _ : state) {
-        if (!RunNgspiceBatch(folder.path)) {
-            state.SkipWithError("cannot start ngspice");
-            return;
-        }
-    }
 }
 
 BENCHMARK(EngineResults)
     ->Name("EngineResults/rc_tran_100k")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(ResultsReference)
-    ->Name("ResultsReference/ngspice_raw/rc_tran_100k")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace

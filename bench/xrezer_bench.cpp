@@ -1,10 +1,15 @@
 // The engine program against ngspice's own batch program on the same
 // decks, whole process against whole process: start, load, simulate and
 // deliver the results (through the workbench's framer for the engine, to a
-// raw file or a printed table for ngspice). Peak memory is the largest
-// resident size of any process the benchmark started so far
-// (RUSAGE_CHILDREN), so run one benchmark per invocation to read it:
-//   z9bench --benchmark_filter='^Xrezer/rc_tran_100k/'
+// raw file or a printed table for ngspice). Xrezer/<deck> runs both
+// alternately, seven times each, and reports the engine's median with
+// ngspice's median (peer_ms) and their ratio; the engine should stay within
+// 1.05 times of ngspice. Run it pinned, away from other work:
+//   taskset -c 4-7 z9bench --benchmark_filter='^Xrezer/'
+// Peak memory (long_line_50mb) is the largest resident size of any process
+// the benchmark started so far (RUSAGE_CHILDREN), so run one benchmark per
+// invocation to read it:
+//   z9bench --benchmark_filter='^Xrezer/long_line_50mb'
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -14,9 +19,10 @@
 #include <fstream>
 #include <string>
 
+#include "NgspiceBatch.h"
+#include "PeerComparison.h"
 #include "engine/EngineLineTag.h"
 #include "engine/EngineStreamFramer.h"
-#include "NgspiceBatch.h"
 #include "platform/Process.h"
 
 namespace {
@@ -72,53 +78,64 @@ void PeakMemory(benchmark::State& state) {
 
 using DeckMaker = std::string (*)();
 
-// The deck is made after the engine started: a child forked from a
-// benchmark holding a 50 MB deck would count that deck as its own memory.
+// One run of the engine program, from its start to the end of its stream
+// through the workbench's framer. The deck is made after the engine
+// started: a child forked from a benchmark holding a 50 MB deck would count
+// that deck as its own memory.
+bool RunXrezer(const Folder& folder, DeckMaker makeDeck, size_t& points) {
+    Process engine;
+    Process::StartOptions options;
+    options.workingDir = folder.path.string();
+    if (!engine.Start(Z9_XREZER_PATH, {"-ipc", "INTERACTIVE", "0"}, options)) return false;
+    engine.WriteStdin(">NETLIST\n" + makeDeck() + ">ENDNET\n");
+    EngineStreamFramer framer;
+    EngineUnit unit;
+    std::string bytes;
+    points = 0;
+    bool ended = false;
+    while (!ended) {
+        engine.WaitForData(60000);
+        bytes.clear();
+        engine.ReadStdout(bytes);
+        std::string ignored;
+        engine.ReadStderr(ignored);
+        framer.Feed(bytes);
+        if (engine.StdoutAtEnd()) framer.Finish();
+        while (framer.Next(unit)) {
+            if (unit.kind != EngineUnit::Kind::Line) continue;
+            EngineLineTag tag = MatchEngineLineTag(unit.bytes);
+            if (tag == EngineLineTag::DataB) ++points;
+            if (tag == EngineLineTag::EndSession || tag == EngineLineTag::Aborted) ended = true;
+        }
+        if (engine.StdoutAtEnd()) break;
+    }
+    engine.CloseStdin();
+    engine.Wait(60000);
+    return ended;
+}
+
 void Xrezer(benchmark::State& state, DeckMaker makeDeck) {
     Folder folder;
     size_t points = 0;
     for (auto _ : state) {
-        Process engine;
-        Process::StartOptions options;
-        options.workingDir = folder.path.string();
-        if (!engine.Start(Z9_XREZER_PATH, {"-ipc", "INTERACTIVE", "0"}, options)) {
+        if (!RunXrezer(folder, makeDeck, points)) {
             state.SkipWithError("cannot start xrezer");
             return;
         }
-        engine.WriteStdin(">NETLIST\n" + makeDeck() + ">ENDNET\n");
-        EngineStreamFramer framer;
-        EngineUnit unit;
-        std::string bytes;
-        points = 0;
-        bool ended = false;
-        while (!ended) {
-            engine.WaitForData(60000);
-            bytes.clear();
-            engine.ReadStdout(bytes);
-            std::string ignored;
-            engine.ReadStderr(ignored);
-            framer.Feed(bytes);
-            if (engine.StdoutAtEnd()) framer.Finish();
-            while (framer.Next(unit)) {
-                if (unit.kind != EngineUnit::Kind::Line) continue;
-                EngineLineTag tag = MatchEngineLineTag(unit.bytes);
-                if (tag == EngineLineTag::DataB) ++points;
-                if (tag == EngineLineTag::EndSession || tag == EngineLineTag::Aborted) ended = true;
-            }
-            if (engine.StdoutAtEnd()) break;
-        }
-        engine.CloseStdin();
-        engine.Wait(60000);
     }
     state.counters["points"] = static_cast<double>(points);
     PeakMemory(state);
+}
+
+void WriteNgspiceDeck(const Folder& folder, DeckMaker makeDeck, const char* print, bool rawFile) {
+    std::ofstream(folder.path / "deck.cir") << makeDeck() << (rawFile ? "" : print) << ".end\n";
 }
 
 // ngspice's batch program on the same deck, handing its results on as a
 // raw file or as a printed table on stdout (without either it runs nothing).
 void Ngspice(benchmark::State& state, DeckMaker makeDeck, const char* print, bool rawFile) {
     Folder folder;
-    { std::ofstream(folder.path / "deck.cir") << makeDeck() << (rawFile ? "" : print) << ".end\n"; }
+    WriteNgspiceDeck(folder, makeDeck, print, rawFile);
     for (auto _ : state) {
         if (!RunNgspiceBatch(folder.path, rawFile)) {
             state.SkipWithError("cannot start ngspice");
@@ -126,6 +143,17 @@ void Ngspice(benchmark::State& state, DeckMaker makeDeck, const char* print, boo
         }
     }
     PeakMemory(state);
+}
+
+// The engine program and `ngspice -b` writing its raw file, alternately.
+void XrezerAgainstNgspice(benchmark::State& state, DeckMaker makeDeck) {
+    Folder ours, theirs;
+    WriteNgspiceDeck(theirs, makeDeck, "", true);
+    size_t points = 0;
+    CompareWithPeer(
+        state, [&] { return RunXrezer(ours, makeDeck, points); },
+        [&] { return RunNgspiceBatch(theirs.path, true); });
+    state.counters["points"] = static_cast<double>(points);
 }
 
 std::string RcTransient() { return kRcTransient; }
@@ -136,26 +164,42 @@ void Register() {
         const char* name;
         DeckMaker deck;
         const char* print;
+        bool compared;  // against the raw file, in one benchmark
     } decks[] = {
-        {"rc_tran_100k", RcTransient, kRcTransientPrint},
-        {"rc_ac_10k", RcAc, kRcAcPrint},
-        {"ring_osc_202", RingOscillator, kRingPrint},
-        {"long_line_50mb", LongLine, kLongLinePrint},
+        {"rc_tran_100k", RcTransient, kRcTransientPrint, true},
+        {"rc_ac_10k", RcAc, kRcAcPrint, true},
+        {"ring_osc_202", RingOscillator, kRingPrint, true},
+        // Its figure is memory, which two programs in one benchmark would mix.
+        {"long_line_50mb", LongLine, kLongLinePrint, false},
     };
     for (const auto& d : decks) {
         const DeckMaker deck = d.deck;
         const char* print = d.print;
-        for (auto* b : {
-                 benchmark::RegisterBenchmark((std::string("Xrezer/") + d.name).c_str(),
-                                              [deck](benchmark::State& s) { Xrezer(s, deck); }),
-                 benchmark::RegisterBenchmark(
-                     (std::string("NgspiceBatch/raw_file/") + d.name).c_str(),
-                     [deck, print](benchmark::State& s) { Ngspice(s, deck, print, true); }),
-                 benchmark::RegisterBenchmark(
-                     (std::string("NgspiceBatch/printed_table/") + d.name).c_str(),
-                     [deck, print](benchmark::State& s) { Ngspice(s, deck, print, false); }),
-             })
-            b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(5);
+        const std::string name = d.name;
+        if (d.compared) {
+            benchmark::RegisterBenchmark(
+                ("Xrezer/" + name).c_str(),
+                [deck](benchmark::State& s) { XrezerAgainstNgspice(s, deck); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1);
+        } else {
+            for (auto* b : {
+                     benchmark::RegisterBenchmark(("Xrezer/" + name).c_str(),
+                                                  [deck](benchmark::State& s) { Xrezer(s, deck); }),
+                     benchmark::RegisterBenchmark(
+                         ("NgspiceBatch/raw_file/" + name).c_str(),
+                         [deck, print](benchmark::State& s) { Ngspice(s, deck, print, true); }),
+                 })
+                b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(5);
+        }
+        benchmark::RegisterBenchmark(
+            ("NgspiceBatch/printed_table/" + name).c_str(),
+            [deck, print](benchmark::State& s) { Ngspice(s, deck, print, false); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(2)
+            ->Repetitions(5);
     }
 }
 

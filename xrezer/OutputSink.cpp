@@ -1,5 +1,6 @@
 #include "OutputSink.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,7 +88,6 @@ void OutputSink::Send(ProtocolText& text, bool urgent, bool last) {
         return;
     }
     m_pending.append(text.Bytes());
-    m_queuedBytes += text.Bytes().size();
     text.Bytes().clear();
     // Sealed under the same lock, so no other thread's unit slips in after it.
     if (last) m_sealed = true;
@@ -108,13 +108,9 @@ void OutputSink::SendLast(std::string_view line) {
 }
 
 void OutputSink::Flush() {
-    std::unique_lock lock(m_mutex);
-    const size_t target = m_queuedBytes;
-    // Nothing waiting: no hand-over to the writer, which costs a wake-up.
-    if (m_writtenBytes >= target) return;
-    m_urgent = true;
-    m_dataReady.notify_one();
-    m_roomReady.wait(lock, [&] { return m_writtenBytes >= target || m_failed || m_closing; });
+    // The caller writes: handing over to the writer thread and waiting for
+    // it costs two wake-ups, each a scheduling delay on a busy machine.
+    WritePending();
 }
 
 void OutputSink::Abandon(int code) {
@@ -124,63 +120,80 @@ void OutputSink::Abandon(int code) {
     _exit(code);
 }
 
-bool OutputSink::WriteAll(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
+bool OutputSink::WriteAll(std::string_view first, std::string_view second) {
+    iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                      {const_cast<char*>(second.data()), second.size()}};
+    iovec* part = parts;
+    int count = 2;
+    while (count > 0) {
+        if (part->iov_len == 0) {
+            ++part;
+            --count;
             continue;
-        } else {
-            return false;
+        }
+        const ssize_t n = writev(m_fd, part, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        auto done = static_cast<size_t>(n);
+        while (count > 0 && done >= part->iov_len) {
+            done -= part->iov_len;
+            ++part;
+            --count;
+        }
+        if (count > 0) {
+            part->iov_base = static_cast<char*>(part->iov_base) + done;
+            part->iov_len -= done;
         }
     }
     return true;
 }
 
+void OutputSink::WritePending() {
+    std::lock_guard writing(m_writeMutex);
+    bool endsSession;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pending.empty()) return;
+        m_batch.swap(m_pending);
+        m_urgent = false;
+        // Nothing is queued after the final unit, so this batch holds it.
+        endsSession = m_sealed;
+    }
+    m_roomReady.notify_all();
+    // The frame header goes out with the batch in one write, without
+    // copying the batch behind it.
+    std::string header;
+    if (m_framed) AppendFrameHeader(header, m_batch.size(), endsSession);
+    if (!WriteAll(header, m_batch)) {
+        // The workbench is gone (or the file cannot be written): nobody
+        // will read what follows. ngspice's thread may be waiting for
+        // room and cannot be unwound, so the engine ends here.
+        if (m_exitHook) m_exitHook();
+        _exit(3);
+    }
+    m_batch.clear();
+}
+
 void OutputSink::WriterLoop() {
     using namespace std::chrono_literals;
-    std::string batch, frame;
     for (;;) {
-        bool endsSession;
         {
             std::unique_lock lock(m_mutex);
             m_dataReady.wait_for(lock, 30ms, [&] {
                 return m_closing || m_urgent || m_pending.size() >= kBatchBytes;
             });
             if (m_pending.empty() && m_closing) return;
-            batch.swap(m_pending);
-            m_urgent = false;
-            // Nothing is queued after the final unit, so this batch holds it.
-            endsSession = m_sealed;
+            if (m_pending.empty()) {
+                m_urgent = false;
+                continue;
+            }
         }
-        m_roomReady.notify_all();
-        if (m_framed && !batch.empty()) {
-            frame.clear();
-            AppendFrameHeader(frame, batch.size(), endsSession);
-            frame += batch;
-            batch.swap(frame);
-        }
-        const size_t payload =
-            m_framed && !batch.empty() ? batch.size() - kFrameHeader : batch.size();
-        if (!batch.empty() && !WriteAll(batch)) {
-            // The workbench is gone (or the file cannot be written): nobody
-            // will read what follows. ngspice's thread may be waiting for
-            // room and cannot be unwound, so the engine ends here.
-            if (m_exitHook) m_exitHook();
-            _exit(3);
-        }
-        batch.clear();
-        {
-            std::lock_guard lock(m_mutex);
-            m_writtenBytes += payload;
-        }
-        m_roomReady.notify_all();
+        WritePending();
     }
 }
 
 bool OutputSink::Close() {
+    WritePending();
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;

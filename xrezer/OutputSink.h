@@ -60,7 +60,8 @@ public:
     // Run (once) before the process ends because output can no longer be
     // delivered or ngspice gave up; batch mode uses it to still say "done".
     void SetExitHook(void (*hook)()) { m_exitHook = hook; }
-    // Returns once everything queued so far is written (or writing failed).
+    // Writes everything queued so far from the calling thread and returns
+    // once it is written; it does not wait for the writer thread to wake.
     void Flush();
     // Writes what is queued, runs the exit hook and ends the process.
     [[noreturn]] void Abandon(int code);
@@ -74,14 +75,20 @@ public:
 private:
     void Send(ProtocolText& text, bool urgent, bool last);
     void WriterLoop();
-    bool WriteAll(const std::string& bytes);
+    // Takes everything queued and writes it, in the calling thread.
+    void WritePending();
+    // Writes both texts, in order, whatever the pipe takes per call.
+    bool WriteAll(std::string_view first, std::string_view second);
 
     int m_fd;
     OutputForm m_form;
     bool m_framed;
-    size_t m_queuedBytes = 0;   // every byte ever queued
-    size_t m_writtenBytes = 0;  // every byte ever written
     std::mutex m_mutex;
+    // Held while a batch is taken from the queue and written, so batches
+    // reach the pipe in the order they were queued whichever thread writes.
+    // Taken before m_mutex.
+    std::mutex m_writeMutex;
+    std::string m_batch;  // guarded by m_writeMutex
     std::condition_variable m_dataReady;
     std::condition_variable m_roomReady;
     std::string m_pending;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -27,6 +28,27 @@
 namespace {
 
 Simulator* Self(void* user) { return static_cast<Simulator*>(user); }
+
+// The bytes of a binary value record for name up to its value; empty when a
+// record cannot carry the name. Made by the record writer itself, so the
+// check and the layout are its own.
+std::string RecordPrefix(const std::string& name, bool complex) {
+    std::string record;
+    const bool fits =
+        complex ? AppendValueRecord(record, name, 0.0, 0.0) : AppendValueRecord(record, name, 0.0);
+    if (!fits) return {};
+    record.resize(record.size() - (complex ? 8 : 4) - 1);
+    return record;
+}
+
+// A value of a record: single precision, little-endian.
+void AppendRecordFloat(std::string& out, double value) {
+    const auto bits = std::bit_cast<uint32_t>(ClampToRecordFloat(value));
+    const char bytes[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+                           static_cast<char>((bits >> 16) & 0xFF),
+                           static_cast<char>((bits >> 24) & 0xFF)};
+    out.append(bytes, 4);
+}
 
 int CbChar(char* text, int, void* user) {
     Self(user)->OnChar(text);
@@ -78,7 +100,8 @@ const char* kIsourceParams = "dc m acmag acphase v p";
 
 }  // namespace
 
-Simulator::Simulator(OutputSink& sink, Settings settings) : m_sink(sink), m_settings(settings) {}
+Simulator::Simulator(OutputSink& sink, Settings settings)
+    : m_sink(sink), m_settings(settings), m_pointText(sink.Begin()) {}
 
 Simulator::~Simulator() = default;
 
@@ -291,6 +314,7 @@ void Simulator::OnInitData(vecinfoall* info) {
         m_noiseSquared = m_engineName == "NOISEAN" || m_engineName == "INTNOISEAN";
         m_dropNextDcPoint = m_eventsRegistered && Lower(type).rfind("dc", 0) == 0;
         m_vectors.clear();
+        m_pointNames.clear();
         if (!continuing) out.Line(">BEGINANAL_" + m_engineName);
         for (int i = 0; i < info->veccount; ++i) {
             const std::string raw = info->vecs[i]->vecname ? info->vecs[i]->vecname : "";
@@ -302,6 +326,10 @@ void Simulator::OnInitData(vecinfoall* info) {
                     out.Line(">WARNING Vector name too long for a value record, left out: " +
                              plan.name);
                 plan.use = VectorUse::Skip;
+            }
+            if (plan.use == VectorUse::Real) {
+                plan.realPrefix = RecordPrefix(plan.name, false);
+                plan.complexPrefix = RecordPrefix(plan.name, true);
             }
             m_vectors.push_back(plan);
         }
@@ -341,7 +369,10 @@ void Simulator::SendEventBlocks(ProtocolText& out) {
 }
 
 void Simulator::OnData(vecvaluesall* values, int) {
-    ProtocolText out = m_sink.Begin();
+    // Called for every point: the text of the last point keeps its room,
+    // names are matched once per plot, and the records are put together
+    // from prefixes made at the plot's start.
+    ProtocolText& out = m_pointText;
     {
         std::lock_guard lock(m_stateMutex);
         if (!m_analysisOpen) return;
@@ -365,36 +396,61 @@ void Simulator::OnData(vecvaluesall* values, int) {
         // opened, so the point's events must follow its ">ENDDATA".
         SendEventDictionary(out);
         // vecsa follows the order announced at the plot's start; a name
-        // check guards that, with a search as the fallback.
-        m_pointPlans.assign(static_cast<size_t>(values->veccount), nullptr);
-        double index = 0.0;
-        for (int i = 0; i < values->veccount; ++i) {
-            const vecvalues* v = values->vecsa[i];
-            if (!v->name) continue;
-            const VectorPlan* plan = nullptr;
-            if (i < static_cast<int>(m_vectors.size()) && m_vectors[i].raw == v->name) {
-                plan = &m_vectors[i];
-            } else {
-                for (const VectorPlan& p : m_vectors)
-                    if (p.raw == v->name) plan = &p;
-            }
-            if (plan && plan->use == VectorUse::Scale) index = v->creal;
-            m_pointPlans[i] = plan;
+        // check guards that, with a search as the fallback. ngspice hands
+        // the same name texts at every point of a plot, so a name already
+        // matched is not compared again.
+        const auto count = static_cast<size_t>(std::max(values->veccount, 0));
+        if (m_pointNames.size() != count) {
+            m_pointNames.assign(count, nullptr);
+            m_pointPlans.assign(count, nullptr);
         }
-        if (m_monteCarloRow >= 0)
+        double index = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const vecvalues* v = values->vecsa[i];
+            if (v->name != m_pointNames[i] || !v->name) {
+                const VectorPlan* plan = nullptr;
+                if (v->name) {
+                    if (i < m_vectors.size() && m_vectors[i].raw == v->name) {
+                        plan = &m_vectors[i];
+                    } else {
+                        for (const VectorPlan& p : m_vectors)
+                            if (p.raw == v->name) plan = &p;
+                    }
+                }
+                m_pointNames[i] = v->name;
+                m_pointPlans[i] = plan;
+            }
+            const VectorPlan* plan = m_pointPlans[i];
+            if (plan && plan->use == VectorUse::Scale) index = v->creal;
+        }
+        if (m_monteCarloRow >= 0) {
             out.Line(">DATA_MC " + std::to_string(m_monteCarloRow));
-        else
-            out.Line(">DATAB " + NumberText(index));
-        for (int i = 0; i < values->veccount; ++i) {
+        } else {
+            char line[64] = ">DATAB ";
+            const auto written = std::to_chars(line + 7, line + sizeof line, index);
+            out.Line(std::string_view(line, static_cast<size_t>(written.ptr - line)));
+        }
+        const bool binary = m_sink.Form() == OutputForm::Binary;
+        std::string& bytes = out.Bytes();
+        for (size_t i = 0; i < count; ++i) {
             const VectorPlan* plan = m_pointPlans[i];
             if (!plan || plan->use != VectorUse::Real) continue;
             const vecvalues* v = values->vecsa[i];
             double re = v->creal, im = v->cimag;
             if (m_noiseSquared && re > 0) re *= re;
-            if (v->is_complex)
-                out.Record(plan->name, re, im);
-            else
-                out.Record(plan->name, re);
+            if (!binary) {
+                if (v->is_complex)
+                    out.Record(plan->name, re, im);
+                else
+                    out.Record(plan->name, re);
+                continue;
+            }
+            const std::string& prefix = v->is_complex ? plan->complexPrefix : plan->realPrefix;
+            if (prefix.empty()) continue;
+            bytes += prefix;
+            AppendRecordFloat(bytes, re);
+            if (v->is_complex) AppendRecordFloat(bytes, im);
+            bytes.push_back('\n');
         }
         out.Line(">ENDDATA");
         SendEventBlocks(out);

@@ -55,6 +55,10 @@ private:
         std::string raw;
         std::string name;
         VectorUse use = VectorUse::Skip;
+        // The bytes of a binary value record before its value, real and
+        // complex; empty when a record cannot carry the name.
+        std::string realPrefix;
+        std::string complexPrefix;
     };
 
     bool Initialise(bool events);
@@ -118,7 +122,13 @@ private:
     bool m_noiseSquared = false;
     bool m_dropNextDcPoint = false;
     std::vector<VectorPlan> m_vectors;
+    // Each point's vectors matched to their plans, kept while ngspice hands
+    // the same name texts point after point.
     std::vector<const VectorPlan*> m_pointPlans;
+    std::vector<const char*> m_pointNames;
+    // A point's text, used by ngspice's thread alone (points come one at a
+    // time); it keeps its room from point to point.
+    ProtocolText m_pointText;
     std::vector<std::string> m_eventDictionary;
     bool m_dictionarySent = false;
     bool m_eventsThisAnalysis = false;

@@ -12,10 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr size_t kBoardSize = 4096;
+// Room for a writer's batch with its frame header in one read.
+constexpr size_t kReadSize = 128u << 10;
 int g_signalPipe = -1;
 
 void OnTerminate(int) {
@@ -58,28 +61,43 @@ struct Relay {
     int in;
     int out;
     pid_t worker;
-    std::string buffer;
+    // Bytes read and not yet handed on: data[begin, size).
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
     size_t begin = 0;
     bool sawEnd = false;
     bool outFailed = false;
 
+    // Room for n more bytes behind those held; frames are read straight
+    // into it and handed on from it, never copied on their way.
+    char* Room(size_t n) {
+        if (size + n > capacity && begin > 0) {
+            std::memmove(data.get(), data.get() + begin, size - begin);
+            size -= begin;
+            begin = 0;
+        }
+        if (size + n > capacity) {
+            const size_t grown = std::max(capacity * 2, size + n);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            if (size > 0) std::memcpy(bigger.get(), data.get(), size);
+            data = std::move(bigger);
+            capacity = grown;
+        }
+        return data.get() + size;
+    }
+
     // Hands on every complete frame; a partial one waits for its rest.
     void Forward() {
-        while (!outFailed && buffer.size() - begin >= kFrameHeader) {
-            const char* header = buffer.data() + begin;
+        while (!outFailed && size - begin >= kFrameHeader) {
+            const char* header = data.get() + begin;
             const size_t length = FrameLength(header);
-            if (buffer.size() - begin - kFrameHeader < length) break;
+            if (size - begin - kFrameHeader < length) break;
             if (!WriteAll(out, header + kFrameHeader, length)) outFailed = true;
             if (static_cast<uint8_t>(header[4]) & kFrameEndsSession) sawEnd = true;
             begin += kFrameHeader + length;
         }
-        if (begin == buffer.size()) {
-            buffer.clear();
-            begin = 0;
-        } else if (begin > (1u << 20)) {
-            buffer.erase(0, begin);
-            begin = 0;
-        }
+        if (begin == size) size = begin = 0;
     }
 };
 
@@ -148,7 +166,7 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 
-    Relay relay{frames[0], outFd, worker, {}, 0, false, false};
+    Relay relay{frames[0], outFd, worker, nullptr, 0, 0, 0, false, false};
     bool terminated = false;
     char chunk[1 << 16];
     for (;;) {
@@ -166,10 +184,12 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = read(frames[0], chunk, sizeof chunk);
+            // Read straight behind what is buffered: a frame is not copied
+            // on its way, and one read takes a whole batch.
+            const ssize_t n = read(frames[0], relay.Room(kReadSize), kReadSize);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            relay.buffer.append(chunk, static_cast<size_t>(n));
+            relay.size += static_cast<size_t>(n);
             relay.Forward();
             if (relay.outFailed) {
                 // Nobody reads the output any more.

@@ -200,7 +200,7 @@ int RunInteractive(const Arguments& args, int protocolFd) {
     if (!ReadDeck(deckText, leftover)) {
         // The workbench went away before the deck was complete.
         sink.SendLast(">ABORTED");
-        sink.Close();
+        sink.Flush();
         _exit(0);
     }
     Simulator simulator(sink, {args.wide, args.deep, &channel});
@@ -209,7 +209,10 @@ int RunInteractive(const Arguments& args, int protocolFd) {
     // process ends without waiting for it.
     controls.detach();
     simulator.Run(TranslatedOnce(std::move(deckText), args.wide));
-    sink.Close();
+    // The session's last line is queued and nothing can follow it: written
+    // from here, the process ends without waiting for the writer thread to
+    // wake and stop.
+    sink.Flush();
     // The control reader may still post to the simulator (the workbench
     // closes stdin when the session ends), so the process ends while the
     // simulator still exists.

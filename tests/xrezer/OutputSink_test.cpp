@@ -3,12 +3,14 @@
 
 #include "OutputSink.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <limits>
 #include <string>
 
+#include "Supervisor.h"
 #include "engine/ValueRecord.h"
 
 namespace {
@@ -80,6 +82,48 @@ TEST(OutputSink, NothingFollowsTheLastLine) {
         sink.SendLine(">ENDSESSION");
     });
     EXPECT_EQ(bytes, ">BEGINANAL_TRAN\n>ABORTED\n");
+}
+
+// The engine ends right after flushing its last line, with the sink still
+// open: a flush must leave every queued byte in the pipe, framed, however
+// little was queued and whichever thread was to write it.
+TEST(OutputSink, AFlushLeavesEverythingQueuedInThePipe) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string bytes;
+    {
+        OutputSink sink(fds[1], OutputForm::Binary, true);
+        sink.SendLine(">BEGINANAL_TRAN");
+        ProtocolText point = sink.Begin();
+        point.Line(">DATAB 0");
+        ASSERT_TRUE(point.Record("out", 0.5));
+        point.Line(">ENDDATA");
+        sink.Send(point);
+        sink.SendLast(">ENDSESSION");
+        sink.Flush();
+        // Read before the sink closes: nothing may be left to its writer.
+        ASSERT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(fds[0], chunk, sizeof chunk)) > 0) bytes.append(chunk, size_t(n));
+    }
+    close(fds[0]);
+    std::string payload;
+    bool ended = false;
+    size_t at = 0;
+    while (at + kFrameHeader <= bytes.size()) {
+        const auto* h = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const size_t length = h[0] | h[1] << 8 | h[2] << 16 | size_t(h[3]) << 24;
+        ASSERT_LE(at + kFrameHeader + length, bytes.size());
+        payload.append(bytes, at + kFrameHeader, length);
+        ended = ended || (h[4] & kFrameEndsSession) != 0;
+        at += kFrameHeader + length;
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(payload, std::string(">BEGINANAL_TRAN\n>DATAB 0\nIout \x00\x00\x00\x3f\n"
+                                   ">ENDDATA\n>ENDSESSION\n",
+                                   56));
 }
 
 }  // namespace
