@@ -31,17 +31,6 @@ const StoreModeTexts kBehaviorTexts{
     false,
 };
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter, const char* order) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By(order));
-    rs.Open();
-}
-
 // The stored direction code: 0 for none, else the direction plus one.
 int16_t DirectionCode(int32_t direction) {
     return direction == kDirectionNone ? 0 : static_cast<int16_t>(direction + 1);

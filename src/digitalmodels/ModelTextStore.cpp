@@ -5,17 +5,6 @@
 #include "partsdb/StoreModes.h"
 #include "platform/Ui.h"
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
-
 bool StoreModelWithText(CDigitalModel& model, PartsDatabase& parts, int mode, int32_t& textRowId,
                         const std::string& contents, const std::string& who) {
     Database* db = parts.GetDatabase();

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/DigitalModelPin.h"
+#include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/SubcktModel.h"
 #include "model/PartBase.h"
 #include "model/TextUtil.h"
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kRestoreFailed = "exception in TSubcktModel::RestoreDB(long ownerID";
-
 
 // The names UpdateFromDatabase is inside of, outermost first: a stored
 // text that names one of them again would never end.
@@ -98,10 +97,10 @@ bool TSubcktModel::StoreDBWithNamePrompt(PartsDatabase& parts, int mode) {
     return StoreDB(parts, mode);
 }
 
-bool TSubcktModel::RestoreDBByName(PartsDatabase& parts, const std::string& name) {
+bool TSubcktModel::RestoreDBWhere(PartsDatabase& parts, const Filter& where) {
     CFileBasedSubcktSet& rs = *parts.m_pFileBasedSubcktSet;
     try {
-        OpenWhere(rs, Filter::Equals("Name", name));
+        OpenWhere(rs, where);
         if (rs.IsEOF()) {
             rs.Close();
             return false;
@@ -124,29 +123,12 @@ bool TSubcktModel::RestoreDBByName(PartsDatabase& parts, const std::string& name
     }
 }
 
+bool TSubcktModel::RestoreDBByName(PartsDatabase& parts, const std::string& name) {
+    return RestoreDBWhere(parts, Filter::Equals("Name", name));
+}
+
 bool TSubcktModel::RestoreDBById(PartsDatabase& parts, int32_t id) {
-    CFileBasedSubcktSet& rs = *parts.m_pFileBasedSubcktSet;
-    try {
-        OpenWhere(rs, Filter::Equals("parentID", FieldValue(id)));
-        if (rs.IsEOF()) {
-            rs.Close();
-            return false;
-        }
-        contentsRowId = rs.m_id;
-        dbName = rs.m_Name;
-        filePath = rs.m_PathName;
-        const std::string text = rs.m_FileContents;
-        rs.Close();
-        if (!CDigitalModel::RestoreDB(parts, id, false)) return false;
-        m_dbId = id;
-        SetTypeId(14);
-        SetText(text);
-        return true;
-    } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
-        ShowMessage(kRestoreFailed);
-        return false;
-    }
+    return RestoreDBWhere(parts, Filter::Equals("parentID", FieldValue(id)));
 }
 
 bool TSubcktModel::RestoreDBWithKind(PartsDatabase& parts, int32_t id) {
