@@ -314,18 +314,8 @@ bool CPrimitiveBehavior::StoreDB(PartsDatabase& parts, int mode) {
         m_detailId = static_cast<int32_t>(detail.GetLastModifiedBookmark());
         detail.Close();
         StoreParams(parts);
-        CSimModSet& models = *parts.m_pSimModSet;
-        OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)), "id");
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in CPrimitiveBehavior::StoreDB");
-            return false;
-        }
-        models.Edit();
-        models.m_gutsID = m_detailId;
-        models.Update();
-        models.Close();
-        return true;
+        return PointModelAtDetails(*parts.m_pSimModSet, m_dbId, m_detailId,
+                                   "CPrimitiveBehavior::StoreDB");
     });
     if (!stored) {
         m_dbId = keptId;

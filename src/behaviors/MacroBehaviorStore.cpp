@@ -32,18 +32,8 @@ bool CMacroBehavior::StoreDB(PartsDatabase& parts, int mode) {
             text.Update();
             m_textRowId = static_cast<int32_t>(text.GetLastModifiedBookmark());
             text.Close();
-            CSimModSet& models = *parts.m_pSimModSet;
-            OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
-            if (models.IsEOF()) {
-                models.Close();
-                ShowMessage("Error storing behavior in CMacroBehavior::StoreDB");
-                return false;
-            }
-            models.Edit();
-            models.m_gutsID = m_textRowId;
-            models.Update();
-            models.Close();
-            return true;
+            return PointModelAtDetails(*parts.m_pSimModSet, m_dbId, m_textRowId,
+                                       "CMacroBehavior::StoreDB");
         });
     if (!stored) {
         m_dbId = keptId;

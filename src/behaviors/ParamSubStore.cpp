@@ -36,19 +36,8 @@ bool CParamSubBehavior::StoreDB(PartsDatabase& parts, int mode) {
         m_detailId = static_cast<int32_t>(detail.GetLastModifiedBookmark());
         detail.Close();
         StoreParams(parts);
-        CSimModSet& models = *parts.m_pSimModSet;
-        OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in CParamSubBehavior::StoreDB");
-            return false;
-        }
-        models.Edit();
-        models.m_gutsID = m_detailId;
-        models.m_InternalType = kClassParamSubckt;
-        models.Update();
-        models.Close();
-        return true;
+        return PointModelAtDetails(*parts.m_pSimModSet, m_dbId, m_detailId,
+                                   "CParamSubBehavior::StoreDB", kClassParamSubckt);
     });
     if (!stored) {
         m_dbId = keptId;

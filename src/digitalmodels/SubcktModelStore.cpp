@@ -11,6 +11,7 @@
 #include "model/PartBase.h"
 #include "model/TextUtil.h"
 #include "partsdb/PartsDatabase.h"
+#include "partsdb/StoreModes.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
@@ -66,16 +67,8 @@ bool TSubcktModel::StoreDB(PartsDatabase& parts, int mode) {
     }
     CSimModSet& models = *parts.m_pSimModSet;
     try {
-        OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in TSubcktModel::StoreDB");
+        if (!PointModelAtDetails(models, m_dbId, contentsRowId, "TSubcktModel::StoreDB"))
             return false;
-        }
-        models.Edit();
-        models.m_gutsID = contentsRowId;
-        models.Update();
-        models.Close();
     } catch (const DatabaseError&) {
         CloseWhenOpen(models);
         ShowMessage("Update failed in TSubcktModel::StoreDB");
