@@ -16,16 +16,12 @@
 
 namespace {
 
-void CloseIfOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 // The non-empty texts of one column of a table, sorted as a sorting combo
 // box lists them.
 template <class Set, class Member>
 std::vector<std::string> ReadNames(Set& rs, Member member) {
     std::vector<std::string> names;
-    CloseIfOpen(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(Filter());
     try {
         for (rs.Open(); !rs.IsEOF(); rs.MoveNext())
@@ -35,7 +31,7 @@ std::vector<std::string> ReadNames(Set& rs, Member member) {
         ReportDaoException(e);
         names.clear();
     }
-    CloseIfOpen(rs);
+    CloseWhenOpen(rs);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -171,12 +167,9 @@ bool CChoosePartDlg::FindTemplate(bool& fromCache) {
     CParts& rs = *m_parts.m_pPartsSet;
     int32_t id = -1;
     try {
-        CloseIfOpen(rs);
-        rs.SetFilter(Filter::Equals("Device Name", m_partName));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("Device Name", m_partName));
         if (!rs.IsEOF()) id = rs.m_id;
-        CloseIfOpen(rs);
+        CloseWhenOpen(rs);
     } catch (const DatabaseError& e) {
         ReportDaoException(e);
         return false;
@@ -204,7 +197,7 @@ bool CChoosePartDlg::OnOK() {
     m_settings.FILTER_KEYWORD = m_keywordFilter;
     ReadControls();
     const auto endEarly = [this] {
-        if (m_parts.m_pPartsSet) CloseIfOpen(*m_parts.m_pPartsSet);
+        if (m_parts.m_pPartsSet) CloseWhenOpen(*m_parts.m_pPartsSet);
         return false;
     };
     bool fromCache = false;

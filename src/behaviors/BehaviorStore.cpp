@@ -31,17 +31,6 @@ const StoreModeTexts kBehaviorTexts{
     false,
 };
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter, const char* order) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By(order));
-    rs.Open();
-}
-
 // The stored direction code: 0 for none, else the direction plus one.
 int16_t DirectionCode(int32_t direction) {
     return direction == kDirectionNone ? 0 : static_cast<int16_t>(direction + 1);
@@ -325,18 +314,8 @@ bool CPrimitiveBehavior::StoreDB(PartsDatabase& parts, int mode) {
         m_detailId = static_cast<int32_t>(detail.GetLastModifiedBookmark());
         detail.Close();
         StoreParams(parts);
-        CSimModSet& models = *parts.m_pSimModSet;
-        OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)), "id");
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in CPrimitiveBehavior::StoreDB");
-            return false;
-        }
-        models.Edit();
-        models.m_gutsID = m_detailId;
-        models.Update();
-        models.Close();
-        return true;
+        return PointModelAtDetails(*parts.m_pSimModSet, m_dbId, m_detailId,
+                                   "CPrimitiveBehavior::StoreDB");
     });
     if (!stored) {
         m_dbId = keptId;

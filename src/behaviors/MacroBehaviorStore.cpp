@@ -7,21 +7,6 @@
 #include "partsdb/StoreModes.h"
 #include "platform/Ui.h"
 
-namespace {
-
-void CloseWhenOpenMacroBehaviorStore(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhereMacroBehaviorStore(Recordset& rs, Filter filter) {
-    CloseWhenOpenMacroBehaviorStore(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
-
-}  // namespace
-
 bool CMacroBehavior::StoreDB(PartsDatabase& parts, int mode) {
     Database* db = parts.GetDatabase();
     if (db == nullptr) return false;
@@ -32,7 +17,7 @@ bool CMacroBehavior::StoreDB(PartsDatabase& parts, int mode) {
         [&] {
             if (!CBehavior::StoreDB(parts, mode)) return false;
             CSubTextSet& text = *parts.m_pSubTextSet;
-            OpenWhereMacroBehaviorStore(text, Filter::Equals("parentID", FieldValue(m_dbId)));
+            OpenWhere(text, Filter::Equals("parentID", FieldValue(m_dbId)));
             if (text.IsEOF()) {
                 text.AddNew();
             } else {
@@ -47,18 +32,8 @@ bool CMacroBehavior::StoreDB(PartsDatabase& parts, int mode) {
             text.Update();
             m_textRowId = static_cast<int32_t>(text.GetLastModifiedBookmark());
             text.Close();
-            CSimModSet& models = *parts.m_pSimModSet;
-            OpenWhereMacroBehaviorStore(models, Filter::Equals("id", FieldValue(m_dbId)));
-            if (models.IsEOF()) {
-                models.Close();
-                ShowMessage("Error storing behavior in CMacroBehavior::StoreDB");
-                return false;
-            }
-            models.Edit();
-            models.m_gutsID = m_textRowId;
-            models.Update();
-            models.Close();
-            return true;
+            return PointModelAtDetails(*parts.m_pSimModSet, m_dbId, m_textRowId,
+                                       "CMacroBehavior::StoreDB");
         });
     if (!stored) {
         m_dbId = keptId;
@@ -72,7 +47,7 @@ bool CMacroBehavior::RestoreDBWithOwner(PartsDatabase& parts, int32_t simModelId
     CSubTextSet& text = *parts.m_pSubTextSet;
     int32_t parentId = simModelId;
     try {
-        OpenWhereMacroBehaviorStore(text, Filter::Equals("parentID", FieldValue(simModelId)));
+        OpenWhere(text, Filter::Equals("parentID", FieldValue(simModelId)));
         if (text.IsEOF()) {
             text.Close();
             return false;
@@ -82,7 +57,7 @@ bool CMacroBehavior::RestoreDBWithOwner(PartsDatabase& parts, int32_t simModelId
         m_subcktText = text.m_modelText;
         text.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpenMacroBehaviorStore(text);
+        CloseWhenOpen(text);
         ShowMessage("exception in CMacroBehaviorTemplate::RestoreDB(long ownerID");
         return false;
     }
@@ -101,7 +76,7 @@ void CMacroBehavior::RestoreDependencies(PartsDatabase& parts, const std::string
         int32_t id = -1;
         bool isSubckt = false;
         parts.LookupSubcktName(subcktName, id, isSubckt);
-        OpenWhereMacroBehaviorStore(rs, Filter::Equals("parent", FieldValue(id)));
+        OpenWhere(rs, Filter::Equals("parent", FieldValue(id)));
         std::vector<int32_t> children;
         for (; !rs.IsEOF(); rs.MoveNext()) children.push_back(rs.m_child);
         rs.Close();
@@ -113,7 +88,7 @@ void CMacroBehavior::RestoreDependencies(PartsDatabase& parts, const std::string
                 std::make_unique<CDependency>(subcktName, name, childIsSubckt ? 1 : 0));
         }
     } catch (const DatabaseError&) {
-        CloseWhenOpenMacroBehaviorStore(rs);
+        CloseWhenOpen(rs);
         ShowMessage("Error in CMacroBehavior::RestoreDependencies");
     }
 }

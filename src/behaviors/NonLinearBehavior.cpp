@@ -29,15 +29,8 @@ std::string NodeOfPin(CPart* part, int index) {
     return pin != nullptr ? pin->nodeName : std::string();
 }
 
-void CloseWhenOpenNonLinearBehavior(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 void OpenByParent(CDataTableSet& rs, int32_t parentId) {
-    CloseWhenOpenNonLinearBehavior(rs);
-    rs.SetFilter(Filter::Equals("ParentID", FieldValue(parentId)));
-    rs.SetSort(Sort().By("ID"));
-    rs.Open();
+    OpenWhere(rs, Filter::Equals("ParentID", FieldValue(parentId)), "ID");
 }
 
 // Six decimals when they read back as the same number; otherwise the
@@ -295,7 +288,7 @@ bool CPrimitiveBehaviorNL::RestoreById(PartsDatabase& parts, int32_t id, bool on
         rows.Close();
         return true;
     } catch (const DatabaseError&) {
-        CloseWhenOpenNonLinearBehavior(rows);
+        CloseWhenOpen(rows);
         ShowMessage("exception in CPrimitiveBehaviorNL::RestoreDB");
         return false;
     }

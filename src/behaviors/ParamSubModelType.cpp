@@ -4,6 +4,7 @@
 // and restores unchanged.
 #include "behaviors/ParamSubModelType.h"
 
+#include "behaviors/ParmDefnRows.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "model/TextUtil.h"
 #include "partsdb/PartsDatabase.h"
@@ -28,18 +29,6 @@ const StoreModeTexts kTypeTexts{
     nullptr,
     true,
 };
-
-void CloseWhenOpenParamSubModelType(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenDefinitions(CParmDefnSet& rs, int32_t ownerId) {
-    CloseWhenOpenParamSubModelType(rs);
-    rs.SetFilter(Filter::Equals("Model ID", FieldValue(ownerId)) &&
-                 Filter::Equals("Model Type", kParamSubOwner));
-    rs.SetSort(Sort().By("ID"));
-    rs.Open();
-}
 
 }  // namespace
 
@@ -101,7 +90,7 @@ bool CParamSubModelType::StoreDB(PartsDatabase& parts, int mode) {
     const std::string keptName = m_name;
     const bool stored = StoreInTransaction(*db, kStoreFailure, [&] {
         CParamSubDefnSet& rs = *parts.m_pParamSubDefnSet;
-        CloseWhenOpenParamSubModelType(rs);
+        CloseWhenOpen(rs);
         const bool newRow = mode != kStoreModeEdit || m_dbId == -1;
         if (!ChooseStoreRow(rs, mode, m_dbId, m_name, "id", "name", kTypeTexts)) return false;
         rs.m_name = m_name;
@@ -126,30 +115,17 @@ bool CParamSubModelType::StoreDB(PartsDatabase& parts, int mode) {
 void CParamSubModelType::StoreParamsToDB(PartsDatabase& parts) {
     CParmDefnSet& rs = *parts.m_pParmDefnSet;
     try {
-        OpenDefinitions(rs, m_dbId);
+        OpenParmDefnRows(rs, m_dbId, kParamSubOwner);
         for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
         for (size_t i = 0; i < m_defns.size(); ++i) {
             const CParmDefn* defn = m_defns[i].get();
             if (defn == nullptr) continue;
-            rs.AddNew();
-            rs.m_defaultValue = defn->m_defaultValue;
-            rs.m_typValue = defn->m_typValue;
-            rs.m_ModelID = m_dbId;
-            rs.m_ModelType = kParamSubOwner;
-            rs.m_Name = defn->m_name;
-            rs.m_Description = defn->m_description;
-            rs.m_units = defn->m_units;
-            rs.m_Type = static_cast<int32_t>(defn->m_flags);
-            rs.m_isInput = defn->m_isInput != 0;
-            rs.m_isOutput = defn->m_isOutput != 0;
-            rs.m_isRequired = defn->m_isRequired != 0;
-            rs.m_arrayIndex = static_cast<int16_t>(i);
-            rs.m_ParamID = defn->m_paramId;
+            AddParmDefnRow(rs, *defn, m_dbId, kParamSubOwner, i);
             rs.Update();
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpenParamSubModelType(rs);
+        CloseWhenOpen(rs);
         ShowMessage("Can't save parameter definitions.");
         throw;
     }
@@ -159,33 +135,18 @@ void CParamSubModelType::RestoreParams(PartsDatabase& parts) {
     CParmDefnSet& rs = *parts.m_pParmDefnSet;
     m_defns.clear();
     try {
-        OpenDefinitions(rs, m_dbId);
+        OpenParmDefnRows(rs, m_dbId, kParamSubOwner);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const int slot = rs.m_arrayIndex;
             if (slot < 0 || slot > 10000) continue;
             if (static_cast<size_t>(slot) >= m_defns.size())
                 m_defns.resize(static_cast<size_t>(slot) + 1);
             if (m_defns[static_cast<size_t>(slot)]) continue;
-            auto defn = std::make_unique<CParmDefn>();
-            defn->m_modelId = rs.m_ModelID;
-            defn->m_typValue = rs.m_typValue;
-            defn->m_defaultValue = rs.m_defaultValue;
-            defn->m_description = rs.m_Description;
-            defn->m_ownerId = m_dbId;
-            defn->m_modelType = rs.m_ModelType;
-            defn->m_name = rs.m_Name;
-            defn->m_units = rs.m_units;
-            defn->m_flags = static_cast<uint32_t>(rs.m_Type);
-            defn->m_isInput = static_cast<int16_t>(rs.m_isInput);
-            defn->m_isOutput = static_cast<int16_t>(rs.m_isOutput);
-            defn->m_isRequired = static_cast<int16_t>(rs.m_isRequired);
-            defn->m_arrayIndex = static_cast<int16_t>(slot);
-            defn->m_paramId = rs.m_ParamID;
-            m_defns[static_cast<size_t>(slot)] = std::move(defn);
+            m_defns[static_cast<size_t>(slot)] = ParmDefnFromRow(rs, m_dbId, slot);
         }
         rs.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpenParamSubModelType(rs);
+        CloseWhenOpen(rs);
         ReportDaoException(e);
     }
 }
@@ -194,7 +155,7 @@ bool CParamSubModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool o
     (void)onRow;
     CParamSubDefnSet& rs = *parts.m_pParamSubDefnSet;
     try {
-        CloseWhenOpenParamSubModelType(rs);
+        CloseWhenOpen(rs);
         rs.SetFilter(Filter::Equals("id", FieldValue(id)));
         rs.Open();
         if (rs.IsEOF()) {
@@ -208,7 +169,7 @@ bool CParamSubModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool o
         m_modelText = rs.m_modelText;
         rs.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpenParamSubModelType(rs);
+        CloseWhenOpen(rs);
         ReportDaoException(e);
         return false;
     }

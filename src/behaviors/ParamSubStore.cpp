@@ -14,17 +14,6 @@ namespace {
 constexpr const char* kStoreFailureParamSubStore =
     "Failed to store behavior in CParamSubBehavior::StoreDB.  Database may be read-only.";
 
-void CloseWhenOpenParamSubStore(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhereParamSubStore(Recordset& rs, Filter filter) {
-    CloseWhenOpenParamSubStore(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
-
 }  // namespace
 
 bool CParamSubBehavior::StoreDB(PartsDatabase& parts, int mode) {
@@ -35,7 +24,7 @@ bool CParamSubBehavior::StoreDB(PartsDatabase& parts, int mode) {
     const bool stored = StoreInTransaction(*db, kStoreFailureParamSubStore, [&] {
         if (!CBehavior::StoreDB(parts, mode)) return false;
         CParamSubSet& detail = *parts.m_pParamSubSet;
-        OpenWhereParamSubStore(detail, Filter::Equals("parentID", FieldValue(m_dbId)));
+        OpenWhere(detail, Filter::Equals("parentID", FieldValue(m_dbId)));
         if (detail.IsEOF()) {
             detail.AddNew();
         } else {
@@ -47,19 +36,8 @@ bool CParamSubBehavior::StoreDB(PartsDatabase& parts, int mode) {
         m_detailId = static_cast<int32_t>(detail.GetLastModifiedBookmark());
         detail.Close();
         StoreParams(parts);
-        CSimModSet& models = *parts.m_pSimModSet;
-        OpenWhereParamSubStore(models, Filter::Equals("id", FieldValue(m_dbId)));
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in CParamSubBehavior::StoreDB");
-            return false;
-        }
-        models.Edit();
-        models.m_gutsID = m_detailId;
-        models.m_InternalType = kClassParamSubckt;
-        models.Update();
-        models.Close();
-        return true;
+        return PointModelAtDetails(*parts.m_pSimModSet, m_dbId, m_detailId,
+                                   "CParamSubBehavior::StoreDB", kClassParamSubckt);
     });
     if (!stored) {
         m_dbId = keptId;
@@ -78,7 +56,7 @@ bool CParamSubBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool f
     std::string typeName;
     CParamSubSet& detail = *parts.m_pParamSubSet;
     try {
-        OpenWhereParamSubStore(detail, Filter::Equals("parentID", FieldValue(id)));
+        OpenWhere(detail, Filter::Equals("parentID", FieldValue(id)));
         if (detail.IsEOF()) {
             detail.Close();
             ShowMessage("Problem restoring parameterized subcircuit.");
@@ -88,7 +66,7 @@ bool CParamSubBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool f
         typeName = detail.m_ModelType;
         detail.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpenParamSubStore(detail);
+        CloseWhenOpen(detail);
         ReportDaoException(e);
         return false;
     }
@@ -101,7 +79,7 @@ bool CParamSubBehavior::RestoreDBWithId(PartsDatabase& parts, int32_t id, bool f
     try {
         RestoreParamValueRows(*parts.m_pParmValueSet, kGroupParamSubckt, m_detailId, m_params);
     } catch (const DatabaseError& e) {
-        CloseWhenOpenParamSubStore(*parts.m_pParmValueSet);
+        CloseWhenOpen(*parts.m_pParmValueSet);
         ReportDaoException(e);
         return false;
     }

@@ -3,6 +3,7 @@
 // "RezerModel" with its values in "ParamValues2", and the model made from
 // a process-model template. Names travel as bound values, so a name with
 // an apostrophe stores and restores unchanged.
+#include "behaviors/ParmDefnRows.h"
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
 #include "model/TextUtil.h"
@@ -35,18 +36,6 @@ const StoreModeTexts kModelTexts{
     nullptr,
     false,
 };
-
-void CloseWhenOpenPrimitiveModelStore(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenDefinitionsPrimitiveModelStore(CParmDefnSet& rs, int32_t ownerId) {
-    CloseWhenOpenPrimitiveModelStore(rs);
-    rs.SetFilter(Filter::Equals("Model ID", FieldValue(ownerId)) &&
-                 Filter::Equals("Model Type", kProcessOwner));
-    rs.SetSort(Sort().By("ID"));
-    rs.Open();
-}
 
 std::string JoinIdentifiers(const std::vector<std::string>& identifiers) {
     std::string text;
@@ -109,25 +98,12 @@ bool CPrimitiveModelType::StoreRows(PartsDatabase& parts, int mode) {
 void CPrimitiveModelType::StoreParamsToDB(PartsDatabase& parts) {
     CParmDefnSet& rs = *parts.m_pParmDefnSet;
     try {
-        OpenDefinitionsPrimitiveModelStore(rs, m_dbId);
+        OpenParmDefnRows(rs, m_dbId, kProcessOwner);
         for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
         for (size_t i = 0; i < m_defns.size(); ++i) {
             const CParmDefn* defn = m_defns[i].get();
             if (defn == nullptr) continue;
-            rs.AddNew();
-            rs.m_defaultValue = defn->m_defaultValue;
-            rs.m_typValue = defn->m_typValue;
-            rs.m_ModelID = m_dbId;
-            rs.m_ModelType = kProcessOwner;
-            rs.m_Name = defn->m_name;
-            rs.m_Description = defn->m_description;
-            rs.m_units = defn->m_units;
-            rs.m_Type = static_cast<int32_t>(defn->m_flags);
-            rs.m_isInput = defn->m_isInput != 0;
-            rs.m_isOutput = defn->m_isOutput != 0;
-            rs.m_isRequired = defn->m_isRequired != 0;
-            rs.m_arrayIndex = static_cast<int16_t>(i);
-            rs.m_ParamID = defn->m_paramId;
+            AddParmDefnRow(rs, *defn, m_dbId, kProcessOwner, i);
             try {
                 rs.Update();
             } catch (const DatabaseError&) {
@@ -139,7 +115,7 @@ void CPrimitiveModelType::StoreParamsToDB(PartsDatabase& parts) {
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpenPrimitiveModelStore(rs);
+        CloseWhenOpen(rs);
         throw;
     }
 }
@@ -147,21 +123,18 @@ void CPrimitiveModelType::StoreParamsToDB(PartsDatabase& parts) {
 bool CPrimitiveModelType::RestoreByClass(PartsDatabase& parts, int code) {
     CTechModelTypeSet& rs = *parts.m_pTechModelTypeSet;
     try {
-        CloseWhenOpenPrimitiveModelStore(rs);
-        rs.SetFilter(Filter::Equals("modelID", FieldValue(static_cast<int32_t>(code))));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("modelID", FieldValue(static_cast<int32_t>(code))));
         if (rs.IsEOF()) {
             rs.Close();
             return false;
         }
     } catch (const DatabaseError& e) {
-        CloseWhenOpenPrimitiveModelStore(rs);
+        CloseWhenOpen(rs);
         ReportDaoException(e);
         return false;
     }
     const bool restored = RestoreFromRow(parts, rs.m_id, true);
-    CloseWhenOpenPrimitiveModelStore(rs);
+    CloseWhenOpen(rs);
     return restored;
 }
 
@@ -169,7 +142,7 @@ bool CPrimitiveModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool 
     CTechModelTypeSet& rs = *parts.m_pTechModelTypeSet;
     try {
         if (!onRow) {
-            CloseWhenOpenPrimitiveModelStore(rs);
+            CloseWhenOpen(rs);
             rs.SetFilter(Filter::Equals("id", FieldValue(id)));
             rs.Open();
             if (rs.IsEOF()) {
@@ -190,7 +163,7 @@ bool CPrimitiveModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool 
         if (!onRow) rs.Close();
         return true;
     } catch (const DatabaseError& e) {
-        CloseWhenOpenPrimitiveModelStore(rs);
+        CloseWhenOpen(rs);
         ReportDaoException(e);
         return false;
     }
@@ -199,7 +172,7 @@ bool CPrimitiveModelType::RestoreFromRow(PartsDatabase& parts, int32_t id, bool 
 void CPrimitiveModelType::RestoreParams(PartsDatabase& parts) {
     CParmDefnSet& rs = *parts.m_pParmDefnSet;
     try {
-        OpenDefinitionsPrimitiveModelStore(rs, m_dbId);
+        OpenParmDefnRows(rs, m_dbId, kProcessOwner);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const int slot = rs.m_arrayIndex;
             if (slot < 0 || GetDefn(slot) != nullptr) {
@@ -209,26 +182,11 @@ void CPrimitiveModelType::RestoreParams(PartsDatabase& parts) {
                                        "%2", m_name));
                 continue;
             }
-            auto defn = std::make_unique<CParmDefn>();
-            defn->m_modelId = rs.m_ModelID;
-            defn->m_typValue = rs.m_typValue;
-            defn->m_defaultValue = rs.m_defaultValue;
-            defn->m_description = rs.m_Description;
-            defn->m_ownerId = m_dbId;
-            defn->m_modelType = rs.m_ModelType;
-            defn->m_name = rs.m_Name;
-            defn->m_units = rs.m_units;
-            defn->m_flags = static_cast<uint32_t>(rs.m_Type);
-            defn->m_isInput = static_cast<int16_t>(rs.m_isInput);
-            defn->m_isOutput = static_cast<int16_t>(rs.m_isOutput);
-            defn->m_isRequired = static_cast<int16_t>(rs.m_isRequired);
-            defn->m_arrayIndex = static_cast<int16_t>(slot);
-            defn->m_paramId = rs.m_ParamID;
-            SetDefnAt(slot, std::move(defn));
+            SetDefnAt(slot, ParmDefnFromRow(rs, m_dbId, slot));
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpenPrimitiveModelStore(rs);
+        CloseWhenOpen(rs);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreParams(long");
         throw;
     }
@@ -265,14 +223,11 @@ void CPrimitiveModel::LookupDbId(PartsDatabase& parts) {
     m_dbId = -1;
     CRezerModSet& rs = *parts.m_pRezerModSet;
     try {
-        CloseWhenOpenPrimitiveModelStore(rs);
-        rs.SetFilter(Filter::Equals("modelName", m_name));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("modelName", m_name));
         if (!rs.IsEOF()) m_dbId = rs.m_id;
         rs.Close();
     } catch (const DatabaseError& e) {
-        CloseWhenOpenPrimitiveModelStore(rs);
+        CloseWhenOpen(rs);
         ReportDaoException(e);
     }
 }

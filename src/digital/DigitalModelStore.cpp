@@ -29,17 +29,6 @@ const StoreModeTexts kDigitalTexts{
     false,
 };
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
-
 // Where a store stands when a database failure ends it: each stage has its
 // own message and answer.
 enum class StoreStage { Open, ChooseRow, Write };

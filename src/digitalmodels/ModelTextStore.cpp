@@ -5,17 +5,6 @@
 #include "partsdb/StoreModes.h"
 #include "platform/Ui.h"
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-void OpenWhere(Recordset& rs, Filter filter) {
-    CloseWhenOpen(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
-}
-
 bool StoreModelWithText(CDigitalModel& model, PartsDatabase& parts, int mode, int32_t& textRowId,
                         const std::string& contents, const std::string& who) {
     Database* db = parts.GetDatabase();
@@ -42,18 +31,7 @@ bool StoreModelWithText(CDigitalModel& model, PartsDatabase& parts, int mode, in
         OpenWhere(rows, Filter::Equals("parentID", FieldValue(id)));
         if (!rows.IsEOF()) textRowId = rows.m_id;
         rows.Close();
-        CSimModSet& models = *parts.m_pSimModSet;
-        OpenWhere(models, Filter::Equals("id", FieldValue(id)));
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in " + who);
-            return false;
-        }
-        models.Edit();
-        models.m_gutsID = textRowId;
-        models.Update();
-        models.Close();
-        return true;
+        return PointModelAtDetails(*parts.m_pSimModSet, id, textRowId, who);
     });
     if (!stored) {
         textRowId = keptTextRow;

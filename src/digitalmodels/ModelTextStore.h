@@ -11,11 +11,6 @@
 class CDigitalModel;
 class PartsDatabase;
 
-// Closes the set when open.
-void CloseWhenOpen(Recordset& rs);
-// The rows the filter gives, by id.
-void OpenWhere(Recordset& rs, Filter filter);
-
 // In one transaction; `textRowId` takes the text row's id and is put back
 // when the store fails. `who` names the caller in the messages.
 bool StoreModelWithText(CDigitalModel& model, PartsDatabase& parts, int mode, int32_t& textRowId,

@@ -16,6 +16,7 @@
 #include "digital/DigitalModel.h"
 
 class CWire;
+class Filter;
 class PartsDatabase;
 
 // The "Model Name" prompt of a subcircuit stored without a name: one edit
@@ -137,6 +138,9 @@ public:
     int32_t contentsRowId = -1;
 
 private:
+    // From the first [File Based Subcircuit] row `where` gives, and the
+    // model row its [parentID] names.
+    bool RestoreDBWhere(PartsDatabase& parts, const Filter& where);
     class TextReader;
     friend class TextReader;
     void AppendInstance(CDigitalModel* model);

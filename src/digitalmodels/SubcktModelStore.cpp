@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/DigitalModelPin.h"
+#include "digitalmodels/ModelTextStore.h"
 #include "digitalmodels/SubcktModel.h"
 #include "model/PartBase.h"
 #include "model/TextUtil.h"
 #include "partsdb/PartsDatabase.h"
+#include "partsdb/StoreModes.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
 
 namespace {
 
 constexpr const char* kRestoreFailed = "exception in TSubcktModel::RestoreDB(long ownerID";
-
 
 // The names UpdateFromDatabase is inside of, outermost first: a stored
 // text that names one of them again would never end.
@@ -67,16 +67,8 @@ bool TSubcktModel::StoreDB(PartsDatabase& parts, int mode) {
     }
     CSimModSet& models = *parts.m_pSimModSet;
     try {
-        OpenWhere(models, Filter::Equals("id", FieldValue(m_dbId)));
-        if (models.IsEOF()) {
-            models.Close();
-            ShowMessage("Error storing behavior in TSubcktModel::StoreDB");
+        if (!PointModelAtDetails(models, m_dbId, contentsRowId, "TSubcktModel::StoreDB"))
             return false;
-        }
-        models.Edit();
-        models.m_gutsID = contentsRowId;
-        models.Update();
-        models.Close();
     } catch (const DatabaseError&) {
         CloseWhenOpen(models);
         ShowMessage("Update failed in TSubcktModel::StoreDB");
@@ -98,10 +90,10 @@ bool TSubcktModel::StoreDBWithNamePrompt(PartsDatabase& parts, int mode) {
     return StoreDB(parts, mode);
 }
 
-bool TSubcktModel::RestoreDBByName(PartsDatabase& parts, const std::string& name) {
+bool TSubcktModel::RestoreDBWhere(PartsDatabase& parts, const Filter& where) {
     CFileBasedSubcktSet& rs = *parts.m_pFileBasedSubcktSet;
     try {
-        OpenWhere(rs, Filter::Equals("Name", name));
+        OpenWhere(rs, where);
         if (rs.IsEOF()) {
             rs.Close();
             return false;
@@ -124,29 +116,12 @@ bool TSubcktModel::RestoreDBByName(PartsDatabase& parts, const std::string& name
     }
 }
 
+bool TSubcktModel::RestoreDBByName(PartsDatabase& parts, const std::string& name) {
+    return RestoreDBWhere(parts, Filter::Equals("Name", name));
+}
+
 bool TSubcktModel::RestoreDBById(PartsDatabase& parts, int32_t id) {
-    CFileBasedSubcktSet& rs = *parts.m_pFileBasedSubcktSet;
-    try {
-        OpenWhere(rs, Filter::Equals("parentID", FieldValue(id)));
-        if (rs.IsEOF()) {
-            rs.Close();
-            return false;
-        }
-        contentsRowId = rs.m_id;
-        dbName = rs.m_Name;
-        filePath = rs.m_PathName;
-        const std::string text = rs.m_FileContents;
-        rs.Close();
-        if (!CDigitalModel::RestoreDB(parts, id, false)) return false;
-        m_dbId = id;
-        SetTypeId(14);
-        SetText(text);
-        return true;
-    } catch (const DatabaseError&) {
-        CloseWhenOpen(rs);
-        ShowMessage(kRestoreFailed);
-        return false;
-    }
+    return RestoreDBWhere(parts, Filter::Equals("parentID", FieldValue(id)));
 }
 
 bool TSubcktModel::RestoreDBWithKind(PartsDatabase& parts, int32_t id) {

@@ -65,93 +65,88 @@ CPartBase* CCktDoc::FindPartByName(const std::string& name) const {
     return found;
 }
 
-// ---- the deck names while a deck is written ----------------------------------------------
+// ---- the names counted while a deck is written or a paste is named ----------------------
 
 namespace {
 
-DeckNameIndex* ActiveDeckNames = nullptr;
+template <class Index>
+CaseBlindNameIndex<Index>* ActiveNames = nullptr;
 
 }  // namespace
 
-DeckNameIndex::DeckNameIndex(CCktDoc& doc) : m_doc(doc), m_outer(ActiveDeckNames) {
-    m_names.reserve(static_cast<size_t>(doc.GetParts().GetSize()));
+template <class Index>
+CaseBlindNameIndex<Index>::CaseBlindNameIndex(CCktDoc& doc, std::string CPart::*field,
+                                              size_t reserve)
+    : m_doc(doc), m_field(field), m_outer(ActiveNames<Index>) {
+    m_names.reserve(static_cast<size_t>(doc.GetParts().GetSize()) * reserve);
     for (CElementInList* element : doc.GetParts())
-        if (auto* part = dynamic_cast<CPart*>(element)) ++m_names[ToLower(part->m_deckName)];
-    ActiveDeckNames = this;
+        if (auto* part = dynamic_cast<CPart*>(element)) ++m_names[ToLower(part->*m_field)];
+    ActiveNames<Index> = this;
 }
 
-DeckNameIndex::~DeckNameIndex() { ActiveDeckNames = m_outer; }
+template <class Index>
+CaseBlindNameIndex<Index>::~CaseBlindNameIndex() {
+    ActiveNames<Index> = m_outer;
+}
 
-DeckNameIndex* DeckNameIndex::Of(const CCktDoc* doc) {
-    for (DeckNameIndex* index = ActiveDeckNames; index != nullptr; index = index->m_outer)
-        if (&index->m_doc == doc) return index;
+template <class Index>
+Index* CaseBlindNameIndex<Index>::Of(const CCktDoc* doc) {
+    for (CaseBlindNameIndex* index = ActiveNames<Index>; index != nullptr; index = index->m_outer)
+        if (&index->m_doc == doc) return static_cast<Index*>(index);
     return nullptr;
 }
 
-bool DeckNameIndex::IsUnique(const std::string& name, const CPartBase* part) const {
-    const auto found = m_names.find(ToLower(name));
-    int holders = found != m_names.end() ? found->second : 0;
-    if (holders == 0) return true;
-    // The part itself, or the listed part a copy of it stands for, does
-    // not count against it.
-    const int index = part != nullptr ? part->GetIndex() : -1;
-    const auto* listed = dynamic_cast<const CPart*>(m_doc.GetParts().GetElement(index));
-    if (listed != nullptr && listed->GetIndex() == index && EqualsNoCase(listed->m_deckName, name))
-        --holders;
-    return holders == 0;
-}
-
-void DeckNameIndex::Renamed(const std::string& from, const std::string& to) {
-    const auto old = m_names.find(ToLower(from));
-    if (old != m_names.end() && --old->second == 0) m_names.erase(old);
-    ++m_names[ToLower(to)];
-}
-
-// ---- the instance names while many parts are named ---------------------------------------
-
-namespace {
-
-PartNameIndex* ActivePartNames = nullptr;
-
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-PartNameIndex::PartNameIndex(CCktDoc& doc) : m_doc(doc), m_outer(ActivePartNames) {
-    m_names.reserve(static_cast<size_t>(doc.GetParts().GetSize()) * 2);
-    for (CElementInList* element : doc.GetParts())
-        if (auto* part = dynamic_cast<CPart*>(element)) ++m_names[ToLower(part->m_instanceName)];
-    ActivePartNames = this;
-}
-
-PartNameIndex::~PartNameIndex() { ActivePartNames = m_outer; }
-
-PartNameIndex* PartNameIndex::Of(const CCktDoc* doc) {
-    for (PartNameIndex* index = ActivePartNames; index != nullptr; index = index->m_outer)
-        if (&index->m_doc == doc) return index;
-    return nullptr;
-}
-
-int PartNameIndex::Holders(const std::string& name) const {
+template <class Index>
+int CaseBlindNameIndex<Index>::Holders(const std::string& name) const {
     const auto found = m_names.find(ToLower(name));
     return found != m_names.end() ? found->second : 0;
 }
 
-const CPart* PartNameIndex::OwnHolder(const CPartBase* part) const {
+template <class Index>
+const CPart* CaseBlindNameIndex<Index>::OwnHolder(const CPartBase* part) const {
     const int index = part != nullptr ? part->GetIndex() : -1;
     const auto* listed = dynamic_cast<const CPart*>(m_doc.GetParts().GetElement(index));
     return listed != nullptr && listed->GetIndex() == index ? listed : nullptr;
 }
 
-bool PartNameIndex::IsUnique(const std::string& name, const CPartBase* part) const {
+template <class Index>
+bool CaseBlindNameIndex<Index>::IsUnique(const std::string& name, const CPartBase* part) const {
     int holders = Holders(name);
     if (holders == 0) return true;
     // The part itself, or the listed part a copy of it stands for, does
     // not count against it.
     const CPart* own = OwnHolder(part);
-    if (own != nullptr && EqualsNoCase(own->m_instanceName, name)) --holders;
+    if (own != nullptr && EqualsNoCase(own->*m_field, name)) --holders;
     return holders == 0;
 }
+
+template <class Index>
+void CaseBlindNameIndex<Index>::Count(const std::string& name) {
+    ++m_names[ToLower(name)];
+}
+
+template <class Index>
+bool CaseBlindNameIndex<Index>::Recount(const std::string& from, const std::string& to) {
+    const auto old = m_names.find(ToLower(from));
+    const bool givenUp = old != m_names.end() && --old->second == 0;
+    if (givenUp) m_names.erase(old);
+    Count(to);
+    return givenUp;
+}
+
+template class CaseBlindNameIndex<DeckNameIndex>;
+template class CaseBlindNameIndex<PartNameIndex>;
+
+DeckNameIndex::DeckNameIndex(CCktDoc& doc) : CaseBlindNameIndex(doc, &CPart::m_deckName, 1) {}
+
+// A paste adds about as many names as the circuit holds.
+PartNameIndex::PartNameIndex(CCktDoc& doc) : CaseBlindNameIndex(doc, &CPart::m_instanceName, 2) {}
+
+namespace {
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 int PartNameIndex::FirstUniqueNumber(const std::string& prefix, const CPartBase* part,
                                      const std::function<std::string(int)>& nameOf) {
@@ -182,15 +177,10 @@ int PartNameIndex::FirstUniqueNumber(const std::string& prefix, const CPartBase*
     }
 }
 
-void PartNameIndex::Listed(const CPart& part) { ++m_names[ToLower(part.m_instanceName)]; }
+void PartNameIndex::Listed(const CPart& part) { Count(part.m_instanceName); }
 
 void PartNameIndex::Renamed(const CPart& part, const std::string& from, const std::string& to) {
     if (m_doc.GetParts().GetElement(part.GetIndex()) != &part || EqualsNoCase(from, to)) return;
-    const auto old = m_names.find(ToLower(from));
-    if (old != m_names.end() && --old->second == 0) {
-        m_names.erase(old);
-        // A name given up may be below any mark.
-        m_takenBelow.clear();
-    }
-    ++m_names[ToLower(to)];
+    // A name given up may be below any mark.
+    if (Recount(from, to)) m_takenBelow.clear();
 }

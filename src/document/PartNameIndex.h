@@ -8,25 +8,13 @@
 // renames itself tells it; a part that joins the list is told by whoever
 // lists it.
 #include <functional>
-#include <string>
-#include <unordered_map>
 
-class CCktDoc;
-class CPart;
-class CPartBase;
+#include "document/CaseBlindNameIndex.h"
 
-class PartNameIndex {
+class PartNameIndex : public CaseBlindNameIndex<PartNameIndex> {
 public:
     explicit PartNameIndex(CCktDoc& doc);
-    ~PartNameIndex();
-    PartNameIndex(const PartNameIndex&) = delete;
-    PartNameIndex& operator=(const PartNameIndex&) = delete;
 
-    // The index kept for the circuit now, null when none is.
-    static PartNameIndex* Of(const CCktDoc* doc);
-    // The same answer as scanning the parts: no part but `part` (and the
-    // part at its list index) holds the name.
-    bool IsUnique(const std::string& name, const CPartBase* part) const;
     // The smallest n from 1 up for which nameOf(n) is unique for `part`.
     // nameOf must be the same numbering for the same prefix every time.
     int FirstUniqueNumber(const std::string& prefix, const CPartBase* part,
@@ -37,13 +25,6 @@ public:
     void Renamed(const CPart& part, const std::string& from, const std::string& to);
 
 private:
-    int Holders(const std::string& name) const;
-    // The listed part the scan leaves out when it names `part`.
-    const CPart* OwnHolder(const CPartBase* part) const;
-
-    CCktDoc& m_doc;
-    PartNameIndex* m_outer;
-    std::unordered_map<std::string, int> m_names;
     // Per lower-cased prefix: every number below it gives a held name.
     std::unordered_map<std::string, int> m_takenBelow;
 };

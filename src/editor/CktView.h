@@ -522,6 +522,9 @@ public:
     uint8_t m_bAutoScrolled = 0;
 
 private:
+    // Selects every vertex, segment and part not yet selected, and each
+    // text `takesText` accepts.
+    void SelectElements(const std::function<bool(const CLetter&)>& takesText);
     void ReslotForTurn(CPart* part);
     bool RefuseProbedDelete();
     void TakeOutTraces();

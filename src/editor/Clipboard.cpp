@@ -407,7 +407,7 @@ void CCktView::PasteFromClipboard() {
 
 // ---- select all --------------------------------------------------------------------------
 
-void CCktView::SelectAll() {
+void CCktView::SelectElements(const std::function<bool(const CLetter&)>& takesText) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
     for (CElementInList* e : doc->GetVertices())
@@ -419,8 +419,14 @@ void CCktView::SelectAll() {
     for (CElementInList* e : doc->GetParts())
         if (e != nullptr && !e->IsSelected()) doc->SelectPart(e);
     for (CElementInList* e : doc->GetLetters())
-        if (auto* t = dynamic_cast<CLetter*>(e); IsFreeText(t) && !t->IsSelected())
+        if (auto* t = dynamic_cast<CLetter*>(e); t != nullptr && takesText(*t) && !t->IsSelected())
             doc->SelectText(t);
+}
+
+void CCktView::SelectAll() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    SelectElements([](const CLetter& text) { return IsFreeText(&text); });
     InvalidateClientArea();
     doc->selectionKind = 12;
 }

@@ -210,10 +210,6 @@ struct TemplateRef {
     }
 };
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 }  // namespace
 
 void RegisterDigitalPartMaker(const std::string& className, DigitalPartMaker make) {

@@ -157,20 +157,7 @@ double CCktView::FitCircuitToPage(const PrintPageSetup& setup) {
 }
 
 void CCktView::SelectEverything() {
-    CCktDoc* doc = GetDocument();
-    if (doc == nullptr) return;
-    for (CElementInList* e : doc->GetVertices())
-        if (auto* v = static_cast<CVertex*>(e); v != nullptr && !v->IsSelected())
-            doc->SelectVertex(v);
-    for (CElementInList* e : doc->GetSegments())
-        if (auto* s = static_cast<CSegment*>(e); s != nullptr && !s->IsSelected())
-            doc->SelectSegment(s);
-    for (CElementInList* e : doc->GetParts())
-        if (e != nullptr && !e->IsSelected()) doc->SelectPart(e);
-    for (CElementInList* e : doc->GetLetters())
-        if (auto* t = dynamic_cast<CLetter*>(e);
-            t != nullptr && t->GetPart() == nullptr && !t->IsSelected())
-            doc->SelectText(t);
+    SelectElements([](const CLetter& text) { return text.GetPart() == nullptr; });
 }
 
 void CCktView::PrintPage(DrawContext& dc, int page, const PrinterMeasures& p, bool preview) {

@@ -1,6 +1,7 @@
 // The next maximum, minimum and zero crossing of a plot from the tracking
 // cursor on, and the labels the three commands leave there.
 #include <cstdio>
+#include <optional>
 
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphTextField.h"
@@ -83,6 +84,34 @@ bool CGraphView::BracketSample(TSignal* plot, int pixel, int& lower, int& upper)
     return true;
 }
 
+namespace {
+
+// Where a search from the cursor at x starts: the plot searched (the one
+// at `plotIndex`, or the active plot), the sample the cursor brackets from
+// below, and how many samples plot and index both hold.
+struct SearchStart {
+    TSignal* plot = nullptr;
+    int32_t sample = 0;
+    int32_t count = 0;
+};
+
+std::optional<SearchStart> StartSearch(CGraphView& view, double x, int plotIndex) {
+    CGraphDoc* doc = view.GetGraphDoc();
+    TSignal* plot = doc != nullptr ? SearchedPlot(*doc, plotIndex) : nullptr;
+    TSignal* index = view.GetIndexSignal();
+    if (plot == nullptr) {
+        ShowMessage(kNoSelectedSignal);
+        return std::nullopt;
+    }
+    int s = 0, upper = 0;
+    if (!view.BracketSample(plot, view.XToPixel(x, kOutputScreen), s, upper)) return std::nullopt;
+    const int32_t count = std::min(index->GetCount(), plot->GetCount());
+    if (s >= count) return std::nullopt;
+    return SearchStart{plot, s, count};
+}
+
+}  // namespace
+
 int CGraphView::FindSampleAtValue(TSignal* signal, double value) {
     if (signal == nullptr) return -1;
     for (int32_t k = 0; k < signal->GetCount(); ++k)
@@ -91,19 +120,10 @@ int CGraphView::FindSampleAtValue(TSignal* signal, double value) {
 }
 
 int CGraphView::FindNextMaximum(double x, int plotIndex) {
-    CGraphDoc* doc = GetGraphDoc();
-    TSignal* plot = doc != nullptr ? SearchedPlot(*doc, plotIndex) : nullptr;
-    TSignal* index = GetIndexSignal();
-    if (plot == nullptr) {
-        ShowMessage(kNoSelectedSignal);
-        return -1;
-    }
-    int s = 0, upper = 0;
-    if (!BracketSample(plot, XToPixel(x, kOutputScreen), s, upper)) return -1;
-    const Samples v{*plot, std::min(index->GetCount(), plot->GetCount())};
-    if (s >= v.count) return -1;
-    const int32_t count = v.count;
-    return v.Visit([&](const auto& at) {
+    const std::optional<SearchStart> start = StartSearch(*this, x, plotIndex);
+    if (!start) return -1;
+    const int32_t s = start->sample, count = start->count;
+    return Samples{*start->plot, count}.Visit([&](const auto& at) {
         for (int32_t k = s + 1; k < count; ++k)
             if (PeakAt(at, k, count) && at(k) >= at(k - 1)) return k;
         double previous = -1e20;
@@ -116,19 +136,10 @@ int CGraphView::FindNextMaximum(double x, int plotIndex) {
 }
 
 int CGraphView::FindNextMinimum(double x, int plotIndex) {
-    CGraphDoc* doc = GetGraphDoc();
-    TSignal* plot = doc != nullptr ? SearchedPlot(*doc, plotIndex) : nullptr;
-    TSignal* index = GetIndexSignal();
-    if (plot == nullptr) {
-        ShowMessage(kNoSelectedSignal);
-        return -1;
-    }
-    int s = 0, upper = 0;
-    if (!BracketSample(plot, XToPixel(x, kOutputScreen), s, upper)) return -1;
-    const Samples v{*plot, std::min(index->GetCount(), plot->GetCount())};
-    if (s >= v.count) return -1;
-    const int32_t count = v.count;
-    return v.Visit([&](const auto& at) {
+    const std::optional<SearchStart> start = StartSearch(*this, x, plotIndex);
+    if (!start) return -1;
+    const int32_t s = start->sample, count = start->count;
+    return Samples{*start->plot, count}.Visit([&](const auto& at) {
         const double r = at(s);
         for (int32_t k = s + 1; k < count; ++k)
             if (ValleyAt(at, k, count) && at(k) <= r) return k;
@@ -179,18 +190,10 @@ int CGraphView::FindNextMinimumFromValue(double x, int plotIndex) {
 }
 
 int CGraphView::FindZeroCrossing(double x, double& crossing) {
-    CGraphDoc* doc = GetGraphDoc();
-    TSignal* plot = doc != nullptr ? doc->GetActivePlot() : nullptr;
-    TSignal* index = GetIndexSignal();
-    if (plot == nullptr) {
-        ShowMessage(kNoSelectedSignal);
-        return -1;
-    }
-    int s = 0, upper = 0;
-    if (!BracketSample(plot, XToPixel(x, kOutputScreen), s, upper)) return -1;
-    const int32_t count = std::min(index->GetCount(), plot->GetCount());
-    if (s >= count) return -1;
-    const SampleReader value(*plot, true), at(*index, true);
+    const std::optional<SearchStart> start = StartSearch(*this, x, -1);
+    if (!start) return -1;
+    const int32_t s = start->sample, count = start->count;
+    const SampleReader value(*start->plot, true), at(*GetIndexSignal(), true);
     double y0 = value(s), x0 = at(s);
     auto step = [&](int32_t k) {
         const double y = value(k), x1 = at(k);

@@ -96,7 +96,13 @@ void CParseElement::AppendChild(std::unique_ptr<CParseElement> child) {
     m_lastChild = raw;
 }
 
-void CParseElement::Parse(std::string_view text, size_t& pos) {
+void CParseElement::Parse(std::string_view text, size_t& pos) { ReadToClose(text, pos, true); }
+
+void CParseElement::SkipToClose(std::string_view text, size_t& pos) {
+    ReadToClose(text, pos, false);
+}
+
+void CParseElement::ReadToClose(std::string_view text, size_t& pos, bool keepChildren) {
     while (true) {
         SkipDesignBlanks(text, pos);
         if (pos >= text.size()) return;
@@ -111,39 +117,17 @@ void CParseElement::Parse(std::string_view text, size_t& pos) {
             if (!m_tree->Enter()) return;
             child->Parse(text, pos);
             m_tree->Leave();
-            AppendChild(std::move(child));
+            if (keepChildren)
+                AppendChild(std::move(child));
+            else
+                m_tree->NoteSkipped("(...)");
             if (m_tree->TooDeep()) return;
             continue;
         }
-        // A word where only elements belong.
-        std::string word = ReadDesignWord(text, pos);
-        if (word.empty()) ++pos;
-        m_tree->NoteSkipped(word.empty() ? std::string(1, c) : word);
-    }
-}
-
-void CParseElement::SkipToClose(std::string_view text, size_t& pos) {
-    while (true) {
-        SkipDesignBlanks(text, pos);
-        if (pos >= text.size()) return;
-        const char c = text[pos];
-        if (c == ')') {
-            ++pos;
-            return;
-        }
-        if (c == '(') {
-            std::unique_ptr<CParseElement> extra = m_tree->ReadElement(text, pos);
-            if (extra == nullptr) continue;
-            if (!m_tree->Enter()) return;
-            extra->Parse(text, pos);
-            m_tree->Leave();
-            m_tree->NoteSkipped("(...)");
-            if (m_tree->TooDeep()) return;
-            continue;
-        }
+        // A word where only elements belong, or a quote or another
+        // character that starts no word.
         std::string word = ReadDesignWord(text, pos);
         if (word.empty()) {
-            // A quote or another character that starts no word.
             ++pos;
             word = std::string(1, c);
         }

@@ -98,6 +98,9 @@ protected:
     void SkipToClose(std::string_view text, size_t& pos);
 
 private:
+    // Parse and SkipToClose: each nested element read is kept as a child or
+    // dropped; words are noted as skipped.
+    void ReadToClose(std::string_view text, size_t& pos, bool keepChildren);
     // Siblings are released one after the other, so a long list of them
     // never deepens the stack.
     std::unique_ptr<CParseElement> m_next;

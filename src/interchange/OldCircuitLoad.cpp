@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/RezerSafeName.h"
@@ -79,6 +81,21 @@ void Place(CMyObArray& list, int slot, CElementInList* element, CCktDoc& doc) {
     element->SetDocument(&doc);
     element->AddRef();
     list.SetAt(slot, element);
+}
+
+// The `size` slots of a section: each marked empty, or an element that
+// `make` makes and `read` reads, then placed. An element whose reading
+// fails is not kept.
+template <class Make, class Read>
+void ReadOldElements(Archive& ar, CCktDoc& doc, CMyObArray& list, int size, Make&& make,
+                     Read&& read) {
+    for (int i = 0; i < size; ++i) {
+        if (Marker(ar) == -1) continue;
+        std::unique_ptr<std::remove_pointer_t<decltype(make())>> element(make());
+        element->SetIndex(i);
+        read(*element);
+        Place(list, i, element.release(), doc);
+    }
 }
 
 bool IsPortLike(uint8_t type) {
@@ -344,36 +361,18 @@ void ReadOldWires(Archive& ar, CCktDoc& doc, OldReadContext& context) {
             "or of Rezer version 1? (no will abort the open operation)",
             context))
         return;
-    for (int i = 0; i < size; ++i) {
-        if (Marker(ar) == -1) continue;
-        auto* wire = new CWire(&doc);
-        wire->SetIndex(i);
-        try {
-            wire->ReadOld(ar);
-        } catch (...) {
-            delete wire;
-            throw;
-        }
-        Place(list, i, wire, doc);
-    }
+    ReadOldElements(
+        ar, doc, list, size, [&] { return new CWire(&doc); },
+        [&](CWire& wire) { wire.ReadOld(ar); });
 }
 
 void ReadOldSegments(Archive& ar, CCktDoc& doc, OldReadContext& context) {
     CMyObArray& list = doc.GetSegments();
     const int size = ReadSizes(ar, list);
     if (size > 5000 && !ConfirmLongSection(Question("5000 segments"), context)) return;
-    for (int i = 0; i < size; ++i) {
-        if (Marker(ar) == -1) continue;
-        auto* segment = new CSegment(&doc);
-        segment->SetIndex(i);
-        try {
-            segment->ReadOld(ar);
-        } catch (...) {
-            delete segment;
-            throw;
-        }
-        Place(list, i, segment, doc);
-    }
+    ReadOldElements(
+        ar, doc, list, size, [&] { return new CSegment(&doc); },
+        [&](CSegment& segment) { segment.ReadOld(ar); });
 }
 
 void ReadOldVertices(Archive& ar, CCktDoc& doc, OldReadContext& context, bool oldLogic) {
@@ -392,40 +391,24 @@ void ReadOldVertices(Archive& ar, CCktDoc& doc, OldReadContext& context, bool ol
     list.SetSizeMark(size);
     list.SetSize(size);
     if (size > 1000 && !ConfirmLongSection(Question("1000 device models"), context)) return;
-    for (int i = 0; i < size; ++i) {
-        if (Marker(ar) == -1) continue;
-        auto* vertex = new CVertex();
-        vertex->SetIndex(i);
-        try {
+    ReadOldElements(
+        ar, doc, list, size, [] { return new CVertex(); },
+        [&](CVertex& vertex) {
             if (oldLogic)
-                vertex->ReadOldWithPinRefs(ar);
+                vertex.ReadOldWithPinRefs(ar);
             else
-                vertex->ReadOld(ar);
-        } catch (...) {
-            delete vertex;
-            throw;
-        }
-        vertex->NormalizePinRefs(&doc);
-        Place(list, i, vertex, doc);
-    }
+                vertex.ReadOld(ar);
+            vertex.NormalizePinRefs(&doc);
+        });
 }
 
 void ReadOldComments(Archive& ar, CCktDoc& doc, OldReadContext& context) {
     CMyObArray& list = doc.GetLetters();
     const int size = ReadSizes(ar, list);
     if (size > 1000 && !ConfirmLongSection(Question("1000 comments"), context)) return;
-    for (int i = 0; i < size; ++i) {
-        if (Marker(ar) == -1) continue;
-        auto* letter = new CLetter(&doc);
-        letter->SetIndex(i);
-        try {
-            letter->ReadOld(ar);
-        } catch (...) {
-            delete letter;
-            throw;
-        }
-        Place(list, i, letter, doc);
-    }
+    ReadOldElements(
+        ar, doc, list, size, [&] { return new CLetter(&doc); },
+        [&](CLetter& letter) { letter.ReadOld(ar); });
 }
 
 CPart* CreatePartByName(CCktDoc& doc, PartsDatabase* parts, const std::string& name, bool& found,

@@ -539,6 +539,11 @@ public:
     int32_t m_displayOverrides[kDisplaySwitchCount] = {};
 
 private:
+    // The start Draw and DrawValueFields share: the raster operation, the
+    // attached texts, the symbol's selection and the unmodelled-pin marks,
+    // then the symbol told of its part. False when the symbol is not drawn.
+    bool DrawTextsAndMarks(DrawContext* dc, int type, int kind);
+
     // Counted references: set through SetBehavior and SetAltBehavior.
     CBehavior* m_pAltBehavior = nullptr;
     std::map<std::string, std::string> m_analogToDigitalPins;

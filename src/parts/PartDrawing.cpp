@@ -52,21 +52,26 @@ RasterOp MarkRop(const CPart& part, int type, int kind) {
 
 // ---- drawing ----------------------------------------------------------------------
 
-void CPart::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
-    if (dc == nullptr) return;
+bool CPart::DrawTextsAndMarks(DrawContext* dc, int type, int kind) {
+    if (dc == nullptr) return false;
     const RasterOp rop = SymbolRop(*this, type, kind);
     // A selected part under the view's own selection painting is left to it.
-    if (rop == RasterOp::Nop) return;
+    if (rop == RasterOp::Nop) return false;
     dc->SetROP2(rop);
     UpdateTextFields(true);
     for (const auto& copy : BuildAttachedTextCopies()) {
         if (copy->IsVisible()) copy->Draw(type, kind, *dc, SymbolScale(), m_x, m_y);
     }
-    if (!m_pSymbol) return;
+    if (!m_pSymbol) return false;
     if (type != 10) m_pSymbol->SetSelected(IsSelected());
     if (kind == 1) m_pSymbol->SetSelected(false);
     DrawPart(dc, type, kind);
     m_pSymbol->SetPart(this);
+    return true;
+}
+
+void CPart::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
+    if (!DrawTextsAndMarks(dc, type, kind)) return;
     const bool pinNames = GetDisplaySwitch(kShowPinNames);
     const bool padNames = GetDisplaySwitch(kShowPadNames);
     const int quarterTurns = m_rotation / 900;
@@ -83,19 +88,7 @@ void CPart::Draw(DrawContext* dc, CCktDoc* doc, int type, int kind) {
 }
 
 void CPart::DrawValueFields(DrawContext* dc, CCktDoc* doc, int type, int kind) {
-    if (dc == nullptr) return;
-    const RasterOp rop = SymbolRop(*this, type, kind);
-    if (rop == RasterOp::Nop) return;
-    dc->SetROP2(rop);
-    UpdateTextFields(true);
-    for (const auto& copy : BuildAttachedTextCopies()) {
-        if (copy->IsVisible()) copy->Draw(type, kind, *dc, SymbolScale(), m_x, m_y);
-    }
-    if (!m_pSymbol) return;
-    if (type != 10) m_pSymbol->SetSelected(IsSelected());
-    if (kind == 1) m_pSymbol->SetSelected(false);
-    DrawPart(dc, type, kind);
-    m_pSymbol->SetPart(this);
+    if (!DrawTextsAndMarks(dc, type, kind)) return;
     m_pSymbol->DrawValueText(*dc, m_x, m_y, m_rotation / 900, m_flipHorizontal != 0,
                              m_flipVertical != 0, GridStep(), kind, type);
 }

@@ -13,14 +13,6 @@
 #include "platform/Ui.h"
 #include "symbols/Symbol.h"
 
-namespace {
-
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
-}  // namespace
-
 std::string CPart::GetEagleValueLine() const {
     CBehavior* model = GetBehavior();
     if (model == nullptr || !(IsResistor() || IsCapacitor() || IsInductor())) return {};
@@ -44,11 +36,10 @@ bool CPart::LookUpEaglePinMap(PartsDatabase& parts, const std::string& eaglePin,
                               std::string& partPin) {
     CEaglePartPinMapSet& rs = *parts.m_pEaglePartPinMapSet;
     try {
-        CloseWhenOpen(rs);
-        rs.SetFilter(Filter::Equals("QK part name", m_origDeviceName) &&
-                     Filter::Equals("Eagle pin name", eaglePin));
-        rs.SetSort(Sort().By("ID"));
-        rs.Open();
+        OpenWhere(rs,
+                  Filter::Equals("QK part name", m_origDeviceName) &&
+                      Filter::Equals("Eagle pin name", eaglePin),
+                  "ID");
         const bool found = !rs.IsEOF();
         if (found) partPin = rs.m_qkPinName;
         rs.Close();

@@ -20,15 +20,8 @@ namespace {
 
 constexpr size_t kPartTextLimit = 50;
 
-void CloseWhenOpenPartStore(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 bool OpenParts(CParts& rs, Filter filter) {
-    CloseWhenOpenPartStore(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
+    OpenWhere(rs, std::move(filter));
     return !rs.IsEOF();
 }
 
@@ -58,7 +51,7 @@ struct StoreStopped {};
 
 // The rows of a table that a filter selects, deleted.
 void DeleteRows(Recordset& rs, Filter filter) {
-    CloseWhenOpenPartStore(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(std::move(filter));
     rs.Open();
     for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
@@ -67,7 +60,7 @@ void DeleteRows(Recordset& rs, Filter filter) {
 
 // Opened on no rows, for adding.
 void OpenForAdding(Recordset& rs, const char* idColumn) {
-    CloseWhenOpenPartStore(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(Filter::IsNull(idColumn));
     rs.Open();
 }
@@ -160,7 +153,7 @@ bool CPart::StoreDB(PartsDatabase& parts, CParts& rs, int mode, bool modelsStore
     const int32_t storedSymbolId = m_pSymbol ? m_pSymbol->GetDatabaseId() : -1;
     const int depth = db->TransactionDepth();
     auto undo = [&] {
-        CloseWhenOpenPartStore(rs);
+        CloseWhenOpen(rs);
         parts.CloseRecordsets();
         while (db->TransactionDepth() > depth) db->Rollback();
         m_partId = partId;
@@ -183,7 +176,7 @@ bool CPart::StoreDB(PartsDatabase& parts, CParts& rs, int mode, bool modelsStore
         }
         StorePartPins(parts);
         parts.CloseRecordsets();
-        CloseWhenOpenPartStore(rs);
+        CloseWhenOpen(rs);
         db->CommitTrans();
         return true;
     } catch (const StoreStopped&) {
@@ -293,7 +286,7 @@ void CPart::StorePartRow(PartsDatabase& parts, CParts& rs, int mode) {
 
 void CPart::EditRenamedRow(CParts& rs) {
     auto stop = [&](const char* text) {
-        CloseWhenOpenPartStore(rs);
+        CloseWhenOpen(rs);
         if (text != nullptr) ShowMessage(text);
         throw StoreStopped{};
     };
@@ -361,7 +354,7 @@ void CPart::StoreAnalogDigitalMap(PartsDatabase& parts) {
 void CPart::StorePartPins(PartsDatabase& parts) {
     CPartPinSet& rs = *parts.m_pPartPinSet;
     DeleteRows(rs, Filter::Equals("partID", FieldValue(m_partId)));
-    CloseWhenOpenPartStore(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(Filter::IsNull("partID"));
     rs.Open();
     for (int i = 0; i < MiniPins().GetSize(); ++i) {

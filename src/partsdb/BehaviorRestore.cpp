@@ -25,10 +25,6 @@ namespace {
 constexpr const char* kRestoreBehaviorError =
     "Error in RestoreBehaviorDB(long modelDbID, BOOL queryAgain)";
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 // A behavior of a class made by its name, so classes that join the program
 // later are made without this code knowing them; null while the class is
 // not part of it.
@@ -143,10 +139,7 @@ CBehavior* PartsDatabase::RestoreBehaviorByName(const std::string& name, bool qu
     CBehavior* made = nullptr;
     try {
         if (queryAgain) {
-            CloseWhenOpen(rs);
-            rs.SetFilter(Filter::Equals("Name", name));
-            rs.SetSort(Sort().By("id"));
-            rs.Open();
+            OpenWhere(rs, Filter::Equals("Name", name));
         }
         made = RestoreBehaviorDB(rs.IsOpen() && !rs.IsEOF() ? rs.m_id : -1, false);
     } catch (const DatabaseError&) {
@@ -190,10 +183,7 @@ std::unique_ptr<CSymbolTemplate> PartsDatabase::RestoreSymbolByName(const std::s
     std::unique_ptr<CSymbolTemplate> symbol;
     try {
         if (queryAgain) {
-            CloseWhenOpen(rs);
-            rs.SetFilter(Filter::Equals("symbol name", name));
-            rs.SetSort(Sort().By("id"));
-            rs.Open();
+            OpenWhere(rs, Filter::Equals("symbol name", name));
         }
         symbol = RestoreSymbolDB(rs.IsOpen() && !rs.IsEOF() ? rs.m_id : -1, false);
     } catch (const DatabaseError&) {
@@ -248,10 +238,8 @@ std::unique_ptr<CPackage> PartsDatabase::FindEaglePackageByAlias(const std::stri
     CPackageNewSet& packages = *m_pPackageNewSet;
     std::unique_ptr<CPackage> package;
     try {
-        CloseWhenOpen(aliases);
-        aliases.SetFilter(Filter::Equals("Alias", alias) && Filter::Like("PCB_language", "Eagle*"));
-        aliases.SetSort(Sort().By("ID"));
-        aliases.Open();
+        OpenWhere(aliases, Filter::Equals("Alias", alias) && Filter::Like("PCB_language", "Eagle*"),
+                  "ID");
         if (!aliases.IsEOF()) {
             aliases.MoveFirst();
             const int32_t packageId = aliases.m_packageID;

@@ -30,10 +30,6 @@ Z9_IMPLEMENT_SERIAL(CPrimitiveBehaviorTemplate, CBehaviorTemplate, 0x80000000u)
 
 namespace {
 
-void CloseWhenOpenBehaviorTemplate(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 struct TemplateArchiveScope {
     TemplateArchiveScope() { TemplateArchiveFlag = true; }
     ~TemplateArchiveScope() { TemplateArchiveFlag = false; }
@@ -326,7 +322,7 @@ bool CBehaviorTemplate::RestoreDB(const std::string& name, bool useCurrentRow) {
         ShowMessage("exception in CBehaviorTemplate::RestoreDB");
         restored = false;
     }
-    if (!useCurrentRow) CloseWhenOpenBehaviorTemplate(rs);
+    if (!useCurrentRow) CloseWhenOpen(rs);
     return restored;
 }
 
@@ -350,7 +346,7 @@ bool CBehaviorTemplate::RestoreDB(int32_t id, bool useCurrentRow) {
         ShowMessage("exception in CBehaviorTemplate::RestoreDB(long id");
         restored = false;
     }
-    if (!useCurrentRow) CloseWhenOpenBehaviorTemplate(rs);
+    if (!useCurrentRow) CloseWhenOpen(rs);
     return restored;
 }
 
@@ -358,10 +354,7 @@ void CBehaviorTemplate::RestorePins(int32_t modelId, bool& rebuild) {
     CPins& rs = *m_parts->m_pPinsSet;
     std::vector<std::unique_ptr<CBehPin>> read;
     try {
-        CloseWhenOpenBehaviorTemplate(rs);
-        rs.SetFilter(Filter::Equals("parentID", FieldValue(modelId)));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("parentID", FieldValue(modelId)));
         for (; !rs.IsEOF(); rs.MoveNext()) {
             auto pin = std::make_unique<CBehPin>();
             pin->FillFromRow(rs, rebuild);
@@ -369,7 +362,7 @@ void CBehaviorTemplate::RestorePins(int32_t modelId, bool& rebuild) {
         }
         rs.Close();
     } catch (const DatabaseError&) {
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         ShowMessage("Error in CBehaviorTemplate::RestorePins");
         throw;
     }
@@ -520,11 +513,11 @@ bool CPrimitiveBehaviorTemplate::RestoreDB(const std::string& name, bool) {
     CSimModSet& rs = *m_parts->m_pSimModSet;
     int32_t ownerId = -1;
     try {
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         if (SeekByString(rs, "Name", name)) ownerId = rs.m_id;
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
     } catch (const DatabaseError&) {
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         ShowMessage("exception in CPrimitiveBehaviorTemplate::RestoreDB(CString modelName");
         return false;
     }
@@ -538,10 +531,7 @@ bool CPrimitiveBehaviorTemplate::RestoreByOwner(int32_t ownerId, bool queryAgain
     CPrimModSet& rs = *m_parts->m_pPrimModSet;
     bool restored = false;
     try {
-        CloseWhenOpenBehaviorTemplate(rs);
-        rs.SetFilter(Filter::Equals("parentID", FieldValue(ownerId)));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("parentID", FieldValue(ownerId)));
         if (rs.IsEOF()) {
             rs.Close();
             return false;
@@ -568,7 +558,7 @@ bool CPrimitiveBehaviorTemplate::RestoreByOwner(int32_t ownerId, bool queryAgain
         ShowMessage("exception in CPrimitiveBehaviorTemplate::RestoreDB(long ownerID");
         restored = false;
     }
-    CloseWhenOpenBehaviorTemplate(rs);
+    CloseWhenOpen(rs);
     return restored;
 }
 
@@ -576,7 +566,7 @@ void CPrimitiveBehaviorTemplate::RestoreParams(int32_t rowId) {
     try {
         RestoreParamValueRows(*m_parts->m_pParmValueSet, kParamOwnerBehavior, rowId, m_params);
     } catch (const DatabaseError&) {
-        CloseWhenOpenBehaviorTemplate(*m_parts->m_pParmValueSet);
+        CloseWhenOpen(*m_parts->m_pParmValueSet);
         ShowMessage("exception in CPrimitiveBehaviorTemplate::RestoreParams");
         throw;
     }
@@ -585,10 +575,7 @@ void CPrimitiveBehaviorTemplate::RestoreParams(int32_t rowId) {
 void CPrimitiveBehaviorTemplate::RestoreProcess() {
     CPrimModSet& rs = *m_parts->m_pPrimModSet;
     try {
-        CloseWhenOpenBehaviorTemplate(rs);
-        rs.SetFilter(Filter::Equals("parentID", FieldValue(m_modelId)));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("parentID", FieldValue(m_modelId)));
         if (!rs.IsEOF()) m_processModelId = rs.m_RezerModelID;
         rs.Close();
         m_pProcessModel.reset();
@@ -598,7 +585,7 @@ void CPrimitiveBehaviorTemplate::RestoreProcess() {
         m_pProcessModel = std::move(process);
         m_processRestored = 1;
     } catch (const DatabaseError&) {
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         ShowMessage("Error in CPrimitiveBehaviorTemplate::RestoreProcess");
         throw;
     }
@@ -673,7 +660,7 @@ bool CPrimitiveBehaviorTemplate::AppendModelRow() {
     if (m_parts == nullptr || !m_parts->m_pSimModSet) return false;
     CSimModSet& rs = *m_parts->m_pSimModSet;
     try {
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         rs.SetFilter(Filter::IsNull("id"));
         rs.Open();
         rs.AddNew();
@@ -683,7 +670,7 @@ bool CPrimitiveBehaviorTemplate::AppendModelRow() {
         rs.Close();
         return true;
     } catch (const DatabaseError& e) {
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         ReportDaoException(e);
         return false;
     }
@@ -713,10 +700,7 @@ bool CMacroBehaviorTemplate::RestoreByModelName(const std::string& name, bool qu
     CSubTextSet& rs = *m_parts->m_pSubTextSet;
     bool restored = false;
     try {
-        CloseWhenOpenBehaviorTemplate(rs);
-        rs.SetFilter(Filter::Equals("modelName", name));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("modelName", name));
         if (rs.IsEOF()) {
             rs.Close();
             return false;
@@ -730,16 +714,13 @@ bool CMacroBehaviorTemplate::RestoreByModelName(const std::string& name, bool qu
         ShowMessage("exception in CMacroBehaviorTemplate::RestoreDB(long ownerID");
         restored = false;
     }
-    CloseWhenOpenBehaviorTemplate(rs);
+    CloseWhenOpen(rs);
     return restored;
 }
 
 bool CMacroBehaviorTemplate::RestoreByOwner(int32_t ownerId, bool) {
     CSubTextSet& rs = *m_parts->m_pSubTextSet;
-    CloseWhenOpenBehaviorTemplate(rs);
-    rs.SetFilter(Filter::Equals("parentID", FieldValue(ownerId)));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
+    OpenWhere(rs, Filter::Equals("parentID", FieldValue(ownerId)));
     if (rs.IsEOF()) {
         rs.Close();
         return true;
@@ -762,7 +743,7 @@ void CMacroBehaviorTemplate::RestoreDependencies(const std::string& subcktName) 
         int32_t id = -1;
         bool isSubckt = false;
         m_parts->LookupSubcktName(subcktName, id, isSubckt);
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         rs.SetFilter(Filter::Equals("parent", FieldValue(id)));
         rs.Open();
         std::vector<int32_t> children;
@@ -776,7 +757,7 @@ void CMacroBehaviorTemplate::RestoreDependencies(const std::string& subcktName) 
                 std::make_unique<CDependency>(subcktName, name, childIsSubckt ? 1 : 0));
         }
     } catch (const DatabaseError&) {
-        CloseWhenOpenBehaviorTemplate(rs);
+        CloseWhenOpen(rs);
         ShowMessage("Error in CMacroBehaviorTemplate::RestoreDependencies");
     }
 }

@@ -17,10 +17,6 @@ namespace {
 constexpr long kMaxSourcePin = 32767;
 constexpr std::string_view kBadSourcePinKind = "pad map source pin";
 
-void CloseIfOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 // The source pin a pad-map row names, or -1 when its text is no pin number.
 long SourcePin(const std::string& text) {
     const std::string trimmed = Trim(text);
@@ -36,7 +32,7 @@ long SourcePin(const std::string& text) {
 // Appends the package's aliases, each with its pad map.
 void RestoreAliases(PartsDatabase& parts, CPackage& package) {
     CPackageAliasSet& aliases = *parts.m_pPackageAliasSet;
-    CloseIfOpen(aliases);
+    CloseWhenOpen(aliases);
     aliases.SetFilter(Filter::Equals("packageID", package.m_packageId));
     aliases.Open();
     // The pad maps are read while the alias rows are walked: keep the rows'
@@ -77,7 +73,7 @@ void CPackageAlias::RestorePinMap(PartsDatabase& parts, int32_t aliasId) {
     CMapPkgPinsSet& pins = *parts.m_pMapPkgPinsSet;
     m_padMap.clear();
     try {
-        CloseIfOpen(pins);
+        CloseWhenOpen(pins);
         pins.SetFilter(Filter::Equals("AliasID", aliasId));
         pins.Open();
         for (; !pins.IsEOF(); pins.MoveNext()) {
@@ -104,7 +100,7 @@ void CPackageAlias::RestorePinMap(PartsDatabase& parts, int32_t aliasId) {
 bool CPackage::RestoreByName(PartsDatabase& parts, const std::string& name) {
     CPackageNewSet& packages = *parts.m_pPackageNewSet;
     CPackageAliasSet& aliases = *parts.m_pPackageAliasSet;
-    CloseIfOpen(packages);
+    CloseWhenOpen(packages);
     if (name.empty()) {
         ShowMessage("Can't restore package from empty name.");
         return false;
@@ -116,35 +112,35 @@ bool CPackage::RestoreByName(PartsDatabase& parts, const std::string& name) {
         if (!packages.IsEOF()) {
             packageName = packages.m_Name;
         } else {
-            CloseIfOpen(aliases);
+            CloseWhenOpen(aliases);
             aliases.SetFilter(Filter::Equals("Alias", name));
             aliases.Open();
             // Only the alias of no particular language names the package.
             while (!aliases.IsEOF() && !Trim(aliases.m_PCBLanguage).empty()) aliases.MoveNext();
             if (aliases.IsEOF()) {
-                CloseIfOpen(aliases);
-                CloseIfOpen(packages);
+                CloseWhenOpen(aliases);
+                CloseWhenOpen(packages);
                 return false;
             }
             packageName = aliases.m_Alias;
             packages.SetFilter(Filter::Equals("id", aliases.m_packageID));
-            CloseIfOpen(aliases);
+            CloseWhenOpen(aliases);
             packages.Requery();
             if (packages.IsEOF()) {
-                CloseIfOpen(packages);
+                CloseWhenOpen(packages);
                 ShowMessage("Can't restore package " + name + ".");
                 return false;
             }
         }
         m_packageName = TrimRight(packageName);
         TakePackageRow(*this, packages);
-        CloseIfOpen(packages);
+        CloseWhenOpen(packages);
         ReleaseAliases();
         RestoreAliases(parts, *this);
         return true;
     } catch (const DatabaseError& e) {
-        CloseIfOpen(packages);
-        CloseIfOpen(aliases);
+        CloseWhenOpen(packages);
+        CloseWhenOpen(aliases);
         ShowMessage("Error in CPackage::RestoreByName: " + std::string(e.what()));
         return false;
     }

@@ -20,10 +20,6 @@ Z9_IMPLEMENT_SERIAL(CPartTemplate, CElementInList, 0x80000000u)
 
 namespace {
 
-void CloseWhenOpenPartTemplate(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 struct TemplateArchiveScopePartTemplate {
     TemplateArchiveScopePartTemplate() { TemplateArchiveFlag = true; }
     ~TemplateArchiveScopePartTemplate() { TemplateArchiveFlag = false; }
@@ -35,10 +31,7 @@ struct TemplateArchiveScopePartTemplate {
 // a table open that lists every row of a large table; false when there is
 // no such row. The recordset stays open on it.
 bool PositionOnId(Recordset& rs, int32_t id) {
-    CloseWhenOpenPartTemplate(rs);
-    rs.SetFilter(Filter::Equals("id", FieldValue(id)));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
+    OpenWhere(rs, Filter::Equals("id", FieldValue(id)));
     return !rs.IsEOF();
 }
 
@@ -53,7 +46,7 @@ CBehavior* RestoreBehaviorById(PartsDatabase& parts, int32_t id) {
     } catch (const DatabaseError& e) {
         ReportDaoException(e);
     }
-    CloseWhenOpenPartTemplate(rs);
+    CloseWhenOpen(rs);
     return made;
 }
 
@@ -282,7 +275,7 @@ bool CPartTemplate::RestoreFull(int32_t id, bool seek, bool withSections) {
         found = false;
     }
     if (!found) {
-        if (seek) CloseWhenOpenPartTemplate(rs);
+        if (seek) CloseWhenOpen(rs);
         ShowMessage("Part not found- CPartTemplate::RestoreFull(..)");
         return false;
     }
@@ -310,7 +303,7 @@ bool CPartTemplate::RestoreFull(int32_t id, bool seek, bool withSections) {
         ShowMessage("Error in CPartTemplate::RestoreFull(long id");
         restored = false;
     }
-    if (seek) CloseWhenOpenPartTemplate(rs);
+    if (seek) CloseWhenOpen(rs);
     return restored;
 }
 
@@ -319,16 +312,13 @@ bool CPartTemplate::RestoreFullByName(const std::string& deviceName) {
     CParts& rs = *m_parts->m_pPartsSet;
     bool restored = false;
     try {
-        CloseWhenOpenPartTemplate(rs);
-        rs.SetFilter(Filter::Equals("Device Name", deviceName));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("Device Name", deviceName));
         if (!rs.IsEOF()) restored = RestoreFull(rs.m_id, false, true);
     } catch (const DatabaseError&) {
         ShowMessage("Error in CPartTemplate::RestoreFull(CString");
         restored = false;
     }
-    CloseWhenOpenPartTemplate(rs);
+    CloseWhenOpen(rs);
     return restored;
 }
 
@@ -339,7 +329,7 @@ bool CPartTemplate::RestoreSymbol(int32_t symbolId) {
     SetSymbol(symbol);
     CSymbSet& rows = *m_parts->m_pSymbSet;
     const bool read = PositionOnId(rows, symbolId) && symbol->Restore(symbolId, true);
-    CloseWhenOpenPartTemplate(rows);
+    CloseWhenOpen(rows);
     if (!read && symbol->ReadFailed()) throw DatabaseError("the symbol could not be read whole");
     if (symbol->IsRestored()) ApplySymbolStyle();
     m_symbolId = m_pSymbol->GetDatabaseId();
@@ -374,17 +364,14 @@ void CPartTemplate::ApplySymbolStyle() {
     }
     CSymbSet& rs = *m_parts->m_pSymbSet;
     for (const std::string& candidate : candidates) {
-        CloseWhenOpenPartTemplate(rs);
-        rs.SetFilter(Filter::Equals("Symbol Name", candidate));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("Symbol Name", candidate));
         if (rs.IsEOF()) continue;
         auto* replacement = new CSymbolTemplate(m_parts);
         // The ANSI candidates are looked up again by name; the others read
         // the row just found.
         const bool onRow = SymbolStyle != 0;
         const bool read = replacement->RestoreByName(candidate, onRow);
-        CloseWhenOpenPartTemplate(rs);
+        CloseWhenOpen(rs);
         if (!read) {
             const bool failed = replacement->ReadFailed();
             replacement->Delete();
@@ -394,7 +381,7 @@ void CPartTemplate::ApplySymbolStyle() {
         SetSymbol(replacement);
         return;
     }
-    CloseWhenOpenPartTemplate(rs);
+    CloseWhenOpen(rs);
 }
 
 void CPartTemplate::RestoreModels(int32_t modelId) {
@@ -519,10 +506,7 @@ namespace {
 // The [qk part name] the Eagle map gives a name; false when it has no row.
 bool LookUpEagleMap(PartsDatabase& parts, const std::string& eagleName, std::string& mapped) {
     CEaglePartPinMapSet& rs = *parts.m_pEaglePartPinMapSet;
-    CloseWhenOpenPartTemplate(rs);
-    rs.SetFilter(Filter::Equals("Eagle part name", eagleName));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
+    OpenWhere(rs, Filter::Equals("Eagle part name", eagleName));
     const bool found = !rs.IsEOF();
     if (found) mapped = rs.m_qkPartName;
     rs.Close();

@@ -16,10 +16,6 @@
 
 namespace {
 
-void CloseWhenOpenPartTemplatePins(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 bool IsCommonName(const std::string& group) {
     return EqualsNoCase(group, "COM") || EqualsNoCase(group, "COMMON");
 }
@@ -27,7 +23,7 @@ bool IsCommonName(const std::string& group) {
 // The open [partPins] recordset of one part, opened a second time when the
 // first attempt fails; false, after the message, when it stays shut.
 bool OpenPartPins(CPartPinSet& rs, int32_t partId) {
-    CloseWhenOpenPartTemplatePins(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(Filter::Equals("partID", FieldValue(partId)));
     try {
         rs.Open();
@@ -48,7 +44,7 @@ bool OpenPartPins(CPartPinSet& rs, int32_t partId) {
 // The name the symbol tables give a symbol pin id; false when none.
 bool SymbolPinNameById(PartsDatabase& parts, int32_t id, std::string& name) {
     CPinSet& rs = *parts.m_pPinSet;
-    CloseWhenOpenPartTemplatePins(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(Filter::Equals("ID", FieldValue(id)));
     try {
         rs.Open();
@@ -198,7 +194,7 @@ bool CPartTemplate::RestorePartPinsDB() {
         ShowMessage("Error in CPartTemplate::RestorePartPinsDB");
         whole = false;
     }
-    CloseWhenOpenPartTemplatePins(rs);
+    CloseWhenOpen(rs);
     RemoveRepeatedPins();
     return whole;
 }

@@ -14,10 +14,6 @@ namespace {
 constexpr const char* kNoCategoryName = "xxxxx";
 constexpr int kCategoryAttempts = 3;
 
-void CloseIfOpenPartsLookups(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 }  // namespace
 
 bool PartsDatabase::ReadFirstRow(Recordset& rs, const Filter& filter,
@@ -27,7 +23,7 @@ bool PartsDatabase::ReadFirstRow(Recordset& rs, const Filter& filter,
     if (!IsDatabaseOpen()) return false;
     bool found = false;
     try {
-        CloseIfOpenPartsLookups(rs);
+        CloseWhenOpen(rs);
         rs.SetFilter(filter);
         rs.Open();
         if (!rs.IsEOF()) {
@@ -37,7 +33,7 @@ bool PartsDatabase::ReadFirstRow(Recordset& rs, const Filter& filter,
     } catch (const DatabaseError& e) {
         ReportDaoException(e);
     }
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
     return found;
 }
 
@@ -47,28 +43,28 @@ void PartsDatabase::SymbolIDtoName(int32_t id, std::string& name) {
     name.clear();
     CSymbSet& rs = *m_pSymbSet;
     if (SeekByID(rs, id)) name = TrimRight(rs.m_symbolName);
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
 }
 
 void PartsDatabase::SimModelIDtoName(int32_t id, std::string& name) {
     name.clear();
     CSimModSet& rs = *m_pSimModSet;
     if (SeekByID(rs, id)) name = TrimRight(rs.m_Name);
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
 }
 
 void PartsDatabase::SimModelNameToID(const std::string& name, int32_t& id) {
     id = -1;
     CSimModSet& rs = *m_pSimModSet;
     if (SeekByString(rs, "Name", name)) id = rs.m_id;
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
 }
 
 int32_t PartsDatabase::SymbolNameToID(const std::string& name, int32_t& id) {
     id = -1;
     CSymbSet& rs = *m_pSymbSet;
     if (SeekByString(rs, "symbol name", name)) id = rs.m_id;
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
     return id;
 }
 
@@ -84,14 +80,14 @@ void PartsDatabase::CategoryIDtoName(int32_t id, std::string& name) {
             if (attempt == kCategoryAttempts) ShowMessage("Error: Can't open category table");
         }
     }
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
 }
 
 void PartsDatabase::ManufacturerIDtoName(int32_t id, std::string& name) {
     CManufacturerSet& rs = *m_pManufacturerSet;
     try {
         name = SeekByID(rs, id) ? TrimRight(rs.m_Manufacturer) : kNoCategoryName;
-        CloseIfOpenPartsLookups(rs);
+        CloseWhenOpen(rs);
     } catch (const std::exception&) {
         ShowMessage("Error in ManufacturerIDtoName");
     }
@@ -103,7 +99,7 @@ int32_t PartsDatabase::CategoryNameToID(const std::string& name, int32_t& id) {
     id = -1;
     if (!IsDatabaseOpen()) return id;
     CCategoryName& rs = *m_pCategoryNameSet;
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(Filter::Equals("name", name));
     for (int attempt = 1; attempt <= kCategoryAttempts; ++attempt) {
         try {
@@ -114,7 +110,7 @@ int32_t PartsDatabase::CategoryNameToID(const std::string& name, int32_t& id) {
             if (attempt == kCategoryAttempts) ShowMessage("Error: Can't open category table");
         }
     }
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
     return id;
 }
 
@@ -135,7 +131,7 @@ int32_t PartsDatabase::FindOrAdd(Recordset& rs, const char* column, const std::s
         if (rs.IsOpen() && rs.GetEditMode() != Recordset::EditMode::None) rs.CancelUpdate();
         ReportDaoException(e);
     }
-    CloseIfOpenPartsLookups(rs);
+    CloseWhenOpen(rs);
     return id;
 }
 

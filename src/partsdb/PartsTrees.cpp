@@ -32,10 +32,6 @@ struct NoCaseLess {
     }
 };
 
-void CloseIfOpenPartsTrees(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 // The packages condition of a document listing only parts with packages.
 Filter WithPackages(const Filter& filter, const BrowserSwitches& sw) {
     return sw.onlyWithPackages ? (filter && !Filter::Equals("Package", std::string())) : filter;
@@ -175,7 +171,7 @@ void CPartsTreeView::DeletePlaceholder(PartsTreeItem* item) {
 }
 
 bool CPartsTreeView::FoundIn(Recordset& rs, const std::string& device) {
-    CloseIfOpenPartsTrees(rs);
+    CloseWhenOpen(rs);
     rs.SetFilter(Filter::Equals("Device Name", device));
     rs.Open();
     const bool found = !rs.IsEOF();

@@ -70,10 +70,6 @@ const char* BuiltInTypeName(int16_t typeIndex) {
     }
 }
 
-void CloseWhenOpenPrimitiveModelTemplate(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 struct TemplateArchiveScopePrimitiveModelTemplate {
     TemplateArchiveScopePrimitiveModelTemplate() { TemplateArchiveFlag = true; }
     ~TemplateArchiveScopePrimitiveModelTemplate() { TemplateArchiveFlag = false; }
@@ -198,21 +194,18 @@ bool CPrimitiveModelTemplate::RestoreDB(const std::string& name) {
     if (m_parts == nullptr) return false;
     CRezerModSet& rs = *m_parts->m_pRezerModSet;
     try {
-        CloseWhenOpenPrimitiveModelTemplate(rs);
-        rs.SetFilter(Filter::Equals("modelName", name));
-        rs.SetSort(Sort().By("id"));
-        rs.Open();
+        OpenWhere(rs, Filter::Equals("modelName", name));
         if (rs.IsEOF()) {
             rs.Close();
             return false;
         }
     } catch (const DatabaseError&) {
-        CloseWhenOpenPrimitiveModelTemplate(rs);
+        CloseWhenOpen(rs);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreDB");
         return false;
     }
     const bool restored = RestoreDBFromID(rs.m_id, true);
-    CloseWhenOpenPrimitiveModelTemplate(rs);
+    CloseWhenOpen(rs);
     return restored;
 }
 
@@ -238,12 +231,12 @@ bool CPrimitiveModelTemplate::RestoreDBFromID(int32_t id, bool useCurrentRow) {
         AttachModelType();
         MakeDefaultValues();
         RestoreParams(rowId);
-        if (!useCurrentRow) CloseWhenOpenPrimitiveModelTemplate(rs);
+        if (!useCurrentRow) CloseWhenOpen(rs);
         return true;
     } catch (const DatabaseError&) {
         // Nothing half-read is handed out.
         Clear();
-        CloseWhenOpenPrimitiveModelTemplate(rs);
+        CloseWhenOpen(rs);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreDB(long ID");
         return false;
     }
@@ -253,7 +246,7 @@ void CPrimitiveModelTemplate::RestoreParams(int32_t id) {
     try {
         RestoreParamValueRows(*m_parts->m_pParmValueSet, kParamOwnerProcessModel, id, m_values);
     } catch (const DatabaseError&) {
-        CloseWhenOpenPrimitiveModelTemplate(*m_parts->m_pParmValueSet);
+        CloseWhenOpen(*m_parts->m_pParmValueSet);
         ShowMessage("exception in CPrimitiveModelTemplate::RestoreParams(long");
         throw;
     }

@@ -19,10 +19,6 @@ bool IsUnsetSelectSimModelDlg(const std::string& text) {
     return text.empty() || EqualsNoCase(text, "Unspecified");
 }
 
-void CloseIfOpenSelectSimModelDlg(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 }  // namespace
 
 int& ActiveCircuitModeForModels() {
@@ -50,7 +46,7 @@ void CSelectSimModelDlg::OnInitDialog() {
     if (m_preselectId > 0 && m_parts.m_pSimModSet) {
         CSimModSet& rs = *m_parts.m_pSimModSet;
         try {
-            CloseIfOpenSelectSimModelDlg(rs);
+            CloseWhenOpen(rs);
             rs.SetFilter(Filter::Equals("id", m_preselectId));
             rs.SetSort(Sort());
             rs.Open();
@@ -58,7 +54,7 @@ void CSelectSimModelDlg::OnInitDialog() {
         } catch (const DatabaseError& e) {
             ReportDaoException(e);
         }
-        CloseIfOpenSelectSimModelDlg(rs);
+        CloseWhenOpen(rs);
     }
     ApplyFilter();
     if (!remembered.empty()) {
@@ -111,10 +107,7 @@ void CSelectSimModelDlg::FillModelList(const Filter& filter) {
     if (m_parts.m_pSimModSet) {
         CSimModSet& rs = *m_parts.m_pSimModSet;
         try {
-            CloseIfOpenSelectSimModelDlg(rs);
-            rs.SetFilter(filter);
-            rs.SetSort(Sort().By("Name"));
-            rs.Open();
+            OpenWhere(rs, filter, "Name");
             for (; !rs.IsEOF(); rs.MoveNext()) {
                 if (rs.m_Name.empty()) continue;
                 m_fullNames.push_back(rs.m_Name);
@@ -122,7 +115,7 @@ void CSelectSimModelDlg::FillModelList(const Filter& filter) {
         } catch (const DatabaseError& e) {
             ReportDaoException(e);
         }
-        CloseIfOpenSelectSimModelDlg(rs);
+        CloseWhenOpen(rs);
     }
     // The list is sorted by what it shows.
     std::stable_sort(

@@ -1,6 +1,7 @@
 #include "partsdb/StoreModes.h"
 
 #include "model/TextUtil.h"
+#include "partsdb/PartsRecordsets.h"
 #include "platform/Database.h"
 #include "platform/Recordset.h"
 #include "platform/Ui.h"
@@ -125,4 +126,20 @@ bool StoreInTransaction(Database& db, const char* failure, const std::function<b
         ShowMessage(failure);
         return false;
     }
+}
+
+bool PointModelAtDetails(CSimModSet& models, int32_t modelId, int32_t detailsId,
+                         const std::string& who, std::optional<int16_t> internalType) {
+    OpenWhere(models, Filter::Equals("id", FieldValue(modelId)));
+    if (models.IsEOF()) {
+        models.Close();
+        ShowMessage("Error storing behavior in " + who);
+        return false;
+    }
+    models.Edit();
+    models.m_gutsID = detailsId;
+    if (internalType) models.m_InternalType = *internalType;
+    models.Update();
+    models.Close();
+    return true;
 }

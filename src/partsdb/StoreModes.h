@@ -4,8 +4,10 @@
 // row, add a new one, or stop with the user told why.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+class CSimModSet;
 class Database;
 class Recordset;
 
@@ -37,6 +39,14 @@ bool ChooseStoreRow(Recordset& rs, int mode, int32_t& id, const std::string& nam
 // Runs `store` as one transaction of `db`: a false answer or a database
 // failure undoes everything it wrote. A failure shows `failure`.
 bool StoreInTransaction(Database& db, const char* failure, const std::function<bool()>& store);
+
+// Points the model's "SimModels" row (id `modelId`) at the row holding its
+// details, writing `internalType` too when given. False, after "Error
+// storing behavior in " and `who`, when the model has no row. Database
+// failures are thrown.
+bool PointModelAtDetails(CSimModSet& models, int32_t modelId, int32_t detailsId,
+                         const std::string& who,
+                         std::optional<int16_t> internalType = std::nullopt);
 
 // The text with trailing blanks cut.
 std::string TrimRight(std::string text);

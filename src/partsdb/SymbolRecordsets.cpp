@@ -21,10 +21,6 @@
 
 namespace {
 
-void CloseWhenOpenSymbolRecordsets(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 // Deletes every row the open recordset holds that `drop` selects.
 template <class Drop>
 void DeleteRows(Recordset& rs, const Drop& drop) {
@@ -41,7 +37,7 @@ bool CSymbSet::FindByName(const std::string& name) {
 }
 
 void CGraphicSet::OpenForSymbol(const std::string& name) {
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
     SetFilter(Filter::Equals("Symbol Name", name));
     // Rows of one symbol in the order they were written, whatever order
     // the name index keeps equal keys in.
@@ -50,7 +46,7 @@ void CGraphicSet::OpenForSymbol(const std::string& name) {
 }
 
 void CGraphicSet::OpenForAppend() {
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
     SetFilter(Filter::IsNull("ID"));
     SetSort(Sort());
     Open();
@@ -64,17 +60,17 @@ template <class Take>
 void CGraphicSet::ForEachSymbolRow(const std::string& name, const Take& take) {
     OpenForSymbol(name);
     for (; !IsEOF(); MoveNext()) take();
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
 }
 
 bool CGraphicSet::DeleteBySymbolName(const std::string& name) {
     try {
         OpenForSymbol(name);
         DeleteRows(*this, [] { return true; });
-        CloseWhenOpenSymbolRecordsets(*this);
+        CloseWhenOpen(*this);
         return true;
     } catch (const DatabaseError& e) {
-        CloseWhenOpenSymbolRecordsets(*this);
+        CloseWhenOpen(*this);
         ReportDaoException(e);
         return false;
     }
@@ -129,7 +125,7 @@ void CPinSet::DeleteStalePins(const std::vector<CPin*>& pins, const std::string&
             return pin->GetDatabaseId() == m_ID || pin->GetName() == m_PinName;
         });
     });
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
 }
 
 void CPinSet::AssignPinIds(const std::vector<CPin*>& pins, const std::string& name) {
@@ -145,7 +141,7 @@ void CPinSet::AssignPinIds(const std::vector<CPin*>& pins, const std::string& na
             }
         }
     }
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
 }
 
 void CPinSet::DeleteUnreferencedPins(const std::vector<CPin*>& pins, const std::string& name) {
@@ -154,7 +150,7 @@ void CPinSet::DeleteUnreferencedPins(const std::vector<CPin*>& pins, const std::
         return std::none_of(pins.begin(), pins.end(),
                             [&](const CPin* pin) { return pin->GetDatabaseId() == m_ID; });
     });
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
 }
 
 void CPinSet::RenameSymbol(const std::string& oldName, const std::string& newName) {
@@ -164,7 +160,7 @@ void CPinSet::RenameSymbol(const std::string& oldName, const std::string& newNam
         m_SymbolName = newName;
         Update();
     }
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
 }
 
 bool CPinSet::FindPinRow(const std::string& name, int32_t id, const std::string& pinName) {
@@ -236,7 +232,7 @@ void CPolySet::DeleteBySymbolName(const std::string& name, CPolyPtSet& points) {
         points.DeleteByPolyId(m_ID);
         return true;
     });
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
 }
 
 void CPolyPtSet::DoFieldExchange(FieldExchange& fx) {
@@ -248,11 +244,11 @@ void CPolyPtSet::DoFieldExchange(FieldExchange& fx) {
 }
 
 void CPolyPtSet::DeleteByPolyId(int32_t polyId) {
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
     SetFilter(Filter::Equals("PolyID", FieldValue(polyId)));
     Open();
     DeleteRows(*this, [] { return true; });
-    CloseWhenOpenSymbolRecordsets(*this);
+    CloseWhenOpen(*this);
 }
 
 // ---- groups and shapes ------------------------------------------------------------
@@ -372,14 +368,14 @@ void CPolySet::RestorePolygons(CSymbolTemplate& symbol, const std::string& name,
 
 void CPolyPtSet::RestorePts(TPolygon& polygon, int32_t polyId) {
     try {
-        CloseWhenOpenSymbolRecordsets(*this);
+        CloseWhenOpen(*this);
         SetFilter(Filter::Equals("PolyID", FieldValue(polyId)));
         SetSort(Sort().By("ID"));
         Open();
         for (; !IsEOF(); MoveNext()) polygon.AddPoint(m_x, m_y);
-        CloseWhenOpenSymbolRecordsets(*this);
+        CloseWhenOpen(*this);
     } catch (const DatabaseError&) {
-        CloseWhenOpenSymbolRecordsets(*this);
+        CloseWhenOpen(*this);
         ShowMessage("exception in CPolyPtSet::RestorePts");
         throw;
     }

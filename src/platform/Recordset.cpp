@@ -206,6 +206,17 @@ void Recordset::Close() {
     m_changed.clear();
 }
 
+void CloseWhenOpen(Recordset& rs) {
+    if (rs.IsOpen()) rs.Close();
+}
+
+void OpenWhere(Recordset& rs, Filter filter, std::string_view order) {
+    CloseWhenOpen(rs);
+    rs.SetFilter(std::move(filter));
+    rs.SetSort(Sort().By(order));
+    rs.Open();
+}
+
 void Recordset::LoadColumns() {
     m_columns.clear();
     m_autoIncrementColumn.reset();

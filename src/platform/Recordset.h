@@ -211,3 +211,8 @@ private:
     std::vector<bool> m_changed;
     std::vector<std::pair<std::string, FieldValue>> m_boundBefore;
 };
+
+// Closes the recordset when it is open.
+void CloseWhenOpen(Recordset& rs);
+// Opens the recordset afresh on the rows `filter` gives, sorted by `order`.
+void OpenWhere(Recordset& rs, Filter filter, std::string_view order = "id");

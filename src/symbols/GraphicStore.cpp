@@ -42,10 +42,6 @@ void Writing(const char* what, const Write& write) {
     }
 }
 
-void CloseWhenOpen(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 void PutConditionFields(GraphicConditionFields& row, const TGraphicObject& g,
                         const std::string& pinName) {
     row.m_condValue = g.GetConditionValue();

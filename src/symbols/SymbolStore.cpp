@@ -14,16 +14,9 @@
 
 namespace {
 
-void CloseWhenOpenSymbolStore(Recordset& rs) {
-    if (rs.IsOpen()) rs.Close();
-}
-
 // Stands on the first Symbols row the filter selects; false at the end.
 bool OpenSymbolRow(CSymbSet& rs, Filter filter) {
-    CloseWhenOpenSymbolStore(rs);
-    rs.SetFilter(std::move(filter));
-    rs.SetSort(Sort().By("id"));
-    rs.Open();
+    OpenWhere(rs, std::move(filter));
     return !rs.IsEOF();
 }
 
@@ -66,8 +59,8 @@ bool CSymbol::DeleteFromDBforUpdate(PartsDatabase& parts, const std::string& nam
         deleted = parts.m_pGraphObjectSet->DeleteBySymbolName(name) && deleted;
         return deleted;
     } catch (const DatabaseError&) {
-        CloseWhenOpenSymbolStore(*parts.m_pPolySet);
-        CloseWhenOpenSymbolStore(*parts.m_pPolyPtSet);
+        CloseWhenOpen(*parts.m_pPolySet);
+        CloseWhenOpen(*parts.m_pPolyPtSet);
         ShowMessage("Failed in symbol's DeleteFromDBforUpdate.");
         return false;
     }
@@ -94,7 +87,7 @@ void CSymbol::RefreshDatabaseId(PartsDatabase& parts) {
     m_databaseId = -1;
     CSymbSet& rs = *parts.m_pSymbSet;
     if (rs.FindByName(m_name)) m_databaseId = rs.m_id;
-    CloseWhenOpenSymbolStore(rs);
+    CloseWhenOpen(rs);
 }
 
 bool CSymbol::Store(PartsDatabase& parts, int mode, const std::string& oldName,
@@ -156,7 +149,7 @@ bool CSymbol::Store(PartsDatabase& parts, int mode, const std::string& oldName,
         ShowMessage("exception in CSymbol::Store");
         return false;
     }
-    CloseWhenOpenSymbolStore(*parts.m_pSymbSet);
+    CloseWhenOpen(*parts.m_pSymbSet);
     m_storeFlag = false;
     return true;
 }
@@ -214,7 +207,7 @@ void CSymbol::StoreSteps(PartsDatabase& parts, int mode, const std::string& oldN
         }
         symbols.Edit();
     } else if (!replacing) {
-        CloseWhenOpenSymbolStore(symbols);
+        CloseWhenOpen(symbols);
         symbols.SetFilter(Filter::IsNull("id"));
         symbols.SetSort(Sort());
         symbols.Open();
@@ -235,7 +228,7 @@ void CSymbol::StoreSteps(PartsDatabase& parts, int mode, const std::string& oldN
     if (!replacing || m_databaseId == -1) {
         m_databaseId = static_cast<int32_t>(symbols.GetLastModifiedBookmark());
     }
-    CloseWhenOpenSymbolStore(symbols);
+    CloseWhenOpen(symbols);
 
     for (const auto& g : m_drawingList) {
         // Temporary graphics belong to one placed part, not to the symbol.

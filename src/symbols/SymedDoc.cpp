@@ -355,6 +355,20 @@ void CSymedDoc::Append(std::unique_ptr<CUndoAction> action) {
 
 void CSymedDoc::ClearRedo() { m_redo.clear(); }
 
+namespace {
+
+// The step `a` records about a point: its graphic's id, then x and y.
+template <class Action>
+std::unique_ptr<CUndoAction> AboutPoint(CSymedDoc* doc, const GraphicUndoAction& a) {
+    auto action = std::make_unique<Action>(doc);
+    action->id = a.id;
+    action->x = a.a;
+    action->y = a.b;
+    return action;
+}
+
+}  // namespace
+
 void CSymedDoc::AddGraphicUndoAction(const GraphicUndoAction& a) {
     using Kind = GraphicUndoAction::Kind;
     switch (a.kind) {
@@ -376,34 +390,14 @@ void CSymedDoc::AddGraphicUndoAction(const GraphicUndoAction& a) {
             action->dy = a.c;
             return Append(std::move(action));
         }
-        case Kind::Rotate90: {
-            auto action = std::make_unique<CRotateBackGraphicAction>(this);
-            action->id = a.id;
-            action->x = a.a;
-            action->y = a.b;
-            return Append(std::move(action));
-        }
-        case Kind::Transpose: {
-            auto action = std::make_unique<CRotateGraphicAction>(this);
-            action->id = a.id;
-            action->x = a.a;
-            action->y = a.b;
-            return Append(std::move(action));
-        }
-        case Kind::FlipHorizontal: {
-            auto action = std::make_unique<CFlipGraphicHAction>(this);
-            action->id = a.id;
-            action->x = a.a;
-            action->y = a.b;
-            return Append(std::move(action));
-        }
-        case Kind::FlipVertical: {
-            auto action = std::make_unique<CFlipGraphicVAction>(this);
-            action->id = a.id;
-            action->x = a.a;
-            action->y = a.b;
-            return Append(std::move(action));
-        }
+        case Kind::Rotate90:
+            return Append(AboutPoint<CRotateBackGraphicAction>(this, a));
+        case Kind::Transpose:
+            return Append(AboutPoint<CRotateGraphicAction>(this, a));
+        case Kind::FlipHorizontal:
+            return Append(AboutPoint<CFlipGraphicHAction>(this, a));
+        case Kind::FlipVertical:
+            return Append(AboutPoint<CFlipGraphicVAction>(this, a));
         case Kind::ChangeText: {
             // A text edited through its own dialog is a step of its own.
             if (!m_groupPending && m_currentGroup == nullptr) BeginGroup("Change Text");

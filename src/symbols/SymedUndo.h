@@ -47,12 +47,18 @@ protected:
     void DoUndo() override;
 };
 
-// The quarter turn about (x, y); undone by three more.
-class CRotateBackGraphicAction : public CSymedUndoAction {
+// A step of the graphic `id` about the point (x, y).
+class CGraphicAboutPointAction : public CSymedUndoAction {
 public:
     using CSymedUndoAction::CSymedUndoAction;
     int id = -1;
     int32_t x = 0, y = 0;
+};
+
+// The quarter turn about (x, y); undone by three more.
+class CRotateBackGraphicAction : public CGraphicAboutPointAction {
+public:
+    using CGraphicAboutPointAction::CGraphicAboutPointAction;
 
 protected:
     void DoRedo() override;
@@ -60,11 +66,9 @@ protected:
 };
 
 // The transposition about (x, y); three are the same as one.
-class CRotateGraphicAction : public CSymedUndoAction {
+class CRotateGraphicAction : public CGraphicAboutPointAction {
 public:
-    using CSymedUndoAction::CSymedUndoAction;
-    int id = -1;
-    int32_t x = 0, y = 0;
+    using CGraphicAboutPointAction::CGraphicAboutPointAction;
 
 protected:
     void DoRedo() override;
@@ -72,22 +76,18 @@ protected:
 };
 
 // Mirrors are their own inverse.
-class CFlipGraphicHAction : public CSymedUndoAction {
+class CFlipGraphicHAction : public CGraphicAboutPointAction {
 public:
-    using CSymedUndoAction::CSymedUndoAction;
-    int id = -1;
-    int32_t x = 0, y = 0;
+    using CGraphicAboutPointAction::CGraphicAboutPointAction;
 
 protected:
     void DoRedo() override;
     void DoUndo() override { DoRedo(); }
 };
 
-class CFlipGraphicVAction : public CSymedUndoAction {
+class CFlipGraphicVAction : public CGraphicAboutPointAction {
 public:
-    using CSymedUndoAction::CSymedUndoAction;
-    int id = -1;
-    int32_t x = 0, y = 0;
+    using CGraphicAboutPointAction::CGraphicAboutPointAction;
 
 protected:
     void DoRedo() override;

@@ -541,23 +541,26 @@ void CSymedView::RubberFeedback(CPoint p) {
     if (m_window) m_window->UpdateFeedback();
 }
 
-void CSymedView::OnMouseMove(unsigned keys, CPoint client) {
-    CSymedDoc& doc = Doc();
-    CPoint p = ToSymbol(client);
-    switch (doc.m_gestureState) {
+bool CSymedView::GestureFeedback(CPoint p) {
+    switch (Doc().m_gestureState) {
         case kGestureShape:
         case kGestureVertices:
             ShapeFeedback(p);
-            break;
+            return true;
         case kGestureMove:
             MoveFeedback(p);
-            break;
+            return true;
         case kGestureRubberBand:
             RubberFeedback(p);
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
+}
+
+void CSymedView::OnMouseMove(unsigned keys, CPoint client) {
+    const CPoint p = ToSymbol(client);
+    GestureFeedback(p);
     UpdateCursor(keys, p);
 }
 
@@ -588,23 +591,9 @@ void CSymedView::UpdateCursor(unsigned keys, CPoint p) {
 
 bool CSymedView::UpdateCursorOnIdle() {
     if (!m_window) return false;
-    CSymedDoc& doc = Doc();
     const CPoint p = ToSymbol(m_window->GetCursorPos());
     const CPoint before = m_window->GetScrollPosition();
-    switch (doc.m_gestureState) {
-        case kGestureShape:
-        case kGestureVertices:
-            ShapeFeedback(p);
-            break;
-        case kGestureMove:
-            MoveFeedback(p);
-            break;
-        case kGestureRubberBand:
-            RubberFeedback(p);
-            break;
-        default:
-            return false;
-    }
+    if (!GestureFeedback(p)) return false;
     return m_window->GetScrollPosition() != before;
 }
 

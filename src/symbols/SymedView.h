@@ -169,6 +169,8 @@ private:
     void ShapeFeedback(CPoint point);
     void MoveFeedback(CPoint point);
     void RubberFeedback(CPoint point);
+    // The feedback of the gesture under way at `point`; false when none is.
+    bool GestureFeedback(CPoint point);
     bool AutoScroll(CPoint symbolPoint);
     void EndMove(CPoint point);
     void EndRubberBand(CPoint point);
