@@ -1,8 +1,11 @@
 #include "platform/ui/QtPrinters.h"
 
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include "platform/Ui.h"
 
 namespace {
 std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
@@ -46,4 +49,39 @@ std::optional<PrinterPageMetrics> QtPrinters::Measure(const DeviceNames& names,
     metrics.physicalWidth = full.width();
     metrics.physicalHeight = full.height();
     return metrics;
+}
+
+bool AnyPrinterInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+void PreparePreviewPrinter(QPrinter& printer) {
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
+}
+
+bool ChoosePrintTarget(QPrinter& printer, QWidget* parent, const std::string& title,
+                       const std::function<void(QPrintDialog&)>& setup) {
+    if (AnyPrinterInstalled()) {
+        QPrintDialog dialog(&printer, parent);
+        if (setup) setup(dialog);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    FileChooserRequest request;
+    request.title = "Print to File";
+    std::string proposed = title;
+    if (const size_t dot = proposed.rfind('.'); dot != std::string::npos && dot > 0)
+        proposed.erase(dot);
+    request.fileName = proposed.empty() ? std::string() : proposed + ".pdf";
+    request.defaultExt = "pdf";
+    request.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||";
+    request.flags = kOfnOverwritePrompt | kOfnHideReadOnly | kOfnPathMustExist;
+    const std::optional<std::string> file = Ui::Get().ChooseSaveFile(request);
+    if (!file || file->empty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromLatin1(file->c_str()));
+    return true;
+}
+
+void ReportPrintFailure(const QPrinter& printer) {
+    if (printer.outputFileName().isEmpty()) return;
+    ShowMessage("The printout could not be written to " + Latin1(printer.outputFileName()) + ".",
+                MsgButtons::Ok, MsgIcon::Error);
 }
