@@ -564,9 +564,21 @@ void TTextField::Draw(int mode, int kind, DrawContext& dc, double factor, int32_
     if ((angle == 0 || angle == 1800) && !m_displayText.empty()) {
         CRect measured(r.left, r.top, r.right + 1000, r.bottom + 1000);
         dc.DrawText(m_displayText, measured, DT_CALCRECT | DT_NOPREFIX);
-        m_displayRect = measured;
-        m_displayRect.bottom += m_displayRect.Height() / 4;
-        m_lineHeight = m_displayRect.Height();
+        measured.bottom += measured.Height() / 4;
+        m_lineHeight = measured.Height();
+        // The text was measured where it was drawn, on the sheet at the
+        // part's place; the field keeps it in symbol units from the part's
+        // origin, as the measuring before drawing does, so the hit tests
+        // that ask with a point taken back to the symbol find it there.
+        if (factor > 0) {
+            const auto back = [factor](int32_t v, int32_t o) {
+                return static_cast<int32_t>(std::lround((v - o) / factor));
+            };
+            m_displayRect = CRect(back(measured.left, ox), back(measured.top, oy),
+                                  back(measured.right, ox), back(measured.bottom, oy));
+        } else {
+            m_displayRect = measured;
+        }
     }
     dc.SelectFont(old);
 }
