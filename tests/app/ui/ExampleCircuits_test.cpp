@@ -841,7 +841,12 @@ TEST_F(ExampleCircuits, APartLabelIsDraggedByItsText) {
     TTextField* field = value->field;
     CRect before;
     field->GetBoundingRect(before);
-    const CPoint on = value->at.CenterPoint();
+    // Where the text stands: from its field's corner, a little in and half
+    // a line down, as the painting put it.
+    const double s = SchematicSettings::Get().SymbolScale();
+    const CPoint corner = value->part->GetPosition();
+    const CPoint on(corner.x + static_cast<int32_t>((before.left + 6) * s),
+                    corner.y + static_cast<int32_t>((before.top + 12) * s));
     ASSERT_EQ(sheet.View().HitTestPartLabel(on).field, field);
     // Three grid steps right, two down: 96 and 64 symbol units.
     const CPoint to(on.x + 288, on.y + 192);
