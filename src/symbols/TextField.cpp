@@ -277,14 +277,11 @@ void TTextField::GetBoundingRect(CRect& rect) const {
     if (m_temporary) return;
     rect = m_rect;
     if (UsesOwnRect()) return;
-    const double s = SymbolDisplaySettings::Get().currentGridSize / 32.0;
-    if (s <= 0) return;
-    if (m_displayRect.Height() / s > m_rect.Height()) {
-        rect.bottom = rect.top + static_cast<int32_t>(m_displayRect.Height() / s);
-    }
-    if (m_displayRect.Width() / s > m_rect.Width()) {
-        rect.right = rect.left + static_cast<int32_t>(m_displayRect.Width() / s);
-    }
+    // The shown text's rectangle is in symbol units, measured before or
+    // after drawing alike.
+    if (m_displayRect == kHiddenRect) return;
+    if (m_displayRect.Height() > m_rect.Height()) rect.bottom = rect.top + m_displayRect.Height();
+    if (m_displayRect.Width() > m_rect.Width()) rect.right = rect.left + m_displayRect.Width();
 }
 
 void TTextField::Scale(double f) {
@@ -550,8 +547,9 @@ void TTextField::Draw(int mode, int kind, DrawContext& dc, double factor, int32_
     const int32_t angle = GetSymbol() != nullptr ? NormalisedAngle() : m_rotation;
     CRect r = ScaleRect(m_rect, factor, ox, oy);
     if (angle == 0 || angle == 1800) {
-        r.bottom = std::max(r.bottom, r.top + m_displayRect.Height());
-        r.right = std::max(r.right, r.left + m_displayRect.Width());
+        r.bottom =
+            std::max(r.bottom, r.top + static_cast<int32_t>(m_displayRect.Height() * factor));
+        r.right = std::max(r.right, r.left + static_cast<int32_t>(m_displayRect.Width() * factor));
     }
     const LogFont old = dc.SelectFont(DrawingFont());
     UpdateBusLabel();

@@ -339,14 +339,14 @@ public:
         CPart* v1 = hands.Place(Device("Voltage Sources", "VPULSE"), {192, 576});
         CPart* r1 = hands.Place(Device("Resistors", "1K"), {768, 384});
         CPart* c1 = hands.Place(Device("Capacitors", "100N"), {1536, 384});
-        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {2208, 768});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {2208, 960});
         CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {1152, 384});
         ASSERT_TRUE(v1 && r1 && c1 && g1 && m1);
         hands.Wire(PinAt(*v1, 0), PinAt(*r1, 0));
         hands.Wire(PinAt(*r1, 1), PinAt(*c1, 0));
         hands.Wire(PinAt(*c1, 1), PinAt(*g1, 0), false);
         // The return runs under the whole circuit, clear of its labels.
-        hands.Wire(PinAt(*v1, 1), PinAt(*g1, 0), false);
+        hands.Wire(PinAt(*v1, 1), PinAt(*g1, 0));
         hands.Wire(PinAt(*m1, 0), PinAt(*r1, 1));
         hands.Arrow();
         SetAcMagnitude(hands, *v1, "1");
