@@ -90,9 +90,16 @@ public:
         const double horizontal = (width == 0 ? 1.0 : targetWidth / width) / unit;
         view->SetScale(std::min(vertical, horizontal));
         const double scale = view->GetScale();
+        // The border's band takes the window's left and top edges: the
+        // picture is centred in what is left beside it (the band is as wide
+        // in the window at every scale, its width on the sheet follows the
+        // scale as the painting sets it).
+        const double bandShift =
+            doc.m_showBorder != 0 && scale > 0 ? CCktView::kGridUnit / (5 * scale) / 2 / unit : 0.0;
         const double centreX = (left + right) / 2, centreY = (top + bottom) / 2;
-        view->ScrollToPosition(static_cast<int32_t>(centreX - client.cx / 2.0 / scale / unit),
-                               static_cast<int32_t>(centreY - client.cy / 2.0 / scale / unit));
+        view->ScrollToPosition(
+            static_cast<int32_t>(centreX - client.cx / 2.0 / scale / unit + bandShift),
+            static_cast<int32_t>(centreY - client.cy / 2.0 / scale / unit + bandShift));
         view->InvalidateAll();
     }
     void MoveToModeTemplate(CCktDoc& doc, int mode) override {

@@ -123,7 +123,9 @@ void Z9FrontEndApp::GetPrinterInfo(bool show) {
     std::string name = m_strPrinterName;
     if (name.empty()) name = printers.DefaultPrinterName();
     if (name.empty()) {
-        ShowMessage(kNoDefaultPrinter);
+        // Only the inspection the user asked for says so: a print job goes
+        // on to a PDF page, which needs no printer.
+        if (show) ShowMessage(kNoDefaultPrinter);
         return;
     }
     const std::optional<PrinterDescription> printer = printers.Describe(name);

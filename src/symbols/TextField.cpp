@@ -277,14 +277,11 @@ void TTextField::GetBoundingRect(CRect& rect) const {
     if (m_temporary) return;
     rect = m_rect;
     if (UsesOwnRect()) return;
-    const double s = SymbolDisplaySettings::Get().currentGridSize / 32.0;
-    if (s <= 0) return;
-    if (m_displayRect.Height() / s > m_rect.Height()) {
-        rect.bottom = rect.top + static_cast<int32_t>(m_displayRect.Height() / s);
-    }
-    if (m_displayRect.Width() / s > m_rect.Width()) {
-        rect.right = rect.left + static_cast<int32_t>(m_displayRect.Width() / s);
-    }
+    // The shown text's rectangle is in symbol units, measured before or
+    // after drawing alike.
+    if (m_displayRect == kHiddenRect) return;
+    if (m_displayRect.Height() > m_rect.Height()) rect.bottom = rect.top + m_displayRect.Height();
+    if (m_displayRect.Width() > m_rect.Width()) rect.right = rect.left + m_displayRect.Width();
 }
 
 void TTextField::Scale(double f) {
@@ -550,8 +547,9 @@ void TTextField::Draw(int mode, int kind, DrawContext& dc, double factor, int32_
     const int32_t angle = GetSymbol() != nullptr ? NormalisedAngle() : m_rotation;
     CRect r = ScaleRect(m_rect, factor, ox, oy);
     if (angle == 0 || angle == 1800) {
-        r.bottom = std::max(r.bottom, r.top + m_displayRect.Height());
-        r.right = std::max(r.right, r.left + m_displayRect.Width());
+        r.bottom =
+            std::max(r.bottom, r.top + static_cast<int32_t>(m_displayRect.Height() * factor));
+        r.right = std::max(r.right, r.left + static_cast<int32_t>(m_displayRect.Width() * factor));
     }
     const LogFont old = dc.SelectFont(DrawingFont());
     UpdateBusLabel();
@@ -564,9 +562,21 @@ void TTextField::Draw(int mode, int kind, DrawContext& dc, double factor, int32_
     if ((angle == 0 || angle == 1800) && !m_displayText.empty()) {
         CRect measured(r.left, r.top, r.right + 1000, r.bottom + 1000);
         dc.DrawText(m_displayText, measured, DT_CALCRECT | DT_NOPREFIX);
-        m_displayRect = measured;
-        m_displayRect.bottom += m_displayRect.Height() / 4;
-        m_lineHeight = m_displayRect.Height();
+        measured.bottom += measured.Height() / 4;
+        m_lineHeight = measured.Height();
+        // The text was measured where it was drawn, on the sheet at the
+        // part's place; the field keeps it in symbol units from the part's
+        // origin, as the measuring before drawing does, so the hit tests
+        // that ask with a point taken back to the symbol find it there.
+        if (factor > 0) {
+            const auto back = [factor](int32_t v, int32_t o) {
+                return static_cast<int32_t>(std::lround((v - o) / factor));
+            };
+            m_displayRect = CRect(back(measured.left, ox), back(measured.top, oy),
+                                  back(measured.right, ox), back(measured.bottom, oy));
+        } else {
+            m_displayRect = measured;
+        }
     }
     dc.SelectFont(old);
 }

@@ -187,7 +187,14 @@ TEST_F(PrinterTest, GetPrinterInfoSummariesAndFailures) {
         const bool reached = c.texts.front().rfind("Driver name", 0) == 0;
         EXPECT_EQ(app->m_bPrinterQuirk, reached ? 0 : 1);
     }
-    // Without the summary nothing is shown.
+    // Without the summary nothing is shown, with no printer at all either:
+    // the print jobs that ask go on to a PDF page.
+    ui.Clear();
+    app->m_printerNames.reset();
+    app->m_strPrinterName.clear();
+    printers.defaultName.clear();
+    app->GetPrinterInfo(false);
+    EXPECT_TRUE(ui.Texts().empty());
     ui.Clear();
     app->m_printerNames.reset();
     app->m_strPrinterName.clear();

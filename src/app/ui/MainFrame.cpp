@@ -154,9 +154,14 @@ CMainFrame::CMainFrame(WorkspaceTreeHost* host, WorkspaceTreeSelection* selectio
                                       40178, 40503, 0, 40185, 40186, 40187});
     m_plotControlBar->setObjectName(QStringLiteral("PlotControlBar"));
     m_symbolToolBar->setObjectName(QStringLiteral("SymbolToolBar"));
+    // The graph tools start a row of their own under the main and simulation
+    // bars: on one row with them the log toggles at their end fall behind the
+    // overflow arrow of a window narrower than all three together.
     for (QToolBar* bar :
-         {m_mainToolBar, static_cast<QToolBar*>(m_simToolBar), m_plotControlBar, m_symbolToolBar})
+         {m_mainToolBar, static_cast<QToolBar*>(m_simToolBar), m_plotControlBar, m_symbolToolBar}) {
+        if (bar == m_plotControlBar) addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
+    }
     CreateStatusBar();
 
     m_mainToolBar->show();

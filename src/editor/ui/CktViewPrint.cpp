@@ -11,6 +11,7 @@
 #include "editor/CktView.h"
 #include "editor/PrintLayout.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtPrinters.h"
 
 PrinterMeasures ReadPrinterMeasures(QPrinter& printer, AppSettings* settings) {
     PrinterMeasures m;
@@ -71,16 +72,20 @@ int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, boo
 void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview) {
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
+        PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&](QPrinter* p) { PrintSchematic(view, *p, settings, true); });
         dialog.exec();
         return;
     }
-    QPrintDialog dialog(&printer);
-    // Selection is offered only when something is selected.
     const CCktDoc* doc = view.GetDocument();
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, doc != nullptr && doc->HasSelection());
-    if (dialog.exec() != QDialog::Accepted) return;
-    PrintSchematic(view, printer, settings, false);
+    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
+    // Selection is offered only when something is selected.
+    const bool selection = doc != nullptr && doc->HasSelection();
+    if (!ChoosePrintTarget(printer, nullptr, title, [selection](QPrintDialog& dialog) {
+            dialog.setOption(QAbstractPrintDialog::PrintSelection, selection);
+        }))
+        return;
+    if (PrintSchematic(view, printer, settings, false) == 0) ReportPrintFailure(printer);
 }

@@ -6,7 +6,9 @@
 #include <QPrinter>
 
 #include "graphview/GraphView.h"
+#include "platform/Document.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtPrinters.h"
 
 bool PrintGraph(CGraphView& view, QPrinter& printer, int screenDpiX, int screenDpiY) {
     QPainter painter;
@@ -27,13 +29,15 @@ bool PrintGraph(CGraphView& view, QPrinter& printer, int screenDpiX, int screenD
 void RunGraphPrintJob(CGraphView& view, int screenDpiX, int screenDpiY, bool preview) {
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
+        PreparePreviewPrinter(printer);
         QPrintPreviewDialog dialog(&printer);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&](QPrinter* p) { PrintGraph(view, *p, screenDpiX, screenDpiY); });
         dialog.exec();
         return;
     }
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return;
-    PrintGraph(view, printer, screenDpiX, screenDpiY);
+    const CDocument* doc = view.GetDocument();
+    if (!ChoosePrintTarget(printer, nullptr, doc != nullptr ? doc->GetTitle() : std::string()))
+        return;
+    if (!PrintGraph(view, printer, screenDpiX, screenDpiY)) ReportPrintFailure(printer);
 }

@@ -1,17 +1,17 @@
 #include "platform/ui/QtPrinters.h"
 
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/Ui.h"
 #include "platform/ui/QtText.h"
-
-namespace {}  // namespace
 
 std::string QtPrinters::DefaultPrinterName() { return Text(QPrinterInfo::defaultPrinterName()); }
 
 std::optional<PrinterDescription> QtPrinters::Describe(const std::string& name) {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLatin1(name.c_str()));
+    const QPrinterInfo info = QPrinterInfo::printerInfo(Latin1(name));
     if (info.isNull()) return std::nullopt;
     PrinterDescription description;
     description.name = Text(info.printerName());
@@ -29,7 +29,7 @@ std::optional<PrinterDescription> QtPrinters::Describe(const std::string& name) 
 
 std::optional<PrinterPageMetrics> QtPrinters::Measure(const DeviceNames& names,
                                                       const DeviceMode& mode) {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLatin1(names.device.c_str()));
+    const QPrinterInfo info = QPrinterInfo::printerInfo(Latin1(names.device));
     if (info.isNull()) return std::nullopt;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageOrientation(mode.orientation == 2 ? QPageLayout::Landscape
@@ -46,4 +46,40 @@ std::optional<PrinterPageMetrics> QtPrinters::Measure(const DeviceNames& names,
     metrics.physicalWidth = full.width();
     metrics.physicalHeight = full.height();
     return metrics;
+}
+
+bool AnyPrinterInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+void PreparePreviewPrinter(QPrinter& printer) {
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
+}
+
+bool ChoosePrintTarget(QPrinter& printer, QWidget* parent, const std::string& title,
+                       const std::function<void(QPrintDialog&)>& setup) {
+    if (AnyPrinterInstalled()) {
+        QPrintDialog dialog(&printer, parent);
+        if (setup) setup(dialog);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    FileChooserRequest request;
+    request.title = "Print to File";
+    std::string proposed = title;
+    if (const size_t dot = proposed.rfind('.'); dot != std::string::npos && dot > 0)
+        proposed.erase(dot);
+    request.fileName = proposed.empty() ? std::string() : proposed + ".pdf";
+    request.defaultExt = "pdf";
+    request.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||";
+    request.flags = kOfnOverwritePrompt | kOfnHideReadOnly | kOfnPathMustExist;
+    const std::optional<std::string> file = Ui::Get().ChooseSaveFile(request);
+    if (!file || file->empty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(ToQtPath(*file));
+    return true;
+}
+
+void ReportPrintFailure(const QPrinter& printer) {
+    if (printer.outputFileName().isEmpty()) return;
+    ShowMessage(
+        "The printout could not be written to " + FromQtPath(printer.outputFileName()) + ".",
+        MsgButtons::Ok, MsgIcon::Error);
 }

@@ -14,6 +14,11 @@
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
 #include "digital/ui/DigitalGraphWidget.h"
+#include "editor/SchematicSettings.h"
+#include "editor/UndoGroup.h"
+#include "model/Segment.h"
+#include "symbols/Symbol.h"
+#include "symbols/TextField.h"
 
 using namespace road;
 
@@ -327,36 +332,40 @@ public:
         });
     }
 
+    // A grid step is 96 units and a part's symbol three units to its own:
+    // a resistor or capacitor is four steps long, a source four steps high.
+    // The parts stand apart and the wires keep off every label.
     void DrawRcLowPass(Schematic& sheet, UserHands& hands) {
-        CPart* v1 = hands.Place(Device("Voltage Sources", "VPULSE"), {160, 320});
-        CPart* r1 = hands.Place(Device("Resistors", "1K"), {416, 192});
-        CPart* c1 = hands.Place(Device("Capacitors", "100N"), {608, 320});
-        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {384, 512});
-        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {768, 160});
+        CPart* v1 = hands.Place(Device("Voltage Sources", "VPULSE"), {192, 576});
+        CPart* r1 = hands.Place(Device("Resistors", "1K"), {768, 384});
+        CPart* c1 = hands.Place(Device("Capacitors", "100N"), {1536, 384});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {2208, 960});
+        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {1152, 384});
         ASSERT_TRUE(v1 && r1 && c1 && g1 && m1);
         hands.Wire(PinAt(*v1, 0), PinAt(*r1, 0));
         hands.Wire(PinAt(*r1, 1), PinAt(*c1, 0));
-        hands.Wire(PinAt(*c1, 1), PinAt(*g1, 0));
+        hands.Wire(PinAt(*c1, 1), PinAt(*g1, 0), false);
+        // The return runs under the whole circuit, clear of its labels.
         hands.Wire(PinAt(*v1, 1), PinAt(*g1, 0));
-        hands.Wire(PinAt(*m1, 0), PinAt(*c1, 0));
+        hands.Wire(PinAt(*m1, 0), PinAt(*r1, 1));
         hands.Arrow();
         SetAcMagnitude(hands, *v1, "1");
         hands.SetUpAnalyses(
-            ui, {900, 640},
+            ui, {960, 768},
             {{2194, 2296, {{"2271", "500u"}}},
              {2142, 2293, {{"2752", "10"}, {"2751", "1Meg"}, {"2749", "50"}, {"2747", "Dec"}}}});
         (void)sheet;
     }
 
     void DrawInvertingAmplifier(Schematic& sheet, UserHands& hands) {
-        CPart* v1 = hands.Place(Device("Voltage Sources", "VSIN"), {160, 448});
-        CPart* r1 = hands.Place(Device("Resistors", "1K"), {480, 320});
-        CPart* u1 = hands.Place(Device("Op-Amps", "OPAMP"), {1120, 256});
-        CPart* r2 = hands.Place(Device("Resistors", "10K"), {1056, -64});
-        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {96, 960});
-        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {928, 704});
-        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {1792, 256});
-        CPart* m2 = hands.Place(Device("Meters and Markers", "MARKER"), {320, 224});
+        CPart* v1 = hands.Place(Device("Voltage Sources", "VSIN"), {160, 736});
+        CPart* r1 = hands.Place(Device("Resistors", "1K"), {480, 608});
+        CPart* u1 = hands.Place(Device("Op-Amps", "OPAMP"), {1120, 544});
+        CPart* r2 = hands.Place(Device("Resistors", "10K"), {1056, 224});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {96, 1248});
+        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {928, 992});
+        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {1792, 544});
+        CPart* m2 = hands.Place(Device("Meters and Markers", "MARKER"), {320, 512});
         ASSERT_TRUE(v1 && r1 && u1 && r2 && g1 && g2 && m1 && m2);
         hands.Wire(PinAt(*v1, 0), PinAt(*r1, 0));
         hands.Wire(PinAt(*r1, 1), PinAt(*u1, 0), false);
@@ -368,7 +377,7 @@ public:
         hands.Wire(PinAt(*m2, 0), PinAt(*v1, 0));
         hands.Arrow();
         SetWaveformValue(hands, *v1, "freq", "1k");
-        hands.SetUpAnalyses(ui, {1600, 960}, {{2194, 2296, {{"2271", "2m"}}}});
+        hands.SetUpAnalyses(ui, {1600, 1248}, {{2194, 2296, {{"2271", "2m"}}}});
         (void)sheet;
     }
 
@@ -383,16 +392,16 @@ public:
     // Biased from the supply through the base resistor; the signal comes in
     // through a coupling capacitor and is taken at the collector.
     void DrawCommonEmitter(Schematic& sheet, UserHands& hands) {
-        CPart* vcc = hands.Place(Device("Voltage Sources", "VDC"), {768, 128});
-        CPart* rc = hands.Place(Device("Resistors", "1K"), {1216, 0});
-        CPart* rb = hands.Place(Device("Resistors", "1K"), {1216, 192});
-        CPart* q1 = hands.Place(Device("Bipolar", "2N3904"), {1664, 512});
-        CPart* cin = hands.Place(Device("Capacitors", "10U"), {1056, 608});
-        CPart* vin = hands.Place(Device("Voltage Sources", "VAC"), {320, 704});
-        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {832, 608});
-        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {1760, 992});
-        CPart* g3 = hands.Place(Device("Meters and Markers", "GROUND"), {320, 1184});
-        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {2048, 576});
+        CPart* vcc = hands.Place(Device("Voltage Sources", "VDC"), {192, 288});
+        CPart* rc = hands.Place(Device("Resistors", "1K"), {1728, 192});
+        CPart* rb = hands.Place(Device("Resistors", "1K"), {1728, 864});
+        CPart* q1 = hands.Place(Device("Bipolar", "2N3904"), {2304, 768});
+        CPart* cin = hands.Place(Device("Capacitors", "10U"), {1536, 1152});
+        CPart* vin = hands.Place(Device("Voltage Sources", "VAC"), {768, 1152});
+        CPart* g1 = hands.Place(Device("Meters and Markers", "GROUND"), {192, 864});
+        CPart* g2 = hands.Place(Device("Meters and Markers", "GROUND"), {2400, 1344});
+        CPart* g3 = hands.Place(Device("Meters and Markers", "GROUND"), {768, 1728});
+        CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {2688, 576});
         ASSERT_TRUE(vcc && rc && rb && q1 && cin && vin && g1 && g2 && g3 && m1);
         if (std::getenv("Z9_SHOW_PINS") != nullptr) {
             for (CPart* part : {vcc, rc, rb, q1, cin, vin, g1, g2, g3, m1}) {
@@ -403,20 +412,22 @@ public:
                 std::cerr << pins << "\n";
             }
         }
+        // The supply along the top; the base resistor hangs from the
+        // collector resistor's supply end.
         hands.Wire(PinAt(*vcc, 0), PinAt(*rc, 0));
         hands.Wire(PinAt(*rb, 0), PinAt(*rc, 0));
         hands.Wire(PinAt(*rb, 1), PinAt(*q1, 0));
         hands.Wire(PinAt(*rc, 1), PinAt(*q1, 1), false);
         hands.Wire(PinAt(*q1, 2), PinAt(*g2, 0));
         hands.Wire(PinAt(*vcc, 1), PinAt(*g1, 0));
-        hands.Wire(PinAt(*vin, 0), PinAt(*cin, 0));
-        hands.Wire(PinAt(*cin, 1), PinAt(*q1, 0));
+        hands.Wire(PinAt(*vin, 0), PinAt(*cin, 0), false);
+        hands.Wire(PinAt(*cin, 1), PinAt(*q1, 0), false);
         hands.Wire(PinAt(*vin, 1), PinAt(*g3, 0));
         hands.Wire(PinAt(*m1, 0), PinAt(*q1, 1));
         hands.Arrow();
         SetResistance(hands, *rb, "1Meg");
         hands.SetUpAnalyses(
-            ui, {2400, 1200},
+            ui, {960, 576},
             {{2038, 0, {}},
              {2142, 2293, {{"2752", "1"}, {"2751", "100Meg"}, {"2749", "20"}, {"2747", "Dec"}}}});
         (void)sheet;
@@ -704,3 +715,162 @@ TEST_F(ExampleCircuits, AMissingEngineProgramIsNamedAndNothingIsLost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part's label as the sheet shows it: the field and where its text stands.
+struct Label {
+    CPart* part;
+    TTextField* field;
+    CRect at;  // on the sheet
+};
+
+// Every shown name or value of every part, where the last painting put it.
+std::vector<Label> ShownLabels(CCktDoc& doc) {
+    std::vector<Label> labels;
+    const double s = SchematicSettings::Get().SymbolScale();
+    for (CElementInList* element : doc.GetParts()) {
+        auto* part = dynamic_cast<CPart*>(element);
+        if (part == nullptr || part->GetSymbol() == nullptr) continue;
+        const CSymbol& symbol = *part->GetSymbol();
+        for (size_t k = 0; k < symbol.GetDrawingListSize(); ++k) {
+            auto* field = dynamic_cast<TTextField*>(symbol.GetDrawingEntry(k));
+            if (field == nullptr || !field->IsVisible() ||
+                field->GetText().find('[') == std::string::npos)
+                continue;
+            if (field->GetDisplayText().find_first_not_of(' ') == std::string::npos) continue;
+            // The measured text: the field keeps a quarter more below it
+            // as the room between lines.
+            CRect d = field->GetDisplayRect();
+            d.bottom = d.top + d.Height() * 4 / 5;
+            const CPoint p = part->GetPosition();
+            labels.push_back({part, field,
+                              CRect(p.x + static_cast<int32_t>(d.left * s),
+                                    p.y + static_cast<int32_t>(d.top * s),
+                                    p.x + static_cast<int32_t>(d.right * s),
+                                    p.y + static_cast<int32_t>(d.bottom * s))});
+        }
+    }
+    return labels;
+}
+
+bool Overlap(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Name(const Label& label) {
+    return label.part->GetInstanceName() + " " + label.field->GetDisplayText();
+}
+
+}  // namespace
+
+// Each example as it opens: no part's name or value stands over another's,
+// over another part, over a wire, or over the lines of its own symbol.
+TEST_F(ExampleCircuits, EveryExampleOpensWithItsLabelsClear) {
+    Start();
+    for (const Example& example : Examples()) {
+        SCOPED_TRACE(example.file);
+        CktViewWidget* widget = OpenExample(example.file);
+        ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+        widget->viewport()->repaint();
+        PumpUntil([] { return false; }, 100);
+        Schematic sheet(*widget);
+        CCktDoc& doc = sheet.Doc();
+        const std::vector<Label> labels = ShownLabels(doc);
+        ASSERT_FALSE(labels.empty());
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const Label& label = labels[i];
+            EXPECT_GT(label.at.Width(), 0) << Name(label);
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(Overlap(label.at, labels[j].at))
+                    << Name(label) << " over " << Name(labels[j]);
+            for (CElementInList* element : doc.GetParts()) {
+                auto* other = dynamic_cast<CPart*>(element);
+                if (other != nullptr && other != label.part)
+                    EXPECT_FALSE(Overlap(label.at, other->GetBodyRect()))
+                        << Name(label) << " over " << other->GetInstanceName();
+            }
+            for (CElementInList* element : doc.GetSegments()) {
+                auto* segment = static_cast<CSegment*>(element);
+                if (segment == nullptr || segment->GetEnd(0) == nullptr ||
+                    segment->GetEnd(1) == nullptr)
+                    continue;
+                const CPoint a = segment->GetEndPosition(0), b = segment->GetEndPosition(1);
+                CRect line(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                           std::max(a.y, b.y) + 1);
+                EXPECT_FALSE(Overlap(label.at, line))
+                    << Name(label) << " over the wire (" << a.x << "," << a.y << ")-(" << b.x << ","
+                    << b.y << ")";
+            }
+            // Its own symbol's lines, tried at every symbol unit of the text.
+            CRect d = label.field->GetDisplayRect();
+            d.bottom = d.top + d.Height() * 4 / 5;
+            bool crossed = false;
+            const CSymbol& symbol = *label.part->GetSymbol();
+            for (size_t k = 0; k < symbol.GetDrawingListSize() && !crossed; ++k) {
+                TGraphicObject* g = symbol.GetDrawingEntry(k);
+                if (g == nullptr || g->IsText() || g->IsPin()) continue;
+                for (int32_t y = d.top; y < d.bottom && !crossed; ++y)
+                    for (int32_t x = d.left; x < d.right && !crossed; ++x)
+                        crossed = g->HitTest(x, y, 0);
+            }
+            EXPECT_FALSE(crossed) << Name(label) << " over its own symbol, at (" << d.left << ","
+                                  << d.top << ")-(" << d.right << "," << d.bottom << ")";
+        }
+        ScreenshotWindow(*frame, std::string("labels-") + example.file);
+        CloseCircuit(sheet);
+    }
+}
+
+// A part's value is taken by its text and dragged with the mouse: it moves
+// with the pointer, the move is one undo step, and Undo puts it back.
+TEST_F(ExampleCircuits, APartLabelIsDraggedByItsText) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "drag.ckt");
+    ASSERT_NE(widget, nullptr);
+    widget->viewport()->repaint();
+    PumpUntil([] { return false; }, 100);
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    const std::vector<Label> labels = ShownLabels(doc);
+    const auto value = std::find_if(labels.begin(), labels.end(), [](const Label& label) {
+        return label.part->GetInstanceName() == "R1" &&
+               label.field->GetText().find("resistance") != std::string::npos;
+    });
+    ASSERT_NE(value, labels.end());
+    TTextField* field = value->field;
+    CRect before;
+    field->GetBoundingRect(before);
+    // Where the text stands: from its field's corner, a little in and half
+    // a line down, as the painting put it.
+    const double s = SchematicSettings::Get().SymbolScale();
+    const CPoint corner = value->part->GetPosition();
+    const CPoint on(corner.x + static_cast<int32_t>((before.left + 6) * s),
+                    corner.y + static_cast<int32_t>((before.top + 12) * s));
+    ASSERT_EQ(sheet.View().HitTestPartLabel(on).field, field);
+    // Three grid steps right, two down: 96 and 64 symbol units.
+    const CPoint to(on.x + 288, on.y + 192);
+    sheet.Send(QEvent::MouseButtonPress, on);
+    for (int k = 1; k <= 4; ++k)
+        SendMouse(widget->viewport(), QEvent::MouseMove,
+                  sheet.Device({on.x + (to.x - on.x) * k / 4, on.y + (to.y - on.y) * k / 4}),
+                  Qt::LeftButton);
+    sheet.Send(QEvent::MouseButtonRelease, to);
+    PumpUntil([] { return false; }, 100);
+    CRect after;
+    field->GetBoundingRect(after);
+    EXPECT_EQ(after.left - before.left, 96);
+    EXPECT_EQ(after.top - before.top, 64);
+    EXPECT_TRUE(doc.IsModified());
+    frame->RefreshCommandUI();
+    QAction* undo = CommandAction(*frame, ID_EDIT_UNDO);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_FALSE(doc.GetUndoList().empty());
+    EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Move");
+    undo->trigger();
+    PumpUntil([] { return false; }, 100);
+    field->GetBoundingRect(after);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CloseCircuit(sheet);
+}

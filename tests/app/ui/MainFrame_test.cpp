@@ -220,6 +220,39 @@ TEST(MainFrame, BarsFollowTheActiveViewAndTheTreeTakesDoubleClicks) {
     EXPECT_EQ(frame.TabViewBar()->GetActivePage(), frame.TabViewBar()->CategoryTree());
 }
 
+// A graph window in a main window 1400 pixels wide, and at the frame's own
+// first size: every tool of the plot-control bar has its button on the bar,
+// none behind the overflow arrow; the main and simulation tools too.
+TEST(MainFrame, EveryGraphToolIsReachable) {
+    QApplication app(g_argc, g_argv);
+    CMainFrame frame;
+    ASSERT_EQ(frame.CreateTabViewBar(), 1);
+    frame.show();
+    QApplication::processEvents();
+    AddView(frame, new QWidget, ViewKind::Graph);
+    ASSERT_EQ(Showing(frame), "PMRW");
+    for (int width : {1400, 1024}) {
+        SCOPED_TRACE(width);
+        frame.resize(width, 768);
+        QApplication::processEvents();
+        for (FrameBar which : {FrameBar::PlotControl, FrameBar::Main, FrameBar::Simulation}) {
+            QToolBar* bar = frame.ToolBar(which);
+            const std::string name = bar->windowTitle().toStdString();
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator() || action->data().toInt() == 0) continue;
+                QWidget* button = bar->widgetForAction(action);
+                ASSERT_NE(button, nullptr) << name << " " << action->data().toInt();
+                EXPECT_TRUE(button->isVisible()) << name << " " << action->data().toInt();
+                const QRect inFrame(button->mapTo(&frame, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(frame.rect().contains(inFrame))
+                    << name << " " << action->data().toInt();
+            }
+            if (auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+                EXPECT_FALSE(more->isVisible()) << name;
+        }
+    }
+}
+
 TEST(MainFrame, AnAbandonedCloseKeepsTheWindowAndWritesTheLayouts) {
     QApplication app(g_argc, g_argv);
     QTemporaryDir config;
