@@ -10,16 +10,25 @@
 // matched on the Verilog side by one behavioural module per counter type;
 // it runs alone and mixed with the gate bank. A third bank is run as a user
 // runs a circuit: placed port parts, one clock part, probes recording every
-// output into traces, and a step of the Go interval at a time. Run from a
-// release build:
-//   z9bench --benchmark_filter=DigitalKernel --benchmark_repetitions=3
+// output into traces, and a step of the Go interval at a time.
+//
+// Each bank runs a few rounds, the kernel and vvp one after the other in
+// every round; the medians give both rates and their ratio, so one
+// disturbed run moves neither. The machine's load is read before and after:
+// when the 1-minute load passes the cores the bench may use, the figures
+// are marked as taken on a loaded machine. Run from a release build, on
+// idle cores:
+//   taskset -c 4-7 z9bench --benchmark_filter=DigitalKernel
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -388,6 +397,74 @@ std::string RunVvp(const std::string& compiled, double& seconds) {
     return text;
 }
 
+constexpr int kRounds = 3;
+
+double OneMinuteLoad() {
+    double load = -1;
+    if (FILE* f = fopen("/proc/loadavg", "r")) {
+        if (fscanf(f, "%lf", &load) != 1) load = -1;
+        fclose(f);
+    }
+    return load;
+}
+
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(CPU_COUNT(&set), 1);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs `kernel` (which answers its printed result, its event count and its
+// wall time) and vvp on the compiled netlist in turn for every round; both
+// must print the same. Reports the medians, their ratio and the load.
+void CompareWithVvp(benchmark::State& state, const std::string& compiled,
+                    const std::function<std::string(int64_t&, double&)>& kernel) {
+    const double loadBefore = OneMinuteLoad();
+    std::vector<double> kernelSeconds, vvpSeconds;
+    int64_t events = 0;
+    std::string mismatch;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds && mismatch.empty(); ++round) {
+            double seconds = 0;
+            const std::string ours = kernel(events, seconds);
+            kernelSeconds.push_back(seconds);
+            double theirSeconds = 0;
+            const std::string theirs = RunVvp(compiled, theirSeconds);
+            vvpSeconds.push_back(theirSeconds);
+            if (theirs != ours) mismatch = "results differ: kernel\n" + ours + "vvp\n" + theirs;
+        }
+        if (!mismatch.empty()) {
+            state.SkipWithError(mismatch.c_str());
+            break;
+        }
+        state.SetIterationTime(Median(kernelSeconds));
+    }
+    if (!mismatch.empty()) return;
+    const double loadAfter = OneMinuteLoad();
+    const double ours = Median(kernelSeconds), theirs = Median(vvpSeconds);
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["kernel_events_per_s"] = static_cast<double>(events) / ours;
+    state.counters["vvp_events_per_s"] = static_cast<double>(events) / theirs;
+    state.counters["vvp_seconds"] = theirs;
+    state.counters["ratio"] = theirs / ours;
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = loadAfter;
+    const int cores = UsableCores();
+    if (std::max(loadBefore, loadAfter) > cores) {
+        char text[160];
+        snprintf(text, sizeof text, "LOADED MACHINE: 1-min load %.1f/%.1f over %d usable cores",
+                 loadBefore, loadAfter, cores);
+        state.SetLabel(text);
+        fprintf(stderr, "warning: %s; the kernel and vvp figures are not comparable\n", text);
+    }
+}
+
 void RunBankAgainstVvp(benchmark::State& state, bool gates, bool counterChains) {
     if (!HaveIcarus()) {
         state.SkipWithError(
@@ -399,30 +476,14 @@ void RunBankAgainstVvp(benchmark::State& state, bool gates, bool counterChains) 
         state.SkipWithError("iverilog could not compile the netlist");
         return;
     }
-    std::string ours;
-    int64_t events = 0;
-    double kernelSeconds = 0;
-    for (auto _ : state) {
+    CompareWithVvp(state, compiled, [&](int64_t& events, double& seconds) {
         Bank bank(gates, counterChains);
         const auto start = std::chrono::steady_clock::now();
-        ours = bank.Run();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        kernelSeconds = seconds;
+        std::string ours = bank.Run();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         events = bank.AppliedEvents();
-    }
-    double vvpSeconds = 0;
-    const std::string theirs = RunVvp(compiled, vvpSeconds);
-    if (theirs != ours) {
-        state.SkipWithError(("results differ: kernel\n" + ours + "vvp\n" + theirs).c_str());
-        return;
-    }
-    state.counters["events"] = static_cast<double>(events);
-    state.counters["kernel_events_per_s"] = static_cast<double>(events) / kernelSeconds;
-    state.counters["vvp_events_per_s"] = static_cast<double>(events) / vvpSeconds;
-    state.counters["vvp_seconds"] = vvpSeconds;
-    state.counters["ratio"] = vvpSeconds / kernelSeconds;
+        return ours;
+    });
 }
 // ---- the bank as a user runs it --------------------------------------------------------
 
@@ -577,29 +638,14 @@ void DigitalKernelUserBank(benchmark::State& state) {
         state.SkipWithError("iverilog could not compile the netlist");
         return;
     }
-    std::string ours;
-    int64_t events = 0;
-    double kernelSeconds = 0;
-    for (auto _ : state) {
+    CompareWithVvp(state, compiled, [](int64_t& events, double& seconds) {
         UserBank bank;
         const auto start = std::chrono::steady_clock::now();
-        ours = bank.Run();
-        kernelSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(kernelSeconds);
+        std::string ours = bank.Run();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         events = bank.AppliedEvents();
-    }
-    double vvpSeconds = 0;
-    const std::string theirs = RunVvp(compiled, vvpSeconds);
-    if (theirs != ours) {
-        state.SkipWithError(("results differ: kernel\n" + ours + "vvp\n" + theirs).c_str());
-        return;
-    }
-    state.counters["events"] = static_cast<double>(events);
-    state.counters["kernel_events_per_s"] = static_cast<double>(events) / kernelSeconds;
-    state.counters["vvp_events_per_s"] = static_cast<double>(events) / vvpSeconds;
-    state.counters["vvp_seconds"] = vvpSeconds;
-    state.counters["ratio"] = vvpSeconds / kernelSeconds;
+        return ours;
+    });
 }
 BENCHMARK(DigitalKernelUserBank)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -111,7 +111,7 @@ bool CCktDoc::PrepareDigitalSimulation(bool a, bool b) {
         PushAllWiresToInputs();
         if (queueStale) RebuildEventQueue();
         for (size_t i = 0; i < m_evalList.size(); ++i) {
-            CDigitalPinDrive* drive = m_evalList[i]->GetDigitalDrive();
+            CDigitalPinDrive* drive = m_evalList[i].link->GetDigitalDrive();
             CDigitalModel* model = drive != nullptr ? drive->GetDigitalModel() : nullptr;
             if (model == nullptr) continue;
             ++model->evaluationCount;

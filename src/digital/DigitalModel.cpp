@@ -232,7 +232,8 @@ void CDigitalModel::QueuePinWires(TModelPin& pin, CCktDoc* doc) const {
     CWire* current = nullptr;
     pin.GetEventWires(first, current);
     if (first != nullptr) doc->AddToCOSList(first);
-    if (current != nullptr) doc->AddToCOSList(current);
+    // Mostly the same wire, which the list already holds.
+    if (current != nullptr && current != first) doc->AddToCOSList(current);
 }
 
 void CDigitalModel::ResetPin(TModelPin& pin, CCktDoc* doc, bool doNotQueue, int optionLevel,

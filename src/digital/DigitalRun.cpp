@@ -46,12 +46,6 @@ private:
     bool m_saved;
 };
 
-void RedrawWireState(CCktDoc& doc, CWire& wire) {
-    SchematicViewLink* view = doc.GetViewLink();
-    if (DrawContext* dc = view != nullptr ? view->GetDrawContext() : nullptr)
-        wire.DrawState(dc, &doc);
-}
-
 }  // namespace
 
 int CCktDoc::NextRandomBit() {
@@ -75,7 +69,7 @@ void CCktDoc::ClearCOSList() {
 }
 
 void CCktDoc::ClearEvalList() {
-    for (CModelLink* model : m_evalList) model->evalListed = false;
+    for (const EvalEntry& entry : m_evalList) entry.link->evalListed = false;
     m_evalList.clear();
 }
 
@@ -113,6 +107,10 @@ void CCktDoc::PushAllWiresToDrivers() {
 }
 
 void CCktDoc::ResolveCOSWires() {
+    // A wire coloured by its state is drawn again once its level moved; the
+    // view is looked for once, not at every wire (resolving draws nothing
+    // and opens or closes no view).
+    SchematicViewLink* view = colorWiresByValue ? GetViewLink() : nullptr;
     // The wires lie far apart in memory: each is asked for a few wires
     // ahead of its turn, in stages, so its pins are at hand when it comes.
     constexpr size_t kAhead = 3;
@@ -127,9 +125,10 @@ void CCktDoc::ResolveCOSWires() {
         if (wire == nullptr) continue;
         const LogicLevel before = wire->level;
         wire->ResolveAndPushToInputs(this);
-        // The quick resolve through the kernel pins draws nothing: a wire
-        // coloured by its state is drawn again here once its level moved.
-        if (colorWiresByValue && wire->level != before) RedrawWireState(*this, *wire);
+        // The quick resolve through the kernel pins draws nothing.
+        if (view != nullptr && wire->level != before) {
+            if (DrawContext* dc = view->GetDrawContext()) wire->DrawState(dc, this);
+        }
     }
 }
 
@@ -138,27 +137,20 @@ void CCktDoc::ResolveCOSWires() {
 void CCktDoc::EvaluateListed() {
     // The models lie far apart in memory: each is asked of it a few models
     // ahead of its evaluation, in stages (its pin list, the list's array,
-    // the pins), each stage reading what the one before asked for. A slot
-    // serves only the entry it was filled for; the list may grow meanwhile.
+    // the pins), each stage reading what the one before asked for. Only
+    // models the wires named are asked ahead; the others are looked up in
+    // their turn. The list may grow meanwhile, or be emptied by a settle
+    // that an evaluation starts, so it is read again at every step.
     constexpr size_t kAhead = 3;
-    struct Ahead {
-        size_t index = SIZE_MAX;
-        CDigitalModel* model = nullptr;
-    };
-    Ahead ahead[kAhead + 1];
-    const auto at = [&](size_t j) -> CDigitalModel* {
-        Ahead& slot = ahead[j % (kAhead + 1)];
-        if (slot.index != j) slot = {j, DigitalModelOf(m_evalList[j])};
-        return slot.model;
-    };
     for (size_t i = 0; i < m_evalList.size(); ++i) {
         for (size_t stage = 0; stage < kAhead; ++stage) {
             const size_t j = i + kAhead - stage;
             if (j >= m_evalList.size()) continue;
-            if (const CDigitalModel* next = at(j))
+            if (const CDigitalModel* next = m_evalList[j].model)
                 next->PrefetchForEvaluation(static_cast<int>(stage));
         }
-        CDigitalModel* model = at(i);
+        const EvalEntry entry = m_evalList[i];
+        CDigitalModel* model = entry.model != nullptr ? entry.model : DigitalModelOf(entry.link);
         if (model == nullptr) continue;
         ++model->evaluationCount;
         if (DigitalAbortFlag) return;

@@ -11,10 +11,15 @@ class CBehavior;
 // Reports " Error In wire value".
 void ReportBadWireValue();
 
-// Levels -2 to 1 and strengths 0 to 4 are wire values; anything else is
-// reported with " Error In wire value" and answers false.
+// Levels -2 to 1 and strengths 0 to 4 are wire values.
+inline bool IsWireValue(int level, int strength) {
+    return level >= -2 && level <= 1 && strength >= 0 && strength <= 4;
+}
+
+// A value that is not a wire value is reported with " Error In wire value"
+// and answers false.
 inline bool CheckWireValue(int level, int strength) {
-    if (level < -2 || level > 1 || strength < 0 || strength > 4) {
+    if (!IsWireValue(level, strength)) {
         ReportBadWireValue();
         return false;
     }

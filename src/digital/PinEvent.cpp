@@ -1,5 +1,7 @@
 #include "digital/PinEvent.h"
 
+#include <algorithm>
+
 #include "digitalmodels/DigitalModelPin.h"
 #include "platform/RecycledBlocks.h"
 
@@ -13,8 +15,8 @@ void CPinEvent::operator delete(void* memory, std::size_t size) {
 
 CPinEvent* CPinEventQueue::RemoveHead() {
     CPinEvent* event = m_head;
-    // The head's run is the earliest one: no search of the map for it.
-    if (event != nullptr) Unlink(event, m_runs.begin());
+    // The head's run is the earliest one: no search for it.
+    if (event != nullptr) Unlink(event, m_firstRun);
     return event;
 }
 
@@ -57,18 +59,47 @@ void CPinEventQueue::DeleteAll() {
 void CPinEventQueue::InsertAtFrontOfRun(CPinEvent* event) {
     // The usual case: the newest event is the latest one.
     if (m_tail == nullptr || event->time > m_tail->time) {
-        m_runs.emplace_hint(m_runs.end(), event->time, Run{event, event});
+        m_runs.push_back({event->time, event, event});
         LinkBefore(event, nullptr);
         return;
     }
-    auto [it, added] = m_runs.try_emplace(event->time);
-    if (added) {
-        const auto next = std::next(it);
-        LinkBefore(event, next == m_runs.end() ? nullptr : next->second.first);
-        it->second = Run{event, event};
-    } else {
-        LinkBefore(event, it->second.first);
-        it->second.first = event;
+    // Next most usual: it joins the run the event before it joined, as the
+    // devices that one settle evaluates share their delays. The hint is
+    // only an index, checked before it is used.
+    size_t at = m_lastRun;
+    if (at < m_firstRun || at >= m_runs.size() || m_runs[at].time != event->time)
+        at = FindRun(event->time);
+    m_lastRun = at;
+    if (at < m_runs.size() && m_runs[at].time == event->time) {
+        LinkBefore(event, m_runs[at].first);
+        m_runs[at].first = event;
+        return;
+    }
+    LinkBefore(event, at < m_runs.size() ? m_runs[at].first : nullptr);
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(at), {event->time, event, event});
+}
+
+size_t CPinEventQueue::FindRun(int64_t time) const {
+    const auto first = m_runs.begin() + static_cast<std::ptrdiff_t>(m_firstRun);
+    return static_cast<size_t>(
+        std::lower_bound(first, m_runs.end(), time,
+                         [](const Run& run, int64_t t) { return run.time < t; }) -
+        m_runs.begin());
+}
+
+void CPinEventQueue::EraseRun(size_t at) {
+    if (at != m_firstRun) {
+        m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
+    ++m_firstRun;
+    // The dropped front is reclaimed once it outgrows what is left.
+    if (m_firstRun == m_runs.size()) {
+        m_runs.clear();
+        m_firstRun = 0;
+    } else if (m_firstRun >= 32 && m_firstRun * 2 >= m_runs.size()) {
+        m_runs.erase(m_runs.begin(), m_runs.begin() + static_cast<std::ptrdiff_t>(m_firstRun));
+        m_firstRun = 0;
     }
 }
 
@@ -87,14 +118,14 @@ void CPinEventQueue::LinkBefore(CPinEvent* event, CPinEvent* before) {
     }
 }
 
-void CPinEventQueue::Unlink(CPinEvent* event) { Unlink(event, m_runs.find(event->time)); }
+void CPinEventQueue::Unlink(CPinEvent* event) { Unlink(event, FindRun(event->time)); }
 
-void CPinEventQueue::Unlink(CPinEvent* event, std::map<int64_t, Run>::iterator run) {
-    if (run != m_runs.end() && run->first != event->time) run = m_runs.find(event->time);
-    if (run != m_runs.end()) {
-        Run& r = run->second;
+void CPinEventQueue::Unlink(CPinEvent* event, size_t at) {
+    if (at >= m_runs.size() || m_runs[at].time != event->time) at = FindRun(event->time);
+    if (at < m_runs.size() && m_runs[at].time == event->time) {
+        Run& r = m_runs[at];
         if (r.first == event && r.last == event) {
-            m_runs.erase(run);
+            EraseRun(at);
         } else if (r.first == event) {
             r.first = event->m_next;
         } else if (r.last == event) {
@@ -149,15 +180,19 @@ void CPinEventQueue::UnlinkFromPin(CPinEvent* event) {
 void CPinEventQueue::Retime(CPinEvent* event, int64_t time) {
     // Only the head moves here, to a time before every other event, so it
     // gets a run of its own and keeps its place.
-    const auto run = m_runs.find(event->time);
-    if (run != m_runs.end()) {
-        Run& r = run->second;
+    const size_t at = FindRun(event->time);
+    if (at < m_runs.size() && m_runs[at].time == event->time) {
+        Run& r = m_runs[at];
         if (r.first == event && r.last == event) {
-            m_runs.erase(run);
+            EraseRun(at);
         } else {
             r.first = event->m_next;
         }
     }
     event->time = time;
-    m_runs.emplace_hint(m_runs.begin(), time, Run{event, event});
+    if (m_firstRun > 0) {
+        m_runs[--m_firstRun] = {time, event, event};
+    } else {
+        m_runs.insert(m_runs.begin(), {time, event, event});
+    }
 }

@@ -2,13 +2,13 @@
 // A pending change of one model pin's drive (or of a port's value) at a
 // simulation time, and the circuit's time-ordered queue of them.
 //
-// The queue keeps one list of events in time order, a map from each time
-// to the run of events due then, and for every pin the list of its own
-// events, so scheduling touches the pin's few events and one map entry,
-// never the other events due at the same time.
+// The queue keeps one list of events in time order, the runs of events
+// due at each time (a short array in time order), and for every pin the
+// list of its own events, so scheduling touches the pin's few events and
+// one run, never the other events due at the same time.
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 class TModelPin;
 class CPinEventQueue;
@@ -92,22 +92,32 @@ public:
 
 private:
     struct Run {
-        CPinEvent* first = nullptr;
-        CPinEvent* last = nullptr;
+        int64_t time;
+        CPinEvent* first;
+        CPinEvent* last;
     };
 
     void InsertAtFrontOfRun(CPinEvent* event);
     void LinkBefore(CPinEvent* event, CPinEvent* before);
     // Unlinks from the queue, its time's run and its pin; not deleted.
     void Unlink(CPinEvent* event);
-    // The same where `run` is likely the event's run.
-    void Unlink(CPinEvent* event, std::map<int64_t, Run>::iterator run);
+    // The same where run `at` is likely the event's run.
+    void Unlink(CPinEvent* event, size_t at);
     void AppendToPin(CPinEvent* event);
     void UnlinkFromPin(CPinEvent* event);
     void Retime(CPinEvent* event, int64_t time);
+    // The index of the first run at or after the time.
+    size_t FindRun(int64_t time) const;
+    void EraseRun(size_t at);
 
     CPinEvent* m_head = nullptr;
     CPinEvent* m_tail = nullptr;
-    std::map<int64_t, Run> m_runs;
+    // Few times are pending at once, nearly always added last and taken
+    // first: runs [m_firstRun, end) of an array, the front ones dropped by
+    // moving the start, beat a tree with a node per time.
+    std::vector<Run> m_runs;
+    size_t m_firstRun = 0;
+    // Where the last event that went into the middle was put.
+    size_t m_lastRun = 0;
     int m_count = 0;
 };

@@ -55,24 +55,24 @@ TCombDevice::GatePins TCombDevice::ReadGatePins() const {
         m_yStamp = stamp;
     }
     if (m_yIndex >= 0) read.y = KernelPinOf(m_pins[static_cast<size_t>(m_yIndex)]);
-    int driving = 0;
+    // Counted without a branch per level: the levels follow no pattern.
+    int driving = 0, counted = 0;
     bool yDrives = false;
     for (const CBehPin* behPin : m_pins) {
         const TModelPin* pin = KernelPinOf(behPin);
         if (pin == nullptr) continue;
-        if (pin->GetKind() != kDirectionInput) {
+        const int32_t kind = pin->GetKind();
+        if (kind != kDirectionInput) {
             ++driving;
             yDrives = yDrives || pin == read.y;
+            if (kind == kDirectionOutput) continue;
         }
-        if (pin->IsOutput()) continue;
-        if (pin->inputLevel == 1) {
-            ++read.ones;
-        } else if (pin->inputLevel == 0) {
-            ++read.zeros;
-        } else {
-            ++read.others;
-        }
+        const int level = pin->inputLevel;
+        ++counted;
+        read.ones += level == 1;
+        read.zeros += level == 0;
     }
+    read.others = counted - read.ones - read.zeros;
     if (driving == 1 && yDrives && m_yIndex < GetPinCount()) read.soleOutput = m_yIndex;
     return read;
 }

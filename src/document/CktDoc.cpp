@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/ElementHold.h"
+#include "document/TitleBlock.h"
 #include "editor/UndoGroup.h"
 #include "engine/SimIF.h"
 #include "model/DevModel.h"
@@ -19,11 +21,8 @@
 #include "model/Wire.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
-#include "document/ElementHold.h"
-#include "document/TitleBlock.h"
 
 namespace {
-
 
 bool IsAlive(const LifeWatch& token) { return !token.expired(); }
 
@@ -498,10 +497,10 @@ CWire* CCktDoc::FindWireByName(const std::string& name) const {
     return nullptr;
 }
 
-void CCktDoc::AddToEvalList(CModelLink* model) {
-    if (model == nullptr || model->evalListed) return;
-    model->evalListed = true;
-    m_evalList.push_back(model);
+std::vector<CModelLink*> CCktDoc::GetEvalList() const {
+    std::vector<CModelLink*> links;
+    for (const EvalEntry& entry : m_evalList) links.push_back(entry.link);
+    return links;
 }
 
 // ---- after loading ------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "document/CircuitDefaults.h"
 #include "model/DrawRoutines.h"
 #include "model/LiveLink.h"
+#include "model/ModelPin.h"
 #include "model/MyObArray.h"
 #include "model/PinRef.h"
 #include "model/Value.h"
@@ -193,8 +194,15 @@ public:
     bool AllWiresOwned() const;
     CWire* FindWireByName(const std::string& name) const;
     // Appends the model to the models to evaluate unless listed.
-    void AddToEvalList(CModelLink* model);
-    const std::vector<CModelLink*>& GetEvalList() const { return m_evalList; }
+    void AddToEvalList(CModelLink* model) { AddToEvalList(model, nullptr); }
+    // The same where the caller knows the link's kernel model (else it is
+    // asked of the link when its turn comes).
+    void AddToEvalList(CModelLink* model, CDigitalModel* digital) {
+        if (model == nullptr || model->evalListed) return;
+        model->evalListed = true;
+        m_evalList.push_back({model, digital});
+    }
+    std::vector<CModelLink*> GetEvalList() const;
 
     // Wiring state.
     bool wiringOutOfDate = false;
@@ -1024,7 +1032,11 @@ private:
     CMyObArray m_processModels;
     CMyObArray m_partPackages;
     CUndoGroup* m_undoGroup = nullptr;
-    std::vector<CModelLink*> m_evalList;
+    struct EvalEntry {
+        CModelLink* link;
+        CDigitalModel* model;  // null: asked of the link
+    };
+    std::vector<EvalEntry> m_evalList;
     std::vector<CWire*> m_cosList;
     bool m_settling = false;
     CSimIF* m_pSimIF = nullptr;

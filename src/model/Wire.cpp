@@ -263,7 +263,7 @@ bool CWire::KernelPinsReady() {
         CModelLink* model = pin->GetModel();
         if (model == nullptr || model->IsMarker() || model->IsDigitalSubcktModel()) return false;
         CDigitalPinDrive* drive = model->GetDigitalDrive();
-        KernelPin kernelPin{model, {}};
+        KernelPin kernelPin{model, drive != nullptr ? drive->GetDigitalModel() : nullptr, {}};
         if (drive == nullptr || !drive->GetPinFields(pin, kernelPin.fields)) return false;
         m_kernelPins.push_back(kernelPin);
     }
@@ -273,22 +273,29 @@ bool CWire::KernelPinsReady() {
 
 bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
     // What the calls of the other road would do, read straight from the
-    // pins.
-    if (!KernelOwnersHold()) return false;
-    const PinFields& first = m_kernelPins.front().fields;
-    CheckWireValue(*first.driveLevel, *first.driveStrength);
-    auto resolvedLevel = static_cast<LogicLevel>(*first.driveLevel);
-    auto resolvedStrength = static_cast<DriveStrength>(*first.driveStrength);
-    for (size_t i = 1; i < m_kernelPins.size(); ++i) {
-        const PinFields& pin = m_kernelPins[i].fields;
+    // pins, with the owners checked in the same pass: nothing is written
+    // until every owner held. A value out of range is reported in the
+    // order the other road reports it, once the owners are known to hold.
+    const KernelPin* pins = m_kernelPins.data();
+    const size_t count = m_kernelPins.size();
+    bool allValues = true;
+    LogicLevel resolvedLevel = kLevelUndriven;
+    DriveStrength resolvedStrength = kStrengthNone;
+    for (size_t i = 0; i < count; ++i) {
+        const PinFields& pin = pins[i].fields;
+        if (*pin.owner != pin.ownerThen) return false;
         const int workLevel = *pin.driveLevel, workStrength = *pin.driveStrength;
-        CheckWireValue(workLevel, workStrength);
-        if (workStrength > resolvedStrength) {
+        allValues = allValues && IsWireValue(workLevel, workStrength);
+        if (i == 0 || workStrength > resolvedStrength) {
             resolvedLevel = static_cast<LogicLevel>(workLevel);
             resolvedStrength = static_cast<DriveStrength>(workStrength);
         } else if (workStrength == resolvedStrength && workLevel != resolvedLevel) {
             resolvedLevel = kLevelUnknown;
         }
+    }
+    if (!allValues) {
+        for (size_t i = 0; i < count; ++i)
+            CheckWireValue(*pins[i].fields.driveLevel, *pins[i].fields.driveStrength);
     }
     level = resolvedLevel;
     strength = resolvedStrength;
@@ -298,14 +305,16 @@ bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
 }
 
 void CWire::PushToKernelPins(CCktDoc* doc) {
+    const int pushedLevel = level, pushedStrength = strength;
+    const bool valid = IsWireValue(pushedLevel, pushedStrength);
     for (const KernelPin& pin : m_kernelPins) {
         const PinFields& f = pin.fields;
-        CheckWireValue(level, strength);
-        const bool changed =
-            (*f.inputLevel != level || *f.inputStrength != strength) && *f.kind != kOutputPinKind;
-        *f.inputLevel = level;
-        *f.inputStrength = strength;
-        if (changed && doc != nullptr) doc->AddToEvalList(pin.model);
+        if (!valid) CheckWireValue(pushedLevel, pushedStrength);
+        const bool changed = (*f.inputLevel != pushedLevel || *f.inputStrength != pushedStrength) &&
+                             *f.kind != kOutputPinKind;
+        *f.inputLevel = pushedLevel;
+        *f.inputStrength = pushedStrength;
+        if (changed && doc != nullptr) doc->AddToEvalList(pin.model, pin.digital);
     }
 }
 
@@ -314,25 +323,6 @@ bool CWire::KernelOwnersHold() const {
         if (*pin.fields.owner != pin.fields.ownerThen) return false;
     }
     return true;
-}
-
-void CWire::PrefetchForResolve(int stage) const {
-    switch (stage) {
-        case 0:
-            __builtin_prefetch(&m_modelPins);
-            __builtin_prefetch(&m_kernelPins);
-            __builtin_prefetch(&level);
-            break;
-        case 1: {
-            const char* first = reinterpret_cast<const char*>(m_kernelPins.data());
-            const size_t bytes = m_kernelPins.size() * sizeof(KernelPin);
-            for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
-            break;
-        }
-        default:
-            for (const KernelPin& pin : m_kernelPins) __builtin_prefetch(pin.fields.owner);
-            break;
-    }
 }
 
 void CWire::ResolveAndPushToInputs(CCktDoc* doc) {

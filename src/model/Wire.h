@@ -116,7 +116,19 @@ public:
     // Asks the memory, ahead of a resolution, for what it reads: stage 0
     // the wire's own fields, 1 its list of kernel pins, 2 the pins. Each
     // stage reads what the one before asked for.
-    void PrefetchForResolve(int stage) const;
+    void PrefetchForResolve(int stage) const {
+        if (stage == 0) {
+            __builtin_prefetch(&m_modelPins);
+            __builtin_prefetch(&m_kernelPins);
+            __builtin_prefetch(&level);
+        } else if (stage == 1) {
+            const char* first = reinterpret_cast<const char*>(m_kernelPins.data());
+            const size_t bytes = m_kernelPins.size() * sizeof(KernelPin);
+            for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+        } else {
+            for (const KernelPin& pin : m_kernelPins) __builtin_prefetch(pin.fields.owner);
+        }
+    }
     void PushValueToDrivers(CCktDoc* doc);
     std::string Dump(int dumpLevel) const;
 
@@ -158,6 +170,7 @@ private:
     // is a kernel pin whose drive gave its fields, until ModelPinEpoch moves.
     struct KernelPin {
         CModelLink* model;
+        CDigitalModel* digital;  // the kernel model behind `model`
         PinFields fields;
     };
     bool KernelPinsReady();

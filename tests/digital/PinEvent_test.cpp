@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,56 @@ TEST_F(QueueTest, ACopiedPinHasNoEvents) {
         EXPECT_EQ(copy.eventLink.first, nullptr);
     }
     EXPECT_EQ(queue.GetCount(), 1);
+}
+
+// A long run of schedules, removals and heads taken, over many more pending
+// times than a few, against the rule written out plainly on a list: the
+// queue must hold the same events in the same order after every step.
+TEST_F(QueueTest, ALongRunKeepsToTheRule) {
+    std::vector<Queued> expected;
+    const auto schedule = [&](char pin, int64_t time, int level) {
+        for (size_t i = expected.size(); i-- > 0;) {
+            Queued& q = expected[i];
+            if (q.pin != pin) continue;
+            if (q.time < time) break;
+            if (q.time == time || i == 0) {
+                q.level = level;
+                q.time = time;
+                return;
+            }
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        const auto at = std::find_if(expected.begin(), expected.end(),
+                                     [&](const Queued& q) { return q.time >= time; });
+        expected.insert(at, {pin, time, level});
+    };
+    std::mt19937 random(7);
+    int64_t now = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const int what = static_cast<int>(random() % 10);
+        const char pin = "ABC"[random() % 3];
+        if (what < 6) {
+            // Mostly near now, now and then far ahead, so that many times
+            // are pending at once.
+            const int64_t ahead = what == 0 ? static_cast<int64_t>(random() % 400)
+                                            : static_cast<int64_t>(random() % 12);
+            const int level = static_cast<int>(random() % 2);
+            Schedule(pin, now + ahead, level);
+            schedule(pin, now + ahead, level);
+        } else if (what < 9) {
+            std::unique_ptr<CPinEvent> head(queue.RemoveHead());
+            ASSERT_EQ(head == nullptr, expected.empty()) << "step " << step;
+            if (head != nullptr) {
+                now = std::max(now, head->time);
+                expected.erase(expected.begin());
+            }
+        } else {
+            queue.RemoveEventsOfPin(Pin(pin));
+            std::erase_if(expected, [&](const Queued& q) { return q.pin == pin; });
+        }
+        ASSERT_EQ(Contents(), expected) << "step " << step;
+        ASSERT_EQ(queue.GetCount(), static_cast<int>(expected.size())) << "step " << step;
+    }
 }
 
 }  // namespace
