@@ -403,15 +403,6 @@ public:
         CPart* g3 = hands.Place(Device("Meters and Markers", "GROUND"), {768, 1728});
         CPart* m1 = hands.Place(Device("Meters and Markers", "MARKER"), {2688, 576});
         ASSERT_TRUE(vcc && rc && rb && q1 && cin && vin && g1 && g2 && g3 && m1);
-        if (std::getenv("Z9_SHOW_PINS") != nullptr) {
-            for (CPart* part : {vcc, rc, rb, q1, cin, vin, g1, g2, g3, m1}) {
-                std::string pins = part->GetInstanceName() + ":";
-                for (int k = 0; k < part->GetExtPins()->Group(0).GetSize(); ++k)
-                    pins += " (" + std::to_string(PinAt(*part, k).x) + "," +
-                            std::to_string(PinAt(*part, k).y) + ")";
-                std::cerr << pins << "\n";
-            }
-        }
         // The supply along the top; the base resistor hangs from the
         // collector resistor's supply end.
         hands.Wire(PinAt(*vcc, 0), PinAt(*rc, 0));
@@ -448,15 +439,6 @@ public:
             outs.push_back(
                 hands.Place(Device("Sources and Ports", "Output_Port"), {q.x + 384, q.y}));
             ASSERT_NE(outs.back(), nullptr);
-        }
-        if (std::getenv("Z9_SHOW_PINS") != nullptr) {
-            for (CPart* part : {u1, clk, hi, clear, outs[0]}) {
-                std::string pins = part->GetInstanceName() + ":";
-                for (int k = 0; k < part->GetExtPins()->Group(0).GetSize(); ++k)
-                    pins += " (" + std::to_string(PinAt(*part, k).x) + "," +
-                            std::to_string(PinAt(*part, k).y) + ")";
-                std::cerr << pins << "\n";
-            }
         }
         // The clear from the input port the command file sets; LOAD, ENT
         // and ENP one under the other, tied to the high.
