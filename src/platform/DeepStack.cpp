@@ -1,8 +1,11 @@
 #include "platform/DeepStack.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 
@@ -32,10 +35,10 @@ void* RunDeepWork(void* arg) {
     } catch (...) {
         job->error = std::current_exception();
     }
-    {
-        std::lock_guard<std::mutex> guard(job->lock);
-        job->finished = true;
-    }
+    // Told under the lock: the starting thread may end `job` as soon as it
+    // sees the work finished, so nothing of it is touched after the unlock.
+    std::lock_guard<std::mutex> guard(job->lock);
+    job->finished = true;
     job->changed.notify_all();
     return nullptr;
 }
@@ -65,22 +68,121 @@ void ServeUntilFinished(DeepWork& job) {
     }
 }
 
+// Starts a thread with a stack of `stackBytes` running `body(arg)`; false
+// when none can be made.
+bool StartThread(pthread_t& thread, size_t stackBytes, void* (*body)(void*), void* arg) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    // The stack is reserved address space; only the pages the work reaches
+    // are ever given memory.
+    bool started = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
+                   pthread_create(&thread, &attr, body, arg) == 0;
+    pthread_attr_destroy(&attr);
+    return started;
+}
+
+// Every open and save of a circuit runs deep work, so one worker with the
+// usual stack stays for the life of the process: making a thread with a
+// stack this large for each, and giving its memory back, cost more than
+// many small opens themselves. Work that comes while it is busy (work
+// started from deep work, or from a second thread) gets a thread of its own.
+class StandingWorker {
+public:
+    // Null when the worker is busy or cannot be made; else the caller owns
+    // it until Release.
+    static StandingWorker* Take() {
+        static StandingWorker* worker = Make();  // never destroyed: it outlives exit
+        if (worker == nullptr) return nullptr;
+        std::lock_guard<std::mutex> guard(worker->m_lock);
+        if (worker->m_taken) return nullptr;
+        worker->m_taken = true;
+        return worker;
+    }
+
+    // Hands `job` to the worker; the caller then serves it until finished.
+    void Start(DeepWork& job) {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_job = &job;
+        }
+        m_changed.notify_all();
+    }
+
+    void Release() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_taken = false;
+    }
+
+private:
+    static StandingWorker* Make() {
+        auto* worker = new StandingWorker;
+        pthread_t thread{};
+        if (!StartThread(thread, kDeepStackBytes, Loop, worker)) {
+            delete worker;
+            return nullptr;
+        }
+        pthread_detach(thread);
+        return worker;
+    }
+
+    static void* Loop(void* arg) {
+        auto* worker = static_cast<StandingWorker*>(arg);
+        for (;;) {
+            DeepWork* job = nullptr;
+            {
+                std::unique_lock<std::mutex> guard(worker->m_lock);
+                worker->m_changed.wait(guard, [&] { return worker->m_job != nullptr; });
+                job = worker->m_job;
+                worker->m_job = nullptr;
+            }
+            RunDeepWork(job);
+            t_job = nullptr;
+            GiveBackStack();
+        }
+        return nullptr;
+    }
+
+    // A deep open leaves the pages it reached with the worker; they go back
+    // to the system, so one large file does not keep its memory after it.
+    static void GiveBackStack() {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+        void* low = nullptr;
+        size_t size = 0;
+        const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
+        pthread_attr_destroy(&attr);
+        if (!known) return;
+        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto start = (reinterpret_cast<uintptr_t>(low) + page - 1) & ~(page - 1);
+        char here = 0;
+        // Well below this frame, which is the deepest the idle loop reaches.
+        const uintptr_t end =
+            (reinterpret_cast<uintptr_t>(&here) - (uintptr_t{64} << 10)) & ~(page - 1);
+        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    DeepWork* m_job = nullptr;
+    bool m_taken = false;
+};
+
 }  // namespace
 
 void RunWithDeepStack(const std::function<void()>& work, size_t stackBytes) {
     DeepWork job;
     job.work = &work;
-    pthread_attr_t attr;
-    bool started = false;
-    pthread_t thread{};
-    if (pthread_attr_init(&attr) == 0) {
-        // The stack is reserved address space; only the pages the work
-        // reaches are ever given memory.
-        if (pthread_attr_setstacksize(&attr, stackBytes) == 0)
-            started = pthread_create(&thread, &attr, RunDeepWork, &job) == 0;
-        pthread_attr_destroy(&attr);
+    if (stackBytes == kDeepStackBytes) {
+        if (StandingWorker* worker = StandingWorker::Take()) {
+            worker->Start(job);
+            ServeUntilFinished(job);
+            worker->Release();
+            if (job.error) std::rethrow_exception(job.error);
+            return;
+        }
     }
-    if (!started) {
+    pthread_t thread{};
+    if (!StartThread(thread, stackBytes, RunDeepWork, &job)) {
         work();
         return;
     }
