@@ -8,12 +8,32 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
+
+// The folders FuzzScratchFile made, removed when the process ends so that
+// runs leave nothing behind in the temporary folder.
+class FuzzScratchFolders {
+public:
+    ~FuzzScratchFolders() {
+        for (const std::filesystem::path& dir : m_dirs) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+    void Add(const std::filesystem::path& dir) { m_dirs.push_back(dir); }
+
+private:
+    std::vector<std::filesystem::path> m_dirs;
+};
 
 // The path `name` in a fresh temporary folder made once per process.
 inline std::filesystem::path FuzzScratchFile(const char* folderPrefix, const char* name) {
+    static FuzzScratchFolders folders;
     std::string dir =
         (std::filesystem::temp_directory_path() / (std::string(folderPrefix) + "-XXXXXX")).string();
     if (::mkdtemp(dir.data()) == nullptr) std::abort();
+    folders.Add(dir);
     return std::filesystem::path(dir) / name;
 }
 
