@@ -34,7 +34,7 @@ std::string GeneratedDesign(int parts) {
                 {{"R" + std::to_string(i + 1), "2", "2"}, {"R" + std::to_string(i + 2), "1", "1"}},
                 path);
     }
-    return Circuit(body, false);
+    return design::Circuit(body, false);
 }
 
 void BM_ImportGeneratedDesign(benchmark::State& state) {

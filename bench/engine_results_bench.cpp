@@ -31,7 +31,7 @@
 
 namespace {
 
-const char* kRcTransient =
+const char* kRcTransientNumbered =
     "RC low-pass, 100k points\n"
     "V1 1 0 PULSE(0 1 0 1u 1u 0.5m 1m)\n"
     "R1 1 2 1k\n"
@@ -42,7 +42,7 @@ const char* kRcTransient =
 class DeckOnly : public EngineSessionHooks {
 public:
     std::string BuildRunDeck(CSimIF&, int16_t) override {
-        return std::string(">NETLIST\n") + kRcTransient + ".end\n>ENDNET\n";
+        return std::string(">NETLIST\n") + kRcTransientNumbered + ".end\n>ENDNET\n";
     }
 };
 
@@ -64,7 +64,7 @@ int32_t RunToResult(std::unique_ptr<CCktDoc>& circuit, ScopedManualPipeWatch& wa
 
 void EngineResults(benchmark::State& state) {
     Folder folder, reference;
-    { std::ofstream(reference.path / "deck.cir") << kRcTransient << ".end\n"; }
+    { std::ofstream(reference.path / "deck.cir") << kRcTransientNumbered << ".end\n"; }
     ScopedManualPipeWatch watch;
     ScopedManualPostedCalls calls;
     ScopedManualTimers timers;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchInputs.h"
 #include "NgspiceBatch.h"
 #include "PeerComparison.h"
 #include "engine/EngineLaunch.h"
@@ -25,13 +26,6 @@
 #include "platform/Timers.h"
 
 namespace {
-
-const char* kRcTransient =
-    "RC low-pass, 100k points\n"
-    "V1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\n"
-    "R1 in out 1k\n"
-    "C1 out 0 100n\n"
-    ".tran 20n 2m 0 20n\n";
 
 class CountingHooks : public EngineSessionHooks {
 public:

@@ -7,15 +7,10 @@
 
 #include <cmath>
 
+#include "BenchInputs.h"
 #include "graphview/GraphViewTesting.h"
 
 namespace {
-
-std::vector<std::string> Names(int n) {
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) names.push_back("v(" + std::to_string(i) + ")");
-    return names;
-}
 
 double Wave(const std::string& name, int32_t row) {
     return std::sin(row * 1e-4 + static_cast<double>(name.size())) + row * 1e-7;
@@ -25,8 +20,8 @@ struct LongGraph {
     Ref<CSimulationResult> result;
     GraphFixture f;
     explicit LongGraph(int plots, double (*value)(const std::string&, int32_t) = Wave)
-        : result(MakeLongResult(1000000, 1e-6, Names(plots), value)),
-          f(result.Get(), Names(plots), CRect(0, 0, 1090, 600)) {
+        : result(MakeLongResult(1000000, 1e-6, VectorNames(plots), value)),
+          f(result.Get(), VectorNames(plots), CRect(0, 0, 1090, 600)) {
         f.view.OnInitialUpdate();
         f.window.Paint();
     }

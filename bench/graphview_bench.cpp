@@ -11,6 +11,7 @@
 // clang-format off
 // The core headers before Qt's: one of them names a parameter as Qt names
 // a keyword.
+#include "BenchInputs.h"
 #include "graphview/GraphViewTesting.h"
 #include "platform/ScriptedUi.h"
 
@@ -81,17 +82,11 @@ CSimulationResult* LongResult(int32_t n, int plots) {
     return made.emplace(key, MakeLongResult(n, 1e-6, names, Noisy)).first->second.Get();
 }
 
-std::vector<std::string> Names(int plots) {
-    std::vector<std::string> names;
-    for (int k = 0; k < plots; ++k) names.push_back("v(" + std::to_string(k) + ")");
-    return names;
-}
-
 // The trace drawn into a 1000-pixel plot area; state.range(0) 1 merges
 // the points of each pixel column, 0 draws them one by one.
 void BM_MillionPointTrace(benchmark::State& state) {
     ScriptedUi ui;
-    GraphFixture g(LongResult(1000000, 1), Names(1), CRect(0, 0, 1090, 500));
+    GraphFixture g(LongResult(1000000, 1), VectorNames(1), CRect(0, 0, 1090, 500));
     g.view.OnInitialUpdate();
     g.view.SetDecimation(state.range(0) != 0);
     CountingDrawContext count;
@@ -107,7 +102,7 @@ BENCHMARK(BM_MillionPointTrace)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // draws nothing (the view's own share of the time).
 void BM_PaintEightPlotsOf100k(benchmark::State& state) {
     ScriptedUi ui;
-    GraphFixture g(LongResult(100000, 8), Names(8), CRect(0, 0, 1090, 700));
+    GraphFixture g(LongResult(100000, 8), VectorNames(8), CRect(0, 0, 1090, 700));
     g.view.OnInitialUpdate();
     EnsureGuiApplication();
     QImage image(1090, 700, QImage::Format_RGB32);
@@ -176,10 +171,10 @@ namespace {
 void BM_ExtremesAfter1000NewPoints(benchmark::State& state) {
     ScriptedUi ui;
     const auto n = static_cast<int32_t>(state.range(0));
-    GraphFixture g(LongResult(n, 8), Names(8), CRect(0, 0, 1090, 700));
+    GraphFixture g(LongResult(n, 8), VectorNames(8), CRect(0, 0, 1090, 700));
     g.view.OnInitialUpdate();
     std::vector<TSignal*> vectors{g.doc.GetIndexSignal()};
-    for (const std::string& name : Names(8)) vectors.push_back(g.Plot(name));
+    for (const std::string& name : VectorNames(8)) vectors.push_back(g.Plot(name));
     int32_t next = g.doc.GetIndexSignal()->GetCount();
     // Room for the new rows up front, as a run's table has: the growth of
     // the arrays is not what is measured.

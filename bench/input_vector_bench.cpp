@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Table(int64_t lines) {
+std::string VectorTable(int64_t lines) {
     std::string text = "* time value\r\n";
     text.reserve(static_cast<size_t>(lines) * 16);
     for (int64_t k = 0; k < lines; ++k)
@@ -18,7 +18,7 @@ std::string Table(int64_t lines) {
 }
 
 void BM_ExpandInputVectorStrength(benchmark::State& state) {
-    const std::string text = Table(state.range(0));
+    const std::string text = VectorTable(state.range(0));
     for (auto _ : state) {
         ExpandedVector out = ExpandInputVectorStrength(text, false, 16);
         benchmark::DoNotOptimize(out.text.data());

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Table(int64_t points) {
+std::string PointTable(int64_t points) {
     std::string text;
     text.reserve(static_cast<size_t>(points) * 24);
     for (int64_t k = 0; k < points; ++k)
@@ -22,7 +22,7 @@ void EngineForm(benchmark::State& state, int order) {
     CPrimitiveBehaviorNL behavior;
     behavior.SetModelClass(kClassResistorNL);
     behavior.SetPartName("R1");
-    behavior.m_table.m_dataText = Table(state.range(0));
+    behavior.m_table.m_dataText = PointTable(state.range(0));
     behavior.m_table.m_order = static_cast<int16_t>(order);
     for (auto _ : state) {
         std::string text;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kParts = 50000;
+constexpr int kBrowserParts = 50000;
 constexpr int kCategories = 10;  // 5,000 parts each
 
 // Made once per run and removed at exit: root over ten categories, the
@@ -42,7 +42,7 @@ public:
             "INSERT INTO Parts (CategoryID, Description, [Device Name], [Family Name], "
             "ManufacturerID, modelID, Package, SymbolID, IsNotDevice) "
             "VALUES (?, ?, ?, '', 1, ?, 'DIP14', -1, 0)");
-        for (int i = 0; i < kParts; ++i) {
+        for (int i = 0; i < kBrowserParts; ++i) {
             const std::string name = "PART" + std::to_string(i);
             part.Bind({FieldValue(int32_t(2 + i % kCategories)), FieldValue("About " + name),
                        FieldValue(name), FieldValue(int32_t(i % 10 == 0 ? -1 : 1))});
@@ -57,14 +57,14 @@ private:
     TempPartsDb m_file;
 };
 
-const BrowserDatabase& Generated() {
+const BrowserDatabase& BrowserGenerated() {
     static const BrowserDatabase db;
     return db;
 }
 
 bool OpenGenerated(PartsDatabase& parts, benchmark::State& state) {
     parts.CreateRecordsets();
-    if (parts.OpenDatabaseFile(Generated().Path())) return true;
+    if (parts.OpenDatabaseFile(BrowserGenerated().Path())) return true;
     state.SkipWithError("cannot open the generated database");
     return false;
 }
@@ -124,7 +124,7 @@ BENCHMARK(PartsTreeExpandCategory5000)->Unit(benchmark::kMillisecond);
 // The Parts rows of the category, as the expansion reads them.
 void PartsTreeExpandCategory5000BareSqlite(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(Generated().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(BrowserGenerated().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     long count = 0;
     for (auto _ : state)
         count = ReadBare(db,
@@ -150,7 +150,7 @@ BENCHMARK(SelectDeviceFillAllParts)->Unit(benchmark::kMillisecond);
 // Every row of the parts view in device-name order.
 void SelectDeviceFillAllPartsBareSqlite(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(Generated().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(BrowserGenerated().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     long count = 0;
     for (auto _ : state)
         count = ReadBare(db,

@@ -89,7 +89,7 @@ private:
     TempPartsDb m_file;
 };
 
-const StoreDatabase& DatabaseOf(int parts) {
+const StoreDatabase& StoreDatabaseOf(int parts) {
     static std::map<int, std::unique_ptr<StoreDatabase>> made;
     auto& db = made[parts];
     if (!db) db = std::make_unique<StoreDatabase>(parts);
@@ -123,7 +123,7 @@ void StorePart(benchmark::State& state) {
     ScriptedUi ui;
     PartsDatabase parts;
     parts.CreateRecordsets();
-    parts.OpenDatabaseFile(DatabaseOf(static_cast<int>(state.range(0))).Path());
+    parts.OpenDatabaseFile(StoreDatabaseOf(static_cast<int>(state.range(0))).Path());
     auto part = StoredResistor();
     for (auto _ : state) {
         if (!part->StoreToDatabase(parts, kAddOrUpdate)) state.SkipWithError("part not stored");

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kTarget = "TARGET";
-constexpr int kTargetGraphics = 40;
+constexpr const char* kTemplateTarget = "TARGET";
+constexpr int kTemplateTargetGraphics = 40;
 constexpr int kTargetSections = 7;
 
 class TemplateDatabase {
@@ -36,7 +36,7 @@ public:
             "('DIP14', 'DIP14', -1, 14)");
         for (int i = 0; i < parts; ++i) {
             const bool target = i == parts / 2;
-            writer.Part(target ? kTarget : "P" + std::to_string(i), target);
+            writer.Part(target ? kTemplateTarget : "P" + std::to_string(i), target);
         }
         db.CommitTrans();
     }
@@ -84,7 +84,7 @@ private:
         }
 
         void Part(const std::string& name, bool target) {
-            const int graphics = target ? kTargetGraphics : 8;
+            const int graphics = target ? kTemplateTargetGraphics : 8;
             Run(symbol, {FieldValue(name)});
             const int32_t symbolId = LastId();
             std::vector<int32_t> symbolPins;
@@ -148,7 +148,7 @@ private:
     TempPartsDb m_file;
 };
 
-const TemplateDatabase& DatabaseOf(int parts) {
+const TemplateDatabase& TemplateDatabaseOf(int parts) {
     static std::map<int, std::unique_ptr<TemplateDatabase>> made;
     auto& db = made[parts];
     if (!db) db = std::make_unique<TemplateDatabase>(parts);
@@ -159,8 +159,8 @@ void RestoreFullPartTemplate(benchmark::State& state) {
     ScriptedUi ui;
     PartsDatabase parts;
     parts.CreateRecordsets();
-    parts.OpenDatabaseFile(DatabaseOf(static_cast<int>(state.range(0))).Path());
-    const int32_t id = parts.FindPartID(kTarget);
+    parts.OpenDatabaseFile(TemplateDatabaseOf(static_cast<int>(state.range(0))).Path());
+    const int32_t id = parts.FindPartID(kTemplateTarget);
     for (auto _ : state) {
         auto* t = new CPartTemplate(&parts);
         t->AddRef();

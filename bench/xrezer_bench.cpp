@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchInputs.h"
 #include "NgspiceBatch.h"
 #include "PeerComparison.h"
 #include "engine/EngineLineTag.h"
@@ -27,12 +28,6 @@
 
 namespace {
 
-const char* kRcTransient =
-    "RC low-pass, 100k points\n"
-    "V1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\n"
-    "R1 in out 1k\n"
-    "C1 out 0 100n\n"
-    ".tran 20n 2m 0 20n\n";
 const char* kRcTransientPrint = ".print tran v(in) v(out) i(v1)\n";
 
 const char* kRcAc =

@@ -13,7 +13,7 @@
 #include "platform/Document.h"
 #include "platform/Geometry.h"
 
-class AppSettings;
+struct AppSettings;
 class CCircuitProject;
 class CCktDoc;
 class CDependency;

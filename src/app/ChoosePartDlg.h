@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class AppSettings;
+struct AppSettings;
 class CCktDoc;
 class CPartTemplate;
 class PartsDatabase;

@@ -6,7 +6,7 @@
 // answers as a program without a database.
 #include <cstdint>
 
-class AppSettings;
+struct AppSettings;
 class CCktDoc;
 class CElementInList;
 class CPart;
