@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr size_t kBoardSize = 4096;
-// Room for a writer's batch with its frame header in one read.
-constexpr size_t kReadSize = 128u << 10;
 int g_signalPipe = -1;
 
 void OnTerminate(int) {
@@ -57,48 +56,89 @@ std::string DescribeEnd(int status) {
     return "unknown end";
 }
 
-struct Relay {
-    int in;
-    int out;
-    pid_t worker;
-    // Bytes read and not yet handed on: data[begin, size).
-    std::unique_ptr<char[]> data;
-    size_t size = 0;
-    size_t capacity = 0;
-    size_t begin = 0;
-    bool sawEnd = false;
-    bool outFailed = false;
+// Hands the worker's frames on to the output one at a time, each only
+// once it is whole, so a worker that dies mid-frame leaves no cut unit.
+class Relay {
+public:
+    Relay(int in, int out) : m_in(in), m_out(out) {}
 
-    // Room for n more bytes behind those held; frames are read straight
-    // into it and handed on from it, never copied on their way.
-    char* Room(size_t n) {
-        if (size + n > capacity && begin > 0) {
-            std::memmove(data.get(), data.get() + begin, size - begin);
-            size -= begin;
-            begin = 0;
+    // Takes what the worker wrote (the frame pipe is readable); false once
+    // its output ended.
+    bool Step() {
+        if (m_headerHave < kFrameHeader) {
+            const ssize_t n = read(m_in, m_header + m_headerHave, kFrameHeader - m_headerHave);
+            if (n < 0 && errno == EINTR) return true;
+            if (n <= 0) return false;
+            m_headerHave += static_cast<size_t>(n);
+            if (m_headerHave < kFrameHeader) return true;
+            m_length = FrameLength(m_header);
+            m_bodyHave = 0;
+            if (m_length == 0) {
+                FrameDone();
+                return true;
+            }
         }
-        if (size + n > capacity) {
-            const size_t grown = std::max(capacity * 2, size + n);
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-            if (size > 0) std::memcpy(bigger.get(), data.get(), size);
-            data = std::move(bigger);
-            capacity = grown;
+        if (m_bodyHave == 0 && m_splice && SpliceBody()) return true;
+        // A frame not yet whole in the pipe (or an output that takes no
+        // spliced pages) is read up to its end and written in one piece.
+        if (m_body.size() < m_length) m_body.resize(m_length);
+        const ssize_t n = read(m_in, m_body.data() + m_bodyHave, m_length - m_bodyHave);
+        if (n < 0 && errno == EINTR) return true;
+        if (n <= 0) return false;
+        m_bodyHave += static_cast<size_t>(n);
+        if (m_bodyHave == m_length) {
+            if (!WriteAll(m_out, m_body.data(), m_length)) m_outFailed = true;
+            FrameDone();
         }
-        return data.get() + size;
+        return true;
     }
 
-    // Hands on every complete frame; a partial one waits for its rest.
-    void Forward() {
-        while (!outFailed && size - begin >= kFrameHeader) {
-            const char* header = data.get() + begin;
-            const size_t length = FrameLength(header);
-            if (size - begin - kFrameHeader < length) break;
-            if (!WriteAll(out, header + kFrameHeader, length)) outFailed = true;
-            if (static_cast<uint8_t>(header[4]) & kFrameEndsSession) sawEnd = true;
-            begin += kFrameHeader + length;
+    bool SawEnd() const { return m_sawEnd; }
+    bool OutFailed() const { return m_outFailed; }
+
+private:
+    // Moves a frame that is whole in the pipe to the output without
+    // copying it through this process. False when it must be read instead.
+    bool SpliceBody() {
+        int available = 0;
+        if (ioctl(m_in, FIONREAD, &available) != 0 || static_cast<size_t>(available) < m_length)
+            return false;
+        size_t left = m_length;
+        while (left > 0) {
+            const ssize_t n = splice(m_in, nullptr, m_out, nullptr, left, SPLICE_F_MOVE);
+            if (n > 0) {
+                left -= static_cast<size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno == EINVAL && left == m_length) {
+                // The output is no pipe, socket or file that splicing reaches.
+                m_splice = false;
+                return false;
+            } else {
+                m_outFailed = true;
+                break;
+            }
         }
-        if (begin == size) size = begin = 0;
+        FrameDone();
+        return true;
     }
+
+    void FrameDone() {
+        if (static_cast<uint8_t>(m_header[4]) & kFrameEndsSession) m_sawEnd = true;
+        m_headerHave = 0;
+        m_bodyHave = 0;
+    }
+
+    int m_in;
+    int m_out;
+    bool m_splice = true;
+    char m_header[kFrameHeader] = {};
+    size_t m_headerHave = 0;
+    size_t m_length = 0;
+    std::string m_body;
+    size_t m_bodyHave = 0;
+    bool m_sawEnd = false;
+    bool m_outFailed = false;
 };
 
 // The workbench still learns why nothing ran, and the stream still ends.
@@ -166,9 +206,8 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 
-    Relay relay{frames[0], outFd, worker, nullptr, 0, 0, 0, false, false};
+    Relay relay(frames[0], outFd);
     bool terminated = false;
-    char chunk[1 << 16];
     for (;;) {
         pollfd fds[2] = {{frames[0], POLLIN, 0}, {signals[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
@@ -176,7 +215,8 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
             break;
         }
         if (fds[1].revents & POLLIN) {
-            while (read(signals[0], chunk, sizeof chunk) > 0) {
+            char drain[64];
+            while (read(signals[0], drain, sizeof drain) > 0) {
             }
             if (!terminated) {
                 terminated = true;
@@ -184,14 +224,8 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
             }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            // Read straight behind what is buffered: a frame is not copied
-            // on its way, and one read takes a whole batch.
-            const ssize_t n = read(frames[0], relay.Room(kReadSize), kReadSize);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            relay.size += static_cast<size_t>(n);
-            relay.Forward();
-            if (relay.outFailed) {
+            if (!relay.Step()) break;
+            if (relay.OutFailed()) {
                 // Nobody reads the output any more.
                 kill(worker, SIGKILL);
                 break;
@@ -202,11 +236,11 @@ bool StartSupervisedWorker(int outFd, WorkerChannel& channel, int& exitCode) {
     int status = 0;
     while (waitpid(worker, &status, 0) < 0 && errno == EINTR) {
     }
-    if (relay.outFailed) {
+    if (relay.OutFailed()) {
         exitCode = 3;
         return false;
     }
-    if (relay.sawEnd) {
+    if (relay.SawEnd()) {
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
         return false;
     }

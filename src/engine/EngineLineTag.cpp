@@ -1,7 +1,5 @@
 #include "engine/EngineLineTag.h"
 
-#include <cctype>
-
 namespace {
 
 struct TagEntry {
@@ -45,16 +43,22 @@ constexpr TagEntry kTags[] = {
     {">WARNING", EngineLineTag::Warning},
 };
 
+// Tags are ASCII: folding a-z is all the upper-casing they need, without a
+// library call per character (every line of a run is matched several times).
 bool StartsWithUpper(std::string_view line, std::string_view tag) {
     if (line.size() < tag.size()) return false;
-    for (size_t i = 0; i < tag.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(line[i])) != tag[i]) return false;
+    for (size_t i = 0; i < tag.size(); ++i) {
+        const char c = line[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != tag[i]) return false;
+    }
     return true;
 }
 
 }  // namespace
 
 EngineLineTag MatchEngineLineTag(std::string_view line) {
+    // Every tag begins with '>' or '#'.
+    if (line.empty() || (line[0] != '>' && line[0] != '#')) return EngineLineTag::None;
     for (const TagEntry& entry : kTags)
         if (StartsWithUpper(line, entry.text)) return entry.tag;
     return EngineLineTag::None;

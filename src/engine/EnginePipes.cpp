@@ -8,6 +8,13 @@
 #include "platform/Process.h"
 #include "results/SimulationResult.h"
 
+namespace {
+
+// How long an engine that said its last line may take to end by itself.
+constexpr int kEndGraceMs = 1000;
+
+}  // namespace
+
 EnginePipes::EnginePipes(CIPCSrvDoc& doc, std::unique_ptr<Process> process)
     : m_doc(doc), m_process(std::move(process)) {
     PipeWatch& watch = PipeWatch::Get();
@@ -21,7 +28,10 @@ EnginePipes::EnginePipes(CIPCSrvDoc& doc, std::unique_ptr<Process> process)
 
 EnginePipes::~EnginePipes() {
     Shutdown();
-    // An engine still running when its session goes has nobody to talk to.
+    // After its last line the engine ends by itself (its stdin is closed
+    // now) and is let finish; one still running mid-session has nobody to
+    // talk to.
+    if (m_endSeen) m_process->Wait(kEndGraceMs);
     if (m_process->IsRunning()) {
         m_process->Kill(SIGTERM);
         if (!m_process->Wait(2000)) m_process->Kill(SIGKILL);

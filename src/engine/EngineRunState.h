@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CACsweep;
 class CCktDoc;
@@ -48,6 +49,19 @@ struct ReceptionState {
     // The first point's tabular echo: column names and values.
     std::string headerLine;
     std::string valuesLine;
+    // Signal names of the current point's records in their order, made for
+    // one result and run: the engine names the same vectors in the same
+    // order at every point, and a name is costly to make.
+    struct RecordName {
+        std::string record;
+        std::string signal;
+    };
+    std::vector<RecordName> recordNames;
+    const void* recordNamesResult = nullptr;
+    int32_t recordNamesRun = -1;
+    size_t recordInPoint = 0;
+    // Reused for each value's text in the log.
+    std::string valueText;
 };
 
 // Seconds (with milliseconds) of the clock the live display is throttled

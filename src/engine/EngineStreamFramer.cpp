@@ -63,8 +63,7 @@ bool EngineStreamFramer::Next(EngineUnit& unit) {
         return TakeLine(unit);
     }
     std::string_view bytes(m_buffer.data() + m_offset, size);
-    ValueRecord record;
-    if (!DecodeValueRecord(bytes, record)) {
+    if (!IsValueRecord(bytes)) {
         m_recordBlock = false;  // an impossible layout closes the block; read it as a line
         return TakeLine(unit);
     }

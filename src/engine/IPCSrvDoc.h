@@ -90,6 +90,9 @@ public:
     void OnDataPoint();
     // One decoded value record of the open point.
     void OnValueRecord(const ValueRecord& record);
+    // The signal name of the record: the name made for the record in the
+    // same place of the points before, else a new one.
+    const std::string& RecordSignalName(const ValueRecord& record);
     // ">ENDANAL": the current result is complete (or continues in a
     // further part).
     void OnEndAnalysis();

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,14 @@ bool IsDcSweepKind(int32_t kind) {
 // The C library's reading: leading blanks skipped, the longest number
 // prefix taken, no number is 0.
 double ReadIndexValue(std::string_view text) {
+    // The engine writes a plain number: read whole, it is the value the C
+    // library would read, without copying the text for it.
+    size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    const char* const last = text.data() + text.size();
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data() + start, last, value);
+    if (error == std::errc() && end == last && start < text.size()) return value;
     return std::strtod(std::string(text).c_str(), nullptr);
 }
 
@@ -127,6 +136,8 @@ void CIPCSrvDoc::BeginAnalysis(std::string_view line) {
         if (m_kind == kAnalysisDcSweep || m_kind == kAnalysisTran) rx.steppedRun = 0;
         rx.headerLine.clear();
         rx.valuesLine.clear();
+        rx.recordNames.clear();
+        rx.recordNamesResult = nullptr;
         m_firstPoint = 1;
         ForgetShowBlock();
         EngineSessionHooks::Get().BeginResult(*this, m_kind);
@@ -210,6 +221,7 @@ void CIPCSrvDoc::CreateAnalysisResult(int32_t kind) {
 void CIPCSrvDoc::ReadDataTable(std::string_view text) {
     ReceptionState& rx = Rx();
     CSimulationResult* result = m_currentResult;
+    rx.recordInPoint = 0;
     const double x = ReadIndexValue(text);
     rx.mcRowMode = 0;
     MonteCarloMeasureTableActive = false;
@@ -259,7 +271,8 @@ void CIPCSrvDoc::ReadDataTable(std::string_view text) {
         rx.newRun = 0;
         result->m_firstRunSignals = result->GetSignalCount();
     }
-    m_progressText = ToUpper(std::string(text));
+    m_progressText.assign(text);
+    UpperCaseInPlace(m_progressText);
     if (CIPCSrvView* view = GetView()) view->UpdateLiveDisplay();
     if (m_firstPoint != 0) {
         rx.valuesLine += IndexText(x);
@@ -310,6 +323,7 @@ void CIPCSrvDoc::PlaceSweepPoint(CSimulationResult& result, double x) {
 void CIPCSrvDoc::ReadMonteCarloTable(std::string_view text) {
     ReceptionState& rx = Rx();
     CSimulationResult* result = m_currentResult;
+    rx.recordInPoint = 0;
     if (result == nullptr) {
         m_echoLine = 1;
         // No Monte Carlo analysis to hold the row: the line stays in the log
@@ -352,7 +366,8 @@ void CIPCSrvDoc::ReadMonteCarloTable(std::string_view text) {
         index->SetValueAt(x, rx.mcIndex);
         index->SetShown(0);
     }
-    m_progressText = ToUpper(std::string(text));
+    m_progressText.assign(text);
+    UpperCaseInPlace(m_progressText);
     if (CIPCSrvView* view = GetView()) view->UpdateLiveDisplay();
     if (m_firstPoint != 0) {
         rx.valuesLine += IndexText(x);
@@ -398,9 +413,17 @@ void CIPCSrvDoc::OnDataPoint() {
 
 // --- value records -----------------------------------------------------------------------
 
-void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
+const std::string& CIPCSrvDoc::RecordSignalName(const ValueRecord& record) {
     ReceptionState& rx = Rx();
     CSimulationResult* result = m_currentResult;
+    if (rx.recordNamesResult != result || rx.recordNamesRun != rx.steppedRun) {
+        rx.recordNames.clear();
+        rx.recordNamesResult = result;
+        rx.recordNamesRun = rx.steppedRun;
+    }
+    const size_t slot = rx.recordInPoint++;
+    if (slot < rx.recordNames.size() && rx.recordNames[slot].record == record.name)
+        return rx.recordNames[slot].signal;
     std::string name;
     if (SameNoCase(record.name, "0"))
         name = "v(0)";
@@ -408,6 +431,17 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
         name = result->MakeSignalName(record.name, rx.steppedRun);
     else
         name = record.name;
+    if (slot >= rx.recordNames.size()) rx.recordNames.resize(slot + 1);
+    rx.recordNames[slot] = {record.name, std::move(name)};
+    return rx.recordNames[slot].signal;
+}
+
+void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
+    ReceptionState& rx = Rx();
+    CSimulationResult* result = m_currentResult;
+    // A reference into the names kept for the point: nothing below adds to
+    // them.
+    const std::string& name = RecordSignalName(record);
     const bool ground = SameNoCase(name, "v(0)");
     if (m_firstPoint != 0 && !ground && result != nullptr) FirstPointSignal(record, name);
     if (ground) return;
@@ -416,7 +450,8 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
     // points go to neither and are not printed.
     const bool logged =
         m_firstPoint != 0 || (m_run != nullptr && GetLogText(m_kind) == &m_run->GetLog());
-    std::string text;
+    std::string& text = rx.valueText;
+    text.clear();
     if (stored && rx.skipPoint == 0) {
         const int32_t index = rx.mcRowMode != 0 ? rx.mcIndex : rx.pointIndex;
         const bool noise = m_kind == kAnalysisNoise || m_kind == kAnalysisIntNoise;
@@ -427,7 +462,7 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
                 result->SetSignalValue(name, value, index, 0);
             else if (m_run != nullptr)
                 m_run->SetSignalValue(m_kind, name, value, index);
-            if (logged) text = FormatWithScaleSuffixShort(value, false);
+            if (logged) FormatWithScaleSuffixShort(text, value, false);
         } else {
             double re = record.re;
             if (noise && re > 0.0) re = std::sqrt(re);
@@ -443,9 +478,12 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
         }
     }
     if (m_firstPoint != 0) {
-        rx.valuesLine += "\t" + text;
+        rx.valuesLine += '\t';
+        rx.valuesLine += text;
     } else if (logged) {
-        m_run->GetLog().Append("\t" + text);
+        CChangingString& log = m_run->GetLog();
+        log.AppendChar('\t');
+        log.Append(text);
     }
 }
 

@@ -40,14 +40,30 @@ size_t ValueRecordSize(unsigned char first) {
     return static_cast<size_t>(first - kLengthBase) + 2;
 }
 
-bool DecodeValueRecord(std::string_view bytes, ValueRecord& record) {
-    if (bytes.empty()) return false;
-    size_t size = ValueRecordSize(static_cast<unsigned char>(bytes[0]));
-    if (size == 0 || bytes.size() < size) return false;
+namespace {
+
+// Where the name of a record ends (its separator); 0 when the bytes are no
+// record.
+size_t RecordSeparator(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    const size_t size = ValueRecordSize(static_cast<unsigned char>(bytes[0]));
+    if (size == 0 || bytes.size() < size) return 0;
     const size_t length = size - 2;  // L
     size_t sep = 1;
     while (sep <= length && bytes[sep] != ' ' && bytes[sep] != '\t') ++sep;
-    if (sep > length) return false;
+    if (sep > length) return 0;
+    const size_t valueBytes = length - sep;
+    return valueBytes == 4 || valueBytes == 5 || valueBytes == 8 ? sep : 0;
+}
+
+}  // namespace
+
+bool IsValueRecord(std::string_view bytes) { return RecordSeparator(bytes) != 0; }
+
+bool DecodeValueRecord(std::string_view bytes, ValueRecord& record) {
+    const size_t sep = RecordSeparator(bytes);
+    if (sep == 0) return false;
+    const size_t length = ValueRecordSize(static_cast<unsigned char>(bytes[0])) - 2;
     const size_t valueBytes = length - sep;
     const char* value = bytes.data() + sep + 1;
     record.name.assign(bytes.data() + 1, sep - 1);

@@ -29,6 +29,8 @@ size_t ValueRecordSize(unsigned char first);
 // Decodes a whole record (at least ValueRecordSize bytes). False when the
 // layout is not one of the three value layouts: such a line is no record.
 bool DecodeValueRecord(std::string_view bytes, ValueRecord& record);
+// Whether DecodeValueRecord would take the bytes, without decoding them.
+bool IsValueRecord(std::string_view bytes);
 
 // Appends a record. Values beyond single precision are clamped to its
 // largest finite value rather than sent as infinities. False (nothing

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,18 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size) {
     return n;
 }
 
+// A descriptor that becomes readable when the child ends, so a wait wakes
+// at its end instead of checking now and then; -1 where the system has
+// none (the wait then checks every few milliseconds). Always close-on-exec.
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
 }  // namespace
 
 Process::~Process() {
@@ -74,6 +87,7 @@ Process::~Process() {
         kill(m_pid, SIGKILL);
         Reap(true);
     }
+    CloseFd(m_pidFd);
 }
 
 bool Process::Start(const std::string& program, const std::vector<std::string>& args,
@@ -180,6 +194,7 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     for (int fd : {m_stdinFd, m_stdoutFd, m_stderrFd})
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     m_pid = pid;
+    m_pidFd = OpenPidFd(pid);
     return true;
 }
 
@@ -303,6 +318,7 @@ bool Process::Reap(bool block) {
         }
     }
     m_pid = -1;
+    CloseFd(m_pidFd);
     return true;
 }
 
@@ -312,17 +328,28 @@ bool Process::Wait(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     while (IsRunning()) {
-        // Keep the pipes moving: a child blocked writing its output never ends.
+        // Keep the pipes moving: a child blocked writing its output, or
+        // waiting for the rest of its input, never ends.
         FlushStdin();
         ReadInto(m_stdoutFd, m_stdoutKept);
         ReadInto(m_stderrFd, m_stderrKept);
-        if (timeoutMs >= 0 && Clock::now() >= deadline) return false;
-        pollfd fds[2];
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            wait = static_cast<int>(left.count());
+        }
+        pollfd fds[4];
         nfds_t count = 0;
         for (int fd : {m_stdoutFd, m_stderrFd})
             if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
-        // Without open pipes there is nothing to wake on but the child's end.
-        poll(fds, count, 10);
+        if (m_stdinFd >= 0 && PendingStdin() > 0) fds[count++] = pollfd{m_stdinFd, POLLOUT, 0};
+        if (m_pidFd >= 0)
+            fds[count++] = pollfd{m_pidFd, POLLIN, 0};
+        else if (wait < 0 || wait > 10)
+            wait = 10;  // nothing tells of the child's end but asking again
+        if (poll(fds, count, wait) < 0 && errno != EINTR) return false;
     }
     return true;
 }

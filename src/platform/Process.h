@@ -88,6 +88,7 @@ private:
     int m_stdinFd = -1;
     int m_stdoutFd = -1;
     int m_stderrFd = -1;
+    int m_pidFd = -1;  // readable once the child has ended
     bool m_closeStdinWhenDrained = false;
     bool m_stdinBroken = false;
     std::string m_stdinPending;

@@ -1,8 +1,10 @@
 #include "results/ChangingString.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 Z9_IMPLEMENT_SERIAL(CChangingString, Persistent, 0x80000003u)
 
@@ -28,8 +30,12 @@ CChangingString& CChangingString::operator=(const CChangingString& other) {
 
 CChangingString::~CChangingString() = default;
 
+void CChangingString::FreeChars::operator()(char* p) const { std::free(p); }
+
 void CChangingString::Fresh() {
-    m_buffer = std::make_unique<char[]>(kFreshSize);  // zeroed
+    auto* fresh = static_cast<char*>(std::calloc(kFreshSize, 1));  // zeroed
+    if (fresh == nullptr) throw std::bad_alloc();
+    m_buffer.reset(fresh);
     m_length = 1;
     m_capacity = kFreshSize;
     m_step = kFreshSize;
@@ -50,9 +56,10 @@ void CChangingString::Reserve(int32_t needed, int32_t step) {
         }
         // Only the text is read back, never the room after it: a long log
         // need not be cleared as it grows.
-        auto grown = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
-        if (m_buffer) std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_length));
-        m_buffer = std::move(grown);
+        auto* grown = static_cast<char*>(std::realloc(m_buffer.get(), static_cast<size_t>(size)));
+        if (grown == nullptr) throw std::bad_alloc();  // the old buffer is still held
+        static_cast<void>(m_buffer.release());
+        m_buffer.reset(grown);
         m_capacity = static_cast<int32_t>(size);
     }
     m_step = step;

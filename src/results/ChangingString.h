@@ -51,5 +51,10 @@ private:
     int32_t m_length = 1;
     int32_t m_capacity = 100;
     int32_t m_step = 100;
-    std::unique_ptr<char[]> m_buffer;
+    // Held with malloc's own functions: a growth reallocates in place or
+    // moves the pages, where a new buffer would be filled byte by byte.
+    struct FreeChars {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char[], FreeChars> m_buffer;
 };

@@ -19,8 +19,8 @@
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "results/ElementFunctions.h"
-#include "results/PhaseFunctions.h"
 #include "results/ExpectedSignals.h"
+#include "results/PhaseFunctions.h"
 #include "results/RecordGuard.h"
 #include "results/Signal.h"
 #include "results/SimResParent.h"
@@ -33,6 +33,15 @@ namespace {
 bool IsMonteCarloMeasureTable() { return MonteCarloMeasureTableActive; }
 
 std::string Lower(const std::string& s) { return ToLower(s); }
+
+// Whether Lower would give the text back unchanged: names looked up at
+// every point mostly are, and then need no lowered copy.
+bool IsLower(const std::string& s) {
+    for (char c : s)
+        if (std::tolower(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c))
+            return false;
+    return true;
+}
 
 const std::string& At(const std::vector<std::string>& list, size_t i) {
     static const std::string kEmpty;
@@ -554,8 +563,10 @@ TSignal* CSimulationResult::FindOrAddSignalForRun(const std::string& name,
 
 void CSimulationResult::SetSignalValue(const std::string& name, double value, int32_t index,
                                        int run) {
-    const std::string built = run > 0 ? WithRunSimulationResult(name, run) : name;
-    TSignal* s = FindSignalByLabel(Lower(built));
+    std::string withRun;
+    if (run > 0) withRun = WithRunSimulationResult(name, run);
+    const std::string& built = run > 0 ? withRun : name;
+    TSignal* s = IsLower(built) ? FindSignalByLabel(built) : FindSignalByLabel(Lower(built));
     if (s == nullptr) s = FindOrAddSignalForRun(name, built, 1, 0, run);
     s->SetValueAt(value, index);
 }

@@ -204,6 +204,16 @@ TEST_F(ReceptionTest, SingleRunIndexValues) {
     }
 }
 
+TEST_F(ReceptionTest, RecordsInAnotherOrderThanBeforeKeepTheirOwnSignals) {
+    Start();
+    Feed(">BEGINANAL_TRAN\n" + Point(" 0", Rec("1", 1) + Rec("2", 2)) +
+         Point(" 1", Rec("2", 20) + Rec("1", 10)) + Point(" 2", Rec("1", 100) + Rec("2", 200)));
+    CSimulationResult* r = Result(kAnalysisTran);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Values(r->FindSignal("v(1)")), (std::vector<double>{1, 10, 100}));
+    EXPECT_EQ(Values(r->FindSignal("v(2)")), (std::vector<double>{2, 20, 200}));
+}
+
 TEST_F(ReceptionTest, TableNamesChangeNothing) {
     Start();
     Feed(">BEGINANAL_TRAN\n>DBNAME results.db\n>TABLENAME t1\n" + Point(" 0", Rec("2", 1.0)));

@@ -52,6 +52,20 @@ TEST(Process, StdinRoundTripLargerThanAPipe) {
     EXPECT_EQ(p.GetExitStatus().code, 0);
 }
 
+TEST(Process, WaitMovesInputTheChildHasYetToRead) {
+    // More than a pipe holds: most of it is still queued when the wait
+    // begins, and the child ends only after reading all of it.
+    const std::string data(4 * 1024 * 1024, 'x');
+    Process p;
+    ASSERT_TRUE(p.Start("sh", {"-c", "test \"$(wc -c)\" -eq 4194304"}));
+    ASSERT_TRUE(p.WriteStdin(data));
+    EXPECT_GT(p.PendingStdin(), 0u);
+    p.CloseStdin();
+    ASSERT_TRUE(p.Wait(kGenerous));
+    EXPECT_TRUE(p.GetExitStatus().exited);
+    EXPECT_EQ(p.GetExitStatus().code, 0);
+}
+
 TEST(Process, ExitCodesSignalsAndStderr) {
     struct Case {
         std::string script;
