@@ -2,6 +2,7 @@
 // queue, the change-of-state and evaluation lists, reset, settle and step.
 #include "digital/DigitalRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,22 @@ CDigitalModel* DigitalModelOf(CModelLink* link) {
     if (link == nullptr) return nullptr;
     CDigitalPinDrive* drive = link->GetDigitalDrive();
     return drive != nullptr ? drive->GetDigitalModel() : nullptr;
+}
+
+// The wires and models a pass works through lie far apart in memory, and
+// each is reached through a few dependent loads (its fields, a list they
+// point to, the pins in it). Before each window of a list, every entry of
+// the window is asked of the memory one stage at a time, so the misses of
+// one stage are waited for together rather than one entry after another.
+constexpr size_t kPrefetchWindow = 16;
+constexpr int kPrefetchStages = 3;
+
+template <class List, class Prefetch>
+void PrefetchWindow(const List& list, size_t from, Prefetch prefetch) {
+    const size_t end = std::min(list.size(), from + kPrefetchWindow);
+    for (int stage = 0; stage < kPrefetchStages; ++stage) {
+        for (size_t j = from; j < end; ++j) prefetch(list[j], stage);
+    }
 }
 
 // Holds a flag set for the lifetime of a scope.
@@ -111,15 +128,11 @@ void CCktDoc::ResolveCOSWires() {
     // view is looked for once, not at every wire (resolving draws nothing
     // and opens or closes no view).
     SchematicViewLink* view = colorWiresByValue ? GetViewLink() : nullptr;
-    // The wires lie far apart in memory: each is asked for a few wires
-    // ahead of its turn, in stages, so its pins are at hand when it comes.
-    constexpr size_t kAhead = 3;
     for (size_t i = 0; i < m_cosList.size(); ++i) {
-        for (size_t stage = 0; stage < kAhead; ++stage) {
-            const size_t ahead = i + kAhead - stage;
-            if (ahead < m_cosList.size() && m_cosList[ahead] != nullptr) {
-                m_cosList[ahead]->PrefetchForResolve(static_cast<int>(stage));
-            }
+        if (i % kPrefetchWindow == 0) {
+            PrefetchWindow(m_cosList, i, [](const CWire* wire, int stage) {
+                if (wire != nullptr) wire->PrefetchForResolve(stage);
+            });
         }
         CWire* wire = m_cosList[i];
         if (wire == nullptr) continue;
@@ -135,19 +148,14 @@ void CCktDoc::ResolveCOSWires() {
 // ---- settle -----------------------------------------------------------------------------------
 
 void CCktDoc::EvaluateListed() {
-    // The models lie far apart in memory: each is asked of it a few models
-    // ahead of its evaluation, in stages (its pin list, the list's array,
-    // the pins), each stage reading what the one before asked for. Only
-    // models the wires named are asked ahead; the others are looked up in
-    // their turn. The list may grow meanwhile, or be emptied by a settle
+    // Only models the wires named are asked ahead; the others are looked up
+    // in their turn. The list may grow meanwhile, or be emptied by a settle
     // that an evaluation starts, so it is read again at every step.
-    constexpr size_t kAhead = 3;
     for (size_t i = 0; i < m_evalList.size(); ++i) {
-        for (size_t stage = 0; stage < kAhead; ++stage) {
-            const size_t j = i + kAhead - stage;
-            if (j >= m_evalList.size()) continue;
-            if (const CDigitalModel* next = m_evalList[j].model)
-                next->PrefetchForEvaluation(static_cast<int>(stage));
+        if (i % kPrefetchWindow == 0) {
+            PrefetchWindow(m_evalList, i, [](const EvalEntry& entry, int stage) {
+                if (entry.model != nullptr) entry.model->PrefetchForEvaluation(stage);
+            });
         }
         const EvalEntry entry = m_evalList[i];
         CDigitalModel* model = entry.model != nullptr ? entry.model : DigitalModelOf(entry.link);
