@@ -12,6 +12,7 @@
 #include "digital/PinDrive.h"
 #include "digitalmodels/DigitalModelPin.h"
 #include "model/Value.h"
+#include "platform/Prefetch.h"
 
 class CCktDoc;
 class CDigModelPinSet;
@@ -157,18 +158,19 @@ public:
             // line; and the first fields a device class adds, where most
             // keep what every evaluation reads.
             const char* added = reinterpret_cast<const char*>(this) + sizeof(CDigitalModel);
-            __builtin_prefetch(this);
-            __builtin_prefetch(&m_pins);
-            __builtin_prefetch(&m_pinListsEpochSeen);
-            __builtin_prefetch(added);
-            __builtin_prefetch(added + 32);
+            AskMemoryFor(this);
+            AskMemoryFor(&m_pins);
+            AskMemoryFor(&m_pinListsEpochSeen);
+            AskMemoryFor(added);
+            AskMemoryFor(added + 32);
         } else if (stage == 1) {
-            __builtin_prefetch(m_pins.data());
+            AskMemoryFor(m_pins.data());
         } else {
-            // One line of each pin holds all an evaluation reads of it.
-            for (const CBehPin* behPin : m_pins) {
-                if (const TModelPin* pin = KernelPinOf(behPin))
-                    __builtin_prefetch(&pin->m_direction);
+            // One line of each pin holds all an evaluation reads of it. The
+            // pin is not read to learn its class: that read would wait for
+            // the very line asked for.
+            for (const CBehPin* pin : m_pins) {
+                if (pin != nullptr) AskMemoryFor(&pin->m_direction);
             }
         }
     }

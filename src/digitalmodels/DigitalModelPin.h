@@ -13,6 +13,7 @@
 #include "digital/PinEvent.h"
 #include "model/Value.h"
 #include "model/WireValue.h"
+#include "platform/Prefetch.h"
 #include "platform/RecycledBlocks.h"
 
 class CCktDoc;
@@ -152,9 +153,9 @@ public:
 
     // Asks the memory for what applying a due event to the pin reads.
     void PrefetchForEvent() const {
-        __builtin_prefetch(&driveLevel);
-        __builtin_prefetch(&eventLink);
-        __builtin_prefetch(&m_eventWiresEpoch);
+        AskMemoryFor(&driveLevel);
+        AskMemoryFor(&eventLink);
+        AskMemoryFor(&m_eventWiresEpoch);
     }
 
 private:
