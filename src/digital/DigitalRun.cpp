@@ -50,6 +50,30 @@ void PrefetchWindow(const List& list, size_t from, Prefetch prefetch) {
     }
 }
 
+void PrefetchDueEvents(const CPinEvent* from, int64_t now) {
+    // A due event reads its pin, the model that owns it and the first line
+    // of the pin's wires, which go on the change-of-state list: the pins of
+    // a window of due events are asked for first, then, once they are at
+    // hand, their owners and wires.
+    const CPinEvent* window[kPrefetchWindow];
+    size_t count = 0;
+    for (const CPinEvent* e = from; e != nullptr && count < kPrefetchWindow && e->time <= now;
+         e = e->GetNext()) {
+        if (e->pin == nullptr) continue;
+        e->pin->PrefetchForEvent();
+        window[count++] = e;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        TModelPin* pin = window[i]->pin;
+        AskMemoryFor(pin->m_owner);
+        CWire* first = nullptr;
+        CWire* current = nullptr;
+        pin->GetEventWires(first, current);
+        if (first != nullptr) AskMemoryFor(&first->kernelFlag);
+        if (current != nullptr && current != first) AskMemoryFor(&current->kernelFlag);
+    }
+}
+
 // Holds a flag set for the lifetime of a scope.
 class FlagScope {
 public:
@@ -215,7 +239,8 @@ void CCktDoc::SettleDigitalState() {
 void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
     if (eventQueue.IsEmpty() || skip) return;
     CPinEvent* expected = expectedHead;
-    for (;;) {
+    for (size_t taken = 0;; ++taken) {
+        if (taken % kPrefetchWindow == 0) PrefetchDueEvents(eventQueue.GetHead(), digitalTime);
         // The removed head is the one processed; a different expected event
         // stays queued for its turn.
         std::unique_ptr<CPinEvent> event(eventQueue.RemoveHead());
@@ -230,12 +255,6 @@ void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
         }
         if (eventQueue.IsEmpty() || eventQueue.GetHead()->time > digitalTime) return;
         expected = eventQueue.GetHead();
-        // The event after this one is asked of the memory while this one is
-        // applied.
-        if (const CPinEvent* after = expected->GetNext();
-            after != nullptr && after->pin != nullptr) {
-            after->pin->PrefetchForEvent();
-        }
     }
 }
 
