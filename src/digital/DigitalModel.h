@@ -3,6 +3,7 @@
 // logic simulator resets, evaluates and feeds with events. Its pins are
 // TModelPin objects; its model class field holds the part's digital type
 // id. Device models, ports and the clock derive from it.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -168,9 +169,14 @@ public:
         } else {
             // One line of each pin holds all an evaluation reads of it. The
             // pin is not read to learn its class: that read would wait for
-            // the very line asked for.
-            for (const CBehPin* pin : m_pins) {
-                if (pin != nullptr) AskMemoryFor(&pin->m_direction);
+            // the very line asked for. Only the first few pins are asked
+            // for: the requests of a window of wide devices would overrun
+            // what the memory can have under way and stall the asking, and
+            // a wide device's long evaluation hides the rest.
+            constexpr size_t kPinsAsked = 8;
+            const size_t asked = std::min(m_pins.size(), kPinsAsked);
+            for (size_t i = 0; i < asked; ++i) {
+                if (const CBehPin* pin = m_pins[i]) AskMemoryFor(&pin->m_direction);
             }
         }
     }
