@@ -164,11 +164,12 @@ public:
     uint8_t m_beginPair = 0;
     uint8_t m_endPair = 0;
     std::string m_alias;
-    // The digital kernel reads the name, the direction and the owner of a
-    // pin at every event, and the levels its pin class puts right after
-    // them: the four start a cache line and share it with those levels.
-    alignas(64) PinName m_name;
-    int32_t m_direction = kDirectionNone;
+    PinName m_name;
+    // The digital kernel reads the direction and the owner of a pin at
+    // every event, and the levels its pin class puts right after them: the
+    // three start a cache line and share it with those levels. The name is
+    // read only when a model looks its pins up again.
+    alignas(64) int32_t m_direction = kDirectionNone;
     // Set by the digital kernel's own pin class and never copied: the
     // kernel asks it of every pin at every evaluation, beside the direction
     // it reads anyway, where the virtual IsDigitalModelPin costs a trip to

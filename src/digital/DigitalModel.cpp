@@ -37,10 +37,11 @@ CDigitalModel::CDigitalModel() { SetDefaults(); }
 CDigitalModel::CDigitalModel(const CDigitalModel& other)
     : CBehavior(other),
       CDigitalPinDrive(),
-      powerMode(other.powerMode),
-      technologyName(other.technologyName),
       useDeviceDelays(other.useDeviceDelays),
       useDeviceInitialConditions(other.useDeviceInitialConditions),
+      m_baseClass(other.m_baseClass),
+      powerMode(other.powerMode),
+      technologyName(other.technologyName),
       capIn(other.capIn),
       cpd(other.cpd),
       staticI(other.staticI),
@@ -53,8 +54,7 @@ CDigitalModel::CDigitalModel(const CDigitalModel& other)
       copiedByte(other.copiedByte),
       storedWord(other.storedWord),
       libraryClass(other.libraryClass),
-      libraryName(other.libraryName),
-      m_baseClass(other.m_baseClass) {}
+      libraryName(other.libraryName) {}
 
 CDigitalModel::~CDigitalModel() = default;
 
@@ -179,10 +179,11 @@ void CDigitalModel::SetPinInput(CModelPin* modelPin, int level, int strength, bo
 bool CDigitalModel::GetPinFields(CModelPin* modelPin, PinFields& fields) {
     TModelPin* pin = AsModelPin(modelPin);
     if (pin == nullptr) return false;
-    fields.driveLevel = &pin->driveLevel;
-    fields.driveStrength = &pin->driveStrength;
-    fields.inputLevel = &pin->inputLevel;
-    fields.inputStrength = &pin->inputStrength;
+    int32_t* pairs = &pin->driveLevel;
+    if (&pin->driveStrength != pairs + 1 || &pin->inputLevel != pairs + 2 ||
+        &pin->inputStrength != pairs + 3)
+        return false;
+    fields.pairs = pairs;
     static_assert(kOutputPinKind == kDirectionOutput);
     fields.kind = &pin->m_direction;
     fields.owner = &pin->m_owner;

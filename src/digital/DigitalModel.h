@@ -3,6 +3,7 @@
 // logic simulator resets, evaluates and feeds with events. Its pins are
 // TModelPin objects; its model class field holds the part's digital type
 // id. Device models, ports and the clock derive from it.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "digital/PinDrive.h"
 #include "digitalmodels/DigitalModelPin.h"
 #include "model/Value.h"
+#include "platform/Prefetch.h"
 
 class CCktDoc;
 class CDigModelPinSet;
@@ -30,15 +32,31 @@ enum DigitalBaseClass : uint8_t {
 
 class CDigitalModel : public CBehavior, public CDigitalPinDrive {
     Z9_DECLARE_SERIAL(CDigitalModel)
+public:
+    // What every evaluation and applied event reads and writes of the model
+    // stands first, on the line of the pin list that closes the behavior.
+    int32_t evaluationCount = 0;
+    int32_t outputChangeCount = 0;
+    bool useDeviceDelays = true;
+    bool useDeviceInitialConditions = false;
+
+protected:
+    uint8_t m_baseClass = kBaseDigitalModel;
+
 private:
+    // The pin list as PinListStamp last saw it (see m_pinsSeen).
+    mutable uint64_t m_pinListStamp = 0;
+    // PinListsEpoch when m_pinsSeen was last found to hold: while it stands
+    // no pin anywhere has been renamed and no pin list has changed.
+    mutable uint64_t m_pinListsEpochSeen = 0;
+
     struct PinCacheEntry {
         std::string asked;
         TModelPin* pin;  // null: the model had no such pin
         uint64_t stamp;  // the pin list's when it was found
     };
-    // First among the fields, beside the pin list and the counts every
-    // evaluation touches. The keys (a hash of each asked name, in the order
-    // of the entries) are scanned instead of the entries' names.
+    // The keys (a hash of each asked name, in the order of the entries) are
+    // scanned instead of the entries' names.
     mutable std::vector<PinCacheEntry> m_pinCache;
     mutable std::vector<uint64_t> m_pinCacheKeys;
     // The pin list as PinListStamp last saw it: each pin and its name.
@@ -47,10 +65,6 @@ private:
         std::string name;
     };
     mutable std::vector<PinSeen> m_pinsSeen;
-    mutable uint64_t m_pinListStamp = 0;
-    // PinListsEpoch when m_pinsSeen was last found to hold: while it stands
-    // no pin anywhere has been renamed and no pin list has changed.
-    mutable uint64_t m_pinListsEpochSeen = 0;
     uint64_t RenewPinListStamp() const;
 
 public:
@@ -140,19 +154,29 @@ public:
     // Each stage reads what the one before asked for.
     void PrefetchForEvaluation(int stage) const {
         if (stage == 0) {
-            __builtin_prefetch(&m_pins);
+            // The class record the call goes through; the pin list with the
+            // counts and stamps after it, which may cross into a second
+            // line; and the first fields a device class adds, where most
+            // keep what every evaluation reads.
+            const char* added = reinterpret_cast<const char*>(this) + sizeof(CDigitalModel);
+            AskMemoryFor(this);
+            AskMemoryFor(&m_pins);
+            AskMemoryFor(&m_pinListsEpochSeen);
+            AskMemoryFor(added);
+            AskMemoryFor(added + 32);
         } else if (stage == 1) {
-            __builtin_prefetch(m_pins.data());
+            AskMemoryFor(m_pins.data());
         } else {
-            // Outputs are scheduled from the next line; a clocked device
-            // also compares and latches the previous input levels.
-            const bool clocked = m_baseClass == kBaseDynDevModel;
-            for (const CBehPin* behPin : m_pins) {
-                const TModelPin* pin = KernelPinOf(behPin);
-                if (pin == nullptr) continue;
-                __builtin_prefetch(&pin->m_direction);
-                __builtin_prefetch(&pin->scheduledLevel);
-                if (clocked) __builtin_prefetch(&pin->previousInputLevel);
+            // One line of each pin holds all an evaluation reads of it. The
+            // pin is not read to learn its class: that read would wait for
+            // the very line asked for. Only the first few pins are asked
+            // for: the requests of a window of wide devices would overrun
+            // what the memory can have under way and stall the asking, and
+            // a wide device's long evaluation hides the rest.
+            constexpr size_t kPinsAsked = 8;
+            const size_t asked = std::min(m_pins.size(), kPinsAsked);
+            for (size_t i = 0; i < asked; ++i) {
+                if (const CBehPin* pin = m_pins[i]) AskMemoryFor(&pin->m_direction);
             }
         }
     }
@@ -265,11 +289,8 @@ public:
     int32_t powerMode = 0;
     std::string technologyName;
 
-    // Fields, in their declaration order.
-    bool useDeviceDelays = true;
-    bool useDeviceInitialConditions = false;
-    int32_t evaluationCount = 0;
-    int32_t outputChangeCount = 0;
+    // Fields, in their declaration order (the flags and counts stand
+    // first).
     CValue capIn, cpd, staticI, iih, iil, ioh, iol;
     int32_t storedNumber = 0;  // stored, never copied
     std::string storedText;
@@ -288,8 +309,6 @@ protected:
     void QueuePinWires(TModelPin& pin, CCktDoc* doc) const;
     // "(property <name> <text>)" and a line end, for a set value.
     static void AppendEdifValue(std::string& text, const char* name, const CValue& value);
-
-    uint8_t m_baseClass = kBaseDigitalModel;
 
 private:
     void StoreFields(Archive& ar);

@@ -2,6 +2,7 @@
 // queue, the change-of-state and evaluation lists, reset, settle and step.
 #include "digital/DigitalRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,46 @@ CDigitalModel* DigitalModelOf(CModelLink* link) {
     if (link == nullptr) return nullptr;
     CDigitalPinDrive* drive = link->GetDigitalDrive();
     return drive != nullptr ? drive->GetDigitalModel() : nullptr;
+}
+
+// The wires and models a pass works through lie far apart in memory, and
+// each is reached through a few dependent loads (its fields, a list they
+// point to, the pins in it). Before each window of a list, every entry of
+// the window is asked of the memory one stage at a time, so the misses of
+// one stage are waited for together rather than one entry after another.
+constexpr size_t kPrefetchWindow = 16;
+constexpr int kPrefetchStages = 3;
+
+template <class List, class Prefetch>
+void PrefetchWindow(const List& list, size_t from, Prefetch prefetch) {
+    const size_t end = std::min(list.size(), from + kPrefetchWindow);
+    for (int stage = 0; stage < kPrefetchStages; ++stage) {
+        for (size_t j = from; j < end; ++j) prefetch(list[j], stage);
+    }
+}
+
+void PrefetchDueEvents(const CPinEvent* from, int64_t now) {
+    // A due event reads its pin, the model that owns it and the first line
+    // of the pin's wires, which go on the change-of-state list: the pins of
+    // a window of due events are asked for first, then, once they are at
+    // hand, their owners and wires.
+    const CPinEvent* window[kPrefetchWindow];
+    size_t count = 0;
+    for (const CPinEvent* e = from; e != nullptr && count < kPrefetchWindow && e->time <= now;
+         e = e->GetNext()) {
+        if (e->pin == nullptr) continue;
+        e->pin->PrefetchForEvent();
+        window[count++] = e;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        TModelPin* pin = window[i]->pin;
+        AskMemoryFor(pin->m_owner);
+        CWire* first = nullptr;
+        CWire* current = nullptr;
+        pin->GetEventWires(first, current);
+        if (first != nullptr) AskMemoryFor(&first->kernelFlag);
+        if (current != nullptr && current != first) AskMemoryFor(&current->kernelFlag);
+    }
 }
 
 // Holds a flag set for the lifetime of a scope.
@@ -111,15 +152,11 @@ void CCktDoc::ResolveCOSWires() {
     // view is looked for once, not at every wire (resolving draws nothing
     // and opens or closes no view).
     SchematicViewLink* view = colorWiresByValue ? GetViewLink() : nullptr;
-    // The wires lie far apart in memory: each is asked for a few wires
-    // ahead of its turn, in stages, so its pins are at hand when it comes.
-    constexpr size_t kAhead = 3;
     for (size_t i = 0; i < m_cosList.size(); ++i) {
-        for (size_t stage = 0; stage < kAhead; ++stage) {
-            const size_t ahead = i + kAhead - stage;
-            if (ahead < m_cosList.size() && m_cosList[ahead] != nullptr) {
-                m_cosList[ahead]->PrefetchForResolve(static_cast<int>(stage));
-            }
+        if (i % kPrefetchWindow == 0) {
+            PrefetchWindow(m_cosList, i, [](const CWire* wire, int stage) {
+                if (wire != nullptr) wire->PrefetchForResolve(stage);
+            });
         }
         CWire* wire = m_cosList[i];
         if (wire == nullptr) continue;
@@ -135,19 +172,14 @@ void CCktDoc::ResolveCOSWires() {
 // ---- settle -----------------------------------------------------------------------------------
 
 void CCktDoc::EvaluateListed() {
-    // The models lie far apart in memory: each is asked of it a few models
-    // ahead of its evaluation, in stages (its pin list, the list's array,
-    // the pins), each stage reading what the one before asked for. Only
-    // models the wires named are asked ahead; the others are looked up in
-    // their turn. The list may grow meanwhile, or be emptied by a settle
+    // Only models the wires named are asked ahead; the others are looked up
+    // in their turn. The list may grow meanwhile, or be emptied by a settle
     // that an evaluation starts, so it is read again at every step.
-    constexpr size_t kAhead = 3;
     for (size_t i = 0; i < m_evalList.size(); ++i) {
-        for (size_t stage = 0; stage < kAhead; ++stage) {
-            const size_t j = i + kAhead - stage;
-            if (j >= m_evalList.size()) continue;
-            if (const CDigitalModel* next = m_evalList[j].model)
-                next->PrefetchForEvaluation(static_cast<int>(stage));
+        if (i % kPrefetchWindow == 0) {
+            PrefetchWindow(m_evalList, i, [](const EvalEntry& entry, int stage) {
+                if (entry.model != nullptr) entry.model->PrefetchForEvaluation(stage);
+            });
         }
         const EvalEntry entry = m_evalList[i];
         CDigitalModel* model = entry.model != nullptr ? entry.model : DigitalModelOf(entry.link);
@@ -207,7 +239,8 @@ void CCktDoc::SettleDigitalState() {
 void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
     if (eventQueue.IsEmpty() || skip) return;
     CPinEvent* expected = expectedHead;
-    for (;;) {
+    for (size_t taken = 0;; ++taken) {
+        if (taken % kPrefetchWindow == 0) PrefetchDueEvents(eventQueue.GetHead(), digitalTime);
         // The removed head is the one processed; a different expected event
         // stays queued for its turn.
         std::unique_ptr<CPinEvent> event(eventQueue.RemoveHead());
@@ -222,12 +255,6 @@ void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
         }
         if (eventQueue.IsEmpty() || eventQueue.GetHead()->time > digitalTime) return;
         expected = eventQueue.GetHead();
-        // The event after this one is asked of the memory while this one is
-        // applied.
-        if (const CPinEvent* after = expected->GetNext();
-            after != nullptr && after->pin != nullptr) {
-            after->pin->PrefetchForEvent();
-        }
     }
 }
 

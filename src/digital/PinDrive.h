@@ -33,14 +33,18 @@ inline constexpr int32_t kOutputPinKind = 1;
 // without a call per pin. The places hold while the pin lives and its owner
 // is still `ownerThen`.
 struct PinFields {
-    const int32_t* driveLevel = nullptr;
-    const int32_t* driveStrength = nullptr;
-    int32_t* inputLevel = nullptr;
-    int32_t* inputStrength = nullptr;
+    // The drive pair, then the input pair, side by side in the pin: a wire
+    // keeps one place for the four.
+    int32_t* pairs = nullptr;
     // The pin's kind: an output reports no input change.
     const int32_t* kind = nullptr;
     CBehavior* const* owner = nullptr;
     CBehavior* ownerThen = nullptr;
+
+    int32_t DriveLevel() const { return pairs[0]; }
+    int32_t DriveStrength() const { return pairs[1]; }
+    int32_t& InputLevel() const { return pairs[2]; }
+    int32_t& InputStrength() const { return pairs[3]; }
 };
 
 class CDigitalPinDrive {

@@ -135,14 +135,16 @@ TModelPin::DelayContext TModelPin::OwnerContext() const {
     return {DocumentOf(m_owner), GetDigitalOwner()};
 }
 
-int64_t TModelPin::DelayTicks(const DelaySet& set, const DelayContext& context) const {
+int32_t TModelPin::EffectiveDelayMode(const DelayContext& context, bool& pinDecides) const {
     const CCktDoc* doc = context.doc;
     const CDigitalModel* model = context.model;
-    const bool pinDecides =
+    pinDecides =
         doc == nullptr || (doc->overrideDelays == 0 && model != nullptr && model->useDeviceDelays);
-    const int32_t mode = pinDecides ? delayMode : doc->delayMode;
-    // Each mode reads only the values it needs: a scheduled output asks for
-    // its delay at every change.
+    return pinDecides ? delayMode : doc->delayMode;
+}
+
+int64_t TModelPin::DelayTicks(const DelaySet& set, int32_t mode, bool pinDecides) {
+    // Each mode reads only the values it needs.
     switch (mode) {
         case kDelayMinimum: {
             if (set.min->IsSpecified()) return Ticks(*set.min);
@@ -176,22 +178,48 @@ int64_t TModelPin::DelayTicks(const DelaySet& set, const DelayContext& context) 
     }
 }
 
+void TModelPin::RenewDelays(const DelayContext& context, int32_t mode, bool pinDecides) const {
+    const CCktDoc* doc = context.doc;
+    const uint64_t epoch = ValueTimingEpoch.load(std::memory_order_relaxed);
+    const int64_t rise = DelayTicks({&tplhMin, &tplhTyp, &tplhMax, &actualTplh,
+                                     doc != nullptr ? &doc->customTplh : &actualTplh},
+                                    mode, pinDecides);
+    const int64_t fall = DelayTicks({&tphlMin, &tphlTyp, &tphlMax, &actualTphl,
+                                     doc != nullptr ? &doc->customTphl : &actualTphl},
+                                    mode, pinDecides);
+    const auto fits = [](int64_t ticks) { return ticks >= INT32_MIN && ticks <= INT32_MAX; };
+    m_delayDoc = doc;
+    m_delayMode = mode;
+    m_delayPinDecides = pinDecides;
+    m_delayRise = static_cast<int32_t>(rise);
+    m_delayFall = static_cast<int32_t>(fall);
+    m_delayEpoch = fits(rise) && fits(fall) ? epoch : 0;
+}
+
 int64_t TModelPin::GetTplhTicks() const { return GetTplhTicks(OwnerContext()); }
 
 int64_t TModelPin::GetTphlTicks() const { return GetTphlTicks(OwnerContext()); }
 
 int64_t TModelPin::GetTplhTicks(const DelayContext& context) const {
+    bool pinDecides = false;
+    const int32_t mode = EffectiveDelayMode(context, pinDecides);
+    if (!DelaysHold(context, mode, pinDecides)) RenewDelays(context, mode, pinDecides);
+    if (m_delayEpoch != 0) return m_delayRise;
     const CCktDoc* doc = context.doc;
     return DelayTicks({&tplhMin, &tplhTyp, &tplhMax, &actualTplh,
                        doc != nullptr ? &doc->customTplh : &actualTplh},
-                      context);
+                      mode, pinDecides);
 }
 
 int64_t TModelPin::GetTphlTicks(const DelayContext& context) const {
+    bool pinDecides = false;
+    const int32_t mode = EffectiveDelayMode(context, pinDecides);
+    if (!DelaysHold(context, mode, pinDecides)) RenewDelays(context, mode, pinDecides);
+    if (m_delayEpoch != 0) return m_delayFall;
     const CCktDoc* doc = context.doc;
     return DelayTicks({&tphlMin, &tphlTyp, &tphlMax, &actualTphl,
                        doc != nullptr ? &doc->customTphl : &actualTphl},
-                      context);
+                      mode, pinDecides);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "digital/PinEvent.h"
 #include "model/Value.h"
 #include "model/WireValue.h"
+#include "platform/Prefetch.h"
 #include "platform/RecycledBlocks.h"
 
 class CCktDoc;
@@ -99,16 +100,14 @@ public:
     // typical ones, which take these texts (tests and model builders).
     void SetTypicalDelays(const std::string& tplh, const std::string& tphl);
 
-    // What the kernel reads and writes at every event and evaluation comes
-    // first, so a pass over many pins touches few cache lines: the drive
-    // and input pairs finish the line of the name, kind and owner; what a
-    // scheduled change reads fills the next line; the delays and texts
-    // follow.
+    // What the kernel reads and writes at every evaluation fills the rest
+    // of the line of the kind and owner, so an evaluation reads one line of
+    // each pin: the drive, input, scheduled and new pairs, the inversion and
+    // the input level a clocked model compares with.
     int32_t driveLevel = -1;
     int32_t driveStrength = 1;
     int32_t inputLevel = -1;
     int32_t inputStrength = 1;
-
     int32_t scheduledLevel = -1;
     int32_t scheduledStrength = 1;
     int32_t newLevel = -1;
@@ -116,11 +115,28 @@ public:
     int32_t isInverted = 0;
     int32_t isOpenCollector = 0;
     int32_t delayMode = kDelayTypical;
+    int32_t previousInputLevel = -1;
+
+    // What a scheduled change reads fills the next line: the time, the
+    // queue links and the delays last worked out.
     // 64-bit like the event times it copies.
     int64_t scheduledTime = -1;
     // The pin's events on the circuit's queue.
     PinEventLink eventLink;
 
+private:
+    // The delays in ticks as last worked out, kept while ValueTimingEpoch
+    // stands and the document, mode and mode's source are the same: the
+    // delay values lie far out in the pin, and an output asks for a delay
+    // at every change. Unset (epoch 0) for ticks past 32 bits.
+    mutable uint64_t m_delayEpoch = 0;
+    mutable const CCktDoc* m_delayDoc = nullptr;
+    mutable int32_t m_delayMode = 0;
+    mutable int32_t m_delayRise = 0;
+    mutable int32_t m_delayFall = 0;
+    mutable bool m_delayPinDecides = false;
+
+public:
     // The first live wire the pin lists and its current wire, which a due
     // event puts on the change-of-state list. Kept while ModelPinEpoch
     // stands: every change of a pin's wires or a wire's death moves it.
@@ -137,9 +153,9 @@ public:
 
     // Asks the memory for what applying a due event to the pin reads.
     void PrefetchForEvent() const {
-        __builtin_prefetch(&driveLevel);
-        __builtin_prefetch(&eventLink);
-        __builtin_prefetch(&m_eventWiresEpoch);
+        AskMemoryFor(&driveLevel);
+        AskMemoryFor(&eventLink);
+        AskMemoryFor(&m_eventWiresEpoch);
     }
 
 private:
@@ -148,7 +164,6 @@ private:
     CWire* m_eventCurrentWire = nullptr;
 
 public:
-    int32_t previousInputLevel = -1;
     int32_t isTriState = 0;
     int32_t isDynamic = 0;
     std::string nodeName;
@@ -172,7 +187,15 @@ private:
         const CValue* pinCustom;
         const CValue* circuitCustom;
     };
-    int64_t DelayTicks(const DelaySet& set, const DelayContext& context) const;
+    static int64_t DelayTicks(const DelaySet& set, int32_t mode, bool pinDecides);
+    // The mode the delays follow and whether the pin's own values decide.
+    int32_t EffectiveDelayMode(const DelayContext& context, bool& pinDecides) const;
+    // Works both delays out again when what they depend on moved.
+    void RenewDelays(const DelayContext& context, int32_t mode, bool pinDecides) const;
+    bool DelaysHold(const DelayContext& context, int32_t mode, bool pinDecides) const {
+        return m_delayEpoch == ValueTimingEpoch.load(std::memory_order_relaxed) &&
+               m_delayDoc == context.doc && m_delayMode == mode && m_delayPinDecides == pinDecides;
+    }
     void CopyPinFields(const TModelPin& other);
     void StoreFields(Archive& ar);
     void LoadFields(Archive& ar);

@@ -3,6 +3,7 @@
 // from it, whether it was specified at all, the Monte Carlo tolerances the
 // deck writes after it, and the value as a count of 0.1 ns ticks for the
 // digital simulator.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,32 @@ enum ValueType : uint16_t {
 // The directory where simulation data files are written (set by the
 // simulation options); text-file parameter values are written there.
 inline std::string SimulationDataDirectory;
+
+// Moves at every change of any value's ticks or specified flag: what holds
+// ticks worked out from values (a digital pin's delays) works them out
+// again once it moved.
+inline std::atomic<uint64_t> ValueTimingEpoch{1};
+
+// A value's ticks or specified flag: a plain number whose every change moves
+// ValueTimingEpoch. Made with a value, it moves nothing: no one can hold
+// ticks of a value not yet made.
+class TimingWord {
+public:
+    constexpr TimingWord(int32_t word) : m_word(word) {}
+    TimingWord(const TimingWord&) = default;
+    TimingWord& operator=(const TimingWord& other) { return *this = other.m_word; }
+    TimingWord& operator=(int32_t word) {
+        if (word != m_word) {
+            m_word = word;
+            ValueTimingEpoch.fetch_add(1, std::memory_order_relaxed);
+        }
+        return *this;
+    }
+    operator int32_t() const { return m_word; }
+
+private:
+    int32_t m_word;
+};
 
 class CValue : public Persistent {
     Z9_DECLARE_SERIAL(CValue)
@@ -166,11 +193,11 @@ private:
     std::string m_lotDistribution;
     std::string m_lotValue;
     int32_t m_lotGroup = -1;
-    int32_t m_specified = 0;
+    TimingWord m_specified = 0;
     uint8_t m_templateByte = 0;
     uint16_t m_type = kValueReal;
     int16_t m_paramNumber = -1;
-    int32_t m_ticks = -1;
+    TimingWord m_ticks = -1;
 };
 
 inline Archive& operator<<(Archive& ar, const CValue& v) {

@@ -284,7 +284,7 @@ bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
     for (size_t i = 0; i < count; ++i) {
         const PinFields& pin = pins[i].fields;
         if (*pin.owner != pin.ownerThen) return false;
-        const int workLevel = *pin.driveLevel, workStrength = *pin.driveStrength;
+        const int workLevel = pin.DriveLevel(), workStrength = pin.DriveStrength();
         allValues = allValues && IsWireValue(workLevel, workStrength);
         if (i == 0 || workStrength > resolvedStrength) {
             resolvedLevel = static_cast<LogicLevel>(workLevel);
@@ -295,7 +295,7 @@ bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
     }
     if (!allValues) {
         for (size_t i = 0; i < count; ++i)
-            CheckWireValue(*pins[i].fields.driveLevel, *pins[i].fields.driveStrength);
+            CheckWireValue(pins[i].fields.DriveLevel(), pins[i].fields.DriveStrength());
     }
     level = resolvedLevel;
     strength = resolvedStrength;
@@ -310,10 +310,11 @@ void CWire::PushToKernelPins(CCktDoc* doc) {
     for (const KernelPin& pin : m_kernelPins) {
         const PinFields& f = pin.fields;
         if (!valid) CheckWireValue(pushedLevel, pushedStrength);
-        const bool changed = (*f.inputLevel != pushedLevel || *f.inputStrength != pushedStrength) &&
-                             *f.kind != kOutputPinKind;
-        *f.inputLevel = pushedLevel;
-        *f.inputStrength = pushedStrength;
+        const bool changed =
+            (f.InputLevel() != pushedLevel || f.InputStrength() != pushedStrength) &&
+            *f.kind != kOutputPinKind;
+        f.InputLevel() = pushedLevel;
+        f.InputStrength() = pushedStrength;
         if (changed && doc != nullptr) doc->AddToEvalList(pin.model, pin.digital);
     }
 }

@@ -15,6 +15,7 @@
 #include "model/PinRef.h"
 #include "model/WireValue.h"
 #include "platform/Geometry.h"
+#include "platform/Prefetch.h"
 
 class CIntPin;
 class CModelPin;
@@ -118,15 +119,18 @@ public:
     // stage reads what the one before asked for.
     void PrefetchForResolve(int stage) const {
         if (stage == 0) {
-            __builtin_prefetch(&m_modelPins);
-            __builtin_prefetch(&m_kernelPins);
-            __builtin_prefetch(&level);
+            AskMemoryFor(&m_modelPins);
+            AskMemoryFor(&m_kernelPins);
+            AskMemoryFor(&m_kernelPinsEpoch);
+            AskMemoryFor(&level);
         } else if (stage == 1) {
+            if (m_kernelPins.empty()) return;
             const char* first = reinterpret_cast<const char*>(m_kernelPins.data());
             const size_t bytes = m_kernelPins.size() * sizeof(KernelPin);
-            for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+            for (size_t at = 0; at < bytes; at += 64) AskMemoryFor(first + at);
+            AskMemoryFor(first + bytes - 1);
         } else {
-            for (const KernelPin& pin : m_kernelPins) __builtin_prefetch(pin.fields.owner);
+            for (const KernelPin& pin : m_kernelPins) AskMemoryFor(pin.fields.owner);
         }
     }
     void PushValueToDrivers(CCktDoc* doc);

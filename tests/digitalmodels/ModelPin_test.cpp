@@ -1,12 +1,12 @@
-#include "digitalmodels/DigitalModelPin.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "digital/digital_support.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "parts/ModelPinFactory.h"
 #include "platform/FileVersion.h"
 #include "platform/ScriptedUi.h"
@@ -81,6 +81,68 @@ TEST(ModelPinDelays, TheCircuitsCustomDelays) {
     EXPECT_EQ(y->GetTplhTicks(), 0) << "unset custom delay";
     c.doc.customTplh.Parse("7n");
     EXPECT_EQ(y->GetTplhTicks(), 70);
+}
+
+// A running source's output delay after each change of what the delay
+// depends on: the pin's values however they are set, its mode and kind, the
+// model's and the circuit's choices and the circuit's custom values. Each
+// change holds from the next output change on.
+TEST(ModelPinDelays, EveryChangeMidRunTakesEffectAtTheNextOutputChange) {
+    DigitalCircuit c;
+    auto* source = static_cast<TestSource*>(c.Place("S", TestSource::Make("1n")));
+    auto* probe = static_cast<TestProbe*>(c.Place("P", TestProbe::Make()));
+    c.Join("a", {{source, "port"}, {probe, "in"}});
+    TModelPin* pin = source->GetModelPin(0);
+    c.doc.delayMode = kDelayTypical;
+    c.doc.ResetDigitalSim(0);
+    c.doc.stepInterval.SetInteger(1000);
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int level;
+        int64_t delay;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, 1, 10},
+        {"fall parsed anew", [&] { pin->tphlTyp.Parse("3n"); }, 0, 30},
+        {"rise assigned", [&] { pin->tplhTyp = CValue("4n", kValueReal, -1); }, 1, 40},
+        {"pin's mode maximum",
+         [&] {
+             pin->tphlMax.Parse("9n");
+             pin->delayMode = kDelayMaximum;
+         },
+         0, 90},
+        {"rise maximum set as a number", [&] { pin->tplhMax.SetReal(5e-9); }, 1, 50},
+        {"the circuit decides", [&] { source->useDeviceDelays = false; }, 0, 30},
+        {"circuit's custom delay",
+         [&] {
+             c.doc.delayMode = kDelayCustom;
+             c.doc.customTplh.Parse("7n");
+         },
+         1, 70},
+        {"circuit overrides, minimum",
+         [&] {
+             source->useDeviceDelays = true;
+             c.doc.overrideDelays = 1;
+             c.doc.delayMode = kDelayMinimum;
+         },
+         0, 10},
+        {"override off: the pin's maximum again", [&] { c.doc.overrideDelays = 0; }, 1, 50},
+        {"pin made bidirectional", [&] { pin->SetKind(kDirectionBidirectional); }, 0, 90},
+        {"pin's mode typical again", [&] { pin->delayMode = kDelayTypical; }, 1, 40},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const int64_t start = c.doc.digitalTime;
+        source->Set(c.doc, step.level);
+        c.doc.StepDigitalSim();
+        ASSERT_FALSE(probe->seen.empty()) << step.change;
+        EXPECT_EQ(probe->seen.back(), std::make_pair(start + step.delay, step.level))
+            << step.change;
+        EXPECT_EQ(step.level == 1 ? pin->GetTplhTicks() : pin->GetTphlTicks(), step.delay)
+            << step.change;
+    }
 }
 
 // ---- copies and the part's pins -----------------------------------------------------------
