@@ -6,7 +6,7 @@
 #include <functional>
 
 class CSelectDeviceDlg;
-class CFiltersDlg;
+struct CFiltersDlg;
 class CSelectSymbolDlgBase;
 class CSelectAltSymbolDlg;
 class CSymbolBinDlg;
