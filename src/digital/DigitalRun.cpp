@@ -42,9 +42,14 @@ CDigitalModel* DigitalModelOf(CModelLink* link) {
 constexpr size_t kPrefetchWindow = 16;
 constexpr int kPrefetchStages = 3;
 
+// A window of a few entries has too little to overlap: its requests cost
+// more than the waits they would share.
+constexpr size_t kFewestPrefetched = 4;
+
 template <class List, class Prefetch>
 void PrefetchWindow(const List& list, size_t from, Prefetch prefetch) {
     const size_t end = std::min(list.size(), from + kPrefetchWindow);
+    if (end - from < kFewestPrefetched) return;
     for (int stage = 0; stage < kPrefetchStages; ++stage) {
         for (size_t j = from; j < end; ++j) prefetch(list[j], stage);
     }
