@@ -38,10 +38,12 @@ void DriveY(TModelPin* y, int level) {
 
 }  // namespace
 
-TCombDevice::GatePins TCombDevice::ReadGatePins() const {
-    // A gate evaluates at every change of its inputs: its output is found
-    // by name only when the pin list's stamp moves, and one pass counts
-    // the inputs.
+// Inlined into each gate's evaluation, which runs at every change of the
+// gate's inputs: the call and the returned record would cost as much as the
+// counting.
+[[gnu::always_inline]] inline TCombDevice::GatePins TCombDevice::ReadGatePins() const {
+    // The output is found by name only when the pin list's stamp moves, and
+    // one pass counts the inputs.
     GatePins read;
     const uint64_t stamp = PinListStamp();
     if (stamp != m_yStamp) {
@@ -54,12 +56,15 @@ TCombDevice::GatePins TCombDevice::ReadGatePins() const {
         }
         m_yStamp = stamp;
     }
-    if (m_yIndex >= 0) read.y = KernelPinOf(m_pins[static_cast<size_t>(m_yIndex)]);
+    CBehPin* const* pins = m_pins.data();
+    const int count = static_cast<int>(m_pins.size());
+    read.pinCount = count;
+    if (m_yIndex >= 0) read.y = KernelPinOf(pins[m_yIndex]);
     // Counted without a branch per level: the levels follow no pattern.
-    int driving = 0, counted = 0;
+    int driving = 0, counted = 0, ones = 0, zeros = 0;
     bool yDrives = false;
-    for (const CBehPin* behPin : m_pins) {
-        const TModelPin* pin = KernelPinOf(behPin);
+    for (int i = 0; i < count; ++i) {
+        const TModelPin* pin = KernelPinOf(pins[i]);
         if (pin == nullptr) continue;
         const int32_t kind = pin->GetKind();
         if (kind != kDirectionInput) {
@@ -69,11 +74,13 @@ TCombDevice::GatePins TCombDevice::ReadGatePins() const {
         }
         const int level = pin->inputLevel;
         ++counted;
-        read.ones += level == 1;
-        read.zeros += level == 0;
+        ones += level == 1;
+        zeros += level == 0;
     }
-    read.others = counted - read.ones - read.zeros;
-    if (driving == 1 && yDrives && m_yIndex < GetPinCount()) read.soleOutput = m_yIndex;
+    read.ones = ones;
+    read.zeros = zeros;
+    read.others = counted - ones - zeros;
+    if (driving == 1 && yDrives) read.soleOutput = m_yIndex;
     return read;
 }
 
@@ -95,7 +102,7 @@ void TAnd::Evaluate(CCktDoc* doc, DrawContext*) {
     int level = -1;
     if (n.zeros > 0) {
         level = 0;
-    } else if (n.ones == GetPinCount() - 1) {
+    } else if (n.ones == n.pinCount - 1) {
         level = 1;
     }
     DriveY(y, level);
@@ -113,7 +120,7 @@ void TOr::Evaluate(CCktDoc* doc, DrawContext*) {
     int level = -1;
     if (n.ones >= 1) {
         level = 1;
-    } else if (n.zeros == GetPinCount() - 1) {
+    } else if (n.zeros == n.pinCount - 1) {
         level = 0;
     }
     DriveY(y, level);

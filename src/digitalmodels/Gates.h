@@ -22,6 +22,8 @@ protected:
         // Where y stands when it is the only pin not of the input kind;
         // -1 otherwise.
         int soleOutput = -1;
+        // The pin list's length, slots without a model pin included.
+        int pinCount = 0;
         int Inputs() const { return ones + zeros + others; }
     };
     GatePins ReadGatePins() const;
