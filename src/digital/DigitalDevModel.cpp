@@ -96,7 +96,14 @@ void TDevModel::DrivePinsFromNumber(int64_t value, const std::vector<TModelPin*>
 
 // ---- scheduling -------------------------------------------------------------------------
 
-void TDevModel::PropagateOutputs(CCktDoc* doc) {
+void TDevModel::PropagateOutputs(CCktDoc* doc) { PropagatePins(doc, false); }
+
+void TDevModel::LatchInputsThenPropagate(CCktDoc* doc) { PropagatePins(doc, !DigitalAbortFlag); }
+
+// One pass serves a clocked model's two last steps: latching reads and
+// writes only a pin's input pair, scheduling only its new and scheduled
+// pairs, so no pin's scheduling sees another's latch.
+[[gnu::always_inline]] inline void TDevModel::PropagatePins(CCktDoc* doc, bool latchInputs) {
     m_pDoc = doc;
     const int count = GetPinCount();
     // The list's array held locally between changes, which alone can lead
@@ -105,7 +112,9 @@ void TDevModel::PropagateOutputs(CCktDoc* doc) {
     int inList = static_cast<int>(m_pins.size());
     for (int i = 0; i < count; ++i) {
         TModelPin* pin = i < inList ? KernelPinOf(pins[i]) : nullptr;
-        if (pin == nullptr || pin->GetKind() == kDirectionInput) continue;
+        if (pin == nullptr) continue;
+        if (latchInputs) pin->previousInputLevel = pin->inputLevel;
+        if (pin->GetKind() == kDirectionInput) continue;
         if (!ScheduleIfChanged(pin, i, doc)) continue;
         pins = m_pins.data();
         inList = static_cast<int>(m_pins.size());

@@ -47,6 +47,9 @@ public:
     // The same for a model that knows the pin at that index is its only
     // one not of the input kind.
     void PropagateOutput(TModelPin* pin, int index, CCktDoc* doc);
+    // Unless the run was aborted, every pin's previous input level takes its
+    // input level; then the outputs are queued as PropagateOutputs does.
+    void LatchInputsThenPropagate(CCktDoc* doc);
     void ScheduleOutput(TModelPin* pin, int index, CCktDoc* doc);
     // Stops the run, asks whether to go on when the circuit alerts on
     // violations, and selects the offending part.
@@ -77,4 +80,7 @@ protected:
     // The device's name for messages: the reference name, its part's device
     // name, and each enclosing model.
     std::string DescribeDevice() const;
+
+private:
+    void PropagatePins(CCktDoc* doc, bool latchInputs);
 };

@@ -87,8 +87,7 @@ void TXCeiver646::Evaluate(CCktDoc* doc, DrawContext*) {
             pin->previousInputLevel = pin->inputLevel;
         }
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 245 ------------------------------------------------------------------------------------

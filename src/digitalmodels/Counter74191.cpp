@@ -73,6 +73,5 @@ void T74191::Evaluate(CCktDoc* doc, DrawContext*) {
     }
     if (unknown) DrivePinsFromNumber(-1, q);
     if (check.activeEdge) lastActiveEdgeTime = now;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

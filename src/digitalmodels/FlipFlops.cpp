@@ -55,8 +55,7 @@ void TDFF::Evaluate(CCktDoc* doc, DrawContext*) {
         }
     }
     ComplementAfterControls(q, qBar, s, r);
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void TJKFF_general::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -93,8 +92,7 @@ void TJKFF_general::Evaluate(CCktDoc* doc, DrawContext*) {
         }
     }
     ComplementAfterControls(q, qBar, s, r);
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void TCkSRLatch::Evaluate(CCktDoc* doc, DrawContext*) {

@@ -45,8 +45,7 @@ void T7473::Evaluate(CCktDoc* doc, DrawContext*) {
                   LowActive(pins[3]))) {
         return;
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void T74113::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -56,8 +55,7 @@ void T74113::Evaluate(CCktDoc* doc, DrawContext*) {
                   0)) {
         return;
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void TJKFFLS::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -76,6 +74,5 @@ void TJKFFLS::Evaluate(CCktDoc* doc, DrawContext*) {
                   LowActive(second[0]), clear)) {
         return;
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

@@ -81,8 +81,7 @@ void T74123::Evaluate(CCktDoc* doc, DrawContext*) {
         return;
     }
     DriveComplement(qBar, q);
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 bool T74123::EditTriggering() {

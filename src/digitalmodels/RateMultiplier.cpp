@@ -124,8 +124,7 @@ void T7497::Evaluate(CCktDoc* doc, DrawContext*) {
         for (TModelPin* pin : outs) pin->newLevel = -1;
     }
     for (TModelPin* pin : outs) pin->newStrength = 3;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void T7456::ResetState(CCktDoc* doc, DrawContext* dc, bool doNotQueue) {
@@ -155,6 +154,5 @@ void T7456::Evaluate(CCktDoc* doc, DrawContext*) {
     qb->newLevel = unknownB ? -1 : (edgesB >= 5 ? 1 : 0);
     qa->newStrength = 3;
     qb->newStrength = 3;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

@@ -97,8 +97,7 @@ void TDFF4::Evaluate(CCktDoc* doc, DrawContext*) {
         if (!ClockRegisterBits(*this, *doc, clock, clear, bits, m_bits)) return;
     }
     DriveComplements(bits);
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 74279 ----------------------------------------------------------------------------------
@@ -176,8 +175,7 @@ void T7475::Evaluate(CCktDoc* doc, DrawContext*) {
             if (!qBar.empty()) DriveRaw(qBar[bit], LogicNot(level), kStrengthDriven);
         }
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 74373 ----------------------------------------------------------------------------------
@@ -214,8 +212,7 @@ void TDLat3S::Evaluate(CCktDoc* doc, DrawContext*) {
         }
         DriveByEnable(q[i], e, bitStates[i]);
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 74374 ----------------------------------------------------------------------------------
@@ -257,8 +254,7 @@ void TDFF3S::Evaluate(CCktDoc* doc, DrawContext*) {
         }
         DriveByEnable(q[i], e, bitStates[i]);
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 74379 ----------------------------------------------------------------------------------
@@ -277,6 +273,5 @@ void T468DFF::Evaluate(CCktDoc* doc, DrawContext*) {
         if (!ClockRegisterBits(*this, *doc, controls[0], controls[1], bits, m_bits)) return;
         DriveComplements(bits);
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

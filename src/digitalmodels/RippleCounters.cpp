@@ -127,6 +127,5 @@ void TRippleCounter::Evaluate(CCktDoc* doc, DrawContext*) {
     }
     if (firstCheck.activeEdge) firstEdgeTime = now;
     if (secondCheck.activeEdge) secondEdgeTime = now;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

@@ -61,8 +61,7 @@ void T7491::Evaluate(CCktDoc* doc, DrawContext*) {
         qhBar->newStrength = 3;
     }
     if (check.activeEdge) lastActiveEdgeTime = now;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void T7495::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -90,8 +89,7 @@ void T7495::Evaluate(CCktDoc* doc, DrawContext*) {
         }
         for (TModelPin* pin : q) pin->newStrength = 3;
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void TUnivReg::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -143,8 +141,7 @@ void TUnivReg::Evaluate(CCktDoc* doc, DrawContext*) {
             }
         }
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void T164::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -170,6 +167,5 @@ void T164::Evaluate(CCktDoc* doc, DrawContext*) {
         q[0]->newLevel = LogicAnd3({pins[2]->inputLevel, pins[3]->inputLevel});
     }
     if (check.activeEdge) lastActiveEdgeTime = now;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

@@ -53,8 +53,7 @@ void TDFF8::Evaluate(CCktDoc* doc, DrawContext*) {
         }
         DriveByEnable(q[i], enable, storedBits[i]);
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 74276 -----------------------------------------------------------------------------------
@@ -73,8 +72,7 @@ void TJKFF276::Evaluate(CCktDoc* doc, DrawContext*) {
         if (set != 0 || reset != 0) continue;
         if (!ClockJKOnFallingEdge(*this, *doc, clk[i], j[i], k[i], q[i])) return;
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 298 -------------------------------------------------------------------------------------
@@ -108,8 +106,7 @@ void TMux298::Evaluate(CCktDoc* doc, DrawContext*) {
         }
     }
     if (check.activeEdge) lastActiveEdgeTime = now;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 74396 -----------------------------------------------------------------------------------
@@ -142,8 +139,7 @@ void T396::Evaluate(CCktDoc* doc, DrawContext*) {
         DriveAll(outputs, 0, kStrengthDriven);
     }
     if (check.activeEdge) lastActiveEdgeTime = doc->digitalTime;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 // ---- 74259 -----------------------------------------------------------------------------------
@@ -178,6 +174,5 @@ void T259::Evaluate(CCktDoc* doc, DrawContext*) {
         }
         q[static_cast<size_t>(address)]->newLevel = data;
     }
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

@@ -129,8 +129,7 @@ void TCounter160::Evaluate(CCktDoc* doc, DrawContext*) {
         q[bit]->newStrength = savedStrength[1 + bit];
     }
     if (edge && clr >= 0 && ent >= 0 && enp >= 0 && clock >= 0) lastActiveEdgeTime = now;
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 void T393::Evaluate(CCktDoc* doc, DrawContext*) {
@@ -151,8 +150,7 @@ void T393::Evaluate(CCktDoc* doc, DrawContext*) {
     } else if ((check.Violated() && doc->conflictAfterViolation != 0) || clr < 0 || clock < 0) {
         unknown = true;
     } else if (!check.activeEdge) {
-        LatchInputs();
-        PropagateOutputs(doc);
+        LatchInputsThenPropagate(doc);
         return;
     } else if (present < 0) {
         if (now > resetTime) unknown = true;
@@ -161,6 +159,5 @@ void T393::Evaluate(CCktDoc* doc, DrawContext*) {
     }
     if (check.activeEdge && clr >= 0 && clock >= 0) lastActiveEdgeTime = now;
     if (unknown && now > resetTime) DrivePinsFromNumber(-1, ct);
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }

@@ -92,8 +92,7 @@ void TUpDown::Evaluate(CCktDoc* doc, DrawContext*) {
         carry->newStrength = 3;
     }
     if (unknown) DrivePinsFromNumber(-1, q);
-    LatchInputs();
-    PropagateOutputs(doc);
+    LatchInputsThenPropagate(doc);
 }
 
 const T74192::Steps& T74192::CountSteps() const {
