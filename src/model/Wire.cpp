@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "digital/PinDrive.h"
 #include "document/CktDoc.h"
@@ -251,10 +253,16 @@ CVertex* CWire::FindNearestNamedVertex(int32_t px, int32_t py) const {
 
 // ---- digital resolution -------------------------------------------------------
 
-bool CWire::KernelPinsReady() {
-    const uint64_t epoch = ModelPinEpoch.load(std::memory_order_relaxed);
-    if (m_kernelPinsEpoch == epoch) return m_kernelPinsUsable;
-    m_kernelPinsEpoch = epoch;
+// The kernel pins are asked for at every change of the wire, and learned
+// again only after the model pins moved.
+inline bool CWire::KernelPinsReady() {
+    if (m_kernelPinsEpoch == ModelPinEpoch.load(std::memory_order_relaxed))
+        return m_kernelPinsUsable;
+    return LearnKernelPins();
+}
+
+bool CWire::LearnKernelPins() {
+    m_kernelPinsEpoch = ModelPinEpoch.load(std::memory_order_relaxed);
     m_kernelPins.clear();
     m_kernelPinsUsable = false;
     for (const auto& entry : m_modelPins) {
@@ -263,29 +271,59 @@ bool CWire::KernelPinsReady() {
         CModelLink* model = pin->GetModel();
         if (model == nullptr || model->IsMarker() || model->IsDigitalSubcktModel()) return false;
         CDigitalPinDrive* drive = model->GetDigitalDrive();
-        KernelPin kernelPin{model, drive != nullptr ? drive->GetDigitalModel() : nullptr, {}};
-        if (drive == nullptr || !drive->GetPinFields(pin, kernelPin.fields)) return false;
-        m_kernelPins.push_back(kernelPin);
+        PinFields fields;
+        if (drive == nullptr || !drive->GetPinFields(pin, fields)) return false;
+        const char* pairs = reinterpret_cast<const char*>(fields.pairs);
+        const ptrdiff_t kindAt = reinterpret_cast<const char*>(fields.kind) - pairs;
+        const ptrdiff_t ownerAt = reinterpret_cast<const char*>(fields.owner) - pairs;
+        if (m_kernelPins.empty()) {
+            if (kindAt < INT16_MIN || kindAt > INT16_MAX || ownerAt < INT16_MIN ||
+                ownerAt > INT16_MAX)
+                return false;
+            m_kindAt = static_cast<int16_t>(kindAt);
+            m_ownerAt = static_cast<int16_t>(ownerAt);
+        } else if (kindAt != m_kindAt || ownerAt != m_ownerAt) {
+            return false;
+        }
+        m_kernelPins.push_back({fields.pairs, fields.ownerThen, model, drive->GetDigitalModel()});
     }
     m_kernelPinsUsable = !m_kernelPins.empty();
     return m_kernelPinsUsable;
 }
 
-bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
+inline bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
     // What the calls of the other road would do, read straight from the
     // pins, with the owners checked in the same pass: nothing is written
-    // until every owner held. A value out of range is reported in the
-    // order the other road reports it, once the owners are known to hold.
-    const KernelPin* pins = m_kernelPins.data();
-    const size_t count = m_kernelPins.size();
+    // until every owner held. Between wire values the strongest drive wins
+    // and a tie of differing levels is unknown, whatever the order of the
+    // pins; a value out of range is resolved again pin by pin in order.
     bool allValues = true;
+    int32_t resolvedLevel = kLevelUndriven;
+    int32_t resolvedStrength = -1;  // below any wire value: the first pin sets both
+    for (const KernelPin& pin : m_kernelPins) {
+        if (OwnerOf(pin) != pin.ownerThen) return false;
+        const int32_t workLevel = pin.pairs[0], workStrength = pin.pairs[1];
+        allValues = allValues && IsWireValue(workLevel, workStrength);
+        const bool stronger = workStrength > resolvedStrength;
+        const bool conflict = workStrength == resolvedStrength && workLevel != resolvedLevel;
+        resolvedLevel = stronger ? workLevel : conflict ? kLevelUnknown : resolvedLevel;
+        resolvedStrength = stronger ? workStrength : resolvedStrength;
+    }
+    if (!allValues) {
+        ResolveOutOfRange(doc);
+        return true;
+    }
+    level = static_cast<LogicLevel>(resolvedLevel);
+    strength = static_cast<DriveStrength>(resolvedStrength);
+    if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
+    return true;
+}
+
+void CWire::ResolveOutOfRange(CCktDoc* doc) {
     LogicLevel resolvedLevel = kLevelUndriven;
     DriveStrength resolvedStrength = kStrengthNone;
-    for (size_t i = 0; i < count; ++i) {
-        const PinFields& pin = pins[i].fields;
-        if (*pin.owner != pin.ownerThen) return false;
-        const int workLevel = pin.DriveLevel(), workStrength = pin.DriveStrength();
-        allValues = allValues && IsWireValue(workLevel, workStrength);
+    for (size_t i = 0; i < m_kernelPins.size(); ++i) {
+        const int workLevel = m_kernelPins[i].pairs[0], workStrength = m_kernelPins[i].pairs[1];
         if (i == 0 || workStrength > resolvedStrength) {
             resolvedLevel = static_cast<LogicLevel>(workLevel);
             resolvedStrength = static_cast<DriveStrength>(workStrength);
@@ -293,43 +331,41 @@ bool CWire::ResolveFromKernelPins(CCktDoc* doc) {
             resolvedLevel = kLevelUnknown;
         }
     }
-    if (!allValues) {
-        for (size_t i = 0; i < count; ++i)
-            CheckWireValue(pins[i].fields.DriveLevel(), pins[i].fields.DriveStrength());
-    }
+    for (const KernelPin& pin : m_kernelPins) CheckWireValue(pin.pairs[0], pin.pairs[1]);
     level = resolvedLevel;
     strength = resolvedStrength;
     CheckWireValue(level, strength);
     if (strength == kStrengthHighZ && doc != nullptr && doc->showHighZAsHigh) level = 1;
-    return true;
 }
 
 void CWire::PushToKernelPins(CCktDoc* doc) {
-    const int pushedLevel = level, pushedStrength = strength;
-    const bool valid = IsWireValue(pushedLevel, pushedStrength);
+    const int32_t pushed[2] = {level, strength};
+    const bool valid = IsWireValue(pushed[0], pushed[1]);
+    // The input pair is compared and written as one word.
+    uint64_t pushedPair;
+    std::memcpy(&pushedPair, pushed, sizeof pushedPair);
     for (const KernelPin& pin : m_kernelPins) {
-        const PinFields& f = pin.fields;
-        if (!valid) CheckWireValue(pushedLevel, pushedStrength);
-        const bool changed =
-            (f.InputLevel() != pushedLevel || f.InputStrength() != pushedStrength) &&
-            *f.kind != kOutputPinKind;
-        f.InputLevel() = pushedLevel;
-        f.InputStrength() = pushedStrength;
-        if (changed && doc != nullptr) doc->AddToEvalList(pin.model, pin.digital);
+        if (!valid) CheckWireValue(pushed[0], pushed[1]);
+        uint64_t heldPair;
+        std::memcpy(&heldPair, pin.pairs + 2, sizeof heldPair);
+        if (heldPair == pushedPair) continue;
+        std::memcpy(pin.pairs + 2, &pushedPair, sizeof pushedPair);
+        if (KindOf(pin) != kOutputPinKind && doc != nullptr)
+            doc->AddToEvalList(pin.model, pin.digital);
     }
 }
 
 bool CWire::KernelOwnersHold() const {
     for (const KernelPin& pin : m_kernelPins) {
-        if (*pin.fields.owner != pin.fields.ownerThen) return false;
+        if (OwnerOf(pin) != pin.ownerThen) return false;
     }
     return true;
 }
 
 void CWire::ResolveAndPushToInputs(CCktDoc* doc) {
     // One check of the pins serves both halves: nothing between them
-    // changes the wiring.
-    if (!m_modelPins.empty() && KernelPinsReady() && ResolveFromKernelPins(doc)) {
+    // changes the wiring. A wire without model pins has no kernel pins.
+    if (KernelPinsReady() && ResolveFromKernelPins(doc)) {
         CheckWireValue(level, strength);
         PushToKernelPins(doc);
         return;

@@ -119,10 +119,7 @@ public:
     // stage reads what the one before asked for.
     void PrefetchForResolve(int stage) const {
         if (stage == 0) {
-            AskMemoryFor(&m_modelPins);
-            AskMemoryFor(&m_kernelPins);
-            AskMemoryFor(&m_kernelPinsEpoch);
-            AskMemoryFor(&level);
+            AskMemoryFor(&kernelFlag);
         } else if (stage == 1) {
             if (m_kernelPins.empty()) return;
             const char* first = reinterpret_cast<const char*>(m_kernelPins.data());
@@ -130,7 +127,7 @@ public:
             for (size_t at = 0; at < bytes; at += 64) AskMemoryFor(first + at);
             AskMemoryFor(first + bytes - 1);
         } else {
-            for (const KernelPin& pin : m_kernelPins) AskMemoryFor(pin.fields.owner);
+            for (const KernelPin& pin : m_kernelPins) AskMemoryFor(pin.pairs);
         }
     }
     void PushValueToDrivers(CCktDoc* doc);
@@ -147,9 +144,35 @@ public:
 
     const LifeToken& GetLifeToken() const { return m_life; }
 
-    uint8_t kernelFlag = 0;
+private:
+    // What the resolution learned of the model pins: usable when every pin
+    // is a kernel pin whose drive gave its fields, until ModelPinEpoch moves.
+    // A pin's kind and owner are read at a fixed distance from its drive
+    // pair, the same for every pin of the wire, so a record holds four
+    // words and two fit a cache line.
+    struct KernelPin {
+        int32_t* pairs;
+        CBehavior* ownerThen;
+        CModelLink* model;
+        CDigitalModel* digital;  // the kernel model behind `model`
+    };
+
+public:
+    // What a change of state reads and writes of the wire starts a cache
+    // line: the flag that lists it, its state, and where its kernel pins are.
+    alignas(64) uint8_t kernelFlag = 0;
     LogicLevel level = kLevelUndriven;
     DriveStrength strength = kStrengthNone;
+
+private:
+    bool m_kernelPinsUsable = false;
+    // From a kernel pin's drive pair to its kind and its owner, in bytes.
+    int16_t m_kindAt = 0;
+    int16_t m_ownerAt = 0;
+    uint64_t m_kernelPinsEpoch = 0;
+    std::vector<KernelPin> m_kernelPins;
+
+public:
     PinRefArray oldPinRefs;
     double analogValue = -99999.0;
     double secondValue = 0.0;
@@ -170,18 +193,22 @@ private:
     template <class Visit>
     void WalkDrawnNet(CVertex* vertex, std::vector<CVertex*>& visited, Visit& visit) const;
 
-    // What the resolution learned of the model pins: usable when every pin
-    // is a kernel pin whose drive gave its fields, until ModelPinEpoch moves.
-    struct KernelPin {
-        CModelLink* model;
-        CDigitalModel* digital;  // the kernel model behind `model`
-        PinFields fields;
-    };
     bool KernelPinsReady();
+    bool LearnKernelPins();
+    CBehavior* OwnerOf(const KernelPin& pin) const {
+        return *reinterpret_cast<CBehavior* const*>(reinterpret_cast<const char*>(pin.pairs) +
+                                                    m_ownerAt);
+    }
+    int32_t KindOf(const KernelPin& pin) const {
+        return *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(pin.pairs) +
+                                                 m_kindAt);
+    }
     bool KernelOwnersHold() const;
     // The resolution from the kernel pins; false, with the wire untouched,
     // when a pin's owner changed since they were learned.
     bool ResolveFromKernelPins(CCktDoc* doc);
+    // The same once a drive is known out of range, reported pin by pin.
+    void ResolveOutOfRange(CCktDoc* doc);
     void PushToKernelPins(CCktDoc* doc);
 
     // Lists a model pin at the end of the model pin list.
@@ -198,7 +225,4 @@ private:
     mutable std::unordered_set<const CModelPin*> m_modelPinIndex;
     mutable bool m_modelPinIndexCurrent = false;
     LifeToken m_life;
-    std::vector<KernelPin> m_kernelPins;
-    uint64_t m_kernelPinsEpoch = 0;
-    bool m_kernelPinsUsable = false;
 };

@@ -95,6 +95,87 @@ TEST(DigitalRun, AWireResolvesFromItsPinsAsTheyAreNow) {
     EXPECT_EQ(in->inputLevel, 0);
 }
 
+// A changed wire resolves from its pins in any order the way it would pin
+// after pin: the first sets the value, a stronger one replaces it, an
+// equally strong one of another level makes it unknown. Every load of the
+// wire then holds the value, and a load whose input moved is evaluated.
+TEST(DigitalRun, AChangedWireResolvesLikeItsPinsOneAfterAnother) {
+    DigitalCircuit c;
+    std::vector<TModelPin*> pins;
+    std::vector<std::pair<CDigitalModel*, std::string>> joined;
+    for (const char* name : {"A", "B", "C"}) {
+        CDigitalModel* source = c.Place(name, TestSource::Make());
+        pins.push_back(source->GetModelPin(0));
+        joined.push_back({source, "port"});
+    }
+    auto* probe = static_cast<TestProbe*>(c.Place("P", TestProbe::Make()));
+    joined.push_back({probe, "in"});
+    CWire* w = c.Join("w", joined);
+    TModelPin* in = probe->GetModelPin(0);
+    in->driveLevel = kLevelUndriven;
+    in->driveStrength = kStrengthNone;
+    pins.push_back(in);
+
+    const int levels[] = {-2, -1, 0, 1};
+    int values[3][2] = {};
+    for (int v = 0; v < 20 * 20 * 20; ++v) {
+        for (int p = 0, code = v; p < 3; ++p, code /= 20) {
+            values[p][0] = levels[code % 20 % 4];
+            values[p][1] = code % 20 / 4;
+        }
+        int level = 0, strength = 0;
+        for (size_t p = 0; p < pins.size(); ++p) {
+            const int l = p < 3 ? values[p][0] : in->driveLevel;
+            const int s = p < 3 ? values[p][1] : in->driveStrength;
+            if (p < 3) {
+                pins[p]->driveLevel = l;
+                pins[p]->driveStrength = s;
+            }
+            if (p == 0 || s > strength) {
+                level = l;
+                strength = s;
+            } else if (s == strength && l != level) {
+                level = kLevelUnknown;
+            }
+        }
+        const int heldBefore = in->inputLevel, strengthBefore = in->inputStrength;
+        c.doc.ClearEvalList();
+        w->ResolveAndPushToInputs(&c.doc);
+        ASSERT_EQ(std::make_pair(int(w->level), int(w->strength)), std::make_pair(level, strength))
+            << "drives " << values[0][0] << "/" << values[0][1] << ", " << values[1][0] << "/"
+            << values[1][1] << ", " << values[2][0] << "/" << values[2][1];
+        ASSERT_EQ(std::make_pair(in->inputLevel, in->inputStrength),
+                  std::make_pair(level, strength));
+        const bool moved = heldBefore != level || strengthBefore != strength;
+        ASSERT_EQ(c.doc.GetEvalList(),
+                  moved ? std::vector<CModelLink*>{probe} : std::vector<CModelLink*>{});
+    }
+
+    // High impedance reads high when the circuit asks for it.
+    c.doc.showHighZAsHigh = true;
+    for (TModelPin* pin : {pins[0], pins[1], pins[2]}) {
+        pin->driveLevel = 0;
+        pin->driveStrength = kStrengthHighZ;
+    }
+    w->ResolveAndPushToInputs(&c.doc);
+    EXPECT_EQ(std::make_pair(int(w->level), int(w->strength)), std::make_pair(1, 1));
+    c.doc.showHighZAsHigh = false;
+
+    // Values out of range are reported pin by pin in order, then the
+    // wire's value twice, then once at each pin it goes to.
+    ScriptedUi ui;
+    pins[0]->driveLevel = 0;
+    pins[0]->driveStrength = 3;
+    pins[1]->driveLevel = 7;
+    pins[1]->driveStrength = 3;
+    pins[2]->driveLevel = 1;
+    pins[2]->driveStrength = 9;
+    w->ResolveAndPushToInputs(&c.doc);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>(8, " Error In wire value"));
+    EXPECT_EQ(std::make_pair(int(w->level), int(w->strength)), std::make_pair(1, 9));
+    EXPECT_EQ(std::make_pair(in->inputLevel, in->inputStrength), std::make_pair(1, 9));
+}
+
 // A due event puts on the change-of-state list the wires its pin is on
 // when it falls due: a pin moved to another wire, or left on a wire that
 // died, between two runs is seen at the next one.
