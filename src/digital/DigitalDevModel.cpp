@@ -159,9 +159,7 @@ void TDevModel::ScheduleOutput(TModelPin* pin, int, CCktDoc* doc) {
     }
     if (doc == nullptr) return;
     pin->scheduledTime = doc->digitalTime + delay;
-    auto* event =
-        new CPinEvent(pin, pin->scheduledLevel, pin->scheduledStrength, pin->scheduledTime);
-    doc->eventQueue.ScheduleEvent(event);
+    doc->eventQueue.Schedule(pin, pin->scheduledLevel, pin->scheduledStrength, pin->scheduledTime);
 }
 
 // ---- violations ---------------------------------------------------------------------------
