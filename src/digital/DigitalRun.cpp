@@ -256,7 +256,11 @@ void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
         // stays queued for its turn.
         std::unique_ptr<CPinEvent, HandBack> event(eventQueue.RemoveHead(), HandBack{&eventQueue});
         if (event.get() != expected) ShowMessage("Problem in UpdateDevsOnCOSList");
-        CDigitalModel* model = event->pin != nullptr ? event->pin->GetDigitalOwner() : nullptr;
+        CDigitalModel* model = nullptr;
+        if (TModelPin* pin = event->pin) {
+            CBehavior* own = pin->GetOwnerModel();
+            model = own != nullptr ? static_cast<CDigitalModel*>(own) : pin->GetDigitalOwner();
+        }
         if (model != nullptr) {
             if (event->portEvent != 0) {
                 model->ApplyPortEvent(event.get(), this, nullptr);

@@ -209,12 +209,13 @@ void CPinEventQueue::DeleteAll() {
 
 size_t CPinEventQueue::RunFor(int64_t time) {
     // Mostly the run the event before joined, as the devices one settle
-    // evaluates share their delays, or the last one. The hint is only an
-    // index, checked before it is used.
-    size_t at = m_runs.size() - 1;
+    // evaluates share their delays, else the last one. The hint is only an
+    // index, checked before it is used, and is kept for the other.
+    size_t at = m_lastRun;
+    if (at >= m_firstRun && at < m_runs.size() && m_runs[at].time == time) return at;
+    at = m_runs.size() - 1;
     if (m_runs[at].time == time) return at;
-    at = m_lastRun;
-    if (at < m_firstRun || at >= m_runs.size() || m_runs[at].time != time) at = FindRun(time);
+    at = FindRun(time);
     m_lastRun = at;
     return at;
 }
