@@ -67,6 +67,52 @@ void CPinEventQueue::Recycle(CPinEvent* event) {
 
 void CPinEventQueue::Discard(CPinEvent* event) { Recycle(event); }
 
+inline void CPinEventQueue::Insert(CPinEvent* event) {
+    const int64_t time = event->time;
+    if (m_tail == nullptr || time > m_tail->time) {
+        // After every other event: a run of its own at the end.
+        m_runs.push_back({time, event});
+        event->m_prev = m_tail;
+        event->m_next = nullptr;
+        if (m_tail != nullptr) {
+            m_tail->m_next = event;
+        } else {
+            m_head = event;
+        }
+        m_tail = event;
+    } else {
+        // Ahead of the run at its time, or of the first later one.
+        size_t at = m_lastRun;
+        if (at < m_firstRun || at >= m_runs.size() || m_runs[at].time != time) at = RunFor(time);
+        CPinEvent* before = m_runs[at].first;
+        event->m_next = before;
+        event->m_prev = before->m_prev;
+        if (event->m_prev != nullptr) {
+            event->m_prev->m_next = event;
+        } else {
+            m_head = event;
+        }
+        before->m_prev = event;
+        if (m_runs[at].time == time) {
+            m_runs[at].first = event;
+        } else {
+            m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(at), {time, event});
+        }
+    }
+    if (TModelPin* pin = event->pin) {
+        PinEventLink& link = pin->eventLink;
+        link.queue = this;
+        event->m_pinNext = nullptr;
+        if (link.last != nullptr) {
+            link.last->m_pinNext = event;
+        } else {
+            link.first = event;
+        }
+        link.last = event;
+    }
+    ++m_count;
+}
+
 void CPinEventQueue::ScheduleEvent(CPinEvent* event) {
     if (event->pin != nullptr &&
         TakenByQueued(event->pin, event->level, event->strength, event->time)) {
@@ -77,7 +123,13 @@ void CPinEventQueue::ScheduleEvent(CPinEvent* event) {
 }
 
 void CPinEventQueue::Schedule(TModelPin* pin, int32_t level, int32_t strength, int64_t time) {
-    if (pin != nullptr && TakenByQueued(pin, level, strength, time)) return;
+    if (pin != nullptr) {
+        // Nearly always nothing of the pin's is due at or after the time.
+        const CPinEvent* last = pin->eventLink.last;
+        if (last != nullptr && last->time >= time && TakenByQueued(pin, level, strength, time)) {
+            return;
+        }
+    }
     CPinEvent* event = m_spare;
     if (event != nullptr) {
         m_spare = event->m_next;
@@ -95,7 +147,6 @@ void CPinEventQueue::Schedule(TModelPin* pin, int32_t level, int32_t strength, i
 
 bool CPinEventQueue::TakenByQueued(TModelPin* pin, int32_t level, int32_t strength, int64_t time) {
     PinEventLink& link = pin->eventLink;
-    // The usual case: nothing of the pin's is due at or after the time.
     if (link.last == nullptr || link.last->time < time) return false;
     CPinEvent* before = nullptr;
     CPinEvent* reached = link.first;
@@ -128,51 +179,6 @@ bool CPinEventQueue::TakenByQueued(TModelPin* pin, int32_t level, int32_t streng
     reached->strength = strength;
     if (reached->time != time) Retime(reached, time);
     return true;
-}
-
-void CPinEventQueue::Insert(CPinEvent* event) {
-    const int64_t time = event->time;
-    if (m_tail == nullptr || time > m_tail->time) {
-        // The usual case: the newest event is the latest one.
-        m_runs.push_back({time, event});
-        event->m_prev = m_tail;
-        event->m_next = nullptr;
-        if (m_tail != nullptr) {
-            m_tail->m_next = event;
-        } else {
-            m_head = event;
-        }
-        m_tail = event;
-    } else {
-        // Ahead of the run at its time, or of the first later one.
-        const size_t at = RunFor(time);
-        CPinEvent* before = m_runs[at].first;
-        event->m_next = before;
-        event->m_prev = before->m_prev;
-        if (event->m_prev != nullptr) {
-            event->m_prev->m_next = event;
-        } else {
-            m_head = event;
-        }
-        before->m_prev = event;
-        if (m_runs[at].time == time) {
-            m_runs[at].first = event;
-        } else {
-            m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(at), {time, event});
-        }
-    }
-    if (TModelPin* pin = event->pin) {
-        PinEventLink& link = pin->eventLink;
-        link.queue = this;
-        event->m_pinNext = nullptr;
-        if (link.last != nullptr) {
-            link.last->m_pinNext = event;
-        } else {
-            link.first = event;
-        }
-        link.last = event;
-    }
-    ++m_count;
 }
 
 void CPinEventQueue::RemoveEventsOfPin(TModelPin* pin) {

@@ -231,16 +231,15 @@ int64_t TModelPin::GetTphlTicks(const DelayContext& context) const {
                       mode, pinDecides);
 }
 
-int64_t TModelPin::GetDelayTicks(const DelayContext& context, bool rise, bool fall) const {
+int64_t TModelPin::GetDelayTicks(DelayContext context, bool rise, bool fall) const {
     bool pinDecides = false;
     const int32_t mode = EffectiveDelayMode(context, pinDecides);
-    if (!DelaysHold(context, mode, pinDecides)) RenewDelays(context, mode, pinDecides);
-    if (m_delayEpoch == 0) {
-        if (rise && fall) return std::max(GetTplhTicks(context), GetTphlTicks(context));
-        return rise ? GetTplhTicks(context) : GetTphlTicks(context);
+    if (DelaysHold(context, mode, pinDecides)) {
+        if (rise && fall) return std::max<int64_t>(m_delayRise, m_delayFall);
+        return rise ? m_delayRise : m_delayFall;
     }
-    if (rise && fall) return std::max<int64_t>(m_delayRise, m_delayFall);
-    return rise ? m_delayRise : m_delayFall;
+    if (rise && fall) return std::max(GetTplhTicks(context), GetTphlTicks(context));
+    return rise ? GetTplhTicks(context) : GetTphlTicks(context);
 }
 
 namespace {

@@ -84,7 +84,7 @@ public:
     int64_t GetTphlTicks(const DelayContext& context) const;
     // The rise delay, the fall delay, or the larger of both when both are
     // wanted, with the mode worked out once.
-    int64_t GetDelayTicks(const DelayContext& context, bool rise, bool fall) const;
+    int64_t GetDelayTicks(DelayContext context, bool rise, bool fall) const;
     // The delay text of the pin's own mode; "x" when unset.
     std::string GetTplhText() const;
     std::string GetTphlText() const;
