@@ -67,7 +67,32 @@ void CPinEventQueue::Recycle(CPinEvent* event) {
 
 void CPinEventQueue::Discard(CPinEvent* event) { Recycle(event); }
 
-inline void CPinEventQueue::Insert(CPinEvent* event) {
+void CPinEventQueue::Fill(CPinEvent* event, TModelPin* pin, int32_t level, int32_t strength,
+                          int64_t time) {
+    event->pin = pin;
+    event->level = level;
+    event->strength = strength;
+    event->time = time;
+    event->portValue = -2;
+    event->portEvent = 0;
+}
+
+inline void CPinEventQueue::LinkToPin(CPinEvent* event) {
+    if (TModelPin* pin = event->pin) {
+        PinEventLink& link = pin->eventLink;
+        link.queue = this;
+        event->m_pinNext = nullptr;
+        if (link.last != nullptr) {
+            link.last->m_pinNext = event;
+        } else {
+            link.first = event;
+        }
+        link.last = event;
+    }
+    ++m_count;
+}
+
+void CPinEventQueue::Insert(CPinEvent* event) {
     const int64_t time = event->time;
     if (m_tail == nullptr || time > m_tail->time) {
         // After every other event: a run of its own at the end.
@@ -82,8 +107,7 @@ inline void CPinEventQueue::Insert(CPinEvent* event) {
         m_tail = event;
     } else {
         // Ahead of the run at its time, or of the first later one.
-        size_t at = m_lastRun;
-        if (at < m_firstRun || at >= m_runs.size() || m_runs[at].time != time) at = RunFor(time);
+        const size_t at = RunFor(time);
         CPinEvent* before = m_runs[at].first;
         event->m_next = before;
         event->m_prev = before->m_prev;
@@ -99,18 +123,7 @@ inline void CPinEventQueue::Insert(CPinEvent* event) {
             m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(at), {time, event});
         }
     }
-    if (TModelPin* pin = event->pin) {
-        PinEventLink& link = pin->eventLink;
-        link.queue = this;
-        event->m_pinNext = nullptr;
-        if (link.last != nullptr) {
-            link.last->m_pinNext = event;
-        } else {
-            link.first = event;
-        }
-        link.last = event;
-    }
-    ++m_count;
+    LinkToPin(event);
 }
 
 void CPinEventQueue::ScheduleEvent(CPinEvent* event) {
@@ -123,25 +136,48 @@ void CPinEventQueue::ScheduleEvent(CPinEvent* event) {
 }
 
 void CPinEventQueue::Schedule(TModelPin* pin, int32_t level, int32_t strength, int64_t time) {
-    if (pin != nullptr) {
-        // Nearly always nothing of the pin's is due at or after the time.
-        const CPinEvent* last = pin->eventLink.last;
-        if (last != nullptr && last->time >= time && TakenByQueued(pin, level, strength, time)) {
+    // The usual change goes in here without a call: nothing of the pin's is
+    // due at or after it, a handed back event is at hand, and it joins a run
+    // the changes before it joined (the last one, or the one the hint
+    // names). Any other takes the general way.
+    CPinEvent* event = m_spare;
+    if (pin == nullptr || event == nullptr ||
+        (pin->eventLink.last != nullptr && pin->eventLink.last->time >= time)) {
+        ScheduleAnyWay(pin, level, strength, time);
+        return;
+    }
+    size_t at = m_lastRun;
+    if (at < m_firstRun || at >= m_runs.size() || m_runs[at].time != time) {
+        if (m_runs.empty() || m_runs.back().time != time) {
+            ScheduleAnyWay(pin, level, strength, time);
             return;
         }
+        at = m_runs.size() - 1;
     }
+    m_spare = event->m_next;
+    Fill(event, pin, level, strength, time);
+    CPinEvent* before = m_runs[at].first;
+    event->m_next = before;
+    event->m_prev = before->m_prev;
+    if (event->m_prev != nullptr) {
+        event->m_prev->m_next = event;
+    } else {
+        m_head = event;
+    }
+    before->m_prev = event;
+    m_runs[at].first = event;
+    LinkToPin(event);
+}
+
+void CPinEventQueue::ScheduleAnyWay(TModelPin* pin, int32_t level, int32_t strength, int64_t time) {
+    if (pin != nullptr && TakenByQueued(pin, level, strength, time)) return;
     CPinEvent* event = m_spare;
     if (event != nullptr) {
         m_spare = event->m_next;
-        event->portValue = -2;
-        event->portEvent = 0;
     } else {
         event = new CPinEvent;
     }
-    event->pin = pin;
-    event->level = level;
-    event->strength = strength;
-    event->time = time;
+    Fill(event, pin, level, strength, time);
     Insert(event);
 }
 

@@ -113,6 +113,10 @@ private:
     // Links the event in ahead of the others at its time and at the end of
     // its pin's events.
     void Insert(CPinEvent* event);
+    void LinkToPin(CPinEvent* event);
+    void ScheduleAnyWay(TModelPin* pin, int32_t level, int32_t strength, int64_t time);
+    static void Fill(CPinEvent* event, TModelPin* pin, int32_t level, int32_t strength,
+                     int64_t time);
     // Unlinks from the queue and its time's run, not from its pin's list.
     void UnlinkFromQueue(CPinEvent* event);
     void Discard(CPinEvent* event);
