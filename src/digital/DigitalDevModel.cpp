@@ -154,23 +154,20 @@ void TDevModel::ScheduleOutput(TModelPin* pin, int, CCktDoc* doc) {
     }
     // The model's own pin: its owner is this model, whose document is at
     // hand, and the virtual way to both is not taken for every change.
-    const TModelPin::DelayContext context =
-        pin->m_owner == this ? TModelPin::DelayContext{TModelPin::DocumentOf(this), this}
-                             : pin->OwnerContext();
-    int64_t delay = 0;
-    if (useRise && useFall) {
-        delay = std::max(pin->GetTplhTicks(context), pin->GetTphlTicks(context));
+    TModelPin::DelayContext context{};
+    if (pin->m_owner == this) {
+        const CCktDoc* own = GetDocument();
+        context = {own != nullptr ? own : TModelPin::DocumentOf(this), this};
     } else {
-        delay = useRise ? pin->GetTplhTicks(context) : pin->GetTphlTicks(context);
+        context = pin->OwnerContext();
     }
+    const int64_t delay = pin->GetDelayTicks(context, useRise, useFall);
     if (delay > kSuspiciousDelay || delay < 0) {
         ReportViolation("(Suspicious time delay.  It is over 1,000,000.)");
     }
     if (doc == nullptr) return;
     pin->scheduledTime = doc->digitalTime + delay;
-    auto* event =
-        new CPinEvent(pin, pin->scheduledLevel, pin->scheduledStrength, pin->scheduledTime);
-    doc->eventQueue.ScheduleEvent(event);
+    doc->eventQueue.Schedule(pin, pin->scheduledLevel, pin->scheduledStrength, pin->scheduledTime);
 }
 
 // ---- violations ---------------------------------------------------------------------------

@@ -56,7 +56,8 @@ CDigitalModel::CDigitalModel(const CDigitalModel& other)
       libraryClass(other.libraryClass),
       libraryName(other.libraryName) {}
 
-CDigitalModel::~CDigitalModel() = default;
+// Pins that knew this object as their model ask their owner again.
+CDigitalModel::~CDigitalModel() { ModelPinsChanged(); }
 
 void CDigitalModel::SetDefaults() {
     m_modelClass = 0;

@@ -79,6 +79,12 @@ void PrefetchDueEvents(const CPinEvent* from, int64_t now) {
     }
 }
 
+// Gives an applied event back to its queue for the next change.
+struct HandBack {
+    CPinEventQueue* queue;
+    void operator()(CPinEvent* event) const { queue->Recycle(event); }
+};
+
 // Holds a flag set for the lifetime of a scope.
 class FlagScope {
 public:
@@ -248,9 +254,13 @@ void CCktDoc::UpdateDevsOnCOSList(CPinEvent* expectedHead, bool skip) {
         if (taken % kPrefetchWindow == 0) PrefetchDueEvents(eventQueue.GetHead(), digitalTime);
         // The removed head is the one processed; a different expected event
         // stays queued for its turn.
-        std::unique_ptr<CPinEvent> event(eventQueue.RemoveHead());
+        std::unique_ptr<CPinEvent, HandBack> event(eventQueue.RemoveHead(), HandBack{&eventQueue});
         if (event.get() != expected) ShowMessage("Problem in UpdateDevsOnCOSList");
-        CDigitalModel* model = event->pin != nullptr ? event->pin->GetDigitalOwner() : nullptr;
+        CDigitalModel* model = nullptr;
+        if (TModelPin* pin = event->pin) {
+            CBehavior* own = pin->GetOwnerModel();
+            model = own != nullptr ? static_cast<CDigitalModel*>(own) : pin->GetDigitalOwner();
+        }
         if (model != nullptr) {
             if (event->portEvent != 0) {
                 model->ApplyPortEvent(event.get(), this, nullptr);

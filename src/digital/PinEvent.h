@@ -13,14 +13,16 @@
 class TModelPin;
 class CPinEventQueue;
 
-class CPinEvent {
+// Final and without a virtual destructor: nothing derives from an event,
+// and one is made and freed for nearly every change of a run.
+class CPinEvent final {
 public:
     CPinEvent() = default;
     CPinEvent(TModelPin* pin, int32_t level, int32_t strength, int64_t time)
         : pin(pin), level(level), strength(strength), time(time) {}
     CPinEvent(const CPinEvent&) = delete;
     CPinEvent& operator=(const CPinEvent&) = delete;
-    virtual ~CPinEvent() = default;
+    ~CPinEvent() = default;
 
     // Events come and go at every change of a run: freed ones are kept for
     // the next on this thread instead of going back to the heap.
@@ -43,7 +45,9 @@ private:
     friend class CPinEventQueue;
     CPinEvent* m_prev = nullptr;  // the queue in time order
     CPinEvent* m_next = nullptr;
-    CPinEvent* m_pinPrev = nullptr;  // the same pin's events in time order
+    // The same pin's next event. A pin's events only leave from the front
+    // (the head of the queue, a pin going away) or from the back (a change
+    // that overtakes them), so one link is enough.
     CPinEvent* m_pinNext = nullptr;
 };
 
@@ -65,14 +69,18 @@ public:
     CPinEventQueue() = default;
     CPinEventQueue(const CPinEventQueue&) = delete;
     CPinEventQueue& operator=(const CPinEventQueue&) = delete;
-    ~CPinEventQueue() { DeleteAll(); }
+    ~CPinEventQueue();
 
     bool IsEmpty() const { return m_head == nullptr; }
     int GetCount() const { return m_count; }
     CPinEvent* GetHead() const { return m_head; }
     CPinEvent* GetTail() const { return m_tail; }
-    // Takes the first event out; the caller owns it. Null when empty.
+    // Takes the first event out; the caller owns it (and may hand it back
+    // with Recycle). Null when empty.
     CPinEvent* RemoveHead();
+    // Takes back an event the queue handed out, for a later Schedule to
+    // fill in again instead of making one.
+    void Recycle(CPinEvent* event);
 
     // Takes ownership of the event (it may delete it at once). The event
     // goes after every earlier event and ahead of other pins' events at its
@@ -80,6 +88,9 @@ public:
     // time, or a later one at the head of the queue, takes the new level,
     // strength and time in place of the event.
     void ScheduleEvent(CPinEvent* event);
+    // The same for a plain change of the pin's drive (no port value); an
+    // event is made only when no queued one takes the change.
+    void Schedule(TModelPin* pin, int32_t level, int32_t strength, int64_t time);
     // Deletes every queued event of the pin; the others keep their order.
     void RemoveEventsOfPin(TModelPin* pin);
     void DeleteAll();
@@ -94,21 +105,29 @@ private:
     struct Run {
         int64_t time;
         CPinEvent* first;
-        CPinEvent* last;
     };
 
-    void InsertAtFrontOfRun(CPinEvent* event);
-    void LinkBefore(CPinEvent* event, CPinEvent* before);
-    // Unlinks from the queue, its time's run and its pin; not deleted.
-    void Unlink(CPinEvent* event);
-    // The same where run `at` is likely the event's run.
-    void Unlink(CPinEvent* event, size_t at);
-    void AppendToPin(CPinEvent* event);
-    void UnlinkFromPin(CPinEvent* event);
+    // Applies the rule to the pin's queued events: true when one of them
+    // took the change, which then needs no event of its own.
+    bool TakenByQueued(TModelPin* pin, int32_t level, int32_t strength, int64_t time);
+    // Links the event in ahead of the others at its time and at the end of
+    // its pin's events.
+    void Insert(CPinEvent* event);
+    void LinkToPin(CPinEvent* event);
+    void ScheduleAnyWay(TModelPin* pin, int32_t level, int32_t strength, int64_t time);
+    static void Fill(CPinEvent* event, TModelPin* pin, int32_t level, int32_t strength,
+                     int64_t time);
+    // Unlinks from the queue and its time's run, not from its pin's list.
+    void UnlinkFromQueue(CPinEvent* event);
+    void Discard(CPinEvent* event);
     void Retime(CPinEvent* event, int64_t time);
+    // The index of the first run at or after the time, which is not after
+    // the last run's.
+    size_t RunFor(int64_t time);
     // The index of the first run at or after the time.
     size_t FindRun(int64_t time) const;
     void EraseRun(size_t at);
+    void DropFirstRun();
 
     CPinEvent* m_head = nullptr;
     CPinEvent* m_tail = nullptr;
@@ -120,4 +139,6 @@ private:
     // Where the last event that went into the middle was put.
     size_t m_lastRun = 0;
     int m_count = 0;
+    // Events handed back, linked by their queue link, for the next changes.
+    CPinEvent* m_spare = nullptr;
 };

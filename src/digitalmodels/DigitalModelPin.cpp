@@ -116,6 +116,15 @@ CDigitalModel* TModelPin::GetDigitalOwner() const {
     return drive != nullptr ? drive->GetDigitalModel() : nullptr;
 }
 
+void TModelPin::RenewEventCache(uint64_t epoch) {
+    m_eventFirstWire = GetFirstWire();
+    m_eventCurrentWire = GetCurrentWire();
+    CDigitalModel* model = GetDigitalOwner();
+    m_eventOwnerModel =
+        model != nullptr && static_cast<CBehavior*>(model) == m_owner ? m_owner : nullptr;
+    m_eventWiresEpoch = epoch;
+}
+
 void TModelPin::SetTypicalDelays(const std::string& tplh, const std::string& tphl) {
     for (CValue* value : {&tplhMin, &tplhMax, &tphlMin, &tphlMax}) value->Parse("");
     tplhTyp.Parse(tplh.c_str());
@@ -220,6 +229,17 @@ int64_t TModelPin::GetTphlTicks(const DelayContext& context) const {
     return DelayTicks({&tphlMin, &tphlTyp, &tphlMax, &actualTphl,
                        doc != nullptr ? &doc->customTphl : &actualTphl},
                       mode, pinDecides);
+}
+
+int64_t TModelPin::GetDelayTicks(DelayContext context, bool rise, bool fall) const {
+    bool pinDecides = false;
+    const int32_t mode = EffectiveDelayMode(context, pinDecides);
+    if (DelaysHold(context, mode, pinDecides)) {
+        if (rise && fall) return std::max<int64_t>(m_delayRise, m_delayFall);
+        return rise ? m_delayRise : m_delayFall;
+    }
+    if (rise && fall) return std::max(GetTplhTicks(context), GetTphlTicks(context));
+    return rise ? GetTplhTicks(context) : GetTphlTicks(context);
 }
 
 namespace {

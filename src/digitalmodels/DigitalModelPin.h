@@ -82,6 +82,9 @@ public:
     DelayContext OwnerContext() const;
     int64_t GetTplhTicks(const DelayContext& context) const;
     int64_t GetTphlTicks(const DelayContext& context) const;
+    // The rise delay, the fall delay, or the larger of both when both are
+    // wanted, with the mode worked out once.
+    int64_t GetDelayTicks(DelayContext context, bool rise, bool fall) const;
     // The delay text of the pin's own mode; "x" when unset.
     std::string GetTplhText() const;
     std::string GetTphlText() const;
@@ -142,13 +145,18 @@ public:
     // stands: every change of a pin's wires or a wire's death moves it.
     void GetEventWires(CWire*& first, CWire*& current) {
         const uint64_t epoch = ModelPinEpoch.load(std::memory_order_relaxed);
-        if (m_eventWiresEpoch != epoch) {
-            m_eventFirstWire = GetFirstWire();
-            m_eventCurrentWire = GetCurrentWire();
-            m_eventWiresEpoch = epoch;
-        }
+        if (m_eventWiresEpoch != epoch) RenewEventCache(epoch);
         first = m_eventFirstWire;
         current = m_eventCurrentWire;
+    }
+    // The owner when it is itself the digital model the pin belongs to (as
+    // nearly always), known without asking it; else null, and
+    // GetDigitalOwner answers. Kept with the wires: a model that goes away
+    // moves ModelPinEpoch, so another object made in its place is asked.
+    CBehavior* GetOwnerModel() {
+        const uint64_t epoch = ModelPinEpoch.load(std::memory_order_relaxed);
+        if (m_eventWiresEpoch != epoch) RenewEventCache(epoch);
+        return m_owner == m_eventOwnerModel ? m_eventOwnerModel : nullptr;
     }
 
     // Asks the memory for what applying a due event to the pin reads.
@@ -159,9 +167,11 @@ public:
     }
 
 private:
+    void RenewEventCache(uint64_t epoch);
     uint64_t m_eventWiresEpoch = 0;
     CWire* m_eventFirstWire = nullptr;
     CWire* m_eventCurrentWire = nullptr;
+    CBehavior* m_eventOwnerModel = nullptr;
 
 public:
     int32_t isTriState = 0;

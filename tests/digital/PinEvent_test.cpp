@@ -37,6 +37,8 @@ protected:
         return out;
     }
 
+    void LongRun(bool handBack);
+
     TModelPin a, b, c;
     CPinEventQueue queue;
 };
@@ -147,10 +149,39 @@ TEST_F(QueueTest, ACopiedPinHasNoEvents) {
     EXPECT_EQ(queue.GetCount(), 1);
 }
 
+TEST_F(QueueTest, AHandedBackEventComesBackAsAPlainChange) {
+    auto* port = new CPinEvent(&a, 1, 3, 20);
+    port->portValue = 5;
+    port->portEvent = 1;
+    queue.ScheduleEvent(port);
+    CPinEvent* head = queue.RemoveHead();
+    queue.Recycle(head);
+    queue.Schedule(&b, 0, 2, 30);
+    ASSERT_EQ(queue.GetCount(), 1);
+    EXPECT_EQ(queue.GetHead()->pin, &b);
+    EXPECT_EQ(queue.GetHead()->level, 0);
+    EXPECT_EQ(queue.GetHead()->strength, 2);
+    EXPECT_EQ(queue.GetHead()->time, 30);
+    EXPECT_EQ(queue.GetHead()->portValue, -2);
+    EXPECT_EQ(queue.GetHead()->portEvent, 0);
+    EXPECT_EQ(a.eventLink.first, nullptr);
+    EXPECT_EQ(b.eventLink.first, queue.GetHead());
+}
+
 // A long run of schedules, removals and heads taken, over many more pending
 // times than a few, against the rule written out plainly on a list: the
-// queue must hold the same events in the same order after every step.
+// queue must hold the same events in the same order after every step. It
+// runs once with events made by the caller and deleted after use, once with
+// plain changes and events handed back to the queue.
 TEST_F(QueueTest, ALongRunKeepsToTheRule) {
+    for (const bool handBack : {false, true}) {
+        SCOPED_TRACE(handBack ? "changes, events handed back" : "events made and deleted");
+        queue.DeleteAll();
+        LongRun(handBack);
+    }
+}
+
+void QueueTest::LongRun(bool handBack) {
     std::vector<Queued> expected;
     const auto schedule = [&](char pin, int64_t time, int level) {
         for (size_t i = expected.size(); i-- > 0;) {
@@ -179,7 +210,11 @@ TEST_F(QueueTest, ALongRunKeepsToTheRule) {
             const int64_t ahead = what == 0 ? static_cast<int64_t>(random() % 400)
                                             : static_cast<int64_t>(random() % 12);
             const int level = static_cast<int>(random() % 2);
-            Schedule(pin, now + ahead, level);
+            if (handBack) {
+                queue.Schedule(Pin(pin), level, 3, now + ahead);
+            } else {
+                Schedule(pin, now + ahead, level);
+            }
             schedule(pin, now + ahead, level);
         } else if (what < 9) {
             std::unique_ptr<CPinEvent> head(queue.RemoveHead());
@@ -188,6 +223,7 @@ TEST_F(QueueTest, ALongRunKeepsToTheRule) {
                 now = std::max(now, head->time);
                 expected.erase(expected.begin());
             }
+            if (handBack) queue.Recycle(head.release());
         } else {
             queue.RemoveEventsOfPin(Pin(pin));
             std::erase_if(expected, [&](const Queued& q) { return q.pin == pin; });
