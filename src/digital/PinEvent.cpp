@@ -92,6 +92,18 @@ inline void CPinEventQueue::LinkToPin(CPinEvent* event) {
     ++m_count;
 }
 
+// Inlined: it is the heart of the usual change's way in.
+[[gnu::always_inline]] inline void CPinEventQueue::LinkAhead(CPinEvent* event, CPinEvent* before) {
+    event->m_next = before;
+    event->m_prev = before->m_prev;
+    if (event->m_prev != nullptr) {
+        event->m_prev->m_next = event;
+    } else {
+        m_head = event;
+    }
+    before->m_prev = event;
+}
+
 void CPinEventQueue::Insert(CPinEvent* event) {
     const int64_t time = event->time;
     if (m_tail == nullptr || time > m_tail->time) {
@@ -109,14 +121,7 @@ void CPinEventQueue::Insert(CPinEvent* event) {
         // Ahead of the run at its time, or of the first later one.
         const size_t at = RunFor(time);
         CPinEvent* before = m_runs[at].first;
-        event->m_next = before;
-        event->m_prev = before->m_prev;
-        if (event->m_prev != nullptr) {
-            event->m_prev->m_next = event;
-        } else {
-            m_head = event;
-        }
-        before->m_prev = event;
+        LinkAhead(event, before);
         if (m_runs[at].time == time) {
             m_runs[at].first = event;
         } else {
@@ -157,14 +162,7 @@ void CPinEventQueue::Schedule(TModelPin* pin, int32_t level, int32_t strength, i
     m_spare = event->m_next;
     Fill(event, pin, level, strength, time);
     CPinEvent* before = m_runs[at].first;
-    event->m_next = before;
-    event->m_prev = before->m_prev;
-    if (event->m_prev != nullptr) {
-        event->m_prev->m_next = event;
-    } else {
-        m_head = event;
-    }
-    before->m_prev = event;
+    LinkAhead(event, before);
     m_runs[at].first = event;
     LinkToPin(event);
 }

@@ -114,6 +114,8 @@ private:
     // its pin's events.
     void Insert(CPinEvent* event);
     void LinkToPin(CPinEvent* event);
+    // Links the event into the queue just ahead of `before`.
+    void LinkAhead(CPinEvent* event, CPinEvent* before);
     void ScheduleAnyWay(TModelPin* pin, int32_t level, int32_t strength, int64_t time);
     static void Fill(CPinEvent* event, TModelPin* pin, int32_t level, int32_t strength,
                      int64_t time);
