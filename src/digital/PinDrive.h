@@ -40,11 +40,6 @@ struct PinFields {
     const int32_t* kind = nullptr;
     CBehavior* const* owner = nullptr;
     CBehavior* ownerThen = nullptr;
-
-    int32_t DriveLevel() const { return pairs[0]; }
-    int32_t DriveStrength() const { return pairs[1]; }
-    int32_t& InputLevel() const { return pairs[2]; }
-    int32_t& InputStrength() const { return pairs[3]; }
 };
 
 class CDigitalPinDrive {
