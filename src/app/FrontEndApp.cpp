@@ -149,7 +149,7 @@ Z9FrontEndApp::Z9FrontEndApp() {
     AddCommand(ID_SELECT_DATABASE, [this](int) {
         if (m_pPartsDatabase) m_pPartsDatabase->OnSelectDatabase();
     });
-    AddCommand(ID_LOAD_MODEL_LIBRARY, [](int) { OpenLibrary(AppLibraries()); });
+    AddCommand(ID_LOAD_MODEL_LIBRARY, [](int) { OpenLibrary(AppLibraries(), kAppLibraryFilter); });
     // Commands of the libraries and of an older open that do nothing but
     // must not grey out.
     for (int id : {ID_LIBRARY_40076, ID_LIBRARY_40077, ID_LIBRARY_40073, ID_LIBRARY_40086,

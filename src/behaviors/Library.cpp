@@ -13,6 +13,7 @@
 
 #include "behaviors/SubTextModel.h"
 #include "document/CktDoc.h"
+#include "document/CktDocHooks.h"
 #include "model/TextUtil.h"
 #include "platform/DialogRegistry.h"
 #include "platform/Ui.h"
@@ -242,10 +243,16 @@ LibraryList& CircuitLibraries(const CCktDoc& doc) {
 
 void ReleaseCircuitLibraries(const CCktDoc& doc) { CircuitLists().erase(&doc); }
 
-CLibrary* OpenLibrary(LibraryList& list) {
+CLibrary* OpenLibrary(LibraryList& list, const char* filter) {
+    // The mode holds until the next ordinary open, whatever the chooser
+    // answers.
+    CktDocHooks::Get().SetLoadMode(0x4000);
     FileChooserRequest request;
-    request.filter = kLibraryFilter;
-    request.flags = kOfnFileMustExist | kOfnHideReadOnly;
+    request.defaultExt = "txt";
+    request.filter = filter;
+    // No rule that the file exists: a name that cannot be read is refused
+    // by the library's own message.
+    request.flags = kOfnHideReadOnly | kOfnOverwritePrompt;
     const std::optional<std::string> path = Ui::Get().ChooseOpenFile(request);
     if (!path) return nullptr;
     CLibrary* library = CreateLibraryDocument(*path);

@@ -97,7 +97,14 @@ LibraryList& AppLibraries();
 LibraryList& CircuitLibraries(const CCktDoc& doc);
 void ReleaseCircuitLibraries(const CCktDoc& doc);
 
-// "Load a library of models and/or subcircuits to the document": asks for a
-// library file, makes its document, scans the file and adds it to `list`.
-// The library, or null when none was loaded.
-CLibrary* OpenLibrary(LibraryList& list);
+// The file types offered by the two loads of a model library: with no
+// circuit active, and into the active circuit.
+inline constexpr const char* kAppLibraryFilter = "textfile (*.txt)|*.txt|All Files (*.*)|*.*||";
+inline constexpr const char* kCircuitLibraryFilter =
+    "Text File (*.txt)|*.txt|All Files (*.*)|*.*||";
+
+// "Load a library of models and/or subcircuits to the document": puts the
+// application in its library load mode, asks for a library file offering
+// `filter`, makes its document, scans the file and adds it to `list`. The
+// library, or null when none was loaded.
+CLibrary* OpenLibrary(LibraryList& list, const char* filter);

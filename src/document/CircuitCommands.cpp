@@ -127,5 +127,6 @@ void RegisterCircuitCommands(CCktDoc& doc, const CircuitCommandAdder& add) {
         ID_CHOOSE_PART_BY_NAME, [self](int) { self->OnChoosePartByName(); }, AlwaysEnabled);
     RegisterPartCommands(doc, add);
     AddCommand(ID_EDIT_EXTERNAL_LIBRARIES, [self](int) { EditExternalLibraries(*self); });
-    AddCommand(ID_LOAD_MODEL_LIBRARY, [self](int) { OpenLibrary(CircuitLibraries(*self)); });
+    AddCommand(ID_LOAD_MODEL_LIBRARY,
+               [self](int) { OpenLibrary(CircuitLibraries(*self), kCircuitLibraryFilter); });
 }

@@ -954,7 +954,12 @@ void CCktDoc::StartNetsFromPins(MarkerMap& markers, int kindValue) {
                     PropagateNet(markers, pin, nullptr, visited, k - ext->firstIntPin,
                                  ext->GetVertex(), wire);
                     std::string name = CWire::ChooseNetName(wire);
-                    bool keep = !name.empty() && !index.IsNameUsed(name);
+                    // A net of unnamed pins that was ground before its ground
+                    // was deleted must not keep "0" from their previous
+                    // names, or the deck would still tie it to the reference
+                    // node. A pin the user named "0" still grounds its net.
+                    bool keep = !name.empty() && !index.IsNameUsed(name) &&
+                                !(kind == kRemainingNets && name == "0");
                     if (kind != kMarkerNets && wire->userNamed != 0 && !name.empty()) keep = true;
                     if (!keep) {
                         // The wire's own name counts as taken here, as in

@@ -335,6 +335,16 @@ TEST_F(FrameCommandsTest, CommandsOfOtherWindowsStayGreyUntilTheyLand) {
         EXPECT_TRUE(state.IsEnabled()) << id;
         EXPECT_TRUE(app->RouteCommand(id));
     }
+    // With no circuit active the library load reads for use, not as a
+    // document, even when the chooser is cancelled.
+    ui.Clear();
+    app->m_nLoadMode = 0x8000;
+    ui.CancelFile();
+    EXPECT_TRUE(app->RouteCommand(ID_LOAD_MODEL_LIBRARY));
+    EXPECT_EQ(app->m_nLoadMode, 0x4000);
+    ASSERT_EQ(ui.Records().size(), 1u);
+    EXPECT_EQ(ui.Records()[0].file.filter, "textfile (*.txt)|*.txt|All Files (*.*)|*.*||");
+    EXPECT_EQ(ui.Records()[0].file.defaultExt, "txt");
     CCmdUI colors(ID_SET_DEFAULT_PLOT_COLORS);
     app->RouteUpdate(colors);
     EXPECT_TRUE(colors.IsEnabled());

@@ -161,13 +161,18 @@ TEST(Library, OpenLibraryReadsTheChosenFile) {
     const auto path = WriteTemp("two.lib", kTwoSubcircuits);
     LibraryList list;
     ui.AnswerFile(path.string());
-    CLibrary* library = OpenLibrary(list);
+    CLibrary* library = OpenLibrary(list, kCircuitLibraryFilter);
     ASSERT_NE(library, nullptr);
+    const FileChooserRequest& asked = ui.Records().at(0).file;
+    EXPECT_EQ(asked.filter, "Text File (*.txt)|*.txt|All Files (*.*)|*.*||");
+    EXPECT_EQ(asked.defaultExt, "txt");
+    EXPECT_EQ(asked.fileName, "");
+    EXPECT_EQ(asked.flags, unsigned{kOfnHideReadOnly | kOfnOverwritePrompt});
     EXPECT_EQ(library->m_listIndex, 0);
     EXPECT_EQ(library->m_loadMode, CLibrary::kLoadFile);
     EXPECT_EQ(ModelNames(*library), (std::vector<std::string>{"half", "third"}));
     ui.AnswerFile((path.parent_path() / "missing.lib").string());
-    EXPECT_EQ(OpenLibrary(list), nullptr);
+    EXPECT_EQ(OpenLibrary(list, kCircuitLibraryFilter), nullptr);
     EXPECT_EQ(list.Libraries().size(), 1u);
     EXPECT_EQ(ui.Texts().back(),
               "Can't open the library file " + (path.parent_path() / "missing.lib").string());

@@ -103,6 +103,16 @@ TEST(ConnectivityUpdate, NamingEdgeCases) {
          },
          {"1", "2", "2", "3"},
          {"Warning- No ground in circuit."}},
+        {"a net whose ground was deleted is named as any other net",
+         [](Circuit& c, std::vector<CPart*>& p) {
+             p = {c.Add("R1", Kind::Plain, {"1", "2"}), c.Add("R2", Kind::Plain, {"1", "2"})};
+             c.Join(p[0], 1, p[1], 0);
+             // What the pins were called while a ground stood on their net.
+             p[0]->GetIntPin(1)->nodeName = "0";
+             p[1]->GetIntPin(0)->nodeName = "0";
+         },
+         {"1", "2", "2", "3"},
+         {"Warning- No ground in circuit."}},
         {"an unconnected pin keeps no wire",
          [](Circuit& c, std::vector<CPart*>& p) {
              p = GroundedResistors(c, 1);
@@ -341,6 +351,27 @@ TEST(ElementLines, DividerRunsInTheEngineWithTheMiddleNodeAtHalfTheSupply) {
     EXPECT_NE(out.find("v(" + middle + ") = 5.000000e+00"), std::string::npos) << out;
     EXPECT_EQ(out.find("arning"), std::string::npos) << out;
     EXPECT_TRUE(ui.Texts().empty());
+}
+
+// The user deletes the ground of a wired circuit: the run warns, and the
+// element lines no longer tie the old ground net to the reference node.
+TEST(ElementLines, DeletedGroundLeavesNoNetNamedZero) {
+    ScriptedUi ui;
+    Circuit c;
+    auto [v1, r1, r2, gnd] = c.AddDivider();
+    ASSERT_TRUE(c.doc.UpdateWires(true, false, false));
+    ASSERT_EQ(c.NodeOf(v1, 1), "0");
+
+    gnd->SelectInDocument();
+    c.doc.DeleteSelectionContents(nullptr, nullptr, false);
+    c.doc.UpdateWires(true, false, false);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Warning- No ground in circuit."});
+    const std::string low = c.NodeOf(v1, 1);
+    EXPECT_NE(low, "0");
+    EXPECT_EQ(c.NodeOf(r2, 1), low);
+    EXPECT_NE(low, c.NodeOf(v1, 0));
+    EXPECT_EQ(v1->WriteRezerLines(0, 0, 0), "V1 " + c.NodeOf(v1, 0) + "  " + low + " DC 10");
+    EXPECT_EQ(r2->WriteRezerLines(0, 0, 0), "R2 " + c.NodeOf(r2, 0) + "  " + low + " 1k");
 }
 
 }  // namespace

@@ -516,8 +516,13 @@ TEST(CValue, TextFileParameter) {
     EXPECT_EQ(t.FormatModelParameter("FILE", target, false, nullptr, "U1_table"),
               " FILE = \"" + named + "\" ");
     EXPECT_TRUE(std::filesystem::equivalent(named, path));
+    // A lower-case name needs no link of its own; the folder may still
+    // hold capitals (a checkout under ~/Projects), and then it goes through
+    // one all the same.
+    const std::string lower = (dir / "u1_table.txt").string();
     EXPECT_EQ(t.FormatModelParameter("FILE", target, false, nullptr, "u1_table"),
-              " FILE = \"" + (dir / "u1_table.txt").string() + "\" ");
+              " FILE = \"" + EngineReadablePath(lower) + "\" ");
+    EXPECT_EQ(EngineReadablePath(lower) == lower, ToLower(lower) == lower);
     std::ifstream in(path);
     std::stringstream content;
     content << in.rdbuf();

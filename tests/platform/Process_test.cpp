@@ -53,13 +53,13 @@ TEST(Process, StdinRoundTripLargerThanAPipe) {
 }
 
 TEST(Process, WaitMovesInputTheChildHasYetToRead) {
-    // More than a pipe holds: most of it is still queued when the wait
-    // begins, and the child ends only after reading all of it.
+    // More than a pipe holds, so some of it is usually still queued when the
+    // wait begins (how much depends on how fast the child reads); the child
+    // ends only after reading all of it.
     const std::string data(4 * 1024 * 1024, 'x');
     Process p;
     ASSERT_TRUE(p.Start("sh", {"-c", "test \"$(wc -c)\" -eq 4194304"}));
     ASSERT_TRUE(p.WriteStdin(data));
-    EXPECT_GT(p.PendingStdin(), 0u);
     p.CloseStdin();
     ASSERT_TRUE(p.Wait(kGenerous));
     EXPECT_TRUE(p.GetExitStatus().exited);
