@@ -101,7 +101,11 @@ std::string CCktDoc::GenerateDeck(bool evaluate, int run, int format, bool toFil
         default:
             break;
     }
-    for (const std::string& path : m_includeFiles) deck += ".Include " + path + kLineEnd;
+    for (const std::string& path : m_includeFiles) {
+        // The engine ends an unquoted file name at its first blank.
+        const bool blank = path.find_first_of(" \t") != std::string::npos;
+        deck += ".Include " + (blank ? "\"" + path + "\"" : path) + kLineEnd;
+    }
     deck += GenerateDeckBody(evaluate, format, toFile, false);
 
     CSimIF* simIF = GetSimIF();

@@ -213,7 +213,11 @@ TEST(SubTextModel, FileRecordKeepsNamePinsAndText) {
 TEST(Library, IncludedLibraryRunsInTheEngine) {
     if (std::system("ngspice --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ngspice is not installed";
-    const auto path = WriteTemp("run.lib", kTwoSubcircuits);
+    // In a folder whose name holds a blank and capitals, as a user's may.
+    const auto folder = WriteTemp("run.lib", kTwoSubcircuits).parent_path();
+    const auto path = folder / "My Models" / "run.lib";
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::rename(folder / "run.lib", path);
     ScriptedUi ui;
     CLibrary library;
     library.ScanText(kTwoSubcircuits);
@@ -231,7 +235,7 @@ TEST(Library, IncludedLibraryRunsInTheEngine) {
     EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
     EXPECT_NEAR(MeasuredValue(run.output, "v(2)"), 3.0, 1e-4) << deck << run.output;
     EXPECT_NEAR(MeasuredValue(run.output, "v(3)"), 2.0, 1e-4) << run.output;
-    std::filesystem::remove_all(path.parent_path());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SubcktDoc, IsMadeByClassNameAsASubcircuitDocument) {

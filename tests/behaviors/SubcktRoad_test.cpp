@@ -228,7 +228,7 @@ TEST(SubcktDeck, SavedDividerIncludedInADeckGivesItsRatio) {
     DrawDivider(c, "1k", "3k");
     c.doc.m_subcktHeader = "divider";
     SaveSubcktDeckFile(c.doc);
-    const std::string deck = "divider test\r\n.include " + path.string() +
+    const std::string deck = "divider test\r\n.include \"" + path.string() + "\"" +
                              "\r\nV1 1 0 DC 10\r\nX1 1 2 divider\r\n"
                              ".control\r\nop\r\nprint v(2)\r\n.endc\r\n.end\r\n";
     EXPECT_NEAR(RunAndPrint(deck, "v(2)", "divider"), 7.5, 1e-6);

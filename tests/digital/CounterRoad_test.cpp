@@ -99,8 +99,8 @@ TEST(CounterRoad, ACommandFileRunMatchesIcarusVerilog) {
     if (!HaveIverilog()) GTEST_SKIP() << "iverilog is not installed (scripts/install-deps)";
     const std::string source = dir.File("counter.v", kVerilog);
     const std::string program = (dir.path / "counter.vvp").string();
-    ASSERT_TRUE(Capture("iverilog -o " + program + " " + source).has_value());
-    const std::optional<std::string> monitor = Capture("vvp -n " + program);
+    ASSERT_TRUE(Capture("iverilog -o '" + program + "' '" + source + "'").has_value());
+    const std::optional<std::string> monitor = Capture("vvp -n '" + program + "'");
     ASSERT_TRUE(monitor.has_value());
     std::map<std::string, Changes> theirs = ParseMonitor(*monitor);
     for (const char* name : {"Q1", "Q2", "C1", "C2", "G", "CLK"}) {

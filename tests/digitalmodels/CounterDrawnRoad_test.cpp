@@ -110,8 +110,8 @@ TEST_F(CounterDrawnRoad, ACommandFileRunMatchesIcarusVerilogAndTheReopenedCircui
     if (HaveIverilog()) {
         const std::string source = work.File("counter.v", kVerilog);
         const std::string program = (work.path / "counter.vvp").string();
-        ASSERT_TRUE(Capture("iverilog -o " + program + " " + source).has_value());
-        const std::optional<std::string> monitor = Capture("vvp -n " + program);
+        ASSERT_TRUE(Capture("iverilog -o '" + program + "' '" + source + "'").has_value());
+        const std::optional<std::string> monitor = Capture("vvp -n '" + program + "'");
         ASSERT_TRUE(monitor.has_value());
         std::map<std::string, Changes> theirs = ParseMonitor(*monitor);
         for (int k = 0; k < 4; ++k) {

@@ -605,8 +605,8 @@ TEST(SubcktRoad, ChangesMatchTheSameHierarchyUnderVvp) {
     const std::string source = (dir / "reg.v").string();
     const std::string program = (dir / "reg.vvp").string();
     std::ofstream(source) << kSubcktVerilog;
-    ASSERT_TRUE(CaptureOutput("iverilog -o " + program + " " + source).has_value());
-    const std::optional<std::string> out = CaptureOutput("vvp -n " + program);
+    ASSERT_TRUE(CaptureOutput("iverilog -o '" + program + "' '" + source + "'").has_value());
+    const std::optional<std::string> out = CaptureOutput("vvp -n '" + program + "'");
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(out.has_value());
     std::set<std::string> theirs;
