@@ -140,7 +140,8 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeRead
     bool linearize = false;
     std::string linearizeList;
     for (std::string& line : logical) {
-        if (StartsWithNoCase(line, "*qk*dc")) {
+        // The workbench writes the card after a "." as its other cards.
+        if (StartsWithNoCase(line, "*qk*dc") || StartsWithNoCase(line, ".*qk*dc")) {
             SeriesCard sweep = ParseSeriesCard(line);
             if (sweep.error.empty())
                 deck.analyses.push_back({CardKind::Dc, sweep.inner, {}, false, {}});

@@ -271,7 +271,7 @@ SeriesCard ParseSeriesCard(std::string_view card) {
         }
         return series;
     }
-    if (word == "*qk*dc") {
+    if (word == "*qk*dc" || word == ".*qk*dc") {
         series.kind = SeriesKind::DcTransfer;
         series.innerKind = 'd';
         DcTail(words, 1, series.inner, series.error);

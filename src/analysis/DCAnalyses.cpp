@@ -46,7 +46,28 @@ void NormalizeSteppedItem(std::string& source, std::string& property) {
     const bool independentSource = !source.empty() && (source[0] == 'V' || source[0] == 'v' ||
                                                        source[0] == 'I' || source[0] == 'i');
     if (independentSource && EqualsNoCase(property, "dc")) property.clear();
+    // The temperature has no properties: a property left in the box from
+    // another source does not belong to it.
+    if (EqualsNoCase(source, "temperature") || EqualsNoCase(source, "temp")) property.clear();
 }
+
+namespace {
+
+// A swept name the engine's plain DC sweep reads: an independent source.
+// A device property or the temperature is swept through the parameter-based
+// sweep card instead.
+bool PlainDcSweepName(const std::string& name) {
+    if (name.empty() || name.find('.') != std::string::npos) return false;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return (letter == 'V' || letter == 'I') && !EqualsNoCase(name, "temperature");
+}
+
+// The engine's name of the temperature.
+std::string DeckSweepName(const std::string& name) {
+    return EqualsNoCase(name, "temperature") ? std::string("temp") : name;
+}
+
+}  // namespace
 
 // --- operating point ------------------------------------------------------------
 
@@ -77,18 +98,21 @@ std::string CDCsweep::GetCardText() {
     const std::string level1[] = {field(kName1), field(kStart1), field(kStop1), field(kStep1)};
     for (const std::string& text : level1)
         if (text.empty()) return Refuse("Incomplete DC Sweep level 1 parameters .");
-    std::string card = ".dc ";
-    for (const std::string& text : level1) card += text + " ";
-
     const std::string level2[] = {field(kName2), field(kStart2), field(kStop2), field(kStep2)};
     int missing = 0;
     for (const std::string& text : level2)
         if (text.empty()) ++missing;
-    if (missing == 0) {
-        for (const std::string& text : level2) card += text + " ";
-    } else if (missing < 4) {
+    if (missing > 0 && missing < 4)
         Ui::Get().MessageBox("Incomplete DC Sweep level 2 parameters .", MsgButtons::Ok);
-    }
+    const bool dual = missing == 0;
+    const bool plain = PlainDcSweepName(level1[0]) && (!dual || PlainDcSweepName(level2[0]));
+    std::string card = plain ? ".dc " : ".*QK*DC ";
+    const auto append = [&](const std::string(&level)[4]) {
+        card += (plain ? level[0] : DeckSweepName(level[0])) + " ";
+        for (int k = 1; k < 4; ++k) card += level[k] + " ";
+    };
+    append(level1);
+    if (dual) append(level2);
     return card + "\r\n";
 }
 

@@ -344,6 +344,9 @@ void CSimulation::FillTimeStep(int tstepId, int tmaxId) {
 }
 
 std::string CSimulation::SteppedItemText(int deviceId, int propertyId) const {
+    // The set-up lists offer the temperature by its long name; the engine
+    // knows it as "temp", and it has no properties.
+    if (EqualsNoCase(TrimmedParamText(deviceId), "temperature")) return " temp";
     const std::string property = TrimmedParamText(propertyId);
     return GetParamTextSpaced(deviceId) + (property.empty() ? std::string() : "." + property);
 }

@@ -177,12 +177,20 @@ public:
 
 private:
     void TakePendingRun();
+    // The graphs showing the result take the new run's shown signals.
+    void ShowRunInGraphs(CSimulationResult& result, int run);
+    // The run of a series whose signals join the graphs at the end of its
+    // first point; -1 for none.
+    int m_runToShow = -1;
     // A DC sweep's point placed by its value; gaps get the no-value mark.
     void PlaceSweepPoint(CSimulationResult& result, double x);
     // The first point's record makes (or finds) the result's signal.
     void FirstPointSignal(const ValueRecord& record, const std::string& name);
     // The schematic's answer to a finished analysis.
     void CircuitFollowUp();
+    // The finished result's points and runs counted, its run signals made
+    // and its graphs given their stored plots.
+    void CountRuns(CSimulationResult& finished);
     void ForgetShowBlock();
     void OpenNetworkWindow(CSimulationResult& result, CSimulation& setup, int16_t graphType,
                            int16_t mode);

@@ -127,6 +127,9 @@ void CIPCSrvDoc::BeginAnalysis(std::string_view line) {
         m_echoLine = 0;
     } else {
         m_echoLine = 1;
+        // An analysis that ended as one to be continued and was not is
+        // complete now.
+        if (m_kind != kAnalysisUnknown) CompleteInterruptedAnalysis();
         m_kind = AnalysisKindFromEngineName(name);
         rx.startEcho = 1;
         rx.newRun = 1;
@@ -239,6 +242,8 @@ void CIPCSrvDoc::ReadDataTable(std::string_view text) {
                 rx.skipPoint = 0;
                 rx.newRun = 1;
                 result->CreateRunSignals(rx.steppedRun);
+                // Shown in the graphs once its first point holds values.
+                m_runToShow = rx.steppedRun;
             } else {
                 result->m_lastStepRose = rose ? 1 : 0;
                 result->m_lastStepFell = fell ? 1 : 0;
@@ -288,6 +293,21 @@ void CIPCSrvDoc::ReadDataTable(std::string_view text) {
     }
     m_echoLine = 0;
     m_inDataBlock = 1;
+}
+
+void CIPCSrvDoc::ShowRunInGraphs(CSimulationResult& result, int run) {
+    CCircuitProject* project = SessionProject(*this);
+    if (project == nullptr) return;
+    // Each curve of the series is drawn as it arrives, as its first run's
+    // curve is: the run's members of the shown signals join the graphs.
+    const std::vector<TSignal*> members = result.GetSignals();
+    for (TSignal* s : members) {
+        if (s == nullptr || s->GetRunNumber() != run || !s->IsShown() || s->IsIndex()) continue;
+        project->UpdateSignalInGraphs(&result, s, false, true);
+        // The graph's plot shares the values, which now exist.
+        project->ReplaceSignalInGraphs(&result, s);
+    }
+    project->RelinkGraphPlots(&result);
 }
 
 void CIPCSrvDoc::PlaceSweepPoint(CSimulationResult& result, double x) {
@@ -399,6 +419,9 @@ void CIPCSrvDoc::OnDataPoint() {
         rx.headerLine.clear();
         rx.valuesLine.clear();
     }
+    if (m_runToShow > 0 && m_currentResult != nullptr)
+        ShowRunInGraphs(*m_currentResult, m_runToShow);
+    m_runToShow = -1;
     CCircuitProject* project = SessionProject(*this);
     if (project != nullptr && found != nullptr) {
         project->AppendComputedPointToGraphs(found, rx.pointIndex);
@@ -581,18 +604,7 @@ void CIPCSrvDoc::OnEndAnalysis() {
         if (m_circuitDoc != nullptr) CircuitFollowUp();
         return;
     }
-    if (finished != nullptr) {
-        finished->m_pointCount = finished->GetPointCount();
-        if (rx.steppedRun > 0) {
-            finished->m_runCount = rx.steppedRun + 1;
-            finished->CreateMeterRunSignals(rx.steppedRun + 1);
-        } else {
-            finished->m_runCount = 1;
-        }
-        if (m_simIF != nullptr) m_simIF->RefreshGraphSignals(finished);
-        finished->m_signalsPerRun =
-            finished->GetSignalCount() / std::max<int32_t>(1, finished->m_runCount);
-    }
+    if (finished != nullptr) CountRuns(*finished);
     if (m_simIF != nullptr) m_simIF->EvaluateSignalsAtPoint(m_kind, m_runIndex, rx.pointIndex);
     if (m_circuitDoc != nullptr)
         m_circuitDoc->PruneResultSignals(m_kind, m_runIndex);
@@ -635,6 +647,20 @@ void CIPCSrvDoc::OnEndAnalysis() {
     if (m_circuitDoc != nullptr) CircuitFollowUp();
 }
 
+void CIPCSrvDoc::CountRuns(CSimulationResult& finished) {
+    const ReceptionState& rx = Rx();
+    finished.m_pointCount = finished.GetPointCount();
+    if (rx.steppedRun > 0) {
+        finished.m_runCount = rx.steppedRun + 1;
+        finished.CreateMeterRunSignals(rx.steppedRun + 1);
+    } else {
+        finished.m_runCount = 1;
+    }
+    if (m_simIF != nullptr) m_simIF->RefreshGraphSignals(&finished);
+    finished.m_signalsPerRun =
+        finished.GetSignalCount() / std::max<int32_t>(1, finished.m_runCount);
+}
+
 void CIPCSrvDoc::CircuitFollowUp() {
     CSimIF* simIF = m_circuitDoc->GetSimIF();
     // A run that shows operating-point values on the schematic is a single
@@ -653,10 +679,19 @@ void CIPCSrvDoc::CircuitFollowUp() {
 }
 
 void CIPCSrvDoc::CompleteInterruptedAnalysis() {
-    if (m_kind == kAnalysisUnknown || m_run == nullptr) return;
-    CSimulationResult* result = m_run->FindResult(m_kind);
-    if (result == nullptr || result->m_hasData != 0) return;
-    result->m_pointCount = result->GetPointCount();
+    ReceptionState& rx = Rx();
+    CSimulationResult* result =
+        m_kind != kAnalysisUnknown && m_run != nullptr ? m_run->FindResult(m_kind) : nullptr;
+    const bool open = result != nullptr && result->m_hasData == 0;
+    // A series the engine delivered as one analysis (all its curves before
+    // one end) is complete here: its runs are counted as at an analysis's
+    // end, and the counters start again at the first curve for the next
+    // series, whose signals would otherwise carry on this one's suffixes.
+    if (open) CountRuns(*result);
+    rx.steppedRun = 0;
+    rx.mcRowMode = 0;
+    MonteCarloMeasureTableActive = false;
+    if (!open) return;
     result->m_hasData = 1;
     if (m_simIF != nullptr) m_simIF->StoreResult(result);
     result->RelinkGraphs();

@@ -1,7 +1,11 @@
 #include "modeldialogs/PassiveDlgs.h"
 
+#include <string_view>
+
+#include "behaviors/ParmDefn.h"
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/PrimitiveModel.h"
+#include "behaviors/PrimitiveModelType.h"
 #include "document/CktDoc.h"
 #include "modeldialogs/ModelEditing.h"
 #include "modeldialogs/SimModelPropDlg.h"
@@ -19,16 +23,17 @@ struct KindSpecPassiveDlgs {
     const char* icLabel;
     const char* modelPrefix;
     const char* modelLetter;
-    int32_t multiplierId;
+    // The model parameter that carries the tolerance.
+    const char* multiplier;
 };
 
 const KindSpecPassiveDlgs& SpecOfPassiveDlgs(PassiveDialogKind kind) {
     static const KindSpecPassiveDlgs kSpecs[] = {
-        {3128, "Resistor Properties", "Resistance (Ohms)", "", "Res_", " R", 108},
+        {3128, "Resistor Properties", "Resistance (Ohms)", "", "Res_", " R", "res"},
         {3125, "Capacitor Properties", "Capacitance (Farads)", "Initial Voltage (volts)", "Cap_",
-         " C", 106},
+         " C", "cap"},
         {3127, "Inductor Properties", "Inductance (Henries)", "Initial Current (Amps)", "Ind_",
-         " L", 207},
+         " L", "ind"},
     };
     return kSpecs[static_cast<int>(kind)];
 }
@@ -43,14 +48,31 @@ int16_t DetailedFlag(const CPrimitiveBehavior& behavior) {
     return 0;
 }
 
-bool AnySpecified(const CPrimitiveModel* model, std::initializer_list<int32_t> ids) {
-    if (model == nullptr) return false;
-    for (int32_t id : ids) {
-        const CValue* value = model->FindValueById(id);
+// The model's value of the parameter named so. The parameters are looked up
+// by name: their numbers follow the engine's device tables, which number
+// them differently for each kind (the resistor's "res" is not the
+// capacitor's "cap" number).
+CValue* ModelValue(const CPrimitiveModel* model, std::string_view name) {
+    const CPrimitiveModelType* type = model != nullptr ? model->GetModelType() : nullptr;
+    if (type == nullptr) return nullptr;
+    const int index = type->FindDefnIndex(name);
+    const CParmDefn* defn = type->GetDefn(index);
+    if (defn == nullptr || !defn->IsSettable()) return nullptr;
+    return model->GetValue(type->SettablePositionOf(index));
+}
+
+template <class Names>
+bool AnySpecified(const CPrimitiveModel* model, const Names& names) {
+    for (std::string_view name : names) {
+        const CValue* value = ModelValue(model, name);
         if (value != nullptr && value->IsSpecified()) return true;
     }
     return false;
 }
+
+// The resistor model parameters that only the full dialogs show.
+constexpr std::string_view kResistorModelOnly[] = {"rsh", "narrow", "tc1", "tc2", "defw", "tnom"};
+constexpr std::string_view kCapacitorModelOnly[] = {"cj", "cjsw", "defw", "narrow"};
 
 // The part's model and detail flag ask for the full simulation-model
 // dialog (or the resistor's temperature dialog) instead.
@@ -58,10 +80,10 @@ bool NeedsFullDialog(const CPrimitiveBehavior& behavior, PassiveDialogKind kind)
     const CPrimitiveModel* model = behavior.GetProcessModel();
     switch (kind) {
         case PassiveDialogKind::Resistor:
-            return AnySpecified(model, {103, 105, 101, 102, 104, 107}) ||
+            return AnySpecified(model, kResistorModelOnly) ||
                    (model != nullptr && DetailedFlag(behavior) != 0);
         case PassiveDialogKind::Capacitor:
-            return AnySpecified(model, {101, 102, 103, 105}) || DetailedFlag(behavior) != 0;
+            return AnySpecified(model, kCapacitorModelOnly) || DetailedFlag(behavior) != 0;
         case PassiveDialogKind::Inductor:
             return DetailedFlag(behavior) != 0;
     }
@@ -111,24 +133,25 @@ void KeepToleranceModel(CPrimitiveBehavior& behavior, const KindSpecPassiveDlgs&
         multiplier.SetDevValue("");
         multiplier.SetLotValue("");
     }
-    model->SetValueById(layout.multiplierId, multiplier);
+    if (CValue* own = ModelValue(model, layout.multiplier)) {
+        // The model's value keeps its own place among the model's parameters.
+        const int16_t number = own->GetParamNumber();
+        own->CopyValueKeepType(multiplier);
+        own->SetParamNumber(number);
+    }
 }
 
 bool NeedsSimModelDialog(const CPrimitiveBehavior& behavior, PassiveDialogKind kind) {
     return kind != PassiveDialogKind::Resistor ||
-           AnySpecified(behavior.GetProcessModel(), {103, 105, 101, 102, 104, 107});
+           AnySpecified(behavior.GetProcessModel(), kResistorModelOnly);
 }
 
 std::string SpecifiedText(const CValue* value) {
     return value != nullptr && value->IsSpecified() ? value->GetRawText() : std::string();
 }
 
-void StoreModelText(CPrimitiveModel* model, int32_t id, const std::string& text) {
-    const CValue* stored = model != nullptr ? model->FindValueById(id) : nullptr;
-    if (stored == nullptr) return;
-    CValue value(*stored);
-    value.Parse(text.c_str());
-    model->SetValueById(id, value);
+void StoreModelText(CPrimitiveModel* model, std::string_view name, const std::string& text) {
+    if (CValue* stored = ModelValue(model, name)) stored->Parse(text.c_str());
 }
 
 // The temperature dialog. Its model holds the coefficients, so it stays
@@ -142,8 +165,8 @@ void EditResistorModel(CPrimitiveBehavior& behavior, CCktDoc* doc, CPart* part) 
     dlg.resistanceText = SpecifiedText(&dlg.value);
     dlg.temperatureText = SpecifiedText(behavior.FindSettableParam(8));
     if (model != nullptr) {
-        dlg.tc1Text = SpecifiedText(model->FindValueById(101));
-        dlg.tc2Text = SpecifiedText(model->FindValueById(102));
+        dlg.tc1Text = SpecifiedText(ModelValue(model, "tc1"));
+        dlg.tc2Text = SpecifiedText(ModelValue(model, "tc2"));
     }
     dlg.model.Init(doc, model);
     if (dlg.model.modelTitle.size() > CResistorModelDlg::kModelTitleLimit)
@@ -162,8 +185,8 @@ void EditResistorModel(CPrimitiveBehavior& behavior, CCktDoc* doc, CPart* part) 
     value.Parse(dlg.resistanceText.c_str());
     behavior.SetParamValue(1, value);
     KeepToleranceModel(behavior, layout, doc, value, true);
-    StoreModelText(behavior.GetProcessModel(), 101, dlg.tc1Text);
-    StoreModelText(behavior.GetProcessModel(), 102, dlg.tc2Text);
+    StoreModelText(behavior.GetProcessModel(), "tc1", dlg.tc1Text);
+    StoreModelText(behavior.GetProcessModel(), "tc2", dlg.tc2Text);
 }
 
 }  // namespace
@@ -197,7 +220,7 @@ void EditPassiveProperties(CPrimitiveBehavior& behavior, PassiveDialogKind kind,
     dlg.valueText = dlg.value.IsSpecified() ? dlg.value.GetRawText() : std::string();
     if (kind == PassiveDialogKind::Resistor && HasTolerance(dlg.value) &&
         dlg.value.GetRawText() == "1" && model != nullptr) {
-        if (const CValue* multiplier = model->FindValueById(layout.multiplierId))
+        if (const CValue* multiplier = ModelValue(model, layout.multiplier))
             dlg.valueText = multiplier->GetRawText();
     }
     if (!dlg.icLabel.empty()) dlg.icText = behavior.GetParamText(2);

@@ -42,6 +42,8 @@ TEST(SetupEditors, SteppedSourceRuleAndTrimmedNames) {
         {"", "dc", "", "dc"},
         {" V1 ", " x ", "V1", "x"},
         {"temperature", "", "temperature", ""},
+        // A property left in the box from another source.
+        {"temperature", "resistance", "temperature", ""},
     };
     for (int16_t kind : {kAnalysisParamTran, kAnalysisParamAc}) {
         for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/PrimitiveModel.h"
 #include "model/Value.h"
@@ -64,11 +66,61 @@ TEST_F(PassiveDialogTest, AResistorToleranceRidesOnItsOwnModel) {
             ASSERT_NE(model, nullptr);
             // The card reader keeps names in lower case.
             EXPECT_EQ(model->GetName(), "res_r" + std::to_string(n));
-            ASSERT_NE(model->FindValueById(108), nullptr);
-            EXPECT_EQ(model->FindValueById(108)->GetDevValue(), c.expectedMultiplierDev);
+            // The card carries the tolerance on the multiplier.
+            const std::string card = model->WriteModelText();
+            EXPECT_NE(card.find(" res = 1 dev " + std::string(c.expectedMultiplierDev)),
+                      std::string::npos)
+                << card;
         }
         EXPECT_EQ(ui.Texts().size() > messages, c.message);
     }
+}
+
+// Each kind's tolerance rides on its own multiplier ("res", "cap", "ind"),
+// whatever number the engine's tables give it, and the part's dialog opens
+// as the simple one again afterwards.
+TEST_F(PassiveDialogTest, EachKindsToleranceRidesOnItsMultiplier) {
+    struct Case {
+        const char* name;
+        std::function<CPrimitiveBehavior*()> place;
+        const char* value;
+        const char* card;
+    };
+    const Case cases[] = {
+        {"R1", [&] { return Place<CResistorBehavior>("R1", 4, "1k"); }, "1k",
+         " r  res = 1 dev 20% /UNIFORM "},
+        {"C1", [&] { return Place<CCapacitorBehavior>("C1", 5, "100n"); }, "100n",
+         " C  cap = 1 dev 20% /UNIFORM "},
+        {"L1", [&] { return Place<CInductorBehavior>("L1", 10, "1m"); }, "1m",
+         " l  ind = 1 dev 20% /UNIFORM "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrimitiveBehavior* behavior = c.place();
+        ASSERT_NE(behavior, nullptr);
+        CPartBase* part = behavior->GetOwnerPart();
+        int opened = 0;
+        ScopedDialogHandler<CPassiveDlg> handler([&](CPassiveDlg& d) {
+            ++opened;
+            if (opened == 1) {
+                d.value.SetDevValue("20%");
+                d.value.SetDevDistribution("UNIFORM");
+            }
+            return DialogResult::Ok;
+        });
+        behavior->EditProperties(&circuit.doc, part, nullptr);
+        CPrimitiveModel* model = behavior->GetProcessModel();
+        ASSERT_NE(model, nullptr);
+        const std::string card = model->WriteModelText();
+        EXPECT_NE(card.find(c.card), std::string::npos) << card;
+        EXPECT_EQ(card.find("tnom"), std::string::npos) << card;
+        // The value keeps its own text; the tolerance is not written twice.
+        EXPECT_EQ(behavior->GetParamText(1), c.value);
+        behavior->EditProperties(&circuit.doc, part, nullptr);
+        EXPECT_EQ(opened, 2) << "the part's own dialog did not open again";
+        EXPECT_EQ(behavior->GetProcessModel(), model);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 TEST_F(PassiveDialogTest, CancelChangesNothingAndOkClearsTheHiddenValues) {

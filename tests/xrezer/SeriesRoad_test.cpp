@@ -127,6 +127,9 @@ TEST(SeriesRoad, ParameterBasedDcTransferCurveRunsAsItsDcSweep) {
         {"*QK*DC R2.r 1k 3k 500", ".dc R2 1k 3k 500", "PARAMSWEEP", 5},
         {"*QK*DC temp 0 100 50", ".dc temp 0 100 50", "TEMPSWEEP", 3},
         {"*QK*DC V1 0 1 0.5 R2 1k 2k 1k", ".dc V1 0 1 0.5 R2 1k 2k 1k", "DCTRCURVE_DUAL", 6},
+        // The workbench's spelling, after a "." as its other cards.
+        {".*QK*DC V1 0 1 0.5 R2.resistance 1k 2k 1k", ".dc V1 0 1 0.5 R2 1k 2k 1k",
+         "DCTRCURVE_DUAL", 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);

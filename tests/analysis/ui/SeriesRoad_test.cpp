@@ -1,0 +1,418 @@
+// Stepped sweeps and Monte Carlo runs as a user makes them on the RC
+// low-pass example: the analyses ticked and filled in the set-up dialogs,
+// a tolerance typed in the resistor's own dialog, Run, and the graph that
+// opens read back as it is drawn, once per run of the series.
+#include <QComboBox>
+#include <cmath>
+#include <map>
+
+#include "app/ui/RoadSupport.h"
+#include "platform/RecordingDrawContext.h"
+
+using namespace road;
+
+namespace {
+
+// The analyses of the example's set-up, by their boxes.
+constexpr int kTransientBox = 2194;
+constexpr int kAcBox = 2142;
+constexpr int kParamTranBox = 2137;
+constexpr int kParamTranButton = 2352;
+constexpr int kMcTranBox = 2172;
+constexpr int kMcTranButton = 2370;
+
+// A curve as the window draws it: time and value read back through the
+// graph's scales from the pixels of the curve's colour.
+std::vector<std::pair<double, double>> DrawnCurve(GraphWidget& widget, const TSignal& curve) {
+    CGraphView& view = widget.View();
+    const QSize size = widget.viewport()->size();
+    RecordingDrawContext dc(CSize(size.width(), size.height()));
+    view.OnDraw(dc);
+    const CRect area = view.GetPlotAreaRect(0);
+    std::vector<std::pair<double, double>> points;
+    for (const DrawRecord& r : dc.Records()) {
+        if ((r.op != DrawOp::LineTo && r.op != DrawOp::Polyline) ||
+            r.state.pen.color != curve.GetColor() || r.state.pen.style == PenStyle::Dot ||
+            !r.state.clip || r.state.clip->bottom > area.bottom + 1)
+            continue;
+        for (const CPoint& p : r.points)
+            if (p.x >= area.left && p.x <= area.right)
+                points.emplace_back(view.PixelToX(p.x, 0), view.PixelToY(-1, p.y, 0));
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+// The drawn value nearest the time.
+double DrawnAt(const std::vector<std::pair<double, double>>& curve, double t) {
+    double best = INFINITY, value = NAN;
+    for (const auto& [x, y] : curve)
+        if (std::fabs(x - t) < best) {
+            best = std::fabs(x - t);
+            value = y;
+        }
+    return value;
+}
+
+// The signal's value at the time, read between its points.
+double ValueAt(TSignal& time, TSignal& v, double t) {
+    for (int32_t p = 1; p < time.GetCount() && p < v.GetCount(); ++p) {
+        if (time.GetReal(p) < t) continue;
+        const double t0 = time.GetReal(p - 1), t1 = time.GetReal(p);
+        return v.GetReal(p - 1) + (v.GetReal(p) - v.GetReal(p - 1)) * (t - t0) / (t1 - t0);
+    }
+    return NAN;
+}
+
+// The shown curves of a graph (no index vectors), in the graph's order.
+std::vector<TSignal*> ShownCurves(CGraphDoc& graph) {
+    std::vector<TSignal*> curves;
+    for (TSignal* s : graph.GetSignals())
+        if (s != nullptr && s->IsShown() && !s->IsIndex()) curves.push_back(s);
+    return curves;
+}
+
+std::string Names(const std::vector<TSignal*>& curves) {
+    std::string text;
+    for (const TSignal* s : curves) text += s->GetName() + " ";
+    return text;
+}
+
+class SeriesRoad : public WorkbenchRoad {
+public:
+    // Analysis Set Up from the circuit's right-button menu: the boxes set
+    // as asked, then each form's dialog filled and closed with OK.
+    void SetUp(Schematic& sheet, const std::map<int, bool>& boxes,
+               const std::vector<AnalysisForm>& forms) {
+        // The circuit's window is brought forward, as a user clicks it.
+        for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
+            if (window->widget() == sheet.Widget()) frame->MdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
+        int filled = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* setup = QApplication::activeModalWidget();
+            if (setup == nullptr) return;
+            for (const auto& [id, on] : boxes) {
+                auto* box = setup->findChild<QCheckBox*>(QString::number(id));
+                ASSERT_NE(box, nullptr) << id;
+                if (box->isChecked() != on) box->click();
+            }
+            for (const AnalysisForm& form : forms) {
+                auto* box = setup->findChild<QCheckBox*>(QString::number(form.checkId));
+                ASSERT_NE(box, nullptr) << form.checkId;
+                if (!box->isChecked()) box->click();
+                QTimer::singleShot(0, [&] {
+                    QWidget* dialog = QApplication::activeModalWidget();
+                    if (dialog == nullptr || dialog == setup) return;
+                    Type(dialog, form.fields);
+                    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                    ++filled;
+                });
+                setup->findChild<QPushButton*>(QString::number(form.buttonId))->click();
+            }
+            setup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
+        sheet.Click({960, 768}, Qt::RightButton);
+        EXPECT_EQ(filled, static_cast<int>(forms.size()));
+    }
+
+    // Fields typed as a user types them: a name box takes the text and is
+    // left (so the next box's list follows it), a line takes its text.
+    static void Type(QWidget* dialog, const std::vector<std::pair<QString, QString>>& fields) {
+        for (const auto& [name, text] : fields) {
+            if (auto* list = dialog->findChild<QComboBox*>(name);
+                list != nullptr && list->isEditable()) {
+                list->setFocus();
+                list->setEditText(text);
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(list, &out);
+            } else {
+                FillFields(dialog, {{name, text}});
+            }
+        }
+    }
+
+    // R1's tolerance typed in its own dialog through Set Tolerance....
+    void SetTolerance(Schematic& sheet, CPart& resistor, const QString& percent,
+                      const QString& distribution) {
+        UserHands hands(*frame, sheet);
+        bool typed = false;
+        hands.EditPart(resistor, ui, [&](QWidget* dialog) {
+            QTimer::singleShot(0, [&] {
+                QWidget* tolerance = QApplication::activeModalWidget();
+                if (tolerance == nullptr || tolerance == dialog) return;
+                typed = true;
+                FillFields(tolerance, {{"2946", percent}, {"2954", "%"}, {"2944", distribution}});
+                tolerance->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            dialog->findChild<QPushButton*>(QStringLiteral("501"))->click();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_TRUE(typed) << "Set Tolerance... opened no dialog";
+    }
+
+    // Run until the engine is done and a graph more is open: the new graph.
+    GraphWidget* Run(Schematic& sheet) {
+        UserHands hands(*frame, sheet);
+        frame->RefreshCommandUI();
+        QAction* run = hands.RunButton();
+        if (run == nullptr || !run->isEnabled()) {
+            ADD_FAILURE() << "no Run button";
+            return nullptr;
+        }
+        const std::vector<GraphWidget*> before = Windows<GraphWidget>(*frame);
+        run->trigger();
+        const bool done = PumpUntil(
+            [&] {
+                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                       Windows<GraphWidget>(*frame).size() > before.size();
+            },
+            60000);
+        PumpUntil([] { return false; }, 300);
+        if (!done) {
+            ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+            return nullptr;
+        }
+        for (GraphWidget* graph : Windows<GraphWidget>(*frame)) {
+            if (std::find(before.begin(), before.end(), graph) != before.end()) continue;
+            auto* window = dynamic_cast<QMdiSubWindow*>(graph->parentWidget());
+            frame->MdiArea()->setActiveSubWindow(window);
+            window->showMaximized();
+            PumpUntil([] { return false; }, 300);
+            return graph;
+        }
+        return nullptr;
+    }
+
+    // Each shown curve of the graph is drawn; the values each draws at the
+    // times, in the graph's order.
+    std::vector<std::vector<double>> DrawnValues(GraphWidget& graph,
+                                                 const std::vector<double>& at) {
+        std::vector<std::vector<double>> values;
+        for (TSignal* curve : ShownCurves(*graph.View().GetGraphDoc())) {
+            const auto drawn = DrawnCurve(graph, *curve);
+            EXPECT_GT(drawn.size(), 5u) << curve->GetName() << " is not drawn";
+            std::vector<double> row;
+            for (double t : at) row.push_back(drawn.empty() ? NAN : DrawnAt(drawn, t));
+            values.push_back(row);
+        }
+        return values;
+    }
+};
+
+// The resistance stepped 1k, 2k, 3k: the graph draws three curves, each at
+// the value its resistance gives, and a second and a third Run draw all of
+// theirs again.
+TEST_F(SeriesRoad, EveryStepOfASteppedTransientIsDrawnOnEveryRun) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}},
+          {{kParamTranBox,
+            kParamTranButton,
+            {{"2058", "R1"},
+             {"2072", "resistance"},
+             {"2723", "1k"},
+             {"2267", "3k"},
+             {"2728", "1k"},
+             {"2730", "0"},
+             {"2271", "500u"},
+             {"2733", "1u"}}}});
+    for (int pass = 1; pass <= 3; ++pass) {
+        SCOPED_TRACE("run " + std::to_string(pass));
+        GraphWidget* graph = Run(sheet);
+        ASSERT_NE(graph, nullptr);
+        ScreenshotWindow(*frame, "stepped-run-" + std::to_string(pass));
+        CGraphDoc& doc = *graph->View().GetGraphDoc();
+        const std::vector<TSignal*> curves = ShownCurves(doc);
+        ASSERT_EQ(curves.size(), 3u) << Names(curves);
+        const std::vector<double> expected = {1 - std::exp(-5.0), 1 - std::exp(-2.5),
+                                              1 - std::exp(-5.0 / 3)};
+        const auto drawn = DrawnValues(*graph, {500e-6});
+        ASSERT_EQ(drawn.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(drawn[k][0], expected[k], 0.02) << k;
+        // The values themselves, not only their pixels.
+        CSimulationResult* result = doc.GetSimulationResult();
+        ASSERT_NE(result, nullptr);
+        TSignal* time = result->GetIndexVector();
+        ASSERT_NE(time, nullptr);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(ValueAt(*time, *curves[k], 500e-6), expected[k], 0.002)
+                << curves[k]->GetName();
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The Monte Carlo transient form, five runs over the RC's settling.
+AnalysisForm McTransient() {
+    return {kMcTranBox,
+            kMcTranButton,
+            {{"2781", "5"}, {"2730", "0"}, {"2271", "500u"}, {"2733", "1u"}}};
+}
+
+// A 20 % uniform tolerance typed on R1: the deck carries it on the
+// resistor's multiplier, and five curves are drawn, each its own and each
+// inside what a resistor of 800 to 1200 ohms gives.
+TEST_F(SeriesRoad, MonteCarloRunsSpreadAsTheToleranceAsks) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    CPart* r1 = nullptr;
+    for (CElementInList* e : sheet.Doc().GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e);
+            part != nullptr && part->GetInstanceName() == "R1")
+            r1 = part;
+    ASSERT_NE(r1, nullptr);
+    SetTolerance(sheet, *r1, "20", "UNIFORM");
+    SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}}, {McTransient()});
+    std::string deck = sheet.Doc().BuildEngineDeck(0, 0);
+    for (char& c : deck) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(deck.find(" res = 1 dev 20% /uniform"), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("tnom"), std::string::npos) << deck;
+
+    GraphWidget* graph = Run(sheet);
+    ASSERT_NE(graph, nullptr);
+    ScreenshotWindow(*frame, "monte-carlo");
+    CGraphDoc& doc = *graph->View().GetGraphDoc();
+    const std::vector<TSignal*> curves = ShownCurves(doc);
+    ASSERT_EQ(curves.size(), 5u) << Names(curves);
+    CSimulationResult* result = doc.GetSimulationResult();
+    ASSERT_NE(result, nullptr);
+    TSignal* time = result->GetIndexVector();
+    ASSERT_NE(time, nullptr);
+    const std::vector<double> times = {50e-6, 100e-6, 200e-6};
+    const auto bound = [](double r, double t) { return 1 - std::exp(-t / (r * 100e-9)); };
+    std::vector<std::vector<double>> values;
+    for (TSignal* curve : curves) {
+        std::vector<double> row;
+        for (double t : times) {
+            const double v = ValueAt(*time, *curve, t);
+            // The source rises over its first microsecond: a little below.
+            EXPECT_GE(v, bound(1200, t) - 0.006) << curve->GetName() << " at " << t;
+            EXPECT_LE(v, bound(800, t) + 0.002) << curve->GetName() << " at " << t;
+            row.push_back(v);
+        }
+        values.push_back(row);
+    }
+    // The first run is the nominal circuit; the others drew their own values.
+    for (size_t k = 0; k < times.size(); ++k)
+        EXPECT_NEAR(values[0][k], bound(1000, times[k]), 0.006);
+    for (size_t a = 0; a < values.size(); ++a)
+        for (size_t b = a + 1; b < values.size(); ++b)
+            EXPECT_GT(std::fabs(values[a][1] - values[b][1]), 1e-6)
+                << curves[a]->GetName() << " and " << curves[b]->GetName() << " lie together "
+                << ::testing::PrintToString(values) << "\n"
+                << result->GetRun()->GetLog().ToString().substr(0, 2500);
+    const auto drawn = DrawnValues(*graph, {100e-6});
+    ASSERT_EQ(drawn.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(drawn[k][0], values[k][1], 0.02) << k;
+}
+
+// Monte Carlo without any tolerance warns that every run is the nominal
+// one, and the graph shows those runs; a stepped run before it leaves its
+// curve numbers behind, and the log's table keeps its time column.
+TEST_F(SeriesRoad, MonteCarloWithoutTolerancesShowsTheNominalRuns) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}},
+          {{kParamTranBox,
+            kParamTranButton,
+            {{"2058", "R1"},
+             {"2072", "resistance"},
+             {"2723", "1k"},
+             {"2267", "2k"},
+             {"2728", "1k"},
+             {"2730", "0"},
+             {"2271", "500u"},
+             {"2733", "1u"}}}});
+    ASSERT_NE(Run(sheet), nullptr);
+    SetUp(sheet, {{kParamTranBox, false}}, {McTransient()});
+    GraphWidget* graph = Run(sheet);
+    ASSERT_NE(graph, nullptr);
+    CGraphDoc& doc = *graph->View().GetGraphDoc();
+    const std::vector<TSignal*> curves = ShownCurves(doc);
+    ASSERT_EQ(curves.size(), 5u) << Names(curves);
+    EXPECT_EQ(curves[0]->GetName(), "v(n1)");
+    for (size_t k = 1; k < curves.size(); ++k)
+        EXPECT_EQ(curves[k]->GetName(), "v(n1)[" + std::to_string(k) + "]");
+    const auto drawn = DrawnValues(*graph, {500e-6});
+    ASSERT_EQ(drawn.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(drawn[k][0], 1 - std::exp(-5.0), 0.02) << k;
+
+    // The run's log: the table's heading starts with the time column and
+    // has as many cells as its rows.
+    CSimulationResult* result = doc.GetSimulationResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result->GetRun(), nullptr);
+    const std::string log = result->GetRun()->GetLog().ToString();
+    EXPECT_NE(log.find("No value of the circuit has a tolerance"), std::string::npos) << log;
+    const size_t heading = log.find("              time\t");
+    ASSERT_NE(heading, std::string::npos) << log;
+    const size_t rowStart = log.find('\n', heading) + 1;
+    const auto cells = [&](size_t from) {
+        const size_t end = log.find_first_of("\r\n", from);
+        return std::count(log.begin() + static_cast<std::ptrdiff_t>(from),
+                          log.begin() + static_cast<std::ptrdiff_t>(end), '\t');
+    };
+    EXPECT_EQ(cells(heading), cells(rowStart)) << log;
+    EXPECT_EQ(log.find("[6]"), std::string::npos) << log;
+}
+
+// A dual DC sweep whose outer parameter is a resistor's resistance or the
+// temperature: the deck gives the engine a sweep it runs, and the graph
+// draws one curve per outer value (at DC the capacitor passes nothing, so
+// each follows the source).
+TEST_F(SeriesRoad, ADualDcSweepDrawsACurvePerOuterValue) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    const struct {
+        const char* source;
+        const char* property;
+        const char *start, *stop, *step;
+        const char* card;
+    } cases[] = {
+        {"R1", "resistance", "1k", "3k", "1k", "R1.resistance 1k 3k 1k"},
+        {"temperature", "", "0", "100", "50", "temp 0 100 50"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::map<int, bool> boxes;
+        if (first) boxes = {{kTransientBox, false}, {kAcBox, false}};
+        first = false;
+        SetUp(sheet, boxes,
+              {{2045,
+                2299,
+                {{"2058", "V1"},
+                 {"2072", ""},
+                 {"2723", "0"},
+                 {"2267", "1"},
+                 {"2728", ".1"},
+                 {"2085", c.source},
+                 {"2094", c.property},
+                 {"2726", c.start},
+                 {"2272", c.stop},
+                 {"2731", c.step}}}});
+        const std::string deck = sheet.Doc().BuildEngineDeck(0, 0);
+        EXPECT_NE(deck.find(std::string("V1 0 1 .1 ") + c.card), std::string::npos) << deck;
+        GraphWidget* graph = Run(sheet);
+        ASSERT_NE(graph, nullptr) << deck;
+        ScreenshotWindow(*frame, std::string("dual-dc-") + c.source);
+        CGraphDoc& doc = *graph->View().GetGraphDoc();
+        const std::vector<TSignal*> curves = ShownCurves(doc);
+        ASSERT_EQ(curves.size(), 3u) << Names(curves);
+        const auto drawn = DrawnValues(*graph, {0.5});
+        for (size_t k = 0; k < drawn.size(); ++k) EXPECT_NEAR(drawn[k][0], 0.5, 0.03) << k;
+        for (const std::string& text : ui.Texts())
+            EXPECT_EQ(text.find("not in the circuit"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
