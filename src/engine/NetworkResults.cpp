@@ -17,6 +17,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "model/TextUtil.h"
 #include "platform/Ui.h"
+#include "results/ExpressionEvaluator.h"
 #include "results/Signal.h"
 #include "results/SimResParent.h"
 #include "results/SimulationResult.h"
@@ -263,10 +264,20 @@ void CIPCSrvDoc::OpenNetworkWindow(CSimulationResult& result, CSimulation& setup
     if (templateId == 0) return;
     auto* graph = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(templateId));
     if (graph == nullptr) return;
-    CSimIF* simIF = result.GetSimIF();
-    if (simIF != nullptr)
-        if (CGraphDoc* stored = simIF->FindGraph(kAnalysisNetwork, kind))
-            stored->CopyTemplateTo(*graph);
+    FillNetworkGraph(*graph, kind, result, setup, graphType, mode,
+                     m_circuitDoc != nullptr ? m_circuitDoc->GetSimIF() : m_simIF);
+}
+
+void FillNetworkGraph(CGraphDoc& window, GraphKind kind, CSimulationResult& result,
+                      CSimulation& setup, int16_t graphType, int16_t mode, CSimIF* simIF) {
+    CGraphDoc* graph = &window;
+    // The graph the user last kept of this kind gives the new one its
+    // settings, the looks of its plots and the plots it added.
+    CGraphDoc* stored = simIF != nullptr ? simIF->FindGraph(kAnalysisNetwork, kind) : nullptr;
+    if (stored != nullptr) stored->CopyTemplateTo(*graph);
+    const auto storedLooks = [stored](TSignal& signal) {
+        if (stored != nullptr) stored->CopyAttributesFromSameName(signal);
+    };
     graph->m_graphKind = kind;
     graph->m_transposedTable = setup.m_tableByRows;
     graph->SetSimulationResult(&result);
@@ -291,6 +302,7 @@ void CIPCSrvDoc::OpenNetworkWindow(CSimulationResult& result, CSimulation& setup
         if (!s->IsShown()) continue;
         s->SetIndexSignal(frequency);
         result.AssignSignalColor(*s);
+        storedLooks(*s);
         if (graphType <= 2) {
             TSignal* magnitude = nullptr;
             TSignal* phase = nullptr;
@@ -307,6 +319,9 @@ void CIPCSrvDoc::OpenNetworkWindow(CSimulationResult& result, CSimulation& setup
             }
             if (magnitude != nullptr) magnitude->SetShown(wantMagnitude ? 1 : 0);
             if (phase != nullptr) phase->SetShown(wantPhase ? 1 : 0);
+            // The stored looks come last: a plot the user hid stays hidden.
+            for (TSignal* d : {magnitude, phase})
+                if (d != nullptr) storedLooks(*d);
             if (wantMagnitude && magnitude != nullptr)
                 graph->AddSignal(magnitude, false, false, true);
             if (wantPhase && phase != nullptr) graph->AddSignal(phase, false, false, true);
@@ -318,4 +333,23 @@ void CIPCSrvDoc::OpenNetworkWindow(CSimulationResult& result, CSimulation& setup
         }
     }
     if (simIF != nullptr && simIF->GetProject() != nullptr) simIF->GetProject()->AddGraph(graph);
+    if (stored != nullptr) stored->CopyPlotsInto(*graph);
+    RelinkNetworkPlots(*graph, result);
+}
+
+void RelinkNetworkPlots(CGraphDoc& graph, CSimulationResult& result) {
+    // A plot copied from the stored graph came empty: an expression plot
+    // gets its expression again, a primitive one the result's values.
+    const std::vector<TSignal*> own = graph.GetSignals();
+    const std::vector<TSignal*> vectors = result.GetSignals();
+    const auto evaluator = CExpressionEvaluator::CExpressionEvaluatorWithSignals(&own, &vectors);
+    for (TSignal* s : own) {
+        if (s == nullptr) continue;
+        if (!s->GetExpressionText().empty() && s->GetExpression() == nullptr) {
+            std::string text = s->GetExpressionText();
+            s->SetExpression(evaluator->BuildExpression(text));
+        } else if (s->GetData() == nullptr && s->IsPrimitiveFlagged()) {
+            if (TSignal* same = result.FindSignal(s->GetName())) s->SetData(same->GetData());
+        }
+    }
 }

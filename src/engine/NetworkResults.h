@@ -2,7 +2,14 @@
 // The parameters of a one- or two-port from the normalised admittances the
 // network analysis measured.
 #include <complex>
+#include <cstdint>
 #include <vector>
+
+#include "graphdoc/GraphDoc.h"
+
+class CSimIF;
+class CSimulation;
+class CSimulationResult;
 
 struct NetworkParameters {
     using Vec = std::vector<std::complex<double>>;
@@ -18,3 +25,15 @@ struct NetworkParameters {
 // H and S; nothing is converted without y11.
 NetworkParameters ComputeNetworkParameters(const NetworkParameters& normalised, double z0,
                                            int ports);
+
+// The network analysis's window document of the kind: the graph of that
+// kind stored by the circuit's engine interface gives its settings and the
+// looks of its plots, the result's shown parameters become its plots by
+// the graph type, and the stored graph's own plots join them; it joins the
+// interface's project.
+void FillNetworkGraph(CGraphDoc& graph, GraphKind kind, CSimulationResult& result,
+                      CSimulation& setup, int16_t graphType, int16_t mode, CSimIF* simIF);
+// Plots without values (those copied from the stored graph) get them
+// again: an expression plot its expression, a primitive one the result's
+// values of its name.
+void RelinkNetworkPlots(CGraphDoc& graph, CSimulationResult& result);

@@ -37,6 +37,8 @@ MenuResource MakeChartMenu(int id, bool smith) {
         edit.push_back(M::Command(ID_EDIT_PLOTS, "Edit Plots..."));
     } else {
         edit.push_back(M::Command(ID_NEW_CALCULATED_PLOT, "New Calculated Plot..."));
+        // The empty chart's text sends the user here.
+        edit.push_back(M::Command(ID_EDIT_PLOTS, "Edit Plots..."));
     }
     edit.push_back(M::Separator());
     edit.push_back(M::Command(ID_SHOW_HIDE_PLOT_CROSSHAIR, "Show/Hide Tracking Cursor"));

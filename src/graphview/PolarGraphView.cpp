@@ -130,10 +130,12 @@ void CPolarGraphView::ComputeDataExtremes() {
     m_dataXMax = m_dataXMin = m_dataYMax = m_dataYMin = 0;
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || !s->IsShown() || s == index || s->IsIndex()) continue;
-        // In the magnitude/phase format the values are real magnitudes:
-        // they need no imaginary part to be placed.
-        const int have =
-            m_polarDataFormat == 1 ? s->GetCount() : std::min(s->GetCount(), s->GetImagCount());
+        // In the magnitude/phase format the values are real magnitudes,
+        // and a plot with no imaginary part at all (a plots file's column)
+        // lies on the real axis, as the traces draw it: neither needs an
+        // imaginary part to be placed.
+        const bool real = m_polarDataFormat == 1 || s->GetImagCount() <= 0;
+        const int have = real ? s->GetCount() : std::min(s->GetCount(), s->GetImagCount());
         const int count =
             index != nullptr ? std::min(have, index->GetCount()) : std::min(s->GetCount(), 1);
         for (int j = 0; j < count; ++j) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
@@ -150,6 +151,29 @@ void CTableView::PutHeading(int signalLine, const std::string& text) {
     } else {
         m_grid.CGridCtrl::SetCell(signalLine, -1, m_cell);
     }
+}
+
+void CTableView::FitSignalHeadings() {
+    // Beyond the text's own width: the heading's frame and its margins.
+    constexpr int kHeadingRoom = 8;
+    const auto wider = [](int fitted, int width) {
+        return fitted + kHeadingRoom > width ? fitted + kHeadingRoom : width;
+    };
+    if (Transposed()) {
+        const int width = m_grid.GetSideHeadingWidth();
+        m_grid.BestFit(-1, -1, SignalLines(), 0);
+        m_grid.SetSideHeadingWidth(wider(m_grid.GetSideHeadingWidth(), width));
+        return;
+    }
+    const int count = m_grid.GetNumberCols();
+    if (count <= 0) return;
+    std::vector<int> widths(static_cast<size_t>(count));
+    for (int col = 0; col < count; ++col)
+        widths[static_cast<size_t>(col)] = m_grid.CGridCtrl::GetColWidth(col);
+    m_grid.BestFit(0, count - 1, m_grid.Sheet().NumberHeadingRows(), 1);
+    for (int col = 0; col < count; ++col)
+        m_grid.CGridCtrl::SetColWidth(
+            col, wider(m_grid.CGridCtrl::GetColWidth(col), widths[static_cast<size_t>(col)]));
 }
 
 void CTableView::NumberPointLines(int from, int to) {
@@ -302,6 +326,8 @@ void CTableView::RebuildTable() {
             walk.history = trace->GetHistory();
         }
     }
+
+    FitSignalHeadings();
 
     // Merge the x values into point lines.
     Pass pass;

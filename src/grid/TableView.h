@@ -166,6 +166,9 @@ private:
     void AddSignalLine();
     void Put(int signalLine, int pointLine, const std::string& text, bool redraw = false);
     void PutHeading(int signalLine, const std::string& text);
+    // Widens the signal lines whose heading is wider than the line, so a
+    // name is read whole; none is narrowed.
+    void FitSignalHeadings();
     void NumberPointLines(int from, int to);
     std::string Format(double value) const;
     bool ShowsIndex() const;

@@ -658,6 +658,9 @@ void JoinPackage(DesignImport& import, CPart& part, EaglePart& eagle, CPartPacka
             shared->AddPart(&part, group, false);
             return;
         }
+        // The document's list holds its own reference, as for a package
+        // made from the Eagle part below; the part's comes with it.
+        package->AddRef();
     } else {
         package = new CPartPackage(part, &doc);
         package->AddRef();

@@ -11,6 +11,7 @@
 #include "analysis/CircuitDeck.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
+#include "app/LogWindow.h"
 #include "app/TextDoc.h"
 #include "document/CircuitCommandHooks.h"
 #include "document/CircuitCommands.h"
@@ -262,6 +263,10 @@ void ShowExportErrors(CCktDoc& doc, const std::string& title, const std::string&
     if (TextControl* control = window->GetTextControl()) {
         std::string text = ControlTextOf(errors);
         control->StreamText(text, TextControl::Stream::In);
+    } else if (auto* log = dynamic_cast<RunLogView*>(window->GetLogView())) {
+        // The report window of the log template shows its text read-only:
+        // without it the window opens empty.
+        log->SetTextChars(ControlTextOf(errors));
     }
     window->SetTitle(title);
     if (doc.m_pProject != nullptr) doc.m_pProject->AddTextWindow(window);

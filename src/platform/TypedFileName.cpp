@@ -22,3 +22,13 @@ TypedFileNameCheck CheckTypedFileName(const std::string& path, const std::string
     }
     return {fileMustExist ? V::RejectNotFound : V::Accept, path};
 }
+
+std::string SavedFileExtension(const std::vector<std::string>& patterns,
+                               const std::string& fallback) {
+    for (const std::string& pattern : patterns) {
+        if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) continue;
+        const std::string extension = pattern.substr(2);
+        if (extension.find_first_of("*?") == std::string::npos) return extension;
+    }
+    return fallback;
+}

@@ -18,6 +18,7 @@
 #include "engine/EngineRunState.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/SimIF.h"
+#include "graphdoc/GraphDoc.h"
 #include "model/TextUtil.h"
 #include "platform/PostedCalls.h"
 #include "platform/ScriptedUi.h"
@@ -226,6 +227,52 @@ TEST_F(NetworkResultsTest, WithoutACircuitOrProjectTheSetupsStillComeBack) {
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{
                               "This is strange!  Network analysis with no circuit document."});
     EXPECT_EQ(simIF->m_replaceResults, 0);
+}
+
+// The graph the user kept of the last network analysis gives the next
+// one's window the looks of its plots and the plots the user added there.
+TEST_F(NetworkResultsTest, TheStoredGraphGivesItsLooksAndItsPlots) {
+    EngineRun.network.portCount = 2;
+    SubRun(1);
+    SubRun(2);
+    CSimulationResult* first = Finish(0, 0);
+    ASSERT_NE(first, nullptr);
+    CSimulation& setup = *simIF->GetAnalysis(kAnalysisNetwork);
+    std::string magnitude;
+    {
+        CGraphDoc kept;
+        FillNetworkGraph(kept, kGraphCartesian, *first, setup, 0, 0, simIF);
+        for (TSignal* s : kept.GetSignals())
+            if (s != nullptr && s->IsShown() && !s->IsIndex() && magnitude.empty())
+                magnitude = s->GetName();
+        ASSERT_FALSE(magnitude.empty());
+        kept.FindSignal(magnitude)->SetColor(RGB(1, 2, 3));
+        TSignal* added = kept.AddSignal(first->FindSignal("Y21"), false, false, false);
+        ASSERT_NE(added, nullptr);
+        added->SetShown(1);
+        added->SetColor(RGB(4, 5, 6));
+        simIF->StoreGraphCopy(&kept);
+        project.RemoveGraph(&kept);
+    }
+
+    EngineRun.network.seriesActive = 1;
+    SubRun(1);
+    SubRun(2);
+    CSimulationResult* second = Finish(0, 0);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    CGraphDoc window;
+    FillNetworkGraph(window, kGraphCartesian, *second, setup, 0, 0, simIF);
+    TSignal* plot = window.FindSignal(magnitude);
+    ASSERT_NE(plot, nullptr) << magnitude;
+    EXPECT_EQ(plot->GetColor(), RGB(1, 2, 3)) << "the stored plot's colour";
+    TSignal* y21 = window.FindSignal("Y21");
+    ASSERT_NE(y21, nullptr) << "the plot the user added";
+    EXPECT_TRUE(y21->IsShown());
+    EXPECT_EQ(y21->GetColor(), RGB(4, 5, 6));
+    ASSERT_EQ(y21->GetCount(), 3) << "with the new result's values";
+    EXPECT_LT(std::abs(C(y21->GetReal(1), y21->GetImag(1)) - PadY(kFreqs[1]).c), 1e-12);
+    project.RemoveGraph(&window);
 }
 
 }  // namespace

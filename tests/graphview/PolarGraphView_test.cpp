@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include "ChartTesting.h"
 #include "app/AppTestSupport.h"
 #include "app/CommandIds.h"
 #include "app/Menus.h"
+#include "graphdoc/PlotListDlg.h"
 #include "graphview/ChartMenus.h"
 #include "graphview/SmithGraphView.h"
+#include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -192,6 +196,30 @@ bool MenuHolds(const std::vector<MenuItem>& items, int id, const std::string& te
     return false;
 }
 
+// Whether a chart grid was drawn: the dotted rings and spokes of the polar
+// chart, the arcs and circles of the Smith chart.
+bool GridDrawn(const RecordingDrawContext& dc) {
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::Arc || r.op == DrawOp::Ellipse ||
+            (r.op == DrawOp::LineTo && r.state.pen.style == PenStyle::Dot))
+            return true;
+    return false;
+}
+
+// The distinct points of the plot's solid lines drawn inside the area.
+size_t DrawnPointsOf(const RecordingDrawContext& dc, const TSignal& plot, const CRect& area) {
+    std::set<std::pair<int, int>> points;
+    for (const DrawRecord& r : dc.Records()) {
+        if ((r.op != DrawOp::LineTo && r.op != DrawOp::Polyline) ||
+            r.state.pen.color != plot.GetColor() || r.state.pen.style != PenStyle::Solid)
+            continue;
+        for (const CPoint& p : r.points)
+            if (p.x >= area.left && p.x <= area.right && p.y >= area.top && p.y <= area.bottom)
+                points.insert({p.x, p.y});
+    }
+    return points.size();
+}
+
 // A chart window opened with nothing in it, as a polar or Smith graph is.
 template <class View>
 void LoadPlotsIntoAnEmptyChart(int menuId, GraphKind kind) {
@@ -219,12 +247,32 @@ void LoadPlotsIntoAnEmptyChart(int menuId, GraphKind kind) {
     TSignal* gain = doc.FindSignal("gain");
     ASSERT_NE(gain, nullptr);
     EXPECT_EQ(gain->GetCount(), 4);
-    // The chart shows it: its legend names the plot.
+    gain->SetColor(RGB(255, 0, 0));
+    // The chart shows it: its legend names the plot, its grid is drawn and
+    // the plot's points are joined where they lie apart.
     const RecordingDrawContext& dc = window.Paint();
     bool named = false;
     for (const auto& text : Texts(dc))
         named = named || text.second.find("gain") != std::string::npos;
     EXPECT_TRUE(named);
+    EXPECT_TRUE(GridDrawn(dc)) << "no grid";
+    EXPECT_GE(DrawnPointsOf(dc, *gain, view.GetPlotAreaRect(0)), 3u);
+
+    // A second file adds its plot over the same index: both are drawn.
+    const std::string second = (temp.Dir() / "loss.txt").string();
+    {
+        std::ofstream out(second);
+        out << "index\tloss\n1\t-0.3\n2\t-0.1\n3\t0.4\n4\t0.7\n";
+    }
+    ui.AnswerFile(second);
+    EXPECT_TRUE(view.OnCommand(ID_LOAD_PLOTS2));
+    TSignal* loss = doc.FindSignal("loss");
+    ASSERT_NE(loss, nullptr);
+    loss->SetColor(RGB(0, 0, 255));
+    const RecordingDrawContext& again = window.Paint();
+    EXPECT_TRUE(GridDrawn(again)) << "no grid";
+    EXPECT_GE(DrawnPointsOf(again, *gain, view.GetPlotAreaRect(0)), 3u);
+    EXPECT_GE(DrawnPointsOf(again, *loss, view.GetPlotAreaRect(0)), 3u);
     view.AttachDocument(nullptr);
 }
 
@@ -235,4 +283,40 @@ void LoadPlotsIntoAnEmptyChart(int menuId, GraphKind kind) {
 TEST(PolarGraphView, AnEmptyChartLoadsAPlotsFileFromItsMenu) {
     LoadPlotsIntoAnEmptyChart<CPolarGraphView>(704, kGraphPolar);
     LoadPlotsIntoAnEmptyChart<CSmithGraphView>(706, kGraphSmith);
+}
+
+// An empty chart tells the user to choose Edit Plots from its Edit menu:
+// the Edit menu of each chart window holds it, and it opens the plot list.
+TEST(PolarGraphView, TheEmptyChartsTextNamesACommandItsMenuHolds) {
+    RegisterChartMenus();
+    const auto check = [](auto& view, int menuId) {
+        CGraphDoc doc;
+        RecordingGraphWindow window(view, {0, 0, 600, 500});
+        view.AttachDocument(&doc);
+        bool named = false;
+        for (const auto& text : Texts(window.Paint()))
+            named = named || text.second.find("Choose Edit Plots from the Edit menu") == 0;
+        EXPECT_TRUE(named);
+        const MenuResource* menu = Menus::Find(menuId);
+        ASSERT_NE(menu, nullptr);
+        const MenuItem* edit = nullptr;
+        for (const MenuItem& popup : menu->popups)
+            if (popup.text == "&Edit") edit = &popup;
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(MenuHolds(edit->items, ID_EDIT_PLOTS, "Edit Plots..."));
+        int opened = 0;
+        {
+            ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData&) {
+                ++opened;
+                return DialogResult::Cancel;
+            });
+            EXPECT_TRUE(view.OnCommand(ID_EDIT_PLOTS));
+        }
+        EXPECT_EQ(opened, 1);
+        view.AttachDocument(nullptr);
+    };
+    CPolarGraphView polar;
+    check(polar, 704);
+    CSmithGraphView smith;
+    check(smith, 706);
 }

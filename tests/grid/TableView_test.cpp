@@ -816,3 +816,37 @@ TEST(TableMenus, BothTableWindowsOfferTheTableCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each signal line is as wide as its heading needs to be read whole (the
+// heading is drawn centred and cut at its cell); short headings keep the
+// sheet's width, in both layouts.
+TEST_F(TableFixture, ASignalLineIsWideEnoughForItsHeading) {
+    TSignal* f = Index("frequency", {1, 2});
+    Add(f);
+    Add(Signal("PH_DEG(v(n1))", {-10, -20}, f));
+    Add(Signal("v", {1, 2}, f));
+    view.RebuildTable();
+    CGridCtrl& grid = view.Grid();
+    const auto textWidth = [&grid](int col, int row) {
+        CGridCell heading;
+        grid.GetCell(col, row, heading);
+        RecordingDrawContext dc;
+        const LogFont* font = heading.GetFont();
+        if (font == nullptr) font = grid.Sheet().defaultFont;
+        if (font != nullptr) dc.SelectFont(*font);
+        return static_cast<int>(dc.GetTextExtent(grid.QuickGetText(col, row)).cx);
+    };
+    const int standard = grid.Sheet().defaultColWidth;
+    ASSERT_EQ(grid.QuickGetText(1, -1), "PH_DEG(v(n1))");
+    EXPECT_GT(textWidth(1, -1), standard);
+    EXPECT_GE(grid.GetColWidth(1), textWidth(1, -1) + 4);
+    EXPECT_EQ(grid.GetColWidth(2), standard);
+
+    view.OnTranspose();
+    ASSERT_EQ(grid.QuickGetText(-1, 1), "PH_DEG(v(n1))");
+    EXPECT_GE(grid.GetSideHeadingWidth(), textWidth(-1, 1) + 4);
+}
+
+}  // namespace

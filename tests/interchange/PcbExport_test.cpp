@@ -21,6 +21,8 @@
 #include "document/CktDoc.h"
 #include "interchange/PcbWriters.h"
 #include "model/Node.h"
+#include "parts/Part.h"
+#include "parts/PartPackage.h"
 #include "pcb_circuit_support.h"
 #include "platform/ScriptedUi.h"
 
@@ -236,25 +238,45 @@ TEST_F(PcbExport, AnExportReplacesALinkInsteadOfWritingThroughIt) {
 // package (the starter resistors and capacitors have none) are named in
 // the error window; the packaged transistor gets its part line and its
 // pins on their nets, in the OrCAD form and in the PADS one.
-TEST_F(PcbExport, TheExamplesNameTheirUnpackagedPartsAndWriteTheRest) {
+// The examples, drawn from the starter parts, export whole: every part
+// of the RC low-pass (its source, resistor and capacitor) and of the
+// common-emitter amplifier (its transistor too) is written with its pads,
+// in each format, and nothing is left out to list.
+TEST_F(PcbExport, TheExamplesExportEveryPartWithItsPads) {
     const auto open = [](CCktDoc& example, const std::string& name) {
         return example.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/" + name);
     };
+    struct Case {
+        int command;
+        const char* file;
+        // How each format names pad 1 and pad 2 of the resistor.
+        const char* pad1;
+        const char* pad2;
+    };
+    const Case cases[] = {
+        {40400, "rc.scr", "'R1'\t'1'", "'R1'\t'2'"}, {40401, "rc.asc", "R1.\"1\"", "R1.\"2\""},
+        {40403, "rc.net", "R1.1 ", "R1.2 "},         {40399, "rc-super.net", "R1-1", "R1-2"},
+        {40408, "rc-ulti.net", "R1-1,", "R1-2,"},    {40407, "rc-copperly.net", "(1 N", "(2 N"},
+    };
     CCktDoc rc;
     ASSERT_TRUE(open(rc, "rc-lowpass.ckt"));
-    ui.AnswerFile(PathOf("rc.asc"));
-    ASSERT_TRUE(rc.OnCommand(40401));
-    const std::string asc = ReadBytes(PathOf("rc.asc"));
-    ASSERT_FALSE(hooks.windows.empty());
-    EXPECT_EQ(hooks.captions.back(), "PCB export errors");
-    EXPECT_EQ(hooks.windows.back()->m_text,
-              "No package for part R1.1K\r\nNo package for part C1.100N\r\n");
-    EXPECT_EQ(asc.rfind("*OrCAD \r\n\r\n*MASSTECK\r\n\r\n*START\r\n\r\n*NET \"N", 0), 0u) << asc;
-    EXPECT_NE(asc.find("*END\r\r\n"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        hooks.windows.clear();
+        ui.AnswerFile(PathOf(c.file));
+        ASSERT_TRUE(rc.OnCommand(c.command));
+        const std::string text = ReadBytes(PathOf(c.file));
+        // The starter packages name no package of a board tool: the list
+        // says so, and leaves no part or pin out.
+        const std::string errors = hooks.windows.empty() ? "" : hooks.windows.back()->m_text;
+        EXPECT_EQ(errors.find("No package for part"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("No pad number"), std::string::npos) << errors;
+        EXPECT_NE(text.find(c.pad1), std::string::npos) << text;
+        EXPECT_NE(text.find(c.pad2), std::string::npos) << text;
+        for (const char* part : {"V1", "C1"}) EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    EXPECT_NE(ReadBytes(PathOf("rc.net")).find("R1\t1K@AXIAL400\r\n"), std::string::npos);
 
-    // The transistor's package numbers none of its pads in the starter
-    // database: it gets its part line, and its pins are named as having no
-    // pad instead of all being written as pad 0.
     CCktDoc amplifier;
     ASSERT_TRUE(open(amplifier, "common-emitter.ckt"));
     for (int command : {40401, 40403}) {
@@ -264,25 +286,50 @@ TEST_F(PcbExport, TheExamplesNameTheirUnpackagedPartsAndWriteTheRest) {
         ui.AnswerFile(path);
         ASSERT_TRUE(amplifier.OnCommand(command));
         const std::string text = ReadBytes(path);
-        ASSERT_FALSE(hooks.windows.empty());
-        const std::string& errors = hooks.windows.back()->m_text;
-        EXPECT_EQ(errors.find("No package for part Q1"), std::string::npos) << errors;
-        EXPECT_NE(errors.find("No package for part R1.1K\r\n"), std::string::npos) << errors;
-        size_t padless = 0;
-        for (size_t at = errors.find(" of part Q1\r\n"); at != std::string::npos;
-             at = errors.find(" of part Q1\r\n", at + 1))
-            ++padless;
-        EXPECT_EQ(padless, 3u) << errors;
-        EXPECT_NE(errors.find("No pad number for pin "), std::string::npos) << errors;
-        EXPECT_EQ(text.find("Q1.\"0\""), std::string::npos) << text;
-        EXPECT_EQ(text.find("Q1.0"), std::string::npos) << text;
-        if (command == 40401)
-            EXPECT_NE(text.find("*COMP Q1 2N3904 Footprint=\"TO92\" Package=1 Value="),
+        const std::string errors = hooks.windows.empty() ? "" : hooks.windows.back()->m_text;
+        EXPECT_EQ(errors.find("No package for part"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("No pad number"), std::string::npos) << errors;
+        for (const char* pad : {"1", "2", "3"})
+            EXPECT_NE(text.find(command == 40401 ? std::string("Q1.\"") + pad + "\""
+                                                 : std::string("Q1.") + pad + " "),
                       std::string::npos)
+                << pad << "\n"
                 << text;
-        else
-            EXPECT_NE(text.find("Q1\t2N3904@TO92\r\n"), std::string::npos) << text;
     }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// A part the board has no package for, and a pin whose pad is not
+// numbered, are named in the error list; the rest is written.
+TEST_F(PcbExport, TheErrorListNamesEveryPartAndPinLeftOut) {
+    CCktDoc rc;
+    ASSERT_TRUE(rc.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/rc-lowpass.ckt"));
+    CPart* resistor = nullptr;
+    CPart* capacitor = nullptr;
+    for (CElementInList* e : rc.GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e)) {
+            if (part->m_instanceName == "R1") resistor = part;
+            if (part->m_instanceName == "C1") capacitor = part;
+        }
+    ASSERT_TRUE(resistor != nullptr && capacitor != nullptr);
+    ASSERT_NE(resistor->GetPartPackage(), nullptr);
+    resistor->GetPartPackage()->RemovePart(resistor, false);
+    CPartPackage* instance = capacitor->GetPartPackage();
+    ASSERT_NE(instance, nullptr);
+    for (int i = 0; i < instance->GetPinMapSize(); ++i)
+        if (CPackagePin* entry = instance->GetPinMapEntry(i); entry != nullptr && i == 1)
+            entry->m_padName.clear();
+    ui.AnswerFile(PathOf("left.net"));
+    ASSERT_TRUE(rc.OnCommand(40403));
+    ASSERT_FALSE(hooks.windows.empty());
+    EXPECT_EQ(hooks.captions.back(), "PCB export errors");
+    const std::string& errors = hooks.windows.back()->m_text;
+    EXPECT_NE(errors.find("No package for part R1.1K\r\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(" of part C1\r\n"), std::string::npos) << errors;
+    const std::string text = ReadBytes(PathOf("left.net"));
+    EXPECT_EQ(text.find("R1."), std::string::npos) << text;
+    EXPECT_NE(text.find("C1.1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("V1.1 "), std::string::npos) << text;
 }
 
 // A circuit whose run is in progress: its wiring cannot be brought up to

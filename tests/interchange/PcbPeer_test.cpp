@@ -97,4 +97,50 @@ TEST(PcbPeer, PcbRndReadsOurPadsNetsWithOurPins) {
     fs::remove_all(dir);
 }
 
+// The RC low-pass example as a first circuit: its PADS netlist, read by the
+// board tool, holds its parts (source, resistor, capacitor) on their pads
+// in the nets the schematic wires.
+TEST(PcbPeer, PcbRndReadsTheRcLowPassWithItsParts) {
+    if (std::system("command -v pcb-rnd >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/install-deps)";
+    ScriptedUi ui;
+    CCktDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/rc-lowpass.ckt"));
+    const fs::path dir = fs::temp_directory_path() / "z9_pcb_peer_rc";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path netlist = dir / "rc.net";
+    ExportPCB(doc, netlist.string(), kPcbPads);
+    ASSERT_TRUE(fs::exists(netlist));
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+    const fs::path actions = dir / "actions.txt";
+    const fs::path layout = dir / "out.lht";
+    std::ofstream(actions) << "LoadPadsNetFrom(" << netlist.string() << ")\nSaveTo(LayoutAs, "
+                           << layout.string() << ")\n";
+    const std::string command = "cd '" + dir.string() + "' && pcb-rnd --gui batch < '" +
+                                actions.string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(layout);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const NetMap nets = ReadLayoutNets(text);
+    // Every pad of the three parts is in a net, each once, and the nets
+    // join them as the schematic does: the source's two pins never meet.
+    std::map<std::string, std::string> netOf;
+    for (const auto& [name, pins] : nets)
+        for (const std::string& pin : pins) {
+            EXPECT_EQ(netOf.count(pin), 0u) << pin << " in two nets";
+            netOf[pin] = name;
+        }
+    for (const char* pin : {"V1-1", "V1-2", "R1-1", "R1-2", "C1-1", "C1-2"})
+        EXPECT_EQ(netOf.count(pin), 1u) << pin << " is in no net: " << text.substr(0, 2000);
+    EXPECT_NE(netOf["V1-1"], netOf["V1-2"]);
+    EXPECT_NE(netOf["R1-1"], netOf["R1-2"]);
+    EXPECT_NE(netOf["C1-1"], netOf["C1-2"]);
+    // Three nets: the source to the resistor, the resistor to the
+    // capacitor, and the ground the capacitor and the source return to.
+    EXPECT_EQ(nets.size(), 3u) << text.substr(0, 2000);
+    fs::remove_all(dir);
+}
+
 }  // namespace pcb_peer_test

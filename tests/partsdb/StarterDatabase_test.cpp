@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,7 +25,9 @@
 #include "digital/digital_support.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
+#include "parts/Package.h"
 #include "parts/Part.h"
+#include "parts/PartPin.h"
 #include "partsdb/CategoryTree.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/SymbolTemplate.h"
@@ -340,6 +343,33 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
         const BatchRun run = RunEngineBatch(deck, "starter");
         EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
         EXPECT_TRUE(run.exitedCleanly) << deck << run.output;
+    }
+}
+
+// The parts a first circuit is drawn with go on a board: each has a
+// package, and each of its pins a pad of it, so a PCB export holds them.
+TEST_F(StarterPartsRoad, BoardPartsHaveAPackageWithAPadForEachPin) {
+    const char* const devices[] = {
+        "1K",     "10K",    "100N",   "10U",    "1M",     "POT 10K", "XFMR",    "VPULSE", "VSIN",
+        "VPWL",   "VAC",    "IDC",    "1N4148", "1N4001", "1N4733",  "LED RED", "2N3904", "2N3906",
+        "2N5457", "2N5460", "2N7000", "BS250",  "OPAMP",  "COMP5",   "REG 5V",  "REG 3V3"};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        HeldTemplate t(RestorePartTemplateByName(parts, device));
+        ASSERT_NE(t.t, nullptr);
+        EXPECT_FALSE(t.t->m_packageName.empty());
+        ASSERT_NE(t.t->GetPackage(), nullptr);
+        int pins = 0;
+        for (CElementInList* e : t.t->GetPartPins()) {
+            auto* pin = dynamic_cast<CPartPin*>(e);
+            if (pin == nullptr) continue;
+            ++pins;
+            EXPECT_FALSE(pin->packagePins.empty()) << pin->pinName;
+            const int pad = std::atoi(pin->packagePins.c_str());
+            EXPECT_GE(pad, 1) << pin->pinName;
+            EXPECT_LE(pad, t.t->GetPackage()->m_padCount) << pin->pinName;
+        }
+        EXPECT_GE(pins, 2);
     }
 }
 

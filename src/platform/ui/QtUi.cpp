@@ -118,6 +118,7 @@ CMultiExtFilterFileDialog::CMultiExtFilterFileDialog(const FileChooserRequest& r
             selectNameFilter(filters[request.filterIndex - 1]);
     }
     if (!request.defaultExt.empty()) setDefaultSuffix(QString::fromLatin1(request.defaultExt));
+    m_defaultExt = request.defaultExt;
     // A proposed folder (ending in a slash) is where the chooser starts.
     if (!request.fileName.empty() && request.fileName.back() == '/')
         setDirectory(ToQtPath(request.fileName));
@@ -130,6 +131,11 @@ int CMultiExtFilterFileDialog::ChosenFilter() const {
 }
 
 void CMultiExtFilterFileDialog::accept() {
+    // A name saved without extension takes that of the type chosen.
+    const int chosen = ChosenFilter();
+    if (m_save && chosen >= 1 && static_cast<size_t>(chosen) <= m_filters.size())
+        setDefaultSuffix(QString::fromLatin1(
+            SavedFileExtension(m_filters[static_cast<size_t>(chosen) - 1].patterns, m_defaultExt)));
     const QStringList files = selectedFiles();
     if (files.isEmpty()) return;
     m_chosen = FromQtPath(files.front());

@@ -44,6 +44,7 @@ private:
     bool m_completes = false;
     bool m_mustExist = false;
     std::vector<FileFilter> m_filters;
+    std::string m_defaultExt;
     std::string m_chosen;
 };
 

@@ -13,6 +13,8 @@
 #include "model/Letter.h"
 #include "model/RezerNumber.h"
 #include "model/Wire.h"
+#include "parts/Part.h"
+#include "parts/PartPackage.h"
 
 using namespace road;
 
@@ -340,6 +342,37 @@ TEST_F(CircuitWindowCommands, ReportsShowInCaptionedWindowsOfTheProject) {
                     ->defaultTextOption()
                     .tabs()
                     .isEmpty());
+}
+
+// A PCB export that leaves a part out lists it in the "PCB export errors"
+// window of the project, whose text shows it.
+TEST_F(CircuitWindowCommands, PcbExportErrorsShowTheirTextInTheirWindow) {
+    Start();
+    CktViewWidget* widget = OpenRcExample("export.ckt");
+    ASSERT_NE(widget, nullptr);
+    CCktDoc& doc = *widget->View().GetDocument();
+    CPart* resistor = nullptr;
+    for (CElementInList* e : doc.GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e); part != nullptr && part->m_instanceName == "R1")
+            resistor = part;
+    ASSERT_NE(resistor, nullptr);
+    // The resistor taken out of its package: the board has no place for it.
+    if (CPartPackage* instance = resistor->GetPartPackage()) instance->RemovePart(resistor, false);
+    ASSERT_EQ(resistor->GetPartPackage(), nullptr);
+
+    ui.AnswerFile(work.Path("export.asc"));
+    frame->RunCommand(ID_FILE_EXPORT_TO_PCB_ORCAD);
+    PumpUntil([] { return false; }, 200);
+    CLogView* errors = nullptr;
+    for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
+        if (auto* log = dynamic_cast<CLogView*>(window->widget());
+            log != nullptr && window->windowTitle() == QStringLiteral("PCB export errors"))
+            errors = log;
+    ASSERT_NE(errors, nullptr) << DescribeWindows(*frame);
+    ScreenshotWindow(*frame, "pcb-export-errors");
+    EXPECT_TRUE(errors->toPlainText().contains(QStringLiteral("No package for part R1.1K")))
+        << errors->toPlainText().toStdString();
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 }  // namespace

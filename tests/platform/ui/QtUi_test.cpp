@@ -287,4 +287,44 @@ TEST(QtUi, OpenDialogCompletesATypedNameFromTheFilter) {
     }
 }
 
+// A name saved without extension takes the extension of the type chosen in
+// the save dialog; a filter of every file keeps the default extension, and a
+// typed extension stays.
+TEST(QtUi, SaveDialogAddsTheChosenTypesExtension) {
+    QApplication app(g_argc, g_argv);
+    QTemporaryDir dir;
+    const std::string base = QFile::encodeName(dir.path()).toStdString();
+    const std::string pcb =
+        "Eagle PCB file (*.scr)|*.scr|OrCad PCB file (*.asc)|*.asc|PADS 2000 (*.net)|*.net||";
+    struct Case {
+        std::string filter;
+        int chosen;
+        const char* typed;
+        std::string path;
+    };
+    const Case cases[] = {
+        {pcb, 1, "board", base + "/board.scr"},
+        {pcb, 2, "board", base + "/board.asc"},
+        {pcb, 3, "board", base + "/board.net"},
+        {pcb, 3, "board.txt", base + "/board.txt"},
+        {"Bill of Materials (*.log)|*.log|All Files (*.*)|*.*||", 1, "parts", base + "/parts.log"},
+        {"Bill of Materials (*.log)|*.log|All Files (*.*)|*.*||", 2, "parts", base + "/parts.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileChooserRequest request;
+        request.filter = c.filter;
+        request.defaultExt = "txt";
+        request.flags = kOfnHideReadOnly | kOfnOverwritePrompt;
+        CMultiExtFilterFileDialog dialog(request, true, nullptr);
+        dialog.setDirectory(dir.path());
+        dialog.selectNameFilter(dialog.nameFilters().at(c.chosen - 1));
+        dialog.selectFile(QString::fromLatin1(c.typed));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.ChosenFilter(), c.chosen);
+        EXPECT_EQ(dialog.ChosenPath(), c.path);
+    }
+}
+
 }  // namespace
