@@ -12,11 +12,13 @@
 #include "document/CktDocHooks.h"
 #include "document/TitleBlock.h"
 #include "document/circuitfile/circuit_file_support.h"
+#include "editor/EditTextFieldDlg.h"
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
 #include "engine/SimIF.h"
 #include "model/ExtPin.h"
 #include "model/PinList.h"
+#include "model/Vertex.h"
 #include "parts/EditPartDlg.h"
 #include "parts/Part.h"
 #include "parts/TitleBox.h"
@@ -28,6 +30,7 @@
 #include "platform/Timers.h"
 #include "symbols/Pin.h"
 #include "symbols/Rectangle.h"
+#include "symbols/SymedDialogs.h"
 #include "symbols/SymedDoc.h"
 #include "symbols/SymedView.h"
 
@@ -170,6 +173,112 @@ TEST(SymedStore, ASymbolGrownLeftOrUpKeepsThePinsOnTheSheet) {
         hooks.view->AttachDocument(nullptr);
         hooks.view.reset();
         hooks.doc.reset();
+    }
+}
+
+// R1's element line as the deck writer gives it, nets built afresh.
+std::string ElementLine(CCktDoc& circuit, const char* name) {
+    EXPECT_TRUE(circuit.UpdateWires(false, true, false));
+    auto* part = dynamic_cast<CPart*>(circuit.FindPartByName(name));
+    return part != nullptr ? part->WriteRezerLines(0, 0, 0) : std::string("no ") + name;
+}
+
+// The installed low-pass example's R1, its symbol changed in the editor and
+// stored by each road a user takes: R1 stays on its wires (its element line
+// names the same nodes), the junction with the marker's wire stays, and one
+// circuit Undo brings back the old symbol on the same wires.
+TEST(SymedStore, AStoredSymbolKeepsThePartOnItsWires) {
+    enum Store { kStoreCommand, kSaveKey, kSaveOnClose };
+    struct Road {
+        const char* name;
+        Store store;
+        bool pinAndText;
+        CPoint pinAt;  // in the editor window's units
+    };
+    const Road roads[] = {
+        {"a line, Store to Circuit", kStoreCommand, false, {}},
+        {"a line, Ctrl+S", kSaveKey, false, {}},
+        {"a line, saved when the editor closes", kSaveOnClose, false, {}},
+        {"a line, a pin and a text, Store to Circuit", kStoreCommand, true, {160, 160}},
+        {"a pin left of and above the others, Ctrl+S", kSaveKey, true, {0, 0}},
+        {"a line, a pin and a text, saved when the editor closes", kSaveOnClose, true, {8, 96}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ScriptedUi ui;
+        ScopedManualTimers timers;
+        ScopedDialogHandler<CPinNameDlgData> pinName([](CPinNameDlgData& d) {
+            d.name = "extra";
+            return DialogResult::Ok;
+        });
+        ScopedDialogHandler<CEditTextFieldDlg> text([](CEditTextFieldDlg& d) {
+            d.text = "note";
+            return DialogResult::Ok;
+        });
+        EditorHooks hooks;
+        ScopedCktDocHooks installed(hooks);
+        CCktDoc circuit;
+        ASSERT_TRUE(circuit.OnOpenDocument(Z9_SOURCE_DIR "/data/examples/rc-lowpass.ckt"));
+        ViewOn on(circuit);
+        const std::string line = ElementLine(circuit, "R1");
+        ASSERT_EQ(line, "R1 2  N1  1k ");
+        CPart* r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(r1, nullptr);
+        const std::vector<CPoint> pins = SheetPins(*r1);
+        const size_t steps = circuit.GetUndoList().size();
+
+        circuit.SelectPart(r1);
+        on.view.OnCommand(ID_EDIT_SYMBOL);
+        ASSERT_TRUE(hooks.doc);
+        CSymedView& editor = *hooks.view;
+        const auto drag = [&](CPoint from, CPoint to) {
+            editor.OnLButtonDown(0, from);
+            editor.OnMouseMove(0, to);
+            editor.OnLButtonUp(0, to);
+        };
+        editor.OnCommand(ID_LINE);
+        drag({48, 48}, {48, 72});
+        if (road.pinAndText) {
+            editor.OnCommand(ID_PIN);
+            drag(road.pinAt, road.pinAt);
+            editor.OnCommand(ID_TEXT);
+            drag({64, 8}, {120, 24});
+            // The resistor's model has two pins: the user keeps the third.
+            ui.Answer(MsgAnswer::Yes);
+        }
+        ASSERT_TRUE(hooks.doc->CanStoreToCircuit());
+        if (road.store == kStoreCommand) editor.OnCommand(40152);
+        if (road.store == kSaveKey) editor.OnCommand(ID_FILE_SAVE);
+        if (road.store == kSaveOnClose) {
+            ui.Answer(MsgAnswer::Yes);  // "Save changes to R1?"
+            EXPECT_TRUE(hooks.doc->SaveModified());
+        }
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+        EXPECT_FALSE(hooks.doc->IsModified());
+        hooks.view->AttachDocument(nullptr);
+        hooks.view.reset();
+        hooks.doc.reset();
+        ASSERT_EQ(circuit.GetUndoList().size(), steps + 1);
+        EXPECT_EQ(circuit.GetUndoList().back()->GetLabel(), "Change Symbol");
+
+        r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(r1, nullptr);
+        EXPECT_EQ(r1->GetSymbol()->GetPinCount(), road.pinAndText ? 3 : 2);
+        std::vector<CPoint> now = SheetPins(*r1);
+        if (road.pinAndText) now.erase(now.begin() + 2);
+        EXPECT_EQ(now, pins);
+        EXPECT_EQ(ElementLine(circuit, "R1"), line);
+        // The marker's wire meets R1's right lead: the junction is there.
+        const auto* right = static_cast<const CExtPin*>(r1->GetExtPins()->Group(0).GetAt(1));
+        ASSERT_NE(right->GetVertex(), nullptr);
+        EXPECT_GE(right->GetVertex()->GetSegmentCount(), 1);
+
+        on.view.OnCommand(ID_EDIT_UNDO);
+        r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(r1, nullptr);
+        EXPECT_EQ(r1->GetSymbol()->GetPinCount(), 2);
+        EXPECT_EQ(SheetPins(*r1), pins);
+        EXPECT_EQ(ElementLine(circuit, "R1"), line);
     }
 }
 
