@@ -282,6 +282,54 @@ TEST(SymedStore, AStoredSymbolKeepsThePartOnItsWires) {
     }
 }
 
+// The editor's File > Close and the framework's Close are the document's:
+// a modified symbol is offered for storing first, Cancel keeps the editor,
+// and otherwise the document lets go of its window.
+TEST(SymedStore, CloseOffersToStoreAndLetsTheWindowGo) {
+    struct Case {
+        const char* name;
+        int command;
+        bool modified;
+        MsgAnswer answer;
+        bool closes;
+        size_t stored;  // circuit steps added
+    };
+    for (const Case& c :
+         {Case{"Close, unchanged", CSymedDoc::kCloseId, false, MsgAnswer::Ok, true, 0},
+          Case{"Close, changed, Yes", CSymedDoc::kCloseId, true, MsgAnswer::Yes, true, 1},
+          Case{"framework Close, changed, No", ID_FILE_CLOSE, true, MsgAnswer::No, true, 0},
+          Case{"Close, changed, Cancel", CSymedDoc::kCloseId, true, MsgAnswer::Cancel, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedUi ui;
+        ScopedManualTimers timers;
+        EditorHooks hooks;
+        ScopedCktDocHooks installed(hooks);
+        CCktDoc circuit;
+        circuitfile::Builder b(circuit);
+        CPart* r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
+        ViewOn on(circuit);
+        circuit.SelectPart(r1);
+        on.view.OnCommand(ID_EDIT_SYMBOL);
+        ASSERT_TRUE(hooks.doc);
+        const size_t steps = circuit.GetUndoList().size();
+        if (c.modified) {
+            hooks.view->OnCommand(ID_LINE);
+            hooks.view->OnLButtonDown(0, {40, 40});
+            hooks.view->OnMouseMove(0, {40, 64});
+            hooks.view->OnLButtonUp(0, {40, 64});
+            ui.Answer(c.answer);
+        }
+        EXPECT_TRUE(hooks.doc->OnCommand(c.command));
+        EXPECT_EQ(ui.Texts().size(), c.modified ? 1u : 0u);
+        EXPECT_EQ(hooks.doc->GetViews().empty(), c.closes);
+        EXPECT_EQ(circuit.GetUndoList().size(), steps + c.stored);
+        hooks.view->AttachDocument(nullptr);
+        hooks.view.reset();
+        hooks.doc.reset();
+        EXPECT_FALSE(r1->IsSymbolEdited());
+    }
+}
+
 TEST(SymedStore, TheTitleBlocksSymbolStoresBackOntoTheBlockAndUndoFindsIt) {
     ScriptedUi ui;
     ScopedManualTimers timers;
