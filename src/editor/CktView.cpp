@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/Settings.h"
 #include "document/CktDoc.h"
 #include "editor/CktViewHost.h"
 #include "editor/CktViewWindow.h"
@@ -11,6 +12,7 @@
 #include "engine/SimIF.h"
 #include "model/DrawRoutines.h"
 #include "parts/Part.h"
+#include "partsdb/PartTemplate.h"
 #include "platform/RecordingDrawContext.h"
 
 EditorGlobals& Editor() {
@@ -87,6 +89,13 @@ void CCktView::OnActivateView(bool activate) {
     CCktDoc* doc = GetDocument();
     CktViewHost& host = CktViewHost::Get();
     if (activate) {
+        if (doc != nullptr) {
+            // New parts take their symbols in the style the circuit worked
+            // in was set to, and new circuits start from it.
+            SymbolStyle = doc->m_symbolClass;
+            if (AppSettings* settings = host.Settings())
+                settings->circuit.SYMBOL_CLASS = doc->m_symbolClass;
+        }
         if (host.ActiveSchematicView() != this && doc != nullptr) {
             Editor().currentCircuit = doc;
             Editor().gridStep = static_cast<int16_t>(doc->m_gridSpacing);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CommandIds.h"
 #include "app/FrontEndApp.h"
 #include "document/CktDoc.h"
 #include "parts/Part.h"
@@ -14,16 +15,23 @@ Z9_IMPLEMENT_SERIAL(CSymedDoc, CDocument, 0x80000001u)
 
 CSymedDoc::CSymedDoc() : m_symbol(std::make_unique<CSymbol>()) {
     m_symbol->SetEditingDocument(this);
+    // The menu's "&Close" and the framework's Close: asked about storing
+    // when modified, the document goes with its window.
+    for (int id : {kCloseId, static_cast<int>(ID_FILE_CLOSE)}) {
+        AddCommand(id, [this](int) {
+            if (SaveModified()) OnCloseDocument();
+        });
+    }
 }
 
 CSymedDoc::~CSymedDoc() {
-    ReleasePart();
+    ReleasePart(true);
     // The groups hold copies only; they go before the symbol.
     m_undo.clear();
     m_redo.clear();
 }
 
-void CSymedDoc::ReleasePart() {
+void CSymedDoc::ReleasePart(bool select) {
     if (m_part == nullptr) return;
     CPart* part = m_part;
     m_part = nullptr;
@@ -32,7 +40,13 @@ void CSymedDoc::ReleasePart() {
     if (CCktDoc* circuit = part->GetDocument()) {
         circuit->wiringChanged = true;
         circuit->redrawNeeded = true;
-        part->SetSelected(true);
+        // Selected in the circuit's list too, so that the part's commands
+        // find it: a flag alone would show it selected to no avail. The
+        // title block is in no list.
+        if (select && circuit->GetParts().FindElement(part) >= 0)
+            part->SelectInDocument();
+        else
+            part->SetSelected(true);
     }
     part->Release();
 }
@@ -66,8 +80,10 @@ void CSymedDoc::BeginEditing(const CSymbol& source, CPart* part) {
     const CPoint g = CSymbol::ToGridFloor(tl.x, tl.y);
     // One grid step clear of the window's edges: the scroll area starts at
     // 0, and a graphic on that edge would be cut off. Storing moves the
-    // symbol back to its corner.
-    m_symbol->MoveBy(-32 * g.x + kEditMargin, -32 * g.y + kEditMargin);
+    // symbol back by all of this.
+    const CPoint onGrid(-32 * g.x + kEditMargin, -32 * g.y + kEditMargin);
+    m_symbol->MoveBy(onGrid.x, onGrid.y);
+    m_openShift = CPoint(onGrid.x - pinOffset.x, onGrid.y - pinOffset.y);
     m_symbol->SetEditorMark(1);
     m_symbol->SetSelected(false);
     m_part = part;
@@ -85,6 +101,7 @@ void CSymedDoc::BeginEditing(const CSymbol& source, CPart* part) {
 
 void CSymedDoc::DeleteContents() {
     m_selection.clear();
+    m_openShift = CPoint(0, 0);
     m_symbol = std::make_unique<CSymbol>();
     m_symbol->SetEditingDocument(this);
 }

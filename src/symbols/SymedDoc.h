@@ -34,6 +34,8 @@ public:
     // Symbol units between the window's top-left corner and an opened
     // symbol's top-left grid cell.
     static constexpr int32_t kEditMargin = 32;
+    // The "&Close" of the editor's File menu.
+    static constexpr int kCloseId = 40151;
 
     CSymedDoc();
     ~CSymedDoc() override;
@@ -67,7 +69,7 @@ public:
     // The part's circuit is going: the editor lets go of the part and keeps
     // the working symbol, which can still be saved to a file or the
     // database (Store to Circuit is then disabled).
-    void DetachPart() { ReleasePart(); }
+    void DetachPart() { ReleasePart(false); }
     int AddObject(std::unique_ptr<TGraphicObject> graphic, bool recordUndo);
     // Takes the graphic out of both lists; the caller gets it.
     std::unique_ptr<TGraphicObject> RemoveObject(TGraphicObject& graphic, bool recordUndo);
@@ -156,7 +158,11 @@ private:
     // The top undo group when last stored (0: the empty stack).
     uint64_t m_storedSerial = 0;
     bool m_changedOutsideUndo = false;
+    // How far opening moved the part's symbol; storing moves it back.
+    CPoint m_openShift{0, 0};
 
     uint64_t TopSerial() const { return m_undo.empty() ? 0 : m_undo.back()->GetSerial(); }
-    void ReleasePart();
+    // `select`: the part comes back selected in its circuit, as the user
+    // left it to edit it.
+    void ReleasePart(bool select);
 };

@@ -12,6 +12,7 @@
 #include "editor/editor_support.h"
 #include "model/DrawRoutines.h"
 #include "parts/TitleBox.h"
+#include "partsdb/PartTemplate.h"
 #include "platform/SvgDrawContext.h"
 #include "platform/Timers.h"
 #include "symbols/TextField.h"
@@ -205,6 +206,27 @@ TEST(CktView, ModeMenuFollowsTheCircuitMode) {
                             "menu " + std::to_string(expected)),
                   on.window.calls.end());
     }
+    CktViewHost::Install(previous);
+}
+
+// Activating a circuit's window makes its symbol class the style that new
+// parts take their symbols in, and the default of new circuits.
+TEST(CktView, TheSymbolStyleFollowsTheActivatedCircuit) {
+    CktViewHost host;
+    CktViewHost* previous = CktViewHost::Install(&host);
+    {
+        ScopedManualTimers timers;
+        CCktDoc ansi, din;
+        din.m_symbolClass = 1;
+        ViewOn onAnsi(ansi), onDin(din);
+        for (auto [view, style] :
+             {std::pair{&onDin.view, 1}, std::pair{&onAnsi.view, 0}, std::pair{&onDin.view, 1}}) {
+            view->OnActivateView(true);
+            EXPECT_EQ(SymbolStyle, style);
+        }
+        onDin.view.OnActivateView(false);
+    }
+    SymbolStyle = 0;
     CktViewHost::Install(previous);
 }
 

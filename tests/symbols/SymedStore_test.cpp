@@ -12,11 +12,13 @@
 #include "document/CktDocHooks.h"
 #include "document/TitleBlock.h"
 #include "document/circuitfile/circuit_file_support.h"
+#include "editor/EditTextFieldDlg.h"
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
 #include "engine/SimIF.h"
 #include "model/ExtPin.h"
 #include "model/PinList.h"
+#include "model/Vertex.h"
 #include "parts/EditPartDlg.h"
 #include "parts/Part.h"
 #include "parts/TitleBox.h"
@@ -28,6 +30,7 @@
 #include "platform/Timers.h"
 #include "symbols/Pin.h"
 #include "symbols/Rectangle.h"
+#include "symbols/SymedDialogs.h"
 #include "symbols/SymedDoc.h"
 #include "symbols/SymedView.h"
 
@@ -170,6 +173,160 @@ TEST(SymedStore, ASymbolGrownLeftOrUpKeepsThePinsOnTheSheet) {
         hooks.view->AttachDocument(nullptr);
         hooks.view.reset();
         hooks.doc.reset();
+    }
+}
+
+// R1's element line as the deck writer gives it, nets built afresh.
+std::string ElementLine(CCktDoc& circuit, const char* name) {
+    EXPECT_TRUE(circuit.UpdateWires(false, true, false));
+    auto* part = dynamic_cast<CPart*>(circuit.FindPartByName(name));
+    return part != nullptr ? part->WriteRezerLines(0, 0, 0) : std::string("no ") + name;
+}
+
+// The installed low-pass example's R1, its symbol changed in the editor and
+// stored by each road a user takes: R1 stays on its wires (its element line
+// names the same nodes), the junction with the marker's wire stays, and one
+// circuit Undo brings back the old symbol on the same wires.
+TEST(SymedStore, AStoredSymbolKeepsThePartOnItsWires) {
+    enum Store { kStoreCommand, kSaveKey, kSaveOnClose };
+    struct Road {
+        const char* name;
+        Store store;
+        bool pinAndText;
+        CPoint pinAt;  // in the editor window's units
+    };
+    const Road roads[] = {
+        {"a line, Store to Circuit", kStoreCommand, false, {}},
+        {"a line, Ctrl+S", kSaveKey, false, {}},
+        {"a line, saved when the editor closes", kSaveOnClose, false, {}},
+        {"a line, a pin and a text, Store to Circuit", kStoreCommand, true, {160, 160}},
+        {"a pin left of and above the others, Ctrl+S", kSaveKey, true, {0, 0}},
+        {"a line, a pin and a text, saved when the editor closes", kSaveOnClose, true, {8, 96}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ScriptedUi ui;
+        ScopedManualTimers timers;
+        ScopedDialogHandler<CPinNameDlgData> pinName([](CPinNameDlgData& d) {
+            d.name = "extra";
+            return DialogResult::Ok;
+        });
+        ScopedDialogHandler<CEditTextFieldDlg> text([](CEditTextFieldDlg& d) {
+            d.text = "note";
+            return DialogResult::Ok;
+        });
+        EditorHooks hooks;
+        ScopedCktDocHooks installed(hooks);
+        CCktDoc circuit;
+        ASSERT_TRUE(circuit.OnOpenDocument(Z9_SOURCE_DIR "/data/examples/rc-lowpass.ckt"));
+        ViewOn on(circuit);
+        const std::string line = ElementLine(circuit, "R1");
+        ASSERT_EQ(line, "R1 2  N1  1k ");
+        CPart* r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(r1, nullptr);
+        const std::vector<CPoint> pins = SheetPins(*r1);
+        const size_t steps = circuit.GetUndoList().size();
+
+        circuit.SelectPart(r1);
+        on.view.OnCommand(ID_EDIT_SYMBOL);
+        ASSERT_TRUE(hooks.doc);
+        CSymedView& editor = *hooks.view;
+        const auto drag = [&](CPoint from, CPoint to) {
+            editor.OnLButtonDown(0, from);
+            editor.OnMouseMove(0, to);
+            editor.OnLButtonUp(0, to);
+        };
+        editor.OnCommand(ID_LINE);
+        drag({48, 48}, {48, 72});
+        if (road.pinAndText) {
+            editor.OnCommand(ID_PIN);
+            drag(road.pinAt, road.pinAt);
+            editor.OnCommand(ID_TEXT);
+            drag({64, 8}, {120, 24});
+            // The resistor's model has two pins: the user keeps the third.
+            ui.Answer(MsgAnswer::Yes);
+        }
+        ASSERT_TRUE(hooks.doc->CanStoreToCircuit());
+        if (road.store == kStoreCommand) editor.OnCommand(40152);
+        if (road.store == kSaveKey) editor.OnCommand(ID_FILE_SAVE);
+        if (road.store == kSaveOnClose) {
+            ui.Answer(MsgAnswer::Yes);  // "Save changes to R1?"
+            EXPECT_TRUE(hooks.doc->SaveModified());
+        }
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+        EXPECT_FALSE(hooks.doc->IsModified());
+        hooks.view->AttachDocument(nullptr);
+        hooks.view.reset();
+        hooks.doc.reset();
+        ASSERT_EQ(circuit.GetUndoList().size(), steps + 1);
+        EXPECT_EQ(circuit.GetUndoList().back()->GetLabel(), "Change Symbol");
+
+        r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(r1, nullptr);
+        EXPECT_EQ(r1->GetSymbol()->GetPinCount(), road.pinAndText ? 3 : 2);
+        std::vector<CPoint> now = SheetPins(*r1);
+        if (road.pinAndText) now.erase(now.begin() + 2);
+        EXPECT_EQ(now, pins);
+        EXPECT_EQ(ElementLine(circuit, "R1"), line);
+        // The marker's wire meets R1's right lead: the junction is there.
+        const auto* right = static_cast<const CExtPin*>(r1->GetExtPins()->Group(0).GetAt(1));
+        ASSERT_NE(right->GetVertex(), nullptr);
+        EXPECT_GE(right->GetVertex()->GetSegmentCount(), 1);
+
+        on.view.OnCommand(ID_EDIT_UNDO);
+        r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));
+        ASSERT_NE(r1, nullptr);
+        EXPECT_EQ(r1->GetSymbol()->GetPinCount(), 2);
+        EXPECT_EQ(SheetPins(*r1), pins);
+        EXPECT_EQ(ElementLine(circuit, "R1"), line);
+    }
+}
+
+// The editor's File > Close and the framework's Close are the document's:
+// a modified symbol is offered for storing first, Cancel keeps the editor,
+// and otherwise the document lets go of its window.
+TEST(SymedStore, CloseOffersToStoreAndLetsTheWindowGo) {
+    struct Case {
+        const char* name;
+        int command;
+        bool modified;
+        MsgAnswer answer;
+        bool closes;
+        size_t stored;  // circuit steps added
+    };
+    for (const Case& c :
+         {Case{"Close, unchanged", CSymedDoc::kCloseId, false, MsgAnswer::Ok, true, 0},
+          Case{"Close, changed, Yes", CSymedDoc::kCloseId, true, MsgAnswer::Yes, true, 1},
+          Case{"framework Close, changed, No", ID_FILE_CLOSE, true, MsgAnswer::No, true, 0},
+          Case{"Close, changed, Cancel", CSymedDoc::kCloseId, true, MsgAnswer::Cancel, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedUi ui;
+        ScopedManualTimers timers;
+        EditorHooks hooks;
+        ScopedCktDocHooks installed(hooks);
+        CCktDoc circuit;
+        circuitfile::Builder b(circuit);
+        CPart* r1 = b.Place(circuitfile::FactoryModel(kClassResistor), "R1", 960, 960);
+        ViewOn on(circuit);
+        circuit.SelectPart(r1);
+        on.view.OnCommand(ID_EDIT_SYMBOL);
+        ASSERT_TRUE(hooks.doc);
+        const size_t steps = circuit.GetUndoList().size();
+        if (c.modified) {
+            hooks.view->OnCommand(ID_LINE);
+            hooks.view->OnLButtonDown(0, {40, 40});
+            hooks.view->OnMouseMove(0, {40, 64});
+            hooks.view->OnLButtonUp(0, {40, 64});
+            ui.Answer(c.answer);
+        }
+        EXPECT_TRUE(hooks.doc->OnCommand(c.command));
+        EXPECT_EQ(ui.Texts().size(), c.modified ? 1u : 0u);
+        EXPECT_EQ(hooks.doc->GetViews().empty(), c.closes);
+        EXPECT_EQ(circuit.GetUndoList().size(), steps + c.stored);
+        hooks.view->AttachDocument(nullptr);
+        hooks.view.reset();
+        hooks.doc.reset();
+        EXPECT_FALSE(r1->IsSymbolEdited());
     }
 }
 

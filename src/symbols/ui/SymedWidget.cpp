@@ -343,7 +343,10 @@ bool SymedWidget::RunCommand(int id) {
         doc->DoSave("");
         return true;
     }
-    if (id == 40151 || id == ID_FILE_CLOSE) {
+    if (id == CSymedDoc::kCloseId || id == ID_FILE_CLOSE) {
+        // In a frame of the program the document closes itself and its
+        // frame; window() would be the main window there.
+        if (m_view.GetParentFrame() != nullptr) return doc->OnCommand(id);
         window()->close();
         return true;
     }

@@ -9,7 +9,9 @@
 #include "behaviors/PrimitiveBehavior.h"
 #include "behaviors/PrimitiveModel.h"
 #include "modeldialogs/ui/DeviceModelDialog.h"
+#include "partsdb/PartTemplate.h"
 #include "partsdb/ui/ModelChoiceDialogs.h"
+#include "symbols/Symbol.h"
 #include "symbols/SymedDoc.h"
 #include "symbols/ui/SymedWidget.h"
 
@@ -252,4 +254,201 @@ TEST_F(SymbolEditorRoad, TheBarsRepairPutsTheEditorsBarsBack) {
     EXPECT_FALSE(frame->TabViewBar()->isVisibleTo(frame));
     EXPECT_TRUE(bar->isVisibleTo(frame));
     EXPECT_EQ(frame->MdiArea()->activeSubWindow(), WindowOf(editor));
+}
+
+namespace {
+
+// R1's element line, the nets built afresh.
+std::string ElementLine(CCktDoc& doc, const char* name) {
+    EXPECT_TRUE(doc.UpdateWires(false, true, false));
+    auto* part = dynamic_cast<CPart*>(doc.FindPartByName(name));
+    return part != nullptr ? part->WriteRezerLines(0, 0, 0) : std::string("no ") + name;
+}
+
+}  // namespace
+
+// The installed low-pass example, as a user takes it: R1's symbol opened
+// from its context menu, a line drawn, File > Store to Circuit and
+// File > Close from the frame's menu. R1 stays on its wires and the run
+// still charges the capacitor through it.
+class LowPassSymbolRoad : public WorkbenchRoad {
+protected:
+    void SetUp() override {
+        WorkbenchRoad::SetUp();
+        Start();
+        circuit = OpenExample("rc-lowpass.ckt", "symbol.ckt");
+        ASSERT_NE(circuit, nullptr);
+    }
+    CCktDoc& Doc() { return *circuit->View().GetDocument(); }
+    CPart* Part(const char* name) { return dynamic_cast<CPart*>(Doc().FindPartByName(name)); }
+
+    // Right-click on the part > Edit Symbol: the editor's window.
+    SymedWidget* OpenEditor(CPart& part) {
+        Schematic sheet(*circuit);
+        const CRect box = part.GetSymbolRect();
+        const CPoint middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        sheet.Click(middle);
+        ui.AnswerMenu(ID_EDIT_SYMBOL);
+        sheet.Click(middle, Qt::RightButton);
+        PumpUntil([&] { return !Windows<SymedWidget>(*frame).empty(); }, 2000);
+        PumpUntil([] { return false; }, 200);
+        const auto editors = Windows<SymedWidget>(*frame);
+        return editors.empty() ? nullptr : editors.front();
+    }
+
+    // A short line drawn with the Line tool, inside the symbol.
+    void DrawLine(SymedWidget& editor) {
+        frame->RefreshCommandUI();
+        CommandAction(*frame, ID_LINE)->trigger();
+        const double zoom = editor.View().GetZoom();
+        const QPoint a(int(72 * zoom), int(72 * zoom)), b(int(72 * zoom), int(88 * zoom));
+        QWidget* canvas = editor.viewport();
+        SendMouse(canvas, QEvent::MouseMove, a, Qt::NoButton);
+        SendMouse(canvas, QEvent::MouseButtonPress, a, Qt::LeftButton);
+        SendMouse(canvas, QEvent::MouseMove, b, Qt::NoButton);
+        SendMouse(canvas, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+    }
+
+    // A menu command of the frame, run from the event loop as a click on
+    // it or its keys run it (a window closed there goes when the loop
+    // comes round again).
+    void Menu(int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        bool ran = false;
+        QTimer::singleShot(0, [action, &ran] {
+            action->trigger();
+            ran = true;
+        });
+        PumpUntil([&] { return ran; }, 2000);
+        PumpUntil([] { return false; }, 100);
+    }
+
+    bool Run() {
+        Schematic sheet(*circuit);
+        UserHands hands(*frame, sheet);
+        frame->RefreshCommandUI();
+        QAction* run = hands.RunButton();
+        if (run == nullptr || !run->isEnabled()) return false;
+        const size_t before = Windows<GraphWidget>(*frame).size();
+        run->trigger();
+        const bool done = PumpUntil(
+            [&] {
+                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                       Windows<GraphWidget>(*frame).size() >= before + 2;
+            },
+            30000);
+        PumpUntil([] { return false; }, 300);
+        return done;
+    }
+
+    CktViewWidget* circuit = nullptr;
+};
+
+TEST_F(LowPassSymbolRoad, AStoredSymbolLeavesR1OnItsWiresAndTheRunRight) {
+    CPart* r1 = Part("R1");
+    ASSERT_NE(r1, nullptr);
+    const std::string line = ElementLine(Doc(), "R1");
+    ASSERT_EQ(line, "R1 2  N1  1k ");
+    SymedWidget* editor = OpenEditor(*r1);
+    ASSERT_NE(editor, nullptr);
+    DrawLine(*editor);
+    ASSERT_TRUE(editor->View().GetDoc()->IsModified());
+    Menu(40152);  // File > Store to Circuit
+    EXPECT_FALSE(editor->View().GetDoc()->IsModified());
+    ScreenshotWindow(*frame, "lowpass-symbol-stored");
+    Menu(CSymedDoc::kCloseId);  // File > Close
+    EXPECT_TRUE(PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }, 2000))
+        << "File > Close leaves the editor open";
+    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(frame->isVisible());
+
+    EXPECT_EQ(ElementLine(Doc(), "R1"), line);
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CSimulationResult* result = Doc().GetSimIF()->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    TSignal* time = result->GetIndexVector();
+    TSignal* vn1 = result->FindSignal("v(n1)");
+    ASSERT_TRUE(time != nullptr && vn1 != nullptr);
+    const std::vector<double> values = ValuesAtTimeConstants(*time, *vn1, 1e3 * 100e-9);
+    ASSERT_EQ(values.size(), 10u);
+    for (size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(values[k], 1.0 - std::exp(-0.5 * static_cast<double>(k + 1)), 0.01) << k;
+}
+
+// File > Close of the editor, from the frame's menu (a click or Alt+F, C
+// both run its action) and from the editor's own command: the editor goes
+// and the program stays, with no change, with a stored one, and with one
+// not yet stored that the user has stored on the way out.
+TEST_F(LowPassSymbolRoad, FileCloseClosesTheEditor) {
+    enum Change { kNone, kStored, kUnstored };
+    struct Case {
+        const char* name;
+        Change change;
+        bool fromTheMenu;
+    };
+    for (const Case& c : {Case{"unchanged, menu", kNone, true}, Case{"stored, menu", kStored, true},
+                          Case{"not stored, menu, Yes", kUnstored, true},
+                          Case{"unchanged, the editor's command", kNone, false}}) {
+        SCOPED_TRACE(c.name);
+        CPart* r1 = Part("R1");
+        ASSERT_NE(r1, nullptr);
+        const size_t steps = Doc().GetUndoList().size();
+        SymedWidget* editor = OpenEditor(*r1);
+        ASSERT_NE(editor, nullptr) << ::testing::PrintToString(ui.Texts()) << r1->IsSelected();
+        if (c.change != kNone) DrawLine(*editor);
+        if (c.change == kStored) Menu(40152);
+        if (c.change == kUnstored) ui.Answer(MsgAnswer::Yes);
+        if (c.fromTheMenu) {
+            Menu(CSymedDoc::kCloseId);
+        } else {
+            QTimer::singleShot(0, [editor] { editor->RunCommand(CSymedDoc::kCloseId); });
+        }
+        EXPECT_TRUE(PumpUntil([&] { return Windows<SymedWidget>(*frame).empty(); }, 2000));
+        PumpUntil([] { return false; }, 200);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(Doc().GetUndoList().size(), steps + (c.change == kNone ? 0 : 1));
+        EXPECT_EQ(ui.PendingAnswers(), 0u);
+        EXPECT_FALSE(Part("R1")->IsSymbolEdited());
+        EXPECT_EQ(ElementLine(Doc(), "R1"), "R1 2  N1  1k ");
+        ui.Clear();
+    }
+}
+
+// Two circuits, one set to the European symbols: placing a resistor in
+// each takes the symbol style of the circuit whose window is active.
+TEST_F(LowPassSymbolRoad, TheSymbolStyleFollowsTheActiveCircuit) {
+    CktViewWidget* ansi = circuit;
+    CktViewWidget* din = OpenExample("rc-lowpass.ckt", "din.ckt");
+    ASSERT_NE(din, nullptr);
+    ASSERT_NE(din, ansi);
+    din->View().GetDocument()->m_symbolClass = 1;
+    // The window brought forward, as a click on it does.
+    const auto activate = [&](CktViewWidget* widget) {
+        frame->activateWindow();
+        for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
+            if (window->widget() == widget) frame->MdiArea()->setActiveSubWindow(window);
+        widget->setFocus(Qt::MouseFocusReason);
+        PumpUntil([&] { return widget->hasFocus(); }, 2000);
+        EXPECT_TRUE(widget->hasFocus());
+    };
+    const auto place = [&](CktViewWidget* widget) -> std::string {
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        CPart* part = hands.Place({"Analog", "Passive", "Resistors", "1K"}, {2400, 1440});
+        return part != nullptr && part->GetSymbol() != nullptr ? part->GetSymbol()->GetName()
+                                                               : std::string("nothing placed");
+    };
+    activate(ansi);
+    EXPECT_EQ(SymbolStyle, 0);
+    EXPECT_EQ(place(ansi), "RES");
+    activate(din);
+    EXPECT_EQ(SymbolStyle, 1);
+    EXPECT_EQ(place(din), "RES DIN");
+    activate(ansi);
+    EXPECT_EQ(place(ansi), "RES");
+    SymbolStyle = 0;
 }
