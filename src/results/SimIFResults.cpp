@@ -144,13 +144,22 @@ void CSimIF::ReopenKeptResults() {
         m_currentRunIndex = run;
         CSimResParent* document = MakeResultsDocument(result, m_circuitDoc != nullptr);
         OpenResultGraphs(result, result->GetKind(), run, 0);
-        // A run's table takes its vectors as they arrive; these have all
-        // arrived already.
+        // A run's table takes its vectors as they arrive, and its windows
+        // fit themselves to the data at its end; these have all arrived.
         for (CGraphDoc* graph : std::vector<CGraphDoc*>(document->GetGraphs())) {
-            if (graph == nullptr || graph->m_graphKind != kGraphTable ||
-                graph->GetSignalCount() != 0)
-                continue;
-            graph->CopyPlotsFrom(result, FindGraph(result->GetKind(), kGraphTable), nullptr);
+            if (graph == nullptr || graph->GetSimulationResult() != result) continue;
+            if (graph->m_graphKind == kGraphTable && graph->GetSignalCount() == 0)
+                graph->CopyPlotsFrom(result, FindGraph(result->GetKind(), kGraphTable), nullptr);
+            graph->m_plotsChanged = 1;
+            graph->m_rescalePending = 1;
+            if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) {
+                view->MarkPlotsChanged();
+                view->CheckRange();
+                view->ComputeYAxisRange();
+                view->ComputeYFitRange();
+                view->ResetXRangeToData();
+                view->Redraw();
+            }
             if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->RebuildTable();
         }
     }

@@ -119,6 +119,12 @@ TEST_F(ResultsRoad, AReopenedCircuitBringsBackItsGraphsAndResults) {
         ASSERT_NE(result, nullptr);
         EXPECT_GT(result->GetPointCount(), 10);
         EXPECT_GE(doc.CountVisiblePlots(), 1);
+        // Fitted to the run's whole sweep, as the run left its graph.
+        TSignal* index = result->GetIndexVector();
+        ASSERT_NE(index, nullptr);
+        const double first = index->GetReal(0), last = index->GetReal(index->GetCount() - 1);
+        EXPECT_NEAR(graph->View().m_xLeft, first, 1e-6 * std::fabs(last - first));
+        EXPECT_NEAR(graph->View().m_xRight, last, 1e-6 * std::fabs(last - first));
         ASSERT_NE(result->GetDocument(), nullptr);
         // Titled for the circuit it came from, as the run titled it.
         EXPECT_EQ(result->GetDocument()->GetTitle().rfind("kept", 0), 0u)
