@@ -338,6 +338,23 @@ TEST_F(ResultsRoad, TheNodeListsOfferTheNetsBeforeAnyRun) {
     EXPECT_FALSE(sheet.Doc().IsModified());
 }
 
+// An installed example, copied and opened under a name of the user's: the
+// deck it runs is titled by that name, not by the window the example was
+// first drawn in.
+TEST_F(ResultsRoad, TheDeckIsTitledByTheCircuitsName) {
+    Start();
+    for (const char* example :
+         {"rc-lowpass.ckt", "inverting-amplifier.ckt", "common-emitter.ckt"}) {
+        SCOPED_TRACE(example);
+        CktViewWidget* widget = OpenExample(example, std::string("my-") + example);
+        ASSERT_NE(widget, nullptr);
+        CCktDoc& doc = *widget->View().GetDocument();
+        const std::string deck = doc.BuildEngineDeck(-1, 0);
+        const std::string head = ">NETLIST\r\n" + doc.GetTitle() + "\r\n";
+        EXPECT_EQ(deck.substr(0, head.size()), head) << deck.substr(0, 80);
+    }
+}
+
 // After a circuit opened from a folder of the user's, the next File > Open
 // starts in that folder, not among the installed examples.
 TEST_F(ResultsRoad, FileOpenStartsWhereTheLastFileWasOpened) {
