@@ -84,8 +84,10 @@ std::string DeckHooks::WriteNodesetLines(CCktDoc& doc) { return ::WriteNodesetLi
 
 std::string CCktDoc::GenerateDeck(bool evaluate, int run, int format, bool toFile) {
     DeckHooks& hooks = DeckHooks::Get();
-    if (m_netlistTitle.empty()) m_netlistTitle = GetTitle();
-    std::string deck = m_netlistTitle + kLineEnd;
+    // Without a title of the user's own the deck takes the circuit's name
+    // as it stands now, kept nowhere: a new circuit's first window name
+    // must not outlive its first save under a name of its own.
+    std::string deck = (m_netlistTitle.empty() ? GetTitle() : m_netlistTitle) + kLineEnd;
     deck += std::string(kStars) + kLineEnd + "* V9 Ivova" + kLineEnd + kStars + kLineEnd;
     switch (format) {
         case 0:

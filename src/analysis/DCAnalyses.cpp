@@ -40,15 +40,26 @@ int CountEmpty(std::initializer_list<const std::string*> texts) {
 
 }  // namespace
 
+namespace {
+
+bool IsIndependentSourceName(const std::string& source) {
+    return !source.empty() &&
+           (source[0] == 'V' || source[0] == 'v' || source[0] == 'I' || source[0] == 'i');
+}
+
+}  // namespace
+
 void NormalizeSteppedItem(std::string& source, std::string& property) {
     source = Trim(source);
     property = Trim(property);
-    const bool independentSource = !source.empty() && (source[0] == 'V' || source[0] == 'v' ||
-                                                       source[0] == 'I' || source[0] == 'i');
-    if (independentSource && EqualsNoCase(property, "dc")) property.clear();
+    if (IsIndependentSourceName(source) && EqualsNoCase(property, "dc")) property.clear();
     // The temperature has no properties: a property left in the box from
     // another source does not belong to it.
     if (EqualsNoCase(source, "temperature") || EqualsNoCase(source, "temp")) property.clear();
+}
+
+void ShowSteppedItemProperty(const std::string& source, std::string& property) {
+    if (property.empty() && IsIndependentSourceName(Trim(source))) property = "dc";
 }
 
 namespace {
@@ -138,6 +149,8 @@ bool CDCsweep::EditSetupPage(const SetupDocuments& documents) {
 bool CDCsweep::EditWith(CDCsweepDlgData& data) {
     SplitName(GetParamText(kName1), data.m_source1, data.m_property1);
     SplitName(GetParamText(kName2), data.m_source2, data.m_property2);
+    ShowSteppedItemProperty(data.m_source1, data.m_property1);
+    ShowSteppedItemProperty(data.m_source2, data.m_property2);
     data.m_start1 = GetParamText(kStart1);
     data.m_stop1 = GetParamText(kStop1);
     data.m_step1 = GetParamText(kStep1);

@@ -78,3 +78,6 @@ public:
 // texts trimmed, the property dropped when it is the DC value of an
 // independent source ("V1" with "DC" is V1 itself).
 void NormalizeSteppedItem(std::string& source, std::string& property);
+// The property a stepped item shows again: a source stepped by its own
+// value, stored without its "dc" by the rule above, shows "dc" as chosen.
+void ShowSteppedItemProperty(const std::string& source, std::string& property);

@@ -1,5 +1,6 @@
 #include "analysis/SourceLists.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "analysis/SetupDocuments.h"
@@ -188,6 +189,12 @@ std::vector<std::string> FillSourcePropertyList(const SetupDocuments& documents,
     return {};
 }
 
+std::string PropertyKeptForSource(const std::string& source, const std::string& property) {
+    // The temperature is swept as it is: any property left in the box from
+    // the source shown before would make a name the engine cannot sweep.
+    return EqualsNoCase(Trim(source), "temperature") ? std::string() : property;
+}
+
 // --- the output-choice dialogs' lists ----------------------------------------------
 
 namespace {
@@ -224,6 +231,13 @@ bool HasTwoPins(const CPart& part) {
 OutputNameLists CircuitLists(CCktDoc& circuit, OutputListsFor dialog) {
     if (dialog == OutputListsFor::TransferFunction || dialog == OutputListsFor::PoleZero)
         circuit.UpdateWires(false, true, false);
+    // The node list follows the nets only when a run asks for it: before
+    // the first run it is empty, and the lists would offer no node at all.
+    if (std::none_of(circuit.GetNodes().begin(), circuit.GetNodes().end(),
+                     [](CElementInList* e) { return e != nullptr; })) {
+        if (circuit.wiringOutOfDate) circuit.UpdateWires(false, true, false);
+        circuit.RebuildNodes();
+    }
     OutputNameLists lists;
     for (CElementInList* element : circuit.GetNodes())
         if (const auto* node = dynamic_cast<const CNode*>(element))

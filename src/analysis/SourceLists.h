@@ -36,6 +36,9 @@ std::vector<std::string> FillSourcePropertyListFromNetlist(const NetlistDeviceTa
 // Through whichever document is set; empty with neither.
 std::vector<std::string> FillSourcePropertyList(const SetupDocuments& documents,
                                                 const std::string& source);
+// The property text a swept parameter keeps when its source box is left
+// with `source` in it: none for "temperature", else the text as it stands.
+std::string PropertyKeptForSource(const std::string& source, const std::string& property);
 
 // The names a netlist document offers the output-choice dialogs: its
 // voltage and current sources and ammeters, and the keys of its node-name

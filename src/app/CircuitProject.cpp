@@ -206,6 +206,8 @@ int CCircuitProject::SetCircuit(CCktDoc* doc, bool buildSimulationItems) {
     WorkspaceTreeSink& tree = WorkspaceTreeSink::Get();
     tree.UpdateSourceItem(*this);
     if (doc->IsPureAnalog() || buildSimulationItems) tree.RebuildSimulationItems(*this);
+    // What the circuit's last runs left in its file comes back with it.
+    if (m_pSimIF != nullptr && m_pSimIF == doc->GetSimIF()) m_pSimIF->ReopenKeptResults();
     return 1;
 }
 

@@ -94,6 +94,7 @@ bool CDocManagerEx::DoPromptFileName(std::string& fileName, const std::string& t
     if (circuitSave && (chosenFilter == 2 || chosenFilter == 3))
         FileVersionWritten = FileVersionRead = chosenFilter == 2 ? 128 : 80;
     fileName = *chosen;
+    NoteChosenFile(fileName);
     return true;
 }
 

@@ -588,13 +588,19 @@ void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
 
 void Z9FrontEndApp::PromptOpenCircuit() {
     std::string path;
-    // Nothing opened yet: the first look goes to the example circuits
-    // installed beside the program.
+    // The look goes where the user last opened or saved a file; only when
+    // nothing has been opened yet, to the example circuits installed beside
+    // the program.
     const CRecentFileList* recent = GetRecentFileList();
-    if (m_strLastOpenedPath.empty() && (recent == nullptr || recent->GetFiles().empty())) {
-        std::error_code error;
+    std::string last = m_strLastOpenedPath;
+    if (recent != nullptr && !recent->GetFiles().empty()) last = recent->GetFiles().front();
+    std::error_code error;
+    if (last.empty()) {
         const std::string examples = ProgramDataPath("examples");
         if (std::filesystem::is_directory(examples, error)) path = examples + "/";
+    } else if (const std::string folder = std::filesystem::path(last).parent_path().string();
+               !folder.empty() && std::filesystem::is_directory(folder, error)) {
+        path = folder + "/";
     }
     if (!GetDocManager()->DoPromptFileName(path, {}, kOfnHideReadOnly | kOfnFileMustExist, true,
                                            Template(708)))

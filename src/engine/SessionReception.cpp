@@ -286,8 +286,9 @@ void CIPCSrvDoc::ReadDataTable(std::string_view text) {
             std::string column = indexName.substr(0, 30);
             if (TSignal* table = result->GetOrAddTableSignal(column, m_kind)) table->SetShown(1);
         }
-    } else if (m_run != nullptr && GetLogText(m_kind) == &m_run->GetLog()) {
-        // Later points continue the log's table row by row.
+    } else if (m_run != nullptr) {
+        // Later points continue the table the first point began in the
+        // run's log, row by row, also while a table window shows them.
         m_run->GetLog().Append("\r\n");
         m_run->GetLog().Append(IndexText(x));
     }
@@ -469,10 +470,9 @@ void CIPCSrvDoc::OnValueRecord(const ValueRecord& record) {
     if (m_firstPoint != 0 && !ground && result != nullptr) FirstPointSignal(record, name);
     if (ground) return;
     const bool stored = (m_kind >= 0 && m_kind <= 15) || (m_kind >= 19 && m_kind <= 27);
-    // The value's text goes to the first point's line or to the log; most
-    // points go to neither and are not printed.
-    const bool logged =
-        m_firstPoint != 0 || (m_run != nullptr && GetLogText(m_kind) == &m_run->GetLog());
+    // The value's text goes to the first point's line or, for later
+    // points, to the row the run's log continues.
+    const bool logged = m_firstPoint != 0 || m_run != nullptr;
     std::string& text = rx.valueText;
     text.clear();
     if (stored && rx.skipPoint == 0) {

@@ -254,6 +254,11 @@ public:
     // --- results and result windows (src/results/SimIFResults.cpp) -----------
     CCircuitProject* GetProject() const;
     void OpenResultGraphs(CSimulationResult* result, int32_t kind, int16_t run, int32_t value);
+    // The results the circuit file brought back (the latest of each kind,
+    // with values) get their results documents in the project and open
+    // their graph and table windows as their run did, in the looks of the
+    // stored graph copies. Nothing when this interface already has runs.
+    void ReopenKeptResults();
     // The window of the graph kind for the result; null when none opened.
     CGraphDoc* OpenResultGraph(CSimulationResult* result, int32_t kind, int16_t run,
                                int32_t value, int32_t graphKind);
@@ -282,6 +287,9 @@ public:
     void DeleteRunsWithFlag();
     void UpdateCircuitWiring();
     void PresetPlots(int32_t kind);
+    // The result's results document, titled for the circuit and listed in
+    // the project; owned here.
+    CSimResParent* MakeResultsDocument(CSimulationResult* result, bool fromCircuit);
     // A results document made elsewhere for this interface's results; owned
     // from here on.
     void AdoptResultsDocument(CSimResParent* document) { m_resultsDocuments.push_back(document); }

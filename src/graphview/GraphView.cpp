@@ -69,7 +69,13 @@ void CGraphView::AddCommands() {
         ID_USE_VERTICAL_FONT, [this](int) { OnToggleVerticalFont(); },
         [this, check](CCmdUI& ui) { check(OnUpdateToggleVerticalFont())(ui); });
     AddCommand(ID_PRINT_TO_FIT_40378, [this](int) { OnPrintToFit(); });
-    AddUpdate(ID_NEW_PLOT, [this](CCmdUI& ui) { ui.Enable(OnUpdateNewPlot()); });
+    AddCommand(
+        ID_NEW_PLOT,
+        [this](int) {
+            // A meta graph's plots are measures, made in their own list.
+            if (CGraphDoc* doc = GetGraphDoc(); doc != nullptr && OnUpdateNewPlot()) doc->NewPlot();
+        },
+        [this](CCmdUI& ui) { ui.Enable(OnUpdateNewPlot()); });
     AddCommand(ID_EDIT_PLOTS, [this](int) { OnEditPlots(); });
     // The menu's settings command and the one without a menu entry both
     // reach the view's own settings, which a chart view replaces.
@@ -256,6 +262,7 @@ void CGraphView::ActivateShownPlots() {
 
 void CGraphView::ReadoutFirstValues(bool secondCursor, bool imaginary) {
     CGraphDoc* doc = GetGraphDoc();
+    m_readoutX = std::numeric_limits<double>::quiet_NaN();
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || s->GetCount() < 1) continue;
         PlotViewState& state = PlotState(s);

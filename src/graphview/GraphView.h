@@ -6,6 +6,7 @@
 // The view draws through a DrawContext and reaches its window through a
 // GraphWindow, so all of it runs headless.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -384,6 +385,12 @@ public:
     void UpdateLegendReadouts(DrawContext& dc, int mode);
     // The index signals' readouts for a pixel column.
     void UpdateIndexReadout(int pixel);
+    // Every legend readout read again where the readouts were last taken
+    // (the first values before any), so plots added, shown or made anew
+    // read their own values; states of plots the graph let go are dropped.
+    void RefreshLegendReadouts();
+    // The readouts are taken at this column from now on.
+    void NoteReadoutColumn(int pixel);
     // The readout (value under the mouse) and the cursor value of a plot.
     double GetReadout(const TSignal* plot) { return PlotState(plot).readout; }
     double GetCursorValue(const TSignal* plot) { return PlotState(plot).cursorValue; }
@@ -633,6 +640,9 @@ protected:
 
     GraphWindow* m_window = nullptr;
     std::unordered_map<const TSignal*, PlotViewState> m_plotStates;
+    // The X value (the middle of a pixel column) where the legend readouts
+    // were last taken; not a number while they show the first values.
+    double m_readoutX = std::numeric_limits<double>::quiet_NaN();
     unsigned m_reported = 0;
     bool m_decimate = true;
     // The one plot whose new points are drawn, or all.

@@ -173,6 +173,7 @@ void CGraphView::OnMouseMove(unsigned flags, CPoint point) {
         TSignal* index = GetIndexSignal();
         if (index != nullptr && m_dragState != 2 && m_dragState != 3) {
             const double oldX = m_cursorX[1], oldY = m_cursorY[1];
+            NoteReadoutColumn(point.x);
             for (TSignal* s : doc->GetSignals()) {
                 if (s == nullptr || (!s->IsShown() && !s->IsIndex())) continue;
                 double x = 0, y = 0;

@@ -930,6 +930,7 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
             else
                 DrawBandLayout(dc, mode, area, logError);
             if (m_showLegend != 0) {
+                if (mode == kOutputScreen) RefreshLegendReadouts();
                 DrawIndexLegendEntry(dc, mode);
                 DrawLegend(dc, mode);
             }

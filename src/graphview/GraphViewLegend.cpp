@@ -2,6 +2,7 @@
 // sample, its name and its readout, the index signal's cell first and the
 // two difference entries last.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "graphdoc/GraphDoc.h"
@@ -221,4 +222,33 @@ void CGraphView::UpdateLegendReadouts(DrawContext& dc, int mode) {
     dc.SetBkMode(BkMode::Transparent);
     DrawDifferenceEntries(dc, mode, LegendSlots(mode).size() - 2);
     dc.RestoreDC(saved);
+}
+
+void CGraphView::NoteReadoutColumn(int pixel) {
+    // The middle of the column maps back onto the column itself, in any
+    // scale and rounding.
+    m_readoutX = (PixelToX(pixel, kOutputScreen) + PixelToX(pixel + 1, kOutputScreen)) / 2;
+}
+
+void CGraphView::RefreshLegendReadouts() {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    const std::vector<TSignal*>& signals = doc->GetSignals();
+    std::erase_if(m_plotStates, [&](const auto& entry) {
+        return std::find(signals.begin(), signals.end(), entry.first) == signals.end();
+    });
+    // A plot made anew may stand where a dropped one stood, and a plot just
+    // shown has read nothing yet: every readout is taken again.
+    if (std::isnan(m_readoutX)) {
+        for (TSignal* s : signals)
+            if (s != nullptr && s->GetCount() > 0) PlotState(s).readout = s->GetReal(0);
+        return;
+    }
+    const int pixel = XToPixel(m_readoutX, kOutputScreen);
+    for (TSignal* s : signals) {
+        if (s == nullptr || (!s->IsShown() && !s->IsIndex())) continue;
+        double x = 0, y = 0;
+        if (InterpolateAtPixelLive(s, pixel, x, y)) PlotState(s).readout = s->IsIndex() ? x : y;
+    }
+    UpdateIndexReadout(pixel);
 }

@@ -76,6 +76,7 @@ void CGraphView::PlaceTrackingCursor(CPoint point) {
         return std::min(a, b) <= x && x <= std::max(a, b);
     };
     double indexX = 0;
+    NoteReadoutColumn(x);
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || (!s->IsShown() && !s->IsIndex())) continue;
         double vx = 0, vy = 0;

@@ -27,8 +27,24 @@
 #include "platform/Ui.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
+#include "results/VirtualData.h"
+#include "results/VirtualExpression.h"
 
 namespace {
+
+// Whether a signal's values take two lines, real and imaginary: a result of
+// a frequency-domain analysis keeps both parts of every vector; any other
+// only shows them when an imaginary part is not zero (an expression over
+// real vectors still carries an imaginary part of zeros).
+bool ShowsImaginaryPart(const CGraphDoc& doc, TSignal& s) {
+    CVirtualData* data = s.GetData();
+    if (data == nullptr && s.GetExpression() != nullptr) data = s.GetExpression()->GetData();
+    const CSimulationResult* result = doc.GetSimulationResult();
+    const CSimulation* analysis = result != nullptr ? result->GetAnalysis() : nullptr;
+    const bool complexResults = analysis == nullptr || analysis->m_complexResults != 0;
+    if (complexResults) return s.GetImagCount() > 0;
+    return data != nullptr && data->HasImaginary();
+}
 
 bool IsUnused(const std::string& name) {
     if (name.size() != 6) return false;
@@ -270,7 +286,7 @@ void CTableView::RebuildTable() {
             s->Evaluate();
         }
         if (s->GetCount() > 0 && (s->GetData() || s->GetExpression())) {
-            s->SetComplex(s->GetImagCount() > 0 ? 1 : 0);
+            s->SetComplex(ShowsImaginaryPart(*m_doc, *s) ? 1 : 0);
         }
         if (s->IsComplex()) ++lines;
     }

@@ -86,6 +86,7 @@ FileChooserRequest CDocManager::PromptRequest(const std::string& fileName, const
     }
     request.filter = filter + moreFilters + "All Files (*.*)|*.*||";
     request.fileName = fileName;
+    if (request.fileName.empty() && !m_lastFolder.empty()) request.fileName = m_lastFolder + "/";
     // A save proposes one name, not a list.
     if (!open) {
         if (const size_t semi = request.fileName.find(';'); semi != std::string::npos)
@@ -101,7 +102,13 @@ bool CDocManager::DoPromptFileName(std::string& fileName, const std::string& tit
         open ? Ui::Get().ChooseOpenFile(request) : Ui::Get().ChooseSaveFile(request);
     if (!chosen) return false;
     fileName = *chosen;
+    NoteChosenFile(fileName);
     return true;
+}
+
+void CDocManager::NoteChosenFile(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) m_lastFolder = path.substr(0, slash);
 }
 
 bool CDocManager::SaveAllModified() {

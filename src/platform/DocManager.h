@@ -48,8 +48,12 @@ protected:
                                      const std::string& moreFilters) const;
     // Text the prompt shows when the caller gave none.
     static std::string DialogTitle(const std::string& title, bool open);
+    // A prompt that proposes nothing starts in the folder of the file last
+    // chosen in one.
+    void NoteChosenFile(const std::string& path);
 
 private:
     std::vector<CDocTemplate*> m_templates;
     std::vector<std::unique_ptr<CDocTemplate>> m_owned;
+    std::string m_lastFolder;
 };

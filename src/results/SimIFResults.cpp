@@ -97,6 +97,13 @@ CSimulationResult* CSimIF::BeginResult(int32_t kind, int16_t run, bool fromCircu
     m_currentResult = result;
     // A carrier of definitions made before any run has no window.
     if (run < 0) return result;
+    CSimResParent* document = MakeResultsDocument(result, fromCircuit);
+    result->CreateDefaultSignals();
+    result->SetResultsDocument(document);
+    return result;
+}
+
+CSimResParent* CSimIF::MakeResultsDocument(CSimulationResult* result, bool fromCircuit) {
     PendingResult = LiveLink<CSimulationResult>(result, result->GetLifeToken());
     auto* document = new CSimResParent();
     m_resultsDocuments.push_back(document);
@@ -110,9 +117,52 @@ CSimulationResult* CSimIF::BeginResult(int32_t kind, int16_t run, bool fromCircu
     document->m_runIndex = m_currentRunIndex;
     document->m_fromCircuit = fromCircuit ? 1 : 0;
     result->SetResultsDocument(document);
-    result->CreateDefaultSignals();
-    result->SetResultsDocument(document);
-    return result;
+    return document;
+}
+
+void CSimIF::ReopenKeptResults() {
+    // Runs taken over from the project's earlier interface still show their
+    // own windows; the file's copies of them would only stand beside them.
+    if (!m_resultsDocuments.empty() ||
+        std::any_of(m_runs.begin(), m_runs.end(), [](SimRun* r) { return r != nullptr; }))
+        return;
+    std::vector<CSimulationResult*> kept;
+    for (const auto& [kind, result] : m_latestResults)
+        if (result != nullptr && result->GetDocument() == nullptr && result->GetRun() == nullptr &&
+            result->GetSignalCount() > 0 && result->GetPointCount() > 0)
+            kept.push_back(result);
+    for (CSimulationResult* result : kept) {
+        // Each result goes back into a run record of its own number, as the
+        // run left it: the next run then treats it as the run before.
+        const int16_t run = std::max<int16_t>(result->GetRunNumber(), 0);
+        if (m_runs.size() <= static_cast<size_t>(run)) m_runs.resize(run + 1, nullptr);
+        if (m_runs[run] == nullptr) m_runs[run] = new SimRun(0, this, 0);
+        m_runs[run]->AddResult(result);
+        result->SetRunNumber(run);
+        result->SetSimIF(this);
+        m_currentKind = result->GetKind();
+        m_currentRunIndex = run;
+        CSimResParent* document = MakeResultsDocument(result, m_circuitDoc != nullptr);
+        OpenResultGraphs(result, result->GetKind(), run, 0);
+        // A run's table takes its vectors as they arrive, and its windows
+        // fit themselves to the data at its end; these have all arrived.
+        for (CGraphDoc* graph : std::vector<CGraphDoc*>(document->GetGraphs())) {
+            if (graph == nullptr || graph->GetSimulationResult() != result) continue;
+            if (graph->m_graphKind == kGraphTable && graph->GetSignalCount() == 0)
+                graph->CopyPlotsFrom(result, FindGraph(result->GetKind(), kGraphTable), nullptr);
+            graph->m_plotsChanged = 1;
+            graph->m_rescalePending = 1;
+            if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) {
+                view->MarkPlotsChanged();
+                view->CheckRange();
+                view->ComputeYAxisRange();
+                view->ComputeYFitRange();
+                view->ResetXRangeToData();
+                view->Redraw();
+            }
+            if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->RebuildTable();
+        }
+    }
 }
 
 CCircuitProject* CSimIF::GetProject() const {

@@ -134,7 +134,7 @@ TEST_F(CircuitDeck, HeaderAndControlLinesOfAnEmptySelection) {
     // No analysis: the options line's line end, then ".END".
     const std::string options = m_circuit.doc.GetSimIF()->BuildOptionsLine();
     EXPECT_EQ(deck.substr(deck.size() - options.size() - 8), "\r\n" + options + ".END\r\n");
-    EXPECT_EQ(m_circuit.doc.m_netlistTitle, "rc filter") << "the title stays the deck's";
+    EXPECT_EQ(m_circuit.doc.m_netlistTitle, "") << "the user set no title of his own";
     EXPECT_TRUE(ui.Texts().empty());
 }
 
@@ -291,13 +291,19 @@ TEST_F(CircuitDeck, GoldenGoRunWritesItsOwnTransientAndNoAnalysisLines) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
-TEST_F(CircuitDeck, GoldenEmptyTitleTakesTheDocumentsAndKeepsIt) {
+// Without a title of the user's own the deck is titled by the circuit's
+// name as it stands at each run: a new circuit's first window name goes
+// once the circuit is saved under a name of its own.
+TEST_F(CircuitDeck, GoldenEmptyTitleTakesTheDocumentsNameAtEachRun) {
     ScriptedUi ui;
     BuildRc();
     m_circuit.doc.m_netlistTitle.clear();
     Select(kAnalysisTran, {{"tstep", "10n"}, {"tstop", "2u"}});
     ExpectGoldenDeck(Unframed(m_circuit.doc.BuildEngineDeck(-1, 0)), "empty-title");
-    EXPECT_EQ(m_circuit.doc.m_netlistTitle, "rc filter");
+    m_circuit.doc.SetTitle("amp.ckt");
+    const std::string renamed = m_circuit.doc.BuildEngineDeck(-1, 0);
+    EXPECT_EQ(Unframed(renamed).substr(0, 9), "amp.ckt\r\n") << renamed;
+    EXPECT_EQ(m_circuit.doc.m_netlistTitle, "");
 }
 
 // Each process model's card is written knowing how many parts use it: only

@@ -280,11 +280,22 @@ TEST(GraphView, CommandsReachTheView) {
     CCmdUI against(ID_SCALE_AGAINST_Y_AXIS);
     g.view.OnUpdateCommand(against);
     EXPECT_EQ(against.GetCheck(), 1);
+    // New Plot... opens the plot editor on the graph; a meta graph's
+    // measures have a list of their own and no editor opens.
+    int editors = 0;
+    ScopedDialogHandler<CEditSignalDlgData> editor([&](CEditSignalDlgData& data) {
+        EXPECT_EQ(data.graph, &g.doc);
+        ++editors;
+        return DialogResult::Cancel;
+    });
+    EXPECT_TRUE(g.view.OnCommand(ID_NEW_PLOT));
+    EXPECT_EQ(editors, 1);
     g.doc.m_graphKind = kGraphMeta;
     CCmdUI newPlot(ID_NEW_PLOT);
     EXPECT_TRUE(g.view.OnUpdateCommand(newPlot));
     EXPECT_FALSE(newPlot.IsEnabled());
-    EXPECT_FALSE(g.view.OnCommand(ID_NEW_PLOT));
+    g.view.OnCommand(ID_NEW_PLOT);
+    EXPECT_EQ(editors, 1);
     EXPECT_TRUE(g.view.OnCommand(ID_SCALE_ALL_TO_FIT_SIZE));
     EXPECT_EQ(g.view.m_xRight, 4);
 }

@@ -9,10 +9,12 @@
 #include <random>
 
 #include "GridWindowTest_support.h"
+#include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "app/PrinterInfo.h"
 #include "app/Settings.h"
 #include "digital/DigitalSignal.h"
+#include "engine/SimIF.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/PlotListDlg.h"
@@ -847,6 +849,40 @@ TEST_F(TableFixture, ASignalLineIsWideEnoughForItsHeading) {
     view.OnTranspose();
     ASSERT_EQ(grid.QuickGetText(-1, 1), "PH_DEG(v(n1))");
     EXPECT_GE(grid.GetSideHeadingWidth(), textWidth(-1, 1) + 4);
+}
+
+// A vector of a real analysis that an expression made carries an imaginary
+// part of zeros: it takes one line, headed by its name; a frequency-domain
+// result keeps its real and imaginary lines whatever its values.
+TEST(TableOfAResult, RealAnalysesShowOneLineEvenWithImaginaryZeros) {
+    ScriptedUi ui;
+    ScopedGridEnvironment env{BarsOf16()};
+    CSimIF simIF;
+    const struct {
+        int16_t kind;
+        std::vector<std::string> headings;
+    } cases[] = {
+        {kAnalysisDcOp, {"", "v(n1)", "v(n2)"}},
+        {kAnalysisAc, {"", "Re(v(n1))", "Imag(v(n1))", "Re(v(n2))", "Imag(v(n2))"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto* result = new CSimulationResult(c.kind, nullptr, 0, simIF.GetAnalysis(c.kind), &simIF);
+        result->AddRef();
+        {
+            CGraphDoc doc;
+            CTableView view;
+            view.SetGraphDoc(&doc);
+            doc.AdoptResult(result);
+            for (const char* name : {"v(n1)", "v(n2)"})
+                ASSERT_NE(doc.AddSignal(Signal(name, {2.5}, nullptr, {0}), true, true, false),
+                          nullptr);
+            view.RebuildTable();
+            EXPECT_EQ(ViewCells(view.Grid()).front(), c.headings);
+            view.SetGraphDoc(nullptr);
+        }
+        result->Release();
+    }
 }
 
 }  // namespace

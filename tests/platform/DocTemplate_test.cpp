@@ -247,6 +247,28 @@ TEST_F(DocTemplateTest, SaveQuestionAnswers) {
     }
 }
 
+// A prompt that proposes nothing starts where the user last chose a file;
+// one that proposes a name keeps it.
+TEST_F(DocTemplateTest, AnEmptyPromptStartsInTheFolderOfTheLastChoice) {
+    CDocManager& manager = *app.GetDocManager();
+    std::string chosen;
+    ui.CancelFile();
+    EXPECT_FALSE(manager.DoPromptFileName(chosen, {}, 0, true, notes));
+    EXPECT_EQ(ui.Records().back().file.fileName, "") << "nothing chosen yet";
+    const std::string target = (dir / "kept" / "a.nte").string();
+    ui.AnswerFile(target);
+    ASSERT_TRUE(manager.DoPromptFileName(chosen, {}, 0, true, notes));
+    EXPECT_EQ(chosen, target);
+    chosen.clear();
+    ui.CancelFile();
+    EXPECT_FALSE(manager.DoPromptFileName(chosen, {}, 0, true, notes));
+    EXPECT_EQ(ui.Records().back().file.fileName, (dir / "kept").string() + "/");
+    chosen = "b.nte";
+    ui.CancelFile();
+    EXPECT_FALSE(manager.DoPromptFileName(chosen, {}, 0, false, notes));
+    EXPECT_EQ(ui.Records().back().file.fileName, "b.nte");
+}
+
 TEST_F(DocTemplateTest, SaveAsPromptsWithTheTemplateFilterAndTakesThePath) {
     CDocument* doc = notes->OpenDocumentFile({});
     ASSERT_NE(doc, nullptr);

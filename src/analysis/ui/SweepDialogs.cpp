@@ -122,6 +122,8 @@ DualDCSweepDialog::DualDCSweepDialog(CDCsweepDlgData& data, QWidget* parent)
 void DualDCSweepDialog::RefillProperties(int parameter) {
     TakeMembers();
     const std::string& source = parameter == 0 ? m_data.m_source1 : m_data.m_source2;
+    std::string& property = parameter == 0 ? m_data.m_property1 : m_data.m_property2;
+    property = PropertyKeptForSource(source, property);
     SetItems(m_properties[parameter], FillSourcePropertyList(m_data, source));
     PushMembers();
 }

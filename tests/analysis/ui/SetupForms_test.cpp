@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <functional>
 
 #include "analysis/AnalysisKind.h"
 #include "analysis/ui/DisplayDialogs.h"
@@ -260,6 +261,74 @@ TEST_F(SetupForms, DefaultTolerancesThroughTheFormReachTheDeck) {
     EXPECT_NE(deck.find("\r\n.model defaultResModel r res = 1 DEV 5% /GAUSSIAN\r\n"),
               std::string::npos)
         << deck;
+    for (auto unregister :
+         {&DialogRegistry::Unregister<CACsweepDlgData>,
+          &DialogRegistry::Unregister<CDCsweepDlgData>,
+          &DialogRegistry::Unregister<CACdistoDlgData>, &DialogRegistry::Unregister<COpAnalDlgData>,
+          &DialogRegistry::Unregister<CSteadyStateDisplayDlgData>,
+          &DialogRegistry::Unregister<CMonteCarloOpDlgData>,
+          &DialogRegistry::Unregister<CMonteCarloDcDlgData>,
+          &DialogRegistry::Unregister<CMonteCarloAcDlgData>,
+          &DialogRegistry::Unregister<CMonteCarloTranDlgData>,
+          &DialogRegistry::Unregister<CMonteCarloDefaultsDlgData>})
+        unregister();
+}
+
+// The DC sweep as the user left it comes back so: a voltage source swept by
+// its DC value shows "dc" again (the stored name is the source alone), and a
+// parameter switched to the temperature drops the property of the part it
+// named before, so no part's property rides on the temperature.
+TEST_F(SetupForms, DcSweepDialogShowsWhatTheUserChose) {
+    ScriptedUi ui;
+    RegisterAnalysisDialogs();
+    SweepCircuit circuit;
+    CSimulation* dc = circuit.Doc().GetSimIF()->GetAnalysis(kAnalysisDcSweep);
+    const auto edit = [dc](const std::function<void(DualDCSweepDialog&)>& work) {
+        QTimer::singleShot(0, [&work] {
+            auto* form = qobject_cast<DualDCSweepDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            work(*form);
+            PressOk(*form);
+        });
+        bool db = false, degrees = false;
+        EXPECT_TRUE(dc->EditSetup(db, degrees));
+    };
+    const auto type = [](DualDCSweepDialog& form, int id, const char* text) {
+        if (auto* box = form.findChild<QComboBox*>(QString::number(id)))
+            box->setEditText(QString::fromLatin1(text));
+        else
+            Child<QLineEdit>(form, id)->setText(QString::fromLatin1(text));
+    };
+    edit([&](DualDCSweepDialog& form) {
+        for (const auto& [id, text] : std::vector<std::pair<int, const char*>>{{2058, "V1"},
+                                                                               {2072, "dc"},
+                                                                               {2723, "0"},
+                                                                               {2267, "5"},
+                                                                               {2728, "1"},
+                                                                               {2085, "R1"},
+                                                                               {2094, "resistance"},
+                                                                               {2726, "1k"},
+                                                                               {2272, "2k"},
+                                                                               {2731, "1k"}})
+            type(form, id, text);
+    });
+    EXPECT_EQ(dc->GetParamText(4), "V1");
+    EXPECT_EQ(dc->GetParamText(9), "R1.resistance");
+
+    edit([&](DualDCSweepDialog& form) {
+        EXPECT_EQ(form.SourceBox(0)->currentText(), QStringLiteral("V1"));
+        EXPECT_EQ(form.PropertyBox(0)->currentText(), QStringLiteral("dc"));
+        EXPECT_EQ(form.PropertyBox(1)->currentText(), QStringLiteral("resistance"));
+        form.SourceBox(1)->setEditText(QStringLiteral("temperature"));
+        Leave(form, form.SourceBox(1));
+        EXPECT_EQ(form.PropertyBox(1)->currentText(), QString());
+        type(form, 2726, "20");
+        type(form, 2272, "50");
+        type(form, 2731, "10");
+    });
+    EXPECT_EQ(dc->GetParamText(4), "V1");
+    EXPECT_EQ(dc->GetParamText(9), "temperature");
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     for (auto unregister :
          {&DialogRegistry::Unregister<CACsweepDlgData>,
           &DialogRegistry::Unregister<CDCsweepDlgData>,

@@ -1,0 +1,375 @@
+// What the user sees of a run's results, through the real windows: a circuit
+// run, saved, closed and opened again brings its graphs and results back; a
+// graph's Edit > New Plot... opens the plot editor; the legend reads the
+// plots it stands under after Edit Plots > Show All; a sweep shown as a
+// table still lists every point in the run's log; the set-up's node lists
+// offer the nets before any run; File > Open starts where the user last
+// opened a file.
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <set>
+#include <sstream>
+
+#include "RoadSupport.h"
+#include "grid/ui/QtGridWidget.h"
+#include "grid/ui/TableWidget.h"
+#include "results/SimResParent.h"
+
+using namespace road;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResultsRoad : public WorkbenchRoad {
+public:
+    // The active circuit run until the engine is done and that many graph
+    // windows more are open.
+    bool Run(UserHands& hands, size_t graphs) {
+        frame->RefreshCommandUI();
+        QAction* run = hands.RunButton();
+        if (run == nullptr || !run->isEnabled()) return false;
+        const size_t before = Windows<GraphWidget>(*frame).size();
+        run->trigger();
+        const bool done = PumpUntil(
+            [&] {
+                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                       Windows<GraphWidget>(*frame).size() >= before + graphs;
+            },
+            30000);
+        PumpUntil([] { return false; }, 300);
+        return done;
+    }
+
+    void Activate(QWidget* widget) {
+        auto* window = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+        ASSERT_NE(window, nullptr);
+        frame->MdiArea()->setActiveSubWindow(window);
+        PumpUntil([] { return false; }, 100);
+        frame->RefreshCommandUI();
+    }
+
+    GraphWidget* GraphOfKind(int kind) {
+        GraphWidget* found = nullptr;
+        for (GraphWidget* graph : Windows<GraphWidget>(*frame))
+            if (graph->View().GetGraphDoc() != nullptr &&
+                graph->View().GetGraphDoc()->m_analysisKind == kind)
+                found = graph;
+        return found;
+    }
+
+    // Every window closed as the user closes them; nothing is left to save.
+    void CloseEverything() {
+        for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::No);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); }, 3000);
+        PumpUntil([] { return false; }, 200);
+        ui.Clear();
+    }
+
+    QTreeWidget* WorkspaceTree() {
+        return frame->findChild<QTreeWidget*>(QStringLiteral("WorkspaceTree"));
+    }
+
+    // The texts of the children of the tree's item that ends with `suffix`.
+    std::vector<std::string> ChildrenOf(const QString& suffix) {
+        std::vector<std::string> texts;
+        QTreeWidget* tree = WorkspaceTree();
+        if (tree == nullptr) return texts;
+        for (QTreeWidgetItem* item :
+             tree->findItems(suffix, Qt::MatchEndsWith | Qt::MatchRecursive))
+            for (int i = 0; i < item->childCount(); ++i)
+                texts.push_back(item->child(i)->text(0).toStdString());
+        return texts;
+    }
+};
+
+// Run, saved, every window closed, and the circuit opened again from File >
+// Open: its AC and transient graphs open with the run's curves, and the
+// workspace lists the results again.
+TEST_F(ResultsRoad, AReopenedCircuitBringsBackItsGraphsAndResults) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "kept.ckt");
+    ASSERT_NE(widget, nullptr);
+    const std::string path = widget->View().GetDocument()->GetPathName();
+    {
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        ASSERT_TRUE(Run(hands, 2))
+            << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+        ASSERT_NE(GraphOfKind(kAnalysisAc), nullptr);
+        Activate(widget);
+        CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        PumpUntil([] { return false; }, 200);
+    }
+    CloseEverything();
+    ASSERT_TRUE(frame->MdiArea()->subWindowList().isEmpty()) << DescribeWindows(*frame);
+
+    ui.AnswerFile(path);
+    CommandAction(*frame, ID_FILE_OPEN)->trigger();
+    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    for (int kind : {kAnalysisAc, kAnalysisTran}) {
+        SCOPED_TRACE(kind);
+        GraphWidget* graph = GraphOfKind(kind);
+        ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+        CGraphDoc& doc = *graph->View().GetGraphDoc();
+        CSimulationResult* result = doc.GetSimulationResult();
+        ASSERT_NE(result, nullptr);
+        EXPECT_GT(result->GetPointCount(), 10);
+        EXPECT_GE(doc.CountVisiblePlots(), 1);
+        // Fitted to the run's whole sweep, as the run left its graph.
+        TSignal* index = result->GetIndexVector();
+        ASSERT_NE(index, nullptr);
+        const double first = index->GetReal(0), last = index->GetReal(index->GetCount() - 1);
+        EXPECT_NEAR(graph->View().m_xLeft, first, 1e-6 * std::fabs(last - first));
+        EXPECT_NEAR(graph->View().m_xRight, last, 1e-6 * std::fabs(last - first));
+        ASSERT_NE(result->GetDocument(), nullptr);
+        // Titled for the circuit it came from, as the run titled it.
+        EXPECT_EQ(result->GetDocument()->GetTitle().rfind("kept", 0), 0u)
+            << result->GetDocument()->GetTitle();
+    }
+    const std::vector<std::string> results = ChildrenOf(QStringLiteral(" Simulation Results"));
+    EXPECT_GE(results.size(), 2u) << ::testing::PrintToString(results);
+    ScreenshotWindow(*frame, "reopened-results");
+
+    // An operating point kept as a table comes back as a table with every
+    // vector of the run.
+    CktViewWidget* amplifier = OpenExample("common-emitter.ckt", "amp.ckt");
+    ASSERT_NE(amplifier, nullptr);
+    TableWidget* table = nullptr;
+    for (TableWidget* widget : Windows<TableWidget>(*frame))
+        if (widget->View().GraphDoc() != nullptr &&
+            widget->View().GraphDoc()->m_analysisKind == kAnalysisDcOp)
+            table = widget;
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    CSimulationResult* op = table->View().GraphDoc()->GetSimulationResult();
+    ASSERT_NE(op, nullptr);
+    int vectors = 0;
+    for (TSignal* s : op->GetSignals()) vectors += s != nullptr && !s->IsIndex() ? 1 : 0;
+    EXPECT_GE(vectors, 4);
+    CGridCtrl& grid = table->View().Grid();
+    EXPECT_EQ(std::max(grid.GetNumberRows(), grid.GetNumberCols()), vectors);
+
+    // The reopened results stand for the run before: a new run goes ahead.
+    CktViewWidget* again = nullptr;
+    for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
+        if (w->View().GetDocument()->GetPathName() == path) again = w;
+    ASSERT_NE(again, nullptr);
+    Activate(again);
+    Schematic sheet(*again);
+    UserHands hands(*frame, sheet);
+    EXPECT_TRUE(Run(hands, 2)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// Edit > New Plot... of a graph window opens the plot editor; the plot
+// typed there joins the graph.
+TEST_F(ResultsRoad, NewPlotOpensThePlotEditorInAGraph) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "plots.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
+    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    ASSERT_NE(ac, nullptr);
+    Activate(ac);
+    CGraphDoc& doc = *ac->View().GetGraphDoc();
+    std::string vector;
+    for (TSignal* s : doc.GetSimulationResult()->GetSignals())
+        if (s != nullptr && s->GetName().rfind("v(", 0) == 0) vector = s->GetName();
+    ASSERT_FALSE(vector.empty());
+    const int before = doc.GetSignalCount();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        title = dialog->windowTitle();
+        dialog->findChild<QLineEdit*>(QStringLiteral("2575"))->setText(QStringLiteral("twice"));
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("2572"))
+            ->setPlainText(QString::fromStdString("2*" + vector));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QAction* menuItem = CommandAction(*frame, ID_NEW_PLOT);
+    ASSERT_NE(menuItem, nullptr);
+    ASSERT_TRUE(menuItem->isEnabled());
+    // The graph's key for it: Ctrl+N.
+    QAction* key = nullptr;
+    for (QAction* action : frame->findChildren<QAction*>())
+        if (action->data().toInt() == ID_NEW_PLOT &&
+            action->shortcut() == QKeySequence(QStringLiteral("Ctrl+N")))
+            key = action;
+    ASSERT_NE(key, nullptr);
+    key->trigger();
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(title, QStringLiteral("Edit Signal"));
+    EXPECT_EQ(doc.GetSignalCount(), before + 1);
+    EXPECT_NE(doc.FindSignal("twice"), nullptr);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The crosshair read at a column, then Edit Plots > Show All: every legend
+// cell reads its own plot at that column, the newly shown ones too.
+TEST_F(ResultsRoad, TheLegendReadsItsOwnPlotsAfterShowAll) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "legend.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
+    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    ASSERT_NE(ac, nullptr);
+    qobject_cast<QMdiSubWindow*>(ac->parentWidget())->showMaximized();
+    Activate(ac);
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    const int shownBefore = doc.CountVisiblePlots();
+    const CRect area = view.GetPlotAreaRect(0);
+    const QPoint at(area.left + area.Width() / 3, (area.top + area.bottom) / 2);
+    SendMouse(ac->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(ac->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        auto* showAll = dialog->findChild<QPushButton*>(QStringLiteral("2360"));
+        if (showAll == nullptr) return;
+        showAll->click();
+        shown = true;
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
+    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(shown);
+    ac->viewport()->repaint();
+    ASSERT_GT(doc.CountVisiblePlots(), shownBefore) << "Show All showed nothing more";
+    // The plots may have moved over for the legend's new cells: each
+    // readout is its own plot's value where the crosshair stands, give or
+    // take the one pixel the new layout may put it off.
+    const int cursor = view.XToPixel(view.m_cursorX[0], 0);
+    int checked = 0;
+    for (TSignal* plot : doc.GetSignals()) {
+        if (plot == nullptr || !plot->IsShown() || plot->IsIndex()) continue;
+        double low = INFINITY, high = -INFINITY;
+        for (int c = cursor - 1; c <= cursor + 1; ++c) {
+            double x = 0, y = 0;
+            if (!view.InterpolateAtPixelLive(plot, c, x, y)) continue;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        ASSERT_LE(low, high) << plot->GetName();
+        const double slack = 1e-9 * std::max(1.0, std::fabs(high));
+        EXPECT_GE(view.GetReadout(plot), low - slack) << plot->GetName();
+        EXPECT_LE(view.GetReadout(plot), high + slack) << plot->GetName();
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+    ScreenshotWindow(*frame, "legend-after-show-all");
+}
+
+// An AC sweep shown as a table: the run's log still lists every point of
+// it, one row each, under its heading.
+TEST_F(ResultsRoad, ASweepShownAsATableListsEveryPointInTheLog) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "rows.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    hands.SetUpAnalyses(
+        ui, {960, 768},
+        {{2142,
+          2293,
+          {{"2752", "10"}, {"2751", "1k"}, {"2749", "10"}, {"2747", "Dec"}, {"2754", "1"}}}});
+    ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    std::vector<SimRun*>& runs = sheet.Doc().GetSimIF()->GetRunList();
+    SimRun* run = nullptr;
+    for (SimRun* r : runs)
+        if (r != nullptr) run = r;
+    ASSERT_NE(run, nullptr);
+    std::istringstream lines(run->GetLog().GetText());
+    const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d\\.\\d+e[-+]\\d+"));
+    std::string line;
+    bool inTable = false;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        const QString text = QString::fromLatin1(line.c_str()).trimmed();
+        if (text.startsWith(QStringLiteral("freq"), Qt::CaseInsensitive)) {
+            inTable = true;
+            continue;
+        }
+        if (inTable && number.match(text).hasMatch())
+            ++rows;
+        else if (inTable && !text.isEmpty())
+            inTable = false;
+    }
+    // Ten points a decade over two decades, both ends included.
+    EXPECT_EQ(rows, 21) << run->GetLog().GetText();
+}
+
+// The node lists of the set-up offer the circuit's nets before it has run.
+TEST_F(ResultsRoad, TheNodeListsOfferTheNetsBeforeAnyRun) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt", "nodes.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    Activate(widget);
+    QStringList nodes;
+    QTimer::singleShot(0, [&] {
+        QWidget* setup = QApplication::activeModalWidget();
+        if (setup == nullptr) return;
+        QTimer::singleShot(0, [&] {
+            QWidget* noise = QApplication::activeModalWidget();
+            if (noise == nullptr || noise == setup) return;
+            auto* list = noise->findChild<QComboBox*>(QStringLiteral("2762"));
+            if (list != nullptr)
+                for (int i = 0; i < list->count(); ++i) nodes << list->itemText(i);
+            noise->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        setup->findChild<QPushButton*>(QStringLiteral("2300"))->click();
+        setup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
+    sheet.Click({960, 576}, Qt::RightButton);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_GE(nodes.size(), 3) << nodes.join(',').toStdString();
+    EXPECT_FALSE(sheet.Doc().IsModified());
+}
+
+// An installed example, copied and opened under a name of the user's: the
+// deck it runs is titled by that name, not by the window the example was
+// first drawn in.
+TEST_F(ResultsRoad, TheDeckIsTitledByTheCircuitsName) {
+    Start();
+    for (const char* example :
+         {"rc-lowpass.ckt", "inverting-amplifier.ckt", "common-emitter.ckt"}) {
+        SCOPED_TRACE(example);
+        CktViewWidget* widget = OpenExample(example, std::string("my-") + example);
+        ASSERT_NE(widget, nullptr);
+        CCktDoc& doc = *widget->View().GetDocument();
+        const std::string deck = doc.BuildEngineDeck(-1, 0);
+        const std::string head = ">NETLIST\r\n" + doc.GetTitle() + "\r\n";
+        EXPECT_EQ(deck.substr(0, head.size()), head) << deck.substr(0, 80);
+    }
+}
+
+// After a circuit opened from a folder of the user's, the next File > Open
+// starts in that folder, not among the installed examples.
+TEST_F(ResultsRoad, FileOpenStartsWhereTheLastFileWasOpened) {
+    qputenv("Z9_DATA_DIR", QByteArrayLiteral(Z9_BINARY_DIR "/bin/data"));
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "mine.ckt");
+    ASSERT_NE(widget, nullptr);
+    ASSERT_FALSE(ui.Records().empty());
+    const size_t asked = ui.Records().size();
+    ui.CancelFile();
+    CommandAction(*frame, ID_FILE_OPEN)->trigger();
+    PumpUntil([] { return false; }, 100);
+    ASSERT_GT(ui.Records().size(), asked);
+    const std::string folder = fs::path(work.Path("mine.ckt")).parent_path().string();
+    EXPECT_EQ(ui.Records().back().file.fileName, folder + "/");
+}
+
+}  // namespace
