@@ -204,7 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "macros.lib:5: \"R1K\" also names another model"},
         BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
                 "indent by two blanks a level"},
-        BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"}));
+        BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"},
+        // A companion file of the menus' parts names nothing its file names.
+        BadLine{"menu-parts.txt", "part 74LS00N\n", "part 1K\n",
+                "menu-parts.txt:5: part \"1K\" is defined twice"},
+        BadLine{"menu-behaviors.txt", "RTEMP      resistor", "R1K        resistor",
+                "behavior \"R1K\" is defined twice"}));
 
 // ---- every part placed, wired and run ---------------------------------------------------
 
