@@ -4,6 +4,7 @@
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
 #include "digital/DigitalModel.h"
+#include "digitalmodels/PortModels.h"
 #include "document/CktDoc.h"
 #include "model/TextUtil.h"
 #include "model/Wire.h"
@@ -18,14 +19,23 @@ bool IsPortMarker(const CBehavior& behavior) {
     return behavior.IsMarker() && behavior.IsSubcktPort();
 }
 
-// The markers' pins in part-list order; answers how many markers are ports.
+// An input, output or bidirectional port part whose model stands for a pin
+// of the subcircuit: its nets name it as one (and it writes no instance).
+bool IsInterfacePort(CBehavior& behavior) {
+    auto* port = dynamic_cast<TPortModel*>(&behavior);
+    return port != nullptr && port->subcircuitPort != 0;
+}
+
+// The port parts' pins in part-list order; answers how many parts are
+// ports.
 int CollectPorts(CCktDoc& doc, std::vector<std::string>& portNames,
                  std::vector<CBehPin*>& portPins) {
     int portParts = 0;
     for (CElementInList* element : doc.GetParts()) {
         auto* part = dynamic_cast<CPart*>(element);
         CBehavior* behavior = part != nullptr ? part->GetBehavior() : nullptr;
-        if (behavior == nullptr || !IsPortMarker(*behavior)) continue;
+        if (behavior == nullptr || !(IsPortMarker(*behavior) || IsInterfacePort(*behavior)))
+            continue;
         ++portParts;
         for (int k = 0; k < behavior->GetPinCount(); ++k) {
             CBehPin* pin = behavior->GetPin(k);
@@ -37,7 +47,8 @@ int CollectPorts(CCktDoc& doc, std::vector<std::string>& portNames,
             record->m_direction = kDirectionBidirectional;
             record->m_name = portName;
             record->m_alias = part->GetInstanceName();
-            pin->m_name = portName;
+            // A port part's own pin keeps its name: its part finds it by it.
+            if (behavior->IsMarker()) pin->m_name = portName;
             portPins.push_back(record);
             portNames.push_back(portName);
         }

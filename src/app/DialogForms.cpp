@@ -11,6 +11,7 @@
 #include "app/SmallDialogs.h"
 #include "behaviors/DeviceDefects.h"
 #include "behaviors/Library.h"
+#include "behaviors/MarkerBehaviors.h"
 #include "behaviors/NonLinearBehavior.h"
 #include "behaviors/ParamMacroBehavior.h"
 #include "behaviors/ParamSubBehavior.h"
@@ -135,6 +136,7 @@ const std::vector<std::type_index>& OpenedDialogs() {
         typeid(CLibraryFilesDlgData),
         typeid(CMOSSheet),
         typeid(CMacromodelConflictDlgData),
+        typeid(CMarkerDlg),
         typeid(CMatchModelPinsDlg),
         typeid(CMetaPlotListDlgData),
         typeid(CModelPinEditDlgData),

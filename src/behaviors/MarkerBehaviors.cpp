@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "behaviors/BehPin.h"
+#include "document/CktDoc.h"
+#include "model/RezerNumber.h"
 #include "model/Wire.h"
+#include "parts/Part.h"
+#include "platform/DialogRegistry.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 #include "results/RunLookup.h"
@@ -55,6 +59,13 @@ std::string CheckMarkerNameText(const std::string& name) {
     if (name == "0") return "0 is reserved for ground.  Try another name.";
     if (name.empty()) return "Marker name can't be empty.  Try another name.";
     return {};
+}
+
+bool CMarkerDlg::OnOk() const {
+    const std::string fault = CheckMarkerNameText(title);
+    if (fault.empty()) return true;
+    ShowMessage(fault);
+    return false;
 }
 
 void ReadPinWireBits(const CBehavior& behavior, int64_t& value, int16_t& strength) {
@@ -141,6 +152,36 @@ void CMarkerBehavior::Serialize(Archive& ar) {
         ar.ReadLong();
         m_markerName = std::to_string(ar.ReadLong());
     }
+}
+
+void CMarkerBehavior::EditProperties(CCktDoc* doc, CPartBase* partBase, CBehavior**) {
+    auto* part = dynamic_cast<CPart*>(partBase);
+    CMarkerDlg dialog;
+    dialog.title = part != nullptr ? part->GetInstanceName() : m_partName;
+    dialog.probeOn = m_probeOn;
+    dialog.icOn = m_icOn;
+    dialog.icText = m_icText;
+    dialog.nodesetOn = m_nodesetOn;
+    dialog.nodesetText = m_nodesetText;
+    dialog.subcktPort = m_subcktPort;
+    dialog.shownValue = FormatWithScaleSuffixShort(m_displayedValue, false);
+    if (RunDialog(dialog) != DialogResult::Ok) return;
+    m_edited = 1;
+    if (doc != nullptr) doc->SetModifiedFlag(true);
+    m_probeOn = dialog.probeOn != 0 ? 1 : 0;
+    m_icOn = dialog.icOn != 0 ? 1 : 0;
+    m_icText = dialog.icText;
+    m_nodesetOn = dialog.nodesetOn != 0 ? 1 : 0;
+    m_nodesetText = dialog.nodesetText;
+    m_subcktPort = dialog.subcktPort != 0 ? 1 : 0;
+    m_markerName = dialog.title;
+    if (part != nullptr) {
+        part->SetMarkerName(dialog.title);
+        m_markerName = part->GetInstanceName();
+        SetPartName(part->GetInstanceName());
+    }
+    // The marker names its node: the nets are named again.
+    if (doc != nullptr) doc->wiringOutOfDate = true;
 }
 
 void CMarkerBehavior::SetDefaultPinDomains() { SetAllPinDomains(*this, kDomainNotSet); }

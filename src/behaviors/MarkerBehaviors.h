@@ -17,6 +17,23 @@ class TSignal;
 // empty when the name may go on to the part's own check.
 std::string CheckMarkerNameText(const std::string& name);
 
+// "Marker Properties" (578): the part's title, the probe, the two initial
+// values and the subcircuit-port flag; the value last shown, read only.
+struct CMarkerDlg {
+    std::string title;
+    int32_t probeOn = 0;
+    int32_t icOn = 0;
+    std::string icText;
+    int32_t nodesetOn = 0;
+    std::string nodesetText;
+    int32_t subcktPort = 0;
+    std::string shownValue;
+
+    // True when the dialog may close; otherwise the name's first fault was
+    // shown and the dialog stays open.
+    bool OnOk() const;
+};
+
 // What GetDigitalValue answers for markers and probes: each pin's first
 // wire level as a bit, pin 0 lowest; -1 when there are no pins or a pin's
 // level is not 0 or 1 (a pin on no wire included). The strength is the
@@ -72,6 +89,9 @@ public:
         out.clear();
         return true;
     }
+    // "Marker Properties": the name (checked), the probe, the initial
+    // values and whether the marker is a port of the circuit as a subcircuit.
+    void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     std::string* MarkerNameText() override { return &m_markerName; }
     std::string* MarkerSecondNameText() override { return &m_reserved2; }
     void InitDefaults();

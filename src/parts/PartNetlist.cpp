@@ -89,6 +89,11 @@ std::string CPart::WriteRezerLines(int first, int second, uint8_t flag) {
     if (m_pDoc != nullptr) m_pDoc->FillModelCardCircuit(circuit);
     m_lastLinesWhole = model->WriteElementText(text, m_pDoc != nullptr ? &circuit : nullptr,
                                                second != 0, flag != 0);
+    // Every node item ends in a blank; a part without nodes (a subcircuit
+    // of no ports) still keeps its name apart from its model's.
+    if (model->WritesNameAndNodes() && !line.empty() && line.back() != ' ' && !text.empty() &&
+        text.front() != ' ')
+        line += ' ';
     line += text;
     if (model->m_defectsEnabled != 0) line += WriteDefectLines();
     return line;

@@ -1,6 +1,8 @@
 // A digital circuit written as the text a digital subcircuit model reads:
-// the header, the ports (node markers marked as ports, nothing else), one
-// record per digital part and per net, and the model reading it back.
+// the header, the ports (node markers marked as ports and the input and
+// output port parts that stand for the subcircuit's pins; no probes or
+// sources), one record per digital part and per net, and the model reading
+// it back.
 #include "analysis/DigitalSubcktText.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "behaviors/MarkerBehaviors.h"
 #include "digital/DigitalTypes.h"
 #include "digitalmodels/ModelFactory.h"
+#include "digitalmodels/PortModels.h"
 #include "digitalmodels/SubcktModel.h"
 #include "platform/ScriptedUi.h"
 
@@ -44,6 +47,14 @@ protected:
         CPart* part = m_circuit.Place<CMarkerBehavior>(name, kClassMarker, {node});
         BehaviorOf<CMarkerBehavior>(part).m_subcktPort = port ? 1 : 0;
         return part;
+    }
+    // An input (15) or output (16) port part on the node.
+    CPart* PortPart(const std::string& name, int type, const std::string& node) {
+        std::unique_ptr<CDigitalModel> model = CreateDigitalModelByClass(type);
+        model->BuildPinsFromTypeTable();
+        std::vector<std::string> pins;
+        for (const CBehPin* pin : model->Pins()) pins.push_back(pin->m_name);
+        return m_circuit.Place(name, model.release(), {node}, pins);
     }
     std::string Generate(const std::string& name) {
         return GenerateDigitalSubcktText(m_circuit.doc, m_portNames, m_portPins, name);
@@ -129,6 +140,37 @@ TEST_F(DigitalSubcktText, TheSubcircuitModelReadsItBack) {
     EXPECT_EQ(model->dbName, "two inverters");
     model->Release();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+}
+
+TEST_F(DigitalSubcktText, InputAndOutputPortPartsAreThePinsOfTheSubcircuit) {
+    ScriptedUi ui;
+    CPart* in = PortPart("IN1", 15, "a");
+    Inverter("U1", "a", "b");
+    CPart* out = PortPart("OUT1", 16, "b");
+    ASSERT_NE(dynamic_cast<TPortModel*>(in->GetBehavior()), nullptr);
+    EXPECT_NE(dynamic_cast<TPortModel*>(in->GetBehavior())->subcircuitPort, 0);
+    const std::string text = Generate("inv");
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+    const std::string head =
+        "(subckt inv\r\n(dbname inv)\r\n(Interface \r\n(port IN1)\r\n(port OUT1)\r\n)\r\n"
+        "\r\n(instance U1\r\n";
+    EXPECT_EQ(text.substr(0, head.size()), head) << text;
+    EXPECT_EQ(m_portNames, (std::vector<std::string>{"IN1", "OUT1"}));
+    // Their nets name them as the subcircuit's pins.
+    EXPECT_NE(text.find("(portRef IN1)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("(portRef OUT1)\r\n"), std::string::npos) << text;
+    // The port parts' own pins keep their names.
+    EXPECT_EQ(in->GetBehavior()->GetPin(0)->m_name, "port");
+    EXPECT_EQ(out->GetBehavior()->GetPin(0)->m_name, "port");
+
+    auto* model = new TSubcktModel;
+    model->AddRef();
+    model->SetText(text);
+    model->ParseSubcktText(false);
+    ASSERT_EQ(model->GetPinCount(), 2);
+    EXPECT_EQ(model->GetPin(0)->m_name, "IN1");
+    EXPECT_EQ(model->GetPin(1)->m_name, "OUT1");
+    model->Release();
 }
 
 }  // namespace

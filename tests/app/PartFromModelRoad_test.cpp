@@ -1,8 +1,12 @@
 // The whole road of a circuit stored as a subcircuit part: a drawn divider
 // becomes a part with a symbol drawn for it, the part is placed from the
-// database into a new circuit and the engine gives the divider's ratio.
+// database into a new circuit and the engine gives the divider's ratio; an
+// RC section whose ports the user marks in the markers' own dialog is
+// placed twice and follows its time constant; a circuit without ports
+// still gives a part whose line the engine reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "behaviors/MarkerBehaviors.h"
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/SourceBehaviors.h"
+#include "model/IntPin.h"
+#include "model/TextUtil.h"
 #include "parts/PartDialogs.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/PartsDb_support.h"
@@ -126,4 +132,155 @@ TEST_F(DividerRoad, AStoredDividerWithAGeneratedSymbolGivesItsRatio) {
     EXPECT_NEAR(MeasuredValue(run.output, "v(b)"), 7.5, 1e-6) << deck << run.output;
 }
 
+// Places the stored part of that device as a placement makes it, its
+// model shared through the circuit's lists, its pins on the nodes given.
+CPart* PlaceStored(PartsDatabase& parts, DeviceCircuit& c, const std::string& device,
+                   const std::string& name, const std::vector<std::string>& nodes) {
+    CPartTemplate* stored = parts.AcquirePartTemplate(device);
+    if (stored == nullptr) {
+        ADD_FAILURE() << device << " is not stored";
+        return nullptr;
+    }
+    CPart* part = stored->CreatePart(&c.doc);
+    stored->Release();
+    part->SetDocument(&c.doc);
+    part->AddToList(c.doc.GetParts());
+    part->AddRef();
+    part->AssignInstanceName(name, false);
+    part->SetPosition(4000 * c.doc.GetParts().GetSize(), 0);
+    part->CreatePinVertices(&c.doc);
+    c.doc.AddPartModels(part);
+    EXPECT_EQ(part->GetIntPins()->Group(0).GetSize(), static_cast<int>(nodes.size())) << device;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        CIntPin* pin = part->GetIntPin(static_cast<int>(k));
+        if (pin == nullptr) continue;
+        pin->nodeName = nodes[k];
+        pin->userNamed = 1;
+    }
+    return part;
+}
+
+// The deck the circuit runs, its end replaced by the control lines.
+std::string DeckWith(CCktDoc& doc, const std::string& control) {
+    std::string deck = doc.GenerateDeck(true, -1, 0, false);
+    EXPECT_TRUE(doc.GetDeckProblem().empty()) << doc.GetDeckProblem();
+    const size_t end = deck.rfind(".END");
+    if (end != std::string::npos) deck.erase(end);
+    return deck + control + ".end\r\n";
+}
+
+// Marks the marker as a port of the circuit in its own dialog, as the
+// user does through the part's model properties.
+void MarkAsPort(CPart* marker) {
+    ScopedDialogHandler<CMarkerDlg> dialog([](CMarkerDlg& d) {
+        EXPECT_EQ(d.subcktPort, 0);
+        d.subcktPort = 1;
+        return d.OnOk() ? DialogResult::Ok : DialogResult::Cancel;
+    });
+    marker->EditModel(nullptr, 0);
+}
+
 }  // namespace
+
+TEST_F(DividerRoad, AnRcSectionMarkedInItsDialogsPlacedTwiceFollowsItsTimeConstant) {
+    Z9FrontEndApp app;
+    LentDatabase lent(app, parts);
+
+    // R1 1k from IN to OUT, C1 1u from OUT to ground: tau = 1 ms.
+    DeviceCircuit rc;
+    rc.Place<CGroundBehavior>("GND", kClassGround, {"0"});
+    Resistor(rc, "R1", "in", "out", "1k");
+    CPart* c1 = rc.Place<CCapacitorBehavior>("C1", kClassCapacitor, {"out", "0"});
+    BehaviorOf<CCapacitorBehavior>(c1).SetParamText(1, "1u");
+    BehaviorOf<CCapacitorBehavior>(c1).SetDefaultPinDomains();
+    CPart* in = rc.Place<CMarkerBehavior>("IN", kClassMarker, {"in"});
+    CPart* out = rc.Place<CMarkerBehavior>("OUT", kClassMarker, {"out"});
+    MarkAsPort(in);
+    MarkAsPort(out);
+    EXPECT_TRUE(in->GetBehavior()->IsSubcktPort());
+    EXPECT_TRUE(out->GetBehavior()->IsSubcktPort());
+    EXPECT_EQ(in->GetInstanceName(), "IN");
+    rc.doc.wiringOutOfDate = true;
+
+    ScopedDialogHandler<CPartNameDlgData> name([](CPartNameDlgData& d) {
+        d.name = "rc section";
+        return DialogResult::Ok;
+    });
+    ui.Answer(MsgAnswer::No).Answer(MsgAnswer::Yes);
+    CreatePartFromCircuit(rc.doc);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts().back(), "Successfully Created Part rc_section");
+
+    DeviceCircuit user;
+    user.Place<CGroundBehavior>("GND", kClassGround, {"0"});
+    const char* volts[] = {"1", "2"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string n = std::to_string(k + 1);
+        CPart* v = user.Place<CVSourceBehavior>("V" + n, kClassVSource, {"a" + n, "0"});
+        BehaviorOf<CVSourceBehavior>(v).m_dc.Parse(volts[k]);
+        CPart* x = PlaceStored(parts, user, "rc_section", "X" + n, {"a" + n, "o" + n});
+        ASSERT_NE(x, nullptr);
+        ASSERT_EQ(x->GetSymbol()->GetPinCount(), 2);
+        EXPECT_EQ(x->GetSymbol()->GetPin(0)->GetName(), "IN");
+        EXPECT_EQ(x->GetSymbol()->GetPin(1)->GetName(), "OUT");
+    }
+    // Both parts share the one model, written once.
+    const std::string deck =
+        DeckWith(user.doc,
+                 ".control\r\ntran 10u 1m uic\r\nmeas tran q1 find v(o1) at=1m\r\n"
+                 "meas tran q2 find v(o2) at=1m\r\n.endc\r\n");
+    size_t definitions = 0;
+    for (size_t at = 0; (at = ToLower(deck).find(".subckt rc_section", at)) != std::string::npos;
+         ++at)
+        ++definitions;
+    EXPECT_EQ(definitions, 1u) << deck;
+    if (!HaveEngine()) GTEST_SKIP() << "ngspice is not installed";
+    const BatchRun run = RunEngineBatch(deck, "rc-road");
+    EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+    // One time constant: 1 - 1/e of each step.
+    EXPECT_NEAR(MeasuredValue(run.output, "q1"), 1.0 - std::exp(-1.0), 2e-3) << deck << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "q2"), 2.0 * (1.0 - std::exp(-1.0)), 4e-3)
+        << deck << run.output;
+}
+
+TEST_F(DividerRoad, ACircuitWithoutPortsGivesAPartWhoseLineTheEngineReads) {
+    Z9FrontEndApp app;
+    LentDatabase lent(app, parts);
+
+    DeviceCircuit walk;
+    walk.Place<CGroundBehavior>("GND", kClassGround, {"0"});
+    CPart* v = walk.Place<CVSourceBehavior>("V1", kClassVSource, {"a", "0"});
+    BehaviorOf<CVSourceBehavior>(v).m_dc.Parse("1");
+    Resistor(walk, "R1", "a", "0", "1k");
+    walk.doc.wiringOutOfDate = true;
+
+    ScopedDialogHandler<CPartNameDlgData> name([](CPartNameDlgData& d) {
+        d.name = "walkbrc";
+        return DialogResult::Ok;
+    });
+    ui.Answer(MsgAnswer::No).Answer(MsgAnswer::Ok).Answer(MsgAnswer::Yes);
+    CreatePartFromCircuit(walk.doc);
+    ASSERT_GE(ui.Texts().size(), 2u);
+    EXPECT_EQ(ui.Texts()[1],
+              "You don't have any ports specified for this subcircuit.To specify a port, attach a "
+              "marker to the node that is the port connection,and set the subcircuit port "
+              "property of the marker.");
+    EXPECT_EQ(ui.Texts().back(), "Successfully Created Part walkbrc");
+
+    DeviceCircuit user;
+    user.Place<CGroundBehavior>("GND", kClassGround, {"0"});
+    CPart* r = Resistor(user, "R9", "b", "0", "1k");
+    static_cast<void>(r);
+    CPart* v2 = user.Place<CVSourceBehavior>("V2", kClassVSource, {"b", "0"});
+    BehaviorOf<CVSourceBehavior>(v2).m_dc.Parse("2");
+    CPart* x = PlaceStored(parts, user, "walkbrc", "U1", {});
+    ASSERT_NE(x, nullptr);
+    // Name and subcircuit stay apart.
+    EXPECT_EQ(x->WriteRezerLines(0, 1, 1), "XU1 walkbrc");
+    const std::string deck = DeckWith(user.doc, ".control\r\nop\r\nprint v(b)\r\n.endc\r\n");
+    EXPECT_NE(ToLower(deck).find("\r\nr1 a  0  1k"), std::string::npos) << deck;
+    if (!HaveEngine()) GTEST_SKIP() << "ngspice is not installed";
+    const BatchRun run = RunEngineBatch(deck, "portless-road");
+    EXPECT_EQ(run.output.find("error"), std::string::npos) << deck << run.output;
+    EXPECT_NEAR(MeasuredValue(run.output, "v(b)"), 2.0, 1e-9) << deck << run.output;
+}

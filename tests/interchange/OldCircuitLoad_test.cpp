@@ -670,20 +670,19 @@ TEST_F(OldCircuitRoad, ASubcircuitRecordsOwnCircuitIsWrittenAsText) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
-// A supply record names its part by its label; the starter database has
-// no "Ground Digital", so the slot stays without part after the search.
+// A toggle switch record names its part by its type; the starter database
+// has no "Toggle Switch", so the slot stays without part after the search.
 TEST_F(OldCircuitRoad, ARecordNoNameFitsMakesNoPart) {
     CCktDoc doc;
     OldNameMaps maps;
     BuildOldPartNameMaps(maps);
     OldDeviceRecord record;
-    record.type = 8;
+    record.type = 127;
     record.family = 255;
-    record.secondLabel = "Gnd";
     for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::Ok);
     EXPECT_EQ(ConvertOldRecord(doc, &parts, record, maps), nullptr);
     ASSERT_FALSE(ui.Texts().empty());
-    EXPECT_EQ(ui.Texts().front(), "Part Ground Digital not found in database.");
+    EXPECT_EQ(ui.Texts().front(), "Part Toggle Switch not found in database.");
 }
 
 // A port that drives (an input port, a bidirectional port whose record

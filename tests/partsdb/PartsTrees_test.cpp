@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PartsDb_support.h"
 #include "partsdb/CategoryTree.h"
 
@@ -230,6 +232,30 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// A port or a source has no analog model, yet a mixed-mode circuit takes
+// its ports and sources from them: listed with the parts with models in
+// both modes; another pure digital part is not.
+TEST_F(PartsTreesTest, PortsAndSourcesStayListedWithOnlyPartsWithModels) {
+    Exec(
+        "INSERT INTO SimModels (id, Name, [Internal Type], [digital Class]) VALUES "
+        "(20, 'INPORT_D', 54, 15), (21, 'CLOCK_D', 54, 7), (22, 'VCC_D', 54, 163)");
+    Part("Input", 5, 2, 20);
+    Part("Clock", 5, 2, 21);
+    Part("VCC", 5, 2, 22);
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        host.Schematic(mode);
+        CTreeViewCategory tree(parts, host);
+        tree.Refresh();
+        const std::vector<std::string> entries =
+            Expand(tree, mode == 0 ? std::initializer_list<const char*>{"Gates"}
+                                   : std::initializer_list<const char*>{"Digital", "Gates"});
+        for (const char* port : {"Input/0", "Clock/0", "VCC/0"})
+            EXPECT_THAT(entries, ::testing::Contains(std::string(port)));
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), "74HC04/0"), mode == 0 ? 1 : 0);
+    }
+}
 
 TEST_F(PartsTreesTest, ACategoryIsFilledOnce) {
     host.Schematic(2);

@@ -122,8 +122,11 @@ TEST_F(StarterDatabaseTest, CategoriesAreATreeABrowserShows) {
     EXPECT_THAT(Texts("SELECT [Device Name] FROM Parts WHERE CategoryID NOT IN "
                       "(SELECT id FROM categories WHERE bCategory)"),
                 IsEmpty());
+    // Only the bus splitters and combiners, which wire and simulate
+    // nothing of their own, have no model.
     EXPECT_THAT(Texts("SELECT [Device Name] FROM Parts WHERE [Sch Name] = '' OR SymbolID < 0 "
-                      "OR modelID < 0"),
+                      "OR (modelID < 0 AND NOT ([Device Name] LIKE 'Splitter %' OR "
+                      "[Device Name] LIKE 'Combiner %'))"),
                 IsEmpty());
 }
 
@@ -204,7 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "macros.lib:5: \"R1K\" also names another model"},
         BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
                 "indent by two blanks a level"},
-        BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"}));
+        BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"},
+        // A companion file of the menus' parts names nothing its file names.
+        BadLine{"menu-parts.txt", "part 74LS00N\n", "part 1K\n",
+                "menu-parts.txt:5: part \"1K\" is defined twice"},
+        BadLine{"menu-behaviors.txt", "RTEMP      resistor", "R1K        resistor",
+                "behavior \"R1K\" is defined twice"}));
 
 // ---- every part placed, wired and run ---------------------------------------------------
 
@@ -291,8 +299,11 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
         SCOPED_TRACE(device);
         HeldTemplate t(RestorePartTemplateByName(parts, device));
         ASSERT_NE(t.t, nullptr);
+        // A wiring part without a model (a bus splitter) is placed and
+        // wired as a digital one.
+        const CBehavior* model = t.t->GetBehavior();
         const bool digitalOnly =
-            t.t->GetBehavior()->IsDigitalModel() && t.t->GetAltBehavior() == nullptr;
+            model == nullptr || (model->IsDigitalModel() && t.t->GetAltBehavior() == nullptr);
         CCktDoc doc;
         doc.SetCircuitMode(digitalOnly ? 0 : 1);
         m_column = 0;
@@ -614,7 +625,7 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
     for (const std::string& device : Texts("SELECT [Device Name] FROM Parts ORDER BY id")) {
         HeldTemplate t(RestorePartTemplateByName(parts, device));
         ASSERT_NE(t.t, nullptr);
-        if (!t.t->GetBehavior()->IsDigitalModel()) continue;
+        if (t.t->GetBehavior() == nullptr || !t.t->GetBehavior()->IsDigitalModel()) continue;
         SCOPED_TRACE(device);
         ++run;
         DigitalCircuit circuit;
@@ -622,9 +633,12 @@ TEST_F(StarterDigitalRun, EveryDigitalPartRunsWithItsOutputsAtALevel) {
         m_column = 0;
         CDigitalModel* model = Device(circuit, device, "U1");
         ASSERT_NE(model, nullptr);
-        // The clock, the high and the ports only drive or only watch.
+        // The clock, the high, the low, the pull resistors and the ports
+        // only drive or only watch; a memory's outputs show contents that
+        // nothing has written yet.
         const int type = model->GetTypeId();
-        if (type == 7 || type == 15 || type == 16 || type == 105 || type == 163) continue;
+        static const std::set<int> kNotDriven = {7, 8, 15, 16, 42, 105, 121, 122, 124, 163};
+        if (kNotDriven.count(type) != 0) continue;
         std::vector<TestSource*> inputs;
         std::vector<CWire*> outputs;
         for (int k = 0; k < model->GetPinCount(); ++k) {

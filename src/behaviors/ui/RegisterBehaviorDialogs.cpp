@@ -3,6 +3,7 @@
 #include "behaviors/Library.h"
 #include "behaviors/ui/DigProbeDialog.h"
 #include "behaviors/ui/LibraryFilesDialog.h"
+#include "behaviors/ui/MarkerDialog.h"
 #include "behaviors/ui/SubcktTextDialog.h"
 #include "behaviors/ui/TwoPortDataDialog.h"
 #include "platform/DialogRegistry.h"
@@ -11,6 +12,7 @@
 void RegisterBehaviorDialogs() {
     DialogRegistry::Register<CTwoPortDataDlg>(&ShowModal<TwoPortDataDialog, CTwoPortDataDlg>);
     DialogRegistry::Register<CDigProbeDlg>(&ShowModal<DigProbeDialog, CDigProbeDlg>);
+    DialogRegistry::Register<CMarkerDlg>(&ShowModal<MarkerDialog, CMarkerDlg>);
     DialogRegistry::Register<CSubcktTextData>(&ShowModal<SubcktTextDialog, CSubcktTextData>);
     DialogRegistry::Register<CSubcktTextDlg>(&ShowModal<SubcktTextDialog, CSubcktTextDlg>);
     DialogRegistry::Register<CLibraryFilesDlgData>(

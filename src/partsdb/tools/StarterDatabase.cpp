@@ -132,7 +132,12 @@ void StoreCategories(Database& db, const fs::path& path) {
         int32_t id;
         int16_t children = 0;
     };
-    const std::vector<SourceLine> lines = ReadLines(path, '#');
+    std::vector<SourceLine> lines = ReadLines(path, '#');
+    // The companion's categories continue the tree where the file ends.
+    const fs::path companion = path.parent_path() / ("menu-" + path.filename().string());
+    if (fs::exists(companion)) {
+        for (SourceLine& line : ReadLines(companion, '#')) lines.push_back(std::move(line));
+    }
     db.Execute(
         "INSERT INTO [categories] ([id], [name], [bCategory], [bOpen]) VALUES (1, 'root', 0, 1)");
     std::vector<Open> stack{{-1, 1}};
@@ -359,7 +364,10 @@ const std::map<std::string, ModelClass>& ClassWords() {
         {"bjt", kClassBJT},           {"mos", kClassMOS},
         {"jfet", kClassJFET},         {"switch", kClassSwitch},
         {"cswitch", kClassCSwitch},   {"marker", kClassMarker},
-        {"opamp", kClassOpamp3},
+        {"opamp", kClassOpamp3},      {"mesfet", kClassMESFET},
+        {"tline", kClassTranline},    {"ltra", kClassLossyLine},
+        {"urc", kClassURC},           {"netanalyzer", kClassNetworkAnalyzer},
+        {"digprobe", kClassDigProbe},
     };
     return words;
 }
@@ -525,6 +533,25 @@ Held<T> Hold(T* object) {
     return Held<T>(object);
 }
 
+// The parts the program's menus and commands place by name live in
+// companion files of the same forms, "menu-" before the file's name.
+std::string Companion(const std::string& file) { return "menu-" + file; }
+
+// A source file's entries with those of its companion, when there is one;
+// a name given in both is refused.
+template <class Reader>
+auto ReadWithCompanion(Reader read, const fs::path& dir, const std::string& file,
+                       const char* what) {
+    auto entries = read(dir / file);
+    if (!fs::exists(dir / Companion(file))) return entries;
+    for (auto& [key, entry] : read(dir / Companion(file))) {
+        if (entries.count(key) != 0)
+            Fail(entry.at, std::string(what) + " \"" + key + "\" is defined twice");
+        entries.emplace(key, std::move(entry));
+    }
+    return entries;
+}
+
 class Compiler {
 public:
     Compiler(PartsDatabase& parts, const fs::path& dir) : m_parts(parts), m_dir(dir) {}
@@ -533,11 +560,11 @@ public:
         Database& db = *m_parts.GetDatabase();
         StoreCategories(db, m_dir / "categories.txt");
         StorePackages(db, m_dir / "packages.txt", m_packages);
-        m_symbols = ReadSymbols(m_dir / "symbols.txt");
-        m_cards = ReadCards(m_dir / "models.lib");
-        m_macros = ReadMacros(m_dir / "macros.lib");
-        m_behaviors = ReadBehaviors(m_dir / "behaviors.txt");
-        m_digital = ReadDigital(m_dir / "digital.txt");
+        m_symbols = ReadWithCompanion(ReadSymbols, m_dir, "symbols.txt", "symbol");
+        m_cards = ReadWithCompanion(ReadCards, m_dir, "models.lib", "model");
+        m_macros = ReadWithCompanion(ReadMacros, m_dir, "macros.lib", "subcircuit");
+        m_behaviors = ReadWithCompanion(ReadBehaviors, m_dir, "behaviors.txt", "behavior");
+        m_digital = ReadWithCompanion(ReadDigital, m_dir, "digital.txt", "digital model");
         // A part names its model by name alone, so one name is one model.
         for (const auto& [key, macro] : m_macros) {
             if (m_behaviors.count(key) != 0 || m_digital.count(key) != 0)
@@ -550,7 +577,17 @@ public:
         m_categories.clear();
         for (const std::string& name : db.QueryTexts("SELECT [name] FROM [categories]"))
             m_categories.insert(ToLower(name));
-        for (const PartSource& part : ReadParts(m_dir / "parts.txt")) StorePart(part);
+        std::vector<PartSource> parts = ReadParts(m_dir / "parts.txt");
+        if (fs::exists(m_dir / Companion("parts.txt"))) {
+            std::set<std::string> names;
+            for (const PartSource& part : parts) names.insert(ToUpper(part.device));
+            for (PartSource& part : ReadParts(m_dir / Companion("parts.txt"))) {
+                if (!names.insert(ToUpper(part.device)).second)
+                    Fail(part.at, "part \"" + part.device + "\" is defined twice");
+                parts.push_back(std::move(part));
+            }
+        }
+        for (const PartSource& part : parts) StorePart(part);
         StoreUnusedSymbols();
     }
 
@@ -671,14 +708,19 @@ private:
             Fail(p.LineOf("symbol"), "no symbol is named \"" + p.Get("symbol") + "\"");
         if (m_categories.count(ToLower(p.Get("category"))) == 0)
             Fail(p.LineOf("category"), "no category is named \"" + p.Get("category") + "\"");
-        Held<CBehavior> model = MakeModel(p.LineOf("model"), p.Get("model"));
-        CheckPins(p, symbolSource->second, *model);
-        // A terminal the symbol does not show (a transistor's substrate) is
-        // not in use, so the engine gets its default node.
-        std::set<std::string> shown;
-        for (const std::string& pin : symbolSource->second.pins) shown.insert(ToUpper(pin));
-        for (CBehPin* pin : model->Pins()) {
-            if (pin != nullptr && shown.count(ToUpper(pin->m_name)) == 0) pin->m_active = 0;
+        // "model none": a wiring part (a bus splitter) that simulates
+        // nothing of its own.
+        Held<CBehavior> model;
+        if (!EqualsNoCase(p.Get("model"), "none")) {
+            model = MakeModel(p.LineOf("model"), p.Get("model"));
+            CheckPins(p, symbolSource->second, *model);
+            // A terminal the symbol does not show (a transistor's substrate)
+            // is not in use, so the engine gets its default node.
+            std::set<std::string> shown;
+            for (const std::string& pin : symbolSource->second.pins) shown.insert(ToUpper(pin));
+            for (CBehPin* pin : model->Pins()) {
+                if (pin != nullptr && shown.count(ToUpper(pin->m_name)) == 0) pin->m_active = 0;
+            }
         }
 
         ScriptedUi ui;

@@ -1,6 +1,7 @@
 // The Qt forms of the behaviors' own dialogs on placed parts, filled as a
 // user would: the two-port table with its unit, format and resistance, and
-// the digital probe's title and port box; OK and Cancel.
+// the digital probe's title and port box, the marker's name, probe,
+// initial values and port box with its name check; OK and Cancel.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "behaviors/TwoPortBehavior.h"
 #include "behaviors/XRezerBehavior.h"
 #include "behaviors/ui/DigProbeDialog.h"
+#include "behaviors/ui/MarkerDialog.h"
 #include "behaviors/ui/RegisterBehaviorDialogs.h"
 #include "behaviors/ui/TwoPortDataDialog.h"
 #include "platform/DialogRegistry.h"
@@ -59,6 +61,7 @@ protected:
     void TearDown() override {
         DialogRegistry::Unregister<CTwoPortDataDlg>();
         DialogRegistry::Unregister<CDigProbeDlg>();
+        DialogRegistry::Unregister<CMarkerDlg>();
     }
 
     CPart* PlaceTwoPort(const std::string& table) {
@@ -152,5 +155,53 @@ TEST_F(PartBehaviorForms, DigitalProbeOnAPlacedPart) {
     probe.EditProperties(&circuit.doc, part, nullptr);
     EXPECT_EQ(probe.m_subcktPort, 0);
     EXPECT_EQ(part->GetInstanceName(), "BUS7");
+    EXPECT_TRUE(circuit.doc.IsModified());
+}
+
+TEST_F(PartBehaviorForms, MarkerOnAPlacedPartBecomesAPortUnderACheckedName) {
+    CPart* part = circuit.Place<CMarkerBehavior>("N1", kClassMarker, {"n"});
+    auto& marker = BehaviorOf<CMarkerBehavior>(part);
+    marker.SetDisplayedValue(2.5);
+    circuit.doc.SetModifiedFlag(false);
+
+    WhenShown<MarkerDialog>([](MarkerDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Marker Properties");
+        EXPECT_EQ(dialog.Title()->text(), "N1");
+        EXPECT_EQ(dialog.Port()->text(), "Use as Subcircuit Port");
+        EXPECT_FALSE(dialog.Port()->isChecked());
+        EXPECT_FALSE(dialog.Probe()->isChecked());
+        EXPECT_FALSE(dialog.ShownValue()->text().isEmpty());
+        dialog.Port()->click();
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+    marker.EditProperties(&circuit.doc, part, nullptr);
+    EXPECT_FALSE(marker.IsSubcktPort());
+    EXPECT_FALSE(circuit.doc.IsModified());
+
+    // A name with a blank is refused and the dialog stays open; the name
+    // put right closes it.
+    WhenShown<MarkerDialog>([this](MarkerDialog& dialog) {
+        dialog.Title()->selectAll();
+        Type(dialog.Title(), "IN 1");
+        dialog.Port()->click();
+        dialog.Probe()->click();
+        dialog.InitialVoltage()->click();
+        Type(dialog.InitialVoltageValue(), "1.5");
+        Press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.Texts(),
+                  std::vector<std::string>{"Name cannot contain spaces. Try another name."});
+        dialog.Title()->selectAll();
+        Type(dialog.Title(), "IN1");
+        Screenshot(dialog, "marker-dialog");
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    marker.EditProperties(&circuit.doc, part, nullptr);
+    EXPECT_TRUE(marker.IsSubcktPort());
+    EXPECT_EQ(marker.m_probeOn, 1);
+    EXPECT_EQ(marker.m_icOn, 1);
+    EXPECT_EQ(marker.m_icText, "1.5");
+    EXPECT_EQ(part->GetInstanceName(), "IN1");
+    EXPECT_EQ(marker.m_markerName, "IN1");
     EXPECT_TRUE(circuit.doc.IsModified());
 }

@@ -1,0 +1,109 @@
+// Every part the circuit menus place by name is in the starter parts
+// database (the one the build makes): each placement command of the
+// Devices menus of the three kinds of circuit floats its part without a
+// message, and a click drops it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/CommandIds.h"
+#include "app/Menus.h"
+#include "placement_support.h"
+
+using ::testing::IsEmpty;
+
+namespace {
+
+// The commands of the menu's device popups, the browsing ones left out:
+// they open a chooser instead of placing a part of their own.
+void DeviceCommands(const std::vector<MenuItem>& items, bool inDevices, std::vector<int>& out) {
+    static const std::set<int> kChoosers = {ID_CHOOSE_PART, ID_ANALOG_DEVICES_BROWSE_FOR_PART,
+                                            ID_REPEAT_PLACE_DEVICE,
+                                            ID_DIGITAL_DEVICES_CREATE_PART_FROM_FILE};
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::Popup) {
+            const std::string title = Menus::PlainText(item.text);
+            if (title == "Browse by Kind") continue;
+            DeviceCommands(item.items, inDevices || title.find("Devices") != std::string::npos,
+                           out);
+        } else if (inDevices && item.kind == MenuItem::Kind::Command &&
+                   kChoosers.count(item.id) == 0) {
+            out.push_back(item.id);
+        }
+    }
+}
+
+// The menu parts the starter database does not hold yet: the engine's
+// code-model digital parts, the behavioral macro-models, the arbitrary
+// sources, the coupling of two inductors, the BSIM3 transistors and the
+// programmable device; and the 74-series parts of the mixed-mode digital
+// menu, which have no analog model yet and say so when placed.
+const std::set<std::string>& NotYetStocked() {
+    static const std::set<std::string> names = {
+        "And 2-input (XRezer)", "Nand 2-Input (XRezer)", "Nor 2-Input (XRezer)",
+        "Inverter (XRezer)", "Buffer (XRezer)", "D Flip Flop (XRezer)", "JK Flip Flop (XRezer)",
+        "Digital Source (XRezer)", "CFFM", "ZFFM", "APLL", "PWLM", "arbitrary_Voltage_Source",
+        "arbitrary_Current_Source", "Inductive_coupling", "mos_bsim3_n", "mos_bsim3_p", "PLD",
+        "This is part doesn't have an analog model.  The circuit is currently in analog mode."};
+    return names;
+}
+
+// True when the only message is about a part of the list above.
+bool AboutNotYetStocked(const std::vector<std::string>& texts) {
+    if (texts.size() != 1) return false;
+    for (const std::string& name : NotYetStocked())
+        if (texts[0] == name || texts[0] == "Part " + name + " not found in database.")
+            return true;
+    return false;
+}
+
+class MenuParts : public PlacementTest {
+protected:
+    void SetUp() override {
+        PlacementTest::SetUp();
+        const std::string built = std::string(Z9_BINARY_DIR) + "/bin/parts.db";
+        ASSERT_TRUE(std::filesystem::exists(built)) << built;
+        const std::string copy = (dir / "starter.db").string();
+        std::filesystem::copy_file(built, copy);
+        OpenParts(copy);
+    }
+};
+
+}  // namespace
+
+TEST_F(MenuParts, EveryDevicesMenuCommandPlacesAStarterPart) {
+    for (const int mode : {0, 1, 2}) {
+        const MenuResource menu = Menus::MakeCircuitMenu(Menus::CircuitMenuId(mode));
+        std::vector<int> ids;
+        DeviceCommands(menu.popups, false, ids);
+        ASSERT_FALSE(ids.empty()) << mode;
+        for (const int id : ids) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", command " + std::to_string(id));
+            ui.Clear();
+            PlacementView v;
+            v.doc.SetCircuitMode(mode);
+            CCktView& view = v.on.view;
+            if (!view.HandlesCommand(id)) {
+                ADD_FAILURE() << "no handler";
+                continue;
+            }
+            v.Move({200, 200});
+            view.OnCommand(id);
+            if (AboutNotYetStocked(ui.Texts())) continue;
+            EXPECT_THAT(ui.Texts(), IsEmpty());
+            if (v.Parts().size() != 1u) {
+                ADD_FAILURE() << "nothing placed";
+                continue;
+            }
+            EXPECT_EQ(v.doc.editorState, 5);
+            v.Click({260, 240});
+            EXPECT_EQ(v.doc.editorState, 4);
+            EXPECT_FALSE(v.Parts()[0]->GetInstanceName().empty());
+            view.EndEditUpdate(true);
+        }
+    }
+}
