@@ -49,7 +49,7 @@ public:
         if (Z9FrontEndApp* app = Z9FrontEndApp::Get()) app->PromptOpenCircuit();
     }
     void ShowCircuitTitle(CCktDoc& doc) override {
-        if (doc.m_pProject != nullptr) WorkspaceTreeSink::Get().UpdateSourceItem(*doc.m_pProject);
+        if (doc.m_pProject != nullptr) doc.m_pProject->CircuitRenamed(&doc);
     }
     CCircuitWorkspace* Workspace() override {
         Z9FrontEndApp* app = Z9FrontEndApp::Get();

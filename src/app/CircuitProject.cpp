@@ -88,6 +88,8 @@ void CCircuitProject::Members::Erase(size_t i) {
 }
 
 int CCircuitProject::Members::Find(const CDocument* doc) const {
+    // A closed entry has no document: it is never found by one.
+    if (doc == nullptr) return -1;
     for (size_t i = 0; i < docs.size(); ++i)
         if (docs[i] == doc) return static_cast<int>(i);
     return -1;
@@ -224,6 +226,25 @@ void CCircuitProject::SetNetlist(CDocument* doc, CSimIF* simIF) {
     tree.RebuildSimulationItems(*this);
 }
 
+void CCircuitProject::CircuitRenamed(CCktDoc* doc) {
+    if (doc == nullptr || doc != m_pCircuit) return;
+    const std::string oldTitle = m_circuitTitle;
+    m_circuitTitle = doc->GetTitle();
+    m_circuitPath = doc->GetPathName();
+    WorkspaceTreeSink& tree = WorkspaceTreeSink::Get();
+    if (GetPathName().empty() && SameNameNoCase(GetTitle(), oldTitle) &&
+        !SameNameNoCase(oldTitle, m_circuitTitle)) {
+        std::string title = m_circuitTitle;
+        if (m_pWorkspace != nullptr)
+            m_pWorkspace->MakeUniqueProjectTitle(title, this);
+        else
+            SetTitle(title);
+        tree.UpdateProjectItem(*this);
+        return;
+    }
+    tree.UpdateSourceItem(*this);
+}
+
 bool CCircuitProject::ForgetCircuit(CCktDoc* doc) {
     if (doc != nullptr && doc == m_pCircuit) {
         m_pCircuit = nullptr;
@@ -276,6 +297,40 @@ void CCircuitProject::RemoveTextWindow(CDocument* doc) {
     const std::string title = m_texts.titles[i];
     m_texts.Erase(static_cast<size_t>(i));
     WorkspaceTreeSink::Get().RemoveMemberItem(*this, Kind::Text, title);
+}
+
+void CCircuitProject::LetTextWindowGo(CDocument* doc) {
+    const int i = m_texts.Find(doc);
+    if (i < 0 || doc->GetPathName().empty()) {
+        RemoveTextWindow(doc);
+        return;
+    }
+    if (auto* text = dynamic_cast<CTextDoc*>(doc); text != nullptr && text->m_pProject == this)
+        text->m_pProject = nullptr;
+    const auto at = static_cast<size_t>(i);
+    const std::string oldTitle = m_texts.titles[at];
+    m_texts.docs[at] = nullptr;
+    m_texts.flags[at] = 0;
+    m_texts.paths[at] = doc->GetPathName();
+    m_texts.titles[at] = doc->GetTitle();
+    if (oldTitle != m_texts.titles[at])
+        WorkspaceTreeSink::Get().RenameMemberItem(*this, Kind::Text, oldTitle, m_texts.titles[at]);
+}
+
+CDocument* CCircuitProject::OpenTextWindow(const std::string& title) {
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        if (!SameNameNoCase(m_texts.titles[i], title)) continue;
+        if (m_texts.docs[i] != nullptr) return m_texts.docs[i];
+        if (m_texts.paths[i].empty()) continue;
+        CDocument* doc = Z9FrontEndApp::OpenMember(m_texts.paths[i]);
+        auto* text = dynamic_cast<CTextDoc*>(doc);
+        if (text == nullptr) return nullptr;
+        m_texts.docs[i] = doc;
+        m_texts.flags[i] = 1;
+        text->m_pProject = this;
+        return doc;
+    }
+    return nullptr;
 }
 
 void CCircuitProject::RemoveSimulationResults(CDocument* doc) {

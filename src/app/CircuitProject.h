@@ -42,6 +42,10 @@ public:
     // the analyses of a circuit that is not pure analog.
     int SetCircuit(CCktDoc* doc, bool buildSimulationItems = false);
     void SetNetlist(CDocument* doc, CSimIF* simIF);
+    // The open circuit was saved under a new name: the project records it,
+    // and a project that has no file of its own and went by the circuit's
+    // old name takes the new one.
+    void CircuitRenamed(CCktDoc* doc);
     // The circuit leaves the project; true while the project still holds
     // other documents.
     bool ForgetCircuit(CCktDoc* doc);
@@ -50,6 +54,14 @@ public:
     void AddSimulationResults(CDocument* doc);
     void RemoveGraph(CDocument* doc);
     void RemoveTextWindow(CDocument* doc);
+    // A text window the user closes: one kept in a file stays a member,
+    // closed, as a member the project file lists but does not open; one
+    // without a file leaves the project.
+    void LetTextWindowGo(CDocument* doc);
+    // The closed text member of that title opened again (the open one
+    // brought back as it is); none when there is no such member or its file
+    // does not open.
+    CDocument* OpenTextWindow(const std::string& title);
     void RemoveSimulationResults(CDocument* doc);
     void UpdateGraphEntry(CDocument* graph, const std::string& oldTitle,
                           const std::string& newTitle);

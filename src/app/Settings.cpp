@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/SchematicSettings.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFiles.h"
@@ -252,7 +253,7 @@ std::vector<SettingKey> AppSettings::Keys() {
         {S, "Show Title Box", Type::Int, &c.ShowTitleBox, 1, nullptr},
         {S, "Show Page Boundaries", Type::Int, &c.ShowPageBoundaries, 1, nullptr},
         {S, "Position of Title Box", Type::Int, &c.PositionOfTitleBox, 0, nullptr},
-        {S, "Show Node Numbers", Type::Int, &ShowNodeNumbers, 0, nullptr},
+        {S, "Show Node Numbers", Type::Int, &c.ShowNodeNumbers, 0, nullptr},
         {S, "Show Node Voltages", Type::Int, &ShowNodeVoltages, 0, nullptr},
         {S, "Show Node Voltage Text", Type::Int, &ShowNodeVoltageText, 0, nullptr},
         {S, "ShowBranchCurrents", Type::Int, &ShowBranchCurrents, 0, nullptr},
@@ -422,7 +423,13 @@ void AppSettings::LoadSettings() {
     circuit.VALUE_COLOR = fonts[kValueFont].color;
     circuit.PART_STATIC_COLOR = fonts[kPartStaticFont].color;
     circuit.DEVTITLE_COLOR = fonts[kDevTitleFont].color;
+    circuit.UniqueModels = UniqueModels;
+    circuit.FREETEXT_FONT = fonts[kFreeTextFont].logFont;
+    circuit.REFNAME_FONT = fonts[kRefNameFont].logFont;
+    circuit.VALUE_FONT = fonts[kValueFont].logFont;
+    circuit.PART_STATIC_FONT = fonts[kPartStaticFont].logFont;
     ProfileCircuitDefaults = circuit;
+    SchematicSettings::Get().usePerpLines = UsePerpLines;
 }
 
 bool AppSettings::SaveSettings() const {

@@ -140,7 +140,6 @@ struct AppSettings {
     // ---- schematic display and editing not kept per circuit ----
     // The rest of the schematic keys live in `circuit`.
     CircuitDefaults circuit;
-    int32_t ShowNodeNumbers = 0;
     int32_t ShowNodeVoltages = 0;
     int32_t ShowNodeVoltageText = 0;
     int32_t ShowBranchCurrents = 0;

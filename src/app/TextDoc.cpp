@@ -109,7 +109,7 @@ void CTextDoc::Serialize(Archive& ar) {
 void CTextDoc::OnCloseDocument() {
     if (CCircuitProject* project = m_pProject) {
         m_pProject = nullptr;
-        project->RemoveTextWindow(this);
+        project->LetTextWindowGo(this);
         if (project->HasNoOpenDocuments() || project->HasNoOpenGraphsTextsOrSource())
             project->CloseAllDocuments();
     }

@@ -723,8 +723,18 @@ int WorkspaceTree::OnDblClk(const TreeItem* selected) {
             }
             break;
         }
+        case kTreeNewTextWindow:
         case kTreeTextWindow:
             if (!parent) break;
+            if (parent->image == kTreeTextFolder) {
+                // A member text window, open or closed.
+                if (!parent->parent) break;
+                sel.m_strSelProject = parent->parent->text;
+                if (const TreeProject* project = workspace.FindProjectByTitle(parent->parent->text))
+                    m_host.OpenTextWindow(project->title, selected->text);
+                break;
+            }
+            if (selected->image != kTreeTextWindow) break;
             sel.m_strSelProject = parent->text;
             if (const TreeProject* project = workspace.FindProjectByTitle(parent->text))
                 if (project->logTitle) m_host.ShowLogWindow(project->title);

@@ -148,6 +148,9 @@ public:
     }
     virtual void UpdateNetlistAnalysisLines(const std::string& project) {}
     virtual void ShowLogWindow(const std::string& project) {}
+    // The project's text window of that title brought forward, opened again
+    // from its file when it was closed.
+    virtual void OpenTextWindow(const std::string& project, const std::string& title) {}
 
     // The signal or trace a drag from the tree carries (either may be null).
     struct DragObjects {

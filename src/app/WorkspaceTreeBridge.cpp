@@ -221,6 +221,11 @@ void WorkspaceTreeBridge::ShowLogWindow(const std::string& title) {
     if (CCircuitProject* project = Project(title)) ActivateFirstFrame(project->m_pLog);
 }
 
+void WorkspaceTreeBridge::OpenTextWindow(const std::string& title, const std::string& text) {
+    if (CCircuitProject* project = Project(title))
+        ActivateFirstFrame(project->OpenTextWindow(text));
+}
+
 WorkspaceTreeHost::DragObjects WorkspaceTreeBridge::FindResultsSignal(
     const std::string& projectTitle, const std::string& resultsTitle, const std::string& name) {
     DragObjects dragged;

@@ -41,6 +41,7 @@ public:
     void DeselectNetworkAnalysis(const std::string& project) override;
     bool EditAnalysis(const std::string& project, const std::string& title) override;
     void ShowLogWindow(const std::string& project) override;
+    void OpenTextWindow(const std::string& project, const std::string& title) override;
     // What a signal item dragged out of a results document or a graph
     // carries: an analog signal, or else a digital trace of that name.
     DragObjects FindResultsSignal(const std::string& project, const std::string& results,

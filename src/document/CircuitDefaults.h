@@ -4,6 +4,7 @@
 // when it is made, so a later change of a setting leaves open circuits as
 // they are.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/DrawContext.h"
@@ -34,6 +35,8 @@ struct CircuitDefaults {
     int32_t ShowTitles = 1;
     int32_t ShowPartText = 1;
     int32_t ShowPartValues = 1;
+    // "Show Node Numbers": node names shown on a new circuit.
+    int32_t ShowNodeNumbers = 0;
     int16_t ShowPinVertex = 1;
     int32_t TiePartNamesToDevices = 1;
     int32_t ShowAllPartsInMenu = 1;
@@ -68,6 +71,12 @@ struct CircuitDefaults {
     COLORREF VALUE_COLOR = 0x008000;
     COLORREF PART_STATIC_COLOR = 0x000000;
     COLORREF DEVTITLE_COLOR = 0x800000;
+    // The application's descriptions of the circuit's text fonts; none
+    // leaves a new circuit the built-in text font.
+    std::optional<LogFont> FREETEXT_FONT;
+    std::optional<LogFont> REFNAME_FONT;
+    std::optional<LogFont> VALUE_FONT;
+    std::optional<LogFont> PART_STATIC_FONT;
 
     // Digital simulation options.
     int32_t OverrideDevicePropagationDelays = 0;

@@ -127,7 +127,8 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
     m_scale = 1.0;
     m_placementSource = -1;
     editorState = 4;
-    m_showNodeNames = 0;
+    // The node names the user last chose to see (Options or the menu).
+    m_showNodeNames = settings.ShowNodeNumbers != 0 ? 1 : 0;
     m_showVoltageText = m_showCurrentText = m_showVoltages = 0;
     m_showCurrents = m_showPowerText = m_showPower = 0;
     m_capTolerance = CValue();
@@ -158,6 +159,10 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
     m_pSimIF->m_generateCurrents = settings.GenerateCurrents;
     m_pSimIF->m_simRunning = 0;
 
+    if (settings.FREETEXT_FONT) textFont = *settings.FREETEXT_FONT;
+    if (settings.REFNAME_FONT) m_refNameFont = *settings.REFNAME_FONT;
+    if (settings.VALUE_FONT) m_valueFont = *settings.VALUE_FONT;
+    if (settings.PART_STATIC_FONT) m_partStaticFont = *settings.PART_STATIC_FONT;
     m_circuitFontFace = settings.FONT;
     m_circuitFontSize = settings.POINT_SIZE;
     m_segmentColor = settings.SEGMENT;

@@ -61,6 +61,8 @@ void OnFileSave(CCktDoc& doc) {
     doc.m_fileKind = 0;
     EnterDefaultDirectory();
     doc.DoFileSave();
+    // A circuit without a file is named by the save: the tree follows.
+    CircuitCommandHooks::Get().ShowCircuitTitle(doc);
     if (doc.IsPureDigital()) doc.UpdateWires(false, true, false);
 }
 

@@ -188,6 +188,9 @@ public:
     void BeginMove(DrawContext& dc);
     void EndMouseDrag(DrawContext& dc);
     void DetachSelection();
+    // With "Use Perp Lines", each wire the drag stretched that ended up
+    // slanting is laid as two legs, horizontal and vertical.
+    void SquareStretchedWires(DrawContext& dc);
     void MoveSelectedVertices(int32_t dx, int32_t dy, bool record);
     void MoveSelectedParts(int32_t dx, int32_t dy, bool record);
     void MoveSelectedText(int32_t dx, int32_t dy, bool record);
@@ -484,6 +487,9 @@ public:
     bool m_bMoveStarted = false;
     bool m_bMoveGroupBegun = false;
     CPoint m_dragOffset;
+    // The segments the running drag stretches between the selection and
+    // the rest of the circuit.
+    std::vector<CSegment*> m_stretches;
     CRect m_printClip;
     bool m_bPreviewing = false;
     int m_curPage = -1;
@@ -544,4 +550,7 @@ private:
     DrawContext* m_linkSurface = nullptr;
     void ScrollBy(bool horizontal, int code, int thumb);
     void FinishDragForUndo();
+    // Esc while a new or pasted part still follows the mouse: the part goes
+    // and leaves neither an undo step nor a change behind.
+    void CancelPlacement();
 };

@@ -12,6 +12,7 @@
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "editor/CktViewHost.h"
+#include "editor/SchematicSettings.h"
 #include "graphview/PlotColors.h"
 #include "model/SchematicViewLink.h"
 #include "model/TextUtil.h"
@@ -29,8 +30,10 @@ constexpr FontGroup kGroupOfKind[CEditOptionsDisplay::kFontCount] = {
 constexpr FontGroup kGroupOfDefaultKind[CDefaultFontsDlg::kCount] = {kFreeTextFont, kRefNameFont,
                                                                      kValueFont, kPartStaticFont};
 
+// Rounded up, so that the font made again from the size (which rounds
+// down) has the chosen height.
 int16_t TenthsOfPoint(const LogFont& font) {
-    return static_cast<int16_t>(std::abs(font.height) * 720 / 96);
+    return static_cast<int16_t>((std::abs(font.height) * 720 + 95) / 96);
 }
 
 std::string FormatFixed(const char* format, double value) {
@@ -190,9 +193,25 @@ COLORREF* DefaultCircuitColor(CircuitDefaults& defaults, FontGroup group) {
     }
 }
 
+std::optional<LogFont>* DefaultCircuitFont(CircuitDefaults& defaults, FontGroup group) {
+    switch (group) {
+        case kFreeTextFont:
+            return &defaults.FREETEXT_FONT;
+        case kRefNameFont:
+            return &defaults.REFNAME_FONT;
+        case kValueFont:
+            return &defaults.VALUE_FONT;
+        case kPartStaticFont:
+            return &defaults.PART_STATIC_FONT;
+        default:
+            return nullptr;
+    }
+}
+
 void WriteFontDefault(AppSettings& settings, FontGroup group, const LogFont& font, COLORREF color) {
     SetFontDefault(settings, group, font, color);
     if (COLORREF* kept = DefaultCircuitColor(settings.circuit, group)) *kept = color;
+    if (std::optional<LogFont>* kept = DefaultCircuitFont(settings.circuit, group)) *kept = font;
 }
 
 // The circuit's own font of a kind takes the description and colour; the
@@ -339,7 +358,7 @@ void FillEditOptions(CEditOptionsSheet& sheet, const CCktDoc& doc, const AppSett
 
     CEditOptionsGeneral& g = sheet.general;
     g.includeNetlistInLog = TextOptionsOf(doc).includeNetlistInLog;
-    g.uniqueModels = settings.circuit.UniqueModels ? 1 : 0;
+    g.uniqueModels = settings.UniqueModels ? 1 : 0;
     g.currentStandard = EqualsNoCase(settings.CurrentStandard, "Electron") ? 1 : 0;
     g.useAutosave = settings.UseAutosave;
     g.autosaveMinutes = std::to_string(settings.AutosavePeriod / 1000 / 60);
@@ -402,6 +421,7 @@ void ApplyGeneral(const CEditOptionsGeneral& g, CCktDoc& doc, AppSettings& setti
     settings.AutosavePeriod = static_cast<int32_t>(NumberOf(g.autosaveMinutes) * 60000);
     settings.UseAutosave = g.useAutosave;
     settings.UsePerpLines = g.usePerpLines != 0;
+    SchematicSettings::Get().usePerpLines = settings.UsePerpLines;
     defaults.UniqueModels = g.uniqueModels != 0;
     settings.UniqueModels = defaults.UniqueModels;
     settings.MRUListSize = static_cast<int16_t>(NumberOf(g.mruSize));
@@ -507,7 +527,7 @@ void ApplyEditOptions(const CEditOptionsSheet& sheet, CCktDoc& doc, AppSettings&
 
     if (d.showNodeNames != doc.m_showNodeNames) {
         doc.m_showNodeNames = d.showNodeNames;
-        settings.ShowNodeNumbers = d.showNodeNames;
+        settings.circuit.ShowNodeNumbers = d.showNodeNames;
         doc.m_nodeNamesShown = d.showNodeNames != 0;
         doc.ApplyNodeNumberDisplay();
     }

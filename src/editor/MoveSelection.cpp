@@ -13,6 +13,7 @@
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
+#include "editor/SchematicSettings.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
 #include "editor/WiringIndex.h"
@@ -122,6 +123,7 @@ void CCktView::MoveSelectionBy(int32_t dx, int32_t dy, bool record) {
 }
 
 void CCktView::DetachSelection() {
+    m_stretches.clear();
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || doc->IsEverythingSelected()) return;
     std::vector<CSegment*> segments;
@@ -172,6 +174,16 @@ void CCktView::DetachSelection() {
             pin->AttachToVertex(n, true);
             doc->SelectVertex(n);
         });
+    }
+    // The wires that will stretch: one end moves, the other stays. Those
+    // that run straight now are kept straight at the end of the drag.
+    for (CElementInList* e : doc->GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr || s->IsSelected()) continue;
+        const CVertex* a = s->GetEnd(0);
+        const CVertex* b = s->GetEnd(1);
+        if (a == nullptr || b == nullptr || a->IsSelected() == b->IsSelected()) continue;
+        if (a->x == b->x || a->y == b->y) m_stretches.push_back(s);
     }
 }
 
@@ -418,6 +430,44 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     return outside ? 1 : 0;
 }
 
+void CCktView::SquareStretchedWires(DrawContext& dc) {
+    CCktDoc* doc = GetDocument();
+    const std::vector<CSegment*> stretches = std::move(m_stretches);
+    m_stretches.clear();
+    if (doc == nullptr || !SchematicSettings::Get().usePerpLines) return;
+    const bool record = doc->GetUndoGroup() != nullptr;
+    for (CSegment* s : stretches) {
+        if (doc->GetSegments().FindElement(s) < 0) continue;
+        CVertex* a = s->GetEnd(0);
+        CVertex* b = s->GetEnd(1);
+        if (a == nullptr || b == nullptr || a->x == b->x || a->y == b->y) continue;
+        const int fixedEnd = a->IsSelected() ? 1 : 0;
+        CVertex* fixed = s->GetEnd(fixedEnd);
+        CVertex* moved = s->GetEnd(1 - fixedEnd);
+        // The leg at the fixed end runs on in the direction of the wire
+        // already there (horizontal unless that wire is vertical).
+        bool vertical = false;
+        for (int i = 0; i < fixed->GetSegmentCount(); ++i) {
+            const CSegment* other = fixed->GetSegment(i);
+            if (other == nullptr || other == s) continue;
+            vertical |= other->GetEndPosition(0).x == other->GetEndPosition(1).x;
+        }
+        const CPoint at = vertical ? CPoint(fixed->x, moved->y) : CPoint(moved->x, fixed->y);
+        CVertex* corner = nullptr;
+        doc->AddVertexAt(at.x, at.y, corner, record, -1);
+        if (corner == nullptr) continue;
+        fixed->RemoveSegment(s, record);
+        s->SetEnd(fixedEnd, corner, record);
+        corner->AddSegment(s, record);
+        CSegment* leg = nullptr;
+        doc->CreateSegment(leg, corner, fixed, record, -1);
+        CRect box(std::min(moved->x, fixed->x), std::min(moved->y, fixed->y),
+                  std::max(moved->x, fixed->x) + 1, std::max(moved->y, fixed->y) + 1);
+        box.InflateRect(4, 4);
+        InvalidateDeviceRect(dc.LPtoDP(box), true);
+    }
+}
+
 void CCktView::EndMouseDrag(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
@@ -464,8 +514,10 @@ void CCktView::EndMouseDrag(DrawContext& dc) {
                 group->Append(std::move(a));
             }
         }
+        SquareStretchedWires(dc);
         doc->connectPending = true;
     }
+    m_stretches.clear();
     m_bRubberShown = 0;
     m_bMoveStarted = false;
     m_bMoveGroupBegun = false;

@@ -62,6 +62,21 @@ void CCktView::FinishDragForUndo() {
     }
 }
 
+void CCktView::CancelPlacement() {
+    CCktDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    // The placement's own group ("Place" or "Paste") holds everything the
+    // part brought; it is dropped where it floats and that group taken
+    // back, so the sheet is exactly as before the command.
+    CUndoGroup* placing = doc->GetUndoGroup();
+    FinishDragForUndo();
+    auto& undo = doc->GetUndoList();
+    if (placing == nullptr || undo.empty() || undo.back().get() != placing) return;
+    UndoStep();
+    auto& redo = doc->GetRedoList();
+    if (!redo.empty() && redo.back().get() == placing) redo.pop_back();
+}
+
 void CCktView::UndoStep() {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;

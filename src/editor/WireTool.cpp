@@ -606,6 +606,10 @@ void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
 void CCktView::OnChar(int ch) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || ch != 27) return;
+    if (doc->editorState == 5 || (doc->editorState == 3 && m_bPasting != 0)) {
+        CancelPlacement();
+        return;
+    }
     if (doc->editorState == 2 && Editor().currentTool == 1) {
         if (DrawContext* dc = GetDrawContext()) EndWire(*dc);
     }

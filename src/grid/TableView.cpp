@@ -76,6 +76,13 @@ constexpr double kTimeSlack = 1e-11;
 
 }  // namespace
 
+void CResultGrid::CellFetched(int col, int row, CGridCell& cell) {
+    if (col >= 0 && row >= 0)
+        if (const auto found = rowBackColors.find(row); found != rowBackColors.end())
+            cell.SetBackColor(found->second);
+    CColumnMenuGrid::CellFetched(col, row, cell);
+}
+
 void CResultGrid::InitGrid() {
     CColumnMenuGrid::InitGrid();
     m_font = LogFont{};
@@ -726,8 +733,32 @@ void CTableView::UpdateTitle() {
 
 void CTableView::OnTranspose() {
     if (!m_doc) return;
+    // A colour given to a whole column goes with its line: a row in the
+    // other layout, and a column again when transposed back.
+    std::map<int, COLORREF> columns;
+    for (int c = 0; c < m_grid.GetNumberCols(); ++c) {
+        CGridCell cell;
+        if (m_grid.GetColDefault(c, cell) == 0)
+            columns[m_grid.GetColumnTranslation(c)] = cell.GetBackColor();
+    }
+    const std::map<int, COLORREF> rows = std::move(m_grid.rowBackColors);
+    m_grid.rowBackColors.clear();
     m_doc->m_transposedTable = m_doc->m_transposedTable ? 0 : 1;
     RebuildTable();  // the parameter table for those analyses
+    // The rebuilt columns carry the plain colour: only other ones move.
+    CGridCell plain;
+    if (m_grid.GetNumberCols() == 0 || m_grid.GetColDefault(0, plain) != 0) return;
+    for (const auto& [line, color] : columns)
+        if (color != plain.GetBackColor()) m_grid.rowBackColors[line] = color;
+    for (int c = 0; c < m_grid.GetNumberCols(); ++c) {
+        const auto found = rows.find(m_grid.GetColumnTranslation(c));
+        if (found == rows.end()) continue;
+        CGridCell cell;
+        if (m_grid.GetColDefault(c, cell) != 0) continue;
+        cell.SetBackColor(found->second);
+        m_grid.SetColDefault(c, cell);
+    }
+    m_grid.RedrawAll();
 }
 
 namespace {

@@ -27,6 +27,12 @@ class CResultGrid : public CColumnMenuGrid {
 public:
     void InitGrid() override;
     const LogFont& Font() const { return m_font; }
+    // Back colours of whole rows, by row: the lines that were coloured
+    // columns before the table was transposed.
+    std::map<int, COLORREF> rowBackColors;
+
+protected:
+    void CellFetched(int col, int row, CGridCell& cell) override;
 
 private:
     LogFont m_font;

@@ -155,7 +155,7 @@ TEST(EditOptions, EachControlReachesTheCircuitAndTheProfile) {
          [](const A& a) { return a.circuit.ShowPageBoundaries == 0; }},
         {"2375 Show Node Names", [](S& s) { s.display.showNodeNames = 1; },
          [](const D& d) { return d.m_showNodeNames == 1; },
-         [](const A& a) { return a.ShowNodeNumbers == 1; }},
+         [](const A& a) { return a.circuit.ShowNodeNumbers == 1; }},
         {"2581 Segment Color",
          [](S& s) { s.display.colors[CEditOptionsDisplay::kSegment] = 0x123456; },
          [](const D& d) { return d.m_segmentColor == 0x123456; },

@@ -177,6 +177,47 @@ TEST_F(TableFixture, TransposingTwiceRestoresTheLayout) {
     EXPECT_EQ(view.Grid().Printer().GetOption(CGridPrint::kTopHeading), 1);
 }
 
+// A colour given to a signal's column from the column menu goes with the
+// signal: its row when the table is transposed, its column again when it
+// is transposed back.
+TEST_F(TableFixture, ColumnColoursFollowTheirLinesThroughTransposing) {
+    TSignal* time = Index("time", {0, 1, 2});
+    Add(time);
+    Add(Signal("v", {5, 6, 7}, time));
+    Add(Signal("w", {1, 2, 3}, time));
+    view.RebuildTable();
+    CResultGrid& grid = view.Grid();
+    const COLORREF pink = RGB(255, 192, 203);
+    CGridCell cell;
+    grid.GetCell(0, 0, cell);
+    const COLORREF plain = cell.GetBackColor();
+    ASSERT_NE(plain, pink);
+    ui.AnswerColor(pink);
+    grid.MenuCommand(1, -1, GridSection::TopHeading, CColumnMenuGrid::kChangeColumnBackColor);
+    const auto back = [&](int c, int r) {
+        CGridCell fetched;
+        grid.GetCell(c, r, fetched);
+        return fetched.GetBackColor();
+    };
+    ASSERT_EQ(back(1, 2), pink);
+
+    ASSERT_TRUE(view.OnCommand(CTableView::kTransposeTable));
+    ASSERT_EQ(grid.QuickGetText(-1, 1), "v");
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+        EXPECT_EQ(back(c, 1), pink) << c;
+        EXPECT_EQ(back(c, 0), plain) << c;
+        EXPECT_EQ(back(c, 2), plain) << c;
+    }
+
+    ASSERT_TRUE(view.OnCommand(CTableView::kTransposeTable));
+    ASSERT_EQ(grid.QuickGetText(1, -1), "v");
+    for (int r = 0; r < grid.GetNumberRows(); ++r) {
+        EXPECT_EQ(back(1, r), pink) << r;
+        EXPECT_EQ(back(0, r), plain) << r;
+        EXPECT_EQ(back(2, r), plain) << r;
+    }
+}
+
 TEST_F(TableFixture, CopyTakesExactlyTheSelection) {
     CResultGrid& g = view.Grid();
     g.SetNumberCols(3);

@@ -313,6 +313,12 @@ bool CktViewWidget::event(QEvent* event) {
     // Keys the view claims go to it before the frame's shortcuts see them.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Esc ends what the mouse is doing here (a wire, a part being
+        // placed or pasted) before any accelerator of the frame sees it.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
         CCktDoc* doc = m_view.GetDocument();
         const int mode = doc != nullptr && doc->GetSimIF() != nullptr ? doc->GetCircuitMode() : 2;
         const int id = CktViewMenus::CommandForKey(mode, KeyText(key));

@@ -187,4 +187,104 @@ TEST_F(EditorRoad, AClickOnACapacitorSelectsIt) {
     EXPECT_EQ(Doc().editorState, 4);
 }
 
+// Esc while a new part or a pasted one follows the mouse ends the
+// placement: the part goes, the sheet and its undo list are as before, and
+// the next click selects instead of dropping.
+TEST_F(EditorRoad, EscEndsPlacingAndPastingAndTheNextClickSelects) {
+    CPart* kept = hands->Place({"Analog", "Passive", "Capacitors", "100N"}, {960, 576});
+    ASSERT_NE(kept, nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> start;
+    };
+    const std::vector<Way> ways = {
+        {"Resistor (simple) from the menu", [&] { CommandAction(*frame, ID_RESISTOR)->trigger(); }},
+        {"a paste",
+         [&] {
+             sheet->Click({2400, 1800});
+             const CRect body = kept->GetSymbolRect();
+             sheet->Click({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
+             ASSERT_TRUE(kept->IsSelected());
+             CommandAction(*frame, ID_EDIT_COPY)->trigger();
+             CommandAction(*frame, ID_EDIT_PASTE)->trigger();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        widget->setFocus();
+        QApplication::processEvents();
+        const int before = PartCount();
+        const size_t steps = Doc().GetUndoList().size();
+        way.start();
+        QApplication::processEvents();
+        ASSERT_NE(Doc().editorState, 4);
+        sheet->Move({1920, 1152});
+        sheet->Move({2112, 1344});
+        PressKey(*frame, widget, Qt::Key_Escape);
+        EXPECT_EQ(Doc().editorState, 4);
+        EXPECT_EQ(PartCount(), before);
+        // A click where the part floated drops nothing; a click on the
+        // part already there selects it.
+        sheet->Move({2400, 1536});
+        sheet->Click({2400, 1536});
+        QApplication::processEvents();
+        EXPECT_EQ(PartCount(), before);
+        EXPECT_EQ(Doc().GetUndoList().size(), steps);
+        EXPECT_EQ(Doc().FirstSelectedPart(), nullptr);
+        const CRect body = kept->GetSymbolRect();
+        sheet->Click({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
+        EXPECT_TRUE(kept->IsSelected());
+        EXPECT_EQ(Doc().editorState, 4);
+        EXPECT_EQ(PartCount(), before);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// With "Use Perpendicular Wires Only" on, a part dragged away from the wire
+// it hangs on keeps the wire horizontal and vertical: the stretched wire
+// turns a corner instead of running slanted.
+TEST_F(EditorRoad, DraggingAWiredPartKeepsItsWirePerpendicular) {
+    CPart* part = hands->Place({"Analog", "Passive", "Capacitors", "100N"}, {960, 576});
+    ASSERT_NE(part, nullptr);
+    const CPoint pin = PinAt(*part, 0);
+    const CRect body = part->GetSymbolRect();
+    const CPoint centre((body.left + body.right) / 2, (body.top + body.bottom) / 2);
+    // Away from the part, so that the wire meets no other pin.
+    const CPoint end(pin.x < centre.x ? pin.x - 480 : pin.x + 480, pin.y);
+    hands->Wire(pin, end);
+    hands->Arrow();
+    sheet->Click({2400, 1800});
+    ASSERT_FALSE(Doc().GetSegments().IsEmpty());
+    sheet->Send(QEvent::MouseButtonPress, centre);
+    sheet->Move({centre.x + 96, centre.y + 96});
+    sheet->Move({centre.x + 192, centre.y + 288});
+    sheet->Send(QEvent::MouseButtonRelease, {centre.x + 192, centre.y + 288});
+    QApplication::processEvents();
+    ASSERT_NE(part->GetPosition(), CPoint(960, 576));
+    std::string slanted;
+    for (CElementInList* e : Doc().GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr) continue;
+        const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+        if (a.x != b.x && a.y != b.y)
+            slanted += "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" +
+                       std::to_string(b.x) + "," + std::to_string(b.y) + ") ";
+    }
+    EXPECT_TRUE(slanted.empty()) << slanted;
+    // The wire still joins the pin to where it ended.
+    const CPoint moved = PinAt(*part, 0);
+    bool atPin = false, atEnd = false;
+    for (CElementInList* e : Doc().GetSegments()) {
+        auto* s = static_cast<CSegment*>(e);
+        if (s == nullptr) continue;
+        for (int i = 0; i < 2; ++i) {
+            atPin |= s->GetEndPosition(i) == moved;
+            atEnd |= s->GetEndPosition(i) == end;
+        }
+    }
+    EXPECT_TRUE(atPin);
+    EXPECT_TRUE(atEnd);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
 }  // namespace

@@ -1,0 +1,166 @@
+// The Workspace tree as a user follows it while saving and closing: a
+// circuit saved under a new name shows that name, and a text window closed
+// with File > Close stays in its project, from where it opens again.
+#include "RoadSupport.h"
+#include "app/ui/TextView.h"
+#include "app/ui/TreeViewWorkspace.h"
+
+using namespace road;
+
+namespace {
+
+class ProjectTree : public WorkbenchRoad {
+protected:
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    void Trigger(int id) {
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+        Settle();
+    }
+    CTreeViewWorkspace* TreeView() {
+        CTreeViewWorkspace* tree = frame->TabViewBar()->WorkspaceTreeView();
+        frame->TabViewBar()->SetActivePage(tree);
+        Settle();
+        return tree;
+    }
+    // Every item's text, one a line, indented by depth.
+    std::string Outline() {
+        std::string out;
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            out += std::string(depth * 2, ' ') + item->text(0).toStdString() + "\n";
+            for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
+        };
+        CTreeViewWorkspace* tree = TreeView();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), 0);
+        return out;
+    }
+    QTreeWidgetItem* Item(const QString& text) {
+        CTreeViewWorkspace* tree = TreeView();
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    // The project item's right-button menu, answered with the command;
+    // `then` queues the answers the command asks for after it.
+    void ProjectMenu(const QString& project, int command, const std::function<void()>& then = {}) {
+        CTreeViewWorkspace* tree = TreeView();
+        QTreeWidgetItem* item = Item(project);
+        ASSERT_NE(item, nullptr) << project.toStdString() << " not in\n" << Outline();
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        ui.AnswerMenu(command);
+        if (then) then();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        Settle();
+    }
+    void DoubleClickItem(QTreeWidgetItem* item) {
+        CTreeViewWorkspace* tree = TreeView();
+        tree->scrollToItem(item);
+        tree->setCurrentItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &click);
+        Settle();
+    }
+    void Activate(QWidget* widget) {
+        for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
+            if (window->widget() == widget) frame->MdiArea()->setActiveSubWindow(window);
+        Settle();
+    }
+};
+
+}  // namespace
+
+// Save As gives the circuit a new name; the tree shows it where it showed
+// the old one, as the Window menu does.
+TEST_F(ProjectTree, ACircuitSavedAsANewNameShowsThatNameInTheTree) {
+    Start();
+    struct Case {
+        const char* name;
+        std::function<CktViewWidget*()> open;
+        const char* savedAs;
+    };
+    const std::vector<Case> cases = {
+        {"a new digital circuit",
+         [&] {
+             Trigger(ID_NEW_DIGITAL_CIRCUIT);
+             QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+             return window != nullptr ? dynamic_cast<CktViewWidget*>(window->widget()) : nullptr;
+         },
+         "dinv.ckt"},
+        {"an example opened from its file", [&] { return OpenExample("rc-lowpass.ckt"); },
+         "rcsub.ckt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CktViewWidget* widget = c.open();
+        ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+        Activate(widget);
+        CCktDoc& doc = *widget->View().GetDocument();
+        const std::string before = doc.GetTitle();
+        ASSERT_NE(Item(QString::fromStdString(before)), nullptr) << Outline();
+        ui.AnswerFile(work.Path(c.savedAs));
+        Trigger(ID_FILE_SAVE_AS);
+        ASSERT_EQ(doc.GetPathName(), work.Path(c.savedAs));
+        const std::string now = doc.GetTitle();
+        ASSERT_NE(now, before);
+        EXPECT_EQ(Item(QString::fromStdString(before)), nullptr) << Outline();
+        EXPECT_NE(Item(QString::fromStdString(now)), nullptr) << Outline();
+        // A rebuild of the tree agrees.
+        frame->RebuildWorkspaceTree();
+        EXPECT_EQ(Item(QString::fromStdString(before)), nullptr) << Outline();
+        EXPECT_NE(Item(QString::fromStdString(now)), nullptr) << Outline();
+    }
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
+
+// A text window of a saved project, closed with File > Close, stays in the
+// project's tree and opens again from there with its text.
+TEST_F(ProjectTree, AClosedTextWindowStaysInItsProjectAndOpensAgain) {
+    Start();
+    CCircuitProject* project = workbench.App().m_pWorkspace->GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    const QString title = QString::fromStdString(project->GetTitle());
+    ProjectMenu(title, ID_ADD_NEW_TEXT_WINDOW_TO_PROJECT);
+    std::vector<CTextView*> texts = Windows<CTextView>(*frame);
+    ASSERT_EQ(texts.size(), 1u) << DescribeWindows(*frame);
+    texts.front()->setPlainText(QStringLiteral("notes of the project"));
+
+    ProjectMenu(title, ID_SAVE_PROJECT, [&] {
+        ui.Answer(MsgAnswer::Ok);
+        ui.AnswerFile(work.Path("project.ckt"));
+        ui.Answer(MsgAnswer::Ok);
+        ui.AnswerFile(work.Path("notes.txt"));
+        ui.AnswerFile(work.Path("project.z9p"));
+    });
+    ASSERT_TRUE(std::filesystem::exists(work.Path("notes.txt")))
+        << ::testing::PrintToString(ui.Texts()) << ::testing::PrintToString(ui.Problems())
+        << Outline();
+    ASSERT_TRUE(std::filesystem::exists(work.Path("project.z9p")));
+    const std::string saved = Outline();
+    ASSERT_NE(Item(QStringLiteral("notes.txt")), nullptr) << saved;
+
+    Activate(Windows<CTextView>(*frame).front());
+    Trigger(ID_FILE_CLOSE);
+    EXPECT_TRUE(Windows<CTextView>(*frame).empty()) << DescribeWindows(*frame);
+    EXPECT_EQ(Outline(), saved);
+    frame->RebuildWorkspaceTree();
+    EXPECT_EQ(Outline(), saved);
+
+    QTreeWidgetItem* item = Item(QStringLiteral("notes.txt"));
+    ASSERT_NE(item, nullptr) << Outline();
+    DoubleClickItem(item);
+    texts = Windows<CTextView>(*frame);
+    ASSERT_EQ(texts.size(), 1u) << DescribeWindows(*frame);
+    EXPECT_TRUE(texts.front()->toPlainText().startsWith(QStringLiteral("notes of the project")));
+    EXPECT_EQ(Outline(), saved);
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
