@@ -8,6 +8,7 @@
 
 #include "app/ui/RoadSupport.h"
 #include "platform/RecordingDrawContext.h"
+#include "results/SimResParent.h"
 
 using namespace road;
 
@@ -412,6 +413,98 @@ TEST_F(SeriesRoad, ADualDcSweepDrawsACurvePerOuterValue) {
         for (size_t k = 0; k < drawn.size(); ++k) EXPECT_NEAR(drawn[k][0], 0.5, 0.03) << k;
         for (const std::string& text : ui.Texts())
             EXPECT_EQ(text.find("not in the circuit"), std::string::npos) << text;
+    }
+}
+
+// The graphs an analysis opens, by their kind, after a Run.
+std::vector<CGraphDoc*> GraphsOfKind(CMainFrame& frame, int kind) {
+    std::vector<CGraphDoc*> graphs;
+    for (GraphWidget* widget : Windows<GraphWidget>(frame))
+        if (CGraphDoc* doc = widget->View().GetGraphDoc();
+            doc != nullptr && doc->m_analysisKind == kind)
+            graphs.push_back(doc);
+    return graphs;
+}
+
+// The Fourier analysis of the transient, a noise analysis and a DC sweep,
+// each asked for a graph and a table: the first run of the circuit shows
+// the results in both windows without any plot chosen by hand.
+TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    const struct {
+        const char* name;
+        std::map<int, bool> boxes;
+        AnalysisForm form;
+        int kind;
+        const char* card;
+    } cases[] = {
+        {"fourier",
+         {{kAcBox, false}},
+         {kTransientBox,
+          2296,
+          {{"2271", "2m"},
+           {"2788", "1"},
+           {"2787", "1k"},
+           {"2762", "N1"},
+           {"2759", "1"},
+           {"2761", "1"}}},
+         kAnalysisFourier,
+         "1k V(N1)"},
+        {"noise",
+         {{kTransientBox, false}},
+         {2197,
+          2300,
+          {{"2752", "10"},
+           {"2751", "100k"},
+           {"2749", "10"},
+           {"2058", "V1"},
+           {"2762", "N1"},
+           {"2753", "1"},
+           {"2754", "1"}}},
+         kAnalysisNoise,
+         "V(N1)  V1 Dec 10 10 100k"},
+        {"dc-sweep",
+         {{2197, false}},
+         {2045,
+          2299,
+          {{"2058", "V1"},
+           {"2072", ""},
+           {"2723", "0"},
+           {"2267", "1"},
+           {"2728", ".1"},
+           {"2753", "1"},
+           {"2754", "1"}}},
+         kAnalysisDcSweep,
+         "V1 0 1 .1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp(sheet, c.boxes, {c.form});
+        const std::string deck = sheet.Doc().BuildEngineDeck(0, 0);
+        EXPECT_NE(deck.find(c.card), std::string::npos) << deck;
+        ASSERT_NE(Run(sheet), nullptr) << deck;
+        const std::vector<CGraphDoc*> drawn = GraphsOfKind(*frame, c.kind);
+        ASSERT_EQ(drawn.size(), 1u) << DescribeWindows(*frame);
+        // The graph and the table are the windows of the result.
+        CSimulationResult* result = drawn[0]->GetSimulationResult();
+        ASSERT_NE(result, nullptr);
+        ASSERT_NE(result->GetDocument(), nullptr);
+        const std::vector<CGraphDoc*> graphs = result->GetDocument()->GetGraphs();
+        EXPECT_EQ(graphs.size(), 2u);
+        for (CGraphDoc* graph : graphs) {
+            SCOPED_TRACE(graph->m_graphKind == kGraphTable ? "table" : "graph");
+            EXPECT_FALSE(ShownCurves(*graph).empty()) << Names(graph->GetSignals());
+        }
+        for (GraphWidget* widget : Windows<GraphWidget>(*frame))
+            if (widget->View().GetGraphDoc() == drawn[0])
+                if (auto* window = dynamic_cast<QMdiSubWindow*>(widget->parentWidget())) {
+                    frame->MdiArea()->setActiveSubWindow(window);
+                    window->showMaximized();
+                }
+        ScreenshotWindow(*frame, std::string("first-run-") + c.name);
     }
 }
 
