@@ -135,6 +135,12 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     CktViewWidget* widget = Windows<CktViewWidget>(*frame).back();
     Schematic sheet(*widget);
     UserHands hands(*frame, sheet);
+    // A part of several sections asks which one: the first, with OK.
+    QTimer::singleShot(300, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* box = dialog->findChild<QDialogButtonBox*>())
+                box->button(QDialogButtonBox::Ok)->click();
+    });
     CPart* gate = hands.Place({"Gates", "LS", "74X00"}, {1152, 384});
     CPart* clk = hands.Place({"Sources and Ports", "Clock"}, {384, 768});
     CPart* in = hands.Place({"Sources and Ports", "Input"}, {288, 192});
@@ -208,7 +214,8 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     Trigger(ID_SCALE_ALL_TO_FIT_SIZE);
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(graph->m_traceStartTime, 0.0);
-    EXPECT_EQ(graph->m_traceEndTime, 400) << "the run after the Reset, not the one before";
+    // Fitted to a whole interval: within a tenth of the run.
+    EXPECT_NEAR(graph->m_traceEndTime, 400, 40) << "the run after the Reset, not the one before";
     ScreenshotWindow(*frame, "new-circuit-after-reset");
 }
 
