@@ -89,7 +89,8 @@ TEST_F(DrawnCircuitStart, AnInputSetBeforeTheFirstStepKeepsItsValueAndTheGateFol
         << testing::PrintToString(output);
     // Each edge of the clock comes out inverted after the gate's delay.
     const Changes clock = Edges(clk);
-    for (const auto& [time, level] : output) {
+    for (const auto& change : output) {
+        const int64_t time = change.first, level = change.second;
         if (time == 0) continue;
         Changes::const_iterator edge = std::find_if(clock.begin(), clock.end(), [&](const auto& c) {
             return c.first < time && c.first >= time - 200 && c.second == 1 - level;
