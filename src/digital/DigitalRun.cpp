@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "digital/DigitalModel.h"
 #include "digital/DigitalSimResDoc.h"
@@ -97,6 +99,41 @@ private:
     bool& m_flag;
     bool m_saved;
 };
+
+// What a change outside the run gave a part's pins (and a port its value),
+// kept over the reset that starts a circuit no reset has started yet.
+struct KeptDrive {
+    std::vector<std::pair<int32_t, int32_t>> pins;
+    int64_t setValue = 0;
+    int32_t portStrength = 0;
+};
+
+KeptDrive KeepDrive(CDigitalModel& model, const TPortModel* port) {
+    KeptDrive kept;
+    for (int i = 0; i < model.GetModelPinCount(); ++i) {
+        const TModelPin* pin = model.GetModelPin(i);
+        kept.pins.emplace_back(pin != nullptr ? pin->driveLevel : 0,
+                               pin != nullptr ? pin->driveStrength : 0);
+    }
+    if (port != nullptr) {
+        kept.setValue = port->setValue;
+        kept.portStrength = port->portStrength;
+    }
+    return kept;
+}
+
+void RestoreDrive(const KeptDrive& kept, CDigitalModel& model, TPortModel* port) {
+    for (int i = 0; i < model.GetModelPinCount() && i < static_cast<int>(kept.pins.size()); ++i) {
+        if (TModelPin* pin = model.GetModelPin(i)) {
+            pin->driveLevel = kept.pins[static_cast<size_t>(i)].first;
+            pin->driveStrength = kept.pins[static_cast<size_t>(i)].second;
+        }
+    }
+    if (port != nullptr) {
+        port->setValue = kept.setValue;
+        port->portStrength = kept.portStrength;
+    }
+}
 
 }  // namespace
 
@@ -280,7 +317,16 @@ void CCktDoc::StepDigitalSim() {
     if (m_settling) return;
     DigitalAbortFlag = false;
     if (editorState != kEditorIdle) return;
-    if (circuitChangedSinceRun || modelsChangedSinceRun) RefreshDigitalSim(true, true);
+    if (!digitalStarted) {
+        // Started as a circuit read from its file is: every model reset,
+        // the inputs low.
+        if (!StartDigitalSim(1)) {
+            digitalRunMode = kRunStopped;
+            return;
+        }
+    } else if (circuitChangedSinceRun || modelsChangedSinceRun) {
+        RefreshDigitalSim(true, true);
+    }
     int64_t end = 0;
     if (__builtin_add_overflow(digitalTime, stepInterval.GetInteger(), &end) || end < 0) {
         ShowMessage("Maximum time exceeded");
@@ -310,11 +356,27 @@ void CCktDoc::StepDigitalSim() {
 
 void CCktDoc::PropagateInputChange(CPartBase* part) {
     DigitalAbortFlag = false;
-    if (circuitChangedSinceRun || modelsChangedSinceRun) {
+    CDigitalModel* model = part != nullptr ? part->GetDigitalModel() : nullptr;
+    if (!digitalStarted) {
+        // Started as a first step starts it, the part keeping what it was
+        // just given; that change then spreads as in a running circuit.
+        TPort* port = PortPartOf(part);
+        TPortModel* portModel = port != nullptr ? port->GetPortModel() : nullptr;
+        if (model == nullptr) {
+            StartDigitalSim(1);
+            AdvanceDigitalViews();
+            return;
+        }
+        const KeptDrive kept = KeepDrive(*model, portModel);
+        if (!StartDigitalSim(1)) return;
+        RestoreDrive(kept, *model, portModel);
+        if (portModel != nullptr)
+            RecordPortValue(port->trace, portModel->setValue, port->assertLow,
+                            portModel->portStrength, port->IsInput());
+    } else if (circuitChangedSinceRun || modelsChangedSinceRun) {
         RefreshDigitalSim(true, true);
         return;
     }
-    CDigitalModel* model = part != nullptr ? part->GetDigitalModel() : nullptr;
     if (model == nullptr) return;
     for (int i = 0; i < model->GetModelPinCount(); ++i) {
         TModelPin* pin = model->GetModelPin(i);
@@ -370,6 +432,9 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
         ProgramErrorFlag = savedError;
         return;
     }
+    // Started from here on: the port events the settle below applies
+    // propagate as in any run.
+    digitalStarted = true;
     if (GetDigitalResults() != nullptr) GetDigitalResults()->ClearHistories();
     digitalRunMode = kRunStopped;
     ClearCOSList();
@@ -391,6 +456,7 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
     digitalResetting = false;
     ProgramErrorFlag = savedError;
     if (CDigitalSimResDoc* results = GetDigitalResults()) {
+        results->RewindGraphDocs();
         results->RefreshGraphDocs();
         // The histories were emptied: tables are filled anew.
         for (CGraphDoc* graph : results->GetGraphDocs()) {
@@ -399,6 +465,13 @@ void CCktDoc::ResetDigitalSim(int queueFlag) {
         }
     }
     ShowDigitalTime();
+}
+
+bool CCktDoc::StartDigitalSim(int queueFlag) {
+    const int runMode = digitalRunMode;
+    ResetDigitalSim(queueFlag);
+    digitalRunMode = runMode;
+    return digitalStarted;
 }
 
 bool CCktDoc::RefreshDigitalSim(bool updateWires, bool evaluate) {

@@ -50,8 +50,9 @@ bool SourceComplement(const TDigitalSignal& trace) {
 
 // ---- the text table ----------------------------------------------------------------------
 
-std::string CDigitalSimResDoc::BuildTraceTable() {
-    NumberShownTraces();
+std::string BuildDigitalTraceTable(const std::string& title,
+                                   const std::vector<TDigitalSignal*>& traces,
+                                   const std::vector<TDigitalSignal*>& shown, bool levelLetters) {
     struct Column {
         TDigitalSignal* trace;
         int width;
@@ -59,19 +60,19 @@ std::string CDigitalSimResDoc::BuildTraceTable() {
     };
     std::vector<Column> columns;
     std::string text = title + "\r\nTime";
-    for (int i = 0; i < m_traces.GetSize(); ++i) {
-        TDigitalSignal* t = TraceAt(i);
-        if (t == nullptr || t->shown == 0 || t->displayPosition < 0) continue;
-        text += Pad8(t->GetName());
-        columns.push_back({t, SourceWidth(*t), SourceComplement(*t)});
-        t->StartSweep();
+    for (TDigitalSignal* trace : shown) {
+        text += Pad8(trace->GetName());
+        columns.push_back({trace, SourceWidth(*trace), SourceComplement(*trace)});
     }
     text += "\r\n";
+    // Hidden traces are swept too: a time at which only they change still
+    // gets its line.
+    for (TDigitalSignal* trace : traces) trace->StartSweep();
     int64_t t = 0;
     for (;;) {
         int64_t next = INT64_MAX;
-        for (Column& c : columns) {
-            TDigitalSignal& trace = *c.trace;
+        for (TDigitalSignal* each : traces) {
+            TDigitalSignal& trace = *each;
             const auto end = trace.History().GetEntries().end();
             while (trace.cursor != end && (*trace.cursor)->time <= t) {
                 trace.currentValue = (*trace.cursor)->value;
@@ -88,13 +89,13 @@ std::string CDigitalSimResDoc::BuildTraceTable() {
         for (const Column& c : columns) {
             const TDigitalSignal& trace = *c.trace;
             std::string value;
-            if (levelLetters != 0 && trace.busMode == kTraceSingleBit) {
+            if (levelLetters && trace.busMode == kTraceSingleBit) {
                 const bool low = (trace.currentValue == 0 && trace.negativeLogic == 0) ||
                                  (trace.currentValue == 1 && trace.negativeLogic != 0);
                 value = low ? "L" : "H";
             } else {
                 value = FormatDigitalValueRadix(trace.currentValue, trace.currentStrength, c.width,
-                                                c.complement, levelLetters != 0);
+                                                c.complement, levelLetters);
             }
             text += Pad8(value);
         }
@@ -102,6 +103,18 @@ std::string CDigitalSimResDoc::BuildTraceTable() {
         t = next;
     }
     return text;
+}
+
+std::string CDigitalSimResDoc::BuildTraceTable() {
+    NumberShownTraces();
+    std::vector<TDigitalSignal*> traces, shown;
+    for (int i = 0; i < m_traces.GetSize(); ++i) {
+        TDigitalSignal* t = TraceAt(i);
+        if (t == nullptr) continue;
+        traces.push_back(t);
+        if (t->shown != 0 && t->displayPosition >= 0) shown.push_back(t);
+    }
+    return BuildDigitalTraceTable(title, traces, shown, levelLetters != 0);
 }
 
 bool CDigitalSimResDoc::StoreTraceTable(const std::string& path) {

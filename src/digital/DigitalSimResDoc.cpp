@@ -465,6 +465,17 @@ void CDigitalSimResDoc::RefreshGraphDocs() {
     }
 }
 
+void CDigitalSimResDoc::RewindGraphDocs() {
+    windowStart = 0;
+    for (CGraphDoc* graph : m_graphDocs) {
+        if (graph == nullptr) continue;
+        graph->m_traceStartTime = 0;
+        graph->m_traceEndTime = currentTime;
+        graph->m_traceDataEnd = static_cast<double>(currentTime);
+        lastDrawn[graph] = static_cast<double>(currentTime);
+    }
+}
+
 void CDigitalSimResDoc::InvalidateTimingViews() {
     for (CGraphDoc* graph : m_graphDocs)
         if (CDigitalGraphView* view =

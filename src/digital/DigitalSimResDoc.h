@@ -71,6 +71,15 @@ struct EditDigitalTracesDlgData {
     std::vector<TDigitalSignal*> traces;
 };
 
+// The trace table of "Store to text file...": the title, a heading of the
+// shown traces, an empty line, then a line for time 0 and for every later
+// time at which one of the traces, shown or not, changes, with the values
+// of the shown ones (CR LF between lines, none after the last). The shown
+// traces are among `traces`.
+std::string BuildDigitalTraceTable(const std::string& title,
+                                   const std::vector<TDigitalSignal*>& traces,
+                                   const std::vector<TDigitalSignal*>& shown, bool levelLetters);
+
 class CDigitalSimResDoc : public CDocument {
     Z9_DECLARE_SERIAL(CDigitalSimResDoc)
 
@@ -114,6 +123,9 @@ public:
     CView* GetTableView() const;
     // Every attached graph's views painted again.
     void RefreshGraphDocs();
+    // After a reset every attached graph's time window starts again at 0
+    // and ends where the new run stands, not where an earlier one ended.
+    void RewindGraphDocs();
     void InvalidateTimingViews();
 
     CCktDoc* GetCircuitDoc() const { return m_circuit; }

@@ -49,7 +49,9 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 // Reads a stimulus text character by character, counting the line ends it
-// has read. Carriage returns are dropped as a text-mode read drops them.
+// has read. Carriage returns are dropped as a text-mode read drops them. A
+// message names the line of the word at fault as an editor numbers it,
+// from 1, whether or not the line end after the word was read.
 class StimulusReader {
 public:
     explicit StimulusReader(const std::string& text) {
@@ -60,6 +62,8 @@ public:
 
     int cur = ' ';
     int line = 0;
+    // The editor's line of the last word read.
+    int wordLine = 1;
     bool error = false;
 
     void Get() {
@@ -95,6 +99,9 @@ public:
     // The word from the current character up to a blank, a line end or the
     // end; a word over `limit` characters is refused with the line message.
     std::string ReadWord(size_t limit, bool semicolonEnds = false) {
+        // A word starts on a character that is no line end, so the line
+        // ends read so far are those above its line.
+        wordLine = line + 1;
         std::string word;
         while (cur != kEnd && !IsBlankStimulusFiles(cur) && cur != '\n' &&
                !(semicolonEnds && cur == ';')) {
@@ -104,9 +111,10 @@ public:
         if (word.size() > limit) Report("Word too long");
         return word;
     }
-    void Report(const std::string& message) {
+    void Report(const std::string& message) { Report(message, wordLine); }
+    void Report(const std::string& message, int atLine) {
         if (error) return;
-        ShowMessage(message + ": Error at line " + std::to_string(line));
+        ShowMessage(message + ": Error at line " + std::to_string(atLine));
         error = true;
     }
 
@@ -154,6 +162,26 @@ LevelValue ParseLevelValue(const std::string& word, bool hex) {
     }
     return result;
 }
+
+// A value word as the value syntax writes one: "-", "X" (or "x") or
+// hexadecimal digits, then an optional "," and one of the strengths S, R, Z
+// or ?. Anything else would silently read as unknown.
+bool IsLevelValueWord(const std::string& word) {
+    const size_t comma = word.find(',');
+    const std::string level = word.substr(0, comma);
+    if (comma != std::string::npos) {
+        const std::string s = word.substr(comma + 1);
+        if (s != "S" && s != "R" && s != "Z" && s != "?") return false;
+    }
+    if (level == "-" || level == "X" || level == "x") return true;
+    return !level.empty() && std::all_of(level.begin(), level.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+// False when the value has more bits than the port: from 63 bits on every
+// 64-bit value fits.
+bool FitsPort(int64_t value, int bits) { return bits >= 63 || value < (int64_t{1} << bits); }
 
 CPart* PartAt(CCktDoc* circuit, int index) {
     if (circuit == nullptr || index < 0 || index >= circuit->GetParts().GetSize()) return nullptr;
@@ -349,12 +377,16 @@ void ReadSet(StimulusReader& in, CDigitalSimResDoc& results,
     in.SkipToNextWord();
     if (in.cur == kEnd) return in.Report("Problem with Set");
     const std::string name = in.ReadWord(kMaxNameWord);
+    const int nameLine = in.wordLine;
     if (in.error) return;
     if (in.cur == kEnd) return in.Report("Problem with Set");
     in.SkipSpace();
     if (in.cur == kEnd) return in.Report("Problem with Set");
-    const LevelValue value = ParseHexLevelValue(in.ReadWord(kMaxValueWord));
+    const std::string valueWord = in.ReadWord(kMaxValueWord);
+    const int valueLine = in.wordLine;
     if (in.error) return;
+    if (!IsLevelValueWord(valueWord)) return in.Report("Illegal Value");
+    const LevelValue value = ParseHexLevelValue(valueWord);
     int64_t time = -1;
     if (in.cur != '\n' && in.cur != kEnd) {
         in.SkipBlanks();
@@ -370,11 +402,9 @@ void ReadSet(StimulusReader& in, CDigitalSimResDoc& results,
     }
     int index = -1;
     TPort* port = FindSetPort(results.GetCircuitDoc(), name, index);
-    if (port == nullptr) return in.Report("Error In Set Command");
-    const int bits = port->BitCount();
-    // From 63 bits on every 64-bit value fits the port.
-    if (bits < 63 && value.value >= (int64_t{1} << bits))
-        return in.Report("Error In Set Value- value too big");
+    if (port == nullptr) return in.Report("Error In Set Command", nameLine);
+    if (!FitsPort(value.value, port->BitCount()))
+        return in.Report("Error In Set Value- value too big", valueLine);
     auto set = std::make_unique<TSetCommand>(&results);
     set->partIndex = index;
     set->time = time;
@@ -396,6 +426,8 @@ bool CDigitalSimResDoc::ReadCommandFile(const std::string& path) {
     for (;;) {
         in.SkipSpace();
         if (in.cur == kEnd) break;
+        // A statement that ends before its words is reported on its own line.
+        in.wordLine = in.line + 1;
         const int c = std::toupper(in.cur);
         if (c == 'G') {
             ReadGo(in, *this, m_commands);
@@ -437,6 +469,9 @@ namespace {
 struct VectorColumn {
     enum Kind { kTime, kPort, kIgnored } kind = kPort;
     int partIndex = -1;
+    // The port's bits; a part that is no port takes any value here and is
+    // refused when its Set runs.
+    int bits = 64;
     int64_t last = -1;
 };
 
@@ -473,6 +508,8 @@ bool ReadVectorNames(StimulusReader& in, CCktDoc* circuit, std::vector<VectorCol
             } else if (part != nullptr && part->IsClock()) {
                 // A clock makes its own edges after the reset.
                 column.kind = VectorColumn::kIgnored;
+            } else if (const TPort* port = PortPartOf(PartAt(circuit, column.partIndex))) {
+                column.bits = port->BitCount();
             }
         }
         columns.push_back(column);
@@ -519,7 +556,12 @@ void ReadVectorRows(StimulusReader& in, CDigitalSimResDoc& results,
             k = (k + 1) % columns.size();
             continue;
         }
+        if (column.kind == VectorColumn::kPort && !IsLevelValueWord(word))
+            return in.Report("Illegal Value");
         const LevelValue value = ParseHexLevelValue(word);
+        if (column.kind == VectorColumn::kPort && value.value >= 0 &&
+            !FitsPort(value.value, column.bits))
+            return in.Report("Error In Set Value- value too big");
         if (column.kind == VectorColumn::kPort && value.value >= 0 && value.value != column.last) {
             auto set = std::make_unique<TSetCommand>(&results);
             int64_t ticks = -1;

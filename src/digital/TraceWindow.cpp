@@ -42,12 +42,16 @@ CGraphDoc* OpenDigitalResultsGraph(CDigitalSimResDoc& results, int templateId,
     CGraphDoc* graph = TraceWindowHost::Get().NewGraphDocument(templateId);
     if (graph == nullptr) return nullptr;
     // The settings the circuit's diagrams left: a diagram takes them all,
-    // a table its view settings.
-    if (CGraphDoc* settings = circuit != nullptr ? circuit->GetGraphSettings() : nullptr) {
-        if (templateId == kTableTemplate)
-            settings->CopyViewSettingsTo(*graph);
-        else
-            settings->CopyTemplateTo(*graph);
+    // a table its view settings. A circuit that has shown no diagram yet
+    // gives a diagram the defaults' settings, in which the trace names take
+    // the default trace colour, made to be seen on the default background.
+    if (circuit != nullptr) {
+        if (templateId == kTableTemplate) {
+            if (CGraphDoc* settings = circuit->GetGraphSettings())
+                settings->CopyViewSettingsTo(*graph);
+        } else {
+            circuit->GraphSettingsToFill().CopyTemplateTo(*graph);
+        }
     }
     results.AttachGraphDoc(graph);
     graph->m_graphKind = templateId == kTableTemplate ? kGraphTable : kGraphTiming;

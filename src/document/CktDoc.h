@@ -288,7 +288,11 @@ public:
     COLORREF highWireColor = RGB(0, 0, 0);
     COLORREF wireColor = 0x00FF00;
     COLORREF undrivenWireColor = 0x7D7D7D;
-    COLORREF conflictWireColor = RGB(255, 0, 0);
+    // An unknown level (x) is drawn in the conflict colour. Black, one of
+    // the colours a new circuit starts with, keeps it apart from the red
+    // of a high and the blue of a low.
+    static constexpr COLORREF kDefaultConflictWireColor = RGB(0, 0, 0);
+    COLORREF conflictWireColor = kDefaultConflictWireColor;
 
     // ---- digital simulation kernel (src/digital/DigitalRun.cpp) ----
     // Time in ticks of 0.1 ns.
@@ -297,6 +301,9 @@ public:
     CValue stepInterval{"200", kValueInteger, -1};
     CPinEventQueue eventQueue;
     bool digitalResetting = false;
+    // Cleared until the first reset: a circuit drawn anew has models that
+    // no reset has started, and its first step or input change starts them.
+    bool digitalStarted = false;
     bool portInputChanged = false;
     bool maxTimeExceeded = false;
     // Set by edits: the next step or input change prepares the run again.
@@ -414,6 +421,9 @@ public:
     void ShowDigitalTime();
     // Every port records its value as the reset leaves it.
     void RecordPortValuesAtReset();
+    // The reset that starts a circuit no reset has started yet, the run mode
+    // kept; false when the circuit could not be started.
+    bool StartDigitalSim(int queueFlag);
 
     // ---- digital run commands (src/digital/DigitalRunCommands.cpp) ----
     void RegisterDigitalRunCommands();

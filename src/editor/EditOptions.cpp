@@ -277,7 +277,7 @@ COLORREF& AppUnknownWireColor() {
 }
 
 COLORREF& AppConflictWireColor() {
-    static COLORREF color = RGB(255, 0, 0);
+    static COLORREF color = CCktDoc::kDefaultConflictWireColor;
     return color;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "digital/DigitalRun.h"
+#include "digital/DigitalSimResDoc.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
@@ -303,21 +304,17 @@ void CGraphDoc::BuildTransposedTableText(std::string& out) {
 
 // ---- the trace text ---------------------------------------------------------------------
 
-// The title and the heading of the shown traces; the rows of recorded
-// values come with the traces' own histories.
+// The diagram's traces as the results' table writes them: a line for every
+// time at which one of them changes, the shown ones in columns.
 void CGraphDoc::BuildTraceText(std::string& out) const {
-    out = m_graphTitle;
-    out += "\r\nTime";
-    char field[64];
+    std::vector<TDigitalSignal*> traces, shown;
     for (int i = 0; i < m_digitalTraces.GetSize(); ++i) {
-        const auto* trace = dynamic_cast<const TSignal*>(m_digitalTraces.GetElement(i));
-        if (trace == nullptr || !trace->IsShown()) continue;
-        std::snprintf(field, sizeof field, "%8s", trace->GetName().c_str());
-        out += field;
+        auto* trace = dynamic_cast<TDigitalSignal*>(m_digitalTraces.GetElement(i));
+        if (trace == nullptr) continue;
+        traces.push_back(trace);
+        if (trace->IsShown() && trace->shown != 0) shown.push_back(trace);
     }
-    out += "\r\n";
-    std::snprintf(field, sizeof field, "\r\n%8ld", 0L);
-    out += field;
+    out = BuildDigitalTraceTable(m_graphTitle, traces, shown, m_levelsAsHL != 0);
 }
 
 // ---- commands ----------------------------------------------------------------------------

@@ -257,9 +257,12 @@ const char kTable[] =
     "\r\n"
     "       0     0,S     X,?\r\n"
     "       5     0,S     9,S\r\n"
+    "       7     0,S     9,S\r\n"
     "      10     1,S     9,S";
 
-TEST_F(TraceTableTest, TheTableSweepsTheShownTracesInTime) {
+// The hidden trace has no column, but the time at which only it changes
+// has its line.
+TEST_F(TraceTableTest, TheTableSweepsEveryTraceInTimeAndShowsTheShownOnes) {
     // Without a source part each trace is one bit wide.
     EXPECT_EQ(results().BuildTraceTable(), kTable);
     EXPECT_EQ(a->displayPosition, 1);
@@ -274,6 +277,7 @@ TEST_F(TraceTableTest, LevelLettersReplaceSingleBits) {
               "adder\r\nTime       A     SUM\r\n\r\n"
               "       0       H     X,?\r\n"
               "       5       H     9,S\r\n"
+              "       7       H     9,S\r\n"
               "      10       L     9,S");
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "digital/DigitalRun.h"
+#include "digital/DigitalSimResDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
@@ -262,4 +263,31 @@ TEST_F(PlotsFileTest, StoreToTextFileAddsTheExtension) {
     ui.AnswerFile((dir / "trace").string());
     graph.OnStoreTraceText();
     EXPECT_EQ(Read((dir / "trace.txt").string()), "Timing\r\nTime\r\n\r\n       0");
+}
+
+// The diagram's table has a line for every time at which one of its traces
+// changes, a hidden one too, and the shown traces' values in its columns.
+TEST_F(PlotsFileTest, StoreToTextFileWritesALineForEveryChangeOfAnyTrace) {
+    CDigitalSimResDoc results;
+    TDigitalSignal* a = results.AddSignal("A", 1, -1, 1);
+    TDigitalSignal* h = results.AddSignal("H", 1, -1, 1);
+    a->AppendChange(0, 0, 0, 3, 0);
+    a->AppendChange(100, 1, 0, 3, 0);
+    h->AppendChange(70, 1, 0, 3, 0);
+    graph.AddDigitalSignal(a);
+    graph.AddDigitalSignal(h);
+    auto* hidden = dynamic_cast<TDigitalSignal*>(graph.FindDigitalSignal("H"));
+    ASSERT_NE(hidden, nullptr);
+    hidden->shown = 0;
+    hidden->SetShown(0);
+    graph.m_graphTitle = "Timing";
+    graph.m_levelsAsHL = 0;
+    ui.AnswerFile((dir / "trace").string());
+    graph.OnStoreTraceText();
+    EXPECT_EQ(Read((dir / "trace.txt").string()),
+              "Timing\r\nTime       A\r\n\r\n"
+              "       0     0,S\r\n"
+              "       7     0,S\r\n"
+              "      10     1,S");
+    graph.SetDigitalResults(nullptr, {});
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <unordered_set>
 
@@ -311,6 +312,29 @@ TEST_F(WireDrawing, ColourByValueInADigitalCircuit) {
         const Pen expected{PenStyle::Solid, 1, k.expected};
         EXPECT_EQ(OnlyLine(dc).state.pen, expected) << k.level << " " << k.slots;
     }
+}
+
+// With the colours a new circuit starts with, an unknown level looks like
+// neither a high nor a low, nor like an undriven wire.
+TEST_F(WireDrawing, AnUnknownLevelHasAColourOfItsOwn) {
+    c.doc.GetSimIF()->m_circuitMode = 0;
+    c.doc.colorWiresByValue = true;
+    CWire* wire = c.AddWire("N1");
+    std::map<int, COLORREF> drawn;
+    for (int level : {1, 0, -1, -2}) {
+        wire->level = static_cast<LogicLevel>(level);
+        CVertex* a = c.AddVertex(0, 0);
+        CSegment* s = c.AddSegment(a, c.AddVertex(10, 0));
+        a->SetWireSlotCount(1);
+        a->wireSlots[0] = wire->GetIndex();
+        RecordingDrawContext dc;
+        s->Draw(&dc, &c.doc, 4, 0);
+        drawn[level] = OnlyLine(dc).state.pen.color;
+    }
+    EXPECT_NE(drawn[1], drawn[0]);
+    EXPECT_NE(drawn[-1], drawn[1]) << "x looks high";
+    EXPECT_NE(drawn[-1], drawn[0]) << "x looks low";
+    EXPECT_NE(drawn[-1], drawn[-2]) << "x looks undriven";
 }
 
 TEST_F(WireDrawing, ASegmentMissingAnEndDrawsNothing) {

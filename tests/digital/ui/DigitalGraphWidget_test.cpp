@@ -75,7 +75,9 @@ void RecordTraces(CCktDoc& circuit) {
     }
     enable->AppendChange(1200, -1, 0, 1, 0);
     enable->AppendChange(2000, 1, 0, 3, 0);
+    // As the run that recorded them leaves the circuit.
     circuit.digitalTime = 4000;
+    circuit.digitalStarted = true;
 }
 
 void DoubleClick(QWidget* viewport, QPoint at) {

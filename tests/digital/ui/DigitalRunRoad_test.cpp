@@ -1,12 +1,14 @@
 // A digital run as a user makes one: the counter example opened from File >
 // Open, run with Go Fast for some microseconds and stopped, its timing
 // diagram opened with Show Trace. The diagram holds the whole run and the
-// schematic's wires show the states they ended in.
+// schematic's wires show the states they ended in. A circuit drawn anew
+// runs on its first Go Fast, and its diagram follows a Reset.
 #include <QImage>
 
 #include "app/ui/RoadSupport.h"
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
+#include "digital/PortParts.h"
 #include "digital/ui/DigitalGraphWidget.h"
 #include "model/Segment.h"
 #include "model/Wire.h"
@@ -111,6 +113,110 @@ TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
     EXPECT_EQ(graph->m_traceStartTime, 0.0) << "Scale to Fit shows the whole run";
     EXPECT_GE(graph->m_traceEndTime, clock->History().GetEntries().back()->time);
     ScreenshotWindow(*frame, "counter-go-fast");
+}
+
+// How far apart two colours look: the difference of their luminance, 0 to
+// 255.
+int LuminanceApart(COLORREF a, COLORREF b) {
+    const auto luminance = [](COLORREF c) {
+        return 0.2126 * GetRValue(c) + 0.7152 * GetGValue(c) + 0.0722 * GetBValue(c);
+    };
+    return static_cast<int>(std::abs(luminance(a) - luminance(b)));
+}
+
+// File > New > New Digital Circuit: a 7400's gate, a clock, an input port
+// and an output port from the Devices tab, wired with the wire tool, and Go
+// Fast without a Reset first.
+TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset) {
+    Start();
+    Trigger(ID_NEW_DIGITAL_CIRCUIT);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_FALSE(Windows<CktViewWidget>(*frame).empty()) << DescribeWindows(*frame);
+    CktViewWidget* widget = Windows<CktViewWidget>(*frame).back();
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    // A part of several sections asks which one: the first, with OK.
+    QTimer::singleShot(300, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* box = dialog->findChild<QDialogButtonBox*>())
+                box->button(QDialogButtonBox::Ok)->click();
+    });
+    CPart* gate = hands.Place({"Gates", "LS", "74X00"}, {1152, 384});
+    CPart* clk = hands.Place({"Sources and Ports", "Clock"}, {384, 768});
+    CPart* in = hands.Place({"Sources and Ports", "Input"}, {288, 192});
+    ASSERT_TRUE(gate && clk && in);
+    const CPoint y = PinAt(*gate, 2);
+    CPart* out = hands.Place({"Sources and Ports", "Output_Port"}, {y.x + 384, y.y});
+    ASSERT_NE(out, nullptr);
+    hands.Wire(PinAt(*clk, 0), PinAt(*gate, 1), false);
+    hands.Wire(PinAt(*in, 0), PinAt(*gate, 0), false);
+    hands.Wire(PinAt(*gate, 2), PinAt(*out, 0));
+    hands.Arrow();
+    CCktDoc& doc = sheet.Doc();
+    ASSERT_TRUE(doc.colorWiresByValue) << "a new circuit colours its wires by state";
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+    Trigger(ID_GO_FAST);
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 20000; }, 60000))
+        << "the run stood at " << doc.digitalTime;
+    Trigger(ID_STOP_40196);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    // The clock ran from the first step on: low, high, low, ...
+    TDigitalSignal* clock = PortPartOf(clk)->trace;
+    ASSERT_NE(clock, nullptr);
+    std::vector<int64_t> levels;
+    for (const auto& change : clock->History().GetEntries()) levels.push_back(change->value);
+    ASSERT_GE(levels.size(), 10u) << ::testing::PrintToString(levels);
+    for (size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i], int64_t(i % 2)) << i;
+    // Its input low, the gate's output stands high: the wires show both.
+    TDigitalSignal* output = PortPartOf(out)->trace;
+    ASSERT_FALSE(output->History().GetEntries().empty());
+    EXPECT_EQ(output->History().GetEntries().back()->value, 1);
+    sheet.View().InvalidateAll();
+    PumpUntil([] { return false; }, 100);
+    const std::vector<QRgb> colours = WireColours(*widget);
+    const auto shows = [&](COLORREF c) {
+        return std::count(colours.begin(), colours.end(),
+                          qRgb(GetRValue(c), GetGValue(c), GetBValue(c))) > 0;
+    };
+    EXPECT_TRUE(shows(doc.highWireColor)) << "the gate's output";
+    EXPECT_TRUE(shows(doc.lowWireColor)) << "the input";
+
+    // The diagram's trace names stand out from its background.
+    Trigger(ID_SHOW_TRACE);
+    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_FALSE(Windows<DigitalGraphWidget>(*frame).empty()) << DescribeWindows(*frame);
+    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    CGraphDoc* graph = timing->View().GetGraphDoc();
+    EXPECT_GE(LuminanceApart(graph->m_signalNameColor, graph->m_backColor), 100)
+        << std::hex << graph->m_signalNameColor << " on " << graph->m_backColor;
+    ScreenshotWindow(*frame, "new-circuit-go-fast");
+
+    // Go Fast further, Stop and Reset: the diagram starts again at 0 and
+    // Scale to Fit fits the new run, not the longer one before it.
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(timing->parentWidget()));
+    PumpUntil([] { return false; }, 100);
+    Trigger(ID_GO_FAST);
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 60000; }, 60000));
+    Trigger(ID_STOP_40196);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_GT(graph->m_traceEndTime, 50000);
+    Trigger(ID_RESET_SIMULATION);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(doc.digitalTime, 0);
+    EXPECT_EQ(graph->m_traceStartTime, 0.0);
+    EXPECT_EQ(graph->m_traceEndTime, 0);
+    for (int k = 0; k < 2; ++k) Trigger(ID_STEP);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(doc.digitalTime, 400);
+    Trigger(ID_SCALE_ALL_TO_FIT_SIZE);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(graph->m_traceStartTime, 0.0);
+    // Fitted to a whole interval: within a tenth of the run.
+    EXPECT_NEAR(graph->m_traceEndTime, 400, 40) << "the run after the Reset, not the one before";
+    ScreenshotWindow(*frame, "new-circuit-after-reset");
 }
 
 }  // namespace
