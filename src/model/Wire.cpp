@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "behaviors/BehPin.h"
 #include "digital/PinDrive.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
@@ -651,10 +652,18 @@ void CWire::StoreBody(Archive& ar) {
     // The older format goes to programs that keep no model pins in wires:
     // it carries an empty list, which the connectivity update refills.
     if (w >= 74 && w != kFileVersionOlderFormat) {
-        ar.WriteWord(static_cast<uint16_t>(m_modelPins.size()));
+        // A converter's pins are on the wire until the next rebuild, but no
+        // record of the file holds them: named here alone, they would be
+        // objects no reader could give an owner.
+        std::vector<const Persistent*> stored;
+        stored.reserve(m_modelPins.size());
         for (const auto& entry : m_modelPins) {
-            ar.WriteObject(dynamic_cast<Persistent*>(entry.Get()));
+            const CModelPin* pin = entry.Get();
+            if (pin == nullptr || pin->IsStoredWithCircuit())
+                stored.push_back(dynamic_cast<const Persistent*>(pin));
         }
+        ar.WriteWord(static_cast<uint16_t>(stored.size()));
+        for (const Persistent* pin : stored) ar.WriteObject(pin);
     } else if (w >= 40) {
         ar.WriteWord(0);
     }
@@ -675,13 +684,10 @@ void CWire::LoadBody(Archive& ar) {
     if (v >= 40) {
         const uint16_t m = ar.ReadWord();
         for (int i = 0; i < m; ++i) {
-            Persistent* object = ar.ReadObject();
-            if (object == nullptr) continue;
-            auto* modelPin = dynamic_cast<CModelPin*>(object);
-            if (modelPin == nullptr) {
-                ar.Fail(std::string("wire lists a ") + object->GetClassRecord()->name +
-                        " as a model pin");
-            }
+            // Every model pin a file holds is a behaviour pin; the archive
+            // refuses another class before it makes the object.
+            CModelPin* modelPin = ar.ReadObjectAs<CBehPin>();
+            if (modelPin == nullptr) continue;
             // A pin read inside this record may have joined the wire itself.
             if (!HasModelPin(modelPin)) ListModelPin(modelPin);
             ModelPinsChanged();
