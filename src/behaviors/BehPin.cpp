@@ -72,6 +72,10 @@ void CBehPin::Release() {
 
 CModelLink* CBehPin::GetModel() const { return m_owner; }
 
+bool CBehPin::IsStoredWithCircuit() const {
+    return m_owner != nullptr && m_owner->IsStoredWithCircuit();
+}
+
 CWire* CBehPin::GetWire(int i) const {
     const std::vector<CWire*> wires = GetWires();
     if (i < 0 || i >= static_cast<int>(wires.size())) return nullptr;

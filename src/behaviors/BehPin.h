@@ -115,6 +115,8 @@ public:
     bool IsDigital() const override { return m_domain == kDomainDigital; }
     CModelLink* GetModel() const override;
     std::string GetName() const override { return m_name; }
+    // Only a model the file holds stores its pins.
+    bool IsStoredWithCircuit() const override;
 
     // The owning part's model-pin record for this pin: the first with this
     // pin's position, else the first with its name (ignoring case); the

@@ -54,6 +54,8 @@ public:
     virtual bool IsBJT() const { return false; }
     virtual int HasTableDefinition() const { return 0; }
     virtual bool IsSubcktPort() const { return false; }
+    // False for a model that the circuit file never holds.
+    virtual bool IsStoredWithCircuit() const { return true; }
     virtual bool IsInductor() const { return false; }
     virtual bool IsResistor() const { return false; }
     virtual bool IsCapacitor() const { return false; }

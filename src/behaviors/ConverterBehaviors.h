@@ -16,6 +16,8 @@ public:
     // The converter belongs to the document alone: the last reference frees
     // it together with its pins.
     void Delete() override;
+    // Made afresh by every net rebuild, never written.
+    bool IsStoredWithCircuit() const override { return false; }
     bool WriteElementText(std::string& out, const ModelCardCircuit* circuit, bool evaluate,
                           bool report) override;
 

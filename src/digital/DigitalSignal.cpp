@@ -187,8 +187,9 @@ void TDigitalSignal::Serialize(Archive& ar) {
     SetName(ar.ReadString());
     busMode = ar.ReadLong();
     if (v < 100) {
-        Persistent* object = ar.ReadObject();
-        if (auto* part = dynamic_cast<CPartBase*>(object)) sourcePartName = part->GetInstanceName();
+        // The source part, usually met before as a link. Another class is
+        // refused before the archive makes it, so nothing is left unowned.
+        if (auto* part = ar.ReadObjectAs<CPartBase>()) sourcePartName = part->GetInstanceName();
     } else {
         sourcePartName = GetName();
     }

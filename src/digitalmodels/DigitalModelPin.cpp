@@ -344,12 +344,9 @@ void TModelPin::LoadFields(Archive& ar) {
         LoadWireValueRecord(ar, initialValue);
         CWire* wire = LoadWireReference(ar);
         if (wire != nullptr) ConnectWire(wire);
-        Persistent* owner = ar.ReadObject();
-        if (owner != nullptr) {
-            auto* behavior = dynamic_cast<CBehavior*>(owner);
-            if (behavior == nullptr) ar.Fail("a model pin's owner is not a model");
-            m_owner = behavior;
-        }
+        // Another class is refused before the archive makes it: an object
+        // made and then refused here would belong to nobody.
+        if (auto* behavior = ar.ReadObjectAs<CBehavior>()) m_owner = behavior;
     }
     if (v >= 42) {
         SetCurrentWire(LoadWireReference(ar));

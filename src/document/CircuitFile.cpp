@@ -5,8 +5,11 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
 #include "behaviors/ModelClass.h"
 #include "behaviors/PrimitiveModel.h"
@@ -198,6 +201,11 @@ void ReadCircuit(Archive& ar, CCktDoc& doc) {
         else
             doc.LinkPackagesAfterLoad();
         if (v >= 53) doc.FixupAfterLoad();
+        // The wires have dropped the model pins they listed. Earlier saves
+        // listed there the pins of the mixed-signal converters, which no
+        // record holds: such a pin is named by nothing now and goes, and
+        // the circuit the user drew is all there.
+        ar.DiscardUnadopted(Z9_CLASS(CBehPin));
     });
     // Labels of nets the file no longer has go; with node numbers shown,
     // every net gets its label.
@@ -231,6 +239,19 @@ bool LoadOldCircuit(Archive& ar, CCktDoc& doc) {
     AfterLoad(doc);
     return true;
 }
+
+// Takes the messages of a read that only checks a file: the user hears of
+// its outcome once, from the save.
+class QuietUi : public Ui {
+public:
+    MsgAnswer MessageBox(const std::string&, MsgButtons buttons, MsgIcon) override {
+        return FirstButton(buttons);
+    }
+    std::optional<std::string> ChooseOpenFile(const FileChooserRequest&) override { return {}; }
+    std::optional<std::string> ChooseSaveFile(const FileChooserRequest&) override { return {}; }
+    std::optional<COLORREF> ChooseColor(COLORREF) override { return {}; }
+    std::optional<FontChoice> ChooseFont(const FontChoice&) override { return {}; }
+};
 
 bool LoadCircuit(Archive& ar, CCktDoc& doc) {
     if (OldCircuitOpen::Get().Active()) return LoadOldCircuit(ar, doc);
@@ -314,6 +335,34 @@ void CircuitModelLists::Forget() {
     }
 }
 
+bool CCktDoc::ReadCircuitQuietly(const std::vector<uint8_t>& bytes, std::string* reason) {
+    QuietUi quiet;
+    const ScopedUiInstall install(quiet);
+    const FileVersionScope versions(FileVersionRead, FileVersionWritten);
+    bool ok = false;
+    RunWithDeepStack([&] {
+        try {
+            Archive ar(bytes);
+            ReadCircuit(ar, *this);
+            ok = true;
+        } catch (const std::exception& e) {
+            if (reason != nullptr) *reason = e.what();
+        }
+    });
+    m_loadFailed = !ok;
+    if (!ok) ReleaseElements();
+    return ok;
+}
+
+bool CircuitBytesReopen(const std::vector<uint8_t>& bytes, std::string* reason) {
+    CCktDoc scratch;
+    const bool read = scratch.ReadCircuitQuietly(bytes, reason);
+    // Never shown, filed or run: its end tells the engine session, the
+    // project and the application nothing.
+    scratch.m_loadFailed = true;
+    return read;
+}
+
 bool CCktDoc::SerializeCircuit(Archive& ar, bool autosave) {
     return ar.IsStoring() ? StoreCircuit(ar, *this, autosave) : LoadCircuit(ar, *this);
 }
@@ -358,6 +407,12 @@ bool CCktDoc::OnSaveDocument(const std::string& path) {
     TellDroppedItems();
     Archive ar;
     if (!SerializeCircuit(ar)) return false;
+    // What is written must open again: a file the reader would refuse is
+    // never put in place of the one on disk, which stays as it was.
+    if (!CircuitBytesReopen(ar.Bytes())) {
+        ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
     if (!WriteArchiveFile(ar, path)) return false;
     NoteSavedUndoPosition();
     return true;

@@ -3,6 +3,8 @@
 // signature and a filler block, before the body.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Archive;
 class CCktDoc;
@@ -25,3 +27,8 @@ void SkipCircuitFiller(Archive& ar);
 // no wiring update, no older-format conversion and no refusal. Saving goes
 // through CCktDoc::Serialize; test fixtures of older versions come here.
 void WriteCircuitFile(Archive& ar, CCktDoc& doc);
+
+// Whether a circuit file's bytes open: read into a scratch circuit with
+// every message held back. `reason`, when given, takes what stopped a read
+// that failed.
+bool CircuitBytesReopen(const std::vector<uint8_t>& bytes, std::string* reason = nullptr);

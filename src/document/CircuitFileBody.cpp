@@ -429,12 +429,22 @@ void CircuitBody::V124Block() {
     GraphCopyRecords& copies = *Records().graphCopies;
     EachModel(&CBehavior::WriteTrailer1, &CBehavior::ReadTrailer1);
     if (Storing()) {
-        const int count = copies.CopyCount(m_doc);
-        m_ar.WriteWord(static_cast<uint16_t>(count));
-        for (int i = 0; i < count; ++i) copies.WriteCopy(m_ar, m_doc, i);
+        m_copyAt = copies.CopiesToWrite(m_doc);
+        m_ar.WriteWord(static_cast<uint16_t>(m_copyAt.size()));
+        for (int index : m_copyAt) copies.WriteCopy(m_ar, m_doc, index);
     } else {
         const int count = m_ar.ReadWord();
-        for (int i = 0; i < count; ++i) copies.ReadCopy(m_ar, m_doc, m_v > 124);
+        m_copyAt.clear();
+        for (int i = 0; i < count; ++i) {
+            // A copy without plots is not kept, and one of a kind held
+            // already takes that one's place: the count grows only for a
+            // copy of its own.
+            const int before = copies.CopyCount(m_doc);
+            copies.ReadCopy(m_ar, m_doc, m_v > 124);
+            const int after = copies.CopyCount(m_doc);
+            m_copyAt.push_back(after > before ? after - 1 : -1);
+        }
+        m_copiesRead = true;
     }
     DigitalTraceRecords& traces = *Records().digitalTraces;
     Record([&](Archive& ar, CCktDoc& d) { traces.WriteTemplateExtra(ar, d); },
@@ -450,27 +460,37 @@ void CircuitBody::V128Block() {
     CopySettings(1, true);
 }
 
-// A count of graph copies that names more copies than the engine interface
-// holds would send their records to nothing: the file is damaged.
+// Each copy the file holds has one record here, in file order. A count of
+// the file's copies sends each record to the copy kept for it, or reads and
+// drops it when the reader kept none (earlier saves wrote copies without
+// plots, which no reader keeps). Any other count that names more copies
+// than the engine interface holds would send their records to nothing: the
+// file is damaged.
 void CircuitBody::CopySettings(int which, bool exact) {
     GraphCopyRecords& copies = *Records().graphCopies;
-    const int held = copies.CopyCount(m_doc);
-    int count = held;
     if (Storing()) {
-        m_ar.WriteWord(static_cast<uint16_t>(count));
-    } else {
-        count = m_ar.ReadWord();
-        if (count > held || (exact && count != held)) {
-            m_ar.Fail("graph copy count " + std::to_string(count) + " against " +
-                      std::to_string(held) + " copies held");
+        m_ar.WriteWord(static_cast<uint16_t>(m_copyAt.size()));
+        for (int index : m_copyAt)
+            if (copies.HasCopy(m_doc, index)) copies.WriteSettings(m_ar, m_doc, index, which);
+        return;
+    }
+    const int count = m_ar.ReadWord();
+    if (m_copiesRead && count == static_cast<int>(m_copyAt.size())) {
+        for (int index : m_copyAt) {
+            if (index >= 0 && copies.HasCopy(m_doc, index))
+                copies.ReadSettings(m_ar, m_doc, index, which);
+            else
+                copies.SkipSettings(m_ar, which);
         }
+        return;
+    }
+    const int held = copies.CopyCount(m_doc);
+    if (count > held || (exact && count != held)) {
+        m_ar.Fail("graph copy count " + std::to_string(count) + " against " + std::to_string(held) +
+                  " copies held");
     }
     for (int i = 0; i < count; ++i) {
-        if (!copies.HasCopy(m_doc, i)) continue;
-        if (Storing())
-            copies.WriteSettings(m_ar, m_doc, i, which);
-        else
-            copies.ReadSettings(m_ar, m_doc, i, which);
+        if (copies.HasCopy(m_doc, i)) copies.ReadSettings(m_ar, m_doc, i, which);
     }
 }
 

@@ -93,6 +93,10 @@ private:
     CircuitModelLists& m_lists;
     const uint16_t m_v;
     std::vector<CPart*> m_parts;
+    // For each graph copy of the file, in file order: the index of the copy
+    // the engine interface holds for it, or -1 when the reader kept none.
+    std::vector<int> m_copyAt;
+    bool m_copiesRead = false;
 };
 
 // Exact positions and view settings from before an older-format write.

@@ -10,6 +10,7 @@
 // its layout; test fixtures of older versions are written through the same
 // interfaces.
 #include <memory>
+#include <vector>
 
 class Archive;
 class CCktDoc;
@@ -68,6 +69,14 @@ public:
     virtual ~GraphCopyRecords() = default;
     virtual int CopyCount(CCktDoc& doc) { return 0; }
     virtual bool HasCopy(CCktDoc& doc, int index) { return false; }
+    // The indexes of the copies a file holds, in file order: those a
+    // reader keeps, so the later records meet the copies it holds.
+    // Every copy by default.
+    virtual std::vector<int> CopiesToWrite(CCktDoc& doc) {
+        std::vector<int> all(static_cast<size_t>(CopyCount(doc)));
+        for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+        return all;
+    }
     virtual void WriteCopy(Archive& ar, CCktDoc& doc, int index) {}
     // Reads one copy and stores it; `withKind` when the record carries its
     // analysis kind. The stand-in holds no copies and fails the read.
@@ -75,6 +84,8 @@ public:
     // `which` is 1, 2 or 3: the three later circuit-settings records.
     virtual void WriteSettings(Archive& ar, CCktDoc& doc, int index, int which) {}
     virtual void ReadSettings(Archive& ar, CCktDoc& doc, int index, int which) {}
+    // Reads and drops the record of a copy the reader did not keep.
+    virtual void SkipSettings(Archive& ar, int which) {}
 };
 
 // The engine interface's two user-parameter lists.

@@ -794,6 +794,10 @@ public:
     // Open and save tell the user once, in the circuit file's own words.
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
+    // Reads a whole circuit file held in memory into this new document,
+    // telling nobody: false, with what stopped the read in `reason`, and
+    // what the read built let go.
+    bool ReadCircuitQuietly(const std::vector<uint8_t>& bytes, std::string* reason);
     void PrepareForSave();
     // The circuit's mode is pure digital (the older-format writer refuses it).
     bool IsPureDigitalMode() const { return GetCircuitMode() == 0; }

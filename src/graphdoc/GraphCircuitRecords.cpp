@@ -2,7 +2,10 @@
 // kind, the settings graph, the copies the engine interface keeps as the
 // templates of the next run's graphs, and the three blocks of settings that
 // each copy keeps with the circuit.
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "document/CircuitFileBody.h"
 #include "document/CircuitFileRecords.h"
@@ -99,6 +102,33 @@ public:
 
     bool HasCopy(CCktDoc& doc, int index) override { return Copy(doc, index) != nullptr; }
 
+    // A copy whose plots all went (Edit Plots, or a graph showing another
+    // run's plots) is held for its settings, but a reader keeps no copy
+    // without plots; and a reader keeps one copy of each analysis kind and
+    // graph kind as the file gives the kind back, the later in the earlier's
+    // place. Writing what the reader keeps holds the count of every later
+    // record to the copies it reads.
+    std::vector<int> CopiesToWrite(CCktDoc& doc) override {
+        std::vector<int> written;
+        CSimIF* simIF = doc.GetSimIF();
+        if (simIF == nullptr) return written;
+        const std::vector<CGraphDoc*>& copies = simIF->GetGraphCopies();
+        std::vector<std::pair<int, int>> kinds;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const CGraphDoc* copy = copies[i];
+            if (copy == nullptr || !HoldsPlots(*copy)) continue;
+            const std::pair<int, int> kind{copy->m_analysisKind, KindAsRead(copy->m_graphKind)};
+            const auto same = std::find(kinds.begin(), kinds.end(), kind);
+            if (same != kinds.end()) {
+                written[static_cast<size_t>(same - kinds.begin())] = static_cast<int>(i);
+                continue;
+            }
+            kinds.push_back(kind);
+            written.push_back(static_cast<int>(i));
+        }
+        return written;
+    }
+
     void WriteCopy(Archive& ar, CCktDoc& doc, int index) override {
         CGraphDoc* copy = Copy(doc, index);
         if (copy == nullptr) return;
@@ -130,7 +160,21 @@ public:
         if (which == 3) copy->LoadCircuitSettings3(ar);
     }
 
+    void SkipSettings(Archive& ar, int which) override {
+        const CurrentGraphKept kept;
+        CGraphDoc dropped;
+        if (which == 1) dropped.LoadCircuitSettings(ar);
+        if (which == 2) dropped.LoadCircuitSettings2(ar);
+        if (which == 3) dropped.LoadCircuitSettings3(ar);
+    }
+
 private:
+    // The file names a table, polar, Smith, meta or cartesian graph; any
+    // other kind comes back as a new graph's.
+    static int KindAsRead(GraphKind kind) {
+        return kind >= kGraphCartesian && kind <= kGraphTable ? kind : kGraphCartesian;
+    }
+
     static CGraphDoc* Copy(CCktDoc& doc, int index) {
         CSimIF* simIF = doc.GetSimIF();
         if (simIF == nullptr || index < 0) return nullptr;

@@ -133,11 +133,9 @@ void CIntPin::Serialize(Archive& ar) {
                 ar >> dropped;
                 ar >> dropped;
             }
-            Persistent* part = ar.ReadObject();
-            if (part != nullptr && !part->IsKindOf(Z9_CLASS(CPartBase))) {
-                ar.Fail(std::string("internal pin owned by a ") + part->GetClassRecord()->name);
-            }
-            m_part = static_cast<CPartBase*>(part);
+            // The archive refuses another class before it makes the object,
+            // so nothing read here is left without an owner.
+            m_part = ar.ReadObjectAs<CPartBase>();
         }
         if (v > 26 && v < 30) ar.ReadObjectAs<CWire>();
         if (v > 27 && v < 34) {

@@ -204,11 +204,7 @@ void CLetter::LoadLinks(Archive& ar) {
         secondText = ar.ReadString();
         m_pin = ar.ReadObjectAs<CExtPin>();
         m_nodePin = ar.ReadObjectAs<CExtPin>();
-        Persistent* part = ar.ReadObject();
-        if (part != nullptr && !part->IsKindOf(Z9_CLASS(CPartBase))) {
-            ar.Fail(std::string("letter labels a ") + part->GetClassRecord()->name);
-        }
-        m_part = static_cast<CPartBase*>(part);
+        m_part = ar.ReadObjectAs<CPartBase>();
     }
 }
 

@@ -65,6 +65,10 @@ public:
     // the part's symbol has a matching pin, else -1.
     virtual int FindSymbolPinIndex(CPartBase* part) const { return -1; }
     virtual int GetPartPinIndex() const { return -1; }
+    // Whether a record of the circuit file holds the pin, so that a wire
+    // may name it there: a pin named only by a wire would belong to nobody
+    // when the file is read.
+    virtual bool IsStoredWithCircuit() const { return true; }
 
     // A digital model pin whose model exists and is not a marker.
     bool IsActiveDigital() const;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "digital/DigitalSignal.h"
 #include "digital/PinDrive.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
@@ -651,10 +652,18 @@ void CWire::StoreBody(Archive& ar) {
     // The older format goes to programs that keep no model pins in wires:
     // it carries an empty list, which the connectivity update refills.
     if (w >= 74 && w != kFileVersionOlderFormat) {
-        ar.WriteWord(static_cast<uint16_t>(m_modelPins.size()));
+        // A converter's pins are on the wire until the next rebuild, but no
+        // record of the file holds them: named here alone, they would be
+        // objects no reader could give an owner.
+        std::vector<const Persistent*> stored;
+        stored.reserve(m_modelPins.size());
         for (const auto& entry : m_modelPins) {
-            ar.WriteObject(dynamic_cast<Persistent*>(entry.Get()));
+            const CModelPin* pin = entry.Get();
+            if (pin == nullptr || pin->IsStoredWithCircuit())
+                stored.push_back(dynamic_cast<const Persistent*>(pin));
         }
+        ar.WriteWord(static_cast<uint16_t>(stored.size()));
+        for (const Persistent* pin : stored) ar.WriteObject(pin);
     } else if (w >= 40) {
         ar.WriteWord(0);
     }
@@ -675,12 +684,16 @@ void CWire::LoadBody(Archive& ar) {
     if (v >= 40) {
         const uint16_t m = ar.ReadWord();
         for (int i = 0; i < m; ++i) {
+            // An object of another class made here belongs to this read
+            // alone (unless the load holds it): it goes before the refusal.
+            const bool fresh = !NextObjectIsBackReference(ar);
             Persistent* object = ar.ReadObject();
             if (object == nullptr) continue;
             auto* modelPin = dynamic_cast<CModelPin*>(object);
             if (modelPin == nullptr) {
-                ar.Fail(std::string("wire lists a ") + object->GetClassRecord()->name +
-                        " as a model pin");
+                const std::string name = object->GetClassRecord()->name;
+                if (fresh && !ar.IsHeldByLoad(object)) delete object;
+                ar.Fail("wire lists a " + name + " as a model pin");
             }
             // A pin read inside this record may have joined the wire itself.
             if (!HasModelPin(modelPin)) ListModelPin(modelPin);

@@ -561,6 +561,17 @@ void Archive::Discard(Persistent* obj) {
     ReleaseHeld(*index);
 }
 
+size_t Archive::DiscardUnadopted(const ClassRecord* cls) {
+    size_t count = 0;
+    for (size_t i = 0; i < m_held.size(); ++i) {
+        const HeldObject& held = m_held[i];
+        if (held.adopted || held.released || held.leftToLinks || !held.obj->IsKindOf(cls)) continue;
+        ReleaseHeld(i);
+        ++count;
+    }
+    return count;
+}
+
 void Archive::FinishLoad() {
     for (const HeldObject& held : m_held) {
         if (!held.adopted && !held.released) {

@@ -217,6 +217,11 @@ public:
     // The load lets go now of an object it holds that no holder will take;
     // later references to it are load errors.
     void Discard(Persistent* obj);
+    // Lets go of every object of the class (or derived from it) that the
+    // load holds and no holder adopted: for a loader that has dropped
+    // every link of a kind and knows nothing else names such an object.
+    // Answers how many went.
+    size_t DiscardUnadopted(const ClassRecord* cls);
     // The end of a load that ran without error: an object that no holder
     // adopted (a caller keeping a top-level object adopts it too) was met
     // only as a link and would belong to nobody, which is a load error.

@@ -83,9 +83,11 @@ public:
         ar.WriteWord(uint16_t(index + 10));
     }
     void ReadCopy(Archive& ar, CCktDoc&, bool withKind) override {
-        tags.push_back(ar.ReadWord());
+        const uint16_t tag = ar.ReadWord();
+        if (tag != dropped) tags.push_back(tag);
         if (withKind) ar.ReadWord();
     }
+    void SkipSettings(Archive& ar, int) override { skipped.push_back(ar.ReadWord()); }
     void WriteSettings(Archive& ar, CCktDoc&, int index, int which) override {
         ar.WriteWord(uint16_t(tags[size_t(index)] * 10 + which));
     }
@@ -95,6 +97,8 @@ public:
     }
     std::vector<uint16_t> tags;
     std::vector<int> settings;
+    std::vector<int> skipped;
+    uint16_t dropped = 0;
     int calls = 0;
     int laterCount = -1;
 };
@@ -123,19 +127,21 @@ TEST(CircuitFileRecords, GraphCopiesComeBackWithTheirLaterRecords) {
     EXPECT_EQ(read.settings, (std::vector<int>{11, 21, 12, 22, 13, 23}));
 }
 
-TEST(CircuitFileRecords, ACopyCountBeyondTheCopiesHeldFailsTheRead) {
-    // The count of the first later record must be the copies held; the
-    // others may not pass it.
-    for (int later : {1, 3}) {
-        SCOPED_TRACE(later);
-        ScriptedUi ui;
-        const std::vector<uint8_t> bytes = SaveWithCopies({1, 2}, later);
-        Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies,
-                                              std::make_unique<TagCopies>());
-        CCktDoc doc;
-        EXPECT_FALSE(Open(doc, bytes));
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Problem opening circuit."});
-    }
+TEST(CircuitFileRecords, TheLaterRecordsOfACopyTheReaderDropsAreReadAndDropped) {
+    // The later records count the file's copies whatever the engine
+    // interface asks for them, and a copy the reader keeps no copy of has
+    // its records read past.
+    ScriptedUi ui;
+    const std::vector<uint8_t> bytes = SaveWithCopies({1, 2, 3}, 1);
+    auto copies = std::make_unique<TagCopies>();
+    TagCopies& read = *copies;
+    read.dropped = 2;
+    Installed<GraphCopyRecords> installed(&CircuitFileRecords::graphCopies, std::move(copies));
+    CCktDoc doc;
+    ASSERT_TRUE(Open(doc, bytes)) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(read.tags, (std::vector<uint16_t>{1, 3}));
+    EXPECT_EQ(read.settings, (std::vector<int>{11, 31, 12, 32, 13, 33}));
+    EXPECT_EQ(read.skipped, (std::vector<int>{21, 22, 23}));
 }
 
 TEST(CircuitFileRecords, TheStandInsKeepTheLayoutOfTheFile) {
