@@ -238,25 +238,6 @@ public:
         return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
     }
 
-    // Run on the active circuit until the engine is done with every analysis
-    // and that many graphs more are open.
-    bool Run(UserHands& hands, size_t graphs) {
-        frame->RefreshCommandUI();
-        QAction* run = hands.RunButton();
-        if (run == nullptr || !run->isEnabled()) return false;
-        const size_t before = Windows<GraphWidget>(*frame).size();
-        run->trigger();
-        const bool done = PumpUntil(
-            [&] {
-                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       Windows<GraphWidget>(*frame).size() >= before + graphs;
-            },
-            30000);
-        // The session's last posted calls end before the windows go.
-        PumpUntil([] { return false; }, 300);
-        return done;
-    }
-
     // A digital run as a user makes it: Digital Simulation > Do Command
     // File with the file chosen (it resets, sets the inputs and goes), then
     // Show Trace opens the timing diagram.

@@ -24,24 +24,6 @@ namespace fs = std::filesystem;
 
 class ResultsRoad : public WorkbenchRoad {
 public:
-    // The active circuit run until the engine is done and that many graph
-    // windows more are open.
-    bool Run(UserHands& hands, size_t graphs) {
-        frame->RefreshCommandUI();
-        QAction* run = hands.RunButton();
-        if (run == nullptr || !run->isEnabled()) return false;
-        const size_t before = Windows<GraphWidget>(*frame).size();
-        run->trigger();
-        const bool done = PumpUntil(
-            [&] {
-                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       Windows<GraphWidget>(*frame).size() >= before + graphs;
-            },
-            30000);
-        PumpUntil([] { return false; }, 300);
-        return done;
-    }
-
     void Activate(QWidget* widget) {
         auto* window = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
         ASSERT_NE(window, nullptr);

@@ -210,6 +210,8 @@ protected:
 // A road through the program's own main window, shown at a size to work in,
 // with example circuits opened as the README says: a copy of one through
 // File > Open.
+class UserHands;
+
 class WorkbenchRoad : public RoadTest {
 protected:
     void Start() {
@@ -233,6 +235,10 @@ protected:
             if (widget->View().GetDocument()->GetPathName() == path) return widget;
         return nullptr;
     }
+
+    // Runs the active circuit until the engine is done and that many graph
+    // windows more are open.
+    bool Run(UserHands& hands, size_t graphs);
 
     Workbench workbench;
     CMainFrame* frame = nullptr;
@@ -439,6 +445,25 @@ private:
     CMainFrame& m_frame;
     Schematic& m_sheet;
 };
+
+// Runs the active circuit as the Run button does, until the engine is done
+// with every analysis and that many graph windows more are open.
+inline bool WorkbenchRoad::Run(UserHands& hands, size_t graphs) {
+    frame->RefreshCommandUI();
+    QAction* run = hands.RunButton();
+    if (run == nullptr || !run->isEnabled()) return false;
+    const size_t before = Windows<GraphWidget>(*frame).size();
+    run->trigger();
+    const bool done = PumpUntil(
+        [&] {
+            return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                   Windows<GraphWidget>(*frame).size() >= before + graphs;
+        },
+        30000);
+    // The session's last posted calls end before the windows go.
+    PumpUntil([] { return false; }, 300);
+    return done;
+}
 
 // Where the placed part's pin stands, by pin order.
 inline CPoint PinAt(CPart& part, int index) {

@@ -329,19 +329,7 @@ protected:
     bool Run() {
         Schematic sheet(*circuit);
         UserHands hands(*frame, sheet);
-        frame->RefreshCommandUI();
-        QAction* run = hands.RunButton();
-        if (run == nullptr || !run->isEnabled()) return false;
-        const size_t before = Windows<GraphWidget>(*frame).size();
-        run->trigger();
-        const bool done = PumpUntil(
-            [&] {
-                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       Windows<GraphWidget>(*frame).size() >= before + 2;
-            },
-            30000);
-        PumpUntil([] { return false; }, 300);
-        return done;
+        return WorkbenchRoad::Run(hands, 2);
     }
 
     CktViewWidget* circuit = nullptr;
