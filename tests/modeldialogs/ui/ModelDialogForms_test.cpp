@@ -551,7 +551,9 @@ TEST_F(ModelDialogForms, ResistorDialogWithATolerance) {
     EXPECT_EQ(r->GetParamText(1), "4.7k");
     EXPECT_EQ(r->FindSettableParam(1)->GetDevValue(), "5%");
     ASSERT_NE(r->GetProcessModel(), nullptr);
-    EXPECT_EQ(r->GetProcessModel()->FindValueById(108)->GetDevValue(), "5%");
+    // The model's card carries the tolerance on its multiplier.
+    const std::string card = r->GetProcessModel()->WriteModelText();
+    EXPECT_NE(card.find(" res = 1 dev 5%"), std::string::npos) << card;
 }
 
 }  // namespace
