@@ -329,16 +329,13 @@ void CSimIF::RefreshGraphSignals(CSimulationResult* result) {
         if (graph == nullptr) continue;
         CGraphDoc* stored = FindGraph(result->GetKind(), graph->m_graphKind);
         if (stored == nullptr) {
-            // The first window of an analysis that shows all its vectors,
-            // or a first table, opened before the vectors had arrived: it
-            // takes them now, as it would have at its opening. The index
-            // vector may already be there, as the first point's opening
-            // gives it to the result's graphs.
+            // The first window of an analysis that shows all its vectors
+            // opened before any had arrived: it takes them now, as it would
+            // have at its opening. The index vector may already be there,
+            // as the first point's opening gives it to the result's graphs.
             const CSimulation* analysis = result->GetAnalysis();
             const std::vector<TSignal*>& plots = graph->GetSignals();
-            const bool takesVectors = graph->m_graphKind == kGraphTable ||
-                                      (analysis != nullptr && analysis->m_scalarResults != 0);
-            if (takesVectors &&
+            if (analysis != nullptr && analysis->m_scalarResults != 0 &&
                 std::none_of(plots.begin(), plots.end(), [](TSignal* s) {
                     return s != nullptr && s->IsShown() && !s->IsIndex();
                 }))

@@ -426,9 +426,9 @@ std::vector<CGraphDoc*> GraphsOfKind(CMainFrame& frame, int kind) {
     return graphs;
 }
 
-// The Fourier analysis of the transient, a noise analysis and a DC sweep,
-// each asked for a graph and a table: the first run of the circuit shows
-// the results in both windows without any plot chosen by hand.
+// The Fourier analysis of the transient and a noise analysis, each asked
+// for a graph and a table: the first run of the circuit shows the results
+// in both windows without any plot chosen by hand.
 TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
     Start();
     CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
@@ -466,19 +466,6 @@ TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
            {"2754", "1"}}},
          kAnalysisNoise,
          "V(N1)  V1 Dec 10 10 100k"},
-        {"dc-sweep",
-         {{2197, false}},
-         {2045,
-          2299,
-          {{"2058", "V1"},
-           {"2072", ""},
-           {"2723", "0"},
-           {"2267", "1"},
-           {"2728", ".1"},
-           {"2753", "1"},
-           {"2754", "1"}}},
-         kAnalysisDcSweep,
-         "V1 0 1 .1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,12 +485,6 @@ TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
             SCOPED_TRACE(graph->m_graphKind == kGraphTable ? "table" : "graph");
             EXPECT_FALSE(ShownCurves(*graph).empty()) << Names(graph->GetSignals());
         }
-        for (GraphWidget* widget : Windows<GraphWidget>(*frame))
-            if (widget->View().GetGraphDoc() == drawn[0])
-                if (auto* window = dynamic_cast<QMdiSubWindow*>(widget->parentWidget())) {
-                    frame->MdiArea()->setActiveSubWindow(window);
-                    window->showMaximized();
-                }
         ScreenshotWindow(*frame, std::string("first-run-") + c.name);
     }
 }
