@@ -4,6 +4,7 @@
 // tree told of it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
@@ -26,6 +27,39 @@ void ReportDuplicate(const TSignal& source, bool silent, bool warnDuplicate) {
     if (silent || !warnDuplicate) return;
     ShowMessage("A signal with this name, " + source.GetName() + ", already exists in this graph.",
                 MsgButtons::Ok, MsgIcon::Information);
+}
+
+// The result's vectors that an expression text names, in token order.
+std::vector<TSignal*> VectorsNamedBy(std::string text, CSimulationResult& result) {
+    std::vector<TSignal*> vectors;
+    RawTokenArray tokens;
+    result.TokenizeExpression(text, tokens);
+    for (const auto& token : tokens)
+        if (token != nullptr)
+            if (TSignal* vector = result.FindSignal(token->m_text)) vectors.push_back(vector);
+    return vectors;
+}
+
+// The vectors a plot's expression reads. A magnitude or phase signal whose
+// name is its own expression text (a marker named after its node) is read
+// by the tokenizer as one name, itself; the vector it is computed from is
+// the argument of its function call.
+std::vector<TSignal*> OperandVectorsOf(const TSignal& signal, CSimulationResult& result) {
+    const std::string own = Lower(signal.GetName());
+    std::vector<TSignal*> vectors;
+    for (TSignal* vector : VectorsNamedBy(signal.GetExpressionText(), result)) {
+        if (Lower(vector->GetName()) != own) {
+            vectors.push_back(vector);
+            continue;
+        }
+        std::string argument;
+        std::string word;
+        SplitFunctionCall(signal.GetExpressionText(), argument, word);
+        if (argument.empty()) continue;
+        for (TSignal* inner : VectorsNamedBy(argument, result))
+            if (Lower(inner->GetName()) != own) vectors.push_back(inner);
+    }
+    return vectors;
 }
 
 }  // namespace
@@ -219,17 +253,12 @@ void CGraphDoc::ApplyNewPlotRange(TSignal& plot) {
 }
 
 void CGraphDoc::AddExpressionOperands(TSignal& signal, CSimulationResult* result, bool adopt) {
-    // An engine vector's expression names only itself.
-    if (signal.IsOperand() || signal.IsPrimitive() || result == nullptr) return;
-    std::string text = signal.GetExpressionText();
-    if (text.empty()) return;
-    RawTokenArray tokens;
-    result->TokenizeExpression(text, tokens);
-    for (const auto& token : tokens) {
-        if (token == nullptr) continue;
-        TSignal* vector = result->FindSignal(token->m_text);
-        if (vector == nullptr || FindSignal(vector->GetName()) != nullptr) continue;
-        if (Lower(vector->GetName()) == Lower(signal.GetName())) continue;
+    // An engine vector's expression names only itself; a meter's or a
+    // magnitude signal's names the vectors it reads.
+    if (signal.IsOperand() || signal.IsPrimitiveFlagged() || result == nullptr) return;
+    if (signal.GetExpressionText().empty()) return;
+    for (TSignal* vector : OperandVectorsOf(signal, *result)) {
+        if (FindSignal(vector->GetName()) != nullptr) continue;
         TSignal* added = AddSignal(vector, vector->IsIndex(), adopt, false);
         if (added == nullptr) continue;
         added->SetShown(0);
@@ -239,16 +268,10 @@ void CGraphDoc::AddExpressionOperands(TSignal& signal, CSimulationResult* result
 
 void CGraphDoc::AddSharedOperandSignals(TSignal& signal, CSimulationResult* result) {
     if (signal.IsOperand() || result == nullptr) return;
-    std::string text = signal.GetExpressionText();
-    if (text.empty()) return;
-    RawTokenArray tokens;
-    result->TokenizeExpression(text, tokens);
-    for (const auto& token : tokens) {
-        if (token == nullptr) continue;
-        TSignal* vector = result->FindSignal(token->m_text);
-        if (vector == nullptr || vector->IsDigital()) continue;
+    if (signal.GetExpressionText().empty()) return;
+    for (TSignal* vector : OperandVectorsOf(signal, *result)) {
+        if (vector->IsDigital()) continue;
         if (m_signalPositions.count(Lower(vector->GetName())) != 0) continue;
-        if (Lower(vector->GetName()) == Lower(signal.GetName())) continue;
         // The result's own vector, not a copy of its values: the plot
         // follows the points still to come.
         auto* shared = new TSignal(vector->GetName(), vector->GetLabel());
@@ -256,6 +279,7 @@ void CGraphDoc::AddSharedOperandSignals(TSignal& signal, CSimulationResult* resu
         shared->SetExpression(vector->GetExpression());
         shared->SetData(vector->GetData());
         shared->SetResult(result);
+        shared->SetShown(0);
         shared->SetOperand(1);
         AppendSignal(shared);
     }

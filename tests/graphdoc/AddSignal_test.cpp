@@ -162,6 +162,46 @@ TEST(AddSignal, ExpressionOperandsJoinHidden) {
     EXPECT_FALSE(plot->IsOperand());
 }
 
+// A magnitude or phase plot brings the vector it is computed from, hidden,
+// by either road into a graph: also when its name is its own expression
+// text (a marker named after its node), which the result's tokenizer reads
+// as one name.
+TEST(AddSignal, AMagnitudePlotBringsTheVectorItIsComputedFrom) {
+    struct Case {
+        const char* name;
+        const char* plot;
+    };
+    for (const Case& c : {Case{"v(n1)", "DB(v(n1))"}, Case{"v(out)", "DB(v(out))"}}) {
+        SCOPED_TRACE(c.name);
+        auto r = MakeTransientResult(0, {0, 1, 2}, {"v(n1)"}, Wave);
+        r->FindSignal("v(n1)")->SetShown(0);
+        TSignal* magnitude = nullptr;
+        TSignal* phase = nullptr;
+        r->CreateDerivedSignal(nullptr, c.name, "v(n1)", true, true, true, true, true, true,
+                               &magnitude, &phase, nullptr);
+        ASSERT_NE(magnitude, nullptr);
+        ASSERT_EQ(magnitude->GetName(), c.plot);
+        phase->SetShown(0);
+
+        CGraphDoc added;
+        added.AdoptResult(r.Get());
+        ASSERT_NE(added.AddSignal(r->FindSignal("time"), true, false, false), nullptr);
+        ASSERT_NE(added.AddSignal(magnitude, false, false, true), nullptr);
+        CGraphDoc copied;
+        copied.AdoptResult(r.Get());
+        copied.CopyPlotsFrom(r.Get(), nullptr, nullptr);
+        ASSERT_NE(copied.FindSignal(c.plot), nullptr);
+        for (CGraphDoc* g : {&added, &copied}) {
+            TSignal* operand = g->FindSignal("v(n1)");
+            ASSERT_NE(operand, nullptr);
+            EXPECT_TRUE(operand->IsOperand());
+            EXPECT_FALSE(operand->IsShown());
+            EXPECT_EQ(operand->GetReal(2), Wave("v(n1)", 2));
+            EXPECT_TRUE(g->FindSignal(c.plot)->IsShown());
+        }
+    }
+}
+
 TEST(AddSignal, ANewPlotTakesTheSharedYRangeOfTheView) {
     auto r = RunResult(0, {0, 1, 2});
     CGraphDoc g;
