@@ -215,6 +215,10 @@ void CGraphDoc::CopyPlotsInto(CGraphDoc& target) const {
         TSignal* match = target.FindSignal(plot->GetName());
         if (match == nullptr) {
             match = new TSignal(plot->GetName(), plot->GetLabel());
+            // A vector held only for the expression plots that read it stays
+            // one in the copy: the graphs made from the copy, and their
+            // polar views, take it as such.
+            match->SetOperand(plot->IsOperand() ? 1 : 0);
             target.AppendSignal(match);
         }
         plot->CopyAttributesTo(*match);

@@ -293,6 +293,9 @@ TEST(GraphDocCopyPlotsFrom, AnExpressionPlotTakesTheVectorsItReadsHidden) {
         TSignal* operand = after.FindSignal(name);
         ASSERT_NE(operand, nullptr) << name;
         EXPECT_FALSE(operand->IsShown()) << name;
+        // Still known as held for the expression, through the stored copy.
+        EXPECT_TRUE(stored->FindSignal(name)->IsOperand()) << name;
+        EXPECT_TRUE(operand->IsOperand()) << name;
         EXPECT_EQ(operand->GetData(), r->FindSignal(name)->GetData()) << name;
     }
 }

@@ -32,21 +32,28 @@ struct ChartPicture {
 
 class ChartViewsRoad : public WorkbenchRoad {
 public:
-    // Run until the graphs are open; the AC graph's window, active.
+    // Run until the graphs are open; the run's AC graph window, active.
     GraphWidget* RunToAcGraph(Schematic& sheet, size_t graphs) {
         UserHands hands(*frame, sheet);
         if (!Run(hands, graphs)) {
             ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
             return nullptr;
         }
-        for (GraphWidget* graph : Windows<GraphWidget>(*frame))
-            if (graph->View().GetGraphDoc()->m_analysisKind == kAnalysisAc &&
-                graph->View().GetGraphDoc()->GetCircuitDoc() == &sheet.Doc()) {
-                Activate(*graph);
-                return graph;
-            }
-        ADD_FAILURE() << "no AC graph " << DescribeWindows(*frame);
-        return nullptr;
+        // The example opens with the graphs of its kept results; the run's
+        // own graph is the newest.
+        GraphWidget* newest = nullptr;
+        for (GraphWidget* graph : Windows<GraphWidget>(*frame)) {
+            const CGraphDoc* doc = graph->View().GetGraphDoc();
+            if (doc->m_analysisKind == kAnalysisAc && doc->GetCircuitDoc() == &sheet.Doc() &&
+                (newest == nullptr || doc->m_runNumber > newest->View().GetGraphDoc()->m_runNumber))
+                newest = graph;
+        }
+        if (newest == nullptr) {
+            ADD_FAILURE() << "no AC graph " << DescribeWindows(*frame);
+            return nullptr;
+        }
+        Activate(*newest);
+        return newest;
     }
 
     void Activate(GraphWidget& graph) {
