@@ -163,6 +163,12 @@ TEST_F(ChartViewsRoad, ThePolarViewOfAnAcGraphDrawsTheVoltageItsDecibelsAreCompu
             return std::abs(p.x - first.x) <= 1 && std::abs(p.y - first.y) <= 1;
         });
     EXPECT_TRUE(drawnAtFirst) << first.x << "," << first.y;
+
+    // The command the chart's empty text names is in its window's menu.
+    Activate(*polar);
+    QAction* editPlots = MenuItem(QStringLiteral("&Edit"), ID_EDIT_PLOTS);
+    ASSERT_NE(editPlots, nullptr) << "the polar window's Edit menu has no Edit Plots";
+    EXPECT_TRUE(editPlots->isEnabled());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
