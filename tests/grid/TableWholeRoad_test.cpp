@@ -6,6 +6,7 @@
 // the table view's own tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -65,13 +66,16 @@ public:
         rowsWhileArriving.push_back(Grid().GetNumberRows());
         pointsWhileArriving.push_back(index ? index->GetCount() : 0);
     }
-    // Once there are points; when they all came with the end of the run,
-    // the user chooses after it.
+    // Once there are points and the table shows no vector but its index
+    // (the circuit has no probe); when they all came with the end of the
+    // run, the user chooses after it.
     void ChooseEveryVector() {
         CGraphDoc* doc = GraphDoc();
         CSimulationResult* result = doc ? doc->GetSimulationResult() : nullptr;
-        if (doc && result && doc->GetSignalCount() == 0 && result->GetIndexVector() &&
-            result->GetIndexVector()->GetCount() > 0) {
+        const auto curve = [](TSignal* s) { return s && s->IsShown() && !s->IsIndex(); };
+        if (doc && result &&
+            std::none_of(doc->GetSignals().begin(), doc->GetSignals().end(), curve) &&
+            result->GetIndexVector() && result->GetIndexVector()->GetCount() > 0) {
             for (TSignal* s : result->GetSignals()) {
                 if (!s) continue;
                 if (TSignal* shown = doc->AddSignal(s, true, false, false)) shown->SetShown(1);
