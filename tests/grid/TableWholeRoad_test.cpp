@@ -24,6 +24,7 @@
 #include "engine/EngineSessionHooks.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/PlotListDlg.h"
 #include "graphdoc/TableSettingsData.h"
 #include "grid/TableView.h"
 #include "platform/DialogRegistry.h"
@@ -67,8 +68,9 @@ public:
         pointsWhileArriving.push_back(index ? index->GetCount() : 0);
     }
     // Once there are points and the table shows no vector but its index
-    // (the circuit has no probe); when they all came with the end of the
-    // run, the user chooses after it.
+    // (the circuit has no probe): the table's Edit Plots, "--->> Add All"
+    // and OK. When they all came with the end of the run, the user chooses
+    // after it.
     void ChooseEveryVector() {
         CGraphDoc* doc = GraphDoc();
         CSimulationResult* result = doc ? doc->GetSimulationResult() : nullptr;
@@ -76,13 +78,15 @@ public:
         if (doc && result &&
             std::none_of(doc->GetSignals().begin(), doc->GetSignals().end(), curve) &&
             result->GetIndexVector() && result->GetIndexVector()->GetCount() > 0) {
-            for (TSignal* s : result->GetSignals()) {
-                if (!s) continue;
-                if (TSignal* shown = doc->AddSignal(s, true, false, false)) shown->SetShown(1);
-            }
-            RebuildTable();
+            ScopedDialogHandler<CPlotListDlgData> addAll([this](CPlotListDlgData& d) {
+                ++plotListsOpened;
+                d.AddAll();
+                return DialogResult::Ok;
+            });
+            OnCommand(kEditPlots);
         }
     }
+    int plotListsOpened = 0;
     std::vector<int> rowsWhileArriving;
     std::vector<int> pointsWhileArriving;
 };
@@ -198,6 +202,8 @@ TEST_F(TableWholeRoad, TransientTableKeepsUpAndEndsEqualToTheResult) {
     // At the end: one line per time point, every vector in the document's
     // format.
     view.ChooseEveryVector();
+    // The table's Edit Plots offered the run's vectors, once.
+    EXPECT_EQ(view.plotListsOpened, 1);
     CResultGrid& grid = view.Grid();
     ASSERT_EQ(grid.GetNumberRows(), time->GetCount())
         << "columns " << grid.GetNumberCols() << " signals " << doc->GetSignalCount() << " points "
