@@ -144,12 +144,10 @@ void CSimIF::ReopenKeptResults() {
         m_currentRunIndex = run;
         CSimResParent* document = MakeResultsDocument(result, m_circuitDoc != nullptr);
         OpenResultGraphs(result, result->GetKind(), run, 0);
-        // A run's table takes its vectors as they arrive, and its windows
-        // fit themselves to the data at its end; these have all arrived.
+        // A run's windows fit themselves to the data at its end; these have
+        // all arrived.
         for (CGraphDoc* graph : std::vector<CGraphDoc*>(document->GetGraphs())) {
             if (graph == nullptr || graph->GetSimulationResult() != result) continue;
-            if (graph->m_graphKind == kGraphTable && graph->GetSignalCount() == 0)
-                graph->CopyPlotsFrom(result, FindGraph(result->GetKind(), kGraphTable), nullptr);
             graph->m_plotsChanged = 1;
             graph->m_rescalePending = 1;
             if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) {
@@ -238,10 +236,11 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
             result->AddRef();
             graph->m_analysisKind = static_cast<int16_t>(kind);
             graph->m_runNumber = run;
-            // A new table takes the result's vectors as they arrive; only a
-            // stored copy gives it plots up front.
-            if (graphKind != kGraphTable || stored != nullptr)
-                graph->CopyPlotsFrom(result, stored, latest);
+            // A table takes its plots as a graph does: the index vector and
+            // the vectors the result shows, whose values arrive later. Its
+            // Edit Plots lists the table's own signals, so a table opened
+            // empty would offer nothing to add either.
+            graph->CopyPlotsFrom(result, stored, latest);
             CurrentGraphDocument = graph;
         }
         if (CSimResParent* document = result->GetDocument()) {

@@ -6,6 +6,7 @@
 // the table view's own tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "engine/EngineSessionHooks.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/PlotListDlg.h"
 #include "graphdoc/TableSettingsData.h"
 #include "grid/TableView.h"
 #include "platform/DialogRegistry.h"
@@ -65,20 +67,26 @@ public:
         rowsWhileArriving.push_back(Grid().GetNumberRows());
         pointsWhileArriving.push_back(index ? index->GetCount() : 0);
     }
-    // Once there are points; when they all came with the end of the run,
-    // the user chooses after it.
+    // Once there are points and the table shows no vector but its index
+    // (the circuit has no probe): the table's Edit Plots, "--->> Add All"
+    // and OK. When they all came with the end of the run, the user chooses
+    // after it.
     void ChooseEveryVector() {
         CGraphDoc* doc = GraphDoc();
         CSimulationResult* result = doc ? doc->GetSimulationResult() : nullptr;
-        if (doc && result && doc->GetSignalCount() == 0 && result->GetIndexVector() &&
-            result->GetIndexVector()->GetCount() > 0) {
-            for (TSignal* s : result->GetSignals()) {
-                if (!s) continue;
-                if (TSignal* shown = doc->AddSignal(s, true, false, false)) shown->SetShown(1);
-            }
-            RebuildTable();
+        const auto curve = [](TSignal* s) { return s && s->IsShown() && !s->IsIndex(); };
+        if (doc && result &&
+            std::none_of(doc->GetSignals().begin(), doc->GetSignals().end(), curve) &&
+            result->GetIndexVector() && result->GetIndexVector()->GetCount() > 0) {
+            ScopedDialogHandler<CPlotListDlgData> addAll([this](CPlotListDlgData& d) {
+                ++plotListsOpened;
+                d.AddAll();
+                return DialogResult::Ok;
+            });
+            OnCommand(kEditPlots);
         }
     }
+    int plotListsOpened = 0;
     std::vector<int> rowsWhileArriving;
     std::vector<int> pointsWhileArriving;
 };
@@ -194,6 +202,8 @@ TEST_F(TableWholeRoad, TransientTableKeepsUpAndEndsEqualToTheResult) {
     // At the end: one line per time point, every vector in the document's
     // format.
     view.ChooseEveryVector();
+    // The table's Edit Plots offered the run's vectors, once.
+    EXPECT_EQ(view.plotListsOpened, 1);
     CResultGrid& grid = view.Grid();
     ASSERT_EQ(grid.GetNumberRows(), time->GetCount())
         << "columns " << grid.GetNumberCols() << " signals " << doc->GetSignalCount() << " points "

@@ -3,10 +3,17 @@
 // a tolerance typed in the resistor's own dialog, Run, and the graph that
 // opens read back as it is drawn, once per run of the series.
 #include <QComboBox>
+#include <QTextCursor>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <sstream>
 
+#include "app/ui/LogView.h"
 #include "app/ui/RoadSupport.h"
+#include "grid/ui/TableWidget.h"
+#include "model/RezerNumber.h"
+#include "model/TextUtil.h"
 #include "platform/RecordingDrawContext.h"
 #include "results/SimResParent.h"
 
@@ -426,9 +433,9 @@ std::vector<CGraphDoc*> GraphsOfKind(CMainFrame& frame, int kind) {
     return graphs;
 }
 
-// The Fourier analysis of the transient and a noise analysis, each asked
-// for a graph and a table: the first run of the circuit shows the results
-// in both windows without any plot chosen by hand.
+// The Fourier analysis of the transient, a noise analysis and a DC sweep,
+// each asked for a graph and a table: the first run of the circuit shows
+// the results in both windows without any plot chosen by hand.
 TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
     Start();
     CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
@@ -466,6 +473,19 @@ TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
            {"2754", "1"}}},
          kAnalysisNoise,
          "V(N1)  V1 Dec 10 10 100k"},
+        {"dc-sweep",
+         {{2197, false}},
+         {2045,
+          2299,
+          {{"2058", "V1"},
+           {"2072", ""},
+           {"2723", "0"},
+           {"2267", "1"},
+           {"2728", ".1"},
+           {"2753", "1"},
+           {"2754", "1"}}},
+         kAnalysisDcSweep,
+         "V1 0 1 .1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,7 +505,209 @@ TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
             SCOPED_TRACE(graph->m_graphKind == kGraphTable ? "table" : "graph");
             EXPECT_FALSE(ShownCurves(*graph).empty()) << Names(graph->GetSignals());
         }
+        for (GraphWidget* widget : Windows<GraphWidget>(*frame))
+            if (widget->View().GetGraphDoc() == drawn[0])
+                if (auto* window = dynamic_cast<QMdiSubWindow*>(widget->parentWidget())) {
+                    frame->MdiArea()->setActiveSubWindow(window);
+                    window->showMaximized();
+                }
         ScreenshotWindow(*frame, std::string("first-run-") + c.name);
+    }
+}
+
+// The text without the blanks the log pads its cells with.
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \r");
+    const size_t last = text.find_last_not_of(" \r");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The rows the run's log lists for the last analysis the engine named
+// after ">BEGINANAL_": the cells of each line under its heading line, up to the
+// first line that is no row of numbers. The heading's cells come first.
+std::vector<std::vector<std::string>> LoggedTable(const std::string& log,
+                                                  const std::string& analysis) {
+    std::vector<std::vector<std::string>> rows;
+    const size_t begin = log.rfind(">BEGINANAL_" + analysis);
+    if (begin == std::string::npos) return rows;
+    std::istringstream lines(log.substr(begin));
+    std::string line;
+    std::getline(lines, line);
+    const auto cells = [](const std::string& text) {
+        std::vector<std::string> found;
+        std::string cell;
+        std::istringstream in(text);
+        while (std::getline(in, cell, '\t')) {
+            const size_t first = cell.find_first_not_of(" \r");
+            const size_t last = cell.find_last_not_of(" \r");
+            found.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        }
+        return found;
+    };
+    while (std::getline(lines, line) && line.find('\t') == std::string::npos) {
+    }
+    rows.push_back(cells(line));
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> row = cells(line);
+        char* end = nullptr;
+        if (row.size() < 2 || row[0].empty()) break;
+        std::strtod(row[0].c_str(), &end);
+        if (end == row[0].c_str() || *end != '\0') break;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The engine's first-column text of an index value.
+std::string LoggedIndex(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+12.6e", x);
+    return text;
+}
+
+// Every row of a logged table against the result: its index value and the
+// value of each heading's vector, as the log writes them.
+void ExpectLoggedResult(const std::vector<std::vector<std::string>>& rows,
+                        CSimulationResult& result) {
+    ASSERT_FALSE(rows.empty()) << "no table in the log";
+    TSignal* index = result.GetIndexVector();
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(static_cast<int>(rows.size()) - 1, index->GetCount());
+    const std::vector<std::string>& heading = rows[0];
+    for (size_t r = 1; r < rows.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        ASSERT_EQ(rows[r].size(), heading.size());
+        EXPECT_EQ(rows[r][0], Trimmed(LoggedIndex(index->GetReal(static_cast<int>(r) - 1))));
+        for (size_t c = 1; c < heading.size(); ++c) {
+            TSignal* vector = result.FindSignal(heading[c]);
+            ASSERT_NE(vector, nullptr) << heading[c];
+            EXPECT_EQ(rows[r][c], Trimmed(FormatWithScaleSuffixShort(
+                                      vector->GetReal(static_cast<int>(r) - 1), false)))
+                << heading[c];
+        }
+    }
+}
+
+// The table window of the results of the analysis kind.
+TableWidget* TableOfKind(CMainFrame& frame, int kind) {
+    for (TableWidget* table : Windows<TableWidget>(frame))
+        if (CGraphDoc* doc = table->View().GraphDoc();
+            doc != nullptr && doc->m_analysisKind == kind)
+            return table;
+    return nullptr;
+}
+
+// The log window's text.
+std::string LogWindowText(CMainFrame& frame) {
+    const std::vector<CLogView*> logs = Windows<CLogView>(frame);
+    return logs.empty() ? std::string() : logs.front()->GetText();
+}
+
+// A DC sweep asked for a graph and a table: on the first run the table
+// window lists, point by point, the sweep value and every vector the graph
+// draws, each as the table's number format writes it, and the log lists
+// every point of the sweep.
+TEST_F(SeriesRoad, ADcSweepsFirstTableAndLogListEveryPoint) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}},
+          {{2045,
+            2299,
+            {{"2058", "V1"},
+             {"2072", ""},
+             {"2723", "0"},
+             {"2267", "1"},
+             {"2728", ".1"},
+             {"2753", "1"},
+             {"2754", "1"}}}});
+    GraphWidget* graph = Run(sheet);
+    ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+    CGraphDoc& drawn = *graph->View().GetGraphDoc();
+    ASSERT_EQ(drawn.m_analysisKind, kAnalysisDcSweep);
+    CSimulationResult* result = drawn.GetSimulationResult();
+    ASSERT_NE(result, nullptr);
+    TSignal* sweep = result->GetIndexVector();
+    ASSERT_NE(sweep, nullptr);
+    ASSERT_EQ(sweep->GetCount(), 11);
+
+    TableWidget* table = TableOfKind(*frame, kAnalysisDcSweep);
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    if (auto* window = dynamic_cast<QMdiSubWindow*>(table->parentWidget())) {
+        frame->MdiArea()->setActiveSubWindow(window);
+        window->showMaximized();
+    }
+    PumpUntil([] { return false; }, 300);
+    ScreenshotWindow(*frame, "dc-sweep-table");
+    CGraphDoc& doc = *table->View().GraphDoc();
+    CGridCtrl& grid = table->View().Grid();
+    std::vector<std::string> headings;
+    for (int c = 0; c < grid.GetNumberCols(); ++c) headings.push_back(grid.QuickGetText(c, -1));
+    // The sweep value, then what the graph draws.
+    ASSERT_FALSE(headings.empty());
+    EXPECT_EQ(ToLower(headings[0]), ToLower(sweep->GetName()));
+    for (TSignal* curve : ShownCurves(drawn))
+        EXPECT_NE(std::find(headings.begin(), headings.end(), curve->GetName()), headings.end())
+            << curve->GetName() << " not among " << ::testing::PrintToString(headings);
+    ASSERT_GE(headings.size(), 2u);
+    ASSERT_EQ(grid.GetNumberRows(), sweep->GetCount());
+    const unsigned digits = static_cast<unsigned>(doc.m_digits);
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+        TSignal* s = doc.FindSignal(headings[c]);
+        ASSERT_NE(s, nullptr) << headings[c];
+        for (int r = 0; r < grid.GetNumberRows(); ++r)
+            EXPECT_EQ(grid.QuickGetText(c, r), doc.FormatNumberE(s->GetReal(r), digits, false))
+                << headings[c] << " @" << r;
+    }
+
+    ExpectLoggedResult(LoggedTable(LogWindowText(*frame), "DCTRCURVE"), *result);
+}
+
+// The Fourier analysis of a transient: the run's log window lists every
+// harmonic the result holds, from the DC row up, each with the magnitude
+// and phase of the vector.
+TEST_F(SeriesRoad, AFourierRunsLogListsEveryHarmonic) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    for (const char* table : {"0", "1"}) {
+        SCOPED_TRACE(std::string("table ") + table);
+        SetUp(sheet, {{kAcBox, false}},
+              {{kTransientBox,
+                2296,
+                {{"2271", "2m"},
+                 {"2788", "1"},
+                 {"2787", "1k"},
+                 {"2762", "N1"},
+                 {"2759", "1"},
+                 {"2761", table}}}});
+        ASSERT_NE(Run(sheet), nullptr) << DescribeWindows(*frame);
+        CSimulationResult* result = nullptr;
+        for (CGraphDoc* graph : GraphsOfKind(*frame, kAnalysisFourier))
+            if (CSimulationResult* shown = graph->GetSimulationResult();
+                shown != nullptr &&
+                (result == nullptr || shown->GetRunNumber() > result->GetRunNumber()))
+                result = shown;
+        ASSERT_NE(result, nullptr) << DescribeWindows(*frame);
+        ASSERT_NE(result->GetIndexVector(), nullptr);
+        EXPECT_EQ(result->GetIndexVector()->GetCount(), 10);
+        const std::string log = LogWindowText(*frame);
+        const auto rows = LoggedTable(log, "FOURIER");
+        ASSERT_FALSE(rows.empty()) << log;
+        EXPECT_EQ(rows[0].size(), 5u) << ::testing::PrintToString(rows[0]);
+        ExpectLoggedResult(rows, *result);
+        EXPECT_EQ(rows.back()[0], Trimmed(LoggedIndex(9e3)));
+        for (CLogView* view : Windows<CLogView>(*frame))
+            if (auto* window = dynamic_cast<QMdiSubWindow*>(view->parentWidget())) {
+                frame->MdiArea()->setActiveSubWindow(window);
+                window->showMaximized();
+                view->setFocus();
+                view->moveCursor(QTextCursor::End);
+            }
+        PumpUntil([] { return false; }, 300);
+        ScreenshotWindow(*frame, std::string("fourier-log-table-") + table);
     }
 }
 
