@@ -212,7 +212,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"menu-parts.txt", "part 74LS00N\n", "part 1K\n",
                 "menu-parts.txt:5: part \"1K\" is defined twice"},
         BadLine{"menu-behaviors.txt", "RTEMP      resistor", "R1K        resistor",
-                "behavior \"R1K\" is defined twice"}));
+                "behavior \"R1K\" is defined twice"},
+        // A grouped companion ("menu-GROUP-FILE") is one more companion.
+        BadLine{"menu-xrezer-parts.txt", "part And 2-input (XRezer)\n", "part 74LS00N\n",
+                "menu-xrezer-parts.txt:5: part \"74LS00N\" is defined twice"},
+        BadLine{"menu-xrezer-macros.lib", "* digital in=A,B out=Y\na1 [A B] Y XR_AND2_M",
+                "* digital in=A,C out=Y\na1 [A B] Y XR_AND2_M",
+                "digital pin \"C\" is not a port of the subcircuit"},
+        BadLine{"menu-xrezer-codemodels.txt", "input_file:textfile", "input_file:text",
+                "\"input_file:text\" is not PARAM:KIND"},
+        BadLine{"menu-xrezer-codemodels.txt", "d_source 100", "d_source 3",
+                "code 3 is a built-in type's"},
+        BadLine{"menu-xrezer-behaviors.txt", "out=Out", "outs=Out",
+                "class has no parameter \"outs\""}));
 
 // ---- every part placed, wired and run ---------------------------------------------------
 
