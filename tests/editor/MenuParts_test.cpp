@@ -38,12 +38,12 @@ void DeviceCommands(const std::vector<MenuItem>& items, bool inDevices, std::vec
 }
 
 // The menu parts the starter database does not hold yet: the behavioral
-// macro-models, the arbitrary sources, the coupling of two inductors, the
-// BSIM3 transistors and the programmable device.
+// macro-models, the arbitrary sources, the coupling of two inductors and
+// the BSIM3 transistors.
 const std::set<std::string>& NotYetStocked() {
     static const std::set<std::string> names = {
         "CFFM", "ZFFM", "APLL", "PWLM", "arbitrary_Voltage_Source",
-        "arbitrary_Current_Source", "Inductive_coupling", "mos_bsim3_n", "mos_bsim3_p", "PLD"};
+        "arbitrary_Current_Source", "Inductive_coupling", "mos_bsim3_n", "mos_bsim3_p"};
     return names;
 }
 

@@ -23,6 +23,7 @@
 #include "digital/DigitalTypes.h"
 #include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/ModelFactory.h"
+#include "digitalmodels/PLDModel.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
 #include "parts/Part.h"
@@ -398,6 +399,8 @@ struct DigitalSource {
     std::string delay;                                  // every output's, both edges
     std::set<std::string> inverted;                     // pins of negative logic
     std::vector<std::pair<std::string, int32_t>> pins;  // name, 0 in / 1 out
+    std::string description;                            // a programmable device's
+    int32_t format = -1;                                // and its form
 };
 
 std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
@@ -406,7 +409,7 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
     for (const SourceLine& line : ReadLines(path, '#')) {
         const std::vector<std::string> w = Words(line.text);
         if (w.size() < 2) Fail(line, "expected \"NAME type=N library=L in=A,B out=Y\"");
-        DigitalSource d{line, w[0], -1, {}, {}, {}, {}};
+        DigitalSource d{line, w[0], -1, {}, {}, {}, {}, {}, -1};
         for (const auto& [key, value] : KeyValues(line, w, 1)) {
             if (key == "type") {
                 d.type = ToInt(line, value);
@@ -419,11 +422,22 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
             } else if (key == "in" || key == "out") {
                 for (const std::string& pin : SplitOn(value, ','))
                     d.pins.emplace_back(pin, key == "in" ? 0 : 1);
+            } else if (key == "description") {
+                // A file beside this one, read whole.
+                std::ifstream in(path.parent_path() / value, std::ios::binary);
+                if (!in) Fail(line, "description file \"" + value + "\" cannot be read");
+                std::ostringstream text;
+                text << in.rdbuf();
+                d.description = text.str();
+            } else if (key == "format") {
+                d.format = ToInt(line, value);
             } else {
                 Fail(line, "unknown digital setting \"" + key + "\"");
             }
         }
         if (d.type < 0) Fail(line, "digital model without its type");
+        if (d.description.empty() != (d.format < 0))
+            Fail(line, "a programmable device takes description=FILE and format=N together");
         const DigitalTypeEntry* type = LookupDigitalType(d.type);
         if (type == nullptr || std::string(DigitalModelClassOfCode(d.type)) == "CDigitalModel" ||
             !CreateDigitalModelByClass(d.type))
@@ -682,6 +696,19 @@ private:
             made->SetModelName(d.name);
             made->m_savedModelName = d.name;
             made->libraryName = d.library;
+            // A programmable device's pins come from its compiled
+            // description.
+            if (!d.description.empty()) {
+                auto* pld = dynamic_cast<TPLDmodel*>(made.get());
+                if (pld == nullptr) Fail(d.at, "only a programmable device takes a description");
+                pld->formatCode = d.format;
+                pld->text = d.description;
+                ScriptedUi quiet;
+                if (!pld->CompileText() || !quiet.Texts().empty())
+                    Fail(d.at,
+                         "the description does not compile" +
+                             (quiet.Texts().empty() ? std::string() : ": " + quiet.Texts()[0]));
+            }
             // A class that names its own terminal (the clock's "CLOCK")
             // keeps it rather than gaining the type table's second one.
             if (made->GetModelPinCount() > 0) return Hold<CBehavior>(made.release());
