@@ -227,8 +227,20 @@ std::unique_ptr<std::vector<CBehPin*>> CMacroBehavior::ParseSubcktPins(const std
 }
 
 void CMacroBehavior::RebuildPins() {
+    auto pins = ParseSubcktPins(m_subcktText);
+    // A port keeps the domain and direction its old pin of the same name
+    // had: a subcircuit of code models has digital ports, stored with its
+    // pins, which its text does not tell.
+    if (pins) {
+        for (CBehPin* pin : *pins) {
+            if (const CBehPin* old = FindPin(pin->m_name)) {
+                pin->m_domain = old->m_domain;
+                pin->m_direction = old->m_direction;
+            }
+        }
+    }
     ReleasePins();
-    if (auto pins = ParseSubcktPins(m_subcktText)) AdoptPins(*pins);
+    if (pins) AdoptPins(*pins);
     CollectPinAliases();
 }
 

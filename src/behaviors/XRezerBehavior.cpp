@@ -36,6 +36,19 @@ int16_t BusCode(int bit, int bits) {
 
 }  // namespace
 
+bool CXRezerBehavior::RestoreById(PartsDatabase& parts, int32_t id, bool onRow) {
+    if (!CPrimitiveBehavior::RestoreById(parts, id, onRow)) return false;
+    if (!IsDigitalSource()) return true;
+    std::vector<CBehPin*> bits;
+    for (CBehPin* pin : Pins())
+        if (pin != nullptr) bits.push_back(pin);
+    if (bits.empty()) return true;
+    m_bitCount = static_cast<int16_t>(bits.size());
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i]->m_busIndex = BusCode(static_cast<int>(i), static_cast<int>(bits.size()));
+    return true;
+}
+
 CXRezerBehavior::CXRezerBehavior(const CXRezerBehavior& other)
     : CPrimitiveBehavior(other),
       m_hexadecimal(other.m_hexadecimal),

@@ -41,6 +41,9 @@ public:
     void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     void GetDigitalValue(int64_t& value, int16_t& strength) override;
     void InitDefaults();
+    // The database keeps no vector positions: a digital source restored
+    // from it takes its pins, one a bit, as its output vector in order.
+    bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow) override;
 
     // The test-vector loader's lines.
     void AppendSourceLine(const std::string& text) { m_timeValueText += text + "\r\n"; }

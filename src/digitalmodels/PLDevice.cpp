@@ -1,12 +1,13 @@
 #include "digitalmodels/PLDevice.h"
 
 #include "digital/DigitalSimResDoc.h"
+#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/ModelGeneralDialog.h"
 #include "digitalmodels/ModelPassword.h"
-#include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PowerDialogs.h"
 #include "document/ChoosePart.h"
 #include "document/CktDoc.h"
+#include "editor/DigitalPartMakers.h"
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/PinList.h"
@@ -358,6 +359,8 @@ CPart* MakePLD(CPartTemplate& partTemplate, CCktDoc* doc) { return new TPLDevice
 
 const bool kPLDRegistered = [] {
     RegisterPartClass(4, kPLDModelClass, &MakePLD);
+    // The Programmable Device command places its part as this class.
+    RegisterDigitalPartMaker("TPLDevice", &MakePLD);
     return true;
 }();
 

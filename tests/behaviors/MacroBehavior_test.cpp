@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "behaviors/BehPin.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -159,6 +160,27 @@ TEST(MacroBehavior, CopyKeepsTextAndOwnCopiesOfTheDependencies) {
     EXPECT_NE(copy->GetDependencies()[0].get(), macro.GetDependencies()[0].get());
     EXPECT_EQ(copy->GetDependencies()[0]->m_childName, "b");
     EXPECT_TRUE(copy->IsMacro());
+}
+
+// Pins made anew from the text keep what the text does not tell: the
+// digital ports of a subcircuit of code models stay digital, with their
+// directions; a port new to the text takes no domain.
+TEST(MacroBehavior, RebuiltPinsKeepTheirDomainsAndDirections) {
+    CMacroBehavior macro;
+    macro.SetSubcktText(".subckt inv in y\na1 in y m\n.model m d_inverter\n.ends\n");
+    macro.RebuildPins();
+    ASSERT_EQ(macro.Pins().size(), 2u);
+    for (CBehPin* pin : macro.Pins()) pin->m_domain = kDomainDigital;
+    macro.Pins()[0]->m_direction = kDirectionInput;
+    macro.Pins()[1]->m_direction = kDirectionOutput;
+    macro.SetSubcktText(".subckt inv in y en\na1 in y m\n.model m d_inverter\n.ends\n");
+    macro.RebuildPins();
+    ASSERT_EQ(macro.Pins().size(), 3u);
+    EXPECT_EQ(macro.Pins()[0]->m_domain, kDomainDigital);
+    EXPECT_EQ(macro.Pins()[0]->m_direction, kDirectionInput);
+    EXPECT_EQ(macro.Pins()[1]->m_domain, kDomainDigital);
+    EXPECT_EQ(macro.Pins()[1]->m_direction, kDirectionOutput);
+    EXPECT_EQ(macro.Pins()[2]->m_domain, kDomainNotSet);
 }
 
 }  // namespace

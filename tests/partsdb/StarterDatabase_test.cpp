@@ -25,6 +25,7 @@
 #include "digital/digital_support.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
+#include "model/Value.h"
 #include "parts/Package.h"
 #include "parts/Part.h"
 #include "parts/PartPin.h"
@@ -212,7 +213,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"menu-parts.txt", "part 74LS00N\n", "part 1K\n",
                 "menu-parts.txt:5: part \"1K\" is defined twice"},
         BadLine{"menu-behaviors.txt", "RTEMP      resistor", "R1K        resistor",
-                "behavior \"R1K\" is defined twice"}));
+                "behavior \"R1K\" is defined twice"},
+        // A grouped companion ("menu-GROUP-FILE") is one more companion.
+        BadLine{"menu-xrezer-parts.txt", "part And 2-input (XRezer)\n", "part 74LS00N\n",
+                "menu-xrezer-parts.txt:5: part \"74LS00N\" is defined twice"},
+        BadLine{"menu-xrezer-macros.lib", "* digital in=A,B out=Y\na1 [A B] Y XR_AND2_M",
+                "* digital in=A,C out=Y\na1 [A B] Y XR_AND2_M",
+                "digital pin \"C\" is not a port of the subcircuit"},
+        BadLine{"menu-xrezer-codemodels.txt", "input_file:textfile", "input_file:text",
+                "\"input_file:text\" is not PARAM:KIND"},
+        BadLine{"menu-xrezer-codemodels.txt", "d_source 100", "d_source 3",
+                "code 3 is a built-in type's"},
+        BadLine{"menu-xrezer-behaviors.txt", "out=Out", "outs=Out",
+                "class has no parameter \"outs\""},
+        BadLine{"pld-gates.txt", "Y2 = A :+: B",
+                "Y2 = A :+: ", "menu-pld-digital.txt:5: the description does not compile"},
+        BadLine{"menu-pld-digital.txt", " format=2", "",
+                "takes description=FILE and format=N together"}));
 
 // ---- every part placed, wired and run ---------------------------------------------------
 
@@ -229,6 +246,13 @@ protected:
     void SetUp() override {
         StarterDatabaseTest::SetUp();
         OpenStarterCopy();
+        // A digital source's deck writes its vector file there.
+        m_keptDataFolder = SimulationDataDirectory;
+        SimulationDataDirectory = dir.string();
+    }
+    void TearDown() override {
+        SimulationDataDirectory = m_keptDataFolder;
+        StarterDatabaseTest::TearDown();
     }
 
     // The part of that device made in the document as a user places it,
@@ -289,6 +313,7 @@ protected:
     }
 
     int m_column = 0;
+    std::string m_keptDataFolder;
 };
 
 TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
@@ -685,6 +710,30 @@ TEST_F(StarterDigitalRun, QuadNandTruthTable) {
             c.doc.StepDigitalSim();
             EXPECT_EQ(y->level, ly) << la << lb;
         }
+    }
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+// The programmable device the digital menu places: its description's
+// AND, OR and exclusive-OR of its two inputs.
+TEST_F(StarterDigitalRun, ProgrammableDeviceComputesItsDescription) {
+    CDigitalModel* pld = Device("PLD", "PLD1");
+    ASSERT_NE(pld, nullptr);
+    EXPECT_TRUE(pld->IsPLD());
+    TestSource* a = Source("A", pld, {"A"});
+    TestSource* b = Source("B", pld, {"B"});
+    CWire* y0 = c.Join("Y0", {{pld, "Y0"}});
+    CWire* y1 = c.Join("Y1", {{pld, "Y1"}});
+    CWire* y2 = c.Join("Y2", {{pld, "Y2"}});
+    c.doc.ResetDigitalSim(0);
+    c.doc.stepInterval.SetInteger(1000);
+    for (const auto& [la, lb] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
+        a->Set(c.doc, la);
+        b->Set(c.doc, lb);
+        c.doc.StepDigitalSim();
+        EXPECT_EQ(y0->level, la & lb) << la << lb;
+        EXPECT_EQ(y1->level, la | lb) << la << lb;
+        EXPECT_EQ(y2->level, la ^ lb) << la << lb;
     }
     EXPECT_THAT(ui.Texts(), IsEmpty());
 }

@@ -12,6 +12,7 @@
 #include "behaviors/BehPin.h"
 #include "behaviors/BehaviorFactory.h"
 #include "behaviors/MacroBehavior.h"
+#include "behaviors/ParmDefn.h"
 #include "behaviors/PrimitiveBehavior.h"
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/PrimitiveModelType.h"
@@ -20,9 +21,11 @@
 #include "behaviors/SourceBehaviors.h"
 #include "digital/DigitalModel.h"
 #include "digital/DigitalTypes.h"
-#include "digitalmodels/ModelFactory.h"
 #include "digitalmodels/DigitalModelPin.h"
+#include "digitalmodels/ModelFactory.h"
+#include "digitalmodels/PLDModel.h"
 #include "model/TextUtil.h"
+#include "model/Value.h"
 #include "parts/Part.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/PartsDbSchema.h"
@@ -367,7 +370,7 @@ const std::map<std::string, ModelClass>& ClassWords() {
         {"opamp", kClassOpamp3},      {"mesfet", kClassMESFET},
         {"tline", kClassTranline},    {"ltra", kClassLossyLine},
         {"urc", kClassURC},           {"netanalyzer", kClassNetworkAnalyzer},
-        {"digprobe", kClassDigProbe},
+        {"digprobe", kClassDigProbe}, {"xrezer", kClassXRezer},
     };
     return words;
 }
@@ -396,6 +399,8 @@ struct DigitalSource {
     std::string delay;                                  // every output's, both edges
     std::set<std::string> inverted;                     // pins of negative logic
     std::vector<std::pair<std::string, int32_t>> pins;  // name, 0 in / 1 out
+    std::string description;                            // a programmable device's
+    int32_t format = -1;                                // and its form
 };
 
 std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
@@ -404,7 +409,7 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
     for (const SourceLine& line : ReadLines(path, '#')) {
         const std::vector<std::string> w = Words(line.text);
         if (w.size() < 2) Fail(line, "expected \"NAME type=N library=L in=A,B out=Y\"");
-        DigitalSource d{line, w[0], -1, {}, {}, {}, {}};
+        DigitalSource d{line, w[0], -1, {}, {}, {}, {}, {}, -1};
         for (const auto& [key, value] : KeyValues(line, w, 1)) {
             if (key == "type") {
                 d.type = ToInt(line, value);
@@ -417,11 +422,22 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
             } else if (key == "in" || key == "out") {
                 for (const std::string& pin : SplitOn(value, ','))
                     d.pins.emplace_back(pin, key == "in" ? 0 : 1);
+            } else if (key == "description") {
+                // A file beside this one, read whole.
+                std::ifstream in(path.parent_path() / value, std::ios::binary);
+                if (!in) Fail(line, "description file \"" + value + "\" cannot be read");
+                std::ostringstream text;
+                text << in.rdbuf();
+                d.description = text.str();
+            } else if (key == "format") {
+                d.format = ToInt(line, value);
             } else {
                 Fail(line, "unknown digital setting \"" + key + "\"");
             }
         }
         if (d.type < 0) Fail(line, "digital model without its type");
+        if (d.description.empty() != (d.format < 0))
+            Fail(line, "a programmable device takes description=FILE and format=N together");
         const DigitalTypeEntry* type = LookupDigitalType(d.type);
         if (type == nullptr || std::string(DigitalModelClassOfCode(d.type)) == "CDigitalModel" ||
             !CreateDigitalModelByClass(d.type))
@@ -438,6 +454,51 @@ std::map<std::string, DigitalSource> ReadDigital(const fs::path& path) {
             Fail(line, "digital model \"" + w[0] + "\" is defined twice");
     }
     return models;
+}
+
+// ---- code models ------------------------------------------------------------------------
+
+// The engine's code models that process model cards name: "NAME CODE
+// PARAM:KIND ...", the kinds real, integer, bool, string and textfile (a
+// text the deck writes to a file beside the run and names by its path).
+// Each becomes a process model type of element letter "A" whose one
+// identifier is its name, registered so the cards can be read.
+void RegisterCodeModels(const std::vector<fs::path>& files) {
+    static const std::map<std::string, uint32_t> kinds = {{"real", kValueReal},
+                                                          {"integer", kValueInteger},
+                                                          {"bool", kValueBool},
+                                                          {"string", kValueString},
+                                                          {"textfile", kValueTextFile}};
+    std::set<std::string> seen;
+    for (const fs::path& file : files) {
+        for (const SourceLine& line : ReadLines(file, '#')) {
+            const std::vector<std::string> w = Words(line.text);
+            if (w.size() < 2) Fail(line, "expected \"NAME CODE [PARAM:KIND ...]\"");
+            if (!seen.insert(ToUpper(w[0])).second)
+                Fail(line, "code model \"" + w[0] + "\" is defined twice");
+            const int32_t code = ToInt(line, w[1]);
+            if (CPrimitiveModelTypeRegistry::App().FindByCode(code) != nullptr)
+                Fail(line, "code " + w[1] + " is a built-in type's");
+            ModelParamTable table;
+            table.tableName = table.name = table.device = w[0];
+            for (size_t i = 2; i < w.size(); ++i) {
+                const size_t colon = w[i].find(':');
+                auto kind =
+                    colon == std::string::npos ? kinds.end() : kinds.find(w[i].substr(colon + 1));
+                if (kind == kinds.end()) Fail(line, "\"" + w[i] + "\" is not PARAM:KIND");
+                ModelParamRow row;
+                row.name = w[i].substr(0, colon);
+                row.paramId = static_cast<int32_t>(i - 1);
+                row.flags = CParmDefn::kSettable | kind->second;
+                table.rows.push_back(row);
+            }
+            auto* type = new CPrimitiveModelType;
+            type->InitFromTable(table, "A");
+            type->m_identifiers = {w[0]};
+            type->m_modelClassCode = static_cast<int16_t>(code);
+            CPrimitiveModelTypeRegistry::App().Reconcile(type);
+        }
+    }
 }
 
 // ---- packages ---------------------------------------------------------------------------
@@ -534,20 +595,40 @@ Held<T> Hold(T* object) {
 }
 
 // The parts the program's menus and commands place by name live in
-// companion files of the same forms, "menu-" before the file's name.
+// companion files of the same forms: "menu-" before the file's name, or
+// "menu-GROUP-" for a group of them kept apart ("menu-xrezer-parts.txt").
 std::string Companion(const std::string& file) { return "menu-" + file; }
 
-// A source file's entries with those of its companion, when there is one;
-// a name given in both is refused.
+// The companions of a file that exist: "menu-FILE", then the grouped ones
+// in name order, so the same files always give the same rows.
+std::vector<fs::path> Companions(const fs::path& dir, const std::string& file) {
+    std::vector<fs::path> found;
+    if (fs::exists(dir / Companion(file))) found.push_back(dir / Companion(file));
+    std::vector<fs::path> grouped;
+    const std::string tail = "-" + file;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > Companion(tail).size() && name.rfind("menu-", 0) == 0 &&
+            name.ends_with(tail))
+            grouped.push_back(entry.path());
+    }
+    std::sort(grouped.begin(), grouped.end());
+    found.insert(found.end(), grouped.begin(), grouped.end());
+    return found;
+}
+
+// A source file's entries with those of its companions; a name given in
+// two of them is refused.
 template <class Reader>
 auto ReadWithCompanion(Reader read, const fs::path& dir, const std::string& file,
                        const char* what) {
     auto entries = read(dir / file);
-    if (!fs::exists(dir / Companion(file))) return entries;
-    for (auto& [key, entry] : read(dir / Companion(file))) {
-        if (entries.count(key) != 0)
-            Fail(entry.at, std::string(what) + " \"" + key + "\" is defined twice");
-        entries.emplace(key, std::move(entry));
+    for (const fs::path& companion : Companions(dir, file)) {
+        for (auto& [key, entry] : read(companion)) {
+            if (entries.count(key) != 0)
+                Fail(entry.at, std::string(what) + " \"" + key + "\" is defined twice");
+            entries.emplace(key, std::move(entry));
+        }
     }
     return entries;
 }
@@ -561,6 +642,7 @@ public:
         StoreCategories(db, m_dir / "categories.txt");
         StorePackages(db, m_dir / "packages.txt", m_packages);
         m_symbols = ReadWithCompanion(ReadSymbols, m_dir, "symbols.txt", "symbol");
+        RegisterCodeModels(Companions(m_dir, "codemodels.txt"));
         m_cards = ReadWithCompanion(ReadCards, m_dir, "models.lib", "model");
         m_macros = ReadWithCompanion(ReadMacros, m_dir, "macros.lib", "subcircuit");
         m_behaviors = ReadWithCompanion(ReadBehaviors, m_dir, "behaviors.txt", "behavior");
@@ -578,10 +660,10 @@ public:
         for (const std::string& name : db.QueryTexts("SELECT [name] FROM [categories]"))
             m_categories.insert(ToLower(name));
         std::vector<PartSource> parts = ReadParts(m_dir / "parts.txt");
-        if (fs::exists(m_dir / Companion("parts.txt"))) {
-            std::set<std::string> names;
-            for (const PartSource& part : parts) names.insert(ToUpper(part.device));
-            for (PartSource& part : ReadParts(m_dir / Companion("parts.txt"))) {
+        std::set<std::string> names;
+        for (const PartSource& part : parts) names.insert(ToUpper(part.device));
+        for (const fs::path& companion : Companions(m_dir, "parts.txt")) {
+            for (PartSource& part : ReadParts(companion)) {
                 if (!names.insert(ToUpper(part.device)).second)
                     Fail(part.at, "part \"" + part.device + "\" is defined twice");
                 parts.push_back(std::move(part));
@@ -605,6 +687,7 @@ private:
             macro->SetSubcktText(it->second.text);
             macro->RebuildPins();
             if (macro->GetPinCount() == 0) Fail(it->second.at, "subcircuit without pins");
+            MarkDigitalPins(it->second, *macro);
             return Held<CBehavior>(macro.release());
         }
         if (auto it = m_digital.find(key); it != m_digital.end()) {
@@ -613,6 +696,19 @@ private:
             made->SetModelName(d.name);
             made->m_savedModelName = d.name;
             made->libraryName = d.library;
+            // A programmable device's pins come from its compiled
+            // description.
+            if (!d.description.empty()) {
+                auto* pld = dynamic_cast<TPLDmodel*>(made.get());
+                if (pld == nullptr) Fail(d.at, "only a programmable device takes a description");
+                pld->formatCode = d.format;
+                pld->text = d.description;
+                ScriptedUi quiet;
+                if (!pld->CompileText() || !quiet.Texts().empty())
+                    Fail(d.at,
+                         "the description does not compile" +
+                             (quiet.Texts().empty() ? std::string() : ": " + quiet.Texts()[0]));
+            }
             // A class that names its own terminal (the clock's "CLOCK")
             // keeps it rather than gaining the type table's second one.
             if (made->GetModelPinCount() > 0) return Hold<CBehavior>(made.release());
@@ -625,6 +721,60 @@ private:
             return Hold<CBehavior>(made.release());
         }
         Fail(at, "no behavior, subcircuit or digital model is named \"" + name + "\"");
+    }
+
+    // A subcircuit of code models has digital ports: its comment line
+    // "* digital in=PIN,... out=PIN,..." names them with their directions,
+    // so that a wire to an analog pin gets its converter.
+    static void MarkDigitalPins(const MacroSource& m, CBehavior& macro) {
+        for (const std::string& raw : SplitOn(m.text, '\n')) {
+            const std::vector<std::string> w = Words(raw);
+            if (w.size() < 2 || w[0] != "*" || w[1] != "digital") continue;
+            for (const auto& [key, value] : KeyValues(m.at, w, 2)) {
+                if (key != "in" && key != "out")
+                    Fail(m.at, "\"* digital\" takes in=PIN,... and out=PIN,...");
+                for (const std::string& name : SplitOn(value, ',')) {
+                    CBehPin* pin = nullptr;
+                    for (CBehPin* p : macro.Pins())
+                        if (p != nullptr && EqualsNoCase(p->m_name, name)) pin = p;
+                    if (pin == nullptr)
+                        Fail(m.at, "digital pin \"" + name + "\" is not a port of the subcircuit");
+                    pin->m_domain = kDomainDigital;
+                    pin->m_direction = key == "in" ? kDirectionInput : kDirectionOutput;
+                }
+            }
+        }
+    }
+
+    // A code-model behavior's pins, all digital: "in=" and "out=" name them
+    // in the order the code model takes them; "vector=" gives a digital
+    // source's time-value table, its lines parted by ";" and the time and
+    // the values of a line by ":".
+    static void TakeCodeModelSetting(const BehaviorSource& b, CBehavior& behavior,
+                                     const std::string& key, const std::string& value) {
+        if (key == "vector") {
+            auto* primitive = dynamic_cast<CPrimitiveBehavior*>(&behavior);
+            CPrimitiveModel* model = primitive != nullptr ? primitive->GetProcessModel() : nullptr;
+            CValue* first = model != nullptr ? model->GetValue(0) : nullptr;
+            if (first == nullptr) Fail(b.at, "\"vector\" needs a code model card before it");
+            std::string text = "* time value\r\n";
+            for (std::string line : SplitOn(value, ';')) {
+                std::replace(line.begin(), line.end(), ':', ' ');
+                text += line + "\r\n";
+            }
+            const uint16_t type = first->GetType();
+            first->AssignString(text);
+            first->SetType(type);
+            first->SetSpecified(true);
+            return;
+        }
+        for (const std::string& name : SplitOn(value, ',')) {
+            const int k = behavior.GetPinCount();
+            auto* pin = new CBehPin(name, k, 0, k);
+            pin->m_domain = kDomainDigital;
+            pin->m_direction = key == "in" ? kDirectionInput : kDirectionOutput;
+            behavior.AdoptPin(pin);
+        }
     }
 
     Held<CBehavior> MakePrimitive(const BehaviorSource& b) {
@@ -662,6 +812,8 @@ private:
                 source->m_acOn = 1;
                 source->m_acMag.Parse(value.c_str());
                 source->MirrorInstanceValues();
+            } else if (b.code == kClassXRezer && (key == "in" || key == "out" || key == "vector")) {
+                TakeCodeModelSetting(b, *behavior, key, value);
             } else {
                 if (behavior->FindParam(key) == nullptr)
                     Fail(b.at, "class has no parameter \"" + key + "\"");
