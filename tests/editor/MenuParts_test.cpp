@@ -38,16 +38,14 @@ void DeviceCommands(const std::vector<MenuItem>& items, bool inDevices, std::vec
 }
 
 // The menu parts the starter database does not hold yet: the engine's
-// code-model digital parts, the behavioral macro-models, the arbitrary
-// sources, the coupling of two inductors, the BSIM3 transistors and the
+// code-model digital parts and the
 // programmable device; and the 74-series parts of the mixed-mode digital
 // menu, which have no analog model yet and say so when placed.
 const std::set<std::string>& NotYetStocked() {
     static const std::set<std::string> names = {
         "And 2-input (XRezer)", "Nand 2-Input (XRezer)", "Nor 2-Input (XRezer)",
         "Inverter (XRezer)", "Buffer (XRezer)", "D Flip Flop (XRezer)", "JK Flip Flop (XRezer)",
-        "Digital Source (XRezer)", "CFFM", "ZFFM", "APLL", "PWLM", "arbitrary_Voltage_Source",
-        "arbitrary_Current_Source", "Inductive_coupling", "mos_bsim3_n", "mos_bsim3_p", "PLD",
+        "Digital Source (XRezer)", "PLD",
         "This is part doesn't have an analog model.  The circuit is currently in analog mode."};
     return names;
 }

@@ -124,6 +124,24 @@ std::vector<std::pair<std::string, std::string>> KeyValues(const SourceLine& at,
     return out;
 }
 
+// The parts the program's menus and commands place by name live in
+// companion files of the same forms: "menu-" before the file's name, then
+// one "menu-GROUP-" file per further group of them, in name order.
+std::vector<fs::path> Companions(const fs::path& dir, const std::string& file) {
+    std::vector<fs::path> found;
+    if (fs::exists(dir / ("menu-" + file))) found.push_back(dir / ("menu-" + file));
+    std::vector<fs::path> groups;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > file.size() + 6 && name.starts_with("menu-") &&
+            name.ends_with("-" + file))
+            groups.push_back(entry.path());
+    }
+    std::sort(groups.begin(), groups.end());
+    found.insert(found.end(), groups.begin(), groups.end());
+    return found;
+}
+
 // ---- categories ----------------------------------------------------------------
 
 void StoreCategories(Database& db, const fs::path& path) {
@@ -133,9 +151,8 @@ void StoreCategories(Database& db, const fs::path& path) {
         int16_t children = 0;
     };
     std::vector<SourceLine> lines = ReadLines(path, '#');
-    // The companion's categories continue the tree where the file ends.
-    const fs::path companion = path.parent_path() / ("menu-" + path.filename().string());
-    if (fs::exists(companion)) {
+    // The companions' categories continue the tree where the file ends.
+    for (const fs::path& companion : Companions(path.parent_path(), path.filename().string())) {
         for (SourceLine& line : ReadLines(companion, '#')) lines.push_back(std::move(line));
     }
     db.Execute(
@@ -189,7 +206,6 @@ std::map<std::string, SymbolSource> ReadSymbols(const fs::path& path) {
         } else if (current == nullptr) {
             Fail(line, "\"" + w[0] + "\" outside a symbol");
         } else if (w[0] == "end") {
-            if (current->pins.empty()) Fail(line, "symbol without pins");
             current = nullptr;
         } else {
             if (w[0] == "pin") {
@@ -343,6 +359,53 @@ std::map<std::string, MacroSource> ReadMacros(const fs::path& path) {
     return macros;
 }
 
+// ---- process model types ------------------------------------------------------------
+
+// The model types the cards need beyond the built-in ones (BSIM3, whose
+// built-in type is empty): one line each, "TABLE tables=FILE letter=L
+// identifiers=A,B level=N code=C", the parameter rows coming from the
+// table of that name in FILE (the form of the built-in types' tables).
+// Each is registered, so the cards read, and held until the compile ends.
+class ExtraModelTypes {
+public:
+    ExtraModelTypes() = default;
+    ExtraModelTypes(const ExtraModelTypes&) = delete;
+    ExtraModelTypes& operator=(const ExtraModelTypes&) = delete;
+    ~ExtraModelTypes() {
+        for (CPrimitiveModelType* type : m_held) type->Release();
+    }
+
+    void Register(const fs::path& dir, const fs::path& path) {
+        for (const SourceLine& line : ReadLines(path, '#')) {
+            const std::vector<std::string> w = Words(line.text);
+            std::map<std::string, std::string> settings;
+            for (auto& [key, value] : KeyValues(line, w, 1)) settings[key] = value;
+            for (const char* needed : {"tables", "letter", "identifiers", "level", "code"}) {
+                if (settings.count(needed) == 0)
+                    Fail(line, std::string("a model type needs its ") + needed);
+            }
+            ModelParamTables tables;
+            std::string error;
+            if (!tables.LoadFile((dir / settings["tables"]).string(), error)) Fail(line, error);
+            const ModelParamTable* table = tables.Find(w[0]);
+            if (table == nullptr)
+                Fail(line, "\"" + settings["tables"] + "\" has no table \"" + w[0] + "\"");
+            auto type = std::make_unique<CPrimitiveModelType>();
+            type->InitFromTable(*table, settings["letter"]);
+            type->m_identifiers = SplitOn(settings["identifiers"], ',');
+            type->m_level = static_cast<int16_t>(ToInt(line, settings["level"]));
+            type->m_modelClassCode = static_cast<int16_t>(ToInt(line, settings["code"]));
+            CPrimitiveModelType* registered =
+                CPrimitiveModelTypeRegistry::App().Reconcile(type.release());
+            registered->AddRef();
+            m_held.push_back(registered);
+        }
+    }
+
+private:
+    std::vector<CPrimitiveModelType*> m_held;
+};
+
 // ---- primitive behaviors -------------------------------------------------------------
 
 struct BehaviorSource {
@@ -354,20 +417,39 @@ struct BehaviorSource {
 
 const std::map<std::string, ModelClass>& ClassWords() {
     static const std::map<std::string, ModelClass> words = {
-        {"vsource", kClassVSource},   {"ground", kClassGround},
-        {"resistor", kClassResistor}, {"capacitor", kClassCapacitor},
-        {"diode", kClassDiode},       {"voltmeter", kClassVoltmeter},
-        {"ammeter", kClassAmmeter},   {"isource", kClassCSource},
-        {"inductor", kClassInductor}, {"transformer", kClassTransformer},
-        {"vccs", kClassVCCS},         {"vcvs", kClassVCVS},
-        {"cccs", kClassCCCS},         {"ccvs", kClassCCVS},
-        {"bjt", kClassBJT},           {"mos", kClassMOS},
-        {"jfet", kClassJFET},         {"switch", kClassSwitch},
-        {"cswitch", kClassCSwitch},   {"marker", kClassMarker},
-        {"opamp", kClassOpamp3},      {"mesfet", kClassMESFET},
-        {"tline", kClassTranline},    {"ltra", kClassLossyLine},
-        {"urc", kClassURC},           {"netanalyzer", kClassNetworkAnalyzer},
+        {"vsource", kClassVSource},
+        {"ground", kClassGround},
+        {"resistor", kClassResistor},
+        {"capacitor", kClassCapacitor},
+        {"diode", kClassDiode},
+        {"voltmeter", kClassVoltmeter},
+        {"ammeter", kClassAmmeter},
+        {"isource", kClassCSource},
+        {"inductor", kClassInductor},
+        {"transformer", kClassTransformer},
+        {"vccs", kClassVCCS},
+        {"vcvs", kClassVCVS},
+        {"cccs", kClassCCCS},
+        {"ccvs", kClassCCVS},
+        {"bjt", kClassBJT},
+        {"mos", kClassMOS},
+        {"jfet", kClassJFET},
+        {"switch", kClassSwitch},
+        {"cswitch", kClassCSwitch},
+        {"marker", kClassMarker},
+        {"opamp", kClassOpamp3},
+        {"mesfet", kClassMESFET},
+        {"tline", kClassTranline},
+        {"ltra", kClassLossyLine},
+        {"urc", kClassURC},
+        {"netanalyzer", kClassNetworkAnalyzer},
         {"digprobe", kClassDigProbe},
+        {"asrc", kClassASRC},
+        {"coupling", kClassIndCoupling},
+        {"cffm", kClassCFFM},
+        {"zffm", kClassZFFM},
+        {"appl", kClassAPPL},
+        {"pwlm", kClassPWLM},
     };
     return words;
 }
@@ -533,21 +615,18 @@ Held<T> Hold(T* object) {
     return Held<T>(object);
 }
 
-// The parts the program's menus and commands place by name live in
-// companion files of the same forms, "menu-" before the file's name.
-std::string Companion(const std::string& file) { return "menu-" + file; }
-
-// A source file's entries with those of its companion, when there is one;
-// a name given in both is refused.
+// A source file's entries with those of its companions; a name given
+// twice is refused.
 template <class Reader>
 auto ReadWithCompanion(Reader read, const fs::path& dir, const std::string& file,
                        const char* what) {
     auto entries = read(dir / file);
-    if (!fs::exists(dir / Companion(file))) return entries;
-    for (auto& [key, entry] : read(dir / Companion(file))) {
-        if (entries.count(key) != 0)
-            Fail(entry.at, std::string(what) + " \"" + key + "\" is defined twice");
-        entries.emplace(key, std::move(entry));
+    for (const fs::path& companion : Companions(dir, file)) {
+        for (auto& [key, entry] : read(companion)) {
+            if (entries.count(key) != 0)
+                Fail(entry.at, std::string(what) + " \"" + key + "\" is defined twice");
+            entries.emplace(key, std::move(entry));
+        }
     }
     return entries;
 }
@@ -560,6 +639,7 @@ public:
         Database& db = *m_parts.GetDatabase();
         StoreCategories(db, m_dir / "categories.txt");
         StorePackages(db, m_dir / "packages.txt", m_packages);
+        for (const fs::path& types : Companions(m_dir, "types.txt")) m_types.Register(m_dir, types);
         m_symbols = ReadWithCompanion(ReadSymbols, m_dir, "symbols.txt", "symbol");
         m_cards = ReadWithCompanion(ReadCards, m_dir, "models.lib", "model");
         m_macros = ReadWithCompanion(ReadMacros, m_dir, "macros.lib", "subcircuit");
@@ -578,10 +658,10 @@ public:
         for (const std::string& name : db.QueryTexts("SELECT [name] FROM [categories]"))
             m_categories.insert(ToLower(name));
         std::vector<PartSource> parts = ReadParts(m_dir / "parts.txt");
-        if (fs::exists(m_dir / Companion("parts.txt"))) {
-            std::set<std::string> names;
-            for (const PartSource& part : parts) names.insert(ToUpper(part.device));
-            for (PartSource& part : ReadParts(m_dir / Companion("parts.txt"))) {
+        std::set<std::string> names;
+        for (const PartSource& part : parts) names.insert(ToUpper(part.device));
+        for (const fs::path& companion : Companions(m_dir, "parts.txt")) {
+            for (PartSource& part : ReadParts(companion)) {
                 if (!names.insert(ToUpper(part.device)).second)
                     Fail(part.at, "part \"" + part.device + "\" is defined twice");
                 parts.push_back(std::move(part));
@@ -680,6 +760,7 @@ private:
     void StoreUnusedSymbols() {
         for (const auto& [key, source] : m_symbols) {
             if (m_usedSymbols.count(key) != 0) continue;
+            if (source.pins.empty()) Fail(source.at, "symbol without pins");
             ScriptedUi ui;
             auto symbol = MakeSymbol(source.name, source);
             if (!symbol->StoreInDatabase(m_parts, kStoreModeOverwrite) || !ui.Texts().empty())
@@ -711,8 +792,13 @@ private:
         // "model none": a wiring part (a bus splitter) that simulates
         // nothing of its own.
         Held<CBehavior> model;
-        if (!EqualsNoCase(p.Get("model"), "none")) {
+        if (!EqualsNoCase(p.Get("model"), "none"))
             model = MakeModel(p.LineOf("model"), p.Get("model"));
+        // Only a model without pins (a coupling that names the inductors it
+        // couples) has a symbol without pins.
+        if (symbolSource->second.pins.empty() && (!model || model->GetPinCount() > 0))
+            Fail(symbolSource->second.at, "symbol without pins");
+        if (model) {
             CheckPins(p, symbolSource->second, *model);
             // A terminal the symbol does not show (a transistor's substrate)
             // is not in use, so the engine gets its default node.
@@ -830,6 +916,7 @@ private:
 
     PartsDatabase& m_parts;
     fs::path m_dir;
+    ExtraModelTypes m_types;
     std::set<std::string> m_packages;
     std::set<std::string> m_categories;
     std::set<std::string> m_usedSymbols;
