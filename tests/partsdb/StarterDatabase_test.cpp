@@ -210,12 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
                 "indent by two blanks a level"},
         BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"},
-        // A companion file of the menus' parts names nothing its file names.
-        BadLine{"menu-parts.txt", "part 74LS00N\n", "part 1K\n",
-                "menu-parts.txt:5: part \"1K\" is defined twice"},
-        BadLine{"menu-behaviors.txt", "RTEMP      resistor", "R1K        resistor",
-                "behavior \"R1K\" is defined twice"},
-        // Nor does a further group of them ("menu-GROUP-" files).
+        // A grouped companion ("menu-GROUP-FILE") names nothing its file
+        // or another companion names.
         BadLine{"menu-analog-parts.txt", "part CFFM\n", "part 1K\n",
                 "menu-analog-parts.txt:45: part \"1K\" is defined twice"},
         // Only a model without pins goes with a symbol without pins.
@@ -226,7 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "menu-analog-symbols.txt:31: symbol without pins"},
         BadLine{"menu-analog-types.txt", "level=8 ", "", "a model type needs its level"},
         BadLine{"menu-analog-types.txt", "BSIM3 tables", "BSIM4 tables",
-                "menu-analog-types.txt:6: \"menu-analog-bsim3.tsv\" has no table \"BSIM4\""}));
+                "menu-analog-types.txt:6: \"menu-analog-bsim3.tsv\" has no table \"BSIM4\""},
+        // A companion file of the menus' parts names nothing its file names.
+        BadLine{"menu-parts.txt", "part 74LS00N\n", "part 1K\n",
+                "menu-parts.txt:5: part \"1K\" is defined twice"},
+        BadLine{"menu-behaviors.txt", "RTEMP      resistor", "R1K        resistor",
+                "behavior \"R1K\" is defined twice"}));
 
 // ---- every part placed, wired and run ---------------------------------------------------
 

@@ -124,24 +124,6 @@ std::vector<std::pair<std::string, std::string>> KeyValues(const SourceLine& at,
     return out;
 }
 
-// The parts the program's menus and commands place by name live in
-// companion files of the same forms: "menu-" before the file's name, then
-// one "menu-GROUP-" file per further group of them, in name order.
-std::vector<fs::path> Companions(const fs::path& dir, const std::string& file) {
-    std::vector<fs::path> found;
-    if (fs::exists(dir / ("menu-" + file))) found.push_back(dir / ("menu-" + file));
-    std::vector<fs::path> groups;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > file.size() + 6 && name.starts_with("menu-") &&
-            name.ends_with("-" + file))
-            groups.push_back(entry.path());
-    }
-    std::sort(groups.begin(), groups.end());
-    found.insert(found.end(), groups.begin(), groups.end());
-    return found;
-}
-
 // ---- categories ----------------------------------------------------------------
 
 void StoreCategories(Database& db, const fs::path& path) {
@@ -151,8 +133,9 @@ void StoreCategories(Database& db, const fs::path& path) {
         int16_t children = 0;
     };
     std::vector<SourceLine> lines = ReadLines(path, '#');
-    // The companions' categories continue the tree where the file ends.
-    for (const fs::path& companion : Companions(path.parent_path(), path.filename().string())) {
+    // The companion's categories continue the tree where the file ends.
+    const fs::path companion = path.parent_path() / ("menu-" + path.filename().string());
+    if (fs::exists(companion)) {
         for (SourceLine& line : ReadLines(companion, '#')) lines.push_back(std::move(line));
     }
     db.Execute(
@@ -417,39 +400,23 @@ struct BehaviorSource {
 
 const std::map<std::string, ModelClass>& ClassWords() {
     static const std::map<std::string, ModelClass> words = {
-        {"vsource", kClassVSource},
-        {"ground", kClassGround},
-        {"resistor", kClassResistor},
-        {"capacitor", kClassCapacitor},
-        {"diode", kClassDiode},
-        {"voltmeter", kClassVoltmeter},
-        {"ammeter", kClassAmmeter},
-        {"isource", kClassCSource},
-        {"inductor", kClassInductor},
-        {"transformer", kClassTransformer},
-        {"vccs", kClassVCCS},
-        {"vcvs", kClassVCVS},
-        {"cccs", kClassCCCS},
-        {"ccvs", kClassCCVS},
-        {"bjt", kClassBJT},
-        {"mos", kClassMOS},
-        {"jfet", kClassJFET},
-        {"switch", kClassSwitch},
-        {"cswitch", kClassCSwitch},
-        {"marker", kClassMarker},
-        {"opamp", kClassOpamp3},
-        {"mesfet", kClassMESFET},
-        {"tline", kClassTranline},
-        {"ltra", kClassLossyLine},
-        {"urc", kClassURC},
-        {"netanalyzer", kClassNetworkAnalyzer},
+        {"vsource", kClassVSource},   {"ground", kClassGround},
+        {"resistor", kClassResistor}, {"capacitor", kClassCapacitor},
+        {"diode", kClassDiode},       {"voltmeter", kClassVoltmeter},
+        {"ammeter", kClassAmmeter},   {"isource", kClassCSource},
+        {"inductor", kClassInductor}, {"transformer", kClassTransformer},
+        {"vccs", kClassVCCS},         {"vcvs", kClassVCVS},
+        {"cccs", kClassCCCS},         {"ccvs", kClassCCVS},
+        {"asrc", kClassASRC},         {"coupling", kClassIndCoupling},
+        {"cffm", kClassCFFM},         {"zffm", kClassZFFM},
+        {"appl", kClassAPPL},         {"pwlm", kClassPWLM},
+        {"bjt", kClassBJT},           {"mos", kClassMOS},
+        {"jfet", kClassJFET},         {"switch", kClassSwitch},
+        {"cswitch", kClassCSwitch},   {"marker", kClassMarker},
+        {"opamp", kClassOpamp3},      {"mesfet", kClassMESFET},
+        {"tline", kClassTranline},    {"ltra", kClassLossyLine},
+        {"urc", kClassURC},           {"netanalyzer", kClassNetworkAnalyzer},
         {"digprobe", kClassDigProbe},
-        {"asrc", kClassASRC},
-        {"coupling", kClassIndCoupling},
-        {"cffm", kClassCFFM},
-        {"zffm", kClassZFFM},
-        {"appl", kClassAPPL},
-        {"pwlm", kClassPWLM},
     };
     return words;
 }
@@ -615,8 +582,31 @@ Held<T> Hold(T* object) {
     return Held<T>(object);
 }
 
-// A source file's entries with those of its companions; a name given
-// twice is refused.
+// The parts the program's menus and commands place by name live in
+// companion files of the same forms: "menu-" before the file's name, or
+// "menu-GROUP-" for a group of them kept apart ("menu-xrezer-parts.txt").
+std::string Companion(const std::string& file) { return "menu-" + file; }
+
+// The companions of a file that exist: "menu-FILE", then the grouped ones
+// in name order, so the same files always give the same rows.
+std::vector<fs::path> Companions(const fs::path& dir, const std::string& file) {
+    std::vector<fs::path> found;
+    if (fs::exists(dir / Companion(file))) found.push_back(dir / Companion(file));
+    std::vector<fs::path> grouped;
+    const std::string tail = "-" + file;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > Companion(tail).size() && name.rfind("menu-", 0) == 0 &&
+            name.ends_with(tail))
+            grouped.push_back(entry.path());
+    }
+    std::sort(grouped.begin(), grouped.end());
+    found.insert(found.end(), grouped.begin(), grouped.end());
+    return found;
+}
+
+// A source file's entries with those of its companions; a name given in
+// two of them is refused.
 template <class Reader>
 auto ReadWithCompanion(Reader read, const fs::path& dir, const std::string& file,
                        const char* what) {
