@@ -237,7 +237,16 @@ void CASRCBehavior::Serialize(Archive& ar) {
 }
 
 bool CASRCBehavior::WriteElementText(std::string& out, const ModelCardCircuit*, bool, bool) {
-    out = m_equation.empty() ? std::string() : RewriteSourceReferences(m_equation, *this);
+    // A source from the parts database has no equation typed yet: its
+    // stored "v" (id 1) or else "i" (id 2) value is the one it starts with.
+    std::string equation = m_equation;
+    const auto given = [this](int32_t id) {
+        const CValue* value = FindSettableParam(id);
+        return value != nullptr && value->IsSpecified() ? value->GetText() : std::string();
+    };
+    if (equation.empty() && !given(1).empty()) equation = "V=" + given(1);
+    if (equation.empty() && !given(2).empty()) equation = "I=" + given(2);
+    out = equation.empty() ? std::string() : RewriteSourceReferences(equation, *this);
     return true;
 }
 

@@ -556,7 +556,17 @@ const DevInfo kUrcInfo{"URC",
                        0x0,
                        {{"m", ""}}};
 
-const DevInfo kMutualInfo{"mutual", "Mutual inductors", {}, {}, 0, 0x0, {}};
+// The coupling's values name the two inductors it joins, so a coupling
+// part from the parts database, and its properties dialog, carry them.
+const DevInfo kMutualInfo{"mutual",
+                          "Mutual inductors",
+                          {},
+                          {{"k", 401, 0x3004, "Mutual inductance"},
+                           {"inductor1", 402, 0x3020, "First coupled inductor"},
+                           {"inductor2", 403, 0x3020, "Second coupled inductor"}},
+                          0,
+                          0x0,
+                          {{"", "1"}, {"", ""}, {"", ""}}};
 
 const DevInfo kMarkerInfo{"MARKER", "MARKER", {"M"}, {{"value", 1, 0x3004, "value"}}, 0, 0x0, {}};
 

@@ -287,6 +287,45 @@ TEST(CASRCBehavior, ReferencesBecomeDeviceNamesInTheirOrder) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
+// A source from the parts database has no equation typed yet: it starts
+// with its stored voltage, else its stored current; a typed equation wins.
+TEST(CASRCBehavior, WithoutAnEquationItsStoredValueIsWritten) {
+    struct Case {
+        const char* what;
+        const char* v;
+        const char* i;
+        const char* equation;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing at all", nullptr, nullptr, "", ""},
+        {"a voltage", "1", nullptr, "", "V=1"},
+        {"a current", nullptr, "1m", "", "I=1m"},
+        {"the voltage before the current", "2*v(a)", "1m", "", "V=2*v(a)"},
+        {"a current read from a source", nullptr, "I(src)*2", "", "I=I($)*2"},
+        {"a typed equation", "1", "1m", "V=3", "V=3"},
+    };
+    ScriptedUi ui;
+    DeviceCircuit circuit;
+    CPart* src = circuit.Place<CVSourceBehavior>("src", kClassVSource, {"a", "0"});
+    const std::string device = src->GetDeviceName();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPart* part =
+            circuit.Place<CASRCBehavior>("B" + std::to_string(++n), kClassASRC, {"o", "0"});
+        auto& b = BehaviorOf<CASRCBehavior>(part);
+        if (c.v != nullptr) b.SetParamByName("v", c.v);
+        if (c.i != nullptr) b.SetParamByName("i", c.i);
+        b.m_equation = c.equation;
+        std::string expected = c.expected;
+        for (size_t at; (at = expected.find('$')) != std::string::npos;)
+            expected.replace(at, 1, device);
+        EXPECT_EQ(Write(b).text, expected);
+    }
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
 TEST(CASRCBehavior, WarnsOnceOfMeterVoltages) {
     ScriptedUi ui;
     DeviceCircuit circuit;

@@ -138,10 +138,9 @@ TEST_F(DeviceDeck, EveryDeviceRunsInTheEngine) {
     Resistor("R20", "x2", "0");
     CPart* k2 = Add<CIndCoupBehavior>("K2", kClassIndCoupling, {});
     auto& coupling = BehaviorOf<CIndCoupBehavior>(k2);
-    for (const char* text : {"0.5", "L1", "L2"}) {
-        coupling.m_params.push_back(std::make_unique<CValue>(kValueString, -1));
-        coupling.m_params.back()->AssignString(text);
-    }
+    coupling.SetParamByName("k", "0.5");
+    coupling.SetParamByName("inductor1", "L1");
+    coupling.SetParamByName("inductor2", "L2");
 
     ASSERT_TRUE(m_circuit.doc.UpdateWires(false, false, false));
     std::string deck = "every device\r\n";

@@ -206,13 +206,13 @@ TEST(CIndCoupBehavior, CouplesTwoInductors) {
     auto& b = BehaviorOf<CIndCoupBehavior>(k);
     EXPECT_FALSE(b.WritesNameAndNodes());
     EXPECT_EQ(Write(b).text, "K1    1") << "no values at all";
-    // The values a parts-database template gives it.
-    for (int i = 0; i < 3; ++i) b.m_params.push_back(std::make_unique<CValue>(kValueString, -1));
-    b.GetParam(1)->AssignString("L1");
-    b.GetParam(2)->AssignString("L2");
+    // The coupling and the two inductors' names, as its dialog or a
+    // parts-database template sets them.
+    ASSERT_EQ(b.m_params.size(), 3u);
+    b.SetParamByName("inductor1", "L1");
+    b.SetParamByName("inductor2", "L2");
     EXPECT_EQ(Write(b).text, "K1 L1 L2  1");
-    b.GetParam(0)->SetType(kValueReal);
-    b.GetParam(0)->Parse("0.99");
+    b.SetParamByName("k", "0.99");
     EXPECT_EQ(Write(b).text, "K1 L1 L2 0.99");
 
     b.m_firstText = "x";

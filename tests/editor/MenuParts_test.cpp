@@ -37,25 +37,6 @@ void DeviceCommands(const std::vector<MenuItem>& items, bool inDevices, std::vec
     }
 }
 
-// The menu parts the starter database does not hold yet: the behavioral
-// macro-models, the arbitrary sources, the coupling of two inductors and
-// the BSIM3 transistors.
-const std::set<std::string>& NotYetStocked() {
-    static const std::set<std::string> names = {
-        "CFFM", "ZFFM", "APLL", "PWLM", "arbitrary_Voltage_Source",
-        "arbitrary_Current_Source", "Inductive_coupling", "mos_bsim3_n", "mos_bsim3_p"};
-    return names;
-}
-
-// True when the only message is about a part of the list above.
-bool AboutNotYetStocked(const std::vector<std::string>& texts) {
-    if (texts.size() != 1) return false;
-    for (const std::string& name : NotYetStocked())
-        if (texts[0] == name || texts[0] == "Part " + name + " not found in database.")
-            return true;
-    return false;
-}
-
 class MenuParts : public PlacementTest {
 protected:
     void SetUp() override {
@@ -88,7 +69,6 @@ TEST_F(MenuParts, EveryDevicesMenuCommandPlacesAStarterPart) {
             }
             v.Move({200, 200});
             view.OnCommand(id);
-            if (AboutNotYetStocked(ui.Texts())) continue;
             EXPECT_THAT(ui.Texts(), IsEmpty());
             if (v.Parts().size() != 1u) {
                 ADD_FAILURE() << "nothing placed";

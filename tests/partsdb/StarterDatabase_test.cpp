@@ -22,6 +22,7 @@
 #include "behaviors/PrimitiveModel.h"
 #include "behaviors/SourceBehaviors.h"
 #include "behaviors/SwitchBehaviors.h"
+#include "behaviors/TransformerBehaviors.h"
 #include "digital/digital_support.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
@@ -38,6 +39,7 @@
 #include "symbols/Symbol.h"
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -209,6 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
                 "indent by two blanks a level"},
         BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"},
+        // A grouped companion ("menu-GROUP-FILE") names nothing its file
+        // or another companion names.
+        BadLine{"menu-analog-parts.txt", "part CFFM\n", "part 1K\n",
+                "menu-analog-parts.txt:45: part \"1K\" is defined twice"},
+        // Only a model without pins goes with a symbol without pins.
+        BadLine{"menu-analog-symbols.txt", "  pin src+ 32 0\n  pin src- 32 128\n", "",
+                "menu-analog-symbols.txt:5: symbol without pins"},
+        BadLine{"menu-analog-parts.txt", "  symbol KCOUPLE\n  model KGEN",
+                "  symbol KCOUPLE\n  model none",
+                "menu-analog-symbols.txt:31: symbol without pins"},
+        BadLine{"menu-analog-types.txt", "level=8 ", "", "a model type needs its level"},
+        BadLine{"menu-analog-types.txt", "BSIM3 tables", "BSIM4 tables",
+                "menu-analog-types.txt:6: \"menu-analog-bsim3.tsv\" has no table \"BSIM4\""},
         // A companion file of the menus' parts names nothing its file names.
         BadLine{"menu-parts.txt", "part 74LS00N\n", "part 1K\n",
                 "menu-parts.txt:5: part \"1K\" is defined twice"},
@@ -369,6 +384,9 @@ TEST_F(StarterPartsRoad, EveryPartIsRestoredPlacedWiredAndRun) {
             Place(doc, "AMMETER", "AM1", {"vs", "va"});
             harness += "RA va 0 1k\r\n";
             cs->SetParamText(1, "AM1");
+        } else if (dynamic_cast<CIndCoupBehavior*>(part->GetBehavior()) != nullptr) {
+            // A coupling has no pins: it joins the inductors it names.
+            harness += "L1 vs 0 1m\r\nL2 n0 0 1m\r\nRL n0 0 1k\r\n";
         }
         ASSERT_TRUE(doc.UpdateWires(false, false, false));
         EXPECT_THAT(ui.Texts(), IsEmpty());
@@ -557,7 +575,13 @@ TEST_F(StarterDatabaseTest, EverySymbolIsDrawnOnOneContactSheet) {
         auto symbol = CSymbol::CSymbolFromTemplate(stored->View());
         ASSERT_NE(symbol, nullptr);
         SCOPED_TRACE(symbol->GetName());
-        EXPECT_GT(symbol->GetPinCount(), 0);
+        // Only the coupling of two inductors, which names them, has no pins.
+        if (symbol->GetPinCount() == 0) {
+            EXPECT_THAT(Texts("SELECT DISTINCT m.[Internal Type] FROM Parts p JOIN SimModels m "
+                              "ON p.modelID = m.id WHERE p.SymbolID = ?",
+                              {FieldValue(std::stoi(ids[i]))}),
+                        ElementsAre("41"));
+        }
         for (int k = 0; k < symbol->GetPinCount(); ++k) {
             const CPoint p = symbol->GetPin(k)->GetConnectionPoint();
             EXPECT_EQ(p.x % 32, 0);

@@ -192,7 +192,6 @@ std::map<std::string, SymbolSource> ReadSymbols(const fs::path& path) {
         } else if (current == nullptr) {
             Fail(line, "\"" + w[0] + "\" outside a symbol");
         } else if (w[0] == "end") {
-            if (current->pins.empty()) Fail(line, "symbol without pins");
             current = nullptr;
         } else {
             if (w[0] == "pin") {
@@ -346,6 +345,53 @@ std::map<std::string, MacroSource> ReadMacros(const fs::path& path) {
     return macros;
 }
 
+// ---- process model types ------------------------------------------------------------
+
+// The model types the cards need beyond the built-in ones (BSIM3, whose
+// built-in type is empty): one line each, "TABLE tables=FILE letter=L
+// identifiers=A,B level=N code=C", the parameter rows coming from the
+// table of that name in FILE (the form of the built-in types' tables).
+// Each is registered, so the cards read, and held until the compile ends.
+class ExtraModelTypes {
+public:
+    ExtraModelTypes() = default;
+    ExtraModelTypes(const ExtraModelTypes&) = delete;
+    ExtraModelTypes& operator=(const ExtraModelTypes&) = delete;
+    ~ExtraModelTypes() {
+        for (CPrimitiveModelType* type : m_held) type->Release();
+    }
+
+    void Register(const fs::path& dir, const fs::path& path) {
+        for (const SourceLine& line : ReadLines(path, '#')) {
+            const std::vector<std::string> w = Words(line.text);
+            std::map<std::string, std::string> settings;
+            for (auto& [key, value] : KeyValues(line, w, 1)) settings[key] = value;
+            for (const char* needed : {"tables", "letter", "identifiers", "level", "code"}) {
+                if (settings.count(needed) == 0)
+                    Fail(line, std::string("a model type needs its ") + needed);
+            }
+            ModelParamTables tables;
+            std::string error;
+            if (!tables.LoadFile((dir / settings["tables"]).string(), error)) Fail(line, error);
+            const ModelParamTable* table = tables.Find(w[0]);
+            if (table == nullptr)
+                Fail(line, "\"" + settings["tables"] + "\" has no table \"" + w[0] + "\"");
+            auto type = std::make_unique<CPrimitiveModelType>();
+            type->InitFromTable(*table, settings["letter"]);
+            type->m_identifiers = SplitOn(settings["identifiers"], ',');
+            type->m_level = static_cast<int16_t>(ToInt(line, settings["level"]));
+            type->m_modelClassCode = static_cast<int16_t>(ToInt(line, settings["code"]));
+            CPrimitiveModelType* registered =
+                CPrimitiveModelTypeRegistry::App().Reconcile(type.release());
+            registered->AddRef();
+            m_held.push_back(registered);
+        }
+    }
+
+private:
+    std::vector<CPrimitiveModelType*> m_held;
+};
+
 // ---- primitive behaviors -------------------------------------------------------------
 
 struct BehaviorSource {
@@ -364,6 +410,9 @@ const std::map<std::string, ModelClass>& ClassWords() {
         {"inductor", kClassInductor}, {"transformer", kClassTransformer},
         {"vccs", kClassVCCS},         {"vcvs", kClassVCVS},
         {"cccs", kClassCCCS},         {"ccvs", kClassCCVS},
+        {"asrc", kClassASRC},         {"coupling", kClassIndCoupling},
+        {"cffm", kClassCFFM},         {"zffm", kClassZFFM},
+        {"appl", kClassAPPL},         {"pwlm", kClassPWLM},
         {"bjt", kClassBJT},           {"mos", kClassMOS},
         {"jfet", kClassJFET},         {"switch", kClassSwitch},
         {"cswitch", kClassCSwitch},   {"marker", kClassMarker},
@@ -641,6 +690,7 @@ public:
         Database& db = *m_parts.GetDatabase();
         StoreCategories(db, m_dir / "categories.txt");
         StorePackages(db, m_dir / "packages.txt", m_packages);
+        for (const fs::path& types : Companions(m_dir, "types.txt")) m_types.Register(m_dir, types);
         m_symbols = ReadWithCompanion(ReadSymbols, m_dir, "symbols.txt", "symbol");
         RegisterCodeModels(Companions(m_dir, "codemodels.txt"));
         m_cards = ReadWithCompanion(ReadCards, m_dir, "models.lib", "model");
@@ -832,6 +882,7 @@ private:
     void StoreUnusedSymbols() {
         for (const auto& [key, source] : m_symbols) {
             if (m_usedSymbols.count(key) != 0) continue;
+            if (source.pins.empty()) Fail(source.at, "symbol without pins");
             ScriptedUi ui;
             auto symbol = MakeSymbol(source.name, source);
             if (!symbol->StoreInDatabase(m_parts, kStoreModeOverwrite) || !ui.Texts().empty())
@@ -863,8 +914,13 @@ private:
         // "model none": a wiring part (a bus splitter) that simulates
         // nothing of its own.
         Held<CBehavior> model;
-        if (!EqualsNoCase(p.Get("model"), "none")) {
+        if (!EqualsNoCase(p.Get("model"), "none"))
             model = MakeModel(p.LineOf("model"), p.Get("model"));
+        // Only a model without pins (a coupling that names the inductors it
+        // couples) has a symbol without pins.
+        if (symbolSource->second.pins.empty() && (!model || model->GetPinCount() > 0))
+            Fail(symbolSource->second.at, "symbol without pins");
+        if (model) {
             CheckPins(p, symbolSource->second, *model);
             // A terminal the symbol does not show (a transistor's substrate)
             // is not in use, so the engine gets its default node.
@@ -982,6 +1038,7 @@ private:
 
     PartsDatabase& m_parts;
     fs::path m_dir;
+    ExtraModelTypes m_types;
     std::set<std::string> m_packages;
     std::set<std::string> m_categories;
     std::set<std::string> m_usedSymbols;
