@@ -626,6 +626,14 @@ void CSimulationResult::ReevaluateSignals() {
             s->EvaluateAgain();
         }
     }
+    // A graph rebuilt from the copy of the run before may hold plots this
+    // result does not make itself (a phase plot of a marker, say); they
+    // are computed from their expressions now, before empty plots are
+    // dropped from the graph.
+    if (m_document == nullptr) return;
+    const std::vector<CGraphDoc*> graphs = m_document->GetGraphs();
+    for (CGraphDoc* graph : graphs)
+        if (graph != nullptr && graph->GetSimulationResult() == this) graph->RefreshSignals();
 }
 
 void CSimulationResult::AttachIndexVector() {
