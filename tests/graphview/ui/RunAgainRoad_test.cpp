@@ -1,11 +1,16 @@
 // A circuit run again shows the same plots: the RC low-pass's AC graph of
 // every run, and of a run of the circuit saved and opened again, draws the
 // marked node in decibels and its phase, with the values of that run.
+#include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <cmath>
 #include <filesystem>
 
 #include "app/ui/RoadSupport.h"
+#include "graphdoc/PlotListDlg.h"
+#include "graphdoc/ui/GraphDocDialogs.h"
+#include "platform/DialogRegistry.h"
 #include "results/SimResParent.h"
 
 // Inside the road helpers' namespace rather than under a using-directive:
@@ -65,6 +70,47 @@ public:
         ui.Clear();
     }
 
+    // File > Save of the circuit, every window closed, and File > Open of
+    // it again: its schematic window.
+    CktViewWidget* SaveAndReopen(CktViewWidget& widget) {
+        const std::string path = widget.View().GetDocument()->GetPathName();
+        Activate(widget);
+        CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        PumpUntil([] { return false; }, 200);
+        CloseEverything();
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 500);
+        for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
+            if (w->View().GetDocument()->GetPathName() == path) return w;
+        ADD_FAILURE() << "not reopened " << DescribeWindows(*frame);
+        return nullptr;
+    }
+
+    // Edit > Edit Plots... of the graph window: the hidden plot chosen in
+    // "Plots in graph", "Show Plot", OK.
+    void ShowInEditPlots(GraphWidget& graph, const std::string& name) {
+        Activate(graph);
+        bool chosen = false;
+        ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& data) {
+            PlotListDialog form(data);
+            QListWidget* list = form.Plots();
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().toStdString() == "* " + name) {
+                    list->setCurrentRow(i);
+                    list->item(i)->setSelected(true);
+                    chosen = true;
+                }
+            if (!chosen) return DialogResult::Cancel;
+            static_cast<QPushButton*>(form.Control(2889))->click();  // "Show Plot"
+            form.accept();
+            return DialogResult::Ok;
+        });
+        CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
+        PumpUntil([] { return false; }, 200);
+        EXPECT_TRUE(chosen) << "Edit Plots lists no hidden " << name;
+    }
+
     // The plot's value at the frequency, between the run's points.
     static double ValueAt(TSignal& index, TSignal& plot, double x) {
         for (int32_t k = 1; k < index.GetCount() && k < plot.GetCount(); ++k) {
@@ -78,9 +124,9 @@ public:
 
     // The graph holds the node in decibels and its phase, each with a value
     // at every point of its own run: 3 dB down and 45 degrees behind at the
-    // corner. The decibels are drawn; the phase is hidden, as the example's
-    // AC set-up leaves "Show Phase Plots" off.
-    static void ExpectDecibelsAndPhase(CGraphDoc& graph) {
+    // corner. The decibels are drawn; the phase is hidden unless the user
+    // showed it, as the example's AC set-up leaves "Show Phase Plots" off.
+    static void ExpectDecibelsAndPhase(CGraphDoc& graph, bool phaseShown = false) {
         CSimulationResult* result = graph.GetSimulationResult();
         ASSERT_NE(result, nullptr);
         TSignal* index = result->GetIndexVector();
@@ -97,7 +143,7 @@ public:
         };
         for (const Expected& e :
              {Expected{"DB(v(n1))", true, 20 * std::log10(1 / std::sqrt(2.0)), 0.1},
-              Expected{"PH_DEG(v(n1))", false, -45.0, 0.5}}) {
+              Expected{"PH_DEG(v(n1))", phaseShown, -45.0, 0.5}}) {
             SCOPED_TRACE(e.name);
             TSignal* plot = graph.FindSignal(e.name);
             ASSERT_NE(plot, nullptr) << "not in the graph: " << names;
@@ -117,7 +163,6 @@ TEST_F(RunAgainRoad, EveryRunsAcGraphShowsTheNodesDecibelsAndPhase) {
     Start();
     CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "again.ckt");
     ASSERT_NE(widget, nullptr);
-    const std::string path = widget->View().GetDocument()->GetPathName();
     CCktDoc& circuit = *widget->View().GetDocument();
     GraphWidget* kept = NewestAcGraph(circuit);
     ASSERT_NE(kept, nullptr) << DescribeWindows(*frame);
@@ -139,17 +184,8 @@ TEST_F(RunAgainRoad, EveryRunsAcGraphShowsTheNodesDecibelsAndPhase) {
         run = graph->View().GetGraphDoc()->m_runNumber;
     }
 
-    Activate(*widget);
-    CommandAction(*frame, ID_FILE_SAVE)->trigger();
-    PumpUntil([] { return false; }, 200);
-    CloseEverything();
-    ui.AnswerFile(path);
-    CommandAction(*frame, ID_FILE_OPEN)->trigger();
-    PumpUntil([] { return false; }, 500);
-    CktViewWidget* again = nullptr;
-    for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
-        if (w->View().GetDocument()->GetPathName() == path) again = w;
-    ASSERT_NE(again, nullptr) << DescribeWindows(*frame);
+    CktViewWidget* again = SaveAndReopen(*widget);
+    ASSERT_NE(again, nullptr);
     GraphWidget* reopened = NewestAcGraph(*again->View().GetDocument());
     ASSERT_NE(reopened, nullptr) << DescribeWindows(*frame);
     {
@@ -164,6 +200,39 @@ TEST_F(RunAgainRoad, EveryRunsAcGraphShowsTheNodesDecibelsAndPhase) {
     {
         SCOPED_TRACE("run after reopening");
         ExpectDecibelsAndPhase(*graph->View().GetGraphDoc());
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The phase shown in Edit Plots stays shown: in the graph the saved and
+// reopened circuit brings back, and in the graph of its next run.
+TEST_F(RunAgainRoad, APlotShownInEditPlotsIsKeptWithTheCircuit) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "shown.ckt");
+    ASSERT_NE(widget, nullptr);
+    GraphWidget* graph = RunAgain(*widget, 0);
+    ASSERT_NE(graph, nullptr);
+    ShowInEditPlots(*graph, "PH_DEG(v(n1))");
+    {
+        SCOPED_TRACE("shown");
+        ExpectDecibelsAndPhase(*graph->View().GetGraphDoc(), true);
+    }
+    CktViewWidget* again = SaveAndReopen(*widget);
+    ASSERT_NE(again, nullptr);
+    GraphWidget* reopened = NewestAcGraph(*again->View().GetDocument());
+    ASSERT_NE(reopened, nullptr) << DescribeWindows(*frame);
+    {
+        SCOPED_TRACE("reopened");
+        ExpectDecibelsAndPhase(*reopened->View().GetGraphDoc(), true);
+    }
+    Activate(*again);
+    GraphWidget* next = RunAgain(*again, reopened->View().GetGraphDoc()->m_runNumber);
+    ASSERT_NE(next, nullptr);
+    Activate(*next);
+    ScreenshotWindow(*frame, "run-after-shown-phase");
+    {
+        SCOPED_TRACE("next run");
+        ExpectDecibelsAndPhase(*next->View().GetGraphDoc(), true);
     }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
