@@ -1,6 +1,7 @@
 // A circuit run again shows the same plots: the RC low-pass's AC graph of
-// every run, and of a run of the circuit saved and opened again, draws the
-// marked node in decibels and its phase, with the values of that run.
+// every run, and of a run of the circuit saved and opened again, holds the
+// marked node in decibels and its phase, with the values of that run, each
+// drawn or hidden as the graph before left it.
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -11,7 +12,6 @@
 #include "graphdoc/PlotListDlg.h"
 #include "graphdoc/ui/GraphDocDialogs.h"
 #include "platform/DialogRegistry.h"
-#include "results/SimResParent.h"
 
 // Inside the road helpers' namespace rather than under a using-directive:
 // the unity build joins this file with tests that have helpers of these
@@ -157,8 +157,8 @@ public:
 
 // The example opens with its kept AC and transient graphs; each Run opens a
 // new AC graph beside them, and every one of them, the kept one included,
-// shows the node's decibels and phase. So does the run of the circuit saved,
-// closed and opened again.
+// holds the node's decibels and phase. So do the graphs of the circuit
+// saved, closed and opened again, and of its next run.
 TEST_F(RunAgainRoad, EveryRunsAcGraphShowsTheNodesDecibelsAndPhase) {
     Start();
     CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "again.ckt");
