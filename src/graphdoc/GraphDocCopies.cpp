@@ -60,6 +60,10 @@ void CGraphDoc::CopyPlotsFrom(CSimulationResult* result, const CGraphDoc* templa
     if (templateGraph != nullptr && templateGraph != this) CopyTemplateTraces(*templateGraph);
     TakeResultTraces(*result);
     LinkCopiedPlots(result);
+    // A complete result (one kept with its circuit, say) gets no more data
+    // that would compute the template's plots it does not hold itself:
+    // they are computed now, or they would stay empty.
+    if (result->m_hasData != 0) RefreshSignals();
     m_plotsChanged = 1;
 }
 

@@ -52,6 +52,15 @@ std::string WithRunSimulationResult(const std::string& name, int run) {
     return name + "[" + std::to_string(run) + "]";
 }
 
+// The link watches the interface's own life. Choosing between its token and
+// an empty one in one expression would copy the token, and a copy is a life
+// of its own that ends with the expression: the link would read null from
+// the start.
+LiveLink<CSimIF> LinkToSimIF(CSimIF* simIF) {
+    if (simIF == nullptr) return {};
+    return LiveLink<CSimIF>(simIF, simIF->GetLifeToken());
+}
+
 }  // namespace
 
 // ---- construction ------------------------------------------------------------------
@@ -60,7 +69,7 @@ CSimulationResult::CSimulationResult() = default;
 
 CSimulationResult::CSimulationResult(int32_t kind, CSimResParent* document, int16_t run,
                                      CSimulation* analysis, CSimIF* simIF)
-    : m_simIF(simIF, simIF != nullptr ? simIF->GetLifeToken() : LifeToken()),
+    : m_simIF(LinkToSimIF(simIF)),
       m_kind(kind),
       m_runNumber(run),
       m_document(document) {
@@ -626,6 +635,14 @@ void CSimulationResult::ReevaluateSignals() {
             s->EvaluateAgain();
         }
     }
+    // A graph rebuilt from the copy of the run before may hold plots this
+    // result does not make itself (a phase plot of a marker, say); they
+    // are computed from their expressions now, before empty plots are
+    // dropped from the graph.
+    if (m_document == nullptr) return;
+    const std::vector<CGraphDoc*> graphs = m_document->GetGraphs();
+    for (CGraphDoc* graph : graphs)
+        if (graph != nullptr && graph->GetSimulationResult() == this) graph->RefreshSignals();
 }
 
 void CSimulationResult::AttachIndexVector() {
@@ -1162,5 +1179,5 @@ void CSimulationResult::AnnounceToProjects() {
 }
 
 void CSimulationResult::SetSimIF(CSimIF* simIF) {
-    m_simIF = LiveLink<CSimIF>(simIF, simIF != nullptr ? simIF->GetLifeToken() : LifeToken());
+    m_simIF = LinkToSimIF(simIF);
 }

@@ -13,6 +13,7 @@
 #include "parts/Part.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
+#include "results/SimResParent.h"
 #include "results/VirtualExpression.h"
 
 namespace {
@@ -298,6 +299,66 @@ TEST(GraphDocCopyPlotsFrom, AnExpressionPlotTakesTheVectorsItReadsHidden) {
         EXPECT_TRUE(operand->IsOperand()) << name;
         EXPECT_EQ(operand->GetData(), r->FindSignal(name)->GetData()) << name;
     }
+}
+
+namespace {
+
+void ExpectStoredPlotComputed(bool complete) {
+    SCOPED_TRACE(complete ? "complete result" : "result filled after the graph opened");
+    ScriptedUi ui;
+    auto first = MakeTransientResult(0, {0, 1, 2}, {"v(a)"}, CopiesWave);
+    std::string text = "2*v(a)";
+    CVirtualExpression* twice = first->CompileExpression(text, true);
+    ASSERT_NE(twice, nullptr);
+    first->CreateSignal(nullptr, "twice", text, 0, 1, 0, twice);
+    CGraphDoc before;
+    before.AdoptResult(first.Get());
+    ASSERT_NE(before.AddSignal(first->FindSignal("v(a)"), true, false, false), nullptr);
+    TSignal* plot = before.AddSignal(first->FindSignal("twice"), true, false, false);
+    ASSERT_NE(plot, nullptr);
+    plot->SetShown(0);
+    const auto stored = StoredCopyOf(before);
+
+    CSimResParent results;
+    auto second =
+        MakeTransientResult(1, complete ? std::vector<double>{0, 1, 2, 3} : std::vector<double>{0},
+                            {"v(a)"}, CopiesWave);
+    ASSERT_EQ(second->FindSignal("twice"), nullptr);
+    second->SetResultsDocument(&results);
+    second->m_hasData = complete ? 1 : 0;
+    CGraphDoc after;
+    after.AdoptResult(second.Get());
+    after.CopyPlotsFrom(second.Get(), stored.get(), nullptr);
+    if (!complete) {
+        for (int32_t i = 1; i < 4; ++i) {
+            second->SetIndexSignalValue("time", i, i);
+            second->SetSignalValue("v(a)", CopiesWave("v(a)", i), i, 0);
+        }
+        // Completed as the session completes a result.
+        second->ReevaluateSignals();
+        second->RelinkGraphs();
+        second->m_hasData = 1;
+    }
+    TSignal* copy = after.FindSignal("twice");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsShown());
+    ASSERT_EQ(copy->GetCount(), 4);
+    EXPECT_DOUBLE_EQ(copy->GetReal(3), 12);
+    EXPECT_EQ(copy->GetIndexSignal(), after.GetIndexSignal());
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+}  // namespace
+
+// A plot of the stored copy that the new run's result does not make itself
+// (an analysis makes a marker's hidden phase plot with its first result
+// only) is computed from its expression, with the new run's values: at
+// once for a result that is complete when its graph opens (one kept with
+// its circuit), at the end of the data for a result that fills after its
+// graph opened (a run). It is not dropped as an empty plot.
+TEST(GraphDocCopyPlotsFrom, AStoredPlotTheNewResultLacksIsComputedFromItsExpression) {
+    ExpectStoredPlotComputed(true);
+    ExpectStoredPlotComputed(false);
 }
 
 TEST(GraphDocCopyPlotsFrom, NothingHappensWithoutAResult) {

@@ -278,3 +278,24 @@ TEST(RunLookup, ReadsTheNewestResultOfACircuitsRun) {
     EXPECT_EQ(found.lastReal, 7.0);
     EXPECT_TRUE(ui.Texts().empty());
 }
+
+// A result knows the engine interface that made it (its graphs keep their
+// copies there) for as long as that interface lives, and the one it is
+// handed later.
+TEST(CSimulationResult, KnowsItsEngineInterfaceWhileItLives) {
+    auto first = std::make_unique<CSimIF>();
+    Ref<CSimulationResult> made(new CSimulationResult(2, nullptr, 0, nullptr, first.get()));
+    EXPECT_EQ(made->GetSimIF(), first.get());
+    CSimIF second;
+    Ref<CSimulationResult> handed(MakeKindResult(2));
+    EXPECT_EQ(handed->GetSimIF(), nullptr);
+    handed->SetSimIF(&second);
+    EXPECT_EQ(handed->GetSimIF(), &second);
+    handed->SetSimIF(first.get());
+    EXPECT_EQ(handed->GetSimIF(), first.get());
+    first.reset();
+    EXPECT_EQ(made->GetSimIF(), nullptr);
+    EXPECT_EQ(handed->GetSimIF(), nullptr);
+    handed->SetSimIF(nullptr);
+    EXPECT_EQ(handed->GetSimIF(), nullptr);
+}

@@ -1,0 +1,241 @@
+// A circuit run again shows the same plots: the RC low-pass's AC graph of
+// every run, and of a run of the circuit saved and opened again, holds the
+// marked node in decibels and its phase, with the values of that run, each
+// drawn or hidden as the graph before left it.
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <cmath>
+#include <filesystem>
+
+#include "app/ui/RoadSupport.h"
+#include "graphdoc/PlotListDlg.h"
+#include "graphdoc/ui/GraphDocDialogs.h"
+#include "platform/DialogRegistry.h"
+
+// Inside the road helpers' namespace rather than under a using-directive:
+// the unity build joins this file with tests that have helpers of these
+// names.
+namespace road {
+namespace {
+
+// The example's corner: 1 kOhm and 100 nF.
+const double kCorner = 1.0 / (2 * M_PI * 1e3 * 100e-9);
+
+class RunAgainRoad : public WorkbenchRoad {
+public:
+    // The circuit's AC graph window of the newest run.
+    GraphWidget* NewestAcGraph(CCktDoc& circuit) {
+        GraphWidget* newest = nullptr;
+        for (GraphWidget* graph : Windows<GraphWidget>(*frame)) {
+            const CGraphDoc* doc = graph->View().GetGraphDoc();
+            if (doc == nullptr || doc->m_analysisKind != kAnalysisAc ||
+                doc->m_graphKind != kGraphCartesian || doc->GetCircuitDoc() != &circuit)
+                continue;
+            if (newest == nullptr || doc->m_runNumber > newest->View().GetGraphDoc()->m_runNumber)
+                newest = graph;
+        }
+        return newest;
+    }
+
+    // Run until the engine is done; the newest AC graph, which must be of a
+    // later run than the one before.
+    GraphWidget* RunAgain(CktViewWidget& widget, int16_t runBefore) {
+        Schematic sheet(widget);
+        UserHands hands(*frame, sheet);
+        if (!Run(hands, 2)) {
+            ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+            return nullptr;
+        }
+        GraphWidget* graph = NewestAcGraph(sheet.Doc());
+        if (graph == nullptr) {
+            ADD_FAILURE() << "no AC graph " << DescribeWindows(*frame);
+            return nullptr;
+        }
+        EXPECT_GT(graph->View().GetGraphDoc()->m_runNumber, runBefore) << DescribeWindows(*frame);
+        return graph;
+    }
+
+    void Activate(QWidget& widget) {
+        frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(widget.parentWidget()));
+        PumpUntil([] { return false; }, 100);
+        frame->RefreshCommandUI();
+    }
+
+    void CloseEverything() {
+        for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::No);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); }, 3000);
+        PumpUntil([] { return false; }, 200);
+        ui.Clear();
+    }
+
+    // File > Save of the circuit, every window closed, and File > Open of
+    // it again: its schematic window.
+    CktViewWidget* SaveAndReopen(CktViewWidget& widget) {
+        const std::string path = widget.View().GetDocument()->GetPathName();
+        Activate(widget);
+        CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        PumpUntil([] { return false; }, 200);
+        CloseEverything();
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 500);
+        for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
+            if (w->View().GetDocument()->GetPathName() == path) return w;
+        ADD_FAILURE() << "not reopened " << DescribeWindows(*frame);
+        return nullptr;
+    }
+
+    // Edit > Edit Plots... of the graph window: the hidden plot chosen in
+    // "Plots in graph", "Show Plot", OK.
+    void ShowInEditPlots(GraphWidget& graph, const std::string& name) {
+        Activate(graph);
+        bool chosen = false;
+        ScopedDialogHandler<CPlotListDlgData> dialog([&](CPlotListDlgData& data) {
+            PlotListDialog form(data);
+            QListWidget* list = form.Plots();
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().toStdString() == "* " + name) {
+                    list->setCurrentRow(i);
+                    list->item(i)->setSelected(true);
+                    chosen = true;
+                }
+            if (!chosen) return DialogResult::Cancel;
+            static_cast<QPushButton*>(form.Control(2889))->click();  // "Show Plot"
+            form.accept();
+            return DialogResult::Ok;
+        });
+        CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
+        PumpUntil([] { return false; }, 200);
+        EXPECT_TRUE(chosen) << "Edit Plots lists no hidden " << name;
+    }
+
+    // The plot's value at the frequency, between the run's points.
+    static double ValueAt(TSignal& index, TSignal& plot, double x) {
+        for (int32_t k = 1; k < index.GetCount() && k < plot.GetCount(); ++k) {
+            if (index.GetReal(k) < x) continue;
+            const double x0 = index.GetReal(k - 1), x1 = index.GetReal(k);
+            return plot.GetReal(k - 1) +
+                   (plot.GetReal(k) - plot.GetReal(k - 1)) * (x - x0) / (x1 - x0);
+        }
+        return NAN;
+    }
+
+    // The graph holds the node in decibels and its phase, each with a value
+    // at every point of its own run: 3 dB down and 45 degrees behind at the
+    // corner. The decibels are drawn; the phase is hidden unless the user
+    // showed it, as the example's AC set-up leaves "Show Phase Plots" off.
+    static void ExpectDecibelsAndPhase(CGraphDoc& graph, bool phaseShown = false) {
+        CSimulationResult* result = graph.GetSimulationResult();
+        ASSERT_NE(result, nullptr);
+        TSignal* index = result->GetIndexVector();
+        ASSERT_NE(index, nullptr);
+        ASSERT_GT(index->GetCount(), 100);
+        std::string names;
+        for (TSignal* s : graph.GetSignals())
+            if (s != nullptr) names += s->GetName() + (s->IsShown() ? "+ " : "- ");
+        struct Expected {
+            const char* name;
+            bool shown;
+            double atCorner;
+            double tolerance;
+        };
+        for (const Expected& e :
+             {Expected{"DB(v(n1))", true, 20 * std::log10(1 / std::sqrt(2.0)), 0.1},
+              Expected{"PH_DEG(v(n1))", phaseShown, -45.0, 0.5}}) {
+            SCOPED_TRACE(e.name);
+            TSignal* plot = graph.FindSignal(e.name);
+            ASSERT_NE(plot, nullptr) << "not in the graph: " << names;
+            EXPECT_EQ(plot->IsShown(), e.shown) << names;
+            EXPECT_FALSE(plot->IsIndex());
+            EXPECT_EQ(plot->GetCount(), index->GetCount());
+            EXPECT_NEAR(ValueAt(*index, *plot, kCorner), e.atCorner, e.tolerance);
+        }
+    }
+};
+
+// The example opens with its kept AC and transient graphs; each Run opens a
+// new AC graph beside them, and every one of them, the kept one included,
+// holds the node's decibels and phase. So do the graphs of the circuit
+// saved, closed and opened again, and of its next run.
+TEST_F(RunAgainRoad, EveryRunsAcGraphShowsTheNodesDecibelsAndPhase) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "again.ckt");
+    ASSERT_NE(widget, nullptr);
+    CCktDoc& circuit = *widget->View().GetDocument();
+    GraphWidget* kept = NewestAcGraph(circuit);
+    ASSERT_NE(kept, nullptr) << DescribeWindows(*frame);
+    Activate(*kept);
+    ScreenshotWindow(*frame, "run-again-0");
+    {
+        SCOPED_TRACE("kept");
+        ExpectDecibelsAndPhase(*kept->View().GetGraphDoc());
+    }
+    int16_t run = kept->View().GetGraphDoc()->m_runNumber;
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Activate(*widget);
+        GraphWidget* graph = RunAgain(*widget, run);
+        ASSERT_NE(graph, nullptr);
+        Activate(*graph);
+        ScreenshotWindow(*frame, "run-again-" + std::to_string(pass));
+        ExpectDecibelsAndPhase(*graph->View().GetGraphDoc());
+        run = graph->View().GetGraphDoc()->m_runNumber;
+    }
+
+    CktViewWidget* again = SaveAndReopen(*widget);
+    ASSERT_NE(again, nullptr);
+    GraphWidget* reopened = NewestAcGraph(*again->View().GetDocument());
+    ASSERT_NE(reopened, nullptr) << DescribeWindows(*frame);
+    {
+        SCOPED_TRACE("reopened");
+        ExpectDecibelsAndPhase(*reopened->View().GetGraphDoc());
+    }
+    Activate(*again);
+    GraphWidget* graph = RunAgain(*again, reopened->View().GetGraphDoc()->m_runNumber);
+    ASSERT_NE(graph, nullptr);
+    Activate(*graph);
+    ScreenshotWindow(*frame, "run-again-reopened");
+    {
+        SCOPED_TRACE("run after reopening");
+        ExpectDecibelsAndPhase(*graph->View().GetGraphDoc());
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The phase shown in Edit Plots stays shown: in the graph the saved and
+// reopened circuit brings back, and in the graph of its next run.
+TEST_F(RunAgainRoad, APlotShownInEditPlotsIsKeptWithTheCircuit) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "shown.ckt");
+    ASSERT_NE(widget, nullptr);
+    GraphWidget* graph = RunAgain(*widget, 0);
+    ASSERT_NE(graph, nullptr);
+    ShowInEditPlots(*graph, "PH_DEG(v(n1))");
+    {
+        SCOPED_TRACE("shown");
+        ExpectDecibelsAndPhase(*graph->View().GetGraphDoc(), true);
+    }
+    CktViewWidget* again = SaveAndReopen(*widget);
+    ASSERT_NE(again, nullptr);
+    GraphWidget* reopened = NewestAcGraph(*again->View().GetDocument());
+    ASSERT_NE(reopened, nullptr) << DescribeWindows(*frame);
+    {
+        SCOPED_TRACE("reopened");
+        ExpectDecibelsAndPhase(*reopened->View().GetGraphDoc(), true);
+    }
+    Activate(*again);
+    GraphWidget* next = RunAgain(*again, reopened->View().GetGraphDoc()->m_runNumber);
+    ASSERT_NE(next, nullptr);
+    Activate(*next);
+    ScreenshotWindow(*frame, "run-after-shown-phase");
+    {
+        SCOPED_TRACE("next run");
+        ExpectDecibelsAndPhase(*next->View().GetGraphDoc(), true);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+}  // namespace
+}  // namespace road
