@@ -1,5 +1,9 @@
 #include "behaviors/XRezerBehavior.h"
 
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "analysis/RezerSafeName.h"
 #include "behaviors/MarkerBehaviors.h"
 #include "behaviors/PrimitiveModel.h"
@@ -9,6 +13,7 @@
 #include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/TextUtil.h"
+#include "model/Value.h"
 #include "modeldialogs/CodeModelDlgs.h"
 #include "modeldialogs/InputVector.h"
 #include "modeldialogs/ModelEditing.h"
@@ -34,7 +39,76 @@ int16_t BusCode(int bit, int bits) {
     return 0;
 }
 
+bool IsGap(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+    std::vector<std::string_view> tokens;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && IsGap(line[pos])) ++pos;
+        const size_t start = pos;
+        while (pos < line.size() && !IsGap(line[pos])) ++pos;
+        if (pos > start) tokens.push_back(line.substr(start, pos - start));
+    }
+    return tokens;
+}
+
+bool IsStrengthLetter(char c) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper == 'S' || upper == 'X' || upper == 'R' || upper == 'Z';
+}
+
+// One vector line read back as "time value": the digits from the least
+// significant bit, all with the same strength letter or none.
+std::optional<std::string> TableLineOf(std::string_view line, int bitCount) {
+    const std::vector<std::string_view> tokens = Tokens(line);
+    if (tokens.size() != static_cast<size_t>(bitCount) + 1) return std::nullopt;
+    uint64_t value = 0;
+    std::string_view letter;
+    for (int bit = 0; bit < bitCount; ++bit) {
+        const std::string_view digit = tokens[static_cast<size_t>(bit) + 1];
+        if (digit.empty() || digit.size() > 2 || (digit[0] != '0' && digit[0] != '1'))
+            return std::nullopt;
+        if (digit.size() == 2 && !IsStrengthLetter(digit[1])) return std::nullopt;
+        const std::string_view own = digit.substr(1);
+        if (bit == 0) {
+            letter = own;
+        } else if (!EqualsNoCase(own, letter)) {
+            return std::nullopt;
+        }
+        if (digit[0] == '1') value |= uint64_t{1} << bit;
+    }
+    return std::string(tokens[0]) + " " + std::to_string(value) + std::string(letter);
+}
+
 }  // namespace
+
+std::optional<std::string> TimeValueTableOfVector(const std::string& vector, int bitCount) {
+    if (bitCount < 1 || bitCount > 64) return std::nullopt;
+    std::string table;
+    bool steps = false;
+    size_t pos = 0;
+    while (pos < vector.size()) {
+        size_t end = vector.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = vector.size();
+        const std::string line = Trim(std::string_view(vector).substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty()) continue;
+        if (line.front() == '*') {
+            table += line + "\r\n";
+            continue;
+        }
+        // The conversion drops these lines: a vector holding one came from
+        // no table.
+        if (line.front() == '\'' || line.front() == ';') return std::nullopt;
+        const std::optional<std::string> step = TableLineOf(line, bitCount);
+        if (!step) return std::nullopt;
+        table += *step + "\r\n";
+        steps = true;
+    }
+    if (!steps) return std::nullopt;
+    return table;
+}
 
 bool CXRezerBehavior::RestoreById(PartsDatabase& parts, int32_t id, bool onRow) {
     if (!CPrimitiveBehavior::RestoreById(parts, id, onRow)) return false;
@@ -46,6 +120,16 @@ bool CXRezerBehavior::RestoreById(PartsDatabase& parts, int32_t id, bool onRow) 
     m_bitCount = static_cast<int16_t>(bits.size());
     for (size_t i = 0; i < bits.size(); ++i)
         bits[i]->m_busIndex = BusCode(static_cast<int>(i), static_cast<int>(bits.size()));
+    // The source's dialog shows, and on OK converts again into the model,
+    // this table: without it a placed source would show the empty table and
+    // lose its vector on the first OK.
+    const CPrimitiveModel* model = GetProcessModel();
+    const CValue* vector = model != nullptr ? model->GetValue(0) : nullptr;
+    if (vector != nullptr && vector->IsSpecified()) {
+        if (std::optional<std::string> table =
+                TimeValueTableOfVector(vector->GetText(), m_bitCount))
+            m_timeValueText = std::move(*table);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 // a digital stimulus whose time-value table the behavior keeps and whose
 // bit count sets the part's pins; a "d_probe" part is a digital probe.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "behaviors/PrimitiveBehavior.h"
@@ -41,8 +42,10 @@ public:
     void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     void GetDigitalValue(int64_t& value, int16_t& strength) override;
     void InitDefaults();
-    // The database keeps no vector positions: a digital source restored
-    // from it takes its pins, one a bit, as its output vector in order.
+    // The database keeps no vector positions and no time-value table: a
+    // digital source restored from it takes its pins, one a bit, as its
+    // output vector in order, and its table is read back from the vector
+    // its model holds.
     bool RestoreById(PartsDatabase& parts, int32_t id, bool onRow) override;
 
     // The test-vector loader's lines.
@@ -63,6 +66,14 @@ private:
     void EditInputVector(CCktDoc* doc, CPartBase* part);
     void EditModel(CCktDoc* doc, CPartBase* part);
 };
+
+// The time-value table that converts into the vector a digital source's
+// model holds (one line per time, a digit per bit from the least
+// significant, each followed by its strength letter when it has one): one
+// "time value" line per time step with the bits' decimal value and their
+// common strength letter; "*" lines are kept. Nothing when the vector holds
+// no time step or a line that no table line converts into.
+std::optional<std::string> TimeValueTableOfVector(const std::string& vector, int bitCount);
 
 // "XRezer Model Properties" (3131): the process model's parameter list.
 struct CXRezerModelDlg {

@@ -60,9 +60,13 @@ std::string CategoryNameOf(PartsDatabase* parts, int32_t id) {
     return name;
 }
 
+// Digital models are stored without a manufacturer (id -1): such an id
+// names no row, so there is nothing to look up and the name stays empty.
+// Looking it up would show an error on opening, and the made-up name it
+// gives back would be added to the database as a manufacturer on OK.
 std::string ManufacturerNameOf(PartsDatabase* parts, int32_t id) {
     std::string name;
-    if (parts != nullptr) parts->ManufacturerIDtoName(id, name);
+    if (parts != nullptr && id >= 0) parts->ManufacturerIDtoName(id, name);
     return name;
 }
 

@@ -23,8 +23,8 @@ bool EditModelPinProperties(CDigitalModel* work, const char* noModelMessage);
 bool SetModelPins(CDigitalModel& work);
 
 // The catalog names a model dialog shows: the names of the model's category
-// and manufacturer ids where its own names are empty. Nothing without a
-// database.
+// and manufacturer ids where its own names are empty; a model without a
+// manufacturer (id -1) keeps an empty one. Nothing without a database.
 void LookUpCatalogNames(PartsDatabase* parts, CBehavior& model);
 // On OK: the ids of the model's category and manufacturer names; a name the
 // database does not hold yet is added to it.

@@ -255,7 +255,9 @@ void CPLDPropertiesDlgData::Begin(const TPLDevice& part) {
     fileName = part.dataFileName;
     PartsDatabase* parts = ChoosePartHooks::Get().GetParts();
     if (parts != nullptr) {
-        if (copy->m_manufacturer.empty()) parts->ManufacturerIDtoName(copy->m_manufacturerId, copy->m_manufacturer);
+        // A part without a manufacturer (id -1) has no name to look up.
+        if (copy->m_manufacturer.empty() && copy->m_manufacturerId >= 0)
+            parts->ManufacturerIDtoName(copy->m_manufacturerId, copy->m_manufacturer);
         if (copy->m_category.empty()) parts->CategoryIDtoName(copy->m_categoryId, copy->m_category);
     }
     description = part.m_description;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,51 @@ TEST(CXRezerBehavior, RecordOfVersions156And62) {
     x->ClearSourceText();
     x->AppendSourceLine("5n 1");
     EXPECT_EQ(x->m_timeValueText, "5n 1\r\n");
+}
+
+// A placed source's table read back from the vector its model holds: one
+// "time value" line per step, comments kept; converting the table as the
+// dialog's OK does gives the vector again. A vector that no table converts
+// into gives nothing.
+TEST(CXRezerBehavior, TableReadBackFromTheModelsVector) {
+    struct Case {
+        const char* name;
+        const char* vector;
+        int bits;
+        std::optional<std::string> table;
+    };
+    const Case cases[] = {
+        {"one bit with strengths", "* time value\r\n0 0s \r\n1u 1s \r\n", 1,
+         "* time value\r\n0 0s\r\n1u 1s\r\n"},
+        {"four bits, least significant first", "0 1 0 1 0 \r\n1u 0 1 1 1 \r\n", 4,
+         "0 5\r\n1u 14\r\n"},
+        {"two bits at high impedance", "10n 1z 0z \r\n", 2, "10n 1z\r\n"},
+        {"line feeds, blanks and tabs", "\n  0\t1 \n\n", 1, "0 1\r\n"},
+        {"sixty-four bits",
+         "0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 "
+         "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 \r\n",
+         64, "0 18446744073709551615\r\n"},
+        {"mixed strengths on a line", "0 1s 0z \r\n", 2, std::nullopt},
+        {"too few digits", "0 1 \r\n", 2, std::nullopt},
+        {"too many digits", "0 1 0 \r\n", 1, std::nullopt},
+        {"an unknown state", "0 us \r\n", 1, std::nullopt},
+        {"a digit that is no bit", "0 2 \r\n", 1, std::nullopt},
+        {"a line the conversion drops", "' note\r\n0 1 \r\n", 1, std::nullopt},
+        {"no time step", "* time value\r\n", 1, std::nullopt},
+        {"empty", "", 1, std::nullopt},
+        {"no bits", "0 1 \r\n", 0, std::nullopt},
+    };
+    ScriptedUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> table = TimeValueTableOfVector(c.vector, c.bits);
+        EXPECT_EQ(table, c.table);
+        if (!table || std::string(c.vector).find('\r') == std::string::npos) continue;
+        const ExpandedVector again = ExpandInputVectorStrength(*table, false, c.bits);
+        EXPECT_FALSE(again.failed);
+        EXPECT_EQ(ToLower(again.text), c.vector);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 }
 
 // "# of Bits": one to four bits name the pins after the symbol's first pin

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,13 +17,16 @@
 #include "analysis/AnalysisKind.h"
 #include "analysis/DeckSetup_support.h"
 #include "behaviors/BehPin.h"
+#include "behaviors/SubcktTextDlg.h"
 #include "behaviors/XRezerBehavior.h"
 #include "engine/SimIF.h"
 #include "model/IntPin.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
 #include "model/Wire.h"
+#include "modeldialogs/InputVector.h"
 #include "parts/Part.h"
+#include "platform/DialogRegistry.h"
 #include "starter_drawing_support.h"
 
 namespace {
@@ -168,6 +173,92 @@ TEST_F(XRezerPartsRoad, GatesFlipFlopsAndTheSourceRunInTheEngine) {
                   {"jkn", {1, 0, 0, 1, 1, 0}}});
     // The source's vector reaches the engine from the file the deck names.
     EXPECT_NE(run.deck.find("d_source"), std::string::npos) << run.deck;
+}
+
+// The database keeps no time-value table: the placed source's dialog opens
+// on the table of the vector its model holds, the stocked one, and OK
+// unchanged leaves the deck and the vector file the deck names as they
+// were.
+TEST_F(XRezerPartsRoad, TheSourceDialogShowsTheStockedVectorAndOkKeepsIt) {
+    CPart* source = PlaceInRow(doc, "Digital Source (XRezer)", "S");
+    ASSERT_NE(source, nullptr);
+    // Named as a placement names it: the stocked prefix and a number.
+    source->AssignInstanceName(source->m_namePrefix + "1", false);
+    EXPECT_EQ(source->GetInstanceName(), "ADS1");
+    Watch(source, "Out", "source");
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    // The nets are numbered again whenever they are rebuilt: after the
+    // first deck they are rebuilt only when the circuit asks for it.
+    doc.wiringOutOfDate = true;
+    const auto deckAndVector = [&](std::string& deck, std::string& vector) {
+        if (doc.wiringOutOfDate)
+            ASSERT_TRUE(doc.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+        SelectAnalysis(*doc.GetSimIF(), kAnalysisTran, {{"tstep", "10n"}, {"tstop", "6u"}});
+        deck = doc.BuildEngineDeck(-1, 0);
+        ASSERT_FALSE(deck.empty()) << doc.GetDeckProblem();
+        const std::string key = "input_file = \"";
+        const size_t open = deck.find(key);
+        ASSERT_NE(open, std::string::npos) << deck;
+        const size_t from = open + key.size();
+        std::ifstream in(deck.substr(from, deck.find('"', from) - from), std::ios::binary);
+        ASSERT_TRUE(in.good()) << deck;
+        vector.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string deckBefore, vectorBefore;
+    deckAndVector(deckBefore, vectorBefore);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(vectorBefore,
+              "* time value\r\n0 0s \r\n1u 1s \r\n2u 0s \r\n3u 1s \r\n4u 0s \r\n5u 1s \r\n"
+              "6u 0s \r\n7u 1s \r\n8u 0s \r\n");
+
+    std::vector<std::string> shown;
+    {
+        ScopedDialogHandler<CInputVectorDlg> answer([&](CInputVectorDlg& d) {
+            shown = {d.timeValueText, std::to_string(d.bitCount), std::to_string(d.hexadecimal),
+                     d.partTitle};
+            return d.OnOk() ? DialogResult::Ok : DialogResult::Cancel;
+        });
+        // What a double-click on the part runs.
+        source->EditModel(nullptr, 1);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    EXPECT_EQ(shown, (std::vector<std::string>{"* time value\r\n0 0s\r\n1u 1s\r\n2u 0s\r\n"
+                                               "3u 1s\r\n4u 0s\r\n5u 1s\r\n6u 0s\r\n"
+                                               "7u 1s\r\n8u 0s\r\n",
+                                               "1", "0", "ADS1"}));
+    EXPECT_EQ(source->GetInstanceName(), "ADS1");
+
+    std::string deckAfter, vectorAfter;
+    deckAndVector(deckAfter, vectorAfter);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(deckAfter, deckBefore);
+    EXPECT_EQ(vectorAfter, vectorBefore);
+}
+
+// Each mixed-mode part named as a placement names it, its stocked prefix
+// and a number, keeps its name through its dialog: the name already has
+// the letter the engine's element line takes, so nothing is renamed and
+// no message is shown.
+TEST_F(XRezerPartsRoad, EachPartsDialogKeepsThePlacedName) {
+    const char* devices[] = {"And 2-input (XRezer)",  "Nand 2-Input (XRezer)",
+                             "Nor 2-Input (XRezer)",  "Inverter (XRezer)",
+                             "Buffer (XRezer)",       "D Flip Flop (XRezer)",
+                             "JK Flip Flop (XRezer)", "Digital Source (XRezer)"};
+    ScopedDialogHandler<CSubcktTextDlg> text([](CSubcktTextDlg&) { return DialogResult::Ok; });
+    ScopedDialogHandler<CInputVectorDlg> vector(
+        [](CInputVectorDlg& d) { return d.OnOk() ? DialogResult::Ok : DialogResult::Cancel; });
+    int placed = 0;
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        CPart* part = PlaceInRow(doc, device, "P");
+        ASSERT_NE(part, nullptr);
+        const std::string name = part->m_namePrefix + std::to_string(++placed);
+        part->AssignInstanceName(name, false);
+        ui.Clear();
+        part->EditModel(nullptr, 1);
+        EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+        EXPECT_EQ(part->GetInstanceName(), name);
+    }
 }
 
 // The adder, comparator and ALU of the mixed-mode menu take their

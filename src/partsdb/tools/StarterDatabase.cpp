@@ -26,6 +26,7 @@
 #include "digitalmodels/PLDModel.h"
 #include "model/TextUtil.h"
 #include "model/Value.h"
+#include "modeldialogs/InputVector.h"
 #include "parts/Part.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/PartsDbSchema.h"
@@ -799,7 +800,10 @@ private:
     // A code-model behavior's pins, all digital: "in=" and "out=" name them
     // in the order the code model takes them; "vector=" gives a digital
     // source's time-value table, its lines parted by ";" and the time and
-    // the values of a line by ":".
+    // the value of a line by ":". The model keeps the table converted as the
+    // source's dialog converts it, one digit per output pin, so a placed
+    // source reads its table back from it and its dialog's OK unchanged
+    // gives the same vector.
     static void TakeCodeModelSetting(const BehaviorSource& b, CBehavior& behavior,
                                      const std::string& key, const std::string& value) {
         if (key == "vector") {
@@ -807,11 +811,20 @@ private:
             CPrimitiveModel* model = primitive != nullptr ? primitive->GetProcessModel() : nullptr;
             CValue* first = model != nullptr ? model->GetValue(0) : nullptr;
             if (first == nullptr) Fail(b.at, "\"vector\" needs a code model card before it");
-            std::string text = "* time value\r\n";
+            const int bits = behavior.GetPinCount();
+            if (bits < 1 || bits > CInputVectorDlg::kMaxBits)
+                Fail(b.at, "\"vector\" needs the source's out= pins before it, 1 to 64");
+            std::string table = "* time value\r\n";
             for (std::string line : SplitOn(value, ';')) {
                 std::replace(line.begin(), line.end(), ':', ' ');
-                text += line + "\r\n";
+                table += line + "\r\n";
             }
+            ScriptedUi quiet;
+            const ExpandedVector converted = ExpandInputVectorStrength(table, false, bits);
+            if (converted.failed)
+                Fail(b.at, "\"vector\" takes TIME:VALUE lines parted by \";\": " +
+                               (quiet.Texts().empty() ? std::string() : quiet.Texts().front()));
+            const std::string text = ToLower(converted.text);
             const uint16_t type = first->GetType();
             first->AssignString(text);
             first->SetType(type);
