@@ -14,6 +14,7 @@
 #include "behaviors/ControlledSources.h"
 #include "modeldialogs/ControlledSourceDlgs.h"
 #include "modeldialogs/SimModelPropDlg.h"
+#include "parts/EditDeviceDlg.h"
 #include "placement_support.h"
 #include "platform/DialogRegistry.h"
 
@@ -52,34 +53,23 @@ protected:
         return placed[0];
     }
 
-    // A double-click on the part's drawing, as the view takes it.
+    // A double-click in the middle of the part's drawing, where a user
+    // aims; the name dialog a double-click on the part's label opens
+    // would be the wrong one.
     static void DoubleClick(PlacementView& v, CPart& part) {
+        int named = 0;
+        ScopedDialogHandler<CEditDeviceDlg> nameDialog([&named](CEditDeviceDlg&) {
+            ++named;
+            return DialogResult::Cancel;
+        });
         CCktView& view = v.on.view;
-        const CRect box = part.GetFullRect();
-        // The box also holds the part's texts, which a double-click would
-        // edit: the centre when the drawing is there, else the first point
-        // of the drawing going across from the top.
-        std::vector<CPoint> candidates{
-            CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)};
-        for (int32_t y = box.top; y <= box.bottom; y += 8)
-            for (int32_t x = box.left; x <= box.right; x += 8) candidates.emplace_back(x, y);
-        // The first click lays the texts out again, so the point is checked
-        // before the second one too.
-        const auto onDrawing = [&view](CPoint raw) {
-            return view.HitTestPart(raw) >= 0 && view.HitTestPartLabel(raw).part == nullptr &&
-                   view.HitTestVertex(raw) < 0 && view.HitTestLetter(raw) < 0;
-        };
-        for (const CPoint raw : candidates) {
-            if (!onDrawing(raw)) continue;
-            // The view may lay a new draw context out for each event.
-            const CPoint device = view.GetDrawContext()->LPtoDP(raw);
-            v.Click(device);
-            if (!onDrawing(raw)) continue;
-            view.OnLButtonDblClk(0, device);
-            view.OnLButtonUp(0, device);
-            return;
-        }
-        ADD_FAILURE() << "no point of the part's drawing";
+        const CRect box = part.GetSymbolRect();
+        const CPoint middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        const CPoint device = view.GetDrawContext()->LPtoDP(middle);
+        v.Click(device);
+        view.OnLButtonDblClk(0, device);
+        view.OnLButtonUp(0, device);
+        EXPECT_EQ(named, 0) << "the double-click met the part's name";
     }
 
     // The deck line of the part, found by its instance name.
