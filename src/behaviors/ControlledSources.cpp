@@ -236,16 +236,26 @@ void CASRCBehavior::Serialize(Archive& ar) {
     }
 }
 
-bool CASRCBehavior::WriteElementText(std::string& out, const ModelCardCircuit*, bool, bool) {
-    // A source from the parts database has no equation typed yet: its
-    // stored "v" (id 1) or else "i" (id 2) value is the one it starts with.
-    std::string equation = m_equation;
+std::string CASRCBehavior::SimulatedEquation() const {
+    if (!m_equation.empty()) return m_equation;
     const auto given = [this](int32_t id) {
         const CValue* value = FindSettableParam(id);
         return value != nullptr && value->IsSpecified() ? value->GetText() : std::string();
     };
-    if (equation.empty() && !given(1).empty()) equation = "V=" + given(1);
-    if (equation.empty() && !given(2).empty()) equation = "I=" + given(2);
+    if (!given(1).empty()) return "V=" + given(1);
+    if (!given(2).empty()) return "I=" + given(2);
+    return {};
+}
+
+void CASRCBehavior::SetEquation(const std::string& equation) {
+    m_equation = equation;
+    if (!equation.empty()) return;
+    for (const int32_t id : {1, 2})
+        if (CValue* value = FindSettableParam(id)) value->SetSpecified(false);
+}
+
+bool CASRCBehavior::WriteElementText(std::string& out, const ModelCardCircuit*, bool, bool) {
+    const std::string equation = SimulatedEquation();
     out = equation.empty() ? std::string() : RewriteSourceReferences(equation, *this);
     return true;
 }

@@ -178,6 +178,13 @@ public:
     void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
     // 4: the deck name is the instance name as it stands.
     int32_t GetSourceForm() const;
+    // The equation the element line is written from: the one typed, else
+    // for a source from the parts database its stored "v" (id 1) or else
+    // "i" (id 2) value as "V=" or "I=" the value.
+    std::string SimulatedEquation() const;
+    // Takes a typed equation as the only one: an empty one no longer falls
+    // back on the stored values.
+    void SetEquation(const std::string& equation);
 
     std::string m_equation;
 };

@@ -107,10 +107,12 @@ void EditVoltageControlledProperties(CVoltageControlledSource& behavior, CCktDoc
 void EditASRCProperties(CASRCBehavior& behavior, CCktDoc* doc, CPartBase* partBase) {
     auto* part = dynamic_cast<CPart*>(partBase);
     CASRCDlg dlg;
-    dlg.equation = behavior.m_equation;
+    // The equation the deck writes, also for a source from the parts
+    // database whose equation is still its stored value.
+    dlg.equation = behavior.SimulatedEquation();
     dlg.partTitle = PartTitleOf(behavior, part);
     if (RunDialog(dlg) != DialogResult::Ok) return;
-    behavior.m_equation = dlg.equation;
+    behavior.SetEquation(dlg.equation);
     ApplyPartTitle(behavior, part, dlg.partTitle);
     behavior.m_edited = 1;
     // The edit must not be lost to a close without a save prompt.

@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "menu-analog-symbols.txt:5: symbol without pins"},
         BadLine{"menu-analog-parts.txt", "  symbol KCOUPLE\n  model KGEN",
                 "  symbol KCOUPLE\n  model none",
-                "menu-analog-symbols.txt:31: symbol without pins"},
+                "menu-analog-symbols.txt:33: symbol without pins"},
         BadLine{"menu-analog-types.txt", "level=8 ", "", "a model type needs its level"},
         BadLine{"menu-analog-types.txt", "BSIM3 tables", "BSIM4 tables",
                 "menu-analog-types.txt:6: \"menu-analog-bsim3.tsv\" has no table \"BSIM4\""},
