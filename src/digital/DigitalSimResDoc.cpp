@@ -31,9 +31,9 @@ constexpr double kDefaultInterval = 2e-8;
 // hooks: a graph that goes away leaves the results' list, so the results
 // never draw into a graph that is gone. Other results go to the hooks
 // installed before.
-class DigitalResultsGraphHooks : public GraphDocHooks {
+class DigitalResultsGraphHooks : public ChainedGraphDocHooks {
 public:
-    explicit DigitalResultsGraphHooks(GraphDocHooks* previous) : m_previous(previous) {}
+    using ChainedGraphDocHooks::ChainedGraphDocHooks;
     void AttachGraph(CDocument& results, CGraphDoc& graph) override {
         if (auto* digital = dynamic_cast<CDigitalSimResDoc*>(&results))
             digital->AttachGraphDoc(&graph);
@@ -51,20 +51,6 @@ public:
             return digital->HasGraphDoc(&graph);
         return Next().HasGraph(results, graph);
     }
-    std::string ResultsTitle(const CDocument& results) const override {
-        return Next().ResultsTitle(results);
-    }
-    void StoreGraphCopy(CSimIF& simIF, CGraphDoc& graph) override {
-        Next().StoreGraphCopy(simIF, graph);
-    }
-    void MoveFrame(CView& view, int left, int top, int right, int bottom) override {
-        Next().MoveFrame(view, left, top, right, bottom);
-    }
-
-private:
-    GraphDocHooks& Next() const { return m_previous != nullptr ? *m_previous : m_standIn; }
-    GraphDocHooks* m_previous;
-    mutable GraphDocHooks m_standIn;
 };
 
 void InstallDigitalGraphHooks() {

@@ -37,3 +37,36 @@ public:
     // Moves the view's frame to the rectangle, shown and on top.
     virtual void MoveFrame(CView& view, int left, int top, int right, int bottom) {}
 };
+
+// Hooks installed over others: each answers what its owner knows and hands
+// every other question to the hooks installed before it (or the stand-in).
+class ChainedGraphDocHooks : public GraphDocHooks {
+public:
+    explicit ChainedGraphDocHooks(GraphDocHooks* previous) : m_previous(previous) {}
+
+    void StoreGraphCopy(CSimIF& simIF, CGraphDoc& graph) override {
+        Next().StoreGraphCopy(simIF, graph);
+    }
+    void AttachGraph(CDocument& results, CGraphDoc& graph) override {
+        Next().AttachGraph(results, graph);
+    }
+    void DetachGraph(CDocument& results, CGraphDoc& graph) override {
+        Next().DetachGraph(results, graph);
+    }
+    bool HasGraph(const CDocument& results, const CGraphDoc& graph) const override {
+        return Next().HasGraph(results, graph);
+    }
+    std::string ResultsTitle(const CDocument& results) const override {
+        return Next().ResultsTitle(results);
+    }
+    void MoveFrame(CView& view, int left, int top, int right, int bottom) override {
+        Next().MoveFrame(view, left, top, right, bottom);
+    }
+
+protected:
+    GraphDocHooks& Next() const { return m_previous != nullptr ? *m_previous : m_standIn; }
+
+private:
+    GraphDocHooks* m_previous;
+    mutable GraphDocHooks m_standIn;
+};

@@ -4,7 +4,6 @@
 // grid with its pins on vertices; wires are drawn between pins by name.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "PartsDb_support.h"
@@ -19,11 +18,7 @@ class StarterDrawingTest : public StoreRoadTest {
 protected:
     void SetUp() override {
         StoreRoadTest::SetUp();
-        const std::string built = std::string(Z9_BINARY_DIR) + "/bin/parts.db";
-        ASSERT_TRUE(std::filesystem::exists(built)) << built;
-        const std::string copy = (dir / "starter.db").string();
-        std::filesystem::copy_file(built, copy);
-        OpenParts(copy);
+        OpenBuiltStarterCopy();
     }
 
     // The device's part made from its template as a placement makes it, at

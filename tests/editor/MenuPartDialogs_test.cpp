@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,11 +28,7 @@ class MenuPartDialogs : public PlacementTest {
 protected:
     void SetUp() override {
         PlacementTest::SetUp();
-        const std::string built = std::string(Z9_BINARY_DIR) + "/bin/parts.db";
-        ASSERT_TRUE(std::filesystem::exists(built)) << built;
-        const std::string copy = (dir / "starter.db").string();
-        std::filesystem::copy_file(built, copy);
-        OpenParts(copy);
+        OpenBuiltStarterCopy();
     }
 
     // The part of that Devices menu command, placed and dropped as a user

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PartsDb_support.h"
+#include "PlacedPart_support.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "behaviors/Behavior.h"
@@ -48,11 +49,7 @@ protected:
         StoreRoadTest::SetUp();
         if (std::system("ngspice --version >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "ngspice is not installed";
-        const std::string built = std::string(Z9_BINARY_DIR) + "/bin/parts.db";
-        ASSERT_TRUE(fs::exists(built)) << built;
-        const std::string copy = (dir / "starter.db").string();
-        fs::copy_file(built, copy);
-        OpenParts(copy);
+        OpenBuiltStarterCopy();
         doc.SetCircuitMode(1);
     }
 
@@ -65,28 +62,8 @@ protected:
             ADD_FAILURE() << device << " not restored";
             return nullptr;
         }
-        EXPECT_TRUE(t->CheckPinConsistency()) << device;
-        CPart* part = t->CreatePart(&doc);
+        CPart* part = PlaceOnNodes(doc, *t, device, name, nodes, ++m_column);
         t->Release();
-        if (part == nullptr) {
-            ADD_FAILURE() << device << " not made";
-            return nullptr;
-        }
-        part->SetDocument(&doc);
-        part->AddToList(doc.GetParts());
-        part->AddRef();
-        part->SetPosition(960 * ++m_column, 480);
-        part->CreatePinVertices(&doc);
-        doc.AddPartModels(part);
-        part->CheckPinOrder(0);
-        part->AssignInstanceName(name, false);
-        const int pins = part->GetIntPins()->Group(0).GetSize();
-        EXPECT_EQ(static_cast<size_t>(pins), nodes.size()) << device;
-        for (int k = 0; k < pins && k < static_cast<int>(nodes.size()); ++k) {
-            CIntPin* pin = part->GetIntPin(k);
-            pin->nodeName = nodes[static_cast<size_t>(k)];
-            pin->userNamed = 1;
-        }
         return part;
     }
 

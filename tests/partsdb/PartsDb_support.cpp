@@ -85,6 +85,14 @@ void PartsDbTest::OpenParts(const std::string& path) {
     ASSERT_TRUE(parts.OpenDatabaseFile(path)) << path;
 }
 
+void PartsDbTest::OpenBuiltStarterCopy() {
+    const std::string built = std::string(Z9_BINARY_DIR) + "/bin/parts.db";
+    ASSERT_TRUE(std::filesystem::exists(built)) << built;
+    const std::string copy = (dir / "starter.db").string();
+    std::filesystem::copy_file(built, copy);
+    OpenParts(copy);
+}
+
 void PartsDbTest::Exec(const std::string& sql, const std::vector<FieldValue>& params) {
     parts.GetDatabase()->Execute(sql, params);
 }

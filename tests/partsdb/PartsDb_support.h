@@ -25,6 +25,9 @@ protected:
     std::string MakeDatabaseFromFixture(const std::string& fixture, const std::string& fileName);
     // Opens `path` as the program's database (recordsets made and attached).
     void OpenParts(const std::string& path);
+    // Opens a copy of the starter database the build made, so a test may
+    // change it.
+    void OpenBuiltStarterCopy();
     // Makes the file unwritable, even for the superuser (as an immutable
     // file); false when this system cannot. TearDown undoes it.
     bool WriteProtect(const std::string& path);

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "PartsDb_support.h"
+#include "PlacedPart_support.h"
 #include "behaviors/Behavior.h"
 #include "behaviors/EngineMeasure_support.h"
 #include "behaviors/Engine_support.h"
@@ -279,28 +280,7 @@ protected:
             ADD_FAILURE() << device << " not restored";
             return nullptr;
         }
-        EXPECT_TRUE(t.t->CheckPinConsistency()) << device;
-        CPart* part = t.t->CreatePart(&doc);
-        if (part == nullptr) {
-            ADD_FAILURE() << device << " not made";
-            return nullptr;
-        }
-        part->SetDocument(&doc);
-        part->AddToList(doc.GetParts());
-        part->AddRef();
-        part->SetPosition(960 * ++m_column, 480);
-        part->CreatePinVertices(&doc);
-        doc.AddPartModels(part);
-        part->CheckPinOrder(0);
-        part->AssignInstanceName(name, false);
-        const int pins = part->GetIntPins()->Group(0).GetSize();
-        EXPECT_EQ(static_cast<size_t>(pins), nodes.size()) << device;
-        for (int k = 0; k < pins && k < static_cast<int>(nodes.size()); ++k) {
-            CIntPin* pin = part->GetIntPin(k);
-            pin->nodeName = nodes[static_cast<size_t>(k)];
-            pin->userNamed = 1;
-        }
-        return part;
+        return PlaceOnNodes(doc, *t.t, device, name, nodes, ++m_column);
     }
 
     // The deck of the document's parts: each part's line, each process
