@@ -264,7 +264,12 @@ bool CSimIF::PrepareRun(int16_t runNumber) {
     if (runNumber == 0) {
         // The previous run's graph windows leave their looks to this run.
         if (!m_runs.empty() && m_runs.back() != nullptr) RestoreResults(m_runs.back());
-        if (m_keepRuns == 0 && !m_stateDisplayRun) DetachRuns();
+        if (!m_stateDisplayRun) {
+            if (m_keepRuns == 0) DetachRuns();
+            // The new run's windows take the place of the earlier ones;
+            // graphs read from a file stay open.
+            if (m_replaceResults != 0) CloseResults(1);
+        }
         m_runs.push_back(new SimRun(TickCount(), this, 0));
         m_runs.back()->m_quiet = m_stateDisplayRun != 0 ? 1 : 0;
         if (m_circuitDoc != nullptr) {

@@ -323,7 +323,8 @@ void CGraphDoc::StoreGraphCopy() {
 
 void CGraphDoc::OnCloseDocument() {
     if (CCircuitProject* project = m_project) {
-        if (CCktDoc* circuit = GetCircuitDoc(); circuit != nullptr && circuit->GetSimIF())
+        if (CCktDoc* circuit = GetCircuitDoc();
+            circuit != nullptr && circuit->GetSimIF() && !m_replacedByRun)
             GraphDocHooks::Get().StoreGraphCopy(*circuit->GetSimIF(), *this);
         project->RemoveGraph(this);
         m_project = nullptr;

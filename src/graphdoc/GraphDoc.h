@@ -408,6 +408,10 @@ public:
     // ---- run state ----
     bool m_closing = false;
     bool m_forceClose = false;
+    // Closed because a new run replaces it: its looks went to that run when
+    // the run began, and the copy it would leave on closing has lost its
+    // result.
+    bool m_replacedByRun = false;
     int32_t m_graphFilled = 1;
     CChangingString m_engineLog;
 

@@ -483,20 +483,23 @@ void CSimIF::CloseResults(int32_t closeWithoutAsking) {
                         continue;
                     graph->SetModifiedFlag(false);
                     graph->m_forceClose = true;
+                    graph->m_replacedByRun = closeWithoutAsking != 0;
                     PostCloseFrame(*graph);
                 }
             }
             if (document != nullptr) {
                 for (CGraphDoc* graph : document->GetGraphs())
-                    if (graph != nullptr && graph->GetFirstView() != nullptr)
+                    if (graph != nullptr && graph->GetFirstView() != nullptr) {
+                        if (closeWithoutAsking != 0) graph->m_replacedByRun = true;
                         PostCloseFrame(*graph);
+                    }
                 if (!document->m_readFromFile) DeleteResultsDocument(document);
             }
         }
+        // The place stays: run numbers already given out stay valid.
         m_runs[i] = nullptr;
         delete run;
     }
-    std::erase(m_runs, nullptr);
 }
 
 void CSimIF::DeleteRunsWithFlag() {

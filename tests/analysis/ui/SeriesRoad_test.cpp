@@ -169,12 +169,12 @@ public:
             ADD_FAILURE() << "no Run button";
             return nullptr;
         }
-        const std::vector<GraphWidget*> before = Windows<GraphWidget>(*frame);
+        const NewWindows<GraphWidget> fresh(*frame);
         run->trigger();
         const bool done = PumpUntil(
             [&] {
                 return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       Windows<GraphWidget>(*frame).size() > before.size();
+                       fresh.Count() > 0;
             },
             60000);
         PumpUntil([] { return false; }, 300);
@@ -182,8 +182,7 @@ public:
             ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
             return nullptr;
         }
-        for (GraphWidget* graph : Windows<GraphWidget>(*frame)) {
-            if (std::find(before.begin(), before.end(), graph) != before.end()) continue;
+        for (GraphWidget* graph : fresh.Found()) {
             auto* window = dynamic_cast<QMdiSubWindow*>(graph->parentWidget());
             frame->MdiArea()->setActiveSubWindow(window);
             window->showMaximized();

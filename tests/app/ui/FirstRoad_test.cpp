@@ -180,12 +180,12 @@ TEST_F(FirstRoad, NewCircuitPartsWiresSetUpRunAndGraph) {
     EXPECT_TRUE(reopened->GetSimIF()->IsTranSelected());
     frame.RefreshCommandUI();
     ASSERT_TRUE(run->isEnabled());
-    const size_t graphsBefore = Windows<GraphWidget>(frame).size();
+    const NewWindows<GraphWidget> freshGraphs(frame);
     run->trigger();
     ASSERT_TRUE(PumpUntil(
         [&] {
             return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                   Windows<GraphWidget>(frame).size() > graphsBefore;
+                   freshGraphs.Count() > 0;
         },
         20000))
         << ::testing::PrintToString(ui.Texts()) << " " << DescribeWindows(frame);

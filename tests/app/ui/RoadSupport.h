@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -132,6 +133,32 @@ inline void DoubleClick(QWidget* widget, QPoint at) {
     SendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
     SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
 }
+
+// The windows of a kind opened since it was made. A run may close the
+// earlier run's windows, so waiting for their count to grow is no sign of
+// the new run's windows.
+template <class W>
+class NewWindows {
+public:
+    explicit NewWindows(CMainFrame& frame) : m_frame(frame) {
+        for (W* window : Windows<W>(frame)) m_before.emplace_back(window);
+    }
+    // Guarded: a closed window's address may come back for a new one.
+    bool IsNew(const W* window) const {
+        return std::find(m_before.begin(), m_before.end(), window) == m_before.end();
+    }
+    std::vector<W*> Found() const {
+        std::vector<W*> found;
+        for (W* window : Windows<W>(m_frame))
+            if (IsNew(window)) found.push_back(window);
+        return found;
+    }
+    size_t Count() const { return Found().size(); }
+
+private:
+    CMainFrame& m_frame;
+    std::vector<QPointer<W>> m_before;
+};
 
 inline std::string DescribeWindows(CMainFrame& frame) {
     std::string text;
@@ -447,17 +474,18 @@ private:
 };
 
 // Runs the active circuit as the Run button does, until the engine is done
-// with every analysis and that many graph windows more are open.
+// with every analysis and that many new graph windows are open (a run may
+// close the earlier run's windows, so their count need not grow).
 inline bool WorkbenchRoad::Run(UserHands& hands, size_t graphs) {
     frame->RefreshCommandUI();
     QAction* run = hands.RunButton();
     if (run == nullptr || !run->isEnabled()) return false;
-    const size_t before = Windows<GraphWidget>(*frame).size();
+    const NewWindows<GraphWidget> fresh(*frame);
     run->trigger();
     const bool done = PumpUntil(
         [&] {
             return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                   Windows<GraphWidget>(*frame).size() >= before + graphs;
+                   fresh.Count() >= graphs;
         },
         30000);
     // The session's last posted calls end before the windows go.

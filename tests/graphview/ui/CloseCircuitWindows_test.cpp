@@ -105,7 +105,9 @@ TEST(CloseCircuitWindows, TheGraphWindowsCommandClosesTheCircuitsResultWindows) 
         close->trigger();
         Pump();
         EXPECT_TRUE(Windows<GraphWidget>(frame).empty());
-        EXPECT_TRUE(simIF->GetRunList().empty());
+        // Every run record goes; its place stays, so run numbers already
+        // given out keep naming their runs.
+        for (SimRun* run : simIF->GetRunList()) EXPECT_EQ(run, nullptr);
         EXPECT_TRUE(simIF->GetResultsDocuments().empty());
         // The schematic's window went after them, without a question.
         EXPECT_EQ(Windows<CktViewWidget>(frame).size(), schematics - 1);

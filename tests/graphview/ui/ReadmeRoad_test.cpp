@@ -37,12 +37,12 @@ public:
             ADD_FAILURE() << "no Run button";
             return nullptr;
         }
-        const size_t before = Windows<GraphWidget>(*frame).size();
+        const NewWindows<GraphWidget> fresh(*frame);
         run->trigger();
         const bool done = PumpUntil(
             [&] {
                 return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       Windows<GraphWidget>(*frame).size() >= before + graphs;
+                       fresh.Count() >= graphs;
             },
             30000);
         PumpUntil([] { return false; }, 300);

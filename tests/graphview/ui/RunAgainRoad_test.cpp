@@ -4,6 +4,7 @@
 // drawn or hidden as the graph before left it.
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <cmath>
 #include <filesystem>
@@ -236,6 +237,72 @@ TEST_F(RunAgainRoad, APlotShownInEditPlotsIsKeptWithTheCircuit) {
     }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
+
+// The graph and table windows the run opened (the log window is the same
+// for every run).
+std::vector<QPointer<QMdiSubWindow>> RunWindows(CMainFrame& frame,
+                                                const QList<QMdiSubWindow*>& before) {
+    std::vector<QPointer<QMdiSubWindow>> opened;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (std::find(before.begin(), before.end(), window) == before.end() &&
+            dynamic_cast<GraphWidget*>(window->widget()) != nullptr)
+            opened.emplace_back(window);
+    return opened;
+}
+
+bool IsOpen(CMainFrame& frame, const QPointer<QMdiSubWindow>& window) {
+    return window != nullptr && frame.MdiArea()->subWindowList().contains(window.data());
+}
+
+// With "Replace old graphs and simulation results" on, Run again closes the
+// windows of the run before and leaves the new run's windows, which show
+// its values, and the graphs read with the circuit; with it off every
+// run's windows stay.
+class ReplaceRoad : public RunAgainRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReplaceRoad, RunAgainReplacesTheEarlierRunsWindowsOnlyWhenAsked) {
+    const bool replace = GetParam();
+    {
+        Start();
+        CktViewWidget* widget = OpenExample("rc-lowpass.ckt", replace ? "replace.ckt" : "keep.ckt");
+        ASSERT_NE(widget, nullptr);
+        CCktDoc& circuit = *widget->View().GetDocument();
+        circuit.GetSimIF()->m_replaceResults = replace ? 1 : 0;
+        GraphWidget* fromFile = NewestAcGraph(circuit);
+        ASSERT_NE(fromFile, nullptr) << DescribeWindows(*frame);
+
+        const QList<QMdiSubWindow*> beforeFirst = frame->MdiArea()->subWindowList();
+        GraphWidget* first = RunAgain(*widget, fromFile->View().GetGraphDoc()->m_runNumber);
+        ASSERT_NE(first, nullptr);
+        const std::vector<QPointer<QMdiSubWindow>> firstWindows = RunWindows(*frame, beforeFirst);
+        ASSERT_FALSE(firstWindows.empty());
+
+        Activate(*widget);
+        const QList<QMdiSubWindow*> beforeSecond = frame->MdiArea()->subWindowList();
+        GraphWidget* second = RunAgain(*widget, first->View().GetGraphDoc()->m_runNumber);
+        ASSERT_NE(second, nullptr);
+        PumpUntil([] { return false; }, 300);
+        ScreenshotWindow(*frame, replace ? "run-again-replaced" : "run-again-kept");
+        for (const QPointer<QMdiSubWindow>& window : firstWindows)
+            EXPECT_EQ(IsOpen(*frame, window), !replace)
+                << (window != nullptr ? window->windowTitle().toStdString() : "")
+                << DescribeWindows(*frame);
+        const std::vector<QPointer<QMdiSubWindow>> secondWindows = RunWindows(*frame, beforeSecond);
+        EXPECT_EQ(secondWindows.size(), firstWindows.size()) << DescribeWindows(*frame);
+        for (const QPointer<QMdiSubWindow>& window : secondWindows)
+            EXPECT_TRUE(IsOpen(*frame, window));
+        {
+            SCOPED_TRACE("second run");
+            ExpectDecibelsAndPhase(*second->View().GetGraphDoc());
+        }
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, ReplaceRoad, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "On" : "Off";
+                         });
 
 }  // namespace
 }  // namespace road
