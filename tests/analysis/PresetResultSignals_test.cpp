@@ -199,6 +199,9 @@ TEST_F(PresetRoadTest, TheDcSweepsNamesFollowARenamedAmmeter) {
          {std::pair{"name1", "V1"}, {"start1", "0"}, {"stop1", "5"}, {"step1", "1"}})
         ASSERT_TRUE(dc->SetParamByName(name, text)) << name;
     simIF->SetDcSweepSelected(true);
+    // The earlier runs' results are compared with the later ones, so they
+    // are kept rather than replaced.
+    simIF->m_replaceResults = 0;
 
     Run(*simIF);
     CSimulationResult* first = simIF->GetRunList().back()->FindResult(kAnalysisDcSweep);

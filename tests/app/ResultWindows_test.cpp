@@ -190,7 +190,8 @@ TEST_F(ResultWindowsTest, QuietRunsAreDroppedAndClosingDropsEveryRun) {
     EXPECT_EQ(simIF->GetResultsDocuments().size(), 1u);
     EXPECT_NE(r->GetDocument(), nullptr);
     simIF->CloseResults(1);
-    EXPECT_TRUE(simIF->GetRunList().empty());
+    // Each closed run leaves its place empty, so later runs keep their numbers.
+    for (SimRun* run : simIF->GetRunList()) EXPECT_EQ(run, nullptr);
     EXPECT_TRUE(simIF->GetResultsDocuments().empty());
 }
 
