@@ -5,6 +5,7 @@
 #include "behaviors/Behavior.h"
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
+#include "interchange/PackageList.h"
 #include "parts/Package.h"
 #include "parts/Part.h"
 #include "parts/PartPackage.h"
@@ -46,7 +47,7 @@ std::string GetBillOfMaterialsText(CCktDoc& doc) {
         const std::string head = package->GetName() + "\t" + package->m_deviceName + "\t";
         if (package->GetPackage() != nullptr)
             text +=
-                head + package->m_packageName + "\t" + value + "\t" + Instances(*package) + "\n";
+                head + PackageNameOf(*package) + "\t" + value + "\t" + Instances(*package) + "\n";
         else if (!value.empty())
             text += head + "\t" + value + "\t" + Instances(*package) + "\n";
         else

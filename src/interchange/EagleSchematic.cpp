@@ -17,6 +17,7 @@
 #include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
+#include "interchange/PackageList.h"
 #include "interchange/PcbExport.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
@@ -74,8 +75,7 @@ std::string InstanceReference(const CPartPackage& package) {
 
 bool HasPackageName(const CPart& part) {
     const CPartPackage* instance = part.GetPartPackage();
-    return instance != nullptr && instance->GetPackage() != nullptr &&
-           !instance->GetPackage()->m_packageName.empty();
+    return instance != nullptr && !PackageNameOf(*instance).empty();
 }
 
 bool HasSharedPins(const CPart& part) {
@@ -530,7 +530,7 @@ void ExportEagleSchematic(CCktDoc& doc, const std::string& path) {
     doc.RebuildNodes();
     std::string errors;
     const std::string script = WriteEagleSchematicScript(doc, PageGridOf(doc), errors);
-    const bool written = WriteTextReplacing(path, TextModeBytes(script));
+    const bool written = WriteTextReplacing(path, ExportFileBytes(script));
     if (written && !errors.empty()) ShowExportErrors(doc, "Eagle Schematic export errors", errors);
     doc.wiringOutOfDate = true;
     LineEndString() = savedLineEnd;

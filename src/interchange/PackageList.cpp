@@ -130,6 +130,11 @@ CPartPackage* MakeInstance(CCktDoc& doc, CPart& part) {
 
 }  // namespace
 
+std::string PackageNameOf(const CPartPackage& instance) {
+    const CPackage* package = instance.GetPackage();
+    return package != nullptr ? package->m_packageName : std::string();
+}
+
 void AddPartPinsToPackage(CPart& part, CPartPackage& package) {
     if (CPackage* physical = package.GetPackage()) {
         physical->m_valueName = part.m_valueText;

@@ -12,6 +12,10 @@ class CPartPackage;
 // clash, ";" and the device name) to the instance made for it.
 using PackageNameMap = std::map<std::string, CPartPackage*>;
 
+// The package a device instance is placed with on a board and listed with
+// in the bill of materials: its package's own name; empty without one.
+std::string PackageNameOf(const CPartPackage& instance);
+
 // Empties the document's device-instance list and groups its parts anew;
 // parts without a package are listed in `errors` ("No package for part
 // ..."), unless nobody would expect one on a board.

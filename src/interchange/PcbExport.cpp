@@ -65,7 +65,7 @@ bool CanWriteBeside(const std::string& path) {
 }
 
 void WriteExportFile(const std::string& path, const std::string& text, bool& ok) {
-    ok = WriteTextReplacing(path, TextModeBytes(text));
+    ok = WriteTextReplacing(path, ExportFileBytes(text));
 }
 
 int IndexInSchematicPins(const CPart& part, const CIntPin& pin) {
@@ -125,11 +125,11 @@ std::string& LineEndString() {
     return lineEnd;
 }
 
-std::string TextModeBytes(const std::string& text) {
+std::string ExportFileBytes(const std::string& text) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
     for (char c : text) {
-        if (c == '\n') bytes += '\r';
+        if (c == '\n' && (bytes.empty() || bytes.back() != '\r')) bytes += '\r';
         bytes += c;
     }
     return bytes;

@@ -35,9 +35,10 @@ inline constexpr const char* kPcbCombinedFilter =
 // an export puts back whatever it held before.
 std::string& LineEndString();
 
-// The bytes a text-mode write puts on disk: every line feed becomes a
-// carriage return and a line feed.
-std::string TextModeBytes(const std::string& text);
+// The bytes of an export file: each line ends in one carriage return and
+// line feed, whether the writer ended it with a line feed alone or with the
+// line-end string (which already holds the carriage return).
+std::string ExportFileBytes(const std::string& text);
 
 // The second file beside an export: the file name's extension replaced.
 std::string SecondExportPath(const std::string& path, const std::string& extension);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/CktDoc.h"
+#include "interchange/PackageList.h"
 #include "interchange/PcbExport.h"
 #include "model/Node.h"
 #include "model/TextUtil.h"
@@ -209,7 +210,7 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
         if (package == nullptr) continue;
         std::string alias, library;
         AliasFor(*package, "Eagle", alias, library, errors);
-        if (alias.empty()) alias = package->m_packageName;
+        if (alias.empty()) alias = PackageNameOf(*instance);
         library = ToUpper(library);
         out << "use '-*';\n";
         if (!library.empty()) {
@@ -217,7 +218,7 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
                 library.resize(library.size() - 4);
             out << "use '" << Clean{library, kEagleDelimiters} << "';\n";
         } else {
-            errors += "Missing library for part " + package->m_packageName + "." + LineEndString();
+            errors += "Missing library for part " + PackageNameOf(*instance) + "." + LineEndString();
         }
         const std::string name = CleanForFormat(instance->GetName(), kEagleDelimiters, errors);
         out << "add " << Clean{alias, kEagleDelimiters} << "  '" << name << "' "
@@ -287,7 +288,7 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
         if (package == nullptr) return;
         std::string footprint, library;
         AliasFor(*package, "Orcad", footprint, library, errors);
-        if (footprint.empty()) footprint = package->m_packageName;
+        if (footprint.empty()) footprint = PackageNameOf(instance);
         out << "*COMP " << Clean{instance.GetName(), kOrcadNameDelimiters} << ' '
             << Clean{instance.m_deviceName, kOrcadNameDelimiters} << " Footprint=\""
             << Clean{footprint, kOrcadValueDelimiters} << "\" Package=" << std::to_string(++number)
@@ -359,7 +360,7 @@ std::string WritePadsNetlist(CCktDoc& doc, std::string& errors) {
         if (package == nullptr) return;
         out << Clean{instance.GetName(), kPadsNameDelimiters} << '\t'
             << Clean{instance.m_deviceName, kPadsNameDelimiters} << '@'
-            << Clean{package->m_packageName, kPadsNameDelimiters} << '\n';
+            << Clean{PackageNameOf(instance), kPadsNameDelimiters} << '\n';
     });
     out << "\n*NET*\n";
     std::vector<ResolvedPin> pins;

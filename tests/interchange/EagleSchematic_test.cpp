@@ -206,7 +206,9 @@ TEST_F(EagleSchematic, TheExportWritesTheScriptAndShowsItsErrors) {
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes.rfind("set auto_end_net off;\r\nadd 'U1' 'A' 7400@", 0), 0u) << bytes;
     EXPECT_NE(bytes.find("invoke 'U1' 'B' R0 ("), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find(";\r\n\r\r\n"), std::string::npos) << bytes;
+    // A net's commands end with the line-end string: one CR LF each.
+    EXPECT_NE(bytes.find(";\r\n\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\r\r"), std::string::npos) << bytes;
     fs::remove(path);
     ExportEagleSchematic(doc, (fs::temp_directory_path() / "no/such/x.scr").string());
     EXPECT_EQ(ui.Texts().back(),

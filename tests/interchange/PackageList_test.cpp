@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
+#include "app/TextDoc.h"
 #include "behaviors/BehPin.h"
+#include "document/CircuitCommandHooks.h"
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
 #include "document/circuitfile/circuit_fixtures.h"
@@ -181,6 +188,47 @@ TEST_F(PackageList, BillOfMaterialsOfTheExportCircuit) {
     // A resistor's and a capacitor's lines show their models' values.
     EXPECT_NE(bom.find("R1\tRES\tAXIAL400\t"), std::string::npos) << bom;
     EXPECT_NE(bom.find("X1\tAMP\tSIP3\t\tX1\n"), std::string::npos) << bom;
+}
+
+// The bill of materials of the RC low-pass example, through its command:
+// each part's line names the package the PCB exports write for it.
+TEST_F(PackageList, TheBillOfMaterialsOfTheExampleNamesEachPartsPackage) {
+    struct Hooks : CircuitCommandHooks {
+        CTextDoc* OpenReportWindow() override {
+            window = std::make_unique<CTextDoc>();
+            return window.get();
+        }
+        std::unique_ptr<CTextDoc> window;
+    } hooks;
+    ScopedCircuitCommandHooks scoped{hooks};
+    CCktDoc rc;
+    ASSERT_TRUE(rc.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/rc-lowpass.ckt"));
+    ASSERT_TRUE(rc.OnCommand(ID_BILL_OF_MATERIALS));
+    ASSERT_NE(hooks.window, nullptr);
+    const std::string& bom = hooks.window->m_text;
+
+    const std::string pads =
+        (std::filesystem::temp_directory_path() / "z9_bom_example_pads.net").string();
+    ExportPCB(rc, pads, kPcbPads);
+    std::ifstream in(pads, std::ios::binary);
+    const std::string netlist{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(pads);
+
+    const struct {
+        const char* part;
+        const char* device;
+        const char* package;
+    } cases[] = {{"V1", "VPULSE", "HDR2"}, {"R1", "1K", "AXIAL400"}, {"C1", "100N", "RADIAL100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        EXPECT_NE(bom.find(std::string(c.part) + "\t" + c.device + "\t" + c.package + "\t"),
+                  std::string::npos)
+            << bom;
+        EXPECT_NE(netlist.find(std::string(c.part) + "\t" + c.device + "@" + c.package + "\r\n"),
+                  std::string::npos)
+            << netlist;
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 TEST_F(PackageList, AVersion132CircuitIsRegroupedAndKeepsItsPowerNets) {

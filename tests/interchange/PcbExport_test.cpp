@@ -143,7 +143,7 @@ TEST_F(PcbExport, CommandsAskForTheirFormatWithTheirFilter) {
         {40400, "Eagle Script file (*.scr)|*.scr||", "use '-*';"},
         {40401, "OrCad PCB file (*.asc)|*.asc||", "*OrCAD \r\n"},
         {40399, "SuperPCB (*.net)|*.net||", "N"},
-        {40407, "Copperly PCB file (*.net)|*.net||", "COPPERLY\r\r\n"},
+        {40407, "Copperly PCB file (*.net)|*.net||", "COPPERLY\r\n"},
         {40408, "Ultiboard (*.net)|*.net||", "++++ Generated"},
     };
     for (const auto& c : cases) {
@@ -296,6 +296,63 @@ TEST_F(PcbExport, TheExamplesExportEveryPartWithItsPads) {
                 << pad << "\n"
                 << text;
     }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The line numbers (from 1) of the lines that do not end in exactly one
+// CR LF: a CR doubled before the LF, an LF alone, a CR alone, or a last
+// line left open.
+std::vector<int> LinesNotEndingInOneCrLf(const std::string& bytes) {
+    std::vector<int> bad;
+    int line = 1;
+    size_t start = 0;
+    for (size_t end = bytes.find('\n'); start < bytes.size(); end = bytes.find('\n', start)) {
+        const std::string body = bytes.substr(start, end == std::string::npos ? end : end - start);
+        if (end == std::string::npos || body.empty() || body.back() != '\r' ||
+            body.find('\r') != body.size() - 1)
+            bad.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+        ++line;
+    }
+    return bad;
+}
+
+// The RC low-pass example through the export commands, in every format
+// with a writer (chosen in the combined dialog, and the Eagle board script
+// from its own command), and as an Eagle schematic script: each line of
+// each file written, the second files too, ends in one CR LF.
+TEST_F(PcbExport, EveryExportOfTheRcLowPassEndsEachLineInOneCrLf) {
+    CCktDoc rc;
+    ASSERT_TRUE(rc.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/rc-lowpass.ckt"));
+    struct Case {
+        int command;
+        int filter;  // the entry chosen in the combined dialog
+        const char* file;
+        const char* second;  // the second file, or null
+    };
+    const Case cases[] = {
+        {40190, kPcbEagleBoard, "rc.scr", nullptr},
+        {40190, kPcbOrcad, "rc.asc", nullptr},
+        {40190, kPcbPads, "rc-pads.net", nullptr},
+        {40190, kPcbSuperPcb, "rc-super.net", "rc-super.ref"},
+        {40190, kPcbCopperly, "rc-copperly.net", nullptr},
+        {40190, kPcbUltiboard, "rc-ulti.net", "rc-ulti.plc"},
+        {40400, 0, "rc-board.scr", nullptr},
+        {40485, 0, "rc-schematic.scr", nullptr},
+    };
+    for (const Case& c : cases) {
+        ui.AnswerFile(PathOf(c.file), c.filter);
+        ASSERT_TRUE(rc.OnCommand(c.command)) << c.file;
+        for (const char* name : {c.file, c.second}) {
+            if (name == nullptr) continue;
+            SCOPED_TRACE(name);
+            const std::string bytes = ReadBytes(m_dir / name);
+            ASSERT_FALSE(bytes.empty());
+            EXPECT_EQ(LinesNotEndingInOneCrLf(bytes), std::vector<int>{}) << bytes;
+        }
+    }
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 

@@ -97,9 +97,10 @@ TEST(PcbPeer, PcbRndReadsOurPadsNetsWithOurPins) {
     fs::remove_all(dir);
 }
 
-// The RC low-pass example as a first circuit: its PADS netlist, read by the
-// board tool, holds its parts (source, resistor, capacitor) on their pads
-// in the nets the schematic wires.
+// The RC low-pass example as a first circuit, exported as PADS 2000 through
+// the combined export dialog: the board tool reads each of its part lines
+// (source, resistor, capacitor with their packages) and every line of its
+// nets, and finds the parts on their pads in the nets the schematic wires.
 TEST(PcbPeer, PcbRndReadsTheRcLowPassWithItsParts) {
     if (std::system("command -v pcb-rnd >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/install-deps)";
@@ -110,7 +111,8 @@ TEST(PcbPeer, PcbRndReadsTheRcLowPassWithItsParts) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path netlist = dir / "rc.net";
-    ExportPCB(doc, netlist.string(), kPcbPads);
+    ui.AnswerFile(netlist.string(), kPcbPads);
+    ASSERT_TRUE(doc.OnCommand(40190));
     ASSERT_TRUE(fs::exists(netlist));
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 
@@ -140,6 +142,13 @@ TEST(PcbPeer, PcbRndReadsTheRcLowPassWithItsParts) {
     // Three nets: the source to the resistor, the resistor to the
     // capacitor, and the ground the capacitor and the source return to.
     EXPECT_EQ(nets.size(), 3u) << text.substr(0, 2000);
+
+    // The tool has no footprints for our packages, so it names each part
+    // line it read, with its package, in its log.
+    std::ifstream logFile(dir / "log.txt");
+    const std::string log{std::istreambuf_iterator<char>(logFile), {}};
+    for (const char* part : {"V1\tVPULSE@HDR2", "R1\t1K@AXIAL400", "C1\t100N@RADIAL100"})
+        EXPECT_NE(log.find(std::string("part=") + part + ":"), std::string::npos) << part << log;
     fs::remove_all(dir);
 }
 
