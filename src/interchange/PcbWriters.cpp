@@ -218,7 +218,8 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
                 library.resize(library.size() - 4);
             out << "use '" << Clean{library, kEagleDelimiters} << "';\n";
         } else {
-            errors += "Missing library for part " + PackageNameOf(*instance) + "." + LineEndString();
+            errors +=
+                "Missing library for part " + PackageNameOf(*instance) + "." + LineEndString();
         }
         const std::string name = CleanForFormat(instance->GetName(), kEagleDelimiters, errors);
         out << "add " << Clean{alias, kEagleDelimiters} << "  '" << name << "' "
