@@ -20,7 +20,7 @@ std::string InstanceValue(const CPartPackage& package) {
         if (part != nullptr) last = part;
     const CBehavior* model = last != nullptr ? last->GetBehavior() : nullptr;
     if (model != nullptr && model->IsAnalogModel()) return model->GetValueText();
-    return package.GetPackage() != nullptr ? package.GetPackage()->m_valueText : std::string();
+    return package.GetValueText();
 }
 
 std::string Instances(const CPartPackage& package) {

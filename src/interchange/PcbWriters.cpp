@@ -224,9 +224,8 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
         const std::string name = CleanForFormat(instance->GetName(), kEagleDelimiters, errors);
         out << "add " << Clean{alias, kEagleDelimiters} << "  '" << name << "' "
             << Coordinates(i / 10, i % 10) << ";\n";
-        if (!package->m_valueText.empty())
-            out << "value " << name << ' ' << Clean{package->m_valueText, kEagleDelimiters}
-                << ";\n";
+        if (const std::string value = instance->GetValueText(); !value.empty())
+            out << "value " << name << ' ' << Clean{value, kEagleDelimiters} << ";\n";
     }
     out << '\n';
     std::vector<ResolvedPin> pins;
@@ -293,7 +292,7 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
         out << "*COMP " << Clean{instance.GetName(), kOrcadNameDelimiters} << ' '
             << Clean{instance.m_deviceName, kOrcadNameDelimiters} << " Footprint=\""
             << Clean{footprint, kOrcadValueDelimiters} << "\" Package=" << std::to_string(++number)
-            << " Value=" << Clean{package->m_valueText, kOrcadValueDelimiters} << le;
+            << " Value=" << Clean{instance.GetValueText(), kOrcadValueDelimiters} << le;
     });
     std::vector<ResolvedPin> pins;
     std::string head;
@@ -471,10 +470,10 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
         if (package == nullptr) return;
         std::string alias, library;
         AliasFor(*package, "Ultiboard", alias, library, errors);
-        const bool blankValue = package->m_valueText == " ";
-        const std::string second = blankValue ? package->m_valueText : instance.m_deviceName;
-        const std::string fourth =
-            blankValue ? package->m_valueText : package->m_packageDescription;
+        const std::string value = instance.GetValueText();
+        const bool blankValue = value == " ";
+        const std::string second = blankValue ? value : instance.m_deviceName;
+        const std::string fourth = blankValue ? value : package->m_packageDescription;
         place << Clean{instance.GetName(), kUltiboardDelimiters} << ','
               << Clean{second, kUltiboardDelimiters} << ',' << Clean{alias, kUltiboardDelimiters}
               << ",0,0,0," << Clean{fourth, kUltiboardDelimiters} << ";\n";
@@ -491,7 +490,7 @@ void AppendCopperlyComponent(std::string& out, const CPartPackage& instance, std
     // A missing alias is no error here: the device name stands for it.
     package->GetAliasForLanguage("SK", alias, library, "", -1);
     if (alias.empty()) alias = instance.m_deviceName;
-    std::string value = package->m_valueText;
+    std::string value = instance.GetValueText();
     if (value.empty()) value = instance.m_deviceName;
     Text text(out, errors);
     text << "`M " << Clean{alias, kCopperlyDelimiters} << ',' << Clean{library, kCopperlyDelimiters}

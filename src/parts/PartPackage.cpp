@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "behaviors/BehPin.h"
+#include "behaviors/Behavior.h"
 #include "document/CktDoc.h"
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
@@ -450,6 +451,19 @@ bool CPartPackage::IsEqual(const CPartPackage& other) const {
     return true;
 }
 
+std::string CPartPackage::GetValueText() const {
+    if (m_pPackage == nullptr) return {};
+    const auto first = std::find_if(m_parts.begin(), m_parts.end(),
+                                    [](const CPart* part) { return part != nullptr; });
+    if (first != m_parts.end()) {
+        std::string value = (*first)->GetPackageValue();
+        if (value.empty() && (*first)->GetBehavior() != nullptr)
+            value = (*first)->GetBehavior()->GetValueText();
+        if (!value.empty()) return value;
+    }
+    return m_pPackage->m_valueText;
+}
+
 // ---- the "WD" export block --------------------------------------------------------
 
 std::string CPartPackage::FormatPackageBlock() const {
@@ -458,8 +472,8 @@ std::string CPartPackage::FormatPackageBlock() const {
     std::string library;
     m_pPackage->GetAliasForLanguage("WD", alias, library, "", -1);
     if (alias.empty()) alias = m_deviceName;
-    const std::string& value =
-        m_pPackage->m_valueText.empty() ? m_deviceName : m_pPackage->m_valueText;
+    std::string value = GetValueText();
+    if (value.empty()) value = m_deviceName;
     std::string block = "`M " + alias + "," + library + "," + value + ",," + m_name + ",,GR1\n";
     for (const PinMapEntry& entry : m_pinMap) {
         if (!entry) continue;

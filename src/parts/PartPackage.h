@@ -115,6 +115,13 @@ public:
     CPackage* GetPackage() const { return m_pPackage; }
     // Takes one reference on the new package and gives up the old one.
     void SetPackage(CPackage* package);
+    // The value the board exports and the bill of materials write for the
+    // device: its first part's value as it stands now (the parameter the
+    // part names as its value, else a resistor's, capacitor's or
+    // inductor's own value), else the text stored with the package. A
+    // loaded circuit keeps no value with its packages, and an edit changes
+    // the part, not the package. Empty without a package.
+    std::string GetValueText() const;
 
     // ---- copying and comparing ----
     void CopyFrom(const CPartPackage& other);

@@ -234,29 +234,34 @@ TEST_F(PcbExport, AnExportReplacesALinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(ReadBytes(link).rfind("use '-*';\r\n", 0), 0u);
 }
 
-// The installed examples through File > Export to PCB: parts without a
-// package (the starter resistors and capacitors have none) are named in
-// the error window; the packaged transistor gets its part line and its
-// pins on their nets, in the OrCAD form and in the PADS one.
 // The examples, drawn from the starter parts, export whole: every part
 // of the RC low-pass (its source, resistor and capacitor) and of the
 // common-emitter amplifier (its transistor too) is written with its pads,
-// in each format, and nothing is left out to list.
-TEST_F(PcbExport, TheExamplesExportEveryPartWithItsPads) {
+// in each format, and nothing is left out to list. The formats that carry
+// a value give the resistor and the capacitor theirs, as reopened.
+TEST_F(PcbExport, TheExamplesExportEveryPartWithItsPadsAndValues) {
     const auto open = [](CCktDoc& example, const std::string& name) {
         return example.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/" + name);
     };
     struct Case {
         int command;
         const char* file;
-        // How each format names pad 1 and pad 2 of the resistor.
+        // How each format names pad 1 and pad 2 of the resistor (null: no
+        // pads), and how it writes the values of R1 and C1 (null: none).
         const char* pad1;
         const char* pad2;
+        const char* r1Value;
+        const char* c1Value;
     };
     const Case cases[] = {
-        {40400, "rc.scr", "'R1'\t'1'", "'R1'\t'2'"}, {40401, "rc.asc", "R1.\"1\"", "R1.\"2\""},
-        {40403, "rc.net", "R1.1 ", "R1.2 "},         {40399, "rc-super.net", "R1-1", "R1-2"},
-        {40408, "rc-ulti.net", "R1-1,", "R1-2,"},    {40407, "rc-copperly.net", "(1 N", "(2 N"},
+        {40400, "rc.scr", "'R1'\t'1'", "'R1'\t'2'", "value R1 1k;\r\n", "value C1 100n;\r\n"},
+        {40401, "rc.asc", "R1.\"1\"", "R1.\"2\"", "Package=2 Value=1k\r\n",
+         "Package=3 Value=100n\r\n"},
+        {40403, "rc.net", "R1.1 ", "R1.2 ", nullptr, nullptr},
+        {40399, "rc-super.net", "R1-1", "R1-2", nullptr, nullptr},
+        {40408, "rc-ulti.net", "R1-1,", "R1-2,", nullptr, nullptr},
+        {40407, "rc-copperly.net", "(1 N", "(2 N", ",1k,,R1,,GR1\r\n", ",100n,,C1,,GR1\r\n"},
+        {40485, "rc-schematic.scr", nullptr, nullptr, "Value R1 1k;\r\n", "Value C1 100n;\r\n"},
     };
     CCktDoc rc;
     ASSERT_TRUE(open(rc, "rc-lowpass.ckt"));
@@ -271,8 +276,8 @@ TEST_F(PcbExport, TheExamplesExportEveryPartWithItsPads) {
         const std::string errors = hooks.windows.empty() ? "" : hooks.windows.back()->m_text;
         EXPECT_EQ(errors.find("No package for part"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("No pad number"), std::string::npos) << errors;
-        EXPECT_NE(text.find(c.pad1), std::string::npos) << text;
-        EXPECT_NE(text.find(c.pad2), std::string::npos) << text;
+        for (const char* expected : {c.pad1, c.pad2, c.r1Value, c.c1Value})
+            if (expected != nullptr) EXPECT_NE(text.find(expected), std::string::npos) << text;
         for (const char* part : {"V1", "C1"}) EXPECT_NE(text.find(part), std::string::npos) << text;
     }
     EXPECT_NE(ReadBytes(PathOf("rc.net")).find("R1\t1K@AXIAL400\r\n"), std::string::npos);
