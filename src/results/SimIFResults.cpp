@@ -328,16 +328,22 @@ void CSimIF::RefreshGraphSignals(CSimulationResult* result) {
         if (graph == nullptr) continue;
         CGraphDoc* stored = FindGraph(result->GetKind(), graph->m_graphKind);
         if (stored == nullptr) {
-            // The first window of an analysis that shows all its vectors
-            // opened before any had arrived: it takes them now, as it would
-            // have at its opening. The index vector may already be there,
-            // as the first point's opening gives it to the result's graphs.
+            // The first window of an analysis that shows all its vectors,
+            // or shows those its first point named (pole-zero, transfer
+            // function, sensitivities), opened before any had arrived: it
+            // takes them now, as it would have at its opening. The index
+            // vector may already be there, as the first point's opening
+            // gives it to the result's graphs.
             const CSimulation* analysis = result->GetAnalysis();
             const std::vector<TSignal*>& plots = graph->GetSignals();
-            if (analysis != nullptr && analysis->m_scalarResults != 0 &&
-                std::none_of(plots.begin(), plots.end(), [](TSignal* s) {
-                    return s != nullptr && s->IsShown() && !s->IsIndex();
-                }))
+            const std::vector<TSignal*>& vectors = result->GetSignals();
+            const auto shownPlot = [](TSignal* s) {
+                return s != nullptr && s->IsShown() && !s->IsIndex();
+            };
+            if (analysis != nullptr &&
+                (analysis->m_scalarResults != 0 ||
+                 std::any_of(vectors.begin(), vectors.end(), shownPlot)) &&
+                std::none_of(plots.begin(), plots.end(), shownPlot))
                 graph->CopyPlotsFrom(result, nullptr, nullptr);
             continue;
         }
