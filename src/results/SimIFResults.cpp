@@ -496,7 +496,13 @@ void CSimIF::CloseResults(int32_t closeWithoutAsking) {
             if (document != nullptr) {
                 for (CGraphDoc* graph : document->GetGraphs())
                     if (graph != nullptr && graph->GetFirstView() != nullptr) {
-                        if (closeWithoutAsking != 0) graph->m_replacedByRun = true;
+                        // A window of the result the project does not list
+                        // (a table opened from a graph) goes as quietly.
+                        if (closeWithoutAsking != 0) {
+                            graph->SetModifiedFlag(false);
+                            graph->m_forceClose = true;
+                            graph->m_replacedByRun = true;
+                        }
                         PostCloseFrame(*graph);
                     }
                 if (!document->m_readFromFile) DeleteResultsDocument(document);
