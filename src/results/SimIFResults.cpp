@@ -249,7 +249,9 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
         }
         if (graph != nullptr) {
             if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) view->UpdateTitle();
-            if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->UpdateTitle();
+            // Its own table view: the project does not list the new graph
+            // yet, so a search among its siblings would not find it.
+            if (GraphDocView* table = GraphDocViewOf(graph->m_tableView)) table->UpdateTitle();
             if (graph->m_graphKind != kGraphTable) {
                 graph->m_xAxisLabel =
                     (kind == kAnalysisDcSweep || kind == kAnalysisDcSweepDual) && a != nullptr

@@ -264,6 +264,11 @@ TEST_F(ScalarTablesRoad, TheFirstTableOfASingleValueRunShowsTheLoggedValues) {
             CGraphDoc& doc = *table->View().GraphDoc();
             CSimulationResult* result = doc.GetSimulationResult();
             ASSERT_NE(result, nullptr);
+            // Titled for the circuit's run, as a table window of a result is.
+            const std::string title = table->parentWidget()->windowTitle().toStdString();
+            EXPECT_EQ(title.rfind(std::string(c.engineName) + "-", 0), 0u) << title;
+            EXPECT_EQ(title.substr(title.size() - std::min<size_t>(title.size(), 6)), "-Table")
+                << title;
             const Cells logged = LoggedValues(LogText(sheet.Doc()), c.engineName);
             ASSERT_GE(logged.size(), c.values) << LogText(sheet.Doc());
             const Cells shown = TableValues(table->View());
