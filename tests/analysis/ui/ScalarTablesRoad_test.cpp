@@ -4,7 +4,6 @@
 // window that opens read back. It lists every value the run's log lists,
 // on the first run of the circuit and on the next, and its Edit Plots...
 // opens the plot list with those values.
-#include <QRadioButton>
 #include <map>
 #include <sstream>
 
@@ -109,67 +108,25 @@ double LoggedNumber(std::string text) {
 
 class ScalarTablesRoad : public WorkbenchRoad {
 public:
-    // Analysis Set Up from the circuit's right-button menu: every analysis
-    // but the one unticked, that one ticked and its dialog filled (a radio
-    // button named with "1" is clicked) and closed with OK.
-    void SetUpAlone(Schematic& sheet, int box, int button,
-                    const std::vector<std::pair<QString, QString>>& fields) {
+    // The circuit's window brought forward, as a user clicks it, and the
+    // analysis set up alone.
+    void SetUpAlone(Schematic& sheet, const AnalysisForm& form) {
         for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
             if (window->widget() == sheet.Widget()) frame->MdiArea()->setActiveSubWindow(window);
         QApplication::processEvents();
-        int filled = 0;
-        QTimer::singleShot(0, [&] {
-            QWidget* setup = QApplication::activeModalWidget();
-            if (setup == nullptr) return;
-            for (QCheckBox* other : setup->findChildren<QCheckBox*>())
-                if (other->isChecked() && other->objectName() != QString::number(box))
-                    other->click();
-            auto* check = setup->findChild<QCheckBox*>(QString::number(box));
-            if (check == nullptr) return;
-            if (!check->isChecked()) check->click();
-            QTimer::singleShot(0, [&] {
-                QWidget* dialog = QApplication::activeModalWidget();
-                if (dialog == nullptr || dialog == setup) return;
-                for (const auto& [name, text] : fields)
-                    if (auto* radio = dialog->findChild<QRadioButton*>(name))
-                        radio->click();
-                    else
-                        FillFields(dialog, {{name, text}});
-                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-                ++filled;
-            });
-            setup->findChild<QPushButton*>(QString::number(button))->click();
-            setup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-        ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
-        sheet.Click({960, 768}, Qt::RightButton);
-        EXPECT_EQ(filled, 1);
+        UserHands(*frame, sheet).SetUpAnalyses(ui, {960, 768}, {form}, true);
     }
 
     // Run until the engine is done: the table window the run opened.
     TableWidget* RunForTable(Schematic& sheet) {
         UserHands hands(*frame, sheet);
-        frame->RefreshCommandUI();
-        QAction* run = hands.RunButton();
-        if (run == nullptr || !run->isEnabled()) {
-            ADD_FAILURE() << "no Run button";
+        std::vector<TableWidget*> opened;
+        if (!Run(hands, 1, &opened) || opened.empty()) {
+            ADD_FAILURE() << "no table " << ::testing::PrintToString(ui.Texts())
+                          << DescribeWindows(*frame);
             return nullptr;
         }
-        const NewWindows<TableWidget> fresh(*frame);
-        run->trigger();
-        PumpUntil(
-            [&] {
-                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                       fresh.Count() > 0;
-            },
-            30000);
-        PumpUntil([] { return false; }, 300);
-        const std::vector<TableWidget*> found = fresh.Found();
-        if (found.empty()) {
-            ADD_FAILURE() << "no table " << DescribeWindows(*frame);
-            return nullptr;
-        }
-        return found.front();
+        return opened.front();
     }
 
     // The text of the circuit's log window.
@@ -209,8 +166,7 @@ TEST_F(ScalarTablesRoad, TheFirstTableOfASingleValueRunShowsTheLoggedValues) {
     const struct {
         const char* name;
         const char* example;
-        int box, button;
-        std::vector<std::pair<QString, QString>> fields;
+        AnalysisForm form;
         const char* engineName;
         // At least so many values in the log, and plots in the table.
         size_t values, plots;
@@ -219,14 +175,14 @@ TEST_F(ScalarTablesRoad, TheFirstTableOfASingleValueRunShowsTheLoggedValues) {
     } cases[] = {
         {"pole-zero",
          "common-emitter.ckt",
-         2110,
-         2295,
-         {{"2776", "1"},
-          {"2778", "1"},
-          {"2779", "4"},
-          {"2780", "0"},
-          {"2767", "N1"},
-          {"2770", "0"}},
+         {2110,
+          2295,
+          {{"2776", "1"},
+           {"2778", "1"},
+           {"2779", "4"},
+           {"2780", "0"},
+           {"2767", "N1"},
+           {"2770", "0"}}},
          "PZAN",
          // Two zeros and three poles, each with its real and imaginary part.
          10,
@@ -234,18 +190,14 @@ TEST_F(ScalarTablesRoad, TheFirstTableOfASingleValueRunShowsTheLoggedValues) {
          2},
         {"transfer function",
          "common-emitter.ckt",
-         2049,
-         2291,
-         {{"2059", "V2"}, {"2769", "1"}, {"2762", "N1"}, {"2764", "0"}},
+         {2049, 2291, {{"2059", "V2"}, {"2769", "1"}, {"2762", "N1"}, {"2764", "0"}}},
          "TFAN",
          3,
          3,
          2},
         {"dc sensitivity",
          "inverting-amplifier.ckt",
-         2054,
-         2292,
-         {{"2769", "1"}, {"2762", "N1"}, {"2764", "0"}},
+         {2054, 2292, {{"2769", "1"}, {"2762", "N1"}, {"2764", "0"}}},
          "SENSAN",
          20,
          20,
@@ -256,7 +208,7 @@ TEST_F(ScalarTablesRoad, TheFirstTableOfASingleValueRunShowsTheLoggedValues) {
         CktViewWidget* widget = OpenExample(c.example, std::string(c.engineName) + ".ckt");
         ASSERT_NE(widget, nullptr);
         Schematic sheet(*widget);
-        SetUpAlone(sheet, c.box, c.button, c.fields);
+        SetUpAlone(sheet, c.form);
         for (int run = 1; run <= c.runs; ++run) {
             SCOPED_TRACE("run " + std::to_string(run));
             TableWidget* table = RunForTable(sheet);
