@@ -335,8 +335,10 @@ void CGraphDoc::RefreshSignals() {
         if (s == nullptr || s->IsPrimitiveFlagged() || s->IsIndex()) continue;
         if (s->GetData() == nullptr) {
             s->Evaluate();
-        } else if (s->GetExpression() != nullptr &&
-                   s->GetExpression()->GetCount() != s->GetCount()) {
+        } else if (CVirtualExpression* e = s->GetExpression();
+                   e != nullptr && (e->GetCount() != s->GetCount() || e->UsesPhase())) {
+            // A phase computed point by point while the run went on is not
+            // unwrapped; the whole vector is, as the result's own is.
             s->EvaluateAgain();
         }
     }

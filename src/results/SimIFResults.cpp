@@ -249,7 +249,9 @@ CGraphDoc* CSimIF::OpenResultGraph(CSimulationResult* result, int32_t kind, int1
         }
         if (graph != nullptr) {
             if (GraphDocView* view = GraphDocViewOf(graph->GetPlotView())) view->UpdateTitle();
-            if (GraphDocView* table = GraphDocViewOf(graph->FindTableView())) table->UpdateTitle();
+            // Its own table view: the project does not list the new graph
+            // yet, so a search among its siblings would not find it.
+            if (GraphDocView* table = GraphDocViewOf(graph->m_tableView)) table->UpdateTitle();
             if (graph->m_graphKind != kGraphTable) {
                 graph->m_xAxisLabel =
                     (kind == kAnalysisDcSweep || kind == kAnalysisDcSweepDual) && a != nullptr
@@ -328,16 +330,22 @@ void CSimIF::RefreshGraphSignals(CSimulationResult* result) {
         if (graph == nullptr) continue;
         CGraphDoc* stored = FindGraph(result->GetKind(), graph->m_graphKind);
         if (stored == nullptr) {
-            // The first window of an analysis that shows all its vectors
-            // opened before any had arrived: it takes them now, as it would
-            // have at its opening. The index vector may already be there,
-            // as the first point's opening gives it to the result's graphs.
+            // The first window of an analysis that shows all its vectors,
+            // or shows those its first point named (pole-zero, transfer
+            // function, sensitivities), opened before any had arrived: it
+            // takes them now, as it would have at its opening. The index
+            // vector may already be there, as the first point's opening
+            // gives it to the result's graphs.
             const CSimulation* analysis = result->GetAnalysis();
             const std::vector<TSignal*>& plots = graph->GetSignals();
-            if (analysis != nullptr && analysis->m_scalarResults != 0 &&
-                std::none_of(plots.begin(), plots.end(), [](TSignal* s) {
-                    return s != nullptr && s->IsShown() && !s->IsIndex();
-                }))
+            const std::vector<TSignal*>& vectors = result->GetSignals();
+            const auto shownPlot = [](TSignal* s) {
+                return s != nullptr && s->IsShown() && !s->IsIndex();
+            };
+            if (analysis != nullptr &&
+                (analysis->m_scalarResults != 0 ||
+                 std::any_of(vectors.begin(), vectors.end(), shownPlot)) &&
+                std::none_of(plots.begin(), plots.end(), shownPlot))
                 graph->CopyPlotsFrom(result, nullptr, nullptr);
             continue;
         }
@@ -490,7 +498,13 @@ void CSimIF::CloseResults(int32_t closeWithoutAsking) {
             if (document != nullptr) {
                 for (CGraphDoc* graph : document->GetGraphs())
                     if (graph != nullptr && graph->GetFirstView() != nullptr) {
-                        if (closeWithoutAsking != 0) graph->m_replacedByRun = true;
+                        // A window of the result the project does not list
+                        // (a table opened from a graph) goes as quietly.
+                        if (closeWithoutAsking != 0) {
+                            graph->SetModifiedFlag(false);
+                            graph->m_forceClose = true;
+                            graph->m_replacedByRun = true;
+                        }
                         PostCloseFrame(*graph);
                     }
                 if (!document->m_readFromFile) DeleteResultsDocument(document);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -263,9 +264,11 @@ protected:
         return nullptr;
     }
 
-    // Runs the active circuit until the engine is done and that many graph
-    // windows more are open.
-    bool Run(UserHands& hands, size_t graphs);
+    // Runs the active circuit until the engine is done and that many
+    // windows of the kind (graph windows unless told) more are open; those
+    // windows, when asked for.
+    template <class W = GraphWidget>
+    bool Run(UserHands& hands, size_t windows, std::vector<W*>* opened = nullptr);
 
     Workbench workbench;
     CMainFrame* frame = nullptr;
@@ -313,10 +316,13 @@ struct AnalysisForm {
 };
 
 // Fields by object name: a line gets the text, a list the first item that
-// starts with it, a box is ticked for "1" and cleared for "0".
+// starts with it, a box is ticked for "1" and cleared for "0", a radio
+// button is clicked for "1".
 inline void FillFields(QWidget* dialog, const std::vector<std::pair<QString, QString>>& fields) {
     for (const auto& [name, text] : fields) {
-        if (auto* line = dialog->findChild<QLineEdit*>(name)) {
+        if (auto* radio = dialog->findChild<QRadioButton*>(name)) {
+            if (text == QLatin1String("1")) radio->click();
+        } else if (auto* line = dialog->findChild<QLineEdit*>(name)) {
             line->setText(text);
         } else if (auto* list = dialog->findChild<QComboBox*>(name)) {
             int found = -1;
@@ -429,13 +435,18 @@ public:
     }
 
     // Analysis Set Up from the circuit's right-button menu where no part is:
-    // each analysis checked, its dialog filled and closed with OK.
-    void SetUpAnalyses(ScriptedUi& ui, CPoint empty, const std::vector<AnalysisForm>& forms) {
+    // each analysis checked (alone: every other one cleared first), its
+    // dialog filled and closed with OK.
+    void SetUpAnalyses(ScriptedUi& ui, CPoint empty, const std::vector<AnalysisForm>& forms,
+                       bool alone = false) {
         int filled = 0;
         QTimer::singleShot(0, [&] {
             QWidget* setup = QApplication::activeModalWidget();
             if (setup == nullptr) return;
             EXPECT_EQ(setup->windowTitle(), QStringLiteral("Analysis Set Up"));
+            if (alone)
+                for (QCheckBox* box : setup->findChildren<QCheckBox*>())
+                    if (box->isChecked()) box->click();
             for (const AnalysisForm& form : forms) {
                 auto* box = setup->findChild<QCheckBox*>(QString::number(form.checkId));
                 if (box == nullptr) {
@@ -474,22 +485,24 @@ private:
 };
 
 // Runs the active circuit as the Run button does, until the engine is done
-// with every analysis and that many new graph windows are open (a run may
-// close the earlier run's windows, so their count need not grow).
-inline bool WorkbenchRoad::Run(UserHands& hands, size_t graphs) {
+// with every analysis and that many new windows of the kind are open (a run
+// may close the earlier run's windows, so their count need not grow).
+template <class W>
+bool WorkbenchRoad::Run(UserHands& hands, size_t windows, std::vector<W*>* opened) {
     frame->RefreshCommandUI();
     QAction* run = hands.RunButton();
     if (run == nullptr || !run->isEnabled()) return false;
-    const NewWindows<GraphWidget> fresh(*frame);
+    const NewWindows<W> fresh(*frame);
     run->trigger();
     const bool done = PumpUntil(
         [&] {
             return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                   fresh.Count() >= graphs;
+                   fresh.Count() >= windows;
         },
         30000);
     // The session's last posted calls end before the windows go.
     PumpUntil([] { return false; }, 300);
+    if (opened != nullptr) *opened = fresh.Found();
     return done;
 }
 

@@ -41,10 +41,10 @@ public:
 
     // Run until the engine is done; the newest AC graph, which must be of a
     // later run than the one before.
-    GraphWidget* RunAgain(CktViewWidget& widget, int16_t runBefore) {
+    GraphWidget* RunAgain(CktViewWidget& widget, int16_t runBefore, size_t graphs = 2) {
         Schematic sheet(widget);
         UserHands hands(*frame, sheet);
-        if (!Run(hands, 2)) {
+        if (!Run(hands, graphs)) {
             ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
             return nullptr;
         }
@@ -255,7 +255,8 @@ bool IsOpen(CMainFrame& frame, const QPointer<QMdiSubWindow>& window) {
 }
 
 // With "Replace old graphs and simulation results" on, Run again closes the
-// windows of the run before and leaves the new run's windows, which show
+// windows of the run before, a table the user opened from its graph too,
+// without asking anything, and leaves the new run's windows, which show
 // its values, and the graphs read with the circuit; with it off every
 // run's windows stay.
 class ReplaceRoad : public RunAgainRoad, public ::testing::WithParamInterface<bool> {};
@@ -274,8 +275,21 @@ TEST_P(ReplaceRoad, RunAgainReplacesTheEarlierRunsWindowsOnlyWhenAsked) {
         const QList<QMdiSubWindow*> beforeFirst = frame->MdiArea()->subWindowList();
         GraphWidget* first = RunAgain(*widget, fromFile->View().GetGraphDoc()->m_runNumber);
         ASSERT_NE(first, nullptr);
-        const std::vector<QPointer<QMdiSubWindow>> firstWindows = RunWindows(*frame, beforeFirst);
+        std::vector<QPointer<QMdiSubWindow>> firstWindows = RunWindows(*frame, beforeFirst);
         ASSERT_FALSE(firstWindows.empty());
+        const size_t graphs = firstWindows.size();
+        // The AC graph's View > Table View: a table window of the run too.
+        Activate(*first);
+        const QList<QMdiSubWindow*> beforeTable = frame->MdiArea()->subWindowList();
+        CommandAction(*frame, ID_TABLE_VIEW)->trigger();
+        PumpUntil([] { return false; }, 200);
+        size_t tables = 0;
+        for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
+            if (!beforeTable.contains(window)) {
+                firstWindows.emplace_back(window);
+                ++tables;
+            }
+        ASSERT_EQ(tables, 1u) << DescribeWindows(*frame);
 
         Activate(*widget);
         const QList<QMdiSubWindow*> beforeSecond = frame->MdiArea()->subWindowList();
@@ -288,7 +302,7 @@ TEST_P(ReplaceRoad, RunAgainReplacesTheEarlierRunsWindowsOnlyWhenAsked) {
                 << (window != nullptr ? window->windowTitle().toStdString() : "")
                 << DescribeWindows(*frame);
         const std::vector<QPointer<QMdiSubWindow>> secondWindows = RunWindows(*frame, beforeSecond);
-        EXPECT_EQ(secondWindows.size(), firstWindows.size()) << DescribeWindows(*frame);
+        EXPECT_EQ(secondWindows.size(), graphs) << DescribeWindows(*frame);
         for (const QPointer<QMdiSubWindow>& window : secondWindows)
             EXPECT_TRUE(IsOpen(*frame, window));
         {
@@ -297,6 +311,74 @@ TEST_P(ReplaceRoad, RunAgainReplacesTheEarlierRunsWindowsOnlyWhenAsked) {
         }
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     }
+}
+
+// The common-emitter's AC phase, as its graph holds it: the graph the example
+// opens with, the graph of a run (drawn while the run went on), of the run
+// after, of the circuit saved and opened again, and of a run that replaces
+// the earlier windows all hold the same phase at every frequency, one that
+// goes on falling past -180 degrees rather than jumping back.
+TEST_F(RunAgainRoad, TheAcPhaseIsTheSameInEveryGraphOfTheRun) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt", "phase.ckt");
+    ASSERT_NE(widget, nullptr);
+    const auto phaseOf = [](GraphWidget& graph) {
+        std::vector<std::pair<double, double>> points;
+        CGraphDoc& doc = *graph.View().GetGraphDoc();
+        TSignal* phase = doc.FindSignal("PH_DEG(v(n1))");
+        TSignal* index = doc.GetIndexSignal();
+        if (phase == nullptr || index == nullptr) return points;
+        for (int32_t k = 0; k < phase->GetCount() && k < index->GetCount(); ++k)
+            points.emplace_back(index->GetReal(k), phase->GetReal(k));
+        return points;
+    };
+    std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> graphs;
+    GraphWidget* kept = NewestAcGraph(*widget->View().GetDocument());
+    ASSERT_NE(kept, nullptr) << DescribeWindows(*frame);
+    graphs.emplace_back("kept with the example", phaseOf(*kept));
+    GraphWidget* live = RunAgain(*widget, kept->View().GetGraphDoc()->m_runNumber, 1);
+    ASSERT_NE(live, nullptr);
+    graphs.emplace_back("run", phaseOf(*live));
+    Activate(*widget);
+    GraphWidget* rerun = RunAgain(*widget, live->View().GetGraphDoc()->m_runNumber, 1);
+    ASSERT_NE(rerun, nullptr);
+    graphs.emplace_back("run again", phaseOf(*rerun));
+    CktViewWidget* again = SaveAndReopen(*widget);
+    ASSERT_NE(again, nullptr);
+    GraphWidget* reopened = NewestAcGraph(*again->View().GetDocument());
+    ASSERT_NE(reopened, nullptr) << DescribeWindows(*frame);
+    graphs.emplace_back("reopened", phaseOf(*reopened));
+    again->View().GetDocument()->GetSimIF()->m_replaceResults = 1;
+    Activate(*again);
+    GraphWidget* replacing = RunAgain(*again, reopened->View().GetGraphDoc()->m_runNumber, 1);
+    ASSERT_NE(replacing, nullptr);
+    graphs.emplace_back("replacing run", phaseOf(*replacing));
+
+    const auto& [firstName, first] = graphs.front();
+    ASSERT_GT(first.size(), 100u) << firstName;
+    for (const auto& [name, points] : graphs) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(points.size(), first.size());
+        // The first point that differs from the first graph's, and the
+        // first that jumps from the one before.
+        size_t differs = points.size(), jumps = points.size();
+        for (size_t k = 0; k < points.size(); ++k) {
+            if (differs == points.size() && (points[k].first != first[k].first ||
+                                             std::fabs(points[k].second - first[k].second) > 1e-6))
+                differs = k;
+            if (jumps == points.size() && k > 0 &&
+                std::fabs(points[k].second - points[k - 1].second) > 90.0)
+                jumps = k;
+        }
+        EXPECT_EQ(differs, points.size())
+            << points[differs].second << " against " << first[differs].second << " at "
+            << first[differs].first << " Hz";
+        EXPECT_EQ(jumps, points.size()) << "from " << points[jumps - 1].second << " to "
+                                        << points[jumps].second << " at " << points[jumps].first;
+    }
+    // Past -180 degrees at the top of the sweep.
+    EXPECT_LT(first.back().second, -180.0);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting, ReplaceRoad, ::testing::Bool(),
