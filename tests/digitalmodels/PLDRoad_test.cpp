@@ -19,6 +19,7 @@
 #include "model/IntPin.h"
 #include "model/PinList.h"
 #include "partsdb/StoreModes.h"
+#include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "starter_drawing_support.h"
 #include "symbols/Symbol.h"
@@ -490,6 +491,82 @@ TEST_F(PLDDrawnRoad, AnOlderFileWithUnmarkedPinsRunsAfterReopening) {
     const CIntPinArray& ints = part->GetIntPins()->Group(0);
     ASSERT_EQ(ints.GetSize(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(ints.GetElementAs(k)->extPinIndex, k) << k;
+}
+
+
+// The programmable device as the digital menu stocks it, drawn with a port
+// on each pin, its equations changed to complemented terms through its
+// properties dialog after the drawing: it computes the new table, and the
+// circuit saved through the document's own save and opened again keeps
+// the equations and runs the same.
+TEST_F(PLDDrawnRoad, ComplementedTermsEditedInTheDialogComputeAndSurviveTheSave) {
+    CCktDoc doc;
+    doc.SetCircuitMode(0);
+    auto* part = dynamic_cast<TPLDevice*>(PlaceInRow(doc, "PLD", "U1"));
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->GetPLDModel(), nullptr);
+    const std::vector<std::string> inputs{"A", "B"}, outputs{"Y0", "Y1", "Y2"};
+    for (const std::string& name : inputs) {
+        CPart* port = PlaceInRow(doc, "Input", "I_" + name);
+        ASSERT_NE(port, nullptr);
+        Join(doc, part, name, port, FirstPin(port));
+    }
+    for (const std::string& name : outputs) {
+        CPart* port = PlaceInRow(doc, "Output_Port", "O_" + name);
+        ASSERT_NE(port, nullptr);
+        Join(doc, part, name, port, FirstPin(port));
+    }
+    doc.wiringOutOfDate = true;
+    ASSERT_TRUE(doc.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+
+    std::string text = part->GetPLDModel()->text;
+    const size_t at = text.find("Y0 = A * B");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "Y0 = /A * /B");
+    {
+        ScopedDialogHandler<CPLDPropertiesDlgData> dialog([&](CPLDPropertiesDlgData& d) {
+            d.EditDataFile(text);
+            return d.Accept() ? DialogResult::Ok : DialogResult::Cancel;
+        });
+        part->EditModel(nullptr, 1);
+    }
+    ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ASSERT_EQ(part->GetPLDModel()->text, text);
+    for (const std::string& name : outputs) {
+        TModelPin* pin = part->GetPLDModel()->FindModelPin(name);
+        ASSERT_NE(pin, nullptr) << name;
+        pin->SetTypicalDelays("10n", "10n");
+    }
+    doc.LinkPartTraces();
+    const Truth truth = [](const PldLevels& in) {
+        const bool a = in[0] != 0, b = in[1] != 0;
+        return PldLevels{!a && !b ? 1 : 0, a || b ? 1 : 0, a != b ? 1 : 0};
+    };
+    TempFile vectors("edited-complement.txt");
+    {
+        std::ofstream out(vectors.path, std::ios::binary);
+        out << VectorFile(inputs);
+    }
+    const Traces first = RunVectors(doc, vectors.path);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ExpectTruth(first, inputs, outputs, truth, "edited");
+
+    TempFile saved("edited-complement.ckt");
+    ASSERT_TRUE(doc.OnSaveDocument(saved.path)) << testing::PrintToString(ui.Texts());
+    CCktDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(saved.path)) << testing::PrintToString(ui.Texts());
+    TPLDevice* reopened = nullptr;
+    for (CPart* p : CircuitParts(read))
+        if (auto* pld = dynamic_cast<TPLDevice*>(p)) reopened = pld;
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetPLDModel(), nullptr);
+    EXPECT_EQ(reopened->GetPLDModel()->text, text);
+    read.wiringOutOfDate = true;
+    ASSERT_TRUE(read.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+    read.LinkPartTraces();
+    const Traces again = RunVectors(read, vectors.path);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ExpectTruth(again, inputs, outputs, truth, "reopened");
 }
 
 }  // namespace
