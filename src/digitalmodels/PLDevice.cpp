@@ -33,13 +33,10 @@ constexpr int32_t kGrid = 96;   // a grid step in logical units
 constexpr int32_t kCell = 32;   // a grid step in symbol units
 constexpr int kPLDModelClass = 10;
 
+// A field placed as drawn: its display and upright boxes too, which is
+// where the symbol draws it.
 std::unique_ptr<TTextField> Field(int32_t l, int32_t t, int32_t r, int32_t b, std::string text) {
-    auto field = std::make_unique<TTextField>();
-    field->SetPoint1(l, t);
-    field->SetPoint2(r, b);
-    field->SetDisplayText(text);
-    field->SetText(std::move(text));
-    return field;
+    return TTextField::TTextFieldAt(CRect(l, t, r, b), text);
 }
 
 }  // namespace
