@@ -67,7 +67,7 @@ std::string DrawnName(const CBehPin& pin) {
 
 // About the widest a pin name's character is drawn on a symbol, in symbol
 // units, and the room kept between the names of the two columns.
-constexpr int32_t kNameCharWidth = 24;
+constexpr int32_t kNameCharWidth = kStep;
 constexpr int32_t kNameGap = 48;
 
 // How much further right the right column goes so that the longest names
