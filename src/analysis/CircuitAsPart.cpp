@@ -76,7 +76,8 @@ int32_t InnerDirection(CCktDoc& doc, const CBehPin& port) {
         for (int i = 0; wire != nullptr && i < wire->GetModelPinCount(); ++i) {
             const auto* inner = dynamic_cast<const TModelPin*>(wire->GetModelPin(i));
             if (inner != nullptr && inner->m_owner != owner &&
-                (inner->GetKind() == kDirectionOutput || inner->GetKind() == kDirectionBidirectional))
+                (inner->GetKind() == kDirectionOutput ||
+                 inner->GetKind() == kDirectionBidirectional))
                 return kDirectionInput;
         }
         break;

@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "digitalmodels/MemoryDialogs.h"
 #include "digitalmodels/Memories.h"
+#include "digitalmodels/MemoryDialogs.h"
 #include "digitalmodels/PLDModel.h"
 #include "digitalmodels/PLDevice.h"
 #include "editor/EditTextFieldDlg.h"
@@ -115,7 +115,8 @@ TEST_F(MemoryRoad, EditedContentsTextsThroughTheDialog) {
         {"", {}, {-1, -1, -1, -1}},
         {"0 55", {}, {0x55, -1, -1, -1}},
         {"0000 55\r\n3 FF\r\n", {}, {0x55, -1, -1, 0xFF}},
-        {"0 1FF\n1 01", {"Illegal content value.  (0<= value <= 255) at (or above) line 1"},
+        {"0 1FF\n1 01",
+         {"Illegal content value.  (0<= value <= 255) at (or above) line 1"},
          {-1, 1, -1, -1}},
         {"0 11\n1\n2 22", {"Illegal Character. at (or above) line 2"}, {0x11, -1, -1, -1}},
         {"0 11\n1G 3\n", {"Illegal Character at (or above) line 2"}, {0x11, -1, -1, -1}},

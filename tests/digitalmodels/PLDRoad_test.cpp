@@ -22,8 +22,8 @@
 #include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "starter_drawing_support.h"
-#include "vector_road_support.h"
 #include "symbols/Symbol.h"
+#include "vector_road_support.h"
 
 #ifndef Z9_FIXTURES_DIR
 #define Z9_FIXTURES_DIR "tests/fixtures"
@@ -42,7 +42,6 @@ std::string Fixture(const std::string& name) {
     text << in.rdbuf();
     return text.str();
 }
-
 
 // A PLD part in the circuit, compiled from its text; a port on every pin.
 struct PLDCircuit {
@@ -93,9 +92,6 @@ struct PLDCircuit {
     bool compiled = false;
     std::vector<std::string> inputs, outputs;
 };
-
-
-
 
 // Each combination's outputs in the middle of its row against the table.
 void ExpectTruth(const Traces& traces, const std::vector<std::string>& inputs,
@@ -433,7 +429,6 @@ TEST_F(PLDDrawnRoad, AnOlderFileWithUnmarkedPinsRunsAfterReopening) {
     ASSERT_EQ(ints.GetSize(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(ints.GetElementAs(k)->extPinIndex, k) << k;
 }
-
 
 // The programmable device as the digital menu stocks it, drawn with a port
 // on each pin, its equations changed to complemented terms through its

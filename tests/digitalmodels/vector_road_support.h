@@ -29,7 +29,8 @@ constexpr int kZ = -3;
 class TempFile {
 public:
     explicit TempFile(const std::string& name)
-        : path((fs::temp_directory_path() / ("z9-vectorroad-" + std::to_string(::getpid()) + "-" + name))
+        : path((fs::temp_directory_path() /
+                ("z9-vectorroad-" + std::to_string(::getpid()) + "-" + name))
                    .string()) {}
     ~TempFile() {
         std::error_code ignored;
