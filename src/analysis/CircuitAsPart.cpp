@@ -19,7 +19,9 @@
 #include "digitalmodels/SubcktPart.h"
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
+#include "model/IntPin.h"
 #include "model/Value.h"
+#include "model/Wire.h"
 #include "parts/Part.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/StoreModes.h"
@@ -55,6 +57,32 @@ void TakePorts(CBehavior& model, std::vector<CBehPin*>& pins, const std::vector<
     model.m_modelName = name;
     model.m_partName = name;
     if (model.GetPinCount() == 0) model.RebuildPinsFromText();
+}
+
+// A port as the circuit inside sees it: like an input port's pin (an
+// output: it drives the inside) unless an inner device drives its net,
+// then like an output port's pin (an input: it reads what the inside
+// drives). The model lists the first kind first, and the symbol drawn for
+// it puts them on its left, the others on its right.
+int32_t InnerDirection(CCktDoc& doc, const CBehPin& port) {
+    for (CElementInList* e : doc.GetParts()) {
+        auto* part = dynamic_cast<CPart*>(e);
+        const CBehavior* owner = part != nullptr ? part->GetBehavior() : nullptr;
+        if (owner == nullptr || part->GetInstanceName() != port.m_alias) continue;
+        const CBehPin* own = owner->GetPin(std::max<int>(port.m_busIndex, 0));
+        if (dynamic_cast<const TModelPin*>(own) != nullptr) return own->m_direction;
+        const CIntPin* pin = part->GetIntPin(std::max<int>(port.m_busIndex, 0));
+        const CWire* wire = pin != nullptr ? pin->GetWire() : nullptr;
+        for (int i = 0; wire != nullptr && i < wire->GetModelPinCount(); ++i) {
+            const auto* inner = dynamic_cast<const TModelPin*>(wire->GetModelPin(i));
+            if (inner != nullptr && inner->m_owner != owner &&
+                (inner->GetKind() == kDirectionOutput ||
+                 inner->GetKind() == kDirectionBidirectional))
+                return kDirectionInput;
+        }
+        break;
+    }
+    return kDirectionOutput;
 }
 
 enum class CircuitKind { Analog, Digital };
@@ -232,11 +260,19 @@ CBehavior* BuildDigitalSubcktModel(CCktDoc& doc, const std::string& name, PartsD
     std::vector<std::string> names;
     std::vector<CBehPin*> pins;
     const std::string text = GenerateDigitalSubcktText(doc, names, pins, name);
+    if (text.empty()) {
+        ReleasePortPins(pins);
+        return nullptr;
+    }
     // The interface pins come from the text the model reads, which lists
-    // the same ports in the same order.
-    ReleasePortPins(pins);
-    if (text.empty()) return nullptr;
+    // the same ports in the same order; each takes its port's direction.
     TSubcktModel* model = TSubcktModel::MakePartModel(text, name);
+    for (const CBehPin* port : pins) {
+        if (port == nullptr) continue;
+        if (TModelPin* pin = model->FindModelPin(port->m_name))
+            pin->SetKind(InnerDirection(doc, *port));
+    }
+    ReleasePortPins(pins);
     model->m_portNames = names;
     // Pins that drive come first.
     model->PutOutputPinsFirst();

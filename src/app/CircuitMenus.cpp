@@ -90,6 +90,9 @@ std::vector<MenuItem> FileOutputs(Mode mode) {
             return {
                 M::Command(40234, "Create EDIF file..."),
                 M::Command(ID_BILL_OF_MATERIALS, "Save Bill of Materials..."),
+                // The view's command, which makes a digital circuit a
+                // digital subcircuit part.
+                M::Command(ID_CREATE_PART_FROM_CIRCUIT, "Create Part From Circuit..."),
                 M::Command(ID_FILE_UPDATE_SUBCIRCUITS_FROM_DATABASE,
                            "Update Subcircuits From Database"),
                 M::Separator(),

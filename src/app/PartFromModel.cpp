@@ -4,6 +4,8 @@
 // chooses; the part's pins are then reconciled with the model's.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analysis/CircuitAsPart.h"
 #include "app/FrontEndApp.h"
@@ -59,6 +61,26 @@ bool IsDigitalModelPin(const CBehPin& pin) {
 // of each port and a pin that belongs to no port are.
 bool IsDrawn(const CBehPin& pin) { return pin.m_busIndex <= 0; }
 
+std::string DrawnName(const CBehPin& pin) {
+    return pin.m_alias.empty() ? std::string(pin.m_name) : pin.m_alias;
+}
+
+// About the widest a pin name's character is drawn on a symbol, in symbol
+// units, and the room kept between the names of the two columns.
+constexpr int32_t kNameCharWidth = kStep;
+constexpr int32_t kNameGap = 48;
+
+// How much further right the right column goes so that the longest names
+// of the two columns stay apart and the right ones inside the body: whole
+// grid steps, none for short names.
+int32_t RightColumnWidening(size_t leftChars, size_t rightChars) {
+    const auto left = static_cast<int32_t>(leftChars);
+    const auto right = static_cast<int32_t>(rightChars);
+    const int32_t needed = std::max({int32_t{0}, 40 + left * kNameCharWidth + kNameGap - 136,
+                                     136 + right * kNameCharWidth + 8 - 7 * kStep});
+    return (needed + kStep - 1) / kStep * kStep;
+}
+
 // Adds the graphics of one template in drawing order, each owned by it.
 class SymbolDrawing {
 public:
@@ -69,18 +91,19 @@ public:
         m_symbol.InsertPin(-1, std::move(graphic));
     }
 
-    // Column 0 is the left one, 1 the right one.
-    void AddPin(const CBehPin& modelPin, int column, int32_t y) {
-        auto pin = CPin::CPinAt(column * 8 * kStep, y);
-        pin->SetName(modelPin.m_alias.empty() ? std::string(modelPin.m_name) : modelPin.m_alias);
-        const std::string name = pin->GetName();
+    // Column 0 is the left one, 1 the right one; the right one lies
+    // `widen` further right than its usual place.
+    void AddPin(const CBehPin& modelPin, int column, int32_t y, int32_t widen) {
+        const std::string name = DrawnName(modelPin);
+        auto pin = CPin::CPinAt(column * (8 * kStep + widen), y);
+        pin->SetName(name);
         Add(std::move(pin));
         if (column == 0) {
             Add(TLine::TLineAt(0, y, kStep, y));
             Add(TTextField::TTextFieldAt(CRect(40, y - 16, 112, y + 16), name));
         } else {
-            Add(TLine::TLineAt(column * 7 * kStep, y, column * 8 * kStep, y));
-            Add(TTextField::TTextFieldAt(CRect(136, y - 16, 208, y + 16), name));
+            Add(TLine::TLineAt(7 * kStep + widen, y, 8 * kStep + widen, y));
+            Add(TTextField::TTextFieldAt(CRect(136 + widen, y - 16, 208 + widen, y + 16), name));
         }
     }
 
@@ -102,6 +125,13 @@ std::unique_ptr<CSymbolTemplate> Z9FrontEndApp::GenerateSymbolForModel(const CBe
     // the analog columns divide by this number.
     const int drawnCount = static_cast<int>(
         std::count_if(pins.begin(), pins.end(), [](const CBehPin* p) { return IsDrawn(*p); }));
+    // Where each pin goes: its column and height.
+    struct Placed {
+        const CBehPin* pin;
+        int column;
+        int32_t y;
+    };
+    std::vector<Placed> placed;
     int drawn = 0;        // P
     int leftDigital = 0;  // L
     int32_t nextLeftY = 2 * kStep;
@@ -110,20 +140,25 @@ std::unique_ptr<CSymbolTemplate> Z9FrontEndApp::GenerateSymbolForModel(const CBe
         const bool digitalModelPin = IsDigitalModelPin(*pin);
         if ((digitalModelPin && pin->m_direction == kDirectionOutput) ||
             (!digitalModelPin && pin->m_domain == kDomainDigital)) {
-            drawing.AddPin(*pin, 0, nextLeftY);
+            placed.push_back({pin, 0, nextLeftY});
             ++leftDigital;
             nextLeftY += kStep;
         } else if (digitalModelPin) {
-            drawing.AddPin(*pin, 1, (drawn - leftDigital + 2) * kStep);
+            placed.push_back({pin, 1, (drawn - leftDigital + 2) * kStep});
         } else {
             const int column = (2 * drawn) / drawnCount;
             const int rows = (drawnCount + 1) / 2;
-            drawing.AddPin(*pin, column, ((drawn % rows) + 2) * kStep);
+            placed.push_back({pin, column, ((drawn % rows) + 2) * kStep});
         }
         ++drawn;
     }
+    size_t longest[2] = {0, 0};
+    for (const Placed& p : placed)
+        longest[p.column] = std::max(longest[p.column], DrawnName(*p.pin).size());
+    const int32_t widen = RightColumnWidening(longest[0], longest[1]);
+    for (const Placed& p : placed) drawing.AddPin(*p.pin, p.column, p.y, widen);
     const int rows = std::max(leftDigital, drawnCount - leftDigital);
-    drawing.Add(std::make_unique<TRectangle>(kStep, kStep, 7 * kStep, (rows + 2) * kStep));
+    drawing.Add(std::make_unique<TRectangle>(kStep, kStep, 7 * kStep + widen, (rows + 2) * kStep));
     return symbol;
 }
 

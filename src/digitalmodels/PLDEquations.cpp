@@ -20,6 +20,7 @@ Z9_IMPLEMENT_SERIAL(TEquationNode, Persistent, 0x80000003u)
 namespace {
 
 constexpr const char* kMissingOperator = "Operator missing between expressions";
+constexpr int kInvertedIndexOffset = 10000;
 
 // Nodes whose records are being read: a child naming one of them would
 // make the tree a loop.
@@ -258,7 +259,7 @@ void TFactorNode::Serialize(Archive& ar) {
         if (FileVersionWritten >= 91) TExpression::Serialize(ar);
         ar.WriteString(name);
         ar.WriteObject(pinName);
-        ar.WriteShort(static_cast<int16_t>(pinIndex + (inverted != 0 ? 10000 : 0)));
+        ar.WriteShort(static_cast<int16_t>(pinIndex + (inverted != 0 ? kInvertedIndexOffset : 0)));
         return;
     }
     if (FileVersionRead >= 91) TExpression::Serialize(ar);
@@ -268,10 +269,12 @@ void TFactorNode::Serialize(Archive& ar) {
     if (pinName != nullptr) pinName->Release();
     pinName = nullptr;
     pinName = TakeRead(ar, ar.ReadObjectAs<TPinName>());
+    // The inversion rides on the index as 10000 more: a negated leaf on the
+    // first pin is 10000 itself, and an unbound negated one 9999.
     int index = ar.ReadShort();
-    if (index > 10000) {
+    if (index >= kInvertedIndexOffset - 1) {
         inverted = 1;
-        index -= 10000;
+        index -= kInvertedIndexOffset;
     }
     pinIndex = static_cast<int16_t>(index);
 }

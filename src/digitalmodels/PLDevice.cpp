@@ -12,6 +12,7 @@
 #include "model/IntPin.h"
 #include "model/PinList.h"
 #include "model/TokenReaders.h"
+#include "model/Vertex.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/PartsDatabase.h"
 #include "platform/Archive.h"
@@ -32,13 +33,10 @@ constexpr int32_t kGrid = 96;   // a grid step in logical units
 constexpr int32_t kCell = 32;   // a grid step in symbol units
 constexpr int kPLDModelClass = 10;
 
+// A field placed as drawn: its display and upright boxes too, which is
+// where the symbol draws it.
 std::unique_ptr<TTextField> Field(int32_t l, int32_t t, int32_t r, int32_t b, std::string text) {
-    auto field = std::make_unique<TTextField>();
-    field->SetPoint1(l, t);
-    field->SetPoint2(r, b);
-    field->SetDisplayText(text);
-    field->SetText(std::move(text));
-    return field;
+    return TTextField::TTextFieldAt(CRect(l, t, r, b), text);
 }
 
 }  // namespace
@@ -207,6 +205,21 @@ void TPLDevice::RefreshPinLabels() {
 
 // ---- editing -------------------------------------------------------------------------------
 
+void TPLDevice::AttachPinsAtTheirPlaces(CCktDoc& doc) {
+    if (GetExtPins() == nullptr) return;
+    CExtPinArray& pins = GetExtPins()->Group(0);
+    for (int i = 0; i < pins.GetSize(); ++i) {
+        CExtPin* pin = pins.GetElementAs(i);
+        if (pin == nullptr) continue;
+        CVertex* vertex = doc.FindVertexAt(pin->x + m_x, pin->y + m_y);
+        if (vertex == nullptr) {
+            doc.AddVertexAt(pin->x + m_x, pin->y + m_y, vertex, false, -1);
+            doc.QueuePartRedraw(vertex);
+        }
+        pin->AttachToVertex(vertex, false);
+    }
+}
+
 void TPLDevice::EditModel(DrawContext* dc, uint8_t) { EditProperties(dc, GetDocument()); }
 
 void TPLDevice::EditProperties(DrawContext*, CCktDoc* doc) {
@@ -215,14 +228,24 @@ void TPLDevice::EditProperties(DrawContext*, CCktDoc* doc) {
     data.Begin(*this);
     if (RunDialog(data) != DialogResult::Ok) return;
     const std::string oldName = GetInstanceName();
+    // The copy's pins replace ours: ours leave their vertices with them.
+    ClearPinNets();
     CopyFrom(*data.copy);
+    RelinkChildren();
     SizeOutlines();
     if (CSymbol* symbol = GetSymbol()) {
         auto body = std::make_unique<TRectangle>(kCell, kCell, 9 * kCell, kCell * BodyRows());
         symbol->AddObject(-1, std::move(body), false);
         symbol->SetName(data.symbolName);
     }
-    if (doc != nullptr) doc->SetModifiedFlag(true);
+    if (doc != nullptr) {
+        // The new pins meet the wires drawn to the old ones at the same
+        // places.
+        AttachPinsAtTheirPlaces(*doc);
+        doc->wiringChanged = true;
+        doc->wiringOutOfDate = true;
+        doc->SetModifiedFlag(true);
+    }
     if (data.refName != oldName) {
         AssignInstanceName(data.refName, false);
         // The timing diagram's settings name the part's traces.

@@ -44,6 +44,9 @@ public:
     // ---- editing ----
     // The password guard, then the "PLD properties" dialog on a copy.
     void EditProperties(DrawContext* dc, CCktDoc* doc) override;
+    // Each drawn pin on the vertex at its place (a wire's end drawn to the
+    // pin it replaces), or on a new one.
+    void AttachPinsAtTheirPlaces(CCktDoc& doc);
     void EditModel(DrawContext* dc, uint8_t keepRunMode) override;
 
     std::string typeText;

@@ -105,31 +105,6 @@ Filter DigitalModelClause() {
 
 Filter AnalogModelClause() { return !Filter::Equals("Internal Type", int32_t{54}); }
 
-namespace {
-
-// The digital model kinds that sit at a circuit's edges: clock, constant
-// ground, input, output, pull-up, signal probe, bidirectional port, net
-// connector, pull-down, VCC and the general port.
-constexpr int32_t kPortAndSourceKinds[] = {7, 8, 15, 16, 42, 97, 105, 108, 124, 163, 165};
-
-// The parts whose model is a port or a source. They have no analog model,
-// yet a mixed-mode circuit takes its ports and sources from them, so a list
-// of parts with models keeps them. Empty when the database has none.
-std::vector<FieldValue> PortAndSourceModelIds(Database& db) {
-    std::string kinds;
-    for (const int32_t kind : kPortAndSourceKinds)
-        kinds += (kinds.empty() ? "" : ", ") + std::to_string(kind);
-    std::vector<FieldValue> ids;
-    for (const std::string& id :
-         db.QueryTexts("SELECT [id] FROM [SimModels] WHERE [Internal Type] = 54 AND "
-                       "[digital Class] IN (" +
-                       kinds + ")"))
-        ids.emplace_back(static_cast<int32_t>(std::stol(id)));
-    return ids;
-}
-
-}  // namespace
-
 Filter FamilyItemClause(const std::string& family) {
     return Filter::Equals("Family Name", family) && Filter::Equals("IsNotDevice", int32_t{0});
 }
@@ -345,15 +320,6 @@ void CPartsTreeView::InsertModelPartItems(const BrowserSwitches& sw, const Filte
     } else if (sw.analogOnly && digital) {
         digital->SetFilter(extra);
         ListExtraRows(*digital, *digital, state, item);
-    }
-    if (sw.analogOnly) {
-        std::vector<FieldValue> ports = PortAndSourceModelIds(*db);
-        if (!ports.empty()) {
-            CPartsWithModelClass edges(db);
-            edges.SetFilter(extra && Filter::In("modelID", std::move(ports)));
-            edges.SetSort(Sort().By("Device Name"));
-            ListExtraRows(edges, edges, state, item);
-        }
     }
 }
 

@@ -179,7 +179,7 @@ TEST(Menus, CircuitMenusHoldTheSharedBlocksAndTheirModesCommands) {
           "Digital Devices/Device Categories/<Device Categories>=40243",
           "Digital Devices/Digital Libraries/<Digital Libraries>=40246",
           "Digital Devices/Create Part From File=40431", "File/Create EDIF file...=40234",
-          "View/Show Timing Table=40420"})
+          "File/Create Part From Circuit...=40230", "View/Show Timing Table=40420"})
         EXPECT_TRUE(has(digital, line)) << line;
     for (const char* line : {"Analog Devices/Categories/<Categories>=40243",
                              "Analog Devices/Manufacturers/<Manufacturers>=40244",

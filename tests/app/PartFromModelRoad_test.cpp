@@ -19,14 +19,23 @@
 #include "behaviors/MarkerBehaviors.h"
 #include "behaviors/PassiveBehaviors.h"
 #include "behaviors/SourceBehaviors.h"
+#include "digital/DigitalTypes.h"
+#include "digital/digital_support.h"
+#include "digitalmodels/DigitalModelPin.h"
+#include "digitalmodels/ModelFactory.h"
+#include "digitalmodels/SubcktModel.h"
+#include "digitalmodels/SubcktPart.h"
+#include "model/ExtPin.h"
 #include "model/IntPin.h"
 #include "model/TextUtil.h"
+#include "model/Wire.h"
 #include "parts/PartDialogs.h"
 #include "partsdb/PartTemplate.h"
 #include "partsdb/PartsDb_support.h"
 #include "platform/DialogRegistry.h"
 #include "symbols/Pin.h"
 #include "symbols/Symbol.h"
+#include "symbols/TextField.h"
 
 namespace {
 
@@ -178,6 +187,109 @@ void MarkAsPort(CPart* marker) {
         return d.OnOk() ? DialogResult::Ok : DialogResult::Cancel;
     });
     marker->EditModel(nullptr, 0);
+}
+
+// A digital circuit (port A through an inverter to port Y) stored as a part
+// with a symbol drawn for it: its input on the left and its output on the
+// right, each name by its own pin; placed twice from the database into
+// another digital circuit, each copy inverts what drives it.
+TEST_F(DividerRoad, ADigitalCircuitStoredWithADrawnSymbolIsPlacedTwiceAndRuns) {
+    Z9FrontEndApp app;
+    LentDatabase lent(app, parts);
+    RegisterDigitalTypes();
+
+    DeviceCircuit inner;
+    inner.doc.SetCircuitMode(0);
+    std::unique_ptr<CDigitalModel> inverter = CreateDigitalModelByClass(61);
+    ASSERT_NE(inverter, nullptr);
+    inverter->BuildPinsFromTypeTable();
+    std::vector<std::string> pins;
+    for (int k = 0; k < inverter->GetModelPinCount(); ++k) {
+        TModelPin* pin = inverter->GetModelPin(k);
+        pin->SetKind(pin->m_name == "Y" ? kDirectionOutput : kDirectionInput);
+        if (pin->IsOutput()) {
+            pin->SetTypicalDelays("10n", "10n");
+            pin->isInverted = 1;
+        }
+        pins.push_back(pin->m_name);
+    }
+    // The output port first, so that the list's order is not the answer.
+    MarkAsPort(inner.Place<CMarkerBehavior>("Y", kClassMarker, {"y"}));
+    inner.Place("U1", inverter.release(), {"a", "y"}, pins);
+    MarkAsPort(inner.Place<CMarkerBehavior>("A", kClassMarker, {"a"}));
+    inner.doc.wiringOutOfDate = true;
+
+    ScopedDialogHandler<CPartNameDlgData> name([](CPartNameDlgData& d) {
+        d.name = "inv";
+        return DialogResult::Ok;
+    });
+    ui.Answer(MsgAnswer::No).Answer(MsgAnswer::Yes);
+    CreatePartFromCircuit(inner.doc);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts().back(), "Successfully Created Part inv");
+
+    DeviceCircuit user;
+    user.doc.SetCircuitMode(0);
+    std::vector<TSubCkt*> placed;
+    std::vector<TestSource*> sources;
+    for (int k = 0; k < 2; ++k) {
+        const std::string n = std::to_string(k + 1);
+        CPart* made = PlaceStored(parts, user, "inv", "X" + n, {"", ""});
+        auto* x = dynamic_cast<TSubCkt*>(made);
+        ASSERT_NE(x, nullptr);
+        ASSERT_EQ(x->GetSymbol()->GetPinCount(), 2);
+        // Pins and names: the input on the left, the output on the right,
+        // each name on its own side of the body.
+        std::map<std::string, int32_t> pinX, textX;
+        const CSymbol& symbol = *x->GetSymbol();
+        for (int id = 0; id < symbol.GetGraphicCount() + 8; ++id) {
+            const TGraphicObject* g = symbol.GetObjectById(id);
+            if (g == nullptr) continue;
+            if (const auto* pin = dynamic_cast<const CPin*>(g))
+                pinX[pin->GetName()] = pin->GetConnectionPoint().x;
+            if (const auto* text = dynamic_cast<const TTextField*>(g))
+                textX[text->GetText()] = text->GetPoint1().x;
+        }
+        ASSERT_EQ(pinX.count("A") + pinX.count("Y") + textX.count("A") + textX.count("Y"), 4u);
+        EXPECT_EQ(pinX.at("A"), 0);
+        EXPECT_GT(pinX.at("Y"), 0);
+        EXPECT_LT(textX.at("A"), textX.at("Y"));
+        placed.push_back(x);
+        auto* source = TestSource::Make().release();
+        user.Place("S" + n, source, {"in" + n}, {"port"});
+        sources.push_back(source);
+        CIntPin* a = nullptr;
+        CIntPin* y = nullptr;
+        const CExtPinArray& ends = x->GetExtPins()->Group(0);
+        for (int e = 0; e < ends.GetSize(); ++e) {
+            const CExtPin* end = ends.GetElementAs(e);
+            if (end == nullptr) continue;
+            (end->GetName() == "A" ? a : y) = x->GetIntPin(end->firstIntPin);
+        }
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(y, nullptr);
+        a->nodeName = "in" + n;
+        a->userNamed = 1;
+        y->nodeName = "out" + n;
+        y->userNamed = 1;
+    }
+    user.doc.wiringOutOfDate = true;
+    ASSERT_TRUE(user.doc.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+    user.doc.initialConditionMode = 0;
+    user.doc.alertViolations = 0;
+    user.doc.ResetDigitalSim(0);
+    user.doc.stepInterval.SetInteger(1000);
+    for (int level : {0, 1, 0}) {
+        sources[0]->Set(user.doc, level);
+        sources[1]->Set(user.doc, 1 - level);
+        user.doc.StepDigitalSim();
+        for (int k = 0; k < 2; ++k) {
+            TModelPin* out = placed[static_cast<size_t>(k)]->GetSubcktModel()->FindModelPin("Y");
+            ASSERT_NE(out, nullptr);
+            ASSERT_NE(out->GetFirstWire(), nullptr);
+            EXPECT_EQ(out->GetFirstWire()->level, k == 0 ? 1 - level : level) << k << level;
+        }
+    }
 }
 
 }  // namespace

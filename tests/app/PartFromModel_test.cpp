@@ -98,8 +98,15 @@ TEST_F(PartFromModelTest, GeneratedSymbolsLayTheirPinsOutInTwoColumns) {
         {"three analog pins",
          {{"in", false, 3, 0}, {"out", false, 3, 0}, {"gnd", false, 3, 0}},
          {"text 32,0,192,32 [title]", "pin 0,64,0,64 in", "line 0,64,32,64", "text 40,48,112,80 in",
-          "pin 0,96,0,96 out", "line 0,96,32,96", "text 40,80,112,112 out", "pin 256,64,256,64 gnd",
-          "line 224,64,256,64", "text 136,48,208,80 gnd", "body 32,32,224,160"}},
+          "pin 0,96,0,96 out", "line 0,96,32,96", "text 40,80,112,112 out", "pin 320,64,320,64 gnd",
+          "line 288,64,320,64", "text 200,48,272,80 gnd", "body 32,32,288,160"}},
+        // Names of three letters on the left would run into the right
+        // column's: it moves two grid steps right. Longer names, further.
+        {"long names apart",
+         {{"OUTPUT", false, 3, 0}, {"INPUT", false, 3, 0}},
+         {"text 32,0,192,32 [title]", "pin 0,64,0,64 OUTPUT", "line 0,64,32,64",
+          "text 40,48,112,80 OUTPUT", "pin 416,64,416,64 INPUT", "line 384,64,416,64",
+          "text 296,48,368,80 INPUT", "body 32,32,384,128"}},
         {"digital A B C Y",
          {{"A", true, kDirectionOutput, 0},
           {"B", true, kDirectionInput, 0},
@@ -112,8 +119,8 @@ TEST_F(PartFromModelTest, GeneratedSymbolsLayTheirPinsOutInTwoColumns) {
         {"further pins of a port are left out",
          {{"bus", false, 3, 0}, {"bus_1", false, 3, 1}, {"bus_2", false, 3, 2}, {"x", false, 3, 0}},
          {"text 32,0,192,32 [title]", "pin 0,64,0,64 bus", "line 0,64,32,64",
-          "text 40,48,112,80 bus", "pin 256,64,256,64 x", "line 224,64,256,64",
-          "text 136,48,208,80 x", "body 32,32,224,128"}},
+          "text 40,48,112,80 bus", "pin 320,64,320,64 x", "line 288,64,320,64",
+          "text 200,48,272,80 x", "body 32,32,288,128"}},
         // Pins of no port are drawn and counted like a port's first: no
         // division by nothing, no third column.
         {"pins of no port",

@@ -19,9 +19,11 @@
 #include "model/IntPin.h"
 #include "model/PinList.h"
 #include "partsdb/StoreModes.h"
+#include "platform/DialogRegistry.h"
 #include "platform/ScriptedUi.h"
 #include "starter_drawing_support.h"
 #include "symbols/Symbol.h"
+#include "vector_road_support.h"
 
 #ifndef Z9_FIXTURES_DIR
 #define Z9_FIXTURES_DIR "tests/fixtures"
@@ -32,12 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using PldLevels = std::vector<int>;
 using Truth = std::function<PldLevels(const PldLevels&)>;
-using Traces = std::map<std::string, std::vector<std::pair<int64_t, int64_t>>>;
-
-// Ticks of 0.1 ns between two rows of the vectors.
-constexpr int64_t kRow = 1000;
-// What a trace shows for a line driven at high impedance.
-constexpr int kZ = -3;
+using namespace vectorroad;
 
 std::string Fixture(const std::string& name) {
     std::ifstream in(std::string(Z9_FIXTURES_DIR) + "/pld/" + name, std::ios::binary);
@@ -45,18 +42,6 @@ std::string Fixture(const std::string& name) {
     text << in.rdbuf();
     return text.str();
 }
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& name)
-        : path((fs::temp_directory_path() / ("z9-pldroad-" + std::to_string(::getpid()) + "-" + name))
-                   .string()) {}
-    ~TempFile() {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-    }
-    std::string path;
-};
 
 // A PLD part in the circuit, compiled from its text; a port on every pin.
 struct PLDCircuit {
@@ -107,53 +92,6 @@ struct PLDCircuit {
     bool compiled = false;
     std::vector<std::string> inputs, outputs;
 };
-
-// Every combination of the inputs, one row each, the first input lowest;
-// a last row of no values lets the final combination settle.
-std::string VectorFile(const std::vector<std::string>& inputs) {
-    std::string text = "Time";
-    for (const std::string& name : inputs) text += "\tI_" + name;
-    text += "\r\n";
-    const unsigned count = 1u << inputs.size();
-    for (unsigned bits = 0; bits <= count; ++bits) {
-        text += std::to_string(bits * kRow / 10) + ".0";
-        for (size_t i = 0; i < inputs.size(); ++i)
-            text += bits == count ? "\t-" : ((bits >> i) & 1u) != 0 ? "\t1" : "\t0";
-        text += "\r\n";
-    }
-    return text;
-}
-
-// Runs the vector file after a reset; every probe's trace afterwards.
-Traces RunVectors(CCktDoc& doc, const std::string& file) {
-    doc.initialConditionMode = 0;
-    doc.alertViolations = 0;
-    CDigitalSimResDoc& results = *doc.GetDigitalResults();
-    EXPECT_TRUE(results.ReadTestVectorFile(file));
-    results.RunCommands();
-    results.ClearCommands();
-    // Each trace's changes, a line driven at high impedance as kZ.
-    Traces traces;
-    for (int i = 0; i < results.GetTraceCount(); ++i) {
-        TDigitalSignal* trace = results.TraceAt(i);
-        if (trace == nullptr) continue;
-        auto& edges = traces[trace->GetName()];
-        for (const auto& change : trace->History().GetEntries()) {
-            const int64_t value = change->strength == 1 ? kZ : change->value;
-            if (!edges.empty() && edges.back().first == change->time) edges.pop_back();
-            if (!edges.empty() && edges.back().second == value) continue;
-            edges.emplace_back(change->time, value);
-        }
-    }
-    return traces;
-}
-
-int64_t ValueAt(const std::vector<std::pair<int64_t, int64_t>>& edges, int64_t tick) {
-    int64_t value = -2;
-    for (const auto& [time, v] : edges)
-        if (time <= tick) value = v;
-    return value;
-}
 
 // Each combination's outputs in the middle of its row against the table.
 void ExpectTruth(const Traces& traces, const std::vector<std::string>& inputs,
@@ -490,6 +428,81 @@ TEST_F(PLDDrawnRoad, AnOlderFileWithUnmarkedPinsRunsAfterReopening) {
     const CIntPinArray& ints = part->GetIntPins()->Group(0);
     ASSERT_EQ(ints.GetSize(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(ints.GetElementAs(k)->extPinIndex, k) << k;
+}
+
+// The programmable device as the digital menu stocks it, drawn with a port
+// on each pin, its equations changed to complemented terms through its
+// properties dialog after the drawing: it computes the new table, and the
+// circuit saved through the document's own save and opened again keeps
+// the equations and runs the same.
+TEST_F(PLDDrawnRoad, ComplementedTermsEditedInTheDialogComputeAndSurviveTheSave) {
+    CCktDoc doc;
+    doc.SetCircuitMode(0);
+    auto* part = dynamic_cast<TPLDevice*>(PlaceInRow(doc, "PLD", "U1"));
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->GetPLDModel(), nullptr);
+    const std::vector<std::string> inputs{"A", "B"}, outputs{"Y0", "Y1", "Y2"};
+    for (const std::string& name : inputs) {
+        CPart* port = PlaceInRow(doc, "Input", "I_" + name);
+        ASSERT_NE(port, nullptr);
+        Join(doc, part, name, port, FirstPin(port));
+    }
+    for (const std::string& name : outputs) {
+        CPart* port = PlaceInRow(doc, "Output_Port", "O_" + name);
+        ASSERT_NE(port, nullptr);
+        Join(doc, part, name, port, FirstPin(port));
+    }
+    doc.wiringOutOfDate = true;
+    ASSERT_TRUE(doc.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+
+    std::string text = part->GetPLDModel()->text;
+    const size_t at = text.find("Y0 = A * B");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 10, "Y0 = /A * /B");
+    {
+        ScopedDialogHandler<CPLDPropertiesDlgData> dialog([&](CPLDPropertiesDlgData& d) {
+            d.EditDataFile(text);
+            return d.Accept() ? DialogResult::Ok : DialogResult::Cancel;
+        });
+        part->EditModel(nullptr, 1);
+    }
+    ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ASSERT_EQ(part->GetPLDModel()->text, text);
+    for (const std::string& name : outputs) {
+        TModelPin* pin = part->GetPLDModel()->FindModelPin(name);
+        ASSERT_NE(pin, nullptr) << name;
+        pin->SetTypicalDelays("10n", "10n");
+    }
+    doc.LinkPartTraces();
+    const Truth truth = [](const PldLevels& in) {
+        const bool a = in[0] != 0, b = in[1] != 0;
+        return PldLevels{!a && !b ? 1 : 0, a || b ? 1 : 0, a != b ? 1 : 0};
+    };
+    TempFile vectors("edited-complement.txt");
+    {
+        std::ofstream out(vectors.path, std::ios::binary);
+        out << VectorFile(inputs);
+    }
+    const Traces first = RunVectors(doc, vectors.path);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ExpectTruth(first, inputs, outputs, truth, "edited");
+
+    TempFile saved("edited-complement.ckt");
+    ASSERT_TRUE(doc.OnSaveDocument(saved.path)) << testing::PrintToString(ui.Texts());
+    CCktDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(saved.path)) << testing::PrintToString(ui.Texts());
+    TPLDevice* reopened = nullptr;
+    for (CPart* p : CircuitParts(read))
+        if (auto* pld = dynamic_cast<TPLDevice*>(p)) reopened = pld;
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetPLDModel(), nullptr);
+    EXPECT_EQ(reopened->GetPLDModel()->text, text);
+    read.wiringOutOfDate = true;
+    ASSERT_TRUE(read.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
+    read.LinkPartTraces();
+    const Traces again = RunVectors(read, vectors.path);
+    EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+    ExpectTruth(again, inputs, outputs, truth, "reopened");
 }
 
 }  // namespace

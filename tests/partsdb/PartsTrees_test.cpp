@@ -233,16 +233,17 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// A port or a source has no analog model, yet a mixed-mode circuit takes
-// its ports and sources from them: listed with the parts with models in
-// both modes; another pure digital part is not.
-TEST_F(PartsTreesTest, PortsAndSourcesStayListedWithOnlyPartsWithModels) {
+// Ports and sources of the digital simulator have no analog model: a
+// mixed-mode circuit cannot run them (placing one there only warns), so
+// the parts with models of a mixed-mode circuit leave them out, while a
+// digital circuit lists them.
+TEST_F(PartsTreesTest, DigitalPortsAndSourcesAreListedWithModelsOnlyInADigitalCircuit) {
     Exec(
         "INSERT INTO SimModels (id, Name, [Internal Type], [digital Class]) VALUES "
-        "(20, 'INPORT_D', 54, 15), (21, 'CLOCK_D', 54, 7), (22, 'VCC_D', 54, 163)");
+        "(20, 'INPORT_D', 54, 15), (21, 'CLOCK_D', 54, 7), (22, 'OUTPORT_D', 54, 16)");
     Part("Input", 5, 2, 20);
     Part("Clock", 5, 2, 21);
-    Part("VCC", 5, 2, 22);
+    Part("Output_Port", 5, 2, 22);
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         host.Schematic(mode);
@@ -251,8 +252,8 @@ TEST_F(PartsTreesTest, PortsAndSourcesStayListedWithOnlyPartsWithModels) {
         const std::vector<std::string> entries =
             Expand(tree, mode == 0 ? std::initializer_list<const char*>{"Gates"}
                                    : std::initializer_list<const char*>{"Digital", "Gates"});
-        for (const char* port : {"Input/0", "Clock/0", "VCC/0"})
-            EXPECT_THAT(entries, ::testing::Contains(std::string(port)));
+        for (const char* port : {"Input/0", "Clock/0", "Output_Port/0"})
+            EXPECT_EQ(std::count(entries.begin(), entries.end(), port), mode == 0 ? 1 : 0) << port;
         EXPECT_EQ(std::count(entries.begin(), entries.end(), "74HC04/0"), mode == 0 ? 1 : 0);
     }
 }
