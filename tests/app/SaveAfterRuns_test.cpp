@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
 #include "model/Value.h"
+#include "platform/Archive.h"
 #include "platform/DialogRegistry.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
@@ -360,6 +362,130 @@ TEST_F(SaveAfterRuns, RandomCombinationsSaveAndReopenTheSame) {
             RunAndKeep(example, chosen);
             if (HasFatalFailure()) return;
         }
+        circuit.reset();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Readers that refuse what they read: results with vectors, and any graph
+// copy. The writers are the program's own.
+class UnreadableResults : public ResultRecords {
+public:
+    explicit UnreadableResults(std::unique_ptr<ResultRecords> real) : m_real(std::move(real)) {}
+    void Write(Archive& ar, CCktDoc& doc, int lastKind) override {
+        m_real->Write(ar, doc, lastKind);
+    }
+    void WriteEmpty(Archive& ar, CCktDoc& doc, int lastKind) override {
+        m_real->WriteEmpty(ar, doc, lastKind);
+    }
+    void Read(Archive& ar, CCktDoc& doc, int lastKind) override {
+        m_real->Read(ar, doc, lastKind);
+        if (!ResultsOf(*doc.GetSimIF()).empty()) ar.Fail("results refused");
+    }
+    std::unique_ptr<ResultRecords> m_real;
+};
+
+class UnreadableCopies : public GraphCopyRecords {
+public:
+    explicit UnreadableCopies(std::unique_ptr<GraphCopyRecords> real) : m_real(std::move(real)) {}
+    int CopyCount(CCktDoc& doc) override { return m_real->CopyCount(doc); }
+    bool HasCopy(CCktDoc& doc, int index) override { return m_real->HasCopy(doc, index); }
+    std::vector<int> CopiesToWrite(CCktDoc& doc) override { return m_real->CopiesToWrite(doc); }
+    void WriteCopy(Archive& ar, CCktDoc& doc, int index) override {
+        m_real->WriteCopy(ar, doc, index);
+    }
+    void ReadCopy(Archive& ar, CCktDoc& doc, bool withKind) override {
+        m_real->ReadCopy(ar, doc, withKind);
+        ar.Fail("graph copy refused");
+    }
+    void WriteSettings(Archive& ar, CCktDoc& doc, int index, int which) override {
+        m_real->WriteSettings(ar, doc, index, which);
+    }
+    void ReadSettings(Archive& ar, CCktDoc& doc, int index, int which) override {
+        m_real->ReadSettings(ar, doc, index, which);
+    }
+    void SkipSettings(Archive& ar, int which) override { m_real->SkipSettings(ar, which); }
+
+    std::unique_ptr<GraphCopyRecords> m_real;
+};
+
+// The record installed around the program's own for the scope's life.
+template <class Base, class Breaker>
+class Installed {
+public:
+    explicit Installed(std::unique_ptr<Base>& slot) : m_slot(slot) {
+        auto breaker = std::make_unique<Breaker>(std::move(slot));
+        m_breaker = breaker.get();
+        slot = std::move(breaker);
+    }
+    ~Installed() { m_slot = std::move(m_breaker->m_real); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    std::unique_ptr<Base>& m_slot;
+    Breaker* m_breaker;
+};
+
+// A circuit whose results or graph copies would not read back is saved all
+// the same, without them, and the user is told once what was left out; the
+// reopened circuit has its parts, nets and set-up, and keeps what did read
+// back.
+TEST_F(SaveAfterRuns, WhatWouldNotReadBackIsLeftOutAndTheCircuitIsSaved) {
+    const struct {
+        bool resultsBroken;
+        bool copiesBroken;
+        const char* message;
+    } cases[] = {
+        {true, false,
+         "The circuit was saved without its simulation results: they would not have opened "
+         "again."},
+        {false, true,
+         "The circuit was saved without its graphs: they would not have opened again."},
+        {true, true,
+         "The circuit was saved without its simulation results and graphs: they would not have "
+         "opened again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Open(kExamples[2]);
+        // The second run files copies of the first run's graphs.
+        for (int run = 0; run < 2; ++run) RunAndKeep(kExamples[2], {&Items()[1], &Items()[10]});
+        CSimIF& before = *circuit->GetSimIF();
+        ASSERT_FALSE(ResultsOf(before).empty());
+        ASSERT_FALSE(CopiesOf(*circuit).empty());
+        const std::string kept = ReadBytes(path);
+        CircuitFileRecords& records = CircuitFileRecords::Get();
+        bool saved = false;
+        {
+            std::optional<Installed<ResultRecords, UnreadableResults>> results;
+            std::optional<Installed<GraphCopyRecords, UnreadableCopies>> copies;
+            if (c.resultsBroken) results.emplace(records.results);
+            if (c.copiesBroken) copies.emplace(records.graphCopies);
+            circuit->SetModifiedFlag(true);
+            ui.Clear();
+            saved = circuit->OnSaveDocument(path);
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(circuit->IsModified());
+        EXPECT_NE(ReadBytes(path), kept);
+
+        ui.Clear();
+        CCktDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(path)) << testing::PrintToString(ui.Texts());
+        reopened.SetPathName(path);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+        CSimIF& after = *reopened.GetSimIF();
+        EXPECT_EQ(circuitfile::ShapeOf(reopened), circuitfile::ShapeOf(*circuit));
+        EXPECT_EQ(SetupOf(after), SetupOf(before));
+        EXPECT_EQ(reopened.BuildEngineDeck(0, 0), circuit->BuildEngineDeck(0, 0));
+        EXPECT_EQ(ResultsOf(after), c.resultsBroken ? std::string() : ResultsOf(before));
+        const std::vector<std::pair<int, int>> none;
+        EXPECT_EQ(CopiesOf(reopened), c.copiesBroken ? none : CopiesOf(*circuit));
         circuit.reset();
     }
 }
