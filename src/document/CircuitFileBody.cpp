@@ -310,7 +310,7 @@ void CircuitBody::ResultsAndView() {
             else
                 results.WriteEmpty(ar, d, lastKind);
         },
-           [&](Archive& ar, CCktDoc& d) { results.Read(ar, d, lastKind); });
+        [&](Archive& ar, CCktDoc& d) { results.Read(ar, d, lastKind); });
     if (Storing())
         m_ar.WriteFloat(static_cast<float>(doc.m_zoomFactor));
     else

@@ -44,8 +44,7 @@ class CircuitBody {
 public:
     // `extras` tells a writer what it keeps beside the circuit; a reader
     // takes what the file holds.
-    CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists,
-                CircuitFileExtras extras = {});
+    CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists, CircuitFileExtras extras = {});
     // Items 1 to 28: element arrays, models and settings.
     void LeadingItems();
     // Item 29; a reader takes it once the parts hold their models again.
