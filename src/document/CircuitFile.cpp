@@ -91,6 +91,11 @@ bool CCktDoc::ReadCircuitHeader(Archive& ar) {
 namespace {
 
 constexpr const char* kProblemOpening = "Problem opening circuit.";
+
+// The message of a failed open, naming the file when it is known.
+std::string ProblemOpening(const std::string& path) {
+    return path.empty() ? std::string(kProblemOpening) : kProblemOpening + ("\n" + path);
+}
 constexpr const char* kDigitalRefused =
     "Digital circuits can't be stored in Fernhill format.  The way that the input and output "
     "ports are handled has changed too much.";
@@ -223,10 +228,10 @@ void AfterLoad(CCktDoc& doc) {
 // A version 1.1 or older logic-simulator circuit: its version word, then
 // the loader's own sections. The loader reports a file it cannot follow
 // and the document keeps what was read.
-bool LoadOldCircuit(Archive& ar, CCktDoc& doc) {
+bool LoadOldCircuit(Archive& ar, CCktDoc& doc, const std::string& path) {
     const OldCircuitOpen& open = OldCircuitOpen::Get();
     if (ar.Bytes().size() < ar.Position() + 2) {
-        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        ShowMessage(ProblemOpening(path), MsgButtons::Ok, MsgIcon::Warning);
         doc.m_loadFailed = true;
         return false;
     }
@@ -253,8 +258,10 @@ public:
     std::optional<FontChoice> ChooseFont(const FontChoice&) override { return {}; }
 };
 
-bool LoadCircuit(Archive& ar, CCktDoc& doc) {
-    if (OldCircuitOpen::Get().Active()) return LoadOldCircuit(ar, doc);
+// `path` names the file in the message of a failed read; empty for an
+// archive of no file.
+bool LoadCircuit(Archive& ar, CCktDoc& doc, const std::string& path = {}) {
+    if (OldCircuitOpen::Get().Active()) return LoadOldCircuit(ar, doc, path);
     bool ok = false;
     RunWithDeepStack([&] {
         try {
@@ -266,7 +273,7 @@ bool LoadCircuit(Archive& ar, CCktDoc& doc) {
     });
     doc.m_loadFailed = !ok;
     if (!ok) {
-        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        ShowMessage(ProblemOpening(path), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
     AfterLoad(doc);
@@ -408,12 +415,12 @@ bool CCktDoc::OnOpenDocument(const std::string& path) {
     const bool compound = IsCompoundFileMode();
     if (!ReadDocumentBytes(path, bytes)) {
         m_loadFailed = true;
-        if (!compound) ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        if (!compound) ShowMessage(ProblemOpening(path), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
     Archive ar(bytes);
     m_readingCompoundFile = compound;
-    const bool read = SerializeCircuit(ar);
+    const bool read = LoadCircuit(ar, *this, path);
     m_readingCompoundFile = false;
     if (!read) {
         // What a failed read built goes at once, as the document's end
