@@ -265,8 +265,8 @@ TEST_F(CircuitFileOnDisk, ACutExampleTellsOnceAndNamesTheFile) {
     for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
         ScriptedUi ui;
         ui.Answer(answer);
-        std::vector<uint8_t> bytes =
-            Archive::ReadFile(std::string(Z9_SOURCE_DIR) + "/data/examples/inverting-amplifier.ckt");
+        std::vector<uint8_t> bytes = Archive::ReadFile(std::string(Z9_SOURCE_DIR) +
+                                                       "/data/examples/inverting-amplifier.ckt");
         ASSERT_GT(bytes.size(), 5000u);
         bytes.resize(5000);
         const std::string path = (dir / "inverting-amplifier.ckt").string();
@@ -275,10 +275,9 @@ TEST_F(CircuitFileOnDisk, ACutExampleTellsOnceAndNamesTheFile) {
         cut.WriteFile(path);
         CCktDoc read;
         EXPECT_FALSE(read.OnOpenDocument(path));
-        EXPECT_EQ(ui.Texts(),
-                  (std::vector<std::string>{
-                      "exception in CWire::Serialize  Continue showing this message?",
-                      "Problem opening circuit.\n" + path}));
+        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                                  "exception in CWire::Serialize  Continue showing this message?",
+                                  "Problem opening circuit.\n" + path}));
         EXPECT_EQ(RepeatingMessages::IsSuppressed("exception in CWire::Serialize"),
                   answer == MsgAnswer::No);
     }
