@@ -96,6 +96,7 @@ constexpr const char* kProblemOpening = "Problem opening circuit.";
 std::string ProblemOpening(const std::string& path) {
     return path.empty() ? std::string(kProblemOpening) : kProblemOpening + ("\n" + path);
 }
+
 constexpr const char* kDigitalRefused =
     "Digital circuits can't be stored in Fernhill format.  The way that the input and output "
     "ports are handled has changed too much.";
