@@ -91,6 +91,12 @@ bool CCktDoc::ReadCircuitHeader(Archive& ar) {
 namespace {
 
 constexpr const char* kProblemOpening = "Problem opening circuit.";
+
+// The message of a failed open, naming the file when it is known.
+std::string ProblemOpening(const std::string& path) {
+    return path.empty() ? std::string(kProblemOpening) : kProblemOpening + ("\n" + path);
+}
+
 constexpr const char* kDigitalRefused =
     "Digital circuits can't be stored in Fernhill format.  The way that the input and output "
     "ports are handled has changed too much.";
@@ -223,10 +229,10 @@ void AfterLoad(CCktDoc& doc) {
 // A version 1.1 or older logic-simulator circuit: its version word, then
 // the loader's own sections. The loader reports a file it cannot follow
 // and the document keeps what was read.
-bool LoadOldCircuit(Archive& ar, CCktDoc& doc) {
+bool LoadOldCircuit(Archive& ar, CCktDoc& doc, const std::string& path) {
     const OldCircuitOpen& open = OldCircuitOpen::Get();
     if (ar.Bytes().size() < ar.Position() + 2) {
-        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        ShowMessage(ProblemOpening(path), MsgButtons::Ok, MsgIcon::Warning);
         doc.m_loadFailed = true;
         return false;
     }
@@ -253,8 +259,10 @@ public:
     std::optional<FontChoice> ChooseFont(const FontChoice&) override { return {}; }
 };
 
-bool LoadCircuit(Archive& ar, CCktDoc& doc) {
-    if (OldCircuitOpen::Get().Active()) return LoadOldCircuit(ar, doc);
+// `path` names the file in the message of a failed read; empty for an
+// archive of no file.
+bool LoadCircuit(Archive& ar, CCktDoc& doc, const std::string& path = {}) {
+    if (OldCircuitOpen::Get().Active()) return LoadOldCircuit(ar, doc, path);
     bool ok = false;
     RunWithDeepStack([&] {
         try {
@@ -266,7 +274,7 @@ bool LoadCircuit(Archive& ar, CCktDoc& doc) {
     });
     doc.m_loadFailed = !ok;
     if (!ok) {
-        ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        ShowMessage(ProblemOpening(path), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
     AfterLoad(doc);
@@ -275,7 +283,7 @@ bool LoadCircuit(Archive& ar, CCktDoc& doc) {
 
 }  // namespace
 
-void WriteCircuitFile(Archive& ar, CCktDoc& doc) {
+void WriteCircuitFile(Archive& ar, CCktDoc& doc, CircuitFileExtras extras) {
     CircuitModelLists lists;
     doc.ClearModelsInUse();
     doc.MarkModelsInUse(false, true);
@@ -288,7 +296,7 @@ void WriteCircuitFile(Archive& ar, CCktDoc& doc) {
     }
     FileVersionRead = FileVersionWritten;
     WriteCircuitHeader(ar, FileVersionWritten);
-    CircuitBody body(ar, doc, lists);
+    CircuitBody body(ar, doc, lists, extras);
     body.LeadingItems();
     body.PartPackageRecords();
     body.TrailingItems();
@@ -297,7 +305,7 @@ void WriteCircuitFile(Archive& ar, CCktDoc& doc) {
 
 namespace {
 
-bool StoreCircuit(Archive& ar, CCktDoc& doc, bool autosave) {
+bool StoreCircuit(Archive& ar, CCktDoc& doc, bool autosave, CircuitFileExtras extras = {}) {
     const bool olderFormat = FileVersionWritten < 91;
     if (olderFormat && doc.IsPureDigitalMode()) {
         ShowMessage(kDigitalRefused, MsgButtons::Ok, MsgIcon::Warning);
@@ -314,8 +322,30 @@ bool StoreCircuit(Archive& ar, CCktDoc& doc, bool autosave) {
             if (snapshot != nullptr) doc.RestoreAfterOldFormat(*snapshot);
         }
     } restore{doc, snapshot.get()};
-    RunWithDeepStack([&] { WriteCircuitFile(ar, doc); });
+    RunWithDeepStack([&] { WriteCircuitFile(ar, doc, extras); });
     return true;
+}
+
+// What a save may leave out so that the rest opens again, tried in this
+// order, and how the user is told of it.
+struct SaveForm {
+    CircuitFileExtras extras;
+    const char* leftOut;
+};
+constexpr SaveForm kSaveForms[] = {
+    {{true, true}, nullptr},
+    {{true, false}, "graphs"},
+    {{false, true}, "simulation results"},
+    {{false, false}, "simulation results and graphs"},
+};
+
+constexpr const char* kCircuitWouldNotOpen =
+    "The circuit was not saved: as it stands it would not open again, so the file was left as "
+    "it was.";
+
+std::string LeftOutMessage(const char* leftOut) {
+    return std::string("The circuit was saved without its ") + leftOut +
+           ": they would not have opened again.";
 }
 
 }  // namespace
@@ -386,12 +416,12 @@ bool CCktDoc::OnOpenDocument(const std::string& path) {
     const bool compound = IsCompoundFileMode();
     if (!ReadDocumentBytes(path, bytes)) {
         m_loadFailed = true;
-        if (!compound) ShowMessage(kProblemOpening, MsgButtons::Ok, MsgIcon::Warning);
+        if (!compound) ShowMessage(ProblemOpening(path), MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
     Archive ar(bytes);
     m_readingCompoundFile = compound;
-    const bool read = SerializeCircuit(ar);
+    const bool read = LoadCircuit(ar, *this, path);
     m_readingCompoundFile = false;
     if (!read) {
         // What a failed read built goes at once, as the document's end
@@ -405,17 +435,33 @@ bool CCktDoc::OnOpenDocument(const std::string& path) {
 
 bool CCktDoc::OnSaveDocument(const std::string& path) {
     TellDroppedItems();
-    Archive ar;
-    if (!SerializeCircuit(ar)) return false;
     // What is written must open again: a file the reader would refuse is
-    // never put in place of the one on disk, which stays as it was.
-    if (!CircuitBytesReopen(ar.Bytes())) {
-        ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);
-        return false;
+    // never put in place of the one on disk. What the circuit keeps beside
+    // itself gives way first, so the user's circuit is always saved.
+    for (const SaveForm& form : kSaveForms) {
+        Archive ar;
+        bool stored = false;
+        {
+            // The first write has told the user what a write tells.
+            QuietUi quiet;
+            std::optional<ScopedUiInstall> install;
+            if (&form != kSaveForms) install.emplace(quiet);
+            try {
+                stored = StoreCircuit(ar, *this, false, form.extras);
+            } catch (const std::exception&) {
+                continue;
+            }
+        }
+        if (!stored) return false;
+        if (!CircuitBytesReopen(ar.Bytes())) continue;
+        if (!WriteArchiveFile(ar, path)) return false;
+        NoteSavedUndoPosition();
+        if (form.leftOut != nullptr)
+            ShowMessage(LeftOutMessage(form.leftOut), MsgButtons::Ok, MsgIcon::Warning);
+        return true;
     }
-    if (!WriteArchiveFile(ar, path)) return false;
-    NoteSavedUndoPosition();
-    return true;
+    ShowMessage(kCircuitWouldNotOpen, MsgButtons::Ok, MsgIcon::Error);
+    return false;
 }
 
 void CCktDoc::RestoreCircuitMode(int mode) {

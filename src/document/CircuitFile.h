@@ -23,10 +23,18 @@ uint16_t ScanCircuitSignature(Archive& ar);
 // The filler after the signature, read and dropped.
 void SkipCircuitFiller(Archive& ar);
 
+// What a circuit file keeps beside the circuit itself: the latest results
+// and the graph copies. A save whose whole file would not open again writes
+// the circuit without them (each kind's result record empty, no copies).
+struct CircuitFileExtras {
+    bool results = true;
+    bool graphCopies = true;
+};
+
 // Header and body at FileVersionWritten, the document taken as it stands:
 // no wiring update, no older-format conversion and no refusal. Saving goes
 // through CCktDoc::Serialize; test fixtures of older versions come here.
-void WriteCircuitFile(Archive& ar, CCktDoc& doc);
+void WriteCircuitFile(Archive& ar, CCktDoc& doc, CircuitFileExtras extras = {});
 
 // Whether a circuit file's bytes open: read into a scratch circuit with
 // every message held back. `reason`, when given, takes what stopped a read

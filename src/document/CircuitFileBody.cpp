@@ -94,10 +94,12 @@ void CCktDoc::LoadFontFromArchive(Archive& ar, LogFont& font) {
 
 // ---- the walk ------------------------------------------------------------------------
 
-CircuitBody::CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists)
+CircuitBody::CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists,
+                         CircuitFileExtras extras)
     : m_ar(ar),
       m_doc(doc),
       m_lists(lists),
+      m_extras(extras),
       m_v(ar.IsStoring() ? FileVersionWritten : FileVersionRead) {}
 
 template <class T>
@@ -301,8 +303,14 @@ void CircuitBody::ResultsAndView() {
     CCktDoc& doc = m_doc;
     ResultRecords& results = *Records().results;
     const int lastKind = LastResultKind(m_v);
-    Record([&](Archive& ar, CCktDoc& d) { results.Write(ar, d, lastKind); },
-           [&](Archive& ar, CCktDoc& d) { results.Read(ar, d, lastKind); });
+    Record(
+        [&](Archive& ar, CCktDoc& d) {
+            if (m_extras.results)
+                results.Write(ar, d, lastKind);
+            else
+                results.WriteEmpty(ar, d, lastKind);
+        },
+        [&](Archive& ar, CCktDoc& d) { results.Read(ar, d, lastKind); });
     if (Storing())
         m_ar.WriteFloat(static_cast<float>(doc.m_zoomFactor));
     else
@@ -429,7 +437,7 @@ void CircuitBody::V124Block() {
     GraphCopyRecords& copies = *Records().graphCopies;
     EachModel(&CBehavior::WriteTrailer1, &CBehavior::ReadTrailer1);
     if (Storing()) {
-        m_copyAt = copies.CopiesToWrite(m_doc);
+        m_copyAt = m_extras.graphCopies ? copies.CopiesToWrite(m_doc) : std::vector<int>{};
         m_ar.WriteWord(static_cast<uint16_t>(m_copyAt.size()));
         for (int index : m_copyAt) copies.WriteCopy(m_ar, m_doc, index);
     } else {

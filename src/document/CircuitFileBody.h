@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/CircuitFile.h"
 #include "document/CktDoc.h"
 #include "model/MyObArray.h"
 #include "platform/Geometry.h"
@@ -41,7 +42,9 @@ void ReadColorFromArchive(Archive& ar, COLORREF& color);
 // archive stores and reads otherwise, under the version written or read.
 class CircuitBody {
 public:
-    CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists);
+    // `extras` tells a writer what it keeps beside the circuit; a reader
+    // takes what the file holds.
+    CircuitBody(Archive& ar, CCktDoc& doc, CircuitModelLists& lists, CircuitFileExtras extras = {});
     // Items 1 to 28: element arrays, models and settings.
     void LeadingItems();
     // Item 29; a reader takes it once the parts hold their models again.
@@ -91,6 +94,7 @@ private:
     Archive& m_ar;
     CCktDoc& m_doc;
     CircuitModelLists& m_lists;
+    const CircuitFileExtras m_extras;
     const uint16_t m_v;
     std::vector<CPart*> m_parts;
     // For each graph copy of the file, in file order: the index of the copy

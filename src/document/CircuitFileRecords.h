@@ -29,6 +29,9 @@ class ResultRecords {
 public:
     virtual ~ResultRecords() = default;
     virtual void Write(Archive& ar, CCktDoc& doc, int lastKind) {}
+    // The same records for a circuit written without its results: every
+    // kind's record as for a kind without a result.
+    virtual void WriteEmpty(Archive& ar, CCktDoc& doc, int lastKind) {}
     virtual void Read(Archive& ar, CCktDoc& doc, int lastKind) {}
 };
 

@@ -144,11 +144,10 @@ void CIntPin::Serialize(Archive& ar) {
         }
         nodeName = v >= 69 ? ar.ReadString() : std::to_string(nodeNumber);
         active = v >= 93 ? (ar.ReadWord() != 0 ? 1 : 0) : 1;
-    } catch (const ArchiveError&) {
-        // The user hears of it here; the document's loader then reports the
-        // failed load instead of reading on from the middle of a record.
-        ShowMessage("exception in CWire::Serialize");
-        throw;
+    } catch (const ArchiveError& error) {
+        // The document's loader then reports the failed load instead of
+        // reading on from the middle of a record.
+        ReportWireRecordFailure(error);
     }
 }
 

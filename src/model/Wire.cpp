@@ -722,12 +722,18 @@ void CWire::Serialize(Archive& ar) {
         } else {
             LoadBody(ar);
         }
-    } catch (const ArchiveError&) {
-        // Shown here, then passed on so the document reports the failed load
-        // or save instead of going on from the middle of a record.
-        ShowMessage("exception in CWire::Serialize");
-        throw;
+    } catch (const ArchiveError& error) {
+        ReportWireRecordFailure(error);
     }
+}
+
+void ReportWireRecordFailure(const ArchiveError& error) {
+    // Wires and pins hold each other, so one failure passes through many
+    // records: the innermost tells the user, and only until they say No.
+    if (dynamic_cast<const ReportedArchiveError*>(&error) != nullptr) throw;
+    constexpr const char* kText = "exception in CWire::Serialize";
+    RepeatingMessages::Show(kText, kText);
+    throw ReportedArchiveError(std::string(kText) + ": " + error.what());
 }
 
 void CWire::ReadOld(Archive& ar) {

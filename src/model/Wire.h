@@ -26,6 +26,13 @@ class CVertexArray;
 inline constexpr double kWireMaxStart = -2147483647.0;
 inline constexpr double kWireMinStart = 2147483647.0;
 
+class ArchiveError;
+
+// Passes on a failure met while a wire or pin record was read or written,
+// telling the user first unless a record inside it already did (a box of
+// the repeating kind, which the user can silence).
+[[noreturn]] void ReportWireRecordFailure(const ArchiveError& error);
+
 class CWire : public CElementInList {
     Z9_DECLARE_SERIAL(CWire)
 public:

@@ -121,6 +121,15 @@ void CPart::BindExtPinsToSymbolPins(int symbolPins) {
             first->SetPart(this);
         }
     }
+    // A symbol pin that no model pin names (one the user added to the
+    // symbol and kept) takes the part pin that carries its name.
+    for (CElementInList* element : exts) {
+        auto* ext = static_cast<CExtPin*>(element);
+        if (ext == nullptr || ext->GetSymbolPin() != nullptr || ext->ownName.empty() || !m_pSymbol)
+            continue;
+        const int found = FindSymbolPinTrimmed(*m_pSymbol, symbolPins, ext->ownName);
+        if (found >= 0) ext->SetSymbolPin(m_pSymbol->GetPin(found));
+    }
 }
 
 void CPart::SyncMiniPinIds() {

@@ -25,6 +25,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An archive failure whose message the user has already seen: the records
+// that contain the one that failed pass it on without a box of their own.
+class ReportedArchiveError : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
+};
+
 // Run-time class record: name, schema, create-by-name function and base.
 // A schema with the top bit set (0x80000000) is versionable: any stored
 // schema is accepted and the loading object asks the archive which it was.

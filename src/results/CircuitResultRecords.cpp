@@ -18,32 +18,11 @@ namespace {
 class CircuitResultRecords : public ResultRecords {
 public:
     void Write(Archive& ar, CCktDoc& doc, int lastKind) override {
-        CSimIF* simIF = doc.GetSimIF();
-        // Each placeholder lives until the whole list is written: the archive
-        // tells objects apart by their address.
-        std::vector<std::unique_ptr<CSimulationResult>> placeholders;
-        for (int kind = 0; kind <= lastKind; ++kind) {
-            CSimulationResult* latest = simIF != nullptr ? simIF->FindResult(kind) : nullptr;
-            if (latest == nullptr) {
-                // A kind without a result still has its record.
-                placeholders.push_back(
-                    std::make_unique<CSimulationResult>(kind, nullptr, -1, nullptr, nullptr));
-                ar.WriteObject(placeholders.back().get());
-                continue;
-            }
-            CSimulation* analysis = latest->GetAnalysis();
-            const bool dropAnalysis = kind == 28 && FileVersionWritten < 115 && analysis != nullptr;
-            if (dropAnalysis) {
-                analysis->AddRef();
-                latest->SetAnalysis(nullptr);
-            }
-            // As an object: the result's vectors refer back to it.
-            ar.WriteObject(latest);
-            if (dropAnalysis) {
-                latest->SetAnalysis(analysis);
-                analysis->Release();
-            }
-        }
+        WriteRecords(ar, doc.GetSimIF(), lastKind);
+    }
+
+    void WriteEmpty(Archive& ar, CCktDoc&, int lastKind) override {
+        WriteRecords(ar, nullptr, lastKind);
     }
 
     void Read(Archive& ar, CCktDoc& doc, int lastKind) override {
@@ -70,6 +49,37 @@ public:
             if (CSimulation* setup = result->GetAnalysis())
                 simIF->SetAnalysis(static_cast<int16_t>(kind), setup);
             simIF->LinkAnalyses();
+        }
+    }
+
+private:
+    // The latest result of each kind the interface holds (none without
+    // one), a placeholder record for every other kind.
+    static void WriteRecords(Archive& ar, CSimIF* simIF, int lastKind) {
+        // Each placeholder lives until the whole list is written: the archive
+        // tells objects apart by their address.
+        std::vector<std::unique_ptr<CSimulationResult>> placeholders;
+        for (int kind = 0; kind <= lastKind; ++kind) {
+            CSimulationResult* latest = simIF != nullptr ? simIF->FindResult(kind) : nullptr;
+            if (latest == nullptr) {
+                // A kind without a result still has its record.
+                placeholders.push_back(
+                    std::make_unique<CSimulationResult>(kind, nullptr, -1, nullptr, nullptr));
+                ar.WriteObject(placeholders.back().get());
+                continue;
+            }
+            CSimulation* analysis = latest->GetAnalysis();
+            const bool dropAnalysis = kind == 28 && FileVersionWritten < 115 && analysis != nullptr;
+            if (dropAnalysis) {
+                analysis->AddRef();
+                latest->SetAnalysis(nullptr);
+            }
+            // As an object: the result's vectors refer back to it.
+            ar.WriteObject(latest);
+            if (dropAnalysis) {
+                latest->SetAnalysis(analysis);
+                analysis->Release();
+            }
         }
     }
 };

@@ -12,12 +12,6 @@
 #include "platform/Archive.h"
 #include "platform/Ui.h"
 
-// An archive failure whose message the user has already seen.
-class ReportedArchiveError : public ArchiveError {
-public:
-    using ArchiveError::ArchiveError;
-};
-
 template <class Body>
 void GuardRecord(const char* message, Body&& body) {
     try {

@@ -1043,7 +1043,10 @@ void CSimulationResult::Load(Archive& ar) {
     auto* analysis = ar.ReadObjectAs<CSimulation>();
     if (analysis != nullptr) {
         if (m_analysis == nullptr) {
-            ar.Adopt(analysis);
+            // The dual DC sweep is the single sweep's analysis itself, so
+            // the records of both kinds name one object: the first record
+            // takes it, a later one shares it with a reference.
+            if (ar.IsHeldByLoad(analysis)) ar.Adopt(analysis);
             SetAnalysis(analysis);
         } else {
             m_analysis->CopyFrom(*analysis);

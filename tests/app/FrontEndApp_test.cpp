@@ -309,12 +309,17 @@ TEST_F(FrontEndAppTest, OlderAndCompoundCircuitFilesGetTheirSecondRead) {
          compound,
          false,
          false,
-         {"Problem opening circuit.", "Failed to open document."},
+         {"Problem opening circuit.\n" + compound, "Failed to open document."},
          false},
         {"version 16 in a compound file", stored, false, false, {}, true},
         // Any other unreadable file is told about once.
-        {"unreadable", garbage, false, false, {"Problem opening circuit."}, false},
-        {"unreadable member", garbage, false, true, {"Problem opening circuit."}, false},
+        {"unreadable", garbage, false, false, {"Problem opening circuit.\n" + garbage}, false},
+        {"unreadable member",
+         garbage,
+         false,
+         true,
+         {"Problem opening circuit.\n" + garbage},
+         false},
     };
     for (const auto& c : cases) {
         auto app = Start();

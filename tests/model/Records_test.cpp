@@ -862,7 +862,8 @@ TEST_F(RecordsTest, AWireRecordCutShortIsReportedAndFailsTheLoad) {
     const auto bytes = Bytes().cls("CWire").dw(0).w(2).get();
     Archive in(bytes);
     EXPECT_THROW(in.ReadObject(), ArchiveError);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"exception in CWire::Serialize"}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "exception in CWire::Serialize  Continue showing this message?"}));
 }
 
 }  // namespace records_test

@@ -185,8 +185,9 @@ std::string ElementLine(CCktDoc& circuit, const char* name) {
 
 // The installed low-pass example's R1, its symbol changed in the editor and
 // stored by each road a user takes: R1 stays on its wires (its element line
-// names the same nodes), the junction with the marker's wire stays, and one
-// circuit Undo brings back the old symbol on the same wires.
+// names the same nodes), the junction with the marker's wire stays, the
+// circuit saved and opened again says nothing of R1's pins, and one circuit
+// Undo brings back the old symbol on the same wires.
 TEST(SymedStore, AStoredSymbolKeepsThePartOnItsWires) {
     enum Store { kStoreCommand, kSaveKey, kSaveOnClose };
     struct Road {
@@ -272,6 +273,23 @@ TEST(SymedStore, AStoredSymbolKeepsThePartOnItsWires) {
         const auto* right = static_cast<const CExtPin*>(r1->GetExtPins()->Group(0).GetAt(1));
         ASSERT_NE(right->GetVertex(), nullptr);
         EXPECT_GE(right->GetVertex()->GetSegmentCount(), 1);
+
+        // Saved and opened again, the circuit says nothing and R1 stands on
+        // the same pins.
+        {
+            ui.Clear();
+            const std::vector<uint8_t> saved = circuitfile::Save(circuit);
+            ASSERT_FALSE(saved.empty());
+            CCktDoc reopened;
+            ASSERT_TRUE(circuitfile::Open(reopened, saved));
+            reopened.UpdateWires(false, true, false);
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+            CPart* again = dynamic_cast<CPart*>(reopened.FindPartByName("R1"));
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->GetSymbol()->GetPinCount(), road.pinAndText ? 3 : 2);
+            EXPECT_EQ(SheetPins(*again), SheetPins(*r1));
+            EXPECT_EQ(ElementLine(reopened, "R1"), line);
+        }
 
         on.view.OnCommand(ID_EDIT_UNDO);
         r1 = dynamic_cast<CPart*>(circuit.FindPartByName("R1"));

@@ -254,8 +254,33 @@ TEST_F(CircuitFileOnDisk, ADamagedFileIsReportedOnce) {
     EXPECT_TRUE(read.m_loadFailed);
     const std::vector<std::string> texts = ui.Texts();
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), "Problem opening circuit.");
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Problem opening circuit."), 1);
+    const std::string problem = "Problem opening circuit.\n" + path;
+    EXPECT_EQ(texts.back(), problem);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), problem), 1);
+}
+
+// The inverting amplifier cut short in its wires: the wire record's box
+// comes once and can be silenced, and the last message names the file.
+TEST_F(CircuitFileOnDisk, ACutExampleTellsOnceAndNamesTheFile) {
+    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        ScriptedUi ui;
+        ui.Answer(answer);
+        std::vector<uint8_t> bytes = Archive::ReadFile(std::string(Z9_SOURCE_DIR) +
+                                                       "/data/examples/inverting-amplifier.ckt");
+        ASSERT_GT(bytes.size(), 5000u);
+        bytes.resize(5000);
+        const std::string path = (dir / "inverting-amplifier.ckt").string();
+        Archive cut;
+        cut.WriteRaw(bytes.data(), bytes.size());
+        cut.WriteFile(path);
+        CCktDoc read;
+        EXPECT_FALSE(read.OnOpenDocument(path));
+        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                                  "exception in CWire::Serialize  Continue showing this message?",
+                                  "Problem opening circuit.\n" + path}));
+        EXPECT_EQ(RepeatingMessages::IsSuppressed("exception in CWire::Serialize"),
+                  answer == MsgAnswer::No);
+    }
 }
 
 }  // namespace

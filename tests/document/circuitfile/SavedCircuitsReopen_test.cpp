@@ -128,7 +128,9 @@ TEST(SavedCircuitsReopen, ASaveThatWouldNotOpenLeavesTheFileOnDisk) {
     title = std::move(kept);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Failed to save document."}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"The circuit was not saved: as it stands it would not open "
+                                        "again, so the file was left as it was."}));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(Archive::ReadFile(path), good);
     std::filesystem::remove_all(folder);

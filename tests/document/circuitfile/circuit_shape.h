@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CircuitFileBody.h"
 #include "document/CktDoc.h"
 #include "model/IntPin.h"
 #include "model/PinList.h"
