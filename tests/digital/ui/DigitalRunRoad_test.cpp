@@ -219,4 +219,55 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     ScreenshotWindow(*frame, "new-circuit-after-reset");
 }
 
+// The counter's diagram left open from a long run and fitted to it; then a
+// Reset and a run of 200 ns from the schematic. Show Trace brings the
+// diagram forward showing the new run across its width, with its time
+// labels, not the old scale with the new run a few pixels wide.
+TEST_F(DigitalRunRoad, ShowTraceAfterAResetShowsTheNewRunsRange) {
+    Start();
+    CktViewWidget* sheet = OpenExample("counter.ckt");
+    ASSERT_NE(sheet, nullptr);
+    CCktDoc& doc = *sheet->View().GetDocument();
+    QApplication::processEvents();
+    Trigger(ID_GO_FAST);
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 200000; }, 240000));
+    Trigger(ID_STOP_40196);
+    Trigger(ID_SHOW_TRACE);
+    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_FALSE(Windows<DigitalGraphWidget>(*frame).empty()) << DescribeWindows(*frame);
+    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    CGraphDoc* graph = timing->View().GetGraphDoc();
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(timing->parentWidget()));
+    PumpUntil([] { return false; }, 100);
+    Trigger(ID_SCALE_ALL_TO_FIT_SIZE);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_GE(graph->m_traceEndTime, 150000);
+
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(sheet->parentWidget()));
+    PumpUntil([] { return false; }, 100);
+    Trigger(ID_RESET_SIMULATION);
+    for (int k = 0; k < 10; ++k) Trigger(ID_STEP);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_EQ(doc.digitalTime, 2000);
+    Trigger(ID_SHOW_TRACE);
+    PumpUntil([] { return false; }, 300);
+    ASSERT_EQ(Windows<DigitalGraphWidget>(*frame).size(), 1u) << DescribeWindows(*frame);
+    EXPECT_EQ(graph->m_traceStartTime, 0.0);
+    // Fitted to a whole interval: within a tenth of the run.
+    EXPECT_NEAR(graph->m_traceEndTime, 2000, 200);
+    CDigitalGraphView& view = timing->View();
+    EXPECT_GT(view.TimeToPixel(2000) - view.TimeToPixel(0), view.TraceAreaWidth() / 2)
+        << "the new run drawn at the scale of the run before the Reset";
+    const QSize size = timing->viewport()->size();
+    RecordingDrawContext dc(CSize(size.width(), size.height()));
+    timing->View().OnDraw(dc);
+    int timeLabels = 0;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::TextOut && !r.text.empty() && std::isdigit(static_cast<unsigned char>(r.text[0])))
+            ++timeLabels;
+    EXPECT_GE(timeLabels, 3) << "the time axis of a few pixels shows only its 0";
+    ScreenshotWindow(*frame, "counter-show-trace-after-reset");
+}
+
 }  // namespace
