@@ -229,23 +229,28 @@ TEST_F(ChartViewsRoad, TheSmithViewOfAnAcGraphTakesThePlotItsEditPlotsAdds) {
 
     // "Impedance Grid" is on: its circles and arcs are drawn, each in a
     // colour that shows on the chart's background, and so are the values
-    // written beside them.
+    // written beside them; also on a black background (the program's
+    // default for graphs) with the grid's default black.
     ASSERT_NE(chart.m_impedanceGrid, 0);
-    const QSize size = smith->viewport()->size();
-    RecordingDrawContext dc(CSize(size.width(), size.height()));
-    smith->View().OnDraw(dc);
-    int arcs = 0, hidden = 0, hiddenTexts = 0;
-    for (const DrawRecord& r : dc.Records()) {
-        const bool line = r.op == DrawOp::Arc || r.op == DrawOp::LineTo ||
-                          r.op == DrawOp::Polyline || r.op == DrawOp::Ellipse;
-        if (r.op == DrawOp::Arc) ++arcs;
-        if (line && !ColorsAreDistinct(r.state.pen.color, chart.m_backColor)) ++hidden;
-        if (r.op == DrawOp::TextOut && !ColorsAreDistinct(r.state.textColor, chart.m_backColor))
-            ++hiddenTexts;
+    for (COLORREF back : {chart.m_backColor, RGB(0, 0, 0)}) {
+        SCOPED_TRACE(back);
+        chart.m_backColor = back;
+        const QSize size = smith->viewport()->size();
+        RecordingDrawContext dc(CSize(size.width(), size.height()));
+        smith->View().OnDraw(dc);
+        int arcs = 0, hidden = 0, hiddenTexts = 0;
+        for (const DrawRecord& r : dc.Records()) {
+            const bool line = r.op == DrawOp::Arc || r.op == DrawOp::LineTo ||
+                              r.op == DrawOp::Polyline || r.op == DrawOp::Ellipse;
+            if (r.op == DrawOp::Arc) ++arcs;
+            if (line && !ColorsAreDistinct(r.state.pen.color, chart.m_backColor)) ++hidden;
+            if (r.op == DrawOp::TextOut && !ColorsAreDistinct(r.state.textColor, chart.m_backColor))
+                ++hiddenTexts;
+        }
+        EXPECT_GT(arcs, 5) << "no resistance or reactance circles";
+        EXPECT_EQ(hidden, 0) << "lines in the background's colour";
+        EXPECT_EQ(hiddenTexts, 0) << "texts in the background's colour";
     }
-    EXPECT_GT(arcs, 5) << "no resistance or reactance circles";
-    EXPECT_EQ(hidden, 0) << "lines in the background's colour";
-    EXPECT_EQ(hiddenTexts, 0) << "texts in the background's colour";
 }
 
 }  // namespace

@@ -51,18 +51,17 @@ public:
     // Runs the example with both analyses added to what it runs already.
     bool RunWithDistortionAndNoise(Schematic& sheet) {
         UserHands hands(*frame, sheet);
-        hands.SetUpAnalyses(
-            ui, {960, 576},
-            {{2201, 2294, {{"2752", "1k"}, {"2751", "10Meg"}, {"2749", "10"}}},
-             {2197,
-              2300,
-              {{"2752", "10"},
-               {"2751", "10Meg"},
-               {"2749", "10"},
-               {"2058", "V2"},
-               {"2762", "N1"},
-               {"2764", "0"},
-               {"2753", "1"}}}});
+        hands.SetUpAnalyses(ui, {960, 576},
+                            {{2201, 2294, {{"2752", "1k"}, {"2751", "10Meg"}, {"2749", "10"}}},
+                             {2197,
+                              2300,
+                              {{"2752", "10"},
+                               {"2751", "10Meg"},
+                               {"2749", "10"},
+                               {"2058", "V2"},
+                               {"2762", "N1"},
+                               {"2764", "0"},
+                               {"2753", "1"}}}});
         // The operating point's table and the AC, two distortion and noise
         // graphs.
         const NewWindows<GraphWidget> fresh(*frame);
