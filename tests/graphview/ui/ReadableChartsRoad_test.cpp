@@ -98,6 +98,8 @@ TEST_F(ReadableChartsRoad, DistortionAxesReadAsNumbersAndNoiseLegendNamesClearTh
             EXPECT_EQ(std::count(yLabels.begin(), yLabels.end(), std::string("Invalid")), 0)
                 << ::testing::PrintToString(yLabels);
         }
+        frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(graph->parentWidget()));
+        ScreenshotWindow(*frame, "distortion-" + std::to_string(kind));
     }
 
     // The noise legend: each plot's name box ends before its value begins.
@@ -119,6 +121,7 @@ TEST_F(ReadableChartsRoad, DistortionAxesReadAsNumbersAndNoiseLegendNamesClearTh
         }
     }
     EXPECT_GE(checked, 2) << "no legend names found";
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(noise->parentWidget()));
     ScreenshotWindow(*frame, "noise-legend");
 }
 
