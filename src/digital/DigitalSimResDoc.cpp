@@ -453,6 +453,7 @@ void CDigitalSimResDoc::RefreshGraphDocs() {
 
 void CDigitalSimResDoc::RewindGraphDocs() {
     windowStart = 0;
+    timingFitPending = true;
     for (CGraphDoc* graph : m_graphDocs) {
         if (graph == nullptr) continue;
         graph->m_traceStartTime = 0;

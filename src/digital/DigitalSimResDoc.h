@@ -195,6 +195,9 @@ public:
     std::map<std::string, std::string> nameMap;
     // The last time each graph drew to.
     std::map<const CGraphDoc*, double> lastDrawn;
+    // Set by a reset: the open timing diagram still has the scale of the
+    // run before, and Show Trace fits it to the new run.
+    bool timingFitPending = false;
 
     // The interval in ticks, at least 1.
     int64_t IntervalTicks() const;

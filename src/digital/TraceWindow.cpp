@@ -118,6 +118,11 @@ void CCktDoc::OnShowTrace() {
     TraceWindowHost& host = TraceWindowHost::Get();
     if (CView* timing = results->GetTimingView()) {
         host.RaiseFrame(*timing);
+        // Left open from a run before a reset, the diagram would draw the
+        // new run at the old run's scale: it shows the new run whole.
+        if (results->timingFitPending)
+            if (CDigitalGraphView* view = DigitalGraphViewOf(timing)) view->OnScaleToFit();
+        results->timingFitPending = false;
         return;
     }
     host.MaximizeSchematic(*this);
@@ -133,6 +138,7 @@ void CCktDoc::OpenTraceWindow() {
     results->SetCircuitDoc(this);
     CGraphDoc* graph = OpenDigitalResultsGraph(*results, kTraceTemplate, "-Trace");
     if (graph == nullptr) return;
+    results->timingFitPending = false;
     const int w = schematic.Width();
     const int h = schematic.Height();
     host.PlaceFrame(*this, nullptr, CRect(0, 0, w, 2 * h / 3));

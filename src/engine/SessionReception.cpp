@@ -78,6 +78,11 @@ std::string IndexText(double x) {
     return text;
 }
 
+// The point's index as the run box and the session window show it: the
+// engine writes every digit it has (10 MHz arrives as 10000000.000000032),
+// a person reads it scaled, as the log's values.
+std::string ProgressText(double x) { return Trim(FormatWithScaleSuffixShort(x, false)); }
+
 CCircuitProject* SessionProject(const CIPCSrvDoc& doc) {
     if (doc.m_circuitDoc != nullptr && doc.m_circuitDoc->m_pProject != nullptr)
         return doc.m_circuitDoc->m_pProject;
@@ -276,8 +281,7 @@ void CIPCSrvDoc::ReadDataTable(std::string_view text) {
         rx.newRun = 0;
         result->m_firstRunSignals = result->GetSignalCount();
     }
-    m_progressText.assign(text);
-    UpperCaseInPlace(m_progressText);
+    m_progressText = ProgressText(x);
     if (CIPCSrvView* view = GetView()) view->UpdateLiveDisplay();
     if (m_firstPoint != 0) {
         rx.valuesLine += IndexText(x);

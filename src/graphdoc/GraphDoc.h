@@ -177,6 +177,9 @@ public:
     // `digits` after the point; the no-value marks read "Invalid".
     std::string FormatNumberE(double value, unsigned digits, bool withSign) const;
     std::string FormatNumberG(double value, unsigned digits, bool withSign) const;
+    // As FormatNumberE for a value the program chose (an axis tick), which is
+    // never a missing value: -999 reads as the number it is.
+    std::string FormatAxisNumber(double value, unsigned digits) const;
 
     // ---- copies and siblings ----
     // Rebuilds the plots and traces for `result`: the template graph's

@@ -41,6 +41,12 @@ std::string CGraphDoc::FormatNumberE(double value, unsigned digits, bool withSig
     return Scientific(value, digits, withSign, 'e');
 }
 
+std::string CGraphDoc::FormatAxisNumber(double value, unsigned digits) const {
+    if (m_numberFormat == 1)
+        return FormatWithScaleSuffixString(value, static_cast<int>(digits), false, false);
+    return Scientific(value, digits, false, 'e');
+}
+
 std::string CGraphDoc::FormatNumberG(double value, unsigned digits, bool withSign) const {
     if (value == -999.0 || value == -99999.0) return "Invalid";
     if (m_numberFormat == 1) {

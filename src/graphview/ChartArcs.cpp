@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "graphdoc/GraphColors.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
 
@@ -51,8 +52,8 @@ double CGraphView::ClipArc(DrawContext& dc, double ax, double ay, double c, doub
     CGraphDoc* doc = GetGraphDoc();
     const bool impedance = doc != nullptr && doc->m_impedanceGrid != 0;
     const bool admittance = doc != nullptr && doc->m_admittanceGrid != 0;
-    const Pen impedancePen{PenStyle::Solid, 0, doc != nullptr ? doc->m_impedanceGridColor : 0};
-    const Pen admittancePen{PenStyle::Solid, 0, doc != nullptr ? doc->m_admittanceGridColor : 0};
+    const Pen impedancePen{PenStyle::Solid, 0, GridColorInUse(dc, mode, false)};
+    const Pen admittancePen{PenStyle::Solid, 0, GridColorInUse(dc, mode, true)};
     const Pen before = dc.SelectPen(impedancePen);
     auto drawPiece = [&](double from, double to) {
         if (impedance) {
@@ -183,14 +184,17 @@ void CGraphView::DrawArcLabel(DrawContext& dc, const std::string& text, int x, i
     const int d = Trunc((std::fabs(std::cos(u)) * w + std::fabs(std::sin(u)) * h) * 0.5 + 5);
     int left = Trunc(x + std::cos(u) * d - w / 2.0);
     const int top = bottom - Trunc(y + std::sin(u) * d + h / 2.0);
-    CGraphDoc* doc = GetGraphDoc();
-    if (mirrored) {
-        if (doc != nullptr) dc.SetTextColor(doc->m_admittanceGridColor);
-        left = 2 * cx - w - left;
-    } else if (doc != nullptr) {
-        dc.SetTextColor(doc->m_impedanceGridColor);
-    }
+    if (mirrored) left = 2 * cx - w - left;
+    dc.SetTextColor(GridColorInUse(dc, mode, mirrored));
     dc.TextOut({left, top}, text);
+}
+
+COLORREF CGraphView::GridColorInUse(DrawContext& dc, int mode, bool admittance) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return 0;
+    COLORREF color = admittance ? doc->m_admittanceGridColor : doc->m_impedanceGridColor;
+    EnsureColorContrast(GetBackgroundColor(dc, mode), color);
+    return color;
 }
 
 void CGraphView::DrawAngleLabel(DrawContext& dc, int degrees, int x, int y, int rx, int ry, int cx,

@@ -326,6 +326,10 @@ public:
     static bool IsBeyondGdiRange(int v) { return v < -5000 || v > 5000; }
     void DrawArcLabel(DrawContext& dc, const std::string& text, int x, int y, int cx, int cy,
                       int mode, bool mirrored);
+    // The Smith grid's colour (impedance or its mirrored admittance grid) as
+    // drawn: inverted when it is too close to the background in use, so the
+    // black default shows on a black screen.
+    COLORREF GridColorInUse(DrawContext& dc, int mode, bool admittance);
     void DrawAngleLabel(DrawContext& dc, int degrees, int x, int y, int rx, int ry, int cx, int cy,
                         int mode);
     void DrawNumberLabel(DrawContext& dc, int value, int x, int y, int mode);

@@ -736,8 +736,11 @@ CRect CGraphView::GetLegendRect(DrawContext* dc, int mode) {
         for (TSignal* s : doc->GetSignals()) {
             if (s == nullptr || !s->IsShown() || s->IsOrphaned()) continue;
             if (doc->m_groupFamilies != 0 && !s->HasNoIndexSuffix()) continue;
+            // The name box holds the plot's label, which a complex plot
+            // wraps in "*REAL(...)*", and its difference entry "D(...)".
             const CSize size = MeasureText(s->GetName() + "D()", dc, mode);
-            widest = std::max(widest, size.cx);
+            const CSize label = MeasureText(LegendLabel(*s), dc, mode);
+            widest = std::max({widest, size.cx, label.cx});
             lastHeight = size.cy;
         }
         m_widestLegendLabel = widest;

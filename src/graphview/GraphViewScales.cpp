@@ -73,8 +73,29 @@ struct ScaleTick {
     int y = 0;
     bool mark = false;   // tick mark or grid line
     bool label = false;  // a label is written
+    double value = 0;
+    unsigned digits = 0;
     std::string text;
 };
+
+// Writes the labels of a linear scale. Where two neighbouring labels would
+// read alike, every label gets one more digit (up to the printer's ten), so
+// a narrow range far from zero still reads as a scale.
+template <class Tick>
+void WriteLabels(const CGraphDoc& doc, std::vector<Tick>& ticks) {
+    for (unsigned extra = 0;; ++extra) {
+        bool alike = false;
+        const std::string* previous = nullptr;
+        for (Tick& t : ticks) {
+            if (!t.label) continue;
+            const unsigned digits = t.digits + extra <= 10 ? t.digits + extra : t.digits;
+            t.text = doc.FormatAxisNumber(t.value, digits);
+            alike = alike || (previous != nullptr && *previous == t.text);
+            previous = &t.text;
+        }
+        if (!alike || extra >= 10) return;
+    }
+}
 
 // What a scale writes besides its ticks, and where.
 struct ScaleLook {
@@ -144,6 +165,8 @@ struct GridTick {
     int x = 0;
     bool line = false;
     bool label = false;
+    double value = 0;
+    unsigned digits = 0;
     std::string text;
 };
 
@@ -304,13 +327,15 @@ void CGraphView::DrawPlotScale(DrawContext& dc, int mode, int left, int top, int
             if (top <= tick.y && tick.y < bottom) {
                 tick.mark = true;
                 tick.label = tick.y > top + labelGap;
-                tick.text = doc->FormatNumberE(shown, ScaleDigits(doc->m_digits, v, step), false);
+                tick.value = shown;
+                tick.digits = ScaleDigits(doc->m_digits, v, step);
                 ticks.push_back(tick);
             }
             const double next = v + step;
             if (next == v) break;
             v = next;
         }
+        WriteLabels(*doc, ticks);
     }
     PaintScale(dc,
                MakeScaleLook(*this, *doc, mode, left, top, bottom, right, plot, overlap, grid,
@@ -379,7 +404,7 @@ void CGraphView::DrawLogPlotScale(DrawContext& dc, int mode, int left, int top, 
             if (top <= tick.y && tick.y <= bottom) {
                 tick.mark = true;
                 tick.label = tick.y > top;
-                tick.text = doc->FormatNumberE(v, ScaleDigits(doc->m_digits, v, step), false);
+                tick.text = doc->FormatAxisNumber(v, ScaleDigits(doc->m_digits, v, step));
                 ticks.push_back(tick);
             }
             for (int k = 2; intermediates && k <= 9; ++k) {
@@ -388,7 +413,7 @@ void CGraphView::DrawLogPlotScale(DrawContext& dc, int mode, int left, int top, 
                 if (!(top + 1 <= between.y && between.y <= bottom - 1)) continue;
                 between.mark = grid;
                 between.label = !vertical && (labelAll || k <= 5) && between.y > top + 5;
-                if (between.label) between.text = doc->FormatNumberE(k * v, fullDigits, false);
+                if (between.label) between.text = doc->FormatAxisNumber(k * v, fullDigits);
                 if (between.mark || between.label) ticks.push_back(between);
             }
             if (d > lastDecade) break;
@@ -475,8 +500,8 @@ void CGraphView::DrawXGrid(DrawContext& dc, int mode, int top, int left, int rig
             previousShown = shown;
             havePrevious = true;
             tick.label = labels && tick.x >= area.left && tick.x <= area.right;
-            if (tick.label)
-                tick.text = doc->FormatNumberE(shown, static_cast<unsigned>(doc->m_digits), false);
+            tick.value = shown;
+            tick.digits = static_cast<unsigned>(doc->m_digits);
             if (tick.line || tick.label) ticks.push_back(tick);
             // The screen draws on to the first tick past the end.
             if (v > end) break;
@@ -484,6 +509,7 @@ void CGraphView::DrawXGrid(DrawContext& dc, int mode, int top, int left, int rig
             if (next == v) break;
             v = next;
         }
+        WriteLabels(*doc, ticks);
     }
     PaintGrid(dc, MakeGridLook(*this, *doc, mode, top, left, right, bottom, labels), ticks);
 }
@@ -515,7 +541,7 @@ void CGraphView::DrawLogXGrid(DrawContext& dc, int mode, int top, int left, int 
             tick.x = xMap(v);
             tick.line = lines && tick.x >= left - 1 && tick.x <= right + 1;
             tick.label = labels && labelIt && tick.x >= area.left && tick.x <= area.right;
-            if (tick.label) tick.text = doc->FormatNumberE(v, digits, false);
+            if (tick.label) tick.text = doc->FormatAxisNumber(v, digits);
             if (tick.line || tick.label) ticks.push_back(tick);
         };
         for (double d = screen ? std::floor(logLeft) : std::ceil(logLeft);; d += 1) {

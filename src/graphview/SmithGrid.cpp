@@ -144,11 +144,11 @@ void CSmithGraphView::DrawArcSet(DrawContext& dc, const SmithGridValue& v, doubl
     const int x = cx + radius - 2 * TruncSmithGrid(RR) - 2 - len * W;
     if (cx - radius < x && x < cx + radius) {
         if (impedance) {
-            dc.SetTextColor(doc->m_impedanceGridColor);
+            dc.SetTextColor(GridColorInUse(dc, mode, false));
             dc.TextOut({x, bottom - cy - H}, v.label);
         }
         if (admittance) {
-            dc.SetTextColor(doc->m_admittanceGridColor);
+            dc.SetTextColor(GridColorInUse(dc, mode, true));
             dc.TextOut({2 * (cx - len * W) - x, bottom - cy - H}, v.label);
         }
     }

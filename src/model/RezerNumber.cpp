@@ -1,8 +1,10 @@
 #include "model/RezerNumber.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/TextUtil.h"
@@ -213,18 +215,32 @@ bool IsRezerNumber(std::string_view text) {
     return true;
 }
 
-std::string FormatExponential(double value, int16_t digits, bool withSign) {
-    if (IsMissingMarker(value)) return "Invalid";
+namespace {
+
+// The printers without the missing-value test: a scaled mantissa is a
+// number, whatever it happens to equal (-0.999 is "-999m", not "Invalid").
+std::string PrintExponential(double value, int16_t digits, bool withSign) {
     if (digits < 0 || digits > 10) return {};
     char format[16];
     std::snprintf(format, sizeof format, withSign ? "%%+%d.%de" : "%%%d.%de", digits + 5, digits);
     return Printf(format, value);
 }
 
-std::string FormatFixed(double value, int16_t digits, bool withSign) {
-    if (IsMissingMarker(value)) return "Invalid";
+std::string PrintFixed(double value, int16_t digits, bool withSign) {
     if (digits < 0 || digits > 10) return {};
     return PrintfDigits(withSign ? "%+.*f" : "%.*f", digits, value);
+}
+
+}  // namespace
+
+std::string FormatExponential(double value, int16_t digits, bool withSign) {
+    if (IsMissingMarker(value)) return "Invalid";
+    return PrintExponential(value, digits, withSign);
+}
+
+std::string FormatFixed(double value, int16_t digits, bool withSign) {
+    if (IsMissingMarker(value)) return "Invalid";
+    return PrintFixed(value, digits, withSign);
 }
 
 namespace {
@@ -236,28 +252,45 @@ int16_t ClampDigits(int digits) {
     return static_cast<int16_t>(digits);
 }
 
+// True when a printed mantissa reads `top` or more once rounded: 999.9996
+// with three decimals prints "1000.000".
+bool RoundsUpTo(const std::string& printed, double top) {
+    const double shown = std::strtod(printed.c_str(), nullptr);
+    return std::fabs(shown) >= top;
+}
+
 // The three scaled printers differ only in their rows, their range and how
 // they print a number: zero, the missing marker and the row lookup are one.
+// `print` gets the scaled number and the smallest magnitude of its row.
+// A number whose mantissa rounds up to the next unit is written in that
+// unit: 0.9999999 reads "1.000", not "1000.000m".
 template <size_t N, class Outside, class Print>
 void FormatScaled(std::string& buffer, double value, const ScaleRow (&rows)[N], double low,
-                  double high, Outside outside, Print print) {
+                  double high, bool markers, Outside outside, Print print) {
     buffer.clear();
     if (value == 0) {
         buffer = "0.0";
         return;
     }
-    if (value == -99999.0) return;
+    if (markers && value == -99999.0) return;
     const double a = std::fabs(value);
     if (!(a >= low) || a >= high) {
         buffer = outside(value);
         return;
     }
-    for (const ScaleRow& row : rows) {
-        if (a < row.below) {
-            buffer = print(value * row.factor) + row.suffix;
-            return;
-        }
+    size_t i = 0;
+    while (i < N && a >= rows[i].below) ++i;
+    for (; i < N; ++i) {
+        const ScaleRow& row = rows[i];
+        const double least = i == 0 ? a : std::max(a, rows[i - 1].below);
+        std::string mantissa = print(value * row.factor, least);
+        // Every row's top is 1000 in its own unit; the product only carries
+        // the rounding of the two factors.
+        if (RoundsUpTo(mantissa, std::round(row.below * row.factor))) continue;
+        buffer = mantissa + row.suffix;
+        return;
     }
+    buffer = outside(value);
 }
 
 // Table A. Past tera the number is scaled as for peta and marked with an
@@ -275,40 +308,54 @@ const ScaleRow kShortRows[] = {
     {1e12, 1e-9, "G"},  {1e15, 1e-12, "T"},
 };
 
+// Tables A and C keep the marker -999 as "Invalid"; it is the value itself
+// that is tested, never its scaled mantissa.
+bool IsShortMarker(double value, bool markers) { return markers && value == -999.0; }
+
 }  // namespace
 
 void FormatWithScaleSuffix(std::string& buffer, double value, int digits, bool withSign) {
+    if (IsShortMarker(value, true)) {
+        buffer = "Invalid";
+        return;
+    }
     const auto d = static_cast<int16_t>(digits);
-    const double a = std::fabs(value);
-    // Below 1 the number is not scaled but gets more decimals instead.
-    const int extra = a >= 1e-3 && a < 1 ? (a < 0.01 ? 2 : (a < 0.1 ? 1 : 0)) : 0;
     FormatScaled(
-        buffer, value, kFullRows, 1e-18, 1e18,
-        [&](double x) { return FormatExponential(x, d, withSign); },
-        [&](double x) { return FormatFixed(x, ClampDigits(digits + extra), withSign); });
+        buffer, value, kFullRows, 1e-18, 1e18, true,
+        [&](double x) { return PrintExponential(x, d, withSign); },
+        [&](double x, double a) {
+            // Below 1 the number is not scaled but gets more decimals instead.
+            const int extra = a >= 1e-3 && a < 1 ? (a < 0.01 ? 2 : (a < 0.1 ? 1 : 0)) : 0;
+            return PrintFixed(x, ClampDigits(digits + extra), withSign);
+        });
 }
 
 void FormatWithScaleSuffixShort(std::string& buffer, double value, bool withSign, int, int) {
     FormatScaled(
-        buffer, value, kShortRows, 1e-15, 1e15,
+        buffer, value, kShortRows, 1e-15, 1e15, true,
         [&](double x) {
             std::string t;
             AppendPrintfNumber(t, x, true, 2, 5, withSign);
             return t;
         },
-        [&](double x) {
+        [&](double x, double) {
             std::string t;
             AppendPrintfNumber(t, x, false, 2, 5, withSign);
             return t;
         });
 }
 
-void FormatWithScaleSuffixString(std::string& buffer, double value, int digits, bool withSign) {
+void FormatWithScaleSuffixString(std::string& buffer, double value, int digits, bool withSign,
+                                 bool markers) {
+    if (IsShortMarker(value, markers)) {
+        buffer = "Invalid";
+        return;
+    }
     const auto d = static_cast<int16_t>(digits);
     FormatScaled(
-        buffer, value, kShortRows, 1e-15, 1e15,
-        [&](double x) { return FormatExponential(x, d, withSign); },
-        [&](double x) { return FormatFixed(x, d, withSign); });
+        buffer, value, kShortRows, 1e-15, 1e15, markers,
+        [&](double x) { return PrintExponential(x, d, withSign); },
+        [&](double x, double) { return PrintFixed(x, d, withSign); });
 }
 
 std::string FormatWithScaleSuffix(double value, int digits, bool withSign) {
@@ -323,9 +370,9 @@ std::string FormatWithScaleSuffixShort(double value, bool withSign) {
     return s;
 }
 
-std::string FormatWithScaleSuffixString(double value, int digits, bool withSign) {
+std::string FormatWithScaleSuffixString(double value, int digits, bool withSign, bool markers) {
     std::string s;
-    FormatWithScaleSuffixString(s, value, digits, withSign);
+    FormatWithScaleSuffixString(s, value, digits, withSign, markers);
     return s;
 }
 

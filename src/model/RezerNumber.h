@@ -36,14 +36,19 @@ bool IsRezerNumber(std::string_view text);
 // outside 0..10.
 std::string FormatExponential(double value, int16_t digits, bool withSign);
 std::string FormatFixed(double value, int16_t digits, bool withSign);
-// Scaled forms with a suffix; "0.0" for zero, empty for -99999.
+// Scaled forms with a suffix; "0.0" for zero, empty for -99999, "Invalid"
+// for -999 (not in the short form). A mantissa that rounds up to 1000 is
+// written in the next unit. `markers` off prints the two marker values as
+// the numbers they are (an axis tick is never a missing value).
 void FormatWithScaleSuffix(std::string& buffer, double value, int digits, bool withSign);
 void FormatWithScaleSuffixShort(std::string& buffer, double value, bool withSign, int unused1 = 0,
                                 int unused2 = 0);
-void FormatWithScaleSuffixString(std::string& buffer, double value, int digits, bool withSign);
+void FormatWithScaleSuffixString(std::string& buffer, double value, int digits, bool withSign,
+                                 bool markers = true);
 std::string FormatWithScaleSuffix(double value, int digits, bool withSign);
 std::string FormatWithScaleSuffixShort(double value, bool withSign);
-std::string FormatWithScaleSuffixString(double value, int digits, bool withSign);
+std::string FormatWithScaleSuffixString(double value, int digits, bool withSign,
+                                        bool markers = true);
 
 // A bus value as text: "?" when unknown, hex above 32 bits, else decimal;
 // "L"/"H" for one bit in high-low form.

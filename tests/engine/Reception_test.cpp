@@ -204,6 +204,24 @@ TEST_F(ReceptionTest, SingleRunIndexValues) {
     }
 }
 
+// The run box and the session window show the point's index scaled, not
+// with every digit the engine writes.
+TEST_F(ReceptionTest, TheProgressTextShowsTheIndexScaled) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" 10000000.000000032", "10.00Meg"},
+        {" 999999.99999999", "1.00Meg"},
+        {" 1.5e-3", "1.50m"},
+        {" 0", "0.0"},
+    };
+    for (const auto& [index, shown] : cases) {
+        SetUp();
+        Start();
+        Feed(">BEGINANAL_AC\n" + Point(index, Rec("2", 1.0)));
+        EXPECT_EQ(session->m_progressText, shown) << index;
+        TearDown();
+    }
+}
+
 TEST_F(ReceptionTest, RecordsInAnotherOrderThanBeforeKeepTheirOwnSignals) {
     Start();
     Feed(">BEGINANAL_TRAN\n" + Point(" 0", Rec("1", 1) + Rec("2", 2)) +
@@ -315,7 +333,7 @@ TEST_F(ReceptionTest, UpdateModeOneShowsStateEveryPointAndTextsOncePerSecond) {
     g_now = 101.1;
     Feed(Point(" 3", Rec("2", 1.0)));
     EXPECT_EQ(g_toolbarChanges, 1);
-    EXPECT_EQ(EngineRun.toolbarText[0], " 3");
+    EXPECT_EQ(EngineRun.toolbarText[0], "3.00");
     g_now = 101.9;
     Feed(Point(" 4", Rec("2", 1.0)));
     EXPECT_EQ(g_toolbarChanges, 1);

@@ -83,8 +83,10 @@ TEST(GraphNumberFormat, EngineeringDecades) {
         // the text takes back the same number.
         {4.7e15, 2, false, "4.70e+15", "4.70e15"},
         {4.7e18, 2, false, "4.70e+18", "4.70e+18"},
-        // A mantissa that lands on a no-value mark after scaling.
-        {-999e3, 0, false, "Invalidk", "Invalidk"},
+        // A mantissa that lands on a no-value mark after scaling is still
+        // the number it stands for.
+        {-999e3, 0, false, "-999k", "-999k"},
+        {-0.999, 3, false, "-999.000m", "-0.999"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.value);
@@ -101,4 +103,39 @@ TEST(GraphNumberFormat, EngineeringPastTenDigitsLeavesTheSuffixAlone) {
         EXPECT_EQ(Doc(1).FormatNumberE(5e-19, digits, false), "");
     }
     EXPECT_EQ(Doc(1).FormatNumberE(4700, 10, false), "4.7000000000k");
+}
+
+// A number whose mantissa rounds up to 1000 is shown in the next unit, as
+// the values of a run land there: 1 V arrives as 0.99999999999.
+TEST(GraphNumberFormat, ANumberThatRoundsUpIsShownInTheNextUnit) {
+    const FormatCase cases[] = {
+        {0.99999999999, 3, false, "1.000", "1.000"},
+        {-0.99999999999, 3, false, "-1.000", "-1.000"},
+        {999999.99999, 3, false, "1.000Meg", "1.000Meg"},
+        {999.9996, 3, false, "1.000k", "1.000k"},
+        {999.9996, 4, false, "999.9996", "999.9996"},
+        {9999999.999999, 3, false, "10.000Meg", "10.000Meg"},
+        {0.00099999999, 3, false, "1.000m", "0.00100"},
+        {999.6e-12, 0, true, "+1n", "+1n"},
+        {999.99999e12, 2, false, "1.00e+15", "1.00e15"},
+        {0.9994, 3, false, "999.400m", "0.999"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Doc(1).FormatNumberE(c.value, c.digits, c.withSign), c.e);
+        EXPECT_EQ(Doc(1).FormatNumberG(c.value, c.digits, c.withSign), c.g);
+    }
+}
+
+// An axis tick is a value the program chose, never a missing one: the mark
+// values read as the numbers they are, in both modes.
+TEST(GraphNumberFormat, AxisNumbersAreNeverMissingMarks) {
+    for (double value : {-999.0, -99999.0}) {
+        SCOPED_TRACE(value);
+        for (int mode : {0, 1}) EXPECT_NE(Doc(mode).FormatAxisNumber(value, 3), "Invalid");
+    }
+    EXPECT_EQ(Doc(1).FormatAxisNumber(-999, 3), "-999.000");
+    EXPECT_EQ(Doc(1).FormatAxisNumber(-99999, 3), "-99.999k");
+    EXPECT_EQ(Doc(0).FormatAxisNumber(-99999, 3), "-1.000e+05");
+    EXPECT_EQ(Doc(1).FormatAxisNumber(0.99999999999, 3), "1.000");
 }

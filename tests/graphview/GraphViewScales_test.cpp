@@ -175,6 +175,32 @@ TEST(GraphViewScales, ThreeDigitsAndFourBeyondAThousandSteps) {
     }
 }
 
+// A narrow range far from zero: at three digits in kilo the ticks 0.2 apart
+// would all read "1.000k"; the scale writes each label once, with the
+// digits that tell them apart. A tick on -999 reads as that number.
+TEST(GraphViewScales, NeighbouringLabelsNeverReadAlike) {
+    struct Case {
+        double top, bottom;
+    };
+    for (const Case& c : {Case{1000.65, 1000.05}, Case{-998.0, -1000.0}}) {
+        SCOPED_TRACE(c.top);
+        ScaleFixture f;
+        f.doc.m_digits = 3;
+        f.doc.m_numberFormat = 1;
+        f.view.m_yTop = c.top;
+        f.view.m_yBottom = c.bottom;
+        RecordingDrawContext dc;
+        f.view.DrawPlotScale(dc, 0, 0, 100, 400, 70, nullptr, true, false, f.view.area, false);
+        std::vector<std::string> labels;
+        for (const Written& w : Writes(dc))
+            if (w.at.x == 10) labels.push_back(w.text);
+        ASSERT_GT(labels.size(), 2u);
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_NE(labels[i], labels[i - 1]) << ::testing::PrintToString(labels);
+        for (const std::string& label : labels) EXPECT_NE(label, "Invalid");
+    }
+}
+
 TEST(GraphViewScales, LogDecadesWithTheirIntermediates) {
     struct Case {
         CRect area;

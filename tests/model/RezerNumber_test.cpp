@@ -192,6 +192,15 @@ TEST(NumberPrinters, ScaledTables) {
         {1.5e15, 2, false, "1.50e15", "1.50e+15", "1.50e+15"},
         {3e18, 1, false, "3.0e+18", "3.00e+18", "3.0e+18"},
         {-999, 2, false, "Invalid", "-999.00", "Invalid"},
+        // Only the value itself is a mark, never its scaled mantissa.
+        {-0.999, 3, false, "-0.999", "-999.00m", "-999.000m"},
+        {-999e3, 1, false, "-999.0k", "-999.00k", "-999.0k"},
+        // A mantissa that rounds up to 1000 moves to the next unit.
+        {0.99999999999, 3, false, "1.000", " 1.00", "1.000"},
+        {999999.99999, 3, false, "1.000Meg", " 1.00Meg", "1.000Meg"},
+        {999.9999, 2, true, "+1.00k", "+1.00k", "+1.00k"},
+        {0.999996, 2, false, "1.00", " 1.00", "1.00"},
+        {999.9999e12, 2, false, "1.00e15", "1.00e+15", "1.00e+15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

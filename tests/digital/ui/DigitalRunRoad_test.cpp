@@ -28,6 +28,17 @@ protected:
         action->trigger();
     }
 
+    // Digital Simulation > Show Trace: the timing diagram's window, null
+    // when none opened.
+    DigitalGraphWidget* ShowTrace() {
+        Trigger(ID_SHOW_TRACE);
+        PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
+        PumpUntil([] { return false; }, 200);
+        const auto windows = Windows<DigitalGraphWidget>(*frame);
+        if (windows.empty()) ADD_FAILURE() << "no timing diagram " << DescribeWindows(*frame);
+        return windows.empty() ? nullptr : windows.front();
+    }
+
     // The colours the window shows along the middle of every wire segment.
     static std::vector<QRgb> WireColours(CktViewWidget& widget) {
         CCktDoc& doc = *widget.View().GetDocument();
@@ -82,11 +93,8 @@ TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
     const int64_t end = doc.digitalTime;
 
     // Show Trace: every trace holds the run, and the diagram reaches its end.
-    Trigger(ID_SHOW_TRACE);
-    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
-    PumpUntil([] { return false; }, 200);
-    ASSERT_FALSE(Windows<DigitalGraphWidget>(*frame).empty()) << DescribeWindows(*frame);
-    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    DigitalGraphWidget* timing = ShowTrace();
+    ASSERT_NE(timing, nullptr);
     CDigitalSimResDoc* results = doc.GetDigitalResults();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->currentTime, end);
@@ -184,11 +192,8 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     EXPECT_TRUE(shows(doc.lowWireColor)) << "the input";
 
     // The diagram's trace names stand out from its background.
-    Trigger(ID_SHOW_TRACE);
-    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
-    PumpUntil([] { return false; }, 200);
-    ASSERT_FALSE(Windows<DigitalGraphWidget>(*frame).empty()) << DescribeWindows(*frame);
-    DigitalGraphWidget* timing = Windows<DigitalGraphWidget>(*frame).front();
+    DigitalGraphWidget* timing = ShowTrace();
+    ASSERT_NE(timing, nullptr);
     CGraphDoc* graph = timing->View().GetGraphDoc();
     EXPECT_GE(LuminanceApart(graph->m_signalNameColor, graph->m_backColor), 100)
         << std::hex << graph->m_signalNameColor << " on " << graph->m_backColor;
@@ -217,6 +222,55 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     // Fitted to a whole interval: within a tenth of the run.
     EXPECT_NEAR(graph->m_traceEndTime, 400, 40) << "the run after the Reset, not the one before";
     ScreenshotWindow(*frame, "new-circuit-after-reset");
+}
+
+// The counter's diagram left open from a long run and fitted to it; then a
+// Reset and a run of 200 ns from the schematic. Show Trace brings the
+// diagram forward showing the new run across its width, with its time
+// labels, not the old scale with the new run a few pixels wide.
+TEST_F(DigitalRunRoad, ShowTraceAfterAResetShowsTheNewRunsRange) {
+    Start();
+    CktViewWidget* sheet = OpenExample("counter.ckt");
+    ASSERT_NE(sheet, nullptr);
+    CCktDoc& doc = *sheet->View().GetDocument();
+    QApplication::processEvents();
+    Trigger(ID_GO_FAST);
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 200000; }, 240000));
+    Trigger(ID_STOP_40196);
+    DigitalGraphWidget* timing = ShowTrace();
+    ASSERT_NE(timing, nullptr);
+    CGraphDoc* graph = timing->View().GetGraphDoc();
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(timing->parentWidget()));
+    PumpUntil([] { return false; }, 100);
+    Trigger(ID_SCALE_ALL_TO_FIT_SIZE);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_GE(graph->m_traceEndTime, 150000);
+
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(sheet->parentWidget()));
+    PumpUntil([] { return false; }, 100);
+    Trigger(ID_RESET_SIMULATION);
+    for (int k = 0; k < 10; ++k) Trigger(ID_STEP);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_EQ(doc.digitalTime, 2000);
+    Trigger(ID_SHOW_TRACE);
+    PumpUntil([] { return false; }, 300);
+    ASSERT_EQ(Windows<DigitalGraphWidget>(*frame).size(), 1u) << DescribeWindows(*frame);
+    EXPECT_EQ(graph->m_traceStartTime, 0.0);
+    // Fitted to a whole interval: within a tenth of the run.
+    EXPECT_NEAR(graph->m_traceEndTime, 2000, 200);
+    CDigitalGraphView& view = timing->View();
+    EXPECT_GT(view.TimeToPixel(2000) - view.TimeToPixel(0), view.TraceAreaWidth() / 2)
+        << "the new run drawn at the scale of the run before the Reset";
+    const QSize size = timing->viewport()->size();
+    RecordingDrawContext dc(CSize(size.width(), size.height()));
+    timing->View().OnDraw(dc);
+    int timeLabels = 0;
+    for (const DrawRecord& r : dc.Records())
+        if (r.op == DrawOp::TextOut && !r.text.empty() &&
+            std::isdigit(static_cast<unsigned char>(r.text[0])))
+            ++timeLabels;
+    EXPECT_GE(timeLabels, 3) << "the time axis of a few pixels shows only its 0";
+    ScreenshotWindow(*frame, "counter-show-trace-after-reset");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <complex>
 
 #include "app/ui/RoadSupport.h"
+#include "graphdoc/GraphColors.h"
 #include "graphdoc/PlotListDlg.h"
 #include "graphdoc/ui/GraphDocDialogs.h"
 #include "graphview/PolarGraphView.h"
@@ -225,6 +226,31 @@ TEST_F(ChartViewsRoad, TheSmithViewOfAnAcGraphTakesThePlotItsEditPlotsAdds) {
     EXPECT_FALSE(Says(picture, kNoPlots)) << ::testing::PrintToString(picture.texts);
     EXPECT_GT(picture.linePoints.size(), 100u);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+    // "Impedance Grid" is on: its circles and arcs are drawn, each in a
+    // colour that shows on the chart's background, and so are the values
+    // written beside them; also on a black background (the program's
+    // default for graphs) with the grid's default black.
+    ASSERT_NE(chart.m_impedanceGrid, 0);
+    for (COLORREF back : {chart.m_backColor, RGB(0, 0, 0)}) {
+        SCOPED_TRACE(back);
+        chart.m_backColor = back;
+        const QSize size = smith->viewport()->size();
+        RecordingDrawContext dc(CSize(size.width(), size.height()));
+        smith->View().OnDraw(dc);
+        int arcs = 0, hidden = 0, hiddenTexts = 0;
+        for (const DrawRecord& r : dc.Records()) {
+            const bool line = r.op == DrawOp::Arc || r.op == DrawOp::LineTo ||
+                              r.op == DrawOp::Polyline || r.op == DrawOp::Ellipse;
+            if (r.op == DrawOp::Arc) ++arcs;
+            if (line && !ColorsAreDistinct(r.state.pen.color, chart.m_backColor)) ++hidden;
+            if (r.op == DrawOp::TextOut && !ColorsAreDistinct(r.state.textColor, chart.m_backColor))
+                ++hiddenTexts;
+        }
+        EXPECT_GT(arcs, 5) << "no resistance or reactance circles";
+        EXPECT_EQ(hidden, 0) << "lines in the background's colour";
+        EXPECT_EQ(hiddenTexts, 0) << "texts in the background's colour";
+    }
 }
 
 }  // namespace
