@@ -159,16 +159,16 @@ void CSimulation::LoadRecord(Archive& ar) {
     DeleteValues();
     ar.ReadWord();  // size mark and live count: the list itself says how many
     ar.ReadWord();
-    for (Persistent* value : ar.ReadObjArray(Z9_CLASS(CValue))) {
+    for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
         // A result's set-up is the circuit's own, so its values come back
         // as references to the ones the circuit's record already took; this
         // set-up gets copies of them, as a value held twice would be freed
         // twice.
         if (value == nullptr || ar.IsHeldByLoad(value)) {
             ar.Adopt(value);
-            m_values.push_back(static_cast<CValue*>(value));
+            m_values.push_back(value);
         } else {
-            m_values.push_back(new CValue(*static_cast<CValue*>(value)));
+            m_values.push_back(new CValue(*value));
         }
     }
     CompleteValues();

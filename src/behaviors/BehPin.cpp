@@ -9,7 +9,7 @@
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
 
-Z9_IMPLEMENT_SERIAL(CBehPin, Persistent, 0x80000000u)
+Z9_IMPLEMENT_SERIAL(CBehPin, CModelPin, 0x80000000u)
 
 CBehPin::CBehPin(const std::string& name, int32_t number, int32_t parentId, int32_t position)
     : m_position(position), m_parentId(parentId), m_number(number), m_alias(name), m_name(name) {}

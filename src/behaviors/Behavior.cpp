@@ -513,10 +513,10 @@ void CBehavior::SerializeValues(Archive& ar) {
         return;
     }
     m_params.clear();
-    for (Persistent* object : ar.ReadObjArray(CValue::StaticClassRecord())) {
+    for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
         // A value listed twice would be freed twice.
-        ar.Adopt(object);
-        m_params.emplace_back(static_cast<CValue*>(object));
+        ar.Adopt(value);
+        m_params.emplace_back(value);
     }
 }
 

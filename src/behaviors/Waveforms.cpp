@@ -226,9 +226,9 @@ void CTransient::Serialize(Archive& ar) {
         return;
     }
     m_values.clear();
-    for (Persistent* object : ar.ReadObjArray(CValue::StaticClassRecord())) {
-        ar.Adopt(object);
-        m_values.emplace_back(static_cast<CValue*>(object));
+    for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
+        ar.Adopt(value);
+        m_values.emplace_back(value);
     }
     const int32_t kind = ar.ReadLong();
     if (kind != m_kind) ar.Fail("a waveform record of another kind");

@@ -626,22 +626,20 @@ void TPLDmodel::LoadFields(Archive& ar) {
     FreeCompiled();
     hasClockPin = ar.ReadLong();
     clockPinIndex = ar.ReadLong();
-    for (Persistent* obj : ar.ReadObjArray(TFFpla::StaticClassRecord())) {
-        if (obj != nullptr && !ar.IsHeldByLoad(obj)) ar.Fail("register entry listed twice");
-        ar.Adopt(obj);
-        auto* ff = static_cast<TFFpla*>(obj);
+    for (TFFpla* ff : ar.ReadObjArrayAs<TFFpla>()) {
+        if (ff != nullptr && !ar.IsHeldByLoad(ff)) ar.Fail("register entry listed twice");
+        ar.Adopt(ff);
         if (ff != nullptr) ff->model = this;
         ffList.push_back(ff);
     }
-    for (Persistent* obj : ar.ReadObjArray(TEquationNode::StaticClassRecord())) {
-        if (obj == nullptr) continue;
-        if (!ar.IsHeldByLoad(obj)) ar.Fail("equation listed twice");
-        ar.Adopt(obj);
-        equations.emplace_back(static_cast<TEquationNode*>(obj));
+    for (TEquationNode* equation : ar.ReadObjArrayAs<TEquationNode>()) {
+        if (equation == nullptr) continue;
+        if (!ar.IsHeldByLoad(equation)) ar.Fail("equation listed twice");
+        ar.Adopt(equation);
+        equations.emplace_back(equation);
     }
-    for (Persistent* obj : ar.ReadObjArray(TPinName::StaticClassRecord())) {
-        if (obj == nullptr) ar.Fail("empty pin name entry");
-        auto* entry = static_cast<TPinName*>(obj);
+    for (TPinName* entry : ar.ReadObjArrayAs<TPinName>()) {
+        if (entry == nullptr) ar.Fail("empty pin name entry");
         if (ar.IsHeldByLoad(entry)) ar.Adopt(entry);
         entry->AddRef();
         pinNames.push_back(entry);

@@ -36,13 +36,13 @@ public:
     void Read(Archive& ar, CCktDoc& doc) override {
         std::vector<std::unique_ptr<CParmDefn>> definitions;
         std::vector<std::unique_ptr<CValue>> values;
-        for (Persistent* object : ar.ReadObjArray(Z9_CLASS(CParmDefn))) {
-            ar.Adopt(object);
-            definitions.emplace_back(static_cast<CParmDefn*>(object));
+        for (CParmDefn* definition : ar.ReadObjArrayAs<CParmDefn>()) {
+            ar.Adopt(definition);
+            definitions.emplace_back(definition);
         }
-        for (Persistent* object : ar.ReadObjArray(Z9_CLASS(CValue))) {
-            ar.Adopt(object);
-            values.emplace_back(static_cast<CValue*>(object));
+        for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
+            ar.Adopt(value);
+            values.emplace_back(value);
         }
         CSimIF* simIF = doc.GetSimIF();
         if (simIF == nullptr) return;

@@ -77,9 +77,9 @@ void CSimIF::Serialize(Archive& ar) {
     DeleteOptionValues();
     m_optionValues.clear();
     try {
-        for (Persistent* value : ar.ReadObjArray(Z9_CLASS(CValue))) {
+        for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
             ar.Adopt(value);
-            m_optionValues.push_back(static_cast<CValue*>(value));
+            m_optionValues.push_back(value);
         }
     } catch (const ArchiveError&) {
         // A broken list is dropped and rebuilt below; the rest of the file

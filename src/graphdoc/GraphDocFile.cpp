@@ -13,6 +13,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
 #include "graphdoc/GraphFile.h"
+#include "graphview/GraphTextField.h"
 #include "platform/FilePaths.h"
 #include "platform/FileVersion.h"
 #include "platform/Ui.h"
@@ -175,10 +176,9 @@ void GraphFile::Signals() {
         m_ar.WriteObjArray(objects);
         return;
     }
-    const std::vector<Persistent*> objects = m_ar.ReadObjArray(TSignal::StaticClassRecord());
+    const std::vector<TSignal*> signals = m_ar.ReadObjArrayAs<TSignal>();
     const size_t first = m_g.m_signals.size();
-    for (Persistent* object : objects) {
-        auto* s = static_cast<TSignal*>(object);
+    for (TSignal* s : signals) {
         if (s != nullptr) {
             m_ar.Adopt(s);
             // The graph's hold.
@@ -343,7 +343,8 @@ void GraphFile::Annotations(std::vector<Persistent*>& list) {
     }
     const uint16_t count = m_ar.ReadWord();
     for (uint16_t i = 0; i < count; ++i) {
-        Persistent* field = m_ar.ReadObject();
+        // The views hand every annotation out as a text field.
+        Persistent* field = m_ar.ReadObjectAs<CTextField>();
         if (field == nullptr) continue;
         m_ar.Adopt(field);
         list.push_back(field);

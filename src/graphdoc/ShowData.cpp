@@ -9,16 +9,16 @@ Z9_IMPLEMENT_SERIAL(CModelTypeData, Persistent, 0x80000011u)
 Z9_IMPLEMENT_SERIAL(CShowData, Persistent, 0x80000011u)
 
 template <class T>
-void OwnedRecords<T>::Serialize(Archive& ar, const ClassRecord* expected) {
+void OwnedRecords<T>::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteObjArray(std::vector<Persistent*>(m_items.begin(), m_items.end()));
         return;
     }
     Clear();
-    for (Persistent* item : ar.ReadObjArray(expected)) {
+    for (T* item : ar.ReadObjArrayAs<T>()) {
         if (item == nullptr) continue;
         ar.Adopt(item);
-        m_items.push_back(static_cast<T*>(item));
+        m_items.push_back(item);
     }
 }
 
@@ -52,25 +52,23 @@ void CShowProperty::Serialize(Archive& ar) {
 }
 
 void CDeviceData::Serialize(Archive& ar) {
-    m_properties.Serialize(ar, CShowProperty::StaticClassRecord());
+    m_properties.Serialize(ar);
     FlagByte(ar, m_flag);
     Text(ar, m_name);
 }
 
 void CDeviceTypeData::Serialize(Archive& ar) {
-    m_devices.Serialize(ar, CDeviceData::StaticClassRecord());
+    m_devices.Serialize(ar);
     FlagByte(ar, m_flag);
     Text(ar, m_name);
 }
 
 void CModelTypeData::Serialize(Archive& ar) {
-    m_records.Serialize(ar, nullptr);
+    m_records.Serialize(ar);
     Text(ar, m_name);
 }
 
-void CShowData::Serialize(Archive& ar) {
-    m_records.Serialize(ar, CDeviceTypeData::StaticClassRecord());
-}
+void CShowData::Serialize(Archive& ar) { m_records.Serialize(ar); }
 
 void CSimulationResult::ShowDataDeleter::operator()(CShowData* data) const { delete data; }
 

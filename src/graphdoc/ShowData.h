@@ -28,7 +28,8 @@ public:
     const std::vector<T*>& Items() const { return m_items; }
     size_t size() const { return m_items.size(); }
     T* operator[](size_t i) const { return m_items[i]; }
-    void Serialize(Archive& ar, const ClassRecord* expected);
+    // Reads only elements of class T.
+    void Serialize(Archive& ar);
 
 private:
     std::vector<T*> m_items;

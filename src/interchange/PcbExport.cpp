@@ -29,6 +29,7 @@
 #include "parts/PartPackage.h"
 #include "parts/PartPin.h"
 #include "platform/Ui.h"
+#include "platform/View.h"
 
 namespace {
 

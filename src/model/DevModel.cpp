@@ -36,9 +36,9 @@ void CDevModel::Serialize(Archive& ar) {
     deviceKind = ar.ReadShort();
     secondCode = ar.ReadShort();
     params.clear();
-    for (Persistent* value : ar.ReadObjArray(Z9_CLASS(CValue))) {
+    for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
         ar.Adopt(value);
-        params.emplace_back(static_cast<CValue*>(value));
+        params.emplace_back(value);
     }
     linkKind = ar.ReadShort();
     secondText = ar.ReadString();

@@ -4,6 +4,8 @@
 
 #include "model/Wire.h"
 
+Z9_IMPLEMENT_DYNAMIC(CModelPin, Persistent)
+
 CModelPin::~CModelPin() {
     ModelPinsChanged();
     for (const auto& link : m_wires) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/LiveLink.h"
+#include "platform/Archive.h"
 
 class CWire;
 class CPartBase;
@@ -45,8 +46,11 @@ public:
 };
 
 // A simulation model pin as the wires see it. It lists the wires it is on
-// and keeps a current wire; the wire lists the pin back.
+// and keeps a current wire; the wire lists the pin back. Stored pins name
+// it in their class records, so a wire's file record refuses any other class.
 class CModelPin {
+    Z9_DECLARE_INTERFACE_RECORD(CModelPin)
+
 public:
     CModelPin() = default;
     CModelPin(const CModelPin&) {}  // a copy is on no wire

@@ -124,9 +124,11 @@ private:
 
 // An element array whose elements are of one kind (the pin groups of a
 // part): a CMyObArray in every respect but the element type it hands out.
+// It reads only elements of that kind, so what it hands out is one.
 template <class T>
 class CTypedObArray : public CMyObArray {
 public:
+    CTypedObArray() { SetElementClass(T::StaticClassRecord()); }
     T* GetElementAs(int slot) const { return static_cast<T*>(GetElement(slot)); }
     T* GetAtAs(int slot) const { return static_cast<T*>(GetAt(slot)); }
 };

@@ -25,9 +25,7 @@ void CNode::Serialize(Archive& ar) {
         const uint16_t v = FileVersionRead;
         if (v >= 23) {
             wires.clear();
-            for (Persistent* object : ar.ReadObjArray(Z9_CLASS(CWire))) {
-                wires.push_back(static_cast<CWire*>(object));
-            }
+            for (CWire* wire : ar.ReadObjArrayAs<CWire>()) wires.push_back(wire);
         } else if (v == 22) {
             std::vector<uint16_t> words = ar.ReadWordArray();
             oldPinList.insert(oldPinList.end(), words.begin(), words.end());

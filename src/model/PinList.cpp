@@ -24,11 +24,9 @@ void CloneGroup(const CMyObArray& from, CMyObArray& to) {
 
 }  // namespace
 
-// A slot of another class would be handed out as a pin later: the groups
-// refuse one while reading.
-CIntPins::CIntPins() {
-    for (auto& group : m_groups) group.SetElementClass(Z9_CLASS(CIntPin));
-}
+// The typed groups refuse a slot of another class while reading: it would
+// be handed out as a pin later.
+CIntPins::CIntPins() = default;
 
 CIntPins::~CIntPins() { ReleaseAll(); }
 
@@ -54,9 +52,7 @@ CIntPin* CIntPins::GetBusPin(bool offsetFlag, int index, int base) const {
     return m_groups[0].GetElementAs(offsetFlag ? index + base : index);
 }
 
-CExtPins::CExtPins() {
-    for (auto& group : m_groups) group.SetElementClass(Z9_CLASS(CExtPin));
-}
+CExtPins::CExtPins() = default;
 
 CExtPins::~CExtPins() = default;
 

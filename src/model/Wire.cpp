@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "digital/DigitalSignal.h"
 #include "digital/PinDrive.h"
 #include "document/CktDoc.h"
 #include "model/ExtPin.h"
@@ -684,17 +683,11 @@ void CWire::LoadBody(Archive& ar) {
     if (v >= 40) {
         const uint16_t m = ar.ReadWord();
         for (int i = 0; i < m; ++i) {
-            // An object of another class made here belongs to this read
-            // alone (unless the load holds it): it goes before the refusal.
-            const bool fresh = !NextObjectIsBackReference(ar);
-            Persistent* object = ar.ReadObject();
-            if (object == nullptr) continue;
-            auto* modelPin = dynamic_cast<CModelPin*>(object);
-            if (modelPin == nullptr) {
-                const std::string name = object->GetClassRecord()->name;
-                if (fresh && !ar.IsHeldByLoad(object)) delete object;
-                ar.Fail("wire lists a " + name + " as a model pin");
-            }
+            // Any class of model pin; another class is refused before the
+            // archive makes it. Freeing a refused object here instead would
+            // leave it to whatever adopted it while it was read.
+            CModelPin* modelPin = ar.ReadObjectAs<CModelPin>();
+            if (modelPin == nullptr) continue;
             // A pin read inside this record may have joined the wire itself.
             if (!HasModelPin(modelPin)) ListModelPin(modelPin);
             ModelPinsChanged();

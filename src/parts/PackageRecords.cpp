@@ -2,6 +2,8 @@
 // device instances. Every count read is held against the bytes left before
 // anything is sized by it.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "parts/Package.h"
 #include "parts/Part.h"
@@ -178,14 +180,13 @@ void CPartPackage::WriteFullRecord(Archive& ar) const {
 
 void CPartPackage::ReadFullRecord(Archive& ar) {
     const uint16_t v = FileVersionRead;
-    std::vector<Persistent*> parts = ar.ReadObjArray(Z9_CLASS(CPart));
-    for (Persistent* part : parts) {
+    std::vector<CPart*> parts = ar.ReadObjArrayAs<CPart>();
+    for (CPart* part : parts) {
         // The parts belong to the document's part list, read before.
         if (part == nullptr || ar.IsHeldByLoad(part))
             ar.Fail("a device instance names a part outside the part list");
     }
-    m_parts.clear();
-    for (Persistent* part : parts) m_parts.push_back(static_cast<CPart*>(part));
+    m_parts = std::move(parts);
     if (v > 133) ar.ReadWord();  // the pad count stands again at the end
     ReadPinMap(ar);
     ar >> m_description >> m_category >> m_manufacturer >> m_categoryId >> m_manufacturerId;
@@ -208,12 +209,11 @@ void CPartPackage::ReadFullRecord(Archive& ar) {
 void CPartPackage::ReadPinMap(Archive& ar) {
     // Every part of a device writes the full record, so the second and
     // later reads meet the entries the first one took again.
-    std::vector<Persistent*> read = ar.ReadObjArray(Z9_CLASS(CPackagePin));
+    std::vector<CPackagePin*> read = ar.ReadObjArrayAs<CPackagePin>();
     std::vector<PinMapEntry> map;
     map.reserve(read.size());
     std::vector<CPackagePin*> taken;
-    for (Persistent* object : read) {
-        auto* pin = static_cast<CPackagePin*>(object);
+    for (CPackagePin* pin : read) {
         if (pin != nullptr) {
             if (std::find(taken.begin(), taken.end(), pin) != taken.end())
                 ar.Fail("a pin-map entry stands twice in one map");

@@ -69,21 +69,18 @@ void ReadStringMap(Archive& ar, std::map<std::string, std::string>& map) {
 
 // Records only this part holds: each one read is adopted here, and one that
 // another holder already took is a damaged file. Null entries stay.
-std::vector<CElementInList*> ReadOwnedRecords(Archive& ar, const ClassRecord* cls) {
-    const std::vector<Persistent*> objects = ar.ReadObjArray(cls);
+template <class T>
+std::vector<T*> ReadOwnedRecords(Archive& ar) {
+    const std::vector<T*> records = ar.ReadObjArrayAs<T>();
     // Every record is checked before any is adopted: on a failure the load
     // still holds them all and frees each once.
     std::set<const Persistent*> seen;
-    for (const Persistent* object : objects) {
-        if (object != nullptr && (!ar.IsHeldByLoad(object) || !seen.insert(object).second))
-            ar.Fail(std::string("a record of class '") + cls->name +
+    for (const T* record : records) {
+        if (record != nullptr && (!ar.IsHeldByLoad(record) || !seen.insert(record).second))
+            ar.Fail(std::string("a record of class '") + T::StaticClassRecord()->name +
                     "' stored where another part holds it");
     }
-    std::vector<CElementInList*> records;
-    for (Persistent* object : objects) {
-        ar.Adopt(object);
-        records.push_back(static_cast<CElementInList*>(object));
-    }
+    for (T* record : records) ar.Adopt(record);
     return records;
 }
 
@@ -350,7 +347,7 @@ void CPart::LoadSymbolAndModel(Archive& ar) {
 
 void CPart::LoadPartPins(Archive& ar) {
     ClearPartPins();
-    for (CElementInList* pin : ReadOwnedRecords(ar, Z9_CLASS(CPartPin)))
+    for (CPartPin* pin : ReadOwnedRecords<CPartPin>(ar))
         if (pin != nullptr) pin->SetIndex(m_partPins.Add(pin));
 }
 
@@ -448,8 +445,7 @@ void CPart::ReadExtendedRecord(Archive& ar) {
     if (m_pPartPackage != nullptr) m_pPartPackage->Release();
     m_pPartPackage = package;
     ClearMiniPins();
-    for (CElementInList* element : ReadOwnedRecords(ar, Z9_CLASS(CMiniPartPin))) {
-        auto* record = static_cast<CMiniPartPin*>(element);
+    for (CMiniPartPin* record : ReadOwnedRecords<CMiniPartPin>(ar)) {
         const int slot = m_miniPins.Add(record);
         if (record == nullptr) continue;
         record->AddRef();

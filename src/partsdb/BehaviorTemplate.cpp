@@ -226,15 +226,15 @@ void CBehaviorTemplate::Serialize(Archive& ar) {
         if (pin->m_alias.empty()) pin->m_alias = pin->GetName();
     }
     m_params.clear();
-    for (Persistent* obj : ar.ReadObjArray(Z9_CLASS(CValue))) {
-        ar.Adopt(obj);
-        m_params.emplace_back(static_cast<CValue*>(obj));
+    for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
+        ar.Adopt(value);
+        m_params.emplace_back(value);
     }
     ReadTextList(ar, m_textList);
     m_dependencies.clear();
-    for (Persistent* obj : ar.ReadObjArray(Z9_CLASS(CDependency))) {
-        ar.Adopt(obj);
-        if (obj != nullptr) m_dependencies.emplace_back(static_cast<CDependency*>(obj));
+    for (CDependency* dependency : ar.ReadObjArrayAs<CDependency>()) {
+        ar.Adopt(dependency);
+        if (dependency != nullptr) m_dependencies.emplace_back(dependency);
     }
     int16_t modelClass = 0;
     ar >> modelClass >> m_modelGroup >> m_levelWord;

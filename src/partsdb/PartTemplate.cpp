@@ -234,10 +234,9 @@ void CPartTemplate::Serialize(Archive& ar) {
             if (pin != nullptr) pin->Release();
         }
         m_partPins.RemoveAll();
-        for (Persistent* obj : ar.ReadObjArray(Z9_CLASS(CPartPin))) {
+        for (CPartPin* pin : ar.ReadObjArrayAs<CPartPin>()) {
             // A pin listed twice would be freed twice.
-            ar.Adopt(obj);
-            auto* pin = static_cast<CPartPin*>(obj);
+            ar.Adopt(pin);
             if (pin == nullptr) {
                 m_partPins.Add(nullptr);
                 continue;

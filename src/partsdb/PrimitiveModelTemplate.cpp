@@ -109,9 +109,9 @@ void CPrimitiveModelTemplate::Serialize(Archive& ar) {
     m_secondName = ar.ReadString();
     ar >> m_modelTypeIndex >> m_deviceClass;
     m_values.clear();
-    for (Persistent* obj : ar.ReadObjArray(Z9_CLASS(CValue))) {
-        ar.Adopt(obj);
-        m_values.emplace_back(static_cast<CValue*>(obj));
+    for (CValue* value : ar.ReadObjArrayAs<CValue>()) {
+        ar.Adopt(value);
+        m_values.emplace_back(value);
     }
     ar >> m_flagWord;
     m_description = ar.ReadString();

@@ -88,16 +88,16 @@ void CSymbolTemplate::ReadGraphics(Archive& ar) {
     const uint32_t drawn = checkedCount("symbol template graphics");
     m_graphics.reserve(drawn);
     for (uint32_t i = 0; i < drawn; ++i) {
-        Persistent* obj = ar.ReadObject(Z9_CLASS(TGraphicObject));
-        ar.Adopt(obj);
-        m_graphics.emplace_back(static_cast<TGraphicObject*>(obj));
+        auto* graphic = ar.ReadObjectAs<TGraphicObject>();
+        ar.Adopt(graphic);
+        m_graphics.emplace_back(graphic);
     }
     // The id table only points into the graphics: anything else would be
     // owned by no one.
     const uint32_t ids = checkedCount("symbol template ids");
     m_pinTable.reserve(ids);
     for (uint32_t i = 0; i < ids; ++i) {
-        auto* graphic = static_cast<TGraphicObject*>(ar.ReadObject(Z9_CLASS(TGraphicObject)));
+        auto* graphic = ar.ReadObjectAs<TGraphicObject>();
         if (graphic != nullptr &&
             std::none_of(m_graphics.begin(), m_graphics.end(),
                          [graphic](const auto& g) { return g.get() == graphic; })) {

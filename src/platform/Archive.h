@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class Archive;
@@ -120,6 +121,16 @@ public:                                                                      \
 #define Z9_IMPLEMENT_DYNAMIC(T, Base) \
     const ClassRecord T::class##T { #T, 0xFFFFu, nullptr, &Base::class##Base };
 
+// For an interface that stored classes of several families implement beside
+// Persistent (the model pins a wire lists): its record stands between
+// theirs and the root, so a reader can name the interface as the class it
+// expects and the archive refuses any other class before making an object.
+// Define the record with Z9_IMPLEMENT_DYNAMIC(T, Persistent).
+#define Z9_DECLARE_INTERFACE_RECORD(T) \
+public:                                \
+    static const ClassRecord class##T; \
+    static const ClassRecord* StaticClassRecord() { return &class##T; }
+
 // Addresses to numbers, for the archive's object and class ids: open
 // addressing in one array, as a file of a hundred thousand records looks
 // every one of them up and a tree of nodes spent a third of a save.
@@ -206,13 +217,32 @@ public:
     // for what that read created, and when the archive goes for the rest
     // but the objects top-level reads handed to their callers.
     Persistent* ReadObject(const ClassRecord* expected = nullptr);
+    // What each reader uses: an object of another class than T (or of one
+    // derived from it) is refused before anything is made for it, so no
+    // holder ever keeps, or calls into, an object of the wrong class.
     template <class T>
     T* ReadObjectAs() {
         // The macro form cannot paste a template parameter into a name.
-        return static_cast<T*>(ReadObject(T::StaticClassRecord()));
+        Persistent* obj = ReadObject(T::StaticClassRecord());
+        if constexpr (std::is_base_of_v<Persistent, T>) {
+            return static_cast<T*>(obj);
+        } else {
+            // An interface record: the object's class derives from T beside
+            // Persistent, which only a cross-cast reaches.
+            return dynamic_cast<T*>(obj);
+        }
     }
     // Elements are held by the load like any object read; a holder adopts them.
     std::vector<Persistent*> ReadObjArray(const ClassRecord* expected = nullptr);
+    // An array whose every element is of class T, refused as ReadObjectAs does.
+    template <class T>
+    std::vector<T*> ReadObjArrayAs() {
+        static_assert(std::is_base_of_v<Persistent, T>);
+        std::vector<T*> typed;
+        for (Persistent* obj : ReadObjArray(T::StaticClassRecord()))
+            typed.push_back(static_cast<T*>(obj));
+        return typed;
+    }
     std::vector<uint16_t> ReadWordArray();
 
     // The holder takes an object this load read. An object has one owner:

@@ -186,18 +186,17 @@ void CSymbol::ReadGraphicLists(Archive& ar) {
     const uint32_t drawn = checkedCount("symbol graphics");
     m_drawingList.reserve(drawn);
     for (uint32_t i = 0; i < drawn; ++i) {
-        Persistent* obj = ar.ReadObject(Z9_CLASS(TGraphicObject));
+        auto* graphic = ar.ReadObjectAs<TGraphicObject>();
         // A graphic listed twice, or one a group owns, would be freed twice.
-        ar.Adopt(obj);
-        m_drawingList.emplace_back(static_cast<TGraphicObject*>(obj));
+        ar.Adopt(graphic);
+        m_drawingList.emplace_back(graphic);
     }
     // Each id names a graphic of the drawing list; anything else would be
     // owned by no one.
     const uint32_t ids = checkedCount("symbol ids");
     m_idTable.reserve(ids);
     for (uint32_t i = 0; i < ids; ++i) {
-        Persistent* obj = ar.ReadObject(Z9_CLASS(TGraphicObject));
-        auto* graphic = static_cast<TGraphicObject*>(obj);
+        auto* graphic = ar.ReadObjectAs<TGraphicObject>();
         if (graphic != nullptr &&
             std::none_of(m_drawingList.begin(), m_drawingList.end(),
                          [graphic](const auto& g) { return g.get() == graphic; })) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/ElementInList.h"
+#include "model/ExtPin.h"
+#include "model/IntPin.h"
 #include "model/MyObArray.h"
 #include "model/TextUtil.h"
 #include "platform/Archive.h"
@@ -89,6 +91,34 @@ TEST(ElementArchive, OtherClassesAreRefused) {
     CMyObArray loaded;
     EXPECT_THROW(loaded.Serialize(in), ArchiveError);
     EXPECT_EQ(loaded.GetSize(), 0);
+}
+
+// Whatever the array reads it hands out as a T: another element class must
+// be refused there, not met when the element is used or released.
+template <class T, class Other>
+void ExpectTypedArrayRefuses() {
+    Archive out;
+    out.WriteWord(1);
+    out.WriteWord(1);
+    Other other;
+    out.WriteObjArray({&other});
+    Archive in(out.Bytes());
+    CTypedObArray<T> loaded;
+    try {
+        loaded.Serialize(in);
+        ADD_FAILURE() << "a " << Other::StaticClassRecord()->name << " was read as a "
+                      << T::StaticClassRecord()->name;
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find(Other::StaticClassRecord()->name), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(loaded.GetSize(), 0);
+}
+
+TEST(ElementArchive, ATypedArrayReadsOnlyElementsOfItsClass) {
+    ExpectTypedArrayRefuses<CIntPin, CExtPin>();
+    ExpectTypedArrayRefuses<CExtPin, CIntPin>();
+    ExpectTypedArrayRefuses<CIntPin, CElementInList>();
 }
 
 TEST(ElementArchive, OlderForms) {

@@ -146,6 +146,52 @@ TEST_F(RecordsTest, WireWithAPinAModelPinAndASuffix) {
     EXPECT_EQ(loaded->GetModelPin(0)->GetName(), "D");
 }
 
+// A class no wire may list, counting how many of it the archive makes.
+class RecordsNotAModelPin : public Persistent {
+public:
+    static inline int made = 0;
+    static Persistent* CreateObject() {
+        ++made;
+        return new RecordsNotAModelPin;
+    }
+    inline static const ClassRecord classRecordsNotAModelPin{"RecordsNotAModelPin", 0x80000003u,
+                                                             &RecordsNotAModelPin::CreateObject,
+                                                             &Persistent::classPersistent};
+    const ClassRecord* GetClassRecord() const override { return &classRecordsNotAModelPin; }
+};
+const bool kNotAModelPinRegistered =
+    (ClassRecord::Register(&RecordsNotAModelPin::classRecordsNotAModelPin), true);
+
+TEST_F(RecordsTest, AWireRefusesAModelPinOfAnotherClassBeforeAnythingIsMade) {
+    // An object made and then refused could already belong to a holder
+    // that adopted it while it was read: nothing of the class may be made.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> entry;
+        const char* named;
+    } cases[] = {
+        {"a new object", Bytes().cls("RecordsNotAModelPin").get(), "'RecordsNotAModelPin'"},
+        {"an internal pin", Bytes().cls("CIntPin").get(), "'CIntPin'"},
+        {"the wire itself", Bytes().ref(2).get(), "'CWire'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        RecordsNotAModelPin::made = 0;
+        const auto bytes = Bytes().cls("CWire").dw(0).w(0).w(1).raw(c.entry).w(0).str("N").get();
+        Archive in(bytes);
+        std::string error;
+        try {
+            in.ReadWhole([&] { in.ReadObject(); });
+        } catch (const ArchiveError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(std::string(c.named) + " where 'CModelPin'"), std::string::npos)
+            << error;
+        EXPECT_EQ(RecordsNotAModelPin::made, 0);
+    }
+}
+
 TEST_F(RecordsTest, WireNameSplitsAtTheFirstSemicolon) {
     const struct {
         std::string stored, name, suffix;

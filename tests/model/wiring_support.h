@@ -52,7 +52,7 @@ class TestBehPin : public Persistent, public CModelPin {
 public:
     static Persistent* CreateObject() { return new TestBehPin; }
     inline static const ClassRecord classTestBehPin{
-        "TestBehPin", 0x80000003u, &TestBehPin::CreateObject, &Persistent::classPersistent};
+        "TestBehPin", 0x80000003u, &TestBehPin::CreateObject, &CModelPin::classCModelPin};
     const ClassRecord* GetClassRecord() const override { return &classTestBehPin; }
 
     void Serialize(Archive& ar) override;

@@ -106,6 +106,24 @@ public:
 };
 Z9_IMPLEMENT_SERIAL(ArcTCatching, Persistent, 1)
 
+// An interface beside Persistent, as the model pins a wire lists, and one
+// class that implements it with the interface second, so the cross-cast moves
+// the address.
+class ArcTShape {
+    Z9_DECLARE_INTERFACE_RECORD(ArcTShape)
+public:
+    virtual ~ArcTShape() = default;
+    virtual int Corners() const = 0;
+};
+Z9_IMPLEMENT_DYNAMIC(ArcTShape, Persistent)
+
+class ArcTSquare : public Tracked, public ArcTShape {
+    Z9_DECLARE_SERIAL(ArcTSquare)
+public:
+    int Corners() const override { return 4; }
+};
+Z9_IMPLEMENT_SERIAL(ArcTSquare, ArcTShape, 1)
+
 class ArchiveTest : public ::testing::Test {
 protected:
     void TearDown() override { FreeAll(); }
@@ -433,6 +451,32 @@ TEST_F(ArchiveTest, ObjectOfUnexpectedClassFails) {
     ar.WriteObject(Leaf(1));
     Archive in(ar.Bytes());
     EXPECT_THROW(in.ReadObjectAs<ArcTNode>(), ArchiveError);
+}
+
+TEST_F(ArchiveTest, AnInterfaceTakesTheClassesThatImplementItAndRefusesOthersUnmade) {
+    Archive ar;
+    auto* square = new ArcTSquare;
+    ArcTLeaf* leaf = Leaf(7);
+    ar.WriteObject(square);
+    ar.WriteObject(square);
+    ar.WriteObject(leaf);
+    ar.WriteObject(leaf);
+    ar.WriteObject(Leaf(8));
+    FreeAll();
+
+    Archive in(ar.Bytes());
+    ArcTShape* shape = in.ReadObjectAs<ArcTShape>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Corners(), 4);
+    EXPECT_EQ(in.ReadObjectAs<ArcTShape>(), shape) << "a back-reference to an implementer";
+    ASSERT_NE(in.ReadObject(), nullptr);
+    EXPECT_THAT(ErrorText<ArchiveError>([&] { in.ReadObjectAs<ArcTShape>(); }),
+                Optional(HasSubstr("'ArcTLeaf' where 'ArcTShape'")))
+        << "a back-reference to another class";
+    const std::set<Persistent*> before = Live();
+    EXPECT_THAT(ErrorText<ArchiveError>([&] { in.ReadObjectAs<ArcTShape>(); }),
+                Optional(HasSubstr("'ArcTLeaf' where 'ArcTShape'")));
+    EXPECT_EQ(Live(), before) << "an object of another class was made before it was refused";
 }
 
 TEST_F(ArchiveTest, OutOfRangeReferencesFail) {
