@@ -118,7 +118,11 @@ TEST_F(MemoryRoad, ContentsTextsThroughTheDialog) {
     };
     const Case cases[] = {
         {"", {}, {-1, -1, -1, -1}},
-        {"\xEF\xBB\xBF" "0 55\r\n3 ff\r\n", {}, {0x55, -1, -1, 0xFF}, kDataFile},
+        {"\xEF\xBB\xBF"
+         "0 55\r\n3 ff\r\n",
+         {},
+         {0x55, -1, -1, 0xFF},
+         kDataFile},
         {"\xEF\xBB\xBF", {}, {-1, -1, -1, -1}, kDataFile},
         {"0 55", {}, {0x55, -1, -1, -1}},
         {"0000 55\r\n3 FF\r\n", {}, {0x55, -1, -1, 0xFF}},

@@ -176,7 +176,9 @@ TEST(TextFile, LinesEndInCarriageReturnLineFeed) {
     // of its first line, not even when the mark is all the file holds; a
     // mark's first bytes alone are text.
     const std::pair<std::string, std::string> marked[] = {
-        {"\xEF\xBB\xBF" "0 55\r\n", "0 55\r\n"},
+        {"\xEF\xBB\xBF"
+         "0 55\r\n",
+         "0 55\r\n"},
         {"\xEF\xBB\xBF", ""},
         {"\xEF\xBB", "\xEF\xBB\r\n"},
         {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF\r\n"},
