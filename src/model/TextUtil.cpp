@@ -119,8 +119,7 @@ void ReadTextFileToString(FILE* file, std::string& out) {
     if (file == nullptr) return;
     std::string line;
     bool any = false;
-    int c;
-    while ((c = std::fgetc(file)) != EOF) {
+    const auto take = [&](char c) {
         any = true;
         if (c == '\n') {
             // A CR before the LF is part of the line end, as text mode reads it.
@@ -130,9 +129,19 @@ void ReadTextFileToString(FILE* file, std::string& out) {
             line.clear();
             any = false;
         } else {
-            line.push_back(static_cast<char>(c));
+            line.push_back(c);
         }
+    };
+    // Editors may open a UTF-8 file with a byte-order mark; read as text it
+    // would put three stray characters before the first line's first word.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    char head[kByteOrderMark.size()];
+    const size_t headLength = std::fread(head, 1, sizeof head, file);
+    if (std::string_view(head, headLength) != kByteOrderMark) {
+        for (size_t i = 0; i < headLength; ++i) take(head[i]);
     }
+    int c;
+    while ((c = std::fgetc(file)) != EOF) take(static_cast<char>(c));
     if (any) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out += line;

@@ -41,7 +41,8 @@ std::string EdifQuoteIndexedName(const std::string& name, int index);
 // changes nothing.
 std::string ReplaceAll(const std::string& text, std::string_view pattern,
                        std::string_view replacement);
-// Every line of the file, each followed by "\r\n".
+// Every line of the file, each followed by "\r\n"; a UTF-8 byte-order
+// mark at the start is no part of the first line.
 void ReadTextFileToString(FILE* file, std::string& out);
 // The same from a path; false when the file cannot be opened.
 bool ReadTextFileToString(const std::string& path, std::string& out);

@@ -1,8 +1,9 @@
 // The ROM of the starter parts database drawn as a user draws it, its
 // contents loaded through its properties dialog: from a data file of
 // address and value lines (lower case, comments after values, bare line
-// feeds, an address out of range), and from an empty edited text. A run
-// through a test-vector file reads the words back on its outputs.
+// feeds, an address out of range, the byte-order mark some editors open a
+// UTF-8 file with), and from an empty edited text. A run through a
+// test-vector file reads the words back on its outputs.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -105,14 +106,24 @@ TEST_F(MemoryRoad, ARomLoadedFromADataFileReadsItsWordsBackThroughARun) {
     EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
 }
 
-TEST_F(MemoryRoad, EditedContentsTextsThroughTheDialog) {
+// Each text typed in Edit Data File, or, for the rows marked so, written
+// as an editor writes a file and chosen with Set Data File.
+TEST_F(MemoryRoad, ContentsTextsThroughTheDialog) {
+    enum Road { kTyped, kDataFile };
     struct Case {
         const char* text;
         std::vector<std::string> messages;
         std::vector<int64_t> words;
+        Road road = kTyped;
     };
     const Case cases[] = {
         {"", {}, {-1, -1, -1, -1}},
+        {"\xEF\xBB\xBF"
+         "0 55\r\n3 ff\r\n",
+         {},
+         {0x55, -1, -1, 0xFF},
+         kDataFile},
+        {"\xEF\xBB\xBF", {}, {-1, -1, -1, -1}, kDataFile},
         {"0 55", {}, {0x55, -1, -1, -1}},
         {"0000 55\r\n3 FF\r\n", {}, {0x55, -1, -1, 0xFF}},
         {"0 1FF\n1 01",
@@ -127,13 +138,18 @@ TEST_F(MemoryRoad, EditedContentsTextsThroughTheDialog) {
         CPart* rom = DrawRom(doc);
         ASSERT_NE(rom, nullptr);
         ui.Clear();
+        TempFile file("rom-contents.txt");
+        if (c.road == kDataFile) {
+            std::ofstream(file.path, std::ios::binary) << c.text;
+            ui.AnswerFile(file.path);
+        }
         {
             ScopedDialogHandler<CEditTextFieldDlg> editor([&](CEditTextFieldDlg& e) {
                 e.text = c.text;
                 return DialogResult::Ok;
             });
-            ScopedDialogHandler<CRomPropertiesDlgData> dialog([](CRomPropertiesDlgData& d) {
-                EXPECT_TRUE(d.EditContentsText());
+            ScopedDialogHandler<CRomPropertiesDlgData> dialog([&](CRomPropertiesDlgData& d) {
+                EXPECT_TRUE(c.road == kDataFile ? d.ChooseDataFile() : d.EditContentsText());
                 return DialogResult::Ok;
             });
             rom->EditModel(nullptr, 1);

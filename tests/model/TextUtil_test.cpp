@@ -172,6 +172,26 @@ TEST(TextFile, LinesEndInCarriageReturnLineFeed) {
     EXPECT_EQ(text, "");
     std::fclose(empty);
 
+    // The byte-order mark an editor may open a UTF-8 file with is no part
+    // of its first line, not even when the mark is all the file holds; a
+    // mark's first bytes alone are text.
+    const std::pair<std::string, std::string> marked[] = {
+        {"\xEF\xBB\xBF"
+         "0 55\r\n",
+         "0 55\r\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB", "\xEF\xBB\r\n"},
+        {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF\r\n"},
+    };
+    for (const auto& [bytes, lines] : marked) {
+        FILE* file = std::tmpfile();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::rewind(file);
+        ReadTextFileToString(file, text);
+        EXPECT_EQ(text, lines);
+        std::fclose(file);
+    }
+
     EXPECT_FALSE(ReadTextFileToString(Fixture("does_not_exist.txt"), text));
     EXPECT_EQ(text, "");
 }
