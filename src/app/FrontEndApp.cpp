@@ -59,12 +59,6 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-// The title cut before its first "." (empty when it starts with one).
-std::string BaseName(const std::string& title) {
-    const size_t dot = title.find('.');
-    return dot == std::string::npos ? title : title.substr(0, dot);
-}
-
 std::string FileExtensionEnding(const std::string& path) {
     const std::string lower = LowerAscii(path);
     const size_t dot = lower.find('.', 1);
@@ -546,7 +540,7 @@ CDocument* Z9FrontEndApp::OpenAsCompoundFile(const std::string& path) {
 
 CCircuitProject* Z9FrontEndApp::NewProjectFor(CDocument* doc) {
     auto* project = new CCircuitProject();
-    std::string title = BaseName(doc->GetTitle());
+    std::string title = ProjectTitleFor(doc->GetTitle());
     m_pWorkspace->MakeUniqueProjectTitle(title, project);
     project->SetTitle(title);
     project->m_location = doc->GetPathName();

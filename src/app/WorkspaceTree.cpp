@@ -326,22 +326,24 @@ void WorkspaceTree::SetNetlistItem(const std::string& netlistTitle, const TreePr
     Changed();
 }
 
-void WorkspaceTree::UpdateCircuitTitle(const std::string& circuitTitle,
+bool WorkspaceTree::UpdateCircuitTitle(const std::string& circuitTitle,
                                        const TreeProject& project) {
-    if (NoProjects()) return;
-    if (TreeItem* item = ChildWithImage(ProjectItem(project), kTreeCircuit)) {
-        item->text = circuitTitle;
-        Changed();
-    }
+    if (NoProjects()) return false;
+    TreeItem* item = ChildWithImage(ProjectItem(project), kTreeCircuit);
+    if (item == nullptr) return false;
+    item->text = circuitTitle;
+    Changed();
+    return true;
 }
 
-void WorkspaceTree::UpdateNetlistTitle(const std::string& netlistTitle,
+bool WorkspaceTree::UpdateNetlistTitle(const std::string& netlistTitle,
                                        const TreeProject& project) {
-    if (NoProjects()) return;
-    if (TreeItem* item = ChildWithImage(ProjectItem(project), kTreeNetlist)) {
-        item->text = netlistTitle;
-        Changed();
-    }
+    if (NoProjects()) return false;
+    TreeItem* item = ChildWithImage(ProjectItem(project), kTreeNetlist);
+    if (item == nullptr) return false;
+    item->text = netlistTitle;
+    Changed();
+    return true;
 }
 
 // --- graphs and plots -------------------------------------------------------------------
