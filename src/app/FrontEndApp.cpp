@@ -21,6 +21,7 @@
 #include "behaviors/PrimitiveModelTypeTables.h"
 #include "digital/DigitalTypes.h"
 #include "document/CktDoc.h"
+#include "engine/EngineRunState.h"
 #include "engine/SimIF.h"
 #include "graphview/GraphViewHooks.h"
 #include "graphview/PlotColors.h"
@@ -250,6 +251,9 @@ bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {
     m_strProgramDir = ProgramFolder() + "/";
 
     LoadSettings();
+    // Runs show their results as the simulation options were last left.
+    EngineRun.liveUpdateMode = SimSpeed;
+    EngineRun.liveUpdateInterval = UpdatePeriod;
     // The menu has ids for 16 recent files; a longer list could not be
     // chosen from.
     LoadStdProfileSettings(std::clamp<int>(MRUListSize, 0, int(Menus::kMaxRecentFiles)));
