@@ -837,3 +837,17 @@ TEST_F(ExampleCircuits, APartLabelIsDraggedByItsText) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CloseCircuit(sheet);
 }
+
+// Show Trace opens the counter's timing diagram, named after the circuit
+// but kept in no file: the recent-file list holds the opened circuit and
+// nothing else.
+TEST_F(ExampleCircuits, ShowTraceLeavesTheRecentFileListToOpenedFiles) {
+    Start();
+    CktViewWidget* widget = OpenExample("counter.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", work.Path("counter-run.txt"));
+    ASSERT_TRUE(RunDigital(work.Path("counter-run.txt")))
+        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    const std::vector<std::string> recent = workbench.App().GetRecentFileList()->GetFiles();
+    EXPECT_EQ(recent, std::vector<std::string>{work.Path("counter.ckt")});
+}
