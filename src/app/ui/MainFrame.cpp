@@ -1,6 +1,5 @@
 #include "app/ui/MainFrame.h"
 
-#include <QStyle>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +16,7 @@
 #include <QMimeData>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -395,10 +395,9 @@ void CMainFrame::CascadeWindows() {
         if (!window->isHidden() && !window->isMinimized()) windows.push_back(window);
     if (windows.empty()) return;
     const QRect area = m_mdi->viewport()->rect();
-    const int step =
-        std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
-                                                           windows.front()) +
-                         4);
+    const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                        nullptr, windows.front()) +
+                                      4);
     const int count = static_cast<int>(windows.size());
     const QSize size(std::max(area.width() * 2 / 3, area.width() - step * (count - 1)),
                      std::max(area.height() * 2 / 3, area.height() - step * (count - 1)));

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QVBoxLayout>
-
 #include <set>
 
 #include "RoadSupport.h"

@@ -253,8 +253,7 @@ TEST_F(OptionsKept, EveryCustomSimulationOptionIsBackAfterARestart) {
         CommandAction(frame, ID_APP_EXIT)->trigger();
         SettleSheet();
     }
-    ASSERT_NE(std::ranges::find_if(set, [](const auto& e) { return e.second == "750"; }),
-              set.end())
+    ASSERT_NE(std::ranges::find_if(set, [](const auto& e) { return e.second == "750"; }), set.end())
         << ::testing::PrintToString(set);
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 
@@ -263,6 +262,7 @@ TEST_F(OptionsKept, EveryCustomSimulationOptionIsBackAfterARestart) {
     again.Frame()->show();
     SettleSheet();
     std::map<std::string, std::string> shown;
-    WithCustomOptions(*again.Frame(), [&](QDialog& dialog) { shown = CustomShown(dialog); }, false);
+    WithCustomOptions(
+        *again.Frame(), [&](QDialog& dialog) { shown = CustomShown(dialog); }, false);
     EXPECT_EQ(shown, set);
 }
