@@ -326,24 +326,24 @@ void WorkspaceTree::SetNetlistItem(const std::string& netlistTitle, const TreePr
     Changed();
 }
 
-bool WorkspaceTree::UpdateCircuitTitle(const std::string& circuitTitle,
-                                       const TreeProject& project) {
+bool WorkspaceTree::RetitleSourceItem(const TreeProject& project, int image,
+                                      const std::string& title) {
     if (NoProjects()) return false;
-    TreeItem* item = ChildWithImage(ProjectItem(project), kTreeCircuit);
+    TreeItem* item = ChildWithImage(ProjectItem(project), image);
     if (item == nullptr) return false;
-    item->text = circuitTitle;
+    item->text = title;
     Changed();
     return true;
 }
 
+bool WorkspaceTree::UpdateCircuitTitle(const std::string& circuitTitle,
+                                       const TreeProject& project) {
+    return RetitleSourceItem(project, kTreeCircuit, circuitTitle);
+}
+
 bool WorkspaceTree::UpdateNetlistTitle(const std::string& netlistTitle,
                                        const TreeProject& project) {
-    if (NoProjects()) return false;
-    TreeItem* item = ChildWithImage(ProjectItem(project), kTreeNetlist);
-    if (item == nullptr) return false;
-    item->text = netlistTitle;
-    Changed();
-    return true;
+    return RetitleSourceItem(project, kTreeNetlist, netlistTitle);
 }
 
 // --- graphs and plots -------------------------------------------------------------------

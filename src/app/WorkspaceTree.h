@@ -291,6 +291,7 @@ private:
     TreeItem* ProjectItem(const std::string& title) const;
     TreeItem* ProjectItem(const TreeProject& project) const { return ProjectItem(project.title); }
     static TreeItem* ChildWithImage(const TreeItem* parent, int image);
+    bool RetitleSourceItem(const TreeProject& project, int image, const std::string& title);
     static TreeItem* ChildTitled(const TreeItem* parent, std::string_view text);
     static TreeItem* ChildContaining(const TreeItem* parent, std::string_view part);
     void AddProject(const TreeProject& project, bool asAdded);
