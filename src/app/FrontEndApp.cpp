@@ -764,6 +764,13 @@ bool Z9FrontEndApp::ProjectForgetCircuit(CCircuitProject& project, CCktDoc& doc)
 
 void Z9FrontEndApp::CloseProject(CCircuitProject& project) { project.CloseAllDocuments(); }
 
+void Z9FrontEndApp::StoreDisplaySetting(const char* name, int value) {
+    for (const SettingKey& key : Keys())
+        if (key.type == SettingKey::Type::Int && std::string_view(key.key) == name)
+            *static_cast<int32_t*>(key.member) = value;
+    ProfileCircuitDefaults.ShowNodeNumbers = circuit.ShowNodeNumbers;
+}
+
 void Z9FrontEndApp::DetachProjectWindows(CCircuitProject& project) {
     if (CDocument* log = project.m_pLog) {
         for (CView* view : log->GetViews())
