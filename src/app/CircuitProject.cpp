@@ -196,8 +196,16 @@ void CCircuitProject::TakeSimIF(CSimIF* simIF, const std::string& recordedTitle,
     }
 }
 
+std::string ProjectTitleFor(const std::string& sourceTitle) {
+    const size_t dot = sourceTitle.find('.');
+    return dot == std::string::npos ? sourceTitle : sourceTitle.substr(0, dot);
+}
+
 int CCircuitProject::SetCircuit(CCktDoc* doc, bool buildSimulationItems) {
     if (doc == nullptr) return 0;
+    // A circuit is the source of one project: one that held it lets it go,
+    // so the tree never lists the open circuit twice.
+    if (doc->m_pProject != nullptr && doc->m_pProject != this) doc->m_pProject->ForgetCircuit(doc);
     TakeSimIF(doc->GetSimIF(), m_circuitTitle, doc->GetTitle());
     m_pCircuit = doc;
     doc->m_pProject = this;
@@ -232,9 +240,13 @@ void CCircuitProject::CircuitRenamed(CCktDoc* doc) {
     m_circuitTitle = doc->GetTitle();
     m_circuitPath = doc->GetPathName();
     WorkspaceTreeSink& tree = WorkspaceTreeSink::Get();
-    if (GetPathName().empty() && SameNameNoCase(GetTitle(), oldTitle) &&
-        !SameNameNoCase(oldTitle, m_circuitTitle)) {
-        std::string title = m_circuitTitle;
+    // A project without a file of its own that went by the circuit's old
+    // name goes by the new one, named as a project made for the opened
+    // file would be.
+    const bool namedForCircuit = SameNameNoCase(GetTitle(), oldTitle) ||
+                                 SameNameNoCase(GetTitle(), ProjectTitleFor(oldTitle));
+    if (GetPathName().empty() && namedForCircuit && !SameNameNoCase(oldTitle, m_circuitTitle)) {
+        std::string title = ProjectTitleFor(m_circuitTitle);
         if (m_pWorkspace != nullptr)
             m_pWorkspace->MakeUniqueProjectTitle(title, this);
         else
@@ -247,6 +259,11 @@ void CCircuitProject::CircuitRenamed(CCktDoc* doc) {
 
 bool CCircuitProject::ForgetCircuit(CCktDoc* doc) {
     if (doc != nullptr && doc == m_pCircuit) {
+        // The closed circuit's item names the file it opens again from.
+        if (!doc->GetPathName().empty()) {
+            m_circuitTitle = doc->GetTitle();
+            m_circuitPath = doc->GetPathName();
+        }
         m_pCircuit = nullptr;
         if (doc->m_pProject == this) doc->m_pProject = nullptr;
         WorkspaceTreeSink::Get().UpdateSourceItem(*this);
@@ -414,13 +431,19 @@ void CCircuitProject::CloseSimulationWindows() {
     m_results = {};
 }
 
-void CCircuitProject::CloseAllDocuments() {
+bool CCircuitProject::CloseAllDocuments() {
     if (m_pCircuit != nullptr) {
         CCktDoc* circuit = m_pCircuit;
         m_pCircuit = nullptr;
         circuit->m_pProject = nullptr;
         if (CView* view = circuit->GetFirstView(); view != nullptr && view->GetParentFrame()) {
-            view->GetParentFrame()->SendClose();
+            // Its window may refuse (a save cancelled or failed): the circuit
+            // stays open, and the project with all its members.
+            if (!view->GetParentFrame()->SendClose()) {
+                m_pCircuit = circuit;
+                circuit->m_pProject = this;
+                return false;
+            }
         } else if (circuit->GetDocTemplate() != nullptr) {
             circuit->OnCloseDocument();
         }
@@ -429,11 +452,16 @@ void CCircuitProject::CloseAllDocuments() {
         // Let go like the circuit: the netlist must not reach back into a
         // project that is going.
         CDocument* netlist = m_pNetlist;
+        auto* doc = dynamic_cast<CNetlistDoc*>(netlist);
+        const bool linked = doc != nullptr && doc->m_project == this;
         m_pNetlist = nullptr;
-        if (auto* doc = dynamic_cast<CNetlistDoc*>(netlist); doc && doc->m_project == this)
-            doc->m_project = nullptr;
+        if (linked) doc->m_project = nullptr;
         if (CView* view = netlist->GetFirstView(); view != nullptr && view->GetParentFrame()) {
-            view->GetParentFrame()->SendClose();
+            if (!view->GetParentFrame()->SendClose()) {
+                m_pNetlist = netlist;
+                if (linked) doc->m_project = this;
+                return false;
+            }
         } else if (netlist->GetDocTemplate() != nullptr) {
             netlist->OnCloseDocument();
         }
@@ -459,9 +487,8 @@ void CCircuitProject::CloseAllDocuments() {
     m_graphs = {};
     m_texts = {};
     m_results = {};
-    if (m_pWorkspace != nullptr) {
-        m_pWorkspace->DestroyProject(this);
-    }
+    if (m_pWorkspace != nullptr) m_pWorkspace->DestroyProject(this);
+    return true;
 }
 
 void CCircuitProject::ShowWindows(int showCommand) {

@@ -46,8 +46,9 @@ public:
     // and a project that has no file of its own and went by the circuit's
     // old name takes the new one.
     void CircuitRenamed(CCktDoc* doc);
-    // The circuit leaves the project; true while the project still holds
-    // other documents.
+    // The circuit leaves the project, which keeps its last title and path
+    // to open it again from; true while the project still holds other
+    // documents.
     bool ForgetCircuit(CCktDoc* doc);
     void AddGraph(CDocument* doc);
     void AddTextWindow(CDocument* doc);
@@ -106,8 +107,10 @@ public:
     // open (the opener has said why).
     CDocument* OpenNetlist();
     // Closes every member and removes the project from its workspace,
-    // which destroys it: the caller must not touch it afterwards.
-    void CloseAllDocuments();
+    // which destroys it: the caller must not touch it afterwards. False,
+    // with the project and all its members kept, when the source's window
+    // refused to close (its save was cancelled or failed).
+    bool CloseAllDocuments();
     void CloseSimulationWindows();
     void ShowWindows(int showCommand);
     void RefreshSimulationItems();
@@ -157,6 +160,12 @@ private:
     RunLogView* m_pLogView = nullptr;
     bool m_readWhole = true;
 };
+
+// The title a project made for a source document takes: the source's title
+// cut before its first "." (empty when it starts with one), so a project
+// goes by "rc" whether its circuit "rc.ckt" was opened or saved under that
+// name.
+std::string ProjectTitleFor(const std::string& sourceTitle);
 
 // The workspace a project being read checks its title against; the
 // application's workspace when none is set.

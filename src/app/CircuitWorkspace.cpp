@@ -15,6 +15,8 @@ CCircuitWorkspace::CCircuitWorkspace() = default;
 
 CCircuitWorkspace::~CCircuitWorkspace() {
     CloseAllProjects();
+    // The workspace owns its projects: those whose windows stayed go too.
+    while (!m_projects.empty()) DestroyProject(m_projects.back());
     if (Z9FrontEndApp* app = Z9FrontEndApp::Get();
         app != nullptr && app->m_pWorkspace.get() == this)
         static_cast<void>(app->m_pWorkspace.release());
@@ -103,8 +105,11 @@ void CCircuitWorkspace::MakeUniqueProjectTitle(std::string& title, CCircuitProje
 }
 
 void CCircuitWorkspace::CloseAllProjects() {
-    while (!m_projects.empty()) m_projects.back()->CloseAllDocuments();
-    m_pActive = nullptr;
+    // A project whose circuit keeps its window (its save was cancelled or
+    // failed) stays, with the projects before it.
+    while (!m_projects.empty() && m_projects.back()->CloseAllDocuments()) {
+    }
+    if (m_projects.empty()) m_pActive = nullptr;
     WorkspaceTreeSink::Get().Rebuild(*this);
 }
 

@@ -29,6 +29,8 @@ public:
     CCircuitProject* FindProjectByTitle(const std::string& title) const;
     CCircuitProject* FindProjectBySource(const std::string& sourceTitle) const;
     void MakeUniqueProjectTitle(std::string& title, CCircuitProject* project) const;
+    // Closes every project, last first; one whose source keeps its window
+    // (a save cancelled or failed) stays, with those before it.
     void CloseAllProjects();
     const std::vector<CCircuitProject*>& GetProjects() const { return m_projects; }
     const std::vector<std::string>& GetProjectPaths() const { return m_paths; }

@@ -21,6 +21,7 @@
 #include "behaviors/PrimitiveModelTypeTables.h"
 #include "digital/DigitalTypes.h"
 #include "document/CktDoc.h"
+#include "engine/EngineRunState.h"
 #include "engine/SimIF.h"
 #include "graphview/GraphViewHooks.h"
 #include "graphview/PlotColors.h"
@@ -57,12 +58,6 @@ std::string LowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
-}
-
-// The title cut before its first "." (empty when it starts with one).
-std::string BaseName(const std::string& title) {
-    const size_t dot = title.find('.');
-    return dot == std::string::npos ? title : title.substr(0, dot);
 }
 
 std::string FileExtensionEnding(const std::string& path) {
@@ -256,6 +251,9 @@ bool Z9FrontEndApp::InitInstance(const std::string& commandLine) {
     m_strProgramDir = ProgramFolder() + "/";
 
     LoadSettings();
+    // Runs show their results as the simulation options were last left.
+    EngineRun.liveUpdateMode = SimSpeed;
+    EngineRun.liveUpdateInterval = UpdatePeriod;
     // The menu has ids for 16 recent files; a longer list could not be
     // chosen from.
     LoadStdProfileSettings(std::clamp<int>(MRUListSize, 0, int(Menus::kMaxRecentFiles)));
@@ -546,7 +544,7 @@ CDocument* Z9FrontEndApp::OpenAsCompoundFile(const std::string& path) {
 
 CCircuitProject* Z9FrontEndApp::NewProjectFor(CDocument* doc) {
     auto* project = new CCircuitProject();
-    std::string title = BaseName(doc->GetTitle());
+    std::string title = ProjectTitleFor(doc->GetTitle());
     m_pWorkspace->MakeUniqueProjectTitle(title, project);
     project->SetTitle(title);
     project->m_location = doc->GetPathName();
@@ -765,6 +763,13 @@ bool Z9FrontEndApp::ProjectForgetCircuit(CCircuitProject& project, CCktDoc& doc)
 }
 
 void Z9FrontEndApp::CloseProject(CCircuitProject& project) { project.CloseAllDocuments(); }
+
+void Z9FrontEndApp::StoreDisplaySetting(const char* name, int value) {
+    for (const SettingKey& key : Keys())
+        if (key.type == SettingKey::Type::Int && std::string_view(key.key) == name)
+            *static_cast<int32_t*>(key.member) = value;
+    ProfileCircuitDefaults.ShowNodeNumbers = circuit.ShowNodeNumbers;
+}
 
 void Z9FrontEndApp::DetachProjectWindows(CCircuitProject& project) {
     if (CDocument* log = project.m_pLog) {

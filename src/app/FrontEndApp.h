@@ -225,6 +225,9 @@ public:
     // ---- circuit document hooks ----
     bool ProjectForgetCircuit(CCircuitProject& project, CCktDoc& doc) override;
     void CloseProject(CCircuitProject& project) override;
+    // A display switch of the View menu becomes the setting of its name,
+    // and new circuits start from it.
+    void StoreDisplaySetting(const char* name, int value) override;
     void DetachProjectWindows(CCircuitProject& project) override;
     bool IsClosingAllWindows() const override { return m_bClosingAll; }
     // A digital step, reset or stop of the circuit shows in the frame.

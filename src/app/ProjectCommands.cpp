@@ -45,6 +45,16 @@ CView* NetlistViewOf(CDocument* netlist) {
     return doc != nullptr ? doc->GetNetlistView() : nullptr;
 }
 
+constexpr std::string_view kClosedMark = " (closed)";
+
+// The source an item names: Close Circuit marks its item closed, and the
+// item still opens the circuit again.
+std::string SourceNamedBy(std::string item) {
+    if (item.size() > kClosedMark.size() && item.ends_with(kClosedMark))
+        item.resize(item.size() - kClosedMark.size());
+    return item;
+}
+
 class ProjectMenuCommands {
 public:
     explicit ProjectMenuCommands(Z9FrontEndApp& app) : m_app(app) {}
@@ -136,7 +146,7 @@ public:
     }
 
     bool SelectedIsRecordedCircuit(const CCircuitProject& project) const {
-        if (SameNameNoCase(m_app.m_strSelItem, project.m_circuitTitle)) return true;
+        if (SameNameNoCase(SourceNamedBy(m_app.m_strSelItem), project.m_circuitTitle)) return true;
         ShowMessage(kProblemFindingCircuit);
         return false;
     }
@@ -161,8 +171,12 @@ public:
         CCircuitProject* project = CircuitProject();
         if (project == nullptr || project->m_pCircuit == nullptr) return;
         const std::string title = project->m_pCircuit->GetTitle();
-        PostCloseTo(SchematicOf(project->m_pCircuit));
-        WorkspaceTreeSink::Get().SetItemText(m_app.m_hSelItem, title + " (closed)");
+        CFrameWnd* frame = FrameOfProjectCommands(SchematicOf(project->m_pCircuit));
+        // Closed at once, so the item is not marked while the window stays
+        // (a save it asked for may be cancelled); a project left with no
+        // document goes with its items.
+        if (frame != nullptr && !frame->SendClose()) return;
+        WorkspaceTreeSink::Get().SetItemText(m_app.m_hSelItem, title + std::string(kClosedMark));
     }
 
     void RunCircuitSimulations() {
@@ -174,7 +188,8 @@ public:
         if (!project->m_isCircuitProject) return;
         if (project->m_pCircuit == nullptr) project->OpenCircuit();
         CCktDoc* circuit = project->m_pCircuit;
-        if (circuit != nullptr && SameNameNoCase(circuit->GetTitle(), m_app.m_strSelItem))
+        if (circuit != nullptr &&
+            SameNameNoCase(circuit->GetTitle(), SourceNamedBy(m_app.m_strSelItem)))
             circuit->RunSimulation();
     }
 
@@ -192,7 +207,8 @@ public:
 
     void OpenNetlist() {
         CCircuitProject* project = NetlistProject();
-        if (project == nullptr || !SameNameNoCase(project->m_netlistTitle, m_app.m_strSelItem))
+        if (project == nullptr ||
+            !SameNameNoCase(project->m_netlistTitle, SourceNamedBy(m_app.m_strSelItem)))
             return;
         if (project->m_pNetlist != nullptr) {
             ActivateFrameOf(NetlistViewOf(project->m_pNetlist));
@@ -204,7 +220,7 @@ public:
     void SaveNetlist() {
         CCircuitProject* project = NetlistProject();
         if (project == nullptr) return;
-        if (!SameNameNoCase(project->m_netlistTitle, m_app.m_strSelItem)) {
+        if (!SameNameNoCase(project->m_netlistTitle, SourceNamedBy(m_app.m_strSelItem))) {
             ShowMessage(kProblemFindingNetlist);
             return;
         }
@@ -222,7 +238,8 @@ public:
         if (project == nullptr) return;
         if (project->m_pNetlist == nullptr) project->OpenNetlist();
         auto* netlist = dynamic_cast<CNetlistDoc*>(project->m_pNetlist);
-        if (netlist != nullptr && SameNameNoCase(netlist->GetDocTitle(), m_app.m_strSelItem))
+        if (netlist != nullptr &&
+            SameNameNoCase(netlist->GetDocTitle(), SourceNamedBy(m_app.m_strSelItem)))
             netlist->RunSimulation();
     }
 

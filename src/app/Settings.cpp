@@ -65,6 +65,9 @@ std::string FormatFixed8(double value) {
 constexpr const char* kCreateFontFailed =
     "Create Font failed (tried Arial).  Choose a Font by selecting Choose Font from the Edit menu";
 
+constexpr const char* kWeightSuffix = " WEIGHT";
+constexpr const char* kItalicSuffix = " ITALIC";
+
 bool IsGraphFont(int group) { return group >= kGraphFont && group <= kGraphAxisTitleFont; }
 
 }  // namespace
@@ -397,6 +400,8 @@ void AppSettings::LoadSettings() {
         if (f.shortSize) f.pointSize = static_cast<int16_t>(f.pointSize);
         if (IsGraphFont(g) && (f.pointSize <= 1 || f.pointSize > 1000)) f.pointSize = 100;
         if (f.colorKey != nullptr) f.color = ReadColor(p, B, f.colorKey, d.color);
+        f.weight = p.GetProfileInt(B, std::string(f.faceKey) + kWeightSuffix, d.weight);
+        f.italic = p.GetProfileInt(B, std::string(f.faceKey) + kItalicSuffix, 0) != 0;
     }
     CreateDisplayFonts();
 
@@ -424,6 +429,7 @@ void AppSettings::LoadSettings() {
     circuit.PART_STATIC_COLOR = fonts[kPartStaticFont].color;
     circuit.DEVTITLE_COLOR = fonts[kDevTitleFont].color;
     circuit.UniqueModels = UniqueModels;
+    circuit.ReplaceResults = ReplaceResults;
     circuit.FREETEXT_FONT = fonts[kFreeTextFont].logFont;
     circuit.REFNAME_FONT = fonts[kRefNameFont].logFont;
     circuit.VALUE_FONT = fonts[kValueFont].logFont;
@@ -475,6 +481,8 @@ bool AppSettings::SaveSettings() const {
         if (g != kMainFont || m_bHaveMainFont) out.push_back({B, f.faceKey, f.logFont.faceName});
         out.push_back({B, f.sizeKey, std::to_string(f.pointSize)});
         if (f.colorKey != nullptr) PushColor(out, B, f.colorKey, f.color);
+        out.push_back({B, std::string(f.faceKey) + kWeightSuffix, std::to_string(f.weight)});
+        out.push_back({B, std::string(f.faceKey) + kItalicSuffix, f.italic ? "1" : "0"});
     }
     Profile profile = Profile::Application();
     bool ok = profile.WriteProfileValues(out);
@@ -501,6 +509,8 @@ void AppSettings::CreateDisplayFonts(FontCreator create) {
         FontSetting& f = fonts[g];
         if (create == nullptr || create(f.face, f.pointSize)) {
             f.logFont = PointLogFont(f.pointSize, f.face);
+            f.logFont.weight = f.weight;
+            f.logFont.italic = f.italic ? 1 : 0;
             if (g == kMainFont) m_bHaveMainFont = true;
             continue;
         }

@@ -41,6 +41,10 @@ struct FontSetting {
     int32_t pointSize;
     COLORREF color;
     LogFont logFont;
+    // The style chosen in a font dialog, kept beside the face and size
+    // under the face key followed by " WEIGHT" and " ITALIC".
+    int32_t weight = 400;
+    bool italic = false;
 };
 
 // The groups in the order the display fonts are made.

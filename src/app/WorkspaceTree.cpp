@@ -326,22 +326,24 @@ void WorkspaceTree::SetNetlistItem(const std::string& netlistTitle, const TreePr
     Changed();
 }
 
-void WorkspaceTree::UpdateCircuitTitle(const std::string& circuitTitle,
-                                       const TreeProject& project) {
-    if (NoProjects()) return;
-    if (TreeItem* item = ChildWithImage(ProjectItem(project), kTreeCircuit)) {
-        item->text = circuitTitle;
-        Changed();
-    }
+bool WorkspaceTree::RetitleSourceItem(const TreeProject& project, int image,
+                                      const std::string& title) {
+    if (NoProjects()) return false;
+    TreeItem* item = ChildWithImage(ProjectItem(project), image);
+    if (item == nullptr) return false;
+    item->text = title;
+    Changed();
+    return true;
 }
 
-void WorkspaceTree::UpdateNetlistTitle(const std::string& netlistTitle,
+bool WorkspaceTree::UpdateCircuitTitle(const std::string& circuitTitle,
                                        const TreeProject& project) {
-    if (NoProjects()) return;
-    if (TreeItem* item = ChildWithImage(ProjectItem(project), kTreeNetlist)) {
-        item->text = netlistTitle;
-        Changed();
-    }
+    return RetitleSourceItem(project, kTreeCircuit, circuitTitle);
+}
+
+bool WorkspaceTree::UpdateNetlistTitle(const std::string& netlistTitle,
+                                       const TreeProject& project) {
+    return RetitleSourceItem(project, kTreeNetlist, netlistTitle);
 }
 
 // --- graphs and plots -------------------------------------------------------------------

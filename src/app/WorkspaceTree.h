@@ -227,8 +227,9 @@ public:
     void SetWorkspaceTitle(const std::string& title);
     void SetCircuitItem(const std::string& circuitTitle, const TreeProject& project);
     void SetNetlistItem(const std::string& netlistTitle, const TreeProject& project);
-    void UpdateCircuitTitle(const std::string& circuitTitle, const TreeProject& project);
-    void UpdateNetlistTitle(const std::string& netlistTitle, const TreeProject& project);
+    // False when the project has no such item to retitle.
+    bool UpdateCircuitTitle(const std::string& circuitTitle, const TreeProject& project);
+    bool UpdateNetlistTitle(const std::string& netlistTitle, const TreeProject& project);
 
     void AddGraphItem(const TreeProject& project, const TreeGraph& graph);
     bool RemoveGraphItem(const TreeProject& project, const std::string& graphTitle);
@@ -290,6 +291,7 @@ private:
     TreeItem* ProjectItem(const std::string& title) const;
     TreeItem* ProjectItem(const TreeProject& project) const { return ProjectItem(project.title); }
     static TreeItem* ChildWithImage(const TreeItem* parent, int image);
+    bool RetitleSourceItem(const TreeProject& project, int image, const std::string& title);
     static TreeItem* ChildTitled(const TreeItem* parent, std::string_view text);
     static TreeItem* ChildContaining(const TreeItem* parent, std::string_view part);
     void AddProject(const TreeProject& project, bool asAdded);

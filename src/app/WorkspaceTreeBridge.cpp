@@ -290,11 +290,15 @@ void WorkspaceTreeBridge::UpdateProjectItem(CCircuitProject&) {
 
 void WorkspaceTreeBridge::UpdateSourceItem(CCircuitProject& project) {
     if (!m_tree) return;
+    // The item keeps its place when it is there: a save or a close only
+    // renames it.
     const TreeProject tree = DescribeProject(project);
-    if (project.m_isCircuitProject)
-        m_tree->SetCircuitItem(tree.circuitTitle, tree);
-    else
+    if (project.m_isCircuitProject) {
+        if (!m_tree->UpdateCircuitTitle(tree.circuitTitle, tree))
+            m_tree->SetCircuitItem(tree.circuitTitle, tree);
+    } else if (!m_tree->UpdateNetlistTitle(tree.netlistTitle, tree)) {
         m_tree->SetNetlistItem(tree.netlistTitle, tree);
+    }
 }
 
 bool WorkspaceTreeBridge::UpdateSimulationItems(CCircuitProject& project) {

@@ -15,6 +15,8 @@ struct CircuitDefaults {
     bool ProbeDeep = false;
     bool ProbeWide = false;
     bool GenerateCurrents = false;
+    // A new run replaces the old graphs and results ("ReplaceResults").
+    bool ReplaceResults = true;
     // New primitive parts get a process model of their own instead of
     // sharing one of the same name.
     bool UniqueModels = false;

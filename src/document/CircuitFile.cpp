@@ -13,6 +13,7 @@
 #include "behaviors/Behavior.h"
 #include "behaviors/ModelClass.h"
 #include "behaviors/PrimitiveModel.h"
+#include "document/CircuitCommandHooks.h"
 #include "document/CircuitFileBody.h"
 #include "document/CircuitFileRecords.h"
 #include "document/CktDoc.h"
@@ -462,6 +463,12 @@ bool CCktDoc::OnSaveDocument(const std::string& path) {
     }
     ShowMessage(kCircuitWouldNotOpen, MsgButtons::Ok, MsgIcon::Error);
     return false;
+}
+
+void CCktDoc::SetPathName(const std::string& path, bool addToRecentList) {
+    const std::string before = GetPathName();
+    CDocument::SetPathName(path, addToRecentList);
+    if (GetPathName() != before) CircuitCommandHooks::Get().ShowCircuitTitle(*this);
 }
 
 void CCktDoc::RestoreCircuitMode(int mode) {

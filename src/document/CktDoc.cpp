@@ -157,6 +157,7 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
     m_pSimIF->m_probeDeep = settings.ProbeDeep;
     m_pSimIF->m_probeWide = settings.ProbeWide;
     m_pSimIF->m_generateCurrents = settings.GenerateCurrents;
+    m_pSimIF->m_replaceResults = settings.ReplaceResults ? 1 : 0;
     m_pSimIF->m_simRunning = 0;
 
     if (settings.FREETEXT_FONT) textFont = *settings.FREETEXT_FONT;

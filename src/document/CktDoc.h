@@ -794,6 +794,9 @@ public:
     // Open and save tell the user once, in the circuit file's own words.
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
+    // Every save that names the file (Save As, the save a close or a
+    // command asks for) tells the project, so its tree item follows.
+    void SetPathName(const std::string& path, bool addToRecentList = true) override;
     // Reads a whole circuit file held in memory into this new document,
     // telling nobody: false, with what stopped the read in `reason`, and
     // what the read built let go.

@@ -131,6 +131,8 @@ void SetFontDefault(AppSettings& settings, FontGroup group, const LogFont& font,
     FontSetting& setting = settings.fonts[group];
     setting.logFont = font;
     setting.face = font.faceName;
+    setting.weight = font.weight;
+    setting.italic = font.italic != 0;
     setting.color = color;
 }
 

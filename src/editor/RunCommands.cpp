@@ -290,6 +290,12 @@ void CCktView::ApplySimulationOptions(const CCustomSimOptionsDlg& data, CSimIF& 
     settings.circuit.GenerateCurrents = simIF.m_generateCurrents;
     simIF.m_replaceResults = data.replaceResults ? 1 : 0;
     settings.ReplaceResults = data.replaceResults;
+    settings.circuit.ReplaceResults = data.replaceResults;
+    // New circuits start from the switches as they are now.
+    ProfileCircuitDefaults.ProbeWide = settings.circuit.ProbeWide;
+    ProfileCircuitDefaults.ProbeDeep = settings.circuit.ProbeDeep;
+    ProfileCircuitDefaults.GenerateCurrents = settings.circuit.GenerateCurrents;
+    ProfileCircuitDefaults.ReplaceResults = data.replaceResults;
     settings.RezerPath = data.enginePath;
     if (!host.FileExists(data.enginePath)) {
         char text[600];

@@ -21,6 +21,8 @@ namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+// Sheet texts are drawn eight times their font in logical units.
+constexpr int32_t kSheetTextScale = 8;
 
 // The font description record: five 32-bit fields, eight bytes, the face
 // name as a string.
@@ -215,7 +217,12 @@ void CLetter::ChooseFont(const CCktDoc* doc, LogFont& chosen, COLORREF& color) c
     color = textColor;
     if (docFontFlag == 0 || doc == nullptr) return;
     if (pinNameFlag != 0) {
+        // The pin font is kept in symbol units, as part pin names use it; a
+        // node name on the sheet is drawn at the sheet's text scale, so it
+        // reads as large as the part texts beside it at every zoom.
         chosen = doc->pinNameFont;
+        chosen.height *= kSheetTextScale;
+        chosen.width *= kSheetTextScale;
         color = doc->pinNameColor;
     } else if (secondLabelFlag != 0) {
         chosen = doc->pinLabelFont;

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Document.h"
+#include "platform/FilePaths.h"
 #include "platform/Profile.h"
 #include "platform/View.h"
 
@@ -31,7 +32,9 @@ void CApplication::SaveStdProfileSettings() {
 }
 
 void CApplication::AddToRecentFileList(const std::string& path) {
-    if (m_pRecentFileList) m_pRecentFileList->Add(path);
+    // Only files opened or saved are listed: a window that only takes a
+    // file's name (a timing diagram named after its circuit) is none.
+    if (m_pRecentFileList && FileExists(path)) m_pRecentFileList->Add(path);
 }
 
 CDocument* CApplication::OpenDocumentFile(const std::string& path) {

@@ -77,3 +77,33 @@ TEST_F(MenuParts, EveryDevicesMenuCommandPlacesAStarterPart) {
         }
     }
 }
+
+// The meters' "(Horizontal)" items place a meter whose two pins lie on one
+// level, the "(Vertical)" items one whose pins lie one above the other.
+TEST_F(MenuParts, TheMetersLieAsTheirMenuItemsSay) {
+    const struct {
+        int id;
+        bool horizontal;
+    } cases[] = {{ID_AMMETER_40055, true},
+                 {ID_VOLTMETER_40057, true},
+                 {ID_AMMETER_40121, false},
+                 {ID_VOLTMETER_40122, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        PlacementView v;
+        v.doc.SetCircuitMode(1);
+        v.Move({200, 200});
+        v.on.view.OnCommand(c.id);
+        ASSERT_EQ(v.Parts().size(), 1u);
+        v.Click({260, 240});
+        const CPart& meter = *v.Parts()[0];
+        const CExtPin* plus = meter.FindPartPin("M+");
+        const CExtPin* minus = meter.FindPartPin("M-");
+        ASSERT_NE(plus, nullptr);
+        ASSERT_NE(minus, nullptr);
+        const CPoint a = plus->GetPosition(), b = minus->GetPosition();
+        EXPECT_EQ(a.y == b.y, c.horizontal) << a.x << "," << a.y << " " << b.x << "," << b.y;
+        EXPECT_EQ(a.x == b.x, !c.horizontal) << a.x << "," << a.y << " " << b.x << "," << b.y;
+        v.on.view.EndEditUpdate(true);
+    }
+}

@@ -16,8 +16,11 @@
 #include <QMimeData>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 #include "app/CommandIds.h"
 #include "app/LogWindow.h"
@@ -382,6 +385,33 @@ void CMainFrame::ArrangeIcons() {
     }
 }
 
+void CMainFrame::CascadeWindows() {
+    // Each window steps down and right by a caption's height and stays as
+    // large as the steps leave room for (at least two thirds of the
+    // area), the active one in front; the area's own cascade shrinks every
+    // window to its smallest size.
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::StackingOrder))
+        if (!window->isHidden() && !window->isMinimized()) windows.push_back(window);
+    if (windows.empty()) return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                        nullptr, windows.front()) +
+                                      4);
+    const int count = static_cast<int>(windows.size());
+    const QSize size(std::max(area.width() * 2 / 3, area.width() - step * (count - 1)),
+                     std::max(area.height() * 2 / 3, area.height() - step * (count - 1)));
+    QPoint at(0, 0);
+    for (QMdiSubWindow* window : windows) {
+        if (window->isMaximized()) window->showNormal();
+        if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+            at = QPoint(0, 0);
+        window->setGeometry(QRect(at, size));
+        window->raise();
+        at += QPoint(step, step);
+    }
+}
+
 void CMainFrame::ShowMenuOfWindow(int menuId) {
     const MenuResource* menu = Menus::Find(menuId);
     if (menu != nullptr && menu->id != m_menuId) ShowMenu(*menu);
@@ -539,7 +569,7 @@ void CMainFrame::AddFrameCommands() {
         ID_VIEW_STATUS_BAR, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); },
         [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isHidden() ? 0 : 1); });
     AddCommand(ID_APP_EXIT, [this](int) { close(); });
-    AddCommand(ID_WINDOW_CASCADE, [this](int) { m_mdi->cascadeSubWindows(); });
+    AddCommand(ID_WINDOW_CASCADE, [this](int) { CascadeWindows(); });
     AddCommand(ID_WINDOW_TILE_HORZ, [this](int) { m_mdi->tileSubWindows(); });
     AddCommand(ID_WINDOW_ARRANGE, [this](int) { ArrangeIcons(); });
 }

@@ -128,6 +128,7 @@ private:
     void FillRecentFiles(QMenu* menu, QAction* placeholder);
     void FillWindowList(QMenu* menu, QAction* marker);
     void ArrangeIcons();
+    void CascadeWindows();
     // The Window menu's entry: the window restored, active and on top.
     void BringForward(QMdiSubWindow* window);
     void AddFrameCommands();

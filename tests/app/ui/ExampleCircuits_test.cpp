@@ -9,6 +9,7 @@
 #include <complex>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "RoadSupport.h"
 #include "digital/DigitalSignal.h"
@@ -16,7 +17,9 @@
 #include "digital/ui/DigitalGraphWidget.h"
 #include "editor/SchematicSettings.h"
 #include "editor/UndoGroup.h"
+#include "model/Letter.h"
 #include "model/Segment.h"
+#include "platform/RecordingDrawContext.h"
 #include "symbols/Symbol.h"
 #include "symbols/TextField.h"
 
@@ -836,4 +839,63 @@ TEST_F(ExampleCircuits, APartLabelIsDraggedByItsText) {
     EXPECT_EQ(after, before);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CloseCircuit(sheet);
+}
+
+// Show Trace opens the counter's timing diagram, named after the circuit
+// but kept in no file: the recent-file list holds the opened circuit and
+// nothing else.
+TEST_F(ExampleCircuits, ShowTraceLeavesTheRecentFileListToOpenedFiles) {
+    Start();
+    CktViewWidget* widget = OpenExample("counter.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", work.Path("counter-run.txt"));
+    ASSERT_TRUE(RunDigital(work.Path("counter-run.txt")))
+        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    const std::vector<std::string> recent = workbench.App().GetRecentFileList()->GetFiles();
+    EXPECT_EQ(recent, std::vector<std::string>{work.Path("counter.ckt")});
+}
+
+// View > Show Node Numbers on the RC example: each node name is drawn as
+// tall as a text one reads (its font at least 8 pixels on the screen at
+// the example's zoom, and twice that zoomed in to twice the size), and a
+// new circuit starts with node names shown, as the menu left them.
+TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    CCktDoc& doc = *widget->View().GetDocument();
+    ASSERT_EQ(doc.m_showNodeNames, 0);
+    CommandAction(*frame, ID_SHOW_NODE_NUMBERS)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(doc.m_showNodeNames, 1);
+    const double start = doc.m_zoomFactor;
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        widget->View().SetScale(start * zoom);
+        RecordingDrawContext recording(
+            CSize(widget->GetClientSize().cx, widget->GetClientSize().cy));
+        widget->View().OnPrepareDC(recording);
+        widget->View().OnDraw(recording);
+        std::set<std::string> names;
+        for (CElementInList* e : doc.GetLetters())
+            if (auto* letter = static_cast<CLetter*>(e); letter && letter->IsPinNameLabel())
+                names.insert(letter->GetText());
+        ASSERT_FALSE(names.empty());
+        int drawn = 0;
+        for (const DrawRecord& r : recording.Drawn()) {
+            // The border's row numbers are drawn in their own face.
+            if ((r.op != DrawOp::DrawText && r.op != DrawOp::TextOut) || !names.count(r.text) ||
+                std::string(r.state.font.faceName) == "Courier New")
+                continue;
+            ++drawn;
+            const double pixels = std::abs(r.state.font.height * r.state.mapping.ScaleY());
+            EXPECT_GE(pixels, 8.0 * zoom) << r.text << " font " << r.state.font.height;
+        }
+        EXPECT_GE(drawn, static_cast<int>(names.size()));
+    }
+    CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
+    QApplication::processEvents();
+    auto* fresh = dynamic_cast<CktViewWidget*>(frame->MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(fresh, widget);
+    EXPECT_EQ(fresh->View().GetDocument()->m_showNodeNames, 1);
 }

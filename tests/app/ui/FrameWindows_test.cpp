@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <set>
 
 #include "RoadSupport.h"
 #include "app/Menus.h"
@@ -445,4 +446,31 @@ TEST_F(FrameWindows, NothingOfAnEndedProgramStaysReachable) {
         EXPECT_NE(CktViewHost::Get().Settings(), nullptr);
     }
     EXPECT_EQ(CktViewHost::Get().Settings(), nullptr);
+}
+
+// Window > Cascade steps the windows down from the corner, each large
+// enough to work in, the active one in front and whole.
+TEST_F(FrameWindows, CascadeLeavesEachWindowAtAWorkingSize) {
+    Workbench workbench;
+    Started started(workbench);
+    CMainFrame& frame = *started.frame;
+    ASSERT_TRUE(Choose(frame, ID_NEW_MIXED_CIRCUIT));
+    ASSERT_TRUE(Choose(frame, ID_NEW_DIGITAL_CIRCUIT));
+    QMdiSubWindow* active = frame.MdiArea()->activeSubWindow();
+    ASSERT_TRUE(Choose(frame, ID_WINDOW_CASCADE));
+    const QRect area = frame.MdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = frame.MdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 3);
+    std::set<int> lefts;
+    for (QMdiSubWindow* window : windows) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_GE(window->width(), area.width() * 2 / 3) << window->width();
+        EXPECT_GE(window->height(), area.height() * 2 / 3) << window->height();
+        EXPECT_TRUE(area.contains(window->geometry()));
+        lefts.insert(window->x());
+    }
+    EXPECT_EQ(lefts.size(), 3u);
+    EXPECT_EQ(frame.MdiArea()->activeSubWindow(), active);
+    EXPECT_EQ(frame.MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), active);
 }

@@ -91,6 +91,7 @@ std::map<std::string, std::string> SheetShown(QDialog& sheet) {
         shown["font " + std::to_string(button)] =
             font.family().toStdString() + " " +
             std::to_string(std::lround(font.pointSizeF() * 10)) + "/10 pt " +
+            (font.italic() ? "italic " : "") + (font.bold() ? "bold " : "") +
             label->styleSheet().section(';', 0, 0).toStdString();
     }
     for (const auto& [button, swatch] : kKeptColors)
@@ -115,11 +116,13 @@ TEST_F(OptionsKept, EveryKeptOptionIsBackAfterARestart) {
         frame.resize(1200, 860);
         frame.show();
         SettleSheet();
-        // A font of 14 points and a colour of its own for every button.
+        // A font of 14 points, a style and a colour of its own for every
+        // button.
         for (size_t i = 0; i < kKeptFonts.size(); ++i) {
             FontChoice font;
             font.font.height = -19;
-            font.font.weight = 400;
+            font.font.weight = i % 3 == 1 ? 700 : 400;
+            font.font.italic = i % 2 == 0 ? 1 : 0;
             std::snprintf(font.font.faceName, sizeof font.font.faceName, "%s",
                           i % 2 == 0 ? "DejaVu Serif" : "DejaVu Sans Mono");
             font.color = RGB(10 + i, 20 + i, 30 + i);
@@ -184,4 +187,82 @@ TEST_F(OptionsKept, EveryKeptOptionIsBackAfterARestart) {
     SettleSheet();
     ASSERT_FALSE(shown.empty());
     for (const auto& [what, value] : set) EXPECT_EQ(shown[what], value) << what;
+}
+
+namespace options_kept {
+
+// The Custom Simulation Options dialog's fields as text.
+std::map<std::string, std::string> CustomShown(QDialog& dialog) {
+    std::map<std::string, std::string> shown;
+    auto* mode = dialog.findChild<QButtonGroup*>();
+    shown["mode"] = std::to_string(mode != nullptr ? mode->checkedId() : -2);
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        shown[box->text().toStdString()] = box->isChecked() ? "ticked" : "clear";
+    for (QLineEdit* line : dialog.findChildren<QLineEdit*>())
+        shown["line " + std::to_string(shown.size())] = line->text().toStdString();
+    return shown;
+}
+
+// Runs the active circuit's Set More Simulation Options, with `work` done
+// in the dialog before it is closed (OK when `accept`).
+void WithCustomOptions(CMainFrame& frame, const std::function<void(QDialog&)>& work, bool accept) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        work(*dialog);
+        dialog->findChild<QDialogButtonBox*>()
+            ->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+    });
+    CommandAction(frame, ID_SET_MORE_SIMULATION_OPTIONS)->trigger();
+    SettleSheet();
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace options_kept
+
+// The Custom Simulation Options are the profile's: each one set is back
+// after a restart, the update period with the text typed.
+TEST_F(OptionsKept, EveryCustomSimulationOptionIsBackAfterARestart) {
+    std::map<std::string, std::string> set;
+    const QString folder = QString::fromStdString(work.Path("simdata/"));
+    std::filesystem::create_directories(work.Path("simdata"));
+    {
+        Workbench workbench;
+        ASSERT_TRUE(workbench.Start({}));
+        CMainFrame& frame = *workbench.Frame();
+        frame.show();
+        SettleSheet();
+        WithCustomOptions(
+            frame,
+            [&](QDialog& dialog) {
+                dialog.findChild<QButtonGroup*>()->button(1)->click();
+                for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) box->click();
+                const QList<QLineEdit*> lines = dialog.findChildren<QLineEdit*>();
+                for (QLineEdit* line : lines) {
+                    if (line->objectName() == QLatin1String("dataDirectory"))
+                        line->setText(folder);
+                    else if (line->text() == QLatin1String("500"))
+                        line->setText(QStringLiteral("750"));
+                }
+                set = CustomShown(dialog);
+            },
+            true);
+        CommandAction(frame, ID_APP_EXIT)->trigger();
+        SettleSheet();
+    }
+    ASSERT_NE(std::ranges::find_if(set, [](const auto& e) { return e.second == "750"; }), set.end())
+        << ::testing::PrintToString(set);
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+
+    Workbench again;
+    ASSERT_TRUE(again.Start({}));
+    again.Frame()->show();
+    SettleSheet();
+    std::map<std::string, std::string> shown;
+    WithCustomOptions(
+        *again.Frame(), [&](QDialog& dialog) { shown = CustomShown(dialog); }, false);
+    EXPECT_EQ(shown, set);
 }

@@ -4,6 +4,7 @@
 #include "RoadSupport.h"
 #include "app/ui/TextView.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "parts/PartDialogs.h"
 
 using namespace road;
 
@@ -46,12 +47,17 @@ protected:
             tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
     }
-    // The project item's right-button menu, answered with the command;
-    // `then` queues the answers the command asks for after it.
-    void ProjectMenu(const QString& project, int command, const std::function<void()>& then = {}) {
+    // How many items show the text.
+    int Count(const QString& text) {
+        return static_cast<int>(
+            TreeView()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).size());
+    }
+    // The item's right-button menu, answered with the command; `then`
+    // queues the answers the command asks for after it.
+    void ItemMenu(const QString& text, int command, const std::function<void()>& then = {}) {
         CTreeViewWorkspace* tree = TreeView();
-        QTreeWidgetItem* item = Item(project);
-        ASSERT_NE(item, nullptr) << project.toStdString() << " not in\n" << Outline();
+        QTreeWidgetItem* item = Item(text);
+        ASSERT_NE(item, nullptr) << text.toStdString() << " not in\n" << Outline();
         tree->scrollToItem(item);
         const QPoint at = tree->visualItemRect(item).center();
         ui.AnswerMenu(command);
@@ -129,12 +135,12 @@ TEST_F(ProjectTree, AClosedTextWindowStaysInItsProjectAndOpensAgain) {
     CCircuitProject* project = workbench.App().m_pWorkspace->GetActiveProject();
     ASSERT_NE(project, nullptr);
     const QString title = QString::fromStdString(project->GetTitle());
-    ProjectMenu(title, ID_ADD_NEW_TEXT_WINDOW_TO_PROJECT);
+    ItemMenu(title, ID_ADD_NEW_TEXT_WINDOW_TO_PROJECT);
     std::vector<CTextView*> texts = Windows<CTextView>(*frame);
     ASSERT_EQ(texts.size(), 1u) << DescribeWindows(*frame);
     texts.front()->setPlainText(QStringLiteral("notes of the project"));
 
-    ProjectMenu(title, ID_SAVE_PROJECT, [&] {
+    ItemMenu(title, ID_SAVE_PROJECT, [&] {
         ui.Answer(MsgAnswer::Ok);
         ui.AnswerFile(work.Path("project.ckt"));
         ui.Answer(MsgAnswer::Ok);
@@ -163,4 +169,129 @@ TEST_F(ProjectTree, AClosedTextWindowStaysInItsProjectAndOpensAgain) {
     EXPECT_TRUE(texts.front()->toPlainText().startsWith(QStringLiteral("notes of the project")));
     EXPECT_EQ(Outline(), saved);
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
+
+// A new circuit that Create Part From Circuit saves under a name keeps one
+// item of that name: closed, it stays in its project (which holds a text
+// window) and opens again from its item, and every command of the item
+// acts on it; opened again from its file it joins the same project.
+TEST_F(ProjectTree, ACircuitStoredAsAPartKeepsOneItemThatActsAfterCloseAndReopen) {
+    // The part goes to a copy of the starter database.
+    const std::string parts = work.Path("parts.db");
+    std::filesystem::copy_file(Z9_BINARY_DIR "/bin/parts.db", parts);
+    Profile::Application().WriteProfileString(PartsDatabase::kProfileSection,
+                                              PartsDatabase::kProfileKey, parts);
+    Start();
+    Trigger(ID_NEW_MIXED_CIRCUIT);
+    auto* widget = dynamic_cast<CktViewWidget*>(frame->MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    ASSERT_NE(hands.Place({"Analog", "Passive", "Resistors", "1K"}, {576, 480}), nullptr);
+    hands.Arrow();
+    const QString untitled = QString::fromStdString(widget->View().GetDocument()->GetTitle());
+    ItemMenu(untitled, ID_ADD_NEW_TEXT_WINDOW_TO_PROJECT);
+    Activate(widget);
+
+    ScopedDialogHandler<CPartNameDlgData> name([](CPartNameDlgData& d) {
+        d.name = "rcsub";
+        return DialogResult::Ok;
+    });
+    ui.Answer(MsgAnswer::Yes);  // save the circuit first
+    ui.AnswerFile(work.Path("rcsub.ckt"));
+    ui.Answer(MsgAnswer::Ok);   // no ports
+    ui.Answer(MsgAnswer::Yes);  // a new symbol
+    ui.Answer(MsgAnswer::Ok);   // created
+    Trigger(ID_CREATE_PART_FROM_CIRCUIT);
+    ASSERT_EQ(ui.Texts().back(), "Successfully Created Part rcsub")
+        << ::testing::PrintToString(ui.Texts());
+    const QString circuit = QStringLiteral("rcsub.ckt");
+    const auto listedOnce = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Count(circuit), 1) << Outline();
+        EXPECT_EQ(Count(QStringLiteral("rcsub")), 1) << Outline();
+        EXPECT_EQ(Count(untitled), 0) << Outline();
+        EXPECT_EQ(workbench.App().m_pWorkspace->GetProjects().size(), 2u) << Outline();
+    };
+    listedOnce("saved by Create Part From Circuit");
+
+    const auto circuitWindows = [&] {
+        std::vector<CktViewWidget*> found;
+        for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
+            if (w->View().GetDocument()->GetPathName() == work.Path("rcsub.ckt"))
+                found.push_back(w);
+        return found;
+    };
+    const auto active = [&]() -> QWidget* {
+        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+        return window != nullptr ? window->widget() : nullptr;
+    };
+    ui.Answer(MsgAnswer::No);  // keep the project with its text window
+    Trigger(ID_FILE_CLOSE);
+    ASSERT_TRUE(circuitWindows().empty()) << DescribeWindows(*frame);
+    listedOnce("closed");
+
+    // The circuit has a resistor alone.
+    const auto noGround = [&] { ui.Answer(MsgAnswer::Ok); };
+    ItemMenu(circuit, ID_OPEN_CIRCUIT_IN_PROJECT, noGround);
+    ASSERT_EQ(circuitWindows().size(), 1u) << DescribeWindows(*frame) << Outline();
+    listedOnce("opened from its item");
+    Activate(Windows<CTextView>(*frame).front());
+    ItemMenu(circuit, ID_BRING_CIRCUIT_TO_FRONT);
+    EXPECT_EQ(active(), circuitWindows().front());
+
+    ItemMenu(circuit, ID_CLOSE_CIRCUIT, [&] { ui.Answer(MsgAnswer::No); });
+    EXPECT_TRUE(circuitWindows().empty()) << DescribeWindows(*frame);
+    const QString closed = QStringLiteral("rcsub.ckt (closed)");
+    ASSERT_EQ(Count(closed), 1) << Outline();
+    ItemMenu(closed, ID_OPEN_CIRCUIT_IN_PROJECT, noGround);
+    ASSERT_EQ(circuitWindows().size(), 1u) << DescribeWindows(*frame) << Outline();
+    listedOnce("opened from its closed item");
+
+    ui.Answer(MsgAnswer::No);
+    Activate(circuitWindows().front());
+    Trigger(ID_FILE_CLOSE);
+    ui.AnswerFile(work.Path("rcsub.ckt"));
+    noGround();
+    Trigger(ID_FILE_OPEN);
+    ASSERT_EQ(circuitWindows().size(), 1u) << DescribeWindows(*frame);
+    listedOnce("opened again from its file");
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
+
+// A project whose circuit refuses to close (its save failed or was
+// cancelled) keeps its items with the open window.
+TEST_F(ProjectTree, AProjectWhoseCircuitKeepsItsWindowKeepsItsItems) {
+    Start();
+    const struct {
+        const char* name;
+        std::function<void()> answers;
+    } cases[] = {
+        {"save cancelled", [&] { ui.Answer(MsgAnswer::Cancel); }},
+        {"save failed",
+         [&] {
+             ui.Answer(MsgAnswer::Yes);
+             ui.AnswerFile(work.Path("no-such-folder/x.ckt"));
+             ui.Answer(MsgAnswer::Ok);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trigger(ID_NEW_MIXED_CIRCUIT);
+        auto* widget = dynamic_cast<CktViewWidget*>(frame->MdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(widget, nullptr);
+        CCktDoc& doc = *widget->View().GetDocument();
+        doc.SetModifiedFlag(true);
+        const QString title = QString::fromStdString(doc.GetTitle());
+        const std::string before = Outline();
+        const std::pair<QString, int> menus[] = {
+            {title, ID_CLOSE_PROJECT}, {QStringLiteral("Workspace"), ID_CLEAR_ALL_PROJECTS}};
+        for (const auto& [item, command] : menus) {
+            ItemMenu(item, command, c.answers);
+            const std::vector<CktViewWidget*> open = Windows<CktViewWidget>(*frame);
+            ASSERT_NE(std::ranges::find(open, widget), open.end()) << DescribeWindows(*frame);
+            EXPECT_EQ(Outline(), before);
+        }
+        doc.SetModifiedFlag(false);
+    }
 }
