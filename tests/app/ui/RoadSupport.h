@@ -204,9 +204,14 @@ protected:
     void SetUp() override {
         qputenv("Z9_CONFIG_DIR", config.path().toLocal8Bit());
         qputenv("Z9_DATA_DIR", QByteArrayLiteral(Z9_SOURCE_DIR "/data"));
+        // A copy: a road that stores a part must not change the built starter
+        // database that every other test opens.
+        const QString partsDb = config.filePath(QStringLiteral("parts.db"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(Z9_BINARY_DIR "/bin/parts.db"), partsDb));
+        QFile::setPermissions(partsDb, QFile::ReadOwner | QFile::WriteOwner);
         Profile::Application().WriteProfileString(PartsDatabase::kProfileSection,
                                                   PartsDatabase::kProfileKey,
-                                                  Z9_BINARY_DIR "/bin/parts.db");
+                                                  partsDb.toStdString());
         Profile::Application().WriteProfileString("Z9Irure4", "RezerPath", Z9_XREZER_PATH);
         RegisterAllDialogs();
     }
