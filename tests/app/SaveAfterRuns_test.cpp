@@ -1,8 +1,9 @@
 // Every analysis the set-up dialog offers, run on the example circuits alone
 // and in seeded random combinations and orders, the circuit saved after each
 // run, closed and opened again: the save says nothing, and the reopened
-// circuit has the same parts and nets, the same set-up (so the same deck)
-// and the same latest results of every kind and graph copies.
+// circuit has the same parts and nets, the same set-up of every analysis
+// kind, the dialog's and those that go with them (so the same deck), and
+// the same latest results of every kind and graph copies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,16 +116,21 @@ std::string Fill(std::string text, const Example& example) {
     return text;
 }
 
-// The set-up of the analyses and switches, as the dialog shows it.
+// The set-up of every analysis kind, those the dialog shows and those that
+// go with them, and the switches: what the file keeps of each.
 std::string SetupOf(CSimIF& simIF) {
     std::ostringstream text;
     text << "ic " << simIF.m_icEnabled << " nodeset " << simIF.m_nodesetEnabled << "\n";
-    for (const SetupItem& item : Items()) {
-        const CSimulation* analysis =
-            item.kind >= 0 ? simIF.GetAnalysis(static_cast<int16_t>(item.kind)) : nullptr;
+    for (int kind = 0; kind < kAnalysisUnknown; ++kind) {
+        // The dual DC sweep is the DC sweep's own set-up.
+        if (kind == kAnalysisDcSweepDual) continue;
+        const CSimulation* analysis = simIF.GetAnalysis(static_cast<int16_t>(kind));
         if (analysis == nullptr) continue;
-        text << item.name << ": " << analysis->m_enabled << analysis->m_showGraph
-             << analysis->m_showTable;
+        text << "kind " << kind << ": on " << analysis->m_enabled << " graphable "
+             << analysis->m_graphable << " graph " << analysis->m_showGraph << " table "
+             << analysis->m_showTable << " listing " << analysis->m_listing << " histogram "
+             << analysis->m_histogram << "/" << analysis->m_histogramIntervals << " meta "
+             << analysis->m_metaGraph << analysis->m_metaTable;
         for (const CValue* value : analysis->GetValues())
             text << " [" << (value != nullptr ? value->GetText() : "-") << "]";
         text << "\n";
