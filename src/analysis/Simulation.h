@@ -132,6 +132,8 @@ public:
 
     const AnalysisInfo* GetInfo() const { return m_info; }
     const std::vector<CValue*>& GetValues() const { return m_values; }
+    // Frees every value: the set-up holds none afterwards.
+    void DeleteValues();
     CSimIF* GetSimIF() const { return m_simIF; }
     void SetSimIF(CSimIF* simIF) { m_simIF = simIF; }
     // The result keeps this analysis alive, not the other way round: the
@@ -281,7 +283,6 @@ private:
     int FindRowById(int id) const;
     int FindRowByName(const std::string& name) const;
     void AppendDefaultValue(int row);
-    void DeleteValues();
     void StoreRecord(Archive& ar);
     void LoadRecord(Archive& ar);
 };

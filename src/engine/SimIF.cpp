@@ -81,6 +81,10 @@ void CSimIF::CreateAnalyses() {
     m_intNoise->m_meterPlots = 0;
     m_intNoise->m_complexResults = 0;
     m_intNoise->m_tableByRows = 1;
+    // Each of its results turns its table on. On from the start, so that a
+    // circuit reopened without such a result has the set-up it was saved
+    // with: the file does not keep this set-up.
+    m_intNoise->m_showTable = 1;
 }
 
 void CSimIF::ReleaseAnalyses() {

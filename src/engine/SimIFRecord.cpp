@@ -1,5 +1,6 @@
 // The engine interface in the circuit file, its copy, and the set-ups that
 // results bring with them.
+#include <iterator>
 #include <memory>
 
 #include "analysis/ACAnalyses.h"
@@ -62,6 +63,17 @@ void CSimIF::Serialize(Archive& ar) {
             m_acSens->Serialize(ar);
         }
         if (v > 115) m_networkAnalysis->Serialize(ar);
+    }
+    if (!storing) {
+        // The further distortion set-ups and the integrated noise are not
+        // in the record: they are switched with the first distortion and
+        // the noise, and the further distortions show as the first does.
+        for (size_t i = 1; i < std::size(m_disto); ++i) {
+            m_disto[i]->m_enabled = m_disto[0]->m_enabled;
+            m_disto[i]->m_showGraph = m_disto[0]->m_showGraph;
+            m_disto[i]->m_showTable = m_disto[0]->m_showTable;
+        }
+        m_intNoise->m_enabled = m_noise->m_enabled;
     }
     if (storing) {
         if (v > 42) ar << m_icText << m_nodesetText;

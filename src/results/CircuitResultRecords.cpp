@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/AnalysisKind.h"
 #include "analysis/Simulation.h"
 #include "document/CircuitFileRecords.h"
 #include "document/CktDoc.h"
@@ -46,8 +47,12 @@ public:
             if (simIF == nullptr || result->GetSignalCount() == 0) continue;
             result->SetSimIF(simIF);
             simIF->SetLatestResult(kind, result);
-            if (CSimulation* setup = result->GetAnalysis())
+            if (CSimulation* setup = result->GetAnalysis()) {
+                // The integrated noise keeps no values; its record reads
+                // back with the noise analysis's defaults filled in.
+                if (kind == kAnalysisIntNoise) setup->DeleteValues();
                 simIF->SetAnalysis(static_cast<int16_t>(kind), setup);
+            }
             simIF->LinkAnalyses();
         }
     }

@@ -1,14 +1,13 @@
 // Every analysis the set-up dialog offers, run on the example circuits alone
 // and in seeded random combinations and orders, the circuit saved after each
 // run, closed and opened again: the save says nothing, and the reopened
-// circuit has the same parts and nets, the same set-up (so the same deck)
-// and the same latest results of every kind and graph copies.
+// circuit has the same parts and nets, the same set-up of every analysis
+// kind, the dialog's and those that go with them (so the same deck), and
+// the same latest results of every kind and graph copies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "EngineRunFixture.h"
 #include "analysis/AnalysisKind.h"
 #include "analysis/AnalysisSetupDlg.h"
 #include "analysis/SetupDialogData.h"
@@ -117,16 +116,21 @@ std::string Fill(std::string text, const Example& example) {
     return text;
 }
 
-// The set-up of the analyses and switches, as the dialog shows it.
+// The set-up of every analysis kind, those the dialog shows and those that
+// go with them, and the switches: what the file keeps of each.
 std::string SetupOf(CSimIF& simIF) {
     std::ostringstream text;
     text << "ic " << simIF.m_icEnabled << " nodeset " << simIF.m_nodesetEnabled << "\n";
-    for (const SetupItem& item : Items()) {
-        const CSimulation* analysis =
-            item.kind >= 0 ? simIF.GetAnalysis(static_cast<int16_t>(item.kind)) : nullptr;
+    for (int kind = 0; kind < kAnalysisUnknown; ++kind) {
+        // The dual DC sweep is the DC sweep's own set-up.
+        if (kind == kAnalysisDcSweepDual) continue;
+        const CSimulation* analysis = simIF.GetAnalysis(static_cast<int16_t>(kind));
         if (analysis == nullptr) continue;
-        text << item.name << ": " << analysis->m_enabled << analysis->m_showGraph
-             << analysis->m_showTable;
+        text << "kind " << kind << ": on " << analysis->m_enabled << " graphable "
+             << analysis->m_graphable << " graph " << analysis->m_showGraph << " table "
+             << analysis->m_showTable << " listing " << analysis->m_listing << " histogram "
+             << analysis->m_histogram << "/" << analysis->m_histogramIntervals << " meta "
+             << analysis->m_metaGraph << analysis->m_metaTable;
         for (const CValue* value : analysis->GetValues())
             text << " [" << (value != nullptr ? value->GetText() : "-") << "]";
         text << "\n";
@@ -167,36 +171,11 @@ std::vector<std::pair<int, int>> CopiesOf(CCktDoc& doc) {
     return copies;
 }
 
-class SaveAfterRuns : public ::testing::Test {
+class SaveAfterRuns : public EngineRunTest {
 protected:
     void SetUp() override {
-        app = std::make_unique<Z9FrontEndApp>();
-        ui.CancelFile();
-        ASSERT_TRUE(app->InitInstance({}));
-        ui.Clear();
-        EngineRun = EngineRunState{};
-        const std::string data = (temp.Dir() / "data").string() + "/";
-        std::filesystem::create_directories(data);
-        environment.SetEnginePath(Z9_XREZER_PATH, false);
-        environment.SetDataFolder(data);
-    }
-    void TearDown() override {
-        calls.RunPending();
-        circuit.reset();
-        EngineRun = EngineRunState{};
-        app->ExitInstance();
-    }
-
-    bool PumpUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2)) return false;
-            if (calls.RunPending() == 0) {
-                watch.Step(20);
-                timers.Advance(20);
-            }
-        }
-        return true;
+        project = std::make_unique<CCircuitProject>();
+        EngineRunTest::SetUp();
     }
 
     // A copy of the example, opened as File > Open opens it.
@@ -207,7 +186,7 @@ protected:
         circuit = std::make_unique<CCktDoc>();
         ASSERT_TRUE(circuit->OnOpenDocument(path)) << testing::PrintToString(ui.Texts());
         circuit->SetPathName(path);
-        circuit->m_pProject = &project;
+        circuit->m_pProject = project.get();
     }
 
     // The set-up dialog with exactly these items ticked, each editor's
@@ -258,16 +237,7 @@ protected:
             if (item.checkId == checkId && item.checked != nullptr) dialog.*item.checked = 1;
     }
 
-    void Run() {
-        CSimIF* simIF = circuit->GetSimIF();
-        EngineRun.runIndex = 0;
-        EngineRun.runTotal = simIF->CountRuns();
-        simIF->RunInteractive(0);
-        ASSERT_TRUE(PumpUntil([&] {
-            return EngineRun.currentSession == nullptr &&
-                   EngineRun.runIndex >= EngineRun.runTotal && calls.Pending() == 0;
-        }));
-    }
+    void Run() { RunSeries(*circuit->GetSimIF()); }
 
     // Ctrl+S, then the file opened again beside the circuit: both the same.
     void SaveAndReopen() {
@@ -296,19 +266,6 @@ protected:
         SaveAndReopen();
     }
 
-    TempFolderForTest temp;
-    ScopedEnv dataHome{"XDG_DATA_HOME", (temp.Dir() / "share").string()};
-    ScopedEnv dataDir{"Z9_DATA_DIR", std::string(Z9_SOURCE_DIR) + "/data"};
-    ScriptedUi ui;
-    // The circuit's results and graphs are filed in it; it outlives them.
-    CCircuitProject project;
-    std::unique_ptr<Z9FrontEndApp> app;
-    ScopedManualPipeWatch watch;
-    ScopedManualPostedCalls calls;
-    ScopedManualTimers timers;
-    EngineEnvironment environment;
-    ScopedEngineEnvironment environmentInstalled{environment};
-    std::unique_ptr<CCktDoc> circuit;
     std::string path;
 };
 

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -17,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "EngineRunFixture.h"
 #include "behaviors/Devices_support.h"
 #include "behaviors/PassiveBehaviors.h"
 #include "NgspiceRaw_support.h"
@@ -163,18 +162,11 @@ std::vector<CPoint> VerticesIn(const RecordingDrawContext& dc, COLORREF color) {
     return out;
 }
 
-class WholeRoadTest : public ::testing::Test {
+class WholeRoadTest : public EngineRunTest {
 protected:
     void SetUp() override {
-        app = std::make_unique<Z9FrontEndApp>();
-        ui.CancelFile();
-        ASSERT_TRUE(app->InitInstance({}));
-        ui.Clear();
-        EngineRun = EngineRunState{};
-        folder = (temp.Dir() / "data").string() + "/";
-        std::filesystem::create_directories(folder);
-        environment.SetEnginePath(Z9_XREZER_PATH, false);
-        environment.SetDataFolder(folder);
+        EngineRunTest::SetUp();
+        if (HasFatalFailure()) return;
         circuit = std::make_unique<CCktDoc>();
         simIF = circuit->GetSimIF();
         for (int graphTemplate : {686, 696})
@@ -185,34 +177,10 @@ protected:
                     return frames.back().get();
                 });
     }
-    void TearDown() override {
-        calls.RunPending();
+    void CloseWindows() override {
         for (auto& frame : frames) frame->DestroyFrame();
-        circuit.reset();
-        EngineRun = EngineRunState{};
-        app->ExitInstance();
     }
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 120000) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-                return false;
-            if (calls.RunPending() == 0) {
-                watch.Step(20);
-                timers.Advance(20);
-            }
-        }
-        return true;
-    }
-    void RunSeries() {
-        EngineRun.runIndex = 0;
-        EngineRun.runTotal = simIF->CountRuns();
-        simIF->RunInteractive(0);
-        ASSERT_TRUE(PumpUntil([&] {
-            return EngineRun.currentSession == nullptr &&
-                   EngineRun.runIndex >= EngineRun.runTotal && calls.Pending() == 0;
-        }));
-    }
+    void RunSeries() { EngineRunTest::RunSeries(*simIF); }
     // Every peer vector of every plot against our result of the kind.
     void CompareWithPeer(int32_t kind, const std::string& deck) {
         SCOPED_TRACE(deck);
@@ -257,23 +225,8 @@ protected:
         EXPECT_GE(compared, 7) << "every node and source current";
     }
 
-    TempFolderForTest temp;
-    ScopedEnv dataHome{"XDG_DATA_HOME", (temp.Dir() / "share").string()};
-    ScopedEnv dataDir{"Z9_DATA_DIR", std::string(Z9_SOURCE_DIR) + "/data"};
-    ScriptedUi ui;
-    // Graph windows a test leaves open close with the application, reading
-    // their project: it outlives the application.
-    std::unique_ptr<CCircuitProject> project;
-    std::unique_ptr<Z9FrontEndApp> app;
-    ScopedManualPipeWatch watch;
-    ScopedManualPostedCalls calls;
-    ScopedManualTimers timers;
     DecksByRun hooks;
     ScopedEngineSessionHooks hooksInstalled{hooks};
-    EngineEnvironment environment;
-    ScopedEngineEnvironment environmentInstalled{environment};
-    std::string folder;
-    std::unique_ptr<CCktDoc> circuit;
     CSimIF* simIF = nullptr;
     std::vector<std::unique_ptr<CountingFrame>> frames;
 };
