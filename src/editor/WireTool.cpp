@@ -606,6 +606,13 @@ void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
 void CCktView::OnChar(int ch) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || ch != 27) return;
+    // A device handed over from the parts trees that has not reached the
+    // sheet yet is simply not placed.
+    if (doc->editorState == 9) {
+        m_placeName.clear();
+        doc->editorState = 4;
+        return;
+    }
     if (doc->editorState == 5 || (doc->editorState == 3 && m_bPasting != 0)) {
         CancelPlacement();
         return;
