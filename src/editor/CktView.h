@@ -533,6 +533,7 @@ public:
     bool m_bPointerEntered = true;
     // The undo group a placement or paste began, which Esc takes back.
     uint64_t m_placingSerial = 0;
+    int m_placingTraces = -1;
     void NotePlacingGroup();
 
 private:

@@ -77,6 +77,9 @@ void CCktView::CancelPlacement() {
     auto& undo = doc->GetUndoList();
     if (placing == nullptr || undo.empty() || undo.back().get() != placing) return;
     UndoStep();
+    // The new ports' traces in the digital results are held by no undo
+    // step: they go with the parts.
+    DropTracesSince(*doc, m_placingTraces);
     auto& redo = doc->GetRedoList();
     if (!redo.empty() && redo.back().get() == placing) redo.pop_back();
 }
@@ -85,6 +88,7 @@ void CCktView::NotePlacingGroup() {
     const CCktDoc* doc = GetDocument();
     const CUndoGroup* group = doc != nullptr ? doc->GetUndoGroup() : nullptr;
     m_placingSerial = group != nullptr ? group->GetSerial() : 0;
+    m_placingTraces = doc != nullptr ? PlacedTraceMark(*doc) : -1;
 }
 
 void CCktView::UndoStep() {

@@ -92,6 +92,11 @@ std::vector<std::string> PinNamesOf(const CBehavior& model) {
 
 }  // namespace
 
+bool CPart::HasModelDialog() const {
+    return m_pBehavior != nullptr && m_pBehavior->HasPropertiesDialog() &&
+           !IsGroundModel(*this, *m_pBehavior);
+}
+
 void CPart::EditModel(DrawContext* dc, uint8_t keepRunMode) {
     if (m_pBehavior == nullptr) return;
     if (IsGroundModel(*this, *m_pBehavior)) {
