@@ -89,6 +89,16 @@ void CNewSheet::OnInitDialog(const CCircuitWorkspace* workspace) {
     }
 }
 
+bool CNewSheet::AcceptsPage(Page page) const {
+    const char* missing = nullptr;
+    if (page == kFilesPage && files.fileName.empty()) missing = kNoFileName;
+    if (page == kProjectsPage && projects.projectName.empty()) missing = kNoProjectName;
+    if (page == kWorkspacePage && workspace.workspaceName.empty()) missing = kNoWorkspaceName;
+    if (missing == nullptr) return true;
+    ShowMessage(missing);
+    return false;
+}
+
 // ---- what the sheet makes -------------------------------------------------------------
 
 namespace {

@@ -66,6 +66,9 @@ struct CNewSheet {
 
     // Each shown page's initialisation.
     void OnInitDialog(const CCircuitWorkspace* workspace);
+    // OK on `page`: an empty name there is reported and the sheet stays
+    // open for the user to type one (false).
+    bool AcceptsPage(Page page) const;
 };
 
 // The sheet's messages.

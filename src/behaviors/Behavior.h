@@ -216,6 +216,9 @@ public:
     // May rewrite or extend the node list the part wrote into the buffer.
     virtual void FinishNodeList(std::string& buffer, int value) {}
     virtual void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) {}
+    // False for a model with nothing to edit: a double-click on its part
+    // opens the part's own properties instead.
+    virtual bool HasPropertiesDialog() const { return true; }
     // The pins' defects and "Use Defects", behind the circuit's contents
     // password (DeviceDefects.cpp).
     virtual void EditDefects();

@@ -58,6 +58,7 @@ public:
         return true;
     }
     void EditProperties(CCktDoc* doc, CPartBase* part, CBehavior** replacement) override;
+    bool HasPropertiesDialog() const override { return false; }
     void InitDefaults() { m_modelClass = kClassGround; }
 };
 
@@ -202,6 +203,7 @@ public:
         return true;
     }
     void EditProperties(CCktDoc*, CPartBase*, CBehavior**) override {}
+    bool HasPropertiesDialog() const override { return false; }
     void InitDefaults();
 
     // The last point of "v(part)" or "i(part)" in the run's last result:

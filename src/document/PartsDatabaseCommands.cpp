@@ -110,7 +110,8 @@ void OnCreatePartFromFile(CCktDoc& doc) {
         // A refusal releases the part it was handed; an accepted part is
         // held by the circuit's list, so the handed reference goes back.
         part->AddRef();
-        view->BeginPlacement(*dc, part, false);
+        // The placement's own "Place" group, which Esc takes back whole.
+        view->BeginPlacement(*dc, part, true);
         if (doc.GetParts().FindElement(part) >= 0) part->Release();
     }
     if (auto* subckt = dynamic_cast<TSubCkt*>(part)) subckt->probing = 0;

@@ -3,6 +3,7 @@
 // scroll position, draws the picture in a fixed order, ends every edit and
 // drives the digital step and autosave timers. It talks to its window only
 // through CktViewWindow, so it runs the same with a widget or in a test.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -526,6 +527,14 @@ public:
     int m_pageExtentX = 0, m_pageExtentY = 0;
     unsigned m_nAutosaveTimer = 0;
     uint8_t m_bAutoScrolled = 0;
+    // A part being placed or pasted may start off the sheet (under a menu
+    // or a dialog just closed): the sheet scrolls after it only once the
+    // pointer has been over it.
+    bool m_bPointerEntered = true;
+    // The undo group a placement or paste began, which Esc takes back.
+    uint64_t m_placingSerial = 0;
+    int m_placingTraces = -1;
+    void NotePlacingGroup();
 
 private:
     // Selects every vertex, segment and part not yet selected, and each

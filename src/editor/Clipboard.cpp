@@ -371,6 +371,7 @@ void CCktView::PasteFromClipboard() {
     if (doc == nullptr || !SchematicClipboard::Get().HasContents()) return;
     EndEditUpdate(false);
     doc->BeginUndoGroup("Paste");
+    NotePlacingGroup();
     m_bPasting = 1;
     PasteElements();
     CPoint corner(30000, 30000);

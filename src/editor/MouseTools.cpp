@@ -338,6 +338,9 @@ CCktView::PartField CCktView::HitTestPartLabel(CPoint p) const {
         if (part == nullptr) continue;
         auto* field = dynamic_cast<TTextField*>(part->FindFieldTextAt(p.x, p.y));
         if (field == nullptr) continue;
+        // A label measured at the sheet's font may reach over its own
+        // part's drawing; there the press is meant for the part.
+        if (part->GetSymbolRect().PtInRect(p)) continue;
         // A meter's or port's reading and a clock's period are not moved.
         const std::string& text = field->GetText();
         if ((part->IsMeter() || part->IsPort() != 0) && ContainsText(text, "value")) return {};

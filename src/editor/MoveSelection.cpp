@@ -280,6 +280,7 @@ void CCktView::BeginMove(DrawContext& dc) {
     m_pressPoint = m_lastPoint = m_currentPoint;
     m_dragOffset = CPoint(0, 0);
     doc->editorState = 3;
+    m_bPointerEntered = m_bPasting == 0;
     if (m_window != nullptr) m_window->SetCapture(true);
 
     // Pinned vertices keep the selection on the grid: align their corner
@@ -347,6 +348,7 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
         }
     }
     if (!m_bMoveStarted) return 0;
+    const CPoint offsetBefore = m_dragOffset;
     if (m_bRubberShown != 0) {
         ClearHighlights(dc);
         m_bRubberShown = 0;
@@ -355,7 +357,8 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     const CRect client = ClientLogicalRect(dc);
     const bool outside =
         raw.x < client.left || raw.x > client.right || raw.y < client.top || raw.y > client.bottom;
-    if (outside)
+    if (!outside) m_bPointerEntered = true;
+    if (outside && m_bPointerEntered)
         AutoScrollNearEdge(raw.x, raw.y, client.left, client.top, client.right, client.bottom);
 
     CPoint d(m_currentPoint.x - m_lastPoint.x, m_currentPoint.y - m_lastPoint.y);
@@ -425,9 +428,21 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
         MoveSelectionBy(m_magnetOffset.x, m_magnetOffset.y, false);
         m_dragOffset = CPoint(m_dragOffset.x + m_magnetOffset.x, m_dragOffset.y + m_magnetOffset.y);
     }
+    // The picture is painted again from the document: where the selection
+    // was and where it is now, so what moves follows the pointer.
+    if (m_dragOffset != offsetBefore) {
+        for (const CPoint offset : {offsetBefore, m_dragOffset}) {
+            CRect box = m_moveBox;
+            box.OffsetRect(offset.x, offset.y);
+            CRect device = dc.LPtoDP(box);
+            device.NormalizeRect();
+            device.InflateRect(4, 4);
+            InvalidateDeviceRect(device, true);
+        }
+    }
     HighlightConnectionPoints(dc);
     m_bRubberShown = 1;
-    return outside ? 1 : 0;
+    return outside && m_bPointerEntered ? 1 : 0;
 }
 
 void CCktView::SquareStretchedWires(DrawContext& dc) {

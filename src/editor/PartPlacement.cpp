@@ -234,6 +234,7 @@ void CCktView::BeginPlacement(DrawContext& dc, CPart* part, bool record) {
     if (doc == nullptr || part == nullptr || part->GetSymbol() == nullptr) return;
     if (record) doc->BeginPlaceAction();
     if (IsDragging(doc->editorState)) return;
+    NotePlacingGroup();
     if (m_window != nullptr) m_window->SetCapture(true);
     if (doc->selectionKind != 4) {
         CUndoGroup* group = doc->GetUndoGroup();
@@ -247,6 +248,7 @@ void CCktView::BeginPlacement(DrawContext& dc, CPart* part, bool record) {
     m_bMoveGroupBegun = false;
     m_bRubberShown = 0;
     m_bDragMoved = true;
+    m_bPointerEntered = false;
     m_dragOffset = CPoint(0, 0);
     CPoint at = doc->GetAnchorPoint();
     if (doc->m_snapToGrid != 0) at = SnapToGrid(at.x, at.y);
@@ -279,9 +281,11 @@ void CCktView::PlaceSelectedSections(DrawContext& dc) {
         any = true;
     }
     if (!any) return;
+    NotePlacingGroup();
     doc->SetAnchorPoint(0, 0);
     BeginMove(dc);
     m_bDragMoved = true;
+    m_bPointerEntered = false;
     doc->selectionKind = 6;
     doc->editorState = 5;
 }

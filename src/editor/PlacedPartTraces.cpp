@@ -17,6 +17,18 @@ void PreparePastedPartForTrace(CCktDoc& doc, CPart& part, DrawContext* dc) {
     }
 }
 
+int PlacedTraceMark(const CCktDoc& doc) {
+    const CDigitalSimResDoc* results = doc.GetDigitalResults();
+    return results != nullptr ? results->GetTraceCount() : -1;
+}
+
+void DropTracesSince(CCktDoc& doc, int mark) {
+    CDigitalSimResDoc* results = doc.GetDigitalResults();
+    if (results == nullptr || mark < 0 || results->GetTraceCount() <= mark) return;
+    for (int i = results->GetTraceCount() - 1; i >= mark; --i) results->RemoveTrace(i);
+    results->RefreshGraphDocs();
+}
+
 void StartPlacedPartTrace(CCktDoc& doc, CPart& part) {
     CDigitalSimResDoc* results = doc.GetDigitalResults();
     if (results == nullptr || !part.IsDigital() || !part.IsPortPart()) return;

@@ -11,3 +11,7 @@ class DrawContext;
 // model is digital, starts from its reset state.
 void PreparePastedPartForTrace(CCktDoc& doc, CPart& part, DrawContext* dc);
 void StartPlacedPartTrace(CCktDoc& doc, CPart& part);
+// The count of the circuit's traces, and the traces added since that count
+// was taken let go: a placement taken back leaves none behind.
+int PlacedTraceMark(const CCktDoc& doc);
+void DropTracesSince(CCktDoc& doc, int mark);

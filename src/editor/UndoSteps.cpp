@@ -69,12 +69,26 @@ void CCktView::CancelPlacement() {
     // part brought; it is dropped where it floats and that group taken
     // back, so the sheet is exactly as before the command.
     CUndoGroup* placing = doc->GetUndoGroup();
+    // A placement begun inside an earlier edit's group gets a group of its
+    // own now: taking that earlier group back would undo the edit too.
+    if (placing == nullptr || placing->GetSerial() != m_placingSerial)
+        placing = doc->BeginUndoGroup("Place");
     FinishDragForUndo();
     auto& undo = doc->GetUndoList();
     if (placing == nullptr || undo.empty() || undo.back().get() != placing) return;
     UndoStep();
+    // The new ports' traces in the digital results are held by no undo
+    // step: they go with the parts.
+    DropTracesSince(*doc, m_placingTraces);
     auto& redo = doc->GetRedoList();
     if (!redo.empty() && redo.back().get() == placing) redo.pop_back();
+}
+
+void CCktView::NotePlacingGroup() {
+    const CCktDoc* doc = GetDocument();
+    const CUndoGroup* group = doc != nullptr ? doc->GetUndoGroup() : nullptr;
+    m_placingSerial = group != nullptr ? group->GetSerial() : 0;
+    m_placingTraces = doc != nullptr ? PlacedTraceMark(*doc) : -1;
 }
 
 void CCktView::UndoStep() {

@@ -7,11 +7,11 @@
 #include "document/CktDoc.h"
 #include "document/CktDocHooks.h"
 #include "editor/CktView.h"
-#include "model/Letter.h"
 #include "editor/CktViewWindow.h"
 #include "editor/SchematicSettings.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
+#include "model/Letter.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
@@ -398,9 +398,9 @@ void CCktView::OnLButtonUp(unsigned flags, CPoint device) {
     m_bButtonDown = false;
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
-    if (doc->editorState == 8 || (m_tool == 6 && doc->editorState != 3 && doc->editorState != 5 &&
-                                  doc->editorState != 6 && doc->editorState != 7 &&
-                                  doc->editorState != 10)) {
+    if (doc->editorState == 8 ||
+        (m_tool == 6 && doc->editorState != 3 && doc->editorState != 5 && doc->editorState != 6 &&
+         doc->editorState != 7 && doc->editorState != 10)) {
         if (doc->editorState == 8 || m_tool == 6) EraseProbeLabel();
         return;
     }
@@ -557,7 +557,7 @@ void OpenWithArrow(CCktView& view, CCktDoc& doc, CPoint raw) {
     }
     view.ClearSelection();
     view.SelectPartPinVertices(part);
-    if (part->GetBehavior() != nullptr) {
+    if (part->HasModelDialog()) {
         DrawContext* dc = view.GetDrawContext();
         part->EditModel(dc, 1);
         part->PrepareDisplay(view.GetDrawContext(), true);
@@ -606,6 +606,13 @@ void CCktView::OnLButtonDblClk(unsigned flags, CPoint device) {
 void CCktView::OnChar(int ch) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr || ch != 27) return;
+    // A device handed over from the parts trees that has not reached the
+    // sheet yet is simply not placed.
+    if (doc->editorState == 9) {
+        m_placeName.clear();
+        doc->editorState = 4;
+        return;
+    }
     if (doc->editorState == 5 || (doc->editorState == 3 && m_bPasting != 0)) {
         CancelPlacement();
         return;

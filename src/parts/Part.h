@@ -252,6 +252,8 @@ public:
     bool SetUpPackagePins();
     // Edits the model through its own dialog and keeps the part consistent.
     virtual void EditModel(DrawContext* dc, uint8_t keepRunMode);
+    // Whether the part's model has a properties dialog of its own.
+    bool HasModelDialog() const;
     virtual void LastHook() {}
 
     // ---- the circuit file ----

@@ -92,6 +92,11 @@ std::vector<std::string> PinNamesOf(const CBehavior& model) {
 
 }  // namespace
 
+bool CPart::HasModelDialog() const {
+    return m_pBehavior != nullptr && m_pBehavior->HasPropertiesDialog() &&
+           !IsGroundModel(*this, *m_pBehavior);
+}
+
 void CPart::EditModel(DrawContext* dc, uint8_t keepRunMode) {
     if (m_pBehavior == nullptr) return;
     if (IsGroundModel(*this, *m_pBehavior)) {
@@ -112,14 +117,21 @@ void CPart::EditModel(DrawContext* dc, uint8_t keepRunMode) {
         pinLabels && m_pDoc != nullptr ? GetTextRect(dc, m_pDoc->textFont) : GetFullRect();
 
     CBehavior* replacement = nullptr;
+    // Whether this edit changed the model: a cancelled dialog leaves the
+    // part's name alone too.
+    const int32_t editedBefore = m_pBehavior->m_edited;
+    m_pBehavior->m_edited = 0;
     m_pBehavior->EditProperties(m_pDoc, this, &replacement);
+    const bool changed = m_pBehavior->m_edited != 0 || replacement != nullptr;
+    m_pBehavior->m_edited = editedBefore | m_pBehavior->m_edited;
     if (m_pBehavior->m_edited != 0 && m_pDoc != nullptr) m_pDoc->SetModifiedFlag(true);
 
     if (m_pDoc != nullptr && m_pDoc->digitalRunMode == 0 && keepRunMode == 0) {
         ResumeDigitalRun(m_pDoc, savedMode);
     }
 
-    if (!KeepsAnyName(*this, *m_pBehavior) && SetInstanceName(m_instanceName, true) == 0) {
+    if (changed && !KeepsAnyName(*this, *m_pBehavior) &&
+        SetInstanceName(m_instanceName, true) == 0) {
         AssignInstanceName(savedName, true);
     }
     // The model replaced may be shared with other parts: it is released,

@@ -140,8 +140,11 @@ void NewSheetDialog::accept() {
     TakeValues();
     // OK leaves the page that is showing.
     const int index = m_tabs->currentIndex();
-    if (index >= 0 && index < int(m_sheet.pages.size()))
-        m_sheet.OnPageDeactivated(m_sheet.pages[size_t(index)]);
+    if (index >= 0 && index < int(m_sheet.pages.size())) {
+        const CNewSheet::Page page = m_sheet.pages[size_t(index)];
+        if (!m_sheet.AcceptsPage(page)) return;
+        m_sheet.OnPageDeactivated(page);
+    }
     QDialog::accept();
 }
 

@@ -12,6 +12,7 @@
 #include "app/ui/TabViewBar.h"
 #include "editor/CktView.h"
 #include "editor/CktViewHost.h"
+#include "editor/CktViewWindow.h"
 #include "partsdb/PartsDatabase.h"
 #include "partsdb/ui/PartsBars.h"
 #include "platform/DocTemplate.h"
@@ -100,7 +101,10 @@ void Workbench::LinkPartsTrees() {
     m_partsHost.endWait = [] { QApplication::restoreOverrideCursor(); };
     // The chosen part follows the mouse into the schematic and drops there.
     m_partsHost.placePart = [](void* view, const std::string& name) {
-        static_cast<CCktView*>(view)->BeginPartDragFromTrees(name);
+        auto* schematic = static_cast<CCktView*>(view);
+        schematic->BeginPartDragFromTrees(name);
+        // The keys follow the part, so Esc reaches the sheet it is meant for.
+        if (auto* widget = dynamic_cast<QWidget*>(schematic->GetWindow())) widget->setFocus();
     };
     bar->OptionsBar()->activeDocument = m_partsHost.activeDocument;
     bar->AttachParts(*m_app.m_pPartsDatabase, m_partsHost);

@@ -560,11 +560,17 @@ void StorePackages(Database& db, const fs::path& path, std::set<std::string>& na
         const int32_t pins = ToInt(line, w[1]);
         if (!names.insert(ToUpper(w[0])).second)
             Fail(line, "package \"" + w[0] + "\" is defined twice");
-        const std::string description = Trim(line.text.substr(line.text.find(w[1]) + w[1].size()));
+        // The count is looked for after the name, which may hold the same
+        // digits ("DIP8 8").
+        const size_t name = line.text.find(w[0]);
+        const size_t count = line.text.find(w[1], name + w[0].size());
+        const std::string description = Trim(line.text.substr(count + w[1].size()));
+        // No package has a drawing of its own: its symbol name stays empty,
+        // so the device dialogs look up none.
         db.Execute(
             "INSERT INTO [PackageNew] ([Name], [SymbolName], [SymbolID], [nPins], [Description]) "
-            "VALUES (?, ?, -1, ?, ?)",
-            {FieldValue(w[0]), FieldValue(w[0]), FieldValue(pins), FieldValue(description)});
+            "VALUES (?, '', -1, ?, ?)",
+            {FieldValue(w[0]), FieldValue(pins), FieldValue(description)});
     }
 }
 

@@ -180,3 +180,37 @@ TEST(NewSheetDialog, TheTreeMenusShowTheirItems) {
 }
 
 }  // namespace
+
+// OK on a page without a name: the message, and the sheet stays open for
+// the name; typed, OK makes the file.
+TEST(NewSheetDialog, AMissingNameKeepsTheSheetOpen) {
+    QApplication qapp(g_argc, g_argv);
+    QTemporaryDir config;
+    qputenv("Z9_CONFIG_DIR", config.path().toLocal8Bit());
+    ScriptedUi ui;
+    RegisterNewSheetDialog();
+    {
+        Workbench workbench;
+        ASSERT_TRUE(workbench.Start({}));
+        CMainFrame& frame = *workbench.Frame();
+        frame.show();
+        QApplication::processEvents();
+        ui.Clear();
+        bool stayed = false;
+        WhenSheetShows([&](NewSheetDialog& sheet) {
+            QWidget* files = sheet.Tabs()->widget(0);
+            ChooseKind(*files, QStringLiteral("Polar Graph"));
+            PressOk(sheet);
+            stayed = sheet.isVisible();
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Can't create file without a name"});
+            files->findChild<QLineEdit*>(QStringLiteral("fileName"))->setText("Rose");
+            PressOk(sheet);
+        });
+        frame.RunCommand(ID_FILE_NEW_SHEET);
+        QApplication::processEvents();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(ui.Texts().size(), 1u);
+        EXPECT_NE(workbench.App().m_pWorkspace->FindProjectByTitle("Rose"), nullptr);
+    }
+    qunsetenv("Z9_CONFIG_DIR");
+}

@@ -1,0 +1,279 @@
+// Placing parts as a user does, through the Devices tab, the menus, the
+// clipboard and the keys: the part follows the pointer until the click,
+// Esc ends every way of placing and leaves every circuit as it was, the
+// sheet stays where the user works, and a cancelled model dialog changes
+// nothing.
+#include <QImage>
+
+#include "RoadSupport.h"
+#include "parts/PartPackage.h"
+
+using namespace road;
+
+namespace {
+
+int LiveParts(CCktDoc& doc) { return doc.GetParts().GetLiveCount(); }
+
+// What the circuit holds: its parts with their names and places, its
+// device instances and its wiring.
+std::string Contents(CCktDoc& doc) {
+    std::string text;
+    for (CElementInList* e : doc.GetParts())
+        if (auto* part = dynamic_cast<CPart*>(e))
+            text += part->GetInstanceName() + "@" + std::to_string(part->GetPosition().x) + "," +
+                    std::to_string(part->GetPosition().y) + " ";
+    for (CElementInList* e : doc.GetPartPackages())
+        if (auto* package = dynamic_cast<CPartPackage*>(e)) text += package->GetName() + " ";
+    text += std::to_string(doc.GetVertices().GetLiveCount()) + " vertices " +
+            std::to_string(doc.GetSegments().GetLiveCount()) + " segments";
+    return text;
+}
+
+// A key pressed where the keyboard is.
+void Press(Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+// Dark pixels of the sheet's picture inside the part's body drawn at `at`.
+int InkAt(CktViewWidget& widget, Schematic& sheet, const CRect& body, CPoint at, CPoint origin) {
+    CRect r = body;
+    r.OffsetRect(at.x - origin.x, at.y - origin.y);
+    const QPoint a = sheet.Device({r.left, r.top}), b = sheet.Device({r.right, r.bottom});
+    const QImage& picture = widget.Picture();
+    int ink = 0;
+    for (int y = std::max(0, a.y()); y <= std::min(picture.height() - 1, b.y()); ++y)
+        for (int x = std::max(0, a.x()); x <= std::min(picture.width() - 1, b.x()); ++x)
+            ink += qGray(picture.pixel(x, y)) < 64 ? 1 : 0;
+    return ink;
+}
+
+class PlacingRoads : public WorkbenchRoad {
+protected:
+    // A new circuit of that command, maximised, its window active.
+    CktViewWidget* NewCircuit(int command) {
+        CommandAction(*frame, command)->trigger();
+        QApplication::processEvents();
+        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+        if (window == nullptr) return nullptr;
+        window->showMaximized();
+        QApplication::processEvents();
+        return dynamic_cast<CktViewWidget*>(window->widget());
+    }
+
+    // The part's item in the Devices tab double-clicked, as a user clicks
+    // it: the tree has the keyboard.
+    void PickInTree(const QStringList& path) {
+        QTreeWidget* tree = frame->TabViewBar()->CategoryTree();
+        frame->TabViewBar()->SetActivePage(tree);
+        QTreeWidgetItem* item = OpenPath(tree, path);
+        ASSERT_NE(item, nullptr);
+        tree->setCurrentItem(item);
+        tree->scrollToItem(item);
+        tree->setFocus();
+        QApplication::processEvents();
+        DoubleClick(tree->viewport(), tree->visualItemRect(item).center());
+    }
+};
+
+}  // namespace
+
+// The outline of the part being placed is drawn where the pointer is, not
+// where it first came onto the sheet.
+TEST_F(PlacingRoads, ThePartBeingPlacedFollowsThePointer) {
+    Start();
+    CktViewWidget* widget = NewCircuit(ID_NEW_MIXED_CIRCUIT);
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    PickInTree({"Analog", "Passive", "Resistors", "1K"});
+    const CPoint first(480, 384);
+    sheet.Move(first);
+    ASSERT_EQ(sheet.Doc().editorState, 5);
+    CPart* part = static_cast<CPart*>(sheet.Doc().GetSelectedParts().GetAt(0));
+    ASSERT_NE(part, nullptr);
+    const CPoint origin = part->GetPosition();
+    const CRect body = part->GetSymbolRect();
+    EXPECT_GT(InkAt(*widget, sheet, body, origin, origin), 0);
+    for (const CPoint to : {CPoint(1248, 864), CPoint(2016, 576), CPoint(960, 1344)}) {
+        SCOPED_TRACE(std::to_string(to.x) + "," + std::to_string(to.y));
+        sheet.Move(to);
+        QApplication::processEvents();
+        const CPoint now = part->GetPosition();
+        EXPECT_GT(InkAt(*widget, sheet, body, now, origin), 0) << "no outline at the pointer";
+        EXPECT_EQ(InkAt(*widget, sheet, body, origin, origin), 0) << "the outline stayed behind";
+    }
+    sheet.Click({960, 1344});
+    EXPECT_EQ(sheet.Doc().editorState, 4);
+    EXPECT_EQ(LiveParts(sheet.Doc()), 1);
+}
+
+// Esc ends the placement however it began, before or after the pointer
+// reached the sheet, and every open circuit is as it was: the next click
+// places nothing.
+TEST_F(PlacingRoads, EscEndsEveryPlacementAndLeavesEveryCircuitAsItWas) {
+    Start();
+    CktViewWidget* widget = NewCircuit(ID_NEW_DIGITAL_CIRCUIT);
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    // The circuit the part from a file is made of: an input and an output
+    // port, placed last, then saved.
+    for (const auto& [path, at] : std::vector<std::pair<QStringList, CPoint>>{
+             {{"Sources and Ports", "Input"}, {480, 480}},
+             {{"Sources and Ports", "Output_Port"}, {1440, 480}}}) {
+        PickInTree(path);
+        sheet.Move({at.x - 40, at.y});
+        sheet.Move(at);
+        sheet.Click(at);
+    }
+    ASSERT_EQ(LiveParts(doc), 2);
+    const std::string file = work.Path("ports.ckt");
+    ui.AnswerFile(file);
+    CommandAction(*frame, ID_FILE_SAVE)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(std::filesystem::exists(file)) << ::testing::PrintToString(ui.Texts());
+    ui.Clear();
+
+    struct Way {
+        const char* name;
+        std::function<void()> start;
+        bool reachSheet;  // the pointer comes onto the sheet before Esc
+    };
+    const CPoint at(960, 960);
+    const std::vector<Way> ways = {
+        {"Devices tab, Esc before the sheet",
+         [&] {
+             PickInTree({"Sources and Ports", "Clock"});
+         },
+         false},
+        {"Devices tab",
+         [&] {
+             PickInTree({"Sources and Ports", "Clock"});
+         },
+         true},
+        {"Digital Devices menu", [&] { CommandAction(*frame, ID_INPUT_PORT)->trigger(); }, true},
+        {"Paste",
+         [&] {
+             widget->setFocus();
+             sheet.View().SelectAll();
+             CommandAction(*frame, ID_EDIT_COPY)->trigger();
+             sheet.View().ClearSelection();
+             CommandAction(*frame, ID_EDIT_PASTE)->trigger();
+         },
+         true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ui.Clear();
+        sheet.View().EndEditUpdate(true);
+        const std::string before = Contents(doc);
+        const size_t undo = doc.GetUndoList().size();
+        const int parts = LiveParts(doc);
+        QApplication::processEvents();
+        way.start();
+        QApplication::processEvents();
+        if (way.reachSheet) {
+            sheet.Move({at.x - 96, at.y});
+            sheet.Move(at);
+            EXPECT_TRUE(doc.editorState == 5 || doc.editorState == 3)
+                << doc.editorState << ::testing::PrintToString(ui.Texts());
+        }
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(doc.editorState, 4);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        // The next click places nothing.
+        sheet.Move(at);
+        sheet.Click(at);
+        QApplication::processEvents();
+        EXPECT_EQ(LiveParts(doc), parts);
+        sheet.View().EndEditUpdate(true);
+        EXPECT_EQ(Contents(doc), before);
+        EXPECT_EQ(doc.GetUndoList().size(), undo);
+    }
+    // The ports' own placement is still there to undo.
+    EXPECT_EQ(LiveParts(doc), 2);
+    EXPECT_EQ(doc.GetUndoList().back()->GetLabel(), "Place");
+}
+
+// A part chosen from a menu while the pointer is off the sheet (over the
+// menu bar) waits there: the sheet keeps its place until the pointer comes
+// onto it, and scrolls after the part only from then on.
+TEST_F(PlacingRoads, APartChosenFromAMenuDoesNotScrollTheSheetAway) {
+    Start();
+    CktViewWidget* widget = NewCircuit(ID_NEW_DIGITAL_CIRCUIT);
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    // Where the user works: a little into the sheet.
+    widget->horizontalScrollBar()->setValue(400);
+    widget->verticalScrollBar()->setValue(400);
+    QApplication::processEvents();
+    const CPoint scrolled = sheet.View().GetScrollPosition();
+    ASSERT_GT(scrolled.x, 0);
+    ASSERT_GT(scrolled.y, 0);
+    CommandAction(*frame, ID_INPUT_PORT)->trigger();
+    ASSERT_EQ(sheet.Doc().editorState, 5);
+    // The pointer is still up over the menu bar, above and left of the sheet.
+    SendMouse(widget->viewport(), QEvent::MouseMove, QPoint(-30, -40), Qt::NoButton);
+    PumpUntil([] { return false; }, 600);
+    EXPECT_EQ(sheet.View().GetScrollPosition(), scrolled);
+    // Onto the sheet: the part follows and the sheet stays.
+    const QPoint inside(widget->viewport()->width() / 2, widget->viewport()->height() / 2);
+    SendMouse(widget->viewport(), QEvent::MouseMove, inside, Qt::NoButton);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(sheet.View().GetScrollPosition(), scrolled);
+    // Past the right edge from the sheet, it scrolls after the part.
+    SendMouse(widget->viewport(), QEvent::MouseMove,
+              QPoint(widget->viewport()->width() + 20, inside.y()), Qt::NoButton);
+    PumpUntil([&] { return sheet.View().GetScrollPosition().x > scrolled.x; }, 2000);
+    EXPECT_GT(sheet.View().GetScrollPosition().x, scrolled.x);
+    SendMouse(widget->viewport(), QEvent::MouseMove, inside, Qt::NoButton);
+    SendMouse(widget->viewport(), QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    SendMouse(widget->viewport(), QEvent::MouseButtonRelease, inside, Qt::LeftButton);
+    EXPECT_EQ(sheet.Doc().editorState, 4);
+}
+
+// F7 on a placed subcircuit opens its text; Cancel changes nothing, the
+// part's name included.
+TEST_F(PlacingRoads, CancelInTheSubcircuitTextKeepsThePartAsItWas) {
+    Start();
+    CktViewWidget* widget = NewCircuit(ID_NEW_MIXED_CIRCUIT);
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    CCktDoc& doc = sheet.Doc();
+    PickInTree({"Digital", "Arithmetic", "LS", "74LS283N"});
+    const CPoint at(960, 768);
+    sheet.Move({at.x - 40, at.y});
+    sheet.Move(at);
+    sheet.Click(at);
+    ASSERT_EQ(LiveParts(doc), 1);
+    CPart* part = static_cast<CPart*>(doc.GetParts().GetAt(0));
+    ASSERT_NE(part, nullptr);
+    const std::string name = part->GetInstanceName();
+    EXPECT_EQ(name.front(), 'U');
+    sheet.View().EndEditUpdate(true);
+    const std::string before = Contents(doc);
+    const bool modified = doc.IsModified();
+    // Selected with a click, then F7 on the sheet.
+    const CRect body = part->GetSymbolRect();
+    sheet.Click({(body.left + body.right) / 2, (body.top + body.bottom) / 2});
+    widget->setFocus();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        title = dialog->windowTitle();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    Press(Qt::Key_F7);
+    EXPECT_EQ(title, QStringLiteral("Edit Subcircuit Text"));
+    EXPECT_EQ(part->GetInstanceName(), name);
+    sheet.View().EndEditUpdate(true);
+    EXPECT_EQ(Contents(doc), before);
+    EXPECT_EQ(doc.IsModified(), modified);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
