@@ -907,15 +907,16 @@ TEST_F(ExampleCircuits, APartInANewCircuitDrawsItsTextsInTheSheetsFonts) {
         CSize(sheet.Widget()->GetClientSize().cx, sheet.Widget()->GetClientSize().cy));
     sheet.View().OnPrepareDC(recording);
     sheet.View().OnDraw(recording);
+    const std::vector<DrawRecord> records = recording.Drawn();
     std::set<TextFieldKind> seen;
     for (const Label& label : ShownLabels(sheet.Doc())) {
         const TextFieldKind kind = label.field->GetKind();
         if (kind != TextFieldKind::RefName && kind != TextFieldKind::Value) continue;
         const FontChoice& wanted = kind == TextFieldKind::RefName ? refName : value;
         const std::string text = label.field->GetDisplayText();
-        const auto drawn = std::find_if(recording.Drawn().begin(), recording.Drawn().end(),
+        const auto drawn = std::find_if(records.begin(), records.end(),
                                         [&](const DrawRecord& r) { return r.text == text; });
-        ASSERT_NE(drawn, recording.Drawn().end()) << text;
+        ASSERT_NE(drawn, records.end()) << text;
         EXPECT_STREQ(drawn->state.font.faceName, wanted.font.faceName) << text;
         EXPECT_EQ(drawn->state.font.italic, wanted.font.italic) << text;
         EXPECT_EQ(drawn->state.textColor, wanted.color) << text;
