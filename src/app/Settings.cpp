@@ -434,6 +434,9 @@ void AppSettings::LoadSettings() {
     circuit.REFNAME_FONT = fonts[kRefNameFont].logFont;
     circuit.VALUE_FONT = fonts[kValueFont].logFont;
     circuit.PART_STATIC_FONT = fonts[kPartStaticFont].logFont;
+    circuit.DEVTITLE_FONT = fonts[kDevTitleFont].logFont;
+    circuit.NODE_NAME_FONT = fonts[kNodeNameFont].logFont;
+    circuit.NODE_NAME_COLOR = fonts[kNodeNameFont].color;
     ProfileCircuitDefaults = circuit;
     SchematicSettings::Get().usePerpLines = UsePerpLines;
 }

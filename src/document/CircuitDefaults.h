@@ -73,12 +73,15 @@ struct CircuitDefaults {
     COLORREF VALUE_COLOR = 0x008000;
     COLORREF PART_STATIC_COLOR = 0x000000;
     COLORREF DEVTITLE_COLOR = 0x800000;
+    COLORREF NODE_NAME_COLOR = 0x0000FF;
     // The application's descriptions of the circuit's text fonts; none
     // leaves a new circuit the built-in text font.
     std::optional<LogFont> FREETEXT_FONT;
     std::optional<LogFont> REFNAME_FONT;
     std::optional<LogFont> VALUE_FONT;
     std::optional<LogFont> PART_STATIC_FONT;
+    std::optional<LogFont> DEVTITLE_FONT;
+    std::optional<LogFont> NODE_NAME_FONT;
 
     // Digital simulation options.
     int32_t OverrideDevicePropagationDelays = 0;

@@ -41,7 +41,8 @@ CCktDoc::CCktDoc() {
     m_nodes.SetElementClass(Z9_CLASS(CNode));
     m_devModels.SetElementClass(Z9_CLASS(CDevModel));
     m_partPackages.SetElementClass(Z9_CLASS(CPartPackage));
-    textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = DefaultTextFont();
+    textFont = pinNameFont = pinLabelFont = nodeFont = partLabelFont = nodeNameFont =
+        DefaultTextFont();
     InitDefaults(ProfileCircuitDefaults);
     RegisterStateDisplayCommands();
     RegisterDigitalRunCommands();
@@ -164,6 +165,9 @@ void CCktDoc::InitDefaults(const CircuitDefaults& settings) {
     if (settings.REFNAME_FONT) m_refNameFont = *settings.REFNAME_FONT;
     if (settings.VALUE_FONT) m_valueFont = *settings.VALUE_FONT;
     if (settings.PART_STATIC_FONT) m_partStaticFont = *settings.PART_STATIC_FONT;
+    if (settings.DEVTITLE_FONT) m_devTitleFont = *settings.DEVTITLE_FONT;
+    if (settings.NODE_NAME_FONT) nodeNameFont = *settings.NODE_NAME_FONT;
+    nodeNameColor = settings.NODE_NAME_COLOR;
     m_circuitFontFace = settings.FONT;
     m_circuitFontSize = settings.POINT_SIZE;
     m_segmentColor = settings.SEGMENT;

@@ -608,6 +608,9 @@ public:
     COLORREF pinLabelColor = RGB(0, 0, 0);
     LogFont nodeFont;
     COLORREF nodeColor = RGB(0, 0, 0);
+    // The node names the state display shows at the pins.
+    LogFont nodeNameFont;
+    COLORREF nodeNameColor = 0x0000FF;
     LogFont partLabelFont;
     COLORREF partLabelColor = RGB(0, 0, 0);
 
@@ -838,6 +841,8 @@ public:
     LogFont m_refNameFont = DefaultTextFont();
     LogFont m_valueFont = DefaultTextFont();
     LogFont m_partStaticFont = DefaultTextFont();
+    // Not kept in the circuit file: every circuit starts from the default.
+    LogFont m_devTitleFont = DefaultTextFont();
 
     // Autosave and loading.
     bool m_autosaveDue = false;

@@ -143,7 +143,7 @@ LogFont* CircuitFont(CCktDoc& doc, int kind) {
         case CEditOptionsDisplay::kRefName:
             return &doc.m_refNameFont;
         case CEditOptionsDisplay::kDevTitle:
-            return &TextOptionsOf(doc).devTitleFont;
+            return &doc.m_devTitleFont;
         case CEditOptionsDisplay::kValue:
             return &doc.m_valueFont;
         case CEditOptionsDisplay::kPartStatic:
@@ -190,6 +190,8 @@ COLORREF* DefaultCircuitColor(CircuitDefaults& defaults, FontGroup group) {
             return &defaults.PART_STATIC_COLOR;
         case kDevTitleFont:
             return &defaults.DEVTITLE_COLOR;
+        case kNodeNameFont:
+            return &defaults.NODE_NAME_COLOR;
         default:
             return nullptr;
     }
@@ -205,6 +207,10 @@ std::optional<LogFont>* DefaultCircuitFont(CircuitDefaults& defaults, FontGroup 
             return &defaults.VALUE_FONT;
         case kPartStaticFont:
             return &defaults.PART_STATIC_FONT;
+        case kDevTitleFont:
+            return &defaults.DEVTITLE_FONT;
+        case kNodeNameFont:
+            return &defaults.NODE_NAME_FONT;
         default:
             return nullptr;
     }
@@ -248,15 +254,13 @@ CircuitTextOptions& TextOptionsOf(const CCktDoc& doc) {
         entry.title = doc.m_defaultTitle;
         entry.options = CircuitTextOptions();
         CircuitTextOptions& options = entry.options;
-        options.devTitleFont = doc.m_refNameFont;
         options.includeNetlistInLog =
             Profile::Application().GetProfileInt(kSettingsSection, kIncludeNetlistKey, 0) != 0 ? 1
                                                                                                : 0;
-        // The circuit file keeps no device-title font and no sizes of their
-        // own: as a circuit's fonts are made, they start from the
-        // application's defaults, which OK in the sheet writes too.
+        // The circuit file keeps no sizes of their own: as a circuit's fonts
+        // are made, they start from the application's defaults, which OK in
+        // the sheet writes too.
         if (const AppSettings* settings = CktViewHost::Get().Settings()) {
-            options.devTitleFont = settings->fonts[kDevTitleFont].logFont;
             for (int kind = 0; kind < CEditOptionsDisplay::kFontCount; ++kind)
                 options.pointSizes[static_cast<size_t>(kind)] =
                     static_cast<int16_t>(settings->fonts[kGroupOfKind[kind]].pointSize);
@@ -468,9 +472,14 @@ void ApplyFonts(const CEditOptionsDisplay& d, CCktDoc& doc, AppSettings& setting
         if (CircuitFont(doc, kind) != nullptr) {
             ApplyCircuitFont(doc, settings, kind, entry);
         } else {
-            SetFontDefault(settings, kGroupOfKind[kind], entry.font, entry.color);
+            WriteFontDefault(settings, kGroupOfKind[kind], entry.font, entry.color);
         }
     }
+    // The node-name font is the application's, yet this circuit's labels
+    // are drawn with it at once, as every circuit made after.
+    const OptionFont& nodeNames = d.fonts[CEditOptionsDisplay::kNodeName];
+    doc.nodeNameFont = nodeNames.font;
+    doc.nodeNameColor = nodeNames.color;
 }
 
 void ApplyColors(const CEditOptionsDisplay& d, CCktDoc& doc, AppSettings& settings) {

@@ -131,10 +131,9 @@ void FillEditOptions(CEditOptionsSheet& sheet, const CCktDoc& doc, const AppSett
 void ApplyEditOptions(const CEditOptionsSheet& sheet, CCktDoc& doc, AppSettings& settings);
 
 // What a circuit keeps for these commands beside its document members:
-// its device-title font, the point size of each text kind of the Display
-// page (tenths of a point) and the include-netlist-in-log switch.
+// the point size of each text kind of the Display page (tenths of a point)
+// and the include-netlist-in-log switch.
 struct CircuitTextOptions {
-    LogFont devTitleFont;
     std::array<int16_t, CEditOptionsDisplay::kFontCount> pointSizes{100, 100, 90, 80, 120,
                                                                     90,  90,  90, 100};
     int32_t includeNetlistInLog = 0;

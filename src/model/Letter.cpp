@@ -217,13 +217,12 @@ void CLetter::ChooseFont(const CCktDoc* doc, LogFont& chosen, COLORREF& color) c
     color = textColor;
     if (docFontFlag == 0 || doc == nullptr) return;
     if (pinNameFlag != 0) {
-        // The pin font is kept in symbol units, as part pin names use it; a
-        // node name on the sheet is drawn at the sheet's text scale, so it
+        // A node name on the sheet is drawn at the sheet's text scale, so it
         // reads as large as the part texts beside it at every zoom.
-        chosen = doc->pinNameFont;
+        chosen = doc->nodeNameFont;
         chosen.height *= kSheetTextScale;
         chosen.width *= kSheetTextScale;
-        color = doc->pinNameColor;
+        color = doc->nodeNameColor;
     } else if (secondLabelFlag != 0) {
         chosen = doc->pinLabelFont;
         color = doc->pinLabelColor;

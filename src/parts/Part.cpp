@@ -808,12 +808,39 @@ bool CPart::FindPinTextRecord(std::string_view pinName, std::string& mappedName,
 }
 
 LogFont CPart::GetTextFont(TextFieldKind kind) const {
-    return m_pDoc != nullptr ? m_pDoc->textFont
-                             : SymbolDisplaySettings::Get().DefaultTextFont(kind);
+    if (m_pDoc == nullptr) return SymbolDisplaySettings::Get().DefaultTextFont(kind);
+    // Each kind of field follows the circuit's font of that kind, so a new
+    // reference or value font reaches every part of the circuit.
+    switch (kind) {
+        case TextFieldKind::RefName:
+            return m_pDoc->m_refNameFont;
+        case TextFieldKind::DeviceTitle:
+            return m_pDoc->m_devTitleFont;
+        case TextFieldKind::Value:
+            return m_pDoc->m_valueFont;
+        case TextFieldKind::StaticText:
+            return m_pDoc->m_partStaticFont;
+        case TextFieldKind::Title:
+            break;
+    }
+    return m_pDoc->textFont;
 }
 
-COLORREF CPart::GetTextColor(TextFieldKind) const {
-    return m_pDoc != nullptr ? m_pDoc->textColor : RGB(0, 0, 0);
+COLORREF CPart::GetTextColor(TextFieldKind kind) const {
+    if (m_pDoc == nullptr) return RGB(0, 0, 0);
+    switch (kind) {
+        case TextFieldKind::RefName:
+            return m_pDoc->m_refNameColor;
+        case TextFieldKind::DeviceTitle:
+            return m_pDoc->m_devTitleColor;
+        case TextFieldKind::Value:
+            return m_pDoc->m_valueColor;
+        case TextFieldKind::StaticText:
+            return m_pDoc->m_partStaticColor;
+        case TextFieldKind::Title:
+            break;
+    }
+    return m_pDoc->textColor;
 }
 
 LogFont CPart::GetPinFont() const {

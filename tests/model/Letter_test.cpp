@@ -39,8 +39,9 @@ struct Sheet {
         part->labelAnchor = {-40, -40};
         c.doc.textFont = Font("Text", 10);
         c.doc.textColor = RGB(1, 1, 1);
-        c.doc.pinNameFont = Font("PinName", 12);
-        c.doc.pinNameColor = RGB(200, 0, 0);
+        // A pin's node name is drawn in the circuit's node-name font.
+        c.doc.nodeNameFont = Font("NodeName", 12);
+        c.doc.nodeNameColor = RGB(200, 0, 0);
         c.doc.pinLabelFont = Font("PinLabel", 14);
         c.doc.pinLabelColor = RGB(0, 200, 0);
         c.doc.nodeFont = Font("Node", 16);
@@ -81,7 +82,7 @@ TEST_F(LetterDraw, EachKindDrawsInItsFontAndColour) {
         int height;
         COLORREF color;
     } cases[] = {
-        {"plain", "Text", 10, RGB(1, 1, 1)},        {"name", "PinName", 12, RGB(200, 0, 0)},
+        {"plain", "Text", 10, RGB(1, 1, 1)},        {"name", "NodeName", 12, RGB(200, 0, 0)},
         {"second", "PinLabel", 14, RGB(0, 200, 0)}, {"node", "Node", 16, RGB(0, 0, 200)},
         {"part", "PartLabel", 18, RGB(90, 90, 0)},
     };

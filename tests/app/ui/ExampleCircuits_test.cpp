@@ -32,6 +32,18 @@ namespace fs = std::filesystem;
 const QString kAnalog = QStringLiteral("Analog");
 // The schematic's Delete.
 constexpr int kDelete = 40045;
+// The circuit's Edit > Options...
+constexpr int kEditOptions = 40417;
+
+FontChoice Font(const char* face, int32_t height, bool italic, COLORREF color) {
+    FontChoice font;
+    font.font.height = height;
+    font.font.weight = 400;
+    font.font.italic = italic ? 1 : 0;
+    std::snprintf(font.font.faceName, sizeof font.font.faceName, "%s", face);
+    font.color = color;
+    return font;
+}
 
 QStringList Device(const QString& category, const QString& name) {
     if (category == QLatin1String("Meters and Markers")) return {kAnalog, category, name};
@@ -279,6 +291,28 @@ public:
             }
         PumpUntil([] { return false; }, 200);
         ui.Clear();
+    }
+
+    // Edit > Options... on the active circuit: each font button clicked and
+    // answered with its font, then OK.
+    void ChooseSheetFonts(const std::vector<std::pair<int, FontChoice>>& fonts) {
+        for (const auto& [button, font] : fonts) ui.AnswerFont(font);
+        size_t clicked = 0;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* tabs = sheet != nullptr ? sheet->findChild<QTabWidget*>() : nullptr;
+            if (tabs == nullptr) return;
+            for (const auto& entry : fonts)
+                if (auto* button =
+                        tabs->widget(0)->findChild<QPushButton*>(QString::number(entry.first))) {
+                    button->click();
+                    ++clicked;
+                }
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        CommandAction(*frame, kEditOptions)->trigger();
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(clicked, fonts.size());
     }
 
     // The source's AC magnitude, typed on its sheet.
@@ -855,15 +889,55 @@ TEST_F(ExampleCircuits, ShowTraceLeavesTheRecentFileListToOpenedFiles) {
     EXPECT_EQ(recent, std::vector<std::string>{work.Path("counter.ckt")});
 }
 
-// View > Show Node Numbers on the RC example: each node name is drawn as
-// tall as a text one reads (its font at least 8 pixels on the screen at
-// the example's zoom, and twice that zoomed in to twice the size), and a
-// new circuit starts with node names shown, as the menu left them.
+// The Options sheet's part fonts reach a circuit made after it: a
+// resistor placed in a new circuit draws its reference name in the Ref Name
+// Font and its value in the Values Font, each in its own face, style and
+// colour.
+TEST_F(ExampleCircuits, APartInANewCircuitDrawsItsTextsInTheSheetsFonts) {
+    Start();
+    NewCircuit();
+    const FontChoice refName = Font("DejaVu Serif", -19, true, RGB(200, 10, 20));
+    const FontChoice value = Font("DejaVu Sans Mono", -15, false, RGB(10, 150, 40));
+    ChooseSheetFonts({{2841, refName}, {2845, value}});
+    Schematic sheet = NewCircuit();
+    UserHands hands(*frame, sheet);
+    ASSERT_NE(hands.Place(Device("Resistors", "1K"), {576, 480}), nullptr);
+    hands.Arrow();
+    RecordingDrawContext recording(
+        CSize(sheet.Widget()->GetClientSize().cx, sheet.Widget()->GetClientSize().cy));
+    sheet.View().OnPrepareDC(recording);
+    sheet.View().OnDraw(recording);
+    const std::vector<DrawRecord> records = recording.Drawn();
+    std::set<TextFieldKind> seen;
+    for (const Label& label : ShownLabels(sheet.Doc())) {
+        const TextFieldKind kind = label.field->GetKind();
+        if (kind != TextFieldKind::RefName && kind != TextFieldKind::Value) continue;
+        const FontChoice& wanted = kind == TextFieldKind::RefName ? refName : value;
+        const std::string text = label.field->GetDisplayText();
+        const auto drawn = std::find_if(records.begin(), records.end(),
+                                        [&](const DrawRecord& r) { return r.text == text; });
+        ASSERT_NE(drawn, records.end()) << text;
+        EXPECT_STREQ(drawn->state.font.faceName, wanted.font.faceName) << text;
+        EXPECT_EQ(drawn->state.font.italic, wanted.font.italic) << text;
+        EXPECT_EQ(drawn->state.textColor, wanted.color) << text;
+        seen.insert(kind);
+    }
+    EXPECT_EQ(seen, (std::set<TextFieldKind>{TextFieldKind::RefName, TextFieldKind::Value}));
+}
+
+// View > Show Node Numbers on the RC example: each node name is drawn in
+// the Options sheet's Node Name Font, its face, style and colour, as tall
+// on the screen as the font's pixels at the example's zoom and twice that
+// zoomed in to twice the size; and a new circuit starts with node names
+// shown, as the menu left them.
 TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
     Start();
     CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
     CCktDoc& doc = *widget->View().GetDocument();
+    // Half as large again as the 9 points a node name starts with.
+    const FontChoice nodeNames = Font("DejaVu Serif", -18, true, RGB(30, 60, 200));
+    ChooseSheetFonts({{2848, nodeNames}});
     ASSERT_EQ(doc.m_showNodeNames, 0);
     CommandAction(*frame, ID_SHOW_NODE_NUMBERS)->trigger();
     QApplication::processEvents();
@@ -881,17 +955,21 @@ TEST_F(ExampleCircuits, NodeNamesAreDrawnAtAReadableSize) {
             if (auto* letter = static_cast<CLetter*>(e); letter && letter->IsPinNameLabel())
                 names.insert(letter->GetText());
         ASSERT_FALSE(names.empty());
-        int drawn = 0;
+        // A name may also stand in the border or be a part's name: the
+        // node name is the one in the chosen face.
+        std::set<std::string> drawn;
         for (const DrawRecord& r : recording.Drawn()) {
-            // The border's row numbers are drawn in their own face.
             if ((r.op != DrawOp::DrawText && r.op != DrawOp::TextOut) || !names.count(r.text) ||
-                std::string(r.state.font.faceName) == "Courier New")
+                std::string(r.state.font.faceName) != nodeNames.font.faceName)
                 continue;
-            ++drawn;
+            drawn.insert(r.text);
             const double pixels = std::abs(r.state.font.height * r.state.mapping.ScaleY());
-            EXPECT_GE(pixels, 8.0 * zoom) << r.text << " font " << r.state.font.height;
+            EXPECT_NEAR(pixels, std::abs(nodeNames.font.height) * zoom, 1.0)
+                << r.text << " font " << r.state.font.height;
+            EXPECT_EQ(r.state.font.italic, 1) << r.text;
+            EXPECT_EQ(r.state.textColor, nodeNames.color) << r.text;
         }
-        EXPECT_GE(drawn, static_cast<int>(names.size()));
+        EXPECT_EQ(drawn, names);
     }
     CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
     QApplication::processEvents();
