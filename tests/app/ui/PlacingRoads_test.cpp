@@ -166,6 +166,33 @@ TEST_F(PlacingRoads, EscEndsEveryPlacementAndLeavesEveryCircuitAsItWas) {
              CommandAction(*frame, ID_EDIT_PASTE)->trigger();
          },
          true},
+        {"Create Part From File",
+         [&] {
+             // The part is made of the saved ports circuit, named in the
+             // part-name dialog's own field.
+             bool named = false;
+             QTimer::singleShot(0, [&] {
+                 QWidget* dialog = QApplication::activeModalWidget();
+                 auto* line = dialog != nullptr ? dialog->findChild<QLineEdit*>("name") : nullptr;
+                 if (line == nullptr) return;
+                 named = true;
+                 line->setText("ports part");
+                 dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+             });
+             ui.AnswerFile(file).Answer(MsgAnswer::Yes);
+             CommandAction(*frame, ID_DIGITAL_DEVICES_CREATE_PART_FROM_FILE)->trigger();
+             QApplication::processEvents();
+             EXPECT_TRUE(named) << "no part-name dialog";
+             EXPECT_NE(doc.GetPlacementPart(), nullptr) << ::testing::PrintToString(ui.Texts());
+             // Only the offer of a new symbol, taken, came up.
+             EXPECT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+             ui.Clear();
+             // The closed dialogs hand the keyboard back to the sheet.
+             frame->activateWindow();
+             QApplication::processEvents();
+             widget->setFocus();
+         },
+         true},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
