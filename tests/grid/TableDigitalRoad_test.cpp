@@ -252,7 +252,8 @@ TEST(TableDigitalRoad, ATimingTablesTextHoldsALinePerChangeWithEveryShownTrace) 
     CGraphDoc& graph = *nand.host.docs[0];
     CGridCtrl& grid = table.Grid();
 
-    const std::vector<std::string> lines = Split(Written(ui, graph, ID_SAVE_AS_TEXT), "\r\n");
+    const std::vector<std::string> lines =
+        Split(NandRun::Written(ui, graph, ID_SAVE_AS_TEXT), "\r\n");
     ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
     ASSERT_EQ(grid.GetNumberCols(), 4);
     // Title, names, units, a line per point line of the window, and the
@@ -294,7 +295,8 @@ TEST(TableDigitalRoad, TheDiagramsTraceTextShowsUnknownsAsTheTableDoes) {
     ASSERT_EQ(table.QuickGetText(3, -1), "OUT1");
     ASSERT_EQ(table.QuickGetText(3, 0).substr(0, 1), "X") << "unknown until the gate answers";
 
-    const std::vector<std::string> lines = Split(Written(ui, diagram, ID_STORE_TRACE_TEXT), "\r\n");
+    const std::vector<std::string> lines =
+        Split(NandRun::Written(ui, diagram, ID_STORE_TRACE_TEXT), "\r\n");
     ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
     ASSERT_GE(lines.size(), 4u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[1], "Time     IN1     IN2    OUT1");
