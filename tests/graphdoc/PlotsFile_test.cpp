@@ -9,6 +9,7 @@
 
 #include "digital/DigitalRun.h"
 #include "digital/DigitalSimResDoc.h"
+#include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
@@ -319,6 +320,12 @@ TEST_F(PlotsFileTest, ATableOfTracesWritesALinePerChangeInBothLayouts) {
     graph.m_numberFormat = 0;
     graph.m_levelsAsHL = 1;
     graph.m_tableTitle = "adder-Table";
+    // A table writes the digits every new table takes.
+    struct KeptDigits {
+        int32_t digits = GraphDefaultSettings().TableNumDigits;
+        ~KeptDigits() { GraphDefaultSettings().TableNumDigits = digits; }
+    } kept;
+    GraphDefaultSettings().TableNumDigits = 3;
 
     std::string text;
     graph.BuildTableText(text);
