@@ -1,5 +1,6 @@
 // Plots files (a header of vector names, then rows of numbers) read into a
-// graph, and the graph's plots written out as a tab-separated text table.
+// graph, and the graph's plots (a timing table's traces, by the times of
+// their changes) written out as a tab-separated text table.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
