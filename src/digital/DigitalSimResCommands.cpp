@@ -89,7 +89,8 @@ std::string BuildDigitalTraceTable(const std::string& title,
         for (const Column& c : columns) {
             const TDigitalSignal& trace = *c.trace;
             std::string value;
-            if (levelLetters && trace.busMode == kTraceSingleBit) {
+            // An unknown level stays unknown: only a known one becomes a letter.
+            if (levelLetters && trace.busMode == kTraceSingleBit && trace.currentValue >= 0) {
                 const bool low = (trace.currentValue == 0 && trace.negativeLogic == 0) ||
                                  (trace.currentValue == 1 && trace.negativeLogic != 0);
                 value = low ? "L" : "H";

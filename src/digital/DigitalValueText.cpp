@@ -1,5 +1,7 @@
 #include "digital/DigitalValueText.h"
 
+#include <algorithm>
+
 #include "model/RezerNumber.h"
 
 namespace {
@@ -43,4 +45,11 @@ std::string FormatDigitalValueRadix(int64_t value, int strength, int width, bool
         FormatBusValue(value, width, levelLetter, complement, text);
     }
     return text + StrengthSuffix(strength);
+}
+
+int64_t ComplementWithinWidth(int64_t value, int width) {
+    if (value < 0) return value;
+    if (width >= 64) return ~value;
+    const uint64_t mask = (uint64_t{1} << std::max(width, 1)) - 1;
+    return static_cast<int64_t>(~static_cast<uint64_t>(value) & mask);
 }

@@ -13,3 +13,7 @@ std::string FormatDigitalValue(int64_t value, int strength);
 // strength suffix as above.
 std::string FormatDigitalValueRadix(int64_t value, int strength, int width, bool complement,
                                     bool levelLetter);
+// The value a trace shown inverted shows: the complement within its width;
+// unknown levels stay unknown. From 64 bits on every bit is complemented:
+// the width's power of two does not fit.
+int64_t ComplementWithinWidth(int64_t value, int width);

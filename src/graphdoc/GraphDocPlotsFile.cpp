@@ -1,5 +1,7 @@
 // Plots files (a header of vector names, then rows of numbers) read into a
-// graph, and the graph's plots written out as a tab-separated text table.
+// graph, and the graph's plots (a timing table's traces, by the times of
+// their changes) written out as a tab-separated text table.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "digital/DigitalRun.h"
 #include "digital/DigitalSimResDoc.h"
+#include "digital/DigitalValueText.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
@@ -204,10 +207,55 @@ void CGraphDoc::AddLoadedVectors(const std::vector<TSignal*>& vectors) {
 
 namespace {
 
-struct TableColumns {
-    TSignal* index = nullptr;
-    std::vector<TSignal*> plots;
+// A table of traces as its window shows it: a line for time 0 and for
+// every later time at which a shown trace changes, each trace's text as of
+// that time; a trace has no text before its first change.
+struct TraceLines {
+    std::vector<TDigitalSignal*> traces;
+    std::vector<int64_t> times;
+    // One text per trace on each line.
+    std::vector<std::vector<std::string>> texts;
 };
+
+TraceLines CollectTraceLines(const CMyObArray& list, bool levelLetters) {
+    TraceLines lines;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* trace = dynamic_cast<TDigitalSignal*>(list.GetElement(i));
+        if (trace != nullptr && trace->shown != 0) lines.traces.push_back(trace);
+    }
+    for (TDigitalSignal* trace : lines.traces) {
+        if (trace->GetHistory() == nullptr) continue;
+        for (const auto& change : trace->GetHistory()->GetEntries())
+            if (change->time > 0) lines.times.push_back(change->time);
+        if (!trace->GetHistory()->IsEmpty()) lines.times.push_back(0);
+    }
+    std::sort(lines.times.begin(), lines.times.end());
+    lines.times.erase(std::unique(lines.times.begin(), lines.times.end()), lines.times.end());
+    lines.texts.assign(lines.times.size(), std::vector<std::string>(lines.traces.size()));
+    for (size_t k = 0; k < lines.traces.size(); ++k) {
+        const TDigitalSignal& trace = *lines.traces[k];
+        if (trace.GetHistory() == nullptr) continue;
+        const auto& changes = trace.GetHistory()->GetEntries();
+        auto next = changes.begin();
+        const CPortChange* last = nullptr;
+        for (size_t line = 0; line < lines.times.size(); ++line) {
+            while (next != changes.end() && (*next)->time <= lines.times[line])
+                last = (next++)->get();
+            if (last == nullptr) continue;
+            const int64_t value = trace.negativeLogic != 0
+                                      ? ComplementWithinWidth(last->value, trace.bitCount)
+                                      : last->value;
+            lines.texts[line][k] = trace.FormatValue(value, last->strength, false, levelLetters);
+        }
+    }
+    return lines;
+}
+
+std::string TraceHeading(const TDigitalSignal& trace) {
+    return trace.negativeLogic != 0 ? "(" + trace.GetName() + ")" : trace.GetName();
+}
+
+double TraceSeconds(int64_t ticks) { return static_cast<double>(ticks) * 1e-10; }
 
 }  // namespace
 
@@ -239,6 +287,10 @@ void CGraphDoc::BuildTableText(std::string& out) const {
     std::vector<TSignal*> plots;
     for (TSignal* s : m_signals)
         if (s != nullptr && s != index && s->IsShown()) plots.push_back(s);
+    // Without an index the times of the traces' changes make the lines.
+    const TraceLines traced =
+        index == nullptr ? CollectTraceLines(m_digitalTraces, m_levelsAsHL != 0) : TraceLines{};
+    const bool byTime = !traced.traces.empty();
 
     out += m_tableTitle;
     out += "\r\n";
@@ -248,21 +300,36 @@ void CGraphDoc::BuildTableText(std::string& out) const {
         return name;
     };
     if (index != nullptr) out += index->GetName() + "\t";
+    if (byTime) out += "Time\t";
     for (TSignal* p : plots) {
         out += heading(p->GetName()) + "\t";
         if (p->IsComplex()) out += '\t';
     }
+    for (TDigitalSignal* t : traced.traces) out += heading(TraceHeading(*t)) + "\t";
     out += "\r\n";
     if (index != nullptr) out += index->GetUnits() + "\t";
+    if (byTime) out += "(s)\t";
     for (TSignal* p : plots) out += p->GetUnits() + (p->IsComplex() ? "\t\t" : "\t");
+    out += std::string(traced.traces.size(), '\t');
     out += "\r\n";
 
+    const unsigned digits = TableDigits();
+    if (byTime) {
+        for (size_t line = 0; line < traced.times.size(); ++line) {
+            out += FormatNumberE(TraceSeconds(traced.times[line]), digits, false);
+            out += '\t';
+            // A plot without an index shows its one value on every line.
+            for (TSignal* p : plots) AppendTableValue(out, *p, 0);
+            for (const std::string& text : traced.texts[line]) out += text + "\t";
+            out += "\r\n";
+        }
+        return;
+    }
     if (index == nullptr) {
         for (TSignal* p : plots) AppendTableValue(out, *p, 0);
         out += "\r\n";
         return;
     }
-    const unsigned digits = TableDigits();
     const int32_t step = std::max(1, m_xCompress);
     const int32_t points = index->GetCount();
     for (int32_t i = 0; i < points; i += step) {
@@ -293,10 +360,23 @@ void CGraphDoc::BuildTransposedTableText(std::string& out) {
         }
         out += "\r\n";
     }
+    // Without an index the times of the traces' changes make the columns.
+    const TraceLines traced =
+        index == nullptr ? CollectTraceLines(m_digitalTraces, m_levelsAsHL != 0) : TraceLines{};
+    if (!traced.traces.empty()) {
+        out += "Time\t";
+        for (int64_t t : traced.times) out += FormatNumberE(TraceSeconds(t), digits, false) + "\t";
+        out += "\r\n";
+    }
     for (TSignal* s : m_signals) {
         if (s == nullptr || s == index || !s->IsShown()) continue;
         out += s->GetName() + "\t";
         for (int32_t i = 0; i < points; ++i) AppendTableValue(out, *s, i);
+        out += "\r\n";
+    }
+    for (size_t k = 0; k < traced.traces.size(); ++k) {
+        out += TraceHeading(*traced.traces[k]) + "\t";
+        for (const auto& line : traced.texts) out += line[k] + "\t";
         out += "\r\n";
     }
     m_engineLog.Assign(out);

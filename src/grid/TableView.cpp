@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "digital/DigitalSignal.h"
 #include "digital/DigitalSimResDoc.h"
+#include "digital/DigitalValueText.h"
 #include "document/CktDoc.h"
 #include "engine/IPCSrvDoc.h"
 #include "engine/SimIF.h"
@@ -57,16 +58,6 @@ bool IsUnused(const std::string& name) {
 bool HasIndex(const TSignal& s) { return s.GetIndexSignal() != nullptr; }
 
 double XAt(const TSignal& s, int i) { return s.GetIndexSignal()->GetReal(i); }
-
-// A trace shown inverted shows the complement within its width; unknown
-// levels stay unknown. From 64 bits on every bit is complemented: the
-// width's power of two does not fit.
-int64_t Inverted(int64_t value, int width) {
-    if (value < 0) return value;
-    if (width >= 64) return ~value;
-    const uint64_t mask = (uint64_t{1} << std::max(width, 1)) - 1;
-    return static_cast<int64_t>(~static_cast<uint64_t>(value) & mask);
-}
 
 // Event times are whole ticks of 0.1 ns; the small offset keeps a time read
 // back from its ticks on the same tick.
@@ -543,8 +534,9 @@ void CTableView::FillTraces(int row, Pass& pass, bool appending, bool redraw) {
         while (next != events.end() && !(ToSeconds((*next)->time) > x + kTimeSlack)) {
             const CPortChange& event = **next;
             if (event.time == ticks) {
-                walk.value =
-                    trace->negativeLogic ? Inverted(event.value, trace->bitCount) : event.value;
+                walk.value = trace->negativeLogic
+                                 ? ComplementWithinWidth(event.value, trace->bitCount)
+                                 : event.value;
                 walk.state = event.strength;
             }
             walk.last = next;

@@ -281,6 +281,22 @@ TEST_F(TraceTableTest, LevelLettersReplaceSingleBits) {
               "      10       L     9,S");
 }
 
+// A single-bit trace not yet known is written unknown, not as a level:
+// before its first change, and at a change to the unknown value.
+TEST_F(TraceTableTest, LevelLettersLeaveAnUnknownBitUnknown) {
+    results().levelLetters = 1;
+    TDigitalSignal* out = results().AddSignal("OUT", 1, -1, 1);
+    out->AppendChange(0, -1, 0, 0, 0);
+    out->AppendChange(50, 1, 0, 3, 0);
+    out->AppendChange(70, -1, 0, 3, 0);
+    EXPECT_EQ(results().BuildTraceTable(),
+              "adder\r\nTime       A     SUM     OUT\r\n\r\n"
+              "       0       L     X,?     X,?\r\n"
+              "       5       L     9,S       H\r\n"
+              "       7       L     9,S     X,S\r\n"
+              "      10       H     9,S     X,S");
+}
+
 TEST_F(TraceTableTest, StoreToTextFileWritesTheTableAndAddsTxt) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("z9traces_" + std::to_string(::getpid()));

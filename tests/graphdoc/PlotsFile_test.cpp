@@ -9,6 +9,7 @@
 
 #include "digital/DigitalRun.h"
 #include "digital/DigitalSimResDoc.h"
+#include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/ScriptedUi.h"
 #include "results/Signal.h"
@@ -289,5 +290,58 @@ TEST_F(PlotsFileTest, StoreToTextFileWritesALineForEveryChangeOfAnyTrace) {
               "       0     0,S\r\n"
               "       7     0,S\r\n"
               "      10     1,S");
+    graph.SetDigitalResults(nullptr, {});
+}
+
+// A timing table has no index: the times at which its shown traces change
+// make its lines (or its columns in the row layout), each trace with its
+// value as of that time, empty before its first change, inverted in
+// parentheses. A hidden trace makes no line.
+TEST_F(PlotsFileTest, ATableOfTracesWritesALinePerChangeInBothLayouts) {
+    CDigitalSimResDoc results;
+    TDigitalSignal* a = results.AddSignal("A", 1, -1, 1);
+    TDigitalSignal* sum = results.AddSignal("SUM", 4, -1, 1);
+    TDigitalSignal* n = results.AddSignal("N", 1, -1, 1);
+    TDigitalSignal* h = results.AddSignal("H", 1, -1, 1);
+    a->AppendChange(0, 0, 0, 3, 0);
+    a->AppendChange(100, 1, 0, 3, 0);
+    sum->AppendChange(50, 9, 0, 3, 0);
+    n->AppendChange(0, 1, 0, 3, 0);
+    h->AppendChange(70, 1, 0, 3, 0);
+    for (TDigitalSignal* t : {a, sum, n, h}) graph.AddDigitalSignal(t);
+    auto* inverted = dynamic_cast<TDigitalSignal*>(graph.FindDigitalSignal("N"));
+    auto* hidden = dynamic_cast<TDigitalSignal*>(graph.FindDigitalSignal("H"));
+    ASSERT_NE(inverted, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    inverted->negativeLogic = 1;
+    hidden->shown = 0;
+    hidden->SetShown(0);
+    graph.m_graphKind = kGraphTable;
+    graph.m_numberFormat = 0;
+    graph.m_levelsAsHL = 1;
+    graph.m_tableTitle = "adder-Table";
+    // A table writes the digits every new table takes.
+    struct KeptDigits {
+        int32_t digits = GraphDefaultSettings().TableNumDigits;
+        ~KeptDigits() { GraphDefaultSettings().TableNumDigits = digits; }
+    } kept;
+    GraphDefaultSettings().TableNumDigits = 3;
+
+    std::string text;
+    graph.BuildTableText(text);
+    EXPECT_EQ(text,
+              "adder-Table\r\n"
+              "Time\tA\tSUM\t(N)\t\r\n"
+              "(s)\t\t\t\t\r\n"
+              "0.000e+00\tL,S\t\tL,S\t\r\n"
+              "5.000e-09\tL,S\t9,S\tL,S\t\r\n"
+              "1.000e-08\tH,S\t9,S\tL,S\t\r\n");
+    graph.BuildTransposedTableText(text);
+    EXPECT_EQ(text,
+              "adder-Table\r\n"
+              "Time\t0.000e+00\t5.000e-09\t1.000e-08\t\r\n"
+              "A\tL,S\tL,S\tH,S\t\r\n"
+              "SUM\t\t9,S\t9,S\t\r\n"
+              "(N)\tL,S\tL,S\tL,S\t\r\n");
     graph.SetDigitalResults(nullptr, {});
 }
