@@ -4,6 +4,7 @@
 // schematic's wires show the states they ended in. A circuit drawn anew
 // runs on its first Go Fast, and its diagram follows a Reset.
 #include <QImage>
+#include <QTimer>
 
 #include "app/ui/RoadSupport.h"
 #include "digital/DigitalSignal.h"
@@ -143,13 +144,21 @@ TEST_F(DigitalRunRoad, ANewCircuitRunsOnItsFirstGoFastAndItsDiagramFollowsAReset
     CktViewWidget* widget = Windows<CktViewWidget>(*frame).back();
     Schematic sheet(*widget);
     UserHands hands(*frame, sheet);
-    // A part of several sections asks which one: the first, with OK.
-    QTimer::singleShot(300, [] {
+    // A part of several sections asks which one: the first, with OK. The
+    // answer waits for the dialog however long the placing takes, so a busy
+    // machine cannot fire it before the dialog is there.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
         if (QWidget* dialog = QApplication::activeModalWidget())
-            if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+                answer.stop();
                 box->button(QDialogButtonBox::Ok)->click();
+            }
     });
+    answer.start();
     CPart* gate = hands.Place({"Gates", "LS", "74X00"}, {1152, 384});
+    answer.stop();
     CPart* clk = hands.Place({"Sources and Ports", "Clock"}, {384, 768});
     CPart* in = hands.Place({"Sources and Ports", "Input"}, {288, 192});
     ASSERT_TRUE(gate && clk && in);
