@@ -134,7 +134,12 @@ CCircuitProject::CCircuitProject() { LiveProjects().push_back(this); }
 CCircuitProject::~CCircuitProject() {
     std::erase(LiveProjects(), this);
     if (m_pWorkspace != nullptr) m_pWorkspace->RemoveProject(this);
-    for (CDocument* doc : m_graphs.docs) PostCloseFramesOf(doc);
+    for (CDocument* doc : m_graphs.docs) {
+        // A graph whose window closes later must not reach back into it.
+        if (auto* graph = dynamic_cast<CGraphDoc*>(doc); graph && graph->m_project == this)
+            graph->m_project = nullptr;
+        PostCloseFramesOf(doc);
+    }
     DisposeResultsOf(*this);
     for (CDocument* doc : m_texts.docs) {
         if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->m_pProject = nullptr;

@@ -93,7 +93,8 @@ void ReadSharedLinkInto(Archive& ar, Ref<T>& slot) {
     slot.Reset(object);
     if (object == nullptr || !RecordBeingRead::Contains(object)) return;
     RecordBeingRead::OnFailedRead(object, [&slot, object] {
-        object->AddRef();
+        // The slot's count goes without freeing: the load frees the record.
+        if (object->GetRefCount() <= 1) object->AddRef();
         slot.Reset();
     });
 }
