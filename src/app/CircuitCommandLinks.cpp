@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/NetlistDoc.h"
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
@@ -50,6 +51,15 @@ public:
     }
     void ShowCircuitTitle(CCktDoc& doc) override {
         if (doc.m_pProject != nullptr) doc.m_pProject->CircuitRenamed(&doc);
+    }
+    CDocument* OpenNetlistDocument(CCktDoc& doc, const std::string& title,
+                                   CSimIF*& simIF) override {
+        Z9FrontEndApp* app = Z9FrontEndApp::Get();
+        auto* netlist = app != nullptr
+                            ? dynamic_cast<CNetlistDoc*>(app->NewNetlistDocument({}, &doc))
+                            : nullptr;
+        simIF = netlist != nullptr ? netlist->GetSimIF() : nullptr;
+        return netlist;
     }
     CCircuitWorkspace* Workspace() override {
         Z9FrontEndApp* app = Z9FrontEndApp::Get();

@@ -134,7 +134,12 @@ CCircuitProject::CCircuitProject() { LiveProjects().push_back(this); }
 CCircuitProject::~CCircuitProject() {
     std::erase(LiveProjects(), this);
     if (m_pWorkspace != nullptr) m_pWorkspace->RemoveProject(this);
-    for (CDocument* doc : m_graphs.docs) PostCloseFramesOf(doc);
+    for (CDocument* doc : m_graphs.docs) {
+        // A graph whose window closes later must not reach back into it.
+        if (auto* graph = dynamic_cast<CGraphDoc*>(doc); graph && graph->m_project == this)
+            graph->m_project = nullptr;
+        PostCloseFramesOf(doc);
+    }
     DisposeResultsOf(*this);
     for (CDocument* doc : m_texts.docs) {
         if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->m_pProject = nullptr;
@@ -225,6 +230,16 @@ void CCircuitProject::SetNetlist(CDocument* doc, CSimIF* simIF) {
     if (doc == nullptr) return;
     TakeSimIF(simIF, m_netlistTitle, doc->GetTitle());
     m_pNetlist = doc;
+    // Its close and its title reach the project through it; a project that
+    // held it before lets it go.
+    if (auto* netlist = dynamic_cast<CNetlistDoc*>(doc)) {
+        if (CCircuitProject* before = netlist->m_project;
+            before != nullptr && before != this && before->m_pNetlist == doc) {
+            before->m_pNetlist = nullptr;
+            WorkspaceTreeSink::Get().UpdateSourceItem(*before);
+        }
+        netlist->m_project = this;
+    }
     m_netlistOpen = 1;
     m_isCircuitProject = false;
     m_netlistTitle = doc->GetTitle();
@@ -583,13 +598,19 @@ void CCircuitProject::OpenListedMembers() {
                 ++i;
                 continue;
             }
-            CDocument* doc = Z9FrontEndApp::OpenMember(m.paths[i]);
+            // A results file is no document of any template: the results
+            // reader reads it, never the circuit reader the manager falls
+            // back on.
+            CDocument* doc = kind == Kind::Results ? Z9FrontEndApp::OpenResultsMember(m.paths[i])
+                                                   : Z9FrontEndApp::OpenMember(m.paths[i]);
             if (doc == nullptr) {
                 // A member that does not open leaves every list of its kind.
                 m.Erase(i);
                 continue;
             }
             m.docs[i] = doc;
+            // Its close takes it out of the project's lists.
+            if (auto* graph = dynamic_cast<CGraphDoc*>(doc)) graph->m_project = this;
             if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->m_pProject = this;
             if (kind == Kind::Text)
                 WorkspaceTreeSink::Get().AddMemberItem(*this, kind, doc, m.titles[i]);

@@ -40,6 +40,7 @@
 #include "platform/ProgramFiles.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
+#include "results/SimResParent.h"
 #include "symbols/Symbol.h"
 #include "symbols/SymedDoc.h"
 
@@ -132,6 +133,7 @@ Z9FrontEndApp::Z9FrontEndApp() {
     m_loadFromDesignFile = [](CCktDoc& doc, const std::string& text) {
         LoadFromDesignFile(doc, text);
     };
+    m_loadSimulationOutput = [this](const std::string& path) { return LoadSimulationOutput(path); };
     AddCommand(ID_NEW_DIGITAL_CIRCUIT, [this](int) { OnNewCircuit(0); });
     AddCommand(ID_NEW_SCHEMATIC_CIRCUIT, [this](int) { OnNewCircuit(2); });
     AddCommand(ID_NEW_MIXED_CIRCUIT, [this](int) { OnNewCircuit(1); });
@@ -198,6 +200,31 @@ CDocument* Z9FrontEndApp::OpenMember(const std::string& path) {
     return app != nullptr && app->GetDocManager() != nullptr
                ? app->GetDocManager()->OpenDocumentFile(path)
                : nullptr;
+}
+
+namespace {
+
+// A results file read into a new results document of its own; none when the
+// file could not be read. The result it takes is the one read, never one an
+// earlier open left pending.
+CDocument* ReadResultsFile(const std::string& path) {
+    PendingResult = {};
+    auto results = std::make_unique<CSimResParent>();
+    if (!results->OnOpenDocument(path)) return nullptr;
+    return results.release();
+}
+
+}  // namespace
+
+CDocument* Z9FrontEndApp::OpenResultsMember(const std::string& path) {
+    if (g_app != nullptr && g_app->m_loadSimulationOutput)
+        return g_app->m_loadSimulationOutput(path);
+    return ReadResultsFile(path);
+}
+
+CDocument* Z9FrontEndApp::LoadSimulationOutput(const std::string& path) {
+    m_strPendingTitle.clear();
+    return ReadResultsFile(path);
 }
 
 CDocTemplate* Z9FrontEndApp::Template(int id) const {

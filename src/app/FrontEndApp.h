@@ -72,6 +72,11 @@ public:
     // Opens a project member through the application (no project filing),
     // or through the document manager when there is no application.
     static CDocument* OpenMember(const std::string& path);
+    // Opens a project's simulation results member: through the
+    // application's results reader, or read straight into a results
+    // document when there is no application. None when it could not be
+    // read (the reader has told the user).
+    static CDocument* OpenResultsMember(const std::string& path);
 
     // Makes the main frame; null when it cannot be made. The UI installs
     // one; without it the program runs without windows.
@@ -113,6 +118,9 @@ public:
     void PromptOpenDigitalTable() { PromptOpenWith(741); }
     void PromptOpenDigitalTrace() { PromptOpenWith(702); }
     void OpenSimulationOutput();
+    // A results file read into a new results document that no template
+    // owns; none when it could not be read.
+    CDocument* LoadSimulationOutput(const std::string& path);
     // ---- netlists (src/app/NetlistCommands.cpp) ----
     // Opens a ".net" file in a window; `addToProject` files it under a
     // project.
@@ -206,8 +214,9 @@ public:
     // Builds a circuit from a design file's text; set by the design-file
     // reader. Without it the command stays disabled.
     std::function<void(CCktDoc& doc, const std::string& text)> m_loadFromDesignFile;
-    // Reads a simulation output file into a new results document; set by
-    // the results documents. Without it the command stays disabled.
+    // Reads a simulation output file into a new results document:
+    // LoadSimulationOutput unless replaced. Without it the command stays
+    // disabled.
     std::function<CDocument*(const std::string& path)> m_loadSimulationOutput;
     // A graph's save-as in its project's folder; set by the graph
     // documents, else the framework's save-as runs.

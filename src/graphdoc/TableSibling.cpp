@@ -67,8 +67,6 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
     }
 }
 
-
-
 void OpenTableSibling(CGraphDoc& graph) {
     CurrentGraphDocument = &graph;
     if (CView* present = graph.FindTableView()) {
@@ -77,8 +75,7 @@ void OpenTableSibling(CGraphDoc& graph) {
     }
     if (graph.GetSimulationResult() == nullptr) {
         if (graph.GetDigitalResults() == nullptr) return;
-        auto* table =
-            dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(kDigitalTableTemplate));
+        auto* table = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(kDigitalTableTemplate));
         if (table == nullptr) return;
         FillDigitalSibling(graph, *table, kGraphTable);
         if (GraphDocView* view = GraphDocViewOf(table->FindTableView())) {
@@ -96,5 +93,5 @@ void OpenTableSibling(CGraphDoc& graph) {
         view->UpdateTitle();
         view->RebuildTable();
     }
-    CurrentGraphDocument = table;
+    AdoptSibling(graph, *table);
 }

@@ -4,6 +4,11 @@
 // of its traces, each a graph document of its own kind.
 #include "graphdoc/GraphDoc.h"
 
+// The new sibling joins the graph's project, under its present title, so
+// the project finds it and closes it with the rest, and it becomes the
+// current graph.
+void AdoptSibling(const CGraphDoc& graph, CGraphDoc& sibling);
+
 // Fills `table`, a new document of the table template, from `graph`: the
 // stored table copy's settings (else the graph's), the result, the copy's
 // plots, then the result's vectors and the graph's plots sharing values.

@@ -113,15 +113,14 @@ void ShareTraces(const CGraphDoc& graph, CGraphDoc& sibling) {
         sibling.SetDigitalResults(graph.GetDigitalResults(), graph.m_digitalResultsName);
 }
 
-namespace {
-
-// The new document joins the graph's project and becomes the current graph.
-void Adopt(CGraphDoc& graph, CGraphDoc& sibling) {
+void AdoptSibling(const CGraphDoc& graph, CGraphDoc& sibling) {
     sibling.m_project = graph.m_project;
     if (graph.m_project != nullptr && graph.m_project->m_graphs.Find(&sibling) < 0)
         graph.m_project->AddGraph(&sibling);
     CurrentGraphDocument = &sibling;
 }
+
+namespace {
 
 CView* ViewOfKind(const CGraphDoc& doc, GraphKind kind) {
     switch (kind) {
@@ -172,7 +171,7 @@ void FillViewSibling(CGraphDoc& graph, CGraphDoc& sibling, GraphKind kind) {
     for (TSignal* s : sibling.GetSignals())
         if (s != nullptr && result != nullptr) s->SetResult(result);
     if (GraphDocView* view = GraphDocViewOf(own)) view->UpdateTitle();
-    Adopt(graph, sibling);
+    AdoptSibling(graph, sibling);
 }
 
 CGraphDoc* OpenViewSibling(CGraphDoc& graph, GraphKind kind) {
@@ -206,7 +205,7 @@ void FillDigitalSibling(CGraphDoc& graph, CGraphDoc& sibling, GraphKind kind) {
         sibling.m_tableView = nullptr;
     sibling.SetTitle(graph.SiblingTitle(kind == kGraphTable ? "-Table" : "-Trace"));
     ShareTraces(graph, sibling);
-    Adopt(graph, sibling);
+    AdoptSibling(graph, sibling);
 }
 
 CGraphDoc* OpenTraceSibling(CGraphDoc& graph) {

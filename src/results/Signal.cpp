@@ -785,7 +785,7 @@ void TSignal::Serialize(Archive& ar) {
     }
     const uint32_t schema = ar.GetObjectSchema();
     ar >> m_expressionText;
-    m_expression.Reset(ReadCountedLink<CVirtualExpression>(ar));
+    ReadSharedLinkInto(ar, m_expression);
     ar >> m_shown >> m_generated >> m_primitive >> m_indexFlag >> m_complex;
     if ((schema & 0x7FFFFFFFu) >= 4) {
         const int32_t log = ar.ReadLong();

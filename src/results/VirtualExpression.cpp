@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "model/ElementInList.h"
 #include "platform/FileVersion.h"
@@ -408,6 +409,10 @@ void CSimulationVector::SetImagAtGrow(double im, int32_t index) {
 
 void CSimulationVector::Serialize(Archive& ar) {
     GuardRecord("Crashed while serializing data vector document", [&] {
+        // The whole record, its own fields too: a signal that holds the node
+        // lets go of it when any part of the read fails.
+        std::optional<RecordBeingRead> reading;
+        if (!ar.IsStoring()) reading.emplace(this);
         CVirtualExpression::Serialize(ar);
         if (ar.IsStoring()) {
             ar << m_vectorName << m_secondName << m_isComplex;
@@ -432,6 +437,8 @@ CVirtualData* CConstantArg::EvaluateFresh() {
 
 void CConstantArg::Serialize(Archive& ar) {
     GuardRecord(kExpressionCrash, [&] {
+        std::optional<RecordBeingRead> reading;
+        if (!ar.IsStoring()) reading.emplace(this);
         CVirtualExpression::Serialize(ar);
         if (ar.IsStoring()) {
             ar << m_re;

@@ -373,7 +373,10 @@ TEST_F(FrameCommandsTest, TheOpenSubmenuAsksOnTheTemplateOfEachKind) {
         EXPECT_NE(ui.Records()[0].file.filter.find(c.pattern), std::string::npos)
             << ui.Records()[0].file.filter;
     }
-    // Simulation output stays greyed until results documents can read it.
+    // Results files are read by the application's own reader; the command
+    // greys when there is none.
+    EXPECT_TRUE(Update(ID_OPEN_SIMULATION_OUTPUT).IsEnabled());
+    app->m_loadSimulationOutput = nullptr;
     EXPECT_FALSE(Update(ID_OPEN_SIMULATION_OUTPUT).IsEnabled());
     std::vector<std::string> read;
     CDocument* results = nullptr;

@@ -4,6 +4,7 @@
 // every byte fails the open cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -183,6 +184,50 @@ TEST(GraphFile, EveryKindRoundTripsFieldForFieldAndSavesTheSameBytes) {
         ASSERT_EQ(out->GetCount(), 3);
         EXPECT_DOUBLE_EQ(out->GetReal(2), -2e-3);
         EXPECT_EQ(back->SaveToBytes(), bytes);
+    }
+}
+
+// A run's graph shares each vector's expression, which names the result:
+// the file meets that expression first and reads the result, and its
+// vectors sharing it, inside the expression's record. It reads back whole;
+// cut short anywhere, the open fails and lets go of all it read.
+TEST(GraphFile, APlotSharingItsVectorsExpressionReadsBackAndEveryCutFailsCleanly) {
+    auto r =
+        MakeTransientResult(0, {0, 1e-3, 2e-3}, {"v(in)", "v(out)"},
+                            [](const std::string& n, double t) { return n == "v(in)" ? t : -t; });
+    CGraphDoc g;
+    g.AdoptResult(r.Get());
+    // As a run's graph takes its plots.
+    g.CopyPlotsFrom(r.Get(), nullptr, nullptr);
+    for (const char* name : {"v(in)", "v(out)"}) {
+        TSignal* plot = g.FindSignal(name);
+        ASSERT_NE(plot, nullptr) << name;
+        ASSERT_NE(plot->GetExpression(), nullptr) << name;
+        ASSERT_EQ(plot->GetExpression(), r->FindSignal(name)->GetExpression()) << name;
+    }
+    const std::vector<uint8_t> bytes = g.SaveToBytes();
+    {
+        ScriptedUi ui;
+        auto back = Reopen(bytes);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        ASSERT_NE(back->GetSimulationResult(), nullptr);
+        for (const char* name : {"V(IN)", "V(OUT)"}) {
+            SCOPED_TRACE(name);
+            TSignal* plot = back->FindSignal(name);
+            ASSERT_NE(plot, nullptr);
+            ASSERT_EQ(plot->GetCount(), 3);
+            EXPECT_DOUBLE_EQ(std::abs(plot->GetReal(2)), 2e-3);
+            TSignal* vector = back->GetSimulationResult()->FindSignal(name);
+            ASSERT_NE(vector, nullptr);
+            EXPECT_EQ(vector->GetExpression(), plot->GetExpression());
+        }
+        EXPECT_EQ(back->SaveToBytes(), bytes);
+    }
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        ScriptedUi ui;
+        const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        CGraphDoc doc;
+        EXPECT_FALSE(doc.LoadFromBytes(part)) << cut;
     }
 }
 

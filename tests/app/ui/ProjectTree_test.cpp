@@ -1,10 +1,20 @@
 // The Workspace tree as a user follows it while saving and closing: a
-// circuit saved under a new name shows that name, and a text window closed
-// with File > Close stays in its project, from where it opens again.
+// circuit saved under a new name shows that name, a text window closed with
+// File > Close stays in its project, from where it opens again, a project
+// saved with its run's results opens again with them, a circuit's netlist
+// document opens in a project of its own, and closing a whole project
+// closes its table windows.
+#include <map>
+#include <utility>
+
 #include "RoadSupport.h"
+#include "analysis/NetlistDoc.h"
+#include "analysis/ui/NetlistView.h"
 #include "app/ui/TextView.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "grid/ui/TableWidget.h"
 #include "parts/PartDialogs.h"
+#include "results/SimResParent.h"
 
 using namespace road;
 
@@ -81,7 +91,34 @@ protected:
             if (window->widget() == widget) frame->MdiArea()->setActiveSubWindow(window);
         Settle();
     }
+    // The example run as the Run button runs it: its graph windows (one a
+    // result).
+    std::vector<GraphWidget*> RunExample(CktViewWidget& widget) {
+        Schematic sheet(widget);
+        UserHands hands(*frame, sheet);
+        std::vector<GraphWidget*> graphs;
+        EXPECT_TRUE(Run(hands, 2, &graphs))
+            << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+        return graphs;
+    }
 };
+
+// Every vector of a result, by name, with its values.
+using ResultValues = std::map<std::string, std::vector<std::pair<double, double>>>;
+
+ResultValues ValuesOf(const CDocument* doc) {
+    ResultValues values;
+    auto* results = dynamic_cast<const CSimResParent*>(doc);
+    CSimulationResult* result = results != nullptr ? results->GetResult() : nullptr;
+    if (result == nullptr) return values;
+    for (TSignal* signal : result->GetSignals()) {
+        if (signal == nullptr) continue;
+        auto& points = values[signal->GetName()];
+        for (int32_t p = 0; p < signal->GetCount(); ++p)
+            points.emplace_back(signal->GetReal(p), signal->IsComplex() ? signal->GetImag(p) : 0.0);
+    }
+    return values;
+}
 
 }  // namespace
 
@@ -294,4 +331,178 @@ TEST_F(ProjectTree, AProjectWhoseCircuitKeepsItsWindowKeepsItsItems) {
         }
         doc.SetModifiedFlag(false);
     }
+}
+
+// A copy of the example in a folder of its own, run; the project, with its
+// graphs, its results and a text window, saved from its tree item; every
+// project cleared; File > Open > Open Project: each member opens again, the
+// results with every value they were saved with, and nothing is said.
+TEST_F(ProjectTree, AProjectSavedWithItsResultsOpensAgainWithEveryMember) {
+    Start();
+    const std::string folder = work.Path("d9");
+    std::filesystem::create_directories(folder);
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "d9/d9-rc.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    ASSERT_EQ(RunExample(*widget).size(), 2u);
+    CCircuitProject* project = widget->View().GetDocument()->m_pProject;
+    ASSERT_NE(project, nullptr);
+    const QString title = QString::fromStdString(project->GetTitle());
+    ASSERT_EQ(project->m_graphs.size(), 2u) << Outline();
+    ASSERT_GE(project->m_results.size(), 2u) << Outline();
+    std::map<std::string, ResultValues> saved;
+    for (CDocument* doc : project->m_results.docs) {
+        ResultValues values = ValuesOf(doc);
+        ASSERT_FALSE(values.empty()) << doc->GetTitle();
+        saved[doc->GetTitle()] = std::move(values);
+    }
+    ItemMenu(title, ID_ADD_NEW_TEXT_WINDOW_TO_PROJECT);
+    ASSERT_EQ(Windows<CTextView>(*frame).size(), 1u) << DescribeWindows(*frame);
+    Windows<CTextView>(*frame).front()->setPlainText(QStringLiteral("runs of the RC filter"));
+
+    ui.Clear();
+    const size_t results = project->m_results.size();
+    ItemMenu(title, ID_SAVE_PROJECT, [&] {
+        ui.Answer(MsgAnswer::Ok);  // members first
+        ui.Answer(MsgAnswer::Ok);  // the graphs
+        for (const char* graph : {"d9-rc-0.gra", "d9-rc-1.gra"})
+            ui.AnswerFile(folder + "/" + graph);
+        ui.Answer(MsgAnswer::Ok);  // the results
+        for (size_t i = 0; i < results; ++i)
+            ui.AnswerFile(folder + "/d9-rc-" + std::to_string(i) + ".zsr");
+        ui.Answer(MsgAnswer::Ok);  // the text windows
+        ui.AnswerFile(folder + "/d9-rc.txt");
+        ui.AnswerFile(folder + "/d9-rc.z9p");
+    });
+    ASSERT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+    ASSERT_TRUE(std::filesystem::exists(folder + "/d9-rc.z9p"));
+    for (size_t i = 0; i < results; ++i)
+        ASSERT_TRUE(std::filesystem::exists(folder + "/d9-rc-" + std::to_string(i) + ".zsr"));
+    // The results go by their files now.
+    saved.clear();
+    for (CDocument* doc : project->m_results.docs) saved[doc->GetPathName()] = ValuesOf(doc);
+    ASSERT_EQ(saved.size(), results);
+
+    ItemMenu(QStringLiteral("Workspace"), ID_CLEAR_ALL_PROJECTS);
+    ASSERT_TRUE(frame->MdiArea()->subWindowList().isEmpty()) << DescribeWindows(*frame);
+    ui.Clear();
+
+    ui.AnswerFile(folder + "/d9-rc.z9p");
+    Trigger(ID_INSERT_PROJECT_INTO_WORKSPACE);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+    CCircuitProject* opened = workbench.App().m_pWorkspace->FindProjectByTitle(title.toStdString());
+    ASSERT_NE(opened, nullptr) << Outline();
+    ASSERT_NE(opened->m_pCircuit, nullptr);
+    EXPECT_EQ(opened->m_pCircuit->GetPathName(), folder + "/d9-rc.ckt");
+    for (const char* name : {"d9-rc-0.gra", "d9-rc-1.gra"}) {
+        SCOPED_TRACE(name);
+        const auto at = std::ranges::find(opened->m_graphs.paths, folder + "/" + name);
+        ASSERT_NE(at, opened->m_graphs.paths.end()) << Outline();
+        auto* graph =
+            dynamic_cast<CGraphDoc*>(opened->m_graphs.docs[at - opened->m_graphs.paths.begin()]);
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->m_project, opened);
+        ASSERT_NE(graph->GetSimulationResult(), nullptr);
+        EXPECT_GT(graph->GetSimulationResult()->GetPointCount(), 10);
+        EXPECT_GE(graph->CountVisiblePlots(), 1);
+    }
+    ASSERT_EQ(opened->m_texts.size(), 1u);
+    ASSERT_NE(opened->m_texts.docs[0], nullptr);
+    ASSERT_EQ(Windows<CTextView>(*frame).size(), 1u) << DescribeWindows(*frame);
+    EXPECT_TRUE(Windows<CTextView>(*frame).front()->toPlainText().startsWith(
+        QStringLiteral("runs of the RC filter")));
+    // Each saved file is a member again, with every value; the circuit
+    // brings back the results its own file keeps besides.
+    for (const auto& [path, values] : saved) {
+        SCOPED_TRACE(path);
+        const auto at = std::ranges::find(opened->m_results.paths, path);
+        ASSERT_NE(at, opened->m_results.paths.end()) << Outline();
+        CDocument* doc = opened->m_results.docs[at - opened->m_results.paths.begin()];
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetPathName(), path);
+        EXPECT_EQ(ValuesOf(doc), values);
+        EXPECT_NE(Item(QString::fromStdString(doc->GetTitle())), nullptr) << Outline();
+    }
+}
+
+// File > Create Netlist document on an example: a netlist window named after
+// the circuit holds the circuit's deck, in a project of its own that the
+// tree lists.
+TEST_F(ProjectTree, CreateNetlistDocumentOpensTheDeckInAProjectOfItsOwn) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    CCktDoc& circuit = *widget->View().GetDocument();
+    const std::string deck = circuit.GenerateDeck(true, -1, 0, false);
+    CCircuitWorkspace& workspace = *workbench.App().m_pWorkspace;
+    const size_t projects = workspace.GetProjects().size();
+    Activate(widget);
+    ui.Clear();
+    Trigger(ID_CREATE_NETLIST_DOCUMENT);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    const std::vector<CNetlistView*> netlists = Windows<CNetlistView>(*frame);
+    ASSERT_EQ(netlists.size(), 1u) << DescribeWindows(*frame);
+    CNetlistView& view = *netlists.front();
+    EXPECT_EQ(view.parentWidget()->windowTitle(), QStringLiteral("rc-lowpass-Netlist"));
+    QString expected = QString::fromLatin1(deck.c_str());
+    expected.remove(QLatin1Char('\r'));
+    EXPECT_EQ(view.toPlainText().trimmed(), expected.trimmed());
+    EXPECT_NE(view.toPlainText().indexOf(QStringLiteral("R1 ")), -1)
+        << view.toPlainText().toStdString();
+    CNetlistDoc* doc = view.GetNetlistDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "rc-lowpass-Netlist");
+    ASSERT_EQ(workspace.GetProjects().size(), projects + 1) << Outline();
+    CCircuitProject* project = doc->m_project;
+    ASSERT_NE(project, nullptr);
+    EXPECT_NE(project, circuit.m_pProject);
+    EXPECT_EQ(project->m_pNetlist, doc);
+    EXPECT_EQ(project->GetSimulations(), doc->GetSimIF());
+    EXPECT_EQ(workspace.GetActiveProject(), project);
+    EXPECT_NE(Item(QString::fromStdString(project->GetTitle())), nullptr) << Outline();
+    doc->SetModifiedFlag(false);
+}
+
+// Table View of a result's graph, asked for twice, opens one table; File >
+// Close on the circuit and Yes to closing the entire project closes the
+// graphs and the table too, and nothing is left to save.
+TEST_F(ProjectTree, ClosingAWholeProjectClosesItsTableWindows) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    const std::vector<GraphWidget*> graphs = RunExample(*widget);
+    ASSERT_EQ(graphs.size(), 2u);
+    GraphWidget* ac = nullptr;
+    for (GraphWidget* graph : graphs)
+        if (graph->View().GetGraphDoc()->m_analysisKind == kAnalysisAc) ac = graph;
+    ASSERT_NE(ac, nullptr);
+    CCircuitProject* project = widget->View().GetDocument()->m_pProject;
+    ASSERT_NE(project, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        Activate(ac);
+        Trigger(ID_TABLE_VIEW);
+    }
+    const std::vector<TableWidget*> tables = Windows<TableWidget>(*frame);
+    ASSERT_EQ(tables.size(), 1u) << DescribeWindows(*frame);
+    const std::string table = tables.front()->View().GraphDoc()->GetTitle();
+    EXPECT_EQ(table, "rc-lowpass-Small Signal AC-" +
+                         std::to_string(ac->View().GetGraphDoc()->m_runNumber) + "-Table");
+    EXPECT_NE(Item(QString::fromStdString(table)), nullptr) << Outline();
+
+    Activate(widget);
+    widget->View().GetDocument()->SetModifiedFlag(false);
+    ui.Clear();
+    ui.Answer(MsgAnswer::Yes);  // the entire project
+    Trigger(ID_FILE_CLOSE);
+    PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); }, 3000);
+    Settle();
+    EXPECT_TRUE(Windows<TableWidget>(*frame).empty()) << DescribeWindows(*frame);
+    EXPECT_TRUE(Windows<GraphWidget>(*frame).empty()) << DescribeWindows(*frame);
+    for (CktViewWidget* left : Windows<CktViewWidget>(*frame))
+        EXPECT_NE(left, widget) << DescribeWindows(*frame);
+    EXPECT_EQ(workbench.App().m_pWorkspace->FindProjectByTitle("rc-lowpass"), nullptr) << Outline();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "There are still graphs and/or text windows open for this project.  "
+                              "Would you like to close the entire project?"});
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 }
