@@ -172,6 +172,9 @@ protected:
     // manufacturer -1 (otherwise), with the mode's clause.
     void InsertLooseParts(PartsTreeItem* under, int mode, bool ofRoot);
     void DeletePlaceholder(PartsTreeItem* item);
+    // The image an item lists its parts by: the invisible root's is a
+    // category item's.
+    int ListingImage(const PartsTreeItem* item) const;
 
     PartsDatabase& m_parts;
     PartsTreeHost& m_host;
@@ -193,8 +196,8 @@ public:
     ~CTreeViewCategory() override;
     void Refresh() override;
     bool OnDoubleClick(PartsTreeItem* selected) override;
-    // A top-level item, or one whose parent's category has a direct child
-    // category of the item's text.
+    // A top-level folder, or an item whose parent's category has a direct
+    // child category of the item's text.
     bool IsCategoryItem(const PartsTreeItem* item) const;
     CCategoryTree* GetCategoryTree() const { return m_tree.get(); }
     void InsertRootCategoryParts(PartsTreeItem* item, int mode) {
