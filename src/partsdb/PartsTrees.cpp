@@ -339,15 +339,21 @@ void CPartsTreeView::InsertLooseParts(PartsTreeItem* under, int mode, bool ofRoo
     }
     if (mode == 0) filter = filter && DigitalModelClause();
     if (mode == 1) filter = filter && AnalogModelClause();
+    // Into a family item go its own members.
+    const bool intoFamily = under != &m_items.Root() && under->GetImage() == kImageFamily;
+    if (intoFamily) filter = filter && FamilyItemClause(under->GetText());
     CPartsWithModelClass rs(m_parts.GetDatabase());
     rs.SetFilter(filter);
     rs.SetSort(Sort().By("Device Name"));
     const bool families = m_host.UseFamilyNames();
+    // A family the item lists already keeps its one item.
     std::set<std::string, NoCaseLess> seen;
+    for (const auto& child : under->GetChildren())
+        if (child->GetImage() == kImageFamily) seen.insert(child->GetText());
     for (rs.Open(); !rs.IsEOF(); rs.MoveNext()) {
         if (!families) {
             m_items.Insert(under, rs.m_DeviceName, kImagePart, false);
-        } else if (!rs.m_FamilyName.empty()) {
+        } else if (!rs.m_FamilyName.empty() && !intoFamily) {
             if (!seen.insert(rs.m_FamilyName).second) continue;
             PartsTreeItem* family = m_items.Insert(under, rs.m_FamilyName, kImageFamily, true);
             m_items.Insert(family, "", kImagePart, false);
@@ -435,8 +441,13 @@ void CTreeViewCategory::Expand(PartsTreeItem* item) {
     node->SetLoaded(true);
     const bool active = m_host.HasActiveSchematic();
     if (active) FillCategory(item, *node);
-    // Loose parts go below the tree's top category only, never into a family.
-    if (image != kImageFolder) return;
+    // Loose parts go below the tree's top category only. A family at the
+    // top of a digital circuit's tree may have loose members too.
+    if (image != kImageFolder) {
+        if (active && categoryItem == &m_items.Root() && PartsTreeMode(m_host) == 0)
+            InsertRootCategoryParts(item, 0);
+        return;
+    }
     const int mode = PartsTreeMode(m_host);
     if (node->GetName() == "root") InsertRootCategoryParts(item, 2);
     if (active && mode == 0 && SameNameNoCase(node->GetName(), "digital"))

@@ -169,7 +169,8 @@ protected:
     // Forgets that the item was filled after a failed fill.
     virtual void MarkUnloaded(PartsTreeItem* item) = 0;
     // The parts of category -1 and the "Root" category (`ofRoot`), or of
-    // manufacturer -1 (otherwise), with the mode's clause.
+    // manufacturer -1 (otherwise), with the mode's clause; into a family
+    // item only that family's.
     void InsertLooseParts(PartsTreeItem* under, int mode, bool ofRoot);
     void DeletePlaceholder(PartsTreeItem* item);
     // The image an item lists its parts by: the invisible root's is a

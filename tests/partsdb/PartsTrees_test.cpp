@@ -144,12 +144,17 @@ TEST_F(PartsTreesTest, ADigitalCircuitListsThePartsOfTheDigitalCategoryItself) {
     Part("DIGAN", 3, 2, 10);  // an analog model: not for a digital circuit
     Part("DFAM1", 3, 2, 11, "DFAM");
     Part("DFAM2", 3, 2, 11, "DFAM");
+    // Families of no category: one whole, one with members under Digital.
+    Part("LFAM1", -1, -1, 11, "LFAM");
+    Part("LFAM2", 1, -1, 11, "LFAM");
+    Part("DFAM3", -1, -1, 11, "DFAM");
     host.Schematic(0);
     CTreeViewCategory tree(parts, host);
     tree.Refresh();
     EXPECT_THAT(tree.Items().Root().ChildEntries(),
-                ElementsAre("DFAM/4", "Gates/2", "ROOTDIG/0", "SUBDIG/0"));
-    EXPECT_THAT(Expand(tree, {"DFAM"}), ElementsAre("DFAM1/0", "DFAM2/0"));
+                ElementsAre("DFAM/4", "Gates/2", "LFAM/4", "ROOTDIG/0", "SUBDIG/0"));
+    EXPECT_THAT(Expand(tree, {"DFAM"}), ElementsAre("DFAM1/0", "DFAM2/0", "DFAM3/0"));
+    EXPECT_THAT(Expand(tree, {"LFAM"}), ElementsAre("LFAM1/0", "LFAM2/0"));
     EXPECT_THAT(Expand(tree, {"Gates"}), ElementsAre("7400/4", "74HC04/0"));
 
     EXPECT_FALSE(tree.IsCategoryItem(At(tree, {"SUBDIG"})));
