@@ -53,6 +53,18 @@ void PushColor(std::vector<Profile::Value>& out, const char* section, const std:
     out.push_back({section, key + "_B", std::to_string(GetBValue(color))});
 }
 
+// Made for this user alone when missing: the engine's files there are the
+// user's circuit. A folder that cannot be made is reported by whatever
+// uses it.
+void MakePrivateFolder(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec)) return;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && std::filesystem::is_directory(folder, ec))
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+}
+
 // The leading number of the text, 0 when there is none.
 double LeadingReal(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
@@ -408,13 +420,18 @@ void AppSettings::LoadSettings() {
     const Profile ini = Profile::ProgramIni();
     SimData =
         TrimBlanks(ini.GetProfileString(kSettingsSection, "SimData", "").substr(0, kMaxPathText));
+    // The engine's files hold the user's circuit: a folder of the user's
+    // own, not the shared temporary one.
+    const std::string ownSimData = (Profile::ConfigDir() / "SimData").string() + "/";
     if (SimData.empty()) {
-        // The engine's files hold the user's circuit: a folder of the
-        // user's own, not the shared temporary one (it is made, private,
-        // before the first batch run).
-        SimData = (Profile::ConfigDir() / "SimData").string() + "/";
+        SimData = ownSimData;
         WritePrivateProfileString(kSettingsSection, "SimData", SimData);
     }
+    // The program's own folder is there from the start, so that every
+    // dialog that checks the folder finds it; one the user named is left
+    // for the user to make.
+    if (WithoutTrailingSlash(SimData) == WithoutTrailingSlash(ownSimData))
+        MakePrivateFolder(SimData);
     if (RezerPath.empty()) {
         std::error_code ec;
         RezerPath = WithoutTrailingSlash(std::filesystem::current_path(ec).string()) + "/xrezer";

@@ -165,6 +165,11 @@ void CPartsTreeView::OnSelChanged(PartsTreeItem* selected) {
     if (selected != nullptr && ShouldPreview(selected)) m_host.PreviewPart(selected->GetText());
 }
 
+int CPartsTreeView::ListingImage(const PartsTreeItem* item) const {
+    // The top level lists parts as a category item does.
+    return item == &m_items.Root() ? kImageFolder : item->GetImage();
+}
+
 void CPartsTreeView::DeletePlaceholder(PartsTreeItem* item) {
     PartsTreeItem* first = item->FirstChild();
     if (first != nullptr && first->IsPlaceholder()) m_items.Delete(first);
@@ -213,7 +218,7 @@ void CPartsTreeView::ListRows(Recordset& rs, PartsRowFields& row, const int32_t*
                               Recordset* analog, PartsRowFields* /*analogRow*/, bool modelList,
                               FillState& state, PartsTreeItem* item) {
     const bool families = m_host.UseFamilyNames();
-    const int parentImage = item->GetImage();
+    const int parentImage = ListingImage(item);
     const std::vector<ListedRow> rows = ReadRows(rs, row, isNotDevice);
     for (const ListedRow& r : rows)
         if (!r.family.empty()) ++state.familyCount[r.family];
@@ -256,7 +261,7 @@ void CPartsTreeView::ListExtraRows(Recordset& rs, PartsRowFields& row, FillState
     }
     for (const ListedRow& r : rows)
         if (!r.family.empty()) ++state.familyCount[r.family];
-    const int parentImage = item->GetImage();
+    const int parentImage = ListingImage(item);
     for (const ListedRow& r : rows) {
         const std::string& device = r.device;
         if (parentImage == kImageFolder && !r.family.empty() && state.familyCount[r.family] > 1) {
@@ -334,15 +339,21 @@ void CPartsTreeView::InsertLooseParts(PartsTreeItem* under, int mode, bool ofRoo
     }
     if (mode == 0) filter = filter && DigitalModelClause();
     if (mode == 1) filter = filter && AnalogModelClause();
+    // Into a family item go its own members.
+    const bool intoFamily = under != &m_items.Root() && under->GetImage() == kImageFamily;
+    if (intoFamily) filter = filter && FamilyItemClause(under->GetText());
     CPartsWithModelClass rs(m_parts.GetDatabase());
     rs.SetFilter(filter);
     rs.SetSort(Sort().By("Device Name"));
     const bool families = m_host.UseFamilyNames();
+    // A family the item lists already keeps its one item.
     std::set<std::string, NoCaseLess> seen;
+    for (const auto& child : under->GetChildren())
+        if (child->GetImage() == kImageFamily) seen.insert(child->GetText());
     for (rs.Open(); !rs.IsEOF(); rs.MoveNext()) {
         if (!families) {
             m_items.Insert(under, rs.m_DeviceName, kImagePart, false);
-        } else if (!rs.m_FamilyName.empty()) {
+        } else if (!rs.m_FamilyName.empty() && !intoFamily) {
             if (!seen.insert(rs.m_FamilyName).second) continue;
             PartsTreeItem* family = m_items.Insert(under, rs.m_FamilyName, kImageFamily, true);
             m_items.Insert(family, "", kImagePart, false);
@@ -369,7 +380,17 @@ void CTreeViewCategory::Refresh() {
                                                  *m_parts.m_pCategoryRelationSet);
         const bool digital = m_host.HasActiveSchematic() && m_host.GetCircuitMode() == 0;
         m_tree->Build(digital ? "digital" : "root");
-        InsertCategoryItems(m_tree->GetRoot(), &m_items.Root());
+        CCategoryNode* root = m_tree->GetRoot();
+        InsertCategoryItems(root, &m_items.Root());
+        // A digital circuit's tree is the Digital category itself: its own
+        // parts (a part stored from a digital circuit goes there) and the
+        // parts of no category stand beside its sub-categories, as the
+        // parts of Analog stand in Analog's item.
+        if (digital) {
+            root->SetLoaded(true);
+            if (root->GetId() != -1) FillCategory(&m_items.Root(), *root);
+            InsertRootCategoryParts(&m_items.Root(), 0);
+        }
     } catch (const DatabaseError& e) {
         ReportDaoException(e);
         m_items.Clear();
@@ -390,7 +411,10 @@ void CTreeViewCategory::InsertCategoryItems(CCategoryNode* node, PartsTreeItem* 
 bool CTreeViewCategory::IsCategoryItem(const PartsTreeItem* item) const {
     if (item == nullptr) return false;
     const PartsTreeItem* parent = item->GetParent();
-    if (parent == nullptr || parent == &m_items.Root()) return true;
+    if (parent == nullptr) return true;
+    // Parts may stand at the top level too (those of the Digital category
+    // in a digital circuit); only categories go in as folders.
+    if (parent == &m_items.Root()) return item->GetImage() == kImageFolder;
     if (!m_tree) return false;
     const CCategoryNode* node = m_tree->FindByName(parent->GetText());
     if (node == nullptr) return false;
@@ -404,7 +428,10 @@ void CTreeViewCategory::Expand(PartsTreeItem* item) {
     if (!m_tree || (image != kImageFolder && image != kImageFamily)) return;
     const PartsTreeItem* categoryItem = image == kImageFolder ? item : item->GetParent();
     if (categoryItem == nullptr) return;
-    CCategoryNode* node = m_tree->FindByName(categoryItem->GetText());
+    // A family at the top level is one of the tree's own category.
+    CCategoryNode* node = categoryItem == &m_items.Root()
+                              ? m_tree->GetRoot()
+                              : m_tree->FindByName(categoryItem->GetText());
     if (node == nullptr) return;  // a category gone from the database lists nothing
     node->SetOpen(!node->IsOpen());
     const PartsTreeItem* first = item->FirstChild();
@@ -414,8 +441,13 @@ void CTreeViewCategory::Expand(PartsTreeItem* item) {
     node->SetLoaded(true);
     const bool active = m_host.HasActiveSchematic();
     if (active) FillCategory(item, *node);
-    // Loose parts go below the tree's top category only, never into a family.
-    if (image != kImageFolder) return;
+    // Loose parts go below the tree's top category only. A family at the
+    // top of a digital circuit's tree may have loose members too.
+    if (image != kImageFolder) {
+        if (active && categoryItem == &m_items.Root() && PartsTreeMode(m_host) == 0)
+            InsertRootCategoryParts(item, 0);
+        return;
+    }
     const int mode = PartsTreeMode(m_host);
     if (node->GetName() == "root") InsertRootCategoryParts(item, 2);
     if (active && mode == 0 && SameNameNoCase(node->GetName(), "digital"))

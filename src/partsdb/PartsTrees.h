@@ -169,9 +169,13 @@ protected:
     // Forgets that the item was filled after a failed fill.
     virtual void MarkUnloaded(PartsTreeItem* item) = 0;
     // The parts of category -1 and the "Root" category (`ofRoot`), or of
-    // manufacturer -1 (otherwise), with the mode's clause.
+    // manufacturer -1 (otherwise), with the mode's clause; into a family
+    // item only that family's.
     void InsertLooseParts(PartsTreeItem* under, int mode, bool ofRoot);
     void DeletePlaceholder(PartsTreeItem* item);
+    // The image an item lists its parts by: the invisible root's is a
+    // category item's.
+    int ListingImage(const PartsTreeItem* item) const;
 
     PartsDatabase& m_parts;
     PartsTreeHost& m_host;
@@ -193,8 +197,8 @@ public:
     ~CTreeViewCategory() override;
     void Refresh() override;
     bool OnDoubleClick(PartsTreeItem* selected) override;
-    // A top-level item, or one whose parent's category has a direct child
-    // category of the item's text.
+    // A top-level folder, or an item whose parent's category has a direct
+    // child category of the item's text.
     bool IsCategoryItem(const PartsTreeItem* item) const;
     CCategoryTree* GetCategoryTree() const { return m_tree.get(); }
     void InsertRootCategoryParts(PartsTreeItem* item, int mode) {

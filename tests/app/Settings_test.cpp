@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "AppTestSupport.h"
@@ -243,6 +244,48 @@ TEST_F(SettingsTest, AZoomFactorWithoutAUsableNumberReadsAsTheDefault) {
         s.LoadSettings();
         EXPECT_EQ(s.circuit.ZoomFactor, c.zoom);
     }
+}
+
+// The program's own simulation data folder is made, for the user alone,
+// whenever the settings name it, so every check of the folder finds it; a
+// folder the user named is not made for the user.
+TEST_F(SettingsTest, TheProgramsOwnSimulationFolderIsMadeWhenTheSettingsAreRead) {
+    namespace fs = std::filesystem;
+    const std::string own = (Profile::ConfigDir() / "SimData").string();
+    const std::string users = temp.Path("my sim data");
+    const struct {
+        const char* name;
+        std::string stored;  // "SimData" in the INI file; none when empty
+        std::string folder;  // the folder that is made
+        std::string absent;  // a folder that stays absent
+    } cases[] = {
+        {"fresh settings", "", own, users},
+        {"the own folder stored", own + "/", own, users},
+        {"the own folder without its separator", own, own, users},
+        {"the user's folder", users + "/", "", users},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(own, ec);
+        fs::remove_all(users, ec);
+        WritePrivateProfileString("Z9Irure4", "SimData", c.stored);
+        AppSettings s;
+        s.LoadSettings();
+        if (!c.folder.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.folder));
+            EXPECT_EQ(fs::status(c.folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
+        EXPECT_FALSE(fs::exists(c.absent));
+    }
+    // One there already keeps what it has.
+    fs::create_directories(own);
+    fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    WritePrivateProfileString("Z9Irure4", "SimData", own + "/");
+    AppSettings s;
+    s.LoadSettings();
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
 TEST_F(SettingsTest, AFontThatCannotBeMadeFallsBackWithoutAFace) {

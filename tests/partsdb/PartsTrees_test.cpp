@@ -129,8 +129,55 @@ TEST_F(PartsTreesTest, CategoryItemsFollowTheModeRoot) {
 
     host.Schematic(0);
     tree.Refresh();
-    EXPECT_THAT(tree.Items().Root().ChildEntries(), ElementsAre("Gates/2"));
+    // The Digital category is the tree: beside its sub-categories stand
+    // the digital parts of no category.
+    EXPECT_THAT(tree.Items().Root().ChildEntries(), ElementsAre("Gates/2", "ROOTDIG/0"));
     EXPECT_EQ(At(tree, {"Analog"}), nullptr);
+}
+
+// A part stored under Digital itself (as a part made from a digital
+// circuit is) stands at the top of a digital circuit's tree, a family of
+// them as one family item; they place, preview and drag as parts do, and a
+// family of them lists its members.
+TEST_F(PartsTreesTest, ADigitalCircuitListsThePartsOfTheDigitalCategoryItself) {
+    Part("SUBDIG", 3, 2, 11);
+    Part("DIGAN", 3, 2, 10);  // an analog model: not for a digital circuit
+    Part("DFAM1", 3, 2, 11, "DFAM");
+    Part("DFAM2", 3, 2, 11, "DFAM");
+    // Families of no category: one whole, one with members under Digital.
+    Part("LFAM1", -1, -1, 11, "LFAM");
+    Part("LFAM2", 1, -1, 11, "LFAM");
+    Part("DFAM3", -1, -1, 11, "DFAM");
+    host.Schematic(0);
+    CTreeViewCategory tree(parts, host);
+    tree.Refresh();
+    EXPECT_THAT(tree.Items().Root().ChildEntries(),
+                ElementsAre("DFAM/4", "Gates/2", "LFAM/4", "ROOTDIG/0", "SUBDIG/0"));
+    EXPECT_THAT(Expand(tree, {"DFAM"}), ElementsAre("DFAM1/0", "DFAM2/0", "DFAM3/0"));
+    EXPECT_THAT(Expand(tree, {"LFAM"}), ElementsAre("LFAM1/0", "LFAM2/0"));
+    EXPECT_THAT(Expand(tree, {"Gates"}), ElementsAre("7400/4", "74HC04/0"));
+
+    EXPECT_FALSE(tree.IsCategoryItem(At(tree, {"SUBDIG"})));
+    EXPECT_TRUE(tree.IsCategoryItem(At(tree, {"Gates"})));
+    EXPECT_TRUE(tree.OnDoubleClick(At(tree, {"Gates"})));
+    EXPECT_TRUE(tree.OnDoubleClick(At(tree, {"SUBDIG"})));
+    EXPECT_EQ(tree.OnBeginDrag(At(tree, {"DFAM", "DFAM2"})), 0);
+    ui.Answer(MsgAnswer::Ok);
+    tree.OnBeginDrag(At(tree, {"DFAM"}));
+    EXPECT_THAT(ui.Texts(), ElementsAre(CPartsTreeView::kDragMessage));
+    EXPECT_THAT(host.placed, ElementsAre("SUBDIG", "DFAM2"));
+    tree.OnSelChanged(At(tree, {"Gates"}));
+    tree.OnSelChanged(At(tree, {"SUBDIG"}));
+    EXPECT_THAT(host.previewed, ElementsAre("SUBDIG"));
+
+    // Without only-with-models the analog one is listed too; a circuit of
+    // another mode finds them all in the Digital item.
+    host.switches = {};
+    tree.Refresh();
+    EXPECT_NE(At(tree, {"DIGAN"}), nullptr);
+    host.Schematic(2);
+    tree.Refresh();
+    EXPECT_THAT(Expand(tree, {"Digital"}), ElementsAre("DFAM/4", "DIGAN/0", "Gates/2", "SUBDIG/0"));
 }
 
 struct ExpandCase {

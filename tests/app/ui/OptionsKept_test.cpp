@@ -266,3 +266,44 @@ TEST_F(OptionsKept, EveryCustomSimulationOptionIsBackAfterARestart) {
         *again.Frame(), [&](QDialog& dialog) { shown = CustomShown(dialog); }, false);
     EXPECT_EQ(shown, set);
 }
+
+// On a settings folder of its first start the program's own simulation data
+// folder is there, the user's alone, before the first run: the options
+// changed in Set More Simulation Options go in without an alarm about it.
+TEST_F(OptionsKept, TheOwnSimulationFolderIsThereForTheOptionsOfAFirstStart) {
+    Workbench workbench;
+    ASSERT_TRUE(workbench.Start({}));
+    CMainFrame& frame = *workbench.Frame();
+    frame.show();
+    SettleSheet();
+    ui.Clear();
+    std::string folder;
+    WithCustomOptions(
+        frame,
+        [&](QDialog& dialog) {
+            for (QLineEdit* line : dialog.findChildren<QLineEdit*>()) {
+                if (line->objectName() == QLatin1String("dataDirectory"))
+                    folder = line->text().toStdString();
+                else if (line->text() == QLatin1String("500"))
+                    line->setText(QStringLiteral("750"));
+            }
+        },
+        true);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder, config.filePath("SimData").toStdString() + "/");
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_directory(folder, ec));
+    EXPECT_EQ(std::filesystem::status(folder, ec).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    // The period is taken.
+    std::string period;
+    WithCustomOptions(
+        frame,
+        [&](QDialog& dialog) {
+            for (QLineEdit* line : dialog.findChildren<QLineEdit*>())
+                if (line->text() == QLatin1String("750")) period = "750";
+        },
+        false);
+    EXPECT_EQ(period, "750");
+}
