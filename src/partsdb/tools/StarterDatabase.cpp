@@ -565,6 +565,9 @@ void StorePackages(Database& db, const fs::path& path, std::set<std::string>& na
         const size_t name = line.text.find(w[0]);
         const size_t count = line.text.find(w[1], name + w[0].size());
         const std::string description = Trim(line.text.substr(count + w[1].size()));
+        // The board exports write the description as a field of their own.
+        if (description.find_first_of(",;") != std::string::npos)
+            Fail(line, "a description holds no \",\" or \";\": a board file ends a field there");
         // No package has a drawing of its own: its symbol name stays empty,
         // so the device dialogs look up none.
         db.Execute(
