@@ -40,11 +40,12 @@ std::string GetBillOfMaterialsText(CCktDoc& doc) {
     doc.RebuildNodes();
     std::string text = "Bill of Materials: " + doc.GetTitle() + "\n\n";
     text += "device name\tDevice Title\tPackage\tProp. Value\tPart Instances\n";
+    const BoardNames names(doc);
     for (CElementInList* element : doc.GetPartPackages()) {
         auto* package = dynamic_cast<CPartPackage*>(element);
         if (package == nullptr) continue;
         const std::string value = InstanceValue(*package);
-        const std::string head = package->GetName() + "\t" + package->m_deviceName + "\t";
+        const std::string head = names.Of(*package) + "\t" + package->m_deviceName + "\t";
         if (package->GetPackage() != nullptr)
             text +=
                 head + PackageNameOf(*package) + "\t" + value + "\t" + Instances(*package) + "\n";

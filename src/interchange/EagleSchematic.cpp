@@ -316,7 +316,7 @@ void SplitEagleDeviceName(const std::string& reference, std::string& library, st
 }
 
 std::string WriteEagleAddCommand(CPart& part, int sheetHeight, int sectionOffset, int dx, int dy,
-                                 std::string& errors) {
+                                 std::string& errors, const BoardNames* names) {
     CPartPackage* package = part.GetPartPackage();
     int g = sectionOffset;
     // 1. Eagle names.
@@ -346,7 +346,15 @@ std::string WriteEagleAddCommand(CPart& part, int sheetHeight, int sectionOffset
                          : library.find_first_not_of(' '));
     library = CleanForFormat(BlanksToUnderscores(library), kEagleWordDelimiters, errors);
     // 3. Instance and device names.
-    std::string instance = package != nullptr ? package->GetName() : "Dummy_" + part.m_instanceName;
+    std::string instance;
+    if (package == nullptr)
+        instance = "Dummy_" + part.m_instanceName;
+    else if (names != nullptr)
+        instance = names->Of(*package);
+    else if (CCktDoc* doc = part.GetDocument())
+        instance = BoardNames(*doc).Of(*package);
+    else
+        instance = package->GetName();
     std::string device =
         !part.m_eagleDevice.empty() && package != nullptr ? part.m_eagleDevice : part.m_deviceName;
     instance = CleanForFormat(BlanksToUnderscores(instance), kEagleWordDelimiters, errors);
@@ -442,6 +450,7 @@ std::string WriteEagleSheet(CCktDoc& doc, const EaglePageGrid& grid, int column,
     const int dx = onPage ? -page.left : 0, dy = onPage ? -page.top : 0;
     const std::string& le = LineEndString();
     std::string text;
+    const BoardNames names(doc);
     for (CElementInList* element : doc.GetPartPackages()) {
         auto* package = dynamic_cast<CPartPackage*>(element);
         if (package == nullptr) continue;
@@ -449,7 +458,8 @@ std::string WriteEagleSheet(CCktDoc& doc, const EaglePageGrid& grid, int column,
             CPart* part = package->m_parts[k];
             if (part == nullptr) continue;
             if (onPage && !Contains(page, part->GetBodyRect())) continue;
-            text += WriteEagleAddCommand(*part, height, SectionOffset(*part), dx, dy, errors);
+            text +=
+                WriteEagleAddCommand(*part, height, SectionOffset(*part), dx, dy, errors, &names);
             text += part->GetEagleValueLine();
             if (HasSharedPins(*part))
                 errors += "Part " + part->m_instanceName + " (" + part->m_deviceName +
@@ -468,7 +478,7 @@ std::string WriteEagleSheet(CCktDoc& doc, const EaglePageGrid& grid, int column,
             continue;
         }
         if (onPage && !Contains(page, part->GetBodyRect())) continue;
-        text += WriteEagleAddCommand(*part, height, 0, dx, dy, errors);
+        text += WriteEagleAddCommand(*part, height, 0, dx, dy, errors, &names);
         text += part->GetEagleValueLine();
     }
     if (!oldParts.empty())

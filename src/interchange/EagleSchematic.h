@@ -4,6 +4,7 @@
 // rotation, gate and value, every net drawn along the schematic's wires.
 #include <string>
 
+class BoardNames;
 class CCktDoc;
 class CNode;
 class CPart;
@@ -35,9 +36,10 @@ std::string WriteEagleSchematicScript(CCktDoc& doc, const EaglePageGrid& grid, s
 std::string WriteEagleSheet(CCktDoc& doc, const EaglePageGrid& grid, int column, int row,
                             std::string& errors);
 // The add or invoke command of a part on a sheet of that height, the part
-// taken as moved by (dx, dy).
+// taken as moved by (dx, dy). Its device instance goes by the name `names`
+// gives it (the circuit's own names when none are given).
 std::string WriteEagleAddCommand(CPart& part, int sheetHeight, int sectionOffset, int dx, int dy,
-                                 std::string& errors);
+                                 std::string& errors, const BoardNames* names = nullptr);
 // The net commands of a node, its wires taken as moved by (dx, dy); with a
 // page, only the nets on it.
 std::string WriteEagleNet(CCktDoc& doc, const CNode& node, int sheetHeight, bool onPage,

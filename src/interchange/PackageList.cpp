@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "behaviors/BehPin.h"
 #include "behaviors/Behavior.h"
@@ -128,7 +131,50 @@ CPartPackage* MakeInstance(CCktDoc& doc, CPart& part) {
     return instance;
 }
 
+// The one part an instance holds; null when it holds none or several.
+const CPart* OnlyPartOf(const CPartPackage& instance) {
+    const CPart* only = nullptr;
+    for (const CPart* part : instance.m_parts) {
+        if (part == nullptr) continue;
+        if (only != nullptr) return nullptr;
+        only = part;
+    }
+    return only;
+}
+
 }  // namespace
+
+BoardNames::BoardNames(CCktDoc& doc) {
+    // Names are compared as the instances' and the parts' own are, without
+    // regard to case.
+    std::unordered_set<std::string> taken;
+    const auto take = [&](const std::string& name) { return taken.insert(ToUpper(name)).second; };
+    std::vector<std::pair<const CPartPackage*, const CPart*>> single;
+    for (CElementInList* element : doc.GetPartPackages()) {
+        const auto* instance = dynamic_cast<const CPartPackage*>(element);
+        if (instance == nullptr) continue;
+        const CPart* only = OnlyPartOf(*instance);
+        if (only != nullptr && !only->m_instanceName.empty()) {
+            single.emplace_back(instance, only);
+            continue;
+        }
+        take(instance->GetName());
+        m_names[instance] = instance->GetName();
+    }
+    for (const auto& [instance, part] : single) {
+        std::string name = part->m_instanceName;
+        if (!take(name)) {
+            name = instance->GetName();
+            for (int n = 2; !take(name); ++n) name = instance->GetName() + "_" + std::to_string(n);
+        }
+        m_names[instance] = std::move(name);
+    }
+}
+
+const std::string& BoardNames::Of(const CPartPackage& instance) const {
+    const auto found = m_names.find(&instance);
+    return found != m_names.end() ? found->second : instance.GetName();
+}
 
 std::string PackageNameOf(const CPartPackage& instance) {
     const CPackage* package = instance.GetPackage();

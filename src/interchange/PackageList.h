@@ -3,6 +3,7 @@
 // device share one device instance, whose pin map the PCB exports read.
 #include <map>
 #include <string>
+#include <unordered_map>
 
 class CCktDoc;
 class CPart;
@@ -11,6 +12,25 @@ class CPartPackage;
 // Reference designator (and, for an instance made because of a section
 // clash, ";" and the device name) to the instance made for it.
 using PackageNameMap = std::map<std::string, CPartPackage*>;
+
+// The name each device instance goes by on a board, its reference
+// designator, the same in its part line and in every net. An instance that
+// holds one part is that part and goes by the part's name: the instance of a
+// source V2, placed after a source V1 that has no package, was numbered V1
+// among the instances, and a board file naming it so names a part nobody
+// drew. An instance of several sections goes by its own name, which its
+// parts' names begin with. A part's name that another instance already goes
+// by leaves the part's instance its own name (numbered when that is taken
+// too), so no two instances go by one name.
+class BoardNames {
+public:
+    explicit BoardNames(CCktDoc& doc);
+    // The instance's own name for an instance the document does not list.
+    const std::string& Of(const CPartPackage& instance) const;
+
+private:
+    std::unordered_map<const CPartPackage*, std::string> m_names;
+};
 
 // The package a device instance is placed with on a board and listed with
 // in the bill of materials: its package's own name; empty without one.

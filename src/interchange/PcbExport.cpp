@@ -275,6 +275,7 @@ void ShowExportErrors(CCktDoc& doc, const std::string& title, const std::string&
 
 std::string PinsWithoutPad(CCktDoc& doc) {
     std::string lines;
+    const BoardNames names(doc);
     for (CElementInList* element : doc.GetPartPackages()) {
         auto* package = dynamic_cast<CPartPackage*>(element);
         if (package == nullptr || package->GetPackage() == nullptr || package->m_parts.empty())
@@ -283,7 +284,7 @@ std::string PinsWithoutPad(CCktDoc& doc) {
             const CPackagePin* entry = package->GetPinMapEntry(i);
             if (entry != nullptr && entry->m_padName.empty())
                 lines += "No pad number for pin " + entry->m_symbolPinName + " of part " +
-                         package->GetName() + LineEndString();
+                         names.Of(*package) + LineEndString();
         }
     }
     return lines;

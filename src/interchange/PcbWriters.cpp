@@ -159,8 +159,8 @@ std::string Coordinates(double x, double y) {
 // ---- Eagle board script ----------------------------------------------------------------
 
 namespace {
-void AppendEagleSignal(std::string& out, const CNode& node, std::vector<ResolvedPin>& pins,
-                       std::string& errors) {
+void AppendEagleSignal(std::string& out, const CNode& node, const BoardNames& names,
+                       std::vector<ResolvedPin>& pins, std::string& errors) {
     Text text(out, errors);
     text << "Signal '" << Clean{node.name, kEagleDelimiters} << '\'';
     ResolveNodePins(node, "Eagle", false, pins);
@@ -168,33 +168,33 @@ void AppendEagleSignal(std::string& out, const CNode& node, std::vector<Resolved
     for (const ResolvedPin& pin : pins) {
         text << (first ? "\t'" : "\t\t'");
         first = false;
-        text << Clean{pin.package->GetName(), kEagleDelimiters} << "'\t'"
+        text << Clean{names.Of(*pin.package), kEagleDelimiters} << "'\t'"
              << Clean{pin.pad, kEagleDelimiters} << "'  \n";
     }
     if (!node.wires.empty()) text << "\t;\n";
 }
 
 void AppendEaglePowerSignal(std::string& out, const std::string& name, const PowerPinList& pins,
-                            std::string& errors) {
+                            const BoardNames& names, std::string& errors) {
     Text text(out, errors);
     text << "Signal " << name << ' ';
     for (const auto& [package, entry] : pins)
-        text << "\t'" << Clean{package->GetName(), kEagleDelimiters} << "'\t'"
+        text << "\t'" << Clean{names.Of(*package), kEagleDelimiters} << "'\t'"
              << Clean{entry->m_padName, kEagleDelimiters} << "'  \n";
     text << "\t;\n";
 }
 }  // namespace
 
-std::string WriteEagleSignal(CCktDoc&, const CNode& node, std::string& errors) {
+std::string WriteEagleSignal(CCktDoc& doc, const CNode& node, std::string& errors) {
     std::string text;
     std::vector<ResolvedPin> pins;
-    AppendEagleSignal(text, node, pins, errors);
+    AppendEagleSignal(text, node, BoardNames(doc), pins, errors);
     return text;
 }
 
 std::string WriteEaglePowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
     std::string text;
-    AppendEaglePowerSignal(text, name, PowerPinsOf(doc, name), errors);
+    AppendEaglePowerSignal(text, name, PowerPinsOf(doc, name), BoardNames(doc), errors);
     return text;
 }
 
@@ -202,6 +202,7 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
     std::string text;
     ReserveFor(text, doc, 96, 64);
     Text out(text, errors);
+    const BoardNames names(doc);
     int slot = 0;
     for (CElementInList* element : doc.GetPartPackages()) {
         const int i = slot++;
@@ -221,7 +222,7 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
             errors +=
                 "Missing library for part " + PackageNameOf(*instance) + "." + LineEndString();
         }
-        const std::string name = CleanForFormat(instance->GetName(), kEagleDelimiters, errors);
+        const std::string name = CleanForFormat(names.Of(*instance), kEagleDelimiters, errors);
         out << "add " << Clean{alias, kEagleDelimiters} << "  '" << name << "' "
             << Coordinates(i / 10, i % 10) << ";\n";
         if (const std::string value = instance->GetValueText(); !value.empty())
@@ -230,49 +231,49 @@ std::string WriteEagleBoardScript(CCktDoc& doc, std::string& errors) {
     out << '\n';
     std::vector<ResolvedPin> pins;
     ForEachNode(doc, [&](CNode& node) {
-        AppendEagleSignal(text, node, pins, errors);
+        AppendEagleSignal(text, node, names, pins, errors);
         out << LineEndString();
     });
     const auto power = PowerPinsOfEachNet(doc);
     for (size_t n = 0; n < power.size(); ++n)
-        if (!power[n].empty()) AppendEaglePowerSignal(text, kPowerNets[n], power[n], errors);
+        if (!power[n].empty()) AppendEaglePowerSignal(text, kPowerNets[n], power[n], names, errors);
     return text;
 }
 
 // ---- OrCAD PCB ---------------------------------------------------------------------------
 
 namespace {
-void AppendOrcadNetPins(std::string& out, const CNode& node, std::vector<ResolvedPin>& pins,
-                        std::string& errors) {
+void AppendOrcadNetPins(std::string& out, const CNode& node, const BoardNames& names,
+                        std::vector<ResolvedPin>& pins, std::string& errors) {
     Text text(out, errors);
     ResolveNodePins(node, "Orcad", true, pins);
     for (const ResolvedPin& pin : pins)
-        text << ' ' << Clean{pin.package->GetName(), kOrcadNameDelimiters} << ".\""
+        text << ' ' << Clean{names.Of(*pin.package), kOrcadNameDelimiters} << ".\""
              << Clean{pin.pad, kOrcadNameDelimiters} << "\" ";
 }
 
 void AppendOrcadPowerNet(std::string& out, const PowerPinList& pins, const std::string& label,
-                         std::string& errors) {
+                         const BoardNames& names, std::string& errors) {
     Text text(out, errors);
     text << "*NET \"" << label << "\"\n*NET \"" << label << "\" ";
     for (const auto& [package, entry] : pins)
-        text << ' ' << Clean{package->GetName(), kOrcadNameDelimiters} << ".\""
+        text << ' ' << Clean{names.Of(*package), kOrcadNameDelimiters} << ".\""
              << Clean{entry->m_padName, kOrcadNameDelimiters} << "\" ";
     text << '\n';
 }
 }  // namespace
 
-std::string WriteOrcadNetPins(CCktDoc&, const CNode& node, std::string& errors) {
+std::string WriteOrcadNetPins(CCktDoc& doc, const CNode& node, std::string& errors) {
     std::string text;
     std::vector<ResolvedPin> pins;
-    AppendOrcadNetPins(text, node, pins, errors);
+    AppendOrcadNetPins(text, node, BoardNames(doc), pins, errors);
     return text;
 }
 
 std::string WriteOrcadPowerNet(CCktDoc& doc, const std::string& name, const std::string& label,
                                std::string& errors) {
     std::string text;
-    AppendOrcadPowerNet(text, PowerPinsOf(doc, name), label, errors);
+    AppendOrcadPowerNet(text, PowerPinsOf(doc, name), label, BoardNames(doc), errors);
     return text;
 }
 
@@ -282,6 +283,7 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
     ReserveFor(text, doc, 96, 64);
     Text out(text, errors);
     out << "*OrCAD \n\n*MASSTECK\n\n*START\n\n";
+    const BoardNames names(doc);
     int number = 0;
     ForEachInstance(doc, [&](CPartPackage& instance) {
         const CPackage* package = instance.GetPackage();
@@ -289,7 +291,7 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
         std::string footprint, library;
         AliasFor(*package, "Orcad", footprint, library, errors);
         if (footprint.empty()) footprint = PackageNameOf(instance);
-        out << "*COMP " << Clean{instance.GetName(), kOrcadNameDelimiters} << ' '
+        out << "*COMP " << Clean{names.Of(instance), kOrcadNameDelimiters} << ' '
             << Clean{instance.m_deviceName, kOrcadNameDelimiters} << " Footprint=\""
             << Clean{footprint, kOrcadValueDelimiters} << "\" Package=" << std::to_string(++number)
             << " Value=" << Clean{instance.GetValueText(), kOrcadValueDelimiters} << le;
@@ -300,12 +302,12 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
         head.clear();
         Text(head, errors) << "*NET \"N" << Clean{node.name, kOrcadNameDelimiters} << '"';
         out << head << le << head;
-        AppendOrcadNetPins(text, node, pins, errors);
+        AppendOrcadNetPins(text, node, names, pins, errors);
         out << le;
     });
     const auto power = PowerPinsOfEachNet(doc);
     for (size_t n = 0; n < power.size(); ++n)
-        if (!power[n].empty()) AppendOrcadPowerNet(text, power[n], kPowerNets[n], errors);
+        if (!power[n].empty()) AppendOrcadPowerNet(text, power[n], kPowerNets[n], names, errors);
     out << "*END" << le;
     return text;
 }
@@ -313,39 +315,41 @@ std::string WriteOrcadPcbNetlist(CCktDoc& doc, std::string& errors) {
 // ---- PADS 2000 ---------------------------------------------------------------------------
 
 namespace {
-void AppendPadsSignal(std::string& out, const CNode& node, std::vector<ResolvedPin>& pins,
-                      std::string& errors) {
+void AppendPadsSignal(std::string& out, const CNode& node, const BoardNames& names,
+                      std::vector<ResolvedPin>& pins, std::string& errors) {
     Text text(out, errors);
     text << "*SIGNAL* ";
     if (!node.wires.empty()) text << Clean{node.name, kPadsNameDelimiters} << " \n";
     ResolveNodePins(node, "Pads", true, pins);
+    // Each pin by the name its instance has in the part list: the part's
+    // own name would name sections (U1A, U1B) that no part line declares.
     for (const ResolvedPin& pin : pins)
-        text << Clean{pin.part->m_instanceName, kPadsNameDelimiters} << '.'
+        text << Clean{names.Of(*pin.package), kPadsNameDelimiters} << '.'
              << Clean{pin.pad, kPadsNameDelimiters} << ' ';
     text << '\n';
 }
 
 void AppendPadsPowerSignal(std::string& out, const std::string& name, const PowerPinList& pins,
-                           std::string& errors) {
+                           const BoardNames& names, std::string& errors) {
     Text text(out, errors);
     text << "*SIGNAL* " << name << '\n';
     for (const auto& [package, entry] : pins)
-        text << Clean{package->GetName(), kPadsNameDelimiters} << '.'
+        text << Clean{names.Of(*package), kPadsNameDelimiters} << '.'
              << Clean{entry->m_padName, kPadsNameDelimiters} << ' ';
     text << '\n';
 }
 }  // namespace
 
-std::string WritePadsSignal(CCktDoc&, const CNode& node, std::string& errors) {
+std::string WritePadsSignal(CCktDoc& doc, const CNode& node, std::string& errors) {
     std::string text;
     std::vector<ResolvedPin> pins;
-    AppendPadsSignal(text, node, pins, errors);
+    AppendPadsSignal(text, node, BoardNames(doc), pins, errors);
     return text;
 }
 
 std::string WritePadsPowerSignal(CCktDoc& doc, const std::string& name, std::string& errors) {
     std::string text;
-    AppendPadsPowerSignal(text, name, PowerPinsOf(doc, name), errors);
+    AppendPadsPowerSignal(text, name, PowerPinsOf(doc, name), BoardNames(doc), errors);
     return text;
 }
 
@@ -355,22 +359,23 @@ std::string WritePadsNetlist(CCktDoc& doc, std::string& errors) {
     Text out(text, errors);
     out << "*PADS2000-MILS* NETLIST FILE\n *REMARK* Source schematic from V9 Ivova Z/U\n\n"
            "*PART* \tITEMS\n";
+    const BoardNames names(doc);
     ForEachInstance(doc, [&](CPartPackage& instance) {
         const CPackage* package = instance.GetPackage();
         if (package == nullptr) return;
-        out << Clean{instance.GetName(), kPadsNameDelimiters} << '\t'
+        out << Clean{names.Of(instance), kPadsNameDelimiters} << '\t'
             << Clean{instance.m_deviceName, kPadsNameDelimiters} << '@'
             << Clean{PackageNameOf(instance), kPadsNameDelimiters} << '\n';
     });
     out << "\n*NET*\n";
     std::vector<ResolvedPin> pins;
     ForEachNode(doc, [&](CNode& node) {
-        AppendPadsSignal(text, node, pins, errors);
+        AppendPadsSignal(text, node, names, pins, errors);
         out << LineEndString();
     });
     const auto power = PowerPinsOfEachNet(doc);
     for (size_t n = 0; n < power.size(); ++n)
-        if (!power[n].empty()) AppendPadsPowerSignal(text, kPowerNets[n], power[n], errors);
+        if (!power[n].empty()) AppendPadsPowerSignal(text, kPowerNets[n], power[n], names, errors);
     out << "*END*  OF ASCII OUTPUT FILE" << LineEndString();
     return text;
 }
@@ -391,12 +396,13 @@ void WriteSuperPcbNetlist(CCktDoc& doc, std::string& net, std::string& reference
     ReserveFor(net, doc, 24, 48);
     Text ref(reference, errors);
     Text out(net, errors);
+    const BoardNames names(doc);
     ForEachInstance(doc, [&](CPartPackage& instance) {
         const CPackage* package = instance.GetPackage();
         if (package == nullptr) return;
         std::string alias, library;
         AliasFor(*package, "SuperPCB", alias, library, errors);
-        ref << Clean{SuperPcbReferenceName(instance.GetName()), kSuperPcbDelimiters} << ' '
+        ref << Clean{SuperPcbReferenceName(names.Of(instance)), kSuperPcbDelimiters} << ' '
             << Clean{instance.m_deviceName, kSuperPcbDelimiters} << ' '
             << std::to_string(SectionCountOf(instance)) << ' '
             << Clean{library, kSuperPcbDelimiters} << '\\' << Clean{alias, kSuperPcbDelimiters}
@@ -408,7 +414,7 @@ void WriteSuperPcbNetlist(CCktDoc& doc, std::string& net, std::string& reference
         out << 'N' << Clean{node.name, kSuperPcbDelimiters} << "----";
         ResolveNodePins(node, "SuperPCB", false, pins);
         for (const ResolvedPin& pin : pins)
-            out << Clean{SuperPcbNetName(pin.package->GetName()), kSuperPcbDelimiters} << '-'
+            out << Clean{SuperPcbNetName(names.Of(*pin.package)), kSuperPcbDelimiters} << '-'
                 << Clean{pin.pad, kSuperPcbDelimiters};
         out << le;
     });
@@ -424,7 +430,7 @@ void WriteSuperPcbNetlist(CCktDoc& doc, std::string& net, std::string& reference
             else
                 out << ',';
             first = false;
-            out << Clean{SuperPcbNetName(package->GetName()), kSuperPcbDelimiters} << '-'
+            out << Clean{SuperPcbNetName(names.Of(*package)), kSuperPcbDelimiters} << '-'
                 << Clean{entry->m_padName, kSuperPcbDelimiters};
         }
         out << '\n';
@@ -442,13 +448,14 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
     ReserveFor(placement, doc, 48, 0);
     Text out(net, errors);
     out << "++++ Generated by V9 Ivova Z/U 2001\n\n";
+    const BoardNames names(doc);
     std::vector<ResolvedPin> pins;
     ForEachNode(doc, [&](CNode& node) {
         if (node.wires.empty()) return;
         out << "* " << Clean{node.name, kUltiboardDelimiters} << "\t(WIDTH=1.OO)\n";
         ResolveNodePins(node, "EWB", true, pins);
         for (const ResolvedPin& pin : pins)
-            out << Clean{pin.package->GetName(), kUltiboardDelimiters} << '-'
+            out << Clean{names.Of(*pin.package), kUltiboardDelimiters} << '-'
                 << Clean{pin.pad, kUltiboardDelimiters} << ',';
         out << '\n' << le;
     });
@@ -457,7 +464,7 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
         if (power[n].empty()) continue;
         out << "* " << kPowerNets[n] << "\t(WIDTH=1.OO)\n";
         for (const auto& [package, entry] : power[n])
-            out << Clean{package->GetName(), kUltiboardDelimiters} << '-'
+            out << Clean{names.Of(*package), kUltiboardDelimiters} << '-'
                 << Clean{entry->m_padName, kUltiboardDelimiters} << ',';
         out << "\n\n";
     }
@@ -474,7 +481,7 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
         const bool blankValue = value == " ";
         const std::string second = blankValue ? value : instance.m_deviceName;
         const std::string fourth = blankValue ? value : package->m_packageDescription;
-        place << Clean{instance.GetName(), kUltiboardDelimiters} << ','
+        place << Clean{names.Of(instance), kUltiboardDelimiters} << ','
               << Clean{second, kUltiboardDelimiters} << ',' << Clean{alias, kUltiboardDelimiters}
               << ",0,0,0," << Clean{fourth, kUltiboardDelimiters} << ";\n";
     });
@@ -483,7 +490,8 @@ void WriteUltiboardNetlist(CCktDoc& doc, std::string& net, std::string& placemen
 // ---- Copperly ----------------------------------------------------------------------------
 
 namespace {
-void AppendCopperlyComponent(std::string& out, const CPartPackage& instance, std::string& errors) {
+void AppendCopperlyComponent(std::string& out, const CPartPackage& instance,
+                             const std::string& name, std::string& errors) {
     const CPackage* package = instance.GetPackage();
     if (package == nullptr) return;
     std::string alias, library;
@@ -494,8 +502,8 @@ void AppendCopperlyComponent(std::string& out, const CPartPackage& instance, std
     if (value.empty()) value = instance.m_deviceName;
     Text text(out, errors);
     text << "`M " << Clean{alias, kCopperlyDelimiters} << ',' << Clean{library, kCopperlyDelimiters}
-         << ',' << Clean{value, kCopperlyDelimiters} << ",,"
-         << Clean{instance.GetName(), kCopperlyDelimiters} << ",,GR1\n";
+         << ',' << Clean{value, kCopperlyDelimiters} << ",," << Clean{name, kCopperlyDelimiters}
+         << ",,GR1\n";
     std::string net, type;
     for (int i = 0; i < instance.GetPinMapSize(); ++i) {
         const CPackagePin* entry = instance.GetPinMapEntry(i);
@@ -512,7 +520,10 @@ void AppendCopperlyComponent(std::string& out, const CPartPackage& instance, std
 
 std::string GetCopperlyComponentText(const CPartPackage& instance, std::string& errors) {
     std::string text;
-    AppendCopperlyComponent(text, instance, errors);
+    CCktDoc* doc = instance.GetDocument();
+    AppendCopperlyComponent(text, instance,
+                            doc != nullptr ? BoardNames(*doc).Of(instance) : instance.GetName(),
+                            errors);
     return text;
 }
 
@@ -523,9 +534,10 @@ std::string WriteCopperlyNetlist(CCktDoc& doc, std::string& errors) {
     Text out(text, errors);
     out << "COPPERLY" << le << "`C \"Exported by V9 Ivova Z/U 2000\" \n"
         << "`F \"" << Clean{doc.GetTitle(), "\"\r\n"} << "\" \n";
+    const BoardNames names(doc);
     ForEachInstance(doc, [&](CPartPackage& instance) {
         if (instance.GetPackage() == nullptr) return;
-        AppendCopperlyComponent(text, instance, errors);
+        AppendCopperlyComponent(text, instance, names.Of(instance), errors);
         out << le;
     });
     out << le;

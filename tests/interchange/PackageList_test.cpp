@@ -190,9 +190,11 @@ TEST_F(PackageList, BillOfMaterialsOfTheExportCircuit) {
     EXPECT_NE(bom.find("X1\tAMP\tSIP3\t\tX1\n"), std::string::npos) << bom;
 }
 
-// The bill of materials of the RC low-pass example, through its command:
-// each part's line names the package the PCB exports write for it.
-TEST_F(PackageList, TheBillOfMaterialsOfTheExampleNamesEachPartsPackage) {
+// The bill of materials of the examples, through its command: each
+// part's line names the part as the PCB exports declare it, with the
+// package they write for it. The common-emitter's signal source is V2 (its
+// supply V1 has no package).
+TEST_F(PackageList, TheBillOfMaterialsOfTheExamplesNamesEachPartsPackage) {
     struct Hooks : CircuitCommandHooks {
         CTextDoc* OpenReportWindow() override {
             window = std::make_unique<CTextDoc>();
@@ -201,32 +203,51 @@ TEST_F(PackageList, TheBillOfMaterialsOfTheExampleNamesEachPartsPackage) {
         std::unique_ptr<CTextDoc> window;
     } hooks;
     ScopedCircuitCommandHooks scoped{hooks};
-    CCktDoc rc;
-    ASSERT_TRUE(rc.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/rc-lowpass.ckt"));
-    ASSERT_TRUE(rc.OnCommand(ID_BILL_OF_MATERIALS));
-    ASSERT_NE(hooks.window, nullptr);
-    const std::string& bom = hooks.window->m_text;
-
-    const std::string pads =
-        (std::filesystem::temp_directory_path() / "z9_bom_example_pads.net").string();
-    ExportPCB(rc, pads, kPcbPads);
-    std::ifstream in(pads, std::ios::binary);
-    const std::string netlist{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove(pads);
-
-    const struct {
+    struct Line {
         const char* part;
         const char* device;
         const char* package;
-    } cases[] = {{"V1", "VPULSE", "HDR2"}, {"R1", "1K", "AXIAL400"}, {"C1", "100N", "RADIAL100"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.part);
-        EXPECT_NE(bom.find(std::string(c.part) + "\t" + c.device + "\t" + c.package + "\t"),
-                  std::string::npos)
-            << bom;
-        EXPECT_NE(netlist.find(std::string(c.part) + "\t" + c.device + "@" + c.package + "\r\n"),
-                  std::string::npos)
-            << netlist;
+    };
+    const struct {
+        const char* file;
+        std::vector<Line> lines;
+    } examples[] = {
+        {"rc-lowpass.ckt",
+         {{"V1", "VPULSE", "HDR2"}, {"R1", "1K", "AXIAL400"}, {"C1", "100N", "RADIAL100"}}},
+        {"common-emitter.ckt",
+         {{"V2", "VAC", "HDR2"},
+          {"R1", "1K", "AXIAL400"},
+          {"R2", "1K", "AXIAL400"},
+          {"Q1", "2N3904", "TO92"},
+          {"C1", "10U", "RADIAL200"}}},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(example.file);
+        CCktDoc circuit;
+        ASSERT_TRUE(
+            circuit.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/" + example.file));
+        ASSERT_TRUE(circuit.OnCommand(ID_BILL_OF_MATERIALS));
+        ASSERT_NE(hooks.window, nullptr);
+        const std::string bom = hooks.window->m_text;
+
+        const std::string pads =
+            (std::filesystem::temp_directory_path() / "z9_bom_example_pads.net").string();
+        ExportPCB(circuit, pads, kPcbPads);
+        std::ifstream in(pads, std::ios::binary);
+        const std::string netlist{std::istreambuf_iterator<char>(in), {}};
+        std::filesystem::remove(pads);
+
+        for (const Line& c : example.lines) {
+            SCOPED_TRACE(c.part);
+            EXPECT_NE(
+                bom.find(std::string("\n") + c.part + "\t" + c.device + "\t" + c.package + "\t"),
+                std::string::npos)
+                << bom;
+            EXPECT_NE(netlist.find(std::string("\n") + c.part + "\t" + c.device + "@" + c.package +
+                                   "\r\n"),
+                      std::string::npos)
+                << netlist;
+        }
     }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
@@ -273,8 +294,8 @@ TEST_F(PackageList, CommonPinsSurviveSaveAndReopen) {
     pcb::BuildExportCircuit(drawn);
     for (const int version : {0, 132}) {
         SCOPED_TRACE(version);
-        const std::vector<uint8_t> bytes = version == 0 ? circuitfile::Save(drawn)
-                                                        : circuitfile::WriteVersion(drawn, version);
+        const std::vector<uint8_t> bytes =
+            version == 0 ? circuitfile::Save(drawn) : circuitfile::WriteVersion(drawn, version);
         ASSERT_FALSE(bytes.empty());
         CCktDoc reopened;
         ASSERT_TRUE(circuitfile::Open(reopened, bytes)) << ::testing::PrintToString(ui.Texts());
@@ -285,7 +306,8 @@ TEST_F(PackageList, CommonPinsSurviveSaveAndReopen) {
             if (part->m_deviceName != "7400") continue;
             for (CElementInList* r : part->MiniPins()) {
                 const auto* record = static_cast<const CMiniPartPin*>(r);
-                const bool shared = record->symbolPinName == "GND" || record->symbolPinName == "VCC";
+                const bool shared =
+                    record->symbolPinName == "GND" || record->symbolPinName == "VCC";
                 EXPECT_EQ(record->common != 0, shared) << record->symbolPinName;
                 (shared ? commonPins : sectionPins) += 1;
             }

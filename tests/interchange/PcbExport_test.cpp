@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -359,6 +363,230 @@ TEST_F(PcbExport, EveryExportOfTheRcLowPassEndsEachLineInOneCrLf) {
     }
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// ---- the examples as a board tool reads them ----
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, start)) {
+        fields.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    fields.push_back(text.substr(start));
+    return fields;
+}
+
+// The parts a board file declares, and the parts its nets name a pad of.
+struct BoardFile {
+    std::set<std::string> declared;
+    std::set<std::string> named;
+};
+
+// Each format read as its board tool reads it: the main file, and the
+// second file beside it where the format declares its parts there.
+BoardFile ReadBoardFile(int format, const std::string& main, const std::string& second) {
+    BoardFile board;
+    const auto nameAll = [&](const std::string& text, const std::regex& pin) {
+        for (std::sregex_iterator it(text.begin(), text.end(), pin), end; it != end; ++it)
+            board.named.insert((*it)[1]);
+    };
+    switch (format) {
+        case kPcbEagleBoard:
+            for (const std::string& line : LinesOf(main)) {
+                if (line.rfind("add ", 0) == 0) board.declared.insert(SplitAt(line, '\'')[1]);
+                nameAll(line, std::regex("\t'([^']*)'\t'[^']*'"));
+            }
+            break;
+        case kPcbOrcad:
+            for (const std::string& line : LinesOf(main)) {
+                if (line.rfind("*COMP ", 0) == 0) board.declared.insert(SplitAt(line, ' ')[1]);
+                if (line.rfind("*NET ", 0) == 0) nameAll(line, std::regex(" ([^ \".]+)\\.\""));
+            }
+            break;
+        case kPcbPads: {
+            bool parts = false, nets = false;
+            for (const std::string& line : LinesOf(main)) {
+                if (line.rfind("*PART*", 0) == 0 || line.rfind("*NET*", 0) == 0) {
+                    parts = line.rfind("*PART*", 0) == 0;
+                    nets = !parts;
+                } else if (parts && !line.empty()) {
+                    board.declared.insert(SplitAt(line, '\t')[0]);
+                } else if (nets && !line.empty() && line[0] != '*') {
+                    for (const std::string& pin : SplitAt(line, ' '))
+                        if (!pin.empty()) board.named.insert(pin.substr(0, pin.rfind('.')));
+                }
+            }
+            break;
+        }
+        case kPcbSuperPcb:
+            // The reference file gives a part's first letter only.
+            for (const std::string& line : LinesOf(second))
+                if (!line.empty()) board.declared.insert(SplitAt(line, ' ')[0]);
+            for (const std::string& line : LinesOf(main))
+                if (const size_t at = line.find("----"); at != std::string::npos)
+                    nameAll(line.substr(at + 4), std::regex("([A-Za-z_][A-Za-z0-9_]*)-[0-9]+"));
+            break;
+        case kPcbUltiboard:
+            for (const std::string& line : LinesOf(second))
+                if (line.find(",0,0,0,") != std::string::npos)
+                    board.declared.insert(SplitAt(line, ',')[0]);
+            for (const std::string& line : LinesOf(main)) {
+                if (line.empty() || line[0] == '*' || line[0] == '+') continue;
+                for (const std::string& pin : SplitAt(line, ','))
+                    if (!pin.empty()) board.named.insert(pin.substr(0, pin.rfind('-')));
+            }
+            break;
+        case kPcbCopperly:
+            // Components and their power pins, no nets.
+            for (const std::string& line : LinesOf(main))
+                if (line.rfind("`M ", 0) == 0) board.declared.insert(SplitAt(line, ',')[4]);
+            break;
+        default:
+            break;
+    }
+    return board;
+}
+
+struct ExampleBoard {
+    const char* file;
+    // The parts that go on a board: those with a package.
+    std::set<std::string> parts;
+};
+
+const ExampleBoard kExampleBoards[] = {
+    {"rc-lowpass.ckt", {"C1", "R1", "V1"}},
+    // V1, the supply, has no package; V2, the signal source, sits on a
+    // two-pin header.
+    {"common-emitter.ckt", {"C1", "Q1", "R1", "R2", "V2"}},
+    {"counter.ckt", {"U1"}},
+};
+
+// The examples exported in each format through the combined dialog: every
+// file declares each part that goes on a board by the part's own name, and
+// every pad its nets join belongs to a part it declares.
+TEST_F(PcbExport, EveryNetOfTheExamplesNamesAPartItsFileDeclares) {
+    const struct {
+        int format;
+        const char* second;  // the second file's extension, or null
+    } formats[] = {
+        {kPcbEagleBoard, nullptr}, {kPcbOrcad, nullptr},    {kPcbPads, nullptr},
+        {kPcbSuperPcb, ".ref"},    {kPcbCopperly, nullptr}, {kPcbUltiboard, ".plc"},
+    };
+    for (const ExampleBoard& example : kExampleBoards) {
+        CCktDoc circuit;
+        ASSERT_TRUE(
+            circuit.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/" + example.file));
+        for (const auto& f : formats) {
+            const std::string stem =
+                fs::path(example.file).stem().string() + "-" + std::to_string(f.format);
+            SCOPED_TRACE(stem);
+            ui.AnswerFile(PathOf(stem + ".net"), f.format);
+            ASSERT_TRUE(circuit.OnCommand(40190));
+            const std::string main = ReadBytes(PathOf(stem + ".net"));
+            const std::string second =
+                f.second != nullptr ? ReadBytes(PathOf(stem + f.second)) : std::string();
+            const BoardFile board = ReadBoardFile(f.format, main, second);
+            std::set<std::string> declared = example.parts;
+            if (f.format == kPcbSuperPcb) {
+                declared.clear();
+                for (const std::string& part : example.parts) declared.insert(part.substr(0, 1));
+            }
+            EXPECT_EQ(board.declared, declared) << main << second;
+            for (const std::string& part : board.named)
+                EXPECT_EQ(example.parts.count(part), 1u) << part << " is declared nowhere\n"
+                                                         << main << second;
+            if (f.format != kPcbCopperly) EXPECT_FALSE(board.named.empty()) << main;
+        }
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The counter's 74X161 takes its supply on pads 8 (ground) and 16: from
+// the Eagle command and in every other format each pad is written into its
+// power net.
+TEST_F(PcbExport, TheCountersSupplyPadsAreWrittenIntoTheirPowerNets) {
+    CCktDoc counter;
+    ASSERT_TRUE(counter.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/counter.ckt"));
+    const struct {
+        int command;
+        int filter;
+        const char* ground;
+        const char* supply;
+    } cases[] = {
+        {40400, 0, "Signal GND \t'U1'\t'8'  \r\n\t;\r\n", "Signal VCC \t'U1'\t'16'  \r\n\t;\r\n"},
+        {40190, kPcbOrcad, "*NET \"GND\"\r\n*NET \"GND\"  U1.\"8\" \r\n",
+         "*NET \"VCC\"\r\n*NET \"VCC\"  U1.\"16\" \r\n"},
+        {40190, kPcbPads, "*SIGNAL* GND\r\nU1.8 \r\n", "*SIGNAL* VCC\r\nU1.16 \r\n"},
+        {40190, kPcbSuperPcb, "GROUND----U1-8\r\n", "Vcc----U1-16\r\n"},
+        {40190, kPcbUltiboard, "* GND\t(WIDTH=1.OO)\r\nU1-8,\r\n",
+         "* VCC\t(WIDTH=1.OO)\r\nU1-16,\r\n"},
+        {40190, kPcbCopperly, "(8 GND PO A1)\r\n", "(16 VCC PO A1)\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = PathOf("counter" + std::to_string(c.filter) + ".net");
+        SCOPED_TRACE(path);
+        ui.AnswerFile(path, c.filter);
+        ASSERT_TRUE(counter.OnCommand(c.command));
+        const std::string text = ReadBytes(path);
+        EXPECT_NE(text.find(c.ground), std::string::npos) << text;
+        EXPECT_NE(text.find(c.supply), std::string::npos) << text;
+    }
+}
+
+// The Ultiboard placement file of each example describes each package as
+// the starter package list does, word for word.
+TEST_F(PcbExport, EveryPackageDescriptionOfTheExamplesIsItsStarterLine) {
+    // packages.txt: NAME, the number of pads, the description.
+    std::map<std::string, std::string> descriptions;
+    std::ifstream list(std::string(Z9_SOURCE_DIR) + "/data/partsdb/packages.txt");
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string name, pads;
+        words >> name >> pads >> std::ws;
+        std::string description;
+        std::getline(words, description);
+        descriptions[name] = description;
+    }
+    ASSERT_GE(descriptions.size(), 10u);
+    for (const ExampleBoard& example : kExampleBoards) {
+        SCOPED_TRACE(example.file);
+        CCktDoc circuit;
+        ASSERT_TRUE(
+            circuit.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/" + example.file));
+        const std::string stem = fs::path(example.file).stem().string();
+        ui.AnswerFile(PathOf(stem + ".net"));
+        ASSERT_TRUE(circuit.OnCommand(40408));
+        size_t placed = 0;
+        for (const std::string& line : LinesOf(ReadBytes(PathOf(stem + ".plc")))) {
+            const size_t at = line.find(",0,0,0,");
+            if (at == std::string::npos) continue;
+            ++placed;
+            // NAME,DEVICE,PACKAGE,0,0,0,DESCRIPTION; the starter packages
+            // have no Ultiboard name, so their own name stands.
+            const std::string package = SplitAt(line, ',')[2];
+            ASSERT_EQ(descriptions.count(package), 1u) << line;
+            EXPECT_EQ(line.substr(at + 7), descriptions[package] + ";") << line;
+        }
+        EXPECT_EQ(placed, example.parts.size());
+    }
 }
 
 // A part the board has no package for, and a pin whose pad is not

@@ -13,6 +13,7 @@
 
 #include "document/CircuitCommandHooks.h"
 #include "document/CktDoc.h"
+#include "interchange/PackageList.h"
 #include "interchange/PcbExport.h"
 #include "model/Node.h"
 #include "parts/PartPackage.h"
@@ -55,6 +56,23 @@ NetMap ReadLayoutNets(const std::string& layout) {
     return nets;
 }
 
+// pcb-rnd, headless, loads the netlist in the folder and saves its layout;
+// the layout's text and the log come back.
+void LoadIntoPcbRnd(const fs::path& dir, const fs::path& netlist, std::string& layout,
+                    std::string& log) {
+    const fs::path actions = dir / "actions.txt";
+    const fs::path saved = dir / "out.lht";
+    std::ofstream(actions) << "LoadPadsNetFrom(" << netlist.string() << ")\nSaveTo(LayoutAs, "
+                           << saved.string() << ")\n";
+    const std::string command = "cd '" + dir.string() + "' && pcb-rnd --gui batch < '" +
+                                actions.string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(saved);
+    layout.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream logFile(dir / "log.txt");
+    log.assign(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>());
+}
+
 TEST(PcbPeer, PcbRndReadsOurPadsNetsWithOurPins) {
     if (std::system("command -v pcb-rnd >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/install-deps)";
@@ -68,31 +86,26 @@ TEST(PcbPeer, PcbRndReadsOurPadsNetsWithOurPins) {
     ExportPCB(doc, netlist.string(), kPcbPads);
     ASSERT_TRUE(fs::exists(netlist));
 
-    // What we wrote: each wiring net's resolved pins, named by the part,
-    // and the power nets' pins, named by the instance.
+    // What we wrote: each wiring net's resolved pins and the power nets'
+    // pins, each named by the instance its part line declares (the two
+    // gates U1A and U1B by their package U1).
     NetMap expected;
+    const BoardNames names(doc);
     for (CElementInList* e : doc.GetNodes()) {
         auto* node = dynamic_cast<CNode*>(e);
         if (node == nullptr || node->wires.empty()) continue;
         for (const ResolvedPin& pin : ResolveNodePins(*node, "Pads", true))
-            expected[node->name].insert(pin.part->m_instanceName + "-" + pin.pad);
+            expected[node->name].insert(names.Of(*pin.package) + "-" + pin.pad);
     }
     for (const char* net : {"GND", "VCC"})
         ForEachPowerPin(doc, net, [&](CPartPackage& package, CPackagePin& entry) {
-            expected[net].insert(package.GetName() + "-" + entry.m_padName);
+            expected[net].insert(names.Of(package) + "-" + entry.m_padName);
         });
     std::erase_if(expected, [](const auto& net) { return net.second.empty(); });
     ASSERT_EQ(expected.size(), 12u);
 
-    const fs::path actions = dir / "actions.txt";
-    const fs::path layout = dir / "out.lht";
-    std::ofstream(actions) << "LoadPadsNetFrom(" << netlist.string() << ")\nSaveTo(LayoutAs, "
-                           << layout.string() << ")\n";
-    const std::string command = "cd '" + dir.string() + "' && pcb-rnd --gui batch < '" +
-                                actions.string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(layout);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text, log;
+    LoadIntoPcbRnd(dir, netlist, text, log);
     EXPECT_EQ(ReadLayoutNets(text), expected);
     fs::remove_all(dir);
 }
@@ -116,15 +129,8 @@ TEST(PcbPeer, PcbRndReadsTheRcLowPassWithItsParts) {
     ASSERT_TRUE(fs::exists(netlist));
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 
-    const fs::path actions = dir / "actions.txt";
-    const fs::path layout = dir / "out.lht";
-    std::ofstream(actions) << "LoadPadsNetFrom(" << netlist.string() << ")\nSaveTo(LayoutAs, "
-                           << layout.string() << ")\n";
-    const std::string command = "cd '" + dir.string() + "' && pcb-rnd --gui batch < '" +
-                                actions.string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(layout);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text, log;
+    LoadIntoPcbRnd(dir, netlist, text, log);
     const NetMap nets = ReadLayoutNets(text);
     // Every pad of the three parts is in a net, each once, and the nets
     // join them as the schematic does: the source's two pins never meet.
@@ -145,11 +151,65 @@ TEST(PcbPeer, PcbRndReadsTheRcLowPassWithItsParts) {
 
     // The tool has no footprints for our packages, so it names each part
     // line it read, with its package, in its log.
-    std::ifstream logFile(dir / "log.txt");
-    const std::string log{std::istreambuf_iterator<char>(logFile), {}};
     for (const char* part : {"V1\tVPULSE@HDR2", "R1\t1K@AXIAL400", "C1\t100N@RADIAL100"})
         EXPECT_NE(log.find(std::string("part=") + part + ":"), std::string::npos) << part << log;
     fs::remove_all(dir);
+}
+
+// The common-emitter and the counter examples as PADS 2000 netlists: the
+// board tool reads each part line, and every pad its nets join belongs to
+// a part a line declares, the source V2 of the amplifier (its supply V1 has
+// no package) and the counter's supply pins among them.
+TEST(PcbPeer, PcbRndFindsEveryNetPinOfTheExamplesOnADeclaredPart) {
+    if (std::system("command -v pcb-rnd >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/install-deps)";
+    const struct {
+        const char* file;
+        const char* part;     // a part line the tool must read
+        const char* pins[2];  // pins it must find in the nets
+    } examples[] = {
+        {"common-emitter.ckt", "V2\tVAC@HDR2", {"V2-1", "V2-2"}},
+        {"counter.ckt", "U1\t74X161@DIP16", {"U1-8", "U1-16"}},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(example.file);
+        ScriptedUi ui;
+        CCktDoc doc;
+        ASSERT_TRUE(
+            doc.OnOpenDocument(std::string(Z9_SOURCE_DIR) + "/data/examples/" + example.file));
+        const fs::path dir = fs::temp_directory_path() / "z9_pcb_peer_examples";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path netlist = dir / "board.net";
+        ui.AnswerFile(netlist.string(), kPcbPads);
+        ASSERT_TRUE(doc.OnCommand(40190));
+        // The part lines we wrote, between *PART* and the empty line.
+        std::set<std::string> declared;
+        std::ifstream written(netlist);
+        bool parts = false;
+        for (std::string line; std::getline(written, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("*PART*", 0) == 0) {
+                parts = true;
+            } else if (parts && line.empty()) {
+                break;
+            } else if (parts) {
+                declared.insert(line.substr(0, line.find('\t')));
+            }
+        }
+        std::string text, log;
+        LoadIntoPcbRnd(dir, netlist, text, log);
+        EXPECT_NE(log.find(std::string("part=") + example.part + ":"), std::string::npos) << log;
+        std::set<std::string> pins;
+        for (const auto& [name, net] : ReadLayoutNets(text))
+            for (const std::string& pin : net) {
+                pins.insert(pin);
+                EXPECT_EQ(declared.count(pin.substr(0, pin.rfind('-'))), 1u)
+                    << pin << " in net " << name << " is on no declared part";
+            }
+        for (const char* pin : example.pins) EXPECT_EQ(pins.count(pin), 1u) << pin << "\n" << text;
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace pcb_peer_test

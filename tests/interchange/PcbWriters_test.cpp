@@ -143,15 +143,15 @@ TEST_F(PcbWriters, OrcadComponentsAreNumberedOverThoseWithAPackageOnly) {
         << text;
 }
 
-TEST_F(PcbWriters, NetPinsNameTheInstanceAndPadOrThePartForPads) {
+TEST_F(PcbWriters, NetPinsNameTheInstanceAndPadInEveryFormat) {
     pcb::BuildExportCircuit(doc);
     Wire();
     const std::string orcad = WriteOrcadPcbNetlist(doc, errors);
     EXPECT_NE(orcad.find("\" R1.\"2\"  C1.\"1\"  X1.\"2\" \r\n"), std::string::npos) << orcad;
     const std::string pads = WritePadsNetlist(doc, errors);
-    // Several sections in one instance: the signal names each part, the
-    // part lines the instance.
-    EXPECT_NE(pads.find("U1A.3 U1B.4 \n"), std::string::npos) << pads;
+    // Several sections in one instance: the signal names each pad by the
+    // instance its part line declares, as the part lines do.
+    EXPECT_NE(pads.find("U1.3 U1.4 \n"), std::string::npos) << pads;
     EXPECT_NE(pads.find("U1\t7400@DIP14\n"), std::string::npos) << pads;
     std::string net, reference;
     WriteSuperPcbNetlist(doc, net, reference, errors);
@@ -162,6 +162,39 @@ TEST_F(PcbWriters, NetPinsNameTheInstanceAndPadOrThePartForPads) {
     net.clear();
     WriteUltiboardNetlist(doc, net, placement, errors);
     EXPECT_NE(net.find("\t(WIDTH=1.OO)\nR1-B,C1-1,X1-2,\n\r\n"), std::string::npos) << net;
+}
+
+// An instance of one part goes by the part's name in every format: the
+// source V2 in an instance the placement numbered V1, and a counter U1 in
+// an instance U2 (the 7400's instance U1 holds U1A and U1B), which keeps
+// the name U2 because U1 is the 7400's.
+TEST_F(PcbWriters, AnInstanceOfOnePartGoesByThePartsNameUnlessAnotherInstanceDoes) {
+    pcb::BuildExportCircuit(doc);
+    CPart* source = pcb::Place(doc, pcb::Subcircuit("VAC", {"+", "-"}), "V2", 0, 1920);
+    pcb::Instance(doc, "V1", "VAC", {source}, "HDR2", 2, {},
+                  {pcb::Entry("+", "A", "1", "PA"), pcb::Entry("-", "A", "2", "PA")}, "");
+    CPart* counter = pcb::Place(doc, pcb::Subcircuit("CNT", {"CLK", "Q"}), "U1", 960, 1920);
+    pcb::Instance(doc, "U2", "74X161", {counter}, "DIP16", 16, {},
+                  {pcb::Entry("CLK", "A", "2", "IN"), pcb::Entry("Q", "A", "14", "OUT"),
+                   pcb::Entry("VCC", "COM", "16", "VCC")},
+                  "");
+    pcb::Join(doc, source, 0, counter, 0);
+    Wire();
+    const std::string pads = WritePadsNetlist(doc, errors);
+    for (const char* line : {"U1\t7400@DIP14\n", "V2\tVAC@HDR2\n", "U2\t74X161@DIP16\n"})
+        EXPECT_NE(pads.find(line), std::string::npos) << line << pads;
+    EXPECT_EQ(pads.find("V1"), std::string::npos) << pads;
+    for (const char* pin : {"V2.1 ", "U2.2 "})
+        EXPECT_NE(pads.find(pin), std::string::npos) << pin << pads;
+    EXPECT_NE(pads.find("*SIGNAL* VCC\nU1.14 U2.16 \n"), std::string::npos) << pads;
+    const std::string eagle = WriteEagleBoardScript(doc, errors);
+    EXPECT_NE(eagle.find("add HDR2  'V2' (0.00 4.00);\n"), std::string::npos) << eagle;
+    for (const char* pin : {"'V2'\t'1'  \n", "'U2'\t'2'  \n"})
+        EXPECT_NE(eagle.find(pin), std::string::npos) << pin << eagle;
+    std::string net, placement;
+    WriteUltiboardNetlist(doc, net, placement, errors);
+    EXPECT_NE(placement.find("\nV2,VAC,HDR2,0,0,0,;\nU2,74X161,DIP16,0,0,0,;\n"), std::string::npos)
+        << placement;
 }
 
 TEST_F(PcbWriters, CopperlyRecordsMarkOrdinaryPinsWithNAndPowerPinsWithTheirNet) {

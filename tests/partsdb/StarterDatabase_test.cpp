@@ -212,6 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"categories.txt", "    Capacitors\n", "     Capacitors\n",
                 "indent by two blanks a level"},
         BadLine{"packages.txt", "DIP16 16", "DIP16 x16", "\"x16\" is not a whole number"},
+        BadLine{"packages.txt", "Glass axial diode package", "Glass axial diode package, 2 leads",
+                "packages.txt:7: a description holds no \",\" or \";\""},
+        // A supply pad is typed by the power net a board export writes it
+        // into.
+        BadLine{"parts.txt", "  pads VCC:16:VCC GND:8:GND", "  pads VCC:16:PWR+ GND:8:GND",
+                "parts.txt:425: supply pad \"VCC\" is typed \"PWR+\", not a power net"},
         // A grouped companion ("menu-GROUP-FILE") names nothing its file
         // or another companion names.
         BadLine{"menu-analog-parts.txt", "part CFFM\n", "part 1K\n",

@@ -565,6 +565,9 @@ void StorePackages(Database& db, const fs::path& path, std::set<std::string>& na
         const size_t name = line.text.find(w[0]);
         const size_t count = line.text.find(w[1], name + w[0].size());
         const std::string description = Trim(line.text.substr(count + w[1].size()));
+        // The board exports write the description as a field of their own.
+        if (description.find_first_of(",;") != std::string::npos)
+            Fail(line, "a description holds no \",\" or \";\": a board file ends a field there");
         // No package has a drawing of its own: its symbol name stays empty,
         // so the device dialogs look up none.
         db.Execute(
@@ -1045,7 +1048,14 @@ private:
         }
         for (const std::string& pad : Words(p.Get("pads"))) {
             const std::vector<std::string> f = SplitOn(pad, ':');
-            if (f.size() != 3) Fail(p.LineOf("pads"), "a supply pad is NAME:PAD:TYPE");
+            if (f.size() != 3) Fail(p.LineOf("pads"), "a supply pad is NAME:PAD:NET");
+            // The type of a supply pad is its power net: a board export
+            // writes the pad into that net, and a pad of any other type
+            // into none.
+            static const std::set<std::string> kPowerNets = {"VCC", "VDD", "VSS", "GND", "VEE"};
+            if (kPowerNets.count(ToUpper(f[2])) == 0)
+                Fail(p.LineOf("pads"), "supply pad \"" + f[0] + "\" is typed \"" + f[2] +
+                                           "\", not a power net (VCC, VDD, VSS, GND or VEE)");
             db.Execute(
                 "INSERT INTO [partPins] ([modelPinID], [symbolPinID], [packagePins], [partID], "
                 "[SymbolBitNum], [type], [group], [name]) VALUES (-1, -1, ?, ?, 0, ?, 'COM', ?)",
