@@ -56,7 +56,10 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
         TSignal* same = table.FindSignal(plot->GetName());
         if (same != nullptr) {
             ShareValuesTableSibling(*same, *plot, result);
-            if (plot->IsIndex()) same->SetShown(1);
+            // A vector the table holds only for the expression plots that
+            // read it (hidden when an earlier plot brought it in) gets its
+            // column when the graph shows it as a plot of its own.
+            if (plot->IsIndex() || (plot->IsShown() && same->IsOperand())) same->SetShown(1);
             continue;
         }
         if (!plot->IsIndex() && !plot->IsShown()) continue;
@@ -67,8 +70,6 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
     }
 }
 
-
-
 void OpenTableSibling(CGraphDoc& graph) {
     CurrentGraphDocument = &graph;
     if (CView* present = graph.FindTableView()) {
@@ -77,8 +78,7 @@ void OpenTableSibling(CGraphDoc& graph) {
     }
     if (graph.GetSimulationResult() == nullptr) {
         if (graph.GetDigitalResults() == nullptr) return;
-        auto* table =
-            dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(kDigitalTableTemplate));
+        auto* table = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(kDigitalTableTemplate));
         if (table == nullptr) return;
         FillDigitalSibling(graph, *table, kGraphTable);
         if (GraphDocView* view = GraphDocViewOf(table->FindTableView())) {
