@@ -19,6 +19,20 @@ void ShareValuesTableSibling(TSignal& signal, const TSignal& source, CSimulation
     signal.SetResult(result);
 }
 
+// Plots the table took from the kept table come without their x vector;
+// each is read against the table's signal of its index name, else against
+// the table's index, as plots copied into a graph are.
+void LinkTableSiblingIndexes(CGraphDoc& table) {
+    TSignal* index = table.GetIndexSignal();
+    for (TSignal* s : table.GetSignals()) {
+        if (s == nullptr || s->IsIndex() || s->IsHiddenIndex() || s->GetIndexSignal() != nullptr)
+            continue;
+        TSignal* named = s->GetIndexName().empty() ? nullptr : table.FindSignal(s->GetIndexName());
+        if (named == nullptr || named == s) named = index;
+        if (named != nullptr && named != s) s->SetIndexSignal(named);
+    }
+}
+
 }  // namespace
 
 void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
@@ -68,6 +82,7 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
             added->SetResult(result);
         }
     }
+    LinkTableSiblingIndexes(table);
 }
 
 void OpenTableSibling(CGraphDoc& graph) {

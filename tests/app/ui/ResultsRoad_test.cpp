@@ -69,6 +69,8 @@ public:
         return shown;
     }
 
+    TableWidget* OpenTableView();
+
     QTreeWidget* WorkspaceTree() {
         return frame->findChild<QTreeWidget*>(QStringLiteral("WorkspaceTree"));
     }
@@ -259,48 +261,28 @@ TEST_F(ResultsRoad, TheLegendReadsItsOwnPlotsAfterShowAll) {
     ScreenshotWindow(*frame, "legend-after-show-all");
 }
 
-// Edit Plots > Show All in the AC graph (the decibels, the phase and the
-// real part of the node's voltage), then View > Table View: one line a
-// point, and for every plot the graph shows a column of its name that reads
-// that plot point by point; a complex plot's real part stands under
-// "Re(...)" and its imaginary part beside it.
-TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "tabled.ckt");
-    ASSERT_NE(widget, nullptr);
-    Schematic sheet(*widget);
-    UserHands hands(*frame, sheet);
-    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
-    GraphWidget* ac = GraphOfKind(kAnalysisAc);
-    ASSERT_NE(ac, nullptr);
-    Activate(ac);
-    ASSERT_TRUE(ShowAllPlots());
-    CGraphDoc& graph = *ac->View().GetGraphDoc();
-    std::vector<TSignal*> plots;
-    bool complexPlot = false;
-    for (TSignal* plot : graph.GetSignals()) {
-        if (plot == nullptr || !plot->IsShown() || plot->IsIndex()) continue;
-        plots.push_back(plot);
-        complexPlot |= CGraphView::LegendLabel(*plot).rfind("*REAL(", 0) == 0;
-    }
-    ASSERT_GE(plots.size(), 3u);
-    ASSERT_TRUE(complexPlot) << "no plot the legend reads as its real part";
-    TSignal* index = graph.GetIndexSignal();
-    ASSERT_NE(index, nullptr);
-    ASSERT_GT(index->GetCount(), 10);
-
+// View > Table View of the active graph: the new table window, once it has
+// opened.
+TableWidget* ResultsRoad::OpenTableView() {
     const NewWindows<TableWidget> tables(*frame);
+    frame->RefreshCommandUI();
     QAction* tableView = CommandAction(*frame, ID_TABLE_VIEW);
-    ASSERT_NE(tableView, nullptr);
-    ASSERT_TRUE(tableView->isEnabled());
+    if (tableView == nullptr || !tableView->isEnabled()) return nullptr;
     tableView->trigger();
     PumpUntil([&] { return tables.Count() >= 1; }, 3000);
     PumpUntil([] { return false; }, 200);
-    ASSERT_EQ(tables.Count(), 1u) << DescribeWindows(*frame);
-    TableWidget* table = tables.Found()[0];
-    CGraphDoc& tableDoc = *table->View().GraphDoc();
+    return tables.Count() == 1 ? tables.Found()[0] : nullptr;
+}
+
+// Every plot the graph shows has a column of its name in the table that
+// reads it point by point, a complex plot's real part under "Re(...)" and
+// its imaginary part beside it; one line a point, the x values first.
+void ExpectTableReadsShownPlots(CGraphDoc& graph, TableWidget& table) {
+    TSignal* index = graph.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    CGraphDoc& tableDoc = *table.View().GraphDoc();
     ASSERT_EQ(tableDoc.m_transposedTable, 0);
-    CGridCtrl& grid = table->View().Grid();
+    CGridCtrl& grid = table.View().Grid();
     std::map<std::string, int> columns;
     for (int c = 0; c < grid.GetNumberCols(); ++c) columns[grid.QuickGetText(c, -1)] = c;
     const unsigned digits = static_cast<unsigned>(tableDoc.m_digits);
@@ -315,13 +297,73 @@ TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
     };
     ASSERT_EQ(grid.GetNumberRows(), index->GetCount());
     reads(index->GetName(), [&](int p) { return index->GetReal(p); });
-    for (TSignal* plot : plots) {
+    for (TSignal* plot : graph.GetSignals()) {
+        if (plot == nullptr || !plot->IsShown() || plot->IsIndex()) continue;
         const bool complex = CGraphView::LegendLabel(*plot).rfind("*REAL(", 0) == 0;
         const std::string name = plot->GetName();
         reads(complex ? "Re(" + name + ")" : name, [&](int p) { return plot->GetReal(p); });
         if (complex) reads("Imag(" + name + ")", [&](int p) { return plot->GetImag(p); });
     }
+}
+
+// Edit Plots > Show All in the AC graph (the decibels, the phase and the
+// real part of the node's voltage), then View > Table View: the table reads
+// every plot the graph shows. Again after the table's own Edit Plots (which
+// keeps a copy of the table for the next one) and closing it: the table
+// opened from that copy reads them too.
+TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "tabled.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
+    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    ASSERT_NE(ac, nullptr);
+    Activate(ac);
+    ASSERT_TRUE(ShowAllPlots());
+    CGraphDoc& graph = *ac->View().GetGraphDoc();
+    int shown = 0;
+    bool complexPlot = false;
+    for (TSignal* plot : graph.GetSignals()) {
+        if (plot == nullptr || !plot->IsShown() || plot->IsIndex()) continue;
+        ++shown;
+        complexPlot |= CGraphView::LegendLabel(*plot).rfind("*REAL(", 0) == 0;
+    }
+    ASSERT_GE(shown, 3);
+    ASSERT_TRUE(complexPlot) << "no plot the legend reads as its real part";
+    ASSERT_GT(graph.GetPointCount(), 10);
+
+    TableWidget* table = OpenTableView();
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    {
+        SCOPED_TRACE("the first table");
+        ExpectTableReadsShownPlots(graph, *table);
+    }
     ScreenshotWindow(*frame, "table-of-every-plot");
+
+    // The table's Edit Plots, OK as it stands; the table closed unsaved.
+    Activate(table);
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        listed = true;
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
+    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(listed);
+    ui.Answer(MsgAnswer::No);
+    qobject_cast<QMdiSubWindow*>(table->parentWidget())->close();
+    PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); }, 3000);
+    ASSERT_TRUE(Windows<TableWidget>(*frame).empty()) << DescribeWindows(*frame);
+
+    Activate(ac);
+    table = OpenTableView();
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    SCOPED_TRACE("the table made from the kept one");
+    ExpectTableReadsShownPlots(graph, *table);
 }
 
 // The common-emitter's AC sweep, 20 points a decade up to 100 MHz, and the
