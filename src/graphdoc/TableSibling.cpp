@@ -19,6 +19,20 @@ void ShareValuesTableSibling(TSignal& signal, const TSignal& source, CSimulation
     signal.SetResult(result);
 }
 
+// Plots the table took from the kept table come without their x vector;
+// each is read against the table's signal of its index name, else against
+// the table's index, as plots copied into a graph are.
+void LinkTableSiblingIndexes(CGraphDoc& table) {
+    TSignal* index = table.GetIndexSignal();
+    for (TSignal* s : table.GetSignals()) {
+        if (s == nullptr || s->IsIndex() || s->IsHiddenIndex() || s->GetIndexSignal() != nullptr)
+            continue;
+        TSignal* named = s->GetIndexName().empty() ? nullptr : table.FindSignal(s->GetIndexName());
+        if (named == nullptr || named == s) named = index;
+        if (named != nullptr && named != s) s->SetIndexSignal(named);
+    }
+}
+
 }  // namespace
 
 void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
@@ -56,7 +70,10 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
         TSignal* same = table.FindSignal(plot->GetName());
         if (same != nullptr) {
             ShareValuesTableSibling(*same, *plot, result);
-            if (plot->IsIndex()) same->SetShown(1);
+            // A vector the table holds only for the expression plots that
+            // read it (hidden when an earlier plot brought it in) gets its
+            // column when the graph shows it as a plot of its own.
+            if (plot->IsIndex() || (plot->IsShown() && same->IsOperand())) same->SetShown(1);
             continue;
         }
         if (!plot->IsIndex() && !plot->IsShown()) continue;
@@ -65,6 +82,7 @@ void FillTableSibling(const CGraphDoc& graph, CGraphDoc& table) {
             added->SetResult(result);
         }
     }
+    LinkTableSiblingIndexes(table);
 }
 
 void OpenTableSibling(CGraphDoc& graph) {

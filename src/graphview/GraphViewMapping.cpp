@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "digital/PortChange.h"
+#include "engine/EngineRunState.h"
+#include "engine/IPCSrvDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphDigitalTrace.h"
 #include "graphview/GraphView.h"
@@ -229,6 +231,15 @@ int CGraphView::PixelToIndex(int pixel, int mode, TSignal* signal) {
 
 namespace {
 
+// Whether the engine session is still filling the result: its newest point
+// may still wait for some of its values. The analysis's result hint copied
+// into every frequency-domain result says nothing of that.
+bool BeingReceived(const CSimulationResult* result) {
+    if (result == nullptr || result->m_hasData != 0) return false;
+    const CIPCSrvDoc* session = EngineRun.currentSession;
+    return session != nullptr && session->m_currentResult == result;
+}
+
 // The interpolation of the cursor readouts, shared by the two forms.
 bool Interpolate(CGraphView& view, TSignal* plot, int pixel, double& x, double& y, bool live) {
     CGraphDoc* doc = view.GetGraphDoc();
@@ -253,14 +264,17 @@ bool Interpolate(CGraphView& view, TSignal* plot, int pixel, double& x, double& 
         a = ascending ? i - 1 : i;
         b = ascending ? i : i + 1;
     }
-    CSimulationResult* result = doc->GetSimulationResult();
-    if (live && result != nullptr && result->m_session1 != 0) {
+    const bool arriving = live && BeingReceived(doc->GetSimulationResult());
+    if (arriving) {
         if (a >= n - 1) a = n - 2;
         if (b >= n - 1) b = n - 2;
     }
     a = std::clamp(a, 0, n - 1);
     b = std::clamp(b, 0, n - 1);
-    if (live) {
+    // While points arrive the pair is kept whole, reading on past the last
+    // complete point; a complete plot reads its end point there instead of
+    // running on past it.
+    if (arriving) {
         const int32_t upper = std::max(a, b), lower = std::min(a, b);
         if (ascending) {
             if (lower >= upper) a = upper - 1, b = upper;

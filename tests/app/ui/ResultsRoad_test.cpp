@@ -5,6 +5,7 @@
 // table still lists every point in the run's log; the set-up's node lists
 // offer the nets before any run; File > Open starts where the user last
 // opened a file.
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -49,6 +50,26 @@ public:
         PumpUntil([] { return false; }, 200);
         ui.Clear();
     }
+
+    // Edit Plots... of the active graph, Show All and OK; false when the
+    // dialog or its button did not come.
+    bool ShowAllPlots() {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr) return;
+            auto* showAll = dialog->findChild<QPushButton*>(QStringLiteral("2360"));
+            if (showAll == nullptr) return;
+            showAll->click();
+            shown = true;
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
+        PumpUntil([] { return false; }, 200);
+        return shown;
+    }
+
+    TableWidget* OpenTableView();
 
     QTreeWidget* WorkspaceTree() {
         return frame->findChild<QTreeWidget*>(QStringLiteral("WorkspaceTree"));
@@ -213,19 +234,7 @@ TEST_F(ResultsRoad, TheLegendReadsItsOwnPlotsAfterShowAll) {
     SendMouse(ac->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
     SendMouse(ac->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
 
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr) return;
-        auto* showAll = dialog->findChild<QPushButton*>(QStringLiteral("2360"));
-        if (showAll == nullptr) return;
-        showAll->click();
-        shown = true;
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-    CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
-    PumpUntil([] { return false; }, 200);
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(ShowAllPlots());
     ac->viewport()->repaint();
     ASSERT_GT(doc.CountVisiblePlots(), shownBefore) << "Show All showed nothing more";
     // The plots may have moved over for the legend's new cells: each
@@ -250,6 +259,241 @@ TEST_F(ResultsRoad, TheLegendReadsItsOwnPlotsAfterShowAll) {
     }
     EXPECT_GE(checked, 2);
     ScreenshotWindow(*frame, "legend-after-show-all");
+}
+
+// View > Table View of the active graph: the new table window, once it has
+// opened.
+TableWidget* ResultsRoad::OpenTableView() {
+    const NewWindows<TableWidget> tables(*frame);
+    frame->RefreshCommandUI();
+    QAction* tableView = CommandAction(*frame, ID_TABLE_VIEW);
+    if (tableView == nullptr || !tableView->isEnabled()) return nullptr;
+    tableView->trigger();
+    PumpUntil([&] { return tables.Count() >= 1; }, 3000);
+    PumpUntil([] { return false; }, 200);
+    return tables.Count() == 1 ? tables.Found()[0] : nullptr;
+}
+
+// Every plot the graph shows has a column of its name in the table that
+// reads it point by point, a complex plot's real part under "Re(...)" and
+// its imaginary part beside it; one line a point, the x values first.
+void ExpectTableReadsShownPlots(CGraphDoc& graph, TableWidget& table) {
+    TSignal* index = graph.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    CGraphDoc& tableDoc = *table.View().GraphDoc();
+    ASSERT_EQ(tableDoc.m_transposedTable, 0);
+    CGridCtrl& grid = table.View().Grid();
+    std::map<std::string, int> columns;
+    for (int c = 0; c < grid.GetNumberCols(); ++c) columns[grid.QuickGetText(c, -1)] = c;
+    const unsigned digits = static_cast<unsigned>(tableDoc.m_digits);
+    const auto format = [&](double v) { return tableDoc.FormatNumberE(v, digits, false); };
+    // The column of that heading against the values, every line.
+    const auto reads = [&](const std::string& heading, const std::function<double(int)>& value) {
+        SCOPED_TRACE(heading);
+        const auto found = columns.find(heading);
+        ASSERT_NE(found, columns.end()) << ::testing::PrintToString(columns);
+        for (int p = 0; p < index->GetCount(); ++p)
+            ASSERT_EQ(grid.QuickGetText(found->second, p), format(value(p))) << "line " << p;
+    };
+    ASSERT_EQ(grid.GetNumberRows(), index->GetCount());
+    reads(index->GetName(), [&](int p) { return index->GetReal(p); });
+    for (TSignal* plot : graph.GetSignals()) {
+        if (plot == nullptr || !plot->IsShown() || plot->IsIndex()) continue;
+        const bool complex = CGraphView::LegendLabel(*plot).rfind("*REAL(", 0) == 0;
+        const std::string name = plot->GetName();
+        reads(complex ? "Re(" + name + ")" : name, [&](int p) { return plot->GetReal(p); });
+        if (complex) reads("Imag(" + name + ")", [&](int p) { return plot->GetImag(p); });
+    }
+}
+
+// Edit Plots > Show All in the AC graph (the decibels, the phase and the
+// real part of the node's voltage), then View > Table View: the table reads
+// every plot the graph shows. Again after the table's own Edit Plots (which
+// keeps a copy of the table for the next one) and closing it: the table
+// opened from that copy reads them too.
+TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "tabled.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
+    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    ASSERT_NE(ac, nullptr);
+    Activate(ac);
+    ASSERT_TRUE(ShowAllPlots());
+    CGraphDoc& graph = *ac->View().GetGraphDoc();
+    int shown = 0;
+    bool complexPlot = false;
+    for (TSignal* plot : graph.GetSignals()) {
+        if (plot == nullptr || !plot->IsShown() || plot->IsIndex()) continue;
+        ++shown;
+        complexPlot |= CGraphView::LegendLabel(*plot).rfind("*REAL(", 0) == 0;
+    }
+    ASSERT_GE(shown, 3);
+    ASSERT_TRUE(complexPlot) << "no plot the legend reads as its real part";
+    ASSERT_GT(graph.GetPointCount(), 10);
+
+    TableWidget* table = OpenTableView();
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    {
+        SCOPED_TRACE("the first table");
+        ExpectTableReadsShownPlots(graph, *table);
+    }
+    ScreenshotWindow(*frame, "table-of-every-plot");
+
+    // The table's Edit Plots, OK as it stands; the table closed unsaved.
+    Activate(table);
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        listed = true;
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
+    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(listed);
+    ui.Answer(MsgAnswer::No);
+    qobject_cast<QMdiSubWindow*>(table->parentWidget())->close();
+    PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); }, 3000);
+    ASSERT_TRUE(Windows<TableWidget>(*frame).empty()) << DescribeWindows(*frame);
+
+    Activate(ac);
+    table = OpenTableView();
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    SCOPED_TRACE("the table made from the kept one");
+    ExpectTableReadsShownPlots(graph, *table);
+}
+
+// The common-emitter's AC sweep, 20 points a decade up to 100 MHz, and the
+// crosshair dragged with the button held through its last interval and on
+// to the plot area's right edge, as the run fitted the graph and squeezed
+// so that the axis runs on past the last point: at every column the legend
+// reads each plot on the straight line (on the graph's axes) between the
+// last two points, at the X it reads; on the last point's column that
+// point; past it that point still, never an X beyond it.
+TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt", "cross.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    hands.SetUpAnalyses(ui, {960, 768},
+                        {{2142,
+                          2293,
+                          {{"2752", "1"},
+                           {"2751", "100meg"},
+                           {"2749", "20"},
+                           {"2747", "Dec"},
+                           {"2753", "1"},
+                           {"2754", "0"}}}},
+                        true);
+    ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
+    qobject_cast<QMdiSubWindow*>(ac->parentWidget())->showMaximized();
+    Activate(ac);
+    ac->viewport()->repaint();
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    TSignal* index = doc.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    const int32_t n = index->GetCount();
+    ASSERT_EQ(n, 161) << "1 Hz to 100 MHz, 20 points a decade";
+    const double x0 = index->GetReal(n - 2), x1 = index->GetReal(n - 1);
+    EXPECT_NEAR(x1, 100e6, 1);
+    std::vector<TSignal*> plots;
+    for (TSignal* plot : doc.GetSignals())
+        if (plot != nullptr && plot->IsShown() && !plot->IsIndex()) plots.push_back(plot);
+    ASSERT_FALSE(plots.empty());
+    bool logX = doc.m_logX != 0;
+    const bool logY = doc.m_logY != 0;
+    const auto axis = [](double v, bool log) { return log ? std::log10(v) : v; };
+
+    // The left button held from the column of the next-to-last point on to
+    // the plot area's right edge; at each column the readouts.
+    const auto dragThroughTheEnd = [&] {
+        const CRect area = view.GetPlotAreaRect(0);
+        const int y = (area.top + area.bottom) / 2;
+        const int first = view.XToPixel(x0, 0), last = view.XToPixel(x1, 0);
+        ASSERT_LT(first, last);
+        QWidget* port = ac->viewport();
+        const auto held = [&](int column) {
+            const QPoint at(column, y);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), port->mapToGlobal(QPointF(at)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &move);
+        };
+        ASSERT_GT(area.right - first, 2);
+        SendMouse(port, QEvent::MouseButtonPress, {first, y}, Qt::LeftButton);
+        const auto failures = [] {
+            return ::testing::UnitTest::GetInstance()
+                ->current_test_info()
+                ->result()
+                ->total_part_count();
+        };
+        const int failedBefore = failures();
+        for (int column = first; column < area.right; ++column) {
+            SCOPED_TRACE(column);
+            held(column);
+            const double x = view.GetReadout(index);
+            if (column > last) {
+                // Past the last point no X is read, and every plot reads
+                // that point.
+                EXPECT_EQ(x, 0.0) << "past the last point";
+                for (TSignal* plot : plots)
+                    EXPECT_DOUBLE_EQ(view.GetReadout(plot), plot->GetReal(n - 1))
+                        << plot->GetName();
+            } else {
+                EXPECT_GE(x, x0);
+                EXPECT_LE(x, x1) << "past the last point";
+                const double f =
+                    (axis(x, logX) - axis(x0, logX)) / (axis(x1, logX) - axis(x0, logX));
+                for (TSignal* plot : plots) {
+                    const double y0 = axis(plot->GetReal(n - 2), logY);
+                    const double y1 = axis(plot->GetReal(n - 1), logY);
+                    EXPECT_NEAR(axis(view.GetReadout(plot), logY), y0 + (y1 - y0) * f,
+                                1e-9 * std::max({1.0, std::fabs(y0), std::fabs(y1)}))
+                        << plot->GetName() << " at " << x;
+                }
+            }
+            // On the last point's column the readouts are that point.
+            if (column == last) {
+                EXPECT_EQ(x, x1);
+                for (TSignal* plot : plots)
+                    EXPECT_EQ(view.GetReadout(plot), plot->GetReal(n - 1)) << plot->GetName();
+            }
+            // One column that reads wrong tells it; the rest would repeat it.
+            if (failures() > failedBefore) break;
+        }
+        SendMouse(port, QEvent::MouseButtonRelease, {area.right - 1, y}, Qt::LeftButton);
+    };
+    // The graph as the run fitted it: the last point stands at the right
+    // edge.
+    dragThroughTheEnd();
+    // On a log axis (Edit > Toggle Log X when the run gave a linear one)
+    // squeezed from the graph's right-button menu, the axis runs on past
+    // the last point.
+    if (doc.m_logX == 0) {
+        frame->RefreshCommandUI();
+        QAction* toggle = CommandAction(*frame, ID_TOGGLE_LOG_X);
+        ASSERT_TRUE(toggle != nullptr && toggle->isEnabled());
+        toggle->trigger();
+        PumpUntil([] { return false; }, 100);
+    }
+    ASSERT_NE(doc.m_logX, 0);
+    logX = true;
+    ui.AnswerMenu(ID_SQUEEZE_HORIZONTALLY);
+    const QPoint middle = ac->viewport()->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, middle, ac->viewport()->mapToGlobal(middle));
+    QApplication::sendEvent(ac->viewport(), &menu);
+    PumpUntil([] { return false; }, 100);
+    ac->viewport()->repaint();
+    ASSERT_GT(view.m_xRight, x1 * 1.5);
+    ASSERT_LT(view.XToPixel(x1, 0) + 10, view.GetPlotAreaRect(0).right);
+    dragThroughTheEnd();
+    ScreenshotWindow(*frame, "crosshair-last-interval");
 }
 
 // An AC sweep shown as a table: the run's log still lists every point of
