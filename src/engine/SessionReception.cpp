@@ -358,13 +358,18 @@ void CIPCSrvDoc::ReadMonteCarloTable(std::string_view text) {
     }
     const double x = ReadIndexValue(text);
     rx.mcRowMode = 1;
-    MonteCarloMeasureTableActive = true;
     const bool multi = IsMultiRun(result);
+    // The rows of a Monte Carlo operating point are the analysis's own
+    // points, one per run: its vectors keep their circuit names, so the
+    // meters and markers that the graph and the table show read them, and
+    // the run's number is the result's index. The rows of a swept Monte
+    // Carlo analysis are a table of measures beside its curves.
+    MonteCarloMeasureTableActive = multi;
     if (multi) {
         if (m_collectingCurves != 0 && rx.mcNewRun == 0) ++rx.mcIndex;
         rx.mcNewRun = 0;
     }
-    const std::string indexName = "index_mc";
+    const std::string indexName = multi ? "index_mc" : ToLower(result->GetIndexName(0));
     if (!multi) {
         if (rx.mcNewRun != 0) {
             result->SetIndexSignalValue(indexName, x, rx.mcIndex);
@@ -399,8 +404,10 @@ void CIPCSrvDoc::ReadMonteCarloTable(std::string_view text) {
         std::string column = indexName;
         if (result->FindSignal(indexName) != nullptr) {
             if (TSignal* table = result->GetOrAddTableSignal(column, m_kind)) {
-                table->SetIndexFlag(0);
-                table->SetStatistic(1);
+                if (multi) {
+                    table->SetIndexFlag(0);
+                    table->SetStatistic(1);
+                }
                 table->SetShown(1);
             }
         }
@@ -639,9 +646,15 @@ void CIPCSrvDoc::OnEndAnalysis() {
         if (measures && !mcOp) {
             if (CSimResParent* results = current->GetDocument())
                 results->ComputeMonteCarloMeasures();
-        } else if (!measures && mcOp) {
+        } else if (!measures && mcOp && analysis != nullptr && analysis->m_histogram != 0) {
+            // The runs' values counted into bins, now that they are all in;
+            // without "View as Histogram" the graph draws each run's value.
             if (CSimResParent* results = current->GetDocument())
-                for (CGraphDoc* graph : results->GetGraphs()) graph->m_histogram = 1;
+                for (CGraphDoc* graph : results->GetGraphs()) {
+                    if (graph == nullptr || graph->m_graphKind == kGraphTable) continue;
+                    graph->m_histogram = 1;
+                    graph->ApplyAxisLimits();
+                }
         }
         m_resultsDoc = nullptr;
         m_currentResult = nullptr;
