@@ -909,4 +909,43 @@ TEST_F(SeriesRoad, AMonteCarloOperatingPointListsAndDrawsEveryRun) {
     }
 }
 
+// A resistance typed as a name that means nothing: the run stops at the
+// first message that says so, shown once, and opens no window of values a
+// circuit without that resistance would give.
+TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    CPart* r1 = PartNamed(sheet, "R1");
+    ASSERT_NE(r1, nullptr);
+    SetResistance(sheet, *r1, "abc");
+    ui.Clear();
+    UserHands hands(*frame, sheet);
+    frame->RefreshCommandUI();
+    QAction* run = hands.RunButton();
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(run->isEnabled());
+    const NewWindows<GraphWidget> graphs(*frame);
+    const NewWindows<TableWidget> tables(*frame);
+    run->trigger();
+    EXPECT_TRUE(PumpUntil(
+        [&] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 30000));
+    PumpUntil([] { return false; }, 1000);
+    std::vector<std::string> told;
+    for (const std::string& text : ui.Texts())
+        if (text.find("abc") != std::string::npos) told.push_back(text);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_NE(told[0].find("Illegal type for token... abc"), std::string::npos) << told[0];
+    EXPECT_EQ(graphs.Count(), 0u) << DescribeWindows(*frame);
+    EXPECT_EQ(tables.Count(), 0u) << DescribeWindows(*frame);
+    EXPECT_GE(EngineRun.runIndex, EngineRun.runTotal);
+
+    // The value typed again as a number: the next Run runs.
+    SetResistance(sheet, *r1, "1k");
+    ui.Clear();
+    EXPECT_NE(Run(sheet), nullptr);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
 }  // namespace
