@@ -631,6 +631,7 @@ void CIPCSrvDoc::OnEndAnalysis() {
         // The latest result of its kind: the circuit file keeps it.
         if (m_simIF != nullptr) m_simIF->StoreResult(finished);
         RefreshGraphs(m_run, finished, true);
+        CloseWindowsWithoutValues(*finished);
     }
     ForgetShowBlock();
     rx.steppedRun = 0;
@@ -716,6 +717,37 @@ void CIPCSrvDoc::CompleteInterruptedAnalysis() {
     result->AnnounceToProjects();
     if (!KeepsEngineOutput(result->GetKind())) result->GetLog().Clear();
     RefreshGraphs(m_run, result, true);
+    CloseWindowsWithoutValues(*result);
+}
+
+void CIPCSrvDoc::CloseWindowsWithoutValues(CSimulationResult& finished) {
+    // SHOW and SHOWMOD keep what they show in their listing, not in values.
+    if (KeepsEngineOutput(finished.GetKind())) return;
+    const TSignal* index = finished.GetIndexVector();
+    bool anyPoint = index != nullptr && index->GetCount() > 0;
+    bool anyNonZero = false;
+    for (TSignal* s : finished.GetSignals()) {
+        if (s == nullptr || s->IsIndex() || !s->IsPrimitiveFlagged()) continue;
+        const int32_t count = s->GetCount();
+        if (count > 0) anyPoint = true;
+        for (int32_t i = 0; i < count && !anyNonZero; ++i)
+            anyNonZero = s->GetReal(i) != 0.0 || (s->IsComplex() && s->GetImag(i) != 0.0);
+        if (anyNonZero) break;
+    }
+    const int32_t kind = finished.GetKind();
+    const bool distortion = kind >= kAnalysisDisto && kind <= kAnalysisDisto2F1MinusF2;
+    std::string why;
+    if (!anyPoint)
+        why = "the engine gave no value";
+    else if (distortion && !anyNonZero)
+        why = "every value is 0: no source of the circuit has a distortion input (DISTOF1)";
+    else
+        return;
+    if (m_run != nullptr)
+        m_run->GetLog().Append("\r\n" + finished.GetTitle() + ": " + why +
+                               "; no window shows its values.");
+    CSimIF* simIF = m_simIF != nullptr ? m_simIF : finished.GetSimIF();
+    if (simIF != nullptr) simIF->CloseResultWindows(finished);
 }
 
 CChangingString* CIPCSrvDoc::GetLogText(int32_t kind) const {

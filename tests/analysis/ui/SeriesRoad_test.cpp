@@ -223,6 +223,36 @@ public:
         return nullptr;
     }
 
+    // The windows a Run opened, when the engine is done with it (however
+    // many, none included).
+    struct Opened {
+        std::vector<GraphWidget*> graphs;
+        std::vector<TableWidget*> tables;
+    };
+    Opened RunToEnd(Schematic& sheet) {
+        UserHands hands(*frame, sheet);
+        frame->RefreshCommandUI();
+        QAction* run = hands.RunButton();
+        if (run == nullptr || !run->isEnabled()) {
+            ADD_FAILURE() << "no Run button";
+            return {};
+        }
+        const NewWindows<GraphWidget> graphs(*frame);
+        const NewWindows<TableWidget> tables(*frame);
+        run->trigger();
+        // A run the workbench refuses starts no session; one that starts
+        // ends with the last session of its series.
+        PumpUntil([] { return EngineRun.currentSession != nullptr; }, 3000);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                       EngineRun.runIndex >= EngineRun.runTotal;
+            },
+            60000));
+        PumpUntil([] { return false; }, 500);
+        return {graphs.Found(), tables.Found()};
+    }
+
     // Each shown curve of the graph is drawn; the values each draws at the
     // times, in the graph's order.
     std::vector<std::vector<double>> DrawnValues(GraphWidget& graph,
@@ -921,24 +951,14 @@ TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
     ASSERT_NE(r1, nullptr);
     SetResistance(sheet, *r1, "abc");
     ui.Clear();
-    UserHands hands(*frame, sheet);
-    frame->RefreshCommandUI();
-    QAction* run = hands.RunButton();
-    ASSERT_NE(run, nullptr);
-    ASSERT_TRUE(run->isEnabled());
-    const NewWindows<GraphWidget> graphs(*frame);
-    const NewWindows<TableWidget> tables(*frame);
-    run->trigger();
-    EXPECT_TRUE(PumpUntil(
-        [&] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; }, 30000));
-    PumpUntil([] { return false; }, 1000);
+    const Opened opened = RunToEnd(sheet);
     std::vector<std::string> told;
     for (const std::string& text : ui.Texts())
         if (text.find("abc") != std::string::npos) told.push_back(text);
     ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(ui.Texts());
     EXPECT_NE(told[0].find("Illegal type for token... abc"), std::string::npos) << told[0];
-    EXPECT_EQ(graphs.Count(), 0u) << DescribeWindows(*frame);
-    EXPECT_EQ(tables.Count(), 0u) << DescribeWindows(*frame);
+    EXPECT_TRUE(opened.graphs.empty()) << DescribeWindows(*frame);
+    EXPECT_TRUE(opened.tables.empty()) << DescribeWindows(*frame);
     EXPECT_GE(EngineRun.runIndex, EngineRun.runTotal);
 
     // The value typed again as a number: the next Run runs.
@@ -946,6 +966,53 @@ TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
     ui.Clear();
     EXPECT_NE(Run(sheet), nullptr);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// Runs that give no values: the DC and AC sensitivities of the amplifier,
+// which the engine library gives up on, and a distortion analysis of a
+// circuit without a distortion input. No window opens for values that do
+// not exist, and the log says why.
+TEST_F(SeriesRoad, RunsThatGiveNoValuesOpenNoWindows) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    const std::vector<std::pair<QString, QString>> output = {
+        {"2769", "1"}, {"2762", "N1"}, {"2764", "0"}};
+    std::vector<std::pair<QString, QString>> acSens = output;
+    for (const auto& field : kAmplifierSweep) acSens.push_back(field);
+    const struct {
+        const char* name;
+        AnalysisForm form;
+    } cases[] = {
+        {"dc-sensitivity", {2054, 2292, output}},
+        {"ac-sensitivity", {2207, 2303, acSens}},
+        {"distortion",
+         {2201,
+          2294,
+          {{"2752", "1k"}, {"2751", "10Meg"}, {"2749", "10"}, {"2753", "1"}, {"2754", "1"}}}},
+    };
+    std::map<int, bool> boxes = kExampleAnalysesOff;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp(sheet, boxes, {c.form});
+        boxes = {{c.form.checkId, false}};
+        ui.Clear();
+        const Opened opened = RunToEnd(sheet);
+        EXPECT_TRUE(opened.graphs.empty()) << DescribeWindows(*frame);
+        EXPECT_TRUE(opened.tables.empty()) << DescribeWindows(*frame);
+        // The log says why: the engine's own error, or the analysis that
+        // gave nothing to show.
+        const std::string log = LogWindowText(*frame);
+        if (std::string(c.name) == "distortion") {
+            EXPECT_NE(log.find("Distortion 2nd Harmonic-"), std::string::npos) << log;
+            EXPECT_NE(log.find("no source of the circuit has a distortion input"),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_NE(log.find(">ERR The ngspice library failed"), std::string::npos) << log;
+        }
+    }
 }
 
 }  // namespace
