@@ -961,10 +961,10 @@ TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
     EXPECT_TRUE(opened.tables.empty()) << DescribeWindows(*frame);
     EXPECT_GE(EngineRun.runIndex, EngineRun.runTotal);
 
-    // The value typed again as a number: the next Run runs.
+    // The value typed again as a number: the next Run runs every analysis.
     SetResistance(sheet, *r1, "1k");
     ui.Clear();
-    EXPECT_NE(Run(sheet), nullptr);
+    EXPECT_EQ(RunToEnd(sheet).graphs.size(), 2u) << DescribeWindows(*frame);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
