@@ -32,6 +32,7 @@
 #include "platform/PostedCalls.h"
 #include "platform/Process.h"
 #include "platform/Ui.h"
+#include "results/ExpressionEvaluator.h"
 #include "results/SimulationResult.h"
 
 namespace {
@@ -282,7 +283,16 @@ bool CSimIF::PrepareRun(int16_t runNumber) {
     EngineRun.pendingIndex = 0;
     EngineRun.currentSimIF = this;
     EngineRun.pendingSimIF = this;
+    const int failures = CExpressionEvaluator::ReportedFailures();
     EngineRun.pendingDeck = BuildRunDeck(runNumber);
+    if (CExpressionEvaluator::ReportedFailures() != failures) {
+        // A value of the deck could not be evaluated, and the message said
+        // which: the engine would run a circuit without it, so neither this
+        // run nor the rest of the series starts.
+        EngineRun.pendingDeck.clear();
+        EngineRun.runIndex = EngineRun.runTotal;
+        return false;
+    }
     if (m_circuitDoc != nullptr) {
         EngineRun.pendingCircuit = m_circuitDoc;
         EngineRun.pendingNetlist = nullptr;

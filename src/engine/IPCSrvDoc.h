@@ -191,6 +191,10 @@ private:
     // The finished result's points and runs counted, its run signals made
     // and its graphs given their stored plots.
     void CountRuns(CSimulationResult& finished);
+    // A finished result without a value to show (no point at all, or a
+    // distortion of a circuit without a distortion input: every value 0)
+    // loses its windows, and the run's log says why.
+    void CloseWindowsWithoutValues(CSimulationResult& finished);
     void ForgetShowBlock();
     void OpenNetworkWindow(CSimulationResult& result, CSimulation& setup, int16_t graphType,
                            int16_t mode);

@@ -358,13 +358,18 @@ void CIPCSrvDoc::ReadMonteCarloTable(std::string_view text) {
     }
     const double x = ReadIndexValue(text);
     rx.mcRowMode = 1;
-    MonteCarloMeasureTableActive = true;
     const bool multi = IsMultiRun(result);
+    // The rows of a Monte Carlo operating point are the analysis's own
+    // points, one per run: its vectors keep their circuit names, so the
+    // meters and markers that the graph and the table show read them, and
+    // the run's number is the result's index. The rows of a swept Monte
+    // Carlo analysis are a table of measures beside its curves.
+    MonteCarloMeasureTableActive = multi;
     if (multi) {
         if (m_collectingCurves != 0 && rx.mcNewRun == 0) ++rx.mcIndex;
         rx.mcNewRun = 0;
     }
-    const std::string indexName = "index_mc";
+    const std::string indexName = multi ? "index_mc" : ToLower(result->GetIndexName(0));
     if (!multi) {
         if (rx.mcNewRun != 0) {
             result->SetIndexSignalValue(indexName, x, rx.mcIndex);
@@ -399,8 +404,10 @@ void CIPCSrvDoc::ReadMonteCarloTable(std::string_view text) {
         std::string column = indexName;
         if (result->FindSignal(indexName) != nullptr) {
             if (TSignal* table = result->GetOrAddTableSignal(column, m_kind)) {
-                table->SetIndexFlag(0);
-                table->SetStatistic(1);
+                if (multi) {
+                    table->SetIndexFlag(0);
+                    table->SetStatistic(1);
+                }
                 table->SetShown(1);
             }
         }
@@ -624,6 +631,7 @@ void CIPCSrvDoc::OnEndAnalysis() {
         // The latest result of its kind: the circuit file keeps it.
         if (m_simIF != nullptr) m_simIF->StoreResult(finished);
         RefreshGraphs(m_run, finished, true);
+        CloseWindowsWithoutValues(*finished);
     }
     ForgetShowBlock();
     rx.steppedRun = 0;
@@ -639,9 +647,15 @@ void CIPCSrvDoc::OnEndAnalysis() {
         if (measures && !mcOp) {
             if (CSimResParent* results = current->GetDocument())
                 results->ComputeMonteCarloMeasures();
-        } else if (!measures && mcOp) {
+        } else if (!measures && mcOp && analysis != nullptr && analysis->m_histogram != 0) {
+            // The runs' values counted into bins, now that they are all in;
+            // without "View as Histogram" the graph draws each run's value.
             if (CSimResParent* results = current->GetDocument())
-                for (CGraphDoc* graph : results->GetGraphs()) graph->m_histogram = 1;
+                for (CGraphDoc* graph : results->GetGraphs()) {
+                    if (graph == nullptr || graph->m_graphKind == kGraphTable) continue;
+                    graph->m_histogram = 1;
+                    graph->ApplyAxisLimits();
+                }
         }
         m_resultsDoc = nullptr;
         m_currentResult = nullptr;
@@ -703,6 +717,37 @@ void CIPCSrvDoc::CompleteInterruptedAnalysis() {
     result->AnnounceToProjects();
     if (!KeepsEngineOutput(result->GetKind())) result->GetLog().Clear();
     RefreshGraphs(m_run, result, true);
+    CloseWindowsWithoutValues(*result);
+}
+
+void CIPCSrvDoc::CloseWindowsWithoutValues(CSimulationResult& finished) {
+    // SHOW and SHOWMOD keep what they show in their listing, not in values.
+    if (KeepsEngineOutput(finished.GetKind())) return;
+    const TSignal* index = finished.GetIndexVector();
+    bool anyPoint = index != nullptr && index->GetCount() > 0;
+    bool anyNonZero = false;
+    for (TSignal* s : finished.GetSignals()) {
+        if (s == nullptr || s->IsIndex() || !s->IsPrimitiveFlagged()) continue;
+        const int32_t count = s->GetCount();
+        if (count > 0) anyPoint = true;
+        for (int32_t i = 0; i < count && !anyNonZero; ++i)
+            anyNonZero = s->GetReal(i) != 0.0 || (s->IsComplex() && s->GetImag(i) != 0.0);
+        if (anyNonZero) break;
+    }
+    const int32_t kind = finished.GetKind();
+    const bool distortion = kind >= kAnalysisDisto && kind <= kAnalysisDisto2F1MinusF2;
+    std::string why;
+    if (!anyPoint)
+        why = "the engine gave no value";
+    else if (distortion && !anyNonZero)
+        why = "every value is 0: no source of the circuit has a distortion input (DISTOF1)";
+    else
+        return;
+    if (m_run != nullptr)
+        m_run->GetLog().Append("\r\n" + finished.GetTitle() + ": " + why +
+                               "; no window shows its values.");
+    CSimIF* simIF = m_simIF != nullptr ? m_simIF : finished.GetSimIF();
+    if (simIF != nullptr) simIF->CloseResultWindows(finished);
 }
 
 CChangingString* CIPCSrvDoc::GetLogText(int32_t kind) const {

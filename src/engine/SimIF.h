@@ -260,8 +260,8 @@ public:
     // stored graph copies. Nothing when this interface already has runs.
     void ReopenKeptResults();
     // The window of the graph kind for the result; null when none opened.
-    CGraphDoc* OpenResultGraph(CSimulationResult* result, int32_t kind, int16_t run,
-                               int32_t value, int32_t graphKind);
+    CGraphDoc* OpenResultGraph(CSimulationResult* result, int32_t kind, int16_t run, int32_t value,
+                               int32_t graphKind);
     // The result becomes the latest of its kind.
     void StoreResult(CSimulationResult* result);
     // A copy of the graph's settings and plots kept for the next graph of
@@ -283,6 +283,9 @@ public:
     void EvaluateSignalsAtPoint(int32_t kind, int16_t run, int32_t point);
     // Closes the runs' result windows and drops the runs.
     void CloseResults(int32_t closeWithoutAsking);
+    // Closes the windows that show the result, without asking and without
+    // keeping their looks for the next run; the result stays.
+    void CloseResultWindows(CSimulationResult& result);
     // Drops the runs of state displays.
     void DeleteRunsWithFlag();
     void UpdateCircuitWiring();

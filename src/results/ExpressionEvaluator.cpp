@@ -121,21 +121,31 @@ CVirtualExpression* CExpressionEvaluator::BuildExpression(std::string& text) {
     style.evaluator = true;
     style.expressionText = text;
     style.subject = m_subject;
+    style.told = &m_told;
     TokenRef tree = ParseTokens(typed, true, style);
     typed.clear();
     if (!tree) return nullptr;
     return tree->BuildForEvaluator(*this);
 }
 
+namespace {
+int g_reportedFailures = 0;
+}  // namespace
+
+int CExpressionEvaluator::ReportedFailures() { return g_reportedFailures; }
+
 std::string CExpressionEvaluator::EvaluateToText(const std::string& text) {
     if (CValue* value = FindValue(text); value != nullptr && !value->GetText().empty())
         return value->GetText();
+    const int told = m_told;
     std::string working = text;
     Ref<CVirtualExpression> node(BuildExpression(working));
-    if (!node) return {};
     std::string answer;
-    if (CVirtualData* value = node->EvaluateFresh()) answer = value->GetText();
-    node->ReleaseResults();
+    if (node) {
+        if (CVirtualData* value = node->EvaluateFresh()) answer = value->GetText();
+        node->ReleaseResults();
+    }
+    if (answer.empty() && m_told != told) ++g_reportedFailures;
     return answer;
 }
 

@@ -36,6 +36,10 @@ public:
     // text unchanged. An empty text when the expression cannot be built or
     // evaluated.
     virtual std::string EvaluateToText(const std::string& text);
+    // How many texts EvaluateToText could not evaluate and said why in a
+    // message, in the whole program: a deck writer compares the count before
+    // and after to learn that its deck lacks a value the user was told of.
+    static int ReportedFailures();
     // A new node (count 0) for the text, or null. The text is trimmed in
     // place.
     CVirtualExpression* BuildExpression(std::string& text);
@@ -75,6 +79,8 @@ public:
         const std::vector<CParmDefn*>& definitions, const std::vector<CValue*>& values);
 
 private:
+    // The messages the parses of this evaluator showed.
+    int m_told = 0;
     std::vector<CParmDefn*> m_definitions;
     std::vector<CValue*> m_values;
     std::unique_ptr<std::vector<TSignal*>> m_signals;

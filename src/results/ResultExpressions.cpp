@@ -93,7 +93,12 @@ void CSimulationResult::TokenizeExpression(std::string& text, RawTokenArray& raw
             if (name.empty() || name.size() <= best || at + name.size() > t.size()) continue;
             if (t.compare(at, name.size(), name) != 0) continue;
             if (at + name.size() < t.size() && t[at + name.size()] == '[') continue;
-            if (!s->IsPrimitive() && name == t) continue;
+            // The whole text is the signal only when the signal has something
+            // to read: a run's member of a plot is made before the
+            // expression it is compiled from, and would read itself.
+            if (name == t &&
+                (!s->IsPrimitive() || (s->GetExpression() == nullptr && s->GetData() == nullptr)))
+                continue;
             best = name.size();
             tokenText = s->GetName();
         }

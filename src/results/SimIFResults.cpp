@@ -516,6 +516,20 @@ void CSimIF::CloseResults(int32_t closeWithoutAsking) {
     }
 }
 
+void CSimIF::CloseResultWindows(CSimulationResult& result) {
+    CSimResParent* document = result.GetDocument();
+    if (document == nullptr) return;
+    for (CGraphDoc* graph : document->GetGraphs()) {
+        if (graph == nullptr || graph->GetSimulationResult() != &result ||
+            graph->GetFirstView() == nullptr)
+            continue;
+        graph->SetModifiedFlag(false);
+        graph->m_forceClose = true;
+        graph->m_replacedByRun = true;
+        PostCloseFrame(*graph);
+    }
+}
+
 void CSimIF::DeleteRunsWithFlag() {
     for (size_t i = m_runs.size(); i-- > 0;) {
         SimRun* run = m_runs[i];

@@ -69,10 +69,7 @@ CSimulationResult::CSimulationResult() = default;
 
 CSimulationResult::CSimulationResult(int32_t kind, CSimResParent* document, int16_t run,
                                      CSimulation* analysis, CSimIF* simIF)
-    : m_simIF(LinkToSimIF(simIF)),
-      m_kind(kind),
-      m_runNumber(run),
-      m_document(document) {
+    : m_simIF(LinkToSimIF(simIF)), m_kind(kind), m_runNumber(run), m_document(document) {
     if (analysis == nullptr && simIF != nullptr)
         analysis = simIF->GetAnalysis(static_cast<int16_t>(kind));
     SetAnalysis(analysis);
@@ -872,6 +869,8 @@ void CSimulationResult::CreateRunSignals(int run) {
                 m->SetExpression(e);
             }
             m->SetGenerated(1);
+            // A magnitude or phase plot of complex values is real in every run.
+            m->SetComplex(b->IsComplex() ? 1 : 0);
             m->SetAlias(b->GetName());
         }
     }
@@ -1181,6 +1180,4 @@ void CSimulationResult::AnnounceToProjects() {
     for (CCircuitProject* project : projects) project->RelinkGraphPlots(this);
 }
 
-void CSimulationResult::SetSimIF(CSimIF* simIF) {
-    m_simIF = LinkToSimIF(simIF);
-}
+void CSimulationResult::SetSimIF(CSimIF* simIF) { m_simIF = LinkToSimIF(simIF); }

@@ -415,6 +415,10 @@ private:
     void ApplyFunctions(TokenArray& w) const;
     bool Reduce(TokenArray& w, int level, bool messages) const;
     bool Fail(const char* message, bool messages) const;
+    void Tell(const std::string& text) const {
+        if (m_style.told != nullptr) ++*m_style.told;
+        TellTokens(text);
+    }
 
     const TokenArray& m_tokens;
     const ParseStyle& m_style;
@@ -423,13 +427,13 @@ private:
 bool Parser::Fail(const char* message, bool messages) const {
     if (m_style.evaluator) {
         if (message == kMsgOperatorProblem) {
-            TellTokens("Illegal expression in " + m_style.expressionText +
-                       ". problem involves an operator.");
+            Tell("Illegal expression in " + m_style.expressionText +
+                 ". problem involves an operator.");
         } else {
-            TellTokens(message);
+            Tell(message);
         }
     } else if (messages) {
-        TellTokens(message);
+        Tell(message);
     }
     return false;
 }
@@ -439,7 +443,7 @@ TokenRef Parser::ParseInner(size_t start, int& stop, bool& closed) {
     closed = false;
     TokenRef inner = ParseGroup(start, true, true, stop, closed);
     if (stop == kUnset) {
-        TellTokens(kMsgUnbalanced);
+        Tell(kMsgUnbalanced);
         stop = static_cast<int>(m_tokens.size());
     }
     return inner;
@@ -465,7 +469,7 @@ TokenRef Parser::ParseGroup(size_t start, bool nested, bool messages, int& stop,
         } else if (kind == kTokRightParen) {
             closed = true;
             stop = static_cast<int>(i);
-            if (!nested) TellTokens(kMsgRightParen);
+            if (!nested) Tell(kMsgRightParen);
             break;
         } else if (kind == kTokComma) {
             for (int level = 2; level >= 0; --level)
@@ -479,7 +483,7 @@ TokenRef Parser::ParseGroup(size_t start, bool nested, bool messages, int& stop,
             }
             // Nothing before the comma: no argument list can be made.
             if (!last) {
-                TellTokens(kMsgSyntax);
+                Tell(kMsgSyntax);
                 return {};
             }
             Ref<CTokenList> list(new CTokenList);
@@ -522,11 +526,11 @@ TokenRef Parser::ParseGroup(size_t start, bool nested, bool messages, int& stop,
         }
         if (m_style.evaluator) {
             const std::string message = "Illegal type for token... " + w[0]->GetText();
-            TellTokens(m_style.subject.empty() ? message : m_style.subject + ".  " + message);
+            Tell(m_style.subject.empty() ? message : m_style.subject + ".  " + message);
         }
         return {};
     }
-    if (w.size() == 2) TellTokens(kMsgSyntax);
+    if (w.size() == 2) Tell(kMsgSyntax);
     return {};
 }
 

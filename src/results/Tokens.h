@@ -267,6 +267,8 @@ struct ParseStyle {
     std::string expressionText;
     // Whose value is read; leads the message of a token that cannot be read.
     std::string subject;
+    // Counts the messages the parse shows, when given.
+    int* told = nullptr;
 };
 
 // False when a source-type token is among them.

@@ -587,3 +587,52 @@ TEST_F(ReceptionTest, EventsOfAnAnalogAnalysisAreValues) {
 }
 
 }  // namespace
+
+// A finished analysis without a value to show says so in the run's log:
+// one the engine gave up on after announcing it, and a distortion whose
+// every value is 0 (no source has a distortion input). An analysis with a
+// value, even an AC of zeros, says nothing.
+TEST_F(ReceptionTest, AnAnalysisWithoutValuesSaysWhyInTheLog) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* said;  // null: nothing said
+    } cases[] = {
+        {"aborted sensitivity",
+         ">BEGINANAL_SENSAN\n>ERR The engine failed; the simulation cannot go on.\n>ABORTED\n",
+         "Sensitivity-0: the engine gave no value"},
+        {"distortion without an input",
+         ">BEGINANAL_DISTOAN_2H\n" + Point(" 1000", Rec("2", 0.0, 0.0)) +
+             Point(" 2000", Rec("2", 0.0, 0.0)) + ">ENDANAL\n>ENDSESSION\n",
+         "Distortion 2nd Harmonic-0: every value is 0: no source of the circuit has a "
+         "distortion input"},
+        {"distortion with an input",
+         ">BEGINANAL_DISTOAN_2H\n" + Point(" 1000", Rec("2", 1e-6, 0.0)) +
+             Point(" 2000", Rec("2", 2e-6, 0.0)) + ">ENDANAL\n>ENDSESSION\n",
+         nullptr},
+        {"ac of zeros",
+         ">BEGINANAL_AC\n" + Point(" 1000", Rec("2", 0.0, 0.0)) +
+             Point(" 2000", Rec("2", 0.0, 0.0)) + ">ENDANAL\n>ENDSESSION\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        calls.RunPending();
+        EngineRun = EngineRunState{};
+        EngineRun.liveClock = &ManualClock;
+        EngineRun.toolbarChanged = &CountToolbar;
+        EngineRun.runIndex = 0;
+        Start();
+        ASSERT_NE(session->m_run, nullptr);
+        // The cases share the circuit's run record: each reads what it added.
+        const size_t before = session->m_run->GetLog().ToString().size();
+        Feed(c.text);
+        const std::string log = session->m_run->GetLog().ToString().substr(before);
+        if (c.said != nullptr) {
+            EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("no window shows its values"), std::string::npos) << log;
+        }
+    }
+}

@@ -85,10 +85,13 @@ TEST_F(SeriesReceptionRoad, MonteCarloOperatingPointBecomesARowPerRun) {
         ".options seed = 3\n.MC 20 op\n.end\n");
     CSimulationResult* r = Result(kAnalysisMcOp);
     ASSERT_NE(r, nullptr);
-    // Monte Carlo rows keep the engine's names, and the runs' numbers.
-    ASSERT_NE(r->FindSignal("index_mc"), nullptr);
-    EXPECT_EQ(r->FindSignal("index_mc")->GetReal(19), 19.0);
-    TSignal* out = r->FindSignal("2");
+    // Each row is a point of the result: the run's number is its index, and
+    // the node voltages are named as an operating point names them.
+    TSignal* index = r->GetIndexVector();
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(index->GetCount(), 20);
+    for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(index->GetReal(i), i);
+    TSignal* out = r->FindSignal("v(2)");
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->GetCount(), 20);
     EXPECT_NEAR(out->GetReal(0), 5.0, 1e-5) << "the first run is nominal";

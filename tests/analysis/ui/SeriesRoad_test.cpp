@@ -28,6 +28,17 @@ constexpr int kParamTranBox = 2137;
 constexpr int kParamTranButton = 2352;
 constexpr int kMcTranBox = 2172;
 constexpr int kMcTranButton = 2370;
+constexpr int kOpBox = 2038;
+constexpr int kAcButton = 2293;
+constexpr int kParamAcBox = 2149;
+constexpr int kParamAcButton = 2355;
+constexpr int kMcAcBox = 2167;
+constexpr int kMcAcButton = 2368;
+constexpr int kMcOpBox = 2154;
+constexpr int kMcOpButton = 2361;
+// Every analysis the examples tick, cleared so that a road runs its own.
+const std::map<int, bool> kExampleAnalysesOff = {
+    {kOpBox, false}, {kTransientBox, false}, {kAcBox, false}};
 
 // A curve as the window draws it: time and value read back through the
 // graph's scales from the pixels of the curve's colour.
@@ -82,7 +93,8 @@ std::vector<TSignal*> ShownCurves(CGraphDoc& graph) {
 
 std::string Names(const std::vector<TSignal*>& curves) {
     std::string text;
-    for (const TSignal* s : curves) text += s->GetName() + " ";
+    for (const TSignal* s : curves)
+        if (s != nullptr) text += s->GetName() + " ";
     return text;
 }
 
@@ -160,6 +172,25 @@ public:
         EXPECT_TRUE(typed) << "Set Tolerance... opened no dialog";
     }
 
+    // The part of the circuit by its instance name.
+    static CPart* PartNamed(Schematic& sheet, const std::string& name) {
+        for (CElementInList* e : sheet.Doc().GetParts())
+            if (auto* part = dynamic_cast<CPart*>(e);
+                part != nullptr && part->GetInstanceName() == name)
+                return part;
+        ADD_FAILURE() << "no " << name;
+        return nullptr;
+    }
+
+    // A resistance typed in the resistor's own dialog.
+    void SetResistance(Schematic& sheet, CPart& resistor, const QString& value) {
+        UserHands hands(*frame, sheet);
+        hands.EditPart(resistor, ui, [&](QWidget* dialog) {
+            FillFields(dialog, {{"2025", value}});
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
     // Run until the engine is done and a graph more is open: the new graph.
     GraphWidget* Run(Schematic& sheet) {
         UserHands hands(*frame, sheet);
@@ -190,6 +221,36 @@ public:
             return graph;
         }
         return nullptr;
+    }
+
+    // The windows a Run opened, when the engine is done with it (however
+    // many, none included).
+    struct Opened {
+        std::vector<GraphWidget*> graphs;
+        std::vector<TableWidget*> tables;
+    };
+    Opened RunToEnd(Schematic& sheet) {
+        UserHands hands(*frame, sheet);
+        frame->RefreshCommandUI();
+        QAction* run = hands.RunButton();
+        if (run == nullptr || !run->isEnabled()) {
+            ADD_FAILURE() << "no Run button";
+            return {};
+        }
+        const NewWindows<GraphWidget> graphs(*frame);
+        const NewWindows<TableWidget> tables(*frame);
+        run->trigger();
+        // A run the workbench refuses starts no session; one that starts
+        // ends with the last session of its series.
+        PumpUntil([] { return EngineRun.currentSession != nullptr; }, 3000);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
+                       EngineRun.runIndex >= EngineRun.runTotal;
+            },
+            60000));
+        PumpUntil([] { return false; }, 500);
+        return {graphs.Found(), tables.Found()};
     }
 
     // Each shown curve of the graph is drawn; the values each draws at the
@@ -707,6 +768,250 @@ TEST_F(SeriesRoad, AFourierRunsLogListsEveryHarmonic) {
             }
         PumpUntil([] { return false; }, 300);
         ScreenshotWindow(*frame, std::string("fourier-log-table-") + table);
+    }
+}
+
+// The AC sweep of the amplifier's set-up: 1 Hz to 100 MHz, 20 points a
+// decade.
+const std::vector<std::pair<QString, QString>> kAmplifierSweep = {
+    {"2752", "1"}, {"2751", "100Meg"}, {"2749", "20"}, {"2747", "Dec"}};
+
+std::vector<std::pair<QString, QString>> WithDisplay(
+    std::vector<std::pair<QString, QString>> fields) {
+    fields.push_back({"2753", "1"});
+    fields.push_back({"2754", "1"});
+    return fields;
+}
+
+// The values of a curve, point by point.
+std::vector<double> ValuesOf(TSignal& curve) {
+    std::vector<double> values;
+    for (int32_t p = 0; p < curve.GetCount(); ++p) values.push_back(curve.GetReal(p));
+    return values;
+}
+
+// The headings of a table window's columns.
+std::vector<std::string> Headings(TableWidget& table) {
+    CGridCtrl& grid = table.View().Grid();
+    std::vector<std::string> headings;
+    for (int c = 0; c < grid.GetNumberCols(); ++c) headings.push_back(grid.QuickGetText(c, -1));
+    return headings;
+}
+
+// R1 of the amplifier stepped 1k, 2k, 3k in a parameter sweep of AC: the
+// graph draws three curves and the table lists three, and each curve holds
+// what a plain AC run of the amplifier with that resistance gives.
+TEST_F(SeriesRoad, EveryStepOfASteppedAcSweepIsDrawnAndEqualsItsPlainRun) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    std::vector<std::pair<QString, QString>> stepped = {
+        {"2058", "R1"}, {"2072", "resistance"}, {"2723", "1k"}, {"2267", "3k"}, {"2728", "1k"}};
+    for (const auto& field : WithDisplay(kAmplifierSweep)) stepped.push_back(field);
+    SetUp(sheet, kExampleAnalysesOff, {{kParamAcBox, kParamAcButton, stepped}});
+    GraphWidget* graph = Run(sheet);
+    ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+    ScreenshotWindow(*frame, "stepped-ac");
+    CGraphDoc& doc = *graph->View().GetGraphDoc();
+    const std::vector<TSignal*> curves = ShownCurves(doc);
+    ASSERT_EQ(curves.size(), 3u) << Names(curves);
+    std::vector<std::vector<double>> steps;
+    for (TSignal* curve : curves) {
+        steps.push_back(ValuesOf(*curve));
+        EXPECT_EQ(steps.back().size(), 161u) << curve->GetName();
+    }
+    const auto drawn = DrawnValues(*graph, {1e3});
+    ASSERT_EQ(drawn.size(), 3u);
+    TableWidget* table = TableOfKind(*frame, kAnalysisParamAc);
+    ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+    const std::vector<std::string> headings = Headings(*table);
+    for (TSignal* curve : curves)
+        EXPECT_NE(std::find(headings.begin(), headings.end(), curve->GetName()), headings.end())
+            << curve->GetName() << " not among " << ::testing::PrintToString(headings);
+    EXPECT_EQ(table->View().Grid().GetNumberRows(), 161);
+
+    CPart* r1 = PartNamed(sheet, "R1");
+    ASSERT_NE(r1, nullptr);
+    const char* resistances[] = {"1k", "2k", "3k"};
+    bool first = true;
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(resistances[k]);
+        SetResistance(sheet, *r1, resistances[k]);
+        std::map<int, bool> boxes = {{kParamAcBox, false}};
+        SetUp(sheet, boxes,
+              first ? std::vector<AnalysisForm>{{kAcBox, kAcButton, kAmplifierSweep}}
+                    : std::vector<AnalysisForm>{});
+        first = false;
+        GraphWidget* plain = Run(sheet);
+        ASSERT_NE(plain, nullptr) << DescribeWindows(*frame);
+        const std::vector<TSignal*> plainCurves = ShownCurves(*plain->View().GetGraphDoc());
+        ASSERT_EQ(plainCurves.size(), 1u) << Names(plainCurves);
+        const std::vector<double> values = ValuesOf(*plainCurves[0]);
+        ASSERT_EQ(values.size(), steps[k].size());
+        for (size_t p = 0; p < values.size(); ++p)
+            ASSERT_NEAR(steps[k][p], values[p], 1e-6 + 1e-6 * std::fabs(values[p])) << "@" << p;
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// Five Monte Carlo runs of the amplifier's AC sweep: five curves, and
+// without tolerances each is the nominal one.
+TEST_F(SeriesRoad, EveryRunOfAMonteCarloAcSweepIsDrawn) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    std::vector<std::pair<QString, QString>> fields = {{"2781", "5"}};
+    for (const auto& field : WithDisplay(kAmplifierSweep)) fields.push_back(field);
+    SetUp(sheet, kExampleAnalysesOff, {{kMcAcBox, kMcAcButton, fields}});
+    GraphWidget* graph = Run(sheet);
+    ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+    ScreenshotWindow(*frame, "monte-carlo-ac");
+    const std::vector<TSignal*> curves = ShownCurves(*graph->View().GetGraphDoc());
+    ASSERT_EQ(curves.size(), 5u) << Names(curves);
+    const std::vector<double> nominal = ValuesOf(*curves[0]);
+    ASSERT_EQ(nominal.size(), 161u);
+    for (TSignal* curve : curves) {
+        const std::vector<double> values = ValuesOf(*curve);
+        ASSERT_EQ(values.size(), nominal.size()) << curve->GetName();
+        for (size_t p = 0; p < values.size(); ++p)
+            ASSERT_NEAR(values[p], nominal[p], 1e-6 + 1e-6 * std::fabs(nominal[p]))
+                << curve->GetName() << " @" << p;
+    }
+    EXPECT_EQ(DrawnValues(*graph, {1e3}).size(), 5u);
+}
+
+// Five Monte Carlo runs of an operating point, with a graph and a table:
+// the table has a row per run, the graph draws a point per run; on the
+// amplifier without tolerances, and on the RC with a 10 % tolerance on R1
+// (its node voltages do not move: no current flows at the operating point).
+TEST_F(SeriesRoad, AMonteCarloOperatingPointListsAndDrawsEveryRun) {
+    Start();
+    for (const char* example : {"common-emitter.ckt", "rc-lowpass.ckt"}) {
+        SCOPED_TRACE(example);
+        CktViewWidget* widget = OpenExample(example);
+        ASSERT_NE(widget, nullptr);
+        Schematic sheet(*widget);
+        if (std::string(example) == "rc-lowpass.ckt") {
+            CPart* r1 = PartNamed(sheet, "R1");
+            ASSERT_NE(r1, nullptr);
+            SetTolerance(sheet, *r1, "10", "UNIFORM");
+        }
+        SetUp(sheet, kExampleAnalysesOff,
+              {{kMcOpBox, kMcOpButton, {{"2781", "5"}, {"2753", "1"}, {"2754", "1"}}}});
+        GraphWidget* graph = Run(sheet);
+        ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+        ScreenshotWindow(*frame, std::string("monte-carlo-op-") + example);
+        CGraphDoc& doc = *graph->View().GetGraphDoc();
+        EXPECT_EQ(doc.m_analysisKind, kAnalysisMcOp);
+        const std::vector<TSignal*> curves = ShownCurves(doc);
+        ASSERT_FALSE(curves.empty()) << Names(doc.GetSignals());
+        for (TSignal* curve : curves) EXPECT_EQ(curve->GetCount(), 5) << curve->GetName();
+        TableWidget* table = nullptr;
+        for (TableWidget* t : Windows<TableWidget>(*frame))
+            if (t->View().GraphDoc() != nullptr &&
+                t->View().GraphDoc()->GetSimulationResult() == doc.GetSimulationResult())
+                table = t;
+        ASSERT_NE(table, nullptr) << DescribeWindows(*frame);
+        CGridCtrl& grid = table->View().Grid();
+        EXPECT_EQ(grid.GetNumberRows(), 5);
+        EXPECT_GE(grid.GetNumberCols(), 2) << ::testing::PrintToString(Headings(*table));
+        // A row per run: the run's number, then what the graph draws.
+        const std::vector<std::string> headings = Headings(*table);
+        CGraphDoc& listed = *table->View().GraphDoc();
+        const unsigned digits = static_cast<unsigned>(listed.m_digits);
+        for (int r = 0; r < grid.GetNumberRows(); ++r)
+            EXPECT_EQ(grid.QuickGetText(0, r), listed.FormatNumberE(r, digits, false)) << r;
+        for (TSignal* curve : curves) {
+            const auto column = std::find(headings.begin(), headings.end(), curve->GetName());
+            ASSERT_NE(column, headings.end())
+                << curve->GetName() << " not among " << ::testing::PrintToString(headings);
+            const int c = static_cast<int>(column - headings.begin());
+            for (int r = 0; r < grid.GetNumberRows(); ++r)
+                EXPECT_EQ(grid.QuickGetText(c, r),
+                          listed.FormatNumberE(curve->GetReal(r), digits, false))
+                    << curve->GetName() << " @" << r;
+        }
+        // Each shown curve is drawn through its points.
+        for (TSignal* curve : curves)
+            EXPECT_FALSE(DrawnCurve(*graph, *curve).empty()) << curve->GetName() << " is not drawn";
+    }
+}
+
+// A resistance typed as a name that means nothing: the run stops at the
+// first message that says so, shown once, and opens no window of values a
+// circuit without that resistance would give.
+TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    CPart* r1 = PartNamed(sheet, "R1");
+    ASSERT_NE(r1, nullptr);
+    SetResistance(sheet, *r1, "abc");
+    ui.Clear();
+    const Opened opened = RunToEnd(sheet);
+    std::vector<std::string> told;
+    for (const std::string& text : ui.Texts())
+        if (text.find("abc") != std::string::npos) told.push_back(text);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_NE(told[0].find("Illegal type for token... abc"), std::string::npos) << told[0];
+    EXPECT_TRUE(opened.graphs.empty()) << DescribeWindows(*frame);
+    EXPECT_TRUE(opened.tables.empty()) << DescribeWindows(*frame);
+    EXPECT_GE(EngineRun.runIndex, EngineRun.runTotal);
+
+    // The value typed again as a number: the next Run runs every analysis.
+    SetResistance(sheet, *r1, "1k");
+    ui.Clear();
+    EXPECT_EQ(RunToEnd(sheet).graphs.size(), 2u) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// Runs that give no values: the DC and AC sensitivities of the amplifier,
+// which the engine library gives up on, and a distortion analysis of a
+// circuit without a distortion input. No window opens for values that do
+// not exist, and the log says why.
+TEST_F(SeriesRoad, RunsThatGiveNoValuesOpenNoWindows) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    const std::vector<std::pair<QString, QString>> output = {
+        {"2769", "1"}, {"2762", "N1"}, {"2764", "0"}};
+    std::vector<std::pair<QString, QString>> acSens = output;
+    for (const auto& field : kAmplifierSweep) acSens.push_back(field);
+    const struct {
+        const char* name;
+        AnalysisForm form;
+    } cases[] = {
+        {"dc-sensitivity", {2054, 2292, output}},
+        {"ac-sensitivity", {2207, 2303, acSens}},
+        {"distortion",
+         {2201,
+          2294,
+          {{"2752", "1k"}, {"2751", "10Meg"}, {"2749", "10"}, {"2753", "1"}, {"2754", "1"}}}},
+    };
+    std::map<int, bool> boxes = kExampleAnalysesOff;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp(sheet, boxes, {c.form});
+        boxes = {{c.form.checkId, false}};
+        ui.Clear();
+        const Opened opened = RunToEnd(sheet);
+        EXPECT_TRUE(opened.graphs.empty()) << DescribeWindows(*frame);
+        EXPECT_TRUE(opened.tables.empty()) << DescribeWindows(*frame);
+        // The log says why: the engine's own error, or the analysis that
+        // gave nothing to show.
+        const std::string log = LogWindowText(*frame);
+        if (std::string(c.name) == "distortion") {
+            EXPECT_NE(log.find("Distortion 2nd Harmonic-"), std::string::npos) << log;
+            EXPECT_NE(log.find("no source of the circuit has a distortion input"),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_NE(log.find(">ERR The ngspice library failed"), std::string::npos) << log;
+        }
     }
 }
 

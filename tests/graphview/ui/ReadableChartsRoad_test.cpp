@@ -1,9 +1,10 @@
 // The common-emitter example run with a distortion and a noise analysis, as
-// an engineer adds them in the set-up: the graphs they open are read
-// through what their windows draw. The distortion of a circuit without a
-// distortion input is zero, so its decibels are the no-value mark -999:
-// the Y axis around it labels its grid lines with numbers, each once.
+// an engineer adds them in the set-up (with a distortion input typed on the
+// AC source's sheet): the graphs they open are read through what their
+// windows draw. The Y axis of each harmonic labels its grid lines with
+// numbers, each once.
 #include <QMdiSubWindow>
+#include <QTabWidget>
 
 #include "app/ui/RoadSupport.h"
 #include "platform/RecordingDrawContext.h"
@@ -48,9 +49,28 @@ public:
         return texts;
     }
 
-    // Runs the example with both analyses added to what it runs already.
+    // Runs the example with both analyses added to what it runs already,
+    // after the AC source is given a distortion input on its sheet.
     bool RunWithDistortionAndNoise(Schematic& sheet) {
         UserHands hands(*frame, sheet);
+        CPart* source = nullptr;
+        for (CElementInList* e : sheet.Doc().GetParts())
+            if (auto* part = dynamic_cast<CPart*>(e);
+                part != nullptr && part->GetInstanceName() == "V2")
+                source = part;
+        if (source == nullptr) return false;
+        hands.EditPart(*source, ui, [&](QWidget* dialog) {
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            if (tabs == nullptr) {
+                ADD_FAILURE() << "not the source sheet: " << dialog->windowTitle().toStdString();
+                dialog->close();
+                return;
+            }
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i).startsWith("Small Signal AC")) tabs->setCurrentIndex(i);
+            FillFields(dialog, {{"distof1Mag", "0.01"}, {"distof1Use", "1"}});
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
         hands.SetUpAnalyses(ui, {960, 576},
                             {{2201, 2294, {{"2752", "1k"}, {"2751", "10Meg"}, {"2749", "10"}}},
                              {2197,
@@ -78,8 +98,8 @@ TEST_F(ReadableChartsRoad, DistortionAxesReadAsNumbersAndNoiseLegendNamesClearTh
     ASSERT_TRUE(RunWithDistortionAndNoise(sheet))
         << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
 
-    // Both harmonics, at window heights that put a grid line on -999 and
-    // that space the lines 0.2 and 0.5 apart.
+    // Both harmonics, at window heights that space the grid lines apart by
+    // several steps.
     for (int32_t kind : {kAnalysisDisto2H, kAnalysisDisto3H}) {
         GraphWidget* graph = GraphOf(kind);
         ASSERT_NE(graph, nullptr);
