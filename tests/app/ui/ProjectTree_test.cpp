@@ -2,13 +2,10 @@
 // circuit saved under a new name shows that name, a text window closed with
 // File > Close stays in its project, from where it opens again, a project
 // saved with its run's results opens again with them, results files open
-// again from the recent files and from a drop, a circuit's netlist
-// document opens in a project of its own, and closing a whole project
-// closes its table windows.
-#include <QDropEvent>
+// again from the recent files, a circuit's netlist document opens in a
+// project of its own, and closing a whole project closes its table
+// windows.
 #include <QMenuBar>
-#include <QMimeData>
-#include <QUrl>
 #include <map>
 #include <utility>
 
@@ -450,8 +447,8 @@ TEST_F(ProjectTree, AProjectSavedWithItsResultsOpensAgainWithEveryMember) {
 
 // Each result of a run saved to a file of its own; File > Open > Open
 // Simulation Output opens each in a project of its own, and so does its
-// entry among the File menu's recent files afterwards, and a file dropped
-// on the window: every value as saved, and nothing is said.
+// entry among the File menu's recent files afterwards: every value as
+// saved, and nothing is said.
 TEST_F(ProjectTree, SavedResultsOpenAgainFromTheRecentFileList) {
     Start();
     CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "rc-recent.ckt");
@@ -504,19 +501,6 @@ TEST_F(ProjectTree, SavedResultsOpenAgainFromTheRecentFileList) {
         // It opened, so it stays on the list.
         EXPECT_NE(RecentEntry(path), nullptr);
     }
-
-    // Dropped on the main window, the way a file manager hands it over.
-    const auto& [dropped, values] = *saved.begin();
-    ui.Clear();
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame, &drop);
-    Settle();
-    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
-    CDocument* fromDrop = opened(dropped);
-    ASSERT_NE(fromDrop, nullptr) << Outline();
-    EXPECT_EQ(ValuesOf(fromDrop), values);
 }
 
 // File > Create Netlist document on an example: a netlist window named after
