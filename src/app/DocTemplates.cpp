@@ -70,11 +70,30 @@ const TemplateInfo kSimResTemplate = {
     "Document\nZSRE\nSimulation Results",
     "CSimResParent", "", K::Multi};
 
+namespace {
+
+// Whether the path names a results file, matched against the results
+// template's extensions the way every listed template is matched.
+bool IsResultsFile(const std::string& path) {
+    CDocOnlyTemplate results(kSimResTemplate.id, kSimResTemplate.docString,
+                             kSimResTemplate.docClass, kSimResTemplate.viewClass);
+    CDocument* open = nullptr;
+    return results.MatchDocType(path, open) == CDocTemplate::yesAttemptNative;
+}
+
+}  // namespace
+
 CDocument* CDocManagerEx::OpenDocumentFile(const std::string& path) {
     // No length limit: the whole path counts.
     std::string text = path;
     if (!text.empty() && text.front() == '"') text.erase(0, 1);
     if (const size_t quote = text.rfind('"'); quote != std::string::npos) text.resize(quote);
+    // The results template is not in the list (its documents have no
+    // window), so no listed template may claim a results file as a foreign
+    // one: however the file is named to the manager (recent files, the
+    // command line, a drop), the application's results reader opens it, as
+    // Open Simulation Output does.
+    if (IsResultsFile(text)) return Z9FrontEndApp::OpenResultsMember(FullPath(text));
     return CDocManager::OpenDocumentFile(text);
 }
 

@@ -587,6 +587,14 @@ void Z9FrontEndApp::FileUnderProject(CDocument* doc) {
         RefreshLoadedNetlist();
         return;
     }
+    if (dynamic_cast<CSimResParent*>(doc) != nullptr) {
+        // A results file the manager just read: no template keeps it, so a
+        // project of its own holds it (and frees it), as for a text window.
+        CCircuitProject* project = NewProjectFor(doc);
+        project->AddSimulationResults(doc);
+        m_pWorkspace->SetActiveProject(project);
+        return;
+    }
     auto* circuit = dynamic_cast<CCktDoc*>(doc);
     auto* text = dynamic_cast<CTextDoc*>(doc);
     if (circuit != nullptr && circuit->m_pProject != nullptr) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "analysis/TransientAnalyses.h"
 #include "app/CircuitProject.h"
 #include "app/CommandIds.h"
 #include "app/DocTemplates.h"
@@ -20,6 +21,9 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/compound_writer_support.h"
+#include "results/Signal.h"
+#include "results/SimResParent.h"
+#include "results/SimulationResult.h"
 
 namespace {
 
@@ -186,6 +190,40 @@ TEST_F(FrontEndAppTest, AProjectOnTheCommandLineIsOpenedAndNoCircuitMade) {
     ASSERT_EQ(app->m_pWorkspace->GetProjects().size(), 1u);
     EXPECT_EQ(app->m_pWorkspace->GetActiveProject()->GetPathName(), temp.Path("CMD.Z9P"));
     EXPECT_EQ(app->GetDocManager()->GetOpenDocumentCount(), 1);  // the text window
+    app->ExitInstance();
+}
+
+// A results file on the command line, its name in capitals, opens through
+// the results reader (not as a circuit) in a project of its own.
+TEST_F(FrontEndAppTest, AResultsFileOnTheCommandLineOpensInAProjectOfItsOwn) {
+    const std::string path = temp.Path("RUN.ZSR");
+    {
+        auto* tran = new CTranSweep;
+        tran->CreateDefaultValues();
+        Ref<CSimulationResult> r(new CSimulationResult(3, nullptr, 0, tran, nullptr));
+        for (int32_t i = 0; i < 4; ++i) {
+            r->SetIndexSignalValue("time", i * 1e-3, i);
+            r->SetSignalValue("v(out)", 0.5 * i, i, 0);
+        }
+        r->AttachIndexVector();
+        PendingResult = LiveLink<CSimulationResult>(r.Get());
+        CSimResParent doc;
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    auto app = Start(path);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kNoDatabase});
+    CCircuitProject* project = app->m_pWorkspace->GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetTitle(), "RUN");
+    ASSERT_EQ(project->m_results.size(), 1u);
+    auto* results = dynamic_cast<CSimResParent*>(project->m_results.docs[0]);
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->GetPathName(), path);
+    ASSERT_NE(results->GetResult(), nullptr);
+    TSignal* out = results->GetResult()->FindSignal("v(out)");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->GetCount(), 4);
+    EXPECT_EQ(out->GetReal(3), 1.5);
     app->ExitInstance();
 }
 

@@ -1,9 +1,11 @@
 // The Workspace tree as a user follows it while saving and closing: a
 // circuit saved under a new name shows that name, a text window closed with
 // File > Close stays in its project, from where it opens again, a project
-// saved with its run's results opens again with them, a circuit's netlist
-// document opens in a project of its own, and closing a whole project
-// closes its table windows.
+// saved with its run's results opens again with them, results files open
+// again from the recent files, a circuit's netlist document opens in a
+// project of its own, and closing a whole project closes its table
+// windows.
+#include <QMenuBar>
 #include <map>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "app/ui/TreeViewWorkspace.h"
 #include "grid/ui/TableWidget.h"
 #include "parts/PartDialogs.h"
+#include "platform/FilePaths.h"
 #include "results/SimResParent.h"
 
 using namespace road;
@@ -90,6 +93,23 @@ protected:
         for (QMdiSubWindow* window : frame->MdiArea()->subWindowList())
             if (window->widget() == widget) frame->MdiArea()->setActiveSubWindow(window);
         Settle();
+    }
+    // The File menu's entry of a recent file, as the menu shows it when it
+    // opens; null when the list does not hold the file.
+    QAction* RecentEntry(const std::string& path) {
+        const std::vector<std::string>& files = workbench.App().GetRecentFileList()->GetFiles();
+        const auto at = std::ranges::find_if(
+            files, [&](const std::string& file) { return SameFile(file, path); });
+        if (at == files.end()) return nullptr;
+        const int id = ID_FILE_MRU_FILE1 + static_cast<int>(at - files.begin());
+        for (QAction* top : frame->menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (menu == nullptr) continue;
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == id && action->isVisible()) return action;
+        }
+        return nullptr;
     }
     // The example run as the Run button runs it: its graph windows (one a
     // result).
@@ -422,6 +442,64 @@ TEST_F(ProjectTree, AProjectSavedWithItsResultsOpensAgainWithEveryMember) {
         EXPECT_EQ(doc->GetPathName(), path);
         EXPECT_EQ(ValuesOf(doc), values);
         EXPECT_NE(Item(QString::fromStdString(doc->GetTitle())), nullptr) << Outline();
+    }
+}
+
+// Each result of a run saved to a file of its own; File > Open > Open
+// Simulation Output opens each in a project of its own, and so does its
+// entry among the File menu's recent files afterwards: every value as
+// saved, and nothing is said.
+TEST_F(ProjectTree, SavedResultsOpenAgainFromTheRecentFileList) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "rc-recent.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    ASSERT_EQ(RunExample(*widget).size(), 2u);
+    CCircuitProject* project = widget->View().GetDocument()->m_pProject;
+    ASSERT_NE(project, nullptr);
+    ASSERT_GE(project->m_results.size(), 2u) << Outline();
+    // Saved as Save Simulation Results As saves them.
+    std::map<std::string, ResultValues> saved;
+    for (size_t i = 0; i < project->m_results.size(); ++i) {
+        CDocument* doc = project->m_results.docs[i];
+        ASSERT_NE(doc, nullptr);
+        const std::string path = work.Path("rc-recent-" + std::to_string(i) + ".zsr");
+        ui.AnswerFile(path);
+        ASSERT_TRUE(doc->DoSave({}, true)) << doc->GetTitle();
+        saved[path] = ValuesOf(doc);
+        ASSERT_FALSE(saved[path].empty()) << doc->GetTitle();
+    }
+
+    CCircuitWorkspace& workspace = *workbench.App().m_pWorkspace;
+    // The results document the last open read from the file: the only
+    // member of the project it made active.
+    const auto opened = [&](const std::string& path) -> CDocument* {
+        CCircuitProject* active = workspace.GetActiveProject();
+        if (active == nullptr || active == project || active->m_results.size() != 1) return nullptr;
+        CDocument* doc = active->m_results.docs[0];
+        return doc != nullptr && SameFile(doc->GetPathName(), path) ? doc : nullptr;
+    };
+    for (const auto& [path, values] : saved) {
+        SCOPED_TRACE(path);
+        ui.Clear();
+        ui.AnswerFile(path);
+        Trigger(ID_OPEN_SIMULATION_OUTPUT);
+        CDocument* first = opened(path);
+        ASSERT_NE(first, nullptr) << Outline();
+        EXPECT_EQ(ValuesOf(first), values);
+
+        QAction* entry = RecentEntry(path);
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        Settle();
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+        CDocument* again = opened(path);
+        ASSERT_NE(again, nullptr) << Outline();
+        EXPECT_NE(again, first);
+        EXPECT_EQ(ValuesOf(again), values);
+        EXPECT_NE(Item(QString::fromStdString(again->GetTitle())), nullptr) << Outline();
+        // It opened, so it stays on the list.
+        EXPECT_NE(RecentEntry(path), nullptr);
     }
 }
 
