@@ -73,6 +73,10 @@ private:
         bool end() override { return true; }
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override {}
         void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
@@ -81,7 +85,7 @@ private:
     mutable Engine m_engine;
 };
 
-QMdiSubWindow* WindowOf(CMainFrame& frame, QWidget* widget) {
+QMdiSubWindow* WindowHolding(CMainFrame& frame, QWidget* widget) {
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
         if (window->widget() == widget) return window;
     return nullptr;
@@ -101,14 +105,17 @@ TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
     // Save As under the new name, the window closed, File > Open again.
     CktViewWidget* example = OpenExample("rc-lowpass.ckt");
     ASSERT_NE(example, nullptr);
-    frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, example));
+    frame->MdiArea()->setActiveSubWindow(WindowHolding(*frame, example));
     QApplication::processEvents();
     ui.AnswerFile(path);
     CommandAction(*frame, ID_FILE_SAVE_AS)->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(std::filesystem::exists(path)) << ::testing::PrintToString(ui.Texts());
-    WindowOf(*frame, example)->close();
+    // The example's graphs close with it.
+    ui.Answer(MsgAnswer::Yes);
+    WindowHolding(*frame, example)->close();
     PumpUntil([] { return false; }, 200);
+    ui.Clear();
     ui.AnswerFile(path);
     CommandAction(*frame, ID_FILE_OPEN)->trigger();
     PumpUntil([] { return false; }, 200);
@@ -119,7 +126,7 @@ TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 
     // The circuit's window and its item in the tree.
-    QMdiSubWindow* window = WindowOf(*frame, widget);
+    QMdiSubWindow* window = WindowHolding(*frame, widget);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), typed + QStringLiteral(".ckt"));
     frame->RebuildWorkspaceTree();
@@ -128,7 +135,9 @@ TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
 
     // The recent list, as File shows it.
     for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>()) emit menu->aboutToShow();
-    QAction* recent = CommandAction(*frame, ID_FILE_MRU_FILE1);
+    QAction* recent = nullptr;
+    for (QAction* action : frame->findChildren<QAction*>())
+        if (action->data().toInt() == ID_FILE_MRU_FILE1 && action->isVisible()) recent = action;
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(recent->text(), QStringLiteral("&1 ") + QString::fromStdString(FullPath(path)));
     EXPECT_TRUE(recent->text().endsWith(typed + QStringLiteral(".ckt")))
@@ -143,7 +152,7 @@ TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
     frame->RebuildWorkspaceTree();
     const QStringList tree = TreeTexts(*frame);
     for (GraphWidget* graph : graphs) {
-        const QString title = WindowOf(*frame, graph)->windowTitle();
+        const QString title = WindowHolding(*frame, graph)->windowTitle();
         EXPECT_TRUE(title.startsWith(typed)) << title.toStdString();
         EXPECT_TRUE(tree.contains(title)) << tree.join('\n').toStdString();
         // The title drawn above the plot.

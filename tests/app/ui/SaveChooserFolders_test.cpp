@@ -9,7 +9,6 @@
 
 #include "RoadSupport.h"
 #include "app/SmallDialogs.h"
-#include "app/ui/TextView.h"
 #include "platform/DialogRegistry.h"
 
 using namespace road;
@@ -18,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveFolders : public WorkbenchRoad {
+class SaveChooserFolders : public WorkbenchRoad {
 protected:
     void SetUp() override {
         WorkbenchRoad::SetUp();
@@ -103,11 +102,11 @@ protected:
         frame->RunCommand(ID_BILL_OF_MATERIALS);
         Settle();
         QMdiSubWindow* report = frame->MdiArea()->activeSubWindow();
-        if (report == nullptr || dynamic_cast<CTextView*>(report->widget()) == nullptr) {
+        if (report == nullptr || report->windowTitle() != QStringLiteral("Bill Of Materials")) {
             ADD_FAILURE() << "no bill of materials window " << DescribeWindows(*frame);
             return started;
         }
-        note("Bill of Materials Save As", Asked([&] { frame->RunCommand(ID_FILE_SAVE_AS); }));
+        note("Bill of Materials Save As", Asked([&] { frame->RunCommand(ID_SAVE_AS_40150); }));
         if (QPrinterInfo::availablePrinterNames().isEmpty())
             note("Bill of Materials Print to File",
                  Asked([&] { frame->RunCommand(ID_FILE_PRINT); }));
@@ -137,7 +136,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveFolders, EachSaveChooserStartsWhereTheUserCanSave) {
+TEST_F(SaveChooserFolders, EachSaveChooserStartsWhereTheUserCanSave) {
     Start();
     CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
     Settle();
@@ -178,7 +177,7 @@ TEST_F(SaveFolders, EachSaveChooserStartsWhereTheUserCanSave) {
 
 // The example changed: its autosave file goes where the user saves, and the
 // examples folder is left as installed.
-TEST_F(SaveFolders, AnExampleIsAutosavedWhereTheUserCanWrite) {
+TEST_F(SaveChooserFolders, AnExampleIsAutosavedWhereTheUserCanWrite) {
     Start();
     const auto tildeFiles = [&] {
         std::vector<std::string> found;
