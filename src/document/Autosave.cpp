@@ -12,6 +12,7 @@
 #include "parts/Part.h"
 #include "platform/Archive.h"
 #include "platform/DocTemplate.h"
+#include "platform/SaveFolders.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ bool WriteImage(const std::string& path, const std::vector<uint8_t>& image, bool
     ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     return ok;
+}
+
+// The path the autosave file is named after: the circuit's own, except
+// for an example opened from the folder installed with the program, whose
+// backup goes where the user saves (that folder is the program's, and an
+// installed copy cannot be written).
+std::string AutosaveBasePath(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || !SaveFolders::IsExamplesFolder(path.substr(0, slash)))
+        return path;
+    return SaveFolders::StartFolder() + "/" + path.substr(slash + 1);
 }
 
 }  // namespace
@@ -110,8 +122,9 @@ void CCktDoc::WriteAutosave(bool modified, const std::vector<uint8_t>& image) {
         }
         std::error_code error;
         const std::string currentDir = std::filesystem::current_path(error).string();
-        m_autosavePath = AutosaveFileName(
-            GetPathName(), GetTitle().empty() ? m_defaultTitle : GetTitle(), ext, currentDir);
+        m_autosavePath =
+            AutosaveFileName(AutosaveBasePath(GetPathName()),
+                             GetTitle().empty() ? m_defaultTitle : GetTitle(), ext, currentDir);
     }
     bool created = false;
     if (WriteImage(m_autosavePath, image, created)) {

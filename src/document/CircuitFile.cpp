@@ -255,7 +255,7 @@ public:
         return FirstButton(buttons);
     }
     std::optional<std::string> ChooseOpenFile(const FileChooserRequest&) override { return {}; }
-    std::optional<std::string> ChooseSaveFile(const FileChooserRequest&) override { return {}; }
+    std::optional<std::string> ShowSaveChooser(const FileChooserRequest&) override { return {}; }
     std::optional<COLORREF> ChooseColor(COLORREF) override { return {}; }
     std::optional<FontChoice> ChooseFont(const FontChoice&) override { return {}; }
 };

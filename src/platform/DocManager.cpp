@@ -86,7 +86,10 @@ FileChooserRequest CDocManager::PromptRequest(const std::string& fileName, const
     }
     request.filter = filter + moreFilters + "All Files (*.*)|*.*||";
     request.fileName = fileName;
-    if (request.fileName.empty() && !m_lastFolder.empty()) request.fileName = m_lastFolder + "/";
+    // An open looks where the user last chose a file; a save starts where
+    // the Ui service places every save.
+    if (open && request.fileName.empty() && !m_lastFolder.empty())
+        request.fileName = m_lastFolder + "/";
     // A save proposes one name, not a list.
     if (!open) {
         if (const size_t semi = request.fileName.find(';'); semi != std::string::npos)

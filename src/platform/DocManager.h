@@ -48,8 +48,8 @@ protected:
                                      const std::string& moreFilters) const;
     // Text the prompt shows when the caller gave none.
     static std::string DialogTitle(const std::string& title, bool open);
-    // A prompt that proposes nothing starts in the folder of the file last
-    // chosen in one.
+    // An open prompt that proposes nothing starts in the folder of the file
+    // last chosen in one.
     void NoteChosenFile(const std::string& path);
 
 private:

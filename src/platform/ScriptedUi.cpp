@@ -1,9 +1,10 @@
 #include "platform/ScriptedUi.h"
 
-#include "platform/ChooserFailure.h"
-
 #include <cstring>
 #include <utility>
+
+#include "platform/ChooserFailure.h"
+#include "platform/SaveFolders.h"
 
 namespace {
 
@@ -28,11 +29,15 @@ const char* KindName(ScriptedUi::Kind kind) {
 }  // namespace
 
 ScriptedUi::ScriptedUi()
-    : m_previous(Ui::Install(this)), m_previousSuppressed(RepeatingMessages::SuppressedKinds()) {
+    : m_previous(Ui::Install(this)),
+      m_previousSuppressed(RepeatingMessages::SuppressedKinds()),
+      m_previousSaveFolder(SaveFolders::LastFolder()) {
     RepeatingMessages::ResumeAll();
+    SaveFolders::SetLastFolder({});
 }
 
 ScriptedUi::~ScriptedUi() {
+    SaveFolders::SetLastFolder(m_previousSaveFolder);
     RepeatingMessages::SetSuppressedKinds(m_previousSuppressed);
     Ui::Install(m_previous);
 }
@@ -190,7 +195,7 @@ std::optional<std::string> ScriptedUi::ChooseOpenFile(const FileChooserRequest& 
     return ChooseFile(Kind::OpenFile, request);
 }
 
-std::optional<std::string> ScriptedUi::ChooseSaveFile(const FileChooserRequest& request) {
+std::optional<std::string> ScriptedUi::ShowSaveChooser(const FileChooserRequest& request) {
     return ChooseFile(Kind::SaveFile, request);
 }
 

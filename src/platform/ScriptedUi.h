@@ -46,8 +46,9 @@ public:
         bool scripted = true;             // false: no fitting answer was queued
     };
 
-    // Installs this Ui and starts with no kind of repeating box suppressed;
-    // the destructor puts back the previous Ui and suppressed kinds.
+    // Installs this Ui and starts with no kind of repeating box suppressed
+    // and no folder saved into yet; the destructor puts back the previous
+    // Ui, suppressed kinds and save folder.
     ScriptedUi();
     ~ScriptedUi() override;
     ScriptedUi(const ScriptedUi&) = delete;
@@ -87,7 +88,7 @@ public:
 
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
     std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) override;
-    std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override;
+    std::optional<std::string> ShowSaveChooser(const FileChooserRequest& request) override;
     std::optional<COLORREF> ChooseColor(COLORREF initial) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     void SetClipboardText(const std::string& text) override { m_clipboard = text; }
@@ -122,6 +123,7 @@ private:
 
     Ui* m_previous;
     std::vector<std::string> m_previousSuppressed;
+    std::string m_previousSaveFolder;
     std::deque<QueuedAnswer> m_queue;
     std::vector<Record> m_records;
     std::vector<std::string> m_problems;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ShownText.h"
+
 namespace {
 
 std::string Num(double v) {
@@ -56,7 +58,7 @@ std::string Px(double v) { return Num(v + 0.5); }  // centre of a device pixel
 
 std::string XmlText(std::string_view s) {
     std::string out;
-    for (char ch : s) {
+    for (char ch : ShownUtf8(s)) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
             case '&':
@@ -76,12 +78,7 @@ std::string XmlText(std::string_view s) {
                 break;
             default:
                 if (c < 0x20 || c == 0x7F) break;
-                if (c < 0x80) {
-                    out += static_cast<char>(c);
-                } else {
-                    out += static_cast<char>(0xC0 | (c >> 6));
-                    out += static_cast<char>(0x80 | (c & 0x3F));
-                }
+                out += static_cast<char>(c);
         }
     }
     return out;

@@ -54,6 +54,6 @@ private:
     std::map<std::tuple<int, COLORREF, int64_t>, std::string> m_hatchIds;
 };
 
-// 8-bit text (Latin-1, as the files hold it) as escaped UTF-8 character
-// data; characters XML cannot hold are left out.
+// Text as it is shown (ShownText.h) as escaped UTF-8 character data;
+// characters XML cannot hold are left out.
 std::string XmlText(std::string_view s);

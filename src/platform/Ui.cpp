@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/DeepStack.h"
+#include "platform/SaveFolders.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ public:
     std::optional<std::string> ChooseOpenFile(const FileChooserRequest&) override {
         return std::nullopt;
     }
-    std::optional<std::string> ChooseSaveFile(const FileChooserRequest&) override {
+    std::optional<std::string> ShowSaveChooser(const FileChooserRequest&) override {
         return std::nullopt;
     }
     std::optional<COLORREF> ChooseColor(COLORREF) override { return std::nullopt; }
@@ -81,8 +82,8 @@ public:
     std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) override {
         return OnCaller([&] { return Ui::Get().ChooseOpenFile(request); });
     }
-    std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override {
-        return OnCaller([&] { return Ui::Get().ChooseSaveFile(request); });
+    std::optional<std::string> ShowSaveChooser(const FileChooserRequest& request) override {
+        return OnCaller([&] { return Ui::Get().ShowSaveChooser(request); });
     }
     std::optional<COLORREF> ChooseColor(COLORREF initial) override {
         return OnCaller([&] { return Ui::Get().ChooseColor(initial); });
@@ -112,7 +113,6 @@ public:
                                    CPoint screenPoint) override {
         return OnCaller([&] { return Ui::Get().TrackPopupMenu(items, screenPoint); });
     }
-
 };
 
 CallerThreadUi g_callerThread;
@@ -120,6 +120,13 @@ CallerThreadUi g_callerThread;
 }  // namespace
 
 Ui& Ui::Get() { return OnDeepStackWorker() ? g_callerThread : *g_currentUi; }
+
+std::optional<std::string> Ui::ChooseSaveFile(FileChooserRequest request) {
+    SaveFolders::PlaceRequest(request);
+    std::optional<std::string> chosen = ShowSaveChooser(request);
+    if (chosen) SaveFolders::NoteSaved(*chosen);
+    return chosen;
+}
 
 namespace {
 std::optional<std::string>& ProcessClipboard() {

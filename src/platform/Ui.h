@@ -46,6 +46,9 @@ struct FileChooserRequest {
     int filterIndex = 1;     // the filter selected at first, counted from 1
     // When set, receives the number (from 1) of the filter the user chose.
     int* chosenFilter = nullptr;
+    // The folder the chooser starts in; empty: where `fileName` points. A
+    // save chooser is always given one (SaveFolders.h).
+    std::string folder{};
 };
 
 // A font chosen with its colour; the colour is passed through by choosers
@@ -91,7 +94,11 @@ public:
 
     // Each chooser returns nothing when the user cancels.
     virtual std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) = 0;
-    virtual std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) = 0;
+    // Every save chooser starts where the user can save
+    // (SaveFolders::PlaceRequest), and the folder chosen is where the next
+    // one starts; the service shows the chooser as placed.
+    std::optional<std::string> ChooseSaveFile(FileChooserRequest request);
+    virtual std::optional<std::string> ShowSaveChooser(const FileChooserRequest& request) = 0;
     virtual std::optional<COLORREF> ChooseColor(COLORREF initial) = 0;
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
 

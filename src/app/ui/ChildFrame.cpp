@@ -45,6 +45,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/Profile.h"
+#include "platform/ui/QtText.h"
 #include "results/SimulationResult.h"
 #include "symbols/SymedMenus.h"
 #include "symbols/ui/SymedForms.h"
@@ -183,9 +184,7 @@ void CChildFrame::DestroyFrame() {
     deleteLater();
 }
 
-void CChildFrame::SetWindowTitle(const std::string& title) {
-    setWindowTitle(QString::fromLatin1(title));
-}
+void CChildFrame::SetWindowTitle(const std::string& title) { setWindowTitle(NameText(title)); }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
     CDocument* doc = m_view != nullptr ? m_view->GetDocument() : nullptr;

@@ -1,7 +1,6 @@
 #include "app/ui/LogView.h"
 
 #include <QMdiSubWindow>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextOption>
@@ -14,6 +13,7 @@
 #include "document/CktDoc.h"
 #include "platform/Application.h"
 #include "platform/Document.h"
+#include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtUi.h"
 
 namespace {
@@ -138,8 +138,10 @@ void CLogView::OnChooseFont() {
 void CLogView::OnPrint() {
     QPrinter printer;
     printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    // Without a printer the log goes to a PDF file the user names, as the
+    // other windows' printouts do.
+    const CDocument* doc = GetDocument();
+    if (!ChoosePrintTarget(printer, this, doc != nullptr ? doc->GetTitle() : std::string())) return;
     print(&printer);
 }
 

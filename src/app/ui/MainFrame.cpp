@@ -38,6 +38,7 @@
 #include "platform/Document.h"
 #include "platform/Profile.h"
 #include "platform/RecentFileList.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
@@ -326,8 +327,7 @@ void CMainFrame::FillRecentFiles(QMenu* menu, QAction* placeholder) {
     placeholder->setVisible(count == 0);
     placeholder->setEnabled(false);
     for (size_t i = 0; i < count; ++i) {
-        auto* action =
-            new QAction(QString::fromLatin1(Menus::RecentFileText(i, list->GetFiles()[i])), menu);
+        auto* action = new QAction(NameText(Menus::RecentFileText(i, list->GetFiles()[i])), menu);
         const int id = ID_FILE_MRU_FILE1 + static_cast<int>(i);
         action->setData(id);
         action->setProperty(kGeneratedProperty, true);
@@ -346,9 +346,8 @@ void CMainFrame::FillWindowList(QMenu* menu, QAction* marker) {
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
         auto* action = new QAction(
-            QString::fromLatin1(Menus::WindowListText(
-                size_t(i),
-                window->windowTitle().remove(QStringLiteral("[*]")).toLatin1().toStdString())),
+            NameText(Menus::WindowListText(
+                size_t(i), NameBytes(window->windowTitle().remove(QStringLiteral("[*]"))))),
             menu);
         action->setData(kFirstMdiChildCommand + int(i));
         action->setProperty(kGeneratedProperty, true);
@@ -650,9 +649,7 @@ void CMainFrame::PostClose() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void CMainFrame::SetWindowTitle(const std::string& title) {
-    setWindowTitle(QString::fromLatin1(title));
-}
+void CMainFrame::SetWindowTitle(const std::string& title) { setWindowTitle(NameText(title)); }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     UpdateMenuForActiveWindow();
@@ -760,7 +757,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 void CMainFrame::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile() && m_openDocumentFile)
-            m_openDocumentFile(url.toLocalFile().toLatin1().toStdString());
+            m_openDocumentFile(FromQtPath(url.toLocalFile()));
     }
     event->acceptProposedAction();
 }

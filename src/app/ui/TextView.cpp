@@ -1,11 +1,11 @@
 #include "app/ui/TextView.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
 
 #include "app/CommandIds.h"
 #include "platform/Document.h"
+#include "platform/ui/QtPrinters.h"
 
 namespace {
 
@@ -76,7 +76,9 @@ void CTextView::SetModify(bool modified) { document()->setModified(modified); }
 void CTextView::OnPrint() {
     QPrinter printer;
     printer.setPageMargins(m_pageMargins, QPageLayout::Inch);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    // Without a printer the text goes to a PDF file the user names, as the
+    // other windows' printouts do.
+    const CDocument* doc = GetDocument();
+    if (!ChoosePrintTarget(printer, this, doc != nullptr ? doc->GetTitle() : std::string())) return;
     print(&printer);
 }

@@ -9,6 +9,7 @@
 #include "app/CircuitWorkspace.h"
 #include "app/FrontEndApp.h"
 #include "app/ui/ToolPictures.h"
+#include "platform/ui/QtText.h"
 #include "results/ResultWindows.h"
 
 CTreeViewWorkspace::CTreeViewWorkspace(WorkspaceTree& tree, QWidget* parent)
@@ -55,7 +56,7 @@ void CTreeViewWorkspace::Refill() {
 
 void CTreeViewWorkspace::AddItems(QTreeWidgetItem* parent, const TreeItem& item) {
     auto* shown = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    shown->setText(0, QString::fromLatin1(item.text));
+    shown->setText(0, NameText(item.text));
     shown->setIcon(0, TreePicture(item.image));
     QFont font = shown->font(0);
     font.setBold(item.bold);

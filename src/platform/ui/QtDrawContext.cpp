@@ -457,8 +457,7 @@ DeviceFontMetrics QtDrawContext::FontMetrics() const {
 
 double QtDrawContext::TextWidth(std::string_view text) const {
     ResolvedFont f = Resolve();
-    return QFontMetricsF(f.font, m_painter.device()).horizontalAdvance(Latin1Bytes(text)) *
-           f.stretch;
+    return QFontMetricsF(f.font, m_painter.device()).horizontalAdvance(NameText(text)) * f.stretch;
 }
 
 void QtDrawContext::DrawTextRun(const TextRun& run) {
@@ -478,6 +477,7 @@ void QtDrawContext::DrawTextRun(const TextRun& run) {
                            ToQColor(st.bkColor));
     m_painter.setFont(f.font);
     m_painter.setPen(ToQColor(st.textColor));
-    m_painter.drawText(QPointF(0, 0), Latin1Bytes(run.text));
+    // Drawn titles and labels name circuits and files as well.
+    m_painter.drawText(QPointF(0, 0), NameText(run.text));
     m_painter.restore();
 }

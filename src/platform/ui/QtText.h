@@ -1,13 +1,17 @@
 #pragma once
 // Core text is 8-bit, held as the files hold it: the windows show it as
-// Latin-1 and hand what the user typed back the same way. File names are
-// the system's own 8-bit encoding.
+// Latin-1 and hand what the user typed back the same way. Names are shown
+// as people read them (ShownText.h): file names and the titles, paths and
+// tree items made of them are UTF-8, and a name the user edits goes back
+// as UTF-8. Paths given to the file system keep their bytes.
 #include <QByteArray>
 #include <QFile>
 #include <QLineEdit>
 #include <QString>
 #include <string>
 #include <string_view>
+
+#include "platform/ShownText.h"
 
 // Up to the first NUL, as the text reads as a C string.
 inline QString Latin1(const std::string& text) { return QString::fromLatin1(text.c_str()); }
@@ -24,3 +28,10 @@ inline QString ToQtPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 inline std::string FromQtPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A name, title or message as the user reads it.
+inline QString NameText(std::string_view name) {
+    const std::string shown = ShownUtf8(name);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+inline std::string NameBytes(const QString& name) { return name.toUtf8().toStdString(); }

@@ -119,7 +119,9 @@ CMultiExtFilterFileDialog::CMultiExtFilterFileDialog(const FileChooserRequest& r
     }
     if (!request.defaultExt.empty()) setDefaultSuffix(QString::fromLatin1(request.defaultExt));
     m_defaultExt = request.defaultExt;
-    // A proposed folder (ending in a slash) is where the chooser starts.
+    // The chooser starts in the folder given, else in a proposed folder
+    // (ending in a slash); a proposed name is selected there.
+    if (!request.folder.empty()) setDirectory(ToQtPath(request.folder));
     if (!request.fileName.empty() && request.fileName.back() == '/')
         setDirectory(ToQtPath(request.fileName));
     else if (!request.fileName.empty())
@@ -171,7 +173,8 @@ void CMultiExtFilterFileDialog::accept() {
 }
 
 MsgAnswer QtUi::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    QMessageBox box(ToQt(icon), QApplication::applicationDisplayName(), QString::fromLatin1(text),
+    // Messages name files and circuits: shown as names are.
+    QMessageBox box(ToQt(icon), QApplication::applicationDisplayName(), NameText(text),
                     ToQt(buttons), DialogParent());
     box.setDefaultButton(ToQt(FirstButton(buttons)));
     return FromQt(box.exec(), buttons);
@@ -181,7 +184,7 @@ std::optional<std::string> QtUi::ChooseOpenFile(const FileChooserRequest& reques
     return RunFileDialog(request, false);
 }
 
-std::optional<std::string> QtUi::ChooseSaveFile(const FileChooserRequest& request) {
+std::optional<std::string> QtUi::ShowSaveChooser(const FileChooserRequest& request) {
     return RunFileDialog(request, true);
 }
 

@@ -13,7 +13,7 @@ class QtUi : public Ui {
 public:
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
     std::optional<std::string> ChooseOpenFile(const FileChooserRequest& request) override;
-    std::optional<std::string> ChooseSaveFile(const FileChooserRequest& request) override;
+    std::optional<std::string> ShowSaveChooser(const FileChooserRequest& request) override;
     std::optional<COLORREF> ChooseColor(COLORREF initial) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     void SetClipboardText(const std::string& text) override;

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -182,6 +183,48 @@ TEST_F(QtUiTest, SaveChooserAddsTheDefaultExtension) {
     const auto chosen = ui.ChooseSaveFile({"Save As", "", "ckt", "Circuit (*.ckt)|*.ckt||"});
     EXPECT_EQ(suffix, "ckt");
     EXPECT_EQ(chosen, QFile::encodeName(dir.filePath(QStringLiteral("filter.ckt"))).toStdString());
+}
+
+// A save chooser shows the folder it is given, with the proposed name in
+// it, whatever folder a chooser showed before; a proposed path goes
+// beside its file.
+TEST_F(QtUiTest, SaveChooserStartsInTheFolderItIsGiven) {
+    QTemporaryDir before, given;
+    const std::string folder = QFile::encodeName(given.path()).toStdString();
+    const std::string elsewhere = QFile::encodeName(before.path()).toStdString();
+    struct Case {
+        const char* what;
+        FileChooserRequest request;
+        QString directory;
+        QString name;
+    };
+    const Case cases[] = {
+        {"a name",
+         {"Save As", "Circuit1.ckt", "ckt", "", 0, 1, nullptr, folder},
+         given.path(),
+         QStringLiteral("Circuit1.ckt")},
+        {"no name", {"Save As", "", "ckt", "", 0, 1, nullptr, folder}, given.path(), QString()},
+        {"a path of its own",
+         {"Save As", elsewhere + "/amp.ckt", "ckt", "", 0, 1, nullptr, elsewhere},
+         before.path(),
+         QStringLiteral("amp.ckt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A chooser that looked into another folder first.
+        WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        ui.ChooseOpenFile({"Open", QFile::encodeName(before.path()).toStdString() + "/", "", ""});
+        QString directory, name;
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            directory = d->directory().absolutePath();
+            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name = edit->text();
+            d->reject();
+        });
+        EXPECT_EQ(ui.ShowSaveChooser(c.request), std::nullopt);
+        EXPECT_EQ(directory, QDir(c.directory).absolutePath());
+        EXPECT_EQ(name, c.name);
+    }
 }
 
 TEST_F(QtUiTest, ColourPickerStartsAtTheGivenColour) {
