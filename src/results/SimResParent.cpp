@@ -103,6 +103,9 @@ void CSimResParent::Serialize(Archive& ar) {
 
 void CSimResParent::Store(Archive& ar) {
     const uint16_t version = FileVersionWritten;
+    // The result's records gate their fields on the read version while they
+    // store, and an older circuit opened before may have left it lower.
+    const FileVersionScope scope(version, version);
     ar.WriteWord(version);
     ar.WriteObject(m_result);
     if (version > 43 && version < 71)

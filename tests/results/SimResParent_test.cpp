@@ -277,6 +277,28 @@ TEST(ResultsFile, WholeRoadSavedOpenedAndSavedAgainToTheSameBytes) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
+// An older circuit opened earlier leaves the read version low; a results
+// file saved after it is still written whole at the version it names.
+TEST(ResultsFile, ASaveAfterAnOlderFileWasReadReadsBack) {
+    ScriptedUi ui;
+    TempFolder folder;
+    Ref<CSimulationResult> r = FilledResult();
+    const std::vector<Point> filled = Contents(*r);
+    PendingResult = LiveLink<CSimulationResult>(r.Get());
+    CSimResParent doc;
+    const std::string path = folder.File("after-older.zsr");
+    {
+        const FileVersionScope olderCircuitRead(kFileVersionOlderFormat, kFileVersionCurrent);
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    CSimResParent back;
+    ASSERT_TRUE(back.OnOpenDocument(path));
+    ASSERT_NE(back.GetResult(), nullptr);
+    back.GetResult()->ReevaluateSignals();
+    EXPECT_EQ(Contents(*back.GetResult()), filled);
+    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+}
+
 TEST(ResultsFile, HandMadeFilesOfOlderVersions) {
     ScriptedUi ui;
     TempFolder folder;
