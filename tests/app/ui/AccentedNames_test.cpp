@@ -85,12 +85,6 @@ private:
     mutable Engine m_engine;
 };
 
-QMdiSubWindow* WindowHolding(CMainFrame& frame, QWidget* widget) {
-    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
-        if (window->widget() == widget) return window;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
@@ -105,7 +99,7 @@ TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
     // Save As under the new name, the window closed, File > Open again.
     CktViewWidget* example = OpenExample("rc-lowpass.ckt");
     ASSERT_NE(example, nullptr);
-    frame->MdiArea()->setActiveSubWindow(WindowHolding(*frame, example));
+    frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, example));
     QApplication::processEvents();
     ui.AnswerFile(path);
     CommandAction(*frame, ID_FILE_SAVE_AS)->trigger();
@@ -113,20 +107,18 @@ TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
     ASSERT_TRUE(std::filesystem::exists(path)) << ::testing::PrintToString(ui.Texts());
     // The example's graphs close with it.
     ui.Answer(MsgAnswer::Yes);
-    WindowHolding(*frame, example)->close();
+    WindowOf(*frame, example)->close();
     PumpUntil([] { return false; }, 200);
     ui.Clear();
     ui.AnswerFile(path);
     CommandAction(*frame, ID_FILE_OPEN)->trigger();
     PumpUntil([] { return false; }, 200);
-    CktViewWidget* widget = nullptr;
-    for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
-        if (open->View().GetDocument()->GetPathName() == path) widget = open;
+    CktViewWidget* widget = CircuitWindowOf(*frame, path);
     ASSERT_NE(widget, nullptr) << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 
     // The circuit's window and its item in the tree.
-    QMdiSubWindow* window = WindowHolding(*frame, widget);
+    QMdiSubWindow* window = WindowOf(*frame, widget);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), typed + QStringLiteral(".ckt"));
     frame->RebuildWorkspaceTree();
@@ -152,7 +144,7 @@ TEST_F(AccentedNames, ACircuitSavedUnderAnAccentedNameShowsThatNameAsTyped) {
     frame->RebuildWorkspaceTree();
     const QStringList tree = TreeTexts(*frame);
     for (GraphWidget* graph : graphs) {
-        const QString title = WindowHolding(*frame, graph)->windowTitle();
+        const QString title = WindowOf(*frame, graph)->windowTitle();
         EXPECT_TRUE(title.startsWith(typed)) << title.toStdString();
         EXPECT_TRUE(tree.contains(title)) << tree.join('\n').toStdString();
         // The title drawn above the plot.

@@ -65,7 +65,8 @@ protected:
             if (letter == nullptr || !letter->IsSecondLabel()) continue;
             const CWire* wire = doc.FindWireByName(letter->GetSecondText());
             std::string present = "no net " + letter->GetSecondText();
-            if (wire != nullptr) present = FormatWithScaleSuffixShort(wire->analogValue, true) + "V";
+            if (wire != nullptr)
+                present = FormatWithScaleSuffixShort(wire->analogValue, true) + "V";
             labels.emplace_back(letter->GetText(), present);
         }
         return labels;
@@ -105,7 +106,8 @@ TEST_F(CircuitWindowCommands, ResetShowsTheValuesTheRunLeft) {
     // The capacitor's net ends the run near the pulse's top.
     CPart* capacitor = nullptr;
     for (CElementInList* e : doc.GetParts())
-        if (auto* part = dynamic_cast<CPart*>(e); part != nullptr && part->GetInstanceName() == "C1")
+        if (auto* part = dynamic_cast<CPart*>(e);
+            part != nullptr && part->GetInstanceName() == "C1")
             capacitor = part;
     ASSERT_NE(capacitor, nullptr);
     const CWire* out = static_cast<CIntPin*>(capacitor->GetIntPins()->Group(0).GetAt(0))->GetWire();
@@ -124,7 +126,8 @@ TEST_F(CircuitWindowCommands, ResetShowsTheValuesTheRunLeft) {
     bool outLabelled = false;
     for (const auto& [shown, present] : labels) {
         EXPECT_EQ(shown, present);
-        outLabelled = outLabelled || shown == FormatWithScaleSuffixShort(out->analogValue, true) + "V";
+        outLabelled =
+            outLabelled || shown == FormatWithScaleSuffixShort(out->analogValue, true) + "V";
     }
     EXPECT_TRUE(outLabelled);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
@@ -181,9 +184,7 @@ TEST_F(CircuitWindowCommands, TheSimulationFieldsFollowADigitalRun) {
     ui.AnswerFile(path);
     CommandAction(*frame, ID_FILE_OPEN)->trigger();
     PumpUntil([] { return false; }, 200);
-    CktViewWidget* widget = nullptr;
-    for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
-        if (open->View().GetDocument()->GetPathName() == path) widget = open;
+    CktViewWidget* widget = CircuitWindowOf(*frame, path);
     ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
     CCktDoc& doc = *widget->View().GetDocument();
     ASSERT_EQ(doc.GetCircuitMode(), 0);
@@ -211,9 +212,7 @@ TEST_F(CircuitWindowCommands, TheTimeFieldFollowsEveryStepOfTheActiveCircuit) {
     ui.AnswerFile(path);
     CommandAction(*frame, ID_FILE_OPEN)->trigger();
     PumpUntil([] { return false; }, 200);
-    CktViewWidget* widget = nullptr;
-    for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
-        if (open->View().GetDocument()->GetPathName() == path) widget = open;
+    CktViewWidget* widget = CircuitWindowOf(*frame, path);
     ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
     CCktDoc& doc = *widget->View().GetDocument();
     ASSERT_EQ(doc.GetCircuitMode(), 0);
@@ -320,7 +319,8 @@ TEST_F(CircuitWindowCommands, ReportsShowInCaptionedWindowsOfTheProject) {
     const auto bom = reportWindows(QStringLiteral("Bill Of Materials"));
     ASSERT_EQ(bom.size(), 1u) << DescribeWindows(*frame);
     auto* log = static_cast<CLogView*>(bom[0]->widget());
-    EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("R1"))) << log->toPlainText().toStdString();
+    EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("R1")))
+        << log->toPlainText().toStdString();
     EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("C1")));
     const QList<QTextOption::Tab> tabs = log->document()->defaultTextOption().tabs();
     ASSERT_EQ(tabs.size(), 4);

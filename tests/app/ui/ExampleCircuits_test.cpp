@@ -539,9 +539,7 @@ TEST_F(ExampleCircuits, EveryInstalledExampleOpensAndRuns) {
             ASSERT_FALSE(ui.Records().empty());
             EXPECT_EQ(ui.Records().front().file.fileName, folder + "/");
         }
-        CktViewWidget* widget = nullptr;
-        for (CktViewWidget* open : Windows<CktViewWidget>(*frame))
-            if (open->View().GetDocument()->GetPathName() == path) widget = open;
+        CktViewWidget* widget = CircuitWindowOf(*frame, path);
         ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
         Schematic sheet(*widget);
         UserHands hands(*frame, sheet);

@@ -77,12 +77,6 @@ CktViewWidget* ActiveSchematic(CMainFrame& frame) {
     return window != nullptr ? dynamic_cast<CktViewWidget*>(window->widget()) : nullptr;
 }
 
-QMdiSubWindow* WindowOf(CMainFrame& frame, QWidget* widget) {
-    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
-        if (window->widget() == widget) return window;
-    return nullptr;
-}
-
 // A started program with the circuit it opens at start-up.
 struct Started {
     explicit Started(Workbench& bench) : workbench(bench) {

@@ -171,14 +171,7 @@ TEST_F(PlacingRoads, EscEndsEveryPlacementAndLeavesEveryCircuitAsItWas) {
              // The part is made of the saved ports circuit, named in the
              // part-name dialog's own field.
              bool named = false;
-             QTimer::singleShot(0, [&] {
-                 QWidget* dialog = QApplication::activeModalWidget();
-                 auto* line = dialog != nullptr ? dialog->findChild<QLineEdit*>("name") : nullptr;
-                 if (line == nullptr) return;
-                 named = true;
-                 line->setText("ports part");
-                 dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-             });
+             AnswerPartName(QStringLiteral("ports part"), named);
              ui.AnswerFile(file).Answer(MsgAnswer::Yes);
              CommandAction(*frame, ID_DIGITAL_DEVICES_CREATE_PART_FROM_FILE)->trigger();
              QApplication::processEvents();

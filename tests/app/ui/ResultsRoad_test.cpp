@@ -156,9 +156,7 @@ TEST_F(ResultsRoad, AReopenedCircuitBringsBackItsGraphsAndResults) {
     EXPECT_EQ(std::max(grid.GetNumberRows(), grid.GetNumberCols()), vectors);
 
     // The reopened results stand for the run before: a new run goes ahead.
-    CktViewWidget* again = nullptr;
-    for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
-        if (w->View().GetDocument()->GetPathName() == path) again = w;
+    CktViewWidget* again = CircuitWindowOf(*frame, path);
     ASSERT_NE(again, nullptr);
     Activate(again);
     Schematic sheet(*again);

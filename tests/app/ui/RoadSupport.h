@@ -161,6 +161,34 @@ private:
     std::vector<QPointer<W>> m_before;
 };
 
+// The frame's sub-window holding `widget`, if any.
+inline QMdiSubWindow* WindowOf(CMainFrame& frame, QWidget* widget) {
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+        if (window->widget() == widget) return window;
+    return nullptr;
+}
+
+// The circuit window of the file at `path`, if one is open.
+inline CktViewWidget* CircuitWindowOf(CMainFrame& frame, const std::string& path) {
+    CktViewWidget* found = nullptr;
+    for (CktViewWidget* open : Windows<CktViewWidget>(frame))
+        if (open->View().GetDocument()->GetPathName() == path) found = open;
+    return found;
+}
+
+// The part-name dialog of Create Part From Circuit or From File, answered
+// with `name` and OK once it opens; `named` tells that it did.
+inline void AnswerPartName(const QString& name, bool& named) {
+    QTimer::singleShot(0, [&named, name] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* line = dialog != nullptr ? dialog->findChild<QLineEdit*>("name") : nullptr;
+        if (line == nullptr) return;
+        named = true;
+        line->setText(name);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
 inline std::string DescribeWindows(CMainFrame& frame) {
     std::string text;
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
@@ -209,9 +237,8 @@ protected:
         const QString partsDb = config.filePath(QStringLiteral("parts.db"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(Z9_BINARY_DIR "/bin/parts.db"), partsDb));
         QFile::setPermissions(partsDb, QFile::ReadOwner | QFile::WriteOwner);
-        Profile::Application().WriteProfileString(PartsDatabase::kProfileSection,
-                                                  PartsDatabase::kProfileKey,
-                                                  partsDb.toStdString());
+        Profile::Application().WriteProfileString(
+            PartsDatabase::kProfileSection, PartsDatabase::kProfileKey, partsDb.toStdString());
         Profile::Application().WriteProfileString("Z9Irure4", "RezerPath", Z9_XREZER_PATH);
         RegisterAllDialogs();
     }

@@ -57,14 +57,7 @@ TEST_F(StoredPartRoad, ADigitalPartStoredFromACircuitIsListedInANewDigitalCircui
         // Stored without saving first, named in the part-name dialog, with
         // a symbol drawn for it.
         bool named = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            auto* line = dialog != nullptr ? dialog->findChild<QLineEdit*>("name") : nullptr;
-            if (line == nullptr) return;
-            named = true;
-            line->setText("portpair");
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
+        AnswerPartName(QStringLiteral("portpair"), named);
         ui.Answer(MsgAnswer::No).Answer(MsgAnswer::Yes).Answer(MsgAnswer::Ok);
         CommandAction(frame, ID_CREATE_PART_FROM_CIRCUIT)->trigger();
         QApplication::processEvents();
