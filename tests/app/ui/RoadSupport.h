@@ -526,14 +526,20 @@ bool WorkbenchRoad::Run(UserHands& hands, size_t windows, std::vector<W*>* opene
     if (run == nullptr || !run->isEnabled()) return false;
     const NewWindows<W> fresh(*frame);
     run->trigger();
-    const bool done = PumpUntil(
-        [&] {
-            return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
-                   fresh.Count() >= windows;
-        },
-        30000);
-    // The session's last posted calls end before the windows go.
-    PumpUntil([] { return false; }, 300);
+    const auto idle = [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; };
+    bool done = PumpUntil([&] { return idle() && fresh.Count() >= windows; }, 30000);
+    // The session's last posted calls end before the windows go; they may
+    // start the next run of the circuit's analyses (when the engine's exit is
+    // seen, which a busy machine delays), so the engine must stay idle a
+    // while before the road goes on.
+    auto quietSince = std::chrono::steady_clock::now();
+    done = done && PumpUntil(
+                       [&] {
+                           const auto now = std::chrono::steady_clock::now();
+                           if (!idle()) quietSince = now;
+                           return now - quietSince > std::chrono::milliseconds(1500);
+                       },
+                       60000);
     if (opened != nullptr) *opened = fresh.Found();
     return done;
 }
