@@ -240,8 +240,16 @@ TEST_F(RunAgainRoad, APlotShownInEditPlotsIsKeptWithTheCircuit) {
 
 // The graph and table windows the run opened (the log window is the same
 // for every run).
-std::vector<QPointer<QMdiSubWindow>> RunWindows(CMainFrame& frame,
-                                                const QList<QMdiSubWindow*>& before) {
+// The frame's windows, followed so that a window closed since reads null: a
+// new window may be made where a closed one stood.
+std::vector<QPointer<QMdiSubWindow>> WindowsNow(CMainFrame& frame) {
+    std::vector<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) windows.emplace_back(window);
+    return windows;
+}
+
+std::vector<QPointer<QMdiSubWindow>> RunWindows(
+    CMainFrame& frame, const std::vector<QPointer<QMdiSubWindow>>& before) {
     std::vector<QPointer<QMdiSubWindow>> opened;
     for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
         if (std::find(before.begin(), before.end(), window) == before.end() &&
@@ -272,7 +280,7 @@ TEST_P(ReplaceRoad, RunAgainReplacesTheEarlierRunsWindowsOnlyWhenAsked) {
         GraphWidget* fromFile = NewestAcGraph(circuit);
         ASSERT_NE(fromFile, nullptr) << DescribeWindows(*frame);
 
-        const QList<QMdiSubWindow*> beforeFirst = frame->MdiArea()->subWindowList();
+        const std::vector<QPointer<QMdiSubWindow>> beforeFirst = WindowsNow(*frame);
         GraphWidget* first = RunAgain(*widget, fromFile->View().GetGraphDoc()->m_runNumber);
         ASSERT_NE(first, nullptr);
         std::vector<QPointer<QMdiSubWindow>> firstWindows = RunWindows(*frame, beforeFirst);
@@ -292,7 +300,7 @@ TEST_P(ReplaceRoad, RunAgainReplacesTheEarlierRunsWindowsOnlyWhenAsked) {
         ASSERT_EQ(tables, 1u) << DescribeWindows(*frame);
 
         Activate(*widget);
-        const QList<QMdiSubWindow*> beforeSecond = frame->MdiArea()->subWindowList();
+        const std::vector<QPointer<QMdiSubWindow>> beforeSecond = WindowsNow(*frame);
         GraphWidget* second = RunAgain(*widget, first->View().GetGraphDoc()->m_runNumber);
         ASSERT_NE(second, nullptr);
         PumpUntil([] { return false; }, 300);
