@@ -42,6 +42,23 @@ public:
         return found;
     }
 
+    // A copy of the RC low-pass run with both its analyses: its AC graph, or
+    // null with the failure told.
+    GraphWidget* RunRcLowpassAc(const std::string& copy) {
+        CktViewWidget* widget = OpenExample("rc-lowpass.ckt", copy);
+        if (widget == nullptr) {
+            ADD_FAILURE() << copy << " did not open";
+            return nullptr;
+        }
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        if (!Run(hands, 2)) {
+            ADD_FAILURE() << DescribeWindows(*frame);
+            return nullptr;
+        }
+        return GraphOfKind(kAnalysisAc);
+    }
+
     // Every window closed as the user closes them; nothing is left to save.
     void CloseEverything() {
         for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::No);
@@ -169,12 +186,7 @@ TEST_F(ResultsRoad, AReopenedCircuitBringsBackItsGraphsAndResults) {
 // typed there joins the graph.
 TEST_F(ResultsRoad, NewPlotOpensThePlotEditorInAGraph) {
     Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "plots.ckt");
-    ASSERT_NE(widget, nullptr);
-    Schematic sheet(*widget);
-    UserHands hands(*frame, sheet);
-    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
-    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    GraphWidget* ac = RunRcLowpassAc("plots.ckt");
     ASSERT_NE(ac, nullptr);
     Activate(ac);
     CGraphDoc& doc = *ac->View().GetGraphDoc();
@@ -215,12 +227,7 @@ TEST_F(ResultsRoad, NewPlotOpensThePlotEditorInAGraph) {
 // cell reads its own plot at that column, the newly shown ones too.
 TEST_F(ResultsRoad, TheLegendReadsItsOwnPlotsAfterShowAll) {
     Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "legend.ckt");
-    ASSERT_NE(widget, nullptr);
-    Schematic sheet(*widget);
-    UserHands hands(*frame, sheet);
-    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
-    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    GraphWidget* ac = RunRcLowpassAc("legend.ckt");
     ASSERT_NE(ac, nullptr);
     qobject_cast<QMdiSubWindow*>(ac->parentWidget())->showMaximized();
     Activate(ac);
@@ -311,12 +318,7 @@ void ExpectTableReadsShownPlots(CGraphDoc& graph, TableWidget& table) {
 // opened from that copy reads them too.
 TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
     Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt", "tabled.ckt");
-    ASSERT_NE(widget, nullptr);
-    Schematic sheet(*widget);
-    UserHands hands(*frame, sheet);
-    ASSERT_TRUE(Run(hands, 2)) << DescribeWindows(*frame);
-    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    GraphWidget* ac = RunRcLowpassAc("tabled.ckt");
     ASSERT_NE(ac, nullptr);
     Activate(ac);
     ASSERT_TRUE(ShowAllPlots());
