@@ -7,6 +7,7 @@
 // GraphWindow, so all of it runs headless.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -422,6 +423,11 @@ public:
     void MagnifyAt(unsigned flags, CPoint point);
     // The readouts at a pixel column and the tracking cursor placed there.
     void PlaceTrackingCursor(CPoint point);
+    // Where a press or a held move reads the plots: a point of the plot
+    // area; on or past its right edge, within its rows, the edge column,
+    // on which the axis's right end (often the last point) lies. Nothing
+    // elsewhere.
+    std::optional<CPoint> ReadingPoint(CPoint point);
     void OnToolCrosshair();
     void OnToolMagnify();
     void OnToolZoomRect();

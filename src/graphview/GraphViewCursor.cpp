@@ -164,8 +164,9 @@ void CGraphView::OnMouseMove(unsigned flags, CPoint point) {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr || doc->GetDisplayPointCount() < 2) return;
     SetToolCursor(flags, point);
-    if (!GetPlotAreaRect(0).PtInRect(point) || (flags & kMouseLeftButton) == 0 || m_inMouseMove)
-        return;
+    const std::optional<CPoint> reading = ReadingPoint(point);
+    if (!reading.has_value() || (flags & kMouseLeftButton) == 0 || m_inMouseMove) return;
+    point = *reading;
     m_inMouseMove = true;
     m_hasActivePlot = 1;
     if (doc->m_activePlot >= doc->GetSignalCount()) doc->m_activePlot = doc->GetSignalCount() - 1;

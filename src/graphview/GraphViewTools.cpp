@@ -48,19 +48,29 @@ void CGraphView::ToolClick(unsigned flags, CPoint point) {
         if (!ReleaseFixedScaling(kFixedForRectangle)) return;
         BeginRectDrag(point);
     }
-    if (area.PtInRect(point)) {
+    const std::optional<CPoint> reading = ReadingPoint(point);
+    if (reading.has_value()) {
         if (m_tool == kToolMagnify) {
+            if (!area.PtInRect(point)) return;
             if (!ReleaseFixedScaling(kFixedForMagnifier)) return;
             SetToolCursor(flags, point);
             MagnifyAt(flags, point);
             m_cursorX[0] = savedX;
             m_cursorY[0] = savedY;
         } else if (m_tool == kToolPointer || m_tool == kToolCrosshair) {
-            PlaceTrackingCursor(point);
+            PlaceTrackingCursor(*reading);
         }
     } else if (m_showLegend != 0 && legend.PtInRect(point)) {
         SelectPlotAt(flags, point, legend, client);
     }
+}
+
+std::optional<CPoint> CGraphView::ReadingPoint(CPoint point) {
+    const CRect area = GetPlotAreaRect(0);
+    if (point.x < area.left || point.y < area.top || point.y >= area.bottom) return std::nullopt;
+    // The rectangle leaves out its right edge, yet the axis ends on it:
+    // without it the last point could never be read.
+    return CPoint(std::min(point.x, area.right), point.y);
 }
 
 void CGraphView::PlaceTrackingCursor(CPoint point) {

@@ -33,6 +33,18 @@ public:
         frame->RefreshCommandUI();
     }
 
+    // The mouse moved to `at` over `port` with the left button held.
+    static void MoveHeld(QWidget* port, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), port->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+    }
+
+    static void Click(QWidget* port, QPoint at) {
+        SendMouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    }
+
     GraphWidget* GraphOfKind(int kind) {
         GraphWidget* found = nullptr;
         for (GraphWidget* graph : Windows<GraphWidget>(*frame))
@@ -419,12 +431,6 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
         const int first = view.XToPixel(x0, 0), last = view.XToPixel(x1, 0);
         ASSERT_LT(first, last);
         QWidget* port = ac->viewport();
-        const auto held = [&](int column) {
-            const QPoint at(column, y);
-            QMouseEvent move(QEvent::MouseMove, QPointF(at), port->mapToGlobal(QPointF(at)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(port, &move);
-        };
         ASSERT_GT(area.right - first, 2);
         SendMouse(port, QEvent::MouseButtonPress, {first, y}, Qt::LeftButton);
         const auto failures = [] {
@@ -436,7 +442,7 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
         const int failedBefore = failures();
         for (int column = first; column < area.right; ++column) {
             SCOPED_TRACE(column);
-            held(column);
+            MoveHeld(port, {column, y});
             const double x = view.GetReadout(index);
             if (column > last) {
                 // Past the last point no X is read, and every plot reads
@@ -494,6 +500,99 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
     ASSERT_LT(view.XToPixel(x1, 0) + 10, view.GetPlotAreaRect(0).right);
     dragThroughTheEnd();
     ScreenshotWindow(*frame, "crosshair-last-interval");
+}
+
+// The RC low-pass's AC graph, whose last point stands on the plot area's
+// right edge as the run fitted the graph: a click on that point, on
+// the edge and in the margin past it, and the button held from inside the
+// curve out past the edge and the window, each read the last point: the X
+// readout its frequency, every plot its value, the crosshair on it. On a
+// linear and a log X axis, and zoomed in with the magnifying glass by the
+// end, which keeps the end on the edge.
+TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
+    Start();
+    GraphWidget* ac = RunRcLowpassAc("last.ckt");
+    ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
+    qobject_cast<QMdiSubWindow*>(ac->parentWidget())->showMaximized();
+    Activate(ac);
+    ac->viewport()->repaint();
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    TSignal* index = doc.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    const int32_t n = index->GetCount();
+    ASSERT_GT(n, 2);
+    const double last = index->GetReal(n - 1);
+    std::vector<TSignal*> plots;
+    for (TSignal* plot : doc.GetSignals())
+        if (plot != nullptr && plot->IsShown() && !plot->IsIndex()) plots.push_back(plot);
+    ASSERT_FALSE(plots.empty());
+    QWidget* port = ac->viewport();
+
+    const auto readsTheLastPoint = [&](bool placed) {
+        EXPECT_EQ(view.GetReadout(index), last);
+        for (TSignal* plot : plots)
+            EXPECT_EQ(view.GetReadout(plot), plot->GetReal(n - 1)) << plot->GetName();
+        if (!placed) return;
+        EXPECT_EQ(view.GetCursorValue(index), last);
+        EXPECT_EQ(view.m_cursorX[0], last) << "the crosshair stands on the last point";
+    };
+    const auto readsEveryWay = [&] {
+        const CRect area = view.GetPlotAreaRect(0);
+        ASSERT_EQ(view.XToPixel(last, 0), area.right) << "the last point on the right edge";
+        const int y = (area.top + area.bottom) / 2;
+        const QPoint inside((area.left + area.right) / 2, y);
+        for (const int column : {area.right, area.right + 10}) {
+            SCOPED_TRACE(column);
+            // A click inside first: each click must read anew.
+            Click(port, inside);
+            ASSERT_LT(view.GetReadout(index), last);
+            Click(port, {column, y});
+            readsTheLastPoint(true);
+        }
+        Click(port, inside);
+        SendMouse(port, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+        for (const int column : {area.right, area.right + 10, port->width() + 40}) {
+            SCOPED_TRACE(column);
+            MoveHeld(port, inside);
+            ASSERT_LT(view.GetReadout(index), last);
+            MoveHeld(port, {column, y});
+            readsTheLastPoint(false);
+        }
+        SendMouse(port, QEvent::MouseButtonRelease, {area.right, y}, Qt::LeftButton);
+    };
+    const bool fittedLog = doc.m_logX != 0;
+    {
+        SCOPED_TRACE(fittedLog ? "log X as fitted" : "linear X as fitted");
+        readsEveryWay();
+    }
+    frame->RefreshCommandUI();
+    QAction* toggle = CommandAction(*frame, ID_TOGGLE_LOG_X);
+    ASSERT_TRUE(toggle != nullptr && toggle->isEnabled());
+    toggle->trigger();
+    PumpUntil([] { return false; }, 100);
+    ac->viewport()->repaint();
+    ASSERT_NE(doc.m_logX != 0, fittedLog);
+    {
+        SCOPED_TRACE(fittedLog ? "linear X" : "log X");
+        readsEveryWay();
+    }
+    // The magnifying glass pressed just inside the end: the range narrows
+    // and stays within the data, so the end is on the edge still.
+    const double spanBefore = view.m_xRight - view.m_xLeft;
+    frame->RefreshCommandUI();
+    CommandAction(*frame, ID_MAGNIFYING_GLASS_40178)->trigger();
+    const CRect area = view.GetPlotAreaRect(0);
+    Click(port, {area.right - 5, (area.top + area.bottom) / 2});
+    PumpUntil([] { return false; }, 100);
+    ac->viewport()->repaint();
+    CommandAction(*frame, ID_MEASURING_CROSSHAIR)->trigger();
+    ASSERT_LT(view.m_xRight - view.m_xLeft, spanBefore) << "the magnifying glass zoomed in";
+    {
+        SCOPED_TRACE("zoomed in");
+        readsEveryWay();
+    }
+    ScreenshotWindow(*frame, "crosshair-on-last-point");
 }
 
 // An AC sweep shown as a table: the run's log still lists every point of
