@@ -45,10 +45,8 @@ bool WriteImage(const std::string& path, const std::vector<uint8_t>& image, bool
 // backup goes where the user saves (that folder is the program's, and an
 // installed copy cannot be written).
 std::string AutosaveBasePath(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || !SaveFolders::IsExamplesFolder(path.substr(0, slash)))
-        return path;
-    return SaveFolders::StartFolder() + "/" + path.substr(slash + 1);
+    if (!SaveFolders::IsInExamplesFolder(path)) return path;
+    return SaveFolders::StartFolder() + "/" + path.substr(path.find_last_of('/') + 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/DocManager.h"
 #include "platform/DocTemplate.h"
 #include "platform/FilePaths.h"
+#include "platform/SaveFolders.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
 
@@ -237,7 +238,11 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
 }
 
 bool CDocument::DoFileSave() {
-    // A file that is gone or read-only is saved under a name the user picks.
-    if (m_strPathName.empty() || ::access(m_strPathName.c_str(), W_OK) != 0) return DoSave({});
+    // A file that is gone or read-only is saved under a name the user picks;
+    // so is an installed example, whatever its permissions let this process
+    // do.
+    if (m_strPathName.empty() || ::access(m_strPathName.c_str(), W_OK) != 0 ||
+        SaveFolders::IsInExamplesFolder(m_strPathName))
+        return DoSave({});
     return DoSave(m_strPathName);
 }

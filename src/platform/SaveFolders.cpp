@@ -57,6 +57,12 @@ bool IsExamplesFolder(const std::string& folder) {
     return true;
 }
 
+bool IsInExamplesFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return IsExamplesFolder(FullPath("."));
+    return IsExamplesFolder(slash == 0 ? "/" : path.substr(0, slash));
+}
+
 std::string StartFolder() {
     if (IsDirectory(Remembered()) && !IsExamplesFolder(Remembered())) return Remembered();
     return HomeFolder();

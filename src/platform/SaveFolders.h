@@ -15,6 +15,9 @@ namespace SaveFolders {
 std::string HomeFolder();
 // The installed examples folder or a folder below it.
 bool IsExamplesFolder(const std::string& folder);
+// A file in that folder: the program's copy, which the next build or
+// install puts back as it was, so the user's changes never go there.
+bool IsInExamplesFolder(const std::string& path);
 // Where a save starts when the proposal brings no folder of its own: the
 // folder last saved into while it is still there, else the home folder.
 std::string StartFolder();

@@ -172,23 +172,8 @@ public:
         EXPECT_TRUE(typed) << "Set Tolerance... opened no dialog";
     }
 
-    // The part of the circuit by its instance name.
-    static CPart* PartNamed(Schematic& sheet, const std::string& name) {
-        for (CElementInList* e : sheet.Doc().GetParts())
-            if (auto* part = dynamic_cast<CPart*>(e);
-                part != nullptr && part->GetInstanceName() == name)
-                return part;
-        ADD_FAILURE() << "no " << name;
-        return nullptr;
-    }
-
-    // A resistance typed in the resistor's own dialog.
     void SetResistance(Schematic& sheet, CPart& resistor, const QString& value) {
-        UserHands hands(*frame, sheet);
-        hands.EditPart(resistor, ui, [&](QWidget* dialog) {
-            FillFields(dialog, {{"2025", value}});
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
+        UserHands(*frame, sheet).SetResistance(resistor, ui, value);
     }
 
     // Run until the engine is done and a graph more is open: the new graph.
@@ -831,7 +816,7 @@ TEST_F(SeriesRoad, EveryStepOfASteppedAcSweepIsDrawnAndEqualsItsPlainRun) {
             << curve->GetName() << " not among " << ::testing::PrintToString(headings);
     EXPECT_EQ(table->View().Grid().GetNumberRows(), 161);
 
-    CPart* r1 = PartNamed(sheet, "R1");
+    CPart* r1 = sheet.PartNamed("R1");
     ASSERT_NE(r1, nullptr);
     const char* resistances[] = {"1k", "2k", "3k"};
     bool first = true;
@@ -894,7 +879,7 @@ TEST_F(SeriesRoad, AMonteCarloOperatingPointListsAndDrawsEveryRun) {
         ASSERT_NE(widget, nullptr);
         Schematic sheet(*widget);
         if (std::string(example) == "rc-lowpass.ckt") {
-            CPart* r1 = PartNamed(sheet, "R1");
+            CPart* r1 = sheet.PartNamed("R1");
             ASSERT_NE(r1, nullptr);
             SetTolerance(sheet, *r1, "10", "UNIFORM");
         }
@@ -947,7 +932,7 @@ TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
     CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
-    CPart* r1 = PartNamed(sheet, "R1");
+    CPart* r1 = sheet.PartNamed("R1");
     ASSERT_NE(r1, nullptr);
     SetResistance(sheet, *r1, "abc");
     ui.Clear();

@@ -399,14 +399,6 @@ public:
         (void)sheet;
     }
 
-    // A resistor's value typed in its dialog.
-    void SetResistance(UserHands& hands, CPart& resistor, const QString& value) {
-        hands.EditPart(resistor, ui, [&](QWidget* dialog) {
-            FillFields(dialog, {{"2025", value}});
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-    }
-
     // Biased from the supply through the base resistor; the signal comes in
     // through a coupling capacitor and is taken at the collector.
     void DrawCommonEmitter(Schematic& sheet, UserHands& hands) {
@@ -434,7 +426,7 @@ public:
         hands.Wire(PinAt(*vin, 1), PinAt(*g3, 0));
         hands.Wire(PinAt(*m1, 0), PinAt(*q1, 1));
         hands.Arrow();
-        SetResistance(hands, *rb, "1Meg");
+        hands.SetResistance(*rb, ui, "1Meg");
         hands.SetUpAnalyses(
             ui, {960, 576},
             {{2038, 0, {}},

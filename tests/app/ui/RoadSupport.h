@@ -313,6 +313,15 @@ public:
     CCktView& View() { return m_widget.View(); }
     CktViewWidget* Widget() { return &m_widget; }
     CCktDoc& Doc() { return *m_widget.View().GetDocument(); }
+    // The part of the circuit by its instance name.
+    CPart* PartNamed(const std::string& name) {
+        for (CElementInList* e : Doc().GetParts())
+            if (auto* part = dynamic_cast<CPart*>(e);
+                part != nullptr && part->GetInstanceName() == name)
+                return part;
+        ADD_FAILURE() << "no " << name;
+        return nullptr;
+    }
     QPoint Device(CPoint logical) {
         const CPoint p = View().GetDrawContext()->LPtoDP(logical);
         return {p.x, p.y};
@@ -464,6 +473,14 @@ public:
         ui.AnswerMenu(command);
         m_sheet.Click(centre, Qt::RightButton);
         EXPECT_TRUE(seen) << part.GetInstanceName() << " opened no dialog";
+    }
+
+    // A resistance typed in the resistor's own dialog.
+    void SetResistance(CPart& resistor, ScriptedUi& ui, const QString& value) {
+        EditPart(resistor, ui, [&](QWidget* dialog) {
+            FillFields(dialog, {{"2025", value}});
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
     }
 
     // Analysis Set Up from the circuit's right-button menu where no part is:

@@ -6,6 +6,9 @@
 // the user's saves beside itself. An example's autosave file stays out of
 // the examples folder.
 #include <QPrinterInfo>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "RoadSupport.h"
 #include "app/SmallDialogs.h"
@@ -222,5 +225,94 @@ TEST_F(SaveChooserFolders, AnExampleIsAutosavedWhereTheUserCanWrite) {
         frame->MdiArea()->activeSubWindow()->close();
         Settle();
         ui.Clear();
+    }
+}
+
+// The RC low-pass opened from the examples folder File > Open starts in (a
+// copy of the installed folder here), its resistor changed and File > Save
+// (Ctrl+S): the save asks for a name, starting in the home folder, and the
+// circuit goes where the user answers; the example stays byte for byte as
+// installed, writable or not (a program run as root writes a read-only file
+// all the same), and its autosave goes where the user saves.
+TEST_F(SaveChooserFolders, SavingAChangedExampleAsksForANameAndLeavesItAsInstalled) {
+    const fs::path data = work.Dir() / "installed" / "data";
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(Z9_BINARY_DIR "/bin/data"))
+        if (entry.path().filename() != "examples")
+            fs::create_directory_symlink(entry.path(), data / entry.path().filename());
+    fs::copy(examples, data / "examples", fs::copy_options::recursive);
+    qputenv("Z9_DATA_DIR", QByteArray::fromStdString(data.string()));
+    const std::string example = (data / "examples" / "rc-lowpass.ckt").string();
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string installed = bytes(example);
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(data / "examples"))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> asInstalled = listing();
+    ASSERT_FALSE(installed.empty());
+    Start();
+
+    const struct {
+        const char* name;
+        fs::perms perms;
+    } cases[] = {
+        {"as installed", fs::perms::owner_read | fs::perms::owner_write},
+        {"read-only", fs::perms::owner_read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(example, c.perms);
+        ui.Clear();
+        CktViewWidget* widget = Open(example);
+        ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+        ASSERT_FALSE(ui.Records().empty());
+        if (&c == &cases[0]) {
+            EXPECT_EQ(ui.Records().front().kind, ScriptedUi::Kind::OpenFile);
+            EXPECT_EQ(ui.Records().front().file.fileName, (data / "examples").string() + "/")
+                << "the first File > Open starts among the examples";
+        }
+        Schematic sheet(*widget);
+        CPart* r1 = sheet.PartNamed("R1");
+        ASSERT_NE(r1, nullptr);
+        UserHands(*frame, sheet).SetResistance(*r1, ui, "2.2k");
+        CCktDoc& doc = sheet.Doc();
+        ASSERT_TRUE(doc.IsModified());
+        doc.StartAutosave();
+        EXPECT_EQ(fs::path(doc.m_autosavePath).parent_path(), home);
+
+        const std::string mine = (home / (std::string(c.name) + ".ckt")).string();
+        const size_t before = ui.Records().size();
+        ui.AnswerFile(mine);
+        Activate(widget);
+        // The key the main window takes Ctrl+S with, for the circuit's menus.
+        QAction* save = nullptr;
+        for (QAction* action : frame->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_S)) save = action;
+        ASSERT_NE(save, nullptr);
+        ASSERT_EQ(save->data().toInt(), ID_FILE_SAVE);
+        save->trigger();
+        Settle();
+        const FileChooserRequest* asked = nullptr;
+        for (size_t i = before; i < ui.Records().size(); ++i)
+            if (ui.Records()[i].kind == ScriptedUi::Kind::SaveFile) asked = &ui.Records()[i].file;
+        EXPECT_NE(asked, nullptr) << "the save asked for no name";
+        if (asked != nullptr) {
+            EXPECT_EQ(asked->folder, home.string());
+            EXPECT_EQ(asked->fileName, "rc-lowpass.ckt");
+        }
+        EXPECT_TRUE(fs::exists(mine));
+        EXPECT_EQ(doc.GetPathName(), mine);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(bytes(example) == installed) << "the example was written";
+        EXPECT_EQ(listing(), asInstalled) << "a file was left among the examples";
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+        WindowOf(*frame, widget)->close();
+        Settle();
     }
 }
