@@ -79,6 +79,12 @@ struct CursorPlace {
 
 }  // namespace
 
+// The cursor's clip: the rectangle with its right edge column, on which the
+// axis's right end and so often the last point lies.
+static CRect CursorClip(const CRect& rect) {
+    return {rect.left, rect.top, rect.right + 1, rect.bottom};
+}
+
 static CursorPlace PlaceCursor(CGraphView& view, double y, double x, int mode, bool useRect,
                                const CRect& given) {
     CursorPlace place{useRect ? given : view.GetPlotAreaRect(mode), mode, mode};
@@ -95,7 +101,7 @@ void CGraphView::DrawCursorArrow(DrawContext& dc, double y, double x, int mode, 
     if (m_hasActivePlot == 0 || doc == nullptr) return;
     const CursorPlace at = PlaceCursor(*this, y, x, mode, useRect, rect);
     const int saved = dc.SaveDC();
-    if (mode == kOutputScreen) dc.IntersectClipRect(at.rect);
+    if (mode == kOutputScreen) dc.IntersectClipRect(CursorClip(at.rect));
     dc.SelectPen({PenStyle::Solid, 1, kCursorGrey});
     dc.SelectBrush({BrushStyle::Solid, doc->m_borderColor});
     dc.SetROP2(op);
@@ -119,7 +125,7 @@ void CGraphView::DrawCursorCrosshair(DrawContext& dc, double y, double x, int mo
     if (m_hasActivePlot == 0 || doc == nullptr) return;
     const CursorPlace at = PlaceCursor(*this, y, x, mode, useRect, rect);
     int saved = dc.SaveDC();
-    if (mode == kOutputScreen) dc.IntersectClipRect(at.rect);
+    if (mode == kOutputScreen) dc.IntersectClipRect(CursorClip(at.rect));
     dc.SelectPen({PenStyle::Solid, 1, kCursorGrey});
     dc.SetROP2(op);
     dc.MoveTo({at.rect.left, at.py});

@@ -503,12 +503,12 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
 }
 
 // The RC low-pass's AC graph, whose last point stands on the plot area's
-// right edge as the run fitted the graph: a click on that point, on
-// the edge and in the margin past it, and the button held from inside the
+// right edge as the run fitted the graph: a click on that point (on the
+// edge) and one in the margin past it, and the button held from inside the
 // curve out past the edge and the window, each read the last point: the X
-// readout its frequency, every plot its value, the crosshair on it. On a
-// linear and a log X axis, and zoomed in with the magnifying glass by the
-// end, which keeps the end on the edge.
+// readout its frequency, every plot its value, the crosshair drawn on it.
+// On a linear and a log X axis, and zoomed in with the magnifying glass by
+// the end, which keeps the end on the edge.
 TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
     Start();
     GraphWidget* ac = RunRcLowpassAc("last.ckt");
@@ -542,13 +542,17 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
         ASSERT_EQ(view.XToPixel(last, 0), area.right) << "the last point on the right edge";
         const int y = (area.top + area.bottom) / 2;
         const QPoint inside((area.left + area.right) / 2, y);
+        // The edge column as the window shows it.
+        const auto edge = [&] { return port->grab().toImage().pixel(area.right, y); };
         for (const int column : {area.right, area.right + 10}) {
             SCOPED_TRACE(column);
             // A click inside first: each click must read anew.
             Click(port, inside);
             ASSERT_LT(view.GetReadout(index), last);
+            const QRgb unmarked = edge();
             Click(port, {column, y});
             readsTheLastPoint(true);
+            EXPECT_NE(edge(), unmarked) << "no crosshair drawn on the last point";
         }
         Click(port, inside);
         SendMouse(port, QEvent::MouseButtonPress, inside, Qt::LeftButton);
