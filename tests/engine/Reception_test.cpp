@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -590,30 +591,46 @@ TEST_F(ReceptionTest, EventsOfAnAnalogAnalysisAreValues) {
 
 // A finished analysis without a value to show says so in the run's log:
 // one the engine gave up on after announcing it, and a distortion whose
-// every value is 0 (no source has a distortion input). An analysis with a
-// value, even an AC of zeros, says nothing.
+// every value is 0 (no source has a distortion input). Each harmonic of a
+// distortion is told on a line of its own, under its own title, whether it
+// ended on its own or at the start of the next; a harmonic with values
+// beside one without says nothing. An analysis with a value, even an AC of
+// zeros, says nothing.
 TEST_F(ReceptionTest, AnAnalysisWithoutValuesSaysWhyInTheLog) {
+    const auto harmonic = [](const char* name, double value, const char* end) {
+        return ">BEGINANAL_DISTOAN_" + std::string(name) + "\n" +
+               Point(" 1000", Rec("2", value, 0.0)) + Point(" 2000", Rec("2", value, 0.0)) + end;
+    };
+    const std::string noInput =
+        ": every value is 0: no source of the circuit has a distortion input (DISTOF1); no "
+        "window shows its values.";
     const struct {
         const char* name;
         std::string text;
-        const char* said;  // null: nothing said
+        std::vector<std::string> said;  // each line once, in this order
     } cases[] = {
         {"aborted sensitivity",
          ">BEGINANAL_SENSAN\n>ERR The engine failed; the simulation cannot go on.\n>ABORTED\n",
-         "Sensitivity-0: the engine gave no value"},
+         {"Sensitivity-0: the engine gave no value; no window shows its values."}},
         {"distortion without an input",
-         ">BEGINANAL_DISTOAN_2H\n" + Point(" 1000", Rec("2", 0.0, 0.0)) +
-             Point(" 2000", Rec("2", 0.0, 0.0)) + ">ENDANAL\n>ENDSESSION\n",
-         "Distortion 2nd Harmonic-0: every value is 0: no source of the circuit has a "
-         "distortion input"},
+         harmonic("2H", 0.0, ">ENDANAL\n") + harmonic("3H", 0.0, ">ENDANAL\n>ENDSESSION\n"),
+         {"Distortion 2nd Harmonic-0" + noInput, "Distortion 3rd Harmonic-0" + noInput}},
+        {"harmonics ended by the next",
+         harmonic("2H", 0.0, "") + harmonic("3H", 0.0, ">ENDANAL\n>ENDSESSION\n"),
+         {"Distortion 2nd Harmonic-0" + noInput, "Distortion 3rd Harmonic-0" + noInput}},
+        {"the 2nd harmonic with values",
+         harmonic("2H", 1e-6, ">ENDANAL\n") + harmonic("3H", 0.0, ">ENDANAL\n>ENDSESSION\n"),
+         {"Distortion 3rd Harmonic-0" + noInput}},
+        {"the 3rd harmonic with values",
+         harmonic("2H", 0.0, ">ENDANAL\n") + harmonic("3H", 1e-6, ">ENDANAL\n>ENDSESSION\n"),
+         {"Distortion 2nd Harmonic-0" + noInput}},
         {"distortion with an input",
-         ">BEGINANAL_DISTOAN_2H\n" + Point(" 1000", Rec("2", 1e-6, 0.0)) +
-             Point(" 2000", Rec("2", 2e-6, 0.0)) + ">ENDANAL\n>ENDSESSION\n",
-         nullptr},
+         harmonic("2H", 1e-6, ">ENDANAL\n") + harmonic("3H", 2e-6, ">ENDANAL\n>ENDSESSION\n"),
+         {}},
         {"ac of zeros",
          ">BEGINANAL_AC\n" + Point(" 1000", Rec("2", 0.0, 0.0)) +
              Point(" 2000", Rec("2", 0.0, 0.0)) + ">ENDANAL\n>ENDSESSION\n",
-         nullptr},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,10 +646,12 @@ TEST_F(ReceptionTest, AnAnalysisWithoutValuesSaysWhyInTheLog) {
         const size_t before = session->m_run->GetLog().ToString().size();
         Feed(c.text);
         const std::string log = session->m_run->GetLog().ToString().substr(before);
-        if (c.said != nullptr) {
-            EXPECT_NE(log.find(c.said), std::string::npos) << log;
-        } else {
-            EXPECT_EQ(log.find("no window shows its values"), std::string::npos) << log;
+        std::vector<std::string> told;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find("no window shows its values") != std::string::npos) told.push_back(line);
         }
+        EXPECT_EQ(told, c.said) << log;
     }
 }

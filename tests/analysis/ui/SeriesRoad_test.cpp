@@ -990,10 +990,16 @@ TEST_F(SeriesRoad, RunsThatGiveNoValuesOpenNoWindows) {
         // gave nothing to show.
         const std::string log = LogWindowText(*frame);
         if (std::string(c.name) == "distortion") {
-            EXPECT_NE(log.find("Distortion 2nd Harmonic-"), std::string::npos) << log;
-            EXPECT_NE(log.find("no source of the circuit has a distortion input"),
-                      std::string::npos)
-                << log;
+            // A line for each harmonic, under its own title.
+            std::vector<std::string> told;
+            std::istringstream lines(log);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("no source of the circuit has a distortion input") !=
+                    std::string::npos)
+                    told.push_back(line.substr(0, line.find(':')));
+            ASSERT_EQ(told.size(), 2u) << log;
+            EXPECT_EQ(told[0].rfind("Distortion 2nd Harmonic-", 0), 0u) << told[0];
+            EXPECT_EQ(told[1].rfind("Distortion 3rd Harmonic-", 0), 0u) << told[1];
         } else {
             EXPECT_NE(log.find(">ERR The ngspice library failed"), std::string::npos) << log;
         }
