@@ -45,6 +45,21 @@ public:
         SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     }
 
+    // The graph's window maximized, brought forward and drawn.
+    void Maximize(GraphWidget* graph) {
+        qobject_cast<QMdiSubWindow*>(graph->parentWidget())->showMaximized();
+        Activate(graph);
+        graph->viewport()->repaint();
+    }
+
+    // The plots the graph shows, its index left out.
+    static std::vector<TSignal*> ShownPlots(CGraphDoc& doc) {
+        std::vector<TSignal*> plots;
+        for (TSignal* plot : doc.GetSignals())
+            if (plot != nullptr && plot->IsShown() && !plot->IsIndex()) plots.push_back(plot);
+        return plots;
+    }
+
     GraphWidget* GraphOfKind(int kind) {
         GraphWidget* found = nullptr;
         for (GraphWidget* graph : Windows<GraphWidget>(*frame))
@@ -404,9 +419,7 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
     ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
     GraphWidget* ac = GraphOfKind(kAnalysisAc);
     ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
-    qobject_cast<QMdiSubWindow*>(ac->parentWidget())->showMaximized();
-    Activate(ac);
-    ac->viewport()->repaint();
+    Maximize(ac);
     CGraphView& view = ac->View();
     CGraphDoc& doc = *view.GetGraphDoc();
     TSignal* index = doc.GetIndexSignal();
@@ -415,9 +428,7 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
     ASSERT_EQ(n, 161) << "1 Hz to 100 MHz, 20 points a decade";
     const double x0 = index->GetReal(n - 2), x1 = index->GetReal(n - 1);
     EXPECT_NEAR(x1, 100e6, 1);
-    std::vector<TSignal*> plots;
-    for (TSignal* plot : doc.GetSignals())
-        if (plot != nullptr && plot->IsShown() && !plot->IsIndex()) plots.push_back(plot);
+    const std::vector<TSignal*> plots = ShownPlots(doc);
     ASSERT_FALSE(plots.empty());
     bool logX = doc.m_logX != 0;
     const bool logY = doc.m_logY != 0;
@@ -513,9 +524,7 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
     Start();
     GraphWidget* ac = RunRcLowpassAc("last.ckt");
     ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
-    qobject_cast<QMdiSubWindow*>(ac->parentWidget())->showMaximized();
-    Activate(ac);
-    ac->viewport()->repaint();
+    Maximize(ac);
     CGraphView& view = ac->View();
     CGraphDoc& doc = *view.GetGraphDoc();
     TSignal* index = doc.GetIndexSignal();
@@ -523,9 +532,7 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
     const int32_t n = index->GetCount();
     ASSERT_GT(n, 2);
     const double last = index->GetReal(n - 1);
-    std::vector<TSignal*> plots;
-    for (TSignal* plot : doc.GetSignals())
-        if (plot != nullptr && plot->IsShown() && !plot->IsIndex()) plots.push_back(plot);
+    const std::vector<TSignal*> plots = ShownPlots(doc);
     ASSERT_FALSE(plots.empty());
     QWidget* port = ac->viewport();
 
