@@ -224,8 +224,7 @@ int CCircuitProject::SetCircuit(CCktDoc* doc, bool buildSimulationItems) {
     tree.UpdateSourceItem(*this);
     if (doc->IsPureAnalog() || buildSimulationItems) tree.RebuildSimulationItems(*this);
     // What the circuit's last runs left in its file comes back with it.
-    if (!m_openingListedMembers && m_pSimIF != nullptr && m_pSimIF == doc->GetSimIF())
-        m_pSimIF->ReopenKeptResults();
+    if (!m_openingListedMembers) ReopenResultsNotListed();
     return 1;
 }
 
@@ -635,9 +634,9 @@ void CCircuitProject::OpenListedMembers() {
 
 void CCircuitProject::ReopenResultsNotListed() {
     if (m_pCircuit == nullptr || m_pSimIF == nullptr || m_pSimIF != m_pCircuit->GetSimIF()) return;
-    // A saved graph or results file of a kind brings that kind's result
-    // back; the circuit's own copy of it would open a second window and a
-    // second results item beside it.
+    // A graph or results member of a kind (a saved file the project opened)
+    // shows that kind's result already; the circuit's own copy of it would
+    // open a second window and a second results item beside it.
     std::vector<int32_t> shown;
     for (CDocument* doc : m_graphs.docs)
         if (auto* graph = dynamic_cast<CGraphDoc*>(doc); graph && graph->GetSimulationResult())

@@ -153,7 +153,8 @@ private:
     void ReadMembers(Archive& ar, Members& members);
     void WriteMembers(Archive& ar, const Members& members) const;
     void OpenListedMembers();
-    // The circuit's kept results of the kinds no opened member shows.
+    // The circuit's kept results of the kinds no open member shows get
+    // their windows and results items.
     void ReopenResultsNotListed();
     // The members' saves of DoSave, in order.
     void SaveMembers();

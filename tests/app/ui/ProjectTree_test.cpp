@@ -453,27 +453,44 @@ TEST_F(ProjectTree, AProjectSavedWithItsResultsOpensAgainWithEveryMember) {
     ASSERT_EQ(Windows<CTextView>(*frame).size(), 1u) << DescribeWindows(*frame);
     EXPECT_TRUE(Windows<CTextView>(*frame).front()->toPlainText().startsWith(
         QStringLiteral("runs of the RC filter")));
-    // Each saved graph comes back once, in one window: the results the
-    // circuit's own file keeps open no second window beside it.
-    EXPECT_EQ(opened->m_graphs.size(), 2u) << Outline();
-    EXPECT_EQ(Windows<GraphWidget>(*frame).size(), 2u) << DescribeWindows(*frame);
-    for (const char* name : {"d9-rc-0.gra", "d9-rc-1.gra"})
-        EXPECT_EQ(WindowMenuCount(name), 1) << ::testing::PrintToString(WindowMenuEntries());
-    // Each saved file is a member again, with every value, and none else.
-    EXPECT_EQ(opened->m_results.size(), saved.size()) << Outline();
-    QTreeWidgetItem* resultsFolder = Item(title + QStringLiteral(" Simulation Results"));
-    ASSERT_NE(resultsFolder, nullptr) << Outline();
-    EXPECT_EQ(resultsFolder->childCount(), static_cast<int>(saved.size())) << Outline();
-    for (const auto& [path, values] : saved) {
-        SCOPED_TRACE(path);
-        const auto at = std::ranges::find(opened->m_results.paths, path);
-        ASSERT_NE(at, opened->m_results.paths.end()) << Outline();
-        CDocument* doc = opened->m_results.docs[at - opened->m_results.paths.begin()];
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(doc->GetPathName(), path);
-        EXPECT_EQ(ValuesOf(doc), values);
-        EXPECT_NE(Item(QString::fromStdString(doc->GetTitle())), nullptr) << Outline();
-    }
+    // Each saved graph comes back once, in one window, and each saved
+    // results file is a member again with every value, and none else: the
+    // results the circuit's own file keeps open no second window or item.
+    const auto onceEach = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(opened->m_graphs.size(), 2u) << Outline();
+        EXPECT_EQ(Windows<GraphWidget>(*frame).size(), 2u) << DescribeWindows(*frame);
+        for (const char* name : {"d9-rc-0.gra", "d9-rc-1.gra"})
+            EXPECT_EQ(WindowMenuCount(name), 1) << ::testing::PrintToString(WindowMenuEntries());
+        EXPECT_EQ(opened->m_results.size(), saved.size()) << Outline();
+        QTreeWidgetItem* resultsFolder = Item(title + QStringLiteral(" Simulation Results"));
+        ASSERT_NE(resultsFolder, nullptr) << Outline();
+        EXPECT_EQ(resultsFolder->childCount(), static_cast<int>(saved.size())) << Outline();
+        for (const auto& [path, values] : saved) {
+            SCOPED_TRACE(path);
+            const auto at = std::ranges::find(opened->m_results.paths, path);
+            ASSERT_NE(at, opened->m_results.paths.end()) << Outline();
+            CDocument* doc = opened->m_results.docs[at - opened->m_results.paths.begin()];
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(doc->GetPathName(), path);
+            EXPECT_EQ(ValuesOf(doc), values);
+            EXPECT_NE(Item(QString::fromStdString(doc->GetTitle())), nullptr) << Outline();
+        }
+    };
+    onceEach("the project opened");
+
+    // The circuit closed alone (No to closing the entire project) and opened
+    // again from its item.
+    CktViewWidget* circuit = CircuitWindowOf(*frame, folder + "/d9-rc.ckt");
+    ASSERT_NE(circuit, nullptr) << DescribeWindows(*frame);
+    Activate(circuit);
+    ui.Answer(MsgAnswer::No);
+    Trigger(ID_FILE_CLOSE);
+    ASSERT_EQ(CircuitWindowOf(*frame, folder + "/d9-rc.ckt"), nullptr) << DescribeWindows(*frame);
+    ItemMenu(QStringLiteral("d9-rc.ckt"), ID_OPEN_CIRCUIT_IN_PROJECT);
+    ASSERT_NE(CircuitWindowOf(*frame, folder + "/d9-rc.ckt"), nullptr) << DescribeWindows(*frame);
+    onceEach("the circuit opened again in the project");
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 }
 
 // Each result of a run saved to a file of its own; File > Open > Open
