@@ -739,16 +739,8 @@ TEST_F(ProjectTree, ANetlistsSweepKeepsOneGraphWindowThroughEditPlots) {
     EXPECT_EQ(WindowMenuCount(title), 1) << ::testing::PrintToString(WindowMenuEntries());
 
     Activate(graph);
-    bool listed = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr) return;
-        listed = true;
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-    Trigger(ID_EDIT_PLOTS);
-    PumpUntil([] { return false; }, 500);
-    ASSERT_TRUE(listed);
+    ASSERT_TRUE(OkDialogOf(ID_EDIT_PLOTS));
+    Settle();
 
     EXPECT_EQ(WindowMenuCount(title), 1) << ::testing::PrintToString(WindowMenuEntries());
     const std::vector<GraphWidget*> graphs = Windows<GraphWidget>(*frame);
