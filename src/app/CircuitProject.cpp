@@ -1,6 +1,7 @@
 #include "app/CircuitProject.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "analysis/NetlistDoc.h"
 #include "app/CircuitWorkspace.h"
@@ -18,6 +19,7 @@
 #include "platform/Ui.h"
 #include "platform/View.h"
 #include "results/SimResParent.h"
+#include "results/SimulationResult.h"
 
 Z9_IMPLEMENT_SERIAL(CCircuitProject, CDocument, ClassRecord::kVersionable | 3)
 
@@ -222,7 +224,7 @@ int CCircuitProject::SetCircuit(CCktDoc* doc, bool buildSimulationItems) {
     tree.UpdateSourceItem(*this);
     if (doc->IsPureAnalog() || buildSimulationItems) tree.RebuildSimulationItems(*this);
     // What the circuit's last runs left in its file comes back with it.
-    if (m_pSimIF != nullptr && m_pSimIF == doc->GetSimIF()) m_pSimIF->ReopenKeptResults();
+    if (!m_openingListedMembers) ReopenResultsNotListed();
     return 1;
 }
 
@@ -588,6 +590,12 @@ void CCircuitProject::Serialize(Archive& ar) {
 }
 
 void CCircuitProject::OpenListedMembers() {
+    struct Opening {
+        bool& flag;
+        explicit Opening(bool& f) : flag(f) { flag = true; }
+        ~Opening() { flag = false; }
+    };
+    std::optional<Opening> opening(std::in_place, m_openingListedMembers);
     if (m_isCircuitProject && m_circuitOpen != 0 && !m_circuitPath.empty()) {
         if (auto* doc = dynamic_cast<CCktDoc*>(Z9FrontEndApp::OpenMember(m_circuitPath)))
             SetCircuit(doc, false);
@@ -620,6 +628,23 @@ void CCircuitProject::OpenListedMembers() {
     open(m_graphs, Kind::Graph, true);
     open(m_results, Kind::Results, false);
     open(m_texts, Kind::Text, true);
+    opening.reset();
+    ReopenResultsNotListed();
+}
+
+void CCircuitProject::ReopenResultsNotListed() {
+    if (m_pCircuit == nullptr || m_pSimIF == nullptr || m_pSimIF != m_pCircuit->GetSimIF()) return;
+    // A graph or results member of a kind (a saved file the project opened)
+    // shows that kind's result already; the circuit's own copy of it would
+    // open a second window and a second results item beside it.
+    std::vector<int32_t> shown;
+    for (CDocument* doc : m_graphs.docs)
+        if (auto* graph = dynamic_cast<CGraphDoc*>(doc); graph && graph->GetSimulationResult())
+            shown.push_back(graph->GetSimulationResult()->GetKind());
+    for (CDocument* doc : m_results.docs)
+        if (auto* results = dynamic_cast<CSimResParent*>(doc); results && results->GetResult())
+            shown.push_back(results->GetResult()->GetKind());
+    m_pSimIF->ReopenKeptResults(shown);
 }
 
 std::string CCircuitProject::DefaultSaveExtension() const { return ".z9p"; }

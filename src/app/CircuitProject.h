@@ -153,12 +153,18 @@ private:
     void ReadMembers(Archive& ar, Members& members);
     void WriteMembers(Archive& ar, const Members& members) const;
     void OpenListedMembers();
+    // The circuit's kept results of the kinds no open member shows get
+    // their windows and results items.
+    void ReopenResultsNotListed();
     // The members' saves of DoSave, in order.
     void SaveMembers();
 
     CSimIF* m_pSimIF = nullptr;
     RunLogView* m_pLogView = nullptr;
     bool m_readWhole = true;
+    // While the project file's members open, the circuit's kept results
+    // wait for the saved graphs and results, which stand for them.
+    bool m_openingListedMembers = false;
 };
 
 // The title a project made for a source document takes: the source's title

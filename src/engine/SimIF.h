@@ -257,8 +257,10 @@ public:
     // The results the circuit file brought back (the latest of each kind,
     // with values) get their results documents in the project and open
     // their graph and table windows as their run did, in the looks of the
-    // stored graph copies. Nothing when this interface already has runs.
-    void ReopenKeptResults();
+    // stored graph copies. Nothing when this interface already has runs;
+    // none for a kind in `shownKinds`, which windows or files opened
+    // besides show already.
+    void ReopenKeptResults(const std::vector<int32_t>& shownKinds = {});
     // The window of the graph kind for the result; null when none opened.
     CGraphDoc* OpenResultGraph(CSimulationResult* result, int32_t kind, int16_t run, int32_t value,
                                int32_t graphKind);

@@ -120,7 +120,7 @@ CSimResParent* CSimIF::MakeResultsDocument(CSimulationResult* result, bool fromC
     return document;
 }
 
-void CSimIF::ReopenKeptResults() {
+void CSimIF::ReopenKeptResults(const std::vector<int32_t>& shownKinds) {
     // Runs taken over from the project's earlier interface still show their
     // own windows; the file's copies of them would only stand beside them.
     if (!m_resultsDocuments.empty() ||
@@ -129,7 +129,8 @@ void CSimIF::ReopenKeptResults() {
     std::vector<CSimulationResult*> kept;
     for (const auto& [kind, result] : m_latestResults)
         if (result != nullptr && result->GetDocument() == nullptr && result->GetRun() == nullptr &&
-            result->GetSignalCount() > 0 && result->GetPointCount() > 0)
+            result->GetSignalCount() > 0 && result->GetPointCount() > 0 &&
+            std::ranges::find(shownKinds, result->GetKind()) == shownKinds.end())
             kept.push_back(result);
     for (CSimulationResult* result : kept) {
         // Each result goes back into a run record of its own number, as the

@@ -4,7 +4,8 @@
 // saved with its run's results opens again with them, results files open
 // again from the recent files, a circuit's netlist document opens in a
 // project of its own, and closing a whole project closes its table
-// windows.
+// windows and takes it out of the tree, so its circuit opened again is
+// listed once; a netlist's run keeps one graph window per result.
 #include <QMenuBar>
 #include <map>
 #include <utility>
@@ -14,9 +15,11 @@
 #include "analysis/ui/NetlistView.h"
 #include "app/ui/TextView.h"
 #include "app/ui/TreeViewWorkspace.h"
+#include "digital/ui/DigitalGraphWidget.h"
 #include "grid/ui/TableWidget.h"
 #include "parts/PartDialogs.h"
 #include "platform/FilePaths.h"
+#include "platform/NameCompare.h"
 #include "results/SimResParent.h"
 
 using namespace road;
@@ -110,6 +113,25 @@ protected:
                 if (action->data().toInt() == id && action->isVisible()) return action;
         }
         return nullptr;
+    }
+    // The Window menu's list of windows, as the menu shows it when it
+    // opens.
+    std::vector<std::string> WindowMenuEntries() {
+        std::vector<std::string> entries;
+        for (QAction* top : frame->menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (menu == nullptr) continue;
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() >= kFirstMdiChildCommand && action->isVisible())
+                    entries.push_back(action->text().toStdString());
+        }
+        return entries;
+    }
+    // How many of the Window menu's entries name the window.
+    int WindowMenuCount(const std::string& title) {
+        return static_cast<int>(std::ranges::count_if(
+            WindowMenuEntries(), [&](const auto& e) { return e.ends_with(" " + title); }));
     }
     // The example run as the Run button runs it: its graph windows (one a
     // result).
@@ -431,18 +453,44 @@ TEST_F(ProjectTree, AProjectSavedWithItsResultsOpensAgainWithEveryMember) {
     ASSERT_EQ(Windows<CTextView>(*frame).size(), 1u) << DescribeWindows(*frame);
     EXPECT_TRUE(Windows<CTextView>(*frame).front()->toPlainText().startsWith(
         QStringLiteral("runs of the RC filter")));
-    // Each saved file is a member again, with every value; the circuit
-    // brings back the results its own file keeps besides.
-    for (const auto& [path, values] : saved) {
-        SCOPED_TRACE(path);
-        const auto at = std::ranges::find(opened->m_results.paths, path);
-        ASSERT_NE(at, opened->m_results.paths.end()) << Outline();
-        CDocument* doc = opened->m_results.docs[at - opened->m_results.paths.begin()];
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(doc->GetPathName(), path);
-        EXPECT_EQ(ValuesOf(doc), values);
-        EXPECT_NE(Item(QString::fromStdString(doc->GetTitle())), nullptr) << Outline();
-    }
+    // Each saved graph comes back once, in one window, and each saved
+    // results file is a member again with every value, and none else: the
+    // results the circuit's own file keeps open no second window or item.
+    const auto onceEach = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(opened->m_graphs.size(), 2u) << Outline();
+        EXPECT_EQ(Windows<GraphWidget>(*frame).size(), 2u) << DescribeWindows(*frame);
+        for (const char* name : {"d9-rc-0.gra", "d9-rc-1.gra"})
+            EXPECT_EQ(WindowMenuCount(name), 1) << ::testing::PrintToString(WindowMenuEntries());
+        EXPECT_EQ(opened->m_results.size(), saved.size()) << Outline();
+        QTreeWidgetItem* resultsFolder = Item(title + QStringLiteral(" Simulation Results"));
+        ASSERT_NE(resultsFolder, nullptr) << Outline();
+        EXPECT_EQ(resultsFolder->childCount(), static_cast<int>(saved.size())) << Outline();
+        for (const auto& [path, values] : saved) {
+            SCOPED_TRACE(path);
+            const auto at = std::ranges::find(opened->m_results.paths, path);
+            ASSERT_NE(at, opened->m_results.paths.end()) << Outline();
+            CDocument* doc = opened->m_results.docs[at - opened->m_results.paths.begin()];
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(doc->GetPathName(), path);
+            EXPECT_EQ(ValuesOf(doc), values);
+            EXPECT_NE(Item(QString::fromStdString(doc->GetTitle())), nullptr) << Outline();
+        }
+    };
+    onceEach("the project opened");
+
+    // The circuit closed alone (No to closing the entire project) and opened
+    // again from its item.
+    CktViewWidget* circuit = CircuitWindowOf(*frame, folder + "/d9-rc.ckt");
+    ASSERT_NE(circuit, nullptr) << DescribeWindows(*frame);
+    Activate(circuit);
+    ui.Answer(MsgAnswer::No);
+    Trigger(ID_FILE_CLOSE);
+    ASSERT_EQ(CircuitWindowOf(*frame, folder + "/d9-rc.ckt"), nullptr) << DescribeWindows(*frame);
+    ItemMenu(QStringLiteral("d9-rc.ckt"), ID_OPEN_CIRCUIT_IN_PROJECT);
+    ASSERT_NE(CircuitWindowOf(*frame, folder + "/d9-rc.ckt"), nullptr) << DescribeWindows(*frame);
+    onceEach("the circuit opened again in the project");
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 }
 
 // Each result of a run saved to a file of its own; File > Open > Open
@@ -583,4 +631,133 @@ TEST_F(ProjectTree, ClosingAWholeProjectClosesItsTableWindows) {
                               "There are still graphs and/or text windows open for this project.  "
                               "Would you like to close the entire project?"});
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
+
+// File > New > New Digital Circuit, run and stopped, its timing diagram
+// shown; File > Save As pld3.ckt, File > Close and Yes to closing the entire
+// project: the project leaves the tree and every window of it closes, the
+// diagram too. File > Open pld3.ckt: one project "pld3" holds it, listed
+// once, with no graphs left from before.
+TEST_F(ProjectTree, ACircuitClosedWithItsProjectIsListedOnceWhenOpenedAgain) {
+    Start();
+    Trigger(ID_NEW_DIGITAL_CIRCUIT);
+    auto* widget = dynamic_cast<CktViewWidget*>(frame->MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    CCktDoc* doc = widget->View().GetDocument();
+    frame->RefreshCommandUI();
+    Trigger(ID_RUN);
+    ASSERT_TRUE(PumpUntil([&] { return doc->digitalTime >= 2000; }, 30000))
+        << "the run stood at " << doc->digitalTime;
+    Trigger(ID_SHOW_TRACE);
+    PumpUntil([&] { return !Windows<DigitalGraphWidget>(*frame).empty(); }, 5000);
+    ASSERT_EQ(Windows<DigitalGraphWidget>(*frame).size(), 1u) << DescribeWindows(*frame);
+    const std::string trace =
+        Windows<DigitalGraphWidget>(*frame).front()->View().GetGraphDoc()->GetTitle();
+
+    const std::string path = work.Path("pld3.ckt");
+    Activate(widget);
+    ui.AnswerFile(path);
+    Trigger(ID_FILE_SAVE_AS);
+    ASSERT_EQ(doc->GetPathName(), path);
+    CCircuitWorkspace& workspace = *workbench.App().m_pWorkspace;
+    ASSERT_NE(workspace.FindProjectByTitle("pld3"), nullptr) << Outline();
+    EXPECT_EQ(Count(QStringLiteral("pld3 Graphs")), 1) << Outline();
+    EXPECT_EQ(Count(QString::fromStdString(trace)), 1) << Outline();
+    EXPECT_EQ(WindowMenuCount(trace), 1) << ::testing::PrintToString(WindowMenuEntries());
+
+    Activate(widget);
+    ui.Clear();
+    ui.Answer(MsgAnswer::Yes);  // the entire project
+    Trigger(ID_FILE_CLOSE);
+    PumpUntil([&] { return Windows<DigitalGraphWidget>(*frame).empty(); }, 3000);
+    Settle();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "There are still graphs and/or text windows open for this project.  "
+                              "Would you like to close the entire project?"});
+    EXPECT_EQ(CircuitWindowOf(*frame, path), nullptr) << DescribeWindows(*frame);
+    EXPECT_TRUE(Windows<DigitalGraphWidget>(*frame).empty()) << DescribeWindows(*frame);
+    EXPECT_EQ(WindowMenuCount(trace), 0) << ::testing::PrintToString(WindowMenuEntries());
+    EXPECT_EQ(workspace.FindProjectByTitle("pld3"), nullptr) << Outline();
+    for (const char* gone : {"pld3", "pld3.ckt", "pld3 Graphs"})
+        EXPECT_EQ(Count(QString::fromLatin1(gone)), 0) << gone << " in\n" << Outline();
+    EXPECT_EQ(Count(QString::fromStdString(trace)), 0) << Outline();
+    // A rebuild of the tree agrees.
+    frame->RebuildWorkspaceTree();
+    EXPECT_EQ(Count(QStringLiteral("pld3")), 0) << Outline();
+
+    ui.Clear();
+    ui.AnswerFile(path);
+    Trigger(ID_FILE_OPEN);
+    CktViewWidget* again = CircuitWindowOf(*frame, path);
+    ASSERT_NE(again, nullptr) << DescribeWindows(*frame);
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+    const auto pld3 = std::ranges::count_if(workspace.GetProjects(), [](CCircuitProject* p) {
+        return SameNameNoCase(p->GetTitle(), "pld3") || p->m_circuitTitle == "pld3.ckt";
+    });
+    EXPECT_EQ(pld3, 1) << Outline();
+    CCircuitProject* project = again->View().GetDocument()->m_pProject;
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetTitle(), "pld3");
+    EXPECT_EQ(project->m_circuitPath, path);
+    EXPECT_EQ(project->m_graphs.size(), 0u);
+    EXPECT_EQ(Count(QStringLiteral("pld3")), 1) << Outline();
+    EXPECT_EQ(Count(QStringLiteral("pld3.ckt")), 1) << Outline();
+    EXPECT_EQ(Count(QStringLiteral("pld3 Graphs")), 0) << Outline();
+    EXPECT_EQ(WindowMenuCount("pld3.ckt"), 1) << ::testing::PrintToString(WindowMenuEntries());
+    frame->RebuildWorkspaceTree();
+    EXPECT_EQ(Count(QStringLiteral("pld3.ckt")), 1) << Outline();
+}
+
+// File > New > New Netlist with a DC sweep typed in, F5: one graph window
+// for the sweep's result, holding its curve; Edit > Edit Plots in it, closed
+// with OK, leaves it the only window of that name in the Window menu and
+// the only graph of the project.
+TEST_F(ProjectTree, ANetlistsSweepKeepsOneGraphWindowThroughEditPlots) {
+    Start();
+    Trigger(ID_NEW_NETLIST);
+    std::vector<CNetlistView*> netlists = Windows<CNetlistView>(*frame);
+    ASSERT_EQ(netlists.size(), 1u) << DescribeWindows(*frame);
+    CNetlistView& view = *netlists.front();
+    CNetlistDoc* doc = view.GetNetlistDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetTitle(), "Netlist1");
+    view.setPlainText(
+        QStringLiteral("divider\nV1 1 0 DC 1\nR1 1 2 1k\nR2 2 0 1k\n"
+                       ".dc V1 0 4 1\n.end\n"));
+    Activate(&view);
+    const NewWindows<GraphWidget> fresh(*frame);
+    Trigger(ID_RUN);
+    const auto idle = [] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; };
+    ASSERT_TRUE(PumpUntil([&] { return idle() && fresh.Count() >= 1; }, 30000))
+        << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
+    PumpUntil([] { return false; }, 1500);
+    const std::string title = "Netlist1-DC Transfer-0-Graph";
+    ASSERT_EQ(fresh.Count(), 1u) << DescribeWindows(*frame);
+    GraphWidget* graph = fresh.Found().front();
+    CGraphDoc* graphDoc = graph->View().GetGraphDoc();
+    EXPECT_EQ(graphDoc->GetTitle(), title);
+    EXPECT_EQ(WindowMenuCount(title), 1) << ::testing::PrintToString(WindowMenuEntries());
+
+    Activate(graph);
+    ASSERT_TRUE(OkDialogOf(ID_EDIT_PLOTS));
+    Settle();
+
+    EXPECT_EQ(WindowMenuCount(title), 1) << ::testing::PrintToString(WindowMenuEntries());
+    const std::vector<GraphWidget*> graphs = Windows<GraphWidget>(*frame);
+    ASSERT_EQ(graphs.size(), 1u) << DescribeWindows(*frame);
+    EXPECT_EQ(graphs.front(), graph);
+    CCircuitProject* project = doc->m_project;
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->m_graphs.size(), 1u) << Outline();
+    EXPECT_EQ(project->m_graphs.docs[0], graphDoc);
+    EXPECT_EQ(Count(QString::fromStdString(title)), 1) << Outline();
+    // It shows the sweep: v(2) is half of V1 at each of its five points.
+    CSimulationResult* result = graphDoc->GetSimulationResult();
+    ASSERT_NE(result, nullptr);
+    TSignal* middle = result->FindSignal("v(2)");
+    ASSERT_NE(middle, nullptr);
+    ASSERT_EQ(middle->GetCount(), 5);
+    for (int32_t p = 0; p < 5; ++p) EXPECT_NEAR(middle->GetReal(p), 0.5 * p, 1e-6) << p;
+    EXPECT_GE(graphDoc->CountVisiblePlots(), 1);
+    doc->SetModifiedFlag(false);
 }

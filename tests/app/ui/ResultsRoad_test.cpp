@@ -371,16 +371,7 @@ TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
 
     // The table's Edit Plots, OK as it stands; the table closed unsaved.
     Activate(table);
-    bool listed = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr) return;
-        listed = true;
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-    CommandAction(*frame, ID_EDIT_PLOTS)->trigger();
-    PumpUntil([] { return false; }, 200);
-    ASSERT_TRUE(listed);
+    ASSERT_TRUE(OkDialogOf(ID_EDIT_PLOTS));
     ui.Answer(MsgAnswer::No);
     qobject_cast<QMdiSubWindow*>(table->parentWidget())->close();
     PumpUntil([&] { return Windows<TableWidget>(*frame).empty(); }, 3000);

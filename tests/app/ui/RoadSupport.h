@@ -296,6 +296,21 @@ protected:
         return nullptr;
     }
 
+    // The dialog the command opens, closed with OK as it stands; false when
+    // none came.
+    bool OkDialogOf(int command) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr) return;
+            answered = true;
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        CommandAction(*frame, command)->trigger();
+        PumpUntil([] { return false; }, 200);
+        return answered;
+    }
+
     // Runs the active circuit until the engine is done and that many
     // windows of the kind (graph windows unless told) more are open; those
     // windows, when asked for.
