@@ -5,6 +5,7 @@
 #include "analysis/AnalysisKind.h"
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
+#include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
@@ -42,10 +43,42 @@ constexpr const char* kConvergenceText =
 
 }  // namespace
 
+namespace {
+
+// The live session as the application's other windows see it.
+class LiveSessionLink : public SessionControl {
+public:
+    explicit LiveSessionLink(CIPCSrvView& view) : m_view(view) {}
+    int SessionState() const override {
+        const CIPCSrvDoc* doc = m_view.GetSessionDoc();
+        return doc != nullptr && !doc->IsClosed() ? doc->m_state : CIPCSrvDoc::kFinished;
+    }
+    void Stop() override { m_view.OnStop(); }
+
+private:
+    CIPCSrvView& m_view;
+};
+
+}  // namespace
+
 CIPCSrvView::CIPCSrvView() = default;
 
 CIPCSrvView::~CIPCSrvView() {
+    UnregisterLive();
     if (m_window != nullptr) m_window->ViewGone();
+}
+
+void CIPCSrvView::RegisterLive() {
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app == nullptr) return;
+    if (!m_liveLink) m_liveLink = std::make_unique<LiveSessionLink>(*this);
+    app->m_pSessionView = m_liveLink.get();
+}
+
+void CIPCSrvView::UnregisterLive() {
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app != nullptr && m_liveLink && app->m_pSessionView == m_liveLink.get())
+        app->m_pSessionView = nullptr;
 }
 
 CIPCSrvDoc* CIPCSrvView::GetSessionDoc() const { return static_cast<CIPCSrvDoc*>(GetDocument()); }
@@ -82,6 +115,8 @@ void CIPCSrvView::OnQueuedText() {
     } else {
         ProcessEngineLines();
     }
+    // A newer run may have closed the session while events were let through.
+    if (doc->IsClosed()) return;
     if (!doc->Queue().empty())
         PostedCalls::Get().Post(DrainCall());
     else if (doc->m_sessionEnded)
@@ -106,6 +141,7 @@ void CIPCSrvView::ProcessEngineLines() {
         size_t pos = 0;
         while (pos < view.size()) {
             MessagePump::Get().LetEventsThrough();
+            if (doc->IsClosed()) break;
             if (doc->m_hadDocument && doc->m_circuitDoc == nullptr &&
                 doc->m_netlistDoc == nullptr) {
                 // The user closed the documents: nothing is left to show
@@ -154,8 +190,8 @@ void CIPCSrvView::FirstPass() {
         // A drawn circuit's wiring problems go into the run's log, where the
         // user reads them beside what the engine says.
         const std::string report = BuildWiringErrorReport(circuit) +
-                                   ListPartsWithoutModel(circuit) +
-                                   circuit.CheckParallelSources() + circuit.CheckSeriesComponents();
+                                   ListPartsWithoutModel(circuit) + circuit.CheckParallelSources() +
+                                   circuit.CheckSeriesComponents();
         if (!report.empty() && doc->m_run != nullptr) {
             doc->m_run->GetLog().Append(report);
             if (log != nullptr) {
