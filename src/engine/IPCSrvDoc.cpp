@@ -169,6 +169,22 @@ void CIPCSrvDoc::Stop() {
     if (m_state == kStopping || m_state == kFinished) return;
     m_state = kStopping;
     AppendOutgoing("\n>STOP\n");
+    DropQueuedPoints();
+}
+
+void CIPCSrvDoc::DropQueuedPoints() {
+    // An engine that streams faster than the windows follow leaves a long
+    // queue; read one by one after a stop, its texts would keep the session
+    // (and its ended engine) for many seconds. Only their end still counts.
+    const size_t kept = m_busy != 0 && !m_incomingLines.empty() ? 1 : 0;
+    if (m_incomingLines.size() <= kept) return;
+    bool ended = false;
+    for (size_t i = kept; i < m_incomingLines.size() && !ended; ++i)
+        ended = m_incomingLines[i].find(">ABORTED") != std::string::npos ||
+                m_incomingLines[i].find(">ENDSESSION") != std::string::npos;
+    m_incomingLines.resize(kept);
+    m_incomingLines.emplace_back(">MESSAGE: aborting");
+    if (ended) m_incomingLines.emplace_back(">ABORTED 0.0000");
 }
 
 // --- text from the engine ------------------------------------------------------------

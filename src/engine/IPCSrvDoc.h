@@ -185,6 +185,9 @@ public:
 
 private:
     void TakePendingRun();
+    // After a stop: the texts still queued, but for the one being read,
+    // give way to a note and, when one of them held it, the session's end.
+    void DropQueuedPoints();
     // The graphs showing the result take the new run's shown signals.
     void ShowRunInGraphs(CSimulationResult& result, int run);
     // The run of a series whose signals join the graphs at the end of its

@@ -244,7 +244,7 @@ TEST_P(StopFromWindow, EndsTheSessionAndTheNextRunStartsAtOnce) {
     ASSERT_NE(window, nullptr) << DescribeWindows(*frame);
     Activate(window);
     ASSERT_TRUE(GiveStop(c.means));
-    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 20000))
+    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 10000))
         << Describe(simIF, engine);
     ScreenshotWindow(*frame, std::string("stopped-") + c.name);
 
