@@ -36,6 +36,9 @@ public:
 private:
     void WatchWritable();
     void EndOfOutput();
+    // The engine ended: it is collected at once, whatever the session still
+    // has to read of it, so none is left behind as a zombie.
+    void CollectEnded();
 
     CIPCSrvDoc& m_doc;
     std::unique_ptr<Process> m_process;
@@ -44,6 +47,7 @@ private:
     uint64_t m_outWatch = 0;
     uint64_t m_errWatch = 0;
     uint64_t m_inWatch = 0;
+    uint64_t m_exitWatch = 0;
     bool m_endSeen = false;
     bool m_outputEnded = false;
 };

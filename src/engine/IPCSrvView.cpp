@@ -138,10 +138,21 @@ void CIPCSrvView::ProcessEngineLines() {
         // The text stays in place while user events are let through: texts
         // queued meanwhile go behind it.
         const std::string_view view = text;
+        const bool stoppedBefore = doc->m_state == CIPCSrvDoc::kStopping;
         size_t pos = 0;
         while (pos < view.size()) {
             MessagePump::Get().LetEventsThrough();
             if (doc->IsClosed()) break;
+            if (!stoppedBefore && doc->m_state == CIPCSrvDoc::kStopping) {
+                // Stopped while this text was read: a fast engine's text may
+                // hold many points, none of which is shown now; only an end
+                // it holds still counts.
+                const std::string_view rest = view.substr(pos);
+                if (rest.find(">ENDSESSION") != std::string_view::npos ||
+                    rest.find(">ABORTED") != std::string_view::npos)
+                    queue.emplace_back(">ABORTED 0.0000");
+                break;
+            }
             if (doc->m_hadDocument && doc->m_circuitDoc == nullptr &&
                 doc->m_netlistDoc == nullptr) {
                 // The user closed the documents: nothing is left to show
