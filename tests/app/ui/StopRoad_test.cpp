@@ -301,6 +301,8 @@ TEST_F(StopRoad, RunningAnywayReplacesTheStoppedSession) {
     ASSERT_NE(doc->GetSimulationResult(), nullptr);
     EXPECT_GT(doc->GetSimulationResult()->GetPointCount(), 10);
     EXPECT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    // The closed sessions go in calls posted at their close.
+    PumpUntil([] { return false; }, 300);
 }
 
 }  // namespace
