@@ -113,6 +113,13 @@ void EnginePipes::ReadErrors() {
     }
 }
 
+void EnginePipes::CollectAfterEnd() {
+    if (!m_endSeen) return;
+    if (m_exitWatch != 0) PipeWatch::Get().Remove(m_exitWatch);
+    m_exitWatch = 0;
+    m_process->Wait(kEndGraceMs);
+}
+
 void EnginePipes::CollectEnded() {
     // Collecting closes the descriptor the watch is on.
     if (m_exitWatch != 0) PipeWatch::Get().Remove(m_exitWatch);

@@ -29,6 +29,10 @@ public:
 
     Process& GetProcess() { return *m_process; }
     bool OutputEnded() const { return m_outputEnded; }
+    // The engine said its last line and ends by itself: it is let finish
+    // and collected now, before the session's end is shown (which may take
+    // the program a while).
+    void CollectAfterEnd();
     // The session is over: stdin is closed (so the engine ends if it has
     // not), and the watches go.
     void Shutdown();

@@ -454,6 +454,7 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     doc->m_inDataBlock = 0;
     if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
     EngineRun.sessionOpen = false;
+    if (doc->GetPipes() != nullptr) doc->GetPipes()->CollectAfterEnd();
     const bool aborted = StartsWithNoCase(line, ">ABORTED");
     if (doc->m_run != nullptr) {
         CChangingString& log = doc->m_run->GetLog();
