@@ -699,33 +699,19 @@ TEST_F(EngineSessionTest, AKilledEngineEndsAborted) {
     CIPCSrvDoc* doc = EngineRun.currentSession;
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return hooks.Points() > 100; }));
+    const std::string proc = "/proc/" + std::to_string(doc->GetPipes()->GetProcess().GetPid());
     doc->GetPipes()->GetProcess().Kill(SIGKILL);
+    // Collected at once, while the session still has texts to read: none
+    // is left behind as a zombie. Only the pipes are watched meanwhile.
+    for (int i = 0; i < 250 && std::filesystem::exists(proc); ++i) watch.Step(20);
+    EXPECT_FALSE(std::filesystem::exists(proc));
+    EXPECT_EQ(EngineRun.currentSession, doc);
     ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
     ASSERT_EQ(hooks.analyses.size(), 1u);
     EXPECT_TRUE(hooks.analyses[0].interrupted);
     EXPECT_GT(hooks.analyses[0].points.size(), 100u);
     const std::string log = simIF.GetRunList().back()->GetLog().ToString();
     EXPECT_NE(log.find(">ABORTED 0.0000"), std::string::npos);
-}
-
-// An engine that ended is collected at once, while its session still has
-// texts to read: none is left behind as a zombie.
-TEST_F(EngineSessionTest, AnEndedEngineIsCollectedBeforeItsTextsAreRead) {
-    hooks.decks = {
-        Framed("Long\nV1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\nR1 in out 1k\nC1 out 0 "
-               "100n\n.tran 20n 40m 0 20n\n.end\n")};
-    CSimIF simIF;
-    simIF.RunInteractive(0);
-    CIPCSrvDoc* doc = EngineRun.currentSession;
-    ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return hooks.Points() > 100; }));
-    const std::string proc = "/proc/" + std::to_string(doc->GetPipes()->GetProcess().GetPid());
-    doc->GetPipes()->GetProcess().Kill(SIGKILL);
-    // Only the pipes are watched; the texts wait in the queue.
-    for (int i = 0; i < 250 && std::filesystem::exists(proc); ++i) watch.Step(20);
-    EXPECT_FALSE(std::filesystem::exists(proc));
-    EXPECT_EQ(EngineRun.currentSession, doc);
-    ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
 }
 
 TEST_F(EngineSessionTest, BatchRunGivesTheSameValues) {
