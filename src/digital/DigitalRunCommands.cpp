@@ -113,7 +113,7 @@ void CCktDoc::OnDigitalStop() {
 void CCktDoc::OnStopSimulationOrRun() {
     switch (GetCircuitMode()) {
         case 1:
-            CktDocHooks::Get().StopEngineSession(*this);
+            CktDocHooks::Get().StopEngineRun(*this);
             break;
         case 0:
             digitalRunMode = kRunStopped;

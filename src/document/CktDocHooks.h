@@ -64,6 +64,10 @@ public:
     // The engine session, when there is one, forgets the circuit when it is
     // attached to it and is told to stop.
     virtual void StopEngineSession(CCktDoc& doc);
+    // The circuit's Stop in mixed mode: the session going on, when there is
+    // one, is stopped as its own Stop button stops it; it stays attached to
+    // the circuit and ends as any stopped run ends.
+    virtual void StopEngineRun(CCktDoc& doc);
 
     // ---- the symbol editor ----
     // Makes a copy of the part's symbol the application's pending symbol

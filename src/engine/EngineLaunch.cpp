@@ -253,6 +253,9 @@ bool CSimIF::PrepareRun(int16_t runNumber) {
             MsgButtons::YesNo, MsgIcon::Question);
         if (answer != MsgAnswer::Yes) return false;
     }
+    // The earlier runs' results may be released below: an engine still
+    // sending must have let go of them first.
+    CIPCSrvDoc::EndSessionsForNewRun();
     if (m_ac != nullptr) {
         m_probesInDb = m_ac->IsParamTrue(8) ? 1 : 0;
         m_probesInDegrees = m_ac->IsParamTrue(9) ? 1 : 0;

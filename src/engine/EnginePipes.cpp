@@ -24,6 +24,9 @@ EnginePipes::EnginePipes(CIPCSrvDoc& doc, std::unique_ptr<Process> process)
     if (m_process->StderrFd() >= 0)
         m_errWatch =
             watch.Add(m_process->StderrFd(), PipeWatch::Event::Readable, [this] { ReadErrors(); });
+    if (m_process->ExitFd() >= 0)
+        m_exitWatch =
+            watch.Add(m_process->ExitFd(), PipeWatch::Event::Readable, [this] { CollectEnded(); });
 }
 
 EnginePipes::~EnginePipes() {
@@ -41,7 +44,7 @@ EnginePipes::~EnginePipes() {
 
 void EnginePipes::Shutdown() {
     PipeWatch& watch = PipeWatch::Get();
-    for (uint64_t* id : {&m_outWatch, &m_errWatch, &m_inWatch}) {
+    for (uint64_t* id : {&m_outWatch, &m_errWatch, &m_inWatch, &m_exitWatch}) {
         if (*id != 0) watch.Remove(*id);
         *id = 0;
     }
@@ -108,6 +111,20 @@ void EnginePipes::ReadErrors() {
         PipeWatch::Get().Remove(m_errWatch);
         m_errWatch = 0;
     }
+}
+
+void EnginePipes::CollectAfterEnd() {
+    if (!m_endSeen) return;
+    if (m_exitWatch != 0) PipeWatch::Get().Remove(m_exitWatch);
+    m_exitWatch = 0;
+    m_process->Wait(kEndGraceMs);
+}
+
+void EnginePipes::CollectEnded() {
+    // Collecting closes the descriptor the watch is on.
+    if (m_exitWatch != 0) PipeWatch::Get().Remove(m_exitWatch);
+    m_exitWatch = 0;
+    m_process->IsRunning();
 }
 
 void EnginePipes::EndOfOutput() {

@@ -29,6 +29,10 @@ public:
 
     Process& GetProcess() { return *m_process; }
     bool OutputEnded() const { return m_outputEnded; }
+    // The engine said its last line and ends by itself: it is let finish
+    // and collected now, before the session's end is shown (which may take
+    // the program a while).
+    void CollectAfterEnd();
     // The session is over: stdin is closed (so the engine ends if it has
     // not), and the watches go.
     void Shutdown();
@@ -36,6 +40,9 @@ public:
 private:
     void WatchWritable();
     void EndOfOutput();
+    // The engine ended: it is collected at once, whatever the session still
+    // has to read of it, so none is left behind as a zombie.
+    void CollectEnded();
 
     CIPCSrvDoc& m_doc;
     std::unique_ptr<Process> m_process;
@@ -44,6 +51,7 @@ private:
     uint64_t m_outWatch = 0;
     uint64_t m_errWatch = 0;
     uint64_t m_inWatch = 0;
+    uint64_t m_exitWatch = 0;
     bool m_endSeen = false;
     bool m_outputEnded = false;
 };

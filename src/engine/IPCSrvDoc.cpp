@@ -48,6 +48,7 @@ CIPCSrvDoc::CIPCSrvDoc() : m_view(std::make_unique<CIPCSrvView>()) {
     LiveSessions().push_back(this);
     m_view->AttachDocument(this);
     TakePendingRun();
+    m_view->RegisterLive();
     if (SessionViewOpened != nullptr) SessionViewOpened(*m_view);
 }
 
@@ -55,8 +56,11 @@ CIPCSrvDoc::~CIPCSrvDoc() {
     m_pipes.reset();
     // A batch engine says "done" just before it ends.
     if (m_batchProcess) m_batchProcess->Wait(2000);
-    if (EngineRun.currentSession == this) EngineRun.currentSession = nullptr;
-    EngineRun.sessionOpen = false;
+    // A session that gave way to a newer one leaves the newer one's state.
+    if (EngineRun.currentSession == this || EngineRun.currentSession == nullptr) {
+        EngineRun.currentSession = nullptr;
+        EngineRun.sessionOpen = false;
+    }
     if (m_circuitDoc != nullptr && m_simIF != nullptr) m_simIF->m_simRunning = 0;
     // The view goes before the document it is attached to.
     m_view.reset();
@@ -165,6 +169,22 @@ void CIPCSrvDoc::Stop() {
     if (m_state == kStopping || m_state == kFinished) return;
     m_state = kStopping;
     AppendOutgoing("\n>STOP\n");
+    DropQueuedPoints();
+}
+
+void CIPCSrvDoc::DropQueuedPoints() {
+    // An engine that streams faster than the windows follow leaves a long
+    // queue; read one by one after a stop, its texts would keep the session
+    // (and its ended engine) for many seconds. Only their end still counts.
+    const size_t kept = m_busy != 0 && !m_incomingLines.empty() ? 1 : 0;
+    if (m_incomingLines.size() <= kept) return;
+    bool ended = false;
+    for (size_t i = kept; i < m_incomingLines.size() && !ended; ++i)
+        ended = m_incomingLines[i].find(">ABORTED") != std::string::npos ||
+                m_incomingLines[i].find(">ENDSESSION") != std::string::npos;
+    m_incomingLines.resize(kept);
+    m_incomingLines.emplace_back(">MESSAGE: aborting");
+    if (ended) m_incomingLines.emplace_back(">ABORTED 0.0000");
 }
 
 // --- text from the engine ------------------------------------------------------------
@@ -230,6 +250,7 @@ void CIPCSrvDoc::OnCloseDocument() {
 void CIPCSrvDoc::CloseNow() {
     if (m_closed) return;
     m_closed = true;
+    m_view->UnregisterLive();
     if (m_pipes) m_pipes->Shutdown();
     if (EngineRun.currentSession == this) EngineRun.currentSession = nullptr;
     EngineRun.sessionOpen = false;
@@ -291,6 +312,41 @@ std::string StripProbeFunction(const std::string& text) {
     const size_t close = text.find(')');
     if (close == std::string::npos) return text;
     return text.substr(2, close - 2);
+}
+
+void CIPCSrvDoc::EndForNewRun() {
+    if (m_closed) return;
+    Stop();
+    // What arrived so far stands as the run's result, as after any stop.
+    if (m_kind != kAnalysisUnknown && m_run != nullptr)
+        EngineSessionHooks::Get().CompleteInterrupted(*this);
+    if (m_simIF != nullptr) m_simIF->m_simRunning = 0;
+    m_circuitDoc = nullptr;
+    m_netlistDoc = nullptr;
+    m_simIF = m_ownedSimIF.get();
+    m_run = nullptr;
+    m_resultsDoc = nullptr;
+    m_currentResult = nullptr;
+    m_showBlock = nullptr;
+    m_showDevice = nullptr;
+    m_kind = kAnalysisUnknown;
+    m_inDataBlock = 0;
+    m_sessionEnded = 1;
+    // Closing ends the engine: its stdin closes, and the process is
+    // collected when the document goes.
+    CloseNow();
+}
+
+void CIPCSrvDoc::EndSessionsForNewRun() {
+    // Closing does not take a session off the list; going does, later.
+    const std::vector<CIPCSrvDoc*> sessions = LiveSessions();
+    for (CIPCSrvDoc* session : sessions) session->EndForNewRun();
+}
+
+void CktDocHooks::StopEngineRun(CCktDoc&) {
+    CIPCSrvDoc* session = EngineRun.currentSession;
+    if (session != nullptr && !session->IsClosed() && session->GetView() != nullptr)
+        session->GetView()->Stop();
 }
 
 // The circuit is going: the session must not touch it again, and a session

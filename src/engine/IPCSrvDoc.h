@@ -73,6 +73,14 @@ public:
     // A batch engine works on files: the session only waits for it to end.
     void AdoptBatchProcess(std::unique_ptr<Process> process);
 
+    // A new run takes the engine's place (only one runs at a time): the
+    // engine is told to stop, what arrived completes the open result, and
+    // the session lets go of every document and result and closes at once,
+    // so nothing the engine still sends can reach them.
+    void EndForNewRun();
+    // Every session still open gives way so.
+    static void EndSessionsForNewRun();
+
     // Closes at once when nothing is queued, else once the queue is drained.
     void OnCloseDocument() override;
     // File Close: asks first while the engine may still be working.
@@ -177,6 +185,9 @@ public:
 
 private:
     void TakePendingRun();
+    // After a stop: the texts still queued, but for the one being read,
+    // give way to a note and, when one of them held it, the session's end.
+    void DropQueuedPoints();
     // The graphs showing the result take the new run's shown signals.
     void ShowRunInGraphs(CSimulationResult& result, int run);
     // The run of a series whose signals join the graphs at the end of its

@@ -5,6 +5,7 @@
 #include "analysis/AnalysisKind.h"
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
+#include "app/FrontEndApp.h"
 #include "app/LogWindow.h"
 #include "document/CircuitCommands.h"
 #include "document/CktDoc.h"
@@ -42,10 +43,42 @@ constexpr const char* kConvergenceText =
 
 }  // namespace
 
+namespace {
+
+// The live session as the application's other windows see it.
+class LiveSessionLink : public SessionControl {
+public:
+    explicit LiveSessionLink(CIPCSrvView& view) : m_view(view) {}
+    int SessionState() const override {
+        const CIPCSrvDoc* doc = m_view.GetSessionDoc();
+        return doc != nullptr && !doc->IsClosed() ? doc->m_state : CIPCSrvDoc::kFinished;
+    }
+    void Stop() override { m_view.OnStop(); }
+
+private:
+    CIPCSrvView& m_view;
+};
+
+}  // namespace
+
 CIPCSrvView::CIPCSrvView() = default;
 
 CIPCSrvView::~CIPCSrvView() {
+    UnregisterLive();
     if (m_window != nullptr) m_window->ViewGone();
+}
+
+void CIPCSrvView::RegisterLive() {
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app == nullptr) return;
+    if (!m_liveLink) m_liveLink = std::make_unique<LiveSessionLink>(*this);
+    app->m_pSessionView = m_liveLink.get();
+}
+
+void CIPCSrvView::UnregisterLive() {
+    Z9FrontEndApp* app = Z9FrontEndApp::Get();
+    if (app != nullptr && m_liveLink && app->m_pSessionView == m_liveLink.get())
+        app->m_pSessionView = nullptr;
 }
 
 CIPCSrvDoc* CIPCSrvView::GetSessionDoc() const { return static_cast<CIPCSrvDoc*>(GetDocument()); }
@@ -82,6 +115,8 @@ void CIPCSrvView::OnQueuedText() {
     } else {
         ProcessEngineLines();
     }
+    // A newer run may have closed the session while events were let through.
+    if (doc->IsClosed()) return;
     if (!doc->Queue().empty())
         PostedCalls::Get().Post(DrainCall());
     else if (doc->m_sessionEnded)
@@ -103,9 +138,21 @@ void CIPCSrvView::ProcessEngineLines() {
         // The text stays in place while user events are let through: texts
         // queued meanwhile go behind it.
         const std::string_view view = text;
+        const bool stoppedBefore = doc->m_state == CIPCSrvDoc::kStopping;
         size_t pos = 0;
         while (pos < view.size()) {
             MessagePump::Get().LetEventsThrough();
+            if (doc->IsClosed()) break;
+            if (!stoppedBefore && doc->m_state == CIPCSrvDoc::kStopping) {
+                // Stopped while this text was read: a fast engine's text may
+                // hold many points, none of which is shown now; only an end
+                // it holds still counts.
+                const std::string_view rest = view.substr(pos);
+                if (rest.find(">ENDSESSION") != std::string_view::npos ||
+                    rest.find(">ABORTED") != std::string_view::npos)
+                    queue.emplace_back(">ABORTED 0.0000");
+                break;
+            }
             if (doc->m_hadDocument && doc->m_circuitDoc == nullptr &&
                 doc->m_netlistDoc == nullptr) {
                 // The user closed the documents: nothing is left to show
@@ -154,8 +201,8 @@ void CIPCSrvView::FirstPass() {
         // A drawn circuit's wiring problems go into the run's log, where the
         // user reads them beside what the engine says.
         const std::string report = BuildWiringErrorReport(circuit) +
-                                   ListPartsWithoutModel(circuit) +
-                                   circuit.CheckParallelSources() + circuit.CheckSeriesComponents();
+                                   ListPartsWithoutModel(circuit) + circuit.CheckParallelSources() +
+                                   circuit.CheckSeriesComponents();
         if (!report.empty() && doc->m_run != nullptr) {
             doc->m_run->GetLog().Append(report);
             if (log != nullptr) {
@@ -407,6 +454,7 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
     doc->m_inDataBlock = 0;
     if (doc->m_simIF != nullptr) doc->m_simIF->m_simRunning = 0;
     EngineRun.sessionOpen = false;
+    if (doc->GetPipes() != nullptr) doc->GetPipes()->CollectAfterEnd();
     const bool aborted = StartsWithNoCase(line, ">ABORTED");
     if (doc->m_run != nullptr) {
         CChangingString& log = doc->m_run->GetLog();

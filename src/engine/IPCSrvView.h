@@ -16,6 +16,7 @@
 #include "platform/View.h"
 
 class CIPCSrvDoc;
+class SessionControl;
 
 class CIPCSrvView : public CView, public TimerTarget {
 public:
@@ -65,6 +66,11 @@ public:
     // Also the public Stop other windows call.
     void OnStop();
     void Stop() { OnStop(); }
+    // The other windows' Stop commands and the frame's run state reach the
+    // session through the application while it is live: from its start
+    // until it closes.
+    void RegisterLive();
+    void UnregisterLive();
     // The window is asked to close: false when the user keeps it open.
     bool OnClose();
     void OnTopmost(bool on);
@@ -111,6 +117,7 @@ private:
 
     void RefreshWindow();
     Window* m_window = nullptr;
+    std::unique_ptr<SessionControl> m_liveLink;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_sessionEnding = false;
     bool m_finished = false;

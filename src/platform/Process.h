@@ -56,6 +56,9 @@ public:
     int StdinFd() const { return m_stdinFd; }
     int StdoutFd() const { return m_stdoutFd; }
     int StderrFd() const { return m_stderrFd; }
+    // Readable once the child has ended, for watching it; -1 when the
+    // system gives none or the child was collected.
+    int ExitFd() const { return m_pidFd; }
 
     // Append whatever the child has written so far; never block.
     size_t ReadStdout(std::string& out);

@@ -203,6 +203,30 @@ TEST_F(EngineSessionTest, StoppingKeepsOnlyTheEnd) {
     EXPECT_EQ(doc.m_kind, kAnalysisUnknown);
 }
 
+// Texts the engine sent before it read the stop are not read one by one
+// after it: a note stands for them, and the session's end when one of them
+// held it, so a stopped session ends as soon as the engine does.
+TEST_F(EngineSessionTest, StoppingDropsTheQueuedPoints) {
+    struct Case {
+        std::vector<std::string> queued;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{">DATAB 1e-3\n", ">DATAB 2e-3\n", ">ENDDATA\n"}, {">MESSAGE: aborting"}},
+        {{">DATAB 1e-3\n", ">ENDANAL\n>ENDSESSION\n"}, {">MESSAGE: aborting", ">ABORTED 0.0000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.queued));
+        CIPCSrvDoc doc;
+        for (const std::string& text : c.queued) doc.IPCSendLine(text);
+        doc.Stop();
+        EXPECT_EQ(std::vector<std::string>(doc.Queue().begin(), doc.Queue().end()), c.left);
+        calls.RunPending();
+        EXPECT_EQ(doc.m_sessionEnded, c.queued.empty() ? 0 : 1);
+    }
+}
+
 TEST_F(EngineSessionTest, StopWithNothingQueuedEndsTheSession) {
     CIPCSrvDoc doc;
     doc.Stop();
@@ -675,7 +699,13 @@ TEST_F(EngineSessionTest, AKilledEngineEndsAborted) {
     CIPCSrvDoc* doc = EngineRun.currentSession;
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return hooks.Points() > 100; }));
+    const std::string proc = "/proc/" + std::to_string(doc->GetPipes()->GetProcess().GetPid());
     doc->GetPipes()->GetProcess().Kill(SIGKILL);
+    // Collected at once, while the session still has texts to read: none
+    // is left behind as a zombie. Only the pipes are watched meanwhile.
+    for (int i = 0; i < 250 && std::filesystem::exists(proc); ++i) watch.Step(20);
+    EXPECT_FALSE(std::filesystem::exists(proc));
+    EXPECT_EQ(EngineRun.currentSession, doc);
     ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
     ASSERT_EQ(hooks.analyses.size(), 1u);
     EXPECT_TRUE(hooks.analyses[0].interrupted);

@@ -16,33 +16,6 @@ using namespace road;
 
 namespace {
 
-// A key as the platform delivers it: the focused window may claim it
-// first; else an enabled action of the main window with that shortcut
-// runs; else the focused window gets the press.
-void PressKey(CMainFrame& frame, QWidget* focused, int key,
-              Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr) focus = focused;
-    QKeyEvent claim(QEvent::ShortcutOverride, key, mods);
-    claim.ignore();
-    QApplication::sendEvent(focus, &claim);
-    if (!claim.isAccepted()) {
-        const QKeySequence sequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
-        for (QAction* action : frame.findChildren<QAction*>())
-            if (action->shortcut() == sequence && action->isEnabled() &&
-                action->shortcutContext() != Qt::WidgetShortcut) {
-                action->trigger();
-                QApplication::processEvents();
-                return;
-            }
-    }
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(focus, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(focus, &release);
-    QApplication::processEvents();
-}
-
 class EditorRoad : public RoadTest {
 protected:
     void SetUp() override {
