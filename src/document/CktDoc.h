@@ -287,10 +287,10 @@ public:
     COLORREF lowWireColor = RGB(0, 0, 0);
     COLORREF highWireColor = RGB(0, 0, 0);
     COLORREF wireColor = 0x00FF00;
+    // The unknown colour: wires at an unknown (x) or undriven level.
     COLORREF undrivenWireColor = 0x7D7D7D;
-    // An unknown level (x) is drawn in the conflict colour. Black, one of
-    // the colours a new circuit starts with, keeps it apart from the red
-    // of a high and the blue of a low.
+    // A wire's level does not tell a conflict from any other x, so no wire
+    // is drawn in this colour; the options keep it as the user set it.
     static constexpr COLORREF kDefaultConflictWireColor = RGB(0, 0, 0);
     COLORREF conflictWireColor = kDefaultConflictWireColor;
 

@@ -29,6 +29,7 @@ class CSymbol;
 class CSimIF;
 class CMyObArray;
 class CVertex;
+struct OwnNet;
 class TGraphicObject;
 class TTextField;
 
@@ -180,6 +181,11 @@ public:
     // Lays one wire through the working sets; TRUE when it joins nets whose
     // signals carry different names.
     bool AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draw);
+    // The same for a wire laid for the user (one a drag stretched): it
+    // joins only its own net, and what lies where the user dropped its
+    // moving end.
+    bool AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draw,
+                 const OwnNet* own);
     void ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y);
     // TRUE when the net through the vertex holds pins whose nodes are named
     // differently at one bit position.

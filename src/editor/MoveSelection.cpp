@@ -17,7 +17,9 @@
 #include "editor/UndoAction.h"
 #include "editor/UndoGroup.h"
 #include "editor/WiringIndex.h"
+#include "editor/WiringNets.h"
 #include "model/ExtPin.h"
+#include "model/GeometryRoutines.h"
 #include "model/Letter.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
@@ -230,7 +232,8 @@ void CCktView::HighlightConnectionPoints(DrawContext& dc) {
             AllOf(doc->GetSegments(), segments);
         for (CSegment* s : segments) {
             if (s == nullptr || s->IsSelected()) continue;
-            if (v->GetPosition() == s->GetEndPosition(0) || v->GetPosition() == s->GetEndPosition(1))
+            if (v->GetPosition() == s->GetEndPosition(0) ||
+                v->GetPosition() == s->GetEndPosition(1))
                 continue;
             if (!s->ContainsPoint(v->x, v->y)) continue;
             v->DrawHighlight(&dc, doc);
@@ -300,8 +303,8 @@ void CCktView::BeginMove(DrawContext& dc) {
             CExtPin* pin = v->ResolvePinRef(v->GetPinRefs()[i]);
             if (pin != nullptr && !selected.Has(pin->GetPart())) foreign = true;
         }
-    const bool onlyText = doc->GetSelectedParts().IsEmpty() && all.empty() &&
-                          !doc->GetSelectedTexts().IsEmpty();
+    const bool onlyText =
+        doc->GetSelectedParts().IsEmpty() && all.empty() && !doc->GetSelectedTexts().IsEmpty();
     if (!foreign && !corner.empty() && doc->m_snapToGrid != 0 && !onlyText) {
         CPoint c(INT_MAX, INT_MAX);
         for (CVertex* v : corner) {
@@ -371,7 +374,8 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
         m_currentPoint.y = m_lastPoint.y;
     }
     if (doc->m_snapToGrid != 0 && !onlyText) {
-        const CPoint a = SnapToGrid(m_currentPoint.x - m_pressPoint.x, m_currentPoint.y - m_pressPoint.y);
+        const CPoint a =
+            SnapToGrid(m_currentPoint.x - m_pressPoint.x, m_currentPoint.y - m_pressPoint.y);
         const CPoint b = SnapToGrid(m_lastPoint.x - m_pressPoint.x, m_lastPoint.y - m_pressPoint.y);
         d = CPoint(a.x - b.x, a.y - b.y);
     }
@@ -445,12 +449,47 @@ int CCktView::MoveStep(DrawContext& dc, CPoint p, bool record) {
     return outside && m_bPointerEntered ? 1 : 0;
 }
 
+namespace {
+
+// Whether a stretched wire may turn its corner at `corner`: neither leg may
+// pass over, end on or run along wiring of another net, which laying it
+// would join. What lies where the user dropped the moving end, or at the
+// fixed end, was not chosen by the bend.
+bool BendIsClear(WiringIndex& near, const WiringNets& nets, int net, const CSegment* stretch,
+                 CPoint moved, CPoint corner, CPoint fixed) {
+    std::vector<CVertex*> vertices;
+    std::vector<CSegment*> segments;
+    for (const auto& [a, b] : {std::pair{moved, corner}, std::pair{corner, fixed}}) {
+        if (a == b) continue;
+        CRect leg;
+        SetNormalizedRect(a.x, a.y, b.x, b.y, leg);
+        near.VerticesIn(CRect(leg.left, leg.top, leg.right + 1, leg.bottom + 1), vertices);
+        for (const CVertex* v : vertices) {
+            const CPoint p = v->GetPosition();
+            if (p == moved || p == fixed || nets.Of(v) == net) continue;
+            if (IsOnSegment(p, a, b)) return false;
+        }
+        near.SegmentsTouching(leg, 4, segments);
+        for (const CSegment* s : segments) {
+            if (s == stretch || nets.Of(s->GetEnd(0)) == net) continue;
+            const CPoint e0 = s->GetEndPosition(0), e1 = s->GetEndPosition(1);
+            if (SegmentsOnOneLine(e0, e1, a, b)) return false;
+            if (corner != moved && corner != fixed && IsInsideSegment(corner, e0, e1)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void CCktView::SquareStretchedWires(DrawContext& dc) {
     CCktDoc* doc = GetDocument();
     const std::vector<CSegment*> stretches = std::move(m_stretches);
     m_stretches.clear();
     if (doc == nullptr || !SchematicSettings::Get().usePerpLines) return;
     const bool record = doc->GetUndoGroup() != nullptr;
+    std::optional<WiringIndex> near;
+    WiringNets nets;
     for (CSegment* s : stretches) {
         if (doc->GetSegments().FindElement(s) < 0) continue;
         CVertex* a = s->GetEnd(0);
@@ -460,22 +499,39 @@ void CCktView::SquareStretchedWires(DrawContext& dc) {
         CVertex* fixed = s->GetEnd(fixedEnd);
         CVertex* moved = s->GetEnd(1 - fixedEnd);
         // The leg at the fixed end runs on in the direction of the wire
-        // already there (horizontal unless that wire is vertical).
+        // already there (horizontal unless that wire is vertical); where
+        // that bend would meet another net the wire takes the other one,
+        // and where both would it stays slanted.
         bool vertical = false;
         for (int i = 0; i < fixed->GetSegmentCount(); ++i) {
             const CSegment* other = fixed->GetSegment(i);
             if (other == nullptr || other == s) continue;
             vertical |= other->GetEndPosition(0).x == other->GetEndPosition(1).x;
         }
-        const CPoint at = vertical ? CPoint(fixed->x, moved->y) : CPoint(moved->x, fixed->y);
+        const CPoint down(fixed->x, moved->y), across(moved->x, fixed->y);
+        if (!near) near.emplace(*doc);
+        const int net = nets.Label(fixed);
+        std::optional<CPoint> at;
+        for (const CPoint corner : {vertical ? down : across, vertical ? across : down}) {
+            if (BendIsClear(*near, nets, net, s, moved->GetPosition(), corner,
+                            fixed->GetPosition())) {
+                at = corner;
+                break;
+            }
+        }
+        if (!at) continue;
         CVertex* corner = nullptr;
-        doc->AddVertexAt(at.x, at.y, corner, record, -1);
+        doc->AddVertexAt(at->x, at->y, corner, record, -1);
         if (corner == nullptr) continue;
+        nets.Join(corner, net);
         fixed->RemoveSegment(s, record);
         s->SetEnd(fixedEnd, corner, record);
         corner->AddSegment(s, record);
         CSegment* leg = nullptr;
         doc->CreateSegment(leg, corner, fixed, record, -1);
+        near->NoteVertex(corner);
+        near->NoteSegment(s);
+        near->NoteSegment(leg);
         CRect box(std::min(moved->x, fixed->x), std::min(moved->y, fixed->y),
                   std::max(moved->x, fixed->x) + 1, std::max(moved->y, fixed->y) + 1);
         box.InflateRect(4, 4);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "document/CktDoc.h"
+#include "document/ElementHold.h"
 #include "editor/CktView.h"
 #include "editor/CktViewWindow.h"
 #include "editor/WiringIndex.h"
-#include "platform/RecordingDrawContext.h"
-#include "document/ElementHold.h"
+#include "editor/WiringNets.h"
 #include "model/ExtPin.h"
 #include "model/GeometryRoutines.h"
 #include "model/IntPin.h"
@@ -24,6 +24,7 @@
 #include "model/TextUtil.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
+#include "platform/RecordingDrawContext.h"
 
 namespace {
 
@@ -322,8 +323,12 @@ bool CCktView::NetNamesDiffer(CVertex* start) {
     return false;
 }
 
-bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                       bool draw) {
+bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draw) {
+    return AddWire(dc, x1, y1, x2, y2, draw, nullptr);
+}
+
+bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draw,
+                       const OwnNet* own) {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return false;
     if (x2 < x1) {
@@ -340,6 +345,14 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
     SetNormalizedRect(x1, y1, x2, y2, box);
     box.InflateRect(4, 4);
     WorkSets sets(*doc);
+    // What the wire may not join: wiring of another net, but where the
+    // user dropped the wire's moving end.
+    const auto otherNet = [own](const CVertex* v) {
+        return own != nullptr && own->nets->Of(v) != own->net;
+    };
+    const auto foreign = [&](const CVertex* v, CPoint at) {
+        return otherNet(v) && at != own->dropped;
+    };
 
     std::vector<std::pair<CSegment*, int>> ends;
     std::vector<CSegment*> absorbed;
@@ -347,24 +360,33 @@ bool CCktView::AddWire(DrawContext& dc, int32_t x1, int32_t y1, int32_t x2, int3
     for (CSegment* s : sets.SegmentsNear(box)) {
         const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
         if (SegmentsOnOneLine(a, b, p1, p2)) {
+            if (otherNet(s->GetEnd(0))) continue;
             absorbed.push_back(s);
             for (int e = 0; e < 2; ++e) {
                 CVertex* v = s->GetEnd(e);
                 if (v != nullptr && !BoxContains(box, v->GetPosition())) Remember(points, v);
             }
         } else if (IsInsideSegment(p1, a, b)) {
-            ends.push_back({s, 1});
+            if (!foreign(s->GetEnd(0), p1)) ends.push_back({s, 1});
         } else if (IsInsideSegment(p2, a, b)) {
-            ends.push_back({s, 2});
+            if (!foreign(s->GetEnd(0), p2)) ends.push_back({s, 2});
         }
     }
     for (CVertex* v : sets.VerticesIn(box))
-        if (IsOnSegment(v->GetPosition(), p1, p2)) Remember(points, v);
+        if (IsOnSegment(v->GetPosition(), p1, p2) && !foreign(v, v->GetPosition()))
+            Remember(points, v);
 
     CVertex* endVertex[2] = {nullptr, nullptr};
     for (int e = 0; e < 2; ++e) {
         const CPoint p = e == 0 ? p1 : p2;
         CVertex* v = FirstVertexNear(*doc, p);
+        if (v != nullptr && foreign(v, p)) {
+            for (CVertex* mine : sets.VerticesIn(CRect(p.x, p.y, p.x, p.y)))
+                if (!foreign(mine, p)) {
+                    v = mine;
+                    break;
+                }
+        }
         if (v == nullptr) {
             doc->AddVertexAt(p.x, p.y, v, true, -1);
             if (index != nullptr) index->NoteVertex(v);
@@ -429,7 +451,20 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
     std::vector<CSegment*> across;
     for (CSegment* s : sets.SegmentsNear(at))
         if (IsInsideSegment(p, s->GetEndPosition(0), s->GetEndPosition(1))) across.push_back(s);
-    const std::vector<CSegment*> zero = sets.ZeroLength();
+    // A zero-length segment elsewhere that is all that joins a pin's vertex
+    // (or a wire) to the wiring on the same spot stays: taking it away
+    // would part them, and nothing here joins that spot again.
+    const auto holds = [](const CVertex* v) {
+        return v != nullptr && (!v->GetPinRefs().IsEmpty() || v->GetSegmentCount() > 1);
+    };
+    std::vector<CSegment*> zero = sets.ZeroLength();
+    zero.erase(std::remove_if(zero.begin(), zero.end(),
+                              [&](const CSegment* s) {
+                                  return s->GetEndPosition(0) != p &&
+                                         s->GetEnd(0) != s->GetEnd(1) && holds(s->GetEnd(0)) &&
+                                         holds(s->GetEnd(1));
+                              }),
+               zero.end());
     const std::vector<CVertex*> here = sets.VerticesIn(at);
 
     CVertex* m = nullptr;
@@ -493,7 +528,8 @@ void CCktView::ConnectAtPoint(DrawContext& dc, int32_t x, int32_t y) {
         CSegment* second = m->GetSegment(1);
         CVertex* f0 = SegmentOtherEnd(m, first);
         CVertex* f1 = SegmentOtherEnd(m, second);
-        if (f0 != nullptr && f1 != nullptr && IsInsideSegment(p, f0->GetPosition(), f1->GetPosition())) {
+        if (f0 != nullptr && f1 != nullptr &&
+            IsInsideSegment(p, f0->GetPosition(), f1->GetPosition())) {
             sets.Forget(second);
             sets.Remember(f0);
             sets.Remember(f1);
@@ -528,6 +564,17 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
         return *spare;
     };
     const CRect r = SelectionBounds(runs);
+    // A wire the drag stretched (one end moved, the other stayed) is laid
+    // for the user: it keeps to the net it was on.
+    WiringNets nets;
+    std::vector<std::optional<OwnNet>> owners(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        CSegment* s = runs[i].segment;
+        if (s == nullptr || s->IsSelected() || s->GetEnd(0) == nullptr || s->GetEnd(1) == nullptr ||
+            s->GetEnd(0)->IsSelected() == s->GetEnd(1)->IsSelected())
+            continue;
+        owners[i] = OwnNet{&nets, nets.Label(s->GetEnd(0)), CPoint(runs[i].x1, runs[i].y1)};
+    }
     DeselectWiring();
     if (kind == 2 || kind == 6) {
         for (CSegmentSnapshot& run : runs) {
@@ -573,7 +620,9 @@ void CCktView::ConnectSelection(DrawContext&, std::vector<CSegmentSnapshot>& run
     }
     DeselectParts();
     dcp = &fresh();
-    for (const CSegmentSnapshot& run : runs) AddWire(*dcp, run.x1, run.y1, run.x2, run.y2, false);
+    for (size_t i = 0; i < runs.size(); ++i)
+        AddWire(*dcp, runs[i].x1, runs[i].y1, runs[i].x2, runs[i].y2, false,
+                owners[i] ? &*owners[i] : nullptr);
     relay.reset();
     doc->DeleteWorkingSets();
     // The nets are built again from the wiring as it now lies.

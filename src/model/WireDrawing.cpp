@@ -36,6 +36,8 @@ COLORREF SelectionColor() {
     return c;
 }
 
+// Only a known level may look like one: an unknown (x) or undriven wire
+// is drawn in the unknown colour, so it is never read as a 0 or a 1.
 COLORREF LevelColor(const CCktDoc& doc, const CWire* wire) {
     if (wire == nullptr) return doc.undrivenWireColor;
     switch (wire->level) {
@@ -43,8 +45,6 @@ COLORREF LevelColor(const CCktDoc& doc, const CWire* wire) {
             return doc.lowWireColor;
         case 1:
             return doc.highWireColor;
-        case -1:
-            return doc.conflictWireColor;
         default:
             return doc.undrivenWireColor;
     }

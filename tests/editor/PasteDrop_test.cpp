@@ -12,6 +12,8 @@
 #include "document/circuitfile/circuit_file_support.h"
 #include "editor/Clipboard.h"
 #include "editor/editor_support.h"
+#include "model/IntPin.h"
+#include "model/PinList.h"
 #include "model/Segment.h"
 #include "model/Vertex.h"
 #include "parts/Part.h"
@@ -48,6 +50,20 @@ void BuildRows(CCktDoc& doc) {
 PasteBytes Concat(PasteBytes a, const PasteBytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// How many pins joined pin to pin in the original rows and in the copy's
+// no longer share their node.
+int PartedJoins(CCktDoc& doc) {
+    const auto pinOf = [&](int part, int pin) {
+        auto* p = dynamic_cast<CPart*>(doc.GetParts().GetAt(part));
+        return static_cast<CIntPin*>(p->GetIntPins()->Group(0).GetAt(pin));
+    };
+    int parted = 0;
+    for (int first : {0, 18})
+        for (int k = first; k + 1 < first + 18; ++k)
+            parted += pinOf(k, 1)->nodeName != pinOf(k + 1, 0)->nodeName ? 1 : 0;
+    return parted;
 }
 
 // The file after the drop followed by the file after its undo.
@@ -90,6 +106,7 @@ PasteBytes DropCopy(CPoint offset, bool snap) {
     on.view.EndEditUpdate(true);
     EXPECT_EQ(doc.GetParts().GetSize(), 36);
     const PasteBytes dropped = circuitfile::Save(doc);
+    EXPECT_EQ(PartedJoins(doc), 0) << "the drop parted pins that were joined";
     on.view.UndoStep();
     on.view.EndEditUpdate(true);
     const PasteBytes undone = circuitfile::Save(doc);
@@ -106,7 +123,8 @@ uint64_t Digest(const PasteBytes& bytes) {
 
 TEST(PasteDrop, ADroppedCopyJoinsTheWiringAsBefore) {
     // The sizes and digests were taken from the files the drop gave when
-    // every pin looked through all the wiring under the selection.
+    // every pin looked through all the wiring under the selection, and a
+    // pin joined to the next by a zero-length wire kept that wire.
     struct Case {
         const char* name;
         CPoint offset;
@@ -117,21 +135,21 @@ TEST(PasteDrop, ADroppedCopyJoinsTheWiringAsBefore) {
         // pins on pins, wires on wires
         {"onto_itself", {0, 0}, false, 134915, 0xe22256d65679a989ull},
         // pins inside wires, wires overlapping
-        {"along_the_wires", {128, 0}, false, 136554, 0x75a7ced19d410385ull},
+        {"along_the_wires", {128, 0}, false, 136527, 0x7aa62985166b7211ull},
         // beside the wiring
-        {"half_a_row_down", {0, 192}, false, 136888, 0x086ce375123baa3cull},
+        {"half_a_row_down", {0, 192}, false, 136868, 0xc64de1dcbd8ebe9aull},
         // shares all but the ends
         {"one_part_over", {384, 0}, false, 135291, 0x50d4775d489e1357ull},
         // snapped to the grid
         {"row_down_snapped", {384, 384}, true, 135779, 0x1dc4dca52af078b7ull},
         // pins onto the next part's pins
-        {"pin_onto_pin", {64, 0}, false, 136554, 0xc17339d352123826ull},
+        {"pin_onto_pin", {64, 0}, false, 136527, 0xdacc6fe914e36054ull},
         // back along the wires
-        {"back_along", {-128, 0}, false, 136317, 0x9aa665078397bf8bull},
+        {"back_along", {-128, 0}, false, 136321, 0x3b7cdddad67aba2aull},
         // between the rows, on the bends
-        {"between_rows", {320, 192}, false, 136886, 0x48016b8ffcbc2bf3ull},
+        {"between_rows", {320, 192}, false, 136893, 0x959680a31c43a729ull},
         // a row down, snapped from off the grid
-        {"row_down_off_grid", {130, 390}, true, 136531, 0x025ee607f6957677ull},
+        {"row_down_off_grid", {130, 390}, true, 136728, 0x2e6bd4c220d8e221ull},
         // touches nothing
         {"far_away", {5000, 5000}, false, 136909, 0x08c2ecbfd815e11bull},
     };

@@ -11,10 +11,11 @@
 #include "editor/UndoGroup.h"
 #include "editor/editor_support.h"
 #include "model/ExtPin.h"
+#include "model/IntPin.h"
 #include "model/PinList.h"
 #include "model/Segment.h"
-#include "parts/Part.h"
 #include "model/Vertex.h"
+#include "parts/Part.h"
 #include "platform/Timers.h"
 
 namespace wireedits_test {
@@ -29,8 +30,8 @@ std::vector<std::string> Segments(CCktDoc& doc) {
         auto* s = static_cast<CSegment*>(e);
         CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
         if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
-        out.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" +
-                      std::to_string(b.x) + "," + std::to_string(b.y));
+        out.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" + std::to_string(b.x) +
+                      "," + std::to_string(b.y));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -290,6 +291,20 @@ CPart* PartNamed(CCktDoc& doc, const std::string& name) {
     return nullptr;
 }
 
+// Every part's pins as "name:node,node,".
+std::vector<std::string> NodesOfPins(CCktDoc& doc) {
+    std::vector<std::string> out;
+    for (CElementInList* e : doc.GetParts()) {
+        auto* part = dynamic_cast<CPart*>(e);
+        if (part == nullptr || part->GetIntPins() == nullptr) continue;
+        std::string pins = part->GetInstanceName() + ":";
+        for (CElementInList* p : part->GetIntPins()->Group(0))
+            if (auto* pin = static_cast<CIntPin*>(p)) pins += pin->nodeName + ",";
+        out.push_back(pins);
+    }
+    return out;
+}
+
 // Selects the part with its pin vertices and drags it by the steps given,
 // pressing at its position.
 void DragPart(CCktView& view, CCktDoc& doc, CPart* part, const std::vector<CPoint>& steps) {
@@ -311,6 +326,7 @@ TEST(MoveSelection, ADraggedPartStretchesItsWiresAndUndoesByteForByte) {
     ViewOn on(s.doc);
     on.view.SetScale(1.0);
     const auto before = circuitfile::Save(s.doc);
+    const std::vector<std::string> nodes = NodesOfPins(s.doc);
     CPart* r2 = PartNamed(s.doc, "R2");
     ASSERT_NE(r2, nullptr);
     const CPoint at = r2->GetPosition();
@@ -329,6 +345,7 @@ TEST(MoveSelection, ADraggedPartStretchesItsWiresAndUndoesByteForByte) {
         EXPECT_GE(pin->GetVertex()->GetSegmentCount(), 1);
     }
     const auto edited = circuitfile::Save(s.doc);
+    EXPECT_EQ(NodesOfPins(s.doc), nodes) << "the drag joined or parted nets";
     const auto editedSegments = Segments(s.doc);
     const auto editedVertices = Vertices(s.doc);
     on.view.UndoStep();
@@ -435,6 +452,99 @@ TEST(MoveSelection, TheGridAlignmentIsUndoneWithItsMove) {
     ASSERT_EQ(doc.GetUndoList().size(), 1u);
     on.view.UndoStep();
     EXPECT_EQ(Segments(doc), std::vector<std::string>{"100,110-400,110"});
+}
+
+}  // namespace wireedits_test
+
+namespace wireedits_test {
+
+// Whether the vertices at the two points are on one net: joined by
+// segments, or standing on one point.
+bool Joined(CCktDoc& doc, CPoint p, CPoint q) {
+    std::vector<CVertex*> stack, seen;
+    for (CElementInList* e : doc.GetVertices())
+        if (auto* v = static_cast<CVertex*>(e); v != nullptr && v->GetPosition() == p)
+            stack.push_back(v);
+    while (!stack.empty()) {
+        CVertex* v = stack.back();
+        stack.pop_back();
+        if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+        seen.push_back(v);
+        if (v->GetPosition() == q) return true;
+        for (CSegment* s : v->GetSegments())
+            for (int end = 0; end < 2; ++end) stack.push_back(s->GetEnd(end));
+        for (CElementInList* e : doc.GetVertices())
+            if (auto* w = static_cast<CVertex*>(e);
+                w != nullptr && w->GetPosition() == v->GetPosition())
+                stack.push_back(w);
+    }
+    return false;
+}
+
+// A wire end dragged with "Use Perp Lines": its wire from (960, 960), where
+// a vertical wire goes on up, stretches to where the end is dropped and
+// turns its corner below that wire. A bend that would pass over another
+// net's wire end takes the other corner, or the wire stays slanted; and
+// laying the stretched wire joins nothing of another net.
+TEST(MoveSelection, AStretchedWireBendsAroundOtherNetsAndJoinsNone) {
+    const CPoint fixed(960, 960), start(960, 1056);  // the wire's fixed and dragged ends
+    struct Case {
+        const char* name;
+        std::vector<Seg> others;  // wires of other nets
+        CPoint move;
+        std::vector<std::string> stretched;  // the segments of the dragged wire
+    } cases[] = {
+        {"nothing in the way: the corner below the fixed wire",
+         {},
+         {192, 192},
+         {"960,768-960,960", "960,960-960,1248", "960,1248-1152,1248"}},
+        {"a wire end on that leg: the other corner",
+         {{{864, 1152}, {960, 1152}}},
+         {192, 192},
+         {"1152,960-1152,1248", "960,768-960,960", "960,960-1152,960"}},
+        {"a wire end on each corner's leg: the wire stays slanted",
+         {{{864, 1152}, {960, 1152}}, {{1152, 1056}, {1248, 1056}}},
+         {192, 192},
+         {"960,768-960,960", "960,960-1152,1248"}},
+        {"a straight wire over a wire end",
+         {{{960, 1152}, {1056, 1152}}},
+         {0, 288},
+         {"960,768-960,1344"}},
+    };
+    const bool kept = SchematicSettings::Get().usePerpLines;
+    SchematicSettings::Get().usePerpLines = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedManualTimers timers;
+        CCktDoc doc;
+        ViewOn on(doc);
+        on.view.SetScale(1.0);
+        Build(doc, {{{960, 768}, fixed}, {fixed, start}}, {});
+        Build(doc, c.others, {});
+        doc.SelectVertex(doc.FindVertexAt(start));
+        doc.selectionKind = 3;
+        doc.SetAnchorPoint(start.x, start.y);
+        on.view.BeginMove(*on.view.GetDrawContext());
+        const CPoint to(start.x + c.move.x, start.y + c.move.y);
+        doc.SetCursorPoint(to.x, to.y);
+        on.view.MoveStep(*on.view.GetDrawContext(), to, true);
+        on.view.EndMouseDrag(*on.view.GetDrawContext());
+        on.view.EndEditUpdate(false);
+
+        std::vector<std::string> expected = c.stretched;
+        for (const Seg& other : c.others) {
+            CPoint a = other.first, b = other.second;
+            if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+            expected.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + "-" +
+                               std::to_string(b.x) + "," + std::to_string(b.y));
+            EXPECT_FALSE(Joined(doc, to, other.first)) << "joined to another net";
+            EXPECT_FALSE(Joined(doc, to, other.second)) << "joined to another net";
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Segments(doc), expected);
+        EXPECT_TRUE(Joined(doc, to, {960, 768})) << "parted from its own net";
+    }
+    SchematicSettings::Get().usePerpLines = kept;
 }
 
 }  // namespace wireedits_test

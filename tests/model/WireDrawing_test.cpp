@@ -294,7 +294,7 @@ TEST_F(WireDrawing, ColourByValueInADigitalCircuit) {
     } cases[] = {
         {0, 1, wire->GetIndex(), RGB(0, 0, 255), RGB(0, 0, 10)},
         {1, 1, wire->GetIndex(), RGB(0, 0, 255), RGB(0, 0, 20)},
-        {-1, 1, wire->GetIndex(), RGB(0, 0, 255), RGB(0, 0, 30)},
+        {-1, 1, wire->GetIndex(), RGB(0, 0, 255), RGB(0, 0, 40)},  // x: the unknown colour
         {-2, 1, wire->GetIndex(), RGB(0, 0, 255), RGB(0, 0, 40)},
         {1, 1, 999, RGB(0, 0, 255), RGB(0, 0, 40)},  // no such wire: undriven
         {1, 2, wire->GetIndex(), RGB(0, 0, 255), RGB(0, 0, 50)},
@@ -314,9 +314,9 @@ TEST_F(WireDrawing, ColourByValueInADigitalCircuit) {
     }
 }
 
-// With the colours a new circuit starts with, an unknown level looks like
-// neither a high nor a low, nor like an undriven wire.
-TEST_F(WireDrawing, AnUnknownLevelHasAColourOfItsOwn) {
+// With the colours a new circuit starts with, an unknown (x) and an
+// undriven (?) wire both look unknown: grey, neither a high nor a low.
+TEST_F(WireDrawing, AnUnknownOrUndrivenLevelIsDrawnInTheUnknownColour) {
     c.doc.GetSimIF()->m_circuitMode = 0;
     c.doc.colorWiresByValue = true;
     CWire* wire = c.AddWire("N1");
@@ -332,9 +332,11 @@ TEST_F(WireDrawing, AnUnknownLevelHasAColourOfItsOwn) {
         drawn[level] = OnlyLine(dc).state.pen.color;
     }
     EXPECT_NE(drawn[1], drawn[0]);
-    EXPECT_NE(drawn[-1], drawn[1]) << "x looks high";
-    EXPECT_NE(drawn[-1], drawn[0]) << "x looks low";
-    EXPECT_NE(drawn[-1], drawn[-2]) << "x looks undriven";
+    for (int level : {-1, -2}) {
+        EXPECT_EQ(drawn[level], RGB(0x7D, 0x7D, 0x7D)) << level;
+        EXPECT_NE(drawn[level], drawn[1]) << level << " looks high";
+        EXPECT_NE(drawn[level], drawn[0]) << level << " looks low";
+    }
 }
 
 TEST_F(WireDrawing, ASegmentMissingAnEndDrawsNothing) {

@@ -11,6 +11,7 @@
 #include "digital/DigitalSimResDoc.h"
 #include "digital/PortParts.h"
 #include "digital/ui/DigitalGraphWidget.h"
+#include "digitalmodels/PortModels.h"
 #include "model/Segment.h"
 #include "model/Wire.h"
 #include "platform/RecordingDrawContext.h"
@@ -122,6 +123,89 @@ TEST_F(DigitalRunRoad, GoFastRunsShowInTheTimingDiagramAndOnTheWires) {
     EXPECT_EQ(graph->m_traceStartTime, 0.0) << "Scale to Fit shows the whole run";
     EXPECT_GE(graph->m_traceEndTime, clock->History().GetEntries().back()->time);
     ScreenshotWindow(*frame, "counter-go-fast");
+}
+
+// The wire segments of the net at the part's first pin.
+std::vector<CSegment*> NetSegmentsAt(CPart& part) {
+    std::vector<CSegment*> segments;
+    CExtPin* pin = part.GetExtPins() != nullptr && !part.GetExtPins()->Group(0).IsEmpty()
+                       ? static_cast<CExtPin*>(part.GetExtPins()->Group(0).GetAt(0))
+                       : nullptr;
+    if (pin == nullptr || pin->GetVertex() == nullptr) return segments;
+    std::vector<CVertex*> stack{pin->GetVertex()}, seen;
+    while (!stack.empty()) {
+        CVertex* v = stack.back();
+        stack.pop_back();
+        if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+        seen.push_back(v);
+        for (CSegment* s : v->GetSegments()) {
+            if (std::find(segments.begin(), segments.end(), s) == segments.end())
+                segments.push_back(s);
+            stack.push_back(s->GetEnd(0) == v ? s->GetEnd(1) : s->GetEnd(0));
+        }
+    }
+    return segments;
+}
+
+// The counter after a Reset, its input port driven unknown, run with Go
+// Fast: from the first clock edge on its outputs are unknown, and their
+// wires are drawn in the unknown colour, never in the low or high colour.
+TEST_F(DigitalRunRoad, UnknownOutputsAreDrawnInTheUnknownColour) {
+    Start();
+    CktViewWidget* sheet = OpenExample("counter.ckt");
+    ASSERT_NE(sheet, nullptr);
+    CCktDoc& doc = *sheet->View().GetDocument();
+    ASSERT_TRUE(doc.colorWiresByValue);
+    QApplication::processEvents();
+    Trigger(ID_RESET_SIMULATION);
+    auto* in = dynamic_cast<CPart*>(doc.FindPartByName("IN1"));
+    ASSERT_NE(in, nullptr);
+    TPortModel* input = PortPartOf(in)->GetPortModel();
+    input->setValue = -1;
+    input->DrivePinsFromValue(-1);
+    sheet->View().SpreadPortValue(in);
+    Trigger(ID_GO_FAST);
+    ASSERT_TRUE(PumpUntil([&] { return doc.digitalTime >= 20000; }, 60000))
+        << "the run stood at " << doc.digitalTime;
+    Trigger(ID_STOP_40196);
+    sheet->View().InvalidateAll();
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    const COLORREF unknown = doc.undrivenWireColor;
+    ASSERT_NE(unknown, doc.lowWireColor);
+    ASSERT_NE(unknown, doc.highWireColor);
+
+    RecordingDrawContext drawn(CSize(sheet->GetClientSize().cx, sheet->GetClientSize().cy));
+    sheet->View().OnPrepareDC(drawn);
+    sheet->View().OnDraw(drawn);
+    for (const char* name : {"OUT1", "OUT2", "OUT3", "OUT4"}) {
+        SCOPED_TRACE(name);
+        auto* out = dynamic_cast<CPart*>(doc.FindPartByName(name));
+        ASSERT_NE(out, nullptr);
+        // The timing diagram shows it unknown.
+        ASSERT_NE(PortPartOf(out)->trace, nullptr);
+        const auto& changes = PortPartOf(out)->trace->History().GetEntries();
+        ASSERT_FALSE(changes.empty());
+        ASSERT_LT(changes.back()->value, 0);
+        const std::vector<CSegment*> segments = NetSegmentsAt(*out);
+        ASSERT_FALSE(segments.empty());
+        for (CSegment* s : segments) {
+            const CPoint a = s->GetEndPosition(0), b = s->GetEndPosition(1);
+            int lines = 0;
+            for (const DrawRecord& r : drawn.Records()) {
+                if (r.op != DrawOp::LineTo || r.points.size() != 2) continue;
+                if (!((r.points[0] == a && r.points[1] == b) ||
+                      (r.points[0] == b && r.points[1] == a)))
+                    continue;
+                ++lines;
+                EXPECT_EQ(r.state.pen.color, unknown)
+                    << std::hex << "drawn in " << r.state.pen.color << " (low " << doc.lowWireColor
+                    << ", high " << doc.highWireColor << ")";
+            }
+            EXPECT_GE(lines, 1) << "a segment not drawn";
+        }
+    }
+    ScreenshotWindow(*frame, "counter-unknown-outputs");
 }
 
 // How far apart two colours look: the difference of their luminance, 0 to
