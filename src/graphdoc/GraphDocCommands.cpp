@@ -173,8 +173,11 @@ void CGraphDoc::OnRunSimulation() {
 
 void CGraphDoc::OnStopSimulation() {
     CCktDoc* circuit = GetCircuitDoc();
-    if (circuit == nullptr) return;
-    switch (CircuitMode()) {
+    // A netlist's result runs on the engine as a mixed circuit's does.
+    const bool fromNetlist =
+        circuit == nullptr && m_simResult != nullptr && m_simResult->GetNetlistDoc() != nullptr;
+    if (circuit == nullptr && !fromNetlist) return;
+    switch (fromNetlist ? 1 : CircuitMode()) {
         case 1:
             if (Z9FrontEndApp* app = Z9FrontEndApp::Get())
                 if (app->m_pSessionView != nullptr) app->m_pSessionView->Stop();

@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include "RoadSupport.h"
+#include "analysis/NetlistDoc.h"
+#include "analysis/ui/NetlistView.h"
 #include "app/ui/LogView.h"
 #include "engine/EnginePipes.h"
 #include "engine/IPCSrvDoc.h"
@@ -254,6 +256,66 @@ TEST_P(StopFromWindow, EndsTheSessionAndTheNextRunStartsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, StopFromWindow, ::testing::ValuesIn(kStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A netlist typed in and run with F5: Stop given in its graph window, by
+// its key and by its menu, ends the session as a circuit's graph does, and
+// the next run of the netlist starts at once and draws its graph.
+TEST_F(StopRoad, StopInANetlistsGraphEndsItsSession) {
+    Start();
+    CommandAction(*frame, ID_NEW_NETLIST)->trigger();
+    QApplication::processEvents();
+    std::vector<CNetlistView*> netlists = Windows<CNetlistView>(*frame);
+    ASSERT_EQ(netlists.size(), 1u) << DescribeWindows(*frame);
+    CNetlistView& view = *netlists.front();
+    CNetlistDoc* doc = view.GetNetlistDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->GetSimIF(), nullptr);
+    CSimIF& simIF = *doc->GetSimIF();
+    const auto runDeck = [&](const char* tran) {
+        view.setPlainText(QStringLiteral("long rc\nV1 1 0 SIN(0 1 1k)\nR1 1 2 1k\nC1 2 0 100n\n") +
+                          QString::fromLatin1(tran) + QStringLiteral("\n.print tran v(2)\n.end\n"));
+        Activate(&view);
+        ui.Clear();
+        PressKey(*frame, &view, Qt::Key_F5);
+    };
+    for (Means means : {Means::Key, Means::Menu}) {
+        SCOPED_TRACE(means == Means::Key ? "Shift+F5" : "Simulation > Stop");
+        runDeck(".tran 1n 10 0 1n");
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                CIPCSrvDoc* session = EngineRun.currentSession;
+                CSimulationResult* result = session != nullptr ? session->m_currentResult : nullptr;
+                return result != nullptr && result->GetPointCount() > 20 &&
+                       TransientGraph() != nullptr;
+            },
+            30000))
+            << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
+        const pid_t engine = EnginePid();
+        ASSERT_GT(engine, 0);
+        Activate(TransientGraph());
+        ASSERT_TRUE(GiveStop(means));
+        EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 10000))
+            << Describe(simIF, engine);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    }
+
+    const NewWindows<GraphWidget> fresh(*frame);
+    runDeck(".tran 1u 1m");
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return fresh.Count() >= 1 && EngineRun.currentSession == nullptr &&
+                   EngineRun.running == 0;
+        },
+        30000))
+        << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CGraphDoc* graph = fresh.Found().back()->View().GetGraphDoc();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(graph->GetSimulationResult(), nullptr);
+    EXPECT_GT(graph->GetSimulationResult()->GetPointCount(), 10);
+    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
+    doc->SetModifiedFlag(false);
+}
 
 // Stop from the graph, and F5 in the circuit at once, while the engine
 // still sends: the question comes, and Yes starts the new run in place of
