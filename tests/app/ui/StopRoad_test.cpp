@@ -315,6 +315,8 @@ TEST_F(StopRoad, StopInANetlistsGraphEndsItsSession) {
     EXPECT_GT(graph->GetSimulationResult()->GetPointCount(), 10);
     EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
     doc->SetModifiedFlag(false);
+    // The closed sessions go in calls posted at their close.
+    PumpUntil([] { return false; }, 300);
 }
 
 // Stop from the graph, and F5 in the circuit at once, while the engine
