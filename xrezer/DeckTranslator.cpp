@@ -1,9 +1,10 @@
 #include "DeckTranslator.h"
 
-#include "TextWords.h"
-
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+
+#include "TextWords.h"
 
 namespace {
 
@@ -69,6 +70,111 @@ bool JoinsContinuations(const std::string& word) {
     for (std::string_view w : kSeriesWords)
         if (w == word) return true;
     return false;
+}
+
+// The words of an element card: blanks inside braces or quotes do not
+// split a word, and "name = value" is one word "name=value".
+std::vector<std::string> ElementWords(std::string_view card) {
+    std::vector<std::string> words;
+    std::string word;
+    int braces = 0;
+    bool quoted = false;
+    const auto flush = [&] {
+        if (word.empty()) return;
+        const bool joins = !words.empty() && (word.front() == '=' || words.back().back() == '=');
+        if (joins)
+            words.back() += word;
+        else
+            words.push_back(std::move(word));
+        word.clear();
+    };
+    for (char c : card) {
+        if (c == '\'' && braces == 0) quoted = !quoted;
+        if (!quoted) braces += c == '{' ? 1 : c == '}' ? -1 : 0;
+        if (std::isspace(static_cast<unsigned char>(c)) && braces <= 0 && !quoted) {
+            flush();
+            continue;
+        }
+        word += c;
+    }
+    flush();
+    return words;
+}
+
+// "name=value" -> name, lower-cased; empty for a word that is no assignment
+// (an "=" inside braces or quotes belongs to an expression).
+std::string AssignedName(std::string_view word) {
+    const size_t eq = word.find('=');
+    if (eq == std::string_view::npos || eq == 0) return {};
+    if (word.substr(0, eq).find_first_of("{'") != std::string_view::npos) return {};
+    return Lower(word.substr(0, eq));
+}
+
+// A value that is a plain number: digits, then at most a scale and a unit
+// ("-5k", "-5.000000e+03", "-5kohm"), also when written as an expression
+// ("{-5k}", "'-5k'"). Anything computed is not decided here.
+bool LiteralValue(std::string_view text, double& value) {
+    text = Trim(text);
+    if (text.size() >= 2 && ((text.front() == '{' && text.back() == '}') ||
+                             (text.front() == '\'' && text.back() == '\'')))
+        text = Trim(text.substr(1, text.size() - 2));
+    size_t unit = text.size();
+    while (unit > 0 && std::isalpha(static_cast<unsigned char>(text[unit - 1]))) --unit;
+    if (unit == 0) return false;
+    double number = 0;
+    const std::string_view digits = text.substr(text[0] == '+' ? 1 : 0, unit - (text[0] == '+'));
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // Whatever stands between the number and its unit makes it no number.
+    if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+    return ParseDeckNumber(text, value);
+}
+
+// A resistor of negative resistance has a negative thermal noise power,
+// and where it outweighs the rest (an op-amp macro-model's pole-zero
+// stage) ngspice's noise spectra and totals turn NaN. Its noise is left
+// out instead: the card gets "noisy=0" after its last word. A card that
+// sets noisy itself keeps its choice; a resistance given by an expression
+// of parameters, or by a model (ngspice clamps a model's negative sheet
+// resistance to a small positive one), is not decided here.
+void QuietNegativeResistors(std::vector<std::string>& circuit) {
+    for (size_t i = 0; i < circuit.size(); ++i) {
+        if (circuit[i].empty() || (circuit[i][0] != 'r' && circuit[i][0] != 'R')) continue;
+        size_t last = i;
+        std::string card = circuit[i];
+        while (last + 1 < circuit.size() && !circuit[last + 1].empty() &&
+               circuit[last + 1][0] == '+') {
+            ++last;
+            card += " " + circuit[last].substr(1);
+        }
+        const std::vector<std::string> words = ElementWords(card);
+        // Known once a value that is a plain number was read.
+        bool known = false;
+        double resistance = 0;
+        bool chosen = false;
+        bool valueSeen = false;
+        for (size_t w = 3; w < words.size(); ++w) {
+            const std::string name = AssignedName(words[w]);
+            double value = 0;
+            if (name == "noisy") chosen = true;
+            if (name == "r" || name == "resistance") {
+                known = LiteralValue(std::string_view(words[w]).substr(name.size() + 1), value);
+                resistance = value;
+                valueSeen = true;
+            }
+            if (!name.empty() || valueSeen || w > 4) continue;
+            // The value, after the model name when the card names one.
+            const bool expression = words[w][0] == '{' || words[w][0] == '\'';
+            if (LiteralValue(words[w], value)) {
+                known = true;
+                resistance = value;
+                valueSeen = true;
+            } else if (expression) {
+                valueSeen = true;
+            }
+        }
+        if (chosen || !known || !(resistance < 0)) continue;
+        circuit[last] += " noisy=0";
+    }
 }
 
 }  // namespace
@@ -227,6 +333,7 @@ TranslatedDeck TranslateDeck(std::string_view text, bool wide, const IncludeRead
             deck.refused.push_back(
                 ".LINEARIZE (a linearized transient needs a transient analysis)");
     }
+    QuietNegativeResistors(deck.circuit);
     if (wide) deck.circuit.push_back(".options savecurrents");
     // Every point goes out as ngspice makes it, so the library need not
     // keep the whole run: ".save none" has it hold only the latest value

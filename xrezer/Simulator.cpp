@@ -301,6 +301,7 @@ void Simulator::OnInitData(vecinfoall* info) {
         // The next run of a series is the next curve of the same result.
         const bool continuing = m_analysisOpen && m_seriesActive;
         if (m_analysisOpen && !continuing) {
+            if (std::string nan = m_noiseNan.TakeWarning(); !nan.empty()) out.Line(nan);
             out.Line(">ENDANAL");
             m_analysisOpen = false;
         }
@@ -312,6 +313,7 @@ void Simulator::OnInitData(vecinfoall* info) {
         // The workbench takes the square root of noise values, as for a
         // power density; ngspice already gives V/sqrt(Hz).
         m_noiseSquared = m_engineName == "NOISEAN" || m_engineName == "INTNOISEAN";
+        if (!continuing) m_noiseNan.Begin(m_noiseSquared);
         m_dropNextDcPoint = m_eventsRegistered && Lower(type).rfind("dc", 0) == 0;
         m_vectors.clear();
         m_pointNames.clear();
@@ -438,6 +440,7 @@ void Simulator::OnData(vecvaluesall* values, int) {
             const vecvalues* v = values->vecsa[i];
             double re = v->creal, im = v->cimag;
             if (m_noiseSquared && re > 0) re *= re;
+            m_noiseNan.Value(plan->name, re);
             if (!binary) {
                 if (v->is_complex)
                     out.Record(plan->name, re, im);
@@ -453,6 +456,7 @@ void Simulator::OnData(vecvaluesall* values, int) {
             bytes.push_back('\n');
         }
         out.Line(">ENDDATA");
+        m_noiseNan.EndPoint();
         SendEventBlocks(out);
     }
     m_sink.Send(out);
@@ -610,6 +614,7 @@ void Simulator::CloseAnalysis() {
         if (!m_analysisOpen) return;
         if (m_engineName == "DCOP" && !m_eventsThisAnalysis) AddFinalEventStates();
         SendEventBlocks(out);
+        if (std::string nan = m_noiseNan.TakeWarning(); !nan.empty()) out.Line(nan);
         out.Line(">ENDANAL");
         m_analysisOpen = false;
         m_plotType.clear();

@@ -15,6 +15,7 @@
 
 #include "DeckTranslator.h"
 #include "EngineMessage.h"
+#include "NoiseNanWatch.h"
 #include "OutputSink.h"
 #include "Supervisor.h"
 
@@ -120,6 +121,7 @@ private:
     std::string m_plotType;
     std::string m_engineName;
     bool m_noiseSquared = false;
+    NoiseNanWatch m_noiseNan;
     bool m_dropNextDcPoint = false;
     std::vector<VectorPlan> m_vectors;
     // Each point's vectors matched to their plans, kept while ngspice hands

@@ -259,6 +259,53 @@ TEST(DeckTranslator, SeriesCardsBecomeTheirInnerCardAndTheirRuns) {
               "altermod nmod vto = 0.5");
 }
 
+// A resistor of negative value would make the noise of the circuit NaN;
+// it is made noiseless where its value is a number, and left as written
+// where the card chooses for itself or the value is computed.
+TEST(DeckTranslator, ResistorsOfNegativeValueAreNoiseless) {
+    const struct {
+        const char* what;
+        std::vector<std::string> card;
+        std::vector<std::string> expected;  // empty: as written
+    } cases[] = {
+        {"negative number as the op-amp writes it",
+         {"R8 18 0 -5.000000e+03"},
+         {"R8 18 0 -5.000000e+03 noisy=0"}},
+        {"negative with a scale", {"R8 18 0 -5k"}, {"R8 18 0 -5k noisy=0"}},
+        {"negative with an upper-case scale", {"r8 18 0 -5K"}, {"r8 18 0 -5K noisy=0"}},
+        {"negative with a scale and a unit", {"R8 18 0 -5kOhm"}, {"R8 18 0 -5kOhm noisy=0"}},
+        {"negative after a model name", {"R1 a b m_R1 -2k"}, {"R1 a b m_R1 -2k noisy=0"}},
+        {"negative by name", {"R1 a b r = -5k tc1=0"}, {"R1 a b r = -5k tc1=0 noisy=0"}},
+        {"negative by its long name", {"R1 a b resistance=-1"}, {"R1 a b resistance=-1 noisy=0"}},
+        {"negative in braces", {"R1 a b { -5k }"}, {"R1 a b { -5k } noisy=0"}},
+        {"negative in quotes", {"R1 a b '-5k'"}, {"R1 a b '-5k' noisy=0"}},
+        {"negative on a continuation line",
+         {"R1 a b", "+ -5k", "+ tc1=0"},
+         {"R1 a b", "+ -5k", "+ tc1=0 noisy=0"}},
+        {"positive", {"R1 a b 5k"}, {}},
+        {"positive by name", {"R1 a b r=5k"}, {}},
+        {"zero", {"R1 a b -0"}, {}},
+        {"expression of a parameter", {"R8 18 0 {-rz}"}, {}},
+        {"computed expression", {"R8 18 0 {-5k + 10k}"}, {}},
+        {"expression by name", {"R1 a b r={rneg}"}, {}},
+        {"model alone", {"R1 a b rneg"}, {}},
+        {"model with a length", {"R1 a b rneg l=-10u"}, {}},
+        {"noiseless already", {"R8 18 0 -5k noisy=0"}, {}},
+        {"noisy by choice", {"R8 18 0 -5k noisy = 1"}, {}},
+        {"a capacitor", {"C4 17 18 -5.305165e-12"}, {}},
+        {"a comment", {"* R8 18 0 -5k"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string text = "t\n";
+        for (const std::string& line : c.card) text += line + "\n";
+        text += ".noise v(18) v1 dec 10 10 100k\n";
+        TranslatedDeck deck = TranslateDeck(text, false);
+        std::vector<std::string> expected = c.expected.empty() ? c.card : c.expected;
+        expected.push_back(".save none");
+        EXPECT_EQ(deck.circuit, expected) << c.what;
+    }
+}
+
 TEST(DeckTranslator, DeckNumbers) {
     const struct {
         const char* text;
