@@ -36,8 +36,8 @@ std::string NoiseNanWatch::TakeWarning() {
         }
         line +=
             ": the noise powers of the circuit add up to less than zero. A resistor of negative "
-            "value has a negative noise power unless it is noiseless (noisy=0); this engine "
-            "makes one noiseless only when its value is a plain number.";
+            "value adds a negative noise power; the engine makes it noiseless (noisy=0) when its "
+            "value is a plain number and its card does not set noisy itself.";
     }
     Begin(false);
     return line;
