@@ -34,6 +34,13 @@ bool TextNameFits(std::string_view name) {
 }  // namespace
 
 void ProtocolText::Line(std::string_view line) {
+    // The supervisor completes an analysis its worker left open in dying.
+    if (line.size() >= 8 && line[0] == '>') {
+        if (line.substr(0, 11) == ">BEGINANAL_")
+            m_mark = AnalysisMark::Begun;
+        else if (line == ">ENDANAL")
+            m_mark = AnalysisMark::Ended;
+    }
     m_bytes.append(line);
     m_bytes.push_back('\n');
 }
@@ -85,10 +92,14 @@ void OutputSink::Send(ProtocolText& text, bool urgent, bool last) {
     m_roomReady.wait(lock, [&] { return m_pending.size() < kHighWater || m_failed || m_closing; });
     if (m_failed || m_sealed) {
         text.Bytes().clear();
+        text.ClearMark();
         return;
     }
     m_pending.append(text.Bytes());
     text.Bytes().clear();
+    if (text.Mark() != ProtocolText::AnalysisMark::None)
+        m_analysisOpen = text.Mark() == ProtocolText::AnalysisMark::Begun;
+    text.ClearMark();
     // Sealed under the same lock, so no other thread's unit slips in after it.
     if (last) m_sealed = true;
     if (urgent) m_urgent = true;
@@ -151,6 +162,7 @@ bool OutputSink::WriteAll(std::string_view first, std::string_view second) {
 void OutputSink::WritePending() {
     std::lock_guard writing(m_writeMutex);
     bool endsSession;
+    bool analysisOpen;
     {
         std::lock_guard lock(m_mutex);
         if (m_pending.empty()) return;
@@ -158,12 +170,13 @@ void OutputSink::WritePending() {
         m_urgent = false;
         // Nothing is queued after the final unit, so this batch holds it.
         endsSession = m_sealed;
+        analysisOpen = m_analysisOpen;
     }
     m_roomReady.notify_all();
     // The frame header goes out with the batch in one write, without
     // copying the batch behind it.
     std::string header;
-    if (m_framed) AppendFrameHeader(header, m_batch.size(), endsSession);
+    if (m_framed) AppendFrameHeader(header, m_batch.size(), endsSession, analysisOpen);
     if (!WriteAll(header, m_batch)) {
         // The workbench is gone (or the file cannot be written): nobody
         // will read what follows. ngspice's thread may be waiting for

@@ -30,10 +30,16 @@ public:
     bool PropertyRow(std::string_view name, double value);
     std::string& Bytes() { return m_bytes; }
     bool Empty() const { return m_bytes.empty(); }
+    // Whether the text begins or ends an analysis (the last of either
+    // counts); the mark goes with the text into the sink.
+    enum class AnalysisMark { None, Begun, Ended };
+    AnalysisMark Mark() const { return m_mark; }
+    void ClearMark() { m_mark = AnalysisMark::None; }
 
 private:
     OutputForm m_form;
     std::string m_bytes;
+    AnalysisMark m_mark = AnalysisMark::None;
 };
 
 class OutputSink {
@@ -96,6 +102,9 @@ private:
     bool m_closing = false;
     bool m_failed = false;
     bool m_sealed = false;
+    // An analysis is open after what is queued (and after the batch being
+    // written, for its frame).
+    bool m_analysisOpen = false;
     void (*m_exitHook)() = nullptr;
     std::thread m_writer;
 };

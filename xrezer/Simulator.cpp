@@ -193,6 +193,8 @@ void Simulator::SendMessage(std::string_view text, bool fromStderr) {
                      .second;
         else if (m_loading && std::string_view(prefix) != "* ")
             repeated = !m_sentMessages.insert(std::string(prefix) + line).second;
+        // The earlier worker's start and loads said it all already.
+        if (m_loadsSaid && (m_loading || m_starting) && !failed) repeated = true;
     }
     if (repeated) return;
     m_sink.SendLine(prefix + line + (cut ? " ..." : ""), failed);
@@ -218,11 +220,18 @@ void Simulator::OnChar(const char* text) {
 }
 
 void Simulator::OnExit(int status, bool, bool) {
-    // ngspice gives up and wants to be unloaded: nothing more can run.
+    // ngspice gives up and wants to be unloaded: nothing more can run in
+    // this process. In one of the deck's analyses, the supervisor goes on
+    // with the others in a fresh worker; elsewhere the session ends.
     ProtocolText out = m_sink.Begin();
     out.Line(">FATAL ngspice cannot continue (status " + std::to_string(status) + ")");
     m_sink.Send(out, true);
-    m_sink.SendLast(">ABORTED");
+    bool inCard;
+    {
+        std::lock_guard lock(m_stateMutex);
+        inCard = m_inCardStage && m_settings.channel != nullptr;
+    }
+    if (!inCard) m_sink.SendLast(">ABORTED");
     m_sink.Abandon(1);
 }
 
@@ -717,7 +726,21 @@ void Simulator::Announce(const std::string& stage) {
     // What an earlier analysis sent reaches the workbench even if ngspice
     // dies in this one.
     m_sink.Flush();
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_inCardStage = false;
+    }
     m_settings.channel->Announce(stage);
+}
+
+void Simulator::AnnounceCard(size_t card, const std::string& stage) {
+    if (!m_settings.channel) return;
+    m_sink.Flush();
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_inCardStage = true;
+    }
+    m_settings.channel->AnnounceCard(card, m_cardCount, stage);
 }
 
 void Simulator::EndSession(bool aborted) { m_sink.SendLast(aborted ? ">ABORTED" : ">ENDSESSION"); }
@@ -730,7 +753,7 @@ Simulator::Outcome Simulator::RunOnce(const TranslatedDeck& deck, const Analysis
         m_runFailed = false;
         m_singularText.clear();
     }
-    if (!LoadCircuit(deck, &card)) return Outcome::Failed;
+    if (!LoadCircuit(deck, &card)) return Outcome::NotLoaded;
     // The values of this run, set in the loaded circuit; ngspice says why
     // when one cannot be set.
     for (const std::string& command : commands) {
@@ -799,7 +822,7 @@ Simulator::Outcome Simulator::RunSeries(const TranslatedDeck& deck, const Analys
             std::lock_guard lock(m_stateMutex);
             m_monteCarloRow = monteCarlo && series.innerKind == 'o' ? static_cast<long>(run) : -1;
         }
-        Announce(progress + " of " + card.series.engineName);
+        AnnounceCard(m_cardIndex, progress + " of " + card.series.engineName);
         outcome = RunOnce(deck, card, commands);
         if (outcome != Outcome::Completed) break;
     }
@@ -917,10 +940,15 @@ void Simulator::RemoveVectorFiles() {
     m_vectorFolder.clear();
 }
 
-void Simulator::Run(TranslatedDeck deck) {
-    for (const std::string& card : deck.refused)
-        m_sink.SendLine(">ERR This engine cannot run this card: " + card, true);
-    for (const std::string& error : deck.errors) m_sink.SendLine(">ERR " + error, true);
+void Simulator::Run(TranslatedDeck deck, size_t firstCard) {
+    const bool resumed = firstCard > 0;
+    // A fresh worker after a death in the library: the first one said what
+    // there was to say about the deck.
+    if (!resumed) {
+        for (const std::string& card : deck.refused)
+            m_sink.SendLine(">ERR This engine cannot run this card: " + card, true);
+        for (const std::string& error : deck.errors) m_sink.SendLine(">ERR " + error, true);
+    }
     if (!deck.complete || !PrepareVectorFiles(deck)) {
         RemoveVectorFiles();
         // Without its models or subcircuits the deck would only fail later
@@ -928,9 +956,28 @@ void Simulator::Run(TranslatedDeck deck) {
         EndSession(false);
         return;
     }
+    m_cardCount = deck.analyses.size();
+    if (resumed && firstCard >= m_cardCount) {
+        RemoveVectorFiles();
+        EndSession(false);
+        return;
+    }
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_loadsSaid = resumed;
+    }
 
     Announce("the start of the library");
-    if (!Initialise(deck.hasEventParts)) {
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_starting = true;
+    }
+    const bool initialised = Initialise(deck.hasEventParts);
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_starting = false;
+    }
+    if (!initialised) {
         m_sink.SendLine(">FATAL The ngspice library could not be initialised", true);
         EndSession(true);
         return;
@@ -938,7 +985,7 @@ void Simulator::Run(TranslatedDeck deck) {
     const bool hasTransient =
         std::any_of(deck.analyses.begin(), deck.analyses.end(),
                     [](const AnalysisCard& c) { return c.kind == CardKind::Tran; });
-    if (!hasTransient)
+    if (!hasTransient && !resumed)
         for (const std::string& card : deck.fourier)
             m_sink.SendLine(">WARNING A Fourier analysis needs a transient analysis in the deck: " +
                             card);
@@ -952,13 +999,15 @@ void Simulator::Run(TranslatedDeck deck) {
     }
 
     bool loaded = false;
-    for (const AnalysisCard& card : deck.analyses) {
+    for (size_t index = firstCard; index < deck.analyses.size(); ++index) {
+        const AnalysisCard& card = deck.analyses[index];
+        m_cardIndex = index;
         if (!WaitWhilePaused()) {
             EndSession(true);
             return;
         }
         if (card.kind == CardKind::Show || card.kind == CardKind::ShowMod) {
-            Announce("the listing " + card.text);
+            AnnounceCard(index, "the listing " + card.text);
             if (!loaded && !LoadCircuit(deck, nullptr)) break;
             loaded = true;
             RunListing(deck, card);
@@ -971,28 +1020,38 @@ void Simulator::Run(TranslatedDeck deck) {
             // loads it afresh.
             loaded = false;
         } else {
-            Announce("the analysis " + card.text);
+            AnnounceCard(index, "the analysis " + card.text);
             outcome = RunOnce(deck, card, {});
-            loaded = true;
+            loaded = outcome == Outcome::Completed;
         }
         if (outcome == Outcome::Stopped) {
             RemoveVectorFiles();
             EndSession(true);
             return;
         }
+        // No analysis can run on a circuit that does not load; ngspice said why.
+        if (outcome == Outcome::NotLoaded) break;
         if (outcome == Outcome::Failed) {
-            // The open result is completed as interrupted by the session's end.
+            // The analysis is lost, not the deck: its result is completed
+            // with the points it got, and the next card runs on a fresh
+            // load. What came of a failed transient is no ground for its
+            // Fourier analysis or linearization.
             ReportFailure();
-            break;
+            CloseAnalysis();
+            const bool more = index + 1 < deck.analyses.size();
+            m_sink.SendLine(
+                ">ERR The analysis " + card.text + " failed" + (more ? "; the others go on." : "."),
+                true);
+            continue;
         }
         CloseAnalysis();
         if (card.kind == CardKind::Tran && card.linearize) {
-            Announce("the linearized transient of " + card.text);
+            AnnounceCard(index, "the linearized transient of " + card.text);
             RunLinearize(card);
         }
         if (card.kind == CardKind::Tran)
             for (const std::string& four : deck.fourier) {
-                Announce("the Fourier analysis " + four);
+                AnnounceCard(index, "the Fourier analysis " + four);
                 RunFourier(four);
             }
     }
@@ -1000,6 +1059,7 @@ void Simulator::Run(TranslatedDeck deck) {
         std::lock_guard lock(m_stateMutex);
         m_card = nullptr;
     }
+    Announce("the end of the session");
     RemoveVectorFiles();
     EndSession(false);
 }

@@ -34,8 +34,10 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Runs the whole deck and ends the session (">ENDSESSION" or ">ABORTED").
-    void Run(TranslatedDeck deck);
+    // Runs the deck from its analysis card firstCard on (above 0 when an
+    // earlier worker died in the card before) and ends the session
+    // (">ENDSESSION" or ">ABORTED").
+    void Run(TranslatedDeck deck, size_t firstCard = 0);
 
     // From the control reader (any thread).
     void Post(EngineCommand command);
@@ -50,7 +52,9 @@ public:
     void OnEvent(int node, double step, const char* state, int mode);
 
 private:
-    enum class Outcome { Completed, Failed, Stopped };
+    // Failed: the analysis failed, the deck's others can still run;
+    // NotLoaded: the circuit itself cannot be loaded, for any analysis.
+    enum class Outcome { Completed, Failed, NotLoaded, Stopped };
     enum class VectorUse { Skip, Scale, Real, Complex };
     struct VectorPlan {
         std::string raw;
@@ -88,6 +92,8 @@ private:
     // Says what runs next, for the supervisor's report should ngspice die
     // in it; whatever was sent before is written first.
     void Announce(const std::string& stage);
+    // The same for a stage of the deck's card with that index.
+    void AnnounceCard(size_t card, const std::string& stage);
     std::string EngineName(const std::string& plotType, const std::string& plotName) const;
     VectorPlan PlanVector(const std::string& raw, bool keepNames) const;
     void SendMessage(std::string_view text, bool fromStderr);
@@ -118,6 +124,12 @@ private:
     std::string m_singularText;
     EngineMessageSorter m_sorter;
     std::set<std::string> m_sentMessages;  // load messages and cut lines already sent
+    // An earlier worker loaded the circuit and said what ngspice said of it.
+    bool m_loadsSaid = false;
+    bool m_starting = false;     // the library is being initialised
+    bool m_inCardStage = false;  // the stage announced is one of a card
+    size_t m_cardCount = 0;
+    size_t m_cardIndex = 0;  // the card being run
     std::string m_plotType;
     std::string m_engineName;
     bool m_noiseSquared = false;

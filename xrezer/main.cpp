@@ -184,7 +184,7 @@ int RunBatch(const Arguments& args) {
         sink.SendLast(">ENDSESSION");
     } else {
         Simulator simulator(sink, {args.wide, args.deep, &channel});
-        simulator.Run(TranslatedOnce(std::move(deckText), args.wide));
+        simulator.Run(TranslatedOnce(std::move(deckText), args.wide), channel.firstCard);
     }
     const bool ok = sink.Close();
     std::fflush(stderr);
@@ -192,23 +192,27 @@ int RunBatch(const Arguments& args) {
 }
 
 int RunInteractive(const Arguments& args, int protocolFd) {
-    WorkerChannel channel;
-    int code = 1;
-    if (!StartSupervisedWorker(protocolFd, channel, code)) return code;
-    OutputSink sink(channel.fd, OutputForm::Binary, true);
+    // The deck is read before the worker starts: should the library die in
+    // one of its analyses, a fresh worker runs the rest of it.
     std::string deckText, leftover;
     if (!ReadDeck(deckText, leftover)) {
         // The workbench went away before the deck was complete.
-        sink.SendLast(">ABORTED");
-        sink.Flush();
-        _exit(0);
+        static const char aborted[] = ">ABORTED\n";
+        [[maybe_unused]] ssize_t ignored = write(protocolFd, aborted, sizeof aborted - 1);
+        return 0;
     }
+    WorkerChannel channel;
+    int code = 1;
+    if (!StartSupervisedWorker(protocolFd, channel, code, 0, std::move(leftover))) return code;
+    OutputSink sink(channel.fd, OutputForm::Binary, true);
     Simulator simulator(sink, {args.wide, args.deep, &channel});
-    std::thread controls(ReadControls, std::ref(simulator), leftover);
+    // The supervisor hands the workbench's control lines on to this
+    // worker's standard input.
+    std::thread controls(ReadControls, std::ref(simulator), std::string());
     // The reader may sit in read() until the workbench closes the pipe; the
     // process ends without waiting for it.
     controls.detach();
-    simulator.Run(TranslatedOnce(std::move(deckText), args.wide));
+    simulator.Run(TranslatedOnce(std::move(deckText), args.wide), channel.firstCard);
     // The session's last line is queued and nothing can follow it: written
     // from here, the process ends without waiting for the writer thread to
     // wake and stop.

@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Supervisor.h"
 #include "engine/ValueRecord.h"
@@ -124,6 +125,37 @@ TEST(OutputSink, AFlushLeavesEverythingQueuedInThePipe) {
     EXPECT_EQ(payload, std::string(">BEGINANAL_TRAN\n>DATAB 0\nIout \x00\x00\x00\x3f\n"
                                    ">ENDDATA\n>ENDSESSION\n",
                                    56));
+}
+
+// Each frame says whether an analysis is open after it, so that the
+// supervisor can complete one its worker left open in dying.
+TEST(OutputSink, FramesSayWhetherAnAnalysisIsOpenAfterThem) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    OutputSink sink(fds[1], OutputForm::Binary, true);
+    // The flag of the frames a flush wrote, the last one's.
+    auto flushed = [&](const std::vector<std::string>& lines) {
+        ProtocolText text = sink.Begin();
+        for (const std::string& line : lines) text.Line(line);
+        sink.Send(text);
+        sink.Flush();
+        std::string bytes;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(fds[0], chunk, sizeof chunk)) > 0) bytes.append(chunk, size_t(n));
+        EXPECT_GE(bytes.size(), kFrameHeader);
+        return bytes.size() >= kFrameHeader && (bytes[4] & kFrameAnalysisOpen) != 0;
+    };
+    EXPECT_FALSE(flushed({"* a comment"}));
+    EXPECT_TRUE(flushed({">BEGINANAL_TRAN"}));
+    EXPECT_TRUE(flushed({">DATAB 0", ">ENDDATA"}));
+    EXPECT_FALSE(flushed({">DATAB 1", ">ENDDATA", ">ENDANAL"}));
+    EXPECT_FALSE(flushed({">NOTE next"}));
+    EXPECT_TRUE(flushed({">ENDANAL", ">BEGINANAL_AC"}));
+    EXPECT_FALSE(flushed({">ENDANAL"}));
+    sink.Close();
+    close(fds[0]);
 }
 
 }  // namespace

@@ -896,24 +896,135 @@ void ExpectWholePoints(const EngineTranscript& t) {
     }
 }
 
-TEST(Xrezer, ACrashInTheLibraryStillEndsTheStream) {
+// The deck without the line that holds text.
+std::string WithoutLine(std::string deck, const std::string& text) {
+    const size_t at = deck.find(text);
+    if (at == std::string::npos) return deck;
+    return deck.erase(at, deck.find('\n', at) + 1 - at);
+}
+
+// The analyses of got other than the one lost are those of expected, whole
+// and value for value.
+void ExpectSameAnalyses(const EngineTranscript& got, const EngineTranscript& expected,
+                        const std::string& lost) {
+    std::vector<std::string> names;
+    for (const std::string& name : got.Names())
+        if (name != lost) names.push_back(name);
+    ASSERT_EQ(names, expected.Names());
+    for (const StreamAnalysis& want : expected.analyses) {
+        SCOPED_TRACE(want.name);
+        const StreamAnalysis& a = *got.Find(want.name);
+        EXPECT_TRUE(a.ended);
+        ASSERT_EQ(a.points.size(), want.points.size());
+        for (size_t i = 0; i < a.points.size(); ++i) {
+            EXPECT_EQ(a.points[i].index, want.points[i].index) << i;
+            EXPECT_EQ(a.points[i].values, want.points[i].values) << i;
+        }
+    }
+}
+
+// The library dies in an AC sensitivity between other analyses: only that
+// analysis is lost. The others run on in a fresh worker and give what they
+// give without it, and the log names the analysis that was lost, once.
+TEST(Xrezer, ACrashInTheLibraryLosesOnlyThatAnalysis) {
+    const std::string deck = ReadFixtureDeck("bjt_sens_midway.cir");
+    const std::string card = ".sens v(2) ac dec 1 1k 1k";
+    XrezerRun plain;
+    const EngineTranscript& expected = plain.RunDeck(FrameDeck(WithoutLine(deck, card)));
+    ASSERT_EQ(expected.Names(), (std::vector<std::string>{"DCOP", "DCTRCURVE", "AC"}));
+    ASSERT_FALSE(expected.HasPrefix(">ERR"));
+
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(deck));
+    ExpectSameAnalyses(t, expected, "SENSAC");
+    // A result the library began before it died is completed empty.
+    if (const StreamAnalysis* lost = t.Find("SENSAC")) {
+        EXPECT_TRUE(lost->ended);
+        EXPECT_TRUE(lost->points.empty());
+    }
+    ExpectWholePoints(t);
+    const std::vector<std::string> errors = LinesWithPrefix(t, ">ERR");
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind(">ERR The ngspice library failed (", 0), 0u) << errors[0];
+    EXPECT_NE(
+        errors[0].find("in the analysis " + card + "; this analysis is lost, the others go on."),
+        std::string::npos)
+        << errors[0];
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    EXPECT_FALSE(t.HasPrefix(">ABORTED"));
+    EXPECT_TRUE(run.ExitStatus().exited);
+    EXPECT_EQ(run.ExitStatus().code, 0);
+}
+
+// The library dies in the deck's last analysis: what came before arrived
+// whole, and the session ends as a session does.
+TEST(Xrezer, ACrashInTheLastAnalysisStillEndsTheSession) {
     XrezerRun run;
     const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("bjt_dc_sens.cir")));
-    // The analyses before the one that killed the library arrived whole.
     ASSERT_GE(t.analyses.size(), 2u);
     EXPECT_EQ(t.analyses[0].name, "DCOP");
     EXPECT_EQ(t.analyses[1].name, "DCTRCURVE");
-    EXPECT_TRUE(t.analyses[0].ended);
-    EXPECT_TRUE(t.analyses[1].ended);
+    for (const StreamAnalysis& a : t.analyses) EXPECT_TRUE(a.ended) << a.name;
     EXPECT_EQ(t.analyses[1].points.size(), 3u);
     ExpectWholePoints(t);
     ASSERT_GE(t.lines.size(), 2u);
     const std::string& error = t.lines[t.lines.size() - 2];
     EXPECT_EQ(error.rfind(">ERR The ngspice library failed (", 0), 0u) << error;
-    EXPECT_NE(error.find("in the analysis .sens v(2)"), std::string::npos) << error;
+    EXPECT_NE(error.find("in the analysis .sens v(2); this analysis is lost."), std::string::npos)
+        << error;
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
+    EXPECT_FALSE(t.HasPrefix(">ABORTED"));
+}
+
+// After the library died, the workbench's controls reach the worker that
+// goes on: a stop ends its transient.
+TEST(Xrezer, TheWorkerThatGoesOnAfterACrashTakesTheControls) {
+    const std::string deck =
+        "crash, then a long transient\n"
+        "v1 1 0 pulse(0 1 0 1u 1u 0.5m 1m) ac 1\n"
+        "r1 1 2 1k\n"
+        "q1 2 2 0 qn\n"
+        "c1 2 0 100n\n"
+        ".model qn npn bf=80\n"
+        ".sens v(2) ac dec 1 1k 1k\n"
+        ".tran 20n 40m 0 20n\n";
+    XrezerRun run;
+    ASSERT_TRUE(RunningPastTenPoints(run, FrameDeck(deck)));
+    ASSERT_TRUE(run.Transcript().HasPrefix(">ERR The ngspice library failed ("));
+    run.Send("\n>PAUSE\n");
+    ASSERT_TRUE(run.WaitUntilEngineIdle());
+    run.Send("\n>STOP\n");
+    const EngineTranscript& t = run.Finish();
+    ASSERT_FALSE(t.lines.empty());
     EXPECT_EQ(t.lines.back(), ">ABORTED");
-    EXPECT_EQ(t.CountPrefix(">ABORTED"), 1u);
-    EXPECT_FALSE(t.HasPrefix(">ENDSESSION"));
+    const StreamAnalysis* tran = t.Find("TRAN");
+    ASSERT_NE(tran, nullptr);
+    EXPECT_LT(tran->points.back().index, 40e-3);
+    ExpectWholePoints(t);
+}
+
+// An analysis that fails in the middle of the deck loses only itself: its
+// result is completed with the points it got, the log names it, and the
+// next analysis runs.
+TEST(Xrezer, AFailedAnalysisInTheMiddleOfTheDeckLosesOnlyItself) {
+    XrezerRun run;
+    const EngineTranscript& t = run.RunDeck(FrameDeck(ReadFixtureDeck("failure_midway.cir")));
+    ASSERT_EQ(t.Names(), (std::vector<std::string>{"TRAN", "TRAN"}));
+    const StreamAnalysis& failed = *t.Find("TRAN", 0);
+    const StreamAnalysis& next = *t.Find("TRAN", 1);
+    EXPECT_TRUE(failed.ended);
+    EXPECT_GT(failed.points.size(), 10u);
+    EXPECT_LT(failed.points.back().index, 10e-6);
+    EXPECT_TRUE(next.ended);
+    ExpectRising(next);
+    EXPECT_NEAR(next.points.back().index, 0.3e-6, 1e-12);
+    ExpectWholePoints(t);
+    const std::vector<std::string> errors = LinesWithPrefix(t, ">ERR");
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        ">ERR The analysis .tran 1n 10u uic failed; the others go on."),
+              errors.end())
+        << ::testing::PrintToString(errors);
+    EXPECT_EQ(t.lines.back(), ">ENDSESSION");
 }
 
 TEST(Xrezer, ATerminatedEngineEndsOnAUnitBoundary) {
@@ -961,12 +1072,12 @@ TEST(Xrezer, NoWorkerOutlivesAKilledEngine) {
 
 namespace {
 
-TEST(Xrezer, ACrashInBatchModeStillEndsTheFileAndSaysDone) {
+TEST(Xrezer, ACrashInBatchModeLosesOnlyThatAnalysisAndSaysDone) {
     namespace fs = std::filesystem;
     XrezerRun run;
     const fs::path folder = run.Folder();
     std::ofstream(folder / "ipcin.txt", std::ios::binary)
-        << FrameDeck(ReadFixtureDeck("bjt_dc_sens.cir"));
+        << FrameDeck(ReadFixtureDeck("bjt_sens_midway.cir"));
     std::ofstream(folder / "status.txt", std::ios::binary) << "PreRun";
     ASSERT_TRUE(run.Start({"-ipc", "BATCH", "0"}));
     run.CloseInput();
@@ -975,9 +1086,20 @@ TEST(Xrezer, ACrashInBatchModeStillEndsTheFileAndSaysDone) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2].rfind(">ERR The ngspice library failed (", 0), 0u);
-    EXPECT_EQ(lines.back(), ">ABORTED");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), ">ENDANAL"), 2);
+    std::vector<std::string> begun, errors;
+    for (const std::string& line : lines) {
+        if (line.rfind(">BEGINANAL_", 0) == 0 && line != ">BEGINANAL_SENSAC") begun.push_back(line);
+        if (line.rfind(">ERR", 0) == 0) errors.push_back(line);
+    }
+    EXPECT_EQ(begun, (std::vector<std::string>{">BEGINANAL_DCOP", ">BEGINANAL_DCTRCURVE",
+                                               ">BEGINANAL_AC"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ">ENDANAL"),
+              std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                  return line.rfind(">BEGINANAL_", 0) == 0;
+              }));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(">ERR The ngspice library failed (", 0), 0u) << errors[0];
+    EXPECT_EQ(lines.back(), ">ENDSESSION");
     std::ifstream status(folder / "status.txt");
     std::string word;
     std::getline(status, word);

@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QTextCursor>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "app/ui/LogView.h"
@@ -1004,6 +1006,173 @@ TEST_F(SeriesRoad, RunsThatGiveNoValuesOpenNoWindows) {
             EXPECT_NE(log.find(">ERR The ngspice library failed"), std::string::npos) << log;
         }
     }
+}
+
+// Every value the engine gave in the circuit's last series of runs, by
+// result kind and signal name.
+using RunValues = std::map<int, std::map<std::string, std::vector<std::complex<double>>>>;
+
+RunValues ValuesOfLastRun(CCktDoc& circuit) {
+    RunValues values;
+    CSimIF* simIF = circuit.GetSimIF();
+    if (simIF == nullptr || simIF->GetRunList().empty()) return values;
+    for (CSimulationResult* result : simIF->GetRunList().back()->GetResults()) {
+        auto& byName = values[result->GetKind()];
+        for (TSignal* s : result->GetSignals()) {
+            if (s == nullptr) continue;
+            // What the engine gave, not the display functions over it (the
+            // second run of a distortion set-up lacks the phase of the first).
+            std::string argument, word;
+            SplitFunctionCall(ToUpper(s->GetName()), argument, word);
+            if (!word.empty()) continue;
+            std::vector<std::complex<double>> points;
+            for (int32_t p = 0; p < s->GetCount(); ++p)
+                points.emplace_back(s->GetReal(p), p < s->GetImagCount() ? s->GetImag(p) : 0.0);
+            byName[s->GetName()] = points;
+        }
+    }
+    return values;
+}
+
+void ExpectSameValues(const RunValues& got, const RunValues& expected) {
+    std::vector<int> gotKinds, expectedKinds;
+    for (const auto& [kind, values] : got) gotKinds.push_back(kind);
+    for (const auto& [kind, values] : expected) expectedKinds.push_back(kind);
+    ASSERT_EQ(gotKinds, expectedKinds);
+    for (const auto& [kind, wanted] : expected) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const auto& gotSignals = got.at(kind);
+        std::vector<std::string> gotNames, expectedNames;
+        for (const auto& [name, points] : gotSignals) gotNames.push_back(name);
+        for (const auto& [name, points] : wanted) expectedNames.push_back(name);
+        ASSERT_EQ(gotNames, expectedNames);
+        for (const auto& [name, points] : wanted) {
+            const auto& gotPoints = gotSignals.at(name);
+            ASSERT_EQ(gotPoints.size(), points.size()) << name;
+            for (size_t p = 0; p < points.size(); ++p)
+                ASSERT_EQ(gotPoints[p], points[p]) << name << " @" << p;
+        }
+    }
+}
+
+// The windows a run opened, by the kind of their result, graphs and
+// tables apart.
+std::multiset<std::string> KindsOf(const SeriesRoad::Opened& opened) {
+    std::multiset<std::string> kinds;
+    for (GraphWidget* graph : opened.graphs)
+        kinds.insert("graph " + std::to_string(graph->View().GetGraphDoc()->m_analysisKind));
+    for (TableWidget* table : opened.tables)
+        kinds.insert("table " + std::to_string(table->View().GraphDoc()->m_analysisKind));
+    return kinds;
+}
+
+// The text in capitals, each run of blanks one blank.
+std::string Words(const std::string& text) {
+    std::string words;
+    for (char c : ToUpper(text))
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words.push_back(c);
+    return words;
+}
+
+// The lines of the text that hold the words.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& words) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(words) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// The amplifier's AC sensitivity, which the engine library dies in, ticked
+// with transient and Fourier, transfer function, pole-zero, noise and
+// distortion. It rides with every run of the series and dies in each, but
+// takes no other analysis along: every one gives the windows and the values
+// it gives without the AC sensitivity, and each run's log names the lost
+// analysis once.
+TEST_F(SeriesRoad, AnAnalysisTheLibraryDiesInTakesNoOtherAlong) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    const std::vector<std::pair<QString, QString>> output = {
+        {"2769", "1"}, {"2762", "N1"}, {"2764", "0"}};
+    std::vector<std::pair<QString, QString>> acSens = output;
+    for (const auto& field : std::vector<std::pair<QString, QString>>{
+             {"2752", "1k"}, {"2751", "1k"}, {"2749", "1"}, {"2747", "Dec"}})
+        acSens.push_back(field);
+    const std::vector<AnalysisForm> others = {
+        {kTransientBox,
+         2296,
+         {{"2271", "2m"},
+          {"2788", "1"},
+          {"2787", "1k"},
+          {"2762", "N1"},
+          {"2759", "1"},
+          {"2761", "1"}}},
+        {2049, 2291, {{"2059", "V2"}, {"2769", "1"}, {"2762", "N1"}, {"2764", "0"}}},
+        {2110,
+         2295,
+         {{"2776", "1"},
+          {"2778", "1"},
+          {"2779", "4"},
+          {"2780", "0"},
+          {"2767", "N1"},
+          {"2770", "0"}}},
+        {2197,
+         2300,
+         {{"2752", "10"},
+          {"2751", "100k"},
+          {"2749", "10"},
+          {"2058", "V2"},
+          {"2762", "N1"},
+          {"2753", "1"},
+          {"2754", "1"}}},
+        {2201,
+         2294,
+         {{"2752", "1k"}, {"2751", "10Meg"}, {"2749", "10"}, {"2753", "1"}, {"2754", "1"}}},
+    };
+    std::map<int, bool> boxes = kExampleAnalysesOff;
+    boxes[2207] = false;
+    SetUp(sheet, boxes, others);
+    ui.Clear();
+    // Read now: the next run's windows take the place of these.
+    const std::multiset<std::string> plainWindows = KindsOf(RunToEnd(sheet));
+    const RunValues expected = ValuesOfLastRun(sheet.Doc());
+    const std::string plainLog = LogWindowText(*frame);
+    const int runs = EngineRun.runTotal;
+    EXPECT_GE(runs, 5);
+    // Transient, Fourier, transfer function, pole-zero, noise at least.
+    EXPECT_GE(expected.size(), 5u) << plainLog;
+    EXPECT_TRUE(LinesWith(plainLog, "library failed").empty()) << plainLog;
+
+    SetUp(sheet, {}, {{2207, 2303, acSens}});
+    const std::string deck = sheet.Doc().BuildEngineDeck(0, 0);
+    const std::string card = ".SENS V(N1) AC DEC 1 1K 1K";
+    ASSERT_NE(Words(deck).find(card), std::string::npos) << deck;
+    ui.Clear();
+    const Opened withSens = RunToEnd(sheet);
+    EXPECT_EQ(EngineRun.runTotal, runs);
+    EXPECT_EQ(KindsOf(withSens), plainWindows) << DescribeWindows(*frame);
+    RunValues got = ValuesOfLastRun(sheet.Doc());
+    // The lost analysis may leave a result the library began, without a value.
+    if (auto lost = got.find(kAnalysisAcSens); lost != got.end()) {
+        for (const auto& [name, points] : lost->second) EXPECT_TRUE(points.empty()) << name;
+        got.erase(lost);
+    }
+    ExpectSameValues(got, expected);
+    const std::string log = LogWindowText(*frame);
+    const std::vector<std::string> told = LinesWith(log, "library failed");
+    EXPECT_EQ(told.size(), static_cast<size_t>(runs)) << log;
+    for (const std::string& line : told)
+        EXPECT_NE(Words(line).find("IN THE ANALYSIS " + card), std::string::npos) << line;
+    EXPECT_TRUE(LinesWith(log, "ABORTED").empty()) << log;
+    for (GraphWidget* graph : withSens.graphs)
+        if (graph->View().GetGraphDoc()->m_analysisKind == kAnalysisTran)
+            if (auto* window = dynamic_cast<QMdiSubWindow*>(graph->parentWidget())) {
+                frame->MdiArea()->setActiveSubWindow(window);
+                window->showMaximized();
+            }
+    ScreenshotWindow(*frame, "lost-ac-sensitivity");
 }
 
 }  // namespace
