@@ -236,3 +236,58 @@ TEST_F(SubcktClockRoad, APartsInnerClockRunsAndAClockPortTakesItsEdgesFromOutsid
         ScreenshotWindow(*frame, std::string("subckt-clock-") + test.part);
     }
 }
+
+// The counter example made into the part WALKCOUNT, its clock inside:
+// placed in a new digital circuit with its clear from an input port and its
+// four outputs on output ports, it counts as the example does, one up at
+// each rising edge of the inner 100 ns clock (the first at 50 ns), the
+// outputs 20 ns after the edge.
+TEST_F(SubcktClockRoad, APartMadeFromTheCounterExampleCounts) {
+    Start();
+    CktViewWidget* example = OpenExample("counter.ckt");
+    ASSERT_NE(example, nullptr);
+    CreatePart("WALKCOUNT", true);
+
+    Schematic sheet = NewCircuit();
+    UserHands hands(*frame, sheet);
+    CPart* part = hands.Place({"WALKCOUNT"}, {960, 480});
+    ASSERT_NE(part, nullptr);
+    const CPoint clear = PinNamed(*part, "IN1");
+    CPart* in = hands.Place(Device("Sources and Ports", "Input"), {clear.x - 480, clear.y});
+    ASSERT_NE(in, nullptr);
+    hands.Wire(PinAt(*in, 0), clear, false);
+    for (int k = 1; k <= 4; ++k) {
+        const CPoint q = PinNamed(*part, "OUT" + std::to_string(k));
+        CPart* out = hands.Place(Device("Sources and Ports", "Output_Port"), {q.x + 384, q.y});
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(out->GetInstanceName(), "OUT" + std::to_string(k));
+        hands.Wire(q, PinAt(*out, 0));
+    }
+    hands.Arrow();
+
+    ASSERT_TRUE(RunDigital("Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000\n"));
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    std::vector<Changes> bits;
+    for (int k = 1; k <= 4; ++k) bits.push_back(ChangesOf(sheet.Doc(), "OUT" + std::to_string(k)));
+    // Ticks of 0.1 ns: rising edges at 50 ns and every 100 ns after it.
+    const int64_t delay = 200;
+    int first = -1;
+    int counted = 0;
+    for (int64_t rise = 500; rise + 1000 + delay < 20000; rise += 1000) {
+        int count = 0;
+        bool known = true;
+        for (int b = 0; b < 4; ++b) {
+            const int64_t v = ValueAt(bits[b], rise + delay + 1);
+            known = known && (v == 0 || v == 1);
+            count |= (v == 1 ? 1 : 0) << b;
+            // Nothing moves between the delay's end and the next edge.
+            EXPECT_EQ(ValueAt(bits[b], rise + 1000 + delay - 1), v) << rise << " bit " << b;
+        }
+        ASSERT_TRUE(known) << "unknown outputs after the edge at " << rise;
+        if (first < 0) first = count;
+        EXPECT_EQ(count, (first + counted) % 16) << "edge at " << rise;
+        ++counted;
+    }
+    EXPECT_GE(counted, 18);
+    ScreenshotWindow(*frame, "subckt-counter");
+}
