@@ -89,6 +89,10 @@ public:
     int GetTypeId() const { return m_modelClass; }
     void SetTypeId(int id) { m_modelClass = static_cast<ModelClass>(id); }
     virtual bool IsPortModel() const { return false; }
+    // A port model ticked "Use As Subcircuit Port": in the circuit's
+    // subcircuit text it stands for pins of the subcircuit, not for an
+    // inner instance.
+    virtual bool IsInterfacePort() const { return false; }
     virtual bool IsInputPort() const { return false; }
     virtual bool IsOutputPort() const { return false; }
     virtual bool HasTimingChecks() const { return false; }

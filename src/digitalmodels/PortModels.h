@@ -25,6 +25,7 @@ public:
     std::string WriteEdifInstanceLine() override { return {}; }
 
     bool IsPortModel() const override { return true; }
+    bool IsInterfacePort() const override { return subcircuitPort != 0; }
     // The owner part's direction; false without a part.
     bool IsInputPort() const override;
     // There is an owner part and it watches the circuit.

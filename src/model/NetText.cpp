@@ -58,7 +58,7 @@ std::string CWire::WriteEdifNet(CModelLink* ownModel, const std::string& prefix)
         auto* digital = dynamic_cast<CDigitalModel*>(model);
         if (model->IsMarker() && behavior != nullptr && behavior->IsSubcktPort()) {
             text += "(portRef " + EdifQuoteName(inst) + ")" + end;
-        } else if (digital != nullptr && digital->IsPortModel()) {
+        } else if (digital != nullptr && digital->IsPortModel() && digital->IsInterfacePort()) {
             if (owner == nullptr) continue;
             const int index = PinIndexInModel(*model, pin);
             if (owner->GetIntPins()->Group(0).GetSize() == 1 || index == 0) {
