@@ -213,9 +213,10 @@ TEST_F(SubcktClockRoad, APartsInnerClockRunsAndAClockPortTakesItsEdgesFromOutsid
             EXPECT_EQ(text.find("(instance CLK1"), std::string::npos) << text;
             const CPoint clk1 = PinNamed(*part, "CLK1");
             CPart* clk =
-                hands.Place(Device("Sources and Ports", "Clock"), {clk1.x - 480, clk1.y - 192});
+                hands.Place(Device("Sources and Ports", "Clock"), {clk1.x - 480, clk1.y - 480});
             ASSERT_NE(clk, nullptr);
-            hands.Wire(PinAt(*clk, 0), clk1, false);
+            // Up from the pin, then over to the clock above the part.
+            hands.Wire(clk1, PinAt(*clk, 0));
             hands.Arrow();
             SetClock(hands, *clk, "400n", "200n", false);
         } else {
