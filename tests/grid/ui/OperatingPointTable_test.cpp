@@ -27,42 +27,27 @@ QTreeWidgetItem* ItemTitled(QTreeWidget& tree, const std::string& title) {
     return found.isEmpty() ? nullptr : found.front();
 }
 
-class OperatingPointTable : public RoadTest {
+class OperatingPointTable : public WorkbenchRoad {
 protected:
     // The common-emitter copy opened with File > Open and run: the run's
     // operating-point table, or null with the failure told.
-    TableWidget* RunCommonEmitter(Workbench& workbench, const std::string& name);
+    TableWidget* RunCommonEmitter(const std::string& name);
 };
 
-TableWidget* OperatingPointTable::RunCommonEmitter(Workbench& workbench, const std::string& name) {
-    CMainFrame* frame = workbench.Frame();
-    const std::string path = work.Path(name);
-    fs::copy_file(Z9_SOURCE_DIR "/data/examples/common-emitter.ckt", path,
-                  fs::copy_options::overwrite_existing);
-    ui.AnswerFile(path);
-    CommandAction(*frame, ID_FILE_OPEN)->trigger();
-    PumpUntil([] { return false; }, 200);
-    CktViewWidget* opened = CircuitWindowOf(*frame, path);
+TableWidget* OperatingPointTable::RunCommonEmitter(const std::string& name) {
+    CktViewWidget* opened = OpenExample("common-emitter.ckt", name);
     if (opened == nullptr) {
         ADD_FAILURE() << DescribeWindows(*frame);
         return nullptr;
     }
     Schematic sheet(*opened);
     UserHands hands(*frame, sheet);
-    frame->RefreshCommandUI();
-    QAction* run = hands.RunButton();
-    if (run == nullptr || !run->isEnabled()) {
-        ADD_FAILURE() << "no Run";
+    std::vector<TableWidget*> tables;
+    if (!Run<TableWidget>(hands, 1, &tables)) {
+        ADD_FAILURE() << "the run did not end " << DescribeWindows(*frame);
         return nullptr;
     }
-    run->trigger();
-    if (!PumpUntil([] { return EngineRun.running == 0 && EngineRun.currentSession == nullptr; },
-                   30000)) {
-        ADD_FAILURE() << "the run did not end";
-        return nullptr;
-    }
-    PumpUntil([] { return false; }, 300);
-    for (TableWidget* widget : Windows<TableWidget>(*frame)) {
+    for (TableWidget* widget : tables) {
         CGraphDoc* doc = widget->View().GraphDoc();
         if (doc != nullptr && doc->m_analysisKind == kAnalysisDcOp) return widget;
     }
@@ -71,13 +56,8 @@ TableWidget* OperatingPointTable::RunCommonEmitter(Workbench& workbench, const s
 }
 
 TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
-    Workbench workbench;
-    ASSERT_TRUE(workbench.Start({}));
-    CMainFrame* frame = workbench.Frame();
-    frame->resize(1280, 900);
-    frame->show();
-    QApplication::processEvents();
-    TableWidget* table = RunCommonEmitter(workbench, "amp.ckt");
+    Start();
+    TableWidget* table = RunCommonEmitter("amp.ckt");
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     auto* window = qobject_cast<QMdiSubWindow*>(table->parentWidget());
@@ -148,13 +128,8 @@ TEST_F(OperatingPointTable, TheRunsValuesShowAndTheTreeOpensTheTable) {
 // Print to a PDF file: one page with the names of the table's lines (its
 // side heading), not an empty page.
 TEST_F(OperatingPointTable, WithItsColumnHiddenItPrintsTheNamesOfItsLines) {
-    Workbench workbench;
-    ASSERT_TRUE(workbench.Start({}));
-    CMainFrame* frame = workbench.Frame();
-    frame->resize(1280, 900);
-    frame->show();
-    QApplication::processEvents();
-    TableWidget* table = RunCommonEmitter(workbench, "hidden.ckt");
+    Start();
+    TableWidget* table = RunCommonEmitter("hidden.ckt");
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     auto* window = qobject_cast<QMdiSubWindow*>(table->parentWidget());
