@@ -5,6 +5,7 @@
 #include "app/CircuitProject.h"
 #include "app/FrontEndApp.h"
 #include "app/WorkspaceTreeSink.h"
+#include "platform/FileWriteError.h"
 #include "platform/NameCompare.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
@@ -176,12 +177,17 @@ bool CCircuitWorkspace::DoSave(const std::string& path, bool replace) {
     request.filter = "Workspace (*.z9w)|*.z9w|All Files (*.*)|*.*||";
     std::optional<std::string> chosen = Ui::Get().ChooseSaveFile(request);
     if (!chosen) return false;
+    Archive ar;
     try {
-        Archive ar;
         Serialize(ar);
-        ar.WriteFile(*chosen);
     } catch (const ArchiveError&) {
         ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    try {
+        ar.WriteFile(*chosen);
+    } catch (const ArchiveError& error) {
+        ShowMessage(FailedToSaveMessage(*chosen, error), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     return true;

@@ -250,7 +250,10 @@ bool Interpolate(CGraphView& view, TSignal* plot, int pixel, double& x, double& 
     const int32_t i = view.PixelToIndex(pixel, kOutputScreen, index);
     if (i < 0 || i >= n) return false;
     const bool ascending = index->GetValue(n - 1) > index->GetValue(0);
-    const int p = view.XToPixel(index->GetValue(i), kOutputScreen);
+    // Columns off the window stay where they are: zoomed in far, the
+    // neighbouring samples lie thousands of columns out.
+    const XPixelMap column = view.MakeXMap(kOutputScreen);
+    const double p = column.Column(index->GetValue(i));
     if (p == pixel) {
         x = index->GetValue(i);
         y = plot->GetReal(i);
@@ -291,8 +294,8 @@ bool Interpolate(CGraphView& view, TSignal* plot, int pixel, double& x, double& 
         return true;
     }
     const double x0 = index->GetValue(a), x1 = index->GetValue(b);
-    const int p0 = view.XToPixel(x0, kOutputScreen), p1 = view.XToPixel(x1, kOutputScreen);
-    const double f = p0 == p1 ? 0.0 : static_cast<double>(pixel - p0) / (p1 - p0);
+    const double p0 = column.Column(x0), p1 = column.Column(x1);
+    const double f = p0 == p1 ? 0.0 : (pixel - p0) / (p1 - p0);
     auto lerp = [f](double v0, double v1, bool log) {
         if (!log) return v0 + (v1 - v0) * f;
         const double l0 = v0 > 0 ? std::log10(v0) : 0, l1 = v1 > 0 ? std::log10(v1) : 0;

@@ -48,10 +48,22 @@ struct XPixelMap {
     double left = 0, span = 1;
     double areaLeft = 0, areaWidth = 0;
 
-    int operator()(double x) const {
+    int operator()(double x) const { return pixelmap::ClampColumn(Position(x)); }
+
+    // The column a value falls in, however far outside the window it lies.
+    // Drawing takes the clamped column above; a readout that interpolated
+    // between clamped columns would read a sample far off to one side as
+    // if it stood at the clamp.
+    double Column(double x) const {
+        const double p = std::floor(Position(x));
+        return std::isnan(p) ? 0 : p;
+    }
+
+private:
+    double Position(double x) const {
         if (zero) return 0;
         if (log) x = pixelmap::LogIfPositive(x);
-        return pixelmap::ClampColumn((x - left) / span * areaWidth + areaLeft);
+        return (x - left) / span * areaWidth + areaLeft;
     }
 };
 

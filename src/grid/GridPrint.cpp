@@ -32,6 +32,9 @@ std::vector<std::pair<int, int>> Bands(int first, int last, double limit, int ba
         }
     }
     if (start <= last && sum > base) out.push_back({start, last});
+    // Lines that are all hidden (or none at all) still leave the printed
+    // heading: it gets its page rather than the printout none.
+    if (out.empty() && base > 0) out.push_back({first, last});
     return out;
 }
 
@@ -111,7 +114,7 @@ int CGridPrint::Paginate(DrawContext& dc, int firstCol, int firstRow, int lastCo
     firstRow = std::max(firstRow, 0);
     lastCol = std::min(lastCol, s.numberCols - 1);
     lastRow = std::min(lastRow, s.numberRows - 1);
-    if (firstCol > lastCol || firstRow > lastRow) return 0;
+    if (firstCol > lastCol && firstRow > lastRow) return 0;
 
     const int horzRes = dc.GetDeviceCaps(DeviceCap::HorzRes);
     const int vertRes = dc.GetDeviceCaps(DeviceCap::VertRes);
@@ -260,17 +263,20 @@ int CGridPrint::PrintPage(DrawContext& dc, int page) {
             dc.MoveTo({x1, y1});
             dc.LineTo({x2, y2});
         };
-        const Extent* firstBodyCol = extentOf(cols, p.firstCol);
-        const Extent* firstBodyRow = extentOf(rows, p.firstRow);
         const int left = cols.front().from, right = cols.back().to;
         const int top = rows.front().from, bottom = rows.back().to;
+        // A page of headings only has its body start where they end.
+        const Extent* firstBodyCol = extentOf(cols, p.firstCol);
+        const Extent* firstBodyRow = extentOf(rows, p.firstRow);
+        const int bodyLeft = firstBodyCol != nullptr ? firstBodyCol->from : right;
+        const int bodyTop = firstBodyRow != nullptr ? firstBodyRow->from : bottom;
         // Along the top of the first row (and of the top heading), the
         // bottom of the last row, the left of the first column (and of the
         // side heading) and the right of the last column.
-        line(left, firstBodyRow->from, right, firstBodyRow->from);
+        line(left, bodyTop, right, bodyTop);
         if (m_printTop) line(left, top, right, top);
         line(left, bottom - 1, right, bottom - 1);
-        line(firstBodyCol->from, top, firstBodyCol->from, bottom);
+        line(bodyLeft, top, bodyLeft, bottom);
         if (m_printSide) line(left, top, left, bottom);
         line(right - 1, top, right - 1, bottom);
         // The border of the whole printed area.

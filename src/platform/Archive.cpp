@@ -16,6 +16,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/FileWriteError.h"
+
 static_assert(std::endian::native == std::endian::little,
               "the archive copies little-endian values as they stand");
 
@@ -269,14 +271,14 @@ void Archive::WriteFile(const std::string& path) const {
     std::string pattern = target.string() + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
-        throw ArchiveError("cannot create a file beside '" + path + "': " + std::strerror(errno));
+        throw FileWriteError("cannot create a file beside '" + path + "'", std::strerror(errno));
     const fs::path temp(pattern);
     auto fail = [&](const std::string& what) {
         const int error = errno;
         ::close(fd);
         std::error_code ec;
         fs::remove(temp, ec);
-        throw ArchiveError(what + ": " + std::strerror(error));
+        throw FileWriteError(what, std::strerror(error));
     };
     // The document keeps the permissions it had; a new one gets the usual
     // ones rather than the private mode of a temporary file.
@@ -293,15 +295,16 @@ void Archive::WriteFile(const std::string& path) const {
     if (!WriteAll(fd, m_bytes.data(), m_bytes.size())) fail("cannot write '" + path + "'");
     if (::fsync(fd) != 0) fail("cannot write '" + path + "' to disk");
     if (::close(fd) != 0) {
+        const int error = errno;
         std::error_code ec;
         fs::remove(temp, ec);
-        throw ArchiveError("cannot write '" + path + "': " + std::strerror(errno));
+        throw FileWriteError("cannot write '" + path + "'", std::strerror(error));
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
         std::error_code ec;
         fs::remove(temp, ec);
-        throw ArchiveError("cannot replace '" + path + "': " + std::strerror(error));
+        throw FileWriteError("cannot replace '" + path + "'", std::strerror(error));
     }
     // The rename itself lasts once the folder's entry is on disk.
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -9,6 +9,7 @@
 #include "platform/DocManager.h"
 #include "platform/DocTemplate.h"
 #include "platform/FilePaths.h"
+#include "platform/FileWriteError.h"
 #include "platform/SaveFolders.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
@@ -147,11 +148,18 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     return WriteArchiveFile(ar, path);
 }
 
+std::string FailedToSaveMessage(const std::string& path, const ArchiveError& error) {
+    std::string text = "Failed to save document.\n" + path;
+    if (const auto* refused = dynamic_cast<const FileWriteError*>(&error))
+        text += ": " + refused->Reason();
+    return text;
+}
+
 bool CDocument::WriteArchiveFile(Archive& ar, const std::string& path) {
     try {
         ar.WriteFile(path);
-    } catch (const ArchiveError&) {
-        ShowMessage("Failed to save document.", MsgButtons::Ok, MsgIcon::Error);
+    } catch (const ArchiveError& error) {
+        ShowMessage(FailedToSaveMessage(path, error), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     SetModifiedFlag(false);

@@ -185,6 +185,56 @@ TEST(GraphViewMapping, PixelToIndexFindsTheNearestPoint) {
     EXPECT_EQ(g.view.PixelToIndex(100, 0, nullptr), -1);
 }
 
+// Zoomed in far between two samples, the one outside the span lies tens of
+// thousands of columns off the window, beyond the clamp that drawing uses:
+// the readout at a column is still the value under it (within a column's
+// width), inside the span, and the plot's value there on the line between
+// the samples, on a linear and a log X axis.
+TEST(GraphViewMapping, AReadoutBetweenSamplesFarOffTheWindowIsUnderThePointer) {
+    struct Case {
+        const char* name;
+        bool logX;
+        double left, right;
+    };
+    const Case cases[] = {
+        {"linear, the sample before far left", false, 990, 1000},
+        {"linear, both samples far out", false, 500, 510},
+        {"log, the sample before far left", true, 990, 1000},
+        {"log, both samples far out", true, 500, 501},
+    };
+    // Two samples, 1 and 1000; v(a) = 2 * x.
+    auto r = MakeResult(1, {1, 1000}, {"v(a)"}, [](const std::string&, double t) { return 2 * t; });
+    GraphFixture g(r.Get(), {"v(a)"});
+    TSignal* index = g.doc.GetIndexSignal();
+    TSignal* plot = g.Plot("v(a)");
+    ASSERT_NE(index, nullptr);
+    ASSERT_NE(plot, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.doc.m_logX = c.logX ? 1 : 0;
+        g.view.m_xLeft = c.left;
+        g.view.m_xRight = c.right;
+        const CRect area = g.view.GetPlotAreaRect(0);
+        for (const int column : {area.left + 1, (area.left + area.right) / 2, area.right - 1}) {
+            SCOPED_TRACE(column);
+            const double under = g.view.PixelToX(column, 0);
+            const double width = std::fabs(g.view.PixelToX(column + 1, 0) - under);
+            double x = 0, y = 0;
+            ASSERT_TRUE(g.view.InterpolateAtPixel(plot, column, x, y));
+            EXPECT_NEAR(x, under, width);
+            EXPECT_GE(x, c.left);
+            EXPECT_LE(x, c.right);
+            // On the straight line between the samples on the axis drawn.
+            const double f = c.logX ? std::log10(x) / 3 : (x - 1) / 999;
+            EXPECT_NEAR(y, 2 + 1998 * f, 1e-9 * 2000);
+            EXPECT_NEAR(g.view.XToPixel(x, 0), column, 1) << "the crosshair drawn elsewhere";
+            double live = 0;
+            ASSERT_TRUE(g.view.InterpolateAtPixelLive(index, column, live, y));
+            EXPECT_EQ(live, x);
+        }
+    }
+}
+
 TEST(GraphViewMapping, FittedAndDisplayRanges) {
     auto flat =
         MakeResult(1, MappingTimes(5), {"v(a)"}, [](const std::string&, double) { return 3.0; });

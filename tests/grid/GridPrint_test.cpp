@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GridWindowTest_support.h"
@@ -95,6 +96,52 @@ TEST(GridPrint, AWideColumnGetsABandOfItsOwn) {
     EXPECT_EQ(pages[1].lastCol, 1);
     EXPECT_EQ(pages[2].firstCol, 2);
     EXPECT_EQ(pages[2].lastCol, 3);
+}
+
+// Lines that are all hidden, or none at all, still print the heading that
+// is printed beside them, on one page; without a printed heading there is
+// nothing to print.
+TEST(GridPrint, HiddenLinesLeaveTheirHeadingsAPage) {
+    struct Case {
+        const char* name;
+        int cols, rows;
+        bool zeroWidths, zeroHeights, side, top;
+        int pages;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"no columns, side heading", 0, 3, false, false, true, false, 1, {"R0", "R1", "R2"}},
+        {"hidden columns, side heading", 2, 3, true, false, true, false, 1, {"R0", "R1", "R2"}},
+        {"no columns, no heading", 0, 3, false, false, false, false, 0, {}},
+        {"hidden columns, no heading", 2, 3, true, false, false, false, 0, {}},
+        {"no rows, top heading", 2, 0, false, false, false, true, 1, {"C0", "C1"}},
+        {"hidden rows, top heading", 2, 3, false, true, false, true, 1, {"C0", "C1"}},
+        {"nothing at all", 0, 0, false, false, true, true, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridCtrl grid;
+        FillCoordinates(grid, c.cols, c.rows);
+        for (int col = 0; col < c.cols; ++col) {
+            grid.QuickSetText(col, -1, "C" + std::to_string(col));
+            if (c.zeroWidths) grid.SetColWidth(col, 0);
+        }
+        for (int row = 0; row < c.rows; ++row) {
+            grid.QuickSetText(-1, row, "R" + std::to_string(row));
+            if (c.zeroHeights) grid.SetRowHeight(row, 0);
+        }
+        grid.PrintSetOption(CGridPrint::kSideHeading, c.side ? 1 : 0);
+        grid.PrintSetOption(CGridPrint::kTopHeading, c.top ? 1 : 0);
+        RecordingDrawContext dc = Printer600();
+        ASSERT_EQ(grid.PrintInit(dc, 0, 0, std::max(c.cols - 1, 0), std::max(c.rows - 1, 0)),
+                  c.pages);
+        if (c.pages == 0) continue;
+        dc.Clear();
+        ASSERT_EQ(grid.PrintPage(dc, 1), 0);
+        EXPECT_EQ(TextsOf(dc), c.texts);
+        // The frame is drawn round what was printed.
+        EXPECT_FALSE(LinesOf(dc, RGB(0, 0, 0)).empty());
+    }
 }
 
 TEST(GridPrint, SmallPagesAndImpossibleMargins) {

@@ -290,12 +290,15 @@ TEST_F(DocTemplateTest, AFailedSaveKeepsTheEarlierFile) {
     auto* doc = static_cast<CNoteDoc*>(app.OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
     doc->SetModifiedFlag();
-    // A save into a folder that does not exist fails.
-    ui.AnswerFile((dir / "missing" / "x.nte").string());
+    // A save into a folder that does not exist fails, and says where and
+    // why.
+    const std::string missing = (dir / "missing" / "x.nte").string();
+    ui.AnswerFile(missing);
     EXPECT_FALSE(doc->DoSave({}));
     EXPECT_TRUE(fs::exists(path));
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Failed to save document."});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Failed to save document.\n" + missing +
+                                                   ": No such file or directory"});
 }
 
 }  // namespace

@@ -405,7 +405,9 @@ TEST(ResultsFile, FilesThatCannotBeReadOrWritten) {
     CSimResParent doc;
     ui.AnswerFile(folder.File("no-such-folder/out.zsr"));
     EXPECT_FALSE(doc.DoSave("", true));
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Failed to save document."});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Failed to save document.\n" +
+                                                   folder.File("no-such-folder/out.zsr") +
+                                                   ": No such file or directory"});
     EXPECT_TRUE(doc.GetPathName().empty());
 }
 

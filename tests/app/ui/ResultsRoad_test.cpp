@@ -2,7 +2,8 @@
 // run, saved, closed and opened again brings its graphs and results back; a
 // graph's Edit > New Plot... opens the plot editor; the legend reads the
 // plots it stands under after Edit Plots > Show All; a sweep shown as a
-// table still lists every point in the run's log; the set-up's node lists
+// table still lists every point in the run's log; the crosshair reads
+// under the pointer however far the graph is zoomed; the set-up's node lists
 // offer the nets before any run; File > Open starts where the user last
 // opened a file.
 #include <QContextMenuEvent>
@@ -595,6 +596,111 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
         readsEveryWay();
     }
     ScreenshotWindow(*frame, "crosshair-on-last-point");
+}
+
+// The common-emitter's AC graph, 20 points a decade up to 100 MHz, zoomed
+// with the zoom rectangle from 90 to 100 MHz, then to 99 to 100 MHz, then
+// to 99.4 to 99.8 MHz: from the second zoom on the sample left of the span
+// (89 MHz) lies thousands of columns off the window. At each zoom, on a
+// linear and a log X axis, a crosshair click reads the X under the pointer
+// within one column's width and inside the span, and the crosshair is drawn
+// on the clicked column.
+TEST_F(ResultsRoad, TheCrosshairReadsUnderThePointerAtEveryZoom) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt", "zoomed.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    hands.SetUpAnalyses(ui, {960, 768},
+                        {{2142,
+                          2293,
+                          {{"2752", "1"},
+                           {"2751", "100meg"},
+                           {"2749", "20"},
+                           {"2747", "Dec"},
+                           {"2753", "1"},
+                           {"2754", "0"}}}},
+                        true);
+    ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    GraphWidget* ac = GraphOfKind(kAnalysisAc);
+    ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
+    Maximize(ac);
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    TSignal* index = doc.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    ASSERT_NEAR(index->GetReal(index->GetCount() - 1), 100e6, 1);
+    QWidget* port = ac->viewport();
+
+    const auto command = [&](int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_TRUE(action != nullptr && action->isEnabled()) << id;
+        action->trigger();
+        PumpUntil([] { return false; }, 100);
+        port->repaint();
+    };
+    // The zoom rectangle dragged over the plot area's height from one
+    // frequency's column to the other's.
+    const auto zoom = [&](double from, double to) {
+        command(ID_ZOOM_TO_RECTANGLE_TOOL);
+        const CRect area = view.GetPlotAreaRect(0);
+        const QPoint start(view.XToPixel(from, 0), area.top + 2);
+        const QPoint end(view.XToPixel(to, 0), area.bottom - 2);
+        // The drag is by whole columns of the range before.
+        const auto column = [&](int x) {
+            return std::fabs(view.PixelToX(x + 1, 0) - view.PixelToX(x, 0)) * 1.5;
+        };
+        const double nearFrom = column(start.x()), nearTo = column(end.x());
+        SendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        MoveHeld(port, (start + end) / 2);
+        MoveHeld(port, end);
+        SendMouse(port, QEvent::MouseButtonRelease, end, Qt::LeftButton);
+        PumpUntil([] { return false; }, 100);
+        port->repaint();
+        EXPECT_NEAR(view.m_xLeft, from, nearFrom);
+        EXPECT_NEAR(view.m_xRight, to, nearTo);
+        command(ID_MEASURING_CROSSHAIR);
+    };
+    const auto readsUnderThePointer = [&](const std::vector<double>& at) {
+        const CRect area = view.GetPlotAreaRect(0);
+        const int y = (area.top + area.bottom) / 2;
+        for (const double frequency : at) {
+            const int column = view.XToPixel(frequency, 0);
+            SCOPED_TRACE(::testing::Message() << frequency << " Hz at column " << column);
+            ASSERT_GT(column, area.left);
+            ASSERT_LT(column, area.right);
+            const QImage before = port->grab().toImage();
+            Click(port, {column, y});
+            const double under = view.PixelToX(column, 0);
+            const double width = std::fabs(view.PixelToX(column + 1, 0) - under);
+            const double read = view.GetReadout(index);
+            EXPECT_NEAR(read, under, width);
+            EXPECT_GE(read, view.m_xLeft);
+            EXPECT_LE(read, view.m_xRight);
+            // The crosshair's vertical line on the picture at the click.
+            const int drawn = view.XToPixel(view.m_cursorX[0], 0);
+            EXPECT_NEAR(drawn, column, 1);
+            const QImage after = port->grab().toImage();
+            int changed = 0;
+            for (int row = area.top; row < area.bottom; ++row)
+                if (before.pixel(drawn, row) != after.pixel(drawn, row)) ++changed;
+            EXPECT_GT(changed, area.Height() / 2) << "no crosshair drawn at the click";
+        }
+    };
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "log X" : "linear X");
+        if ((doc.m_logX != 0) != log) command(ID_TOGGLE_LOG_X);
+        ASSERT_EQ(doc.m_logX != 0, log);
+        command(ID_SCALE_ALL_TO_FIT_SIZE);
+        zoom(90e6, 100e6);
+        readsUnderThePointer({91e6, 95e6, 99e6});
+        zoom(99e6, 100e6);
+        readsUnderThePointer({99.0e6 + 2e3, 99.5e6, 99.9e6});
+        zoom(99.4e6, 99.8e6);
+        readsUnderThePointer({99.45e6, 99.6e6, 99.75e6});
+        ScreenshotWindow(*frame, log ? "crosshair-zoomed-log" : "crosshair-zoomed-linear");
+    }
 }
 
 // An AC sweep shown as a table: the run's log still lists every point of
