@@ -161,9 +161,11 @@ void CGraphDoc::ApplyAxisLimits() {
     if (m_histogram == 0) {
         index->SetIndexValuesMode(false);
         index->ResetRange();
-        index->UpdateIndexRange();
+        index->UpdateRange();
         for (TSignal* s : m_signals) {
             if (s == nullptr) continue;
+            // A plot that showed its counts scans its values again.
+            if (s->IsIndexValuesMode()) s->ResetRange();
             s->SetIndexValuesMode(false);
             s->SetPlotStyle(0);
         }
@@ -187,6 +189,9 @@ void CGraphDoc::ApplyAxisLimits() {
     }
     if (upper <= lower) return;
     MakeHistogramIndex(*index, upper, lower, m_histogramBins);
+    // The index reads its interval edges from here on.
+    index->SetIndexValuesMode(true);
+    index->ResetRange();
     for (TSignal* s : plots) {
         if (s->GetCount() == 0) continue;
         MakeHistogram(*s, index, upper, lower, m_histogramBins);

@@ -292,7 +292,12 @@ void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
         if (x == active) ShowMessage(kSameSignal, MsgButtons::Ok, MsgIcon::Warning);
     }
     if (active != nullptr) SetActivePlot(active);
-    if (rebuildHistogram) ApplyAxisLimits();
+    if (rebuildHistogram) {
+        ApplyAxisLimits();
+        // The axes fitted what the plot showed before: the view's next
+        // drawing fits them to the intervals (or the values) again.
+        m_histogramDirty = 1;
+    }
     if (GraphDocView* view = PlotViewHooks()) {
         view->ShowLegend(d.m_showLegend != 0);
         view->Relayout();

@@ -33,6 +33,12 @@ public:
     virtual void RenewZoomRanges() {}
     // A finished run: the shown and fitted X ranges become the data's extent.
     virtual void ResetXRangeToData() {}
+    // A new run delivers into the graph: the view starts over on it, its
+    // first shown plot active and every plot scaled to fit.
+    virtual void PrepareForRun() {}
+    // The data's extremes scanned again, plots without an index signal
+    // linked to the graph's.
+    virtual void UpdateDataRange() {}
     // The plot list changed: the plot area's layout is built again.
     virtual void Relayout() {}
     // The legend drawn inside the graph ("Show Embedded Legend").

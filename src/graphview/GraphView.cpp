@@ -305,6 +305,8 @@ void CGraphView::PrepareForRun() {
     ScaleAllToFit();
 }
 
+void CGraphView::UpdateDataRange() { ComputeDataExtremes(); }
+
 void CGraphView::OnDraw(DrawContext& dc) {
     // Asked twice for what the layout leaves in the view (legend height,
     // digital band), as every painting does.

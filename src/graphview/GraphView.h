@@ -127,6 +127,8 @@ public:
     void ComputeYAxisRange() override;
     void RenewZoomRanges() override {}
     void ResetXRangeToData() override;
+    void PrepareForRun() override;
+    void UpdateDataRange() override;
     void Relayout() override;
     bool IsLegendShown() const override { return m_showLegend != 0; }
     void ShowLegend(bool shown) override { m_showLegend = shown ? 1 : 0; }
@@ -227,9 +229,6 @@ public:
     void SetGraphTitle(const std::string& text);
     COLORREF GetBackgroundColor(const DrawContext& dc, int mode) const;
     static COLORREF ContrastColor(COLORREF color, int mode);
-
-    // ---- start of a run ----
-    void PrepareForRun();
 
     // ---- mapping (scales and axes) ----
     // The conversions XToPixel and YToPixel apply, set up once.

@@ -876,6 +876,7 @@ void CGraphView::DrawPlots(DrawContext& dc, int mode) {
     if (doc->m_graphKind == kGraphMeta && doc->m_metaRebuildPending != 0 && !running)
         RebuildPendingMetaPlots(*doc);
     if (doc->m_histogramDirty != 0 && !running) {
+        doc->ApplyAxisLimits();
         ComputeDataExtremes();
         if (doc->m_rescalePending != 0 && doc->m_autoAxisLimits == 0) {
             m_xLeft = m_xDataMin;

@@ -735,6 +735,9 @@ void MakeHistogram(TSignal& s, TSignal* indexSignal, double maximum, double mini
         std::sort(values.begin(), values.end());
     }
     s.SetIndexSignal(indexSignal);
+    // Fresh counters: those of an earlier, longer histogram must not linger,
+    // and a copy's must not count into the arrays it shares with its source.
+    s.m_indexData.Reset();
     for (int k = 0; k <= bins; ++k) s.SetIndexValueAt(0.0, k);
     const int32_t counters = s.GetIndexCount();
     for (double v : values) {

@@ -12,6 +12,7 @@
 #include "document/CktDoc.h"
 #include "engine/SimIF.h"
 #include "graphdoc/GraphDoc.h"
+#include "graphdoc/GraphDocView.h"
 #include "model/GeometryRoutines.h"
 #include "model/TextUtil.h"
 #include "platform/Archive.h"
@@ -231,9 +232,10 @@ void CSimResParent::ComputeMonteCarloMeasures() {
     auto* graph = dynamic_cast<CGraphDoc*>(CSimIF::OpenTemplateDocument(686));
     if (graph == nullptr) return;
     graph->m_graphKind = kGraphMeta;
+    CGraphDoc* stored = nullptr;
     if (m_circuitDoc != nullptr && m_circuitDoc->GetSimIF() != nullptr)
-        if (CGraphDoc* stored = m_circuitDoc->GetSimIF()->FindGraph(result->GetKind(), kGraphMeta))
-            stored->CopyTemplateTo(*graph);
+        stored = m_circuitDoc->GetSimIF()->FindGraph(result->GetKind(), kGraphMeta);
+    if (stored != nullptr) stored->CopyTemplateTo(*graph);
     graph->m_graphKind = kGraphMeta;
     graph->SetSimulationResult(result);
     graph->m_analysisKind = static_cast<int16_t>(result->GetKind());
@@ -247,6 +249,9 @@ void CSimResParent::ComputeMonteCarloMeasures() {
     else
         metaIndex = new TSignal("meta_index", "meta_index");
     metaIndex->SetName("meta_index");
+    // The runs' index of this result: the graph's settings offer it as the
+    // x signal of the graph's own result.
+    metaIndex->SetResult(result);
     metaIndex->SetIndexFlag(1);
     metaIndex->SetIndexSignal(metaIndex);
     graph->AddSignal(metaIndex, true, true, false);
@@ -291,10 +296,29 @@ void CSimResParent::ComputeMonteCarloMeasures() {
             }
         }
     }
+    metaIndex->ResetRange();
     result->m_pointCount = metaIndex->GetCount() - 1;
+    graph->m_graphKind = kGraphMeta;
     graph->m_histogram = static_cast<int16_t>(analysis->m_histogram);
     if (analysis->m_histogram != 0) graph->m_histogramBins = analysis->m_histogramIntervals;
     if (!HasGraph(graph)) AddGraph(graph);
+    FitMetaGraph(*graph, stored);
     if (m_circuitDoc != nullptr && m_circuitDoc->m_pProject != nullptr)
         m_circuitDoc->m_pProject->AddGraph(graph);
+}
+
+void CSimResParent::FitMetaGraph(CGraphDoc& graph, const CGraphDoc* stored) {
+    if (GraphDocView* view = GraphDocViewOf(graph.FindCartesianView())) {
+        view->PrepareForRun();
+        view->UpdateTitle();
+        view->UpdateDataRange();
+        view->ScaleAllToFit();
+        view->UpdateTitle();
+    }
+    if (stored != nullptr) stored->CopyPlotsInto(graph);
+    graph.ApplyAxisLimits();
+    graph.ResetSignalIndexes();
+    // The fit above was over the runs; the view's first drawing fits the
+    // intervals the histogram has now.
+    if (graph.m_histogram != 0) graph.m_histogramDirty = 1;
 }

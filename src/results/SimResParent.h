@@ -101,6 +101,9 @@ public:
     ResultsFileSettings m_settings;
 
 private:
+    // The new meta graph's view readied and fitted, the stored copy's plots
+    // taken, the histogram built.
+    void FitMetaGraph(CGraphDoc& graph, const CGraphDoc* stored);
     void Store(Archive& ar);
     void Load(Archive& ar);
 

@@ -1,0 +1,374 @@
+// The meta graph of a Monte Carlo DC sweep, as a user asks for it: a divider
+// of two 1K resistors, each with a 10 % uniform tolerance typed in its own
+// dialog; the Monte Carlo form with twenty runs, a meta graph and (or not) a
+// histogram; max(v(n1)) chosen in the meta-plot list the form's
+// "Pre-specify Meta-Plots" opens; Run. The meta graph that opens is read
+// back as it draws.
+#include <QListWidget>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "analysis/Simulation.h"
+#include "app/ui/RoadSupport.h"
+#include "platform/RecordingDrawContext.h"
+#include "results/SimResParent.h"
+
+// Inside the road helpers' namespace rather than under a using-directive:
+// the unity build joins this file with tests that have helpers of these
+// names.
+namespace road {
+namespace {
+
+const QString kAnalog = QStringLiteral("Analog");
+// The Monte Carlo of DC Sweep box of the set-up and its form's button.
+constexpr int kMcDcBox = 2162;
+constexpr int kMcDcButton = 2366;
+constexpr int kRuns = 20;
+constexpr int kIntervals = 10;
+// The midpoint of 10 V over 900 to 1100 ohms on either side.
+constexpr double kLowest = 10.0 * 900 / (900 + 1100);
+constexpr double kHighest = 10.0 * 1100 / (1100 + 900);
+
+class MetaGraphRoad : public WorkbenchRoad {
+public:
+    // A new mixed circuit: V1 over R1 and R2 in series, the marker on
+    // their midpoint; both resistors toleranced.
+    Schematic DrawDivider() {
+        CommandAction(*frame, ID_NEW_MIXED_CIRCUIT)->trigger();
+        QApplication::processEvents();
+        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
+        window->showMaximized();
+        QApplication::processEvents();
+        Schematic sheet(*dynamic_cast<CktViewWidget*>(window->widget()));
+        UserHands hands(*frame, sheet);
+        CPart* v1 = hands.Place({kAnalog, "Sources", "Voltage Sources", "VDC"}, {192, 576});
+        CPart* r1 = hands.Place({kAnalog, "Passive", "Resistors", "1K"}, {768, 384});
+        CPart* r2 = hands.Place({kAnalog, "Passive", "Resistors", "1K"}, {1536, 384});
+        CPart* g1 = hands.Place({kAnalog, "Meters and Markers", "GROUND"}, {2208, 960});
+        CPart* m1 = hands.Place({kAnalog, "Meters and Markers", "MARKER"}, {1152, 192});
+        if (!(v1 && r1 && r2 && g1 && m1)) {
+            ADD_FAILURE() << "the divider's parts are not all placed";
+            return sheet;
+        }
+        hands.Wire(PinAt(*v1, 0), PinAt(*r1, 0));
+        hands.Wire(PinAt(*r1, 1), PinAt(*r2, 0));
+        hands.Wire(PinAt(*r2, 1), PinAt(*g1, 0), false);
+        hands.Wire(PinAt(*v1, 1), PinAt(*g1, 0));
+        hands.Wire(PinAt(*m1, 0), PinAt(*r1, 1));
+        hands.Arrow();
+        for (CPart* r : {r1, r2}) SetTolerance(sheet, *r, "10", "UNIFORM");
+        return sheet;
+    }
+
+    // The resistor's tolerance typed in its own dialog through Set
+    // Tolerance....
+    void SetTolerance(Schematic& sheet, CPart& resistor, const QString& percent,
+                      const QString& distribution) {
+        bool typed = false;
+        UserHands(*frame, sheet).EditPart(resistor, ui, [&](QWidget* dialog) {
+            QTimer::singleShot(0, [&] {
+                QWidget* tolerance = QApplication::activeModalWidget();
+                if (tolerance == nullptr || tolerance == dialog) return;
+                typed = true;
+                FillFields(tolerance, {{"2946", percent}, {"2954", "%"}, {"2944", distribution}});
+                tolerance->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            dialog->findChild<QPushButton*>(QStringLiteral("501"))->click();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_TRUE(typed) << "Set Tolerance... opened no dialog";
+    }
+
+    // The meta-plot list the Monte Carlo form's "Pre-specify Meta-Plots"
+    // opens: the vector picked from its signal list, "Max", OK. False when
+    // the list did not offer the vector.
+    static bool PrespecifyMax(QWidget* form, const QString& vector) {
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* list = QApplication::activeModalWidget();
+            if (list == nullptr || list == form) return;
+            auto* signals_ = list->findChild<QListWidget*>(QStringLiteral("2886"));
+            if (signals_ != nullptr)
+                for (int row = 0; row < signals_->count(); ++row)
+                    if (signals_->item(row)->text() == vector) {
+                        signals_->setCurrentRow(row);
+                        list->findChild<QPushButton*>(QStringLiteral("2939"))->click();
+                        picked = true;
+                    }
+            list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        form->findChild<QPushButton*>(QStringLiteral("prespecifyMetaPlots"))->click();
+        return picked;
+    }
+
+    // Analysis Set Up from the circuit's right-button menu: Monte Carlo of
+    // DC Sweep alone, its form filled, and max(v(n1)) pre-specified when
+    // asked.
+    void SetUpMonteCarlo(Schematic& sheet, const std::vector<std::pair<QString, QString>>& fields,
+                         bool prespecify) {
+        // The circuit's window brought forward, as a user clicks it.
+        frame->MdiArea()->setActiveSubWindow(
+            dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));
+        QApplication::processEvents();
+        bool filled = false, picked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* setup = QApplication::activeModalWidget();
+            if (setup == nullptr) return;
+            for (QCheckBox* box : setup->findChildren<QCheckBox*>())
+                if (box->isChecked() && box->objectName() != QString::number(kMcDcBox))
+                    box->click();
+            auto* box = setup->findChild<QCheckBox*>(QString::number(kMcDcBox));
+            if (!box->isChecked()) box->click();
+            QTimer::singleShot(0, [&] {
+                QWidget* form = QApplication::activeModalWidget();
+                if (form == nullptr || form == setup) return;
+                FillFields(form, fields);
+                if (prespecify) picked = PrespecifyMax(form, QStringLiteral("v(n1)"));
+                form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                filled = true;
+            });
+            setup->findChild<QPushButton*>(QString::number(kMcDcButton))->click();
+            setup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
+        sheet.Click({2400, 1600}, Qt::RightButton);
+        EXPECT_TRUE(filled) << "the Monte Carlo form did not open";
+        if (prespecify) EXPECT_TRUE(picked) << "the meta-plot list offered no v(n1)";
+    }
+
+    // Run until the engine is done; the meta graph that opened.
+    GraphWidget* RunForMetaGraph(Schematic& sheet) {
+        UserHands hands(*frame, sheet);
+        std::vector<GraphWidget*> opened;
+        if (!Run(hands, 2, &opened)) {
+            ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+            return nullptr;
+        }
+        for (GraphWidget* graph : opened)
+            if (graph->View().GetGraphDoc()->m_graphKind == kGraphMeta) {
+                auto* window = dynamic_cast<QMdiSubWindow*>(graph->parentWidget());
+                frame->MdiArea()->setActiveSubWindow(window);
+                window->showMaximized();
+                PumpUntil([] { return false; }, 300);
+                return graph;
+            }
+        ADD_FAILURE() << "no meta graph " << DescribeWindows(*frame);
+        return nullptr;
+    }
+
+    // The graph's window closed: the result's document no longer lists it.
+    void CloseGraph(GraphWidget* graph) {
+        CGraphDoc* doc = graph->View().GetGraphDoc();
+        ASSERT_NE(doc->GetSimulationResult(), nullptr);
+        CSimResParent* results = doc->GetSimulationResult()->GetDocument();
+        ASSERT_NE(results, nullptr);
+        EXPECT_TRUE(results->HasGraph(doc));
+        QPointer<GraphWidget> window(graph);
+        // Its plots and settings are not kept in a file.
+        ui.Answer(MsgAnswer::No);
+        dynamic_cast<QMdiSubWindow*>(graph->parentWidget())->close();
+        EXPECT_TRUE(PumpUntil([&] { return window.isNull() && !results->HasGraph(doc); }, 3000))
+            << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
+    }
+};
+
+// What the form gets: the sweep of V1, twenty runs, the run graph and
+// table, the meta graph unless told, and the histogram choice.
+std::vector<std::pair<QString, QString>> MonteCarloFields(bool histogram, bool meta = true) {
+    return {{"2781", QString::number(kRuns)},
+            {"2058", "V1"},
+            {"2723", "0"},
+            {"2267", "10"},
+            {"2728", "1"},
+            {"2753", "1"},
+            {"2754", "1"},
+            {"2955", meta ? "1" : "0"},
+            {"2953", histogram ? "1" : "0"},
+            {"2958", QString::number(kIntervals)}};
+}
+
+// The plot's own values, whatever it draws.
+std::vector<double> MeasuredValues(const TSignal& plot) {
+    std::vector<double> values;
+    if (const CVirtualData* data = plot.GetData())
+        for (int32_t i = 0; i < data->GetCount(); ++i) values.push_back(data->GetReal(i));
+    return values;
+}
+
+RecordingDrawContext Drawing(GraphWidget& graph) {
+    const QSize size = graph.viewport()->size();
+    RecordingDrawContext dc(CSize(size.width(), size.height()));
+    graph.View().OnDraw(dc);
+    return dc;
+}
+
+// The drawing calls in the plot's colour inside the plot area (its legend
+// cell stays out).
+std::vector<DrawRecord> PlotRecords(const RecordingDrawContext& dc, CGraphView& view,
+                                    const TSignal& plot, DrawOp op) {
+    const CRect area = view.GetPlotAreaRect(0);
+    std::vector<DrawRecord> found;
+    for (const DrawRecord& r : dc.Drawn())
+        if (r.op == op && r.state.pen.color == plot.GetColor() && r.state.clip &&
+            r.state.clip->bottom <= area.bottom + 1)
+            found.push_back(r);
+    return found;
+}
+
+void ExpectTwentyRunsWithinTolerance(const TSignal& plot) {
+    const std::vector<double> values = MeasuredValues(plot);
+    ASSERT_EQ(values.size(), static_cast<size_t>(kRuns)) << ::testing::PrintToString(values);
+    for (double v : values) {
+        EXPECT_TRUE(std::isfinite(v)) << ::testing::PrintToString(values);
+        EXPECT_GE(v, kLowest - 1e-6);
+        EXPECT_LE(v, kHighest + 1e-6);
+    }
+    // The runs drew their own resistances.
+    EXPECT_GT(*std::max_element(values.begin(), values.end()) -
+                  *std::min_element(values.begin(), values.end()),
+              0.01)
+        << ::testing::PrintToString(values);
+}
+
+// The meta graph draws max(v(n1)) of every run as that many bars, whose
+// counts add up to the runs, over an X axis that spans the intervals and a
+// Y axis that holds the tallest bar.
+void ExpectHistogram(GraphWidget& graph, int intervals) {
+    CGraphView& view = graph.View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    EXPECT_EQ(doc.m_histogram, 1);
+    EXPECT_EQ(doc.m_histogramBins, intervals);
+    TSignal* plot = doc.FindSignal("max(v(n1))");
+    ASSERT_NE(plot, nullptr);
+    ExpectTwentyRunsWithinTolerance(*plot);
+    const std::vector<double> values = MeasuredValues(*plot);
+
+    // The intervals' edges over the values' range widened by 5 %.
+    TSignal* index = doc.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(index->GetIndexCount(), intervals + 1);
+    const double lo = *std::min_element(values.begin(), values.end());
+    const double hi = *std::max_element(values.begin(), values.end());
+    EXPECT_NEAR(index->GetIndexReal(0), lo - 0.05 * (hi - lo), 1e-9);
+    EXPECT_NEAR(index->GetIndexReal(intervals), hi + 0.05 * (hi - lo), 1e-9);
+    // A count per interval; every run counted once.
+    ASSERT_GE(plot->GetIndexCount(), intervals);
+    std::vector<double> counts;
+    for (int k = 0; k < intervals; ++k) counts.push_back(plot->GetIndexReal(k));
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0.0), kRuns)
+        << ::testing::PrintToString(counts);
+
+    // Drawn: one bar per interval, each from the zero row up to its count.
+    RecordingDrawContext dc = Drawing(graph);
+    // The axes fit the intervals and the tallest bar.
+    EXPECT_NEAR(view.m_xLeft, index->GetIndexReal(0), 1e-6);
+    EXPECT_NEAR(view.m_xRight, index->GetIndexReal(intervals), 1e-6);
+    const double tallest = *std::max_element(counts.begin(), counts.end());
+    EXPECT_GE(view.m_yTop, tallest);
+    EXPECT_LT(view.m_yTop, 2 * tallest + 1);
+    EXPECT_LE(view.m_yBottom, 1e-9);
+    const std::vector<DrawRecord> bars = PlotRecords(dc, view, *plot, DrawOp::Rectangle);
+    ASSERT_EQ(bars.size(), static_cast<size_t>(intervals)) << dc.Dump();
+    const CRect area = view.GetPlotAreaRect(0);
+    for (int k = 0; k < intervals; ++k) {
+        const CRect& bar = bars[static_cast<size_t>(k)].rect;
+        EXPECT_EQ(bar.left, view.XToPixel(index->GetIndexReal(k), 0)) << k;
+        EXPECT_EQ(bar.top, view.YToPixel(-1, counts[static_cast<size_t>(k)], 0)) << k;
+        EXPECT_EQ(bar.bottom, view.YToPixel(-1, 0, 0)) << k;
+        EXPECT_GE(bar.left, area.left) << k;
+        EXPECT_LE(bar.right, area.right) << k;
+    }
+    // No line joins the runs' values.
+    EXPECT_TRUE(PlotRecords(dc, view, *plot, DrawOp::LineTo).empty());
+    EXPECT_TRUE(PlotRecords(dc, view, *plot, DrawOp::Polyline).empty());
+}
+
+// The meta graph draws max(v(n1)) as a line through every run's value, on
+// an X axis that spans the run numbers.
+void ExpectLineOverTheRuns(GraphWidget& graph) {
+    CGraphView& view = graph.View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    EXPECT_EQ(doc.m_histogram, 0);
+    TSignal* plot = doc.FindSignal("max(v(n1))");
+    ASSERT_NE(plot, nullptr);
+    EXPECT_FALSE(plot->IsIndexValuesMode());
+    EXPECT_EQ(plot->GetPlotStyle(), 0);
+    ExpectTwentyRunsWithinTolerance(*plot);
+    const std::vector<double> values = MeasuredValues(*plot);
+    // The index numbers the runs.
+    TSignal* index = doc.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    EXPECT_FALSE(index->IsIndexValuesMode());
+    ASSERT_EQ(index->GetCount(), kRuns);
+    for (int k = 0; k < kRuns; ++k) EXPECT_DOUBLE_EQ(index->GetReal(k), k);
+
+    RecordingDrawContext dc = Drawing(graph);
+    EXPECT_NEAR(view.m_xLeft, 0, 1e-9);
+    EXPECT_NEAR(view.m_xRight, kRuns - 1, 1e-9);
+    EXPECT_LT(view.m_yBottom, *std::min_element(values.begin(), values.end()));
+    EXPECT_GT(view.m_yTop, *std::max_element(values.begin(), values.end()));
+    EXPECT_TRUE(PlotRecords(dc, view, *plot, DrawOp::Rectangle).empty());
+    std::vector<std::pair<double, double>> points;
+    for (DrawOp op : {DrawOp::LineTo, DrawOp::Polyline})
+        for (const DrawRecord& r : PlotRecords(dc, view, *plot, op))
+            for (const CPoint& p : r.points)
+                points.emplace_back(view.PixelToX(p.x, 0), view.PixelToY(-1, p.y, 0));
+    ASSERT_FALSE(points.empty()) << dc.Dump();
+    const CRect area = view.GetPlotAreaRect(0);
+    const double xPixel = (view.m_xRight - view.m_xLeft) / area.Width();
+    const double yPixel = (view.m_yTop - view.m_yBottom) / area.Height();
+    for (int run = 0; run < kRuns; ++run) {
+        const double value = values[static_cast<size_t>(run)];
+        bool seen = false;
+        for (const auto& [x, y] : points)
+            if (std::fabs(x - run) <= 2 * xPixel && std::fabs(y - value) <= 2 * yPixel) seen = true;
+        EXPECT_TRUE(seen) << "run " << run << " at " << value;
+    }
+}
+
+// "Display as Histogram" with ten intervals: the meta graph opens as the
+// histogram of the measure.
+TEST_F(MetaGraphRoad, AMonteCarloHistogramOfAPrespecifiedMeasureIsDrawn) {
+    Start();
+    Schematic sheet = DrawDivider();
+    // A first run gives the meta-plot list the vectors to offer.
+    SetUpMonteCarlo(sheet, MonteCarloFields(false, false), false);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    SetUpMonteCarlo(sheet, MonteCarloFields(true), true);
+    CSimulation* analysis = sheet.Doc().GetSimIF()->GetAnalysis(kAnalysisMcDc);
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(analysis->m_histogram, 1);
+    EXPECT_EQ(analysis->m_histogramIntervals, kIntervals);
+    EXPECT_EQ(analysis->m_metaGraph, 1);
+    ui.Clear();
+
+    GraphWidget* graph = RunForMetaGraph(sheet);
+    ASSERT_NE(graph, nullptr);
+    ScreenshotWindow(*frame, "monte-carlo-histogram");
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    ExpectHistogram(*graph, kIntervals);
+    CloseGraph(graph);
+}
+
+// Without the histogram the measure is a line over the run numbers.
+TEST_F(MetaGraphRoad, AMonteCarloMeasureWithoutHistogramIsALineOverTheRuns) {
+    Start();
+    Schematic sheet = DrawDivider();
+    SetUpMonteCarlo(sheet, MonteCarloFields(false, false), false);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    SetUpMonteCarlo(sheet, MonteCarloFields(false), true);
+    ui.Clear();
+
+    GraphWidget* graph = RunForMetaGraph(sheet);
+    ASSERT_NE(graph, nullptr);
+    ScreenshotWindow(*frame, "monte-carlo-meta-line");
+    ExpectLineOverTheRuns(*graph);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CloseGraph(graph);
+}
+
+}  // namespace
+}  // namespace road
