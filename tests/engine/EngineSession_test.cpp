@@ -72,7 +72,7 @@ public:
     void ListRow(CIPCSrvDoc&, EngineListMode mode, std::string_view row, bool) override {
         rows.emplace_back(static_cast<int>(mode), std::string(row));
     }
-    void ShowLogWindow(CIPCSrvDoc&, std::string_view, bool toFront) override {
+    void ShowLogWindow(CIPCSrvDoc&, const CChangingString&, bool toFront) override {
         if (toFront) ++logToFront;
     }
     std::string BuildRunDeck(CSimIF&, int16_t run) override {
