@@ -18,6 +18,7 @@
 #include "digital/ui/DigitalGraphWidget.h"
 #include "grid/ui/TableWidget.h"
 #include "parts/PartDialogs.h"
+#include "platform/DialogRegistry.h"
 #include "platform/FilePaths.h"
 #include "platform/NameCompare.h"
 #include "results/SimResParent.h"
