@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,8 @@ void BM_LogWindowTakesAFiveMillionLineLog(benchmark::State& state) {
     LogFont font = DefaultLogWindowFont();
     double windowMB = 0;
     size_t lines = 0;
+    double takeMs = 0;
+    double showMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<CLogView>(font);
@@ -84,11 +87,16 @@ void BM_LogWindowTakesAFiveMillionLineLog(benchmark::State& state) {
         const double before = ResidentMB();
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         view->ShowLog(log);
+        const auto taken = std::chrono::steady_clock::now();
         view->ScrollToEnd();
         view->viewport()->repaint();
+        const auto shown = std::chrono::steady_clock::now();
 
         state.PauseTiming();
+        takeMs += std::chrono::duration<double, std::milli>(taken - start).count();
+        showMs += std::chrono::duration<double, std::milli>(shown - taken).count();
         windowMB = ResidentMB() - before;
         lines = view->Text().LineCount();
         if (view->FirstVisibleLine() + view->VisibleLineCount() != lines)
@@ -97,6 +105,9 @@ void BM_LogWindowTakesAFiveMillionLineLog(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["lines"] = double(lines);
+    // Of each load: taking the log, then scrolling to its end and drawing.
+    state.counters["take_ms"] = takeMs / double(state.iterations());
+    state.counters["end_ms"] = showMs / double(state.iterations());
     state.counters["log_MB_on_disk"] = onDisk;
     state.counters["window_MB"] = windowMB;
     state.counters["peak_RSS_MB"] = PeakResidentMB();

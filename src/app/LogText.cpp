@@ -1,5 +1,7 @@
 #include "app/LogText.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,22 @@ struct FoldedEqual {
 
 bool HasLineEnd(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
+// A long log is copied in pieces that stay in the cache while their lines
+// are found.
+constexpr size_t kPiece = size_t(256) << 10;
+
 }  // namespace
+
+void AdviseLargePages(void* memory, size_t bytes) {
+    // Each page of a fresh buffer costs a fault as it is first written: a
+    // long log in large pages is taken with a few hundred faults instead of
+    // tens of thousands.
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t begin = (at + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (at + bytes) & ~(kLarge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 LogText::LogText() { m_starts.push_back(0); }
 
@@ -41,8 +58,17 @@ void LogText::Reserve(size_t bytes) {
     // pages, where a new one would be filled byte by byte at twice the size.
     auto* grown = static_cast<char*>(std::realloc(m_bytes, bytes));
     if (grown == nullptr) throw std::bad_alloc();
+    AdviseLargePages(grown + m_size, bytes - m_size);
     m_bytes = grown;
     m_capacity = bytes;
+}
+
+void LogText::ReserveLines(std::string_view more) {
+    // Line ends counted first (a quick pass), so the table is made once.
+    const size_t ends = static_cast<size_t>(std::count(more.begin(), more.end(), '\n'));
+    const size_t needed = m_starts.size() + ends + 1;
+    if (needed > m_starts.capacity())
+        m_starts.reserve(std::max(needed, m_starts.capacity() / 2 * 3));
 }
 
 void LogText::Assign(std::string_view text) {
@@ -61,14 +87,11 @@ void LogText::Assign(std::string_view text) {
         m_capacity = 0;
         Reserve(text.size());
     }
-    if (!text.empty()) std::memcpy(m_bytes, text.data(), text.size());
-    m_size = text.size();
-    m_starts.clear();
-    m_starts.shrink_to_fit();
+    LineTable().swap(m_starts);
     m_starts.push_back(0);
     m_longest = 0;
     m_longestBytes = 0;
-    IndexFrom(0);
+    Append(text);
 }
 
 void LogText::Append(std::string_view more) {
@@ -80,18 +103,25 @@ void LogText::Append(std::string_view more) {
         Append(copy);
         return;
     }
-    const size_t old = m_size;
-    if (old + more.size() > m_capacity) Reserve(std::max(old + more.size(), m_capacity / 2 * 3));
-    std::memcpy(m_bytes + old, more.data(), more.size());
-    m_size = old + more.size();
-    size_t from = old;
-    // A CR that ended the text began a CR LF that this piece completes: the
-    // last line starts after both.
-    if (old > 0 && m_bytes[old - 1] == '\r' && more.front() == '\n' && m_starts.back() == old) {
-        m_starts.back() = static_cast<uint32_t>(old + 1);
-        from = old + 1;
+    if (m_size + more.size() > m_capacity)
+        Reserve(std::max(m_size + more.size(), m_capacity / 2 * 3));
+    ReserveLines(more);
+    while (!more.empty()) {
+        const std::string_view piece = more.substr(0, kPiece);
+        more.remove_prefix(piece.size());
+        const size_t old = m_size;
+        std::memcpy(m_bytes + old, piece.data(), piece.size());
+        m_size = old + piece.size();
+        size_t from = old;
+        // A CR that ended the text began a CR LF that this piece completes:
+        // the last line starts after both.
+        if (old > 0 && m_bytes[old - 1] == '\r' && piece.front() == '\n' &&
+            m_starts.back() == old) {
+            m_starts.back() = static_cast<uint32_t>(old + 1);
+            from = old + 1;
+        }
+        IndexFrom(from);
     }
-    IndexFrom(from);
 }
 
 void LogText::IndexFrom(size_t from) {
@@ -122,8 +152,6 @@ void LogText::IndexFrom(size_t from) {
             break;
         }
         measure(m_starts.size() - 1, end - start);
-        if (m_starts.size() == m_starts.capacity())
-            m_starts.reserve(m_starts.size() + m_starts.size() / 2 + 1024);
         m_starts.push_back(static_cast<uint32_t>(next));
         start = next;
         at = next;

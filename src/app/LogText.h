@@ -11,10 +11,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Asks for large pages in a buffer about to be filled.
+void AdviseLargePages(void* memory, size_t bytes);
+
+// Memory for a table that grows to millions of entries, in large pages.
+template <class T>
+struct LargePageAllocator {
+    using value_type = T;
+    LargePageAllocator() = default;
+    template <class U>
+    LargePageAllocator(const LargePageAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* memory = std::malloc(n * sizeof(T));
+        if (memory == nullptr) throw std::bad_alloc();
+        AdviseLargePages(memory, n * sizeof(T));
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) { return true; }
+};
 
 // A place in the text: the line and the byte within it.
 struct LogPos {
@@ -79,13 +101,15 @@ private:
     // indexed already).
     void IndexFrom(size_t from);
     void Reserve(size_t bytes);
+    void ReserveLines(std::string_view more);
     size_t SeparatorBefore(size_t start) const;
 
     char* m_bytes = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
     // 32 bits a line: a log held in one text buffer stays below 4 GiB.
-    std::vector<uint32_t> m_starts;
+    using LineTable = std::vector<uint32_t, LargePageAllocator<uint32_t>>;
+    LineTable m_starts;
     size_t m_longest = 0;
     size_t m_longestBytes = 0;
 };
