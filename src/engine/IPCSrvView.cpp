@@ -117,6 +117,7 @@ void CIPCSrvView::OnQueuedText() {
     }
     // A newer run may have closed the session while events were let through.
     if (doc->IsClosed()) return;
+    if (doc->GetPipes() != nullptr) doc->GetPipes()->QueueRead();
     if (!doc->Queue().empty())
         PostedCalls::Get().Post(DrainCall());
     else if (doc->m_sessionEnded)

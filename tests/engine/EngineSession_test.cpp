@@ -714,6 +714,34 @@ TEST_F(EngineSessionTest, AKilledEngineEndsAborted) {
     EXPECT_NE(log.find(">ABORTED 0.0000"), std::string::npos);
 }
 
+// An engine faster than its session: once a few megabytes of its output
+// wait in the queue, the rest waits in the engine's pipe, and it flows
+// again as the session reads.
+TEST_F(EngineSessionTest, AFastEngineWaitsForTheSessionToCatchUp) {
+    hooks.decks = {
+        Framed("Long\nV1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\nR1 in out 1k\nC1 out 0 "
+               "100n\n.tran 1n 40m 0 1n\n.end\n")};
+    CSimIF simIF;
+    simIF.RunInteractive(0);
+    CIPCSrvDoc* doc = EngineRun.currentSession;
+    ASSERT_NE(doc, nullptr);
+    // Only the pipes are watched: the session reads nothing of its queue.
+    for (int i = 0; i < 1500 && !doc->GetPipes()->ReadingHeld(); ++i) watch.Step(20);
+    ASSERT_TRUE(doc->GetPipes()->ReadingHeld());
+    const size_t held = doc->QueuedBytes();
+    EXPECT_LT(held, size_t(8) << 20);
+    for (int i = 0; i < 25; ++i) watch.Step(20);
+    EXPECT_EQ(doc->QueuedBytes(), held) << "more was read while the queue was long";
+
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !doc->GetPipes()->ReadingHeld() && doc->QueuedBytes() < held / 2; }));
+    const size_t points = hooks.Points();
+    ASSERT_TRUE(PumpUntil([&] { return hooks.Points() > points + 1000; }));
+    doc->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
+    EXPECT_TRUE(hooks.analyses.at(0).interrupted);
+}
+
 TEST_F(EngineSessionTest, BatchRunGivesTheSameValues) {
     const std::string deck = Framed(std::string(kClipper) + ".dc V1 -2 2 0.5\n.end\n");
     hooks.decks = {deck};

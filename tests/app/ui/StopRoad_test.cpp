@@ -338,8 +338,17 @@ TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
     const pid_t engine = EnginePid();
     ASSERT_GT(engine, 0);
     LoopWatch streaming;
-    PumpUntil([] { return false; }, 20000);
+    size_t mostQueued = 0;
+    PumpUntil(
+        [&] {
+            if (CIPCSrvDoc* session = EngineRun.currentSession)
+                mostQueued = std::max(mostQueued, session->QueuedBytes());
+            return false;
+        },
+        20000);
     EXPECT_LT(streaming.Longest(), kAnswerWithin) << "while the points came";
+    // What the engine sent faster than it was shown waited in its pipe.
+    EXPECT_LT(mostQueued, size_t(16) << 20);
 
     LoopWatch stopping;
     Activate(circuit);
