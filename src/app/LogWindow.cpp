@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "app/CircuitProject.h"
+#include "app/LogText.h"
 #include "graphview/ViewTitle.h"
 #include "platform/Ui.h"
+#include "results/ChangingString.h"
 
 RunLogView::~RunLogView() {
     if (m_project != nullptr && m_project->GetLogView() == this) m_project->SetLogView(nullptr);
 }
+
+void RunLogView::ShowLog(const CChangingString& log) { SetTextChars(log.ToString()); }
 
 LogFont DefaultLogWindowFont() {
     LogFont font;
@@ -45,6 +49,18 @@ LogUpdate LogWindow::FilterUpdate(bool hasHintObject, int hintRunNumber, int hin
 }
 
 bool LogWindow::Save(const std::string& text) {
+    return SaveWith([&](std::FILE* file) {
+        m_strSaveText = text;
+        return std::fwrite(m_strSaveText.data(), 1, m_strSaveText.size(), file) ==
+               m_strSaveText.size();
+    });
+}
+
+bool LogWindow::Save(const LogText& text) {
+    return SaveWith([&](std::FILE* file) { return text.WriteJoined(file); });
+}
+
+bool LogWindow::SaveWith(const std::function<bool(std::FILE*)>& write) {
     FileChooserRequest request;
     request.defaultExt = std::string(kLogFileDefaultExt);
     request.filter = std::string(kLogFileFilter);
@@ -55,9 +71,7 @@ bool LogWindow::Save(const std::string& text) {
         ShowMessage(std::string(kLogFileOpenFailed), MsgButtons::Ok);
         return false;
     }
-    m_strSaveText = text;
-    const bool written =
-        std::fwrite(m_strSaveText.data(), 1, m_strSaveText.size(), file) == m_strSaveText.size();
+    const bool written = write(file);
     // A full disk shows only when the buffered text is flushed.
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {

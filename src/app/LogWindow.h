@@ -3,6 +3,8 @@
 // wrote for one run of a project, also used for reports without a project.
 // The Qt window holds the text; this holds what is decided about it.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +27,9 @@ enum class LogUpdate { Ignore, Repaint, ReloadText };
 // Which document a Run from the log window runs.
 enum class LogRunTarget { None, Circuit, Netlist };
 
+class CChangingString;
 class CCircuitProject;
+class LogText;
 class SimRun;
 
 // The project's simulation log window as the engine session sees it: it
@@ -39,6 +43,10 @@ public:
     virtual ~RunLogView();
 
     virtual void SetTextChars(const std::string& text) = 0;
+    // The whole engine log of a run as the window's text. A window that
+    // keeps what it showed of the same log before takes only what the run
+    // appended since: a long run's log is millions of lines.
+    virtual void ShowLog(const CChangingString& log);
     // An error the user must see: restored, on top, 200 by 200 pixels where
     // it stands.
     virtual void BringUpSmall() = 0;
@@ -70,6 +78,10 @@ public:
     // Save and Save As: asks for a path and writes `text`; false when
     // nothing was written.
     bool Save(const std::string& text);
+    // The same for a window's lines, written as they stand (joined by LF)
+    // without a copy of them: a run's log may be millions of lines, so it
+    // is not kept in `m_strSaveText` as well.
+    bool Save(const LogText& text);
 
     // Choose Font: replaces the shared log font with the user's choice;
     // false when cancelled.
@@ -87,4 +99,7 @@ public:
     int16_t m_nRunNumber = 0;
     bool m_bShowToolBar = true;
     std::string m_strSaveText;
+
+private:
+    bool SaveWith(const std::function<bool(std::FILE*)>& write);
 };

@@ -12,15 +12,16 @@ namespace {
 
 // How long an engine that said its last line may take to end by itself.
 constexpr int kEndGraceMs = 1000;
+// The engine's output let wait in the queue: a few tenths of a second of
+// reading, so the run's end (or Stop's answer) is never far behind.
+constexpr size_t kQueueHeld = size_t(4) << 20;
 
 }  // namespace
 
 EnginePipes::EnginePipes(CIPCSrvDoc& doc, std::unique_ptr<Process> process)
     : m_doc(doc), m_process(std::move(process)) {
     PipeWatch& watch = PipeWatch::Get();
-    if (m_process->StdoutFd() >= 0)
-        m_outWatch =
-            watch.Add(m_process->StdoutFd(), PipeWatch::Event::Readable, [this] { ReadOutput(); });
+    WatchOutput();
     if (m_process->StderrFd() >= 0)
         m_errWatch =
             watch.Add(m_process->StderrFd(), PipeWatch::Event::Readable, [this] { ReadErrors(); });
@@ -43,6 +44,7 @@ EnginePipes::~EnginePipes() {
 }
 
 void EnginePipes::Shutdown() {
+    m_held = false;
     PipeWatch& watch = PipeWatch::Get();
     for (uint64_t* id : {&m_outWatch, &m_errWatch, &m_inWatch, &m_exitWatch}) {
         if (*id != 0) watch.Remove(*id);
@@ -81,6 +83,18 @@ void EnginePipes::WatchWritable() {
     }
 }
 
+void EnginePipes::WatchOutput() {
+    if (m_outWatch == 0 && m_process->StdoutFd() >= 0)
+        m_outWatch = PipeWatch::Get().Add(m_process->StdoutFd(), PipeWatch::Event::Readable,
+                                          [this] { ReadOutput(); });
+}
+
+void EnginePipes::QueueRead() {
+    if (!m_held || m_outputEnded || m_doc.QueuedBytes() >= kQueueHeld / 2) return;
+    m_held = false;
+    WatchOutput();
+}
+
 void EnginePipes::ReadOutput() {
     std::string bytes;
     m_process->ReadStdout(bytes);
@@ -100,7 +114,13 @@ void EnginePipes::ReadOutput() {
         m_chunk += '\n';
     }
     if (!m_chunk.empty()) m_doc.IPCSendLine(m_chunk);
-    if (atEnd) EndOfOutput();
+    if (atEnd) {
+        EndOfOutput();
+    } else if (m_doc.QueuedBytes() >= kQueueHeld && m_outWatch != 0) {
+        m_held = true;
+        PipeWatch::Get().Remove(m_outWatch);
+        m_outWatch = 0;
+    }
 }
 
 void EnginePipes::ReadErrors() {

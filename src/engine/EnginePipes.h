@@ -5,6 +5,11 @@
 // the whole units of each read become one queued text; stderr goes to the
 // run's log. Output that ends without ">ENDSESSION" or ">ABORTED" (the
 // engine died) counts as ">ABORTED 0.0000".
+//
+// An engine can send points faster than the session shows them. Once a few
+// megabytes wait in the queue, stdout is left unread until the session has
+// caught up: the engine then waits on its full pipe, and its output never
+// piles up without bound, neither in memory nor in front of the run's end.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +31,10 @@ public:
     // Reads what the engine wrote so far (the pipe watch calls these).
     void ReadOutput();
     void ReadErrors();
+    // The session read some of its queue: stdout is read again once the
+    // queue is short.
+    void QueueRead();
+    bool ReadingHeld() const { return m_held; }
 
     Process& GetProcess() { return *m_process; }
     bool OutputEnded() const { return m_outputEnded; }
@@ -39,6 +48,7 @@ public:
 
 private:
     void WatchWritable();
+    void WatchOutput();
     void EndOfOutput();
     // The engine ended: it is collected at once, whatever the session still
     // has to read of it, so none is left behind as a zombie.
@@ -54,4 +64,6 @@ private:
     uint64_t m_exitWatch = 0;
     bool m_endSeen = false;
     bool m_outputEnded = false;
+    // stdout left unread while the queue is long.
+    bool m_held = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/IPCSrvView.h"
 #include "engine/SimIF.h"
 #include "platform/PostedCalls.h"
+#include "results/ChangingString.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ EngineSessionHooks* EngineSessionHooks::Install(EngineSessionHooks* hooks) {
     return previous;
 }
 
-void EngineSessionHooks::ShowLogWindow(CIPCSrvDoc& doc, std::string_view log, bool toFront) {
+void EngineSessionHooks::ShowLogWindow(CIPCSrvDoc& doc, const CChangingString& log, bool toFront) {
     CCircuitProject* project = doc.m_simIF != nullptr ? doc.m_simIF->GetProject() : nullptr;
     RunLogView* view = project != nullptr ? project->GetLogView() : nullptr;
     if (view == nullptr) return;
-    view->SetTextChars(std::string(log));
+    view->ShowLog(log);
     if (toFront) view->BringUpSmall();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/EngineLineTag.h"
 #include "engine/ValueRecord.h"
 
+class CChangingString;
 class CCktDoc;
 class CIPCSrvDoc;
 class CNetlistDoc;
@@ -65,7 +66,7 @@ public:
     // The log window shows the run's engine log; `toFront` after an error
     // line or an aborted run with errors, which the user must see. The
     // stand-in gives it to the project's log window.
-    virtual void ShowLogWindow(CIPCSrvDoc& doc, std::string_view log, bool toFront);
+    virtual void ShowLogWindow(CIPCSrvDoc& doc, const CChangingString& log, bool toFront);
     // The session of run n-1 has ended: the view that started the series
     // starts run n (interactive). The stand-in starts it through the engine
     // interface once no session is left.

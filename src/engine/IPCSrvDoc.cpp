@@ -204,6 +204,12 @@ bool CIPCSrvDoc::IPCSendLine(std::string_view text) {
     return true;
 }
 
+size_t CIPCSrvDoc::QueuedBytes() const {
+    size_t bytes = 0;
+    for (const std::string& text : m_incomingLines) bytes += text.size();
+    return bytes;
+}
+
 void CIPCSrvDoc::AdoptBatchProcess(std::unique_ptr<Process> process) {
     process->CloseStdin();
     m_batchProcess = std::move(process);

@@ -142,6 +142,8 @@ public:
 
     CIPCSrvView* GetView() const { return m_view.get(); }
     std::deque<std::string>& Queue() { return m_incomingLines; }
+    // The bytes of the engine's output queued and not yet read.
+    size_t QueuedBytes() const;
     bool IsClosed() const { return m_closed; }
 
     // Bookkeeping of the run being received.

@@ -117,6 +117,7 @@ void CIPCSrvView::OnQueuedText() {
     }
     // A newer run may have closed the session while events were let through.
     if (doc->IsClosed()) return;
+    if (doc->GetPipes() != nullptr) doc->GetPipes()->QueueRead();
     if (!doc->Queue().empty())
         PostedCalls::Get().Post(DrainCall());
     else if (doc->m_sessionEnded)
@@ -206,7 +207,7 @@ void CIPCSrvView::FirstPass() {
         if (!report.empty() && doc->m_run != nullptr) {
             doc->m_run->GetLog().Append(report);
             if (log != nullptr) {
-                log->SetTextChars(std::string(doc->m_run->GetLog().View()));
+                log->ShowLog(doc->m_run->GetLog());
                 if (auto* view = dynamic_cast<CView*>(log); view && view->GetParentFrame())
                     view->GetParentFrame()->ActivateFrame(kShowRestore);
             }
@@ -419,7 +420,7 @@ void CIPCSrvView::ProcessLine(std::string_view line, bool batch) {
     doc->m_echoLine = 1;
     if (doc->m_errorSeen != 0 && tag == EngineLineTag::Error) {
         doc->m_errorSeen = 0;
-        if (doc->m_run != nullptr) hooks.ShowLogWindow(*doc, doc->m_run->GetLog().View(), true);
+        if (doc->m_run != nullptr) hooks.ShowLogWindow(*doc, doc->m_run->GetLog(), true);
     }
 }
 
@@ -460,7 +461,7 @@ void CIPCSrvView::EndOfSession(std::string_view line) {
         CChangingString& log = doc->m_run->GetLog();
         log.Append("\r\n");
         if (aborted) log.Append(line);
-        hooks.ShowLogWindow(*doc, log.View(), aborted && doc->m_errorSeen != 0);
+        hooks.ShowLogWindow(*doc, log, aborted && doc->m_errorSeen != 0);
     }
     Timers::Get().KillTimer(*this, kRefreshTimer);
     m_sessionEnding = true;

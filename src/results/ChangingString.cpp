@@ -10,7 +10,9 @@ Z9_IMPLEMENT_SERIAL(CChangingString, Persistent, 0x80000003u)
 
 namespace {
 constexpr int32_t kFreshSize = 100;
-}
+// Every buffer's revisions come from one count, so no two texts share one.
+uint64_t g_revisions = 0;
+}  // namespace
 
 CChangingString::CChangingString() { Fresh(); }
 
@@ -36,6 +38,7 @@ void CChangingString::Fresh() {
     auto* fresh = static_cast<char*>(std::calloc(kFreshSize, 1));  // zeroed
     if (fresh == nullptr) throw std::bad_alloc();
     m_buffer.reset(fresh);
+    m_revision = ++g_revisions;
     m_length = 1;
     m_capacity = kFreshSize;
     m_step = kFreshSize;
@@ -109,8 +112,10 @@ void CChangingString::Assign(std::string_view text) {
 }
 
 void CChangingString::SetAt(int32_t position, char c) {
-    if (m_buffer && position >= 0 && position < m_capacity)
+    if (m_buffer && position >= 0 && position < m_capacity) {
         m_buffer[static_cast<size_t>(position)] = c;
+        m_revision = ++g_revisions;
+    }
 }
 
 void CChangingString::Serialize(Archive& ar) {

@@ -43,6 +43,10 @@ public:
     int32_t GetLength() const { return m_length; }
     int32_t GetCapacity() const { return m_capacity; }
     int32_t GetStep() const { return m_step; }
+    // Changes whenever the text changes by anything but an append, and
+    // differs between buffers: a reader that took the text at one revision
+    // and length takes only what was appended while the revision stays.
+    uint64_t Revision() const { return m_revision; }
 
 private:
     void Fresh();
@@ -51,6 +55,7 @@ private:
     int32_t m_length = 1;
     int32_t m_capacity = 100;
     int32_t m_step = 100;
+    uint64_t m_revision = 0;
     // Held with malloc's own functions: a growth reallocates in place or
     // moves the pages, where a new buffer would be filled byte by byte.
     struct FreeChars {

@@ -72,7 +72,7 @@ public:
     void ListRow(CIPCSrvDoc&, EngineListMode mode, std::string_view row, bool) override {
         rows.emplace_back(static_cast<int>(mode), std::string(row));
     }
-    void ShowLogWindow(CIPCSrvDoc&, std::string_view, bool toFront) override {
+    void ShowLogWindow(CIPCSrvDoc&, const CChangingString&, bool toFront) override {
         if (toFront) ++logToFront;
     }
     std::string BuildRunDeck(CSimIF&, int16_t run) override {
@@ -712,6 +712,34 @@ TEST_F(EngineSessionTest, AKilledEngineEndsAborted) {
     EXPECT_GT(hooks.analyses[0].points.size(), 100u);
     const std::string log = simIF.GetRunList().back()->GetLog().ToString();
     EXPECT_NE(log.find(">ABORTED 0.0000"), std::string::npos);
+}
+
+// An engine faster than its session: once a few megabytes of its output
+// wait in the queue, the rest waits in the engine's pipe, and it flows
+// again as the session reads.
+TEST_F(EngineSessionTest, AFastEngineWaitsForTheSessionToCatchUp) {
+    hooks.decks = {
+        Framed("Long\nV1 in 0 PULSE(0 1 0 1u 1u 0.5m 1m)\nR1 in out 1k\nC1 out 0 "
+               "100n\n.tran 1n 40m 0 1n\n.end\n")};
+    CSimIF simIF;
+    simIF.RunInteractive(0);
+    CIPCSrvDoc* doc = EngineRun.currentSession;
+    ASSERT_NE(doc, nullptr);
+    // Only the pipes are watched: the session reads nothing of its queue.
+    for (int i = 0; i < 1500 && !doc->GetPipes()->ReadingHeld(); ++i) watch.Step(20);
+    ASSERT_TRUE(doc->GetPipes()->ReadingHeld());
+    const size_t held = doc->QueuedBytes();
+    EXPECT_LT(held, size_t(8) << 20);
+    for (int i = 0; i < 25; ++i) watch.Step(20);
+    EXPECT_EQ(doc->QueuedBytes(), held) << "more was read while the queue was long";
+
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !doc->GetPipes()->ReadingHeld() && doc->QueuedBytes() < held / 2; }));
+    const size_t points = hooks.Points();
+    ASSERT_TRUE(PumpUntil([&] { return hooks.Points() > points + 1000; }));
+    doc->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return EngineRun.currentSession == nullptr; }));
+    EXPECT_TRUE(hooks.analyses.at(0).interrupted);
 }
 
 TEST_F(EngineSessionTest, BatchRunGivesTheSameValues) {

@@ -1,9 +1,11 @@
 #include "engine/ui/SessionForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -97,6 +99,21 @@ void SessionForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+}
+
+void SessionForm::keyPressEvent(QKeyEvent* event) {
+    // A window of its own, so the owner's window-wide keys do not reach it
+    // by themselves: a key none of its controls took goes to them here.
+    if (QWidget* owner = parentWidget()) {
+        const QKeySequence key(event->keyCombination());
+        for (QAction* action : owner->actions()) {
+            if (action->shortcut() != key || !action->isEnabled()) continue;
+            event->accept();
+            action->trigger();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 namespace {

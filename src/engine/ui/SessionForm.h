@@ -30,6 +30,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The keys of the window it stands over (the main frame's accelerators,
+    // Shift+F5 Stop among them) work here as in that window's document
+    // windows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CIPCSrvView* m_view;

@@ -751,7 +751,7 @@ TEST_F(SeriesRoad, AFourierRunsLogListsEveryHarmonic) {
                 frame->MdiArea()->setActiveSubWindow(window);
                 window->showMaximized();
                 view->setFocus();
-                view->moveCursor(QTextCursor::End);
+                view->ScrollToEnd();
             }
         PumpUntil([] { return false; }, 300);
         ScreenshotWindow(*frame, std::string("fourier-log-table-") + table);

@@ -322,7 +322,7 @@ TEST_F(CircuitWindowCommands, ReportsShowInCaptionedWindowsOfTheProject) {
     EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("R1")))
         << log->toPlainText().toStdString();
     EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("C1")));
-    const QList<QTextOption::Tab> tabs = log->document()->defaultTextOption().tabs();
+    const QList<QTextOption::Tab> tabs = log->TabStops();
     ASSERT_EQ(tabs.size(), 4);
     const double perTwip = log->logicalDpiX() / 1440.0;
     const int twips[] = {1500, 3500, 5000, 6500};
@@ -337,11 +337,7 @@ TEST_F(CircuitWindowCommands, ReportsShowInCaptionedWindowsOfTheProject) {
     const auto wiring = reportWindows(QStringLiteral("Wiring errors"));
     ASSERT_EQ(wiring.size(), 1u) << DescribeWindows(*frame);
     // A plain report keeps the window's own tabs.
-    EXPECT_TRUE(static_cast<CLogView*>(wiring[0]->widget())
-                    ->document()
-                    ->defaultTextOption()
-                    .tabs()
-                    .isEmpty());
+    EXPECT_TRUE(static_cast<CLogView*>(wiring[0]->widget())->TabStops().isEmpty());
 }
 
 // A PCB export that leaves a part out lists it in the "PCB export errors"

@@ -320,22 +320,16 @@ TEST(LogView, ARunsColumnHeadingsStandOverTheirValues) {
                                  heading("i(v1)") + "\t" + heading("v(2)");
         const QString values = "+1.000000e-06\t999.96m\t-41.48n\t1.00";
         log.SetText((headings + "\n" + values).toStdString());
-        const QTextBlock first = log.document()->firstBlock();
-        const QTextBlock second = first.next();
         // Where each cell starts on both lines.
-        const auto starts = [&](const QTextBlock& block) {
+        const auto starts = [&](size_t line) {
             std::vector<int> xs;
-            const QString text = block.text();
-            for (int i = 0; i < text.size(); ++i) {
-                if (text[i] != '\t') continue;
-                QTextCursor cursor(block);
-                cursor.setPosition(block.position() + i + 1);
-                xs.push_back(log.cursorRect(cursor).x());
-            }
+            const std::string_view text = log.Text().Line(line);
+            for (size_t i = 0; i < text.size(); ++i)
+                if (text[i] == '\t') xs.push_back(log.CursorRect({line, i + 1}).x());
             return xs;
         };
-        EXPECT_EQ(starts(first), starts(second)) << height;
-        EXPECT_EQ(starts(first).size(), 3u) << height;
+        EXPECT_EQ(starts(0), starts(1)) << height;
+        EXPECT_EQ(starts(0).size(), 3u) << height;
         // The heading's text ends before the next column begins.
         const QFontMetrics metrics(log.font());
         EXPECT_LT(metrics.horizontalAdvance(heading("v(n1)")), log.tabStopDistance()) << height;
@@ -372,7 +366,9 @@ TEST(LogView, ToolbarSaveAndRouting) {
     frame.MdiArea()->setActiveSubWindow(logWindow);
     frame.RunCommand(40150);  // the active view takes it first
     EXPECT_EQ(ui.Records().size(), 1u);
-    EXPECT_EQ(log->Rules().m_strSaveText, "Circuit: amp\n");
+    QFile saved(dir.path() + "/amp.log");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("Circuit: amp\n"));
     app.SetMainWnd(nullptr);
 }
 

@@ -578,7 +578,9 @@ bool WorkbenchRoad::Run(UserHands& hands, size_t windows, std::vector<W*>* opene
 
 // A key as the platform delivers it: the focused window may claim it
 // first; else an enabled action of the main window with that shortcut
-// runs; else the focused window gets the press.
+// runs, when the focus is in the main window (a window of its own has its
+// own keys); else the focused window gets the press, and its parents up to
+// its window what it leaves.
 inline void PressKey(CMainFrame& frame, QWidget* focused, int key,
                      Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
@@ -586,7 +588,7 @@ inline void PressKey(CMainFrame& frame, QWidget* focused, int key,
     QKeyEvent claim(QEvent::ShortcutOverride, key, mods);
     claim.ignore();
     QApplication::sendEvent(focus, &claim);
-    if (!claim.isAccepted()) {
+    if (!claim.isAccepted() && focus->window() == frame.window()) {
         const QKeySequence sequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
         for (QAction* action : frame.findChildren<QAction*>())
             if (action->shortcut() == sequence && action->isEnabled() &&

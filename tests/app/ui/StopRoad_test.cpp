@@ -4,7 +4,12 @@
 // run of the circuit starts at once, without asking about another run, and
 // draws its graph. A run started anyway while the stopped engine still
 // sends takes its place without touching what that engine delivered to.
+// A run that went on for a while logs millions of lines: the workbench
+// answers while they come and when the run ends, and the log window holds
+// every one of them. An engine killed mid-run ends its session as Stop
+// does.
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -17,10 +22,13 @@
 #include "RoadSupport.h"
 #include "analysis/NetlistDoc.h"
 #include "analysis/ui/NetlistView.h"
+#include "app/LogText.h"
 #include "app/ui/LogView.h"
 #include "engine/EnginePipes.h"
 #include "engine/IPCSrvDoc.h"
+#include "engine/ui/SessionForm.h"
 #include "platform/Process.h"
+#include "results/ChangingString.h"
 
 using namespace road;
 
@@ -31,13 +39,13 @@ constexpr const char* kAnotherRun = "There may be another run in session.";
 // The RC low-pass's sheet where no part stands.
 const CPoint kEmptySpot{960, 768};
 
-// The processes this one started that are not yet collected, zombies among
-// them.
-std::vector<pid_t> ChildProcesses() {
+// The processes this one (or `parent`) started that are not yet collected,
+// zombies among them.
+std::vector<pid_t> ChildProcesses(pid_t parent = getpid()) {
     std::vector<pid_t> children;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return children;
-    const pid_t self = getpid();
+    const pid_t self = parent;
     while (dirent* entry = readdir(proc)) {
         const std::string name = entry->d_name;
         if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
@@ -50,9 +58,9 @@ std::vector<pid_t> ChildProcesses() {
         if (close == std::string::npos) continue;
         std::istringstream rest(line.substr(close + 1));
         char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == self) children.push_back(static_cast<pid_t>(std::stoi(name)));
+        pid_t parentOf = 0;
+        rest >> state >> parentOf;
+        if (parentOf == self) children.push_back(static_cast<pid_t>(std::stoi(name)));
     }
     closedir(proc);
     return children;
@@ -60,7 +68,7 @@ std::vector<pid_t> ChildProcesses() {
 
 bool Exists(pid_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); }
 
-enum class Place { Graph, Circuit, Log };
+enum class Place { Graph, Circuit, Log, Session };
 enum class Means { Menu, Key, Toolbar };
 
 struct StopCase {
@@ -73,14 +81,53 @@ const StopCase kStopCases[] = {
     {"GraphMenu", Place::Graph, Means::Menu},       {"GraphKey", Place::Graph, Means::Key},
     {"GraphToolbar", Place::Graph, Means::Toolbar}, {"CircuitMenu", Place::Circuit, Means::Menu},
     {"CircuitKey", Place::Circuit, Means::Key},     {"LogToolbar", Place::Log, Means::Toolbar},
+    {"SessionKey", Place::Session, Means::Key},
 };
+
+// How long the event loop left a zero-time timer waiting, at the longest,
+// since the watch began: the time the workbench answered nobody.
+class LoopWatch {
+public:
+    LoopWatch() {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start();
+    }
+    // Counting the wait going on now.
+    std::chrono::milliseconds Longest() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(m_longest, Clock::now() - m_last));
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    QTimer m_timer;
+    Clock::time_point m_last = Clock::now();
+    Clock::duration m_longest{};
+};
+
+// The event loop may keep a timer waiting this long at most, a bound far
+// above what a person tolerates, so that only a workbench that stopped
+// answering fails it.
+constexpr std::chrono::milliseconds kAnswerWithin{5000};
 
 class StopRoad : public WorkbenchRoad {
 protected:
+    // The widget's window made the active one, and the widget given the
+    // focus when it is a window of its own.
     void Activate(QWidget* widget) {
-        QMdiSubWindow* window = WindowOf(*frame, widget);
-        ASSERT_NE(window, nullptr) << DescribeWindows(*frame);
-        frame->MdiArea()->setActiveSubWindow(window);
+        if (QMdiSubWindow* window = WindowOf(*frame, widget)) {
+            frame->activateWindow();
+            frame->MdiArea()->setActiveSubWindow(window);
+        } else {
+            ASSERT_NE(widget->window(), frame) << DescribeWindows(*frame);
+            widget->window()->activateWindow();
+            widget->setFocus();
+        }
         PumpUntil([] { return false; }, 100);
         frame->RefreshCommandUI();
     }
@@ -131,12 +178,29 @@ protected:
                 return TransientGraph();
             case Place::Circuit:
                 return &circuit;
-            case Place::Log: {
-                const std::vector<CLogView*> logs = Windows<CLogView>(*frame);
-                return logs.empty() ? nullptr : logs.back();
-            }
+            case Place::Log:
+                return LogWindow();
+            case Place::Session:
+                // The Simulation Progress window, its Stop button in focus.
+                for (QWidget* child : frame->findChildren<QWidget*>())
+                    if (auto* form = dynamic_cast<SessionForm*>(child); form && form->isVisible())
+                        return form->StopButton();
+                return nullptr;
         }
         return nullptr;
+    }
+
+    CLogView* LogWindow() {
+        const std::vector<CLogView*> logs = Windows<CLogView>(*frame);
+        return logs.empty() ? nullptr : logs.back();
+    }
+
+    // The engine's worker: the process the engine started to simulate in.
+    pid_t EngineWorker() const {
+        const pid_t engine = EnginePid();
+        const std::vector<pid_t> workers =
+            engine > 0 ? ChildProcesses(engine) : std::vector<pid_t>{};
+        return workers.size() == 1 ? workers.front() : -1;
     }
 
     QWidget* FrontWidget() {
@@ -245,6 +309,7 @@ TEST_P(StopFromWindow, EndsTheSessionAndTheNextRunStartsAtOnce) {
     QWidget* window = WindowAt(c.place, *circuit);
     ASSERT_NE(window, nullptr) << DescribeWindows(*frame);
     Activate(window);
+    if (c.place == Place::Session) ASSERT_EQ(QApplication::focusWidget(), window);
     ASSERT_TRUE(GiveStop(c.means));
     EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 10000))
         << Describe(simIF, engine);
@@ -256,6 +321,153 @@ TEST_P(StopFromWindow, EndsTheSessionAndTheNextRunStartsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, StopFromWindow, ::testing::ValuesIn(kStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A transient of 10 s in steps of at most 1 ns, stopped after 20 s of run:
+// the workbench answers all the while (the points coming, the engine
+// stopping, the log going to its window), the engine is gone, and the log
+// window holds every line the run logged, one a point: its last line is
+// found, shown at the bottom of the window, and saved with all the others.
+TEST_F(StopRoad, ALongRunStoppedLeavesTheWorkbenchAnsweringAndItsWholeLog) {
+    Start();
+    CktViewWidget* circuit = OpenExample("rc-lowpass.ckt", "long-log.ckt");
+    ASSERT_NE(circuit, nullptr);
+    Schematic sheet(*circuit);
+    UserHands hands(*frame, sheet);
+    CSimIF& simIF = *sheet.Doc().GetSimIF();
+    ASSERT_TRUE(StartLongRun(hands)) << DescribeWindows(*frame);
+    const pid_t engine = EnginePid();
+    ASSERT_GT(engine, 0);
+    LoopWatch streaming;
+    size_t mostQueued = 0;
+    PumpUntil(
+        [&] {
+            if (CIPCSrvDoc* session = EngineRun.currentSession)
+                mostQueued = std::max(mostQueued, session->QueuedBytes());
+            return false;
+        },
+        20000);
+    EXPECT_LT(streaming.Longest(), kAnswerWithin) << "while the points came";
+    // What the engine sent faster than it was shown waited in its pipe.
+    EXPECT_LT(mostQueued, size_t(16) << 20);
+
+    LoopWatch stopping;
+    Activate(circuit);
+    ASSERT_TRUE(GiveStop(Means::Toolbar));
+    EXPECT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 30000))
+        << Describe(simIF, engine);
+    // The log goes to its window as the session ends; a little more time
+    // for anything that follows.
+    PumpUntil([] { return false; }, 500);
+    EXPECT_LT(stopping.Longest(), kAnswerWithin) << "from Stop to the log in its window";
+
+    // The run's log as the engine session kept it, line by line.
+    ASSERT_FALSE(simIF.GetRunList().empty());
+    SimRun* run = simIF.GetRunList().back();
+    ASSERT_NE(run, nullptr);
+    LogText logged;
+    logged.Assign(run->GetLog().View());
+    CSimulationResult* result = run->FindResult(kAnalysisTran);
+    ASSERT_NE(result, nullptr);
+    // A line a point, and the lines before them.
+    EXPECT_GT(logged.LineCount(), size_t(result->GetPointCount()));
+    EXPECT_GT(result->GetPointCount(), 100000) << "a run of 20 s has many points";
+
+    // The window has every line up to the run's end; only the end line's
+    // echo follows it in the run's log.
+    CLogView* log = LogWindow();
+    ASSERT_NE(log, nullptr) << DescribeWindows(*frame);
+    const LogText& shown = log->Text();
+    ASSERT_LE(shown.LineCount(), logged.LineCount());
+    EXPECT_LE(logged.LineCount() - shown.LineCount(), 1u);
+    EXPECT_EQ(shown.View(), logged.View().substr(0, shown.Size()));
+    const size_t last = shown.LineCount() - 1;
+    const std::string lastLine(shown.Line(last));
+    EXPECT_EQ(lastLine.rfind(">ABORTED", 0), 0u) << lastLine;
+    // The last point's row: the last line before the run's end that is no
+    // tag line.
+    size_t lastRow = last;
+    while (lastRow > 0 && (shown.Line(lastRow).empty() || shown.Line(lastRow)[0] == '>')) --lastRow;
+    const std::string lastPoint(shown.Line(lastRow));
+    EXPECT_GT(lastRow, size_t(result->GetPointCount())) << lastPoint;
+
+    // Its last line at the bottom of the window, as Ctrl+End brings it.
+    QWidget* logFrame = WindowOf(*frame, log);
+    ASSERT_NE(logFrame, nullptr);
+    logFrame->showNormal();
+    logFrame->resize(900, 500);
+    Activate(log);
+    log->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), log);
+    PressKey(*frame, log, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(log->FirstVisibleLine() + log->VisibleLineCount(), shown.LineCount());
+    // The last point's row is found, from the top of the log.
+    log->SetSelection({}, {});
+    PressKey(*frame, log, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(log->FirstVisibleLine(), 0u);
+    ASSERT_TRUE(log->Find(QString::fromLatin1(lastPoint)));
+    EXPECT_EQ(log->SelectionStart().line, lastRow) << lastPoint;
+    ScreenshotWindow(*frame, "long-log-end");
+
+    // Saved, every line of it.
+    const std::string saved = work.Path("long-run.log");
+    ui.AnswerFile(saved);
+    frame->RunCommand(ID_SAVE_AS_40150);
+    std::ifstream in(saved, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    size_t lines = 1;
+    std::string savedLast;
+    for (std::string line; std::getline(in, line);) {
+        savedLast = line;
+        if (!in.eof()) ++lines;
+    }
+    EXPECT_EQ(lines, shown.LineCount());
+    EXPECT_EQ(savedLast, lastLine);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+}
+
+// The engine's worker killed during a long run: the session ends within a
+// few seconds (both engine processes gone, none a zombie), the log says that
+// the engine failed before the run ended, and the next run starts.
+TEST_F(StopRoad, AKilledEngineEndsItsSessionAndTheNextRunStarts) {
+    Start();
+    CktViewWidget* circuit = OpenExample("rc-lowpass.ckt", "killed.ckt");
+    ASSERT_NE(circuit, nullptr);
+    Schematic sheet(*circuit);
+    UserHands hands(*frame, sheet);
+    CSimIF& simIF = *sheet.Doc().GetSimIF();
+    ASSERT_TRUE(StartLongRun(hands)) << DescribeWindows(*frame);
+    PumpUntil([] { return false; }, 10000);
+    const pid_t engine = EnginePid();
+    const pid_t worker = EngineWorker();
+    ASSERT_GT(worker, 0) << "engine " << engine;
+
+    LoopWatch ending;
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(worker, SIGKILL), 0);
+    ASSERT_TRUE(PumpUntil([&] { return SessionGone(simIF, engine); }, 30000))
+        << Describe(simIF, engine);
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, kAnswerWithin)
+        << "the session ended long after the engine";
+    EXPECT_LT(ending.Longest(), kAnswerWithin);
+
+    // The log's end: an error line from the engine, then the run's end.
+    CLogView* log = LogWindow();
+    ASSERT_NE(log, nullptr) << DescribeWindows(*frame);
+    const LogText& text = log->Text();
+    std::vector<std::string> tail;
+    for (size_t line = text.LineCount(); line-- > 0 && tail.size() < 4;)
+        if (!text.Line(line).empty()) tail.insert(tail.begin(), std::string(text.Line(line)));
+    ASSERT_FALSE(tail.empty());
+    EXPECT_EQ(tail.back().rfind(">ABORTED", 0), 0u) << ::testing::PrintToString(tail);
+    EXPECT_TRUE(std::ranges::any_of(tail, [](const std::string& line) {
+        return line.rfind(">ERR", 0) == 0 || line.rfind("#ERR", 0) == 0;
+    })) << ::testing::PrintToString(tail);
+
+    ui.Clear();
+    ShortRunDrawsItsGraph(*circuit, hands);
+    EXPECT_TRUE(PumpUntil([&] { return ChildProcesses().empty(); }, 5000));
+    PumpUntil([] { return false; }, 300);
+}
 
 // A netlist typed in and run with F5: Stop given in its graph window, by
 // its key and by its menu, ends the session as a circuit's graph does, and
