@@ -450,7 +450,9 @@ TEST_F(StopRoad, AKilledEngineEndsItsSessionAndTheNextRunStarts) {
         << "the session ended long after the engine";
     EXPECT_LT(ending.Longest(), kAnswerWithin);
 
-    // The log's end: an error line from the engine, then the run's end.
+    // The log's end: the engine says the library failed in the run's
+    // analysis (the analysis is lost; a deck with nothing after it ends
+    // there), or the session ends aborted after an error line.
     CLogView* log = LogWindow();
     ASSERT_NE(log, nullptr) << DescribeWindows(*frame);
     const LogText& text = log->Text();
@@ -458,10 +460,13 @@ TEST_F(StopRoad, AKilledEngineEndsItsSessionAndTheNextRunStarts) {
     for (size_t line = text.LineCount(); line-- > 0 && tail.size() < 4;)
         if (!text.Line(line).empty()) tail.insert(tail.begin(), std::string(text.Line(line)));
     ASSERT_FALSE(tail.empty());
-    EXPECT_EQ(tail.back().rfind(">ABORTED", 0), 0u) << ::testing::PrintToString(tail);
-    EXPECT_TRUE(std::ranges::any_of(tail, [](const std::string& line) {
+    const auto failed = [](const std::string& line) {
         return line.rfind(">ERR", 0) == 0 || line.rfind("#ERR", 0) == 0;
-    })) << ::testing::PrintToString(tail);
+    };
+    EXPECT_TRUE(tail.back().rfind(">ABORTED", 0) == 0 ||
+                (failed(tail.back()) && tail.back().find("failed") != std::string::npos))
+        << ::testing::PrintToString(tail);
+    EXPECT_TRUE(std::ranges::any_of(tail, failed)) << ::testing::PrintToString(tail);
 
     ui.Clear();
     ShortRunDrawsItsGraph(*circuit, hands);
