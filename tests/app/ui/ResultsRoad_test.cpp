@@ -61,6 +61,40 @@ public:
         return plots;
     }
 
+    // The common-emitter example run with its AC sweep at 20 points a decade
+    // from 1 Hz to 100 MHz, saved as `name`: its AC graph maximized, or null
+    // (the failure says why).
+    GraphWidget* RunDenseAc(const std::string& name) {
+        CktViewWidget* widget = OpenExample("common-emitter.ckt", name);
+        if (widget == nullptr) {
+            ADD_FAILURE() << "common-emitter.ckt did not open";
+            return nullptr;
+        }
+        Schematic sheet(*widget);
+        UserHands hands(*frame, sheet);
+        hands.SetUpAnalyses(ui, {960, 768},
+                            {{2142,
+                              2293,
+                              {{"2752", "1"},
+                               {"2751", "100meg"},
+                               {"2749", "20"},
+                               {"2747", "Dec"},
+                               {"2753", "1"},
+                               {"2754", "0"}}}},
+                            true);
+        if (!Run(hands, 1)) {
+            ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+            return nullptr;
+        }
+        GraphWidget* ac = GraphOfKind(kAnalysisAc);
+        if (ac == nullptr) {
+            ADD_FAILURE() << DescribeWindows(*frame);
+            return nullptr;
+        }
+        Maximize(ac);
+        return ac;
+    }
+
     GraphWidget* GraphOfKind(int kind) {
         GraphWidget* found = nullptr;
         for (GraphWidget* graph : Windows<GraphWidget>(*frame))
@@ -394,24 +428,8 @@ TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
 // point; past it that point still, never an X beyond it.
 TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
     Start();
-    CktViewWidget* widget = OpenExample("common-emitter.ckt", "cross.ckt");
-    ASSERT_NE(widget, nullptr);
-    Schematic sheet(*widget);
-    UserHands hands(*frame, sheet);
-    hands.SetUpAnalyses(ui, {960, 768},
-                        {{2142,
-                          2293,
-                          {{"2752", "1"},
-                           {"2751", "100meg"},
-                           {"2749", "20"},
-                           {"2747", "Dec"},
-                           {"2753", "1"},
-                           {"2754", "0"}}}},
-                        true);
-    ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
-    GraphWidget* ac = GraphOfKind(kAnalysisAc);
-    ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
-    Maximize(ac);
+    GraphWidget* ac = RunDenseAc("cross.ckt");
+    ASSERT_NE(ac, nullptr);
     CGraphView& view = ac->View();
     CGraphDoc& doc = *view.GetGraphDoc();
     TSignal* index = doc.GetIndexSignal();
@@ -607,24 +625,8 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
 // on the clicked column.
 TEST_F(ResultsRoad, TheCrosshairReadsUnderThePointerAtEveryZoom) {
     Start();
-    CktViewWidget* widget = OpenExample("common-emitter.ckt", "zoomed.ckt");
-    ASSERT_NE(widget, nullptr);
-    Schematic sheet(*widget);
-    UserHands hands(*frame, sheet);
-    hands.SetUpAnalyses(ui, {960, 768},
-                        {{2142,
-                          2293,
-                          {{"2752", "1"},
-                           {"2751", "100meg"},
-                           {"2749", "20"},
-                           {"2747", "Dec"},
-                           {"2753", "1"},
-                           {"2754", "0"}}}},
-                        true);
-    ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
-    GraphWidget* ac = GraphOfKind(kAnalysisAc);
-    ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
-    Maximize(ac);
+    GraphWidget* ac = RunDenseAc("zoomed.ckt");
+    ASSERT_NE(ac, nullptr);
     CGraphView& view = ac->View();
     CGraphDoc& doc = *view.GetGraphDoc();
     TSignal* index = doc.GetIndexSignal();
