@@ -253,30 +253,6 @@ public:
         return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
     }
 
-    // A digital run as a user makes it: Digital Simulation > Do Command
-    // File with the file chosen (it resets, sets the inputs and goes), then
-    // Show Trace opens the timing diagram.
-    bool RunDigital(const std::string& commandFile) {
-        frame->RefreshCommandUI();
-        QAction* run = CommandAction(*frame, ID_DO_COMMAND_FILE);
-        if (run == nullptr || !run->isEnabled()) {
-            ADD_FAILURE() << "no Do Command File";
-            return false;
-        }
-        ui.AnswerFile(commandFile);
-        run->trigger();
-        PumpUntil([] { return false; }, 200);
-        frame->RefreshCommandUI();
-        QAction* show = CommandAction(*frame, ID_SHOW_TRACE);
-        if (show == nullptr || !show->isEnabled()) {
-            ADD_FAILURE() << "Show Trace is not there";
-            return false;
-        }
-        show->trigger();
-        PumpUntil([] { return false; }, 200);
-        return !Windows<DigitalGraphWidget>(*frame).empty();
-    }
-
     bool RunExample(const Example& example, const std::string& folder, UserHands& hands) {
         if (example.commandFile != nullptr) return RunDigital(folder + "/" + example.commandFile);
         return Run(hands, example.graphs);

@@ -49,6 +49,7 @@
 #include "app/ui/SmallDialogs.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/Workbench.h"
+#include "digital/ui/DigitalGraphWidget.h"
 #include "document/CktDoc.h"
 #include "document/ui/RegisterDocumentDialogs.h"
 #include "editor/CktView.h"
@@ -309,6 +310,31 @@ protected:
         CommandAction(*frame, command)->trigger();
         PumpUntil([] { return false; }, 200);
         return answered;
+    }
+
+    // A digital run as a user makes it: Digital Simulation > Do Command
+    // File with the file chosen (it resets, sets the inputs and goes), then
+    // Show Trace; false when no new timing diagram opened.
+    bool RunDigital(const std::string& commandFile) {
+        frame->RefreshCommandUI();
+        QAction* run = CommandAction(*frame, ID_DO_COMMAND_FILE);
+        if (run == nullptr || !run->isEnabled()) {
+            ADD_FAILURE() << "no Do Command File";
+            return false;
+        }
+        ui.AnswerFile(commandFile);
+        run->trigger();
+        PumpUntil([] { return false; }, 200);
+        frame->RefreshCommandUI();
+        QAction* show = CommandAction(*frame, ID_SHOW_TRACE);
+        if (show == nullptr || !show->isEnabled()) {
+            ADD_FAILURE() << "Show Trace is not there";
+            return false;
+        }
+        const NewWindows<DigitalGraphWidget> timing(*frame);
+        show->trigger();
+        PumpUntil([] { return false; }, 200);
+        return timing.Count() > 0;
     }
 
     // Runs the active circuit until the engine is done and that many

@@ -119,30 +119,11 @@ protected:
         });
     }
 
-    // Digital Simulation > Do Command File with these commands, then Show
-    // Trace; false when no timing diagram opened.
-    bool RunDigital(const std::string& commands) {
+    // Do Command File with these commands, then Show Trace.
+    bool RunCommands(const std::string& commands) {
         const std::string path = work.Path("run.txt");
         std::ofstream(path) << commands;
-        frame->RefreshCommandUI();
-        QAction* run = CommandAction(*frame, ID_DO_COMMAND_FILE);
-        if (run == nullptr || !run->isEnabled()) {
-            ADD_FAILURE() << "no Do Command File";
-            return false;
-        }
-        ui.AnswerFile(path);
-        run->trigger();
-        PumpUntil([] { return false; }, 200);
-        frame->RefreshCommandUI();
-        QAction* show = CommandAction(*frame, ID_SHOW_TRACE);
-        if (show == nullptr || !show->isEnabled()) {
-            ADD_FAILURE() << "Show Trace is not there";
-            return false;
-        }
-        const NewWindows<DigitalGraphWidget> timing(*frame);
-        show->trigger();
-        PumpUntil([] { return false; }, 200);
-        return timing.Count() > 0;
+        return RunDigital(path);
     }
 };
 
@@ -183,7 +164,7 @@ TEST_F(SubcktClockRoad, APartsInnerClockRunsAndAClockPortTakesItsEdgesFromOutsid
             if (test.clockIsPort) SetClock(hands, *clk, "100n", "50n", true);
 
             // On its own, OUT1 follows the clock.
-            ASSERT_TRUE(RunDigital("Reset\nSet IN1 1\nGo 2000\n"));
+            ASSERT_TRUE(RunCommands("Reset\nSet IN1 1\nGo 2000\n"));
             EXPECT_TRUE(TogglesEvery(ChangesOf(sheet.Doc(), "OUT1"), 500, 20000));
             frame->MdiArea()->setActiveSubWindow(
                 dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));
@@ -231,7 +212,7 @@ TEST_F(SubcktClockRoad, APartsInnerClockRunsAndAClockPortTakesItsEdgesFromOutsid
         ASSERT_EQ(in->GetInstanceName(), "IN1");
         ASSERT_EQ(out->GetInstanceName(), "OUT1");
 
-        ASSERT_TRUE(RunDigital("Reset\nSet IN1 1\nGo 2000\n"));
+        ASSERT_TRUE(RunCommands("Reset\nSet IN1 1\nGo 2000\n"));
         EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
         EXPECT_TRUE(TogglesEvery(ChangesOf(sheet.Doc(), "OUT1"), test.half, 20000));
         ScreenshotWindow(*frame, std::string("subckt-clock-") + test.part);
@@ -266,7 +247,7 @@ TEST_F(SubcktClockRoad, APartMadeFromTheCounterExampleCounts) {
     }
     hands.Arrow();
 
-    ASSERT_TRUE(RunDigital("Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000\n"));
+    ASSERT_TRUE(RunCommands("Reset\nSet IN1 0\nSet IN1 1 120\nGo 2000\n"));
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     std::vector<Changes> bits;
     for (int k = 1; k <= 4; ++k) bits.push_back(ChangesOf(sheet.Doc(), "OUT" + std::to_string(k)));
