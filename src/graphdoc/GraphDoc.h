@@ -241,6 +241,9 @@ public:
     void EditSettingsSheet();
     void FillSettingsSheet(CGraphSettingsSheetData& data);
     void ApplySettingsSheet(const CGraphSettingsSheetData& data);
+    // The custom axis limits are in force and the graph can be drawn in
+    // them: each minimum below its maximum, above zero on a log axis.
+    bool HasUsableCustomLimits() const;
 
     // ---- meta plots and histograms ----
     // One meta plot per definition (parallel lists), measured over every run

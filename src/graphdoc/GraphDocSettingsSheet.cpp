@@ -57,7 +57,52 @@ void ShowViewRangeForUnsetLimits(const GraphDocView* view, CGraphSettingsSheetDa
     }
 }
 
+// A limit text as the graph will hold it.
+double LimitValue(const std::string& text) {
+    CValue value;
+    value.SetReal(0);
+    value.ParseRealCString(text);
+    return value.GetReal();
+}
+
+// The limit edits of the Data page.
+constexpr int kXMaxEdit = 2513, kXMinEdit = 2515, kYMaxEdit = 2517, kYMinEdit = 2519;
+
+AxisLimitsRefusal RefusePair(char axis, double max, double min, bool log, int maxEdit,
+                             int minEdit) {
+    const std::string name(1, axis);
+    // A NaN compares false both ways: it is refused with the order.
+    if (log && (min <= 0 || max <= 0))
+        return {"A logarithmic " + name +
+                    " axis needs its minimum and its maximum above zero.  Enter limits above "
+                    "zero or choose Linear.",
+                min <= 0 ? minEdit : maxEdit};
+    if (!(min < max))
+        return {"The " + name + " axis minimum must be less than its maximum.", minEdit};
+    return {};
+}
+
 }  // namespace
+
+AxisLimitsRefusal RefuseAxisLimits(double xMax, double xMin, double yMax, double yMin, bool logX,
+                                   bool logY) {
+    AxisLimitsRefusal refused = RefusePair('X', xMax, xMin, logX, kXMaxEdit, kXMinEdit);
+    if (refused.text.empty()) refused = RefusePair('Y', yMax, yMin, logY, kYMaxEdit, kYMinEdit);
+    return refused;
+}
+
+AxisLimitsRefusal CGraphSettingsSheetData::CheckLimits() const {
+    if (m_customLimits == 0) return {};
+    return RefuseAxisLimits(LimitValue(m_xMax), LimitValue(m_xMin), LimitValue(m_yMax),
+                            LimitValue(m_yMin), m_logX != 0, m_logY != 0);
+}
+
+bool CGraphDoc::HasUsableCustomLimits() const {
+    return m_autoAxisLimits == 0 &&
+           RefuseAxisLimits(m_xMax.GetReal(), m_xMin.GetReal(), m_yMax.GetReal(), m_yMin.GetReal(),
+                            m_logX != 0, m_logY != 0)
+               .text.empty();
+}
 
 std::string CGraphSettingsSheetData::CheckRanges() const {
     if (m_digits < 0 || m_digits > 50) return RangeMessage(0, 50);
@@ -262,15 +307,21 @@ void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
     defaults.GraphShowMarks = d.m_showPlotMarks;
     m_groupFamilies = d.m_groupFamilies;
     m_useDeepSignals = d.m_useDeepSignals;
-    m_xMax.ParseRealCString(d.m_xMax);
-    m_xMin.ParseRealCString(d.m_xMin);
-    m_yMax.ParseRealCString(d.m_yMax);
-    m_yMin.ParseRealCString(d.m_yMin);
+    // The sheet refuses limits the graph cannot be drawn in; a caller
+    // that did not ask it keeps the limits in force as they were.
+    const bool wereCustom = m_autoAxisLimits == 0;
+    const bool limitsServe = d.CheckLimits().text.empty();
+    if (limitsServe) {
+        m_xMax.ParseRealCString(d.m_xMax);
+        m_xMin.ParseRealCString(d.m_xMin);
+        m_yMax.ParseRealCString(d.m_yMax);
+        m_yMin.ParseRealCString(d.m_yMin);
+    }
     m_autoXMax = d.m_autoXMax;
     m_autoXMin = d.m_autoXMin;
     m_autoYMax = d.m_autoYMax;
     m_autoYMin = d.m_autoYMin;
-    m_autoAxisLimits = d.m_customLimits != 0 ? 0 : 1;
+    if (limitsServe) m_autoAxisLimits = d.m_customLimits != 0 ? 0 : 1;
     m_verticalYText = d.m_verticalYText;
 
     SetModifiedFlag(true);
@@ -301,6 +352,7 @@ void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
     if (GraphDocView* view = PlotViewHooks()) {
         view->ShowLegend(d.m_showLegend != 0);
         view->Relayout();
+        view->TakeAxisLimits(wereCustom);
         view->Redraw();
     }
 }

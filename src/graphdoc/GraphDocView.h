@@ -57,6 +57,10 @@ public:
 
     // Every plot scaled to fit the plot area ("Scale all to Fit Size").
     virtual void ScaleAllToFit() {}
+    // The graph's settings were written back: the view shows the custom
+    // axis limits while they are in force, and fits the data again when
+    // they were (`wereCustom`) and no longer are.
+    virtual void TakeAxisLimits(bool wereCustom) {}
 
     // ---- table views ----
     // The grid refilled from the document's signals and traces.

@@ -13,6 +13,17 @@
 class CSimulationResult;
 class TSignal;
 
+// Why a pair of custom axis limits cannot be drawn, and the edit that
+// holds the limit to correct; an empty text when both pairs serve.
+struct AxisLimitsRefusal {
+    std::string text;
+    int control = 0;
+};
+// The X pair is judged first: a minimum not below its maximum, or, on a
+// log axis, a limit not above zero.
+AxisLimitsRefusal RefuseAxisLimits(double xMax, double xMin, double yMax, double yMin, bool logX,
+                                   bool logY);
+
 struct CGraphSettingsSheetData {
     // ---- Data page ----
     int32_t m_overrideXLabel = 1;
@@ -65,4 +76,7 @@ struct CGraphSettingsSheetData {
     // The class library's range message for the first edit out of range
     // (digits 0 to 50, x compress 1 to 100000); empty when all are in range.
     std::string CheckRanges() const;
+    // With custom limits ticked, the refusal of the limit texts as the
+    // graph will parse them; nothing refused otherwise.
+    AxisLimitsRefusal CheckLimits() const;
 };

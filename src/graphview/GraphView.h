@@ -259,6 +259,10 @@ public:
     // "Scale all to Fit Size" and "Scale all to Fit Vertically".
     void ScaleAllToFit();
     void ScaleAllToFitVertically();
+    void TakeAxisLimits(bool wereCustom) override;
+    // The display ranges become the document's custom axis limits while
+    // they are in force and usable; false (nothing changed) otherwise.
+    bool ApplyCustomLimits();
     void ApplyCommonYRange();
 
     // ---- scales and grid ----

@@ -2,6 +2,7 @@
 // layout of the client area around the plot area.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "digital/PortChange.h"
@@ -642,6 +643,9 @@ void CGraphView::ScaleAllToFit() {
     for (int i = 0; i < doc->GetSignalCount(); ++i) FitYScale(i);
     ComputeYAxisRange();
     ScaleAllToFitVertically();
+    // Fixed limits are what the graph fits to: a new run, a reopened
+    // circuit's graph and the refit after a run keep showing them.
+    ApplyCustomLimits();
     if (m_window != nullptr) m_window->Invalidate(true);
 }
 
@@ -660,6 +664,52 @@ void CGraphView::ScaleAllToFitVertically() {
     }
     ComputeYAxisRange();
     if (m_window != nullptr) m_window->Invalidate(true);
+}
+
+void CGraphView::TakeAxisLimits(bool wereCustom) {
+    CGraphDoc* doc = GetGraphDoc();
+    if (doc == nullptr) return;
+    if (doc->m_autoAxisLimits == 0)
+        ApplyCustomLimits();
+    else if (wereCustom)
+        ScaleAllToFit();
+    if (m_window != nullptr) m_window->Invalidate(true);
+}
+
+bool CGraphView::ApplyCustomLimits() {
+    CGraphDoc* doc = GetGraphDoc();
+    // The polar, Smith and timing views map their own ranges: the limits
+    // are the rectangular graph's.
+    if (doc == nullptr || std::strcmp(ClassName(), "CGraphView") != 0 ||
+        !doc->HasUsableCustomLimits())
+        return false;
+    ComputeDataExtremes();
+    const double top = doc->m_yMax.GetReal(), bottom = doc->m_yMin.GetReal();
+    double limitTop = m_yDataMax, limitBottom = m_yDataMin;
+    if (doc->m_logY == 0) {
+        const double m = 0.1 * (limitTop - limitBottom);
+        limitTop += m;
+        limitBottom -= m;
+    }
+    // The fitted ranges take the limits in before the zoom state is worked
+    // out from them.
+    m_yTop = top;
+    m_yBottom = bottom;
+    ExpandYRange();
+    SetXRange(doc->m_xMin.GetReal(), doc->m_xMax.GetReal());
+    SetYRange(top, bottom, limitTop, limitBottom);
+    // Overlapping plots are drawn against the limits, whether they share
+    // the view's scale or keep their own.
+    if (doc->m_overlapPlots != 0 && doc->m_separateYAxes == 0) {
+        TSignal* index = GetIndexSignal();
+        for (TSignal* s : doc->GetSignals()) {
+            if (!IsPlottable(s, index)) continue;
+            s->SetAxisRange(top, bottom);
+            PlotState(s).fitTop = m_yFitTop;
+            PlotState(s).fitBottom = m_yFitBottom;
+        }
+    }
+    return true;
 }
 
 void CGraphView::ApplyCommonYRange() {

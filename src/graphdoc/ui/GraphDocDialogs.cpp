@@ -428,6 +428,13 @@ void GraphSettingsSheet::accept() {
         ShowMessage(refused, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
+    const AxisLimitsRefusal limits = m_data.CheckLimits();
+    if (!limits.text.empty()) {
+        ShowMessage(limits.text, MsgButtons::Ok, MsgIcon::Warning);
+        m_pages->setCurrentIndex(0);
+        if (QWidget* edit = Control(limits.control)) edit->setFocus();
+        return;
+    }
     QDialog::accept();
 }
 
