@@ -307,21 +307,16 @@ void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
     defaults.GraphShowMarks = d.m_showPlotMarks;
     m_groupFamilies = d.m_groupFamilies;
     m_useDeepSignals = d.m_useDeepSignals;
-    // The sheet refuses limits the graph cannot be drawn in; a caller
-    // that did not ask it keeps the limits in force as they were.
     const bool wereCustom = m_autoAxisLimits == 0;
-    const bool limitsServe = d.CheckLimits().text.empty();
-    if (limitsServe) {
-        m_xMax.ParseRealCString(d.m_xMax);
-        m_xMin.ParseRealCString(d.m_xMin);
-        m_yMax.ParseRealCString(d.m_yMax);
-        m_yMin.ParseRealCString(d.m_yMin);
-    }
+    m_xMax.ParseRealCString(d.m_xMax);
+    m_xMin.ParseRealCString(d.m_xMin);
+    m_yMax.ParseRealCString(d.m_yMax);
+    m_yMin.ParseRealCString(d.m_yMin);
     m_autoXMax = d.m_autoXMax;
     m_autoXMin = d.m_autoXMin;
     m_autoYMax = d.m_autoYMax;
     m_autoYMin = d.m_autoYMin;
-    if (limitsServe) m_autoAxisLimits = d.m_customLimits != 0 ? 0 : 1;
+    m_autoAxisLimits = d.m_customLimits != 0 ? 0 : 1;
     m_verticalYText = d.m_verticalYText;
 
     SetModifiedFlag(true);

@@ -590,6 +590,9 @@ void CGraphView::ResetXRangeToData() {
     if (!(m_xDataMin <= m_xDataMax)) return;
     m_xLeft = m_xFitLeft = m_xDataMin;
     m_xRight = m_xFitRight = m_xDataMax;
+    // The fitted range takes in the whole run; fixed limits stay what is
+    // shown.
+    ApplyCustomLimits();
 }
 
 void CGraphView::FitYScale(int) {

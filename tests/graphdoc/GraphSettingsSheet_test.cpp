@@ -192,3 +192,46 @@ TEST(TableSettings, RangesOfTheEdits) {
     }
     EXPECT_EQ(CTableSettingsDlgData().m_pointSize, -1);
 }
+
+TEST(GraphSettingsSheet, CustomLimitsAreJudgedAsTheGraphWillReadThem) {
+    struct Case {
+        int custom;
+        const char *xMax, *xMin, *yMax, *yMin;
+        int logX, logY;
+        const char* message;
+        int control;
+    };
+    const std::string xOrder = "The X axis minimum must be less than its maximum.";
+    const std::string yOrder = "The Y axis minimum must be less than its maximum.";
+    const std::string logX =
+        "A logarithmic X axis needs its minimum and its maximum above zero.  Enter limits above "
+        "zero or choose Linear.";
+    const Case cases[] = {
+        // Limits not in force are not judged.
+        {0, "1", "5", "0", "0", 1, 1, "", 0},
+        {1, "500k", "200k", "0", "-20", 0, 0, "", 0},
+        // Read with the number syntax: 2k is above 900.
+        {1, "2k", "900", "1", "-1", 0, 0, "", 0},
+        {1, "200k", "500k", "0", "-20", 0, 0, xOrder.c_str(), 2515},
+        {1, "1", "1", "0", "-20", 0, 0, xOrder.c_str(), 2515},
+        // A text that is no number reads as 0.
+        {1, "1", "abc", "0", "-20", 0, 0, "", 0},
+        {1, "2", "1", "abc", "5", 0, 0, yOrder.c_str(), 2519},
+        {1, "1k", "0", "1", "0.5", 1, 0, logX.c_str(), 2515},
+        {1, "-1", "-5", "1", "0.5", 1, 0, logX.c_str(), 2515},
+        {1, "10", "1", "1", "0.5", 1, 1, "", 0},
+    };
+    for (const Case& c : cases) {
+        CGraphSettingsSheetData d;
+        d.m_customLimits = c.custom;
+        d.m_xMax = c.xMax;
+        d.m_xMin = c.xMin;
+        d.m_yMax = c.yMax;
+        d.m_yMin = c.yMin;
+        d.m_logX = c.logX;
+        d.m_logY = c.logY;
+        const AxisLimitsRefusal refused = d.CheckLimits();
+        EXPECT_EQ(refused.text, c.message) << c.xMin << ".." << c.xMax;
+        EXPECT_EQ(refused.control, c.control) << c.xMin << ".." << c.xMax;
+    }
+}

@@ -36,8 +36,8 @@ struct DrawnGraph {
 // A scale label's number, as the graph's own number syntax reads it; NaN
 // for a text that is no number (a title, units).
 double LabelValue(const std::string& text) {
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
-                          text[0] == '.'))
+    if (text.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.'))
         return NAN;
     CValue value;
     value.SetReal(0);
@@ -180,8 +180,7 @@ TEST_F(CustomLimitsRoad, FixedLimitsAreTheRangeTheGraphDrawsAndReads) {
     ASSERT_NE(graph, nullptr);
     CGraphView& view = graph->View();
     CGraphDoc& doc = *view.GetGraphDoc();
-    TSignal* db = DecibelPlot(doc);
-    ASSERT_NE(db, nullptr);
+    ASSERT_NE(DecibelPlot(doc), nullptr);
     ASSERT_EQ(doc.m_logX, 0);
     ASSERT_TRUE(FitEnabled());
     const double fitLeft = view.m_xLeft, fitRight = view.m_xRight, fitTop = view.m_yTop,
@@ -194,6 +193,9 @@ TEST_F(CustomLimitsRoad, FixedLimitsAreTheRangeTheGraphDrawsAndReads) {
     EXPECT_EQ(doc.m_autoAxisLimits, 0);
     ExpectRange(view, 200e3, 500e3, 0, -20);
     ScreenshotWindow(*frame, "custom-limits");
+    // OK gave the graph the sheet's copies of its plots.
+    TSignal* db = DecibelPlot(doc);
+    ASSERT_NE(db, nullptr);
 
     // The scales number the limits, from near one end to near the other.
     const DrawnGraph drawn = Draw(*graph, *db);
@@ -272,8 +274,9 @@ TEST_F(CustomLimitsRoad, TheNextRunsGraphDrawsTheSameLimits) {
     CDocument& circuit = *graph->View().GetGraphDoc()->GetCircuitDoc();
     ASSERT_TRUE(EditSettings(*graph, CustomFields({"500k", "200k", "0", "-20"})));
     ExpectRange(graph->View(), 200e3, 500e3, 0, -20);
-    // Closed, its settings are kept as the template of the circuit's next
-    // AC graph.
+    // Closed without saving it, its settings are kept as the template of
+    // the circuit's next AC graph.
+    ui.Answer(MsgAnswer::No);
     dynamic_cast<QMdiSubWindow*>(graph->parentWidget())->close();
     PumpUntil([] { return false; }, 200);
 
@@ -297,7 +300,8 @@ TEST_F(CustomLimitsRoad, TheNextRunsGraphDrawsTheSameLimits) {
         EXPECT_GE(x, 200e3);
         EXPECT_LE(x, 500e3);
     }
-    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
+    EXPECT_EQ(ui.Texts()[0].rfind("Save changes to ", 0), 0u) << ui.Texts()[0];
 }
 
 // Limits the graph cannot be drawn in: OK says why and leaves the sheet
