@@ -241,9 +241,10 @@ public:
     void EditSettingsSheet();
     void FillSettingsSheet(CGraphSettingsSheetData& data);
     void ApplySettingsSheet(const CGraphSettingsSheetData& data);
-    // The custom axis limits are in force and the graph can be drawn in
-    // them: each minimum below its maximum, above zero on a log axis.
-    bool HasUsableCustomLimits() const;
+    // The custom limits of an axis, while they are in force and give it
+    // its range; false for an axis left to the data.
+    bool GetCustomXLimits(double& left, double& right) const;
+    bool GetCustomYLimits(double& top, double& bottom) const;
 
     // ---- meta plots and histograms ----
     // One meta plot per definition (parallel lists), measured over every run

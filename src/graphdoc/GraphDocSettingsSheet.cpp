@@ -71,6 +71,7 @@ constexpr int kXMaxEdit = 2513, kXMinEdit = 2515, kYMaxEdit = 2517, kYMinEdit = 
 AxisLimitsRefusal RefusePair(char axis, double max, double min, bool log, int maxEdit,
                              int minEdit) {
     const std::string name(1, axis);
+    if (min == max) return {};
     // A NaN compares false both ways: it is refused with the order.
     if (log && (min <= 0 || max <= 0))
         return {"A logarithmic " + name +
@@ -97,11 +98,22 @@ AxisLimitsRefusal CGraphSettingsSheetData::CheckLimits() const {
                             LimitValue(m_yMin), m_logX != 0, m_logY != 0);
 }
 
-bool CGraphDoc::HasUsableCustomLimits() const {
-    return m_autoAxisLimits == 0 &&
-           RefuseAxisLimits(m_xMax.GetReal(), m_xMin.GetReal(), m_yMax.GetReal(), m_yMin.GetReal(),
-                            m_logX != 0, m_logY != 0)
-               .text.empty();
+bool LimitPairServes(double max, double min, bool log) { return min < max && (!log || min > 0); }
+
+bool CGraphDoc::GetCustomXLimits(double& left, double& right) const {
+    if (m_autoAxisLimits != 0 || !LimitPairServes(m_xMax.GetReal(), m_xMin.GetReal(), m_logX != 0))
+        return false;
+    left = m_xMin.GetReal();
+    right = m_xMax.GetReal();
+    return true;
+}
+
+bool CGraphDoc::GetCustomYLimits(double& top, double& bottom) const {
+    if (m_autoAxisLimits != 0 || !LimitPairServes(m_yMax.GetReal(), m_yMin.GetReal(), m_logY != 0))
+        return false;
+    top = m_yMax.GetReal();
+    bottom = m_yMin.GetReal();
+    return true;
 }
 
 std::string CGraphSettingsSheetData::CheckRanges() const {

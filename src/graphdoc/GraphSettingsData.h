@@ -19,10 +19,14 @@ struct AxisLimitsRefusal {
     std::string text;
     int control = 0;
 };
-// The X pair is judged first: a minimum not below its maximum, or, on a
-// log axis, a limit not above zero.
+// The X pair is judged first: a minimum above its maximum, or, on a log
+// axis, a limit not above zero. A pair of equal limits says nothing (as
+// two unset limits do): its axis is left to the data.
 AxisLimitsRefusal RefuseAxisLimits(double xMax, double xMin, double yMax, double yMin, bool logX,
                                    bool logY);
+// Whether a pair of limits gives an axis its range: the minimum below the
+// maximum, both above zero on a log axis.
+bool LimitPairServes(double max, double min, bool log);
 
 struct CGraphSettingsSheetData {
     // ---- Data page ----

@@ -260,8 +260,8 @@ public:
     void ScaleAllToFit();
     void ScaleAllToFitVertically();
     void TakeAxisLimits(bool wereCustom) override;
-    // The display ranges become the document's custom axis limits while
-    // they are in force and usable; false (nothing changed) otherwise.
+    // The display range of each axis whose custom limits are in force and
+    // usable becomes those limits; false when no axis has any.
     bool ApplyCustomLimits();
     void ApplyCommonYRange();
 

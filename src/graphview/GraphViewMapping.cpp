@@ -327,11 +327,7 @@ bool CGraphView::GetLogYFlag() const {
 void CGraphView::ComputeYAxisRange() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
-    if (doc->m_autoAxisLimits == 0) {
-        m_yTop = doc->m_yMax.GetReal();
-        m_yBottom = doc->m_yMin.GetReal();
-        return;
-    }
+    if (doc->GetCustomYLimits(m_yTop, m_yBottom)) return;
     const bool log = doc->m_logY != 0;
     if (log) {
         if (!(m_yTop > 0)) m_yTop = m_yDataMax;
@@ -362,11 +358,7 @@ void CGraphView::ComputeYAxisRange() {
 void CGraphView::ComputeYFitRange() {
     CGraphDoc* doc = GetGraphDoc();
     if (doc == nullptr) return;
-    if (doc->m_autoAxisLimits == 0) {
-        m_yTop = doc->m_yMax.GetReal();
-        m_yBottom = doc->m_yMin.GetReal();
-        return;
-    }
+    if (doc->GetCustomYLimits(m_yTop, m_yBottom)) return;
     const bool log = doc->m_logY != 0;
     WithMargin(m_yDataMax, m_yDataMin, log, Flat::RatioAtMostOne, m_yTop, m_yBottom);
     LimitZoomDepth(m_yFitTop, m_yFitBottom, m_yTop, m_yBottom, m_yDataMax, m_yDataMin, log);
@@ -555,15 +547,11 @@ void CGraphView::RecomputeYRanges() {
         }
         return;
     }
-    if (doc->m_autoAxisLimits == 0) {
-        m_yTop = doc->m_yMax.GetReal();
-        m_yBottom = doc->m_yMin.GetReal();
-    } else {
-        third(m_yDataMax, m_yDataMin, m_yTop, m_yBottom);
-    }
+    const bool custom = doc->GetCustomYLimits(m_yTop, m_yBottom);
+    if (!custom) third(m_yDataMax, m_yDataMin, m_yTop, m_yBottom);
     for (TSignal* s : doc->GetSignals()) {
         if (s == nullptr || s == index || s->IsIndex()) continue;
-        if (log && doc->m_autoAxisLimits != 0)
+        if (log && !custom)
             s->SetAxisRange(m_yDataMax, m_yDataMin);
         else
             s->SetAxisRange(m_yTop, m_yBottom);
@@ -683,11 +671,14 @@ bool CGraphView::ApplyCustomLimits() {
     CGraphDoc* doc = GetGraphDoc();
     // The polar, Smith and timing views map their own ranges: the limits
     // are the rectangular graph's.
-    if (doc == nullptr || std::strcmp(ClassName(), "CGraphView") != 0 ||
-        !doc->HasUsableCustomLimits())
-        return false;
+    if (doc == nullptr || std::strcmp(ClassName(), "CGraphView") != 0) return false;
+    double left = 0, right = 0, top = 0, bottom = 0;
+    const bool x = doc->GetCustomXLimits(left, right);
+    const bool y = doc->GetCustomYLimits(top, bottom);
+    if (!x && !y) return false;
     ComputeDataExtremes();
-    const double top = doc->m_yMax.GetReal(), bottom = doc->m_yMin.GetReal();
+    if (x) SetXRange(left, right);
+    if (!y) return true;
     double limitTop = m_yDataMax, limitBottom = m_yDataMin;
     if (doc->m_logY == 0) {
         const double m = 0.1 * (limitTop - limitBottom);
@@ -699,7 +690,6 @@ bool CGraphView::ApplyCustomLimits() {
     m_yTop = top;
     m_yBottom = bottom;
     ExpandYRange();
-    SetXRange(doc->m_xMin.GetReal(), doc->m_xMax.GetReal());
     SetYRange(top, bottom, limitTop, limitBottom);
     // Overlapping plots are drawn against the limits, whether they share
     // the view's scale or keep their own.

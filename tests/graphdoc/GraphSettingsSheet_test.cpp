@@ -213,7 +213,10 @@ TEST(GraphSettingsSheet, CustomLimitsAreJudgedAsTheGraphWillReadThem) {
         // Read with the number syntax: 2k is above 900.
         {1, "2k", "900", "1", "-1", 0, 0, "", 0},
         {1, "200k", "500k", "0", "-20", 0, 0, xOrder.c_str(), 2515},
-        {1, "1", "1", "0", "-20", 0, 0, xOrder.c_str(), 2515},
+        // Equal limits say nothing: that axis is left to the data.
+        {1, "1", "1", "0", "-20", 0, 0, "", 0},
+        {1, "0", "0", "0", "0", 1, 1, "", 0},
+        {1, "1", "1.5", "0", "-20", 0, 0, xOrder.c_str(), 2515},
         // A text that is no number reads as 0.
         {1, "1", "abc", "0", "-20", 0, 0, "", 0},
         {1, "2", "1", "abc", "5", 0, 0, yOrder.c_str(), 2519},

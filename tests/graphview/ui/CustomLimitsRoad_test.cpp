@@ -328,9 +328,8 @@ TEST_F(CustomLimitsRoad, UnusableLimitsAreRefusedAndChangeNothing) {
         std::string message;
     } cases[] = {
         {{"200k", "500k", "0", "-20"}, kXOrder},
-        {{"300k", "300k", "0", "-20"}, kXOrder},
         {{"500k", "200k", "-20", "0"}, kYOrder},
-        {{"500k", "200k", "-5", "-5"}, kYOrder},
+        {{"500k", "200k", "-5", "-4"}, kYOrder},
         {{"500k", "0", "0", "-20", true}, kLogX},
         {{"500k", "-1k", "0", "-20", true}, kLogX},
         {{"0", "-1", "0", "-20", true}, kLogX},
