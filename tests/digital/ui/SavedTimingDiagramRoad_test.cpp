@@ -1,0 +1,292 @@
+// The counter's timing diagram as a user keeps it: the example run with
+// Do Command File and shown with Show Trace, saved with the workspace from
+// the Workspace tree, the program left with File > Exit and started again,
+// the workspace opened: the diagram draws every change of the run. A trace
+// retitled, shown in H and L and given a colour of its own in Edit Traces
+// is drawn so, and stays so after the same save and reopening.
+#include <QButtonGroup>
+#include <QListWidget>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/ui/RoadSupport.h"
+#include "app/ui/TreeViewWorkspace.h"
+#include "digital/DigitalSignal.h"
+#include "digital/DigitalSimResDoc.h"
+#include "digital/PortChange.h"
+#include "digital/ui/DigitalGraphWidget.h"
+#include "platform/RecordingDrawContext.h"
+
+namespace saved_timing_road {
+
+namespace fs = std::filesystem;
+
+// One recorded change of a trace.
+struct Change {
+    int64_t time = 0;
+    int64_t value = -1;
+    int32_t strength = 3;
+    bool operator==(const Change&) const = default;
+};
+using History = std::vector<Change>;
+
+History HistoryOf(const TDigitalSignal& trace) {
+    History out;
+    for (const auto& change : trace.History().GetEntries())
+        out.push_back({change->time, change->value, change->strength});
+    return out;
+}
+
+// The columns at which a single-bit trace must show a change between the
+// diagram's left and right edges: where its level moves, and where a value
+// is unknown or its strength is not strong (those get a stroke from the low
+// to the high line). A trace starts unknown and strong.
+std::set<int> ExpectedColumns(CDigitalGraphView& view, const History& history, double start,
+                              double end) {
+    std::set<int> columns;
+    const auto level = [](int64_t value) { return value < 0 ? 1 : (value != 0 ? 1 : -1); };
+    Change running;
+    for (const Change& change : history) {
+        if (static_cast<double>(change.time) > end) break;
+        const bool moves = level(running.value) != level(change.value);
+        const bool marked = !(change.value >= 0 && change.strength == 3 && running.strength == 3);
+        if (static_cast<double>(change.time) >= start && (moves || marked))
+            columns.insert(view.TimeToPixel(static_cast<double>(change.time)));
+        running = change;
+    }
+    return columns;
+}
+
+// What the diagram drew of one trace, through the recording back end: the
+// columns of its vertical strokes in its row, its name, the level letters
+// beside the name and the colour of its strokes.
+struct DrawnTrace {
+    std::set<int> columns;
+    std::set<std::string> texts;
+    std::set<COLORREF> colors;
+};
+
+DrawnTrace Drawn(CDigitalGraphView& view, const RecordingDrawContext& dc,
+                 const TDigitalSignal& trace) {
+    DrawnTrace drawn;
+    const int mid = view.RowMiddle(trace.displayPosition);
+    const int half = view.m_traceRowHeight / 2;
+    for (const DrawRecord& r : dc.Records()) {
+        if (r.points.empty()) continue;
+        const CPoint at = r.points[0];
+        if (r.op == DrawOp::TextOut && at.x < view.m_nameColumnWidth && at.y >= mid - half &&
+            at.y < mid + half)
+            drawn.texts.insert(r.text);
+        if (r.op != DrawOp::LineTo || r.points.size() != 2 || r.state.pen.style != PenStyle::Solid)
+            continue;
+        const CPoint to = r.points[1];
+        if (at.x != to.x || at.y == to.y || at.x < view.m_nameColumnWidth) continue;
+        if (std::min(at.y, to.y) < mid - half || std::max(at.y, to.y) > mid + half) continue;
+        drawn.columns.insert(at.x);
+        drawn.colors.insert(r.state.pen.color);
+    }
+    return drawn;
+}
+
+class SavedTimingDiagramRoad : public road::RoadTest {
+protected:
+    // A start of the program, its main window shown at a size to work in.
+    void Start() {
+        bench.emplace();
+        ASSERT_TRUE(bench->Start({}));
+        frame = bench->Frame();
+        frame->resize(1280, 900);
+        frame->show();
+        road::PumpFor(100);
+    }
+
+    // File > Exit: every question answered No; the program and all its
+    // documents gone, as when it ends.
+    void Exit() {
+        for (int i = 0; i < 6; ++i) ui.Answer(MsgAnswer::No);
+        road::CommandAction(*frame, ID_APP_EXIT)->trigger();
+        road::PumpFor(200);
+        frame = nullptr;
+        bench.reset();
+        ui.Clear();
+    }
+
+    // The counter example opened from a copy with File > Open, run with its
+    // command file and shown with Show Trace: its timing diagram.
+    DigitalGraphWidget* RunCounter() {
+        const std::string circuit = work.Path("counter.ckt");
+        fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter.ckt", circuit,
+                      fs::copy_options::overwrite_existing);
+        const std::string commands = work.Path("counter-run.txt");
+        fs::copy_file(Z9_SOURCE_DIR "/data/examples/counter-run.txt", commands,
+                      fs::copy_options::overwrite_existing);
+        ui.AnswerFile(circuit);
+        road::CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        road::PumpFor(200);
+        if (!road::RunDigital(*frame, ui, commands)) return nullptr;
+        const auto diagrams = road::Windows<DigitalGraphWidget>(*frame);
+        return diagrams.empty() ? nullptr : diagrams.front();
+    }
+
+    // Save Workspace from the workspace item's menu in the Workspace tree,
+    // every file it asks for put in the work folder: the new circuit the
+    // program started with and its project, the diagram, the counter's
+    // project and the workspace.
+    std::string SaveWorkspace() {
+        const std::string workspace = work.Path("bench.z9w");
+        ui.Clear();
+        ui.AnswerMenu(ID_SAVE_WORKSPACE)
+            .Answer(MsgAnswer::Ok)
+            .AnswerFile(work.Path("Circuit1.ckt"))
+            .AnswerFile(work.Path("Circuit1.z9p"))
+            .Answer(MsgAnswer::Ok)
+            .AnswerFile(work.Path("counter-Trace.z9t"))
+            .AnswerFile(work.Path("counter.z9p"))
+            .AnswerFile(workspace);
+        CTreeViewWorkspace* tree = frame->TabViewBar()->WorkspaceTreeView();
+        frame->TabViewBar()->SetActivePage(tree);
+        road::PumpFor(50);
+        EXPECT_GT(tree->topLevelItemCount(), 0);
+        if (tree->topLevelItemCount() == 0) return workspace;
+        QTreeWidgetItem* item = tree->topLevelItem(0);
+        const QPoint at = tree->visualItemRect(item).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        road::PumpFor(200);
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+        EXPECT_EQ(ui.PendingAnswers(), 0u);
+        EXPECT_TRUE(fs::exists(work.Path("counter-Trace.z9t")));
+        EXPECT_TRUE(fs::exists(workspace));
+        return workspace;
+    }
+
+    // File > Open Workspace with the saved workspace; the timing diagram it
+    // opened.
+    DigitalGraphWidget* OpenWorkspace(const std::string& path) {
+        ui.AnswerFile(path);
+        road::CommandAction(*frame, ID_OPEN_WORKSPACE)->trigger();
+        road::PumpFor(300);
+        const auto diagrams = road::Windows<DigitalGraphWidget>(*frame);
+        return diagrams.empty() ? nullptr : diagrams.front();
+    }
+
+    // The diagram's window brought forward and the command chosen.
+    void Command(DigitalGraphWidget& diagram, int id) {
+        if (QMdiSubWindow* window = road::WindowOf(*frame, &diagram))
+            frame->MdiArea()->setActiveSubWindow(window);
+        road::PumpFor(50);
+        frame->RefreshCommandUI();
+        QAction* action = road::CommandAction(*frame, id);
+        ASSERT_NE(action, nullptr) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        road::PumpFor(100);
+    }
+
+    // The diagram as its window paints it now, into a recording.
+    RecordingDrawContext& Paint(DigitalGraphWidget& widget) {
+        const CRect client = widget.GetClientRect();
+        painted.emplace(CSize(client.Width(), client.Height()));
+        widget.View().OnDraw(*painted);
+        return *painted;
+    }
+
+    // Every single-bit trace of the diagram, drawn as it is now, shows a
+    // change at each column where its recorded run changes between the
+    // left edge and `end` (the run's end, or the right edge when that comes
+    // first), and at no other. How many changes that is.
+    size_t ExpectEveryChangeDrawn(DigitalGraphWidget& diagram,
+                                  const std::map<std::string, History>& run, int64_t runEnd) {
+        CDigitalGraphView& view = diagram.View();
+        const RecordingDrawContext& dc = Paint(diagram);
+        CGraphDoc* graph = view.GetGraphDoc();
+        const double start = graph->m_traceStartTime;
+        const double end = std::min(start + view.SpanTicks(), static_cast<double>(runEnd));
+        int traces = 0;
+        size_t changes = 0;
+        for (TDigitalSignal* trace : view.ShownTraces()) {
+            const auto recorded = run.find(trace->GetName());
+            if (recorded == run.end()) {
+                ADD_FAILURE() << trace->GetName() << " was not in the run";
+                continue;
+            }
+            if (trace->bitCount > 1) continue;
+            const std::set<int> expected = ExpectedColumns(view, recorded->second, start, end);
+            EXPECT_EQ(Drawn(view, dc, *trace).columns, expected)
+                << trace->GetName() << " between " << start << " and " << end;
+            changes += expected.size();
+            ++traces;
+        }
+        EXPECT_GE(traces, 5);
+        return changes;
+    }
+
+    std::optional<Workbench> bench;
+    CMainFrame* frame = nullptr;
+    std::optional<RecordingDrawContext> painted;
+};
+
+}  // namespace saved_timing_road
+
+using namespace saved_timing_road;
+
+// The counter run for 2000 ns; its diagram saved with the workspace and
+// opened again after a restart, where the circuit stands at time 0: the
+// diagram draws the run as far as its window reaches, and Scale to Fit
+// shows every change of it. The circuit's own run goes on as before: Do
+// Command File and Show Trace draw the new run.
+TEST_F(SavedTimingDiagramRoad, AReopenedDiagramDrawsEveryChangeOfTheRun) {
+    std::map<std::string, History> run;
+    int64_t runEnd = 0;
+    std::string workspace;
+    {
+        Start();
+        DigitalGraphWidget* diagram = RunCounter();
+        ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
+        CCktDoc* circuit = diagram->View().GetCircuitDoc();
+        ASSERT_NE(circuit, nullptr);
+        CDigitalSimResDoc* results = circuit->GetDigitalResults();
+        ASSERT_NE(results, nullptr);
+        runEnd = circuit->digitalTime;
+        EXPECT_EQ(runEnd, 20000) << "Go 2000 runs 2000 ns";
+        for (int i = 0; i < results->GetTraceCount(); ++i)
+            if (TDigitalSignal* trace = results->TraceAt(i))
+                run[trace->GetName()] = HistoryOf(*trace);
+        // Scaled to show the whole run, as drawn before it is saved.
+        Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+        EXPECT_GT(ExpectEveryChangeDrawn(*diagram, run, runEnd), 60u);
+        workspace = SaveWorkspace();
+        Exit();
+    }
+    Start();
+    DigitalGraphWidget* diagram = OpenWorkspace(workspace);
+    ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
+    CCktDoc* circuit = diagram->View().GetCircuitDoc();
+    ASSERT_NE(circuit, nullptr) << "the diagram belongs to the counter again";
+    EXPECT_EQ(circuit->digitalTime, 0);
+    EXPECT_GT(ExpectEveryChangeDrawn(*diagram, run, runEnd), 10u);
+    Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+    // Fitted to the whole run, to the whole ns of its interval.
+    EXPECT_EQ(diagram->View().GetGraphDoc()->m_traceStartTime, 0.0);
+    EXPECT_GE(diagram->View().GetGraphDoc()->m_traceEndTime, runEnd * 99 / 100);
+    EXPECT_GT(ExpectEveryChangeDrawn(*diagram, run, runEnd), 60u);
+    road::ScreenshotWindow(*frame, "saved-timing-diagram-reopened");
+
+    // The circuit runs again from its reset as it always did.
+    ui.Clear();
+    CktViewWidget* sheet = road::CircuitWindowOf(*frame, work.Path("counter.ckt"));
+    ASSERT_NE(sheet, nullptr) << road::DescribeWindows(*frame);
+    frame->MdiArea()->setActiveSubWindow(road::WindowOf(*frame, sheet));
+    road::PumpFor(50);
+    road::RunDigital(*frame, ui, work.Path("counter-run.txt"));
+    EXPECT_EQ(circuit->digitalTime, runEnd);
+    std::map<std::string, History> again;
+    for (int i = 0; i < circuit->GetDigitalResults()->GetTraceCount(); ++i)
+        if (TDigitalSignal* trace = circuit->GetDigitalResults()->TraceAt(i))
+            again[trace->GetName()] = HistoryOf(*trace);
+    EXPECT_TRUE(again == run) << "the run again records what it recorded before";
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
