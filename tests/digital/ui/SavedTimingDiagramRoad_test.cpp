@@ -7,9 +7,9 @@
 #include <QButtonGroup>
 #include <QListWidget>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 
 #include "app/ui/RoadSupport.h"
@@ -32,6 +32,18 @@ struct Change {
     bool operator==(const Change&) const = default;
 };
 using History = std::vector<Change>;
+
+inline void PrintTo(const Change& c, std::ostream* os) {
+    *os << c.time << ":" << c.value << "," << c.strength;
+}
+
+// The changes after time 0: what a run records from its reset on.
+History AfterReset(const History& history) {
+    History out;
+    for (const Change& change : history)
+        if (change.time > 0) out.push_back(change);
+    return out;
+}
 
 History HistoryOf(const TDigitalSignal& trace) {
     History out;
@@ -173,8 +185,9 @@ protected:
         return diagrams.empty() ? nullptr : diagrams.front();
     }
 
-    // The diagram's window brought forward and the command chosen.
-    void Command(DigitalGraphWidget& diagram, int id) {
+    // The diagram's window brought forward and the command chosen; `then`
+    // runs once the command's first dialog is up.
+    void Command(DigitalGraphWidget& diagram, int id, const std::function<void()>& then = {}) {
         if (QMdiSubWindow* window = road::WindowOf(*frame, &diagram))
             frame->MdiArea()->setActiveSubWindow(window);
         road::PumpFor(50);
@@ -182,6 +195,7 @@ protected:
         QAction* action = road::CommandAction(*frame, id);
         ASSERT_NE(action, nullptr) << id;
         ASSERT_TRUE(action->isEnabled()) << id;
+        if (then) QTimer::singleShot(0, then);
         action->trigger();
         road::PumpFor(100);
     }
@@ -222,6 +236,44 @@ protected:
         }
         EXPECT_GE(traces, 5);
         return changes;
+    }
+
+    // Edit > Edit Traces on the diagram; in the list the trace's line
+    // chosen and Edit Plot pressed; in Edit Digital Signal the title typed,
+    // "Use H and L" and its Override Defaults ticked, Override Default
+    // Signal Color ticked and Set Color... answered with `color`; both
+    // dialogs closed with OK. The list's lines after the edit.
+    QStringList EditPlot(DigitalGraphWidget& diagram, const QString& line, const QString& title,
+                         COLORREF color) {
+        QStringList lines;
+        bool edited = false;
+        Command(diagram, ID_EDIT_PLOTS, [&] {
+            QWidget* list = QApplication::activeModalWidget();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->windowTitle(), QStringLiteral("Edit Digital Traces"));
+            auto* rows = list->findChild<QListWidget*>(QStringLiteral("plotList"));
+            const QList<QListWidgetItem*> found = rows->findItems(line, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << line.toStdString();
+            rows->setCurrentItem(found.front());
+            QTimer::singleShot(0, [&] {
+                QWidget* signal = QApplication::activeModalWidget();
+                ASSERT_NE(signal, nullptr);
+                EXPECT_EQ(signal->windowTitle(), QStringLiteral("Edit Digital Signal"));
+                road::FillFields(signal, {{QStringLiteral("2343"), title},
+                                          {QStringLiteral("2689"), QStringLiteral("1")},
+                                          {QStringLiteral("2906"), QStringLiteral("1")},
+                                          {QStringLiteral("2908"), QStringLiteral("1")}});
+                ui.AnswerColor(color);
+                signal->findChild<QPushButton*>(QStringLiteral("2348"))->click();
+                signal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                edited = true;
+            });
+            list->findChild<QPushButton*>(QStringLiteral("editPlot"))->click();
+            for (int i = 0; i < rows->count(); ++i) lines << rows->item(i)->text();
+            list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_TRUE(edited) << "Edit Plot opened no Edit Digital Signal";
+        return lines;
     }
 
     std::optional<Workbench> bench;
@@ -289,4 +341,98 @@ TEST_F(SavedTimingDiagramRoad, AReopenedDiagramDrawsEveryChangeOfTheRun) {
             again[trace->GetName()] = HistoryOf(*trace);
     EXPECT_TRUE(again == run) << "the run again records what it recorded before";
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
+
+// The counter's diagram set to 1 and 0 in Edit Graph Settings; then Edit
+// Traces, Edit Plot on OUT1: retitled BIT0, shown in H and L and in a colour
+// of its own. The diagram draws it so, in OUT1's row with OUT1's changes,
+// while the other traces keep 1 and 0 and the default colour; no message is
+// shown. Saved with the workspace and opened after a restart, it is drawn
+// the same.
+TEST_F(SavedTimingDiagramRoad, ATraceEditedInEditTracesIsDrawnAsEditedAndKeptSo) {
+    constexpr COLORREF kColor = RGB(200, 0, 150);
+    // The diagram's letters, and the edited trace's.
+    const std::set<std::string> shared{"1", "0"}, own{"H", "L"};
+    const auto expectEdited = [&](DigitalGraphWidget& diagram, const History& out1,
+                                  int64_t runEnd) {
+        CDigitalGraphView& view = diagram.View();
+        const RecordingDrawContext& dc = Paint(diagram);
+        const double start = view.GetGraphDoc()->m_traceStartTime;
+        const double end = std::min(start + view.SpanTicks(), static_cast<double>(runEnd));
+        bool found = false;
+        for (TDigitalSignal* trace : view.ShownTraces()) {
+            const DrawnTrace drawn = Drawn(view, dc, *trace);
+            EXPECT_FALSE(drawn.texts.count("OUT1")) << "OUT1 is still drawn";
+            if (trace->GetName() != "BIT0") {
+                std::set<std::string> letters = drawn.texts;
+                letters.erase(trace->GetName());
+                EXPECT_EQ(letters, shared) << trace->GetName();
+                EXPECT_FALSE(drawn.colors.count(kColor)) << trace->GetName();
+                continue;
+            }
+            found = true;
+            std::set<std::string> texts = own;
+            texts.insert("BIT0");
+            EXPECT_EQ(drawn.texts, texts);
+            EXPECT_EQ(drawn.colors, std::set<COLORREF>{kColor});
+            const std::set<int> expected = ExpectedColumns(view, out1, start, end);
+            EXPECT_GT(expected.size(), 5u);
+            EXPECT_EQ(drawn.columns, expected) << "BIT0 draws OUT1's changes";
+        }
+        EXPECT_TRUE(found) << "no trace BIT0 drawn";
+    };
+
+    History out1;
+    int64_t runEnd = 0;
+    std::string workspace;
+    {
+        Start();
+        DigitalGraphWidget* diagram = RunCounter();
+        ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
+        CCktDoc* circuit = diagram->View().GetCircuitDoc();
+        ASSERT_NE(circuit, nullptr);
+        runEnd = circuit->digitalTime;
+        TDigitalSignal* recorded = circuit->GetDigitalResults()->FindSignal("OUT1");
+        ASSERT_NE(recorded, nullptr);
+        out1 = HistoryOf(*recorded);
+        Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+        Command(*diagram, ID_EDIT_GRAPH_SETTINGS, [] {
+            QWidget* settings = QApplication::activeModalWidget();
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->windowTitle(), QStringLiteral("Digital Trace Settings"));
+            road::FillFields(settings, {{QStringLiteral("levels0"), QStringLiteral("1")}});
+            settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_EQ(diagram->View().GetGraphDoc()->m_levelsAsHL, 0);
+        ui.Clear();
+        const QStringList lines =
+            EditPlot(*diagram, QStringLiteral("OUT1"), QStringLiteral("BIT0"), kColor);
+        EXPECT_TRUE(lines.contains(QStringLiteral("BIT0"))) << lines.join(',').toStdString();
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+        expectEdited(*diagram, out1, runEnd);
+        road::ScreenshotWindow(*frame, "timing-diagram-trace-edited");
+
+        // Run again from the circuit: OUT1 records into BIT0 as before.
+        CktViewWidget* sheet = road::CircuitWindowOf(*frame, work.Path("counter.ckt"));
+        ASSERT_NE(sheet, nullptr);
+        frame->MdiArea()->setActiveSubWindow(road::WindowOf(*frame, sheet));
+        road::PumpFor(50);
+        road::RunDigital(*frame, ui, work.Path("counter-run.txt"));
+        EXPECT_EQ(road::Windows<DigitalGraphWidget>(*frame).size(), 1u);
+        CDigitalSimResDoc* results = circuit->GetDigitalResults();
+        EXPECT_EQ(results->FindSignal("OUT1"), nullptr) << "a second trace for OUT1";
+        ASSERT_NE(results->FindSignal("BIT0"), nullptr);
+        EXPECT_EQ(AfterReset(HistoryOf(*results->FindSignal("BIT0"))), AfterReset(out1));
+        Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+        expectEdited(*diagram, out1, runEnd);
+        workspace = SaveWorkspace();
+        Exit();
+    }
+    Start();
+    DigitalGraphWidget* diagram = OpenWorkspace(workspace);
+    ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
+    Command(*diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+    expectEdited(*diagram, out1, runEnd);
+    road::ScreenshotWindow(*frame, "timing-diagram-trace-edited-reopened");
 }
