@@ -4,7 +4,6 @@
 // the workspace opened: the diagram draws every change of the run. A trace
 // retitled, shown in H and L and given a colour of its own in Edit Traces
 // is drawn so, and stays so after the same save and reopening.
-#include <QButtonGroup>
 #include <QListWidget>
 #include <filesystem>
 #include <map>
@@ -55,7 +54,8 @@ History HistoryOf(const TDigitalSignal& trace) {
 // The columns at which a single-bit trace must show a change between the
 // diagram's left and right edges: where its level moves, and where a value
 // is unknown or its strength is not strong (those get a stroke from the low
-// to the high line). A trace starts unknown and strong.
+// to the high line). A trace starts unknown and strong; an unknown value
+// is left and reached on the high line.
 std::set<int> ExpectedColumns(CDigitalGraphView& view, const History& history, double start,
                               double end) {
     std::set<int> columns;
@@ -121,6 +121,7 @@ protected:
         for (int i = 0; i < 6; ++i) ui.Answer(MsgAnswer::No);
         road::CommandAction(*frame, ID_APP_EXIT)->trigger();
         road::PumpFor(200);
+        EXPECT_FALSE(frame->isVisible()) << "File > Exit left the window open";
         frame = nullptr;
         bench.reset();
         ui.Clear();
@@ -164,6 +165,7 @@ protected:
         EXPECT_GT(tree->topLevelItemCount(), 0);
         if (tree->topLevelItemCount() == 0) return workspace;
         QTreeWidgetItem* item = tree->topLevelItem(0);
+        EXPECT_EQ(item->text(0), QStringLiteral("Workspace"));
         const QPoint at = tree->visualItemRect(item).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree->viewport(), &event);
