@@ -54,6 +54,7 @@ void CDigitalGraphView::OnInitialUpdate() {
     }
     if (doc == nullptr) return;
     doc->m_timingView = this;
+    if (!doc->GetPathName().empty()) m_savedDataEnd = doc->m_traceDataEnd;
     std::string title = doc->GetTitle();
     if (title.empty()) {
         Z9FrontEndApp* app = Z9FrontEndApp::Get();
@@ -159,12 +160,15 @@ CRect CDigitalGraphView::GetPlotAreaRect(int) {
 }
 
 double CDigitalGraphView::GetLastTime() const {
-    if (CCktDoc* circuit = GetCircuitDoc()) return static_cast<double>(circuit->digitalTime);
     double last = 0;
-    for (TDigitalSignal* trace : ShownTraces())
-        if (const CPortChange* tail = trace->History().GetTail())
-            last = std::max(last, static_cast<double>(tail->time));
-    return last;
+    if (CCktDoc* circuit = GetCircuitDoc()) {
+        last = static_cast<double>(circuit->digitalTime);
+    } else {
+        for (TDigitalSignal* trace : ShownTraces())
+            if (const CPortChange* tail = trace->History().GetTail())
+                last = std::max(last, static_cast<double>(tail->time));
+    }
+    return std::max(last, m_savedDataEnd);
 }
 
 int CDigitalGraphView::GetLevelDirection(const TDigitalSignal& trace, int64_t value) const {

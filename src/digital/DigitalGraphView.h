@@ -70,7 +70,8 @@ public:
     CRect GetTraceAreaRect();
     // Also stores the readout strip's height as the legend height.
     int GetTraceAreaBottom();
-    // The circuit's current time, or the latest change of the shown traces.
+    // The circuit's current time, or the latest change of the shown traces;
+    // never before the end a diagram read from a file was saved with.
     double GetLastTime() const;
     // 1 high, -1 low, 0 unknown, for a value of the trace.
     int GetLevelDirection(const TDigitalSignal& trace, int64_t value) const;
@@ -143,6 +144,10 @@ public:
     CRect m_defaultClient{0, 0, 600, 400};
     // The extents of the last picture copied, in 0.01 mm.
     CSize m_lastPictureExtents{0, 0};
+    // The end of the recorded data of a diagram read from a file; -1 for
+    // one opened on a circuit's results. A circuit opened with it stands
+    // at time 0, and its saved changes must still be drawn.
+    double m_savedDataEnd = -1;
 
 private:
     void AddTimingCommands();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <unordered_map>
 
 #include "app/CommandIds.h"
 #include "app/FrameBars.h"
@@ -269,11 +270,15 @@ void CDigitalSimResDoc::OnEditGraphSettings() {
 void CDigitalSimResDoc::OnEditTraces() {
     EditDigitalTracesDlgData data;
     data.title = title;
+    // Each copy answers for the trace it was made from: the dialog may
+    // rename it, so its name cannot find that trace again.
+    std::unordered_map<const TDigitalSignal*, TDigitalSignal*> sourceOf;
     for (int i = 0; i < m_traces.GetSize(); ++i) {
         if (TDigitalSignal* t = TraceAt(i)) {
             auto* copy = static_cast<TDigitalSignal*>(t->Clone());
             copy->SetIndex(t->GetIndex());
             data.traces.push_back(copy);
+            sourceOf[copy] = t;
         }
     }
     struct Copies {
@@ -290,16 +295,11 @@ void CDigitalSimResDoc::OnEditTraces() {
     for (int k = 0; k < m_traces.GetSize(); ++k) {
         TDigitalSignal* d = k < static_cast<int>(data.traces.size()) ? data.traces[k] : nullptr;
         if (d == nullptr) continue;
-        TDigitalSignal* s = TraceAt(k);
-        if (s == nullptr || s->GetName() != d->GetName()) {
-            s = nullptr;
-            for (int j = 0; j < m_traces.GetSize() && s == nullptr; ++j) {
-                TDigitalSignal* candidate = TraceAt(j);
-                if (candidate != nullptr && candidate->GetName() == d->GetName()) s = candidate;
-            }
-        }
-        if (s == nullptr) continue;
+        const auto source = sourceOf.find(d);
+        if (source == sourceOf.end()) continue;
+        TDigitalSignal* s = source->second;
         const int e = m_traces.FindElement(s);
+        if (e < 0) continue;
         s->CopyAttributes(*d);
         const int at = s->GetIndex();
         if (at != e && at >= 0 && at < m_traces.GetSize()) {

@@ -207,19 +207,27 @@ TEST_F(ResultsDocTest, EditGraphSettingsAppliesItsFieldsAndTheDefaults) {
 
 TEST_F(ResultsDocTest, EditTracesReordersAndTakesTheSettings) {
     for (const char* name : {"A", "B", "C"}) results().AddSignal(name, 1, -1, 1);
+    TDigitalSignal* a = results().TraceAt(0);
     TDigitalSignal* b = results().TraceAt(1);
     ScopedDialogHandler<EditDigitalTracesDlgData> answer([](EditDigitalTracesDlgData& d) {
-        // C, A, B; B recoloured; A renamed in the dialog matches nothing.
+        // C, A, B; B recoloured; A renamed in the dialog: its own trace,
+        // not one of its old name, takes the new name.
         std::swap(d.traces[0], d.traces[2]);
         std::swap(d.traces[1], d.traces[2]);
         d.traces[2]->SetColor(0x0000FF);
         d.traces[1]->SetName("A2");
+        d.traces[1]->levelLetters = 1;
+        d.traces[1]->useDefaultSingleBit = 0;
         return DialogResult::Ok;
     });
     EXPECT_TRUE(results().OnCommand(ID_EDIT_PLOTS));
-    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(TraceNames(results()), (std::vector<std::string>{"C", "A2", "B"}));
+    EXPECT_EQ(results().TraceAt(1), a);
+    EXPECT_EQ(a->levelLetters, 1);
+    EXPECT_EQ(a->useDefaultSingleBit, 0);
     EXPECT_EQ(b->GetColor(), 0x0000FFu);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(results().TraceAt(i)->GetIndex(), i);
+    EXPECT_EQ(results().FindSignal("A"), nullptr);
 }
 
 TEST_F(ResultsDocTest, SaveAndSaveAsAreNotThere) {

@@ -268,6 +268,40 @@ protected:
     ScriptedUi ui;
 };
 
+// Events are handled for that long.
+inline void PumpFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// A digital run as a user makes it in that main window: Digital Simulation
+// > Do Command File with the file chosen (it resets, sets the inputs and
+// goes), then Show Trace; false when no new timing diagram opened.
+inline bool RunDigital(CMainFrame& frame, ScriptedUi& ui, const std::string& commandFile) {
+    frame.RefreshCommandUI();
+    QAction* run = CommandAction(frame, ID_DO_COMMAND_FILE);
+    if (run == nullptr || !run->isEnabled()) {
+        ADD_FAILURE() << "no Do Command File";
+        return false;
+    }
+    ui.AnswerFile(commandFile);
+    run->trigger();
+    PumpFor(200);
+    frame.RefreshCommandUI();
+    QAction* show = CommandAction(frame, ID_SHOW_TRACE);
+    if (show == nullptr || !show->isEnabled()) {
+        ADD_FAILURE() << "Show Trace is not there";
+        return false;
+    }
+    const NewWindows<DigitalGraphWidget> timing(frame);
+    show->trigger();
+    PumpFor(200);
+    return timing.Count() > 0;
+}
+
 // A road through the program's own main window, shown at a size to work in,
 // with example circuits opened as the README says: a copy of one through
 // File > Open.
@@ -312,29 +346,9 @@ protected:
         return answered;
     }
 
-    // A digital run as a user makes it: Digital Simulation > Do Command
-    // File with the file chosen (it resets, sets the inputs and goes), then
-    // Show Trace; false when no new timing diagram opened.
+    // The digital run above, in this road's main window.
     bool RunDigital(const std::string& commandFile) {
-        frame->RefreshCommandUI();
-        QAction* run = CommandAction(*frame, ID_DO_COMMAND_FILE);
-        if (run == nullptr || !run->isEnabled()) {
-            ADD_FAILURE() << "no Do Command File";
-            return false;
-        }
-        ui.AnswerFile(commandFile);
-        run->trigger();
-        PumpUntil([] { return false; }, 200);
-        frame->RefreshCommandUI();
-        QAction* show = CommandAction(*frame, ID_SHOW_TRACE);
-        if (show == nullptr || !show->isEnabled()) {
-            ADD_FAILURE() << "Show Trace is not there";
-            return false;
-        }
-        const NewWindows<DigitalGraphWidget> timing(*frame);
-        show->trigger();
-        PumpUntil([] { return false; }, 200);
-        return timing.Count() > 0;
+        return road::RunDigital(*frame, ui, commandFile);
     }
 
     // Runs the active circuit until the engine is done and that many
