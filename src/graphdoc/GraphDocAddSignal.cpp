@@ -226,7 +226,10 @@ TSignal* CGraphDoc::AddSignal(TSignal* source, bool silent, bool adopt, bool war
 }
 
 void CGraphDoc::AfterPlotAdded(TSignal& plot, const TSignal& source) {
-    if (!plot.IsOperand()) AddExpressionOperands(plot, m_simResult, false);
+    // A meta graph's plot measures runs: the vectors it measures run over
+    // the sweep, not over the runs, and have no place among its plots.
+    if (!plot.IsOperand() && m_graphKind != kGraphMeta)
+        AddExpressionOperands(plot, m_simResult, false);
     m_signalPositions[Lower(plot.GetName())] = plot.GetIndex();
     plot.UpdateRange();
     m_plotsChanged = 1;

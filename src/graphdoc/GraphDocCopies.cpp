@@ -105,7 +105,10 @@ void CGraphDoc::CopyTemplateVectors(CSimulationResult& templateResult, CSimulati
     for (const TSignal* vector : vectors) {
         if (vector == nullptr || vector->IsDigital()) continue;
         if (TSignal* same = result.FindSignal(vector->GetName())) {
-            vector->CopyAttributesTo(*same);
+            // A name entered before any run (a run's names preset after the
+            // circuit changed) holds no values and nothing to pass on: the
+            // new result's vector keeps its run, kind and shown flag.
+            if (vector->GetCount() > 0) vector->CopyAttributesTo(*same);
             continue;
         }
         auto* made = new TSignal(vector->GetName(), vector->GetLabel());

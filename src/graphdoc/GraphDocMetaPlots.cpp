@@ -129,7 +129,11 @@ void CGraphDoc::MeasureRuns(TSignal& plot, const std::string& vectorName,
                             const std::string& function, double level) {
     std::string unwrapped = vectorName;
     const std::string wrapper = Unwrap(unwrapped);
-    for (TSignal* source : m_metaSources) {
+    // A meta graph the Monte Carlo run opened keeps no copies of the runs'
+    // vectors: it measures its result's own, which carry their runs.
+    std::vector<TSignal*> sources = m_metaSources;
+    if (sources.empty() && m_simResult != nullptr) sources = m_simResult->GetSignals();
+    for (TSignal* source : sources) {
         if (source == nullptr || !source->NameMatches(unwrapped)) continue;
         // A vector outside a stepped family has no run to be stored at.
         const int32_t run = source->GetRunNumber();

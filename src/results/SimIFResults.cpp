@@ -95,8 +95,15 @@ CSimulationResult* CSimIF::BeginResult(int32_t kind, int16_t run, bool fromCircu
             latest->CopyRunTexts(*result);
     if (record != nullptr) record->AddResult(result);
     m_currentResult = result;
-    // A carrier of definitions made before any run has no window.
-    if (run < 0) return result;
+    if (run < 0) {
+        // A carrier of meta-plot definitions made before any run: no results
+        // document (it would stand in the project as a run that never was),
+        // but the signals a run of the circuit will have, so that measures
+        // can be chosen over them.
+        result->CreateDefaultSignals(m_circuitDoc,
+                                     m_circuitDoc == nullptr ? m_netlistDoc : nullptr);
+        return result;
+    }
     CSimResParent* document = MakeResultsDocument(result, fromCircuit);
     result->CreateDefaultSignals();
     result->SetResultsDocument(document);

@@ -296,6 +296,11 @@ void CSimResParent::ComputeMonteCarloMeasures() {
             }
         }
     }
+    // Every run has its place on the index, measured or not: without a
+    // measure the graph still spans the runs, and one added later is drawn
+    // over them.
+    for (int32_t k = std::max<int32_t>(metaIndex->GetCount(), 0); k < result->m_runCount; ++k)
+        metaIndex->SetValueAt(static_cast<double>(k), k);
     metaIndex->ResetRange();
     result->m_pointCount = metaIndex->GetCount() - 1;
     graph->m_graphKind = kGraphMeta;

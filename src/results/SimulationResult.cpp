@@ -653,19 +653,23 @@ void CSimulationResult::AttachIndexVector() {
 }
 
 void CSimulationResult::CreateDefaultSignals() {
+    CCktDoc* circuit = GetCircuitDoc();
+    CreateDefaultSignals(circuit, circuit == nullptr ? GetNetlistDoc() : nullptr);
+}
+
+void CSimulationResult::CreateDefaultSignals(CCktDoc* circuit, CNetlistDoc* netlist) {
     ReleaseSignals();
     ForgetExpectedSignals(*this);
     if (m_analysis != nullptr) {
         CSimIF* simIF = m_simIF.Get();
-        CCktDoc* circuit = GetCircuitDoc();
         const bool fromCircuit = circuit != nullptr;
-        const bool fromNetlist = !fromCircuit && GetNetlistDoc() != nullptr;
+        const bool fromNetlist = !fromCircuit && netlist != nullptr;
         if (fromCircuit || fromNetlist) {
             if (m_analysis->m_meterPlots != 0) {
                 if (fromCircuit)
                     circuit->CreateMeterSignals(*this, false);
                 else
-                    GetNetlistDoc()->PreparePresetPlots(*this);
+                    netlist->PreparePresetPlots(*this);
             } else if (simIF != nullptr) {
                 const bool noise = m_analysis == simIF->GetAnalysis(10);
                 const bool intNoise = m_analysis == simIF->GetAnalysis(11);

@@ -95,6 +95,9 @@ public:
     void SetIndexSignalValue(const std::string& name, double value, int32_t index);
     void SetRunValuesMissing(int32_t index, int run);
     void CreateDefaultSignals();
+    // The same from the circuit (or, without one, the netlist) given: for a
+    // result that has no results document yet.
+    void CreateDefaultSignals(CCktDoc* circuit, CNetlistDoc* netlist);
     void CopyRunTexts(CSimulationResult& target) const;
     void ReevaluateSignals();
     void AttachIndexVector();

@@ -80,14 +80,14 @@ public:
         EXPECT_TRUE(typed) << "Set Tolerance... opened no dialog";
     }
 
-    // The meta-plot list the Monte Carlo form's "Pre-specify Meta-Plots"
-    // opens: the vector picked from its signal list, "Max", OK. False when
-    // the list did not offer the vector.
-    static bool PrespecifyMax(QWidget* form, const QString& vector) {
-        bool picked = false;
-        QTimer::singleShot(0, [&] {
+    // The meta-plot list that opens next (over `under`, when given): the
+    // vector picked from its signal list, "Max", OK. False when the list did
+    // not offer the vector.
+    static void AnswerMetaPlotListWithMax(const QString& vector, bool& picked,
+                                          QWidget* under = nullptr) {
+        QTimer::singleShot(0, [&picked, vector, under] {
             QWidget* list = QApplication::activeModalWidget();
-            if (list == nullptr || list == form) return;
+            if (list == nullptr || list == under) return;
             auto* signals_ = list->findChild<QListWidget*>(QStringLiteral("2886"));
             if (signals_ != nullptr)
                 for (int row = 0; row < signals_->count(); ++row)
@@ -98,8 +98,43 @@ public:
                     }
             list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
+    }
+
+    // The meta-plot list the Monte Carlo form's "Pre-specify Meta-Plots"
+    // opens, answered with Max of the vector.
+    static bool PrespecifyMax(QWidget* form, const QString& vector) {
+        bool picked = false;
+        AnswerMetaPlotListWithMax(vector, picked, form);
         form->findChild<QPushButton*>(QStringLiteral("prespecifyMetaPlots"))->click();
         return picked;
+    }
+
+    // The graph's window brought forward and one of its commands chosen;
+    // `answer` is called once the window is in front, before the command,
+    // to answer the dialog the command opens.
+    void GraphCommand(GraphWidget& graph, int command, const std::function<void()>& answer = {}) {
+        frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(graph.parentWidget()));
+        QApplication::processEvents();
+        if (answer) answer();
+        CommandAction(*frame, command)->trigger();
+        PumpUntil([] { return false; }, 200);
+    }
+
+    // Edit Graph Settings... with "Graph is Histogram" and the number of
+    // intervals as given, closed with OK.
+    void SetHistogram(GraphWidget& graph, bool histogram, int intervals) {
+        bool filled = false;
+        GraphCommand(graph, ID_EDIT_GRAPH_SETTINGS, [&] {
+            QTimer::singleShot(0, [&] {
+                QWidget* sheet = QApplication::activeModalWidget();
+                if (sheet == nullptr) return;
+                FillFields(sheet,
+                           {{"2959", histogram ? "1" : "0"}, {"2958", QString::number(intervals)}});
+                sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                filled = true;
+            });
+        });
+        EXPECT_TRUE(filled) << "the graph's settings did not open";
     }
 
     // Analysis Set Up from the circuit's right-button menu: Monte Carlo of
@@ -327,6 +362,34 @@ void ExpectLineOverTheRuns(GraphWidget& graph) {
     }
 }
 
+// Every text the drawing wrote: legend, axis titles, numbers, messages.
+std::vector<std::string> DrawnTexts(const RecordingDrawContext& dc) {
+    std::vector<std::string> texts;
+    for (const DrawRecord& r : dc.Drawn())
+        if (r.op == DrawOp::TextOut || r.op == DrawOp::DrawText) texts.push_back(r.text);
+    return texts;
+}
+
+bool HasText(const std::vector<std::string>& texts, const std::string& wanted) {
+    return std::ranges::any_of(
+        texts, [&](const std::string& t) { return t.find(wanted) != std::string::npos; });
+}
+
+// The meta graph holds the runs' index and the measure, nothing of the
+// sweep the runs made: no plot, legend entry or axis title names it.
+void ExpectOnlyTheMeasure(GraphWidget& graph) {
+    CGraphView& view = graph.View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    std::vector<std::string> names;
+    for (TSignal* s : doc.GetSignals())
+        if (s != nullptr) names.push_back(s->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"meta_index", "max(v(n1))"}));
+    const std::vector<std::string> texts = DrawnTexts(Drawing(graph));
+    EXPECT_TRUE(HasText(texts, "max(v(n1))")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(HasText(texts, "Volt/Curr")) << ::testing::PrintToString(texts);
+    EXPECT_EQ(view.GetXAxisLabel().find("Volt/Curr"), std::string::npos) << view.GetXAxisLabel();
+}
+
 // "Display as Histogram" with ten intervals: the meta graph opens as the
 // histogram of the measure.
 TEST_F(MetaGraphRoad, AMonteCarloHistogramOfAPrespecifiedMeasureIsDrawn) {
@@ -366,6 +429,69 @@ TEST_F(MetaGraphRoad, AMonteCarloMeasureWithoutHistogramIsALineOverTheRuns) {
     ASSERT_NE(graph, nullptr);
     ScreenshotWindow(*frame, "monte-carlo-meta-line");
     ExpectLineOverTheRuns(*graph);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CloseGraph(graph);
+}
+
+// On a circuit that never ran, "Pre-specify Meta-Plots" offers the
+// marker's vector; the histogram switched off and on again in the graph's
+// settings, with other intervals, keeps to the measure: a line over the
+// runs fitted to it, then bars that count the twenty runs.
+TEST_F(MetaGraphRoad, TheHistogramSwitchedInTheGraphSettingsCountsOnlyTheMeasure) {
+    Start();
+    Schematic sheet = DrawDivider();
+    SetUpMonteCarlo(sheet, MonteCarloFields(true), true);
+    ui.Clear();
+    GraphWidget* graph = RunForMetaGraph(sheet);
+    ASSERT_NE(graph, nullptr);
+    ExpectHistogram(*graph, kIntervals);
+    ExpectOnlyTheMeasure(*graph);
+
+    SetHistogram(*graph, false, kIntervals);
+    ScreenshotWindow(*frame, "monte-carlo-histogram-off");
+    ExpectLineOverTheRuns(*graph);
+    ExpectOnlyTheMeasure(*graph);
+    // The Y axis holds the measure's spread, not the sweep's 0 to 10 V.
+    CGraphView& view = graph->View();
+    EXPECT_LT(view.m_yTop - view.m_yBottom, 2 * (kHighest - kLowest))
+        << view.m_yBottom << " .. " << view.m_yTop;
+
+    SetHistogram(*graph, true, 5);
+    ScreenshotWindow(*frame, "monte-carlo-histogram-five");
+    ExpectHistogram(*graph, 5);
+    ExpectOnlyTheMeasure(*graph);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    CloseGraph(graph);
+}
+
+// A meta graph asked for without a measure says how to add one; Max of the
+// marker's vector added through Edit Plots is then drawn over the runs.
+TEST_F(MetaGraphRoad, AMetaGraphWithoutAMeasureSaysSoAndDrawsOneAddedLater) {
+    Start();
+    Schematic sheet = DrawDivider();
+    SetUpMonteCarlo(sheet, MonteCarloFields(false), false);
+    ui.Clear();
+    GraphWidget* graph = RunForMetaGraph(sheet);
+    ASSERT_NE(graph, nullptr);
+    ScreenshotWindow(*frame, "monte-carlo-meta-empty");
+    CGraphDoc& doc = *graph->View().GetGraphDoc();
+    // One index point per run.
+    TSignal* index = doc.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(index->GetCount(), kRuns);
+    for (int k = 0; k < kRuns; ++k) EXPECT_DOUBLE_EQ(index->GetReal(k), k);
+    std::vector<std::string> texts = DrawnTexts(Drawing(*graph));
+    EXPECT_TRUE(HasText(texts, "There are no active plots.")) << ::testing::PrintToString(texts);
+
+    bool picked = false;
+    GraphCommand(*graph, ID_EDIT_PLOTS,
+                 [&] { AnswerMetaPlotListWithMax(QStringLiteral("v(n1)"), picked); });
+    EXPECT_TRUE(picked) << "Edit Plots offered no v(n1)";
+    GraphCommand(*graph, ID_SCALE_ALL_TO_FIT_SIZE);
+    ScreenshotWindow(*frame, "monte-carlo-meta-added");
+    ExpectLineOverTheRuns(*graph);
+    texts = DrawnTexts(Drawing(*graph));
+    EXPECT_FALSE(HasText(texts, "There are no active plots.")) << ::testing::PrintToString(texts);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CloseGraph(graph);
 }
