@@ -1,10 +1,10 @@
 #pragma once
-// A part that enters the circuit (dropped, pasted, or put back by a redo)
-// while the circuit has digital results: a port gets its trace there and
-// its present value is recorded at the present time, so that the timing
-// diagram shows it from the moment it is placed. A part that leaves it
-// (deleted, cut, or its placement or paste undone) takes that trace away
-// again.
+// A part that enters the circuit (dropped, pasted, or put back by a redo
+// or by the undo of its deletion) while the circuit has digital results: a
+// port gets its trace there and its present value is recorded at the
+// present time, so that the timing diagram shows it from the moment it is
+// placed. A part that leaves it (deleted, cut, or its placement or paste
+// undone) takes that trace away again.
 class CCktDoc;
 class CPart;
 class DrawContext;

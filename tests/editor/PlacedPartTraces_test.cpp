@@ -207,4 +207,44 @@ TEST(PlacedPartTraces, APortThatLeavesTakesItsTraceOutOfTheResultsAndTheDiagram)
     }
 }
 
+// Undo puts a deleted or cut port back with its trace, as its placement
+// gave it one: in the results with its present value and in the open
+// timing diagram; Redo takes it away again.
+TEST(PlacedPartTraces, AnUndoneDeleteOrCutPutsThePortBackWithItsTrace) {
+    const std::vector<std::pair<const char*, void (CCktView::*)()>> ways = {
+        {"Delete", &CCktView::EraseSelection}, {"Cut", &CCktView::CutToClipboard}};
+    for (const auto& [label, take] : ways) {
+        SCOPED_TRACE(label);
+        DigitalView v;
+        CDigitalSimResDoc& results = *v.doc.GetDigitalResults();
+        CGraphDoc graph;
+        graph.SetDigitalResults(&results, results.title);
+        auto* port = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
+        v.Drop(port, {600, 200});
+        const std::string name = port->GetInstanceName();
+        v.on.view.EndEditUpdate(true);
+        v.on.view.SelectPartPinVertices(port);
+        v.doc.BeginUndoGroup(label);
+        (v.on.view.*take)();
+        v.on.view.EndEditUpdate(true);
+        ASSERT_EQ(v.Trace(name), nullptr);
+
+        v.on.view.UndoStep();
+        v.on.view.EndEditUpdate(true);
+        auto* back = dynamic_cast<TInPort*>(v.doc.FindPartByName(name));
+        ASSERT_NE(back, nullptr);
+        TDigitalSignal* trace = v.Trace(name);
+        ASSERT_NE(trace, nullptr);
+        EXPECT_EQ(back->trace, trace);
+        EXPECT_THAT(Values(trace), ElementsAre(back->GetPortModel()->setValue));
+        EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre(name));
+
+        v.on.view.RedoStep();
+        v.on.view.EndEditUpdate(true);
+        EXPECT_EQ(v.doc.FindPartByName(name), nullptr);
+        EXPECT_EQ(v.Trace(name), nullptr);
+        EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre());
+    }
+}
+
 }  // namespace
