@@ -157,6 +157,10 @@ public:
     // go there instead of being destroyed.
     void DeleteSelectionContents(DrawContext* dc, CMyObArray* partTarget, bool record);
     void RemovePartPackage(CPartPackage* package, bool record);
+    // A port-like part's trace leaves the pure-digital results and every
+    // timing diagram of them, and the part and its model forget it
+    // (src/editor/PlacedPartTraces.cpp).
+    void RemovePortTrace(CPart* part);
 
     // ---- wire geometry working sets (src/editor/WireEdits.cpp) ----
     // The segments and vertices one wire or reconnection may touch; they

@@ -31,9 +31,6 @@ public:
     virtual bool IsOpenForProbing(const CPart& part) const;
     // Asks the part's symbol editor and probing windows, when open, to close.
     virtual void CloseWindowsOfPart(CPart& part);
-    // A part is about to leave the circuit (cut or deleted): its digital
-    // trace leaves the digital results and their timing diagrams.
-    virtual void RemovePartTraces(CCktDoc& doc, CPart& part) {}
 
     // ---- the schematic view and the framework ----
     // Finishes the edit the schematic view still has in progress.

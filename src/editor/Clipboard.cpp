@@ -175,11 +175,7 @@ bool CCktView::RefuseProbedDelete() {
 
 void CCktView::TakeOutTraces() {
     CCktDoc* doc = GetDocument();
-    for (CPart* part : SelectedParts(*doc)) {
-        if (!part->IsAmmeter() && !part->IsVoltmeter())
-            CktDocHooks::Get().RemovePartTraces(*doc, *part);
-        part->ClearPinNets();
-    }
+    for (CPart* part : SelectedParts(*doc)) TakeOutPartTraces(*doc, *part);
 }
 
 void CCktView::CutToClipboard() {

@@ -8,6 +8,7 @@
 
 #include "document/CktDoc.h"
 #include "document/TitleBlock.h"
+#include "editor/PlacedPartTraces.h"
 #include "editor/UndoAction.h"
 #include "model/ExtPin.h"
 #include "model/Letter.h"
@@ -245,6 +246,10 @@ void CAddPartAction::DoUndo() {
     CPart* part = FindPart(doc, partIndex, name);
     if (part == nullptr) return;
     DropFromSelection(doc->GetSelectedParts(), part, false);
+    // The part goes as a delete takes it: what its placement brought (its
+    // trace, its model on the wires) goes with it, before the copy is kept,
+    // so the copy carries no link to a trace that is gone.
+    TakeOutPartTraces(*doc, *part);
     if (copy == nullptr) copy = static_cast<CPart*>(part->Clone());
     const int slot = part->GetIndex();
     part->InvalidateInView(1);

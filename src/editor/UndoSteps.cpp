@@ -30,6 +30,24 @@ bool CCktDoc::IsAtSavedUndoPosition() const {
     return now == m_savedUndoSerial;
 }
 
+namespace {
+
+// The parts a step put back (a placement or paste redone, a deletion
+// undone) take up their traces again, as they left them when they went. A
+// part has its final name only once the whole step is back (earlier it
+// would still carry the name of the part it was copied from), so this
+// runs after the step.
+void StartTracesOfPartsBack(CCktDoc& doc, CUndoGroup& group, bool undone) {
+    for (int i = 0; i < group.GetCount(); ++i) {
+        auto* added = dynamic_cast<CAddPartAction*>(group.GetAt(i));
+        if (added == nullptr || (added->inverse != 0) != undone) continue;
+        if (auto* part = dynamic_cast<CPart*>(doc.GetParts().GetElement(added->partIndex)))
+            StartPlacedPartTrace(doc, *part);
+    }
+}
+
+}  // namespace
+
 void CCktView::FinishDragForUndo() {
     CCktDoc* doc = GetDocument();
     if (doc == nullptr) return;
@@ -112,6 +130,7 @@ void CCktView::UndoStep() {
     std::unique_ptr<CUndoGroup> group = std::move(undo.back());
     undo.pop_back();
     group->Undo();
+    StartTracesOfPartsBack(*doc, *group, true);
     doc->GetRedoList().push_back(std::move(group));
     doc->SetUndoGroup(undo.empty() ? nullptr : undo.back().get());
     ClearSelection();
@@ -133,15 +152,7 @@ void CCktView::RedoStep() {
     std::unique_ptr<CUndoGroup> group = std::move(redo.back());
     redo.pop_back();
     group->Redo();
-    // A part the step adds has its final name only once the whole step is
-    // back: then it takes up its trace (earlier it would still carry the
-    // name of the part it was copied from).
-    for (int i = 0; i < group->GetCount(); ++i) {
-        auto* added = dynamic_cast<CAddPartAction*>(group->GetAt(i));
-        if (added == nullptr || added->inverse != 0) continue;
-        if (auto* part = dynamic_cast<CPart*>(doc->GetParts().GetElement(added->partIndex)))
-            StartPlacedPartTrace(*doc, *part);
-    }
+    StartTracesOfPartsBack(*doc, *group, false);
     CUndoGroup* current = group.get();
     doc->GetUndoList().push_back(std::move(group));
     doc->SetUndoGroup(current);

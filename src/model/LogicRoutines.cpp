@@ -8,6 +8,13 @@ int LogicNot(int level) {
 void SRNextState(int set, int reset, int present, int presentStrength, int& level, int& strength) {
     const bool presentUnknown = present < 0;
     if (set == 0 && reset == 0 && presentUnknown) {
+        // A known level that is still on its way to the output (a delay
+        // longer than the time since the edge that set it) is the state
+        // being held, not the unknown the output shows until it arrives.
+        if (level >= 0 && strength != kStrengthSetResetBoth) {
+            strength = kStrengthDriven;
+            return;
+        }
         strength = presentStrength;
         level = -1;
         return;

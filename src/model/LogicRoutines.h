@@ -8,7 +8,10 @@ inline constexpr int kStrengthSetResetBoth = 4;
 
 int LogicNot(int level);
 
-// `level` comes in as the present output and is overwritten only where a new
-// level follows from the inputs; `strength` always receives the new strength.
+// `level` and `strength` come in as the caller's starting pair (for a
+// flip-flop's output, what it last scheduled) and `level` is overwritten
+// only where a new level follows from the inputs; `strength` always
+// receives the new strength. With both controls inactive a known starting
+// level is kept even while the present output is still unknown.
 void SRNextState(int set, int reset, int present, int presentStrength, int& level, int& strength);
 void JKNextState(int j, int k, int present, int presentStrength, int& level, int& strength);

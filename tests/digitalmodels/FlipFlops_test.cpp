@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "digitalmodels/DevicePins.h"
@@ -220,6 +221,155 @@ TEST(MasterSlaveJK, MasterCatchesOnHighAndSlaveFollowsOnFall) {
         m.At(base + 200, 0, 0, 0);
         EXPECT_EQ(m.Q(), 1) << "falling clock after the master settled at " << base;
         EXPECT_EQ(m.ff->FindModelPin("Q'")->newLevel, 0);
+    }
+}
+
+// A device whose delay outlasts the time to its next evaluation: nothing
+// settles, so its outputs still show the unknown they started with (no
+// initial conditions) while the level an edge or a set gave them is
+// pending. With its set and reset inactive and no active edge the device
+// keeps that pending level; it never schedules unknown over it.
+struct PendingCase {
+    std::string what;
+    std::function<CDigitalModel*(DigitalCircuit&)> make;
+    std::vector<Step> steps;
+};
+
+std::function<CDigitalModel*(DigitalCircuit&)> Typed(int typeId, const PinSetup& setup) {
+    return [=](DigitalCircuit& c) { return c.Add("U1", typeId, setup); };
+}
+
+TEST(FlipFlopsAndLatches, KeepALevelStillPendingOnAnOutputThatShowsUnknown) {
+    const PinSetup kOne{{"Q", "Q'"}, {}, {}};
+    const std::vector<std::string> q4 = {"Q1", "Q2", "Q3", "Q4"};
+    const auto jk73 = [](int r, int ck, int j, int k) {
+        return std::vector<In>{{"R", r}, {"Ck", ck}, {"J", j}, {"K", k}};
+    };
+    const auto jk113 = [](int s, int clk, int j, int k) {
+        return std::vector<In>{{"S", s}, {"Clk", clk}, {"J", j}, {"K", k}};
+    };
+    const auto jkLs = [](int clk, int j, int k, int j2, int k2) {
+        return std::vector<In>{{"S", 1}, {"R", 1},  {"Clk", clk}, {"J", j},
+                               {"K", k}, {"S2", 1}, {"J2", j2},   {"K2", k2}};
+    };
+    // The second of the four takes the clock and data; the others stay put.
+    const auto jk276 = [](int clk2, int j2, int k2) {
+        std::vector<In> in = {{"S", 1}, {"R", 1}};
+        for (int i = 1; i <= 4; ++i) {
+            const std::string n = std::to_string(i);
+            in.push_back({"Clk" + n, i == 2 ? clk2 : 1});
+            in.push_back({"J" + n, i == 2 ? j2 : 0});
+            in.push_back({"K" + n, i == 2 ? k2 : 0});
+        }
+        return in;
+    };
+    const auto sr279 = [](int s11, int r1) {
+        return std::vector<In>{{"S11", s11}, {"S12", 0}, {"R1", r1}, {"S2", 0}, {"R2", 0},
+                               {"S31", 0},   {"S32", 0}, {"R3", 0},  {"S4", 0}, {"R4", 0}};
+    };
+    const auto ckSr = [](int c, int s1, int r1) {
+        return std::vector<In>{{"S'", 0}, {"R'", 0}, {"Clk", c}, {"S1", s1}, {"R1", r1}};
+    };
+    const std::vector<PendingCase> cases = {
+        {"7474 D flip-flop",
+         Typed(24, kDff7474),
+         {
+             {"clock low", 10, Dff(1, 1, 0, 1), {}},
+             {"rising edge: 1 pending", 20, Dff(1, 1, 1, 1), QQ(1, 0)},
+             {"clock falls before it arrives", 30, Dff(1, 1, 0, 0), QQ(1, 0)},
+             {"D changes with the clock low", 40, Dff(1, 1, 0, 1), QQ(1, 0)},
+         }},
+        {"7476 JK flip-flop",
+         Typed(25, kJk7476),
+         {
+             {"clock low", 10, Jk(1, 1, 0, 1, 0), {}},
+             {"rising edge sets: 1 pending", 20, Jk(1, 1, 1, 1, 0), QQ(1, 0)},
+             {"clock falls before it arrives", 30, Jk(1, 1, 0, 0, 0), QQ(1, 0)},
+             {"an edge with J = K = 0 holds it", 40, Jk(1, 1, 1, 0, 0), QQ(1, 0)},
+         }},
+        {"clocked set-reset latch",
+         Typed(22, kCkSr),
+         {
+             {"clock high with S1: 1 pending", 10, ckSr(1, 1, 0), QQ(1, 0)},
+             {"clock low before it arrives", 20, ckSr(0, 0, 0), QQ(1, 0)},
+         }},
+        {"set-reset latch",
+         [](DigitalCircuit& c) {
+             return Named<TSRLatch>(c, {"R", "S"}, {"Q"});
+         },
+         {
+             {"set: 1 pending", 10, {{"S", 1}, {"R", 0}}, {{"Q", 1}}},
+             {"released before it arrives", 20, {{"S", 0}, {"R", 0}}, {{"Q", 1}}},
+         }},
+        {"master-slave JK flip-flop",
+         [](DigitalCircuit& c) {
+             return Named<TJKFF>(c, {"J", "Ck", "K"}, {"Q", "Q'"});
+         },
+         {
+             {"clock low", 10, {{"J", 1}, {"K", 0}, {"Ck", 0}}, {}},
+             {"the master catches J", 20, {{"J", 1}, {"K", 0}, {"Ck", 1}}, {}},
+             {"falling clock: 1 pending", 200, {{"J", 1}, {"K", 0}, {"Ck", 0}}, QQ(1, 0)},
+             {"J falls before it arrives", 210, {{"J", 0}, {"K", 0}, {"Ck", 0}}, QQ(1, 0)},
+         }},
+        {"7473 JK flip-flop",
+         Typed(100, kOne),
+         {
+             {"clock high", 10, jk73(1, 1, 1, 0), {}},
+             {"falling edge sets: 1 pending", 20, jk73(1, 0, 1, 0), QQ(1, 0)},
+             {"clock rises before it arrives", 30, jk73(1, 1, 0, 0), QQ(1, 0)},
+         }},
+        {"74113 JK flip-flop",
+         Typed(103, kOne),
+         {
+             {"clock high", 10, jk113(1, 1, 0, 1), {}},
+             {"falling edge resets: 0 pending", 20, jk113(1, 0, 0, 1), QQ(0, 1)},
+             {"clock rises before it arrives", 30, jk113(1, 1, 0, 0), QQ(0, 1)},
+         }},
+        {"LS dual JK flip-flop",
+         Typed(48, PinSetup{{"Q", "Q'", "Q2", "Q2'"}, {}, {}}),
+         {
+             {"clock high", 10, jkLs(1, 1, 0, 0, 1), {}},
+             {"falling edge: 1 and 0 pending",
+              20,
+              jkLs(0, 1, 0, 0, 1),
+              {{"Q", 1}, {"Q'", 0}, {"Q2", 0}, {"Q2'", 1}}},
+             {"clock rises before they arrive",
+              30,
+              jkLs(1, 0, 0, 0, 0),
+              {{"Q", 1}, {"Q'", 0}, {"Q2", 0}, {"Q2'", 1}}},
+         }},
+        {"74276 quad JK flip-flop",
+         Typed(153, PinSetup{q4, {}, {}}),
+         {
+             {"clock high", 10, jk276(1, 1, 0), {}},
+             {"falling edge sets the second: 1 pending", 20, jk276(0, 1, 0), {{"Q2", 1}}},
+             {"clock rises before it arrives", 30, jk276(1, 0, 0), {{"Q2", 1}}},
+         }},
+        {"74279 quad set-reset latch",
+         Typed(49, PinSetup{q4, {}, {}}),
+         {
+             {"set: 1 pending", 10, sr279(1, 0), {{"Q1", 1}}},
+             {"released before it arrives", 20, sr279(0, 0), {{"Q1", 1}}},
+         }},
+    };
+    for (const PendingCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        DigitalCircuit c;
+        CDigitalModel* model = k.make(c);
+        ASSERT_NE(model, nullptr);
+        c.doc.digitalTime = 0;
+        model->ResetState(&c.doc, nullptr, true);
+        for (const Step& step : k.steps) {
+            c.doc.digitalTime = step.time;
+            Receive(*model, step.inputs);
+            ScriptedUi ui;
+            model->Evaluate(&c.doc, nullptr);
+            EXPECT_EQ(ui.Texts(), step.messages) << step.what;
+            Expect(*model, step.outputs, step.what);
+            for (const Out& out : step.outputs)
+                EXPECT_LT(model->FindModelPin(out.pin)->driveLevel, 0)
+                    << step.what << ": " << out.pin << " has not settled";
+        }
     }
 }
 

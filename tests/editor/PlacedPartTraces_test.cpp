@@ -11,7 +11,9 @@
 #include "digitalmodels/DigitalModelPin.h"
 #include "digitalmodels/PortModels.h"
 #include "editor/Clipboard.h"
+#include "editor/UndoGroup.h"
 #include "editor/placement_support.h"
+#include "graphdoc/GraphDoc.h"
 
 namespace {
 
@@ -112,19 +114,137 @@ TEST(PlacedPartTraces, APastedPortTakesATraceOfItsOwnAndARedoRecordsAgain) {
     EXPECT_THAT(Values(copyTrace), ElementsAre(value));
     EXPECT_THAT(Values(own), ElementsAre(5));
 
-    // The undo takes the copy away; the redo puts a new one back.
+    // The undo takes the copy away with its trace; the redo puts a new one
+    // back, which takes up a trace as the paste did.
     const std::string name = pasted->GetInstanceName();
     v.on.view.UndoStep();
     v.on.view.EndEditUpdate(true);
+    EXPECT_EQ(v.Trace(name), nullptr);
+    EXPECT_EQ(v.Trace(first->GetInstanceName()), own);
     v.on.view.RedoStep();
     v.on.view.EndEditUpdate(true);
     // Taken up under its own name once the whole step is back: the
     // original's trace gets nothing.
-    EXPECT_THAT(Values(v.Trace(name)), ElementsAre(value, value));
+    EXPECT_THAT(Values(v.Trace(name)), ElementsAre(value));
     EXPECT_THAT(Values(own), ElementsAre(5));
     auto* back = dynamic_cast<TInPort*>(v.doc.FindPartByName(name));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->trace, v.Trace(name));
+}
+
+// The names in a trace list; empty slots are left out.
+std::vector<std::string> Names(const CMyObArray& traces) {
+    std::vector<std::string> names;
+    for (CElementInList* e : traces)
+        if (auto* t = dynamic_cast<TDigitalSignal*>(e)) names.push_back(t->GetName());
+    return names;
+}
+
+// A port that leaves the circuit, by Delete, by Cut or by the undo of its
+// placement, takes its trace out of the results and out of the open timing
+// diagram: the diagram shows the results' trace itself (a port placed
+// before it opened) or a copy (a port placed after), and neither stays.
+// The port and its model forget the trace; the other port's stays.
+TEST(PlacedPartTraces, APortThatLeavesTakesItsTraceOutOfTheResultsAndTheDiagram) {
+    struct Way {
+        const char* name;
+        std::function<void(DigitalView&, CPart*)> take;
+    };
+    const std::vector<Way> ways = {
+        {"Delete",
+         [](DigitalView& v, CPart* part) {
+             v.on.view.SelectPartPinVertices(part);
+             v.doc.BeginUndoGroup("Delete");
+             v.on.view.EraseSelection();
+         }},
+        {"Cut",
+         [](DigitalView& v, CPart* part) {
+             v.on.view.SelectPartPinVertices(part);
+             v.doc.BeginUndoGroup("Cut");
+             v.on.view.CutToClipboard();
+         }},
+        {"Undo of its placement", [](DigitalView& v, CPart*) { v.on.view.UndoStep(); }},
+    };
+    for (bool beforeDiagram : {true, false}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) +
+                         (beforeDiagram ? ", placed before the diagram opened" : ", placed after"));
+            DigitalView v;
+            CDigitalSimResDoc& results = *v.doc.GetDigitalResults();
+            auto* kept = MakePort<TInPort, TInPortModel>("IN", 1, kTypeInputPort);
+            v.Drop(kept, {200, 200});
+            CGraphDoc graph;
+            auto* port = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
+            if (!beforeDiagram) {
+                graph.SetDigitalResults(&results, results.title);
+                graph.MergeDigitalSignals(&results);
+            }
+            v.on.view.EndEditUpdate(true);
+            v.Drop(port, {600, 200});
+            if (beforeDiagram) {
+                graph.SetDigitalResults(&results, results.title);
+                graph.MergeDigitalSignals(&results);
+            }
+            const std::string name = port->GetInstanceName();
+            ASSERT_NE(v.Trace(name), nullptr);
+            ASSERT_THAT(Names(graph.m_digitalTraces),
+                        ::testing::UnorderedElementsAre(kept->GetInstanceName(), name));
+            TDigitalSignal* keptTrace = v.Trace(kept->GetInstanceName());
+            port->AddRef();  // looked at after it left
+            v.on.view.EndEditUpdate(true);
+            way.take(v, port);
+            v.on.view.EndEditUpdate(true);
+            EXPECT_EQ(v.doc.FindPartByName(name), nullptr);
+            EXPECT_EQ(v.Trace(name), nullptr);
+            EXPECT_THAT(Names(results.GetTraces()), ElementsAre(kept->GetInstanceName()));
+            EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre(kept->GetInstanceName()));
+            EXPECT_EQ(graph.FindDigitalSignal(name), nullptr);
+            EXPECT_EQ(port->trace, nullptr);
+            EXPECT_EQ(port->GetPortModel()->trace, nullptr);
+            EXPECT_EQ(kept->trace, keptTrace);
+            port->Release();
+        }
+    }
+}
+
+// Undo puts a deleted or cut port back with its trace, as its placement
+// gave it one: in the results with its present value and in the open
+// timing diagram; Redo takes it away again.
+TEST(PlacedPartTraces, AnUndoneDeleteOrCutPutsThePortBackWithItsTrace) {
+    const std::vector<std::pair<const char*, void (CCktView::*)()>> ways = {
+        {"Delete", &CCktView::EraseSelection}, {"Cut", &CCktView::CutToClipboard}};
+    for (const auto& [label, take] : ways) {
+        SCOPED_TRACE(label);
+        DigitalView v;
+        CDigitalSimResDoc& results = *v.doc.GetDigitalResults();
+        CGraphDoc graph;
+        graph.SetDigitalResults(&results, results.title);
+        auto* port = MakePort<TInPort, TInPortModel>("IN", 5, kTypeInputPort);
+        v.Drop(port, {600, 200});
+        const std::string name = port->GetInstanceName();
+        v.on.view.EndEditUpdate(true);
+        v.on.view.SelectPartPinVertices(port);
+        v.doc.BeginUndoGroup(label);
+        (v.on.view.*take)();
+        v.on.view.EndEditUpdate(true);
+        ASSERT_EQ(v.Trace(name), nullptr);
+
+        v.on.view.UndoStep();
+        v.on.view.EndEditUpdate(true);
+        auto* back = dynamic_cast<TInPort*>(v.doc.FindPartByName(name));
+        ASSERT_NE(back, nullptr);
+        TDigitalSignal* trace = v.Trace(name);
+        ASSERT_NE(trace, nullptr);
+        EXPECT_EQ(back->trace, trace);
+        EXPECT_THAT(Values(trace), ElementsAre(back->GetPortModel()->setValue));
+        EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre(name));
+
+        v.on.view.RedoStep();
+        v.on.view.EndEditUpdate(true);
+        EXPECT_EQ(v.doc.FindPartByName(name), nullptr);
+        EXPECT_EQ(v.Trace(name), nullptr);
+        EXPECT_THAT(Names(graph.m_digitalTraces), ElementsAre());
+    }
 }
 
 }  // namespace
