@@ -53,11 +53,21 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Close) return false;
         auto* window = qobject_cast<QWidget*>(watched);
         if (window == nullptr) return false;
-        event->ignore();
-        m_job.m_closeAfter.emplace_back(window);
+        switch (event->type()) {
+            case QEvent::Close:
+                event->ignore();
+                m_job.m_closeAfter.emplace_back(window);
+                break;
+            // A frame its document destroys goes only once the printing
+            // code is done with what it shows.
+            case QEvent::DeferredDelete:
+                m_job.m_deleteAfter.emplace_back(window);
+                break;
+            default:
+                return false;
+        }
         m_job.Cancel();
         return true;
     }
@@ -139,6 +149,11 @@ void PrintJob::Finish() {
         m_box.reset();
     }
     if (g_running == this) g_running = nullptr;
+    // Posted as its own event: the one held back already marked the window
+    // as on its way out, and a second deleteLater might be ignored.
+    for (const QPointer<QWidget>& w : m_deleteAfter)
+        if (w) QCoreApplication::postEvent(w.data(), new QDeferredDeleteEvent);
+    m_deleteAfter.clear();
 }
 
 bool PrintJob::End() {

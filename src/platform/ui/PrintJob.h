@@ -77,5 +77,7 @@ private:
     bool m_ended = false;
     // Windows asked to close while printing: they close once it ends.
     std::vector<QPointer<QWidget>> m_closeAfter;
+    // Windows destroyed while printing: they go once it ends.
+    std::vector<QPointer<QWidget>> m_deleteAfter;
     std::vector<QPointer<QWidget>> m_watched;
 };

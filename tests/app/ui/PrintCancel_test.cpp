@@ -231,22 +231,26 @@ TEST_F(PrintCancel, ClosingTheLogWindowWhileItPrintsStopsThePrintout) {
                                        pdf + " holds pages 1 to 2."});
 }
 
-// The log's document closed under it (as when its project goes): the same.
+// The log's document closed under it (as when its project goes): the same,
+// and the window is destroyed once the printout has stopped.
 TEST_F(PrintCancel, ALogWhoseDocumentClosesWhileItPrintsEndsItsFile) {
     Start();
     CLogView* log = LongLogWindow(200000);
     ASSERT_NE(log, nullptr) << DescribeWindows(*frame);
     CDocument* doc = log->GetDocument();
     ASSERT_NE(doc, nullptr);
+    const QPointer<CLogView> alive = log;
     const std::string pdf = work.Path("destroyed.pdf");
     const Printout seen = Print(pdf, 2, [&](QWidget&) { doc->OnCloseDocument(); });
-    PumpUntil([] { return false; }, 200);
     ASSERT_TRUE(seen.acted);
-    // The window goes as the events after the close are handled: within a
-    // page.
+    // The printout stops as the events after the close are handled: within
+    // a page.
     const int pages = PdfPages(pdf);
     EXPECT_GE(pages, 1);
     EXPECT_LE(pages, 2);
+    // The window, held back until then, goes as the event loop takes it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
     EXPECT_TRUE(Windows<CLogView>(*frame).empty());
     ASSERT_EQ(ui.Texts().size(), 1u);
     EXPECT_NE(ui.Texts()[0].find("was cancelled after page " + std::to_string(pages)),
