@@ -20,7 +20,6 @@
 #include "platform/DocTemplate.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
-#include "platform/ui/QtPrinters.h"
 
 namespace {
 
@@ -113,7 +112,8 @@ void RunTimingPrint(CDigitalGraphView& view, bool preview) {
     auto* owner = dynamic_cast<QWidget*>(view.GetParentFrame());
     const CDocument* doc = view.GetDocument();
     const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
-    if (!ChoosePrintTarget(printer, owner, title)) return;
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted) return;
     PrintJob job(printer, title, owner);
     PrintTimingDiagram(view, printer, &job);
     job.End();

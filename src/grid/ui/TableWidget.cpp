@@ -12,7 +12,6 @@
 #include "grid/ui/QtGridWidget.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
-#include "platform/ui/QtPrinters.h"
 
 bool PrintTable(CTableView& view, QPrinter& printer, PrintJob* job) {
     PrintJob quiet(printer);
@@ -59,7 +58,8 @@ void TableWidget::RunPrintJob(bool preview) {
     }
     const CDocument* doc = m_view->GraphDoc();
     const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
-    if (!ChoosePrintTarget(printer, this, title)) return;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
     PrintJob job(printer, title, this);
     PrintTable(*m_view, printer, &job);
     job.End();

@@ -7,7 +7,6 @@
 
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
-#include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtText.h"
 #include "symbols/SymedView.h"
 
@@ -36,11 +35,11 @@ void RunSymbolPrintJob(CSymedView& view, int screenDpiX, int screenDpiY, bool pr
         dialog.exec();
         return;
     }
+    QPrintDialog dialog(&printer);
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() != QDialog::Accepted) return;
     // The editor keeps no document: its window's caption names what prints.
     const std::string title = owner != nullptr ? NameBytes(owner->window()->windowTitle()) : "";
-    if (!ChoosePrintTarget(printer, owner, title,
-                           [](QPrintDialog& dialog) { dialog.setMinMax(1, 1); }))
-        return;
     PrintJob job(printer, title, owner);
     PrintSymbol(view, printer, screenDpiX, screenDpiY, &job);
     job.End();

@@ -5,6 +5,8 @@
 // that prints stops it too, and the window goes once it has.
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -100,6 +102,18 @@ protected:
                    const std::function<void(QWidget& box)>& act = ClickCancel) {
         Printout seen;
         bool printing = true;
+        // Windows that ask the print dialog even without a printer: it is
+        // answered with the same file.
+        QTimer dialogs;
+        dialogs.setInterval(20);
+        QObject::connect(&dialogs, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(QString::fromStdString(pdf));
+            dialog->done(QDialog::Accepted);
+        });
+        dialogs.start();
         QTimer turns;
         turns.setInterval(0);
         QObject::connect(&turns, &QTimer::timeout, [&] {
