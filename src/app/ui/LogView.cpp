@@ -23,6 +23,7 @@
 #include "document/CktDoc.h"
 #include "platform/Application.h"
 #include "platform/Document.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtPrinters.h"
 #include "platform/ui/QtUi.h"
 #include "results/ChangingString.h"
@@ -539,17 +540,25 @@ void CLogView::OnPrint() {
     // Without a printer the log goes to a PDF file the user names, as the
     // other windows' printouts do.
     const CDocument* doc = GetDocument();
-    if (!ChoosePrintTarget(printer, this, doc != nullptr ? doc->GetTitle() : std::string())) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
+    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
+    if (!ChoosePrintTarget(printer, this, title)) return;
+    PrintJob job(printer, title, this);
+    if (job.Begin()) PrintLines(job, printer);
+    job.End();
+}
+
+void CLogView::PrintLines(PrintJob& job, QPrinter& printer) {
+    QPainter& painter = job.Painter();
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QFont printFont(font(), &printer);
     const int row = QFontMetrics(printFont, &printer).height();
     const qreal scale = qreal(printer.logicalDpiX()) / std::max(1, logicalDpiX());
     const QTextOption option = LineOption(scale);
+    // A run still writing its log meanwhile: what it adds is not printed.
+    const size_t lines = m_text.LineCount();
     int y = 0;
     // Each line wrapped at the page's width, its rows broken over pages.
-    for (size_t line = 0; line < m_text.LineCount(); ++line) {
+    for (size_t line = 0; line < lines && line < m_text.LineCount(); ++line) {
         QTextLayout layout(QString::fromLatin1(m_text.Line(line)), printFont, &printer);
         layout.setTextOption(option);
         layout.beginLayout();
@@ -561,7 +570,8 @@ void CLogView::OnPrint() {
         layout.endLayout();
         for (int i = 0; i < layout.lineCount(); ++i) {
             if (y + row > page.height()) {
-                printer.newPage();
+                // Stopped, or this window is gone: nothing of it is touched.
+                if (!job.NextPage()) return;
                 y = 0;
             }
             const QTextLine text = layout.lineAt(i);
@@ -569,7 +579,6 @@ void CLogView::OnPrint() {
             y += row;
         }
     }
-    painter.end();
 }
 
 void CLogView::OnToolBar() {

@@ -19,6 +19,8 @@
 #include "app/LogWindow.h"
 #include "platform/View.h"
 
+class PrintJob;
+class QPrinter;
 class QTextLayout;
 
 class CLogView : public QAbstractScrollArea, public CView, public RunLogView {
@@ -111,6 +113,8 @@ private:
     void UpdateScrollBar();
     int TextWidth() const;
     void ExtendSelection(QPoint point);
+    // Every line on the job's pages, until it stops.
+    void PrintLines(PrintJob& job, QPrinter& printer);
 
     LogWindow m_rules;
     LogFont& m_sharedFont;

@@ -1,10 +1,14 @@
 #include "app/ui/TextView.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
+#include <memory>
 
 #include "app/CommandIds.h"
 #include "platform/Document.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtPrinters.h"
 
 namespace {
@@ -73,12 +77,43 @@ bool CTextView::GetModify() const { return document()->isModified(); }
 
 void CTextView::SetModify(bool modified) { document()->setModified(modified); }
 
+namespace {
+
+// The text on the job's pages, until it stops.
+void PrintPages(const QTextDocument& text, PrintJob& job, QPrinter& printer) {
+    // A copy laid out for the paper: the window keeps its own layout, and
+    // may even go while the copy prints.
+    const std::unique_ptr<QTextDocument> copy(text.clone());
+    copy->documentLayout()->setPaintDevice(&printer);
+    const QRectF body(QPointF(0, 0),
+                      printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    copy->setPageSize(body.size());
+    QPainter& painter = job.Painter();
+    const int pages = copy->pageCount();
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !job.NextPage()) return;
+        const QRectF view = body.translated(0, (page - 1) * body.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        copy->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+}
+
+}  // namespace
+
 void CTextView::OnPrint() {
     QPrinter printer;
     printer.setPageMargins(m_pageMargins, QPageLayout::Inch);
     // Without a printer the text goes to a PDF file the user names, as the
     // other windows' printouts do.
     const CDocument* doc = GetDocument();
-    if (!ChoosePrintTarget(printer, this, doc != nullptr ? doc->GetTitle() : std::string())) return;
-    print(&printer);
+    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
+    if (!ChoosePrintTarget(printer, this, title)) return;
+    PrintJob job(printer, title, this);
+    if (job.Begin()) PrintPages(*document(), job, printer);
+    job.End();
 }

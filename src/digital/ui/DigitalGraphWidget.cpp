@@ -18,6 +18,7 @@
 #include "document/CktDoc.h"
 #include "graphdoc/GraphDoc.h"
 #include "platform/DocTemplate.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
 
 namespace {
@@ -81,23 +82,25 @@ void DigitalGraphWidget::ContextMenuAt(CPoint screen) { m_view->OnContextMenu(sc
 
 // ---- printing ------------------------------------------------------------------------------
 
-void PrintTimingDiagram(CDigitalGraphView& view, QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
+void PrintTimingDiagram(CDigitalGraphView& view, QPrinter& printer, PrintJob* job) {
+    PrintJob quiet(printer);
+    PrintJob& printing = job != nullptr ? *job : quiet;
+    if (!printing.Begin()) return;
     TimingPrintPage page;
     page.printerDpiX = page.printerDpiY = printer.resolution();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen != nullptr ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
     page.screenDpiX = page.screenDpiY = dpi > 0 ? dpi : 96;
     page.hasWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width() > 0;
-    QtDrawContext dc(painter);
+    QtDrawContext dc(printing.Painter());
     view.OnPrint(dc, page);
-    painter.end();
+    if (job == nullptr) quiet.End();
 }
 
 namespace {
 
 void RunTimingPrint(CDigitalGraphView& view, bool preview) {
+    if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
         QPrintPreviewDialog dialog(&printer);
@@ -106,9 +109,14 @@ void RunTimingPrint(CDigitalGraphView& view, bool preview) {
         dialog.exec();
         return;
     }
+    auto* owner = dynamic_cast<QWidget*>(view.GetParentFrame());
+    const CDocument* doc = view.GetDocument();
+    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
     QPrintDialog dialog(&printer);
     if (dialog.exec() != QDialog::Accepted) return;
-    PrintTimingDiagram(view, printer);
+    PrintJob job(printer, title, owner);
+    PrintTimingDiagram(view, printer, &job);
+    job.End();
 }
 
 // The frame of a view, when it is a window of the MDI area.

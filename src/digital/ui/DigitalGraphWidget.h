@@ -6,6 +6,7 @@
 #include "graphview/ui/GraphWindowWidget.h"
 
 class CMainFrame;
+class PrintJob;
 class QPrinter;
 class Z9FrontEndApp;
 
@@ -37,8 +38,9 @@ private:
     CDigitalGraphView* m_view;
 };
 
-// Prints the diagram on the printer (or into a PDF file).
-void PrintTimingDiagram(CDigitalGraphView& view, QPrinter& printer);
+// Prints the diagram on the printer (or into a PDF file), through `job`
+// when given (begun here, ended by its owner).
+void PrintTimingDiagram(CDigitalGraphView& view, QPrinter& printer, PrintJob* job = nullptr);
 // The diagram template's frames in the main window's MDI area, the windows'
 // side of opening diagrams beside their schematic, and the printing.
 void RegisterDigitalFrames(Z9FrontEndApp& app, CMainFrame& mainFrame);

@@ -9,7 +9,9 @@
 #include "app/Settings.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
+#include "editor/CktViewWindow.h"
 #include "editor/PrintLayout.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
 #include "platform/ui/QtPrinters.h"
 
@@ -46,14 +48,17 @@ PrinterMeasures ReadPrinterMeasures(QPrinter& printer, AppSettings* settings) {
     return m;
 }
 
-int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, bool preview) {
+int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, bool preview,
+                   PrintJob* job) {
     const PrinterMeasures measures = ReadPrinterMeasures(printer, settings);
     const int pages = view.BeginPrinting(measures, printer.printRange() == QPrinter::Selection);
-    QPainter painter;
-    if (!painter.begin(&printer)) return 0;
-    int printed = 0;
+    PrintJob quiet(printer);
+    PrintJob& printing = job != nullptr ? *job : quiet;
+    if (!printing.Begin()) return 0;
+    QPainter& painter = printing.Painter();
     for (int page = 1; page <= pages; ++page) {
-        if (page > 1) printer.newPage();
+        // Stopped, or the window is gone with its view: nothing more of it.
+        if (page > 1 && !printing.NextPage()) break;
         painter.save();
         // The page layout's origin is the printable corner; the page math
         // counts from the paper's corner.
@@ -63,13 +68,14 @@ int PrintSchematic(CCktView& view, QPrinter& printer, AppSettings* settings, boo
         dc.SetPrinting(true);
         view.PrintPage(dc, page, measures, preview);
         painter.restore();
-        ++printed;
     }
-    painter.end();
+    const int printed = printing.Pages();
+    if (job == nullptr) quiet.End();
     return printed;
 }
 
 void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview) {
+    if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
         PreparePreviewPrinter(printer);
@@ -87,5 +93,7 @@ void RunSchematicPrintJob(CCktView& view, AppSettings* settings, bool preview) {
             dialog.setOption(QAbstractPrintDialog::PrintSelection, selection);
         }))
         return;
-    if (PrintSchematic(view, printer, settings, false) == 0) ReportPrintFailure(printer);
+    PrintJob job(printer, title, dynamic_cast<QWidget*>(view.GetWindow()));
+    PrintSchematic(view, printer, settings, false, &job);
+    job.End();
 }

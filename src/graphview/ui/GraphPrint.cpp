@@ -7,26 +7,31 @@
 
 #include "graphview/GraphView.h"
 #include "platform/Document.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
 #include "platform/ui/QtPrinters.h"
 
-bool PrintGraph(CGraphView& view, QPrinter& printer, int screenDpiX, int screenDpiY) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
+bool PrintGraph(CGraphView& view, QPrinter& printer, int screenDpiX, int screenDpiY,
+                PrintJob* job) {
+    PrintJob quiet(printer);
+    PrintJob& printing = job != nullptr ? *job : quiet;
+    if (!printing.Begin()) return false;
     const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
     {
         // The context gives the painter back its state as it goes: before
         // the page is closed.
-        QtDrawContext dc(painter);
+        QtDrawContext dc(printing.Painter());
         view.OnPrint(dc, CRect(0, 0, paint.width(), paint.height()),
                      CSize(printer.resolution(), printer.resolution()),
                      CSize(screenDpiX, screenDpiY));
     }
-    painter.end();
+    if (job == nullptr) quiet.End();
     return true;
 }
 
-void RunGraphPrintJob(CGraphView& view, int screenDpiX, int screenDpiY, bool preview) {
+void RunGraphPrintJob(CGraphView& view, int screenDpiX, int screenDpiY, bool preview,
+                      QWidget* owner) {
+    if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
         PreparePreviewPrinter(printer);
@@ -37,7 +42,9 @@ void RunGraphPrintJob(CGraphView& view, int screenDpiX, int screenDpiY, bool pre
         return;
     }
     const CDocument* doc = view.GetDocument();
-    if (!ChoosePrintTarget(printer, nullptr, doc != nullptr ? doc->GetTitle() : std::string()))
-        return;
-    if (!PrintGraph(view, printer, screenDpiX, screenDpiY)) ReportPrintFailure(printer);
+    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
+    if (!ChoosePrintTarget(printer, owner, title)) return;
+    PrintJob job(printer, title, owner);
+    PrintGraph(view, printer, screenDpiX, screenDpiY, &job);
+    job.End();
 }

@@ -73,7 +73,7 @@ void GraphWidget::SetCursor(GraphCursor cursor) {
 void GraphWidget::ShowPopupMenu(CPoint) {}
 
 void GraphWidget::RunPrintJob(bool preview) {
-    RunGraphPrintJob(*m_view, logicalDpiX(), logicalDpiY(), preview);
+    RunGraphPrintJob(*m_view, logicalDpiX(), logicalDpiY(), preview, this);
 }
 
 void GraphWidget::LeftButtonDown(const QMouseEvent& event, CPoint point) {

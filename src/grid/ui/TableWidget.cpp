@@ -8,20 +8,24 @@
 #include <QPrinter>
 
 #include "app/ui/MainFrame.h"
+#include "graphdoc/GraphDoc.h"
 #include "grid/ui/QtGridWidget.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
 
-bool PrintTable(CTableView& view, QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    QtDrawContext dc(painter);
+bool PrintTable(CTableView& view, QPrinter& printer, PrintJob* job) {
+    PrintJob quiet(printer);
+    PrintJob& printing = job != nullptr ? *job : quiet;
+    if (!printing.Begin()) return false;
+    QtDrawContext dc(printing.Painter());
     const int pages = view.OnBeginPrinting(dc);
     for (int page = 1; page <= pages; ++page) {
-        if (page > 1) printer.newPage();
+        if (page > 1 && !printing.NextPage()) break;
         view.OnPrint(dc, page);
     }
-    view.OnEndPrinting();
-    painter.end();
+    // A table whose window went while it printed went with it.
+    if (printing.OwnerAlive()) view.OnEndPrinting();
+    if (job == nullptr) quiet.End();
     return true;
 }
 
@@ -43,6 +47,7 @@ TableWidget::~TableWidget() {
 }
 
 void TableWidget::RunPrintJob(bool preview) {
+    if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
         QPrintPreviewDialog dialog(&printer, this);
@@ -51,9 +56,13 @@ void TableWidget::RunPrintJob(bool preview) {
         dialog.exec();
         return;
     }
+    const CDocument* doc = m_view->GraphDoc();
+    const std::string title = doc != nullptr ? doc->GetTitle() : std::string();
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    PrintTable(*m_view, printer);
+    PrintJob job(printer, title, this);
+    PrintTable(*m_view, printer, &job);
+    job.End();
 }
 
 FrameBars* TableWidget::GetFrameBars() {

@@ -9,12 +9,13 @@
 #include "grid/TableView.h"
 #include "grid/TableWindow.h"
 
+class PrintJob;
 class QPrinter;
 class QtGridWidget;
 
-// Every page of the table on the printer; false when the printer cannot be
-// painted on.
-bool PrintTable(CTableView& view, QPrinter& printer);
+// Every page of the table on the printer, through `job` when given (begun
+// here, ended by its owner); false when the printer cannot be painted on.
+bool PrintTable(CTableView& view, QPrinter& printer, PrintJob* job = nullptr);
 
 class TableWidget : public QWidget, public TableWindow {
 public:

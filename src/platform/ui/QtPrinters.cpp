@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 
 #include "platform/Ui.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtText.h"
 
 std::string QtPrinters::DefaultPrinterName() { return Text(QPrinterInfo::defaultPrinterName()); }
@@ -56,6 +57,8 @@ void PreparePreviewPrinter(QPrinter& printer) {
 
 bool ChoosePrintTarget(QPrinter& printer, QWidget* parent, const std::string& title,
                        const std::function<void(QPrintDialog&)>& setup) {
+    // One printout at a time: its box is the place to wait or cancel.
+    if (PrintJob::Running()) return false;
     if (AnyPrinterInstalled()) {
         QPrintDialog dialog(&printer, parent);
         if (setup) setup(dialog);

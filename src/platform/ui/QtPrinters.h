@@ -27,7 +27,8 @@ void PreparePreviewPrinter(QPrinter& printer);
 
 // Where a printout goes: the print dialog (`setup` adjusts it before it
 // shows), or, when the print system knows no printer, a PDF file the user
-// names, proposed from `title`. False when the user cancels.
+// names, proposed from `title`. False when the user cancels, and while
+// another printout is under way.
 bool ChoosePrintTarget(QPrinter& printer, QWidget* parent, const std::string& title,
                        const std::function<void(QPrintDialog&)>& setup = {});
 

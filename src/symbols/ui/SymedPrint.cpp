@@ -5,21 +5,27 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/QtDrawContext.h"
+#include "platform/ui/QtText.h"
 #include "symbols/SymedView.h"
 
-bool PrintSymbol(CSymedView& view, QPrinter& printer, int screenDpiX, int screenDpiY) {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    QtDrawContext dc(painter);
+bool PrintSymbol(CSymedView& view, QPrinter& printer, int screenDpiX, int screenDpiY,
+                 PrintJob* job) {
+    PrintJob quiet(printer);
+    PrintJob& printing = job != nullptr ? *job : quiet;
+    if (!printing.Begin()) return false;
+    QtDrawContext dc(printing.Painter());
     dc.SetPrinting(true);
     view.OnPrint(dc, CSize(printer.resolution(), printer.resolution()),
                  CSize(screenDpiX, screenDpiY));
-    painter.end();
+    if (job == nullptr) quiet.End();
     return true;
 }
 
-void RunSymbolPrintJob(CSymedView& view, int screenDpiX, int screenDpiY, bool preview) {
+void RunSymbolPrintJob(CSymedView& view, int screenDpiX, int screenDpiY, bool preview,
+                       QWidget* owner) {
+    if (PrintJob::Running()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFromTo(1, 1);
     if (preview) {
@@ -32,5 +38,9 @@ void RunSymbolPrintJob(CSymedView& view, int screenDpiX, int screenDpiY, bool pr
     QPrintDialog dialog(&printer);
     dialog.setMinMax(1, 1);
     if (dialog.exec() != QDialog::Accepted) return;
-    PrintSymbol(view, printer, screenDpiX, screenDpiY);
+    // The editor keeps no document: its window's caption names what prints.
+    const std::string title = owner != nullptr ? NameBytes(owner->window()->windowTitle()) : "";
+    PrintJob job(printer, title, owner);
+    PrintSymbol(view, printer, screenDpiX, screenDpiY, &job);
+    job.End();
 }

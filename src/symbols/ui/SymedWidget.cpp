@@ -356,7 +356,7 @@ bool SymedWidget::RunCommand(int id) {
 }
 
 void SymedWidget::RunPrintJob(bool preview) {
-    RunSymbolPrintJob(m_view, logicalDpiX(), logicalDpiY(), preview);
+    RunSymbolPrintJob(m_view, logicalDpiX(), logicalDpiY(), preview, this);
 }
 
 // ---- the stand-alone window -------------------------------------------------------------
