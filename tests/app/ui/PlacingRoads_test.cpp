@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "RoadSupport.h"
+#include "editor/UndoGroup.h"
 #include "parts/PartPackage.h"
 
 using namespace road;
