@@ -2,9 +2,9 @@
 #include "behaviors/Library.h"
 #include "behaviors/ParmDefn.h"
 #include "document/CktDoc.h"
+#include "editor/UndoGroup.h"
 #include "document/CktDocHooks.h"
 #include "document/TitleBlock.h"
-#include "editor/UndoGroup.h"
 #include "engine/SimIF.h"
 #include "model/Value.h"
 #include "model/Wire.h"
@@ -68,9 +68,9 @@ void CCktDoc::ReleaseElements() {
         for (CElementInList* element : *list)
             if (element != nullptr) element->Release();
     }
-    for (CMyObArray* list :
-         {&m_selectedSegments, &m_selectedVertices, &m_selectedTexts, &m_selectedParts,
-          &m_scratchTexts, &m_scratchObjects[0], &m_scratchObjects[1]}) {
+    for (CMyObArray* list : {&m_selectedSegments, &m_selectedVertices, &m_selectedTexts,
+                             &m_selectedParts, &m_scratchTexts, &m_scratchObjects[0],
+                             &m_scratchObjects[1]}) {
         list->RemoveAll();
         list->ResetCounters();
     }
