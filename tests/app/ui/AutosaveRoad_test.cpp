@@ -90,13 +90,14 @@ protected:
         ADD_FAILURE() << "not opened: " << path << DescribeWindows(*frame);
         return nullptr;
     }
-    // The circuit's window closed with its close button: No to saving its changes, when
-    // asked, and No to closing the rest of its project (the circuit File
-    // New made at the start stays). False when the window stayed.
+    // The circuit's window closed with its close button: No to saving its
+    // changes, when asked, and Yes to closing the rest of its project (the
+    // example's graph windows; the circuit File New made at the start
+    // stays). False when the window stayed.
     bool Close(CktViewWidget* widget) {
         const QPointer<CktViewWidget> window(widget);
         if (widget->View().GetDocument()->IsModified()) ui.Answer(MsgAnswer::No);
-        ui.Answer(MsgAnswer::No);
+        ui.Answer(MsgAnswer::Yes);
         for (QMdiSubWindow* shown : frame->MdiArea()->subWindowList())
             if (shown->widget() == widget) shown->close();
         Settle();
