@@ -155,7 +155,7 @@ CDocument* CCircuitDocTemplate::OpenDocumentFile(const std::string& path, bool m
             doc->SetPathName(CircuitPathOfAutosave(path, exts.empty() ? ".ckt" : exts.front()));
             doc->SetTitle(doc->GetTitle() + " (recovered)");
             // Unsaved work: the autosave copy and its entry stay until the
-            // circuit is saved or closed unsaved.
+            // circuit is saved or closed.
             doc->SetModifiedFlag(true);
             if (circuit != nullptr) circuit->m_autosavePath = FullPath(path);
         }

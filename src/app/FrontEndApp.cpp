@@ -766,8 +766,15 @@ void Z9FrontEndApp::AddAutosaveEntry(const std::string& path) {
     Profile::Application().WriteProfileString(kAutosaveSection, path, "1");
 }
 
-void Z9FrontEndApp::RemoveAutosaveEntry(const std::string& path) {
-    Profile::Application().DeleteProfileEntry(kAutosaveSection, path);
+bool Z9FrontEndApp::RemoveAutosaveEntry(const std::string& path) {
+    Profile profile = Profile::Application();
+    // The profile compares keys without case; a file path is matched
+    // exactly, so no other file's entry answers for this one.
+    const std::vector<std::string> entries = profile.GetProfileEntries(kAutosaveSection);
+    const bool listed = std::find(entries.begin(), entries.end(), path) != entries.end();
+    // An entry the profile could not drop still offers the file.
+    return profile.DeleteProfileEntry(kAutosaveSection, path) && listed &&
+           profile.GetProfileString(kAutosaveSection, path).empty();
 }
 
 bool Z9FrontEndApp::RestoreAutosavedFiles() {
@@ -782,7 +789,7 @@ bool Z9FrontEndApp::RestoreAutosavedFiles() {
         question.replace(question.find("%s"), 2, path);
         if (ShowMessage(question, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) continue;
         // The copy stays, listed, until the recovered circuit is saved or
-        // closed unsaved.
+        // closed: a crash before then offers it again.
         if (OpenDocumentFile(path) != nullptr) {
             AddAutosaveEntry(path);
             restored = true;

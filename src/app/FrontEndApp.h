@@ -189,7 +189,7 @@ public:
 
     // The autosave list in the profile: the path exactly as given.
     void AddAutosaveEntry(const std::string& path) override;
-    void RemoveAutosaveEntry(const std::string& path) override;
+    bool RemoveAutosaveEntry(const std::string& path) override;
     bool RestoreAutosavedFiles();
     // A circuit's save leaves the load mode of its file kind for the readers.
     void SetLoadMode(int32_t mode) override { m_nLoadMode = mode; }

@@ -49,6 +49,17 @@ std::string AutosaveBasePath(const std::string& path) {
     return SaveFolders::StartFolder() + "/" + path.substr(path.find_last_of('/') + 1);
 }
 
+// Only a file of the autosave form is ever deleted for an entry, and never
+// the circuit's own file (a user may have saved the circuit under that very
+// name).
+bool IsAutosaveCopy(const std::string& path, const std::string& circuitPath) {
+    if (path.empty() || path.back() != '~') return false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
+        return false;
+    return circuitPath.empty() || !std::filesystem::equivalent(path, circuitPath, error);
+}
+
 }  // namespace
 
 std::string AutosaveFileName(const std::string& path, const std::string& title,
@@ -132,5 +143,16 @@ void CCktDoc::WriteAutosave(bool modified, const std::vector<uint8_t>& image) {
     // A part-written file would be recovered as a broken circuit.
     if (created) std::remove(m_autosavePath.c_str());
     hooks.RemoveAutosaveEntry(m_autosavePath);
+    m_autosavePath.clear();
+}
+
+void CCktDoc::DropAutosave() {
+    if (m_autosavePath.empty()) return;
+    if (!CktDocHooks::Get().RemoveAutosaveEntry(m_autosavePath)) return;
+    if (IsAutosaveCopy(m_autosavePath, GetPathName())) {
+        std::error_code error;
+        std::filesystem::remove(m_autosavePath, error);
+    }
+    // The next autosave names its file after the circuit as it is now.
     m_autosavePath.clear();
 }

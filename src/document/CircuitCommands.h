@@ -49,8 +49,8 @@ void OnCloseAllWindows(CCktDoc& doc);
 void OnSetNetlistTitle(CCktDoc& doc);
 void OnFitInView(CCktDoc& doc);
 void OnCreateNetlistDocument(CCktDoc& doc);
-// The project's save of its circuit: no probing check, the autosave entry
-// dropped afterwards. False when the save failed.
+// The project's save of its circuit: no probing check, the autosave file
+// dropped after a save that succeeded. False when the save failed.
 bool SaveForProject(CCktDoc& doc);
 // Update Circuit from design file (src/document/DesignFileCommands.cpp):
 // enabled while a design-file reader is installed.

@@ -771,6 +771,12 @@ public:
     // document loads, for a subcircuit document, or while a part of it is
     // open for probing. No failure reaches the user.
     void StartAutosave();
+    // After a save and when the document goes: the autosave file leaves the
+    // application's list, and the file itself goes with its entry, since
+    // nothing would offer it again. A file whose entry stays (the profile
+    // could not be written) or that was never listed is left alone, as is
+    // one that is the circuit's own file.
+    void DropAutosave();
 
     // ---- closing (src/document/CktDocClose.cpp) ----
     // False, after telling the user, while a part's symbol editor or

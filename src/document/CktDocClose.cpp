@@ -45,9 +45,9 @@ CCktDoc::~CCktDoc() {
     ReleaseElements();
     ReleaseSimIF();
     ReleaseCircuitLibraries(*this);
-    // The file itself stays for the recovery at the next start.
-    if (!m_loadFailed && !m_autosavePath.empty())
-        CktDocHooks::Get().RemoveAutosaveEntry(m_autosavePath);
+    // A circuit closed, saved or not, has nothing left to recover; only a
+    // program that never got here (a crash, a kill) leaves its file listed.
+    if (!m_loadFailed) DropAutosave();
 }
 
 void CCktDoc::CloseWindowsOfParts() {

@@ -28,8 +28,8 @@ void CktDocHooks::AddAutosaveEntry(const std::string& path) {
         m_autosaveEntries.push_back(path);
 }
 
-void CktDocHooks::RemoveAutosaveEntry(const std::string& path) {
-    std::erase(m_autosaveEntries, path);
+bool CktDocHooks::RemoveAutosaveEntry(const std::string& path) {
+    return std::erase(m_autosaveEntries, path) > 0;
 }
 
 bool CktDocHooks::FrameworkCanCloseFrame(CCktDoc& doc, CFrameWnd* frame) {

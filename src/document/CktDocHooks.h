@@ -93,7 +93,9 @@ public:
 
     // ---- autosave files the application recovers after a crash ----
     virtual void AddAutosaveEntry(const std::string& path);
-    virtual void RemoveAutosaveEntry(const std::string& path);
+    // True when the path was listed and no longer is: only then may the
+    // caller delete the file, which nothing would offer again.
+    virtual bool RemoveAutosaveEntry(const std::string& path);
     // The entries the stand-in keeps.
     const std::vector<std::string>& AutosaveEntries() const { return m_autosaveEntries; }
 

@@ -60,9 +60,10 @@ void OnFileSave(CCktDoc& doc) {
     doc.m_outputKind = 0;
     doc.m_fileKind = 0;
     EnterDefaultDirectory();
-    doc.DoFileSave();
+    const bool saved = doc.DoFileSave();
     // A circuit without a file is named by the save: the tree follows.
     CircuitCommandHooks::Get().ShowCircuitTitle(doc);
+    if (saved) doc.DropAutosave();
     if (doc.IsPureDigital()) doc.UpdateWires(false, true, false);
 }
 
@@ -73,8 +74,7 @@ bool SaveForProject(CCktDoc& doc) {
     doc.m_fileKind = 0;
     EnterDefaultDirectory();
     const bool saved = doc.DoFileSave();
-    if (!doc.GetPathName().empty() && !doc.m_autosavePath.empty())
-        CktDocHooks::Get().RemoveAutosaveEntry(doc.m_autosavePath);
+    if (saved) doc.DropAutosave();
     return saved;
 }
 
@@ -86,10 +86,10 @@ void OnFileSaveAs(CCktDoc& doc) {
     }
     doc.SetCompoundFileMode(false);
     EnterDefaultDirectory();
-    doc.DoSave({});
+    // Unsaved work keeps its autosave file, listed: a cancelled or failed
+    // save leaves the circuit as much at risk as before.
+    if (doc.DoSave({})) doc.DropAutosave();
     CircuitCommandHooks::Get().ShowCircuitTitle(doc);
-    if (!doc.GetPathName().empty() && !doc.m_autosavePath.empty())
-        CktDocHooks::Get().RemoveAutosaveEntry(doc.m_autosavePath);
 }
 
 void OnSaveOldFormat(CCktDoc& doc) {
@@ -101,10 +101,8 @@ void OnSaveOldFormat(CCktDoc& doc) {
     FileVersionWritten = FileVersionRead = kFileVersionOlderFormat;
     doc.SetCompoundFileMode(false);
     EnterDefaultDirectory();
-    doc.DoSave({});
+    if (doc.DoSave({})) doc.DropAutosave();
     CircuitCommandHooks::Get().ShowCircuitTitle(doc);
-    if (!doc.GetPathName().empty() && !doc.m_autosavePath.empty())
-        CktDocHooks::Get().RemoveAutosaveEntry(doc.m_autosavePath);
 }
 
 void OnSaveAlternate(CCktDoc& doc) {

@@ -102,8 +102,71 @@ TEST_F(AutosaveRoad, AnUntitledCircuitAutosavesInTheCurrentFolder) {
         EXPECT_TRUE(fs::exists(dir / "~untitled_1.ck~"));
     }
     EXPECT_TRUE(hooks.AutosaveEntries().empty()) << "a destroyed document drops its entry";
-    EXPECT_TRUE(fs::exists(dir / "~untitled_1.ck~")) << "the file stays for recovery";
+    EXPECT_FALSE(fs::exists(dir / "~untitled_1.ck~")) << "and its file, which nothing would offer";
     fs::current_path(before);
+}
+
+// Hooks whose list cannot be written: the entry stays.
+class StuckListHooks : public CktDocHooks {
+public:
+    bool RemoveAutosaveEntry(const std::string&) override { return false; }
+};
+
+// Where the entry goes the file goes, and only then: a file whose entry
+// stays or that was never listed, and anything but a file of the autosave
+// form that is not the circuit itself, stays where it is.
+TEST_F(AutosaveRoad, TheFileGoesOnlyWithItsOwnEntry) {
+    enum class End { Dropped, Destroyed };
+    enum class Setup { Listed, NotListed, EntryStays, CircuitItself, NoTilde, Link };
+    const struct {
+        const char* name;
+        Setup setup;
+        bool fileGoes;
+    } cases[] = {
+        {"listed", Setup::Listed, true},
+        {"never listed", Setup::NotListed, false},
+        {"the entry cannot be removed", Setup::EntryStays, false},
+        {"the circuit's own file", Setup::CircuitItself, false},
+        {"not of the autosave form", Setup::NoTilde, false},
+        {"a link to another file", Setup::Link, false},
+    };
+    for (const End end : {End::Dropped, End::Destroyed}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (end == End::Dropped ? ", saved" : ", destroyed"));
+            CktDocHooks listing;
+            StuckListHooks stuck;
+            ScopedCktDocHooks install(
+                c.setup == Setup::EntryStays ? static_cast<CktDocHooks&>(stuck) : listing);
+            const fs::path target = dir / "kept.ckt";
+            std::ofstream(target) << "the user's\n";
+            fs::path file = dir / "amp.ck~";
+            if (c.setup == Setup::NoTilde) file = dir / "amp.bak";
+            if (c.setup == Setup::Link)
+                fs::create_symlink(target, file);
+            else
+                std::ofstream(file) << "image\n";
+            const std::string path = file.string();
+            {
+                CCktDoc doc;
+                doc.SetPathName(c.setup == Setup::CircuitItself ? path : (dir / "amp.ckt").string(),
+                                false);
+                doc.m_autosavePath = path;
+                if (c.setup != Setup::NotListed && c.setup != Setup::EntryStays)
+                    listing.AddAutosaveEntry(path);
+                if (end == End::Dropped) {
+                    doc.DropAutosave();
+                    EXPECT_EQ(doc.m_autosavePath.empty(),
+                              c.setup != Setup::NotListed && c.setup != Setup::EntryStays)
+                        << "a path whose entry is gone is named afresh by the next autosave";
+                }
+            }
+            EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.fileGoes);
+            EXPECT_TRUE(fs::exists(target));
+            EXPECT_TRUE(listing.AutosaveEntries().empty());
+            fs::remove(file);
+            fs::remove(target);
+        }
+    }
 }
 
 class ProbingHooks : public CktDocHooks {

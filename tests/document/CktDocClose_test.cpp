@@ -45,8 +45,10 @@ public:
     void DetachProjectWindows(CCircuitProject&) override { calls.push_back("detach project"); }
     void CircuitDestroyed(CCktDoc&) override { calls.push_back("destroyed"); }
     void StopEngineSession(CCktDoc&) override { calls.push_back("stop engine"); }
-    void RemoveAutosaveEntry(const std::string& path) override {
+    bool RemoveAutosaveEntry(const std::string& path) override {
         calls.push_back("remove " + path);
+        // Never listed: the file named is not touched.
+        return false;
     }
 };
 
