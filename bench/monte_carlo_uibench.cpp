@@ -25,6 +25,8 @@
 #include "app/ui/AllDialogs.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/SimToolBar.h"
+#include "app/ui/TabViewBar.h"
+#include "app/ui/TreeViewWorkspace.h"
 #include "app/ui/Workbench.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
@@ -55,6 +57,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 // clang-format on
 
 namespace {
@@ -98,7 +101,9 @@ bool PumpUntil(const std::function<bool()>& done, int limitMs) {
     return true;
 }
 
-void Pump(int ms) { PumpUntil([] { return false; }, ms); }
+void Pump(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
 
 QAction* CommandAction(CMainFrame& frame, int id) {
     for (QAction* action : frame.findChildren<QAction*>())
@@ -108,8 +113,7 @@ QAction* CommandAction(CMainFrame& frame, int id) {
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-                      Qt::NoModifier);
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -157,10 +161,10 @@ public:
         qputenv("Z9_DATA_DIR", QByteArrayLiteral(Z9_SOURCE_DIR "/data"));
         const std::filesystem::path partsDb = m_config.path / "parts.db";
         std::filesystem::copy_file(Z9_BINARY_DIR "/bin/parts.db", partsDb);
-        std::filesystem::permissions(partsDb, std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_write);
-        Profile::Application().WriteProfileString(
-            PartsDatabase::kProfileSection, PartsDatabase::kProfileKey, partsDb.string());
+        std::filesystem::permissions(
+            partsDb, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        Profile::Application().WriteProfileString(PartsDatabase::kProfileSection,
+                                                  PartsDatabase::kProfileKey, partsDb.string());
         Profile::Application().WriteProfileString("Z9Irure4", "RezerPath", Z9_XREZER_PATH);
         RegisterAllDialogs();
         std::filesystem::current_path(m_work.path);
@@ -176,8 +180,7 @@ public:
         CommandAction(*m_frame, ID_FILE_OPEN)->trigger();
         Pump(200);
         for (QMdiSubWindow* window : m_frame->MdiArea()->subWindowList())
-            if (auto* widget = dynamic_cast<CktViewWidget*>(window->widget()))
-                m_sheet = widget;
+            if (auto* widget = dynamic_cast<CktViewWidget*>(window->widget())) m_sheet = widget;
         return m_sheet != nullptr && SetTolerance();
     }
 
@@ -255,12 +258,8 @@ public:
         for (QAction* action : m_frame->SimToolBar()->actions())
             if (action->data().toInt() == ID_RUN) run = action;
         if (run == nullptr || !run->isEnabled()) return false;
-        auto t0 = std::chrono::steady_clock::now();
         run->trigger();
-        auto t1 = std::chrono::steady_clock::now();
         PumpUntil([] { return EngineRun.currentSession != nullptr; }, 3000);
-        auto t2 = std::chrono::steady_clock::now();
-        std::fprintf(stderr, "DEBUG trigger %.1f ms, to session %.1f ms\n", std::chrono::duration<double, std::milli>(t1-t0).count(), std::chrono::duration<double, std::milli>(t2-t1).count());
         return PumpUntil(
             [] {
                 return EngineRun.running == 0 && EngineRun.currentSession == nullptr &&
@@ -272,7 +271,13 @@ public:
     // What a run leaves behind is let go before the peer's turn.
     void Settle() { Pump(300); }
 
-    std::string Deck() { return m_sheet->View().GetDocument()->BuildEngineDeck(0, 0); }
+    // The items the workspace window shows.
+    int TreeItems() const {
+        CTreeViewWorkspace* tree = m_frame->TabViewBar()->WorkspaceTreeView();
+        int count = 0;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) ++count;
+        return count;
+    }
 
 private:
     struct Services {
@@ -311,7 +316,6 @@ struct Side {
 // Ours and the peer alternately, `rounds` times each: the medians.
 bool Compare(Bench& bench, int runs, int rounds, Side& ours, Side& peer, double& load) {
     using Clock = std::chrono::steady_clock;
-    if (getenv("DECKDUMP")) { std::ofstream(getenv("DECKDUMP")) << bench.Deck(); }
     if (!bench.SetRuns(runs)) {
         std::fprintf(stderr, "the Monte Carlo A.C. set-up did not take %d runs\n", runs);
         return false;
@@ -327,7 +331,6 @@ bool Compare(Bench& bench, int runs, int rounds, Side& ours, Side& peer, double&
             return false;
         }
         own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        std::fprintf(stderr, "DEBUG runs %d total %d index %d: %.1f ms\n", runs, EngineRun.runTotal, EngineRun.runIndex, own.back());
         ownCpu.push_back((CpuSeconds() - cpu) * 1e3);
         bench.Settle();
         cpu = CpuSeconds();
@@ -371,6 +374,8 @@ void BM_MonteCarloAcBesideNgspice(benchmark::State& state) {
         state.counters["peer10_ms"] = peer10.ms;
         state.counters["scale"] = ours10.ms > 0 ? ours80.ms / ours10.ms : 0.0;
         state.counters["load"] = load;
+        // The last series' signals and curves are in the workspace window.
+        state.counters["tree_items"] = bench.TreeItems();
     }
 }
 BENCHMARK(BM_MonteCarloAcBesideNgspice)

@@ -18,8 +18,8 @@
 #include "platform/Application.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
-#include "results/SimResParent.h"
 #include "results/Signal.h"
+#include "results/SimResParent.h"
 #include "results/SimulationResult.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "app/ui/TreeViewWorkspace.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSet>
+#include <algorithm>
 
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"

@@ -24,16 +24,15 @@ public:
     void SetSelectionChangedHandler(std::function<void()> handler) {
         m_selectionChanged = std::move(handler);
     }
+    // How many times the whole tree was filled again (an added item alone
+    // does not count).
+    int RefillCount() const { return m_refills; }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-    // How many times the whole tree was filled again (an added item alone
-    // does not count).
-    int RefillCount() const { return m_refills; }
 
 private:
     void Refill();
