@@ -4,7 +4,9 @@
 // one control loop of ngspice's batch program. Goal: under twice the peer
 // for 80 runs, and a cost in proportion to the runs (runs10_ms is the same
 // series of 10 runs; scale is 80 runs over 10, about 8 when the cost per
-// run does not grow with the runs before it).
+// run does not grow with the runs before it). The engine runs the whole
+// series in one session; engine_ms is the engine by itself on the deck the
+// workbench sends, the part of the series that is the engine's own.
 //   taskset -c 4-7 z9uibench --benchmark_filter='MonteCarloAc'
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -37,6 +39,7 @@
 #include "platform/Idle.h"
 #include "platform/PipeWatch.h"
 #include "platform/PostedCalls.h"
+#include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Timers.h"
@@ -271,6 +274,9 @@ public:
     // What a run leaves behind is let go before the peer's turn.
     void Settle() { Pump(300); }
 
+    // The deck a Run sends the engine.
+    std::string Deck() { return m_sheet->View().GetDocument()->BuildEngineDeck(0, 0); }
+
     // The items the workspace window shows.
     int TreeItems() const {
         CTreeViewWorkspace* tree = m_frame->TabViewBar()->WorkspaceTreeView();
@@ -300,6 +306,31 @@ private:
     CktViewWidget* m_sheet = nullptr;
 };
 
+// The engine alone on the deck the workbench sends it, from its start to
+// the end of its session, its output read and thrown away: the part of a
+// series that is the engine's own. False when it cannot start.
+bool RunEngineAlone(const std::string& deck, const std::filesystem::path& folder) {
+    Process engine;
+    Process::StartOptions options;
+    options.workingDir = folder.string();
+    if (!engine.Start(Z9_XREZER_PATH, {"-ipc", "INTERACTIVE", "0"}, options)) return false;
+    engine.WriteStdin(deck);
+    std::string bytes, ignored;
+    bool ended = false;
+    while (!ended && !engine.StdoutAtEnd()) {
+        engine.WaitForData(60000);
+        engine.ReadStdout(bytes);
+        engine.ReadStderr(ignored);
+        ignored.clear();
+        ended = bytes.find(">ENDSESSION") != std::string::npos;
+        // Keep the tail, where a tag cut in two is found once whole.
+        if (bytes.size() > 64) bytes.erase(0, bytes.size() - 64);
+    }
+    engine.CloseStdin();
+    engine.Wait(60000);
+    return ended;
+}
+
 // Processor time of this process and its ended children, in seconds.
 double CpuSeconds() {
     rusage usage{};
@@ -311,6 +342,7 @@ double CpuSeconds() {
 struct Side {
     double ms = 0;
     double cpuMs = 0;
+    double engineMs = 0;
 };
 
 // Ours and the peer alternately, `rounds` times each: the medians.
@@ -322,8 +354,12 @@ bool Compare(Bench& bench, int runs, int rounds, Side& ours, Side& peer, double&
     }
     Folder reference;
     { std::ofstream(reference.path / "deck.cir") << PeerDeck(runs); }
-    std::vector<double> own, other, ownCpu, otherCpu;
+    const std::string deck = bench.Deck();
+    std::vector<double> own, other, ownCpu, otherCpu, engine;
     for (int i = 0; i < rounds; ++i) {
+        const auto alone = Clock::now();
+        if (!RunEngineAlone(deck, reference.path)) return false;
+        engine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - alone).count());
         double cpu = CpuSeconds();
         auto start = Clock::now();
         if (!bench.Run()) {
@@ -340,7 +376,7 @@ bool Compare(Bench& bench, int runs, int rounds, Side& ours, Side& peer, double&
         otherCpu.push_back((CpuSeconds() - cpu) * 1e3);
         load = std::max(load, LoadAverage());
     }
-    ours = {Median(own), Median(ownCpu)};
+    ours = {Median(own), Median(ownCpu), Median(engine)};
     peer = {Median(other), Median(otherCpu)};
     return true;
 }
@@ -373,6 +409,9 @@ void BM_MonteCarloAcBesideNgspice(benchmark::State& state) {
         state.counters["runs10_ms"] = ours10.ms;
         state.counters["peer10_ms"] = peer10.ms;
         state.counters["scale"] = ours10.ms > 0 ? ours80.ms / ours10.ms : 0.0;
+        // The engine by itself on the same deck, 80 runs and 10.
+        state.counters["engine_ms"] = ours80.engineMs;
+        state.counters["engine10_ms"] = ours10.engineMs;
         state.counters["load"] = load;
         // The last series' signals and curves are in the workspace window.
         state.counters["tree_items"] = bench.TreeItems();
