@@ -128,10 +128,17 @@ TreeItem* WorkspaceTree::ChildContaining(const TreeItem* parent, std::string_vie
     return nullptr;
 }
 
-bool WorkspaceTree::NoProjects() const { return !m_host.DescribeWorkspace().HasProjects(); }
+bool WorkspaceTree::NoProjects() const { return !m_host.HasProjects(); }
 
 void WorkspaceTree::Changed() {
     if (m_changed) m_changed();
+}
+
+void WorkspaceTree::ItemAdded(const TreeItem& item) {
+    if (m_itemAdded)
+        m_itemAdded(item);
+    else
+        Changed();
 }
 
 namespace {
@@ -421,8 +428,9 @@ void WorkspaceTree::AddPlotItem(const TreeProject& project, const std::string& g
     if (NoProjects()) return;
     TreeItem* folder = ChildWithImage(ProjectItem(project), kTreeGraphsFolder);
     if (TreeItem* graph = ChildTitled(folder, graphTitle)) {
-        Insert(graph, plotName, kTreeSignal, true)->bold = bold;
-        Changed();
+        TreeItem* plot = Insert(graph, plotName, kTreeSignal, true);
+        plot->bold = bold;
+        ItemAdded(*plot);
     }
 }
 
@@ -503,10 +511,8 @@ void WorkspaceTree::AddResultSignalItem(const TreeProject& project, const std::s
                                         const std::string& signalName) {
     if (NoProjects()) return;
     TreeItem* folder = ChildWithImage(ProjectItem(project), kTreeResultsFolder);
-    if (TreeItem* results = ChildTitled(folder, resultsTitle)) {
-        Insert(results, signalName, kTreeSignal, true);
-        Changed();
-    }
+    if (TreeItem* results = ChildTitled(folder, resultsTitle))
+        ItemAdded(*Insert(results, signalName, kTreeSignal, true));
 }
 
 void WorkspaceTree::RemoveResultSignalItem(const TreeProject& project,

@@ -130,6 +130,9 @@ class WorkspaceTreeHost {
 public:
     virtual ~WorkspaceTreeHost() = default;
     virtual TreeWorkspace DescribeWorkspace() const = 0;
+    // Asked before every operation on the tree: a host that can tell
+    // without describing each project answers here.
+    virtual bool HasProjects() const { return DescribeWorkspace().HasProjects(); }
 
     virtual void SetActiveProject(const std::string& project) {}
     virtual void BringNetlistForward(const std::string& project) {}
@@ -217,6 +220,12 @@ public:
     const TreeItem* Root() const { return m_root.get(); }
     // Runs after every change, so a window showing the tree follows it.
     void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // Runs instead of the changed handler when the one change is an item
+    // added (a leaf, among its siblings where the tree put it), so a window
+    // adds that item alone; without one, the changed handler runs.
+    void SetItemAddedHandler(std::function<void(const TreeItem&)> handler) {
+        m_itemAdded = std::move(handler);
+    }
 
     void Rebuild();
 
@@ -300,9 +309,11 @@ private:
     void AddAnalysisItems(TreeItem* folder, const std::vector<TreeAnalysis>& analyses);
     bool NoProjects() const;
     void Changed();
+    void ItemAdded(const TreeItem& item);
 
     WorkspaceTreeHost& m_host;
     WorkspaceTreeSelection& m_selection;
     std::unique_ptr<TreeItem> m_root;
     std::function<void()> m_changed;
+    std::function<void(const TreeItem&)> m_itemAdded;
 };

@@ -1,5 +1,6 @@
 #include "app/WorkspaceTreeBridge.h"
 
+#include <algorithm>
 #include <set>
 
 #include "analysis/AnalysisInfo.h"
@@ -17,8 +18,8 @@
 #include "platform/Application.h"
 #include "platform/Ui.h"
 #include "platform/View.h"
-#include "results/SimResParent.h"
 #include "results/Signal.h"
+#include "results/SimResParent.h"
 #include "results/SimulationResult.h"
 
 namespace {
@@ -66,6 +67,15 @@ CSimulationResult* AnalogResultOf(const CDocument* doc) {
 // The digital results a results document holds: itself when it is one.
 CDigitalSimResDoc* DigitalResultsOf(const CDocument* doc) {
     return dynamic_cast<CDigitalSimResDoc*>(const_cast<CDocument*>(doc));
+}
+
+// A project as the single-item operations read it: they find its item by
+// its title alone, and a whole description walks every signal of every
+// result the project holds.
+TreeProject ProjectTitleOnly(const CCircuitProject& project) {
+    TreeProject tree;
+    tree.title = project.GetTitle();
+    return tree;
 }
 
 }  // namespace
@@ -150,6 +160,14 @@ TreeWorkspace WorkspaceTreeBridge::DescribeWorkspace() const {
     if (CCircuitProject* active = workspace->GetActiveProject())
         tree.activeProject = active->GetTitle();
     return tree;
+}
+
+bool WorkspaceTreeBridge::HasProjects() const {
+    CCircuitWorkspace* workspace = m_workspace ? m_workspace() : nullptr;
+    if (!workspace) return false;
+    const std::vector<CCircuitProject*>& projects = workspace->GetProjects();
+    return std::any_of(projects.begin(), projects.end(),
+                       [](const CCircuitProject* project) { return project != nullptr; });
 }
 
 CCircuitProject* WorkspaceTreeBridge::Project(const std::string& title) const {
@@ -379,24 +397,24 @@ void WorkspaceTreeBridge::RenameMemberItem(CCircuitProject& project, MemberKind 
 
 void WorkspaceTreeBridge::AddPlotItem(CCircuitProject& project, const std::string& graphTitle,
                                       const std::string& plotName, bool bold) {
-    if (m_tree) m_tree->AddPlotItem(DescribeProject(project), graphTitle, plotName, bold);
+    if (m_tree) m_tree->AddPlotItem(ProjectTitleOnly(project), graphTitle, plotName, bold);
 }
 
 void WorkspaceTreeBridge::RemovePlotItem(CCircuitProject& project, const std::string& graphTitle,
                                          const std::string& plotName) {
-    if (m_tree) m_tree->RemovePlotItem(DescribeProject(project), graphTitle, plotName);
+    if (m_tree) m_tree->RemovePlotItem(ProjectTitleOnly(project), graphTitle, plotName);
 }
 
 void WorkspaceTreeBridge::AddResultSignalItem(CCircuitProject& project,
                                               const std::string& resultsTitle,
                                               const std::string& signalName) {
-    if (m_tree) m_tree->AddResultSignalItem(DescribeProject(project), resultsTitle, signalName);
+    if (m_tree) m_tree->AddResultSignalItem(ProjectTitleOnly(project), resultsTitle, signalName);
 }
 
 void WorkspaceTreeBridge::RemoveResultSignalItem(CCircuitProject& project,
                                                  const std::string& resultsTitle,
                                                  const std::string& signalName) {
-    if (m_tree) m_tree->RemoveResultSignalItem(DescribeProject(project), resultsTitle, signalName);
+    if (m_tree) m_tree->RemoveResultSignalItem(ProjectTitleOnly(project), resultsTitle, signalName);
 }
 
 void WorkspaceTreeBridge::SetItemText(const TreeItem* item, const std::string& text) {

@@ -32,6 +32,7 @@ public:
 
     // WorkspaceTreeHost
     TreeWorkspace DescribeWorkspace() const override;
+    bool HasProjects() const override;
     void SetActiveProject(const std::string& project) override;
     void BringNetlistForward(const std::string& project) override;
     bool OpenNetlist(const std::string& project, const std::string& path) override;

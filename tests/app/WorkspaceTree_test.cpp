@@ -356,6 +356,38 @@ TEST(WorkspaceTree, ResultsOperations) {
     EXPECT_EQ(rebuilt->children.size(), 3u);
 }
 
+// A signal of a results document or a plot of a graph is told as the one
+// item added, where a window has asked for that; otherwise as a change.
+TEST(WorkspaceTree, AnAddedSignalOrPlotIsToldAsThatItemAlone) {
+    TreeFixture f;
+    f.TwoProjects();
+    const TreeProject& amp = f.Project(2);
+    std::vector<const TreeItem*> added;
+    f.tree.SetItemAddedHandler([&](const TreeItem& item) { added.push_back(&item); });
+    const int changes = f.changes;
+    f.tree.AddResultSignalItem(amp, "amp-Transient-1", "V(mid)");
+    f.tree.AddPlotItem(amp, "amp-Transient-1", "V(mid)", true);
+    // Under no item of that title nothing is added, nor told.
+    f.tree.AddResultSignalItem(amp, "no such results", "V(mid)");
+    EXPECT_EQ(f.changes, changes);
+    ASSERT_EQ(added.size(), 2u);
+    const TreeItem* results =
+        Find(Find(f.tree.Root(), "Amp Simulation Results"), "amp-Transient-1");
+    EXPECT_EQ(added[0]->parent, results);
+    EXPECT_EQ(added[0]->text, "V(mid)");
+    // Sorted among its siblings (the trace clk, then the signals).
+    ASSERT_EQ(results->children.size(), 5u);
+    EXPECT_EQ(added[0], results->Child(3));
+    const TreeItem* graph = Find(Find(f.tree.Root(), "Amp Graphs"), "amp-Transient-1");
+    EXPECT_EQ(added[1]->parent, graph);
+    EXPECT_TRUE(added[1]->bold);
+
+    f.tree.SetItemAddedHandler(nullptr);
+    f.tree.AddResultSignalItem(amp, "amp-Transient-1", "V(top)");
+    EXPECT_EQ(f.changes, changes + 1);
+    EXPECT_EQ(added.size(), 2u);
+}
+
 TEST(WorkspaceTree, TextWindowsAndLog) {
     TreeFixture f;
     f.TwoProjects();

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSet>
+#include <algorithm>
 
 #include "app/CircuitProject.h"
 #include "app/CircuitWorkspace.h"
@@ -24,10 +25,14 @@ CTreeViewWorkspace::CTreeViewWorkspace(WorkspaceTree& tree, QWidget* parent)
         if (m_selectionChanged) m_selectionChanged();
     });
     m_tree.SetChangedHandler([this] { Refill(); });
+    m_tree.SetItemAddedHandler([this](const TreeItem& item) { AddOne(item); });
     Refill();
 }
 
-CTreeViewWorkspace::~CTreeViewWorkspace() { m_tree.SetChangedHandler(nullptr); }
+CTreeViewWorkspace::~CTreeViewWorkspace() {
+    m_tree.SetChangedHandler(nullptr);
+    m_tree.SetItemAddedHandler(nullptr);
+}
 
 void CTreeViewWorkspace::Refill() {
     // Items that were open stay open when the tree is filled again; texts
@@ -41,6 +46,7 @@ void CTreeViewWorkspace::Refill() {
         expanded.insert(path);
     }
     const bool first = m_core.isEmpty();
+    ++m_refills;
     clear();
     m_items.clear();
     m_core.clear();
@@ -54,15 +60,49 @@ void CTreeViewWorkspace::Refill() {
     }
 }
 
-void CTreeViewWorkspace::AddItems(QTreeWidgetItem* parent, const TreeItem& item) {
-    auto* shown = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+const QIcon& CTreeViewWorkspace::Picture(int image) {
+    auto found = m_pictures.find(image);
+    if (found == m_pictures.end()) found = m_pictures.insert(image, TreePicture(image));
+    return *found;
+}
+
+QTreeWidgetItem* CTreeViewWorkspace::MakeItem(QTreeWidgetItem* parent, int at,
+                                              const TreeItem& item) {
+    auto* shown = new QTreeWidgetItem;
     shown->setText(0, NameText(item.text));
-    shown->setIcon(0, TreePicture(item.image));
-    QFont font = shown->font(0);
-    font.setBold(item.bold);
-    shown->setFont(0, font);
+    shown->setIcon(0, Picture(item.image));
+    if (item.bold) {
+        QFont font = shown->font(0);
+        font.setBold(true);
+        shown->setFont(0, font);
+    }
+    if (parent == nullptr)
+        insertTopLevelItem(at, shown);
+    else
+        parent->insertChild(at, shown);
     m_items.insert(&item, shown);
     m_core.insert(shown, &item);
+    return shown;
+}
+
+void CTreeViewWorkspace::AddItems(QTreeWidgetItem* parent, const TreeItem& item) {
+    QTreeWidgetItem* shown =
+        MakeItem(parent, parent ? parent->childCount() : topLevelItemCount(), item);
+    for (const auto& child : item.children) AddItems(shown, *child);
+}
+
+void CTreeViewWorkspace::AddOne(const TreeItem& item) {
+    QTreeWidgetItem* parent = item.parent != nullptr ? m_items.value(item.parent) : nullptr;
+    if (parent == nullptr || m_items.contains(&item)) return Refill();
+    const auto& siblings = item.parent->children;
+    const auto at = std::find_if(siblings.begin(), siblings.end(),
+                                 [&](const auto& sibling) { return sibling.get() == &item; });
+    const int index = static_cast<int>(at - siblings.begin());
+    // Shown and core children pair one to one; where they do not, the
+    // whole tree is filled again.
+    if (at == siblings.end() || parent->childCount() != static_cast<int>(siblings.size()) - 1)
+        return Refill();
+    QTreeWidgetItem* shown = MakeItem(parent, index, item);
     for (const auto& child : item.children) AddItems(shown, *child);
 }
 

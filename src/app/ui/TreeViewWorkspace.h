@@ -2,6 +2,7 @@
 // The workspace tree on the "Workspace" page of the Workspace/Devices bar:
 // shows the core tree and hands it the user's clicks, menus and drags.
 #include <QHash>
+#include <QIcon>
 #include <QTreeWidget>
 
 #include "app/WorkspaceTree.h"
@@ -23,6 +24,9 @@ public:
     void SetSelectionChangedHandler(std::function<void()> handler) {
         m_selectionChanged = std::move(handler);
     }
+    // How many times the whole tree was filled again (an added item alone
+    // does not count).
+    int RefillCount() const { return m_refills; }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -33,11 +37,18 @@ protected:
 private:
     void Refill();
     void AddItems(QTreeWidgetItem* parent, const TreeItem& item);
+    // The item the core tree added, in its place among its siblings.
+    void AddOne(const TreeItem& item);
+    QTreeWidgetItem* MakeItem(QTreeWidgetItem* parent, int at, const TreeItem& item);
+    const QIcon& Picture(int image);
 
     WorkspaceTree& m_tree;
     QHash<const TreeItem*, QTreeWidgetItem*> m_items;
     QHash<QTreeWidgetItem*, const TreeItem*> m_core;
     std::function<void()> m_selectionChanged;
+    // Each picture drawn once, for every item that shows it.
+    QHash<int, QIcon> m_pictures;
+    int m_refills = 0;
     // A drag began here and the button is still down.
     bool m_dragging = false;
 };

@@ -13,6 +13,8 @@
 
 #include "app/ui/LogView.h"
 #include "app/ui/RoadSupport.h"
+#include "app/ui/TabViewBar.h"
+#include "app/ui/TreeViewWorkspace.h"
 #include "grid/ui/TableWidget.h"
 #include "model/RezerNumber.h"
 #include "model/TextUtil.h"
@@ -300,11 +302,12 @@ TEST_F(SeriesRoad, EveryStepOfASteppedTransientIsDrawnOnEveryRun) {
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
-// The Monte Carlo transient form, five runs over the RC's settling.
-AnalysisForm McTransient() {
+// The Monte Carlo transient form, five runs (unless told) over the RC's
+// settling.
+AnalysisForm McTransient(int runs = 5) {
     return {kMcTranBox,
             kMcTranButton,
-            {{"2781", "5"}, {"2730", "0"}, {"2271", "500u"}, {"2733", "1u"}}};
+            {{"2781", QString::number(runs)}, {"2730", "0"}, {"2271", "500u"}, {"2733", "1u"}}};
 }
 
 // A 20 % uniform tolerance typed on R1: the deck carries it on the
@@ -364,6 +367,127 @@ TEST_F(SeriesRoad, MonteCarloRunsSpreadAsTheToleranceAsks) {
     const auto drawn = DrawnValues(*graph, {100e-6});
     ASSERT_EQ(drawn.size(), 5u);
     for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(drawn[k][0], values[k][1], 0.02) << k;
+}
+
+// The texts of an item's children, in the tree's order.
+std::vector<std::string> ChildTexts(const QTreeWidgetItem& item) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < item.childCount(); ++i)
+        texts.push_back(item.child(i)->text(0).toStdString());
+    return texts;
+}
+
+// The tree's item of that text under the item (a top-level item for none).
+QTreeWidgetItem* ChildNamed(QTreeWidget& tree, QTreeWidgetItem* under, const std::string& text) {
+    const int count = under != nullptr ? under->childCount() : tree.topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = under != nullptr ? under->child(i) : tree.topLevelItem(i);
+        if (item->text(0).toStdString() == text) return item;
+    }
+    return nullptr;
+}
+
+// Whether the window's items are the core tree's, item for item.
+bool ShowsCore(const QTreeWidgetItem& shown, const TreeItem& core) {
+    if (shown.text(0).toStdString() != core.text || shown.childCount() != int(core.children.size()))
+        return false;
+    for (int i = 0; i < shown.childCount(); ++i)
+        if (!ShowsCore(*shown.child(i), *core.Child(size_t(i)))) return false;
+    return true;
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A hundred Monte Carlo runs of the transient, R1 at 10 %: the workspace
+// tree lists every signal of every run once, in the tree's order, under
+// the run's own results, and every curve once under its graph; the window
+// shows the core tree item for item. A series adds its signals one by one:
+// the window is filled again as often for a hundred runs as for five.
+TEST_F(SeriesRoad, EveryRunOfAHundredRunMonteCarloIsListedOnceInTheWorkspaceTree) {
+    Start();
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    CPart* r1 = sheet.PartNamed("R1");
+    ASSERT_NE(r1, nullptr);
+    SetTolerance(sheet, *r1, "10", "UNIFORM");
+    CTreeViewWorkspace* tree = frame->TabViewBar()->WorkspaceTreeView();
+    ASSERT_NE(tree, nullptr);
+    std::map<int, int> refills;
+    for (int runs : {5, 100}) {
+        SCOPED_TRACE(std::to_string(runs) + " runs");
+        SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}, {kMcTranBox, false}},
+              {McTransient(runs)});
+        const int before = tree->RefillCount();
+        GraphWidget* graph = Run(sheet);
+        ASSERT_NE(graph, nullptr) << DescribeWindows(*frame);
+        refills[runs] = tree->RefillCount() - before;
+        CGraphDoc& graphDoc = *graph->View().GetGraphDoc();
+        CSimulationResult* result = graphDoc.GetSimulationResult();
+        ASSERT_NE(result, nullptr);
+        ASSERT_NE(result->GetDocument(), nullptr);
+        const std::string project = sheet.Doc().m_pProject->GetTitle();
+        const std::string resultsTitle = result->GetDocument()->GetTitle();
+
+        // The results item holds the result's signals, each once, sorted
+        // as the tree sorts (letters without regard to case).
+        QTreeWidgetItem* projectItem = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount() && projectItem == nullptr; ++i)
+            projectItem = ChildNamed(*tree, tree->topLevelItem(i), project);
+        ASSERT_NE(projectItem, nullptr) << project;
+        QTreeWidgetItem* folder = ChildNamed(*tree, projectItem, project + " Simulation Results");
+        ASSERT_NE(folder, nullptr);
+        QTreeWidgetItem* resultsItem = ChildNamed(*tree, folder, resultsTitle);
+        ASSERT_NE(resultsItem, nullptr) << ::testing::PrintToString(ChildTexts(*folder));
+        std::vector<std::string> names;
+        for (const TSignal* signal : result->GetSignals())
+            if (signal != nullptr) names.push_back(signal->GetName());
+        std::stable_sort(
+            names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Lowered(a) < Lowered(b); });
+        const std::vector<std::string> listed = ChildTexts(*resultsItem);
+        EXPECT_EQ(listed, names);
+        for (int run = 1; run < runs; ++run) {
+            const std::string name = "v(n1)[" + std::to_string(run) + "]";
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << name;
+        }
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), "v(n1)"), 1);
+        // No other results item took this series' last run.
+        const std::string last = "v(n1)[" + std::to_string(runs - 1) + "]";
+        for (int i = 0; i < folder->childCount(); ++i) {
+            if (folder->child(i) == resultsItem) continue;
+            const std::vector<std::string> other = ChildTexts(*folder->child(i));
+            EXPECT_EQ(std::count(other.begin(), other.end(), last), 0)
+                << folder->child(i)->text(0).toStdString();
+        }
+
+        // The graph's item lists no curve twice, and the runs the graph
+        // took while the run went on are each there.
+        QTreeWidgetItem* graphs = ChildNamed(*tree, projectItem, project + " Graphs");
+        ASSERT_NE(graphs, nullptr);
+        QTreeWidgetItem* graphItem = ChildNamed(*tree, graphs, graphDoc.GetTitle());
+        ASSERT_NE(graphItem, nullptr) << ::testing::PrintToString(ChildTexts(*graphs));
+        const std::vector<std::string> plots = ChildTexts(*graphItem);
+        EXPECT_EQ(ShownCurves(graphDoc).size(), static_cast<size_t>(runs));
+        for (const TSignal* curve : ShownCurves(graphDoc))
+            EXPECT_LE(std::count(plots.begin(), plots.end(), curve->GetName()), 1)
+                << curve->GetName() << " among " << ::testing::PrintToString(plots);
+        for (int run = 5; run < runs; ++run) {
+            const std::string name = "v(n1)[" + std::to_string(run) + "]";
+            EXPECT_EQ(std::count(plots.begin(), plots.end(), name), 1) << name;
+        }
+
+        // Item for item what the core tree holds.
+        const TreeItem* core = frame->Tree().Root();
+        ASSERT_NE(core, nullptr);
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_TRUE(ShowsCore(*tree->topLevelItem(0), *core));
+    }
+    EXPECT_LE(refills[100], refills[5]);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 // Monte Carlo without any tolerance warns that every run is the nominal

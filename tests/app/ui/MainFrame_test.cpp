@@ -220,6 +220,64 @@ TEST(MainFrame, BarsFollowTheActiveViewAndTheTreeTakesDoubleClicks) {
     EXPECT_EQ(frame.TabViewBar()->GetActivePage(), frame.TabViewBar()->CategoryTree());
 }
 
+// Signals and plots added one at a time take their sorted places in the
+// window as single items, with their picture, the open items staying open;
+// only a change of another kind fills the window again, and it then shows
+// the same items.
+TEST(MainFrame, AnAddedSignalOrPlotJoinsTheTreeWindowAlone) {
+    QApplication app(g_argc, g_argv);
+    TwoProjects projects;
+    TreeProject& amp = *projects.workspace.projects[0];
+    amp.results = {{"amp-run", true, {"v(a)", "v(c)"}, false, "", {}}};
+    amp.graphs = {{true, "amp-graph", "", {{"v(a)", false, false}}, {}}};
+    CMainFrame frame(&projects);
+    projects.tree = &frame.Tree();
+    ASSERT_EQ(frame.CreateTabViewBar(), 1);
+    frame.RebuildWorkspaceTree();
+    frame.show();
+    CTreeViewWorkspace* tree = frame.TabViewBar()->WorkspaceTreeView();
+    frame.TabViewBar()->SetActivePage(tree);
+    QApplication::processEvents();
+    const TreeItem* results = Find(frame.Tree().Root(), "amp-run");
+    const TreeItem* graph = Find(frame.Tree().Root(), "amp-graph");
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(graph, nullptr);
+    tree->ItemFor(results->parent)->setExpanded(true);
+    tree->ItemFor(results)->setExpanded(true);
+    const int refills = tree->RefillCount();
+
+    frame.Tree().AddResultSignalItem(amp, "amp-run", "v(b)");
+    frame.Tree().AddResultSignalItem(amp, "amp-run", "V(D)");
+    frame.Tree().AddPlotItem(amp, "amp-graph", "v(b)", true);
+    EXPECT_EQ(tree->RefillCount(), refills);
+    QTreeWidgetItem* shown = tree->ItemFor(results);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->childCount(), 4);
+    const QStringList expected = {"v(a)", "v(b)", "v(c)", "V(D)"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shown->child(i)->text(0), expected[i]);
+        EXPECT_EQ(tree->CoreItem(shown->child(i)), results->Child(size_t(i)));
+        EXPECT_FALSE(shown->child(i)->icon(0).isNull()) << i;
+    }
+    EXPECT_TRUE(shown->isExpanded());
+    QTreeWidgetItem* plot = tree->ItemFor(graph->Child(1));
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->text(0), "v(b)");
+    EXPECT_TRUE(plot->font(0).bold());
+    EXPECT_EQ(plot->parent(), tree->ItemFor(graph));
+    EXPECT_FALSE(tree->ItemFor(graph->Child(0))->font(0).bold());
+
+    // A removal fills the window again, from the same core items.
+    frame.Tree().RemoveResultSignalItem(amp, "amp-run", "v(b)");
+    EXPECT_EQ(tree->RefillCount(), refills + 1);
+    shown = tree->ItemFor(results);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->childCount(), 3);
+    EXPECT_EQ(shown->child(1)->text(0), "v(c)");
+    EXPECT_TRUE(shown->isExpanded());
+    EXPECT_TRUE(tree->ItemFor(graph->Child(1))->font(0).bold());
+}
+
 // A graph window in a main window 1400 pixels wide, and at the frame's own
 // first size: every tool of the plot-control bar has its button on the bar,
 // none behind the overflow arrow; the main and simulation tools too.
