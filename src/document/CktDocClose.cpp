@@ -10,6 +10,7 @@
 #include "model/Wire.h"
 #include "parts/Part.h"
 #include "platform/Ui.h"
+#include "results/SimResParent.h"
 
 namespace {
 
@@ -29,9 +30,20 @@ bool AnyPart(const CMyObArray& parts, Test&& test) {
     return false;
 }
 
+// The results documents outlive the circuit inside its project (their
+// graphs stay open): none may name it once it is gone, or the graphs and
+// the frame's status fields reach a freed circuit through them.
+void UnlinkResultsDocuments(CSimIF* simIF, const CCktDoc& doc) {
+    if (simIF == nullptr) return;
+    for (CSimResParent* document : simIF->GetResultsDocuments())
+        if (document != nullptr && document->GetCircuitDoc() == &doc)
+            document->SetCircuitDoc(nullptr);
+}
+
 }  // namespace
 
 CCktDoc::~CCktDoc() {
+    UnlinkResultsDocuments(m_pSimIF, *this);
     // A document whose load failed was never shown, filed or run: there is
     // nobody to tell. Its lists still let go of what the load gave them.
     if (!m_loadFailed) {

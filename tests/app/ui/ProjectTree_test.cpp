@@ -5,7 +5,8 @@
 // again from the recent files, a circuit's netlist document opens in a
 // project of its own, and closing a whole project closes its table
 // windows and takes it out of the tree, so its circuit opened again is
-// listed once; a netlist's run keeps one graph window per result.
+// listed once; a netlist's run keeps one graph window per result; a
+// circuit closed alone leaves graphs that name no closed circuit.
 #include <QMenuBar>
 #include <map>
 #include <utility>
@@ -631,6 +632,73 @@ TEST_F(ProjectTree, ClosingAWholeProjectClosesItsTableWindows) {
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{
                               "There are still graphs and/or text windows open for this project.  "
                               "Would you like to close the entire project?"});
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
+
+// File > Close on a run circuit, No to closing the entire project: the
+// graph windows stay with their curves and name no circuit any more, also
+// while each in turn is the active window (the frame's status asks it for
+// its circuit); Run from one of them does nothing then. File > Open brings
+// the circuit back into its project: the kept graphs still show their
+// curves and name no freed circuit, and the circuit runs again.
+TEST_F(ProjectTree, GraphsKeptWhenTheirCircuitClosesAloneNameNoClosedCircuit) {
+    Start();
+    const std::string path = work.Path("rc-lowpass.ckt");
+    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    ASSERT_NE(widget, nullptr) << DescribeWindows(*frame);
+    ASSERT_EQ(RunExample(*widget).size(), 2u);
+    CCircuitProject* project = widget->View().GetDocument()->m_pProject;
+    ASSERT_NE(project, nullptr);
+
+    Activate(widget);
+    ui.Clear();
+    ui.Answer(MsgAnswer::No);  // keep the project with its graphs
+    Trigger(ID_FILE_CLOSE);
+    ASSERT_EQ(CircuitWindowOf(*frame, path), nullptr) << DescribeWindows(*frame);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "There are still graphs and/or text windows open for this project.  "
+                              "Would you like to close the entire project?"});
+    ui.Clear();
+    EXPECT_EQ(project->m_pCircuit, nullptr);
+    const std::vector<GraphWidget*> graphs = Windows<GraphWidget>(*frame);
+    ASSERT_EQ(graphs.size(), 2u) << DescribeWindows(*frame);
+    for (GraphWidget* graph : graphs) {
+        SCOPED_TRACE(graph->View().GetGraphDoc()->GetTitle());
+        Activate(graph);
+        frame->RefreshCommandUI();
+        EXPECT_EQ(graph->View().GetCircuitDoc(), nullptr);
+        ASSERT_NE(graph->View().GetGraphDoc()->GetSimulationResult(), nullptr);
+        EXPECT_EQ(graph->View().GetGraphDoc()->GetSimulationResult()->GetCircuitDoc(), nullptr);
+        EXPECT_GT(graph->View().GetGraphDoc()->GetSignalCount(), 0);
+        Trigger(ID_RUN);
+        PumpFor(300);
+        EXPECT_EQ(EngineRun.running, 0);
+        EXPECT_EQ(Windows<GraphWidget>(*frame).size(), 2u) << DescribeWindows(*frame);
+    }
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+
+    ui.AnswerFile(path);
+    Trigger(ID_FILE_OPEN);
+    CktViewWidget* reopened = CircuitWindowOf(*frame, path);
+    ASSERT_NE(reopened, nullptr) << DescribeWindows(*frame);
+    CCktDoc* circuit = reopened->View().GetDocument();
+    EXPECT_EQ(circuit->m_pProject, project);
+    // The kept graphs name no freed circuit while they are worked in.
+    for (GraphWidget* graph : Windows<GraphWidget>(*frame)) {
+        Activate(graph);
+        frame->RefreshCommandUI();
+        const CCktDoc* named = graph->View().GetCircuitDoc();
+        EXPECT_TRUE(named == nullptr || named == circuit);
+        EXPECT_GT(graph->View().GetGraphDoc()->GetSignalCount(), 0);
+    }
+    Activate(reopened);
+    Schematic sheet(*reopened);
+    UserHands hands(*frame, sheet);
+    std::vector<GraphWidget*> fresh;
+    EXPECT_TRUE(Run(hands, 2, &fresh))
+        << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    EXPECT_EQ(fresh.size(), 2u) << DescribeWindows(*frame);
+    for (GraphWidget* graph : fresh) EXPECT_EQ(graph->View().GetCircuitDoc(), circuit);
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 }
 
