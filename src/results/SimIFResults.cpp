@@ -99,9 +99,13 @@ CSimulationResult* CSimIF::BeginResult(int32_t kind, int16_t run, bool fromCircu
         // A carrier of meta-plot definitions made before any run: no results
         // document (it would stand in the project as a run that never was),
         // but the signals a run of the circuit will have, so that measures
-        // can be chosen over them.
+        // can be chosen over them. The analysis's preset-plots flag is left
+        // for the first real run to use up.
+        CSimulation* analysis = result->GetAnalysis();
+        const auto plotsPreset = analysis != nullptr ? analysis->m_plotsPreset : 0;
         result->CreateDefaultSignals(m_circuitDoc,
                                      m_circuitDoc == nullptr ? m_netlistDoc : nullptr);
+        if (analysis != nullptr) analysis->m_plotsPreset = plotsPreset;
         return result;
     }
     CSimResParent* document = MakeResultsDocument(result, fromCircuit);
