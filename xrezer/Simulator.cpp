@@ -101,7 +101,9 @@ const char* kIsourceParams = "dc m acmag acphase v p";
 }  // namespace
 
 Simulator::Simulator(OutputSink& sink, Settings settings)
-    : m_sink(sink), m_settings(settings), m_pointText(sink.Begin()) {}
+    : m_sink(sink), m_settings(settings), m_pointText(sink.Begin()) {
+    m_haveCpus = sched_getaffinity(0, sizeof m_cpus, &m_cpus) == 0;
+}
 
 Simulator::~Simulator() = default;
 
@@ -197,7 +199,12 @@ void Simulator::SendMessage(std::string_view text, bool fromStderr) {
         if (m_loadsSaid && (m_loading || m_starting) && !failed) repeated = true;
     }
     if (repeated) return;
-    m_sink.SendLine(prefix + line + (cut ? " ..." : ""), failed);
+    std::string sent = prefix + line + (cut ? " ..." : "");
+    if (!cut && !failed && std::string_view(prefix) == "* ") {
+        std::lock_guard lock(m_stateMutex);
+        if (m_loading) m_loadLines.push_back(sent);
+    }
+    m_sink.SendLine(sent, failed);
 }
 
 void Simulator::OnChar(const char* text) {
@@ -237,7 +244,12 @@ void Simulator::OnExit(int status, bool, bool) {
 
 void Simulator::OnBackgroundThread(bool ended) {
     // ngspice reports false when its thread starts and true when it ends.
-    if (!ended) return;
+    // A starting thread runs on the CPU it was started on, and may move on
+    // from here.
+    if (!ended) {
+        if (m_haveCpus) sched_setaffinity(0, sizeof m_cpus, &m_cpus);
+        return;
+    }
     {
         std::lock_guard lock(m_mailMutex);
         ++m_threadsEnded;
@@ -508,6 +520,7 @@ bool Simulator::LoadCircuit(const TranslatedDeck& deck, const AnalysisCard* card
         std::lock_guard lock(m_stateMutex);
         m_loading = true;
         m_parseFailed = false;
+        m_loadLines.clear();
     }
     ngSpice_Circ(pointers.data());
     std::lock_guard lock(m_stateMutex);
@@ -542,7 +555,17 @@ Simulator::Outcome Simulator::RunInBackground() {
         ++m_threadsLaunched;
         idleSince = Clock::now();
         lock.unlock();
+        // ngspice starts a new thread for every analysis. On a busy machine
+        // a new thread waits milliseconds for a CPU of its own, a wait paid
+        // by every run of a series, while this thread is about to sleep
+        // until it ends. Started on this thread's CPU, it runs there at once.
+        cpu_set_t here;
+        CPU_ZERO(&here);
+        const int cpu = m_haveCpus ? sched_getcpu() : -1;
+        if (cpu >= 0) CPU_SET(cpu, &here);
+        const bool pinned = cpu >= 0 && sched_setaffinity(0, sizeof here, &here) == 0;
         ngSpice_Command(const_cast<char*>(command));
+        if (pinned) sched_setaffinity(0, sizeof m_cpus, &m_cpus);
         lock.lock();
     };
     std::unique_lock lock(m_mailMutex);
@@ -745,15 +768,34 @@ void Simulator::AnnounceCard(size_t card, const std::string& stage) {
 
 void Simulator::EndSession(bool aborted) { m_sink.SendLast(aborted ? ">ABORTED" : ">ENDSESSION"); }
 
+void Simulator::RepeatLoadLines() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(m_stateMutex);
+        lines = m_loadLines;
+    }
+    if (lines.empty()) return;
+    ProtocolText out = m_sink.Begin();
+    for (const std::string& line : lines) out.Line(line);
+    m_sink.Send(out);
+}
+
 Simulator::Outcome Simulator::RunOnce(const TranslatedDeck& deck, const AnalysisCard& card,
-                                      const std::vector<std::string>& commands) {
+                                      const std::vector<std::string>& commands, bool reload) {
     {
         std::lock_guard lock(m_stateMutex);
         m_card = &card;
         m_runFailed = false;
         m_singularText.clear();
     }
-    if (!LoadCircuit(deck, &card)) return Outcome::NotLoaded;
+    if (reload) {
+        if (!LoadCircuit(deck, &card)) return Outcome::NotLoaded;
+    } else {
+        // Loading is most of a short run's cost: ngspice parses the whole
+        // deck again. The loaded circuit is kept; the run's commands set
+        // every value a run of the series changes.
+        RepeatLoadLines();
+    }
     // The values of this run, set in the loaded circuit; ngspice says why
     // when one cannot be set.
     for (const std::string& command : commands) {
@@ -797,6 +839,11 @@ Simulator::Outcome Simulator::RunSeries(const TranslatedDeck& deck, const Analys
         m_seriesActive = true;
         m_seriesName = series.engineName;
     }
+    // Every run sets the same values afresh, so one load serves them all.
+    // Code-model parts keep event histories from one run to the next, so
+    // their circuits are loaded for each run.
+    const bool keepCircuit = !deck.hasEventParts;
+    bool reload = true;
     Outcome outcome = Outcome::Completed;
     for (size_t run = 0; run < count; ++run) {
         // Stop and pause also hold between the runs.
@@ -823,8 +870,9 @@ Simulator::Outcome Simulator::RunSeries(const TranslatedDeck& deck, const Analys
             m_monteCarloRow = monteCarlo && series.innerKind == 'o' ? static_cast<long>(run) : -1;
         }
         AnnounceCard(m_cardIndex, progress + " of " + card.series.engineName);
-        outcome = RunOnce(deck, card, commands);
+        outcome = RunOnce(deck, card, commands, reload);
         if (outcome != Outcome::Completed) break;
+        reload = !keepCircuit;
     }
     {
         std::lock_guard lock(m_stateMutex);

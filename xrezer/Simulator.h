@@ -5,6 +5,8 @@
 // and Fourier tables made in the foreground afterwards, and the controls
 // (pause, continue, stop) honoured while it runs.
 
+#include <sched.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -73,9 +75,13 @@ private:
     // One analysis run several times in one result; Completed when every
     // run was made.
     Outcome RunSeries(const TranslatedDeck& deck, const AnalysisCard& card);
-    // Loads, sets up and runs one analysis of the deck.
+    // Loads, sets up and runs one analysis of the deck. Without reload, the
+    // circuit a run of the same series loaded is run again.
     Outcome RunOnce(const TranslatedDeck& deck, const AnalysisCard& card,
-                    const std::vector<std::string>& commands);
+                    const std::vector<std::string>& commands, bool reload = true);
+    // What a load of the circuit said that a load of the same deck says
+    // again, sent once more as if it had been loaded.
+    void RepeatLoadLines();
     void ReportFailure();
     void RunLinearize(const AnalysisCard& card);
     // Digital source tables converted into files of the engine's own.
@@ -108,6 +114,10 @@ private:
     std::deque<EngineCommand> m_commands;
     int m_threadsLaunched = 0;
     int m_threadsEnded = 0;
+    // The CPUs the process may use, as it started; ngspice's threads are
+    // started on one of them and given back the rest.
+    cpu_set_t m_cpus{};
+    bool m_haveCpus = false;
     bool m_paused = false;
 
     // State of the analysis being streamed, guarded by m_stateMutex (the
@@ -124,6 +134,8 @@ private:
     std::string m_singularText;
     EngineMessageSorter m_sorter;
     std::set<std::string> m_sentMessages;  // load messages and cut lines already sent
+    // The lines the last load sent that every load of the deck sends.
+    std::vector<std::string> m_loadLines;
     // An earlier worker loaded the circuit and said what ngspice said of it.
     bool m_loadsSaid = false;
     bool m_starting = false;     // the library is being initialised

@@ -114,6 +114,49 @@ TEST(SeriesRoad, SteppedTransientAndAcEqualSeparateBatchRuns) {
     }
 }
 
+// One load serves every run of a series: each run's value must still reach
+// the circuit the earlier runs ran, for a temperature and a model parameter
+// as for an element's value.
+TEST(SeriesRoad, SteppedTemperatureAndModelParameterEqualSeparateBatchRuns) {
+    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
+    const char* circuit = "diode stepped\nV1 in 0 DC 1 AC 1\nR1 in out 1k\nD1 out 0 dmod\n";
+    const struct {
+        const char* card;
+        const char* values[3];
+        // The peer's deck for one run, from the value's text.
+        std::string (*peerLines)(const std::string& value);
+    } cases[] = {
+        {".stepAC temp 0 100 50 dec 10 100 100k",
+         {"0", "50", "100"},
+         [](const std::string& v) {
+             return ".model dmod d is = 1e-14 n = 1.5\n.options temp = " + v + "\n";
+         }},
+        {".stepAC dmod.n 1 2 0.5 dec 10 100 100k",
+         {"1", "1.5", "2"},
+         [](const std::string& v) { return ".model dmod d is = 1e-14 n = " + v + "\n"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        XrezerRun run;
+        const EngineTranscript& t = run.RunDeck(FrameDeck(
+            std::string(circuit) + ".model dmod d is = 1e-14 n = 1.5\n" + c.card + "\n.end\n"));
+        EXPECT_FALSE(t.HasPrefix(">ERR")) << run.Stderr();
+        ASSERT_EQ(t.Names(), std::vector<std::string>{"PARAM_AC"});
+        const std::vector<std::vector<StreamPoint>> runs = Runs(*t.Find("PARAM_AC"));
+        ASSERT_EQ(runs.size(), 3u);
+        for (size_t r = 0; r < 3; ++r) {
+            SCOPED_TRACE(c.values[r]);
+            const std::vector<PeerPlot> peer =
+                RunPeer(run.Folder() + "/", std::string(circuit) + c.peerLines(c.values[r]) +
+                                                ".ac dec 10 100 100k\n.end\n");
+            ASSERT_EQ(peer.size(), 1u);
+            ExpectSameAsPeer(runs[r], peer[0]);
+        }
+        // The runs differ: the diode's small-signal resistance moves.
+        EXPECT_NE(runs[0].front().Value("out"), runs[2].front().Value("out"));
+    }
+}
+
 TEST(SeriesRoad, ParameterBasedDcTransferCurveRunsAsItsDcSweep) {
     if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
     const std::string circuit = "divider\nV1 in 0 DC 1\nR1 in out 1k\nR2 out 0 1k\n";
