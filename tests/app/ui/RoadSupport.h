@@ -400,6 +400,16 @@ private:
     CktViewWidget& m_widget;
 };
 
+// A new circuit made by the File > New `command`, its window maximized.
+inline Schematic NewCircuitWindow(CMainFrame& frame, int command) {
+    CommandAction(frame, command)->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow* window = frame.MdiArea()->activeSubWindow();
+    window->showMaximized();
+    QApplication::processEvents();
+    return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
+}
+
 // The part menu's Edit Simulation Model.
 constexpr int kEditSimulationModel = 527;
 
