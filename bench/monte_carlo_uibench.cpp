@@ -30,6 +30,7 @@
 #include "app/ui/TabViewBar.h"
 #include "app/ui/TreeViewWorkspace.h"
 #include "app/ui/Workbench.h"
+#include "app/ui/qt_services_support.h"
 #include "document/CktDoc.h"
 #include "editor/CktView.h"
 #include "editor/ui/CktViewWidget.h"
@@ -286,20 +287,9 @@ public:
     }
 
 private:
-    struct Services {
-        QtTimers timers;
-        ScopedTimersInstall timersInstalled{timers};
-        QtIdle idle;
-        QtPipeWatch pipeWatch;
-        ScopedPipeWatchInstall pipeWatchInstalled{pipeWatch};
-        QtPostedCalls postedCalls;
-        ScopedPostedCallsInstall postedCallsInstalled{postedCalls};
-        QtMessagePump messagePump;
-        ScopedMessagePumpInstall messagePumpInstalled{messagePump};
-    };
     Folder m_config, m_work;
     std::filesystem::path m_oldCwd = std::filesystem::current_path();
-    Services m_services;
+    road::QtServices m_services;
     ScriptedUi m_ui;
     Workbench m_workbench;
     CMainFrame* m_frame = nullptr;

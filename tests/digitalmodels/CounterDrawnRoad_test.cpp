@@ -7,15 +7,15 @@
 // circuit runs to the same traces.
 #include <gtest/gtest.h>
 
+#include "command_file_road_support.h"
 #include "digital/counter_road_support.h"
 #include "digital/port_support.h"
-#include "starter_drawing_support.h"
 
 namespace {
 
 using namespace counterroad;
 
-class CounterDrawnRoad : public StarterDrawingTest {
+class CounterDrawnRoad : public CommandFileRoadTest {
 protected:
     // The counter circuit drawn in the document: a part a row, each
     // connection a wire of its own.
@@ -33,7 +33,8 @@ protected:
         const auto join = [&](CPart* a, const std::string& pa, CPart* c, const std::string& pc) {
             Join(doc, a, pa, c, pc);
         };
-        const std::string clockPin = FirstPin(clk), portPin = FirstPin(clrn), highPin = FirstPin(high);
+        const std::string clockPin = FirstPin(clk), portPin = FirstPin(clrn),
+                          highPin = FirstPin(high);
         for (CPart* u : {u1, u2}) {
             join(clk, clockPin, u, "CK");
             join(clrn, portPin, u, "CLR");
@@ -70,17 +71,6 @@ protected:
                     pin->SetTypicalDelays("10n", "10n");
         });
         doc.LinkPartTraces();
-    }
-
-    // Runs the stimulus from its file through the command (Reset first).
-    std::map<std::string, Changes> Run(CCktDoc& doc, const std::string& file) {
-        ui.AnswerFile(file);
-        doc.OnCommand(40212);
-        std::map<std::string, Changes> out;
-        CDigitalSimResDoc* results = doc.GetDigitalResults();
-        for (int i = 0; i < results->GetTraceCount(); ++i)
-            if (TDigitalSignal* t = results->TraceAt(i)) out[t->GetName()] = ports::Edges(t);
-        return out;
     }
 };
 

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <map>
 
+#include "command_file_road_support.h"
 #include "digital/DigitalSignal.h"
 #include "digital/port_support.h"
-#include "starter_drawing_support.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int64_t DinAt(int64_t tick) {
     return 0;
 }
 
-class DFlipFlopRegisterRoad : public StarterDrawingTest {
+class DFlipFlopRegisterRoad : public CommandFileRoadTest {
 protected:
     void Draw(CCktDoc& doc) {
         doc.SetCircuitMode(0);
@@ -72,17 +72,6 @@ protected:
         doc.wiringOutOfDate = true;
         ASSERT_TRUE(doc.UpdateWires(false, false, false)) << testing::PrintToString(ui.Texts());
         doc.LinkPartTraces();
-    }
-
-    // Runs the stimulus through Do Command File (Reset first).
-    std::map<std::string, Changes> Run(CCktDoc& doc, const std::string& file) {
-        ui.AnswerFile(file);
-        doc.OnCommand(40212);
-        std::map<std::string, Changes> out;
-        CDigitalSimResDoc* results = doc.GetDigitalResults();
-        for (int i = 0; i < results->GetTraceCount(); ++i)
-            if (TDigitalSignal* t = results->TraceAt(i)) out[t->GetName()] = ports::Edges(t);
-        return out;
     }
 };
 

@@ -253,16 +253,7 @@ TEST(FlipFlopsAndLatches, KeepALevelStillPendingOnAnOutputThatShowsUnknown) {
                                {"K", k}, {"S2", 1}, {"J2", j2},   {"K2", k2}};
     };
     // The second of the four takes the clock and data; the others stay put.
-    const auto jk276 = [](int clk2, int j2, int k2) {
-        std::vector<In> in = {{"S", 1}, {"R", 1}};
-        for (int i = 1; i <= 4; ++i) {
-            const std::string n = std::to_string(i);
-            in.push_back({"Clk" + n, i == 2 ? clk2 : 1});
-            in.push_back({"J" + n, i == 2 ? j2 : 0});
-            in.push_back({"K" + n, i == 2 ? k2 : 0});
-        }
-        return in;
-    };
+    const auto jk276 = [](int clk2, int j2, int k2) { return Jk276(1, 1, clk2, j2, k2); };
     const auto sr279 = [](int s11, int r1) {
         return std::vector<In>{{"S11", s11}, {"S12", 0}, {"R1", r1}, {"S2", 0}, {"R2", 0},
                                {"S31", 0},   {"S32", 0}, {"R3", 0},  {"S4", 0}, {"R4", 0}};
@@ -360,12 +351,7 @@ TEST(FlipFlopsAndLatches, KeepALevelStillPendingOnAnOutputThatShowsUnknown) {
         c.doc.digitalTime = 0;
         model->ResetState(&c.doc, nullptr, true);
         for (const Step& step : k.steps) {
-            c.doc.digitalTime = step.time;
-            Receive(*model, step.inputs);
-            ScriptedUi ui;
-            model->Evaluate(&c.doc, nullptr);
-            EXPECT_EQ(ui.Texts(), step.messages) << step.what;
-            Expect(*model, step.outputs, step.what);
+            EvaluateStep(c, *model, step);
             for (const Out& out : step.outputs)
                 EXPECT_LT(model->FindModelPin(out.pin)->driveLevel, 0)
                     << step.what << ": " << out.pin << " has not settled";

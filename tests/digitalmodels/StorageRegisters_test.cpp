@@ -59,17 +59,6 @@ TEST(OctalDFlipFlopWithClear, ClearAtTheEdgeEnableAndLateBit) {
 
 const std::vector<std::string> kStorageQ4 = {"Q1", "Q2", "Q3", "Q4"};
 
-std::vector<In> Jk276(int s, int r, int clk2, int j2, int k2) {
-    std::vector<In> in = {{"S", s}, {"R", r}};
-    for (int i = 1; i <= 4; ++i) {
-        const std::string n = std::to_string(i);
-        in.push_back({"Clk" + n, i == 2 ? clk2 : 1});
-        in.push_back({"J" + n, i == 2 ? j2 : 0});
-        in.push_back({"K" + n, i == 2 ? k2 : 0});
-    }
-    return in;
-}
-
 TEST(QuadJKFlipFlop276, PresetClearAndToggle) {
     RunSteps(153, PinSetup{kStorageQ4, {}, {}},
              {

@@ -104,6 +104,12 @@ std::string Names(const std::vector<TSignal*>& curves) {
 
 class SeriesRoad : public WorkbenchRoad {
 public:
+    // The program started with the example open: its circuit window.
+    CktViewWidget* StartWith(const std::string& example) {
+        Start();
+        return OpenExample(example);
+    }
+
     // Analysis Set Up from the circuit's right-button menu: the boxes set
     // as asked, then each form's dialog filled and closed with OK.
     void SetUp(Schematic& sheet, const std::map<int, bool>& boxes,
@@ -262,8 +268,7 @@ public:
 // the value its resistance gives, and a second and a third Run draw all of
 // theirs again.
 TEST_F(SeriesRoad, EveryStepOfASteppedTransientIsDrawnOnEveryRun) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}},
@@ -314,8 +319,7 @@ AnalysisForm McTransient(int runs = 5) {
 // resistor's multiplier, and five curves are drawn, each its own and each
 // inside what a resistor of 800 to 1200 ohms gives.
 TEST_F(SeriesRoad, MonteCarloRunsSpreadAsTheToleranceAsks) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     CPart* r1 = nullptr;
@@ -407,8 +411,7 @@ std::string Lowered(std::string text) {
 // shows the core tree item for item. A series adds its signals one by one:
 // the window is filled again as often for a hundred runs as for five.
 TEST_F(SeriesRoad, EveryRunOfAHundredRunMonteCarloIsListedOnceInTheWorkspaceTree) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     CPart* r1 = sheet.PartNamed("R1");
@@ -494,8 +497,7 @@ TEST_F(SeriesRoad, EveryRunOfAHundredRunMonteCarloIsListedOnceInTheWorkspaceTree
 // one, and the graph shows those runs; a stepped run before it leaves its
 // curve numbers behind, and the log's table keeps its time column.
 TEST_F(SeriesRoad, MonteCarloWithoutTolerancesShowsTheNominalRuns) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}},
@@ -547,8 +549,7 @@ TEST_F(SeriesRoad, MonteCarloWithoutTolerancesShowsTheNominalRuns) {
 // draws one curve per outer value (at DC the capacitor passes nothing, so
 // each follows the source).
 TEST_F(SeriesRoad, ADualDcSweepDrawsACurvePerOuterValue) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     const struct {
@@ -608,8 +609,7 @@ std::vector<CGraphDoc*> GraphsOfKind(CMainFrame& frame, int kind) {
 // each asked for a graph and a table: the first run of the circuit shows
 // the results in both windows without any plot chosen by hand.
 TEST_F(SeriesRoad, AFirstRunShowsScalarResultsInItsGraphAndTable) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     const struct {
@@ -779,8 +779,7 @@ std::string LogWindowText(CMainFrame& frame) {
 // draws, each as the table's number format writes it, and the log lists
 // every point of the sweep.
 TEST_F(SeriesRoad, ADcSweepsFirstTableAndLogListEveryPoint) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     SetUp(sheet, {{kTransientBox, false}, {kAcBox, false}},
@@ -839,8 +838,7 @@ TEST_F(SeriesRoad, ADcSweepsFirstTableAndLogListEveryPoint) {
 // harmonic the result holds, from the DC row up, each with the magnitude
 // and phase of the vector.
 TEST_F(SeriesRoad, AFourierRunsLogListsEveryHarmonic) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     for (const char* table : {"0", "1"}) {
@@ -913,8 +911,7 @@ std::vector<std::string> Headings(TableWidget& table) {
 // graph draws three curves and the table lists three, and each curve holds
 // what a plain AC run of the amplifier with that resistance gives.
 TEST_F(SeriesRoad, EveryStepOfASteppedAcSweepIsDrawnAndEqualsItsPlainRun) {
-    Start();
-    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    CktViewWidget* widget = StartWith("common-emitter.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     std::vector<std::pair<QString, QString>> stepped = {
@@ -969,8 +966,7 @@ TEST_F(SeriesRoad, EveryStepOfASteppedAcSweepIsDrawnAndEqualsItsPlainRun) {
 // Five Monte Carlo runs of the amplifier's AC sweep: five curves, and
 // without tolerances each is the nominal one.
 TEST_F(SeriesRoad, EveryRunOfAMonteCarloAcSweepIsDrawn) {
-    Start();
-    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    CktViewWidget* widget = StartWith("common-emitter.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     std::vector<std::pair<QString, QString>> fields = {{"2781", "5"}};
@@ -1054,8 +1050,7 @@ TEST_F(SeriesRoad, AMonteCarloOperatingPointListsAndDrawsEveryRun) {
 // first message that says so, shown once, and opens no window of values a
 // circuit without that resistance would give.
 TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
-    Start();
-    CktViewWidget* widget = OpenExample("rc-lowpass.ckt");
+    CktViewWidget* widget = StartWith("rc-lowpass.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     CPart* r1 = sheet.PartNamed("R1");
@@ -1084,8 +1079,7 @@ TEST_F(SeriesRoad, AValueThatCannotBeEvaluatedStopsTheRun) {
 // circuit without a distortion input. No window opens for values that do
 // not exist, and the log says why.
 TEST_F(SeriesRoad, RunsThatGiveNoValuesOpenNoWindows) {
-    Start();
-    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    CktViewWidget* widget = StartWith("common-emitter.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     const std::vector<std::pair<QString, QString>> output = {
@@ -1214,8 +1208,7 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& w
 // it gives without the AC sensitivity, and each run's log names the lost
 // analysis once.
 TEST_F(SeriesRoad, AnAnalysisTheLibraryDiesInTakesNoOtherAlong) {
-    Start();
-    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    CktViewWidget* widget = StartWith("common-emitter.ckt");
     ASSERT_NE(widget, nullptr);
     Schematic sheet(*widget);
     const std::vector<std::pair<QString, QString>> output = {

@@ -245,12 +245,7 @@ class ExampleCircuits : public WorkbenchRoad {
 public:
     // A new mixed circuit, its window maximized.
     Schematic NewCircuit(int command = ID_NEW_MIXED_CIRCUIT) {
-        CommandAction(*frame, command)->trigger();
-        QApplication::processEvents();
-        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
-        window->showMaximized();
-        QApplication::processEvents();
-        return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
+        return NewCircuitWindow(*frame, command);
     }
 
     bool RunExample(const Example& example, const std::string& folder, UserHands& hands) {

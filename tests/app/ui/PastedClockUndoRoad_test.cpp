@@ -50,14 +50,7 @@ std::vector<int64_t> Values(CCktDoc& doc, const std::string& name) {
 class PastedClockUndoRoad : public WorkbenchRoad {
 protected:
     // A new digital circuit, its window maximized.
-    Schematic NewCircuit() {
-        CommandAction(*frame, ID_NEW_DIGITAL_CIRCUIT)->trigger();
-        QApplication::processEvents();
-        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
-        window->showMaximized();
-        QApplication::processEvents();
-        return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
-    }
+    Schematic NewCircuit() { return NewCircuitWindow(*frame, ID_NEW_DIGITAL_CIRCUIT); }
 
     void Command(int id) {
         frame->RefreshCommandUI();

@@ -13,11 +13,10 @@
 #include <QtTest/QTest>
 #include <fstream>
 
-#include "RoadSupport.h"
 #include "app/ui/LogView.h"
 #include "app/ui/TextView.h"
 #include "digital/ui/DigitalGraphWidget.h"
-#include "grid/ui/TableWidget.h"
+#include "table_view_road_support.h"
 
 using namespace road;
 
@@ -78,7 +77,7 @@ std::string LongLog(int lines) {
     return text;
 }
 
-class PrintCancel : public WorkbenchRoad {
+class PrintCancel : public TableViewRoad {
 protected:
     void SetUp() override {
         WorkbenchRoad::SetUp();
@@ -156,18 +155,6 @@ protected:
         if (!Run(hands, 1, &graphs) || graphs.empty()) return nullptr;
         PumpUntil([] { return false; }, 300);
         return graphs.front();
-    }
-
-    // View > Table View of the active graph.
-    TableWidget* OpenTableView() {
-        const NewWindows<TableWidget> tables(*frame);
-        frame->RefreshCommandUI();
-        QAction* tableView = CommandAction(*frame, ID_TABLE_VIEW);
-        if (tableView == nullptr || !tableView->isEnabled()) return nullptr;
-        tableView->trigger();
-        PumpUntil([&] { return tables.Count() >= 1; }, 3000);
-        PumpUntil([] { return false; }, 200);
-        return tables.Count() == 1 ? tables.Found()[0] : nullptr;
     }
 
     // The run's log window, now holding a long log.

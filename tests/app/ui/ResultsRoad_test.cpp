@@ -13,10 +13,9 @@
 #include <set>
 #include <sstream>
 
-#include "RoadSupport.h"
 #include "grid/ui/QtGridWidget.h"
-#include "grid/ui/TableWidget.h"
 #include "results/SimResParent.h"
+#include "table_view_road_support.h"
 
 using namespace road;
 
@@ -24,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ResultsRoad : public WorkbenchRoad {
+class ResultsRoad : public TableViewRoad {
 public:
     void Activate(QWidget* widget) {
         auto* window = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
@@ -147,8 +146,6 @@ public:
         PumpUntil([] { return false; }, 200);
         return shown;
     }
-
-    TableWidget* OpenTableView();
 
     QTreeWidget* WorkspaceTree() {
         return frame->findChild<QTreeWidget*>(QStringLiteral("WorkspaceTree"));
@@ -326,19 +323,6 @@ TEST_F(ResultsRoad, TheLegendReadsItsOwnPlotsAfterShowAll) {
     }
     EXPECT_GE(checked, 2);
     ScreenshotWindow(*frame, "legend-after-show-all");
-}
-
-// View > Table View of the active graph: the new table window, once it has
-// opened.
-TableWidget* ResultsRoad::OpenTableView() {
-    const NewWindows<TableWidget> tables(*frame);
-    frame->RefreshCommandUI();
-    QAction* tableView = CommandAction(*frame, ID_TABLE_VIEW);
-    if (tableView == nullptr || !tableView->isEnabled()) return nullptr;
-    tableView->trigger();
-    PumpUntil([&] { return tables.Count() >= 1; }, 3000);
-    PumpUntil([] { return false; }, 200);
-    return tables.Count() == 1 ? tables.Found()[0] : nullptr;
 }
 
 // Every plot the graph shows has a column of its name in the table that

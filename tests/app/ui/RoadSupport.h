@@ -49,6 +49,7 @@
 #include "app/ui/SmallDialogs.h"
 #include "app/ui/TabViewBar.h"
 #include "app/ui/Workbench.h"
+#include "app/ui/qt_services_support.h"
 #include "digital/ui/DigitalGraphWidget.h"
 #include "document/CktDoc.h"
 #include "document/ui/RegisterDocumentDialogs.h"
@@ -214,19 +215,6 @@ inline void ScreenshotWindow(QWidget& window, const std::string& name) {
                           {QStringLiteral("-window"), QStringLiteral("root"), file}) != 0)
         ADD_FAILURE() << "no screenshot " << file.toStdString();
 }
-
-// The program's platform services, as its start installs them.
-struct QtServices {
-    QtTimers timers;
-    ScopedTimersInstall timersInstalled{timers};
-    QtIdle idle;
-    QtPipeWatch pipeWatch;
-    ScopedPipeWatchInstall pipeWatchInstalled{pipeWatch};
-    QtPostedCalls postedCalls;
-    ScopedPostedCallsInstall postedCallsInstalled{postedCalls};
-    QtMessagePump messagePump;
-    ScopedMessagePumpInstall messagePumpInstalled{messagePump};
-};
 
 class RoadTest : public ::testing::Test {
 protected:
@@ -399,6 +387,16 @@ public:
 private:
     CktViewWidget& m_widget;
 };
+
+// A new circuit made by the File > New `command`, its window maximized.
+inline Schematic NewCircuitWindow(CMainFrame& frame, int command) {
+    CommandAction(frame, command)->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow* window = frame.MdiArea()->activeSubWindow();
+    window->showMaximized();
+    QApplication::processEvents();
+    return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
+}
 
 // The part menu's Edit Simulation Model.
 constexpr int kEditSimulationModel = 527;

@@ -80,14 +80,7 @@ int64_t ValueAt(const Changes& changes, int64_t tick) {
 class SubcktClockRoad : public WorkbenchRoad {
 protected:
     // A new digital circuit, its window maximized.
-    Schematic NewCircuit() {
-        CommandAction(*frame, ID_NEW_DIGITAL_CIRCUIT)->trigger();
-        QApplication::processEvents();
-        QMdiSubWindow* window = frame->MdiArea()->activeSubWindow();
-        window->showMaximized();
-        QApplication::processEvents();
-        return Schematic(*dynamic_cast<CktViewWidget*>(window->widget()));
-    }
+    Schematic NewCircuit() { return NewCircuitWindow(*frame, ID_NEW_DIGITAL_CIRCUIT); }
 
     // File > Create Part From Circuit on the active circuit, the part named
     // `name`; an unsaved circuit is not saved first.

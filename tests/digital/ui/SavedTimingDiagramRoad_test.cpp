@@ -144,6 +144,15 @@ protected:
         return diagrams.empty() ? nullptr : diagrams.front();
     }
 
+    // The program started and the counter run: its diagram and circuit.
+    void StartCounterRun(DigitalGraphWidget*& diagram, CCktDoc*& circuit) {
+        Start();
+        diagram = RunCounter();
+        ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
+        circuit = diagram->View().GetCircuitDoc();
+        ASSERT_NE(circuit, nullptr);
+    }
+
     // Save Workspace from the workspace item's menu in the Workspace tree,
     // every file it asks for put in the work folder: the new circuit the
     // program started with and its project, the diagram, the counter's
@@ -297,11 +306,9 @@ TEST_F(SavedTimingDiagramRoad, AReopenedDiagramDrawsEveryChangeOfTheRun) {
     int64_t runEnd = 0;
     std::string workspace;
     {
-        Start();
-        DigitalGraphWidget* diagram = RunCounter();
-        ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
-        CCktDoc* circuit = diagram->View().GetCircuitDoc();
-        ASSERT_NE(circuit, nullptr);
+        DigitalGraphWidget* diagram = nullptr;
+        CCktDoc* circuit = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartCounterRun(diagram, circuit));
         CDigitalSimResDoc* results = circuit->GetDigitalResults();
         ASSERT_NE(results, nullptr);
         runEnd = circuit->digitalTime;
@@ -388,11 +395,9 @@ TEST_F(SavedTimingDiagramRoad, ATraceEditedInEditTracesIsDrawnAsEditedAndKeptSo)
     int64_t runEnd = 0;
     std::string workspace;
     {
-        Start();
-        DigitalGraphWidget* diagram = RunCounter();
-        ASSERT_NE(diagram, nullptr) << road::DescribeWindows(*frame);
-        CCktDoc* circuit = diagram->View().GetCircuitDoc();
-        ASSERT_NE(circuit, nullptr);
+        DigitalGraphWidget* diagram = nullptr;
+        CCktDoc* circuit = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartCounterRun(diagram, circuit));
         runEnd = circuit->digitalTime;
         TDigitalSignal* recorded = circuit->GetDigitalResults()->FindSignal("OUT1");
         ASSERT_NE(recorded, nullptr);
