@@ -518,12 +518,15 @@ TEST_F(StopRoad, StopInANetlistsGraphEndsItsSession) {
 
     const NewWindows<GraphWidget> fresh(*frame);
     runDeck(".tran 1u 1m");
+    // A bound for a run that never ends, not a measure of speed: after two
+    // long stopped runs the sanitizer build on a busy machine needs over
+    // half a minute here, the release build a few seconds.
     ASSERT_TRUE(PumpUntil(
         [&] {
             return fresh.Count() >= 1 && EngineRun.currentSession == nullptr &&
                    EngineRun.running == 0;
         },
-        30000))
+        120000))
         << DescribeWindows(*frame) << ::testing::PrintToString(ui.Texts());
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CGraphDoc* graph = fresh.Found().back()->View().GetGraphDoc();
