@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/SimIF.h"
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphdoc/GraphDocView.h"
@@ -362,6 +363,15 @@ void CGraphDoc::ApplySettingsSheet(const CGraphSettingsSheetData& d) {
         view->TakeAxisLimits(wereCustom);
         view->Redraw();
     }
+    // What OK set is what the circuit saves, the graph open or not: the
+    // stored copy of the graph's kinds takes the settings, or one is made as
+    // a closing graph makes it.
+    CSimIF* simIF = m_simResult != nullptr ? m_simResult->GetSimIF() : nullptr;
+    if (CGraphDoc* stored =
+            simIF != nullptr ? simIF->FindGraph(m_simResult->GetKind(), m_graphKind) : nullptr)
+        CopyTemplateTo(*stored);
+    else
+        StoreGraphCopy();
 }
 
 void CGraphDoc::EditSettingsSheet() {

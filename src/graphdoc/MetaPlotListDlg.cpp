@@ -215,6 +215,10 @@ void CGraphDoc::ApplyMetaPlotList(const CMetaPlotListDlgData& data) {
     m_backColor = data.m_backColor;
     BuildMetaPlots(data.m_signalNames, data.m_functionNames, data.m_argumentTexts, data.m_colors,
                    data.m_shownFlags);
+    // The histogram counts the new plots before any range is taken from
+    // them or anything of them is drawn.
+    if (m_histogram != 0) ApplyAxisLimits();
+    m_plotsChanged = 1;
     GraphDocView* view = PlotViewHooks();
     if (view != nullptr) view->ComputeYAxisRange();
     m_useDeepSignals = data.m_useDeepSignals;
@@ -224,7 +228,8 @@ void CGraphDoc::ApplyMetaPlotList(const CMetaPlotListDlgData& data) {
         view->RefreshAfterNewData();
     }
     if (GraphDocView* table = GraphDocViewOf(m_tableView)) table->RebuildTable();
-    if (m_histogram != 0) ApplyAxisLimits();
-    if (GraphDocView* cartesian = GraphDocViewOf(FindCartesianView())) cartesian->ScaleAllToFit();
-    m_plotsChanged = 1;
+    // The graph edited is the one fitted. The run's other graph of the same
+    // kind and run number, which the sibling lookup finds first, keeps its
+    // zoom.
+    if (view != nullptr) view->ScaleAllToFit();
 }

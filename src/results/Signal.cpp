@@ -152,7 +152,9 @@ TSignal* TSignal::CloneSharingData() const {
 void TSignal::CopyAttributesTo(TSignal& t) const {
     t.m_pair = m_pair;
     t.m_digital = m_digital;
-    t.m_indexValuesMode = m_indexValuesMode;
+    // The mode reads the signal's own histogram data, which stays behind:
+    // copied alone it would leave the target reading data it does not
+    // have. A graph in histogram mode sets it where it builds that data.
     t.m_statistic = m_statistic;
     t.m_primitive = m_primitive;
     t.m_generated = m_generated;

@@ -276,6 +276,19 @@ TEST(TSignal, Copies) {
     s->CopyAttributesTo(target);
     EXPECT_EQ(target.GetName(), "v(1)");
     EXPECT_EQ(target.GetExpressionText(), "keep");
+
+    // A histogram's looks copied onto a vector of values: the histogram's
+    // counts stay behind, and so does the mode that reads them.
+    Ref<TSignal> counted = Filled("v(2)", {1, 2, 3});
+    counted->SetIndexValuesMode(true);
+    counted->SetIndexValueAt(7, 0);
+    counted->SetColor(0x654321);
+    Ref<TSignal> values = Filled("v(2)", {4, 5, 6});
+    counted->CopyAttributesTo(*values);
+    EXPECT_FALSE(values->IsIndexValuesMode());
+    EXPECT_EQ(values->GetColor(), 0x654321u);
+    ASSERT_EQ(values->GetCount(), 3);
+    EXPECT_EQ(values->GetReal(2), 6.0);
 }
 
 TEST(TSignal, RecordsByVersion) {

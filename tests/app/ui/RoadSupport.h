@@ -339,6 +339,41 @@ protected:
         return road::RunDigital(*frame, ui, commandFile);
     }
 
+    // Every window closed, each that asks to save its changes answered No.
+    void CloseEverything() {
+        for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::No);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); }, 3000);
+        PumpUntil([] { return false; }, 200);
+        ui.Clear();
+    }
+
+    // File > Save of the circuit (named `path` when it has no name yet),
+    // every window closed, and File > Open of it again: its schematic
+    // window; null when it did not come back.
+    CktViewWidget* SaveAndReopen(CktViewWidget& widget, std::string path = {}) {
+        const std::string named = widget.View().GetDocument()->GetPathName();
+        if (path.empty()) path = named;
+        frame->MdiArea()->setActiveSubWindow(WindowOf(*frame, &widget));
+        PumpUntil([] { return false; }, 100);
+        frame->RefreshCommandUI();
+        if (named.empty()) ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        PumpUntil([] { return false; }, 200);
+        if (widget.View().GetDocument()->GetPathName() != path) {
+            ADD_FAILURE() << "not saved as " << path << ::testing::PrintToString(ui.Texts());
+            return nullptr;
+        }
+        CloseEverything();
+        ui.AnswerFile(path);
+        CommandAction(*frame, ID_FILE_OPEN)->trigger();
+        PumpUntil([] { return false; }, 500);
+        for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
+            if (w->View().GetDocument()->GetPathName() == path) return w;
+        ADD_FAILURE() << "not reopened " << DescribeWindows(*frame);
+        return nullptr;
+    }
+
     // Runs the active circuit until the engine is done and that many
     // windows of the kind (graph windows unless told) more are open; those
     // windows, when asked for.

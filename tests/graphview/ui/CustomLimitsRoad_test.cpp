@@ -164,6 +164,22 @@ public:
         return nullptr;
     }
 
+    // The graph keeps the custom limits X 200k .. 500k, Y -20 .. 0: its
+    // range and its X scale's numbers are theirs.
+    static void ExpectTheLimitsDrawn(GraphWidget& graph) {
+        CGraphDoc& doc = *graph.View().GetGraphDoc();
+        EXPECT_EQ(doc.m_autoAxisLimits, 0);
+        ExpectRange(graph.View(), 200e3, 500e3, 0, -20);
+        TSignal* db = DecibelPlot(doc);
+        ASSERT_NE(db, nullptr);
+        const DrawnGraph drawn = Draw(graph, *db);
+        ASSERT_FALSE(drawn.xLabels.empty());
+        for (double x : drawn.xLabels) {
+            EXPECT_GE(x, 200e3);
+            EXPECT_LE(x, 500e3);
+        }
+    }
+
     bool FitEnabled() {
         frame->RefreshCommandUI();
         return CommandAction(*frame, ID_SCALE_ALL_TO_FIT_SIZE)->isEnabled();
@@ -289,19 +305,33 @@ TEST_F(CustomLimitsRoad, TheNextRunsGraphDrawsTheSameLimits) {
     GraphWidget* again = NewestAcGraph(circuit);
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, graph);
-    CGraphDoc& doc = *again->View().GetGraphDoc();
-    EXPECT_EQ(doc.m_autoAxisLimits, 0);
-    ExpectRange(again->View(), 200e3, 500e3, 0, -20);
-    TSignal* db = DecibelPlot(doc);
-    ASSERT_NE(db, nullptr);
-    const DrawnGraph drawn = Draw(*again, *db);
-    ASSERT_FALSE(drawn.xLabels.empty());
-    for (double x : drawn.xLabels) {
-        EXPECT_GE(x, 200e3);
-        EXPECT_LE(x, 500e3);
-    }
+    ExpectTheLimitsDrawn(*again);
     ASSERT_EQ(ui.Texts().size(), 1u) << ::testing::PrintToString(ui.Texts());
     EXPECT_EQ(ui.Texts()[0].rfind("Save changes to ", 0), 0u) << ui.Texts()[0];
+}
+
+// Limits set with the graph still open are what the circuit saves: closed
+// and opened again, its next run's graph draws them.
+TEST_F(CustomLimitsRoad, LimitsSetWithTheGraphOpenAreSavedWithTheCircuit) {
+    Start();
+    GraphWidget* graph = RunToAcGraph("saved.ckt");
+    ASSERT_NE(graph, nullptr);
+    const std::string path = graph->View().GetGraphDoc()->GetCircuitDoc()->GetPathName();
+    ASSERT_TRUE(EditSettings(*graph, CustomFields({"500k", "200k", "0", "-20"})));
+    ExpectRange(graph->View(), 200e3, 500e3, 0, -20);
+    CktViewWidget* widget = CircuitWindowOf(*frame, path);
+    ASSERT_NE(widget, nullptr);
+    CktViewWidget* reopened = SaveAndReopen(*widget);
+    ASSERT_NE(reopened, nullptr);
+
+    Schematic sheet(*reopened);
+    UserHands hands(*frame, sheet);
+    ASSERT_TRUE(Run(hands, 2)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
+    GraphWidget* again = NewestAcGraph(sheet.Doc());
+    ASSERT_NE(again, nullptr);
+    ScreenshotWindow(*frame, "custom-limits-reopened");
+    ExpectTheLimitsDrawn(*again);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 // Limits the graph cannot be drawn in: OK says why and leaves the sheet

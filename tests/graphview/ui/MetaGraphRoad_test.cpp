@@ -81,8 +81,8 @@ public:
     }
 
     // The meta-plot list that opens next (over `under`, when given): the
-    // vector picked from its signal list, "Max", OK. False when the list did
-    // not offer the vector.
+    // vector picked from its signal list, "Max", OK. `picked` is left false
+    // when the list did not offer the vector.
     static void AnswerMetaPlotListWithMax(const QString& vector, bool& picked,
                                           QWidget* under = nullptr) {
         QTimer::singleShot(0, [&picked, vector, under] {
@@ -100,13 +100,37 @@ public:
         });
     }
 
-    // The meta-plot list the Monte Carlo form's "Pre-specify Meta-Plots"
-    // opens, answered with Max of the vector.
-    static bool PrespecifyMax(QWidget* form, const QString& vector) {
-        bool picked = false;
-        AnswerMetaPlotListWithMax(vector, picked, form);
+    // The meta-plot list that opens next (over `under`): every measure it
+    // holds chosen and deleted with "Delete Plot", OK. `deleted` is left
+    // false when it held none.
+    static void AnswerMetaPlotListDeletingAll(bool& deleted, QWidget* under) {
+        QTimer::singleShot(0, [&deleted, under] {
+            QWidget* list = QApplication::activeModalWidget();
+            if (list == nullptr || list == under) return;
+            auto* measures = list->findChild<QListWidget*>(QStringLiteral("2260"));
+            for (int left = measures->count(); left > 0 && measures->count() == left; --left) {
+                measures->setCurrentRow(0);
+                list->findChild<QPushButton*>(QStringLiteral("2576"))->click();
+                deleted = true;
+            }
+            if (measures->count() != 0) deleted = false;
+            list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
+    // What the Monte Carlo form's "Pre-specify Meta-Plots" is used for.
+    enum class Prespecify { Nothing, MaxOfTheMarker, DeleteAll };
+
+    // The meta-plot list the form's "Pre-specify Meta-Plots" opens,
+    // answered as asked; false when it did not do so.
+    static bool Prespecified(QWidget* form, Prespecify what) {
+        bool done = false;
+        if (what == Prespecify::MaxOfTheMarker)
+            AnswerMetaPlotListWithMax(QStringLiteral("v(n1)"), done, form);
+        else
+            AnswerMetaPlotListDeletingAll(done, form);
         form->findChild<QPushButton*>(QStringLiteral("prespecifyMetaPlots"))->click();
-        return picked;
+        return done;
     }
 
     // The graph's window brought forward and one of its commands chosen;
@@ -115,6 +139,7 @@ public:
     void GraphCommand(GraphWidget& graph, int command, const std::function<void()>& answer = {}) {
         frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(graph.parentWidget()));
         QApplication::processEvents();
+        frame->RefreshCommandUI();
         if (answer) answer();
         CommandAction(*frame, command)->trigger();
         PumpUntil([] { return false; }, 200);
@@ -138,10 +163,10 @@ public:
     }
 
     // Analysis Set Up from the circuit's right-button menu: Monte Carlo of
-    // DC Sweep alone, its form filled, and max(v(n1)) pre-specified when
+    // DC Sweep alone, its form filled, and its meta-plot list answered as
     // asked.
     void SetUpMonteCarlo(Schematic& sheet, const std::vector<std::pair<QString, QString>>& fields,
-                         bool prespecify) {
+                         Prespecify prespecify) {
         // The circuit's window brought forward, as a user clicks it.
         frame->MdiArea()->setActiveSubWindow(
             dynamic_cast<QMdiSubWindow*>(sheet.Widget()->parentWidget()));
@@ -159,7 +184,7 @@ public:
                 QWidget* form = QApplication::activeModalWidget();
                 if (form == nullptr || form == setup) return;
                 FillFields(form, fields);
-                if (prespecify) picked = PrespecifyMax(form, QStringLiteral("v(n1)"));
+                if (prespecify != Prespecify::Nothing) picked = Prespecified(form, prespecify);
                 form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
                 filled = true;
             });
@@ -169,17 +194,25 @@ public:
         ui.AnswerMenu(ID_SET_UP_SIMULATIONS_40041);
         sheet.Click({2400, 1600}, Qt::RightButton);
         EXPECT_TRUE(filled) << "the Monte Carlo form did not open";
-        if (prespecify) EXPECT_TRUE(picked) << "the meta-plot list offered no v(n1)";
+        if (prespecify == Prespecify::MaxOfTheMarker) {
+            EXPECT_TRUE(picked) << "the meta-plot list offered no v(n1)";
+        } else if (prespecify == Prespecify::DeleteAll) {
+            EXPECT_TRUE(picked) << "the meta-plot list held no measure to delete";
+        }
     }
 
-    // Run until the engine is done; the meta graph that opened.
-    GraphWidget* RunForMetaGraph(Schematic& sheet) {
+    // Run until the engine is done; the meta graph that opened (and the
+    // run's DC-sweep graph, when asked).
+    GraphWidget* RunForMetaGraph(Schematic& sheet, GraphWidget** sweep = nullptr) {
         UserHands hands(*frame, sheet);
         std::vector<GraphWidget*> opened;
         if (!Run(hands, 2, &opened)) {
             ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
             return nullptr;
         }
+        if (sweep != nullptr)
+            for (GraphWidget* graph : opened)
+                if (graph->View().GetGraphDoc()->m_graphKind == kGraphCartesian) *sweep = graph;
         for (GraphWidget* graph : opened)
             if (graph->View().GetGraphDoc()->m_graphKind == kGraphMeta) {
                 auto* window = dynamic_cast<QMdiSubWindow*>(graph->parentWidget());
@@ -190,6 +223,21 @@ public:
             }
         ADD_FAILURE() << "no meta graph " << DescribeWindows(*frame);
         return nullptr;
+    }
+
+    // "Zoom to rectangle" dragged over the middle half of the graph's plot
+    // area; its X range afterwards.
+    std::pair<double, double> ZoomIn(GraphWidget& graph) {
+        GraphCommand(graph, ID_ZOOM_TO_RECTANGLE_TOOL);
+        const CRect area = graph.View().GetPlotAreaRect(0);
+        const QPoint from(area.left + area.Width() / 4, area.top + area.Height() / 4);
+        const QPoint to(area.left + area.Width() * 3 / 4, area.top + area.Height() * 3 / 4);
+        SendMouse(graph.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        SendMouse(graph.viewport(), QEvent::MouseMove, to, Qt::LeftButton);
+        SendMouse(graph.viewport(), QEvent::MouseButtonRelease, to, Qt::LeftButton);
+        PumpUntil([] { return false; }, 100);
+        GraphCommand(graph, ID_MEASURING_CROSSHAIR);
+        return {graph.View().m_xLeft, graph.View().m_xRight};
     }
 
     // The graph's window closed: the result's document no longer lists it.
@@ -375,6 +423,33 @@ bool HasText(const std::vector<std::string>& texts, const std::string& wanted) {
         texts, [&](const std::string& t) { return t.find(wanted) != std::string::npos; });
 }
 
+// A meta graph without a measure spans the runs: its index holds one point
+// per run, and its window is filled with its background and says how to add
+// a plot.
+void ExpectNoPlotsOverTheRuns(GraphWidget& graph) {
+    CGraphView& view = graph.View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    TSignal* index = doc.GetIndexSignal();
+    ASSERT_NE(index, nullptr);
+    EXPECT_FALSE(index->IsIndexValuesMode());
+    ASSERT_EQ(index->GetCount(), kRuns);
+    for (int k = 0; k < kRuns; ++k) EXPECT_DOUBLE_EQ(index->GetReal(k), k);
+    for (TSignal* s : doc.GetSignals())
+        if (s != nullptr && s != index) EXPECT_FALSE(s->IsShown()) << s->GetName();
+    const RecordingDrawContext dc = Drawing(graph);
+    const QSize size = graph.viewport()->size();
+    bool filled = false;
+    for (const DrawRecord& r : dc.Drawn())
+        if (r.op == DrawOp::FillSolidRect && r.color == doc.m_backColor &&
+            r.rect.Width() >= size.width() && r.rect.Height() >= size.height())
+            filled = true;
+    EXPECT_TRUE(filled) << dc.Dump();
+    const std::vector<std::string> texts = DrawnTexts(dc);
+    EXPECT_TRUE(HasText(texts, "There are no active plots.")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(HasText(texts, "Choose Edit Plots from the Edit menu."))
+        << ::testing::PrintToString(texts);
+}
+
 // The meta graph holds the runs' index and the measure, nothing of the
 // sweep the runs made: no plot, legend entry or axis title names it.
 void ExpectOnlyTheMeasure(GraphWidget& graph) {
@@ -396,10 +471,10 @@ TEST_F(MetaGraphRoad, AMonteCarloHistogramOfAPrespecifiedMeasureIsDrawn) {
     Start();
     Schematic sheet = DrawDivider();
     // A first run gives the meta-plot list the vectors to offer.
-    SetUpMonteCarlo(sheet, MonteCarloFields(false, false), false);
+    SetUpMonteCarlo(sheet, MonteCarloFields(false, false), Prespecify::Nothing);
     UserHands hands(*frame, sheet);
     ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
-    SetUpMonteCarlo(sheet, MonteCarloFields(true), true);
+    SetUpMonteCarlo(sheet, MonteCarloFields(true), Prespecify::MaxOfTheMarker);
     CSimulation* analysis = sheet.Doc().GetSimIF()->GetAnalysis(kAnalysisMcDc);
     ASSERT_NE(analysis, nullptr);
     EXPECT_EQ(analysis->m_histogram, 1);
@@ -419,10 +494,10 @@ TEST_F(MetaGraphRoad, AMonteCarloHistogramOfAPrespecifiedMeasureIsDrawn) {
 TEST_F(MetaGraphRoad, AMonteCarloMeasureWithoutHistogramIsALineOverTheRuns) {
     Start();
     Schematic sheet = DrawDivider();
-    SetUpMonteCarlo(sheet, MonteCarloFields(false, false), false);
+    SetUpMonteCarlo(sheet, MonteCarloFields(false, false), Prespecify::Nothing);
     UserHands hands(*frame, sheet);
     ASSERT_TRUE(Run(hands, 1)) << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
-    SetUpMonteCarlo(sheet, MonteCarloFields(false), true);
+    SetUpMonteCarlo(sheet, MonteCarloFields(false), Prespecify::MaxOfTheMarker);
     ui.Clear();
 
     GraphWidget* graph = RunForMetaGraph(sheet);
@@ -440,7 +515,7 @@ TEST_F(MetaGraphRoad, AMonteCarloMeasureWithoutHistogramIsALineOverTheRuns) {
 TEST_F(MetaGraphRoad, TheHistogramSwitchedInTheGraphSettingsCountsOnlyTheMeasure) {
     Start();
     Schematic sheet = DrawDivider();
-    SetUpMonteCarlo(sheet, MonteCarloFields(true), true);
+    SetUpMonteCarlo(sheet, MonteCarloFields(true), Prespecify::MaxOfTheMarker);
     ui.Clear();
     GraphWidget* graph = RunForMetaGraph(sheet);
     ASSERT_NE(graph, nullptr);
@@ -465,33 +540,94 @@ TEST_F(MetaGraphRoad, TheHistogramSwitchedInTheGraphSettingsCountsOnlyTheMeasure
 }
 
 // A meta graph asked for without a measure says how to add one; Max of the
-// marker's vector added through Edit Plots is then drawn over the runs.
+// marker's vector added through Edit Plots is drawn over the runs at once,
+// as a line or as the histogram the form asked for, fitted to what it
+// draws; the run's DC-sweep graph keeps the zoom the user gave it.
 TEST_F(MetaGraphRoad, AMetaGraphWithoutAMeasureSaysSoAndDrawsOneAddedLater) {
     Start();
-    Schematic sheet = DrawDivider();
-    SetUpMonteCarlo(sheet, MonteCarloFields(false), false);
-    ui.Clear();
-    GraphWidget* graph = RunForMetaGraph(sheet);
-    ASSERT_NE(graph, nullptr);
-    ScreenshotWindow(*frame, "monte-carlo-meta-empty");
-    CGraphDoc& doc = *graph->View().GetGraphDoc();
-    // One index point per run.
-    TSignal* index = doc.GetIndexSignal();
-    ASSERT_NE(index, nullptr);
-    ASSERT_EQ(index->GetCount(), kRuns);
-    for (int k = 0; k < kRuns; ++k) EXPECT_DOUBLE_EQ(index->GetReal(k), k);
-    std::vector<std::string> texts = DrawnTexts(Drawing(*graph));
-    EXPECT_TRUE(HasText(texts, "There are no active plots.")) << ::testing::PrintToString(texts);
+    for (const bool histogram : {false, true}) {
+        SCOPED_TRACE(histogram ? "histogram" : "line");
+        Schematic sheet = DrawDivider();
+        SetUpMonteCarlo(sheet, MonteCarloFields(histogram), Prespecify::Nothing);
+        ui.Clear();
+        GraphWidget* sweep = nullptr;
+        GraphWidget* graph = RunForMetaGraph(sheet, &sweep);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_NE(sweep, nullptr);
+        ScreenshotWindow(*frame, histogram ? "monte-carlo-histogram-empty"
+                                           : "monte-carlo-meta-empty");
+        ExpectNoPlotsOverTheRuns(*graph);
+        const auto zoomed = ZoomIn(*sweep);
+        ASSERT_GT(zoomed.first, 0.5);
+        ASSERT_LT(zoomed.second, 9.5);
 
+        bool picked = false;
+        GraphCommand(*graph, ID_EDIT_PLOTS,
+                     [&] { AnswerMetaPlotListWithMax(QStringLiteral("v(n1)"), picked); });
+        EXPECT_TRUE(picked) << "Edit Plots offered no v(n1)";
+        ScreenshotWindow(*frame, histogram ? "monte-carlo-histogram-added"
+                                           : "monte-carlo-meta-added");
+        if (histogram)
+            ExpectHistogram(*graph, kIntervals);
+        else
+            ExpectLineOverTheRuns(*graph);
+        const std::vector<std::string> texts = DrawnTexts(Drawing(*graph));
+        EXPECT_FALSE(HasText(texts, "There are no active plots."))
+            << ::testing::PrintToString(texts);
+        EXPECT_DOUBLE_EQ(sweep->View().m_xLeft, zoomed.first);
+        EXPECT_DOUBLE_EQ(sweep->View().m_xRight, zoomed.second);
+        EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+        CloseGraph(graph);
+    }
+}
+
+// The circuit keeps a closed histogram meta graph as the template of the
+// next one, and saves it. With the measure deleted from the form, the next
+// run's meta graph still spans the runs and says it has no plot, whatever
+// the template counted: the template the reopened circuit read, and the
+// one a closed graph of the session left. A measure added through Edit
+// Plots is counted at once.
+TEST_F(MetaGraphRoad, AHistogramTemplateLeavesAMetaGraphWithoutAMeasureItsRuns) {
+    Start();
+    Schematic first = DrawDivider();
+    SetUpMonteCarlo(first, MonteCarloFields(true), Prespecify::MaxOfTheMarker);
+    ui.Clear();
+    GraphWidget* graph = RunForMetaGraph(first);
+    ASSERT_NE(graph, nullptr);
+    ExpectHistogram(*graph, kIntervals);
+    CloseGraph(graph);
+    CktViewWidget* reopened = SaveAndReopen(*first.Widget(), work.Path("divider.ckt"));
+    ASSERT_NE(reopened, nullptr);
+    Schematic sheet(*reopened);
+    const CGraphDoc* kept = sheet.Doc().GetSimIF()->FindGraph(kAnalysisMcDc, kGraphMeta);
+    ASSERT_NE(kept, nullptr) << "the circuit file kept no meta graph";
+    EXPECT_EQ(kept->m_histogram, 1);
+
+    SetUpMonteCarlo(sheet, MonteCarloFields(true), Prespecify::DeleteAll);
+    ui.Clear();
+    graph = RunForMetaGraph(sheet);
+    ASSERT_NE(graph, nullptr);
+    ScreenshotWindow(*frame, "monte-carlo-measure-deleted");
+    {
+        SCOPED_TRACE("after the template the circuit file kept");
+        ExpectNoPlotsOverTheRuns(*graph);
+    }
     bool picked = false;
     GraphCommand(*graph, ID_EDIT_PLOTS,
                  [&] { AnswerMetaPlotListWithMax(QStringLiteral("v(n1)"), picked); });
     EXPECT_TRUE(picked) << "Edit Plots offered no v(n1)";
-    GraphCommand(*graph, ID_SCALE_ALL_TO_FIT_SIZE);
-    ScreenshotWindow(*frame, "monte-carlo-meta-added");
-    ExpectLineOverTheRuns(*graph);
-    texts = DrawnTexts(Drawing(*graph));
-    EXPECT_FALSE(HasText(texts, "There are no active plots.")) << ::testing::PrintToString(texts);
+    ExpectHistogram(*graph, kIntervals);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    // Closed, the histogram it drew is the template of the next run.
+    CloseGraph(graph);
+    ui.Clear();
+
+    graph = RunForMetaGraph(sheet);
+    ASSERT_NE(graph, nullptr);
+    {
+        SCOPED_TRACE("after the template the closed graph left");
+        ExpectNoPlotsOverTheRuns(*graph);
+    }
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CloseGraph(graph);
 }

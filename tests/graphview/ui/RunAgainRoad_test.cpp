@@ -63,31 +63,6 @@ public:
         frame->RefreshCommandUI();
     }
 
-    void CloseEverything() {
-        for (int i = 0; i < 8; ++i) ui.Answer(MsgAnswer::No);
-        frame->MdiArea()->closeAllSubWindows();
-        PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); }, 3000);
-        PumpUntil([] { return false; }, 200);
-        ui.Clear();
-    }
-
-    // File > Save of the circuit, every window closed, and File > Open of
-    // it again: its schematic window.
-    CktViewWidget* SaveAndReopen(CktViewWidget& widget) {
-        const std::string path = widget.View().GetDocument()->GetPathName();
-        Activate(widget);
-        CommandAction(*frame, ID_FILE_SAVE)->trigger();
-        PumpUntil([] { return false; }, 200);
-        CloseEverything();
-        ui.AnswerFile(path);
-        CommandAction(*frame, ID_FILE_OPEN)->trigger();
-        PumpUntil([] { return false; }, 500);
-        for (CktViewWidget* w : Windows<CktViewWidget>(*frame))
-            if (w->View().GetDocument()->GetPathName() == path) return w;
-        ADD_FAILURE() << "not reopened " << DescribeWindows(*frame);
-        return nullptr;
-    }
-
     // Edit > Edit Plots... of the graph window: the hidden plot chosen in
     // "Plots in graph", "Show Plot", OK.
     void ShowInEditPlots(GraphWidget& graph, const std::string& name) {
