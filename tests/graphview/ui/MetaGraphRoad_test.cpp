@@ -554,8 +554,8 @@ TEST_F(MetaGraphRoad, AMetaGraphWithoutAMeasureSaysSoAndDrawsOneAddedLater) {
         GraphWidget* graph = RunForMetaGraph(sheet, &sweep);
         ASSERT_NE(graph, nullptr);
         ASSERT_NE(sweep, nullptr);
-        ScreenshotWindow(*frame, histogram ? "monte-carlo-histogram-empty"
-                                           : "monte-carlo-meta-empty");
+        ScreenshotWindow(*frame,
+                         histogram ? "monte-carlo-histogram-empty" : "monte-carlo-meta-empty");
         ExpectNoPlotsOverTheRuns(*graph);
         const auto zoomed = ZoomIn(*sweep);
         ASSERT_GT(zoomed.first, 0.5);
@@ -565,8 +565,8 @@ TEST_F(MetaGraphRoad, AMetaGraphWithoutAMeasureSaysSoAndDrawsOneAddedLater) {
         GraphCommand(*graph, ID_EDIT_PLOTS,
                      [&] { AnswerMetaPlotListWithMax(QStringLiteral("v(n1)"), picked); });
         EXPECT_TRUE(picked) << "Edit Plots offered no v(n1)";
-        ScreenshotWindow(*frame, histogram ? "monte-carlo-histogram-added"
-                                           : "monte-carlo-meta-added");
+        ScreenshotWindow(*frame,
+                         histogram ? "monte-carlo-histogram-added" : "monte-carlo-meta-added");
         if (histogram)
             ExpectHistogram(*graph, kIntervals);
         else
