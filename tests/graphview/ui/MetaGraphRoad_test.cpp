@@ -521,11 +521,18 @@ TEST_F(MetaGraphRoad, TheHistogramSwitchedInTheGraphSettingsCountsOnlyTheMeasure
     ASSERT_NE(graph, nullptr);
     ExpectHistogram(*graph, kIntervals);
     ExpectOnlyTheMeasure(*graph);
+    CSimIF& simIF = *sheet.Doc().GetSimIF();
+    ASSERT_EQ(simIF.FindGraph(kAnalysisMcDc, kGraphMeta), nullptr);
 
     SetHistogram(*graph, false, kIntervals);
     ScreenshotWindow(*frame, "monte-carlo-histogram-off");
     ExpectLineOverTheRuns(*graph);
     ExpectOnlyTheMeasure(*graph);
+    // What OK set is kept with the circuit while the graph stays open: in a
+    // copy made for it, then in that copy.
+    const CGraphDoc* kept = simIF.FindGraph(kAnalysisMcDc, kGraphMeta);
+    ASSERT_NE(kept, nullptr) << "OK kept no copy of the graph's settings";
+    EXPECT_EQ(kept->m_histogram, 0);
     // The Y axis holds the measure's spread, not the sweep's 0 to 10 V.
     CGraphView& view = graph->View();
     EXPECT_LT(view.m_yTop - view.m_yBottom, 2 * (kHighest - kLowest))
@@ -535,6 +542,9 @@ TEST_F(MetaGraphRoad, TheHistogramSwitchedInTheGraphSettingsCountsOnlyTheMeasure
     ScreenshotWindow(*frame, "monte-carlo-histogram-five");
     ExpectHistogram(*graph, 5);
     ExpectOnlyTheMeasure(*graph);
+    EXPECT_EQ(simIF.FindGraph(kAnalysisMcDc, kGraphMeta), kept);
+    EXPECT_EQ(kept->m_histogram, 1);
+    EXPECT_EQ(kept->m_histogramBins, 5);
     EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
     CloseGraph(graph);
 }
