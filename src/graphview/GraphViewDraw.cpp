@@ -118,7 +118,7 @@ public:
         : m_dc(dc),
           m_batch(dynamic_cast<DrawStateContext*>(&dc)),
           m_clip(clip),
-          m_box{double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)},
+          m_box(pixelmap::BoxOf(rect)),
           m_merge(merge) {}
     ~SegmentWriter() {
         Flush();
