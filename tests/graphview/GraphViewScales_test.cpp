@@ -450,7 +450,7 @@ TEST(GraphViewScales, ATickAHairOffAnEndIsAtTheEnd) {
         bool log;
         double left, right;
         double tick;  // the tick at an end
-        int column;
+        int column;   // its grid line's
     };
     const Case cases[] = {
         {"linear, ending short of 100 MHz", false, 1, 1e8 - 1e-6, 1e8, 870},
@@ -468,10 +468,11 @@ TEST(GraphViewScales, ATickAHairOffAnEndIsAtTheEnd) {
             f.view.m_xRight = c.right;
             RecordingDrawContext dc;
             f.view.DrawXGrid(dc, mode, 100, 70, 870, true, 400, true);
+            // The label is written (moved in where it would pass the
+            // window's edge).
             std::vector<std::string> texts;
-            for (const Written& w : Writes(dc))
-                texts.push_back(w.text + "@" + std::to_string(w.at.x));
-            EXPECT_TRUE(HasWrite(Writes(dc), {{c.column, 82}, f.Label(c.tick), 0}))
+            for (const Written& w : Writes(dc)) texts.push_back(w.text);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), f.Label(c.tick)), texts.end())
                 << ::testing::PrintToString(texts);
             bool line = false;
             for (const auto& g : GridLines(dc)) line = line || g[0] == c.column;
