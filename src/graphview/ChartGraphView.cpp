@@ -16,6 +16,16 @@ bool Inside(const CRect& r, CPoint p) {
 
 }  // namespace
 
+bool CChartGraphView::SegmentToDraw(CPoint& p1, CPoint& p2, const pixelmap::Segment& far,
+                                    const CRect* clip) {
+    pixelmap::PixelSegment ends{p1.x, p1.y, p2.x, p2.y};
+    const pixelmap::Box box = clip != nullptr ? pixelmap::BoxOf(*clip) : pixelmap::Box{};
+    if (!pixelmap::SegmentToDraw(far, ends, clip != nullptr ? &box : nullptr)) return false;
+    p1 = {ends.x0, ends.y0};
+    p2 = {ends.x1, ends.y1};
+    return true;
+}
+
 void CChartGraphView::DrawCursorArrow(DrawContext& dc, double y, double x, int mode, RasterOp op,
                                       bool, const CRect&) {
     CGraphDoc* doc = GetGraphDoc();

@@ -42,6 +42,12 @@ public:
 
     // The chart row of an imaginary (or vertical) value.
     virtual int ImagToPixel(double y, int mode) = 0;
+    // The segment between the lone points p1 and p2, whose positions before
+    // they were clamped are `far`, as it is drawn: cut at the pixel limit
+    // where an end was clamped, and to `clip` (printer and picture) when
+    // given. False when nothing of it is left.
+    static bool SegmentToDraw(CPoint& p1, CPoint& p2, const pixelmap::Segment& far,
+                              const CRect* clip);
 
     // ---- labels ----
     // The anchor of a label is a chart position.

@@ -10,6 +10,7 @@
 #include "graphdoc/GraphDefaults.h"
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
+#include "graphview/PixelMap.h"
 #include "graphview/SampleReader.h"
 #include "model/GeometryRoutines.h"
 #include "platform/DrawState.h"
@@ -99,31 +100,13 @@ private:
     COLORREF m_signalName, m_defaultTrace;
 };
 
-// Clips a segment to the rectangle by interpolation along it, first against
-// the left and right edges, then the top and bottom ones, each new end
-// truncated to whole pixels. False when nothing of it is inside.
-bool ClipSegment(int& x1, int& y1, int& x2, int& y2, const CRect& r) {
-    if ((x1 < r.left && x2 < r.left) || (x1 > r.right && x2 > r.right) ||
-        (y1 < r.top && y2 < r.top) || (y1 > r.bottom && y2 > r.bottom))
-        return false;
-    auto cutX = [](int& xa, int& ya, int xb, int yb, int edge) {
-        ya = static_cast<int>(ya + static_cast<double>(yb - ya) * (edge - xa) / (xb - xa));
-        xa = edge;
-    };
-    auto cutY = [](int& xa, int& ya, int xb, int yb, int edge) {
-        xa = static_cast<int>(xa + static_cast<double>(xb - xa) * (edge - ya) / (yb - ya));
-        ya = edge;
-    };
-    if (x1 < r.left) cutX(x1, y1, x2, y2, r.left);
-    if (x2 < r.left) cutX(x2, y2, x1, y1, r.left);
-    if (x1 > r.right) cutX(x1, y1, x2, y2, r.right);
-    if (x2 > r.right) cutX(x2, y2, x1, y1, r.right);
-    if ((y1 < r.top && y2 < r.top) || (y1 > r.bottom && y2 > r.bottom)) return false;
-    if (y1 < r.top) cutY(x1, y1, x2, y2, r.top);
-    if (y2 < r.top) cutY(x2, y2, x1, y1, r.top);
-    if (y1 > r.bottom) cutY(x1, y1, x2, y2, r.bottom);
-    if (y2 > r.bottom) cutY(x2, y2, x1, y1, r.bottom);
-    return true;
+// True when an end may lie where a far point was clamped: from one column
+// or row short of the limit on, the line is worked out again from the
+// points' positions.
+bool AtPixelLimit(int xa, int ya, int xb, int yb) {
+    constexpr int kNear = static_cast<int>(pixelmap::kPixelLimit) - 1;
+    return std::abs(xa) >= kNear || std::abs(ya) >= kNear || std::abs(xb) >= kNear ||
+           std::abs(yb) >= kNear;
 }
 
 // Where the segments of a plot go: clipped by hand off the screen, and
@@ -135,7 +118,7 @@ public:
         : m_dc(dc),
           m_batch(dynamic_cast<DrawStateContext*>(&dc)),
           m_clip(clip),
-          m_rect(rect),
+          m_box(pixelmap::BoxOf(rect)),
           m_merge(merge) {}
     ~SegmentWriter() {
         Flush();
@@ -186,6 +169,12 @@ public:
         m_minLeft = m_maxLeft = true;
         return true;
     }
+    // A line that stands apart from any column's walk: one cut at the limit
+    // of the pixels, whose cut end is no point of the plot.
+    void Alone(int xa, int ya, int xb, int yb) {
+        Break();
+        Emit(xa, ya, xb, yb);
+    }
     // The chain of lines is broken (a gap or a point drawn alone).
     void Break() {
         Flush();
@@ -205,7 +194,16 @@ private:
     static constexpr size_t kBatch = 4096;
 
     void Emit(int xa, int ya, int xb, int yb) {
-        if (m_clip && !ClipSegment(xa, ya, xb, yb, m_rect)) return;
+        if (m_clip) {
+            pixelmap::PixelSegment cut;
+            if (!pixelmap::CutToPixels({double(xa), double(ya), double(xb), double(yb)}, m_box,
+                                       cut))
+                return;
+            xa = cut.x0;
+            ya = cut.y0;
+            xb = cut.x1;
+            yb = cut.y1;
+        }
         if (m_batch == nullptr) {
             m_dc.MoveTo({xa, ya});
             m_dc.LineTo({xb, yb});
@@ -252,7 +250,7 @@ private:
     DrawStateContext* m_batch;
     std::vector<DrawStateContext::Segment> m_pending;
     bool m_clip;
-    CRect m_rect;
+    pixelmap::Box m_box;
     bool m_merge;
     bool m_active = false;
     int m_x = 0, m_last = 0, m_min = 0, m_max = 0;
@@ -615,7 +613,17 @@ void CGraphView::DrawPlot(DrawContext& dc, int mode, TSignal* plot, int left, in
                 previousYKnown = true;
             }
             if (ya != yb || xa != xb || histogram) {
-                if (lines && style == 0) {
+                if (lines && style == 0 && AtPixelLimit(xa, ya, xb, yb)) {
+                    // A clamped end would turn the line: it is cut at the
+                    // limit from the points' own positions instead.
+                    pixelmap::PixelSegment cut;
+                    if (pixelmap::CutToPixels({xMap.Position(indexAt(j)), yMap.Position(a),
+                                               xMap.Position(indexAt(i)), yMap.Position(b)},
+                                              pixelmap::kLimitBox, cut))
+                        writer.Alone(cut.x0, cut.y0, cut.x1, cut.y1);
+                    else
+                        writer.Break();
+                } else if (lines && style == 0) {
                     writer.Line(xa, ya, xb, yb);
                 } else if (style == 1) {
                     writer.Break();

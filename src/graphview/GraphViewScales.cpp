@@ -46,6 +46,15 @@ double OnStep(double v, double first, double step) {
     return std::isfinite(snapped) ? snapped : v;
 }
 
+// A tick within this fraction of a step of an end of the range is at that
+// end: the ends carry the rounding of the zoom and fit arithmetic (a range
+// to 100 MHz can end at 99999999.999999), and the paper, which stops at the
+// ends, would lose the tick there.
+constexpr double kAtEnd = 1e-6;
+
+// The first tick at or past the start, as the paper takes it.
+double FirstTickFrom(double start, double step) { return std::ceil(start / step - kAtEnd) * step; }
+
 LogFont TurnedGraphViewScales(LogFont font) {
     font.escapement = 900;
     font.orientation = 900;
@@ -391,7 +400,8 @@ void CGraphView::DrawLogPlotScale(DrawContext& dc, int mode, int left, int top, 
     };
 
     std::vector<ScaleTick> ticks;
-    const double firstDecade = mode == kOutputScreen ? std::floor(logBottom) : std::ceil(logBottom);
+    const double firstDecade =
+        mode == kOutputScreen ? std::floor(logBottom) : FirstTickFrom(logBottom, 1);
     const double lastDecade = logBottom + decades;
     if (std::isfinite(firstDecade) && std::isfinite(lastDecade)) {
         const bool intermediates = rows > decades;
@@ -428,6 +438,15 @@ void CGraphView::DrawLogPlotScale(DrawContext& dc, int mode, int left, int top, 
 // ---- X grid ------------------------------------------------------------------------------
 
 namespace {
+
+// The column of a tick: a tick at an end of the range (within the fraction
+// above, `at` and the ends in the axis's own units) stands on the end's
+// column, where a hair outside would truncate to the column beside it.
+int AtEndColumn(double at, double start, double end, double step, int left, int right, int column) {
+    if (std::fabs(at - start) <= kAtEnd * step) return left;
+    if (std::fabs(at - end) <= kAtEnd * step) return right;
+    return column;
+}
 
 GridLook MakeGridLook(CGraphView& view, CGraphDoc& doc, int mode, int top, int left, int right,
                       int bottom, bool labels) {
@@ -479,9 +498,10 @@ void CGraphView::DrawXGrid(DrawContext& dc, int mode, int top, int left, int rig
             span = std::log10(rightValue) - std::log10(leftValue);
         step = NiceStep(span / n);
         if (step != 0)
-            first = (screen ? std::floor(leftValue / step) : std::ceil(leftValue / step)) * step;
+            first = screen ? std::floor(leftValue / step) * step : FirstTickFrom(leftValue, step);
     }
     const double end = leftValue + span;
+    const double pastEnd = end + kAtEnd * step;
 
     std::vector<GridTick> ticks;
     // A zero-width area or a zero span draws no ticks, and a step too small
@@ -492,9 +512,9 @@ void CGraphView::DrawXGrid(DrawContext& dc, int mode, int top, int left, int rig
         double previousShown = 0;
         bool havePrevious = false;
         for (double v = first;;) {
-            if (!screen && v > end) break;
+            if (!screen && v > pastEnd) break;
             GridTick tick;
-            tick.x = xMap(v);
+            tick.x = AtEndColumn(v, leftValue, rightValue, step, left, right, xMap(v));
             tick.line = lines && tick.x >= left - 1 && tick.x <= right + 1;
             const double shown = ShownValue(OnStep(v, first, step), previousShown, havePrevious);
             previousShown = shown;
@@ -504,7 +524,7 @@ void CGraphView::DrawXGrid(DrawContext& dc, int mode, int top, int left, int rig
             tick.digits = static_cast<unsigned>(doc->m_digits);
             if (tick.line || tick.label) ticks.push_back(tick);
             // The screen draws on to the first tick past the end.
-            if (v > end) break;
+            if (v > pastEnd) break;
             const double next = v + step;
             if (next == v) break;
             v = next;
@@ -536,21 +556,21 @@ void CGraphView::DrawLogXGrid(DrawContext& dc, int mode, int top, int left, int 
         const bool labelAll = n > 7 * decades;
         const bool labelLow = n > 3 * decades;
         const unsigned digits = static_cast<unsigned>(std::max<int>(0, doc->m_digits));
-        auto add = [&](double v, bool labelIt) {
+        auto add = [&](double v, bool labelIt, int x) {
             GridTick tick;
-            tick.x = xMap(v);
+            tick.x = x;
             tick.line = lines && tick.x >= left - 1 && tick.x <= right + 1;
             tick.label = labels && labelIt && tick.x >= area.left && tick.x <= area.right;
             if (tick.label) tick.text = doc->FormatAxisNumber(v, digits);
             if (tick.line || tick.label) ticks.push_back(tick);
         };
-        for (double d = screen ? std::floor(logLeft) : std::ceil(logLeft);; d += 1) {
-            if (!screen && d > end) break;
+        for (double d = screen ? std::floor(logLeft) : FirstTickFrom(logLeft, 1);; d += 1) {
+            if (!screen && d > end + kAtEnd) break;
             const double v = std::pow(10.0, d);
-            add(v, true);
+            add(v, true, AtEndColumn(d, logLeft, end, 1, left, right, xMap(v)));
             for (int k = 2; intermediates && k <= 9; ++k)
-                add(k * v, labelAll || (labelLow && k <= 5));
-            if (d > end) break;
+                add(k * v, labelAll || (labelLow && k <= 5), xMap(k * v));
+            if (d > end + kAtEnd) break;
         }
     }
     PaintGrid(dc, MakeGridLook(*this, *doc, mode, top, left, right, bottom, labels), ticks);

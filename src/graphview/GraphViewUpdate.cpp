@@ -10,6 +10,7 @@
 #include "graphdoc/GraphDoc.h"
 #include "graphview/GraphView.h"
 #include "graphview/GraphViewHooks.h"
+#include "graphview/PixelMap.h"
 #include "results/Signal.h"
 #include "results/SimulationResult.h"
 
@@ -205,8 +206,12 @@ void CGraphView::DrawNewPoints(DrawContext& dc, int mode) {
             const int32_t j = std::max(0, i - step);
             const double a = s->GetReal(j), b = s->GetReal(i);
             if (IsMissingGraphViewUpdate(a) || IsMissingGraphViewUpdate(b)) continue;
-            int xa = xMap(index->GetValue(j)), xb = xMap(index->GetValue(i));
-            int ya = yMap(a), yb = yMap(b);
+            const pixelmap::Segment far{xMap.Position(index->GetValue(j)), yMap.Position(a),
+                                        xMap.Position(index->GetValue(i)), yMap.Position(b)};
+            pixelmap::PixelSegment ends{pixelmap::ClampColumn(far.x0), pixelmap::ClampRow(far.y0),
+                                        pixelmap::ClampColumn(far.x1), pixelmap::ClampRow(far.y1)};
+            if (!pixelmap::KeepSlope(far, ends)) continue;
+            const int xa = ends.x0, ya = ends.y0, xb = ends.x1, yb = ends.y1;
             if (mode == kOutputPrinter) {
                 // Off the screen no clip region keeps the lines in the plot
                 // area.

@@ -37,30 +37,6 @@ bool InsidePolarGraphView(const CRect& r, CPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
-bool ClipToRect(CPoint& a, CPoint& b, const CRect& r) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {static_cast<double>(a.x - r.left), static_cast<double>(r.right - a.x),
-                         static_cast<double>(a.y - r.top), static_cast<double>(r.bottom - a.y)};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    const CPoint a0 = a;
-    a = {static_cast<int>(a0.x + t0 * dx), static_cast<int>(a0.y + t0 * dy)};
-    b = {static_cast<int>(a0.x + t1 * dx), static_cast<int>(a0.y + t1 * dy)};
-    return true;
-}
-
 }  // namespace
 
 CPolarGraphView::CPolarGraphView() {
@@ -210,19 +186,27 @@ void CPolarGraphView::GetPolarGeometry(int mode, double& cx, double& cHeight, do
     }
 }
 
-int CPolarGraphView::XToPixel(double x, int mode) {
+double CPolarGraphView::XPosition(double x, int mode) {
     const double m = m_largestMagnitude;
     double span = 2 * m;
     if (span < 1e-29) span = -m >= 1e-29 ? -m * 1e-20 : 1e-20;
     const CRect p = GetPlotAreaRect(mode);
-    return ClampPixelPolarGraphView(p.left + (x + m) / span * p.Width());
+    return p.left + (x + m) / span * p.Width();
 }
 
-int CPolarGraphView::ImagToPixel(double y, int mode) {
+double CPolarGraphView::ImagPosition(double y, int mode) {
     double span = m_chartYMax - m_chartYMin;
     if (span == 0) span = m_chartYMin < 1e-29 ? 1e-20 : 0.1 * m_chartYMin;
     const CRect p = GetPlotAreaRect(mode);
-    return ClampPixelPolarGraphView(p.bottom - (y - m_chartYMin) / span * p.Height());
+    return p.bottom - (y - m_chartYMin) / span * p.Height();
+}
+
+int CPolarGraphView::XToPixel(double x, int mode) {
+    return ClampPixelPolarGraphView(XPosition(x, mode));
+}
+
+int CPolarGraphView::ImagToPixel(double y, int mode) {
+    return ClampPixelPolarGraphView(ImagPosition(y, mode));
 }
 
 void CPolarGraphView::SetXRange(double, double) {
@@ -455,19 +439,25 @@ void CPolarGraphView::DrawOverlay(DrawContext& dc, int mode) {
         const bool active = i == doc->m_activePlot;
         const Pen oldPen =
             dc.SelectPen({PenStyle::Solid, output || !active ? 0 : doc->m_activePlotWidth, color});
-        auto pixel = [&](int k, CPoint& out) {
+        // A point's pixel and its position before it was clamped.
+        auto pixel = [&](int k, CPoint& out, double& fx, double& fy) {
             double x = 0, y = 0;
             if (!ChartPoint(*plot, k, x, y)) return false;
-            out = {XToPixel(x, mode), ImagToPixel(y, mode)};
+            fx = XPosition(x, mode);
+            fy = ImagPosition(y, mode);
+            out = {ClampPixelPolarGraphView(fx), ClampPixelPolarGraphView(fy)};
             return true;
         };
         const int count = plot->GetCount();
         CPoint single;
-        if (count == 1 && pixel(0, single)) DrawMark(dc, i, single.x, single.y, color, 1);
+        double fx = 0, fy = 0;
+        if (count == 1 && pixel(0, single, fx, fy)) DrawMark(dc, i, single.x, single.y, color, 1);
         for (int k = 1; k < count; k += step) {
             CPoint p1, p2;
-            if (!pixel(std::max(0, k - step), p1) || !pixel(k, p2)) continue;
-            if (output && !ClipToRect(p1, p2, p)) continue;
+            pixelmap::Segment far;
+            if (!pixel(std::max(0, k - step), p1, far.x0, far.y0) || !pixel(k, p2, far.x1, far.y1))
+                continue;
+            if (!SegmentToDraw(p1, p2, far, output ? &p : nullptr)) continue;
             if (lines) {
                 if (k == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
                 dc.MoveTo(p1);
@@ -512,8 +502,13 @@ void CPolarGraphView::DrawNewPoints(DrawContext& dc, int mode) {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             if (!ChartPoint(*plot, std::max(0, k - step), x0, y0) || !ChartPoint(*plot, k, x1, y1))
                 continue;
-            dc.MoveTo({XToPixel(x0, mode), ImagToPixel(y0, mode)});
-            dc.LineTo({XToPixel(x1, mode), ImagToPixel(y1, mode)});
+            CPoint p1{XToPixel(x0, mode), ImagToPixel(y0, mode)};
+            CPoint p2{XToPixel(x1, mode), ImagToPixel(y1, mode)};
+            const pixelmap::Segment far{XPosition(x0, mode), ImagPosition(y0, mode),
+                                        XPosition(x1, mode), ImagPosition(y1, mode)};
+            if (!SegmentToDraw(p1, p2, far, nullptr)) continue;
+            dc.MoveTo(p1);
+            dc.LineTo(p2);
         }
         newest = std::max(newest, count - 1);
         dc.SelectPen(oldPen);

@@ -26,6 +26,9 @@ public:
     void GetPolarGeometry(int mode, double& cx, double& cHeight, double& radius);
     int XToPixel(double x, int mode) override;
     int ImagToPixel(double y, int mode) override;
+    // The column and row as fractions, not clamped.
+    double XPosition(double x, int mode);
+    double ImagPosition(double y, int mode);
     int GetXMaxPixel(int mode) override { return XToPixel(m_largestMagnitude, mode); }
     int GetYMinPixel(int, int mode) override { return ImagToPixel(-m_largestMagnitude, mode); }
     double PixelToX(int, int) override { return 0; }

@@ -35,10 +35,11 @@ struct ChartPixelMap {
     int xWidth = 0, xBase = 0;
     double yMin = 0, yRange = 1;
     int yHeight = 0, yBase = 0, yTop = 0;
-    int Column(double x) const { return ClampChartPixel((x - xMin) / xRange * xWidth + xBase); }
-    int Row(double y) const {
-        return yTop + ClampChartPixel(yBase - (y - yMin) / yRange * yHeight - yTop);
-    }
+    int Column(double x) const { return ClampChartPixel(ColumnPosition(x)); }
+    int Row(double y) const { return yTop + ClampChartPixel(RowPosition(y) - yTop); }
+    // The column and row as fractions, not clamped.
+    double ColumnPosition(double x) const { return (x - xMin) / xRange * xWidth + xBase; }
+    double RowPosition(double y) const { return yBase - (y - yMin) / yRange * yHeight; }
 };
 
 class CSmithGraphView : public CChartGraphView {

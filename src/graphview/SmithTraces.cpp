@@ -19,31 +19,6 @@ bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;
 }
 
-// Cuts the segment to the rectangle (edges included); false when nothing of
-// it lies inside.
-bool ClipSegmentSmithTraces(CPoint& a, CPoint& b, const CRect& r) {
-    double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
-    double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - r.left, r.right - x0, y0 - r.top, r.bottom - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    a = {static_cast<int>(x0 + t0 * dx), static_cast<int>(y0 + t0 * dy)};
-    b = {static_cast<int>(x0 + t1 * dx), static_cast<int>(y0 + t1 * dy)};
-    return true;
-}
-
 bool InsideSmithTraces(const CRect& r, CPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
@@ -102,30 +77,43 @@ void CSmithGraphView::DrawOverlay(DrawContext& dc, int mode) {
         while (p.left + d < clip.left) d += spacing;
         const int count = plot->GetCount();
         const int limit = index != nullptr ? std::min(count, index->GetCount()) : count;
-        auto pixel = [&](int k, CPoint& out) {
+        // A point's pixel and its position before it was clamped.
+        auto pixel = [&](int k, CPoint& out, double& fx, double& fy) {
             const double re = plot->GetReal(k), im = ImagAt(*plot, k);
             if (IsChartGap(re, im)) return false;
             out = {map.Column(re), map.Row(im)};
+            fx = map.ColumnPosition(re);
+            fy = map.RowPosition(im);
             return true;
         };
         CPoint single;
-        if (count == 1 && pixel(0, single)) DrawMark(dc, i, single.x, single.y, color, 1);
+        double fx = 0, fy = 0;
+        if (count == 1 && pixel(0, single, fx, fy)) DrawMark(dc, i, single.x, single.y, color, 1);
         CPoint lastDrawn(INT32_MIN, INT32_MIN);
         // Each point is the end of one segment and the start of the next:
         // it is mapped once.
         CPoint previous;
+        double previousX = 0, previousY = 0;
         int previousIndex = -1;
         bool previousValid = false;
         for (int u = 1; u < limit; u += step) {
             const int w = std::max(0, u - step);
             CPoint p1, p2;
-            const bool startValid = w == previousIndex ? previousValid : pixel(w, p1);
-            if (w == previousIndex) p1 = previous;
-            previousValid = pixel(u, p2);
+            pixelmap::Segment far;
+            const bool startValid =
+                w == previousIndex ? previousValid : pixel(w, p1, far.x0, far.y0);
+            if (w == previousIndex) {
+                p1 = previous;
+                far.x0 = previousX;
+                far.y0 = previousY;
+            }
+            previousValid = pixel(u, p2, far.x1, far.y1);
             previous = p2;
+            previousX = far.x1;
+            previousY = far.y1;
             previousIndex = u;
             if (!startValid || !previousValid) continue;
-            if (printing && !ClipSegmentSmithTraces(p1, p2, p)) continue;
+            if (!SegmentToDraw(p1, p2, far, printing ? &p : nullptr)) continue;
             if (lines) {
                 if (u == 1 && marks) DrawMark(dc, i, p1.x, p1.y, color, 1);
                 // A run of points on one pixel adds nothing to the picture.

@@ -372,3 +372,50 @@ TEST(GraphViewDraw, HistogramBarsSideBySide) {
         EXPECT_EQ(bars[k].top, g.view.YToPixel(-1, 10, 0)) << k;  // ten values a bin
     }
 }
+
+// A line to a sample far off the window keeps its slope: on the screen it is
+// cut at the pixel limit, on paper and in the picture at the plot area, and
+// what is drawn lies on the line between the two samples' positions. Before,
+// the far end stood clamped at column 9999 with its own row, so the line
+// crossed the window on another slope.
+TEST(GraphViewDraw, ALineToASampleFarOffKeepsItsSlope) {
+    // v(a) = t up to t = 3, then 4 at t = 1003: the last segment rises by a
+    // thousandth a unit.
+    auto r = MakeResult(1, {0, 1, 2, 3, 1003}, {"v(a)"},
+                        [](const std::string&, double t) { return t <= 3 ? t : 4.0; });
+    GraphFixture g(r.Get(), {"v(a)"});
+    TSignal* plot = g.Plot("v(a)");
+    for (const int mode : {kOutputScreen, kOutputPrinter, kOutputPicture}) {
+        SCOPED_TRACE(mode);
+        // X from 2.5 to 3.5, Y from 2.99 to 3.01: the sample at t = 1003
+        // lies half a million columns right of the window.
+        g.view.m_xLeft = 2.5;
+        g.view.m_xRight = 3.5;
+        g.view.m_yTop = 3.01;
+        g.view.m_yBottom = 2.99;
+        plot->SetAxisRange(3.01, 2.99);
+        const CRect area = g.view.GetPlotAreaRect(mode);
+        const XPixelMap xMap = g.view.MakeXMap(mode);
+        const YPixelMap yMap = g.view.MakeYMap(-1, mode, true, &area);
+        const double x0 = xMap.Position(3), y0 = yMap.Position(3);
+        const double x1 = xMap.Position(1003), y1 = yMap.Position(4);
+        ASSERT_GT(x1, 1e5);
+        RecordingDrawContext dc(CSize(600, 400));
+        g.view.DrawPlot(dc, mode, plot, area.left, area.top, area.right, area.bottom);
+        int found = 0;
+        for (const auto& s : Segments(dc)) {
+            if (std::max(s[0], s[2]) <= static_cast<int>(x0)) continue;
+            ++found;
+            for (const int end : {0, 2}) {
+                const double x = s[end], y = s[end + 1];
+                // Its distance from the line, in pixels, within the
+                // truncation of its ends.
+                const double off = std::fabs((y1 - y0) * (x - x0) - (x1 - x0) * (y - y0)) /
+                                   std::hypot(x1 - x0, y1 - y0);
+                EXPECT_LT(off, 2.0) << x << ", " << y;
+            }
+            if (mode != kOutputScreen) EXPECT_LE(std::max(s[0], s[2]), area.right);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}

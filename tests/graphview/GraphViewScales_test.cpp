@@ -441,6 +441,46 @@ TEST(GraphViewScales, LogXDecadesLabelledAndIntermediateLines) {
     EXPECT_EQ(labels, decades);
 }
 
+// A range whose end lies a hair off a tick (the rounding of a sweep or a
+// fit: 100 MHz reached as 99999999.999999) keeps the tick at that end, on
+// its end column, on paper as on the screen: paper stops at the ends.
+TEST(GraphViewScales, ATickAHairOffAnEndIsAtTheEnd) {
+    struct Case {
+        const char* what;
+        bool log;
+        double left, right;
+        double tick;  // the tick at an end
+        int column;   // its grid line's
+    };
+    const Case cases[] = {
+        {"linear, ending short of 100 MHz", false, 1, 1e8 - 1e-6, 1e8, 870},
+        {"linear, starting past 10 MHz", false, 10e6 + 1e-7, 1e8, 10e6, 70},
+        {"log, ending short of 100 MHz", true, 10, 1e8 - 1e-6, 1e8, 870},
+        {"log, starting past 10 Hz", true, 10 + 1e-12, 1e6, 10, 70},
+    };
+    for (const Case& c : cases) {
+        for (const int mode : {kOutputScreen, kOutputPrinter}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (mode == 0 ? ", screen" : ", paper"));
+            ScaleFixture f;
+            f.view.area = CRect(70, 100, 870, 400);
+            f.doc.m_logX = c.log ? 1 : 0;
+            f.view.m_xLeft = c.left;
+            f.view.m_xRight = c.right;
+            RecordingDrawContext dc;
+            f.view.DrawXGrid(dc, mode, 100, 70, 870, true, 400, true);
+            // The label is written (moved in where it would pass the
+            // window's edge).
+            std::vector<std::string> texts;
+            for (const Written& w : Writes(dc)) texts.push_back(w.text);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), f.Label(c.tick)), texts.end())
+                << ::testing::PrintToString(texts);
+            bool line = false;
+            for (const auto& g : GridLines(dc)) line = line || g[0] == c.column;
+            EXPECT_TRUE(line);
+        }
+    }
+}
+
 TEST(GraphViewScales, DegenerateRangesEndTheWalks) {
     struct Case {
         const char* what;

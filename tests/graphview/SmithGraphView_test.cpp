@@ -605,3 +605,26 @@ TEST(ChartMenus, ChartViewsAnswerTheirCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trace on to a point far off the chart keeps its slope: the line from
+// 0.5 towards (100000, 1000) runs almost level, however far its end was
+// clamped.
+TEST(SmithGraphView, ATraceToAPointFarOffKeepsItsSlope) {
+    SmithViewFixture f({{"s11", {{0.5, 0.0}, {1e5, 1e3}}}}, {0, 0, 700, 400});
+    RecordingDrawContext& dc = f.Paint();
+    const CPoint start(f.view.XToPixel(0.5, 0), f.view.ImagToPixel(0.0, 0));
+    int found = 0;
+    for (const DrawRecord& r : Ops(dc, DrawOp::LineTo)) {
+        if (r.state.pen.color != f.Plot("s11")->GetColor() || r.points[0] != start) continue;
+        ++found;
+        const CPoint end = r.points[1];
+        EXPECT_GT(end.x, start.x + 1000);
+        // The rows fall a hundredth of the columns, within the truncation.
+        EXPECT_NEAR(start.y - end.y, (end.x - start.x) * 1e3 / (1e5 - 0.5), 1.5);
+    }
+    EXPECT_EQ(found, 1);
+}
+
+}  // namespace

@@ -1,13 +1,16 @@
 // Printing on a machine with no printer installed: Print Preview shows the
 // printout on a PDF page without a word about printers, and Print writes a
-// PDF file the user names; for a schematic and for the graph of its run.
+// PDF file the user names; for a schematic and for the graph of its run,
+// whose printed X labels run to the end of its range as on the screen.
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <fstream>
 
+#include "PdfText.h"
 #include "RoadSupport.h"
+#include "platform/RecordingDrawContext.h"
 
 using namespace road;
 
@@ -134,6 +137,47 @@ TEST_F(PrintWithoutPrinter, TheSchematicAndItsGraphPreviewAndPrintToPdf) {
     frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(graph->parentWidget()));
     PumpUntil([] { return false; }, 100);
     PreviewAndPrint("graph");
+}
+
+// The common-emitter example's AC graph, lgX off, printed to a PDF file:
+// its range ends a hair short of 100 MHz, and the page's X labels still run
+// to 100.000Meg, as the screen's do.
+TEST_F(PrintWithoutPrinter, ThePrintedAcGraphKeepsItsLastXLabel) {
+    Start();
+    CktViewWidget* widget = OpenExample("common-emitter.ckt");
+    ASSERT_NE(widget, nullptr);
+    Schematic sheet(*widget);
+    UserHands hands(*frame, sheet);
+    std::vector<GraphWidget*> graphs;
+    ASSERT_TRUE(Run(hands, 1, &graphs)) << ::testing::PrintToString(ui.Texts());
+    GraphWidget* ac = nullptr;
+    for (GraphWidget* graph : Windows<GraphWidget>(*frame))
+        if (graph->View().GetGraphDoc()->m_analysisKind == kAnalysisAc) ac = graph;
+    ASSERT_NE(ac, nullptr) << DescribeWindows(*frame);
+    frame->MdiArea()->setActiveSubWindow(dynamic_cast<QMdiSubWindow*>(ac->parentWidget()));
+    PumpUntil([] { return false; }, 100);
+    CGraphView& view = ac->View();
+    ASSERT_EQ(view.GetGraphDoc()->m_logX, 0);
+    ASSERT_LT(view.m_xRight, 100e6) << "the range ends short of 100 MHz";
+    ASSERT_GT(view.m_xRight, 100e6 - 1);
+
+    const QSize size = ac->viewport()->size();
+    RecordingDrawContext screen(CSize(size.width(), size.height()));
+    view.OnDraw(screen);
+    std::vector<std::string> shown;
+    for (const DrawRecord& r : screen.Records())
+        if (r.op == DrawOp::TextOut) shown.push_back(r.text);
+    ASSERT_NE(std::find(shown.begin(), shown.end(), "100.000Meg"), shown.end())
+        << ::testing::PrintToString(shown);
+
+    const std::string pdf = work.Path("ac.pdf");
+    Print(pdf);
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
+    ExpectPdf(pdf);
+    const QString printed = PdfPageText(QString::fromStdString(pdf), 1);
+    ASSERT_FALSE(printed.isEmpty()) << "pdftotext read nothing";
+    EXPECT_TRUE(printed.contains(QStringLiteral("90.000Meg"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("100.000Meg"))) << printed.toStdString();
 }
 
 }  // namespace

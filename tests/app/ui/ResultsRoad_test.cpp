@@ -3,7 +3,8 @@
 // graph's Edit > New Plot... opens the plot editor; the legend reads the
 // plots it stands under after Edit Plots > Show All; a sweep shown as a
 // table still lists every point in the run's log; the crosshair reads
-// under the pointer however far the graph is zoomed; the set-up's node lists
+// under the pointer however far the graph is zoomed, and the curve is drawn
+// where the crosshair reads it; the set-up's node lists
 // offer the nets before any run; File > Open starts where the user last
 // opened a file.
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "grid/ui/QtGridWidget.h"
+#include "platform/RecordingDrawContext.h"
 #include "results/SimResParent.h"
 #include "table_view_road_support.h"
 
@@ -60,10 +62,11 @@ public:
         return plots;
     }
 
-    // The common-emitter example run with its AC sweep at 20 points a decade
-    // from 1 Hz to 100 MHz, saved as `name`: its AC graph maximized, or null
-    // (the failure says why).
-    GraphWidget* RunDenseAc(const std::string& name) {
+    // The common-emitter example saved as `name` and run, with its AC sweep
+    // at 20 points a decade from 1 Hz to 100 MHz when `dense`, else as the
+    // example sets it up: its AC graph maximized, or null (the failure says
+    // why).
+    GraphWidget* RunCommonEmitterAc(const std::string& name, bool dense) {
         CktViewWidget* widget = OpenExample("common-emitter.ckt", name);
         if (widget == nullptr) {
             ADD_FAILURE() << "common-emitter.ckt did not open";
@@ -71,16 +74,17 @@ public:
         }
         Schematic sheet(*widget);
         UserHands hands(*frame, sheet);
-        hands.SetUpAnalyses(ui, {960, 768},
-                            {{2142,
-                              2293,
-                              {{"2752", "1"},
-                               {"2751", "100meg"},
-                               {"2749", "20"},
-                               {"2747", "Dec"},
-                               {"2753", "1"},
-                               {"2754", "0"}}}},
-                            true);
+        if (dense)
+            hands.SetUpAnalyses(ui, {960, 768},
+                                {{2142,
+                                  2293,
+                                  {{"2752", "1"},
+                                   {"2751", "100meg"},
+                                   {"2749", "20"},
+                                   {"2747", "Dec"},
+                                   {"2753", "1"},
+                                   {"2754", "0"}}}},
+                                true);
         if (!Run(hands, 1)) {
             ADD_FAILURE() << ::testing::PrintToString(ui.Texts()) << DescribeWindows(*frame);
             return nullptr;
@@ -92,6 +96,45 @@ public:
         }
         Maximize(ac);
         return ac;
+    }
+
+    // A command of the graph's window from the frame, and the graph drawn.
+    void GraphCommand(GraphWidget& graph, int id) {
+        frame->RefreshCommandUI();
+        QAction* action = CommandAction(*frame, id);
+        ASSERT_TRUE(action != nullptr && action->isEnabled()) << id;
+        action->trigger();
+        PumpUntil([] { return false; }, 100);
+        graph.viewport()->repaint();
+    }
+
+    // The zoom rectangle dragged from one frequency's column to the other's,
+    // over the plot area's height or, when given, from the row of the value
+    // `top` to that of `bottom`; then the crosshair tool again.
+    void ZoomRectangle(GraphWidget& graph, double from, double to, double top = NAN,
+                       double bottom = NAN) {
+        CGraphView& view = graph.View();
+        QWidget* port = graph.viewport();
+        GraphCommand(graph, ID_ZOOM_TO_RECTANGLE_TOOL);
+        const CRect area = view.GetPlotAreaRect(0);
+        const QPoint start(view.XToPixel(from, 0),
+                           std::isnan(top) ? area.top + 2 : view.YToPixel(-1, top, 0));
+        const QPoint end(view.XToPixel(to, 0),
+                         std::isnan(bottom) ? area.bottom - 2 : view.YToPixel(-1, bottom, 0));
+        // The drag is by whole columns of the range before.
+        const auto column = [&](int x) {
+            return std::fabs(view.PixelToX(x + 1, 0) - view.PixelToX(x, 0)) * 1.5;
+        };
+        const double nearFrom = column(start.x()), nearTo = column(end.x());
+        SendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        MoveHeld(port, (start + end) / 2);
+        MoveHeld(port, end);
+        SendMouse(port, QEvent::MouseButtonRelease, end, Qt::LeftButton);
+        PumpUntil([] { return false; }, 100);
+        port->repaint();
+        EXPECT_NEAR(view.m_xLeft, from, nearFrom);
+        EXPECT_NEAR(view.m_xRight, to, nearTo);
+        GraphCommand(graph, ID_MEASURING_CROSSHAIR);
     }
 
     GraphWidget* GraphOfKind(int kind) {
@@ -412,7 +455,7 @@ TEST_F(ResultsRoad, TheTableViewReadsEveryPlotItsGraphShows) {
 // point; past it that point still, never an X beyond it.
 TEST_F(ResultsRoad, TheCrosshairReadsTheLastIntervalBetweenItsTwoPoints) {
     Start();
-    GraphWidget* ac = RunDenseAc("cross.ckt");
+    GraphWidget* ac = RunCommonEmitterAc("cross.ckt", true);
     ASSERT_NE(ac, nullptr);
     CGraphView& view = ac->View();
     CGraphDoc& doc = *view.GetGraphDoc();
@@ -609,7 +652,7 @@ TEST_F(ResultsRoad, TheCrosshairReadsTheLastPointAtAndPastIt) {
 // on the clicked column.
 TEST_F(ResultsRoad, TheCrosshairReadsUnderThePointerAtEveryZoom) {
     Start();
-    GraphWidget* ac = RunDenseAc("zoomed.ckt");
+    GraphWidget* ac = RunCommonEmitterAc("zoomed.ckt", true);
     ASSERT_NE(ac, nullptr);
     CGraphView& view = ac->View();
     CGraphDoc& doc = *view.GetGraphDoc();
@@ -617,37 +660,8 @@ TEST_F(ResultsRoad, TheCrosshairReadsUnderThePointerAtEveryZoom) {
     ASSERT_NE(index, nullptr);
     ASSERT_NEAR(index->GetReal(index->GetCount() - 1), 100e6, 1);
     QWidget* port = ac->viewport();
-
-    const auto command = [&](int id) {
-        frame->RefreshCommandUI();
-        QAction* action = CommandAction(*frame, id);
-        ASSERT_TRUE(action != nullptr && action->isEnabled()) << id;
-        action->trigger();
-        PumpUntil([] { return false; }, 100);
-        port->repaint();
-    };
-    // The zoom rectangle dragged over the plot area's height from one
-    // frequency's column to the other's.
-    const auto zoom = [&](double from, double to) {
-        command(ID_ZOOM_TO_RECTANGLE_TOOL);
-        const CRect area = view.GetPlotAreaRect(0);
-        const QPoint start(view.XToPixel(from, 0), area.top + 2);
-        const QPoint end(view.XToPixel(to, 0), area.bottom - 2);
-        // The drag is by whole columns of the range before.
-        const auto column = [&](int x) {
-            return std::fabs(view.PixelToX(x + 1, 0) - view.PixelToX(x, 0)) * 1.5;
-        };
-        const double nearFrom = column(start.x()), nearTo = column(end.x());
-        SendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton);
-        MoveHeld(port, (start + end) / 2);
-        MoveHeld(port, end);
-        SendMouse(port, QEvent::MouseButtonRelease, end, Qt::LeftButton);
-        PumpUntil([] { return false; }, 100);
-        port->repaint();
-        EXPECT_NEAR(view.m_xLeft, from, nearFrom);
-        EXPECT_NEAR(view.m_xRight, to, nearTo);
-        command(ID_MEASURING_CROSSHAIR);
-    };
+    const auto command = [&](int id) { GraphCommand(*ac, id); };
+    const auto zoom = [&](double from, double to) { ZoomRectangle(*ac, from, to); };
     const auto readsUnderThePointer = [&](const std::vector<double>& at) {
         const CRect area = view.GetPlotAreaRect(0);
         const int y = (area.top + area.bottom) / 2;
@@ -687,6 +701,85 @@ TEST_F(ResultsRoad, TheCrosshairReadsUnderThePointerAtEveryZoom) {
         readsUnderThePointer({99.45e6, 99.6e6, 99.75e6});
         ScreenshotWindow(*frame, log ? "crosshair-zoomed-log" : "crosshair-zoomed-linear");
     }
+}
+
+// The common-emitter example's own AC graph, lgX off, zoomed with the zoom
+// rectangle to 90-100 MHz, 99-100 MHz and 99.9-100 MHz, then around the
+// curve's values there: the sample left of the window lies hundreds of
+// thousands of columns off it. The curve is drawn through its own values:
+// at three columns the drawn row is the row of the crosshair's reading
+// there. The window 99.900-99.923 MHz, between two samples, draws the curve
+// across it in the same way.
+TEST_F(ResultsRoad, AZoomedCurveIsDrawnThroughItsOwnValues) {
+    Start();
+    GraphWidget* ac = RunCommonEmitterAc("deep.ckt", false);
+    ASSERT_NE(ac, nullptr);
+    CGraphView& view = ac->View();
+    CGraphDoc& doc = *view.GetGraphDoc();
+    ASSERT_EQ(doc.m_logX, 0);
+    TSignal* curve = doc.GetActivePlot();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(ShownPlots(doc).size(), 1u) << "one curve, on the common Y scale";
+    QWidget* port = ac->viewport();
+
+    // The curve's segments as the window draws them: in its colour, clipped
+    // to the plot area.
+    const auto drawnSegments = [&] {
+        const QSize size = port->size();
+        RecordingDrawContext dc(CSize(size.width(), size.height()));
+        view.OnDraw(dc);
+        const CRect area = view.GetPlotAreaRect(0);
+        std::vector<std::pair<CPoint, CPoint>> segments;
+        for (const DrawRecord& r : dc.Records())
+            if (r.op == DrawOp::LineTo && r.state.pen.color == curve->GetColor() &&
+                r.state.pen.style == PenStyle::Solid && r.state.clip && *r.state.clip == area)
+                segments.emplace_back(r.points[0], r.points[1]);
+        return segments;
+    };
+    const auto readsWhereDrawn = [&](const char* window) {
+        SCOPED_TRACE(window);
+        const CRect area = view.GetPlotAreaRect(0);
+        const auto segments = drawnSegments();
+        for (const int column : {area.left + area.Width() / 6, (area.left + area.right) / 2,
+                                 area.right - area.Width() / 6}) {
+            SCOPED_TRACE(::testing::Message() << "column " << column);
+            Click(port, {column, (area.top + area.bottom) / 2});
+            const int crosshairRow = view.YToPixel(-1, view.GetReadout(curve), 0);
+            ASSERT_GT(crosshairRow, area.top) << "the reading lies in the window";
+            ASSERT_LT(crosshairRow, area.bottom);
+            bool drawn = false;
+            for (const auto& [a, b] : segments) {
+                if (a.x == b.x || column < std::min(a.x, b.x) || column > std::max(a.x, b.x))
+                    continue;
+                const double row = a.y + double(b.y - a.y) * (column - a.x) / (b.x - a.x);
+                EXPECT_NEAR(row, crosshairRow, 1.0)
+                    << "segment " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+                drawn = true;
+            }
+            EXPECT_TRUE(drawn) << "no curve drawn over the column";
+        }
+    };
+
+    ZoomRectangle(*ac, 90e6, 100e6);
+    ZoomRectangle(*ac, 99e6, 100e6);
+    ZoomRectangle(*ac, 99.9e6, 100e6);
+    // The rows around the curve's values in the window: its readings at the
+    // two edges, with as much again above and below.
+    const CRect area = view.GetPlotAreaRect(0);
+    Click(port, {area.left + 1, (area.top + area.bottom) / 2});
+    const double atLeft = view.GetReadout(curve);
+    Click(port, {area.right - 1, (area.top + area.bottom) / 2});
+    const double atRight = view.GetReadout(curve);
+    const double fall = std::max(std::fabs(atLeft - atRight), 1e-3);
+    ZoomRectangle(*ac, 99.9e6, 100e6, std::max(atLeft, atRight) + fall,
+                  std::min(atLeft, atRight) - fall);
+    ASSERT_LT(view.m_yTop - view.m_yBottom, 10 * fall) << "the Y range is zoomed too";
+    readsWhereDrawn("99.9 to 100 MHz");
+    ScreenshotWindow(*frame, "zoomed-curve-through-its-values");
+
+    ZoomRectangle(*ac, 99.9e6, 99.923e6);
+    readsWhereDrawn("99.900 to 99.923 MHz");
+    EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
 // An AC sweep shown as a table: the run's log still lists every point of

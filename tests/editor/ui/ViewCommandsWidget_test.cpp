@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "FormScreenshot.h"
+#include "PdfText.h"
 #include "QtTestArgs.h"
 #include "app/Settings.h"
 #include "document/circuitfile/circuit_file_support.h"
@@ -127,16 +128,6 @@ int PdfPages(const QString& path) {
     for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
         if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
     return -1;
-}
-
-// The text pdftotext finds on one page.
-QString PdfPageText(const QString& path, int page) {
-    QProcess text;
-    const QString n = QString::number(page);
-    text.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-f"), n, QStringLiteral("-l"), n, path, QStringLiteral("-")});
-    if (!text.waitForFinished(20000)) return {};
-    return QString::fromLatin1(text.readAllStandardOutput());
 }
 
 TEST_F(ViewWindowTest, APrintedPdfHasThePagesThePageMathCounts) {
