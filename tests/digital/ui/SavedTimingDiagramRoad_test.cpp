@@ -606,3 +606,53 @@ TEST_F(SavedTimingDiagramRoad, ARetitledTraceStaysItsPortsThroughRebuildsAndTheC
     road::ScreenshotWindow(*frame, "retitled-trace-reopened");
     EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
 }
+
+// The counter's diagram saved with the workspace before OUT1 is retitled
+// BIT0; the retitle kept in the circuit with File > Save. After a restart
+// the workspace opens the diagram as it was saved, OUT1 and all, drawing
+// the saved run; the circuit's next run and Show Trace open a diagram of
+// their own with BIT0 in OUT1's place, counting, among six rows.
+TEST_F(SavedTimingDiagramRoad, ADiagramSavedBeforeARetitleReopensAsItWasSaved) {
+    std::map<std::string, History> run;
+    int64_t runEnd = 0;
+    std::vector<std::string> rows;
+    std::string workspace;
+    {
+        DigitalGraphWidget* diagram = nullptr;
+        CCktDoc* circuit = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartCounterRun(diagram, circuit));
+        runEnd = circuit->digitalTime;
+        for (int i = 0; i < circuit->GetDigitalResults()->GetTraceCount(); ++i)
+            if (TDigitalSignal* trace = circuit->GetDigitalResults()->TraceAt(i))
+                run[trace->GetName()] = HistoryOf(*trace);
+        ASSERT_NO_FATAL_FAILURE(ShowOneAndZero(*diagram));
+        rows = Rows(*diagram);
+        ASSERT_EQ(rows.size(), 6u) << ::testing::PrintToString(rows);
+        workspace = SaveWorkspace();
+        ASSERT_NO_FATAL_FAILURE(RetitleOut1(*diagram));
+        ASSERT_NE(CounterSheet(), nullptr);
+        road::CommandAction(*frame, ID_FILE_SAVE)->trigger();
+        road::PumpFor(100);
+        EXPECT_FALSE(circuit->IsModified());
+        Exit();
+    }
+    Start();
+    DigitalGraphWidget* saved = OpenWorkspace(workspace);
+    ASSERT_NE(saved, nullptr) << road::DescribeWindows(*frame);
+    EXPECT_EQ(Rows(*saved), rows);
+    Command(*saved, ID_SCALE_ALL_TO_FIT_SIZE);
+    EXPECT_GT(ExpectEveryChangeDrawn(*saved, run, runEnd), 60u);
+
+    const road::NewWindows<DigitalGraphWidget> fresh(*frame);
+    ASSERT_NE(CounterSheet(), nullptr);
+    road::RunDigital(*frame, ui, work.Path("counter-run.txt"));
+    ASSERT_EQ(fresh.Count(), 1u) << road::DescribeWindows(*frame);
+    DigitalGraphWidget& diagram = *fresh.Found().front();
+    EXPECT_EQ(Rows(*saved), rows) << "the saved diagram stays as it was saved";
+    std::replace(rows.begin(), rows.end(), std::string("OUT1"), std::string("BIT0"));
+    EXPECT_EQ(Rows(diagram), rows);
+    Command(diagram, ID_SCALE_ALL_TO_FIT_SIZE);
+    ASSERT_NO_FATAL_FAILURE(ShowOneAndZero(diagram));
+    ExpectEdited(diagram, run["OUT1"], runEnd);
+    EXPECT_TRUE(ui.Problems().empty()) << ::testing::PrintToString(ui.Problems());
+}
